@@ -1,0 +1,101 @@
+#include "AppLogger.h"
+
+#include "LogStore.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+// QLoggingCategory keeps only a pointer to its name, so each name lives in the
+// same node as its category and both stay until the process ends.
+struct CachedCategory {
+    explicit CachedCategory(const QString& category)
+        : name(QByteArray(AppLogger::subsystem) + '.' + category.toUtf8())
+        , logging(name.constData())
+    {
+    }
+    QByteArray name;
+    QLoggingCategory logging;
+};
+
+const QLoggingCategory& loggingCategory(const QString& category)
+{
+    static QMutex mutex;
+    static std::map<QString, std::unique_ptr<CachedCategory>> cache;
+    QMutexLocker locker(&mutex);
+    auto& slot = cache[category];
+    if (!slot)
+        slot = std::make_unique<CachedCategory>(category);
+    return slot->logging;
+}
+
+void writeSystemLog(const QString& category, LogEntry::Level level, const QString& message)
+{
+    const QLoggingCategory& cat = loggingCategory(category);
+    switch (level) {
+    case LogEntry::Level::info:
+    case LogEntry::Level::success:
+        qCInfo(cat).noquote() << message;
+        break;
+    case LogEntry::Level::warning:
+    case LogEntry::Level::error:
+        qCWarning(cat).noquote() << message;
+        break;
+    case LogEntry::Level::cancelled:
+        qCDebug(cat).noquote() << message;
+        break;
+    }
+}
+
+void appendOnGuiThread(const LogEntry& entry)
+{
+    LogStore& store = LogStore::shared();
+    if (!QCoreApplication::instance()) {
+        store.append(entry);
+        return;
+    }
+    QMetaObject::invokeMethod(&store, [entry] { LogStore::shared().append(entry); },
+                              Qt::QueuedConnection);
+}
+
+} // namespace
+
+namespace AppLogger {
+
+void log(const QString& message, const QString& category, LogEntry::Level level,
+         const std::optional<QString>& detail, std::optional<double> duration)
+{
+    appendOnGuiThread(LogEntry::make(message, category, level, detail, duration));
+    writeSystemLog(category, level, message);
+}
+
+void startup(const QString& message)
+{
+    const QString line = QStringLiteral("[startup +%1ms] ").arg(msSinceLaunch()) + message;
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+    const QString category = QStringLiteral("startup");
+    appendOnGuiThread(LogEntry::make(line, category, LogEntry::Level::info, std::nullopt, std::nullopt));
+    writeSystemLog(category, LogEntry::Level::info, line);
+}
+
+qint64 msSinceLaunch()
+{
+    static const QElapsedTimer launch = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return launch.elapsed();
+}
+
+} // namespace AppLogger

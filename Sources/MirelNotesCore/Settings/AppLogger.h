@@ -1,0 +1,27 @@
+#pragma once
+
+#include "LogEntry.h"
+
+#include <QString>
+
+#include <optional>
+
+// The one front through which every part writes its events: into LogStore's
+// list (on the GUI thread) and into the system log (on the caller's thread).
+namespace AppLogger {
+
+inline constexpr const char* subsystem = "dev.kmarlo.mirelnotes";
+
+void log(const QString& message, const QString& category, LogEntry::Level level,
+         const std::optional<QString>& detail, std::optional<double> duration);
+
+// Writes "[startup +<ms>ms] <message>" to standard error and the system log, and
+// appends it to the list under the category "startup".
+void startup(const QString& message);
+
+// Whole milliseconds since the first read of the launch time (which is the first
+// start-up line of the run). Counted on a monotonic clock, so a change of the
+// wall clock during start-up cannot make the numbers jump or go negative.
+qint64 msSinceLaunch();
+
+} // namespace AppLogger

@@ -1,0 +1,147 @@
+#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Settings/LogStore.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QSignalSpy>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct CapturedMessage {
+    QtMsgType type;
+    QString category;
+    QString text;
+};
+
+std::mutex capturedMutex;
+std::vector<CapturedMessage> captured;
+
+void captureHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    std::lock_guard lock(capturedMutex);
+    captured.push_back({type, QString::fromUtf8(context.category ? context.category : ""), text});
+}
+
+class AppLoggerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("dev.kmarlo.mirelnotes.*=true"));
+        previous = qInstallMessageHandler(captureHandler);
+        std::lock_guard lock(capturedMutex);
+        captured.clear();
+        drain();
+        LogStore::shared().clear();
+    }
+    void TearDown() override { qInstallMessageHandler(previous); }
+
+    static void drain() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+    QtMessageHandler previous = nullptr;
+};
+
+TEST(LogEntryLevel, AcceptsExactlyTheFiveSymbols)
+{
+    const std::vector<std::pair<QString, std::optional<LogEntry::Level>>> cases{
+        {QStringLiteral("\u2139"), LogEntry::Level::info},
+        {QStringLiteral("\u26A0"), LogEntry::Level::warning},
+        {QStringLiteral("\u2716"), LogEntry::Level::error},
+        {QStringLiteral("\u2298"), LogEntry::Level::cancelled},
+        {QStringLiteral("\u2714"), LogEntry::Level::success},
+        {QStringLiteral("\u26A0\uFE0F"), std::nullopt}, // with a variation selector
+        {QStringLiteral("info"), std::nullopt},
+        {QString(), std::nullopt},
+        {QStringLiteral("\u2715"), std::nullopt},
+    };
+    for (const auto& [raw, expected] : cases) {
+        EXPECT_EQ(LogEntry::levelFromRawValue(raw), expected) << raw.toStdString();
+        if (expected) {
+            EXPECT_EQ(LogEntry::rawValue(*expected), raw);
+        }
+    }
+}
+
+TEST_F(AppLoggerTest, StartupLineCarriesMillisecondsSinceTheFirstLine)
+{
+    // This is the first start-up line of this test program, so it carries 0.
+    AppLogger::startup(QStringLiteral("applicationDidFinishLaunching"));
+    drain();
+    const QList<LogEntry> entries = LogStore::shared().entries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.at(0).message, QStringLiteral("[startup +0ms] applicationDidFinishLaunching"));
+    EXPECT_EQ(entries.at(0).category, QStringLiteral("startup"));
+    EXPECT_EQ(entries.at(0).level, LogEntry::Level::info);
+    EXPECT_FALSE(entries.at(0).detail.has_value());
+    std::lock_guard lock(capturedMutex);
+    ASSERT_EQ(captured.size(), 1u);
+    EXPECT_EQ(captured[0].category, QStringLiteral("dev.kmarlo.mirelnotes.startup"));
+    EXPECT_EQ(captured[0].type, QtInfoMsg);
+}
+
+TEST_F(AppLoggerTest, LevelsMapToSystemLogTypesAndDetailStaysInMemory)
+{
+    const std::vector<std::pair<LogEntry::Level, QtMsgType>> cases{
+        {LogEntry::Level::info, QtInfoMsg},       {LogEntry::Level::success, QtInfoMsg},
+        {LogEntry::Level::warning, QtWarningMsg}, {LogEntry::Level::error, QtWarningMsg},
+        {LogEntry::Level::cancelled, QtDebugMsg},
+    };
+    for (const auto& [level, type] : cases)
+        AppLogger::log(QStringLiteral("message %1 %s %n"), QStringLiteral("git"), level,
+                       QStringLiteral("secret-detail"), 1.5);
+    drain();
+    std::lock_guard lock(capturedMutex);
+    ASSERT_EQ(captured.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(captured[i].type, cases[i].second) << i;
+        EXPECT_EQ(captured[i].category, QStringLiteral("dev.kmarlo.mirelnotes.git"));
+        // The message is logged as text, "%" and all; detail and duration never reach the log.
+        EXPECT_EQ(captured[i].text, QStringLiteral("message %1 %s %n"));
+        EXPECT_FALSE(captured[i].text.contains(QStringLiteral("secret-detail")));
+    }
+    const QList<LogEntry> entries = LogStore::shared().entries();
+    ASSERT_EQ(entries.size(), qsizetype(cases.size()));
+    EXPECT_EQ(entries.at(0).detail, QStringLiteral("secret-detail"));
+    EXPECT_EQ(entries.at(0).duration, 1.5);
+}
+
+TEST_F(AppLoggerTest, WorkerEntriesArriveOnTheGuiThreadInCallOrder)
+{
+    QThread* const guiThread = QThread::currentThread();
+    QThread* appendThread = nullptr;
+    QObject::connect(&LogStore::shared(), &LogStore::entriesChanged, &LogStore::shared(),
+                     [&] { appendThread = QThread::currentThread(); }, Qt::DirectConnection);
+    std::unique_ptr<QThread> worker(QThread::create([] {
+        for (int i = 0; i < 50; ++i)
+            AppLogger::log(QString::number(i), QStringLiteral("saves"), LogEntry::Level::info,
+                           std::nullopt, std::nullopt);
+    }));
+    worker->start();
+    worker->wait();
+    EXPECT_TRUE(LogStore::shared().entries().isEmpty()); // not yet appended: queued
+    drain();
+    const QList<LogEntry> entries = LogStore::shared().entries();
+    ASSERT_EQ(entries.size(), 50);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(entries.at(i).message, QString::number(i));
+    EXPECT_EQ(appendThread, guiThread);
+    QObject::disconnect(&LogStore::shared(), &LogStore::entriesChanged, &LogStore::shared(), nullptr);
+}
+
+TEST_F(AppLoggerTest, LongAndControlCharacterMessagesAreKeptAsText)
+{
+    const QString huge = QString(2 * 1024 * 1024, QLatin1Char('x')) + QStringLiteral("\x01\n%@");
+    AppLogger::log(huge, QStringLiteral("fileIO"), LogEntry::Level::error, std::nullopt, std::nullopt);
+    drain();
+    ASSERT_EQ(LogStore::shared().entries().size(), 1);
+    EXPECT_EQ(LogStore::shared().entries().at(0).message, huge);
+    std::lock_guard lock(capturedMutex);
+    ASSERT_EQ(captured.size(), 1u);
+    EXPECT_EQ(captured[0].text, huge);
+}
+
+} // namespace

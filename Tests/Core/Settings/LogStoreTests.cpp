@@ -1,0 +1,57 @@
+#include "MirelNotesCore/Settings/LogStore.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+LogEntry entry(int n)
+{
+    return LogEntry::make(QString::number(n), QStringLiteral("test"), LogEntry::Level::info,
+                          std::nullopt, std::nullopt);
+}
+
+TEST(LogStore, KeepsTheNewestFiveHundredInOrder)
+{
+    LogStore& store = LogStore::shared();
+    store.clear();
+    for (int i = 1; i <= 501; ++i)
+        store.append(entry(i));
+    const QList<LogEntry> entries = store.entries();
+    ASSERT_EQ(entries.size(), 500);
+    EXPECT_EQ(entries.first().message, QStringLiteral("2"));
+    EXPECT_EQ(entries.last().message, QStringLiteral("501"));
+    store.append(entry(502));
+    EXPECT_EQ(store.entries().first().message, QStringLiteral("3"));
+}
+
+TEST(LogStore, ClearEmptiesAndAppendStartsAgain)
+{
+    LogStore& store = LogStore::shared();
+    store.append(entry(1));
+    store.clear();
+    EXPECT_TRUE(store.entries().isEmpty());
+    store.clear();
+    EXPECT_TRUE(store.entries().isEmpty());
+    store.append(entry(7));
+    ASSERT_EQ(store.entries().size(), 1);
+    EXPECT_EQ(store.entries().first().message, QStringLiteral("7"));
+}
+
+TEST(LogStore, ASlotMayReadTheEntriesWhenTold)
+{
+    // The change signal comes after the lock is released: a direct slot that reads
+    // the list must not deadlock.
+    LogStore& store = LogStore::shared();
+    store.clear();
+    qsizetype seen = -1;
+    auto connection = QObject::connect(&store, &LogStore::entriesChanged, &store,
+                                       [&] { seen = store.entries().size(); }, Qt::DirectConnection);
+    QSignalSpy spy(&store, &LogStore::entriesChanged);
+    store.append(entry(1));
+    QObject::disconnect(connection);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(spy.count(), 1);
+}
+
+} // namespace

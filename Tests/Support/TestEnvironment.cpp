@@ -1,0 +1,40 @@
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace MirelTest {
+
+QString isolateHome()
+{
+    // A write to a dead child must fail with EPIPE instead of ending the test program.
+    std::signal(SIGPIPE, SIG_IGN);
+    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/mirel-test-home-XXXXXX"));
+    const QString root = home.path();
+    const auto point = [&root](const char* name, const char* sub) {
+        const QString path = root + QLatin1Char('/') + QLatin1String(sub);
+        QDir().mkpath(path);
+        ::setenv(name, path.toLocal8Bit().constData(), 1);
+    };
+    point("HOME", "home");
+    point("XDG_CONFIG_HOME", "config");
+    point("XDG_DATA_HOME", "data");
+    point("XDG_CACHE_HOME", "cache");
+    point("XDG_STATE_HOME", "state");
+    point("XDG_RUNTIME_DIR", "runtime");
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return root;
+}
+
+QString sourceDir()
+{
+    const QByteArray dir = qgetenv("MIREL_TEST_SOURCE_DIR");
+    return dir.isEmpty() ? QStringLiteral(".") : QString::fromLocal8Bit(dir);
+}
+
+} // namespace MirelTest
