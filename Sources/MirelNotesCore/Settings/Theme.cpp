@@ -1,5 +1,7 @@
 #include "Theme.h"
 
+#include <cstddef>
+
 namespace {
 
 constexpr PaletteColor rgb(double red, double green, double blue, double alpha = 1)

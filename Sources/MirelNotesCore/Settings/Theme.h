@@ -29,12 +29,14 @@ enum class Theme {
 };
 
 inline constexpr std::array<Theme, 16> allThemes{
-    Theme::dark,           Theme::light,           Theme::solarizedDark,
-    Theme::solarizedLight, Theme::draculaDark,     Theme::catppuccinMocha,
-    Theme::catppuccinMacchiato, Theme::catppuccinFrappe, Theme::catppuccinLatte,
-    Theme::nord,           Theme::gruvboxDark,     Theme::gruvboxLight,
-    Theme::tokyoNight,     Theme::rosePine,        Theme::chromaticDark,
-    Theme::chromaticLight,
+    Theme::dark,            Theme::light,
+    Theme::solarizedDark,   Theme::solarizedLight,
+    Theme::draculaDark,     Theme::catppuccinMocha,
+    Theme::catppuccinMacchiato, Theme::catppuccinFrappe,
+    Theme::catppuccinLatte, Theme::nord,
+    Theme::gruvboxDark,     Theme::gruvboxLight,
+    Theme::tokyoNight,      Theme::rosePine,
+    Theme::chromaticDark,   Theme::chromaticLight,
 };
 
 // The eleven colour roles every theme defines. All are opaque except
