@@ -1,0 +1,420 @@
+#include "AppPreferences.h"
+
+#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Settings/EditorShortcuts.h"
+#include "MirelNotesCore/Settings/PreferencesMigrations.h"
+#include "MirelNotesCore/Settings/SettingsCatalog.h"
+#include "MirelNotesCore/Settings/WorkspaceOperations.h"
+
+#include <type_traits>
+
+namespace {
+
+const QString loadingCategory = QStringLiteral("startup");
+const QString savingCategory = QStringLiteral("saves");
+
+void warn(const QString& message, const QString& category)
+{
+    AppLogger::log(message, category, LogEntry::Level::warning, std::nullopt, std::nullopt);
+}
+
+std::shared_ptr<UserDefaults> openStore(const QString& suiteName)
+{
+    return UserDefaults::suite(suiteName).defaults;
+}
+
+double atLeastEightPoints(double size)
+{
+    // A sum that is not a number fails the comparison and gives 8 too.
+    return size > 8 ? size : 8;
+}
+
+AdaptiveColor codeTextDefault()
+{
+    const PaletteColor dark = PaletteColor::rgba(0.72, 0.56, 0.56, 1);
+    return AdaptiveColor(dark, std::nullopt, true, true, ColorRole::foreground);
+}
+
+AdaptiveColor codeBackgroundDefault()
+{
+    const PaletteColor dark = PaletteColor::rgba(0.25, 0.26, 0.27, 1);
+    return AdaptiveColor(dark, std::nullopt, true, false, ColorRole::background);
+}
+
+} // namespace
+
+AppPreferences::AppPreferences(const QString& suiteName, QObject* parent)
+    : QObject(parent)
+    , m_suiteName(suiteName)
+    , m_defaults(openStore(suiteName))
+    , m_values(std::make_unique<SettingValues>())
+{
+    load();
+}
+
+AppPreferences::~AppPreferences() = default;
+
+QString AppPreferences::suiteName() const
+{
+    return m_suiteName;
+}
+
+UserDefaults& AppPreferences::defaults() const
+{
+    return *m_defaults;
+}
+
+bool AppPreferences::isDev()
+{
+    static const bool dev = qgetenv("MIREL_DEV") == "1";
+    return dev;
+}
+
+QString AppPreferences::defaultSuiteName()
+{
+    return isDev() ? QStringLiteral("dev.kmarlo.tidewrack.dev") : QStringLiteral("dev.kmarlo.tidewrack");
+}
+
+QString AppPreferences::defaultVaultFolderName()
+{
+    return isDev() ? QStringLiteral("MirelNotes-Dev") : QStringLiteral("MirelNotes");
+}
+
+const AdaptiveColor& AppPreferences::defaultInlineCodeColor()
+{
+    static const AdaptiveColor color = codeTextDefault();
+    return color;
+}
+
+const AdaptiveColor& AppPreferences::defaultFenceCodeColor()
+{
+    static const AdaptiveColor color = codeTextDefault();
+    return color;
+}
+
+const AdaptiveColor& AppPreferences::defaultInlineCodeBgColor()
+{
+    static const AdaptiveColor color = codeBackgroundDefault();
+    return color;
+}
+
+const AdaptiveColor& AppPreferences::defaultFenceCodeBgColor()
+{
+    static const AdaptiveColor color = codeBackgroundDefault();
+    return color;
+}
+
+const std::array<AccentColorPair, AccentColors::colorCount>& AppPreferences::tabGroupColors()
+{
+    return AccentColors::tabGroupColors();
+}
+
+// Getters and setters of every setting. A setter stores first, so a subscriber
+// that reads the store or the object in its slot sees the new value.
+#define MIREL_DEFINE_SETTING(name, setter, Type, Kind, fallback) \
+    Type AppPreferences::name() const \
+    { \
+        return m_values->name; \
+    } \
+    void AppPreferences::setter(Type value) \
+    { \
+        m_values->name = std::move(value); \
+        writeSetting(QStringLiteral(#name), storedForm<Kind>(m_values->name)); \
+        emit name##Changed(m_values->name); \
+        emit changed(); \
+    }
+
+MIREL_SETTINGS(MIREL_DEFINE_SETTING)
+
+#undef MIREL_DEFINE_SETTING
+
+template <typename Kind, typename T>
+QVariant AppPreferences::storedForm(const T& value) const
+{
+    if constexpr (std::is_same_v<Kind, ShortcutsKind>)
+        return SettingsJson::encode(value, m_undecodedShortcuts);
+    else
+        return Kind::toStored(value);
+}
+
+// Loading: every setting with a plain kind first (their reads write nothing, so
+// their order does not matter), then the JSON settings in the order their
+// migrations need.
+void AppPreferences::load()
+{
+#define MIREL_LOAD_SETTING(name, setter, Type, Kind, fallback) loadByKind<Kind>(QStringLiteral(#name), m_values->name);
+    MIREL_SETTINGS(MIREL_LOAD_SETTING)
+#undef MIREL_LOAD_SETTING
+    loadJsonSettings();
+}
+
+template <typename Kind, typename T>
+void AppPreferences::loadByKind(const QString& key, T& value)
+{
+    if constexpr (requires { Kind::read(*m_defaults, key, value); }) {
+        const SettingRead<T> read = Kind::read(*m_defaults, key, value);
+        value = read.value;
+        if (read.unusable) {
+            warn(QStringLiteral("Setting \"%1\": the stored value cannot be read as it is").arg(key), loadingCategory);
+            markUnusable(key);
+        }
+    }
+}
+
+void AppPreferences::loadJsonSettings()
+{
+    const QString shortcutsKey = QStringLiteral("editorShortcuts");
+    const auto shortcuts = SettingsJson::decodeShortcuts(m_defaults->object(shortcutsKey), shortcutsKey);
+    m_values->editorShortcuts = shortcuts.value.overrides;
+    m_undecodedShortcuts = shortcuts.value.undecodable;
+    if (shortcuts.incomplete)
+        markUnusable(shortcutsKey);
+
+    const QString treesKey = QStringLiteral("fileTrees");
+    const auto storedTrees = SettingsJson::decodeFileTrees(m_defaults->object(treesKey), treesKey);
+    if (storedTrees.incomplete)
+        markUnusable(treesKey);
+    const auto trees = PreferencesMigrations::fileTrees(storedTrees, *m_defaults);
+    m_values->fileTrees = trees.value;
+    if (trees.writeBack)
+        writeSetting(treesKey, SettingsJson::encode(trees.value));
+
+    const QString ordersKey = QStringLiteral("manualOrders");
+    const auto orders = SettingsJson::decodeManualOrders(m_defaults->object(ordersKey), ordersKey);
+    m_values->manualOrders = orders.value;
+    if (orders.incomplete)
+        markUnusable(ordersKey);
+
+    loadWorkspaces();
+    loadCodeColors();
+}
+
+void AppPreferences::loadWorkspaces()
+{
+    const QString key = QStringLiteral("workspaces");
+    const auto stored = SettingsJson::decodeWorkspaces(m_defaults->object(key), key);
+    if (stored.incomplete)
+        markUnusable(key);
+    const auto workspaces = PreferencesMigrations::workspaces(stored, m_values->fileTrees, *m_defaults);
+    m_values->workspaces = workspaces.value;
+    if (workspaces.writeBack)
+        writeSetting(key, SettingsJson::encode(workspaces.value));
+
+    // Every reader of the active workspace indexes the list with it.
+    const qint64 active = m_values->activeTabGroup;
+    if (!WorkspaceOperations::isValidIndex(m_values->workspaces, active)) {
+        warn(QStringLiteral("Setting \"activeTabGroup\": %1 names no workspace; the first one is used").arg(active),
+             loadingCategory);
+        m_values->activeTabGroup = 0;
+        markUnusable(QStringLiteral("activeTabGroup"));
+    }
+}
+
+void AppPreferences::loadCodeColors()
+{
+    const std::optional<PaletteColor> legacy = PreferencesMigrations::legacyCodeColor(*m_defaults);
+    const auto storedColor = [this](const QString& key) {
+        const QVariant stored = m_defaults->object(key);
+        std::optional<AdaptiveColor> color = SettingsJson::decodeAdaptiveColor(stored);
+        if (stored.isValid() && !color) {
+            warn(QStringLiteral("Setting \"%1\": the stored colour cannot be read").arg(key), loadingCategory);
+            markUnusable(key);
+        }
+        return color;
+    };
+    m_values->inlineCodeColor = PreferencesMigrations::codeTextColor(storedColor(QStringLiteral("inlineCodeColor")),
+                                                                     legacy, defaultInlineCodeColor());
+    m_values->fenceCodeColor = PreferencesMigrations::codeTextColor(storedColor(QStringLiteral("fenceCodeColor")),
+                                                                    legacy, defaultFenceCodeColor());
+    m_values->inlineCodeBgColor =
+        storedColor(QStringLiteral("inlineCodeBgColor")).value_or(defaultInlineCodeBgColor());
+    m_values->fenceCodeBgColor = storedColor(QStringLiteral("fenceCodeBgColor")).value_or(defaultFenceCodeBgColor());
+}
+
+void AppPreferences::markUnusable(const QString& key)
+{
+    m_unusableKeys.insert(key);
+}
+
+void AppPreferences::writeSetting(const QString& key, const QVariant& stored)
+{
+    keepUnusableValue(key);
+    if (stored.isValid())
+        m_defaults->set(key, stored);
+    else
+        m_defaults->remove(key);
+}
+
+// Copies a stored value that loading could not use to the first free side key,
+// "<key>.unreadable", then "<key>.unreadable.2" and so on, so no earlier copy is
+// overwritten; the same value already copied is not copied again.
+void AppPreferences::keepUnusableValue(const QString& key)
+{
+    if (!m_unusableKeys.remove(key))
+        return;
+    const QVariant unusable = m_defaults->object(key);
+    if (!unusable.isValid())
+        return;
+    QString sideKey = key + QStringLiteral(".unreadable");
+    for (int copy = 2;; ++copy) {
+        const QVariant earlier = m_defaults->object(sideKey);
+        if (earlier == unusable)
+            return;
+        if (!earlier.isValid())
+            break;
+        sideKey = key + QStringLiteral(".unreadable.%1").arg(copy);
+    }
+    m_defaults->set(sideKey, unusable);
+    warn(QStringLiteral("Setting \"%1\": the stored value that could not be read is kept under \"%2\"")
+             .arg(key, sideKey),
+         savingCategory);
+}
+
+double AppPreferences::effectiveBodyFontSize() const
+{
+    return atLeastEightPoints(m_values->bodyFontSize + m_values->zoomLevel);
+}
+
+double AppPreferences::effectiveMonoFontSize() const
+{
+    return atLeastEightPoints(m_values->monoFontSize + m_values->zoomLevel);
+}
+
+double AppPreferences::effectiveTableFontSize() const
+{
+    return atLeastEightPoints(m_values->tableFontSize + m_values->zoomLevel);
+}
+
+QList<qint64> AppPreferences::visibleWorkspaceIndices() const
+{
+    return WorkspaceOperations::visibleIndices(m_values->workspaces);
+}
+
+qint64 AppPreferences::tabGroupVisibleCount() const
+{
+    return visibleWorkspaceIndices().size();
+}
+
+void AppPreferences::setTabGroupVisibleCount(qint64 count)
+{
+    const qint64 limit = WorkspaceOperations::visibleCountLimit(count, m_values->workspaces.size());
+    for (qsizetype i = 0; i < m_values->workspaces.size(); ++i)
+        changeWorkspace(i, [visible = i < limit](WorkspaceConfig& workspace) { workspace.isVisible = visible; });
+    if (m_values->activeTabGroup >= limit)
+        setActiveTabGroup(0);
+}
+
+QList<qint64> AppPreferences::tabGroupOrder() const
+{
+    QList<qint64> order;
+    for (qsizetype i = 0; i < m_values->workspaces.size(); ++i)
+        order.append(i);
+    return order;
+}
+
+void AppPreferences::setTabGroupOrder(const QList<qint64>& order)
+{
+    if (std::optional<QList<WorkspaceConfig>> reordered = WorkspaceOperations::reordered(m_values->workspaces, order))
+        setWorkspaces(std::move(*reordered));
+}
+
+std::optional<WorkspaceConfig> AppPreferences::activeWorkspace() const
+{
+    if (!WorkspaceOperations::isValidIndex(m_values->workspaces, m_values->activeTabGroup))
+        return std::nullopt;
+    return m_values->workspaces.at(m_values->activeTabGroup);
+}
+
+template <typename Change>
+void AppPreferences::changeWorkspace(qint64 index, Change change)
+{
+    if (!WorkspaceOperations::isValidIndex(m_values->workspaces, index))
+        return;
+    QList<WorkspaceConfig> workspaces = m_values->workspaces;
+    change(workspaces[index]);
+    setWorkspaces(std::move(workspaces));
+}
+
+std::optional<QString> AppPreferences::rootPath(qint64 index) const
+{
+    return WorkspaceOperations::rootPath(m_values->workspaces, m_values->fileTrees, index);
+}
+
+void AppPreferences::setRootPath(const std::optional<QString>& path, qint64 index)
+{
+    const std::optional<QUuid> treeId = WorkspaceOperations::treeIdForRootPath(m_values->fileTrees, path);
+    changeWorkspace(index, [&treeId](WorkspaceConfig& workspace) { workspace.fileTreeID = treeId; });
+}
+
+QSet<QString> AppPreferences::starredPaths(qint64 index) const
+{
+    if (!WorkspaceOperations::isValidIndex(m_values->workspaces, index))
+        return {};
+    const QStringList& paths = m_values->workspaces.at(index).starredPaths;
+    return QSet<QString>(paths.begin(), paths.end());
+}
+
+void AppPreferences::toggleStar(const QString& path, qint64 index)
+{
+    changeWorkspace(index, [&path](WorkspaceConfig& workspace) {
+        workspace.starredPaths = WorkspaceOperations::toggledStar(workspace.starredPaths, path);
+    });
+}
+
+QString AppPreferences::workspaceName(qint64 index) const
+{
+    return WorkspaceOperations::workspaceName(m_values->workspaces, index);
+}
+
+void AppPreferences::setWorkspaceName(const QString& name, qint64 index)
+{
+    changeWorkspace(index, [&name](WorkspaceConfig& workspace) { workspace.name = name; });
+}
+
+std::optional<QUrl> AppPreferences::homePage(qint64 index) const
+{
+    return WorkspaceOperations::homePage(m_values->workspaces, index);
+}
+
+void AppPreferences::setHomePage(const std::optional<QUrl>& url, qint64 index)
+{
+    const std::optional<QString> text = WorkspaceOperations::homePageText(url);
+    changeWorkspace(index, [&text](WorkspaceConfig& workspace) { workspace.homePage = text; });
+}
+
+void AppPreferences::setManualOrder(const QStringList& names, const QString& folderPath)
+{
+    ManualOrders orders = m_values->manualOrders;
+    orders.insert(folderPath, names);
+    setManualOrders(std::move(orders));
+}
+
+FolderScanSettings AppPreferences::folderScanSettings() const
+{
+    return {m_values->fileSortMode, m_values->manualOrders};
+}
+
+PaletteColor AppPreferences::accentColor(std::optional<qint64> index, bool hover) const
+{
+    return AccentColors::accentColor(index, hover, m_values->activeTabGroup, m_values->workspaces, isDev());
+}
+
+KeyBinding AppPreferences::binding(EditorAction action) const
+{
+    return EditorShortcuts::binding(action, m_values->editorShortcuts);
+}
+
+void AppPreferences::setBinding(const KeyBinding& binding, EditorAction action)
+{
+    const QString name = rawValue(action);
+    EditorShortcutOverrides overrides = m_values->editorShortcuts;
+    overrides.insert(name, binding);
+    m_undecodedShortcuts.remove(name);
+    setEditorShortcuts(std::move(overrides));
+}
+
+void AppPreferences::resetEditorShortcuts()
+{
+    m_undecodedShortcuts = {};
+    setEditorShortcuts({});
+}

@@ -1,0 +1,128 @@
+#include "WorkspaceOperations.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace WorkspaceOperations {
+
+bool isValidIndex(const QList<WorkspaceConfig>& workspaces, qint64 index)
+{
+    return index >= 0 && index < workspaces.size();
+}
+
+QList<qint64> visibleIndices(const QList<WorkspaceConfig>& workspaces)
+{
+    QList<qint64> indices;
+    for (qsizetype i = 0; i < workspaces.size(); ++i) {
+        if (workspaces.at(i).isVisible)
+            indices.append(i);
+    }
+    return indices;
+}
+
+qint64 visibleCountLimit(qint64 requested, qsizetype workspaceCount)
+{
+    return std::max<qint64>(std::min<qint64>(requested, workspaceCount), 1);
+}
+
+std::optional<QList<WorkspaceConfig>> reordered(const QList<WorkspaceConfig>& workspaces,
+                                                const QList<qint64>& order)
+{
+    std::vector<bool> taken(static_cast<size_t>(workspaces.size()), false);
+    QList<WorkspaceConfig> result;
+    for (qint64 index : order) {
+        if (!isValidIndex(workspaces, index))
+            continue;
+        if (taken[static_cast<size_t>(index)])
+            return std::nullopt;
+        taken[static_cast<size_t>(index)] = true;
+        result.append(workspaces.at(index));
+    }
+    if (result.size() != workspaces.size())
+        return std::nullopt;
+    return result;
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+std::optional<QString> rootPath(const QList<WorkspaceConfig>& workspaces, const QList<FileTreeConfig>& trees,
+                                qint64 index)
+{
+    if (!isValidIndex(workspaces, index) || !workspaces.at(index).fileTreeID)
+        return std::nullopt;
+    const QUuid treeId = *workspaces.at(index).fileTreeID;
+    const auto tree = std::find_if(trees.begin(), trees.end(),
+                                   [&treeId](const FileTreeConfig& candidate) { return candidate.id == treeId; });
+    if (tree == trees.end())
+        return std::nullopt;
+    return tree->rootPath;
+}
+
+std::optional<QUuid> treeIdForRootPath(const QList<FileTreeConfig>& trees, const std::optional<QString>& path)
+{
+    if (!path)
+        return std::nullopt;
+    const auto tree = std::find_if(trees.begin(), trees.end(), [&path](const FileTreeConfig& candidate) {
+        return samePath(candidate.rootPath, *path);
+    });
+    if (tree == trees.end())
+        return std::nullopt;
+    return tree->id;
+}
+
+QStringList toggledStar(QStringList starred, const QString& path)
+{
+    const auto entry = std::find_if(starred.begin(), starred.end(),
+                                    [&path](const QString& candidate) { return samePath(candidate, path); });
+    if (entry != starred.end())
+        starred.erase(entry);
+    else
+        starred.append(path);
+    return starred;
+}
+
+QString workspaceName(const QList<WorkspaceConfig>& workspaces, qint64 index)
+{
+    if (isValidIndex(workspaces, index) && !workspaces.at(index).name.isEmpty())
+        return workspaces.at(index).name;
+    // Counted unsigned, so the largest position still has a successor.
+    const QString number =
+        index >= 0 ? QString::number(static_cast<quint64>(index) + 1) : QString::number(index + 1);
+    return QStringLiteral("Workspace ") + number;
+}
+
+QString recentNotesPage()
+{
+    return QStringLiteral("mirelplugin://builtin.recent?name=Recent%20Notes");
+}
+
+std::optional<QUrl> homePage(const QList<WorkspaceConfig>& workspaces, qint64 index)
+{
+    std::optional<QString> text;
+    if (isValidIndex(workspaces, index))
+        text = workspaces.at(index).homePage;
+    if (!text && index == 0)
+        text = recentNotesPage();
+    if (!text)
+        return std::nullopt;
+    const bool internal =
+        text->startsWith(QLatin1String("mirelplugin://")) || text->startsWith(QLatin1String("mirelview://"));
+    const QUrl url = internal ? QUrl(*text, QUrl::StrictMode) : QUrl::fromLocalFile(*text);
+    if (!url.isValid() || url.isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+std::optional<QString> homePageText(const std::optional<QUrl>& url)
+{
+    if (!url)
+        return std::nullopt;
+    if (url->isLocalFile())
+        return url->toLocalFile();
+    return url->toString(QUrl::FullyEncoded);
+}
+
+} // namespace WorkspaceOperations
