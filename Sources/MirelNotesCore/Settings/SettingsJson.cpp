@@ -57,7 +57,7 @@ std::optional<Record> readEntry(const QJsonValue& entry, const QStringList& iden
                                 const QString& position, bool& incomplete)
 {
     if (!entry.isObject()) {
-        warn(key, QStringLiteral("entry %1 is not a JSON object and is dropped").arg(position));
+        warn(key, QStringLiteral("entry %1 is not a JSON object and is left out").arg(position));
         incomplete = true;
         return std::nullopt;
     }
@@ -69,7 +69,7 @@ std::optional<Record> readEntry(const QJsonValue& entry, const QStringList& iden
     const QJsonObject identity = onlyKeys(object, identityKeys);
     const RecordJsonResult<Record> identityOnly = Record::fromJson(identity);
     if (!identityOnly.value) {
-        warn(key, QStringLiteral("entry %1 is dropped: %2").arg(position, identityOnly.error));
+        warn(key, QStringLiteral("entry %1 is left out: %2").arg(position, identityOnly.error));
         return std::nullopt;
     }
     for (const QString& field : object.keys()) {
