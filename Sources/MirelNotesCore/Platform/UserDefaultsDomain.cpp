@@ -50,14 +50,19 @@ void UserDefaultsDomain::load()
         refuseWrites(QStringLiteral("There is no configuration folder to keep the settings \"%1\" in.").arg(domainName));
         return;
     }
-    QFile file(path);
-    if (!file.exists())
+    const QFileInfo info(path);
+    if (!info.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        refuseWrites(QStringLiteral("Cannot read the settings file %1: %2.").arg(path, file.errorString()));
+    // A folder, pipe or device in the file's place is nothing we wrote; opening a
+    // pipe would even block.
+    if (!info.isFile()) {
+        refuseWrites(QStringLiteral("The settings file %1 is not a regular file.").arg(path));
         return;
     }
-    const QByteArray bytes = file.readAll();
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         refuseWrites(QStringLiteral("Cannot read the settings file %1: %2.").arg(path, file.errorString()));
         return;

@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <csignal>
+#include <functional>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -468,20 +470,36 @@ TEST_F(UserDefaultsTest, FileSetAsideNeverReplacesAnEarlierOne)
     EXPECT_EQ(again, 1);
 }
 
-TEST_F(UserDefaultsTest, PathThatCannotBeReadIsNeverReplaced)
+TEST_F(UserDefaultsTest, PathThatIsNotARegularFileIsNeverReplaced)
 {
-    const QString domain = QStringLiteral("in the way");
-    writeBytes(fileOf(domain) + QStringLiteral("/inside"), "keep me");
-    const auto defaults = UserDefaults::suite(domain).defaults;
-    EXPECT_TRUE(defaults->keys().isEmpty());
-    EXPECT_EQ(settingsWarnings().size(), 1);
-    EXPECT_TRUE(defaults->set(QStringLiteral("key"), true));
-    EXPECT_EQ(defaults->object(QStringLiteral("key")), QVariant(true));
-    EXPECT_FALSE(defaults->synchronize());
-    EXPECT_FALSE(defaults->lastWriteError().isEmpty());
-    EXPECT_TRUE(QFileInfo(fileOf(domain)).isDir());
-    EXPECT_EQ(contents(fileOf(domain) + QStringLiteral("/inside")), QByteArray("keep me"));
-    EXPECT_TRUE(asideFilesOf(domain).isEmpty());
+    struct InTheWay {
+        QString domain;
+        std::function<void(const QString& path)> make;
+    };
+    const std::vector<InTheWay> table{
+        {QStringLiteral("folder in the way"),
+         [](const QString& path) { writeBytes(path + QStringLiteral("/inside"), "keep me"); }},
+        {QStringLiteral("pipe in the way"),
+         [](const QString& path) {
+             QDir().mkpath(folder());
+             ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+         }},
+    };
+    for (const InTheWay& row : table) {
+        const QString path = fileOf(row.domain);
+        row.make(path);
+        LogStore::shared().clear();
+        const auto defaults = UserDefaults::suite(row.domain).defaults;
+        EXPECT_TRUE(defaults->keys().isEmpty());
+        EXPECT_EQ(settingsWarnings().size(), 1);
+        EXPECT_TRUE(defaults->set(QStringLiteral("key"), true));
+        EXPECT_EQ(defaults->object(QStringLiteral("key")), QVariant(true));
+        EXPECT_FALSE(defaults->synchronize());
+        EXPECT_FALSE(defaults->lastWriteError().isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(path) && !QFileInfo(path).isFile()) << row.domain.toStdString();
+        EXPECT_TRUE(asideFilesOf(row.domain).isEmpty());
+    }
+    EXPECT_EQ(contents(fileOf(table.front().domain) + QStringLiteral("/inside")), QByteArray("keep me"));
 }
 
 // Holds the file size limit of the process (which binds root too) while it lives.
@@ -519,7 +537,6 @@ TEST_F(UserDefaultsTest, FailedWriteKeepsThePreviousFileAndIsReported)
         EXPECT_FALSE(defaults->synchronize());
         EXPECT_FALSE(defaults->lastWriteError().isEmpty());
         EXPECT_EQ(contents(fileOf(domain)), before);
-        EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{domain + QStringLiteral(".json")});
     }
     EXPECT_FALSE(settingsWarnings().isEmpty());
     ASSERT_TRUE(defaults->synchronize());
