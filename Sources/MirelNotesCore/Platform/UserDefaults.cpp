@@ -1,5 +1,7 @@
 #include "UserDefaults.h"
 
+#include "MirelNotesCore/Platform/PathGuard.h"
+
 #include "MirelNotesCore/Platform/UserDefaultsDomain.h"
 #include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
 
@@ -18,15 +20,7 @@ constexpr qsizetype maxSuiteNameBytes = 200;
 
 bool isPlainFileName(const QString& name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    if (!name.isValidUtf16() || name.toUtf8().size() > maxSuiteNameBytes)
-        return false;
-    for (const QChar ch : name) {
-        if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
+    return PathGuard::isPlainName(name) && name.toUtf8().size() <= maxSuiteNameBytes;
 }
 
 // Saturates at the 64-bit limits; not-a-number reads as 0.

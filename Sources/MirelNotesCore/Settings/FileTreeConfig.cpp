@@ -1,6 +1,7 @@
 #include "FileTreeConfig.h"
 
 #include "AppLogger.h"
+#include "MirelNotesCore/Platform/PathGuard.h"
 
 #include <QCryptographicHash>
 
@@ -60,23 +61,12 @@ QString withNamePart(const QString& digits, const QString& displayName)
 // The slug becomes a folder name of the history store, which creates and deletes
 // that folder; anything but one plain path component would address the store
 // itself or a folder outside it.
-bool isSinglePathComponent(const QString& slug)
-{
-    if (slug.isEmpty() || slug == u"." || slug == u"..")
-        return false;
-    for (const QChar ch : slug) {
-        if (ch == u'/' || ch == u'\\' || ch.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
-}
-
 QString storedOrStableSlug(const std::optional<QString>& stored, const FileTreeConfig& tree)
 {
     const QString stable = FileTreeConfig::makeStableSlug(tree.rootPath, tree.displayName());
     if (!stored)
         return stable;
-    if (isSinglePathComponent(*stored))
+    if (PathGuard::isPlainName(*stored))
         return *stored;
     AppLogger::log(QStringLiteral("File tree %1 has an unusable slug \"%2\"; using \"%3\"")
                        .arg(tree.rootPath, *stored, stable),

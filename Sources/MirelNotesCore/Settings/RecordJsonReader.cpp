@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -25,33 +26,29 @@ std::optional<QUuid> parseUuid(const QString& text)
 
 // JSON integers that fit in 64 bits arrive as integers; larger or fractional
 // numbers arrive as doubles, and of those only whole numbers in range are taken.
-std::optional<qint64> toInt64(const QJsonValue& value)
+template <typename Whole>
+std::optional<Whole> wholeNumber(const QJsonValue& value)
 {
-    if (!value.isDouble())
-        return std::nullopt;
-    const QVariant number = value.toVariant();
-    if (number.typeId() == QMetaType::LongLong)
-        return number.toLongLong();
-    const double d = value.toDouble();
-    if (d != std::trunc(d) || d < -0x1p63 || d >= 0x1p63)
-        return std::nullopt;
-    return static_cast<qint64>(d);
-}
-
-std::optional<quint64> toUInt64(const QJsonValue& value)
-{
+    constexpr bool isSigned = std::is_signed_v<Whole>;
     if (!value.isDouble())
         return std::nullopt;
     const QVariant number = value.toVariant();
     if (number.typeId() == QMetaType::LongLong) {
         const qint64 n = number.toLongLong();
-        return n < 0 ? std::nullopt : std::optional<quint64>(static_cast<quint64>(n));
+        if (!isSigned && n < 0)
+            return std::nullopt;
+        return static_cast<Whole>(n);
     }
     const double d = value.toDouble();
-    if (d != std::trunc(d) || d < 0 || d >= 0x1p64)
+    const double lowest = isSigned ? -0x1p63 : 0.0;
+    const double beyond = isSigned ? 0x1p63 : 0x1p64;
+    if (d != std::trunc(d) || d < lowest || d >= beyond)
         return std::nullopt;
-    return static_cast<quint64>(d);
+    return static_cast<Whole>(d);
 }
+
+const QString notSigned64 = QStringLiteral("is not a 64-bit integer");
+const QString notUnsigned64 = QStringLiteral("is not an unsigned 64-bit integer");
 
 } // namespace
 
@@ -81,19 +78,21 @@ QUuid RecordJsonReader::requiredUuid(const QString& key)
 
 qint64 RecordJsonReader::requiredInteger(const QString& key)
 {
-    const std::optional<QJsonValue> value = required(key);
-    const std::optional<qint64> number = value ? toInt64(*value) : std::nullopt;
-    if (value && !number)
-        fail(key, QStringLiteral("is not a 64-bit integer"));
-    return number.value_or(0);
+    return requiredWhole<qint64>(key, notSigned64);
 }
 
 quint64 RecordJsonReader::requiredUnsigned(const QString& key)
 {
+    return requiredWhole<quint64>(key, notUnsigned64);
+}
+
+template <typename Whole>
+Whole RecordJsonReader::requiredWhole(const QString& key, const QString& problem)
+{
     const std::optional<QJsonValue> value = required(key);
-    const std::optional<quint64> number = value ? toUInt64(*value) : std::nullopt;
+    const std::optional<Whole> number = value ? wholeNumber<Whole>(*value) : std::nullopt;
     if (value && !number)
-        fail(key, QStringLiteral("is not an unsigned 64-bit integer"));
+        fail(key, problem);
     return number.value_or(0);
 }
 
@@ -135,9 +134,9 @@ qint64 RecordJsonReader::integer(const QString& key, qint64 fallback)
     const std::optional<QJsonValue> value = present(key);
     if (!value)
         return fallback;
-    const std::optional<qint64> number = toInt64(*value);
+    const std::optional<qint64> number = wholeNumber<qint64>(*value);
     if (!number)
-        fail(key, QStringLiteral("is not a 64-bit integer"));
+        fail(key, notSigned64);
     return number.value_or(fallback);
 }
 

@@ -47,6 +47,8 @@ private:
     // The value under key, or none when the key is missing or null.
     std::optional<QJsonValue> present(const QString& key) const;
     std::optional<QJsonValue> required(const QString& key);
+    template <typename Whole>
+    Whole requiredWhole(const QString& key, const QString& problem);
     void fail(const QString& key, const QString& problem);
 
     QJsonObject m_object;

@@ -1,0 +1,80 @@
+#include "PathGuard.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The canonical form of the path as far as it exists, with the missing tail
+// appended: links in the existing part are followed, the rest cannot be a link.
+QString canonicalPrefixPath(const QString& cleanAbsolute)
+{
+    QString existing = cleanAbsolute;
+    QString tail;
+    while (!existing.isEmpty() && !QFileInfo(existing).exists() && !QFileInfo(existing).isSymLink()) {
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
+            return cleanAbsolute;
+        tail.prepend(existing.mid(slash));
+        existing.truncate(slash);
+    }
+    if (existing.isEmpty())
+        return cleanAbsolute;
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    // A dangling link has no canonical path: it could lead anywhere later.
+    if (canonical.isEmpty())
+        return QString();
+    return QDir::cleanPath(canonical + tail);
+}
+
+bool lexicallyInside(const QString& base, const QString& path, bool allowBase)
+{
+    if (path == base)
+        return allowBase;
+    const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    return path.startsWith(prefix);
+}
+
+} // namespace
+
+namespace PathGuard {
+
+bool isPlainName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    if (!name.isValidUtf16())
+        return false;
+    for (const QChar ch : name) {
+        if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+bool isInside(const QString& base, const QString& path, bool allowBase)
+{
+    if (base.isEmpty() || path.isEmpty() || QDir::isRelativePath(base) || QDir::isRelativePath(path))
+        return false;
+    if (base.contains(QChar(0)) || path.contains(QChar(0)))
+        return false;
+    const QString cleanBase = QDir::cleanPath(base);
+    const QString cleanPath = QDir::cleanPath(path);
+    if (!lexicallyInside(cleanBase, cleanPath, allowBase))
+        return false;
+    const QString realBase = canonicalPrefixPath(cleanBase);
+    const QString realPath = canonicalPrefixPath(cleanPath);
+    return !realBase.isEmpty() && !realPath.isEmpty() && lexicallyInside(realBase, realPath, allowBase);
+}
+
+std::optional<QString> resolveInside(const QString& base, const QString& relative)
+{
+    if (relative.isEmpty() || !QDir::isRelativePath(relative))
+        return std::nullopt;
+    const QString joined = QDir::cleanPath(base + QLatin1Char('/') + relative);
+    if (!isInside(base, joined))
+        return std::nullopt;
+    return joined;
+}
+
+} // namespace PathGuard
