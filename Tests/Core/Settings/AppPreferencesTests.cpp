@@ -5,6 +5,8 @@
 #include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QSet>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <cmath>
 #include <functional>
@@ -210,6 +212,29 @@ TEST_F(AppPreferencesTest, EveryAssignmentIsReadBackByTheNextInstance)
     const auto reloaded = make();
     for (const SettingRow& row : rows)
         EXPECT_EQ(row.get(*reloaded), row.other) << row.name.toStdString();
+}
+
+TEST_F(AppPreferencesTest, DamagedSuiteLoadsDefaultsAndLosesNothing)
+{
+    const std::vector<SettingRow> rows = settingRows();
+    const QVariant foreign = QVariantList{QVariantMap{{QStringLiteral("x"), 1}}, QStringLiteral("y")};
+    for (const SettingRow& row : rows)
+        store->set(row.name, foreign);
+    {
+        const auto preferences = make();
+        for (const SettingRow& row : rows) {
+            if (row.defaultValue.isValid()) {
+                EXPECT_EQ(row.get(*preferences), row.defaultValue) << row.name.toStdString();
+            }
+        }
+        EXPECT_EQ(preferences->workspaces().size(), 20);
+        for (const SettingRow& row : rows)
+            row.assignOther(*preferences);
+    }
+    for (const SettingRow& row : rows) {
+        EXPECT_EQ(store->object(row.name + QStringLiteral(".unreadable")), foreign) << row.name.toStdString();
+        EXPECT_NE(store->object(row.name), foreign) << row.name.toStdString();
+    }
 }
 
 TEST_F(AppPreferencesTest, DefaultCodeColoursAreTheDocumentedOnes)
