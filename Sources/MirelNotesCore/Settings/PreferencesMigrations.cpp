@@ -51,19 +51,6 @@ std::optional<QString> jsonText(const QJsonValue& value)
     return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
 }
 
-std::optional<QStringList> jsonTextList(const QJsonValue& value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QStringList texts;
-    for (const QJsonValue& element : value.toArray()) {
-        if (!element.isString())
-            return std::nullopt;
-        texts.append(element.toString());
-    }
-    return texts;
-}
-
 QMap<QString, QString> textDictionary(const UserDefaults& store, const QString& key)
 {
     return legacyDictionary<QString>(store, key, jsonText).value_or(QMap<QString, QString>());
@@ -105,7 +92,7 @@ QList<WorkspaceConfig> workspacesFromLegacyGroups(const QList<FileTreeConfig>& t
     const QMap<QString, QString> names = textDictionary(store, QStringLiteral("workspaceNames"));
     const QMap<QString, QString> rootPaths = textDictionary(store, QStringLiteral("groupRootPaths"));
     const QMap<QString, QStringList> starred =
-        legacyDictionary<QStringList>(store, QStringLiteral("groupStarredPaths"), jsonTextList)
+        legacyDictionary<QStringList>(store, QStringLiteral("groupStarredPaths"), SettingsJson::stringList)
             .value_or(QMap<QString, QStringList>());
     const QMap<QString, QString> homePages =
         legacyDictionary<QString>(store, QStringLiteral("workspaceHomePages"), jsonText)

@@ -121,19 +121,6 @@ std::optional<QJsonObject> storedObject(const QVariant& stored, const QString& k
     return document->object();
 }
 
-std::optional<QStringList> stringList(const QJsonValue& value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QStringList strings;
-    for (const QJsonValue& element : value.toArray()) {
-        if (!element.isString())
-            return std::nullopt;
-        strings.append(element.toString());
-    }
-    return strings;
-}
-
 QByteArray compact(const QJsonDocument& document)
 {
     return document.toJson(QJsonDocument::Compact);
@@ -151,6 +138,19 @@ QByteArray encodeList(const QList<Record>& records)
 } // namespace
 
 namespace SettingsJson {
+
+std::optional<QStringList> stringList(const QJsonValue& value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QStringList strings;
+    for (const QJsonValue& element : value.toArray()) {
+        if (!element.isString())
+            return std::nullopt;
+        strings.append(element.toString());
+    }
+    return strings;
+}
 
 DecodedSetting<QList<FileTreeConfig>> decodeFileTrees(const QVariant& stored, const QString& key)
 {

@@ -48,6 +48,8 @@ DecodedSetting<QList<FileTreeConfig>> decodeFileTrees(const QVariant& stored, co
 DecodedSetting<QList<WorkspaceConfig>> decodeWorkspaces(const QVariant& stored, const QString& key);
 DecodedSetting<DecodedShortcuts> decodeShortcuts(const QVariant& stored, const QString& key);
 DecodedSetting<ManualOrders> decodeManualOrders(const QVariant& stored, const QString& key);
+// An array of strings, or none for anything else.
+std::optional<QStringList> stringList(const QJsonValue& value);
 // A colour is one record: it reads whole or not at all.
 std::optional<AdaptiveColor> decodeAdaptiveColor(const QVariant& stored);
 

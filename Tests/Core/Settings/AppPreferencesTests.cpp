@@ -237,6 +237,16 @@ TEST_F(AppPreferencesTest, DamagedSuiteLoadsDefaultsAndLosesNothing)
     }
 }
 
+TEST_F(AppPreferencesTest, RefusedSuiteNameUsesTheStandardDefaults)
+{
+    for (const QString& name : {QString(), QStringLiteral("a/b"), QStringLiteral("..")}) {
+        const AppPreferences preferences(name);
+        EXPECT_EQ(preferences.suiteName(), name);
+        EXPECT_EQ(preferences.defaults().domain(), UserDefaults::standardDomain());
+    }
+    EXPECT_EQ(make()->defaults().domain(), suite);
+}
+
 TEST_F(AppPreferencesTest, DefaultCodeColoursAreTheDocumentedOnes)
 {
     for (const AdaptiveColor& text : {AppPreferences::defaultInlineCodeColor(), AppPreferences::defaultFenceCodeColor()}) {
