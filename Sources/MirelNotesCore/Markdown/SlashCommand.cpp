@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // --- Locale dates ---------------------------------------------------------
@@ -153,20 +155,15 @@ SlashCommand command(const char16_t* name, const char16_t* label, const char16_t
 
 // --- Line prefixes --------------------------------------------------------
 
-bool isHorizontalSpace(QChar c)
+// The position of the last cluster that is exactly "/".
+std::optional<qsizetype> lastSlash(const TextClusters& prefix)
 {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QStringView trimmedHorizontally(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isHorizontalSpace(text[start]))
-        ++start;
-    while (end > start && isHorizontalSpace(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start);
+    for (qsizetype pos = prefix.size(); pos > 0;) {
+        pos = prefix.previous(pos);
+        if (prefix.isChar(pos, u'/'))
+            return pos;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -346,21 +343,25 @@ const QString& SlashCommand::kitchenSinkMarkdown()
 
 namespace SlashCommands {
 
-bool shouldTrigger(QStringView linePrefix)
+bool shouldTrigger(const QString& linePrefix)
 {
-    return trimmedHorizontally(linePrefix) == u"/";
+    const TextClusters prefix(linePrefix);
+    return prefix.view(prefix.trimmed({0, prefix.size()})) == u"/";
 }
 
-QString query(QStringView linePrefix)
+QString query(const QString& linePrefix)
 {
-    const qsizetype slash = linePrefix.lastIndexOf(u'/');
-    return slash < 0 ? QString() : linePrefix.sliced(slash + 1).toString();
+    const TextClusters prefix(linePrefix);
+    const auto slash = lastSlash(prefix);
+    return slash ? prefix.string({*slash + 1, prefix.size()}) : QString();
 }
 
 QList<SlashCommand> filter(const QString& query)
 {
     if (query.isEmpty())
         return SlashCommand::allCommands();
+    // Names and labels are plain ASCII, so matching UTF-16 units matches
+    // user-perceived characters too.
     const QString lower = query.toLower();
     QList<SlashCommand> matches;
     for (const SlashCommand& command : SlashCommand::allCommands()) {
@@ -370,13 +371,12 @@ QList<SlashCommand> filter(const QString& query)
     return matches;
 }
 
-SlashReplaceRange replaceRange(QStringView linePrefix, qsizetype cursorLocation)
+TextRange replaceRange(const QString& linePrefix, qsizetype cursorLocation)
 {
-    const qsizetype slash = linePrefix.lastIndexOf(u'/');
-    if (slash < 0)
-        return {cursorLocation, 0};
-    const qsizetype length = linePrefix.size() - slash;
-    return {cursorLocation - length, length};
+    const auto slash = lastSlash(TextClusters(linePrefix));
+    if (!slash)
+        return {cursorLocation, cursorLocation};
+    return {cursorLocation - (linePrefix.size() - *slash), cursorLocation};
 }
 
 } // namespace SlashCommands

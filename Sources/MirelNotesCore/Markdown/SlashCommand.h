@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextClusters.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -51,31 +53,24 @@ struct SlashCommand {
     static const QString& kitchenSinkMarkdown();
 };
 
-// A range of the line, in UTF-16 units.
-struct SlashReplaceRange {
-    qsizetype location = 0;
-    qsizetype length = 0;
-
-    bool operator==(const SlashReplaceRange&) const = default;
-};
-
 // The text tests behind the editor's slash menu. Line prefixes are the text from
 // the start of the caret's paragraph to the caret.
 namespace SlashCommands {
 
 // True when the prefix, without surrounding spaces, tabs and other space
 // separators (line breaks are kept), is exactly "/".
-bool shouldTrigger(QStringView linePrefix);
+bool shouldTrigger(const QString& linePrefix);
 
-// What follows the last "/" of the prefix; empty without one.
-QString query(QStringView linePrefix);
+// What follows the last "/" character of the prefix; empty without one.
+QString query(const QString& linePrefix);
 
 // The commands whose name starts with the lower-cased query or whose label,
 // lower-cased, contains it, in menu order. An empty query gives them all.
 QList<SlashCommand> filter(const QString& query);
 
-// The "/" and the query typed after it, which the chosen command replaces; the
-// empty range at the caret when the prefix holds no "/".
-SlashReplaceRange replaceRange(QStringView linePrefix, qsizetype cursorLocation);
+// The "/" and the query typed after it, which the chosen command replaces, in
+// UTF-16 units of the text the caret location counts in; the empty range at the
+// caret when the prefix holds no "/".
+TextRange replaceRange(const QString& linePrefix, qsizetype cursorLocation);
 
 } // namespace SlashCommands

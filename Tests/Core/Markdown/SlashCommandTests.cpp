@@ -204,6 +204,8 @@ TEST(SlashCommands, QueryIsWhatFollowsTheLastSlash)
         {"a/b/c", "c"},
         {"a//", ""},
         {"\U0001F600/h\U0001F600", "h\U0001F600"},
+        {"x/\u0301y", ""},
+        {"/a/\u0301", "a/\u0301"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SlashCommands::query(c.prefix), c.query) << c.prefix.toStdString();
@@ -241,19 +243,22 @@ TEST(SlashCommands, ReplaceRangeCoversTheSlashAndQueryInUtf16Units)
     struct Case {
         QString prefix;
         qsizetype cursor;
-        SlashReplaceRange range;
+        TextRange range;
     };
     const QList<Case> cases{
-        {"Hello /ta", 9, {6, 3}},
-        {"Hello", 5, {5, 0}},
+        {"Hello /ta", 9, {6, 9}},
+        {"Hello", 5, {5, 5}},
         {"", 0, {0, 0}},
         {"/", 1, {0, 1}},
-        {"a/b/c", 5, {3, 2}},
+        {"a/b/c", 5, {3, 5}},
         // The prefix starts a paragraph further down the text.
-        {"/code", 120, {115, 5}},
+        {"/code", 120, {115, 120}},
         // An emoji outside the BMP counts two units, before and after the slash.
-        {"\U0001F600\U0001F600 /ta", 8, {5, 3}},
+        {"\U0001F600\U0001F600 /ta", 8, {5, 8}},
         {"/\U0001F600", 3, {0, 3}},
+        // A slash with a combining mark is another character.
+        {"a/\u0301b", 4, {4, 4}},
+        {"/a/\u0301", 4, {0, 4}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SlashCommands::replaceRange(c.prefix, c.cursor), c.range) << c.prefix.toStdString();
