@@ -127,7 +127,9 @@ private:
 
     qsizetype addWord(qsizetype start, qsizetype end)
     {
-        const QString word = text.string({start, end});
+        // Looked up through a view of the code, without copying the word.
+        const QStringView view = text.view({start, end});
+        const QString word = QString::fromRawData(view.data(), view.size());
         SyntaxTokenKind kind = SyntaxTokenKind::plain;
         if (language.keywords.contains(word))
             kind = SyntaxTokenKind::keyword;
