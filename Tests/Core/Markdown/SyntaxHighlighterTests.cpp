@@ -194,6 +194,14 @@ TEST(SyntaxHighlighter, WordsOperatorsAndIgnoredCharacters)
         {"rust", "let s: String = Vec::new();",
          {"keyword:let", "plain:s", "operator::", "type:String", "operator:=", "type:Vec", "operator::",
           "operator::", "plain:new"}},
+        // Keywords win over type keywords: TypeScript lists void, never, unknown
+        // and any in both sets.
+        {"ts", "void never unknown any Record string",
+         {"keyword:void", "keyword:never", "keyword:unknown", "keyword:any", "type:Record", "plain:string"}},
+        {"js", "any Promise", {"plain:any", "type:Promise"}},
+        // SQL words match in all upper or all lower case only.
+        {"sql", "SELECT select Select INT int Int",
+         {"keyword:SELECT", "keyword:select", "plain:Select", "type:INT", "type:int", "plain:Int"}},
         {"js", " ", {}},
         {"js", "", {}},
         {"js", "\n\t\r\n", {}},
