@@ -67,11 +67,14 @@ bool isDayMonthOrYear(const FormatField& field)
     return (field.letter == u'd' && field.length <= 2) || field.letter == u'M' || field.letter == u'y';
 }
 
-// What joins a weekday to its neighbour: spaces and commas of any script, but
-// not the full stop that ends an ordinal day ("d., dddd" keeps "d.").
+// What joins a weekday to its neighbour: spaces, commas of any script and
+// dashes. Not the full stop that ends an ordinal day ("d., dddd" keeps "d."),
+// nor brackets, which pair with one on the other side ("d('a'), dddd").
 bool isJoiner(QChar c)
 {
-    return c.isSpace() || (c.isPunct() && c != u'.' && c != u'\'');
+    const QChar::Category category = c.category();
+    const bool separating = category == QChar::Punctuation_Other || category == QChar::Punctuation_Dash;
+    return c.isSpace() || (separating && c != u'.' && c != u'\'');
 }
 
 QString removingField(const QString& format, const FormatField& field)

@@ -76,7 +76,8 @@ TEST(CalloutType, FilterKeepsTypesWhoseNameStartsWithTheUpperCasedQuery)
         {QString::fromUtf8("N\u0301"), {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(names(CalloutType::filter(c.query)), c.expected.join(u' ').toStdString()) << c.query.toStdString();
+        EXPECT_EQ(names(CalloutType::filter(c.query)), c.expected.join(u' ').toStdString())
+            << c.query.toStdString();
 }
 
 } // namespace

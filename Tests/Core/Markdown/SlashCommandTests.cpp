@@ -233,7 +233,8 @@ TEST(SlashCommands, FilterMatchesNamePrefixOrLabelSubstring)
                "hr", "link", "image", "emoji", "kitchensink"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(names(SlashCommands::filter(c.query)), c.names.join(u' ').toStdString()) << c.query.toStdString();
+        EXPECT_EQ(names(SlashCommands::filter(c.query)), c.names.join(u' ').toStdString())
+            << c.query.toStdString();
     EXPECT_EQ(SlashCommands::filter(""), SlashCommand::allCommands());
     EXPECT_EQ(SlashCommands::filter("").size(), 18);
 }
@@ -282,6 +283,12 @@ TEST(SlashCommand, DatesInTheDefaultLocaleWithoutWeekday)
         // "yyyy. MMMM d., dddd": the weekday trails after a comma; the ordinal
         // full stop stays.
         {QLocale(QLocale::Hungarian, QLocale::Hungary), QString::fromUtf8("2026. március 5."), "14:07"},
+        // "yyyy('e')'ko' MMMM'ren' d('a'), dddd": the bracket before the comma
+        // stays with its partner.
+        {QLocale(QLocale::Basque, QLocale::Spain), "2026(e)ko martxoakren 5(a)", "14:07"},
+        // "yyyy년 M월 d일 dddd": a space joins the trailing weekday.
+        {QLocale(QLocale::Korean, QLocale::SouthKorea), QString::fromUtf8("2026년 3월 5일"),
+         QString::fromUtf8("오후 2:07")},
         // "yyyy年M月d日dddd": the weekday is glued on.
         {QLocale(QLocale::Japanese, QLocale::Japan), QString::fromUtf8("2026年3月5日"), "14:07"},
         // "dddd، d MMMM yyyy": an Arabic comma joins the weekday.

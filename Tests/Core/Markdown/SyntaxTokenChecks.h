@@ -52,8 +52,10 @@ inline std::optional<std::string> firstViolation(const QList<SyntaxToken>& token
 inline std::vector<std::string> describe(const QList<SyntaxToken>& tokens, const QString& code)
 {
     std::vector<std::string> lines;
-    for (const SyntaxToken& token : tokens)
-        lines.push_back((rawValue(token.kind) + u':' + code.mid(token.range.start, token.range.length())).toStdString());
+    for (const SyntaxToken& token : tokens) {
+        const QString text = code.mid(token.range.start, token.range.length());
+        lines.push_back((rawValue(token.kind) + u':' + text).toStdString());
+    }
     return lines;
 }
 
