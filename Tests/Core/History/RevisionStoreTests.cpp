@@ -146,51 +146,70 @@ QStringList numbered(const QString& prefix, int count)
     return lines;
 }
 
-// Both texts share a head and a tail; the middle is rewritten completely, so the
-// shortest script needs exactly 2 * middle edit steps.
-struct Rewrite {
-    QStringList oldLines;
-    QStringList newLines;
-};
-
-Rewrite rewriteOfMiddle(int middle)
+QStringList reversed(QStringList lines)
 {
-    const QStringList head = numbered("head ", 3);
-    const QStringList tail = numbered("tail ", 2);
-    return {head + numbered("old ", middle) + tail, head + numbered("new ", middle) + tail};
+    std::reverse(lines.begin(), lines.end());
+    return lines;
 }
 
 TEST(MyersDiff, AtTheCeilingTheScriptIsStillShortest)
 {
-    const Rewrite rewrite = rewriteOfMiddle(RevisionStore::myersMaxEditSteps / 2);
-    const QList<DiffLine> script = RevisionStore::myersDiff(rewrite.oldLines.join('\n'), rewrite.newLines.join('\n'));
-    EXPECT_EQ(rebuild(script).changes, RevisionStore::myersMaxEditSteps);
+    const int half = RevisionStore::myersMaxEditSteps / 2;
+    const std::vector<std::pair<QStringList, QStringList>> cases{
+        {numbered("old ", half), numbered("new ", half)},
+        {numbered("line ", half + 1), reversed(numbered("line ", half + 1))},
+    };
+    for (const auto& [oldMiddle, newMiddle] : cases) {
+        const QStringList oldLines = numbered("head ", 3) + oldMiddle + numbered("tail ", 2);
+        const QStringList newLines = numbered("head ", 3) + newMiddle + numbered("tail ", 2);
+
+        const Rebuilt rebuilt = rebuild(RevisionStore::myersDiff(oldLines.join('\n'), newLines.join('\n')));
+
+        EXPECT_EQ(rebuilt.changes, RevisionStore::myersMaxEditSteps);
+        EXPECT_EQ(rebuilt.oldLines, oldLines);
+        EXPECT_EQ(rebuilt.newLines, newLines);
+    }
 }
 
 TEST(MyersDiff, AboveTheCeilingKeepsHeadAndTailAndReplacesTheMiddle)
 {
-    // The shared line saves two steps; the rest still needs more than the ceiling.
-    const int middle = RevisionStore::myersMaxEditSteps / 2 + 2;
-    Rewrite rewrite = rewriteOfMiddle(middle);
-    // Lines shared inside the middle would be kept by a shortest script; the
-    // fallback replaces them with the rest.
-    rewrite.oldLines[10] = rewrite.newLines[20] = QStringLiteral("shared");
+    struct Case {
+        const char* name;
+        QStringList oldMiddle;
+        QStringList newMiddle;
+    };
+    const int half = RevisionStore::myersMaxEditSteps / 2;
+    QStringList oldWithShared = numbered("old ", half + 2);
+    QStringList newWithShared = numbered("new ", half + 2);
+    oldWithShared[10] = newWithShared[20] = QStringLiteral("shared");
+    const std::vector<Case> cases{
+        // Nothing in common: known to be above the ceiling before any search.
+        {"every line rewritten", numbered("old ", half + 1), numbered("new ", half + 1)},
+        // One shared line saves two steps; the rest still needs more than the ceiling.
+        {"one line shared", oldWithShared, newWithShared},
+        // Every line is in both texts, only the order differs: the search itself
+        // reaches the ceiling.
+        {"lines reordered", numbered("line ", half + 2), reversed(numbered("line ", half + 2))},
+    };
+    const QStringList head = numbered("head ", 3);
+    const QStringList tail = numbered("tail ", 2);
+    for (const Case& c : cases) {
+        const QStringList oldLines = head + c.oldMiddle + tail;
+        const QStringList newLines = head + c.newMiddle + tail;
 
-    const QList<DiffLine> script = RevisionStore::myersDiff(rewrite.oldLines.join('\n'), rewrite.newLines.join('\n'));
+        const QList<DiffLine> script = RevisionStore::myersDiff(oldLines.join('\n'), newLines.join('\n'));
 
-    QList<DiffLine> expected;
-    for (const QString& line : numbered("head ", 3))
-        expected.append(kept(line));
-    for (qsizetype i = 3; i < rewrite.oldLines.size() - 2; ++i)
-        expected.append(removed(rewrite.oldLines[i]));
-    for (qsizetype i = 3; i < rewrite.newLines.size() - 2; ++i)
-        expected.append(added(rewrite.newLines[i]));
-    for (const QString& line : numbered("tail ", 2))
-        expected.append(kept(line));
-    EXPECT_EQ(script, expected);
-    const Rebuilt rebuilt = rebuild(script);
-    EXPECT_EQ(rebuilt.oldLines, rewrite.oldLines);
-    EXPECT_EQ(rebuilt.newLines, rewrite.newLines);
+        QList<DiffLine> expected;
+        for (const QString& line : head)
+            expected.append(kept(line));
+        for (const QString& line : c.oldMiddle)
+            expected.append(removed(line));
+        for (const QString& line : c.newMiddle)
+            expected.append(added(line));
+        for (const QString& line : tail)
+            expected.append(kept(line));
+        EXPECT_EQ(script, expected) << c.name;
+    }
 }
 
 TEST(MyersDiff, AboveTheCeilingHeadAndTailNeverOverlap)
