@@ -1,0 +1,248 @@
+#include "UserDefaultsDomain.h"
+
+#include "MirelNotesCore/Platform/UserDefaultsFormat.h"
+#include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
+#include "MirelNotesCore/Settings/AppLogger.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+void warn(const QString& message)
+{
+    // While the process exits the logging facility may already be torn down.
+    if (UserDefaultsRegistry::isExiting()) {
+        std::fprintf(stderr, "settings: %s\n", message.toUtf8().constData());
+        return;
+    }
+    AppLogger::log(message, QStringLiteral("settings"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+}
+
+// Two files set aside within one second get a counter after the time stamp;
+// past this many the file stays where it is.
+constexpr int maxSetAsideAttempts = 100;
+
+} // namespace
+
+UserDefaultsDomain::UserDefaultsDomain(QString name, QString filePath)
+    : domainName(std::move(name))
+    , path(std::move(filePath))
+{
+    load();
+}
+
+QString UserDefaultsDomain::name() const
+{
+    return domainName;
+}
+
+void UserDefaultsDomain::load()
+{
+    if (path.isEmpty()) {
+        refuseWrites(QStringLiteral("There is no configuration folder to keep the settings \"%1\" in.").arg(domainName));
+        return;
+    }
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;
+    // A folder, pipe or device in the file's place is nothing we wrote; opening a
+    // pipe would even block.
+    if (!info.isFile()) {
+        refuseWrites(QStringLiteral("The settings file %1 is not a regular file.").arg(path));
+        return;
+    }
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        refuseWrites(QStringLiteral("Cannot read the settings file %1: %2.").arg(path, file.errorString()));
+        return;
+    }
+    file.close();
+    auto parsed = UserDefaultsFormat::parseFile(bytes);
+    if (!parsed) {
+        setAside();
+        return;
+    }
+    entries = *parsed;
+    warnAboutMalformedEntries();
+}
+
+void UserDefaultsDomain::setAside()
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = path + QStringLiteral(".unreadable-") + stamp;
+    for (int attempt = 1; attempt <= maxSetAsideAttempts; ++attempt) {
+        const QString target = attempt == 1 ? base : base + QLatin1Char('-') + QString::number(attempt);
+        if (QFile::rename(path, target)) {
+            warn(QStringLiteral("The settings file %1 is not readable; moved it to %2 and started with empty settings.")
+                     .arg(path, target));
+            return;
+        }
+        if (!QFile::exists(target))
+            break;
+    }
+    refuseWrites(QStringLiteral("The settings file %1 is not readable and could not be moved aside.").arg(path));
+}
+
+// Keeps the file as it is: settings live in memory only and every write fails.
+void UserDefaultsDomain::refuseWrites(const QString& reason)
+{
+    writeRefusal = reason + QStringLiteral(" Changes to these settings will not be saved.");
+    warn(writeRefusal);
+}
+
+void UserDefaultsDomain::warnAboutMalformedEntries() const
+{
+    QStringList malformed;
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+        if (!UserDefaultsFormat::decode(it.value()))
+            malformed.append(it.key());
+    }
+    if (!malformed.isEmpty())
+        warn(QStringLiteral("The settings file %1 has unreadable values for the keys %2; they are ignored and kept.")
+                 .arg(path, malformed.join(QStringLiteral(", "))));
+}
+
+QVariant UserDefaultsDomain::value(const QString& key) const
+{
+    QJsonValue stored;
+    {
+        QMutexLocker locker(&lock);
+        stored = entries.value(key);
+    }
+    return UserDefaultsFormat::decode(stored).value_or(QVariant());
+}
+
+QStringList UserDefaultsDomain::keys() const
+{
+    QJsonObject snapshot;
+    {
+        QMutexLocker locker(&lock);
+        snapshot = entries;
+    }
+    QStringList readable;
+    for (auto it = snapshot.constBegin(); it != snapshot.constEnd(); ++it) {
+        if (UserDefaultsFormat::decode(it.value()))
+            readable.append(it.key());
+    }
+    return readable;
+}
+
+bool UserDefaultsDomain::setValue(const QString& key, const QVariant& value)
+{
+    const auto stored = UserDefaultsFormat::encode(value);
+    if (!stored)
+        return false;
+    {
+        QMutexLocker locker(&lock);
+        entries.insert(key, *stored);
+    }
+    markChanged();
+    return true;
+}
+
+void UserDefaultsDomain::remove(const QString& key)
+{
+    {
+        QMutexLocker locker(&lock);
+        if (!entries.contains(key))
+            return;
+        entries.remove(key);
+    }
+    markChanged();
+}
+
+void UserDefaultsDomain::markChanged()
+{
+    {
+        QMutexLocker locker(&lock);
+        dirty = true;
+        if (scheduled)
+            return;
+        scheduled = true;
+    }
+    UserDefaultsRegistry::shared().scheduleWrite(shared_from_this());
+}
+
+void UserDefaultsDomain::writeScheduledChanges()
+{
+    {
+        QMutexLocker locker(&lock);
+        scheduled = false;
+    }
+    flush();
+}
+
+bool UserDefaultsDomain::flush()
+{
+    QMutexLocker writer(&writing);
+    QJsonObject snapshot;
+    {
+        QMutexLocker locker(&lock);
+        if (!dirty)
+            return true;
+        if (!writeRefusal.isEmpty()) {
+            writeError = writeRefusal;
+            return false;
+        }
+        snapshot = entries;
+        dirty = false;
+    }
+    const QString error = writeFile(UserDefaultsFormat::serializeFile(snapshot));
+    {
+        QMutexLocker locker(&lock);
+        writeError = error;
+        if (!error.isEmpty())
+            dirty = true;
+    }
+    if (!error.isEmpty())
+        warn(error);
+    return error.isEmpty();
+}
+
+QString UserDefaultsDomain::writeFile(const QByteArray& bytes) const
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("Cannot create the settings folder %1; the settings were not saved.").arg(folder);
+    QSaveFile file(path);
+    // Qt 6.4's commit() overlooks a failure to write out its buffer (a full disk,
+    // the file size limit) and would put a truncated file in place; flush() first
+    // reports it, and the temporary file is then dropped with the QSaveFile.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+        return QStringLiteral("Cannot save the settings file %1: %2. The previous file is kept.")
+            .arg(path, file.errorString());
+    return QString();
+}
+
+QString UserDefaultsDomain::lastWriteError() const
+{
+    QMutexLocker locker(&lock);
+    return writeError;
+}
+
+void UserDefaultsDomain::attachHandle()
+{
+    QMutexLocker locker(&lock);
+    ++handles;
+}
+
+void UserDefaultsDomain::detachHandle()
+{
+    {
+        QMutexLocker locker(&lock);
+        if (--handles > 0 || !dirty)
+            return;
+    }
+    flush();
+}

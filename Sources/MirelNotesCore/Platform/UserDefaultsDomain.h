@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+// The contents of one settings file, shared by every UserDefaults handle on
+// that domain in this process, so each handle sees every write at once and no
+// handle can write back a stale copy. Thread-safe. Changes reach the file
+// shortly after they are made (UserDefaultsRegistry's writer), or at once
+// through flush().
+class UserDefaultsDomain : public std::enable_shared_from_this<UserDefaultsDomain> {
+public:
+    // Reads the file, which may be missing. A file that cannot be parsed is moved
+    // aside; one that cannot even be read (or moved aside) is left alone and every
+    // later write fails, so it is never overwritten. An empty path means there is
+    // nowhere to write at all.
+    UserDefaultsDomain(QString name, QString filePath);
+
+    QString name() const;
+
+    // Invalid when the key is absent or its stored form is malformed.
+    QVariant value(const QString& key) const;
+    QStringList keys() const;
+    // False, with nothing changed, when the value's kind cannot be stored.
+    bool setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+
+    // True when the file holds every change made so far.
+    bool flush();
+    // Why the latest write failed; empty after a successful one.
+    QString lastWriteError() const;
+
+    // Called by the writer thread when the delay after a change has passed.
+    void writeScheduledChanges();
+
+    // Handles count themselves in and out; the last one out writes pending changes.
+    void attachHandle();
+    void detachHandle();
+
+private:
+    void load();
+    void setAside();
+    void refuseWrites(const QString& reason);
+    void warnAboutMalformedEntries() const;
+    void markChanged();
+    QString writeFile(const QByteArray& bytes) const;
+
+    const QString domainName;
+    const QString path;
+
+    mutable QMutex lock; // guards everything below
+    QJsonObject entries; // stored forms, malformed ones kept so a rewrite keeps them too
+    bool dirty = false;
+    bool scheduled = false;
+    int handles = 0;
+    QString writeRefusal;
+    QString writeError;
+
+    QMutex writing; // one write at a time, each from the newest contents
+};
