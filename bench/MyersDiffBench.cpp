@@ -20,6 +20,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -171,15 +172,15 @@ void peerCases(benchmark::internal::Benchmark* bench)
     bench->Args({10'000, 0})->UseRealTime();
 }
 
-// Cost near the ceiling: a rewrite of the middle that needs D steps, to pick
-// the ceiling where the trace memory and the time stay acceptable.
+// Cost near the ceiling, to pick it where the trace memory and the time stay
+// acceptable: a block of D/2 + 1 lines in reverse order needs D steps, and since
+// every line stays in the text only the search itself can find that out.
 void BM_MyersDiffNearCeiling(benchmark::State& state)
 {
     const int steps = int(state.range(1));
     QStringList oldLines = baseLines(int(state.range(0)));
     QStringList newLines = oldLines;
-    for (int i = 0; i < steps / 2; ++i)
-        newLines[1'000 + i] = QStringLiteral("rewritten %1").arg(i);
+    std::reverse(newLines.begin() + 1'000, newLines.begin() + 1'000 + steps / 2 + 1);
     const QString oldText = oldLines.join(u'\n');
     const QString newText = newLines.join(u'\n');
     for (auto _ : state)
