@@ -91,6 +91,22 @@ inline bool processIsGone(pid_t pid, int waitMilliseconds = 5000)
     return false;
 }
 
+// Waits until our child has ended and waits only to be reaped (state "Z").
+inline bool waitUntilEnded(pid_t pid, int waitMilliseconds = 5000)
+{
+    for (int waited = 0; waited <= waitMilliseconds; waited += 5) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        if (close < 0 || text.mid(close + 2, 1) == "Z")
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
 inline std::optional<pid_t> readPidFile(const QString& path, int waitMilliseconds = 5000)
 {
     for (int waited = 0; waited <= waitMilliseconds; waited += 20) {
