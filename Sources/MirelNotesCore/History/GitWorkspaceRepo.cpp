@@ -201,7 +201,11 @@ bool GitWorkspaceRepo::record(const QString& relPath, const QString& content)
     }
     const QString filePath = repoPath + QLatin1Char('/') + relPath;
     QDir().mkpath(QFileInfo(filePath).absolutePath());
-    writeAtomically(filePath, content.toUtf8());
+    if (!writeAtomically(filePath, content.toUtf8())) {
+        // Committing now would record the old text (or whatever else is staged) as this version.
+        log(QStringLiteral("record failed: %1 — cannot write the file").arg(relPath), LogEntry::Level::warning);
+        return false;
+    }
     git({QStringLiteral("add"), QStringLiteral("--"), relPath}, {0}, commandTimeout);
     const QString message = QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + QStringLiteral(" \u2014 ")
         + relPath.section(QLatin1Char('/'), -1);

@@ -68,7 +68,8 @@ public:
 
     // Writes the text as the file at `relPath` and commits it; true only when a
     // commit was made. Refused (and logged) for a path that is absolute, empty or
-    // steps out of the work tree, and when the folder holds no ".git".
+    // steps out of the work tree, when the folder holds no ".git", and when the
+    // file cannot be written.
     bool record(const QString& relPath, const QString& content);
     // The revision cache of the whole repository, keys made with `keyPrefix`: from
     // the sidecar while HEAD is unchanged, else from one full log.

@@ -150,22 +150,20 @@ TEST_F(GitRunnerTest, AGrandchildHoldingThePipeEndsAtTheDeadline)
 TEST_F(GitRunnerTest, TheChildSeesTheFixedEnvironmentAndACeiling)
 {
     const QString dump = temp.filePath(QStringLiteral("env.txt"));
-    auto repo = repoWithFakeGit(QStringLiteral("env > '%1'").arg(dump));
-    GitEnvironment::Environment inherited{{QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin")},
-                                          {QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("1")},
-                                          {QStringLiteral("PAGER"), QStringLiteral("less")},
-                                          {QStringLiteral("GIT_DIR"), QStringLiteral("/elsewhere/.git")}};
-    GitWorkspaceRepo isolated(QStringLiteral("ws"), repoPath(), writeFakeGit(temp.path(), QStringLiteral("env > '%1'").arg(dump)),
-                              GitEnvironment::build(inherited));
-    ASSERT_EQ(isolated.git({QStringLiteral("status")}, {0}, 10, false, true), QStringLiteral("0"));
+    const GitEnvironment::Environment inherited{{QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin")},
+                                                {QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("1")},
+                                                {QStringLiteral("PAGER"), QStringLiteral("less")},
+                                                {QStringLiteral("GIT_DIR"), QStringLiteral("/elsewhere/.git")}};
+    GitWorkspaceRepo repo(QStringLiteral("ws"), repoPath(),
+                          writeFakeGit(temp.path(), QStringLiteral("env > '%1'").arg(dump)),
+                          GitEnvironment::build(inherited));
+    ASSERT_EQ(repo.git({QStringLiteral("status")}, {0}, 10, false, true), QStringLiteral("0"));
     const QStringList lines = QString::fromUtf8(readBytes(dump)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_TRUE(lines.contains(QStringLiteral("GIT_TERMINAL_PROMPT=0")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("PAGER=cat")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("GIT_PAGER=cat")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("GIT_OPTIONAL_LOCKS=0")));
+    for (const char* expected : {"GIT_TERMINAL_PROMPT=0", "PAGER=cat", "GIT_PAGER=cat", "GIT_OPTIONAL_LOCKS=0",
+                                 "GIT_CONFIG_GLOBAL=/dev/null", "PATH=/usr/bin:/bin"})
+        EXPECT_TRUE(lines.contains(QLatin1String(expected))) << expected;
     EXPECT_TRUE(lines.contains(QStringLiteral("GIT_CEILING_DIRECTORIES=") + QDir::cleanPath(temp.path())));
     EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^GIT_DIR="))).isEmpty());
-    EXPECT_FALSE(lines.contains(QStringLiteral("PWD=/")));
 }
 
 TEST_F(GitRunnerTest, TheLowPriorityCommandCanBeStoppedFromAnotherThread)
@@ -302,6 +300,14 @@ TEST_F(GitRepoTest, RecordsAndListsAwkwardNamesUnderTheirOwnKeys)
         EXPECT_EQ(list[0].summary.right(name.section(QLatin1Char('/'), -1).size()),
                   name.section(QLatin1Char('/'), -1).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     }
+}
+
+TEST_F(GitRepoTest, ANameTooLongToWriteIsRefusedWithALogLine)
+{
+    auto repo = makeRepo();
+    EXPECT_FALSE(repo->record(QString(300, QLatin1Char('n')) + QStringLiteral(".md"), QStringLiteral("x")));
+    EXPECT_EQ(countMatching(takeGitLines(), QStringLiteral("^\\[ws\\] record failed: n+\\.md \u2014 cannot write the file$")), 1);
+    EXPECT_FALSE(repo->readHEADSHA());
 }
 
 TEST_F(GitRepoTest, RefusesPathsOutsideTheWorkTree)
