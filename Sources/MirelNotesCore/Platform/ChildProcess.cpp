@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -32,10 +33,27 @@ private:
     std::vector<char*> list;
 };
 
+bool raise(int& fd)
+{
+    if (fd > STDERR_FILENO)
+        return true;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    fd = moved;
+    return moved >= 0;
+}
+
 struct Pipe {
     int readEnd = -1;
     int writeEnd = -1;
-    bool open() { return ::pipe2(&readEnd, O_CLOEXEC) == 0; }
+    // Both ends are kept above standard error: were one of them 0, 1 or 2 (our own
+    // standard streams closed), setting up the child's streams would overwrite it.
+    bool open()
+    {
+        if (::pipe2(&readEnd, O_CLOEXEC) != 0)
+            return false;
+        return raise(readEnd) && raise(writeEnd);
+    }
     void close()
     {
         for (int fd : {readEnd, writeEnd}) {
@@ -75,6 +93,18 @@ int statusFromRaw(int raw)
     return 255;
 }
 
+// A NUL would silently cut an argument short (a path naming another file), so
+// such a request is refused as a whole.
+bool containsNul(const ChildProcess::Spec& spec)
+{
+    const QChar nul(0);
+    const auto hasNul = [nul](const QString& text) { return text.contains(nul); };
+    return hasNul(spec.program) || hasNul(spec.workingDirectory)
+        || std::any_of(spec.arguments.begin(), spec.arguments.end(), hasNul)
+        || std::any_of(spec.environment.keyBegin(), spec.environment.keyEnd(), hasNul)
+        || std::any_of(spec.environment.begin(), spec.environment.end(), hasNul);
+}
+
 // The child starts with default signal handling and an empty signal mask: an
 // ignored SIGPIPE or a mask of the spawning thread would otherwise be inherited.
 void prepareAttributes(posix_spawnattr_t& attributes)
@@ -109,6 +139,8 @@ void prepareFileActions(posix_spawn_file_actions_t& actions, const Pipe& input, 
 
 std::shared_ptr<ChildProcess> ChildProcess::start(const Spec& spec)
 {
+    if (containsNul(spec))
+        return nullptr;
     Pipe input;
     Pipe output;
     if (!input.open() || !output.open()) {

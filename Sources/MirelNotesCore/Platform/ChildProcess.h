@@ -41,7 +41,8 @@ public:
     // Between the polite request and the kill in terminate().
     static constexpr std::chrono::milliseconds terminateGrace{500};
 
-    // Nothing when the child cannot be started (no executable, folder missing).
+    // Nothing when the child cannot be started (no executable, folder missing, a
+    // NUL inside a text).
     static std::shared_ptr<ChildProcess> start(const Spec& spec);
 
     ChildProcess(const ChildProcess&) = delete;

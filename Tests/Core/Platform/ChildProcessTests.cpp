@@ -91,6 +91,9 @@ TEST(ChildProcess, CannotStartWithoutExecutableOrFolder)
     EXPECT_FALSE(ChildProcess::start({folder.filePath(QStringLiteral("nothing")), {}, folder.path(), {}}));
     EXPECT_FALSE(ChildProcess::start({QStringLiteral("/bin/true"), {}, folder.filePath(QStringLiteral("gone")), {}}));
     EXPECT_FALSE(ChildProcess::start({folder.path(), {}, folder.path(), {}})); // a folder is not a program
+    const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    EXPECT_FALSE(ChildProcess::start({QStringLiteral("/bin/true"), {withNul}, folder.path(), {}}));
+    EXPECT_FALSE(ChildProcess::start({QStringLiteral("/bin/true"), {}, folder.path(), {{QStringLiteral("A"), withNul}}}));
 }
 
 TEST(ChildProcess, LeaksNoDescriptorsToTheChild)
@@ -101,6 +104,23 @@ TEST(ChildProcess, LeaksNoDescriptorsToTheChild)
     ASSERT_TRUE(child);
     EXPECT_EQ(readAll(*child), QByteArray("0\n1\n2\n"));
     ::close(leaky);
+}
+
+TEST(ChildProcess, WorksWithOurOwnStandardStreamsClosed)
+{
+    const int savedInput = ::dup(STDIN_FILENO);
+    const int savedOutput = ::dup(STDOUT_FILENO);
+    ::close(STDIN_FILENO);
+    ::close(STDOUT_FILENO);
+    auto child = ChildProcess::start({QStringLiteral("/bin/cat"), {}, QDir::tempPath(), {}});
+    ::dup2(savedInput, STDIN_FILENO);
+    ::dup2(savedOutput, STDOUT_FILENO);
+    ::close(savedInput);
+    ::close(savedOutput);
+    ASSERT_TRUE(child);
+    EXPECT_TRUE(child->write("echo\n", QDeadlineTimer(5s)));
+    child->closeInput();
+    EXPECT_EQ(readAll(*child), QByteArray("echo\n"));
 }
 
 TEST(ChildProcess, ReadAndExitWaitsEndAtTheirDeadline)
