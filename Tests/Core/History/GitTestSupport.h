@@ -50,16 +50,24 @@ inline QString runGit(const QString& folder, const QStringList& args, int* exitC
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// The "git" log lines written since the last call (or since the test began).
-inline QStringList takeGitLines()
+// The "git" log entries written since the last call (or since the test began).
+inline QList<LogEntry> takeGitEntries()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QStringList lines;
+    QList<LogEntry> entries;
     for (const LogEntry& entry : LogStore::shared().entries()) {
         if (entry.category == QLatin1String("git"))
-            lines.append(entry.message);
+            entries.append(entry);
     }
     LogStore::shared().clear();
+    return entries;
+}
+
+inline QStringList takeGitLines()
+{
+    QStringList lines;
+    for (const LogEntry& entry : takeGitEntries())
+        lines.append(entry.message);
     return lines;
 }
 

@@ -121,7 +121,10 @@ TEST_F(GitRunnerTest, ATimeOutLogsOneWarningNamingTheCommand)
     EXPECT_TRUE(result.timedOut);
     EXPECT_FALSE(result.exitStatus);
     EXPECT_TRUE(result.output.isEmpty());
-    EXPECT_EQ(takeGitLines(), QStringList{QStringLiteral("[ws] git log timed out after 1s")});
+    const QList<LogEntry> entries = takeGitEntries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].message, QStringLiteral("[ws] git log timed out after 1s"));
+    EXPECT_EQ(entries[0].level, LogEntry::Level::warning);
 }
 
 TEST_F(GitRunnerTest, AChildIgnoringTerminationIsKilledAndReaped)
@@ -351,7 +354,15 @@ TEST_F(GitRepoTest, ListsCommitsNewestFirstAndSharedCommitsUnderEachFile)
     EXPECT_EQ(cache.value(QStringLiteral("orphans/sub/c.md")).value(0).summary, QStringLiteral("both"));
     EXPECT_EQ(cache.value(QStringLiteral("orphans/b.md")).size(), 1);
     EXPECT_GE(a[0].date, a[2].date);
-    EXPECT_EQ(countMatching(takeGitLines(), QStringLiteral("^\\[ws\\] cache: \\d+ms \u2014 4 commits, 5 file-revisions$")), 1);
+    const QList<LogEntry> entries = takeGitEntries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\[ws\\] cache: \\d+ms \u2014 4 commits, 5 file-revisions$"))
+                    .match(entries[0].message)
+                    .hasMatch())
+        << entries[0].message.toStdString();
+    EXPECT_EQ(entries[0].level, LogEntry::Level::info);
+    ASSERT_TRUE(entries[0].duration);
+    EXPECT_GT(*entries[0].duration, 0);
 }
 
 TEST_F(GitRepoTest, ARepositoryWithoutCommits)
