@@ -33,7 +33,7 @@ private:
     std::vector<char*> list;
 };
 
-bool raise(int& fd)
+bool moveAboveStandardStreams(int& fd)
 {
     if (fd > STDERR_FILENO)
         return true;
@@ -50,9 +50,12 @@ struct Pipe {
     // standard streams closed), setting up the child's streams would overwrite it.
     bool open()
     {
-        if (::pipe2(&readEnd, O_CLOEXEC) != 0)
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
             return false;
-        return raise(readEnd) && raise(writeEnd);
+        readEnd = ends[0];
+        writeEnd = ends[1];
+        return moveAboveStandardStreams(readEnd) && moveAboveStandardStreams(writeEnd);
     }
     void close()
     {
@@ -157,9 +160,10 @@ std::shared_ptr<ChildProcess> ChildProcess::start(const Spec& spec)
     for (auto it = spec.environment.cbegin(); it != spec.environment.cend(); ++it)
         envp.append((it.key() + QLatin1Char('=') + it.value()).toUtf8());
 
+    const QByteArray workingDirectory = QFile::encodeName(spec.workingDirectory);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    prepareFileActions(actions, input, output, QFile::encodeName(spec.workingDirectory));
+    prepareFileActions(actions, input, output, workingDirectory);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     prepareAttributes(attributes);
