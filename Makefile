@@ -24,6 +24,7 @@ test-asan: deps
 	ctest --preset asan -j $(JOBS)
 
 bench: deps
+	@bash cmake/install-deps.sh debian-packages-bench.txt
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/bench*; do [ -x "$$b" ] && "$$b"; done

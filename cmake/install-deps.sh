@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in debian-packages.txt that are missing.
+# Installs the Debian packages listed in the given files (default:
+# debian-packages.txt) that are missing.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 missing=()
@@ -8,7 +9,7 @@ while read -r pkg; do
   [ -z "$pkg" ] && continue
   status="$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)"
   [ "$status" = "install ok installed" ] || missing+=("$pkg")
-done < "$here/debian-packages.txt"
+done < <(cat "${@:-$here/debian-packages.txt}")
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing: ${missing[*]}"
 sudo=""
