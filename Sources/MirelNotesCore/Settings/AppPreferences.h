@@ -113,7 +113,7 @@ public:
     qint64 navigatorKeyCode() const;
     quint64 navigatorModifiers() const;
 
-    // Navigator
+    // Navigator and the scroll direction
     NavigatorWindowMode navigatorWindowMode() const;
     qint64 navigatorFilesPerWorkspace() const;
     ScrollDirection scrollDirection() const;
@@ -197,6 +197,7 @@ public:
     AdaptiveColor inlineCodeBgColor() const;
     AdaptiveColor fenceCodeBgColor() const;
     CodeColorScope codeColorScope() const;
+
     // Assigning writes the value to the store at once and then signals.
 
     // Fonts and zoom
@@ -223,7 +224,7 @@ public:
     void setNavigatorKeyCode(qint64 value);
     void setNavigatorModifiers(quint64 value);
 
-    // Navigator
+    // Navigator and the scroll direction
     void setNavigatorWindowMode(NavigatorWindowMode value);
     void setNavigatorFilesPerWorkspace(qint64 value);
     void setScrollDirection(ScrollDirection value);
@@ -307,6 +308,7 @@ public:
     void setInlineCodeBgColor(AdaptiveColor value);
     void setFenceCodeBgColor(AdaptiveColor value);
     void setCodeColorScope(CodeColorScope value);
+
     // Font sizes the views use: base size plus zoom, never below 8 points.
     double effectiveBodyFontSize() const;
     double effectiveMonoFontSize() const;
@@ -380,7 +382,7 @@ signals:
     void navigatorKeyCodeChanged(qint64 value);
     void navigatorModifiersChanged(quint64 value);
 
-    // Navigator
+    // Navigator and the scroll direction
     void navigatorWindowModeChanged(NavigatorWindowMode value);
     void navigatorFilesPerWorkspaceChanged(qint64 value);
     void scrollDirectionChanged(ScrollDirection value);
@@ -464,6 +466,7 @@ signals:
     void inlineCodeBgColorChanged(const AdaptiveColor& value);
     void fenceCodeBgColorChanged(const AdaptiveColor& value);
     void codeColorScopeChanged(CodeColorScope value);
+
 private:
     void load();
     void loadJsonSettings();
