@@ -11,13 +11,19 @@ function(mirel_glob_sources out dir)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# AUTOMOC with Ninja tracks the headers it scanned last time through a depfile,
-# so a header added later (and found by the glob above) is never scanned and its
-# QObject has no moc code. Writing the source list to a file that the target's
-# autogen step depends on makes every change of the list run moc again.
+# AUTOMOC with Ninja tracks the headers it scanned last time through a depfile
+# (its other inputs are order-only), so a header added later and found by the glob
+# above is never scanned and its QObject gets no moc code. When the source list
+# differs from the last configure, the autogen stamp is removed so moc runs again.
 function(mirel_autogen_tracks_sources target sources)
   set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
   string(REPLACE ";" "\n" content "${sources}")
-  file(CONFIGURE OUTPUT "${list_file}" CONTENT "${content}\n")
-  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS "${list_file}")
+  set(previous "")
+  if(EXISTS "${list_file}")
+    file(READ "${list_file}" previous)
+  endif()
+  if(NOT previous STREQUAL content)
+    file(WRITE "${list_file}" "${content}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+  endif()
 endfunction()
