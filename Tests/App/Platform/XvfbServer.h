@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QStringList>
+
+#include <functional>
+
+// A private X server for one test: started on a free display, killed at the end.
+class XvfbServer {
+public:
+    XvfbServer();
+    ~XvfbServer();
+
+    static bool isInstalled();
+    bool isRunning() const { return !m_displayName.isEmpty(); }
+    QByteArray displayName() const { return m_displayName; }
+
+    // Runs an X client (xdotool, setxkbmap) against this server and waits for it.
+    bool run(const QString& program, const QStringList& arguments) const;
+    bool xdotool(const QStringList& arguments) const { return run(QStringLiteral("xdotool"), arguments); }
+
+private:
+    bool tryDisplay(int number);
+
+    QProcess m_process;
+    QByteArray m_displayName;
+};
+
+// Runs the event loop until the condition holds or the time is up.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
