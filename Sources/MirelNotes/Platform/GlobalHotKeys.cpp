@@ -134,11 +134,16 @@ GlobalHotKeys::State GlobalHotKeys::grab(int id, Registration& chord)
     return State::registered;
 }
 
+// Waits until the server has let go, so that another client (or a new chord
+// of ours) can take the keys as soon as this returns.
 void GlobalHotKeys::ungrab(const Registration& chord)
 {
-    for (const quint16 variant : lockVariants())
-        xcb_ungrab_key(m_connection->get(), chord.keycode, m_connection->root(), chord.modifiers | variant);
-    xcb_flush(m_connection->get());
+    xcb_connection_t* connection = m_connection->get();
+    for (const quint16 variant : lockVariants()) {
+        XcbPointer<xcb_generic_error_t>(xcb_request_check(
+            connection, xcb_ungrab_key_checked(connection, chord.keycode, m_connection->root(), chord.modifiers | variant)));
+    }
+    m_connection->handleQueuedEventsLater();
 }
 
 std::array<quint16, 4> GlobalHotKeys::lockVariants() const

@@ -37,6 +37,12 @@ XvfbServer::XvfbServer()
 
 XvfbServer::~XvfbServer()
 {
+    stop();
+}
+
+void XvfbServer::stop()
+{
+    m_displayName.clear();
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate();
@@ -59,7 +65,7 @@ bool XvfbServer::tryDisplay(int number)
         return false;
     const QByteArray name = ':' + QByteArray::number(number);
     m_process.start(QStringLiteral("Xvfb"), {QString::fromLatin1(name), QStringLiteral("-nolisten"),
-                                             QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                             QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"),
                                              QStringLiteral("1280x800x24")});
     if (!m_process.waitForStarted())
         return false;

@@ -14,6 +14,8 @@ public:
 
     static bool isInstalled();
     bool isRunning() const { return !m_displayName.isEmpty(); }
+    // Ends the server now (as a crash or a logout would).
+    void stop();
     QByteArray displayName() const { return m_displayName; }
 
     // Runs an X client (xdotool, setxkbmap) against this server and waits for it.
