@@ -17,6 +17,8 @@ public:
 
     // Whether the server let this client grab the chord on the root window.
     bool grabKey(xcb_keycode_t keycode, quint16 modifiers);
+    // Sets an 8-bit input device property, as a driver or a settings panel would.
+    bool setDeviceProperty(const QByteArray& deviceName, const QByteArray& property, quint8 value);
 
 private:
     xcb_connection_t* m_connection;
