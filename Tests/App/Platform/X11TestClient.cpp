@@ -1,9 +1,12 @@
 #include "X11TestClient.h"
 
+#include "MirelNotes/Platform/X11Connection.h"
+
 #include <cstdlib>
 #include <memory>
 
 #include <xcb/xinput.h>
+#include <xkbcommon/xkbcommon-x11.h>
 
 namespace {
 
@@ -54,4 +57,15 @@ bool X11TestClient::setDeviceProperty(const QByteArray& deviceName, const QByteA
         return error == nullptr;
     }
     return false;
+}
+
+bool X11TestClient::lockGroup(quint8 group)
+{
+    if (!xkb_x11_setup_xkb_extension(m_connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
+        return false;
+    xcb_generic_error_t* error = xcb_request_check(
+        m_connection, xcb_xkb_latch_lock_state_checked(m_connection, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, group, 0, 0, 0));
+    std::free(error);
+    return error == nullptr;
 }

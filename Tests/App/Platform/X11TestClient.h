@@ -18,6 +18,8 @@ public:
     // Whether the server let this client grab the chord on the root window.
     bool grabKey(xcb_keycode_t keycode, quint16 modifiers);
     // Sets an 8-bit input device property, as a driver or a settings panel would.
+    // Locks the keyboard to a layout group, as a desktop's layout switcher would.
+    bool lockGroup(quint8 group);
     bool setDeviceProperty(const QByteArray& deviceName, const QByteArray& property, quint8 value);
 
 private:
