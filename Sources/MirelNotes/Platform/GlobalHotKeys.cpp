@@ -23,13 +23,9 @@ QString describe(int id, qint64 keyCode, quint64 modifiers)
 GlobalHotKeys::GlobalHotKeys(const std::optional<QByteArray>& displayName, QObject* parent)
     : QObject(parent)
 {
-    if (!displayName)
+    m_connection = X11Connection::open(displayName, this);
+    if (!m_connection)
         return;
-    m_connection = new X11Connection(*displayName, this);
-    if (!m_connection->isConnected()) {
-        logWarning(QStringLiteral("Global hot keys: no connection to the X server"));
-        return;
-    }
     m_masks = m_connection->readModifierMasks();
     enableDetectableAutoRepeat();
     m_connection->setEventHandler([this](const xcb_generic_event_t& event) { handleEvent(event); });

@@ -29,12 +29,9 @@ const QByteArray naturalScrollingProperty = QByteArrayLiteral("libinput Natural 
 GlobalInputMonitor::GlobalInputMonitor(const std::optional<QByteArray>& displayName, QObject* parent)
     : QObject(parent)
 {
-    if (!displayName)
-        return;
-    m_connection = new X11Connection(*displayName, this);
-    if (!m_connection->isConnected()) {
-        logWarning(QStringLiteral("Trigger zone and clicks outside: no connection to the X server"));
-        m_pointerState = m_modifierState = State::noConnection;
+    m_connection = X11Connection::open(displayName, this);
+    if (!m_connection) {
+        m_pointerState = m_modifierState = displayName ? State::noConnection : State::noX11Session;
         return;
     }
     m_pointerState = watchButtons();

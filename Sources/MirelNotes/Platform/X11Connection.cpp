@@ -1,5 +1,7 @@
 #include "X11Connection.h"
 
+#include "MirelNotesCore/Settings/AppLogger.h"
+
 #include <QMetaObject>
 #include <QSocketNotifier>
 
@@ -10,6 +12,19 @@
 void XcbFree::operator()(void* pointer) const
 {
     std::free(pointer);
+}
+
+X11Connection* X11Connection::open(const std::optional<QByteArray>& displayName, QObject* parent)
+{
+    if (!displayName)
+        return nullptr;
+    auto* connection = new X11Connection(*displayName, parent);
+    if (connection->isConnected())
+        return connection;
+    AppLogger::log(QStringLiteral("No connection to the X server \"%1\"").arg(QString::fromLocal8Bit(*displayName)),
+                   QStringLiteral("platform"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+    delete connection;
+    return nullptr;
 }
 
 X11Connection::X11Connection(const QByteArray& displayName, QObject* parent)
@@ -30,6 +45,8 @@ X11Connection::X11Connection(const QByteArray& displayName, QObject* parent)
 
 X11Connection::~X11Connection()
 {
+    // The notifier goes before its socket is closed.
+    delete m_notifier;
     xcb_disconnect(m_connection);
 }
 

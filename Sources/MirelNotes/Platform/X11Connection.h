@@ -25,7 +25,9 @@ class X11Connection : public QObject {
 public:
     using EventHandler = std::function<void(const xcb_generic_event_t&)>;
 
-    explicit X11Connection(const QByteArray& displayName, QObject* parent = nullptr);
+    // A connection for the parent, or null: without an X11 session (no display
+    // name), or when the server cannot be reached (logged).
+    static X11Connection* open(const std::optional<QByteArray>& displayName, QObject* parent);
     ~X11Connection() override;
 
     bool isConnected() const;
@@ -57,6 +59,7 @@ signals:
     void lost();
 
 private:
+    X11Connection(const QByteArray& displayName, QObject* parent);
     void readEvents();
     void checkConnection();
 

@@ -23,13 +23,9 @@ void logWarning(const QString& message)
 X11KeyboardLayout::X11KeyboardLayout(const std::optional<QByteArray>& displayName, QObject* parent)
     : QObject(parent)
 {
-    if (!displayName)
+    m_connection = X11Connection::open(displayName, this);
+    if (!m_connection)
         return;
-    m_connection = new X11Connection(*displayName, this);
-    if (!m_connection->isConnected()) {
-        logWarning(QStringLiteral("Key names: no connection to the X server; keys are shown by number"));
-        return;
-    }
     m_xkbEvent = m_connection->setUpXkb();
     constexpr quint16 groupParts =
         XCB_XKB_STATE_PART_GROUP_BASE | XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;

@@ -48,13 +48,13 @@ QList<int> pressedIds(const QSignalSpy& spy)
     return ids;
 }
 
-class GlobalHotKeysOnX11 : public ::testing::Test {
+class GlobalHotKeysOnX11 : public XvfbTest {
 protected:
     void SetUp() override
     {
-        if (!XvfbServer::isInstalled())
-            GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(server.isRunning());
+        XvfbTest::SetUp();
+        if (!serverReady())
+            return;
         hotKeys = std::make_unique<GlobalHotKeys>(server.displayName());
         ASSERT_TRUE(hotKeys->isAvailable());
     }
@@ -74,7 +74,6 @@ protected:
                waitUntil([&] { return spy.count() >= count; });
     }
 
-    XvfbServer server;
     std::unique_ptr<GlobalHotKeys> hotKeys;
 };
 

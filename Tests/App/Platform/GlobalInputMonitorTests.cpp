@@ -41,13 +41,13 @@ QList<Qt::KeyboardModifiers> modifierStates(const QSignalSpy& spy)
     return result;
 }
 
-class GlobalInputMonitorOnX11 : public ::testing::Test {
+class GlobalInputMonitorOnX11 : public XvfbTest {
 protected:
     void SetUp() override
     {
-        if (!XvfbServer::isInstalled())
-            GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(server.isRunning());
+        XvfbTest::SetUp();
+        if (!serverReady())
+            return;
         monitor = std::make_unique<GlobalInputMonitor>(server.displayName());
         ASSERT_EQ(monitor->pointerState(), State::active);
         ASSERT_EQ(monitor->modifierState(), State::active);
@@ -65,7 +65,6 @@ protected:
                waitUntil([&] { return modifiers->count() >= seen + 2; });
     }
 
-    XvfbServer server;
     std::unique_ptr<GlobalInputMonitor> monitor;
     std::unique_ptr<QSignalSpy> scrolls;
     std::unique_ptr<QSignalSpy> clicks;

@@ -16,13 +16,13 @@ struct NamedKey {
     const char16_t* name;
 };
 
-class X11KeyboardLayoutOnX11 : public ::testing::Test {
+class X11KeyboardLayoutOnX11 : public XvfbTest {
 protected:
     void SetUp() override
     {
-        if (!XvfbServer::isInstalled())
-            GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(server.isRunning());
+        XvfbTest::SetUp();
+        if (!serverReady())
+            return;
         layout.emplace(server.displayName());
         ASSERT_TRUE(layout->hasKeymap());
     }
@@ -38,7 +38,6 @@ protected:
         return waitUntil([&] { return shortcutKeyName(keyCode, *layout) == name; });
     }
 
-    XvfbServer server;
     std::optional<X11KeyboardLayout> layout;
 };
 

@@ -96,3 +96,10 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }
+
+void XvfbTest::SetUp()
+{
+    if (!XvfbServer::isInstalled())
+        GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(server.isRunning());
+}

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include <gtest/gtest.h>
+
 // A private X server for one test: started on a free display, killed at the end.
 class XvfbServer {
 public:
@@ -31,3 +33,13 @@ private:
 
 // Runs the event loop until the condition holds or the time is up.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// A test with a private X server; skipped where Xvfb is not installed.
+class XvfbTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    // Whether the derived SetUp can go on (not skipped, server running).
+    bool serverReady() const { return !IsSkipped() && !HasFatalFailure(); }
+
+    XvfbServer server;
+};
