@@ -1,0 +1,63 @@
+#pragma once
+
+#include "X11ModifierMasks.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPoint>
+
+#include <optional>
+
+#include <xcb/xcb.h>
+
+class X11Connection;
+struct xcb_input_raw_button_press_event_t;
+
+// Scrolls, clicks and modifier changes anywhere on the X display, also while
+// another client holds a grab, announced on the GUI thread. Presses over one
+// of our own visible windows are left to the application's own event
+// handling, so each gesture is handled once. Key contents are never read.
+class GlobalInputMonitor : public QObject {
+    Q_OBJECT
+public:
+    enum class State {
+        active,
+        noX11Session,   // offscreen, Wayland or another platform
+        noConnection,   // the X server could not be reached
+        noXInput,       // no XInput 2.1 or later: raw events during grabs are missing
+        noXkb,          // no XKB: modifier changes cannot be followed
+        connectionLost, // the X server went away
+    };
+
+    // Without a display name (no X11 session) nothing is watched.
+    explicit GlobalInputMonitor(const std::optional<QByteArray>& displayName, QObject* parent = nullptr);
+
+    State pointerState() const { return m_pointerState; }
+    State modifierState() const { return m_modifierState; }
+
+signals:
+    // +1 for a wheel step up (button 4), -1 down (button 5); `inverted` when the
+    // device scrolls naturally ("libinput Natural Scrolling Enabled").
+    void scrolled(int amount, bool inverted);
+    void mouseDown(Qt::MouseButton button);
+    // Command, Option, Control and Shift as Qt's modifiers, whenever they change.
+    void modifiersChanged(Qt::KeyboardModifiers modifiers);
+
+private:
+    State watchButtons();
+    State watchModifiers();
+    void handleEvent(const xcb_generic_event_t& event);
+    void handleButtonPress(const xcb_input_raw_button_press_event_t& press);
+    void handleModifierState(quint8 x11Modifiers);
+    bool isOverOwnWindow() const;
+    bool isNaturalScrolling(quint16 deviceId);
+    void markLost();
+
+    X11Connection* m_connection = nullptr;
+    State m_pointerState = State::noX11Session;
+    State m_modifierState = State::noX11Session;
+    std::optional<quint8> m_xinputOpcode;
+    std::optional<quint8> m_xkbEvent;
+    X11ModifierMasks m_masks;
+    Qt::KeyboardModifiers m_modifiers;
+};

@@ -1,0 +1,118 @@
+#include "KeyNames.h"
+
+#include "KeyCodeMap.h"
+#include "X11KeyboardLayout.h"
+
+#include "MirelNotesCore/Settings/KeyBinding.h"
+
+#include <QHash>
+
+#include <array>
+
+#include <xkbcommon/xkbcommon.h>
+
+namespace {
+
+struct FixedName {
+    qint64 keyCode;
+    const char16_t* name;
+};
+
+constexpr std::array fixedNames{
+    FixedName{36, u"↩"},  FixedName{48, u"⇥"},  FixedName{49, u"Space"}, FixedName{51, u"⌫"},
+    FixedName{53, u"⎋"},  FixedName{122, u"F1"}, FixedName{120, u"F2"},   FixedName{99, u"F3"},
+    FixedName{118, u"F4"}, FixedName{96, u"F5"}, FixedName{97, u"F6"},    FixedName{98, u"F7"},
+    FixedName{100, u"F8"}, FixedName{101, u"F9"}, FixedName{109, u"F10"}, FixedName{103, u"F11"},
+    FixedName{111, u"F12"}, FixedName{123, u"←"}, FixedName{124, u"→"},   FixedName{125, u"↓"},
+    FixedName{126, u"↑"},
+};
+
+struct ModifierSymbol {
+    quint64 bit;
+    char16_t symbol;
+};
+
+// Always in this order, whatever order the keys were pressed in.
+constexpr std::array modifierSymbols{
+    ModifierSymbol{KeyBinding::control, u'⌃'},
+    ModifierSymbol{KeyBinding::option, u'⌥'},
+    ModifierSymbol{KeyBinding::shift, u'⇧'},
+    ModifierSymbol{KeyBinding::command, u'⌘'},
+};
+
+// A dead key types nothing by itself; it is named by the accent it puts on the
+// next letter, as the key cap shows it.
+char32_t spacingAccent(xkb_keysym_t keysym)
+{
+    static const QHash<xkb_keysym_t, char32_t> accents{
+        {XKB_KEY_dead_grave, U'`'},         {XKB_KEY_dead_acute, U'´'},     {XKB_KEY_dead_circumflex, U'^'},
+        {XKB_KEY_dead_tilde, U'~'},         {XKB_KEY_dead_macron, U'¯'},    {XKB_KEY_dead_breve, U'˘'},
+        {XKB_KEY_dead_abovedot, U'˙'},      {XKB_KEY_dead_diaeresis, U'¨'}, {XKB_KEY_dead_abovering, U'˚'},
+        {XKB_KEY_dead_doubleacute, U'˝'},   {XKB_KEY_dead_caron, U'ˇ'},     {XKB_KEY_dead_cedilla, U'¸'},
+        {XKB_KEY_dead_ogonek, U'˛'},        {XKB_KEY_dead_iota, U'ͺ'},      {XKB_KEY_dead_voiced_sound, U'゛'},
+        {XKB_KEY_dead_semivoiced_sound, U'゜'},
+    };
+    return accents.value(keysym, 0);
+}
+
+bool isPrintable(char32_t character)
+{
+    return character >= 0x20 && !(character >= 0x7F && character < 0xA0);
+}
+
+// A key that types a character is named by it, upper-cased (locale-free);
+// a key that types none (Home, forward delete, F13, keypad Enter) by the
+// keysym's own name, which reads well enough.
+QString nameOfKeysym(xkb_keysym_t keysym)
+{
+    char32_t character = spacingAccent(keysym);
+    if (character == 0)
+        character = xkb_keysym_to_utf32(keysym);
+    if (isPrintable(character))
+        return QString::fromUcs4(&character, 1).toUpper();
+    std::array<char, 64> name{};
+    if (xkb_keysym_get_name(keysym, name.data(), name.size()) <= 0)
+        return {};
+    return QString::fromLatin1(name.data());
+}
+
+QString numberedName(qint64 keyCode)
+{
+    return QLatin1Char('?') + QString::number(keyCode);
+}
+
+} // namespace
+
+QString shortcutKeyName(qint64 keyCode, const KeyboardLayout& layout)
+{
+    for (const FixedName& fixed : fixedNames) {
+        if (fixed.keyCode == keyCode)
+            return QString::fromUtf16(fixed.name);
+    }
+    const std::optional<KeyCodeEntry> entry = KeyCodeMap::entryForMacCode(keyCode);
+    const std::optional<quint32> keysym = entry ? layout.baseKeysym(entry->x11Keycode()) : std::nullopt;
+    const QString name = keysym ? nameOfKeysym(*keysym) : QString();
+    return name.isEmpty() ? numberedName(keyCode) : name;
+}
+
+QString shortcutKeyName(qint64 keyCode)
+{
+    return shortcutKeyName(keyCode, X11KeyboardLayout::system());
+}
+
+QString shortcutDisplayString(qint64 keyCode, quint64 modifiers, const KeyboardLayout& layout)
+{
+    if (keyCode < 0)
+        return QStringLiteral("—");
+    QString shown;
+    for (const ModifierSymbol& modifier : modifierSymbols) {
+        if (modifiers & modifier.bit)
+            shown += QChar(modifier.symbol);
+    }
+    return shown + shortcutKeyName(keyCode, layout);
+}
+
+QString shortcutDisplayString(qint64 keyCode, quint64 modifiers)
+{
+    return shortcutDisplayString(keyCode, modifiers, X11KeyboardLayout::system());
+}
