@@ -8,6 +8,10 @@
 
 #include <QRandomGenerator>
 
+#ifdef MIREL_HAVE_MD4C
+#include <md4c.h>
+#endif
+
 namespace {
 
 QString repeatedTo(const QString& unit, qsizetype length)
@@ -84,7 +88,38 @@ void clusterTable(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+#ifdef MIREL_HAVE_MD4C
+// The peer: md4c parsing the same text as one paragraph, with callbacks that do
+// nothing, so the figure is its scan alone. It works on UTF-8 bytes and builds no
+// tree, so it is the floor our UTF-16 span tree is measured against.
+int ignoreBlock(MD_BLOCKTYPE, void*, void*) { return 0; }
+int ignoreSpan(MD_SPANTYPE, void*, void*) { return 0; }
+int ignoreText(MD_TEXTTYPE, const MD_CHAR*, MD_SIZE, void*) { return 0; }
+
+void md4cScan(benchmark::State& state, int kind)
+{
+    const QByteArray bytes = input(kind, state.range(0)).toUtf8();
+    MD_PARSER parser{};
+    parser.flags = MD_DIALECT_GITHUB | MD_FLAG_WIKILINKS;
+    parser.enter_block = ignoreBlock;
+    parser.leave_block = ignoreBlock;
+    parser.enter_span = ignoreSpan;
+    parser.leave_span = ignoreSpan;
+    parser.text = ignoreText;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(md_parse(bytes.constData(), MD_SIZE(bytes.size()), &parser, nullptr));
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+}
+#define MIREL_PEER_BENCH(name, kind)                                                                    \
+    BENCHMARK_CAPTURE(md4cScan, name, kind)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)               \
+        ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+#else
+#define MIREL_PEER_BENCH(name, kind)
+#endif
+
 #define MIREL_INLINE_BENCH(name, kind)                                                                  \
+    MIREL_PEER_BENCH(name, kind)                                                                        \
     BENCHMARK_CAPTURE(inlineScan, name, kind)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)            \
         ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
 
