@@ -3,116 +3,194 @@
 #include "FrontMatterSyntax.h"
 #include "TextClusters.h"
 
+#include <vector>
+
 using namespace FrontMatterSyntax;
 
 namespace {
 
-bool isFence(const QString& line, bool closing)
+// One content line, as a view into the caller's text, with its indentation
+// measured once: nested blocks hand their lines down shortened, and measuring
+// again at every level would make deep nesting costly.
+struct Line {
+    QStringView text;
+    int indent = 0;              // columns: a space counts 1, a tab 2
+    qsizetype indentUnits = 0;   // the code units those columns take
+    bool blank = false;
+};
+using Lines = std::vector<Line>;
+
+// Whether the code point at pos joins the character before it (a combining
+// mark after a space, say). ASCII never does.
+bool joinsPrevious(QStringView text, qsizetype pos)
 {
-    const QString text = trimmed(line);
+    if (text.at(pos).unicode() < 0x80)
+        return false;
+    const TextClusters pair(text.mid(pos - 1, 3).toString());
+    return !pair.isBoundary(1);
+}
+
+Line makeLine(QStringView text)
+{
+    Line line{text, 0, 0, false};
+    qsizetype pos = 0;
+    while (pos < text.size() && (text.at(pos) == u' ' || text.at(pos) == u'\t')) {
+        line.indent += text.at(pos) == u'\t' ? 2 : 1;
+        ++pos;
+    }
+    // A space with a mark on it is another character and ends the indentation.
+    if (pos > 0 && pos < text.size() && joinsPrevious(text, pos)) {
+        --pos;
+        line.indent -= 1;
+    }
+    line.indentUnits = pos;
+    line.blank = pos == text.size()
+        || (text.at(pos).unicode() >= 0x80 && isBlank(text.mid(pos).toString()));
+    return line;
+}
+
+Lines makeLines(const QStringList& texts)
+{
+    Lines lines;
+    lines.reserve(size_t(texts.size()));
+    for (const QString& text : texts)
+        lines.push_back(makeLine(text));
+    return lines;
+}
+
+// The line without up to columns leading columns (space 1, tab 2); a tab
+// that meets the limit goes whole.
+Line dropColumns(const Line& line, int columns)
+{
+    qsizetype pos = 0;
+    int removed = 0;
+    while (removed < columns && pos < line.indentUnits) {
+        removed += line.text.at(pos) == u'\t' ? 2 : 1;
+        ++pos;
+    }
+    return Line{line.text.mid(pos), line.indent - removed, line.indentUnits - pos, line.blank};
+}
+
+Lines dropColumns(Lines::const_iterator begin, Lines::const_iterator end, int columns)
+{
+    Lines shortened;
+    shortened.reserve(size_t(end - begin));
+    for (auto it = begin; it != end; ++it)
+        shortened.push_back(dropColumns(*it, columns));
+    return shortened;
+}
+
+Lines::const_iterator firstNonBlank(Lines::const_iterator begin, Lines::const_iterator end)
+{
+    return std::find_if(begin, end, [](const Line& line) { return !line.blank; });
+}
+
+// Nested text beyond the depth limit stays a string: its non-blank stretch of
+// lines, joined again.
+FrontMatterValue overflowText(const Lines& lines)
+{
+    auto first = firstNonBlank(lines.begin(), lines.end());
+    auto last = lines.end();
+    while (last != first && std::prev(last)->blank)
+        --last;
+    QString text;
+    for (auto it = first; it != last; ++it) {
+        if (it != first)
+            text += u'\n';
+        text += it->text;
+    }
+    return FrontMatterValue::fromString(text);
+}
+
+FrontMatter parseLines(const Lines& lines, int depthLeft);
+FrontMatterValue parseItems(const Lines& lines, int depthLeft);
+
+// The value of a key whose value text is empty, from the lines collected under
+// it (all blank or indented at least childIndent).
+FrontMatterValue nestedValue(Lines::const_iterator begin, Lines::const_iterator end, int childIndent, int depthLeft)
+{
+    const auto first = firstNonBlank(begin, end);
+    if (first == end)
+        return FrontMatterValue();
+    if (depthLeft >= 1 && itemText(first->text.toString()))
+        return parseItems(Lines(begin, end), depthLeft);
+    const Lines shortened = dropColumns(begin, end, childIndent);
+    if (depthLeft < 1)
+        return overflowText(shortened);
+    return FrontMatterValue::fromDict(parseLines(shortened, depthLeft - 1));
+}
+
+// One block-array item: a scalar, or a dictionary when its continuation lines
+// begin with a key line.
+FrontMatterValue itemValue(const QString& text, Lines::const_iterator begin, Lines::const_iterator end,
+                           int depthLeft)
+{
+    const auto first = firstNonBlank(begin, end);
+    if (first == end || !FrontMatterParser::findColon(first->text.toString()))
+        return parseValue(text, depthLeft);
+    Lines lines;
+    if (!trimmed(text).isEmpty())
+        lines.push_back(makeLine(text));
+    const Lines continuation = dropColumns(begin, end, first->indent);
+    lines.insert(lines.end(), continuation.begin(), continuation.end());
+    if (depthLeft < 1)
+        return overflowText(lines);
+    return FrontMatterValue::fromDict(parseLines(lines, depthLeft - 1));
+}
+
+FrontMatter parseLines(const Lines& lines, int depthLeft)
+{
+    FrontMatter result;
+    auto it = lines.begin();
+    while (it != lines.end()) {
+        const std::optional<KeyLine> keyLine = it->blank ? std::nullopt : readKeyLine(it->text.toString());
+        ++it;
+        if (!keyLine)
+            continue;
+        if (!keyLine->valueText.isEmpty()) {
+            result.insert(keyLine->key, parseValue(keyLine->valueText, depthLeft));
+            continue;
+        }
+        const int childIndent = keyLine->indent + 2;
+        const auto begin = it;
+        while (it != lines.end() && (it->blank || it->indent >= childIndent))
+            ++it;
+        result.insert(keyLine->key, nestedValue(begin, it, childIndent, depthLeft));
+    }
+    return result;
+}
+
+FrontMatterValue parseItems(const Lines& lines, int depthLeft)
+{
+    FrontMatterValue::Array items;
+    auto it = lines.begin();
+    while (it != lines.end()) {
+        const Line& line = *it++;
+        const std::optional<QString> text = line.blank ? std::nullopt : itemText(line.text.toString());
+        if (!text)
+            continue;
+        const auto begin = it;
+        while (it != lines.end() && (it->blank || it->indent > line.indent))
+            ++it;
+        items.append(itemValue(*text, begin, it, depthLeft - 1));
+    }
+    return FrontMatterValue::fromArray(items);
+}
+
+bool isFence(QStringView line, bool closing)
+{
+    const QString text = trimmed(line.toString());
     return text == QLatin1String("---") || (closing && text == QLatin1String("..."));
 }
 
 // The line that starts at from, up to (not including) the next line feed.
-QString lineAt(const QString& text, qsizetype from, qsizetype* next)
+QStringView lineAt(const QString& text, qsizetype from, qsizetype* next)
 {
     qsizetype end = text.indexOf(u'\n', from);
     if (end < 0)
         end = text.size();
     *next = end + 1;
-    return text.mid(from, end - from);
-}
-
-int indentOf(const TextClusters& line)
-{
-    int columns = 0;
-    for (qsizetype pos = 0; pos < line.size(); pos = line.next(pos)) {
-        if (line.isChar(pos, u' '))
-            columns += 1;
-        else if (line.isChar(pos, u'\t'))
-            columns += 2;
-        else
-            break;
-    }
-    return columns;
-}
-
-// The line without up to columns leading columns (space 1, tab 2).
-QString dropColumns(const QString& line, int columns)
-{
-    const TextClusters text(line);
-    qsizetype pos = 0;
-    for (int removed = 0; removed < columns && pos < text.size(); pos = text.next(pos)) {
-        if (text.isChar(pos, u' '))
-            removed += 1;
-        else if (text.isChar(pos, u'\t'))
-            removed += 2;
-        else
-            break;
-    }
-    return line.mid(pos);
-}
-
-QStringList dropColumns(const QStringList& lines, int columns)
-{
-    QStringList shortened;
-    shortened.reserve(lines.size());
-    for (const QString& line : lines)
-        shortened.append(dropColumns(line, columns));
-    return shortened;
-}
-
-const QString* firstNonBlank(const QStringList& lines)
-{
-    for (const QString& line : lines) {
-        if (!isBlank(line))
-            return &line;
-    }
-    return nullptr;
-}
-
-// Nested text beyond the depth limit stays a string: its non-blank stretch of
-// lines, joined again.
-FrontMatterValue overflowText(const QStringList& lines)
-{
-    qsizetype first = 0;
-    qsizetype last = lines.size();
-    while (first < last && isBlank(lines.at(first)))
-        ++first;
-    while (last > first && isBlank(lines.at(last - 1)))
-        --last;
-    return FrontMatterValue::fromString(lines.mid(first, last - first).join(u'\n'));
-}
-
-// The value of a key whose value text is empty, from the lines collected under
-// it (all blank or indented at least childIndent).
-FrontMatterValue nestedValue(const QStringList& lines, int childIndent, int depthLeft)
-{
-    const QString* first = firstNonBlank(lines);
-    if (!first)
-        return FrontMatterValue();
-    const QStringList shortened = dropColumns(lines, childIndent);
-    if (depthLeft < 1)
-        return overflowText(shortened);
-    if (itemText(*first))
-        return FrontMatterSyntax::parseBlockArray(lines, depthLeft);
-    return FrontMatterValue::fromDict(FrontMatterSyntax::parse(shortened, depthLeft - 1));
-}
-
-// One block-array item: a scalar, or a dictionary when its continuation lines
-// begin with a key line.
-FrontMatterValue itemValue(const QString& text, const QStringList& continuation, int depthLeft)
-{
-    const QString* first = firstNonBlank(continuation);
-    if (!first || !FrontMatterParser::findColon(*first))
-        return FrontMatterSyntax::parseValue(text, depthLeft);
-    QStringList lines;
-    if (!trimmed(text).isEmpty())
-        lines.append(text);
-    lines.append(dropColumns(continuation, FrontMatterParser::leadingSpaces(*first)));
-    if (depthLeft < 1)
-        return overflowText(lines);
-    return FrontMatterValue::fromDict(FrontMatterSyntax::parse(lines, depthLeft - 1));
+    return QStringView(text).mid(from, end - from);
 }
 
 } // namespace
@@ -140,7 +218,7 @@ std::optional<KeyLine> readKeyLine(const QString& line)
     const std::optional<qsizetype> colon = FrontMatterParser::findColon(line);
     if (!colon)
         return std::nullopt;
-    return KeyLine{indentOf(clusters), clusters.string(clusters.trimmed({0, *colon})),
+    return KeyLine{makeLine(line).indent, clusters.string(clusters.trimmed({0, *colon})),
                    clusters.string(clusters.trimmed({clusters.next(*colon), clusters.size()}))};
 }
 
@@ -153,47 +231,6 @@ std::optional<QString> itemText(const QString& line)
     return clusters.string({content.start + 2, content.end});
 }
 
-FrontMatter parse(const QStringList& lines, int depthLeft)
-{
-    FrontMatter result;
-    qsizetype i = 0;
-    while (i < lines.size()) {
-        const std::optional<KeyLine> keyLine = readKeyLine(lines.at(i++));
-        if (!keyLine)
-            continue;
-        if (!keyLine->valueText.isEmpty()) {
-            result.insert(keyLine->key, parseValue(keyLine->valueText, depthLeft));
-            continue;
-        }
-        const int childIndent = keyLine->indent + 2;
-        const qsizetype begin = i;
-        while (i < lines.size()
-               && (isBlank(lines.at(i)) || FrontMatterParser::leadingSpaces(lines.at(i)) >= childIndent))
-            ++i;
-        result.insert(keyLine->key, nestedValue(lines.mid(begin, i - begin), childIndent, depthLeft));
-    }
-    return result;
-}
-
-FrontMatterValue parseBlockArray(const QStringList& lines, int depthLeft)
-{
-    FrontMatterValue::Array items;
-    qsizetype i = 0;
-    while (i < lines.size()) {
-        const QString& line = lines.at(i++);
-        const std::optional<QString> text = itemText(line);
-        if (!text)
-            continue;
-        const int indent = FrontMatterParser::leadingSpaces(line);
-        const qsizetype begin = i;
-        while (i < lines.size()
-               && (isBlank(lines.at(i)) || FrontMatterParser::leadingSpaces(lines.at(i)) > indent))
-            ++i;
-        items.append(itemValue(*text, lines.mid(begin, i - begin), depthLeft - 1));
-    }
-    return FrontMatterValue::fromArray(items);
-}
-
 } // namespace FrontMatterSyntax
 
 namespace FrontMatterParser {
@@ -203,27 +240,27 @@ std::optional<FrontMatter> extract(const QString& text)
     qsizetype next = 0;
     if (!isFence(lineAt(text, 0, &next), false))
         return std::nullopt;
-    QStringList content;
+    Lines content;
     while (next <= text.size()) {
-        QString line = lineAt(text, next, &next);
+        const QStringView line = lineAt(text, next, &next);
         if (isFence(line, true)) {
-            if (content.isEmpty())
+            if (content.empty())
                 return std::nullopt;
-            return FrontMatterSyntax::parse(content, maxDepth);
+            return parseLines(content, maxDepth);
         }
-        content.append(std::move(line));
+        content.push_back(makeLine(line));
     }
     return std::nullopt;
 }
 
 FrontMatter parse(const QStringList& lines)
 {
-    return FrontMatterSyntax::parse(lines, maxDepth);
+    return parseLines(makeLines(lines), maxDepth);
 }
 
 FrontMatterValue parseBlockArray(const QStringList& lines, int /*baseIndent*/)
 {
-    return FrontMatterSyntax::parseBlockArray(lines, maxDepth);
+    return parseItems(makeLines(lines), maxDepth);
 }
 
 std::optional<qsizetype> findColon(const QString& line)
@@ -247,7 +284,7 @@ std::optional<qsizetype> findColon(const QString& line)
 
 int leadingSpaces(const QString& line)
 {
-    return indentOf(TextClusters(line));
+    return makeLine(line).indent;
 }
 
 QStringList splitFlowArray(const QString& inside)

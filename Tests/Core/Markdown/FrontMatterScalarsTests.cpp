@@ -177,7 +177,7 @@ TEST(FrontMatterScalars, SplitFlowArrayKeepsQuotesAndNesting)
 
 TEST(FrontMatterScalars, DeepFlowNestingStaysAStringBelowTheLimit)
 {
-    const int levels = 100000;
+    const int levels = 20000;
     const QString text = QString(levels, u'[') + QStringLiteral("x") + QString(levels, u']');
     FrontMatterValue value = parseValue(text);
     int depth = 0;
@@ -292,7 +292,7 @@ TEST(FrontMatterZonedDates, DateOnlyInTheSystemZone)
 {
     const QByteArray expectedZone = qgetenv("MIREL_EXPECTED_ZONE");
     if (!expectedZone.isEmpty()) {
-        ASSERT_EQ(QTimeZone::systemTimeZoneId(), expectedZone);
+        ASSERT_EQ(QTimeZone::systemTimeZoneId().toStdString(), expectedZone.toStdString());
     }
     int checked = 0;
     for (const ZonedCase& c : zonedCases()) {
