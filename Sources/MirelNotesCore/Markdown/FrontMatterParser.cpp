@@ -102,6 +102,25 @@ FrontMatterValue overflowText(const Lines& lines)
     return FrontMatterValue::fromString(text);
 }
 
+// The first ":" outside quotes that ends the line or is followed by a space.
+std::optional<qsizetype> keyColon(const TextClusters& clusters)
+{
+    bool singleQuoted = false;
+    bool doubleQuoted = false;
+    for (qsizetype pos = 0; pos < clusters.size(); pos = clusters.next(pos)) {
+        if (clusters.isChar(pos, u'\'') && !doubleQuoted) {
+            singleQuoted = !singleQuoted;
+        } else if (clusters.isChar(pos, u'"') && !singleQuoted) {
+            doubleQuoted = !doubleQuoted;
+        } else if (clusters.isChar(pos, u':') && !singleQuoted && !doubleQuoted) {
+            const qsizetype after = clusters.next(pos);
+            if (after == clusters.size() || clusters.isChar(after, u' '))
+                return pos;
+        }
+    }
+    return std::nullopt;
+}
+
 FrontMatter parseLines(const Lines& lines, int depthLeft);
 FrontMatterValue parseItems(const Lines& lines, int depthLeft);
 
@@ -177,10 +196,25 @@ FrontMatterValue parseItems(const Lines& lines, int depthLeft)
     return FrontMatterValue::fromArray(items);
 }
 
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 bool isFence(QStringView line, bool closing)
 {
-    const QString text = trimmed(line.toString());
-    return text == QLatin1String("---") || (closing && text == QLatin1String("..."));
+    // Every line of a block is tested; ASCII lines (nearly all) need no
+    // character table.
+    if (!isAscii(line)) {
+        const QString text = trimmed(line.toString());
+        return text == QLatin1String("---") || (closing && text == QLatin1String("..."));
+    }
+    const auto isBlankUnit = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (!line.isEmpty() && isBlankUnit(line.front()))
+        line = line.mid(1);
+    while (!line.isEmpty() && isBlankUnit(line.back()))
+        line.chop(1);
+    return line == u"---" || (closing && line == u"...");
 }
 
 // The line that starts at from, up to (not including) the next line feed.
@@ -215,7 +249,7 @@ std::optional<KeyLine> readKeyLine(const QString& line)
     const TextRange content = clusters.trimmed({0, clusters.size()});
     if (content.isEmpty() || clusters.isChar(content.start, u'#'))
         return std::nullopt;
-    const std::optional<qsizetype> colon = FrontMatterParser::findColon(line);
+    const std::optional<qsizetype> colon = keyColon(clusters);
     if (!colon)
         return std::nullopt;
     return KeyLine{makeLine(line).indent, clusters.string(clusters.trimmed({0, *colon})),
@@ -265,21 +299,7 @@ FrontMatterValue parseBlockArray(const QStringList& lines, int /*baseIndent*/)
 
 std::optional<qsizetype> findColon(const QString& line)
 {
-    const TextClusters clusters(line);
-    bool singleQuoted = false;
-    bool doubleQuoted = false;
-    for (qsizetype pos = 0; pos < clusters.size(); pos = clusters.next(pos)) {
-        if (clusters.isChar(pos, u'\'') && !doubleQuoted) {
-            singleQuoted = !singleQuoted;
-        } else if (clusters.isChar(pos, u'"') && !singleQuoted) {
-            doubleQuoted = !doubleQuoted;
-        } else if (clusters.isChar(pos, u':') && !singleQuoted && !doubleQuoted) {
-            const qsizetype after = clusters.next(pos);
-            if (after == clusters.size() || clusters.isChar(after, u' '))
-                return pos;
-        }
-    }
-    return std::nullopt;
+    return keyColon(TextClusters(line));
 }
 
 int leadingSpaces(const QString& line)

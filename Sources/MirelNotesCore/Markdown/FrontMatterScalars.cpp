@@ -187,6 +187,20 @@ std::optional<FrontMatterValue> emptyMap(const TextClusters& text, int depthLeft
     return FrontMatterValue::fromDict(FrontMatter());
 }
 
+// "true" and "yes", "false" and "no", in any letter case.
+std::optional<bool> flagWord(const QString& text)
+{
+    // Lower-casing may change a length, so the bounds are generous.
+    if (text.size() < 2 || text.size() > 10)
+        return std::nullopt;
+    const QString lower = text.toLower();
+    if (lower == QLatin1String("true") || lower == QLatin1String("yes"))
+        return true;
+    if (lower == QLatin1String("false") || lower == QLatin1String("no"))
+        return false;
+    return std::nullopt;
+}
+
 std::optional<FrontMatterValue> number(const QString& text)
 {
     if (const std::optional<qint64> integer = parseInteger(text))
@@ -202,19 +216,17 @@ std::optional<FrontMatterValue> number(const QString& text)
 
 namespace FrontMatterSyntax {
 
-FrontMatterValue parseValue(const QString& raw, int depthLeft)
+FrontMatterValue parseValue(const QString& text, int depthLeft)
 {
-    const QString text = trimmed(raw);
+    const TextClusters clusters(text);
+    if (clusters.trimmed({0, clusters.size()}) != TextRange{0, clusters.size()})
+        return parseValue(trimmed(text), depthLeft);
     if (text.isEmpty() || text == QLatin1String("null") || text == QLatin1String("~"))
         return FrontMatterValue();
-    const TextClusters clusters(text);
     if (std::optional<FrontMatterValue> quoted = quotedString(clusters))
         return *quoted;
-    const QString lower = text.toLower();
-    if (lower == QLatin1String("true") || lower == QLatin1String("yes"))
-        return FrontMatterValue::fromBool(true);
-    if (lower == QLatin1String("false") || lower == QLatin1String("no"))
-        return FrontMatterValue::fromBool(false);
+    if (const std::optional<bool> flag = flagWord(text))
+        return FrontMatterValue::fromBool(*flag);
     if (std::optional<FrontMatterValue> array = flowArray(clusters, depthLeft))
         return *array;
     if (std::optional<FrontMatterValue> map = emptyMap(clusters, depthLeft))
