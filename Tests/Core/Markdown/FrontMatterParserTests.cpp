@@ -1,3 +1,4 @@
+#include "FrontMatterTestValues.h"
 #include "MirelNotesCore/Markdown/FrontMatterParser.h"
 
 #include <gtest/gtest.h>
@@ -5,24 +6,7 @@
 namespace {
 
 using FrontMatterParser::extract;
-using Array = FrontMatterValue::Array;
-
-FrontMatterValue str(const char* text) { return FrontMatterValue::fromString(QString::fromUtf8(text)); }
-FrontMatterValue integer(qint64 n) { return FrontMatterValue::fromInt(n); }
-FrontMatterValue array(const Array& elements) { return FrontMatterValue::fromArray(elements); }
-
-FrontMatter dict(std::initializer_list<std::pair<const char*, FrontMatterValue>> entries)
-{
-    FrontMatter result;
-    for (const auto& [key, value] : entries)
-        result.insert(QString::fromUtf8(key), value);
-    return result;
-}
-
-FrontMatterValue map(std::initializer_list<std::pair<const char*, FrontMatterValue>> entries)
-{
-    return FrontMatterValue::fromDict(dict(entries));
-}
+using namespace FrontMatterTest;
 
 struct BlockCase {
     const char* name;

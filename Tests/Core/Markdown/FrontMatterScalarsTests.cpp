@@ -1,3 +1,4 @@
+#include "FrontMatterTestValues.h"
 #include "MirelNotesCore/Markdown/FrontMatterParser.h"
 
 #include <QCoreApplication>
@@ -14,14 +15,10 @@
 
 namespace {
 
+using namespace FrontMatterTest;
 using Kind = FrontMatterValue::Kind;
 using FrontMatterParser::parseDate;
 using FrontMatterParser::parseValue;
-
-FrontMatterValue str(const char* text) { return FrontMatterValue::fromString(QString::fromUtf8(text)); }
-FrontMatterValue integer(qint64 n) { return FrontMatterValue::fromInt(n); }
-FrontMatterValue real(double x) { return FrontMatterValue::fromDouble(x); }
-FrontMatterValue flag(bool b) { return FrontMatterValue::fromBool(b); }
 
 QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {
@@ -32,6 +29,14 @@ struct TypingCase {
     const char* text;
     FrontMatterValue expected;
 };
+
+void checkTyping(const std::vector<TypingCase>& cases)
+{
+    for (const TypingCase& c : cases) {
+        const FrontMatterValue actual = parseValue(QString::fromUtf8(c.text));
+        EXPECT_TRUE(actual.isSame(c.expected)) << c.text << " gave " << actual.asString().toStdString();
+    }
+}
 
 TEST(FrontMatterScalars, TypingRulesInOrder)
 {
@@ -117,10 +122,7 @@ TEST(FrontMatterScalars, TypingRulesInOrder)
         {"a: b", str("a: b")},
         {"x # not a comment", str("x # not a comment")},
     };
-    for (const TypingCase& c : cases) {
-        const FrontMatterValue actual = parseValue(QString::fromUtf8(c.text));
-        EXPECT_TRUE(actual.isSame(c.expected)) << c.text << " gave " << actual.asString().toStdString();
-    }
+    checkTyping(cases);
 }
 
 TEST(FrontMatterScalars, QuotesGoByCharacters)
@@ -134,7 +136,6 @@ TEST(FrontMatterScalars, QuotesGoByCharacters)
 
 TEST(FrontMatterScalars, FlowArrays)
 {
-    const auto array = [](FrontMatterValue::Array elements) { return FrontMatterValue::fromArray(elements); };
     const std::vector<TypingCase> cases{
         {"[a, b, c]", array({str("a"), str("b"), str("c")})},
         {"[1, word, 2.5, true, null]", array({integer(1), str("word"), real(2.5), flag(true), FrontMatterValue()})},
@@ -148,10 +149,7 @@ TEST(FrontMatterScalars, FlowArrays)
         {"[a]]", array({str("a]")})},
         {"[[a, b]", array({str("[a, b")})},
     };
-    for (const TypingCase& c : cases) {
-        const FrontMatterValue actual = parseValue(QString::fromUtf8(c.text));
-        EXPECT_TRUE(actual.isSame(c.expected)) << c.text << " gave " << actual.asString().toStdString();
-    }
+    checkTyping(cases);
 }
 
 TEST(FrontMatterScalars, SplitFlowArrayKeepsQuotesAndNesting)

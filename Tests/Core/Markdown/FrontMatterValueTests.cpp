@@ -1,3 +1,4 @@
+#include "FrontMatterTestValues.h"
 #include "MirelNotesCore/Markdown/FrontMatterValue.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ namespace {
 
 using Kind = FrontMatterValue::Kind;
 
-FrontMatterValue str(const char* text) { return FrontMatterValue::fromString(QString::fromUtf8(text)); }
+using FrontMatterTest::str;
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 

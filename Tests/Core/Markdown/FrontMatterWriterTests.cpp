@@ -1,3 +1,4 @@
+#include "FrontMatterTestValues.h"
 #include "MirelNotesCore/Markdown/FrontMatterParser.h"
 
 #include <gtest/gtest.h>
@@ -8,25 +9,7 @@
 namespace {
 
 using Reason = FrontMatterRefusal::Reason;
-using Array = FrontMatterValue::Array;
-
-FrontMatterValue str(const char* text) { return FrontMatterValue::fromString(QString::fromUtf8(text)); }
-FrontMatterValue integer(qint64 n) { return FrontMatterValue::fromInt(n); }
-FrontMatterValue real(double x) { return FrontMatterValue::fromDouble(x); }
-FrontMatterValue array(const Array& elements) { return FrontMatterValue::fromArray(elements); }
-
-FrontMatter dict(std::initializer_list<std::pair<const char*, FrontMatterValue>> entries)
-{
-    FrontMatter result;
-    for (const auto& [key, value] : entries)
-        result.insert(QString::fromUtf8(key), value);
-    return result;
-}
-
-FrontMatterValue map(std::initializer_list<std::pair<const char*, FrontMatterValue>> entries)
-{
-    return FrontMatterValue::fromDict(dict(entries));
-}
+using namespace FrontMatterTest;
 
 QString written(const FrontMatter& input)
 {
