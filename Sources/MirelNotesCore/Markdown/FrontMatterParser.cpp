@@ -44,8 +44,10 @@ Line makeLine(QStringView text)
         line.indent -= 1;
     }
     line.indentUnits = pos;
-    line.blank = pos == text.size()
-        || (text.at(pos).unicode() >= 0x80 && isBlank(text.mid(pos).toString()));
+    // Past the indentation, any ASCII but a space is content; the rest (a
+    // marked space, other space separators) goes by characters.
+    const bool plainContent = pos < text.size() && text.at(pos).unicode() < 0x80 && text.at(pos) != u' ';
+    line.blank = pos == text.size() || (!plainContent && isBlank(text.mid(pos).toString()));
     return line;
 }
 

@@ -113,6 +113,7 @@ TEST(FrontMatterParser, Nesting)
         {"tab keys as space keys", "---\nm:\n\tk:\n\t\tx: 1\n---", dict({{"m", map({{"k", map({{"x", integer(1)}})}})}})},
         {"one column is not nested", "---\nm:\n a: 1\n---", dict({{"m", FrontMatterValue()}, {"a", integer(1)}})},
         {"blank lines inside", "---\nm:\n\n  a: 1\n\n  b: 2\n---", dict({{"m", map({{"a", integer(1)}, {"b", integer(2)}})}})},
+        {"a marked space is blank too", "---\nm:\n  \u0301\n  a: 1\n---", dict({{"m", map({{"a", integer(1)}})}})},
         {"nothing nested", "---\nm:\nn: 1\n---", dict({{"m", FrontMatterValue()}, {"n", integer(1)}})},
         {"three levels", "---\na:\n  b:\n    c: 1\n  d: 2\n---",
          dict({{"a", map({{"b", map({{"c", integer(1)}})}, {"d", integer(2)}})}})},
