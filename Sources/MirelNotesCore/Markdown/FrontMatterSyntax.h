@@ -1,0 +1,35 @@
+#pragma once
+
+#include "FrontMatterValue.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The reader's line rules, shared by the reader and by the writer, which checks
+// every line it writes with them. Internal to the front-matter files.
+namespace FrontMatterSyntax {
+
+// Without leading and trailing horizontal white space (by characters).
+QString trimmed(const QString& text);
+bool isBlank(const QString& line);
+
+// A key line as the reader takes it.
+struct KeyLine {
+    int indent = 0;
+    QString key;
+    QString valueText; // trimmed; empty opens a nested block
+};
+// None for blank lines, comments and lines without a key colon.
+std::optional<KeyLine> readKeyLine(const QString& line);
+// The item text of a block-array item line (trimmed text after "- "), or none.
+std::optional<QString> itemText(const QString& line);
+
+// The reader with an explicit nesting allowance: a container is built only
+// while depthLeft >= 1, and its contents get one less.
+FrontMatter parse(const QStringList& lines, int depthLeft);
+FrontMatterValue parseBlockArray(const QStringList& lines, int depthLeft);
+FrontMatterValue parseValue(const QString& text, int depthLeft);
+
+} // namespace FrontMatterSyntax
