@@ -1,13 +1,12 @@
 // Reading and writing front matter over realistic notes (~20 KB, 10-40 keys),
-// with libyaml parsing the same blocks in the same run as the peer.
-//
-// libyaml is loaded at run time (libyaml-0.so.2 from Debian's libyaml-dev),
-// since the benchmark programs link only the core library.
+// with libyaml parsing the same blocks in the same run as the peer (when the
+// bench build found it).
 #include "MirelNotesCore/Markdown/FrontMatterParser.h"
 
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
+#ifdef MIREL_HAVE_LIBYAML
 #include <yaml.h>
+#endif
 
 #include <random>
 #include <vector>
@@ -84,53 +83,27 @@ const Corpus& corpus()
     return built;
 }
 
-// The few libyaml entry points the peer needs.
-struct LibYaml {
-    decltype(&yaml_parser_initialize) initialize = nullptr;
-    decltype(&yaml_parser_set_input_string) setInput = nullptr;
-    decltype(&yaml_parser_parse) parse = nullptr;
-    decltype(&yaml_event_delete) deleteEvent = nullptr;
-    decltype(&yaml_parser_delete) deleteParser = nullptr;
-
-    bool loaded() const { return initialize && setInput && parse && deleteEvent && deleteParser; }
-};
-
-const LibYaml& libYaml()
-{
-    static const LibYaml yaml = [] {
-        LibYaml result;
-        void* handle = dlopen("libyaml-0.so.2", RTLD_NOW);
-        if (!handle)
-            return result;
-        result.initialize = reinterpret_cast<decltype(result.initialize)>(dlsym(handle, "yaml_parser_initialize"));
-        result.setInput = reinterpret_cast<decltype(result.setInput)>(dlsym(handle, "yaml_parser_set_input_string"));
-        result.parse = reinterpret_cast<decltype(result.parse)>(dlsym(handle, "yaml_parser_parse"));
-        result.deleteEvent = reinterpret_cast<decltype(result.deleteEvent)>(dlsym(handle, "yaml_event_delete"));
-        result.deleteParser = reinterpret_cast<decltype(result.deleteParser)>(dlsym(handle, "yaml_parser_delete"));
-        return result;
-    }();
-    return yaml;
-}
-
 // Parses one block's events to the end, as a YAML loader's first stage does.
-int yamlEvents(const LibYaml& yaml, const QByteArray& block)
+#ifdef MIREL_HAVE_LIBYAML
+int yamlEvents(const QByteArray& block)
 {
     yaml_parser_t parser;
-    yaml.initialize(&parser);
-    yaml.setInput(&parser, reinterpret_cast<const unsigned char*>(block.constData()), size_t(block.size()));
+    yaml_parser_initialize(&parser);
+    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(block.constData()), size_t(block.size()));
     int events = 0;
     bool done = false;
     while (!done) {
         yaml_event_t event;
-        if (!yaml.parse(&parser, &event))
+        if (!yaml_parser_parse(&parser, &event))
             break;
         done = event.type == YAML_STREAM_END_EVENT;
-        yaml.deleteEvent(&event);
+        yaml_event_delete(&event);
         ++events;
     }
-    yaml.deleteParser(&parser);
+    yaml_parser_delete(&parser);
     return events;
 }
+#endif
 
 void BM_ExtractOneNote(benchmark::State& state)
 {
@@ -144,22 +117,19 @@ void BM_ExtractOneNote(benchmark::State& state)
 }
 BENCHMARK(BM_ExtractOneNote);
 
+#ifdef MIREL_HAVE_LIBYAML
 void BM_LibyamlOneBlock(benchmark::State& state)
 {
-    const LibYaml& yaml = libYaml();
-    if (!yaml.loaded()) {
-        state.SkipWithError("libyaml-0.so.2 not found");
-        return;
-    }
     const std::vector<QByteArray>& blocks = corpus().blocks;
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(yamlEvents(yaml, blocks[i]));
+        benchmark::DoNotOptimize(yamlEvents(blocks[i]));
         i = (i + 1) % blocks.size();
     }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LibyamlOneBlock);
+#endif
 
 void BM_ExtractCorpus(benchmark::State& state)
 {
@@ -171,20 +141,17 @@ void BM_ExtractCorpus(benchmark::State& state)
 }
 BENCHMARK(BM_ExtractCorpus)->Unit(benchmark::kMillisecond);
 
+#ifdef MIREL_HAVE_LIBYAML
 void BM_LibyamlCorpus(benchmark::State& state)
 {
-    const LibYaml& yaml = libYaml();
-    if (!yaml.loaded()) {
-        state.SkipWithError("libyaml-0.so.2 not found");
-        return;
-    }
     for (auto _ : state) {
         for (const QByteArray& block : corpus().blocks)
-            benchmark::DoNotOptimize(yamlEvents(yaml, block));
+            benchmark::DoNotOptimize(yamlEvents(block));
     }
     state.SetItemsProcessed(state.iterations() * corpusSize);
 }
 BENCHMARK(BM_LibyamlCorpus)->Unit(benchmark::kMillisecond);
+#endif
 
 void BM_SerializeCorpus(benchmark::State& state)
 {

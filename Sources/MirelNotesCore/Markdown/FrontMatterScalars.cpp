@@ -3,6 +3,7 @@
 // needs so that every value it writes reads back as itself.
 #include "FrontMatterParser.h"
 
+#include "DecimalInteger.h"
 #include "FrontMatterSyntax.h"
 #include "TextClusters.h"
 
@@ -63,29 +64,6 @@ std::optional<QDateTime> parseDateTime(const QString& text)
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
-}
-
-// An optional sign and ASCII digits that fit in 64 bits.
-std::optional<qint64> parseInteger(QStringView text)
-{
-    const bool negative = text.startsWith(u'-');
-    if (negative || text.startsWith(u'+'))
-        text = text.mid(1);
-    if (text.isEmpty())
-        return std::nullopt;
-    // Accumulate as a negative number: its range reaches one further.
-    qint64 value = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const int digit = c.unicode() - u'0';
-        if (value < (std::numeric_limits<qint64>::min() + digit) / 10)
-            return std::nullopt;
-        value = value * 10 - digit;
-    }
-    if (!negative && value == std::numeric_limits<qint64>::min())
-        return std::nullopt;
-    return negative ? value : -value;
 }
 
 locale_t cLocale()
@@ -203,7 +181,7 @@ std::optional<bool> flagWord(const QString& text)
 
 std::optional<FrontMatterValue> number(const QString& text)
 {
-    if (const std::optional<qint64> integer = parseInteger(text))
+    if (const std::optional<qint64> integer = parseDecimalInteger(text))
         return FrontMatterValue::fromInt(*integer);
     if (const std::optional<double> real = parseDouble(text))
         return FrontMatterValue::fromDouble(*real);

@@ -1,3 +1,4 @@
+#include "MirelNotesCore/Markdown/DecimalInteger.h"
 #include "MirelNotesCore/Markdown/EmojiData.h"
 #include "MirelNotesCore/Markdown/InlineIndex.h"
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
@@ -35,28 +36,6 @@ bool isEscapable(char16_t c)
 bool isTrailingUrlPunctuation(char16_t c)
 {
     return std::u16string_view(u".,;:!?'\"").find(c) != std::u16string_view::npos;
-}
-
-// A decimal integer with an optional sign; nothing when it is not one or does
-// not fit in 64 bits.
-std::optional<qint64> parseSize(QStringView text)
-{
-    const bool negative = text.startsWith(u'-');
-    if (negative || text.startsWith(u'+'))
-        text = text.mid(1);
-    if (text.isEmpty())
-        return std::nullopt;
-    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
-    quint64 magnitude = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const unsigned digit = c.unicode() - u'0';
-        if (magnitude > (limit - digit) / 10)
-            return std::nullopt;
-        magnitude = magnitude * 10 + digit;
-    }
-    return negative ? qint64(0 - magnitude) : qint64(magnitude);
 }
 
 // An emphasis span whose inner text is still to be scanned.
@@ -505,7 +484,7 @@ Step InlineScanner::emojiShortcode(int p, int lim) const
     const QString name = string(nameStart, nameEnd);
     if (!EmojiData::table().contains(name.toLower()))
         return advance;
-    const std::optional<qint64> size = bar < 0 ? std::nullopt : parseSize(view(bar + 1, close));
+    const std::optional<qint64> size = bar < 0 ? std::nullopt : parseDecimalInteger(view(bar + 1, close));
     return found(Emoji{name, size}, p, close + 1);
 }
 
