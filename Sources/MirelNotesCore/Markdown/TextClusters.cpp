@@ -1,0 +1,201 @@
+#include "MirelNotesCore/Markdown/TextClusters.h"
+
+#include <QChar>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace CharClass {
+
+bool isLetter(char32_t codePoint)
+{
+    return QChar::isLetter(codePoint);
+}
+
+bool isNumeric(char32_t codePoint)
+{
+    return QChar::isNumber(codePoint);
+}
+
+bool isWhiteSpace(char32_t codePoint)
+{
+    return QChar::isSpace(codePoint);
+}
+
+bool isHorizontalSpace(char32_t codePoint)
+{
+    return codePoint == U'\t' || QChar::category(codePoint) == QChar::Separator_Space;
+}
+
+} // namespace CharClass
+
+namespace {
+
+bool isAscii(QChar c)
+{
+    return c.unicode() < 0x80;
+}
+
+} // namespace
+
+TextClusters::TextClusters()
+    : m_boundary(1, true)
+{
+}
+
+// Between two ASCII characters there is always a cluster boundary, except
+// inside CR LF, and no ASCII character extends or prepends to a neighbour
+// except through non-ASCII ones. So only stretches of non-ASCII text, with the
+// ASCII character on each side, go through QTextBoundaryFinder (measured about
+// fifteen times faster on Markdown than running it over the whole text).
+TextClusters::TextClusters(const QString& text)
+    : m_text(text)
+    , m_boundary(static_cast<size_t>(text.size()) + 1, false)
+{
+    m_boundary[0] = true;
+    m_boundary[static_cast<size_t>(text.size())] = true;
+    qsizetype pos = 0;
+    while (pos < m_text.size()) {
+        if (isAscii(m_text[pos])) {
+            markAsciiBoundary(pos);
+            ++pos;
+        } else {
+            pos = markMixedWindow(pos);
+        }
+    }
+}
+
+void TextClusters::markAsciiBoundary(qsizetype pos)
+{
+    const bool insideCrLf = pos > 0 && m_text[pos] == u'\n' && m_text[pos - 1] == u'\r';
+    m_boundary[static_cast<size_t>(pos)] = !insideCrLf;
+}
+
+// Marks the boundaries inside the window that runs from the ASCII character
+// before firstNonAscii to the ASCII character after the non-ASCII stretch
+// (stretches one ASCII character apart share a window, since that character
+// may join both). The window's outer edges lie between ASCII characters and
+// follow the ASCII rule. Returns the window's end.
+qsizetype TextClusters::markMixedWindow(qsizetype firstNonAscii)
+{
+    const qsizetype n = m_text.size();
+    const qsizetype windowStart = firstNonAscii > 0 ? firstNonAscii - 1 : 0;
+    qsizetype stretchEnd = firstNonAscii;
+    qsizetype windowEnd = firstNonAscii;
+    for (;;) {
+        while (stretchEnd < n && !isAscii(m_text[stretchEnd]))
+            ++stretchEnd;
+        windowEnd = std::min(stretchEnd + 1, n);
+        if (windowEnd >= n || isAscii(m_text[windowEnd]))
+            break;
+        stretchEnd = windowEnd;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, m_text.constData() + windowStart,
+                               windowEnd - windowStart);
+    for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary()) {
+        const qsizetype pos = windowStart + at;
+        if (pos > windowStart && pos < windowEnd)
+            m_boundary[static_cast<size_t>(pos)] = true;
+    }
+    // The ASCII character that closes the window is handled by the ASCII rule
+    // from its own position on; its start came from the finder above.
+    return stretchEnd < n ? stretchEnd + 1 : n;
+}
+
+bool TextClusters::isBoundary(qsizetype pos) const
+{
+    return pos >= 0 && pos <= size() && m_boundary[static_cast<size_t>(pos)];
+}
+
+qsizetype TextClusters::next(qsizetype pos) const
+{
+    if (pos >= size())
+        return size();
+    ++pos;
+    while (!m_boundary[static_cast<size_t>(pos)])
+        ++pos;
+    return pos;
+}
+
+qsizetype TextClusters::previous(qsizetype pos) const
+{
+    if (pos <= 0)
+        return 0;
+    pos = std::min(pos, size()) - 1;
+    while (!m_boundary[static_cast<size_t>(pos)])
+        --pos;
+    return pos;
+}
+
+qsizetype TextClusters::advance(qsizetype pos, qsizetype count, qsizetype limit) const
+{
+    for (; count > 0 && pos < limit; --count)
+        pos = next(pos);
+    return std::min(pos, limit);
+}
+
+qsizetype TextClusters::count(TextRange range) const
+{
+    qsizetype clusters = 0;
+    for (qsizetype pos = range.start; pos < range.end; pos = next(pos))
+        ++clusters;
+    return clusters;
+}
+
+char32_t TextClusters::codePoint(qsizetype pos) const
+{
+    const QChar c = m_text[pos];
+    if (c.isHighSurrogate() && pos + 1 < size() && m_text[pos + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, m_text[pos + 1]);
+    return c.unicode();
+}
+
+bool TextClusters::isChar(qsizetype pos, char16_t c) const
+{
+    return pos >= 0 && pos < size() && m_text[pos] == c && m_boundary[static_cast<size_t>(pos) + 1];
+}
+
+bool TextClusters::startsWith(qsizetype pos, QStringView literal, qsizetype limit) const
+{
+    if (pos < 0 || pos + literal.size() > std::min(limit, size()))
+        return false;
+    for (qsizetype i = 0; i < literal.size(); ++i) {
+        if (!isChar(pos + i, literal[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+std::optional<qsizetype> TextClusters::find(QStringView literal, TextRange within) const
+{
+    for (qsizetype pos = within.start; pos < within.end; pos = next(pos)) {
+        if (startsWith(pos, literal, within.end))
+            return pos;
+    }
+    return std::nullopt;
+}
+
+TextRange TextClusters::trimmed(TextRange range) const
+{
+    qsizetype start = range.start;
+    while (start < range.end && isHorizontalSpace(start))
+        start = next(start);
+    qsizetype end = range.end;
+    while (end > start && isHorizontalSpace(previous(end)))
+        end = previous(end);
+    return {start, end};
+}
+
+qsizetype TextClusters::lineEnd(qsizetype pos, qsizetype limit) const
+{
+    for (; pos < limit; pos = next(pos)) {
+        if (isChar(pos, u'\n'))
+            return pos;
+    }
+    return limit;
+}
+
+QStringView TextClusters::view(TextRange range) const
+{
+    return QStringView(m_text).mid(range.start, range.length());
+}

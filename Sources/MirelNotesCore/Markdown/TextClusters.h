@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+// The character layer of the Markdown model.
+//
+// Markdown is read as user-perceived characters (extended grapheme clusters),
+// while every position handed around is a QString index (UTF-16 unit), so the
+// text views can use the positions as they are. TextClusters holds a text and
+// its cluster boundary table, built once; all parsers of one text share it.
+//
+//     const TextClusters text(noteText);
+//     for (qsizetype pos = 0; pos < text.size(); pos = text.next(pos)) {
+//         if (text.isChar(pos, u'#')) ...          // exactly "#", not "#" + a mark
+//         if (text.isLetter(pos)) ...              // classified by the first code point
+//     }
+//     const TextRange line{0, text.lineEnd(0, text.size())};
+//     const TextRange content = text.trimmed(line);
+//
+// Rules every caller relies on:
+// - positions passed in are cluster boundaries; `next` and `previous` step by
+//   one cluster and never split one;
+// - a one-character literal matches only a cluster made of that one code point:
+//   CR LF is one cluster and is not a line feed, "#" followed by a combining
+//   mark is not "#";
+// - a cluster is classified by its first code point (see CharClass);
+// - the table is immutable after construction, so one instance may be read
+//   from several threads at once. Pass it by reference: copying copies the table.
+
+// A half-open range [start, end) of QString indices.
+struct TextRange {
+    qsizetype start = 0;
+    qsizetype end = 0;
+
+    qsizetype length() const { return end - start; }
+    bool isEmpty() const { return end <= start; }
+
+    friend bool operator==(const TextRange&, const TextRange&) = default;
+};
+
+// Classification of one code point by its Unicode properties.
+namespace CharClass {
+// General category L (all letters, any script).
+bool isLetter(char32_t codePoint);
+// General category N (Nd, Nl, No): every character with a numeric value apart
+// from the few CJK ideographs that carry one only as a Han reading.
+bool isNumeric(char32_t codePoint);
+// The Unicode White_Space property: tab, line feed, vertical tab, form feed,
+// carriage return, space, U+0085, and the Zs, Zl and Zp characters.
+bool isWhiteSpace(char32_t codePoint);
+// Horizontal white space for trimming: the tab and the space separators (Zs).
+bool isHorizontalSpace(char32_t codePoint);
+} // namespace CharClass
+
+class TextClusters {
+public:
+    TextClusters();
+    explicit TextClusters(const QString& text);
+
+    const QString& text() const { return m_text; }
+    qsizetype size() const { return m_text.size(); }
+
+    bool isBoundary(qsizetype pos) const;
+    // The end of the cluster that starts at pos (size() from size() on).
+    qsizetype next(qsizetype pos) const;
+    // The start of the cluster that ends at pos (0 at 0).
+    qsizetype previous(qsizetype pos) const;
+    // The position count clusters after pos, stopping at limit.
+    qsizetype advance(qsizetype pos, qsizetype count, qsizetype limit) const;
+    // The number of clusters in range.
+    qsizetype count(TextRange range) const;
+
+    // The first code point of the cluster at pos (an unpaired surrogate stands
+    // for itself).
+    char32_t codePoint(qsizetype pos) const;
+    // True when the cluster at pos is exactly the one code point c.
+    bool isChar(qsizetype pos, char16_t c) const;
+    // True when the text at pos reads literal, every code unit of it a
+    // single-code-point cluster, ending at or before limit.
+    bool startsWith(qsizetype pos, QStringView literal, qsizetype limit) const;
+    // The first position in within where literal starts (as startsWith).
+    std::optional<qsizetype> find(QStringView literal, TextRange within) const;
+
+    bool isLetter(qsizetype pos) const { return CharClass::isLetter(codePoint(pos)); }
+    bool isNumeric(qsizetype pos) const { return CharClass::isNumeric(codePoint(pos)); }
+    bool isWhiteSpace(qsizetype pos) const { return CharClass::isWhiteSpace(codePoint(pos)); }
+    bool isHorizontalSpace(qsizetype pos) const { return CharClass::isHorizontalSpace(codePoint(pos)); }
+
+    // range without leading and trailing horizontal white space.
+    TextRange trimmed(TextRange range) const;
+    // The first line-feed cluster at or after pos, or limit.
+    qsizetype lineEnd(qsizetype pos, qsizetype limit) const;
+
+    QStringView view(TextRange range) const;
+    QString string(TextRange range) const { return view(range).toString(); }
+
+private:
+    void markAsciiBoundary(qsizetype pos);
+    qsizetype markMixedWindow(qsizetype firstNonAscii);
+
+    QString m_text;
+    // m_boundary[i] is true when a cluster starts (or the text ends) at i.
+    std::vector<bool> m_boundary;
+};
