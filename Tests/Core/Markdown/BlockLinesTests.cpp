@@ -1,0 +1,161 @@
+#include "MirelNotesCore/Markdown/BlockLines.h"
+
+#include <gtest/gtest.h>
+
+using namespace MarkdownTokenizer;
+
+namespace {
+
+const QString acute = QStringLiteral("\u0301");
+
+TextRange whole(const TextClusters& text)
+{
+    return {0, text.size()};
+}
+
+TEST(BlockLines, FenceOpenings)
+{
+    struct Case {
+        QString line;
+        std::optional<FenceInfo> fence;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("```"), FenceInfo{u'`', 3, std::nullopt}},
+        {QStringLiteral("````swift"), FenceInfo{u'`', 4, QStringLiteral("swift")}},
+        {QStringLiteral("   ~~~  Two Words  "), FenceInfo{u'~', 3, QStringLiteral("Two Words")}},
+        {QStringLiteral("~~~ a`b"), FenceInfo{u'~', 3, QStringLiteral("a`b")}},
+        {QStringLiteral("``` a`b"), std::nullopt},
+        {QStringLiteral("    ```"), std::nullopt},
+        {QStringLiteral("\t```"), std::nullopt},
+        {QStringLiteral("``"), std::nullopt},
+        {QStringLiteral("   "), std::nullopt},
+        {QString(), std::nullopt},
+        {QStringLiteral("``") + acute + QStringLiteral("`"), std::nullopt}, // a marked accent is another character
+        {QStringLiteral("```") + acute, std::nullopt}, // the third accent carries the mark
+    };
+    for (const Case& c : cases) {
+        const TextClusters text(c.line);
+        EXPECT_EQ(parseFenceOpening(text, whole(text)), c.fence) << c.line.toStdString();
+    }
+}
+
+TEST(BlockLines, ClosingFences)
+{
+    struct Case {
+        QString line;
+        char16_t fenceChar;
+        qsizetype minLength;
+        bool closes;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("```"), u'`', 3, true},
+        {QStringLiteral("   ````  \t"), u'`', 3, true},
+        {QStringLiteral("```"), u'`', 4, false},
+        {QStringLiteral("```"), u'~', 3, false},
+        {QStringLiteral("``` word"), u'`', 3, false},
+        {QStringLiteral("    ```"), u'`', 3, false},
+        {QString(), u'`', 3, false},
+        {QStringLiteral("  "), u'`', 3, false},
+    };
+    for (const Case& c : cases) {
+        const TextClusters text(c.line);
+        EXPECT_EQ(isClosingFence(text, whole(text), c.fenceChar, c.minLength), c.closes) << c.line.toStdString();
+    }
+}
+
+TEST(BlockLines, SetextUnderlinesAndSeparatorRows)
+{
+    struct Case {
+        QString line;
+        std::optional<int> underline;
+        bool separator;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("==="), 1, false},
+        {QStringLiteral("  -  "), 2, true},
+        {QStringLiteral("---"), 2, true},
+        {QStringLiteral("- -"), std::nullopt, true},
+        {QStringLiteral("=-"), std::nullopt, false},
+        {QStringLiteral("|:--|--:|"), std::nullopt, true},
+        {QStringLiteral(":-:"), std::nullopt, true},
+        {QStringLiteral("|::|"), std::nullopt, false},
+        {QStringLiteral("|--\t|--|"), std::nullopt, false},
+        {QStringLiteral("|--|x|"), std::nullopt, false},
+        {QStringLiteral("   "), std::nullopt, false},
+        {QString(), std::nullopt, false},
+        {QStringLiteral("-") + acute, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        const TextClusters text(c.line);
+        EXPECT_EQ(parseSetextUnderline(text, whole(text)), c.underline) << c.line.toStdString();
+        EXPECT_EQ(isSeparatorRow(text, whole(text)), c.separator) << c.line.toStdString();
+    }
+}
+
+TEST(BlockLines, LinkReferenceDefinitions)
+{
+    struct Case {
+        QString line;
+        std::optional<LinkRefDef> def;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("[Label]: https://x.org"), LinkRefDef{QStringLiteral("Label"), QStringLiteral("https://x.org")}},
+        {QStringLiteral("      [a]:   /u \"title\""), LinkRefDef{QStringLiteral("a"), QStringLiteral("/u")}},
+        {QStringLiteral("[a]: <with space> t"), LinkRefDef{QStringLiteral("a"), QStringLiteral("with space")}},
+        {QStringLiteral("[a]: <>"), LinkRefDef{QStringLiteral("a"), QString()}},
+        {QStringLiteral("[a]: <open"), LinkRefDef{QStringLiteral("a"), QStringLiteral("<open")}},
+        {QStringLiteral("[a [b]: /u"), LinkRefDef{QStringLiteral("a [b"), QStringLiteral("/u")}},
+        {QStringLiteral("[]: /u"), std::nullopt},
+        {QStringLiteral("[a] : /u"), std::nullopt},
+        {QStringLiteral("[a]:"), std::nullopt},
+        {QStringLiteral("[a]:   "), std::nullopt},
+        {QStringLiteral("[a]: \t/u"), std::nullopt},
+        {QStringLiteral("\t[a]: /u"), std::nullopt},
+        {QStringLiteral("> [a]: /u"), std::nullopt},
+        {QStringLiteral("[a"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const TextClusters text(c.line);
+        EXPECT_EQ(parseLinkRefDef(text, whole(text)), c.def) << c.line.toStdString();
+    }
+}
+
+TEST(BlockLines, CollectLinkRefsSkipsFencesAndLetsLaterDefinitionsWin)
+{
+    const TextClusters text(QStringLiteral("[A]: /first\n"
+                                           "````\n"
+                                           "[inside]: /no\n"
+                                           "```\n"
+                                           "[inside2]: /no\n"
+                                           "````\n"
+                                           "para [b]: /mid\n"
+                                           "[b]: /b\n"
+                                           "    [c]: /indented\n"
+                                           "> [q]: /quoted\n"
+                                           "[a]: /second"));
+    const LinkRefs expected{{QStringLiteral("a"), QStringLiteral("/second")},
+                            {QStringLiteral("b"), QStringLiteral("/b")},
+                            {QStringLiteral("c"), QStringLiteral("/indented")}};
+    EXPECT_EQ(collectLinkRefs(text, whole(text)), expected);
+}
+
+TEST(BlockLines, CollectLinkRefsReadsOnlyItsSlice)
+{
+    const TextClusters text(QStringLiteral("[a]: /a\n[b]: /b\n[c]: /c"));
+    EXPECT_EQ(collectLinkRefs(text, {8, 15}), (LinkRefs{{QStringLiteral("b"), QStringLiteral("/b")}}));
+}
+
+TEST(BlockLines, LinkRefKeysAreLowerCasedAndComposed)
+{
+    EXPECT_EQ(linkRefKey(QStringLiteral("CAF\u00C9")), QStringLiteral("caf\u00E9"));
+    EXPECT_EQ(linkRefKey(QStringLiteral("Cafe\u0301")), QStringLiteral("caf\u00E9"));
+    EXPECT_EQ(linkRefKey(QStringLiteral("STRASSE")), QStringLiteral("strasse"));
+}
+
+TEST(BlockLines, CrLfIsNoLineBreak)
+{
+    const TextClusters text(QStringLiteral("[a]: /a\r\n[b]: /b"));
+    EXPECT_EQ(collectLinkRefs(text, whole(text)), (LinkRefs{{QStringLiteral("a"), QStringLiteral("/a")}}));
+}
+
+} // namespace
