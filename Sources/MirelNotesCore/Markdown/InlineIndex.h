@@ -1,0 +1,128 @@
+#pragma once
+
+#include "MirelNotesCore/Markdown/TextClusters.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// Lookup tables over one slice that let the inline pass answer each "where is
+// the next closer" question in O(log n) instead of rescanning to the slice end.
+// Built once per slice in one pass; the emphasis recursion reuses them for its
+// inner slices, passing the inner slice's end as the limit.
+//
+// Works on cluster indices: cluster k of the slice starts at position(k), and
+// index size() stands for the slice end. Every finder returns -1 for nothing.
+class InlineIndex {
+public:
+    // A code that no single-code-point ASCII cluster has.
+    static constexpr char16_t other = 0xFFFF;
+
+    // Plain marks (backslashes have no effect on them) and the emphasis
+    // closers (found only where no backslash escapes them).
+    enum class Mark {
+        closeWiki,    // "]]"
+        greater,      // ">"
+        doubleQuote,
+        singleQuote,
+        closeBracket, // "]"
+        tildes,       // "~~"
+        equals,       // "=="
+        colon,
+        bar,          // "|"
+        scheme,       // "://"
+        at,           // "@"
+        lineFeed,
+        whiteSpace,
+        dot,
+        tripleStar,
+        tripleUnderscore,
+        doubleStar,
+        doubleUnderscore,
+        count
+    };
+
+    InlineIndex(const TextClusters& text, TextRange slice);
+
+    int size() const { return int(m_code.size()); }
+    qsizetype position(int k) const { return m_position[size_t(k)]; }
+    TextRange range(int from, int to) const { return {position(from), position(to)}; }
+
+    // The character of a single-code-point ASCII cluster, else `other`.
+    char16_t code(int k) const { return k >= 0 && k < size() ? m_code[size_t(k)] : other; }
+    bool is(int k, char16_t c) const { return code(k) == c; }
+    bool isLetter(int k) const { return hasClass(k, letterBit); }
+    bool isNumeric(int k) const { return hasClass(k, numericBit); }
+    bool isWhiteSpace(int k) const { return hasClass(k, whiteSpaceBit); }
+    bool isHorizontalSpace(int k) const { return hasClass(k, horizontalSpaceBit); }
+
+    // The first occurrence of mark that starts at or after from and ends at or
+    // before limit.
+    int find(Mark mark, int from, int limit) const;
+    // The first "*" or "_" (delimiter) at or after from that no backslash
+    // escapes and that is not followed by a second one within limit, passing
+    // over doubled delimiters as pairs. from must not be inside a run of it.
+    int findSingleCloser(char16_t delimiter, int from, int limit) const;
+    // The first unescaped "]" (or ")") at or after from that closes no
+    // unescaped "[" (or "(") opened at or after from, before limit.
+    int findMatchingBracket(int from, int limit) const;
+    int findMatchingParen(int from, int limit) const;
+    // The end of the run of grave accents that holds k, cut at limit.
+    int backtickRunEnd(int k, int limit) const;
+    // The start of the first run of exactly length grave accents (counted
+    // within limit) that starts at or after from.
+    int findBacktickRun(int length, int from, int limit) const;
+    // The end of the run of e-mail local-part (or domain) characters that
+    // holds k; k itself when it is not such a character.
+    int localPartEnd(int k) const { return runEnd(m_localRuns, k); }
+    int domainEnd(int k) const { return runEnd(m_domainRuns, k); }
+
+private:
+    static constexpr std::uint8_t letterBit = 1;
+    static constexpr std::uint8_t numericBit = 2;
+    static constexpr std::uint8_t whiteSpaceBit = 4;
+    static constexpr std::uint8_t horizontalSpaceBit = 8;
+
+    struct Run {
+        int start;
+        int end;
+    };
+    // Prefix nesting levels of one bracket pair, kept at its brackets only.
+    struct Nesting {
+        std::vector<int> bracketAt;  // positions of the unescaped brackets
+        std::vector<int> levelAfter; // the level just after each of them
+        std::vector<std::pair<int, int>> closers; // (level after, position) of each closer, sorted
+        int levelBefore(int k) const;
+        int findClose(int from, int limit) const;
+    };
+
+    bool hasClass(int k, std::uint8_t bit) const { return k >= 0 && k < size() && (m_class[size_t(k)] & bit); }
+    static int runEnd(const std::vector<Run>& runs, int k);
+    static const Run* runHolding(const std::vector<Run>& runs, int k);
+
+    void classify(const TextClusters& text);
+    void collectMarks();
+    void collectRuns();
+    void addNesting(Nesting& nesting, char16_t open, char16_t close);
+    bool isEscaped(int k) const { return m_escaped[size_t(k)]; }
+
+    std::vector<qsizetype> m_position;
+    std::vector<char16_t> m_code;
+    std::vector<std::uint8_t> m_class;
+    // True for a character that follows an odd run of backslashes.
+    std::vector<bool> m_escaped;
+    std::array<std::vector<int>, size_t(Mark::count)> m_marks;
+    std::array<int, size_t(Mark::count)> m_markLength{};
+    // Runs of unescaped "*" and "_", and those of odd length among them.
+    std::vector<Run> m_starRuns;
+    std::vector<Run> m_oddStarRuns;
+    std::vector<Run> m_underscoreRuns;
+    std::vector<Run> m_oddUnderscoreRuns;
+    std::vector<Run> m_backtickRuns;
+    // (length, start) of every backtick run, sorted.
+    std::vector<std::pair<int, int>> m_backtickRunsByLength;
+    std::vector<Run> m_localRuns;
+    std::vector<Run> m_domainRuns;
+    Nesting m_brackets;
+    Nesting m_parens;
+};

@@ -1,0 +1,491 @@
+#include "MirelNotesCore/Markdown/EmojiData.h"
+#include "MirelNotesCore/Markdown/InlineIndex.h"
+#include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
+
+#include <limits>
+#include <string_view>
+
+// The inline pass scans a slice once from left to right and tries fifteen
+// tests in a fixed order at each position (escape, code, wiki embed, wiki link,
+// image, checkbox or link, angle autolink, bold italic, bold, italic,
+// strikethrough, highlight, web address, e-mail address, emoji shortcode).
+// Every failed attempt would rescan to the slice end if done naively; here
+// each closer comes from InlineIndex, so an attempt costs O(log n) and a
+// megabyte of unmatched delimiters stays linear. Emphasis recursion is an
+// explicit stack, so nesting depth cannot overflow the call stack.
+
+namespace {
+
+using Mark = InlineIndex::Mark;
+using namespace SpanKinds;
+
+constexpr int maxEmojiNameLength = 50;
+
+// The 32 ASCII punctuation characters.
+bool isEscapable(char16_t c)
+{
+    const bool letterOrDigit = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    return c > u' ' && c < 0x7F && !letterOrDigit;
+}
+
+bool isTrailingUrlPunctuation(char16_t c)
+{
+    return std::u16string_view(u".,;:!?'\"").find(c) != std::u16string_view::npos;
+}
+
+// A decimal integer with an optional sign; nothing when it is not one or does
+// not fit in 64 bits.
+std::optional<qint64> parseSize(QStringView text)
+{
+    const bool negative = text.startsWith(u'-');
+    if (negative || text.startsWith(u'+'))
+        text = text.mid(1);
+    if (text.isEmpty())
+        return std::nullopt;
+    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    quint64 magnitude = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const unsigned digit = c.unicode() - u'0';
+        if (magnitude > (limit - digit) / 10)
+            return std::nullopt;
+        magnitude = magnitude * 10 + digit;
+    }
+    return negative ? qint64(0 - magnitude) : qint64(magnitude);
+}
+
+// An emphasis span whose inner text is still to be scanned.
+struct Emphasis {
+    SpanKind kind;
+    int start;
+    int innerStart;
+    int innerEnd;
+    int end;
+};
+
+// What one position yields: where the scan goes on, and a span or an
+// emphasis to descend into.
+struct Step {
+    int next;
+    std::optional<Span> span;
+    std::optional<Emphasis> emphasis;
+};
+
+struct Destination {
+    QString url;
+    int end;
+};
+
+class InlineScanner {
+public:
+    InlineScanner(const TextClusters& text, TextRange slice, const LinkReferences& linkRefs)
+        : m_text(text)
+        , m_index(text, slice)
+        , m_refs(linkRefs)
+    {
+    }
+
+    std::vector<Span> scan();
+
+private:
+    Step stepAt(int p, int lo, int lim) const;
+    std::optional<Step> escape(int p, int lim) const;
+    Step inlineCode(int p, int lim) const;
+    std::optional<Step> wiki(int p, int lim) const;
+    std::optional<Step> bracket(int p, int lim) const;
+    std::optional<Step> checkbox(int p, int lim) const;
+    std::optional<Step> link(int p, int labelStart, bool isImage, int lim) const;
+    std::optional<Destination> inlineDestination(int paren, int lim) const;
+    QString extractUrl(int from, int to) const;
+    std::optional<Step> angleAutolink(int p, int lim) const;
+    std::optional<Step> emphasis(int p, int lo, int lim) const;
+    std::optional<Step> emphasisOf(int p, int lo, int lim, char16_t delimiter, int length) const;
+    std::optional<Step> pairDelimited(int p, int lim, char16_t delimiter) const;
+    std::optional<Step> webAddress(int p, int lo, int lim) const;
+    std::optional<Step> email(int p, int lim) const;
+    Step emojiShortcode(int p, int lim) const;
+
+    char16_t at(int k, int lim) const { return k < lim ? m_index.code(k) : InlineIndex::other; }
+    bool startsWith(int k, std::u16string_view literal, int lim) const;
+    int skipSpaces(int k, int lim) const;
+    Step found(SpanKind kind, int from, int to) const { return {to, Span{std::move(kind), m_index.range(from, to), {}}, {}}; }
+    QString string(int from, int to) const { return m_text.string(m_index.range(from, to)); }
+    QStringView view(int from, int to) const { return m_text.view(m_index.range(from, to)); }
+
+    const TextClusters& m_text;
+    const InlineIndex m_index;
+    const LinkReferences& m_refs;
+};
+
+std::vector<Span> InlineScanner::scan()
+{
+    struct Frame {
+        int lo;
+        int lim;
+        int p;
+        std::vector<Span> spans;
+        std::optional<Emphasis> owner;
+    };
+    std::vector<Frame> frames;
+    frames.push_back({0, m_index.size(), 0, {}, std::nullopt});
+    for (;;) {
+        Frame& frame = frames.back();
+        if (frame.p >= frame.lim) {
+            if (frames.size() == 1)
+                return std::move(frame.spans);
+            Frame done = std::move(frame);
+            frames.pop_back();
+            frames.back().spans.push_back(
+                Span{done.owner->kind, m_index.range(done.owner->start, done.owner->end), std::move(done.spans)});
+            continue;
+        }
+        Step step = stepAt(frame.p, frame.lo, frame.lim);
+        frame.p = step.next;
+        if (step.span)
+            frame.spans.push_back(std::move(*step.span));
+        if (step.emphasis) {
+            const Emphasis& inner = *step.emphasis;
+            frames.push_back({inner.innerStart, inner.innerEnd, inner.innerStart, {}, inner});
+        }
+    }
+}
+
+Step InlineScanner::stepAt(int p, int lo, int lim) const
+{
+    if (auto step = escape(p, lim))
+        return *step;
+    if (at(p, lim) == u'`')
+        return inlineCode(p, lim);
+    for (auto test : {&InlineScanner::wiki, &InlineScanner::bracket, &InlineScanner::angleAutolink}) {
+        if (auto step = (this->*test)(p, lim))
+            return *step;
+    }
+    if (auto step = emphasis(p, lo, lim))
+        return *step;
+    for (char16_t delimiter : {u'~', u'='}) {
+        if (auto step = pairDelimited(p, lim, delimiter))
+            return *step;
+    }
+    if (auto step = webAddress(p, lo, lim))
+        return *step;
+    if (auto step = email(p, lim))
+        return *step;
+    return emojiShortcode(p, lim);
+}
+
+bool InlineScanner::startsWith(int k, std::u16string_view literal, int lim) const
+{
+    for (size_t i = 0; i < literal.size(); ++i) {
+        if (at(k + int(i), lim) != literal[i])
+            return false;
+    }
+    return true;
+}
+
+int InlineScanner::skipSpaces(int k, int lim) const
+{
+    while (at(k, lim) == u' ')
+        ++k;
+    return k;
+}
+
+std::optional<Step> InlineScanner::escape(int p, int lim) const
+{
+    if (at(p, lim) == u'\\' && isEscapable(at(p + 1, lim)))
+        return Step{p + 2, std::nullopt, std::nullopt};
+    return std::nullopt;
+}
+
+// Always decides: a closing run of the same length makes a span, otherwise
+// the scan goes on after the opening run.
+Step InlineScanner::inlineCode(int p, int lim) const
+{
+    const int runEnd = m_index.backtickRunEnd(p, lim);
+    if (runEnd >= lim)
+        return {lim, std::nullopt, std::nullopt};
+    const int length = runEnd - p;
+    const int closer = m_index.findBacktickRun(length, runEnd, lim);
+    if (closer < 0)
+        return {runEnd, std::nullopt, std::nullopt};
+    return found(InlineCode{}, p, closer + length);
+}
+
+std::optional<Step> InlineScanner::wiki(int p, int lim) const
+{
+    const int open = startsWith(p, u"![[", lim) ? 3 : startsWith(p, u"[[", lim) ? 2 : 0;
+    if (open == 0)
+        return std::nullopt;
+    const int close = m_index.find(Mark::closeWiki, p + open, lim);
+    if (close < 0)
+        return std::nullopt;
+    const QString target = string(p + open, close);
+    if (open == 3)
+        return found(WikiImage{target}, p, close + 2);
+    return found(Wikilink{target}, p, close + 2);
+}
+
+std::optional<Step> InlineScanner::bracket(int p, int lim) const
+{
+    if (startsWith(p, u"![", lim))
+        return link(p, p + 2, true, lim);
+    if (at(p, lim) != u'[')
+        return std::nullopt;
+    if (auto step = checkbox(p, lim))
+        return step;
+    return link(p, p + 1, false, lim);
+}
+
+std::optional<Step> InlineScanner::checkbox(int p, int lim) const
+{
+    const char16_t mark = at(p + 1, lim);
+    const char16_t after = at(p + 3, lim);
+    if (at(p + 2, lim) != u']' || after == u'(' || after == u'[')
+        return std::nullopt;
+    switch (mark) {
+    case u' ':
+        return found(TaskCheckbox{CheckboxState::unchecked}, p, p + 3);
+    case u'x':
+    case u'X':
+        return found(TaskCheckbox{CheckboxState::checked}, p, p + 3);
+    case u'-':
+        return found(TaskCheckbox{CheckboxState::indeterminate}, p, p + 3);
+    default:
+        return std::nullopt;
+    }
+}
+
+// An inline link decides by itself; otherwise a full or collapsed reference,
+// then a shortcut reference through the link-reference map.
+std::optional<Step> InlineScanner::link(int p, int labelStart, bool isImage, int lim) const
+{
+    const int close = m_index.findMatchingBracket(labelStart, lim);
+    if (close < 0)
+        return std::nullopt;
+    const QStringView label = view(labelStart, close);
+    std::optional<QString> url;
+    int end = close + 1;
+    if (at(close + 1, lim) == u'(') {
+        const auto destination = inlineDestination(close + 1, lim);
+        if (!destination)
+            return std::nullopt;
+        url = destination->url;
+        end = destination->end;
+    } else {
+        const int refClose = at(close + 1, lim) == u'[' ? m_index.find(Mark::closeBracket, close + 2, lim) : -1;
+        if (refClose >= 0) {
+            const QStringView refLabel = view(close + 2, refClose);
+            url = m_refs.url(refLabel.isEmpty() ? label : refLabel);
+            end = refClose + 1;
+        }
+        if (!url) {
+            url = m_refs.url(label);
+            end = close + 1;
+        }
+        if (!url)
+            return std::nullopt;
+    }
+    if (isImage)
+        return found(Image{*url, label.toString()}, p, end);
+    return found(Link{*url}, p, end);
+}
+
+std::optional<Destination> InlineScanner::inlineDestination(int paren, int lim) const
+{
+    const int start = skipSpaces(paren + 1, lim);
+    const int greater = at(start, lim) == u'<' ? m_index.find(Mark::greater, start + 1, lim) : -1;
+    if (greater >= 0) {
+        int k = skipSpaces(greater + 1, lim);
+        const char16_t quote = at(k, lim);
+        if (quote == u'"' || quote == u'\'') {
+            const int closeQuote = m_index.find(quote == u'"' ? Mark::doubleQuote : Mark::singleQuote, k + 1, lim);
+            if (closeQuote < 0)
+                return std::nullopt;
+            k = skipSpaces(closeQuote + 1, lim);
+        }
+        if (at(k, lim) != u')')
+            return std::nullopt;
+        return Destination{string(start + 1, greater), k + 1};
+    }
+    const int closeParen = m_index.findMatchingParen(start, lim);
+    if (closeParen < 0)
+        return std::nullopt;
+    return Destination{extractUrl(start, closeParen), closeParen + 1};
+}
+
+// The trimmed destination, without a title in double or single quotes
+// separated from the address by a space.
+QString InlineScanner::extractUrl(int from, int to) const
+{
+    while (from < to && m_index.isHorizontalSpace(from))
+        ++from;
+    while (to > from && m_index.isHorizontalSpace(to - 1))
+        --to;
+    for (char16_t quote : {u'"', u'\''}) {
+        if (at(to - 1, to) != quote || to - 1 < from)
+            continue;
+        int space = to - 2;
+        while (space >= from && !(at(space, to) == u' ' && at(space + 1, to) == quote))
+            --space;
+        if (space < from || space + 2 >= to)
+            continue;
+        int end = space;
+        while (end > from && m_index.isHorizontalSpace(end - 1))
+            --end;
+        return string(from, end);
+    }
+    return string(from, to);
+}
+
+std::optional<Step> InlineScanner::angleAutolink(int p, int lim) const
+{
+    if (at(p, lim) != u'<')
+        return std::nullopt;
+    const int close = m_index.find(Mark::greater, p + 1, lim);
+    if (close <= p + 1 || m_index.find(Mark::lineFeed, p + 1, close) >= 0)
+        return std::nullopt;
+    const QString inner = string(p + 1, close);
+    if (m_index.find(Mark::scheme, p + 1, close) >= 0)
+        return found(AutoURL{inner}, p, close + 1);
+    if (m_index.find(Mark::at, p + 1, close) >= 0 && at(p + 1, lim) != u'@')
+        return found(AutoURL{QStringLiteral("mailto:") + inner}, p, close + 1);
+    return std::nullopt;
+}
+
+std::optional<Step> InlineScanner::emphasis(int p, int lo, int lim) const
+{
+    for (char16_t delimiter : {u'*', u'_'}) {
+        for (int length = 3; length >= 1; --length) {
+            if (!startsWith(p, std::u16string_view(delimiter == u'*' ? u"***" : u"___", size_t(length)), lim))
+                continue;
+            if (auto step = emphasisOf(p, lo, lim, delimiter, length))
+                return step;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Step> InlineScanner::emphasisOf(int p, int lo, int lim, char16_t delimiter, int length) const
+{
+    const int innerStart = p + length;
+    if (innerStart >= lim || m_index.isWhiteSpace(innerStart))
+        return std::nullopt;
+    if (length == 1 && at(innerStart, lim) == delimiter)
+        return std::nullopt;
+    const bool star = delimiter == u'*';
+    const int close = length == 1 ? m_index.findSingleCloser(delimiter, innerStart, lim)
+                    : length == 2 ? m_index.find(star ? Mark::doubleStar : Mark::doubleUnderscore, innerStart, lim)
+                                  : m_index.find(star ? Mark::tripleStar : Mark::tripleUnderscore, innerStart, lim);
+    // The inner text starts with a non-space, so it is white space only
+    // exactly when it is empty.
+    if (close <= innerStart)
+        return std::nullopt;
+    const int end = close + length;
+    const bool letterBefore = p > lo && m_index.isLetter(p - 1);
+    const bool letterAfter = end < lim && m_index.isLetter(end);
+    if (!star && length < 3 && letterBefore && letterAfter)
+        return Step{p + 1, std::nullopt, std::nullopt};
+    const SpanKind kind = length == 3 ? SpanKind(BoldItalic{}) : length == 2 ? SpanKind(Bold{}) : SpanKind(Italic{});
+    return Step{end, std::nullopt, Emphasis{kind, p, innerStart, close, end}};
+}
+
+// Strikethrough ("~~") and highlight ("=="): no children, no escapes.
+std::optional<Step> InlineScanner::pairDelimited(int p, int lim, char16_t delimiter) const
+{
+    if (at(p, lim) != delimiter || at(p + 1, lim) != delimiter)
+        return std::nullopt;
+    const int innerStart = p + 2;
+    if (innerStart >= lim || m_index.isWhiteSpace(innerStart))
+        return std::nullopt;
+    const int close = m_index.find(delimiter == u'~' ? Mark::tildes : Mark::equals, innerStart, lim);
+    if (close <= innerStart || m_index.isWhiteSpace(close - 1))
+        return std::nullopt;
+    if (delimiter == u'~')
+        return found(Strikethrough{}, p, close + 2);
+    return found(Highlight{}, p, close + 2);
+}
+
+std::optional<Step> InlineScanner::webAddress(int p, int lo, int lim) const
+{
+    const bool www = startsWith(p, u"www.", lim);
+    if (!www && !startsWith(p, u"https://", lim) && !startsWith(p, u"http://", lim))
+        return std::nullopt;
+    if (www && p > lo && (m_index.isLetter(p - 1) || m_index.isNumeric(p - 1)))
+        return Step{p + 1, std::nullopt, std::nullopt};
+    const int space = m_index.find(Mark::whiteSpace, p, lim);
+    int end = space < 0 ? lim : space;
+    while (end > p && isTrailingUrlPunctuation(at(end - 1, lim)))
+        --end;
+    int opening = 0;
+    int closing = 0;
+    for (int k = p; k < end; ++k) {
+        opening += at(k, lim) == u'(';
+        closing += at(k, lim) == u')';
+    }
+    for (; end > p && at(end - 1, lim) == u')' && opening < closing; --closing)
+        --end;
+    return found(AutoURL{string(p, end)}, p, end);
+}
+
+std::optional<Step> InlineScanner::email(int p, int lim) const
+{
+    const char16_t first = at(p, lim);
+    const bool starts = m_index.isLetter(p) || m_index.isNumeric(p) || first == u'.' || first == u'_'
+                     || first == u'-' || first == u'+';
+    if (!starts)
+        return std::nullopt;
+    const int atSign = m_index.localPartEnd(p);
+    if (at(atSign, lim) != u'@')
+        return std::nullopt;
+    const int domainStart = atSign + 1;
+    const int domainEnd = std::min(m_index.domainEnd(domainStart), lim);
+    if (domainEnd <= domainStart || m_index.find(Mark::dot, domainStart, domainEnd) < 0)
+        return std::nullopt;
+    for (char16_t edge : {at(domainStart, lim), at(domainEnd - 1, lim)}) {
+        if (edge == u'.' || edge == u'-')
+            return std::nullopt;
+    }
+    return found(AutoURL{QStringLiteral("mailto:") + string(p, domainEnd)}, p, domainEnd);
+}
+
+// The last test: whatever fails here moves the scan on by one character.
+Step InlineScanner::emojiShortcode(int p, int lim) const
+{
+    const Step advance{p + 1, std::nullopt, std::nullopt};
+    const int nameStart = p + 1;
+    if (at(p, lim) != u':' || nameStart >= lim)
+        return advance;
+    const char16_t first = at(nameStart, lim);
+    if (!m_index.isLetter(nameStart) && first != u'+' && first != u'-')
+        return advance;
+    const int close = m_index.find(Mark::colon, nameStart, lim);
+    if (close < 0)
+        return advance;
+    const int bar = m_index.find(Mark::bar, nameStart, close);
+    const int nameEnd = bar < 0 ? close : bar;
+    if (nameEnd == nameStart || nameEnd - nameStart > maxEmojiNameLength)
+        return advance;
+    for (int k = nameStart; k < nameEnd; ++k) {
+        const char16_t c = at(k, lim);
+        if (!m_index.isLetter(k) && !m_index.isNumeric(k) && c != u'_' && c != u'+' && c != u'-')
+            return advance;
+    }
+    const QString name = string(nameStart, nameEnd);
+    if (!EmojiData::table().contains(name.toLower()))
+        return advance;
+    const std::optional<qint64> size = bar < 0 ? std::nullopt : parseSize(view(bar + 1, close));
+    return found(Emoji{name, size}, p, close + 1);
+}
+
+} // namespace
+
+namespace MarkdownTokenizer {
+
+std::vector<Span> tokenizeInline(TextRange slice, const TextClusters& text, const LinkReferences& linkRefs)
+{
+    slice.start = std::clamp<qsizetype>(slice.start, 0, text.size());
+    slice.end = std::clamp<qsizetype>(slice.end, slice.start, text.size());
+    return InlineScanner(text, slice, linkRefs).scan();
+}
+
+} // namespace MarkdownTokenizer

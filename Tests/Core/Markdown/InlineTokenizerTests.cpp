@@ -1,0 +1,354 @@
+#include "InlineOracle.h"
+#include "SpanChecks.h"
+
+#include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    QString input;
+    QString expected; // SpanChecks::describe of the spans over the whole input
+};
+
+struct Reference {
+    QString label;
+    QString url;
+};
+
+const std::vector<Reference> defaultReferences{
+    {"r", "R"}, {"t", "T"}, {"a", "A"}, {QStringLiteral("\u00E9"), "E"}, {"[", "B"}};
+
+LinkReferences referenceMap(const std::vector<Reference>& references)
+{
+    LinkReferences map;
+    for (const Reference& reference : references)
+        map.insert(reference.label, reference.url);
+    return map;
+}
+
+QHash<QString, QString> oracleMap(const std::vector<Reference>& references)
+{
+    QHash<QString, QString> map;
+    for (const Reference& reference : references)
+        map.insert(LinkReferences::key(reference.label), reference.url);
+    return map;
+}
+
+// Tokenizes slice of input with the real scan, checks the invariants and
+// that the slow transcription agrees, and returns the spans' text form.
+QString tokenize(const QString& input, std::optional<TextRange> slice = std::nullopt,
+                 const std::vector<Reference>& references = defaultReferences)
+{
+    const TextClusters text(input);
+    const TextRange range = slice.value_or(TextRange{0, text.size()});
+    const std::vector<Span> spans = MarkdownTokenizer::tokenizeInline(range, text, referenceMap(references));
+    if (auto broken = SpanChecks::findBreak(spans, range, text))
+        ADD_FAILURE() << broken->toStdString() << " in " << input.toStdString();
+    const std::vector<Span> expected = InlineOracle::tokenizeInline(range, text, oracleMap(references));
+    EXPECT_EQ(SpanChecks::describe(spans), SpanChecks::describe(expected)) << "oracle differs on " << input.toStdString();
+    return SpanChecks::describe(spans);
+}
+
+void expectCases(const std::vector<Case>& cases)
+{
+    for (const Case& c : cases)
+        EXPECT_EQ(tokenize(c.input), c.expected) << "input: " << c.input.toStdString();
+}
+
+TEST(InlineTokenizer, PlainWordsYieldNothing)
+{
+    expectCases({
+        {"", ""},
+        {"just some plain words, nothing else", ""},
+        {"a\\", ""},
+        {"1 + 2 = 3 - 4", ""},
+    });
+}
+
+TEST(InlineTokenizer, Escapes)
+{
+    expectCases({
+        {"\\*a*", ""},
+        {"*a\\*", ""},
+        {"\\\\*a*", "italic 2..5"},
+        {"\\a*b*", "italic 2..5"},
+        {"\\[x](y)", ""},
+        {"\\`a`", ""},
+        {"**a\\**", "italic 1..6"},
+        {"\\:smile:", ""},
+        {"\\\\:smile:", "emoji \"smile\" - 2..9"},
+    });
+}
+
+TEST(InlineTokenizer, CodeRuns)
+{
+    expectCases({
+        {"`a`", "inlineCode 0..3"},
+        {"``a`b``", "inlineCode 0..7"},
+        {"`a``b`", "inlineCode 0..6"},
+        {"``a`", ""},
+        {"`*b*", "italic 1..4"},
+        {"`\\`a`", "inlineCode 0..3"},
+        {"a```", ""},
+        {"`a` and ``**b**``", "inlineCode 0..3; inlineCode 8..17"},
+        {"```a`` b```", "inlineCode 0..11"},
+    });
+}
+
+TEST(InlineTokenizer, WikiEmbedsAndLinks)
+{
+    expectCases({
+        {"[[Note]]", "wikilink \"Note\" 0..8"},
+        {"[[]]", "wikilink \"\" 0..4"},
+        {"[[a\nb]]", "wikilink \"a\nb\" 0..7"},
+        {"![[img.png|400]]", "wikiImage \"img.png|400\" 0..16"},
+        {"[[a|alias#h]]", "wikilink \"a|alias#h\" 0..13"},
+        {"[[a]", "link \"A\" 1..4"},
+        {"![[x", ""},
+        {"[[a]]]", "wikilink \"a\" 0..5"},
+    });
+}
+
+TEST(InlineTokenizer, Links)
+{
+    expectCases({
+        {"[t](http://a.b)", "link \"http://a.b\" 0..15"},
+        {"[t](<a b> \"T\")", "link \"a b\" 0..14"},
+        {"[t](<a b>)", "link \"a b\" 0..10"},
+        {"[t](u 'T')", "link \"u\" 0..10"},
+        {"[t](u \"T\")", "link \"u\" 0..10"},
+        {"[t](u \"T)", "link \"u \"T\" 0..9"},
+        {"[t](u (T))", "link \"u (T)\" 0..10"},
+        {"[t](a(b)c)", "link \"a(b)c\" 0..10"},
+        {"[t](  u  )", "link \"u\" 0..10"},
+        {"[t](<u> x)", ""},
+        {"[t](u", ""},
+        {"[t](<u", ""},
+        {"[x][r]", "link \"R\" 0..6"},
+        {"[t][]", "link \"T\" 0..5"},
+        {"[t]", "link \"T\" 0..3"},
+        {"[T] and [R]", "link \"T\" 0..3; link \"R\" 8..11"},
+        {"[t][zz]", "link \"T\" 0..3"},
+        {"[q][zz]", ""},
+        {"[e\u0301]", "link \"E\" 0..4"},
+        {"[a [b] c](u)", "link \"u\" 0..12"},
+        {"[a \\] b](u)", "link \"u\" 0..11"},
+        {"[a]b", "link \"A\" 0..3"},
+        {"![alt](u.png)", "image \"u.png\" \"alt\" 0..13"},
+        {"![a][r]", "image \"R\" \"a\" 0..7"},
+        {"![no](", ""},
+        {"[*a*](u)", "link \"u\" 0..8"},
+    });
+}
+
+TEST(InlineTokenizer, CheckboxVersusLink)
+{
+    expectCases({
+        {"[x] task", "checkbox checked 0..3"},
+        {"[X]", "checkbox checked 0..3"},
+        {"[ ]", "checkbox unchecked 0..3"},
+        {"[-] ", "checkbox indeterminate 0..3"},
+        {"[x](u)", "link \"u\" 0..6"},
+        {"[x][r]", "link \"R\" 0..6"},
+        {"[x][q]", ""},
+        {"[y]", ""},
+    });
+}
+
+TEST(InlineTokenizer, AngleAutolinks)
+{
+    expectCases({
+        {"<https://a.b>", "autoURL \"https://a.b\" 0..13"},
+        {"<me@x.y>", "autoURL \"mailto:me@x.y\" 0..8"},
+        {"<@x>", ""},
+        {"<>", ""},
+        {"<a\nb://>", ""},
+        {"<a\r\nb://>", "autoURL \"a\r\nb://\" 0..9"},
+        {"<abc>", ""},
+        {"<a <b://c>", "autoURL \"a <b://c\" 0..10"},
+    });
+}
+
+TEST(InlineTokenizer, Emphasis)
+{
+    expectCases({
+        {"**bold**", "bold 0..8"},
+        {"***bi***", "boldItalic 0..8"},
+        {"*it*", "italic 0..4"},
+        {"__b__", "bold 0..5"},
+        {"_i_", "italic 0..3"},
+        {"snake_case_word", ""},
+        {"a*b*c", "italic 1..4"},
+        {"** a**", ""},
+        {"* a*", ""},
+        {"*a *", "italic 0..4"},
+        {"***a*", "italic 2..5"},
+        {"***a**", "bold 0..6"},
+        {"*a **b** c*", "italic 0..11 {bold 3..8}"},
+        {"**a *b* c**", "bold 0..11 {italic 4..7}"},
+        {"x_a_", "italic 1..4"},
+        {"_a_x", "italic 0..3"},
+        {"x__a__y", ""},
+        {"x___a___y", "boldItalic 1..8"},
+        {"__init__", "bold 0..8"},
+        {"*a**b*", "italic 0..6"},
+        {"**", ""},
+        {"*\n*", ""},
+    });
+}
+
+TEST(InlineTokenizer, StrikethroughAndHighlight)
+{
+    expectCases({
+        {"~~a~~", "strikethrough 0..5"},
+        {"==a==", "highlight 0..5"},
+        {"~~ a~~", ""},
+        {"~~a ~~", ""},
+        {"~~~~", ""},
+        {"~~a\\~~", "strikethrough 0..6"},
+        {"~~**a**~~", "strikethrough 0..9"},
+        {"==a [t](u)==", "highlight 0..12"},
+        {"~~a", ""},
+    });
+}
+
+TEST(InlineTokenizer, WebAddresses)
+{
+    expectCases({
+        {"see www.a.com. Next", "autoURL \"www.a.com\" 4..13"},
+        {"xwww.a.com", ""},
+        {"1www.a.com", ""},
+        {"(https://a.b/c_(d))", "autoURL \"https://a.b/c_(d)\" 1..18"},
+        {"http://a.b).", "autoURL \"http://a.b\" 0..10"},
+        {"http://a.b.)", "autoURL \"http://a.b.\" 0..11"},
+        {"https://", "autoURL \"https://\" 0..8"},
+        {"http://a.b/?q=\"x\"!", "autoURL \"http://a.b/?q=\"x\" 0..16"},
+        {"www.a.com\u00A0b", "autoURL \"www.a.com\" 0..9"},
+    });
+}
+
+TEST(InlineTokenizer, EmailAddresses)
+{
+    expectCases({
+        {"me@x.org", "autoURL \"mailto:me@x.org\" 0..8"},
+        {"a.b+c@d-e.f", "autoURL \"mailto:a.b+c@d-e.f\" 0..11"},
+        {"me@xorg", ""},
+        {"me@x.org-", ""},
+        {"me@.org", ""},
+        {"@x.y", ""},
+        {"j\u00F6rg@ex\u00E4mple.de", "autoURL \"mailto:j\u00F6rg@ex\u00E4mple.de\" 0..15"},
+        {"\u0663@x.y", "autoURL \"mailto:\u0663@x.y\" 0..5"},
+        {"a%b@x.y", "autoURL \"mailto:a%b@x.y\" 0..7"},
+        {"%a@x.y", "autoURL \"mailto:a@x.y\" 1..6"},
+        {"mail me@x.y.", ""},
+        {"mail me@x.y", "autoURL \"mailto:me@x.y\" 5..11"},
+    });
+}
+
+TEST(InlineTokenizer, EmojiShortcodes)
+{
+    expectCases({
+        {":smile:", "emoji \"smile\" - 0..7"},
+        {":SMILE:", "emoji \"SMILE\" - 0..7"},
+        {":smile|32:", "emoji \"smile\" 32 0..10"},
+        {":smile|abc:", "emoji \"smile\" - 0..11"},
+        {":smile|:", "emoji \"smile\" - 0..8"},
+        {":smile|-7:", "emoji \"smile\" -7 0..10"},
+        {":smile|+7:", "emoji \"smile\" 7 0..10"},
+        {":smile|9223372036854775807:", "emoji \"smile\" 9223372036854775807 0..27"},
+        {":smile|9223372036854775808:", "emoji \"smile\" - 0..27"},
+        {":smile|99999999999999999999:", "emoji \"smile\" - 0..28"},
+        {":nope:", ""},
+        {":100:", ""},
+        {":+1: :-1:", "emoji \"+1\" - 0..4; emoji \"-1\" - 5..9"},
+        {"a:smile:b", "emoji \"smile\" - 1..8"},
+        {":smile::smile:", "emoji \"smile\" - 0..7; emoji \"smile\" - 7..14"},
+        {": smile:", ""},
+        {":x:smile:", "emoji \"x\" - 0..3"},
+        {":caf\u00E9:", ""},
+        {":\u212Aey:", "emoji \"\u212Aey\" - 0..5"},
+        {":" + QString(60, u'a') + ":", ""},
+    });
+}
+
+TEST(InlineTokenizer, CharactersAreGraphemeClusters)
+{
+    const QString acute = QStringLiteral("\u0301");
+    expectCases({
+        {"*" + acute + "a*", ""},
+        {"*a*" + acute, ""},
+        {"`a`" + acute, ""},
+        {"**a\r\n**", "bold 0..7"},
+        {"~~a\r\n~~", ""},
+        {"\U0001F600*a*", "italic 2..5"},
+        {"www.a\U0001F600b.c", "autoURL \"www.a\U0001F600b.c\" 0..10"},
+        {"[[\U0001F44D\U0001F3FD]]", "wikilink \"\U0001F44D\U0001F3FD\" 0..8"},
+        {"[x" + acute + "]", ""},
+        {":smile:" + acute, ""},
+        {"e\u0301_a_e\u0301", ""},
+        {"\u00E9_a_", "italic 1..4"},
+        {"_a_\u0301b", ""},
+    });
+}
+
+TEST(InlineTokenizer, SlicesAreBoundedAndTreatTheirEdgesAsSpace)
+{
+    EXPECT_EQ(tokenize("xx *a* yy", TextRange{3, 6}), "italic 3..6");
+    EXPECT_EQ(tokenize("a_b_c"), "");
+    EXPECT_EQ(tokenize("a_b_c", TextRange{1, 4}), "italic 1..4");
+    EXPECT_EQ(tokenize("**a** b", TextRange{0, 4}), "italic 1..4");
+    EXPECT_EQ(tokenize("xwww.a.b", TextRange{1, 8}), "autoURL \"www.a.b\" 1..8");
+    EXPECT_EQ(tokenize("me@x.org", TextRange{0, 5}), "");
+}
+
+TEST(InlineTokenizer, WithoutReferencesOnlyInlineLinksResolve)
+{
+    EXPECT_EQ(tokenize("[t] [t](u)", std::nullopt, {}), "link \"u\" 4..10");
+}
+
+// The fast scan and the transcription agree on many generated inputs over
+// small alphabets of the characters the constructs turn on.
+TEST(InlineTokenizer, AgreesWithTheDirectTranscription)
+{
+    const QStringList pieces{"*", "*", "_", "_", "`", "[", "]", "(", ")", "!", "<", ">", "~", "=", "\\",
+                             "a", "b", " ", "@", ".", ":", "|", "\n", "x", "-", "\"", "'", "w", "/",
+                             "e\u0301", "\r\n", "smile", "www.", "http://", "1", "t", "r", "\u00E9", "+"};
+    QRandomGenerator random(2024);
+    for (int round = 0; round < 30000; ++round) {
+        QString input;
+        const int length = random.bounded(1, 24);
+        for (int i = 0; i < length; ++i)
+            input += pieces[random.bounded(int(pieces.size()))];
+        const TextClusters text(input);
+        const qsizetype start = random.bounded(4) == 0 ? text.advance(0, random.bounded(3), text.size()) : 0;
+        const std::vector<Span> fast = MarkdownTokenizer::tokenizeInline({start, text.size()}, text, referenceMap(defaultReferences));
+        const std::vector<Span> slow = InlineOracle::tokenizeInline({start, text.size()}, text, oracleMap(defaultReferences));
+        ASSERT_EQ(SpanChecks::describe(fast), SpanChecks::describe(slow)) << input.toStdString();
+        ASSERT_EQ(fast, slow);
+        ASSERT_EQ(SpanChecks::findBreak(fast, {start, text.size()}, text), std::nullopt) << input.toStdString();
+    }
+}
+
+TEST(InlineTokenizer, HostileInputStaysInsideTheSlice)
+{
+    const QStringList inputs{
+        QString(100000, u'['),
+        QString(100000, u'*') + "a",
+        QString("[a ").repeated(30000) + QString("] ").repeated(30000),
+        QString("*a ").repeated(30000),
+        QString("_").repeated(50001),
+        QString(QChar(0)) + "*a*" + QString(QChar(0xD800)) + "**b**" + QString(QChar(0xDC00)),
+        QString("(").repeated(50000) + "[x](" + QString(")").repeated(50000),
+        ":" + QString(100000, u'a') + ":",
+    };
+    for (const QString& input : inputs) {
+        const TextClusters text(input);
+        const std::vector<Span> spans = MarkdownTokenizer::tokenizeInline({0, text.size()}, text, referenceMap(defaultReferences));
+        EXPECT_EQ(SpanChecks::findBreak(spans, {0, text.size()}, text), std::nullopt) << input.left(20).toStdString();
+    }
+}
+
+} // namespace
