@@ -137,9 +137,9 @@ std::optional<LinkRefDef> parseLinkRefDef(const TextClusters& text, TextRange li
     return LinkRefDef{text.string({labelStart, *close}), *destination};
 }
 
-LinkRefs collectLinkRefs(const TextClusters& text, TextRange slice)
+LinkReferences collectLinkRefs(const TextClusters& text, TextRange slice)
 {
-    LinkRefs refs;
+    LinkReferences refs;
     std::optional<FenceInfo> openFence;
     for (qsizetype pos = slice.start; pos < slice.end;) {
         const TextRange line{pos, text.lineEnd(pos, slice.end)};
@@ -150,16 +150,11 @@ LinkRefs collectLinkRefs(const TextClusters& text, TextRange slice)
             openFence = parseFenceOpening(text, line);
             const auto def = openFence ? std::nullopt : parseLinkRefDef(text, line);
             if (def)
-                refs.insert(linkRefKey(def->label), def->destination);
+                refs.insert(def->label, def->destination);
         }
         pos = nextLineStart(text, line.end, slice.end);
     }
     return refs;
-}
-
-QString linkRefKey(const QString& label)
-{
-    return label.toLower().normalized(QString::NormalizationForm_C);
 }
 
 } // namespace MarkdownTokenizer

@@ -2,7 +2,8 @@
 
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
-#include <QHash>
+#include "MirelNotesCore/Markdown/LinkReferences.h"
+
 #include <QString>
 
 #include <optional>
@@ -13,10 +14,6 @@
 // cluster table the caller already built, and counts and compares characters
 // by grapheme cluster.
 namespace MarkdownTokenizer {
-
-// Link-reference definitions of a text: lower-cased, NFC-normalised label to
-// destination (see linkRefKey).
-using LinkRefs = QHash<QString, QString>;
 
 struct FenceInfo {
     char16_t fenceChar = u'`'; // a grave accent or a tilde
@@ -47,10 +44,7 @@ bool isSeparatorRow(const TextClusters& text, TextRange line);
 std::optional<LinkRefDef> parseLinkRefDef(const TextClusters& text, TextRange line);
 // The definitions of every line of slice outside fenced code; a later
 // definition of a label replaces an earlier one.
-LinkRefs collectLinkRefs(const TextClusters& text, TextRange slice);
-// The map key of a label: lower-cased, then NFC-normalised, so that composed
-// and decomposed accents find the same definition.
-QString linkRefKey(const QString& label);
+LinkReferences collectLinkRefs(const TextClusters& text, TextRange slice);
 
 // The position after at most maxCount spaces (U+0020) from pos, before end.
 qsizetype skipSpaces(const TextClusters& text, qsizetype pos, qsizetype end, qsizetype maxCount);

@@ -69,7 +69,7 @@ struct DocumentStructure {
     std::vector<BlockRegion> blocks;     // sorted by startLine (stable)
     std::vector<HeadingEntry> headings;  // in text order
     std::vector<qsizetype> lineStarts;   // ascending from 0; no entry for the end of the text
-    MarkdownTokenizer::LinkRefs linkRefs;
+    LinkReferences linkRefs;
 
     static DocumentStructure scan(const QString& text);
     static DocumentStructure scan(const TextClusters& text);

@@ -8,6 +8,14 @@ namespace {
 
 const QString acute = QStringLiteral("\u0301");
 
+LinkReferences refs(const std::vector<std::pair<QString, QString>>& definitions)
+{
+    LinkReferences result;
+    for (const auto& [label, url] : definitions)
+        result.insert(label, url);
+    return result;
+}
+
 TextRange whole(const TextClusters& text)
 {
     return {0, text.size()};
@@ -133,29 +141,20 @@ TEST(BlockLines, CollectLinkRefsSkipsFencesAndLetsLaterDefinitionsWin)
                                            "    [c]: /indented\n"
                                            "> [q]: /quoted\n"
                                            "[a]: /second"));
-    const LinkRefs expected{{QStringLiteral("a"), QStringLiteral("/second")},
-                            {QStringLiteral("b"), QStringLiteral("/b")},
-                            {QStringLiteral("c"), QStringLiteral("/indented")}};
+    const LinkReferences expected = refs({{"a", "/second"}, {"b", "/b"}, {"c", "/indented"}});
     EXPECT_EQ(collectLinkRefs(text, whole(text)), expected);
 }
 
 TEST(BlockLines, CollectLinkRefsReadsOnlyItsSlice)
 {
     const TextClusters text(QStringLiteral("[a]: /a\n[b]: /b\n[c]: /c"));
-    EXPECT_EQ(collectLinkRefs(text, {8, 15}), (LinkRefs{{QStringLiteral("b"), QStringLiteral("/b")}}));
-}
-
-TEST(BlockLines, LinkRefKeysAreLowerCasedAndComposed)
-{
-    EXPECT_EQ(linkRefKey(QStringLiteral("CAF\u00C9")), QStringLiteral("caf\u00E9"));
-    EXPECT_EQ(linkRefKey(QStringLiteral("Cafe\u0301")), QStringLiteral("caf\u00E9"));
-    EXPECT_EQ(linkRefKey(QStringLiteral("STRASSE")), QStringLiteral("strasse"));
+    EXPECT_EQ(collectLinkRefs(text, {8, 15}), refs({{"b", "/b"}}));
 }
 
 TEST(BlockLines, CrLfIsNoLineBreak)
 {
     const TextClusters text(QStringLiteral("[a]: /a\r\n[b]: /b"));
-    EXPECT_EQ(collectLinkRefs(text, whole(text)), (LinkRefs{{QStringLiteral("a"), QStringLiteral("/a")}}));
+    EXPECT_EQ(collectLinkRefs(text, whole(text)), refs({{"a", "/a"}}));
 }
 
 } // namespace

@@ -223,8 +223,9 @@ TEST(DocumentStructure, TablesAndBlockquotes)
 TEST(DocumentStructure, LinkReferencesInsideAndOutsideFences)
 {
     const DocumentStructure structure = scanLines({"[A]: /a", "```", "[b]: /b", "```", "text", "[c]: <c d>"});
-    const MarkdownTokenizer::LinkRefs expected{{"a", "/a"}, {"c", "c d"}};
-    EXPECT_EQ(structure.linkRefs, expected);
+    EXPECT_EQ(structure.linkRefs.size(), 2);
+    EXPECT_EQ(structure.linkRefs.url(u"a"), "/a");
+    EXPECT_EQ(structure.linkRefs.url(u"C"), "c d");
 }
 
 TEST(DocumentStructure, HeadingTreeNestsByLevel)
