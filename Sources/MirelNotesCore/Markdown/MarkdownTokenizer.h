@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotesCore/Markdown/LineRecognisers.h"
 #include "MirelNotesCore/Markdown/LinkReferences.h"
 #include "MirelNotesCore/Markdown/MarkdownModel.h"
 #include "MirelNotesCore/Markdown/TextClusters.h"

@@ -152,7 +152,8 @@ char32_t TextClusters::codePoint(qsizetype pos) const
 
 bool TextClusters::isChar(qsizetype pos, char16_t c) const
 {
-    return pos >= 0 && pos < size() && m_text[pos] == c && m_boundary[static_cast<size_t>(pos) + 1];
+    return pos >= 0 && pos < size() && m_text[pos] == c && m_boundary[static_cast<size_t>(pos)]
+        && m_boundary[static_cast<size_t>(pos) + 1];
 }
 
 bool TextClusters::startsWith(qsizetype pos, QStringView literal, qsizetype limit) const

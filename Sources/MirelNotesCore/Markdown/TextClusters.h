@@ -77,7 +77,7 @@ public:
     // The first code point of the cluster at pos (an unpaired surrogate stands
     // for itself).
     char32_t codePoint(qsizetype pos) const;
-    // True when the cluster at pos is exactly the one code point c.
+    // True when a cluster starts at pos and is exactly the one code point c.
     bool isChar(qsizetype pos, char16_t c) const;
     // True when the text at pos reads literal, every code unit of it a
     // single-code-point cluster, ending at or before limit.

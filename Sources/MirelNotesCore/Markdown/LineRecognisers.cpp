@@ -1,0 +1,250 @@
+#include "MirelNotesCore/Markdown/LineRecognisers.h"
+#include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
+
+#include <QSet>
+
+namespace {
+
+using namespace SpanKinds;
+
+// The cluster at pos, inside the line, is exactly c.
+bool charAt(const TextClusters& text, TextRange line, qsizetype pos, char16_t c)
+{
+    return pos >= line.start && pos < line.end && text.isChar(pos, c);
+}
+
+qsizetype skipChar(const TextClusters& text, TextRange line, qsizetype pos, char16_t c)
+{
+    while (charAt(text, line, pos, c))
+        pos = text.next(pos);
+    return pos;
+}
+
+const QSet<QString>& blockTags()
+{
+    static const QSet<QString> tags{
+        "div",    "p",     "h1",     "h2",     "h3",      "h4",      "h5",     "h6",      "ul",
+        "ol",     "li",    "table",  "tr",     "td",      "th",      "thead",  "tbody",   "tfoot",
+        "blockquote", "pre", "code", "hr",     "br",      "section", "article", "nav",    "aside",
+        "header", "footer", "main",  "figure", "figcaption", "form", "fieldset", "details", "summary",
+    };
+    return tags;
+}
+
+std::optional<CheckboxState> boxState(const TextClusters& text, TextRange line, qsizetype mark)
+{
+    if (charAt(text, line, mark, u' '))
+        return CheckboxState::unchecked;
+    if (charAt(text, line, mark, u'x') || charAt(text, line, mark, u'X'))
+        return CheckboxState::checked;
+    if (charAt(text, line, mark, u'-'))
+        return CheckboxState::indeterminate;
+    return std::nullopt;
+}
+
+// A closing sequence is a run of "#" at the end (before trailing spaces) that
+// begins the content or follows a space; the content ends before it and the
+// spaces in front of it.
+qsizetype headingContentEnd(const TextClusters& text, TextRange content)
+{
+    const TextRange line = content;
+    qsizetype end = content.end;
+    while (end > content.start && charAt(text, line, text.previous(end), u' '))
+        end = text.previous(end);
+    if (end == content.start || !charAt(text, line, text.previous(end), u'#'))
+        return content.end;
+    qsizetype run = text.previous(end);
+    while (run > content.start && charAt(text, line, text.previous(run), u'#'))
+        run = text.previous(run);
+    if (run != content.start && !charAt(text, line, text.previous(run), u' '))
+        return content.end;
+    while (run > content.start && charAt(text, line, text.previous(run), u' '))
+        run = text.previous(run);
+    return run;
+}
+
+Span tableCell(const TextClusters& text, TextRange raw, ColumnAlign align, const LinkReferences& linkRefs)
+{
+    TextRange content = raw;
+    while (charAt(text, raw, content.start, u' '))
+        ++content.start;
+    while (content.end > content.start && charAt(text, raw, text.previous(content.end), u' '))
+        content.end = text.previous(content.end);
+    std::vector<Span> children;
+    if (!content.isEmpty())
+        children = MarkdownTokenizer::tokenizeInline(content, text, linkRefs);
+    return Span{TableCell{align}, raw, std::move(children)};
+}
+
+} // namespace
+
+namespace MarkdownTokenizer {
+
+int countLeadingSpaces(TextRange line, const TextClusters& text)
+{
+    int indent = 0;
+    for (qsizetype pos = line.start; pos < line.end; pos = text.next(pos)) {
+        if (charAt(text, line, pos, u' '))
+            indent += 1;
+        else if (charAt(text, line, pos, u'\t'))
+            indent += 4;
+        else
+            break;
+    }
+    return indent;
+}
+
+std::optional<HeadingMatch> parseHeading(TextRange line, const TextClusters& text)
+{
+    const qsizetype hashes = skipChar(text, line, line.start, u' ');
+    if (hashes - line.start > 3)
+        return std::nullopt;
+    const qsizetype afterHashes = skipChar(text, line, hashes, u'#');
+    const int level = int(afterHashes - hashes);
+    if (level < 1 || level > 6)
+        return std::nullopt;
+    if (afterHashes == line.end)
+        return HeadingMatch{level, {line.end, line.end}};
+    if (!charAt(text, line, afterHashes, u' '))
+        return std::nullopt;
+    const TextRange content{afterHashes + 1, line.end};
+    return HeadingMatch{level, {content.start, headingContentEnd(text, content)}};
+}
+
+std::optional<ListItemMatch> parseListItem(TextRange line, const TextClusters& text)
+{
+    const qsizetype marker = skipChar(text, line, line.start, u' ');
+    const int indent = int(marker - line.start) / 2;
+    for (char16_t bullet : {u'-', u'*', u'+'}) {
+        if (charAt(text, line, marker, bullet) && charAt(text, line, marker + 1, u' '))
+            return ListItemMatch{false, indent, marker + 2};
+    }
+    qsizetype digitsEnd = marker;
+    while (digitsEnd < line.end && text.isNumeric(digitsEnd))
+        digitsEnd = text.next(digitsEnd);
+    const bool delimited = charAt(text, line, digitsEnd, u'.') || charAt(text, line, digitsEnd, u')');
+    if (digitsEnd > marker && delimited && charAt(text, line, digitsEnd + 1, u' '))
+        return ListItemMatch{true, indent, digitsEnd + 2};
+    return std::nullopt;
+}
+
+bool isHR(TextRange line, const TextClusters& text)
+{
+    if (skipChar(text, line, line.start, u' ') - line.start >= 4)
+        return false;
+    const TextRange trimmed = text.trimmed(line);
+    const char16_t mark = trimmed.isEmpty() ? u'\0' : text.text()[trimmed.start].unicode();
+    if (mark != u'-' && mark != u'*' && mark != u'_')
+        return false;
+    int count = 0;
+    for (qsizetype pos = trimmed.start; pos < trimmed.end; pos = text.next(pos), ++count) {
+        if (!charAt(text, trimmed, pos, mark) && !charAt(text, trimmed, pos, u' '))
+            return false;
+    }
+    return count >= 3;
+}
+
+bool isHTMLBlockStart(TextRange line, const TextClusters& text)
+{
+    const TextRange trimmed = text.trimmed(line);
+    if (!charAt(text, trimmed, trimmed.start, u'<'))
+        return false;
+    if (text.startsWith(trimmed.start, u"<!--", trimmed.end))
+        return true;
+    qsizetype name = trimmed.start + 1;
+    if (charAt(text, trimmed, name, u'/'))
+        ++name;
+    qsizetype nameEnd = name;
+    while (nameEnd < trimmed.end && (text.isLetter(nameEnd) || text.isNumeric(nameEnd)))
+        nameEnd = text.next(nameEnd);
+    return blockTags().contains(text.string({name, nameEnd}).toLower());
+}
+
+std::vector<ColumnAlign> parseColumnAligns(TextRange line, const TextClusters& text)
+{
+    std::vector<ColumnAlign> aligns;
+    qsizetype pieceStart = line.start;
+    for (qsizetype pos = line.start; pos <= line.end; pos = pos < line.end ? text.next(pos) : pos + 1) {
+        if (pos < line.end && !charAt(text, line, pos, u'|'))
+            continue;
+        const TextRange piece = text.trimmed({pieceStart, pos});
+        if (pos > pieceStart) {
+            const bool leading = charAt(text, piece, piece.start, u':');
+            const bool trailing = !piece.isEmpty() && charAt(text, piece, text.previous(piece.end), u':');
+            aligns.push_back(leading && trailing ? ColumnAlign::center
+                             : trailing          ? ColumnAlign::right
+                             : leading           ? ColumnAlign::left
+                                                 : ColumnAlign::none);
+        }
+        pieceStart = pos + 1;
+    }
+    return aligns;
+}
+
+TextRange blockquoteBody(TextRange line, const TextClusters& text)
+{
+    const qsizetype marker = skipChar(text, line, line.start, u' ');
+    if (!charAt(text, line, marker, u'>'))
+        return line;
+    const qsizetype body = charAt(text, line, marker + 1, u' ') ? marker + 2 : marker + 1;
+    return {body, line.end};
+}
+
+std::optional<TaskCheckboxMatch> parseTaskCheckbox(TextRange content, const TextClusters& text)
+{
+    static const std::pair<const char16_t*, CheckboxState> prefixes[] = {
+        {u"[-] ", CheckboxState::indeterminate},
+        {u"[ ] ", CheckboxState::unchecked},
+        {u"[x] ", CheckboxState::checked},
+        {u"[X] ", CheckboxState::checked},
+    };
+    for (const auto& [prefix, state] : prefixes) {
+        if (text.startsWith(content.start, prefix, content.end))
+            return TaskCheckboxMatch{state, {content.start, content.start + 3}, content.start + 4};
+    }
+    return std::nullopt;
+}
+
+Span buildTableRow(TextRange line, bool isHeader, const std::vector<ColumnAlign>& aligns, const TextClusters& text,
+                   const LinkReferences& linkRefs)
+{
+    std::vector<Span> cells;
+    const auto addCell = [&](TextRange raw) {
+        const size_t column = cells.size();
+        const ColumnAlign align = column < aligns.size() ? aligns[column] : ColumnAlign::none;
+        cells.push_back(tableCell(text, raw, align, linkRefs));
+    };
+    qsizetype cellStart = charAt(text, line, line.start, u'|') ? line.start + 1 : line.start;
+    for (qsizetype pos = cellStart; pos < line.end;) {
+        if (charAt(text, line, pos, u'\\')) {
+            pos = std::min(text.next(text.next(pos)), line.end);
+        } else if (charAt(text, line, pos, u'|')) {
+            addCell({cellStart, pos});
+            cellStart = pos = pos + 1;
+        } else {
+            pos = text.next(pos);
+        }
+    }
+    if (!text.trimmed({cellStart, line.end}).isEmpty())
+        addCell({cellStart, line.end});
+    return Span{TableRow{isHeader}, line, std::move(cells)};
+}
+
+std::optional<Span> parseStandaloneCheckbox(TextRange line, const TextClusters& text, const LinkReferences& linkRefs)
+{
+    qsizetype box = line.start;
+    while (charAt(text, line, box, u' ') || charAt(text, line, box, u'\t'))
+        ++box;
+    if (!charAt(text, line, box, u'[') || !charAt(text, line, box + 2, u']'))
+        return std::nullopt;
+    const std::optional<CheckboxState> state = boxState(text, line, box + 1);
+    if (!state)
+        return std::nullopt;
+    const qsizetype rest = charAt(text, line, box + 3, u' ') ? box + 4 : box + 3;
+    std::vector<Span> children{Span{TaskCheckbox{*state}, {box, box + 3}, {}}};
+    for (Span& span : tokenizeInline({rest, line.end}, text, linkRefs))
+        children.push_back(std::move(span));
+    return Span{Plain{}, line, std::move(children)};
+}
+
+} // namespace MarkdownTokenizer
