@@ -68,7 +68,7 @@ bool trimmedEquals(const TextClusters& text, TextRange line, QStringView literal
     return trimmed.length() == literal.size() && text.startsWith(trimmed.start, literal, trimmed.end);
 }
 
-std::optional<FenceInfo> parseFenceOpening(const TextClusters& text, TextRange line)
+std::optional<FenceInfo> parseFenceOpening(TextRange line, const TextClusters& text)
 {
     const qsizetype start = skipSpaces(text, line.start, line.end, 3);
     if (start == line.end || !isFenceChar(text, start))
@@ -86,16 +86,20 @@ std::optional<FenceInfo> parseFenceOpening(const TextClusters& text, TextRange l
     return fence;
 }
 
-bool isClosingFence(const TextClusters& text, TextRange line, char16_t fenceChar, qsizetype minLength)
+qsizetype closingFenceRun(TextRange line, const TextClusters& text, char16_t fenceChar)
 {
     const qsizetype start = skipSpaces(text, line.start, line.end, 3);
-    if (start == line.end)
-        return false;
     const Run run = runOf(text, start, line.end, fenceChar);
-    return run.length > 0 && run.length >= minLength && text.trimmed({run.end, line.end}).isEmpty();
+    return text.trimmed({run.end, line.end}).isEmpty() ? run.length : 0;
 }
 
-std::optional<int> parseSetextUnderline(const TextClusters& text, TextRange line)
+bool isClosingFence(TextRange line, const TextClusters& text, char16_t fenceChar, qsizetype minLength)
+{
+    const qsizetype run = closingFenceRun(line, text, fenceChar);
+    return run > 0 && run >= minLength;
+}
+
+std::optional<int> parseSetextUnderline(TextRange line, const TextClusters& text)
 {
     const TextRange trimmed = text.trimmed(line);
     if (trimmed.isEmpty())
@@ -107,7 +111,7 @@ std::optional<int> parseSetextUnderline(const TextClusters& text, TextRange line
     return std::nullopt;
 }
 
-bool isSeparatorRow(const TextClusters& text, TextRange line)
+bool isSeparatorRow(TextRange line, const TextClusters& text)
 {
     const TextRange trimmed = text.trimmed(line);
     bool hasHyphen = false;
@@ -119,7 +123,7 @@ bool isSeparatorRow(const TextClusters& text, TextRange line)
     return hasHyphen;
 }
 
-std::optional<LinkRefDef> parseLinkRefDef(const TextClusters& text, TextRange line)
+std::optional<LinkRefDef> parseLinkRefDef(TextRange line, const TextClusters& text)
 {
     const qsizetype open = skipSpaces(text, line.start, line.end, line.length());
     if (open >= line.end || !text.isChar(open, u'['))
@@ -137,18 +141,18 @@ std::optional<LinkRefDef> parseLinkRefDef(const TextClusters& text, TextRange li
     return LinkRefDef{text.string({labelStart, *close}), *destination};
 }
 
-LinkReferences collectLinkRefs(const TextClusters& text, TextRange slice)
+LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text)
 {
     LinkReferences refs;
     std::optional<FenceInfo> openFence;
     for (qsizetype pos = slice.start; pos < slice.end;) {
         const TextRange line{pos, text.lineEnd(pos, slice.end)};
         if (openFence) {
-            if (isClosingFence(text, line, openFence->fenceChar, openFence->length))
+            if (isClosingFence(line, text, openFence->fenceChar, openFence->length))
                 openFence.reset();
         } else {
-            openFence = parseFenceOpening(text, line);
-            const auto def = openFence ? std::nullopt : parseLinkRefDef(text, line);
+            openFence = parseFenceOpening(line, text);
+            const auto def = openFence ? std::nullopt : parseLinkRefDef(line, text);
             if (def)
                 refs.insert(def->label, def->destination);
         }

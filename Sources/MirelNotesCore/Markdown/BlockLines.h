@@ -32,19 +32,21 @@ struct LinkRefDef {
 
 // Up to three spaces, a run of at least three grave accents or tildes, and an
 // info text; a grave-accent fence refuses an info text holding a grave accent.
-std::optional<FenceInfo> parseFenceOpening(const TextClusters& text, TextRange line);
+std::optional<FenceInfo> parseFenceOpening(TextRange line, const TextClusters& text);
 // Up to three spaces, a run of at least minLength fenceChar, then only white space.
-bool isClosingFence(const TextClusters& text, TextRange line, char16_t fenceChar, qsizetype minLength);
+bool isClosingFence(TextRange line, const TextClusters& text, char16_t fenceChar, qsizetype minLength);
+// The length of the fenceChar run when line could close such a fence, else 0.
+qsizetype closingFenceRun(TextRange line, const TextClusters& text, char16_t fenceChar);
 // 1 for a trimmed line of only "=", 2 for one of only "-".
-std::optional<int> parseSetextUnderline(const TextClusters& text, TextRange line);
+std::optional<int> parseSetextUnderline(TextRange line, const TextClusters& text);
 // A trimmed line of "|", "-", ":" and spaces holding at least one "-".
-bool isSeparatorRow(const TextClusters& text, TextRange line);
+bool isSeparatorRow(TextRange line, const TextClusters& text);
 
 // "[label]: destination" after any spaces; a title after the destination is ignored.
-std::optional<LinkRefDef> parseLinkRefDef(const TextClusters& text, TextRange line);
+std::optional<LinkRefDef> parseLinkRefDef(TextRange line, const TextClusters& text);
 // The definitions of every line of slice outside fenced code; a later
 // definition of a label replaces an earlier one.
-LinkReferences collectLinkRefs(const TextClusters& text, TextRange slice);
+LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text);
 
 // The position after at most maxCount spaces (U+0020) from pos, before end.
 qsizetype skipSpaces(const TextClusters& text, qsizetype pos, qsizetype end, qsizetype maxCount);

@@ -105,7 +105,7 @@ DocumentStructure Scanner::run()
         m_result.lineStarts = {0};
         return m_result;
     }
-    m_result.linkRefs = collectLinkRefs(m_text, {0, m_text.size()});
+    m_result.linkRefs = collectLinkRefs({0, m_text.size()}, m_text);
     qsizetype i = 0;
     for (qsizetype pos = 0; pos < m_text.size(); ++i) {
         m_result.lineStarts.push_back(pos);
@@ -148,7 +148,7 @@ bool Scanner::continueFence(qsizetype i, TextRange line)
 {
     if (!m_fence.open)
         return false;
-    if (isClosingFence(m_text, line, m_fence.info.fenceChar, m_fence.info.length)) {
+    if (isClosingFence(line, m_text, m_fence.info.fenceChar, m_fence.info.length)) {
         m_result.blocks.push_back({BlockKinds::CodeFence{m_fence.info.language}, m_fence.startLine, i});
         m_fence.open = false;
     }
@@ -157,7 +157,7 @@ bool Scanner::continueFence(qsizetype i, TextRange line)
 
 bool Scanner::openFence(qsizetype i, TextRange line)
 {
-    const auto info = parseFenceOpening(m_text, line);
+    const auto info = parseFenceOpening(line, m_text);
     if (!info)
         return false;
     closeQuote(i - 1);
@@ -181,7 +181,7 @@ bool Scanner::addUnderlinedHeading(qsizetype i, TextRange line)
 {
     if (i < 1 || i - 1 <= m_frontMatterEnd || previousLineInRegion(i))
         return false;
-    const auto level = parseSetextUnderline(m_text, line);
+    const auto level = parseSetextUnderline(line, m_text);
     if (!level)
         return false;
     closeQuote(i - 2);
@@ -209,11 +209,11 @@ bool Scanner::scanTableLine(qsizetype i, TextRange line, qsizetype nextPos)
 {
     const bool hasPipe = m_text.find(u"|", line).has_value();
     if (m_table.open) {
-        if (i == m_table.delimiterLine || (hasPipe && !isSeparatorRow(m_text, line)))
+        if (i == m_table.delimiterLine || (hasPipe && !isSeparatorRow(line, m_text)))
             return true;
         closeTable(i - 1);
     }
-    if (!hasPipe || nextPos >= m_text.size() || !isSeparatorRow(m_text, lineAt(nextPos)))
+    if (!hasPipe || nextPos >= m_text.size() || !isSeparatorRow(lineAt(nextPos), m_text))
         return false;
     closeQuote(i - 1);
     m_table = {true, i, i + 1};

@@ -43,7 +43,7 @@ TEST(BlockLines, FenceOpenings)
     };
     for (const Case& c : cases) {
         const TextClusters text(c.line);
-        EXPECT_EQ(parseFenceOpening(text, whole(text)), c.fence) << c.line.toStdString();
+        EXPECT_EQ(parseFenceOpening(whole(text), text), c.fence) << c.line.toStdString();
     }
 }
 
@@ -67,7 +67,7 @@ TEST(BlockLines, ClosingFences)
     };
     for (const Case& c : cases) {
         const TextClusters text(c.line);
-        EXPECT_EQ(isClosingFence(text, whole(text), c.fenceChar, c.minLength), c.closes) << c.line.toStdString();
+        EXPECT_EQ(isClosingFence(whole(text), text, c.fenceChar, c.minLength), c.closes) << c.line.toStdString();
     }
 }
 
@@ -95,8 +95,8 @@ TEST(BlockLines, SetextUnderlinesAndSeparatorRows)
     };
     for (const Case& c : cases) {
         const TextClusters text(c.line);
-        EXPECT_EQ(parseSetextUnderline(text, whole(text)), c.underline) << c.line.toStdString();
-        EXPECT_EQ(isSeparatorRow(text, whole(text)), c.separator) << c.line.toStdString();
+        EXPECT_EQ(parseSetextUnderline(whole(text), text), c.underline) << c.line.toStdString();
+        EXPECT_EQ(isSeparatorRow(whole(text), text), c.separator) << c.line.toStdString();
     }
 }
 
@@ -124,7 +124,7 @@ TEST(BlockLines, LinkReferenceDefinitions)
     };
     for (const Case& c : cases) {
         const TextClusters text(c.line);
-        EXPECT_EQ(parseLinkRefDef(text, whole(text)), c.def) << c.line.toStdString();
+        EXPECT_EQ(parseLinkRefDef(whole(text), text), c.def) << c.line.toStdString();
     }
 }
 
@@ -142,19 +142,19 @@ TEST(BlockLines, CollectLinkRefsSkipsFencesAndLetsLaterDefinitionsWin)
                                            "> [q]: /quoted\n"
                                            "[a]: /second"));
     const LinkReferences expected = refs({{"a", "/second"}, {"b", "/b"}, {"c", "/indented"}});
-    EXPECT_EQ(collectLinkRefs(text, whole(text)), expected);
+    EXPECT_EQ(collectLinkRefs(whole(text), text), expected);
 }
 
 TEST(BlockLines, CollectLinkRefsReadsOnlyItsSlice)
 {
     const TextClusters text(QStringLiteral("[a]: /a\n[b]: /b\n[c]: /c"));
-    EXPECT_EQ(collectLinkRefs(text, {8, 15}), refs({{"b", "/b"}}));
+    EXPECT_EQ(collectLinkRefs({8, 15}, text), refs({{"b", "/b"}}));
 }
 
 TEST(BlockLines, CrLfIsNoLineBreak)
 {
     const TextClusters text(QStringLiteral("[a]: /a\r\n[b]: /b"));
-    EXPECT_EQ(collectLinkRefs(text, whole(text)), refs({{"a", "/a"}}));
+    EXPECT_EQ(collectLinkRefs(whole(text), text), refs({{"a", "/a"}}));
 }
 
 } // namespace
