@@ -338,10 +338,12 @@ SpanKind BlockPass::quoteKind(TextRange firstLine) const
                    title.isEmpty() ? std::nullopt : std::optional(m_text.string(title))};
 }
 
-// Trailing blank lines belong to the block's lines but not to its span.
+// Trailing blank lines belong to the block's lines but not to its span. A
+// blank line opens no block, however deeply indented: a text of blank lines
+// yields no spans.
 std::optional<qsizetype> BlockPass::indentedCode(TextRange line)
 {
-    if (countLeadingSpaces(line, m_text) < 4 || parseListItem(line, m_text)
+    if (isBlank(line) || countLeadingSpaces(line, m_text) < 4 || parseListItem(line, m_text)
         || parseStandaloneCheckbox(line, m_text, m_linkRefs))
         return std::nullopt;
     qsizetype end = line.end;
