@@ -9,7 +9,9 @@
 
 #include "SpanChecks.h"
 
+#include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -164,6 +166,39 @@ inline std::optional<QString> findTokenizerBreak(const QString& text, const std:
             return found;
     }
     return std::nullopt;
+}
+
+// Every window [lower, upper) of a text of lineCount lines that starts at a
+// line and spans one, three or all remaining lines.
+inline std::vector<std::pair<qsizetype, qsizetype>> windowsOf(qsizetype lineCount)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> windows;
+    for (qsizetype lower = 0; lower < lineCount; ++lower) {
+        for (qsizetype upper : {lower + 1, lower + 3, lineCount})
+            windows.emplace_back(lower, std::min(upper, lineCount + 1));
+    }
+    return windows;
+}
+
+// A text of random lines drawn from pieces of every block construct, so that
+// the constructs meet each other in all orders.
+inline QString generatedText(QRandomGenerator& random)
+{
+    static const QStringList pieces{
+        "", "  ", "text *em* [r]", "# h", "## h2 ##", "###### h6", "Title", "===", "---", "-", "***", "- item",
+        "  - sub", "1. one", "- [x] done", "- [ ] ", "[ ] box", "[x]", "    code", "\tcode", "```", "```js",
+        "````", "~~~", "> quote", "  > q", ">", "> [!NOTE] title", "> > deep", "> ## qh", "| a | b |",
+        "|---|:-:|", "a|b", "-|-", "<div>", "<!-- c -->", "[r]: /url", "\r", "a\r", "...", " --- ",
+        QStringLiteral("e\u0301\u0301"), QStringLiteral("\U0001F525 x"), QString(QChar(0xD800)) + "x",
+    };
+    QStringList lines;
+    const int count = random.bounded(1, 16);
+    for (int i = 0; i < count; ++i)
+        lines.append(pieces[random.bounded(int(pieces.size()))]);
+    QString text = lines.join(u'\n');
+    if (random.bounded(2))
+        text += u'\n';
+    return text;
 }
 
 } // namespace BlockChecks

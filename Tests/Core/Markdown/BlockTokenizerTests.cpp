@@ -3,6 +3,7 @@
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
 
 #include "BlockChecks.h"
+#include "BlockCorpus.h"
 #include "SpanChecks.h"
 
 #include <QRandomGenerator>
@@ -252,6 +253,35 @@ TEST(BlockTokenizer, MismatchedStructuresStayInsideTheText)
         const auto spans = tokenize(text, lines, structure);
         EXPECT_EQ(SpanChecks::findBreak(spans, {0, text.size()}, clusters), std::nullopt) << round;
     }
+}
+
+} // namespace
+
+namespace {
+
+void expectEntryPointsAgree(const QString& text, QRandomGenerator& random)
+{
+    const qsizetype characters = TextClusters(text).count({0, text.size()});
+    const std::vector<qsizetype> offsets{0, 1, random.bounded(characters + 1), characters - 1, characters, characters + 5};
+    const DocumentStructure structure = DocumentStructure::scan(text);
+    const auto found = BlockChecks::findTokenizerBreak(text, offsets, BlockChecks::windowsOf(structure.lineCount()));
+    EXPECT_EQ(found, std::nullopt) << text.toStdString();
+}
+
+TEST(BlockTokenizer, EntryPointsAgreeOverTheCorpus)
+{
+    const QStringList corpus = BlockCorpus::texts();
+    ASSERT_GE(corpus.size(), 5);
+    QRandomGenerator random(11);
+    for (const QString& text : corpus)
+        expectEntryPointsAgree(text, random);
+}
+
+TEST(BlockTokenizer, EntryPointsAgreeOverGeneratedTexts)
+{
+    QRandomGenerator random(5);
+    for (int round = 0; round < 400; ++round)
+        expectEntryPointsAgree(BlockChecks::generatedText(random), random);
 }
 
 } // namespace

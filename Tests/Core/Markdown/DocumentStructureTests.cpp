@@ -1,5 +1,8 @@
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
 
+#include "BlockChecks.h"
+#include "BlockCorpus.h"
+
 #include <gtest/gtest.h>
 
 using namespace BlockKinds;
@@ -278,6 +281,23 @@ TEST(DocumentStructure, BlockAtChecksOneCandidate)
     };
     for (const Case& c : cases)
         EXPECT_EQ(structure.block(c.line), c.block) << c.line;
+}
+
+} // namespace
+
+namespace {
+
+TEST(DocumentStructure, InvariantsHoldOverTheCorpusAndGeneratedTexts)
+{
+    QStringList texts = BlockCorpus::texts();
+    ASSERT_GE(texts.size(), 5);
+    QRandomGenerator random(3);
+    for (int round = 0; round < 400; ++round)
+        texts.append(BlockChecks::generatedText(random));
+    for (const QString& text : texts) {
+        const DocumentStructure structure = DocumentStructure::scan(text);
+        EXPECT_EQ(BlockChecks::findStructureBreak(structure, text), std::nullopt) << text.toStdString();
+    }
 }
 
 } // namespace
