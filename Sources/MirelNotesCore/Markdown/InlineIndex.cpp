@@ -72,10 +72,13 @@ void InlineIndex::collectMarks()
     m_markLength.fill(1);
     for (const Literal& literal : literals)
         m_markLength[size_t(literal.mark)] = int(std::char_traits<char16_t>::length(literal.text));
+    std::array<bool, 128> startsLiteral{};
+    for (const Literal& literal : literals)
+        startsLiteral[literal.text[0]] = true;
     for (int k = 0; k < size(); ++k) {
         if (isWhiteSpace(k))
             m_marks[size_t(Mark::whiteSpace)].push_back(k);
-        if (code(k) == other)
+        if (code(k) >= startsLiteral.size() || !startsLiteral[code(k)])
             continue;
         for (const Literal& literal : literals) {
             const int length = m_markLength[size_t(literal.mark)];
@@ -125,18 +128,6 @@ void InlineIndex::collectRuns()
         m_backtickRunsByLength.emplace_back(run.end - run.start, run.start);
     std::sort(m_backtickRunsByLength.begin(), m_backtickRunsByLength.end());
 
-    const auto isLocal = [this](int i) { return isLetter(i) || isNumeric(i) || isLocalPartCode(code(i)); };
-    const auto isDomain = [this](int i) { return isLetter(i) || isNumeric(i) || isDomainCode(code(i)); };
-    for (int k = 0; k < size();) {
-        const int end = runFrom(k, isLocal);
-        addRun(m_localRuns, nullptr, {k, end});
-        k = std::max(end, k + 1);
-    }
-    for (int k = 0; k < size();) {
-        const int end = runFrom(k, isDomain);
-        addRun(m_domainRuns, nullptr, {k, end});
-        k = std::max(end, k + 1);
-    }
 }
 
 void InlineIndex::addNesting(Nesting& nesting, char16_t open, char16_t close)
@@ -190,10 +181,14 @@ const InlineIndex::Run* InlineIndex::runHolding(const std::vector<Run>& runs, in
     return &*std::prev(it);
 }
 
-int InlineIndex::runEnd(const std::vector<Run>& runs, int k)
+bool InlineIndex::isLocalPartChar(int k) const
 {
-    const Run* run = runHolding(runs, k);
-    return run ? run->end : k;
+    return isLetter(k) || isNumeric(k) || isLocalPartCode(code(k));
+}
+
+bool InlineIndex::isDomainChar(int k) const
+{
+    return isLetter(k) || isNumeric(k) || isDomainCode(code(k));
 }
 
 // Scanning a run of delimiters from its start, pairs are passed over, so the

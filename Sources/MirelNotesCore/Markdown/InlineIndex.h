@@ -72,10 +72,10 @@ public:
     // The start of the first run of exactly length grave accents (counted
     // within limit) that starts at or after from.
     int findBacktickRun(int length, int from, int limit) const;
-    // The end of the run of e-mail local-part (or domain) characters that
-    // holds k; k itself when it is not such a character.
-    int localPartEnd(int k) const { return runEnd(m_localRuns, k); }
-    int domainEnd(int k) const { return runEnd(m_domainRuns, k); }
+    // Letters, numeric characters, ".", "_", "%", "+" and "-".
+    bool isLocalPartChar(int k) const;
+    // Letters, numeric characters, "." and "-".
+    bool isDomainChar(int k) const;
 
 private:
     static constexpr std::uint8_t letterBit = 1;
@@ -87,6 +87,7 @@ private:
         int start;
         int end;
     };
+
     // Prefix nesting levels of one bracket pair, kept at its brackets only.
     struct Nesting {
         std::vector<int> bracketAt;  // positions of the unescaped brackets
@@ -97,7 +98,6 @@ private:
     };
 
     bool hasClass(int k, std::uint8_t bit) const { return k >= 0 && k < size() && (m_class[size_t(k)] & bit); }
-    static int runEnd(const std::vector<Run>& runs, int k);
     static const Run* runHolding(const std::vector<Run>& runs, int k);
 
     void classify(const TextClusters& text);
@@ -121,8 +121,6 @@ private:
     std::vector<Run> m_backtickRuns;
     // (length, start) of every backtick run, sorted.
     std::vector<std::pair<int, int>> m_backtickRunsByLength;
-    std::vector<Run> m_localRuns;
-    std::vector<Run> m_domainRuns;
     Nesting m_brackets;
     Nesting m_parens;
 };

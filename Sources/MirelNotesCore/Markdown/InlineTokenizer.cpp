@@ -21,11 +21,15 @@ using namespace SpanKinds;
 
 constexpr int maxEmojiNameLength = 50;
 
+bool isAsciiLetterOrDigit(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
 // The 32 ASCII punctuation characters.
 bool isEscapable(char16_t c)
 {
-    const bool letterOrDigit = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-    return c > u' ' && c < 0x7F && !letterOrDigit;
+    return c > u' ' && c < 0x7F && !isAsciiLetterOrDigit(c);
 }
 
 bool isTrailingUrlPunctuation(char16_t c)
@@ -116,6 +120,14 @@ private:
     const TextClusters& m_text;
     const InlineIndex m_index;
     const LinkReferences& m_refs;
+    // The run of e-mail local-part characters last read, with the end of
+    // the domain after its "@" once read (-1 before).
+    struct EmailRun {
+        int start;
+        int end;
+        int domainEnd;
+    };
+    mutable EmailRun m_emailRun{0, 0, -1};
 };
 
 std::vector<Span> InlineScanner::scan()
@@ -153,6 +165,13 @@ std::vector<Span> InlineScanner::scan()
 
 Step InlineScanner::stepAt(int p, int lo, int lim) const
 {
+    // Most characters are letters, digits or other text that can start only
+    // an e-mail address; they skip the other tests.
+    const char16_t c = at(p, lim);
+    if (c == InlineIndex::other || (isAsciiLetterOrDigit(c) && c != u'h' && c != u'w'))
+        return email(p, lim).value_or(Step{p + 1, std::nullopt, std::nullopt});
+    if (std::u16string_view(u"\\`![<*_~=hw.-+:").find(c) == std::u16string_view::npos)
+        return Step{p + 1, std::nullopt, std::nullopt};
     if (auto step = escape(p, lim))
         return *step;
     if (at(p, lim) == u'`')
@@ -434,11 +453,24 @@ std::optional<Step> InlineScanner::email(int p, int lim) const
                      || first == u'-' || first == u'+';
     if (!starts)
         return std::nullopt;
-    const int atSign = m_index.localPartEnd(p);
+    // Every position of a run of local-part characters reaches the same "@"
+    // and domain (or none), so each run is read once: the scan visits
+    // positions in increasing order, also across emphasis levels.
+    if (p < m_emailRun.start || p >= m_emailRun.end) {
+        m_emailRun = {p, p, -1};
+        while (m_index.isLocalPartChar(m_emailRun.end))
+            ++m_emailRun.end;
+    }
+    const int atSign = m_emailRun.end;
     if (at(atSign, lim) != u'@')
         return std::nullopt;
     const int domainStart = atSign + 1;
-    const int domainEnd = std::min(m_index.domainEnd(domainStart), lim);
+    if (m_emailRun.domainEnd < 0) {
+        m_emailRun.domainEnd = domainStart;
+        while (m_index.isDomainChar(m_emailRun.domainEnd))
+            ++m_emailRun.domainEnd;
+    }
+    const int domainEnd = std::min(m_emailRun.domainEnd, lim);
     if (domainEnd <= domainStart || m_index.find(Mark::dot, domainStart, domainEnd) < 0)
         return std::nullopt;
     for (char16_t edge : {at(domainStart, lim), at(domainEnd - 1, lim)}) {
