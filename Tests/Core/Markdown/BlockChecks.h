@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -100,12 +101,14 @@ inline std::optional<QString> findRegionBreak(const DocumentStructure& structure
         if (blocks[i].startLine < blocks[i - 1].startLine)
             return QStringLiteral("blocks are not sorted");
     }
+    // A sweep over the lines keeps the last region starting at or before
+    // each line, which is what a linear search from the front finds.
+    size_t next = 0;
+    std::optional<BlockRegion> last;
     for (qsizetype line = -1; line <= structure.lineCount(); ++line) {
-        std::optional<BlockRegion> linear;
-        for (const BlockRegion& region : blocks) {
-            if (region.startLine <= line)
-                linear = region.endLine >= line ? std::optional(region) : std::nullopt;
-        }
+        while (next < blocks.size() && blocks[next].startLine <= line)
+            last = blocks[next++];
+        const auto linear = last && last->endLine >= line ? last : std::nullopt;
         if (structure.block(line) != linear)
             return QStringLiteral("block(at: %1) differs from a linear search").arg(line);
     }
@@ -198,6 +201,17 @@ inline QString generatedText(QRandomGenerator& random)
     QString text = lines.join(u'\n');
     if (random.bounded(2))
         text += u'\n';
+    return text;
+}
+
+// Fuzz input as text: UTF-8, or UTF-16 after the bytes FF FE, which lets
+// unpaired surrogates through.
+inline QString decodeFuzzInput(const unsigned char* data, size_t size)
+{
+    if (size < 2 || data[0] != 0xFF || data[1] != 0xFE)
+        return QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    QString text(qsizetype((size - 2) / 2), Qt::Uninitialized);
+    std::memcpy(text.data(), data + 2, size_t(text.size()) * sizeof(QChar));
     return text;
 }
 

@@ -285,3 +285,48 @@ TEST(BlockTokenizer, EntryPointsAgreeOverGeneratedTexts)
 }
 
 } // namespace
+
+namespace {
+
+// Hostile notes: each must give spans inside the text and a sound structure,
+// without deep recursion and without reading the rest of the text per line.
+TEST(BlockTokenizer, PathologicalInputsStaySound)
+{
+    const QString lone = QString(QChar(0xDC00));
+    QString definitions;
+    for (int i = 0; i < 5000; ++i)
+        definitions += QStringLiteral("[label%1]: /url%1\n[x]\n").arg(i);
+    const QStringList inputs{
+        QString(100000, u'>'),
+        QStringLiteral("> ").repeated(50000) + QStringLiteral("x"),
+        QString(10000, u'#') + QStringLiteral(" x"),
+        QStringLiteral("```x\n").repeated(10000),
+        QStringLiteral("````\n```\n").repeated(5000),
+        QString(10000, u'`') + QStringLiteral("\n") + QString(9999, u'`'),
+        QStringLiteral("|a").repeated(10000) + QStringLiteral("\n") + QStringLiteral("|-").repeated(10000)
+            + QStringLiteral("\n") + QStringLiteral("|b").repeated(10000),
+        definitions,
+        QString(100000, u'\n'),
+        QStringLiteral("line\r\n").repeated(20000),
+        QStringLiteral("a\0b\n").repeated(1000) + lone + QStringLiteral("\n") + QString(QChar(0xD800)),
+        QStringLiteral("word *a [b `c ").repeated(20000),
+        QStringLiteral("para\n").repeated(20000),
+        QStringLiteral("    code\n\n").repeated(10000),
+        QStringLiteral("- item\n  more\n").repeated(10000),
+        QStringLiteral("|\n").repeated(50000),
+    };
+    for (const QString& text : inputs) {
+        const TextClusters clusters(text);
+        const auto spans = tokenize(text);
+        EXPECT_EQ(SpanChecks::findBreak(spans, {0, text.size()}, clusters), std::nullopt) << text.left(40).toStdString();
+        const DocumentStructure structure = DocumentStructure::scan(text);
+        EXPECT_EQ(BlockChecks::findStructureBreak(structure, text), std::nullopt) << text.left(40).toStdString();
+        const qsizetype middle = structure.lineCount() / 2;
+        const auto window = tokenize(text, {middle, middle + 60}, structure);
+        EXPECT_EQ(SpanChecks::findBreak(window, {0, text.size()}, clusters), std::nullopt);
+        const auto prefix = tokenize(text, 9600);
+        EXPECT_EQ(SpanChecks::findBreak(prefix, {0, text.size()}, clusters), std::nullopt);
+    }
+}
+
+} // namespace
