@@ -1,6 +1,7 @@
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
 
 #include <algorithm>
+#include <numeric>
 
 using namespace MarkdownTokenizer;
 
@@ -42,6 +43,21 @@ std::optional<AtxHeading> parseATXHeading(const TextClusters& text, TextRange li
         end = dropTrailing(text, {start, end}, u' ');
     }
     return AtxHeading{static_cast<int>(level), text.string({start, end})};
+}
+
+// A stable sort by startLine. The regions are sorted through their indices:
+// sorting the variants in place trips GCC 12's maybe-uninitialized warning.
+void sortByStartLine(std::vector<BlockRegion>& blocks)
+{
+    std::vector<size_t> order(blocks.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&blocks](size_t a, size_t b) { return blocks[a].startLine < blocks[b].startLine; });
+    std::vector<BlockRegion> sorted;
+    sorted.reserve(blocks.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(blocks[i]));
+    blocks = std::move(sorted);
 }
 
 bool hasLeadingQuote(const TextClusters& text, TextRange trimmed)
@@ -269,8 +285,7 @@ void Scanner::finish()
         m_result.blocks.push_back({BlockKinds::CodeFence{m_fence.info.language}, m_fence.startLine, lastLine});
     closeQuote(lastLine);
     closeTable(lastLine);
-    std::stable_sort(m_result.blocks.begin(), m_result.blocks.end(),
-                     [](const BlockRegion& a, const BlockRegion& b) { return a.startLine < b.startLine; });
+    sortByStartLine(m_result.blocks);
     std::vector<HeadingEntry*> waiting;
     for (HeadingEntry& heading : m_result.headings) {
         while (!waiting.empty() && waiting.back()->level >= heading.level) {
