@@ -481,7 +481,7 @@ std::vector<Span> tokenize(const QString& source, LineRange lineRange, const Doc
     std::optional<qsizetype> cutoff;
     if (lineRange.upper < lineCount)
         cutoff = std::clamp<qsizetype>(structure.indexForLine(lineRange.upper), 0, source.size());
-    const TextClusters text(source);
+    const TextClusters text = TextClusters::fromLine(source, start);
     return tokenizeBlocks({start, text.size()}, text, structure.linkRefs, cutoff);
 }
 

@@ -60,6 +60,11 @@ class TextClusters {
 public:
     TextClusters();
     explicit TextClusters(const QString& text);
+    // A table built only as far as it is read, from lineStart on (the text's
+    // start when lineStart is no line start), so that a pass over a few lines
+    // of a long text costs what it reads. Reading builds it: unlike a complete
+    // table it must stay on one thread.
+    static TextClusters fromLine(const QString& text, qsizetype lineStart);
 
     const QString& text() const { return m_text; }
     qsizetype size() const { return m_text.size(); }
@@ -99,10 +104,15 @@ public:
     QString string(TextRange range) const { return view(range).toString(); }
 
 private:
-    void markAsciiBoundary(qsizetype pos);
-    qsizetype markMixedWindow(qsizetype firstNonAscii);
+    bool boundaryAt(qsizetype pos) const;
+    void buildThrough(qsizetype pos) const;
+    void markAsciiBoundary(qsizetype pos) const;
+    qsizetype markMixedWindow(qsizetype firstNonAscii) const;
 
     QString m_text;
-    // m_boundary[i] is true when a cluster starts (or the text ends) at i.
-    std::vector<bool> m_boundary;
+    // m_boundary[i] is true when a cluster starts (or the text ends) at i. The
+    // entries in [m_builtStart, m_builtEnd) and the one at the end are final.
+    mutable std::vector<bool> m_boundary;
+    mutable qsizetype m_builtStart = 0;
+    mutable qsizetype m_builtEnd = 0;
 };
