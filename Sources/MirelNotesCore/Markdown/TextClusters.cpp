@@ -74,12 +74,11 @@ TextClusters TextClusters::fromLine(const QString& text, qsizetype lineStart)
 }
 
 // A read before the start of a partial table builds it from the text's start.
-bool TextClusters::boundaryAt(qsizetype pos) const
+void TextClusters::extendTo(qsizetype pos) const
 {
     if (pos < m_builtStart)
         m_builtStart = m_builtEnd = 0;
     buildThrough(pos);
-    return m_boundary[static_cast<size_t>(pos)];
 }
 
 // Makes the entries up to pos final; the scan resumes where it stopped.

@@ -104,7 +104,13 @@ public:
     QString string(TextRange range) const { return view(range).toString(); }
 
 private:
-    bool boundaryAt(qsizetype pos) const;
+    bool boundaryAt(qsizetype pos) const
+    {
+        if (pos < m_builtStart || pos >= m_builtEnd) [[unlikely]]
+            extendTo(pos);
+        return m_boundary[static_cast<size_t>(pos)];
+    }
+    void extendTo(qsizetype pos) const;
     void buildThrough(qsizetype pos) const;
     void markAsciiBoundary(qsizetype pos) const;
     qsizetype markMixedWindow(qsizetype firstNonAscii) const;
