@@ -174,7 +174,7 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
         return Step{p + 1, std::nullopt, std::nullopt};
     if (auto step = escape(p, lim))
         return *step;
-    if (at(p, lim) == u'`')
+    if (c == u'`')
         return inlineCode(p, lim);
     for (auto test : {&InlineScanner::wiki, &InlineScanner::bracket, &InlineScanner::angleAutolink}) {
         if (auto step = (this->*test)(p, lim))

@@ -309,11 +309,19 @@ TEST(InlineTokenizer, WithoutReferencesOnlyInlineLinksResolve)
     EXPECT_EQ(tokenize("[t] [t](u)", std::nullopt, {}), "link \"u\" 4..10");
 }
 
+int depth(const std::vector<Span>& spans)
+{
+    int deepest = 0;
+    for (const Span& span : spans)
+        deepest = std::max(deepest, 1 + depth(span.children));
+    return deepest;
+}
+
 // The fast scan and the transcription agree on many generated inputs over
 // small alphabets of the characters the constructs turn on.
 TEST(InlineTokenizer, AgreesWithTheDirectTranscription)
 {
-    const QStringList pieces{"*", "*", "_", "_", "`", "[", "]", "(", ")", "!", "<", ">", "~", "=", "\\",
+    const QStringList pieces{"*", "*", "_", "_", "**", "__", "***", "`", "[", "]", "(", ")", "!", "<", ">", "~", "=", "\\",
                              "a", "b", " ", "@", ".", ":", "|", "\n", "x", "-", "\"", "'", "w", "/",
                              "e\u0301", "\r\n", "smile", "www.", "http://", "1", "t", "r", "\u00E9", "+"};
     QRandomGenerator random(2024);
@@ -329,6 +337,8 @@ TEST(InlineTokenizer, AgreesWithTheDirectTranscription)
         ASSERT_EQ(SpanChecks::describe(fast), SpanChecks::describe(slow)) << input.toStdString();
         ASSERT_EQ(fast, slow);
         ASSERT_EQ(SpanChecks::findBreak(fast, {start, text.size()}, text), std::nullopt) << input.toStdString();
+        // Closers are first occurrences, so each emphasis kind nests at most once.
+        ASSERT_LE(depth(fast), 6) << input.toStdString();
     }
 }
 
@@ -343,11 +353,13 @@ TEST(InlineTokenizer, HostileInputStaysInsideTheSlice)
         QString(QChar(0)) + "*a*" + QString(QChar(0xD800)) + "**b**" + QString(QChar(0xDC00)),
         QString("(").repeated(50000) + "[x](" + QString(")").repeated(50000),
         ":" + QString(100000, u'a') + ":",
+        QString("*_**__").repeated(10000) + "x" + QString("__**_*").repeated(10000),
     };
     for (const QString& input : inputs) {
         const TextClusters text(input);
         const std::vector<Span> spans = MarkdownTokenizer::tokenizeInline({0, text.size()}, text, referenceMap(defaultReferences));
         EXPECT_EQ(SpanChecks::findBreak(spans, {0, text.size()}, text), std::nullopt) << input.left(20).toStdString();
+        EXPECT_LE(depth(spans), 6);
     }
 }
 
