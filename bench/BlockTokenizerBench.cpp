@@ -60,14 +60,14 @@ QString repeated(const QString& unit, qsizetype count)
     return unit.repeated(count);
 }
 
+// A pasted attachment: random bytes in base64, on one line.
 QString base64Line(qsizetype length)
 {
-    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    QByteArray bytes(length * 3 / 4, Qt::Uninitialized);
     QRandomGenerator random(1);
-    QString line(length, Qt::Uninitialized);
-    for (qsizetype i = 0; i < length; ++i)
-        line[i] = alphabet[random.bounded(int(alphabet.size()))];
-    return line;
+    for (char& byte : bytes)
+        byte = char(random.generate());
+    return QString::fromLatin1(bytes.toBase64());
 }
 
 QString longParagraph()
