@@ -107,6 +107,10 @@ TEST(BlockTokenizer, BlockquotesAndCallouts)
         {">a", "plain 0..2"},
         {">", "blockquote 0..1"},
         {"> a\nlazy", "blockquote 0..3; plain 4..8"},
+        // Where the structure scan is looser: a callout marker after extra
+        // spaces, and a ">" without a space as a continuation line.
+        {">   [!NOTE] x", "blockquote 0..13"},
+        {"> a\n>b", "blockquote 0..3; plain 4..6"},
     });
 }
 

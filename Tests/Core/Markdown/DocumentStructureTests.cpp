@@ -216,6 +216,7 @@ TEST(DocumentStructure, TablesAndBlockquotes)
         {{"> a", "x", "> b"}, {region(Blockquote{}, 0, 0), region(Blockquote{}, 2, 2)}},
         {{"> a", "# H", "> b"}, {region(Blockquote{}, 0, 0), region(Blockquote{}, 2, 2)}},
         {{"> a", "> b"}, {region(Blockquote{}, 0, 1)}},
+        {{"> a", ">b", "  >c"}, {region(Blockquote{}, 0, 2)}},
     };
     for (const Case& c : cases) {
         const DocumentStructure structure = scanLines(c.lines);
