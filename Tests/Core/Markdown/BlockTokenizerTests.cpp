@@ -64,6 +64,8 @@ TEST(BlockTokenizer, FencedCode)
         // After the first fence finds no closer, later fences still find theirs.
         {"```` x\n``` y\n```\nz", "codeBlock \"x\" 0..7; codeBlock \"y\" 7..17; plain 17..18"},
         {"~~~ x\n``` y\n~~~\n```", "codeBlock \"x\" 0..16; codeBlock - 16..19"},
+        {"```` x\n```\n```` y", "codeBlock \"x\" 0..7; codeBlock - 7..11; codeBlock \"y\" 11..17"},
+        {"```` x\n```\n``` y\n````", "codeBlock \"x\" 0..21"},
     });
 }
 
