@@ -28,8 +28,9 @@
 //   CR LF is one cluster and is not a line feed, "#" followed by a combining
 //   mark is not "#";
 // - a cluster is classified by its first code point (see CharClass);
-// - the table is immutable after construction, so one instance may be read
-//   from several threads at once. Pass it by reference: copying copies the table.
+// - a table built by the constructor is complete and immutable, so one
+//   instance may be read from several threads at once (a partial one from
+//   fromLine may not). Pass it by reference: copying copies the table.
 
 // A half-open range [start, end) of QString indices.
 struct TextRange {
