@@ -1,6 +1,6 @@
 // The block tokenizer and the structure scan over generated notes of 10 KB,
 // 100 KB and 1 MB and over pathological 1 MB inputs, with md4c (GitHub
-// dialect, empty callbacks) parsing the same UTF-8 text as the peer. Aims: a
+// dialect) parsing the same UTF-8 text as the peer. Aims: a
 // 100 KB note tokenizes in under 10 ms, no 1 MB pathological input takes over
 // 200 ms, and a 60-line window costs the same whatever the note's size.
 #include "MirelNotesCore/Markdown/BlockTokenizer.h"
@@ -11,10 +11,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
-#if __has_include(<md4c.h>)
-#include <dlfcn.h>
-#include <md4c.h>
-#define MIREL_HAVE_MD4C 1
+#ifdef MIREL_HAVE_MD4C
+#include "Md4cPeer.h"
 #endif
 
 namespace {
@@ -137,39 +135,11 @@ void prefix(benchmark::State& state, int kind)
 }
 
 #ifdef MIREL_HAVE_MD4C
-using ParseFunction = int (*)(const MD_CHAR*, MD_SIZE, const MD_PARSER*, void*);
-
-// md4c is loaded at run time: the benchmark programs link only the core.
-ParseFunction md4cParse()
-{
-    static const ParseFunction parse = [] {
-        void* library = dlopen("libmd4c.so.0", RTLD_NOW);
-        return library ? reinterpret_cast<ParseFunction>(dlsym(library, "md_parse")) : nullptr;
-    }();
-    return parse;
-}
-
-int ignoreBlock(MD_BLOCKTYPE, void*, void*) { return 0; }
-int ignoreSpan(MD_SPANTYPE, void*, void*) { return 0; }
-int ignoreText(MD_TEXTTYPE, const MD_CHAR*, MD_SIZE, void*) { return 0; }
-
 void md4c(benchmark::State& state, int kind)
 {
     const QByteArray utf8 = corpus(kind).toUtf8();
-    const ParseFunction parse = md4cParse();
-    if (!parse) {
-        state.SkipWithError("libmd4c.so.0 not found");
-        return;
-    }
-    MD_PARSER parser{};
-    parser.flags = MD_DIALECT_GITHUB;
-    parser.enter_block = ignoreBlock;
-    parser.leave_block = ignoreBlock;
-    parser.enter_span = ignoreSpan;
-    parser.leave_span = ignoreSpan;
-    parser.text = ignoreText;
     for (auto _ : state)
-        benchmark::DoNotOptimize(parse(utf8.constData(), MD_SIZE(utf8.size()), &parser, nullptr));
+        benchmark::DoNotOptimize(Md4cPeer::parse(utf8, MD_DIALECT_GITHUB));
     state.SetBytesProcessed(state.iterations() * utf8.size());
 }
 #endif

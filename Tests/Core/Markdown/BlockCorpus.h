@@ -3,6 +3,8 @@
 // The seed files of the block tokenizer's fuzz target, which double as the
 // fixture corpus of the block tests.
 
+#include "TestEnvironment.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -12,10 +14,7 @@ namespace BlockCorpus {
 
 inline QStringList texts()
 {
-    // The test sources' folder comes from Qt Test's build definitions: the
-    // MIREL_TEST_SOURCE_DIR variable does not reach the tests (the test
-    // properties split its list).
-    const QDir dir(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../fuzz/corpus/BlockTokenizer"));
+    const QDir dir(MirelTest::sourceDir() + QStringLiteral("/fuzz/corpus/BlockTokenizer"));
     QStringList result;
     for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
         QFile file(dir.filePath(name));
