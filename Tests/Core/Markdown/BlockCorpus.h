@@ -3,7 +3,7 @@
 // The seed files of the block tokenizer's fuzz target, which double as the
 // fixture corpus of the block tests.
 
-#include "TestEnvironment.h"
+#include "Support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
