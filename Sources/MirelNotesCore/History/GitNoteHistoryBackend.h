@@ -87,6 +87,7 @@ public:
     static PathHashFingerprints pathHashFingerprints(const QString& rootPath);
 
 private:
+    friend struct GitNoteHistoryBackendTestAccess;
     using RepoPtr = std::shared_ptr<GitWorkspaceRepo>;
 
     void start();
