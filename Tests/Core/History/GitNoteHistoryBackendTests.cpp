@@ -434,6 +434,51 @@ TEST_F(GitNoteHistoryBackendTest, TheLoadWidthIsNeverBelowOne)
     }
 }
 
+// ---- Seeds ----
+
+TEST_F(GitNoteHistoryBackendTest, TheSeedIsTheNewestReadableTextOfAnotherMatchingWorkspace)
+{
+    const QString rootPath = QStringLiteral("/home/ann/Vault"); // fingerprints 129w and 1hrh3v8
+    const QString own = QStringLiteral("1hrh3v8-own");
+    const struct {
+        QString slug;
+        double date;
+        bool readable;
+    } workspaces[] = {
+        {QStringLiteral("t5x2ab129w-one"), 100, true},
+        {QStringLiteral("1hrh3v8-two"), 200, true},
+        {QStringLiteral("1hrh3v8-three"), 300, false}, // newest of the matching ones, but unreadable
+        {own, 400, true},                               // newer still, but the note's own workspace
+        {QStringLiteral("zzzzzz0000-other"), 500, true}, // newest of all, but for another root folder
+    };
+    {
+        const auto first = storage.open();
+        for (const auto& workspace : workspaces)
+            first->record(QStringLiteral("workspaces/%1/n.md").arg(workspace.slug), workspace.slug);
+    }
+    // Sidecars valid at HEAD give the revisions the dates this test needs.
+    for (const auto& workspace : workspaces) {
+        const QString key = QStringLiteral("workspaces/%1/n.md").arg(workspace.slug);
+        GitWorkspaceRepo repo(workspace.slug, storage.file(QStringLiteral("workspaces/") + workspace.slug), realGit,
+                              GitEnvironment::gitEnv());
+        NoteRevision revision = *repo.fetchLatestRevision(QStringLiteral("n.md"), key);
+        revision.date = workspace.date;
+        if (!workspace.readable)
+            revision.id = QString(40, QLatin1Char('0'));
+        repo.writeSidecar({{key, {revision}}});
+    }
+
+    const auto backend = storage.open();
+    EXPECT_EQ(backend->latestSeedContent(QStringLiteral("n.md"), own, rootPath), QStringLiteral("1hrh3v8-two"));
+    EXPECT_EQ(backend->latestSeedContent(QStringLiteral("missing.md"), own, rootPath), std::nullopt);
+    EXPECT_EQ(backend->latestSeedContent(QStringLiteral("n.md"), own, QStringLiteral("/elsewhere")), std::nullopt);
+
+    // With no repository registered only the folder listing remains, and content()
+    // reads only registered repositories: no seed.
+    const auto unregistered = storage.open(QSet<QString>{});
+    EXPECT_EQ(unregistered->latestSeedContent(QStringLiteral("n.md"), own, rootPath), std::nullopt);
+}
+
 // ---- Concurrency ----
 
 TEST_F(GitNoteHistoryBackendTest, ReadersAndARecordRunTogetherWithoutLosingRevisions)
