@@ -376,17 +376,30 @@ std::optional<QString> GitNoteHistoryBackend::latestSeedContent(const QString& r
     }
     if (repos.empty())
         return latestSeedContentFromDisk(relativePath, excludingSlug, fingerprints);
-    QList<SeedLookup::Candidate> candidates;
-    for (const auto& [slug, repo] : repos) {
-        if (slug == excludingSlug || !SeedLookup::slugMatches(slug, fingerprints))
-            continue;
-        const QList<NoteRevision> list = cachedRevisions(workspaceKeyPrefix(slug) + QLatin1Char('/') + relativePath);
-        if (!list.isEmpty())
-            candidates.append({slug, list.first()});
-    }
+    QStringList slugs;
+    for (const auto& [slug, repo] : repos)
+        slugs.append(slug);
+    const QList<SeedLookup::Candidate> candidates = seedCandidates(slugs, relativePath, excludingSlug, fingerprints);
     return SeedLookup::newestReadableText(candidates, [&](const SeedLookup::Candidate& candidate) {
         return repos.at(candidate.slug)->content(relativePath, candidate.newest);
     });
+}
+
+// The newest cached revision of the note in each other workspace whose slug
+// carries the root path's fingerprints; the note's own workspace never counts.
+QList<SeedLookup::Candidate> GitNoteHistoryBackend::seedCandidates(const QStringList& slugs, const QString& relPath,
+                                                                   const QString& excludingSlug,
+                                                                   const PathHashFingerprints& fingerprints)
+{
+    QList<SeedLookup::Candidate> candidates;
+    for (const QString& slug : slugs) {
+        if (slug == excludingSlug || !SeedLookup::slugMatches(slug, fingerprints))
+            continue;
+        const QList<NoteRevision> list = cachedRevisions(workspaceKeyPrefix(slug) + QLatin1Char('/') + relPath);
+        if (!list.isEmpty())
+            candidates.append({slug, list.first()});
+    }
+    return candidates;
 }
 
 // Reads through content(), which finds only registered repositories: with none
@@ -397,14 +410,8 @@ std::optional<QString> GitNoteHistoryBackend::latestSeedContentFromDisk(const QS
                                                                         const PathHashFingerprints& expectedHashes)
 {
     const QDir folder(storagePath + QLatin1Char('/') + HistoryLayout::workspacesFolder);
-    QList<SeedLookup::Candidate> candidates;
-    for (const QString& slug : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
-        if (slug == excludingSlug || !SeedLookup::slugMatches(slug, expectedHashes))
-            continue;
-        const QList<NoteRevision> list = cachedRevisions(workspaceKeyPrefix(slug) + QLatin1Char('/') + relPath);
-        if (!list.isEmpty())
-            candidates.append({slug, list.first()});
-    }
+    const QStringList slugs = folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    const QList<SeedLookup::Candidate> candidates = seedCandidates(slugs, relPath, excludingSlug, expectedHashes);
     return SeedLookup::newestReadableText(candidates, [&](const SeedLookup::Candidate& candidate) {
         return content(workspaceKeyPrefix(candidate.slug) + QLatin1Char('/') + relPath, candidate.newest);
     });

@@ -104,6 +104,8 @@ private:
     void loadAllRevisionCaches();
     void replaceCache(RevisionCache cache);
     QList<NoteRevision> cachedRevisions(const QString& fileKey);
+    QList<SeedLookup::Candidate> seedCandidates(const QStringList& slugs, const QString& relPath,
+                                                const QString& excludingSlug, const PathHashFingerprints& fingerprints);
     std::optional<QString> latestSeedContentFromDisk(const QString& relPath, const QString& excludingSlug,
                                                      const PathHashFingerprints& expectedHashes);
     std::optional<NoteHistoryResetError> removeOwnedEntries();
