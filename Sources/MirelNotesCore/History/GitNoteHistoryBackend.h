@@ -28,14 +28,16 @@
 // and kept current after each commit, so that listing a history never waits
 // for git.
 //
-// Locks, always taken in this order and never while another thread waits on us:
+// Locks, taken in this order when nested:
 // - `storageLock`: held by everything that creates, fills or removes
 //   repositories on disk (records, the migration of the old single repository,
 //   reset, ensureWorkspaceRepos, deleteWorkspaceRepo), so none of them sees
-//   another half done; a pending migration also makes them wait;
+//   another half done; a pending migration also makes them wait for its end;
 // - `reposLock`: the table of repositories;
 // - `cacheLock`: the revision cache.
-// Readers of the cache first wait until the start-up load is over.
+// Readers of the cache first wait until the start-up load is over (`cacheGroup`).
+// The start-up load takes neither `storageLock` nor `reposLock` while it runs
+// git, so the waits above cannot close a circle.
 class GitNoteHistoryBackend final : public NoteHistoryBackend,
                                     public std::enable_shared_from_this<GitNoteHistoryBackend> {
     struct ConstructionKey {};
@@ -60,7 +62,6 @@ public:
     QString displayName() const override { return QStringLiteral("Git"); }
     QString storageURL() const override { return storagePath; }
     bool isAvailable() const override { return available; }
-    const std::optional<QSet<QString>>& knownSlugs() const { return known; }
 
     void record(const QString& fileKey, const QString& content) override;
     QList<NoteRevision> revisions(const QString& fileKey) override;
