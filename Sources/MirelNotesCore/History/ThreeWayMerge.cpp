@@ -1,0 +1,128 @@
+#include "ThreeWayMerge.h"
+
+#include "RevisionStore.h"
+
+namespace ThreeWayMerge {
+
+namespace {
+
+// Walks the base positions 0...N once, taking each side's changes where they
+// start; stops at the first pair of changes that overlap or start together
+// with different effects.
+class BaseWalk {
+public:
+    BaseWalk(const QStringList& baseLines, const QList<Change>& ours, const QList<Change>& theirs)
+        : base(baseLines), ours(ours), theirs(theirs)
+    {
+    }
+
+    std::optional<QStringList> run()
+    {
+        while (position <= base.size()) {
+            if (!step())
+                return std::nullopt;
+        }
+        return merged;
+    }
+
+private:
+    const Change* next(const QList<Change>& changes, qsizetype index) const
+    {
+        return index < changes.size() ? &changes[index] : nullptr;
+    }
+
+    bool startsHere(const Change* change) const { return change && change->baseStart == position; }
+
+    // A change applies unless the other side's next change starts inside it.
+    bool apply(const Change& change, const Change* other)
+    {
+        if (other && other->baseStart < change.baseEnd)
+            return false;
+        merged += change.replacement;
+        position = change.baseEnd;
+        return true;
+    }
+
+    bool step()
+    {
+        const Change* o = next(ours, oursIndex);
+        const Change* t = next(theirs, theirsIndex);
+        if (startsHere(o) && startsHere(t)) {
+            if (o->baseEnd != t->baseEnd || o->replacement != t->replacement)
+                return false;
+            merged += o->replacement;
+            position = o->baseEnd;
+            ++oursIndex;
+            ++theirsIndex;
+        } else if (startsHere(o)) {
+            if (!apply(*o, t))
+                return false;
+            ++oursIndex;
+        } else if (startsHere(t)) {
+            if (!apply(*t, o))
+                return false;
+            ++theirsIndex;
+        } else {
+            if (position < base.size())
+                merged.append(base[position]);
+            ++position;
+        }
+        return true;
+    }
+
+    const QStringList& base;
+    const QList<Change>& ours;
+    const QList<Change>& theirs;
+    QStringList merged;
+    qsizetype oursIndex = 0;
+    qsizetype theirsIndex = 0;
+    qsizetype position = 0;
+};
+
+} // namespace
+
+QList<Change> extractChanges(const QList<DiffLine>& diff, const QStringList& newLines)
+{
+    QList<Change> changes;
+    qsizetype baseIndex = 0;
+    qsizetype sideIndex = 0;
+    for (qsizetype i = 0; i < diff.size();) {
+        if (diff[i].kind == DiffLine::Kind::unchanged) {
+            ++baseIndex;
+            ++sideIndex;
+            ++i;
+            continue;
+        }
+        const qsizetype baseStart = baseIndex;
+        const qsizetype sideStart = sideIndex;
+        for (; i < diff.size() && diff[i].kind != DiffLine::Kind::unchanged; ++i) {
+            if (diff[i].kind == DiffLine::Kind::removed)
+                ++baseIndex;
+            else
+                ++sideIndex;
+        }
+        changes.append({baseStart, baseIndex, newLines.mid(sideStart, sideIndex - sideStart)});
+    }
+    return changes;
+}
+
+MergeResult merge(const QString& base, const QString& ours, const QString& theirs)
+{
+    if (ours == theirs)
+        return MergeResult::clean(ours);
+    if (base == ours)
+        return MergeResult::clean(theirs);
+    if (base == theirs)
+        return MergeResult::clean(ours);
+
+    const QStringList baseLines = base.split(u'\n');
+    const QStringList ourLines = ours.split(u'\n');
+    const QStringList theirLines = theirs.split(u'\n');
+    const QList<Change> ourChanges = extractChanges(RevisionStore::myersDiff(base, ours), ourLines);
+    const QList<Change> theirChanges = extractChanges(RevisionStore::myersDiff(base, theirs), theirLines);
+
+    const std::optional<QStringList> merged = BaseWalk(baseLines, ourChanges, theirChanges).run();
+    return merged ? MergeResult::clean(merged->join(u'\n')) : MergeResult::conflicted();
+}
+
+} // namespace ThreeWayMerge

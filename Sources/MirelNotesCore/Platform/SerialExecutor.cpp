@@ -1,0 +1,55 @@
+#include "SerialExecutor.h"
+
+#include <pthread.h>
+
+SerialExecutor::SerialExecutor(const QString& label)
+    : worker([this] { runJobs(); })
+{
+    // The kernel keeps 15 bytes of a thread name; the end of a label is its most
+    // specific part ("dev.kmarlo.noteHistory.write" shows as "eHistory.write").
+    pthread_setname_np(worker.native_handle(), label.right(15).toUtf8().constData());
+}
+
+SerialExecutor::~SerialExecutor()
+{
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    jobAvailable.notify_one();
+    worker.join();
+}
+
+void SerialExecutor::post(std::function<void()> job)
+{
+    {
+        std::lock_guard lock(mutex);
+        jobs.push_back(std::move(job));
+    }
+    jobAvailable.notify_one();
+}
+
+void SerialExecutor::waitUntilIdle()
+{
+    std::unique_lock lock(mutex);
+    becameIdle.wait(lock, [this] { return jobs.empty() && !running; });
+}
+
+void SerialExecutor::runJobs()
+{
+    std::unique_lock lock(mutex);
+    for (;;) {
+        jobAvailable.wait(lock, [this] { return !jobs.empty() || stopping; });
+        if (jobs.empty())
+            return;
+        std::function<void()> job = std::move(jobs.front());
+        jobs.pop_front();
+        running = true;
+        lock.unlock();
+        job();
+        lock.lock();
+        running = false;
+        if (jobs.empty())
+            becameIdle.notify_all();
+    }
+}

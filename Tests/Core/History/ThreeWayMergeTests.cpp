@@ -1,0 +1,99 @@
+#include "MirelNotesCore/History/RevisionStore.h"
+#include "MirelNotesCore/History/ThreeWayMerge.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+TEST(ThreeWayMerge, Rules)
+{
+    struct Case {
+        const char* name;
+        QString base;
+        QString ours;
+        QString theirs;
+        MergeResult expected;
+    };
+    const QString base = QStringLiteral("l1\nl2\nl3\nl4\n");
+    const auto clean = MergeResult::clean;
+    const MergeResult conflicted = MergeResult::conflicted();
+    const std::vector<Case> cases{
+        {"separate edits", base, "l1\nX\nl3\nl4\n", "l1\nl2\nl3\nY\n", clean("l1\nX\nl3\nY\n")},
+        {"edits of adjacent lines touch without conflict", base, "l1\nX\nl3\nl4\n", "l1\nl2\nY\nl4\n",
+         clean("l1\nX\nY\nl4\n")},
+        {"same line edited differently", base, "l1\nX\nl3\nl4\n", "l1\nY\nl3\nl4\n", conflicted},
+        {"identical change kept once", base, "l1\nX\nl3\nl4\n", "l1\nX\nl3\nY\n", clean("l1\nX\nl3\nY\n")},
+        {"different insertions at the start", base, "A\n" + base, "B\n" + base, conflicted},
+        {"equal insertions at the start, once", base, "A\n" + base, "A\nl1\nX\nl3\nl4\n",
+         clean("A\nl1\nX\nl3\nl4\n")},
+        {"different appends before the final empty line", base, base + "E1\n", base + "E2\n", conflicted},
+        {"insertion where the other side's block starts", base, "l1\nA\nl2\nl3\nl4\n", "l1\nX\nl3\nl4\n",
+         conflicted},
+        {"insertion where the other side's block ends", base, "l1\nl2\nA\nl3\nl4\n", "l1\nX\nl3\nl4\n",
+         clean("l1\nX\nA\nl3\nl4\n")},
+        {"deletion against an edit", base, "l1\nl3\nl4\n", "l1\nX\nl3\nl4\n", conflicted},
+        {"deletion and an append", base, "l1\nl3\nl4\n", base + "Z\n", clean("l1\nl3\nl4\nZ\n")},
+        {"final line feed added on one side", "a\nb\nc", "a\nb\nc\n", "x\nb\nc", clean("x\nb\nc\n")},
+        {"empty base replaced on both sides", "", "a", "b", conflicted},
+        {"empty base, one side adds after the empty line", "", "\nb", "a", clean("a\nb")},
+        {"CRLF lines merge as lines ending in CR", "a\r\nb\r\nc\r\n", "A\r\nb\r\nc\r\n", "a\r\nb\r\nC\r\n",
+         clean("A\r\nb\r\nC\r\n")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ThreeWayMerge::merge(c.base, c.ours, c.theirs), c.expected)
+            << c.name << ": got " << ThreeWayMerge::merge(c.base, c.ours, c.theirs).text().toStdString();
+}
+
+TEST(ThreeWayMerge, ShortcutsReturnTheChosenTextUntouched)
+{
+    // Each of these would lose or change bytes if it went through split and join.
+    const QString base = QStringLiteral("a\r\nb");
+    const QString edit = QStringLiteral("a\r\nb\r\n\n\n");
+    EXPECT_EQ(ThreeWayMerge::merge("anything", edit, edit), MergeResult::clean(edit));
+    EXPECT_EQ(ThreeWayMerge::merge(base, base, edit), MergeResult::clean(edit));
+    EXPECT_EQ(ThreeWayMerge::merge(base, edit, base), MergeResult::clean(edit));
+}
+
+TEST(ThreeWayMerge, ExtractChangesGroupsEachRunOfEdits)
+{
+    const QString base = QStringLiteral("a\nb\nc\nd");
+    const QString side = QStringLiteral("N\na\nc\nX\nY");
+    const QList<ThreeWayMerge::Change> expected{
+        {0, 0, {"N"}},
+        {1, 2, {}},
+        {3, 4, {"X", "Y"}},
+    };
+    EXPECT_EQ(ThreeWayMerge::extractChanges(RevisionStore::myersDiff(base, side), side.split('\n')), expected);
+}
+
+TEST(ThreeWayMerge, AChangeOnOneSideOnlyOrTheSameOnBothIsClean)
+{
+    std::mt19937 random(8);
+    const QStringList alphabet{"a", "b", "", "c\r"};
+    const auto randomText = [&] {
+        QStringList lines;
+        for (int i = std::uniform_int_distribution<int>(0, 7)(random); i >= 0; --i)
+            lines.append(alphabet[std::uniform_int_distribution<int>(0, int(alphabet.size()) - 1)(random)]);
+        return lines.join('\n');
+    };
+    for (int round = 0; round < 500; ++round) {
+        const QString base = randomText();
+        const QString edit = randomText();
+        EXPECT_EQ(ThreeWayMerge::merge(base, edit, base), MergeResult::clean(edit));
+        EXPECT_EQ(ThreeWayMerge::merge(base, base, edit), MergeResult::clean(edit));
+        EXPECT_EQ(ThreeWayMerge::merge(base, edit, edit), MergeResult::clean(edit));
+    }
+}
+
+TEST(ThreeWayMerge, ConflictRecordsCompareFieldByField)
+{
+    const MergeConflict conflict{"b", "o", "t"};
+    EXPECT_EQ(conflict, (MergeConflict{"b", "o", "t"}));
+    EXPECT_NE(conflict, (MergeConflict{"b", "o", "T"}));
+    EXPECT_NE(conflict, (MergeConflict{"o", "b", "t"}));
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+// One record cycle of the history store with 10,000 notes already in its hash
+// map: hashing the text on the caller's thread, the decision on the write queue,
+// and the re-encoding of the whole map into the standard defaults on the GUI
+// thread, which every record that reaches the back end costs.
+#include "MirelNotesCore/History/NoteHistoryStore.h"
+#include "MirelNotesCore/Platform/ContentHash.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class NullBackend final : public NoteHistoryBackend {
+public:
+    QString displayName() const override { return QStringLiteral("Null"); }
+    QString storageURL() const override { return {}; }
+    bool isAvailable() const override { return true; }
+    void record(const QString&, const QString&) override {}
+    QList<NoteRevision> revisions(const QString&) override { return {}; }
+    std::optional<QString> content(const QString&, const NoteRevision&) override { return std::nullopt; }
+    qint64 diskUsage() override { return 0; }
+    std::optional<NoteHistoryResetError> reset() override { return std::nullopt; }
+};
+
+// Settings go to a private folder, never the user's own.
+QCoreApplication& application()
+{
+    static QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    static int argc = 1;
+    static char name[] = "NoteHistoryStoreBench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+void BM_RecordCycleWith10000Hashes(benchmark::State& state)
+{
+    application();
+    const std::shared_ptr<UserDefaults> defaults = UserDefaults::standard();
+    QJsonObject hashes;
+    for (int i = 0; i < 10'000; ++i)
+        hashes.insert(QStringLiteral("workspaces/ws-1/folder/note %1.md").arg(i), ContentHash::sha256(QString::number(i)));
+    defaults->set(NoteHistoryStore::lastHashesKey, QJsonDocument(hashes).toJson(QJsonDocument::Compact));
+
+    NoteHistoryStore store(defaults);
+    store.setMinimumInterval(0);
+    store.setBackend(std::make_shared<NullBackend>());
+    const QList<FileTreeConfig> trees{FileTreeConfig{QUuid::createUuid(), "/v/ws", std::nullopt, "ws-1", false, true}};
+    const QString body = QString("A line of a typical note with a few words.\n").repeated(100);
+    int version = 0;
+    for (auto _ : state) {
+        store.record("/v/ws/folder/note 5.md", trees, body + QString::number(version++), false);
+        store.waitForQueuedRecords();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_RecordCycleWith10000Hashes)->Unit(benchmark::kMillisecond);
