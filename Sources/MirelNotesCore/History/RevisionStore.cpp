@@ -52,7 +52,7 @@ private:
 // next step (and the backtrack through it) can read. Rows sit end to end in one
 // flat sequence, so the trace of D steps takes D(D + 1)/2 integers. The sequence
 // is a deque, whose fixed-size blocks never move: a vector would copy itself on
-// growth and briefly hold up to three times the trace.
+// growth and for a moment hold twice the trace or more.
 class SearchTrace {
 public:
     void appendRow(const std::vector<int>& v, int offset, int step)

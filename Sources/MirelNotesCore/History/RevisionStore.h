@@ -11,8 +11,9 @@ public:
     // script and returns the common leading lines, the rest of the old text as
     // removed, the rest of the new text as added, then the common trailing lines.
     // The search keeps d + 1 four-byte entries for every step d, so this caps
-    // its trace at 65 MB. MyersDiffBench measured, for a 20,000-line note, 78 ms
-    // and a 72 MB peak at this ceiling, against 131 ms and 135 MB at 8,000 steps.
+    // its trace at 65 MB. MyersDiffBench measured, on a 20,000-line note, about
+    // 70 ms and a 72 MB peak at this ceiling; a search allowed 8,000 steps took
+    // 131 ms and 135 MB.
     static constexpr int myersMaxEditSteps = 5'700;
 
     // A shortest line edit script from `oldText` to `newText` (Myers' greedy
