@@ -521,8 +521,8 @@ std::optional<QString> RevisionStore::resolveUUID(const QString& key, bool creat
 {
     if (std::optional<QString> id = lookUpUUID(key); id || !createIfNeeded)
         return id;
-    // The folder and the manifest come with the first capture (see
-    // manifestForCapture), which is the only caller that makes identifiers.
+    // The folder and the manifest come with the first capture, the only caller
+    // that makes identifiers.
     const QString id = newIdentifier();
     pathMap.insert(key, id);
     writePathMap();
@@ -543,7 +543,7 @@ void RevisionStore::captureOnQueue(const QString& key, const QString& content, c
 {
     const std::optional<QString> id = resolveUUID(key, true);
     const std::optional<QString> folder = id ? noteFolder(*id) : std::nullopt;
-    std::optional<FileManifest> manifest = folder ? manifestForCapture(*id, *folder, key) : std::nullopt;
+    std::optional<FileManifest> manifest = folder ? manifestForCapture(*id, key) : std::nullopt;
     if (!manifest)
         return;
     if (!manifest->snapshots.isEmpty() && readSnapshot(*id, manifest->snapshots.constLast().filename) == content)
@@ -552,6 +552,8 @@ void RevisionStore::captureOnQueue(const QString& key, const QString& content, c
     snapshot.filename = freeFilename(*folder, *manifest, snapshot.unixSeconds());
     const QByteArray bytes = content.toUtf8();
     snapshot.byteSize = bytes.size();
+    if (!QDir().mkpath(*folder + QStringLiteral("/snapshots")))
+        logWarning(QStringLiteral("Revision store: could not create ") + *folder, savesCategory);
     const std::optional<QString> path = snapshotPath(*id, snapshot.filename);
     const std::optional<RevisionStoreError> error =
         path ? writeAtomically(*path, bytes) : fileError(QFileDevice::OpenError, snapshot.filename);
@@ -565,17 +567,13 @@ void RevisionStore::captureOnQueue(const QString& key, const QString& content, c
     saveManifest(*manifest);
 }
 
-std::optional<FileManifest> RevisionStore::manifestForCapture(const QString& id, const QString& folder,
-                                                              const QString& key) const
+std::optional<FileManifest> RevisionStore::manifestForCapture(const QString& id, const QString& key) const
 {
     const std::optional<QString> path = manifestPath(id);
-    if (path && !isOccupied(*path)) {
-        // A new note, or one whose folder was cleared or deleted since it was
-        // mapped: start over under the same identifier.
-        if (!QDir().mkpath(folder + QStringLiteral("/snapshots")))
-            logWarning(QStringLiteral("Revision store: could not create ") + folder, savesCategory);
+    // A new note, or one whose folder was cleared or deleted since it was
+    // mapped: start over under the same identifier.
+    if (path && !isOccupied(*path))
         return FileManifest{id, key, {}};
-    }
     std::optional<FileManifest> manifest = readManifest(id);
     if (!manifest)
         logWarning(QStringLiteral("Revision store: unreadable manifest of ") + key + QStringLiteral(", not captured"),

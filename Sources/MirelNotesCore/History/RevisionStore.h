@@ -100,8 +100,7 @@ private:
     // Logs a failure and reports it; the in-memory state stays as it is.
     bool saveManifest(const FileManifest& manifest) const;
     void captureOnQueue(const QString& key, const QString& content, const QString& trigger);
-    std::optional<FileManifest> manifestForCapture(const QString& id, const QString& folder,
-                                                   const QString& key) const;
+    std::optional<FileManifest> manifestForCapture(const QString& id, const QString& key) const;
     QString freeFilename(const QString& folder, const FileManifest& manifest, qint64 unixSeconds) const;
     std::optional<FileManifest> readManifest(const QString& id) const;
     std::optional<QString> readSnapshot(const QString& id, const QString& filename) const;
