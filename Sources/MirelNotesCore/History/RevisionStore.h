@@ -57,8 +57,6 @@ public:
     RevisionStore(const RevisionStore&) = delete;
     RevisionStore& operator=(const RevisionStore&) = delete;
 
-    QString folder() const { return baseFolder; }
-
     // Returns at once; the capture runs on the queue. Skipped when the text
     // equals the newest snapshot's or the note's manifest is unreadable.
     void captureSnapshot(const QString& notePath, const QString& content, const QString& workspaceRoot,
