@@ -37,13 +37,14 @@ QList<FileNode> FolderOrder::arrange(const QString& folderPath, QList<FileNode> 
 }
 
 // Sort keys are made once per entry: comparing keys is far cheaper than asking
-// the collator for every comparison of the sort.
+// the collator for every comparison of the sort. The names are case-folded
+// first because the keys of the "C" locale's collator ignore its case setting.
 void FolderOrder::sortByName(QList<FileNode>& nodes, Direction direction) const
 {
     std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
     keys.reserve(nodes.size());
     for (qsizetype i = 0; i < nodes.size(); ++i)
-        keys.emplace_back(m_collator.sortKey(nodes.at(i).name), i);
+        keys.emplace_back(m_collator.sortKey(nodes.at(i).name.toCaseFolded()), i);
     std::ranges::stable_sort(keys, [direction](const auto& left, const auto& right) {
         const int order = left.first.compare(right.first);
         return direction == Direction::ascending ? order < 0 : order > 0;
