@@ -82,20 +82,23 @@ QList<FileNode> FolderOrder::filesInManualOrder(const QString& folderPath, QList
         return files;
     }
     QHash<QString, qsizetype> indexByName;
+    indexByName.reserve(files.size());
     for (qsizetype i = 0; i < files.size(); ++i)
         indexByName.insert(files.at(i).url.fileName(), i);
+    std::vector<bool> isPlaced(files.size(), false);
     QList<FileNode> placed;
     for (const QString& name : stored) {
         const auto found = indexByName.constFind(name);
         if (found == indexByName.cend())
             continue; // a folder, a file that is gone, or a repeated name
-        placed.append(files.at(*found));
+        placed.append(std::move(files[*found]));
+        isPlaced[*found] = true;
         indexByName.erase(found);
     }
     QList<FileNode> rest;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        if (indexByName.contains(files.at(i).url.fileName()))
-            rest.append(files.at(i));
+        if (!isPlaced[i])
+            rest.append(std::move(files[i]));
     }
     sortNewestFirst(rest);
     return placed + rest;
