@@ -8,7 +8,6 @@
 #include <QSet>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>

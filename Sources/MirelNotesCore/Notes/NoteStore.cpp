@@ -297,8 +297,9 @@ void NoteStore::rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& e
         return;
     }
     const auto scan = [this](const QUrl& folder) { return scanDirectory(folder); };
-    publish(m_treeSections, TreeSections::rebuild(fileTrees, m_treeSections, extra.value_or(QList<FreshTreeScan>()), scan),
-            &NoteStore::treeSectionsChanged);
+    QList<TreeSection> sections =
+        TreeSections::rebuild(fileTrees, m_treeSections, extra.value_or(QList<FreshTreeScan>()), scan);
+    publish(m_treeSections, std::move(sections), &NoteStore::treeSectionsChanged);
     ++m_treeVersion;
     m_recentItemsCache.reset();
 }

@@ -1,10 +1,13 @@
 #include "MirelNotesCore/Notes/DirectoryScanner.h"
 
+#include "NotesTestSupport.h"
 #include "TempVault.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using NotesTest::fileNames;
 
 const FolderScanSettings byName{FileSortMode::nameAsc, {}};
 
@@ -15,14 +18,6 @@ const FileNode* find(const QList<FileNode>& nodes, const QString& fileName)
             return &node;
     }
     return nullptr;
-}
-
-QStringList fileNames(const QList<FileNode>& nodes)
-{
-    QStringList names;
-    for (const FileNode& node : nodes)
-        names.append(node.url.fileName());
-    return names;
 }
 
 struct KindCase {
@@ -84,7 +79,8 @@ TEST(DirectoryScanner, NodesCarryCleanUrlsAndDatesWithTheScanTimeAsFallback)
     vault.file(QStringLiteral("sub/note.md"), 42);
     vault.link(QStringLiteral("broken.md"), vault.path(QStringLiteral("nowhere")));
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    const QList<FileNode> nodes = DirectoryScanner(byName).scan(QUrl::fromLocalFile(vault.root() + QStringLiteral("/./")));
+    const QUrl uncleaned = QUrl::fromLocalFile(vault.root() + QStringLiteral("/./"));
+    const QList<FileNode> nodes = DirectoryScanner(byName).scan(uncleaned);
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
     ASSERT_EQ(fileNames(nodes), QStringList({"sub", "broken.md"}));
@@ -144,12 +140,8 @@ TEST(DirectoryScanner, ASymlinkLoopShowsAsAFolderWithoutChildren)
 TEST(DirectoryScanner, ImageIndexFoldsCaseAndKeepsTheFirstMet)
 {
     TempVault vault;
-    vault.file(QStringLiteral("one/Logo.png"));
-    vault.file(QStringLiteral("two/logo.PNG"));
-    vault.file(QStringLiteral("Diagram.SVG"));
-    vault.file(QStringLiteral("note.md"));
-    vault.file(QStringLiteral(".assets/hidden.png"));
-    vault.file(QStringLiteral("one/.secret.png"));
+    vault.files({"one/Logo.png", "two/logo.PNG", "Diagram.SVG", "note.md", ".assets/hidden.png",
+                 "one/.secret.png"});
 
     // The first met is the one the walk reaches first.
     QUrl firstLogo;
@@ -170,9 +162,7 @@ TEST(DirectoryScanner, AllFilesFlattensDepthFirstInTreeOrder)
 {
     TempVault vault;
     vault.folder(QStringLiteral("A empty"));
-    vault.file(QStringLiteral("B/inner/deep.md"));
-    vault.file(QStringLiteral("B/mid.png"));
-    vault.file(QStringLiteral("top.md"));
+    vault.files({"B/inner/deep.md", "B/mid.png", "top.md"});
     const QList<FileNode> tree = DirectoryScanner(byName).scan(vault.url(QString()));
     EXPECT_EQ(fileNames(DirectoryScanner::allFiles(tree)), QStringList({"deep.md", "mid.png", "top.md"}));
     EXPECT_TRUE(DirectoryScanner::allFiles({}).isEmpty());

@@ -1,8 +1,12 @@
 #include "MirelNotesCore/Notes/FolderOrder.h"
 
+#include "NotesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
+
+using NotesTest::fileNames;
 
 const QString folderPath = QStringLiteral("/vault/sub");
 
@@ -22,14 +26,6 @@ FileNode entry(const QString& fileName, int seconds = 0)
 FileNode folder(const QString& name)
 {
     return {QUrl::fromLocalFile(folderPath + u'/' + name), name, true, {}, at(0)};
-}
-
-QStringList fileNames(const QList<FileNode>& nodes)
-{
-    QStringList names;
-    for (const FileNode& node : nodes)
-        names.append(node.url.fileName());
-    return names;
 }
 
 FolderScanSettings settings(FileSortMode mode, const QStringList& stored = {})

@@ -1,9 +1,8 @@
 #include "MirelNotesCore/Notes/FolderWalker.h"
 
-#include "MirelNotesCore/Settings/LogStore.h"
+#include "NotesTestSupport.h"
 #include "TempVault.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -32,15 +31,6 @@ QStringList walked(const TempVault& vault)
     });
     EXPECT_TRUE(opened);
     return paths;
-}
-
-int unnamableLogLines()
-{
-    QCoreApplication::processEvents();
-    int count = 0;
-    for (const LogEntry& entry : LogStore::shared().entries())
-        count += entry.message.startsWith(QStringLiteral("Skipped an entry whose name is not valid UTF-8"));
-    return count;
 }
 
 TEST(FolderWalker, ListsVisibleEntriesAndFollowsLinks)
@@ -139,7 +129,7 @@ TEST(FolderWalker, SkipsNamesThatAreNotUtf8AndLogsEachOnce)
     first.sort();
     EXPECT_EQ(first, QStringList({QStringLiteral("good.md"), QStringLiteral("line\nbreak.md")}));
     EXPECT_EQ(walked(vault).size(), 2);
-    EXPECT_EQ(unnamableLogLines(), 1);
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("Skipped an entry whose name is not valid UTF-8")).size(), 1);
 }
 
 TEST(FolderWalker, AFolderThatCannotBeListedHasNoEntries)

@@ -2,10 +2,9 @@
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
-#include "MirelNotesCore/Settings/LogStore.h"
+#include "NotesTestSupport.h"
 #include "TempVault.h"
 
-#include <QCoreApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -27,31 +26,12 @@ public:
 
 namespace {
 
-FileTreeConfig tree(const QString& rootPath, std::optional<QString> label = std::nullopt)
-{
-    FileTreeConfig config;
-    config.id = QUuid::createUuid();
-    config.rootPath = rootPath;
-    config.label = std::move(label);
-    config.slug = QStringLiteral("slug");
-    return config;
-}
+using NotesTest::fileNames;
+using NotesTest::fileTree;
 
-QStringList fileNames(const QList<FileNode>& nodes)
+qsizetype logLines(const QString& prefix)
 {
-    QStringList names;
-    for (const FileNode& node : nodes)
-        names.append(node.url.fileName());
-    return names;
-}
-
-int logLines(const QString& prefix)
-{
-    QCoreApplication::processEvents();
-    int count = 0;
-    for (const LogEntry& entry : LogStore::shared().entries())
-        count += entry.message.startsWith(prefix);
-    return count;
+    return NotesTest::logLines(prefix).size();
 }
 
 QString defaultVault(const QString& folderName)
@@ -84,7 +64,7 @@ protected:
     // The vault as the first file tree, and further trees after it.
     void useTrees(const QList<FileTreeConfig>& more = {})
     {
-        prefs->setFileTrees(QList<FileTreeConfig>{tree(vault.root(), QStringLiteral("Vault"))} + more);
+        prefs->setFileTrees(QList<FileTreeConfig>{fileTree(vault.root(), QStringLiteral("Vault"))} + more);
     }
 };
 
@@ -99,11 +79,11 @@ TEST_F(NoteStoreTest, OnlyTheFirstTreesNonEmptyRootNamesTheVault)
     };
     const QString fallback = defaultVault(QStringLiteral("MirelNotes"));
     const QList<Case> cases{
-        {"first tree", {tree(vault.path(QStringLiteral("new/vault"))), tree(other.root())}, true,
+        {"first tree", {fileTree(vault.path(QStringLiteral("new/vault"))), fileTree(other.root())}, true,
          vault.path(QStringLiteral("new/vault"))},
-        {"empty first root", {tree(QString()), tree(other.root())}, true, fallback},
+        {"empty first root", {fileTree(QString()), fileTree(other.root())}, true, fallback},
         {"no trees", {}, true, fallback},
-        {"no preferences", {tree(other.root())}, false, fallback},
+        {"no preferences", {fileTree(other.root())}, false, fallback},
     };
     for (const Case& test : cases) {
         prefs->setFileTrees(test.trees);
@@ -254,7 +234,7 @@ TEST_F(NoteStoreTest, ARescanKeepsSectionNodesAndScansOnlyNewTrees)
     EXPECT_EQ(store->treeSections().at(0).nodes.size(), 1);
     EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 1);
 
-    useTrees({tree(work.root())});
+    useTrees({fileTree(work.root())});
     store->rescan();
     ASSERT_EQ(store->treeSections().size(), 2);
     EXPECT_EQ(fileNames(store->treeSections().at(1).nodes), QStringList({"w.md"}));
@@ -266,7 +246,7 @@ TEST_F(NoteStoreTest, ARescanKeepsSectionNodesAndScansOnlyNewTrees)
 TEST_F(NoteStoreTest, GroupPrefixesAndHookNodesFollowTheWorkspaces)
 {
     vault.file(QStringLiteral("inner/x.md"));
-    const FileTreeConfig inner = tree(vault.path(QStringLiteral("inner")));
+    const FileTreeConfig inner = fileTree(vault.path(QStringLiteral("inner")));
     useTrees({inner});
     const QUuid vaultTree = prefs->fileTrees().at(0).id;
     QList<WorkspaceConfig> workspaces{WorkspaceConfig::makeDefault(0), WorkspaceConfig::makeDefault(1),
@@ -299,14 +279,15 @@ TEST_F(NoteStoreTest, ReorderStartsFromTheDisplayedOrderOrTheStoredList)
     const QString sub = vault.path(QStringLiteral("Sub"));
     QSignalSpy trees(store.get(), &NoteStore::treeChanged);
 
-    store->reorderItem(vault.url(QStringLiteral("Sub/a.md")), vault.url(QStringLiteral("Sub/c.md")), vault.url(QStringLiteral("Sub")));
+    const QUrl folder = vault.url(QStringLiteral("Sub"));
+    store->reorderItem(vault.url(QStringLiteral("Sub/a.md")), vault.url(QStringLiteral("Sub/c.md")), folder);
     EXPECT_EQ(prefs->manualOrders().value(sub), QStringList({"Inner", "b.md", "a.md", "c.md"}));
     EXPECT_EQ(trees.size(), 1); // rescanned
 
     // From the stored list now, whatever the display shows.
     store->reorderItem(vault.url(QStringLiteral("Sub/c.md")), std::nullopt, vault.url(QStringLiteral("Sub/")));
     EXPECT_EQ(prefs->manualOrders().value(sub), QStringList({"Inner", "b.md", "a.md", "c.md"}));
-    store->reorderItem(vault.url(QStringLiteral("Sub/b.md")), vault.url(QStringLiteral("Sub/gone.md")), vault.url(QStringLiteral("Sub")));
+    store->reorderItem(vault.url(QStringLiteral("Sub/b.md")), vault.url(QStringLiteral("Sub/gone.md")), folder);
     EXPECT_EQ(prefs->manualOrders().value(sub), QStringList({"Inner", "a.md", "c.md", "b.md"}));
 
     prefs->setFileSortMode(FileSortMode::manual);

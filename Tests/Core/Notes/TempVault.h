@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 // A temporary folder to build vaults in: files with chosen modification times,
 // folders and links, all addressed by paths relative to the root.
 class TempVault {
@@ -33,6 +35,12 @@ public:
         file.write("text");
         ASSERT_TRUE(file.flush()); // a later flush would stamp the time again
         ASSERT_TRUE(file.setFileTime(at(seconds), QFileDevice::FileModificationTime));
+    }
+
+    void files(std::initializer_list<const char*> relatives) const
+    {
+        for (const char* relative : relatives)
+            file(QString::fromUtf8(relative));
     }
 
     void link(const QString& relative, const QString& target) const

@@ -1,21 +1,14 @@
 #include "MirelNotesCore/Notes/TreeSections.h"
 
-#include "MirelNotesCore/Settings/LogStore.h"
+#include "NotesTestSupport.h"
 #include "TempVault.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
 
-FileTreeConfig tree(const QString& rootPath, std::optional<QString> label = std::nullopt)
-{
-    FileTreeConfig config;
-    config.id = QUuid::createUuid();
-    config.rootPath = rootPath;
-    config.label = std::move(label);
-    return config;
-}
+using NotesTest::logLines;
+using NotesTest::fileTree;
 
 FileNode node(const QString& path, bool isDirectory = false, QList<FileNode> children = {})
 {
@@ -34,21 +27,10 @@ struct CountingScan {
     }
 };
 
-QStringList logLines(const QString& prefix)
-{
-    QCoreApplication::processEvents();
-    QStringList lines;
-    for (const LogEntry& entry : LogStore::shared().entries()) {
-        if (entry.message.startsWith(prefix))
-            lines.append(entry.message);
-    }
-    return lines;
-}
-
 TEST(TreeSections, ScansOnlyTreesWithoutNodesAndLogsEachScan)
 {
     CountingScan scan;
-    const FileTreeConfig first = tree(QStringLiteral("/notes"), QStringLiteral("Notes"));
+    const FileTreeConfig first = fileTree(QStringLiteral("/notes"), QStringLiteral("Notes"));
     const QList<TreeSection> one = TreeSections::rebuild({first}, {}, {}, scan.function());
     ASSERT_EQ(one.size(), 1);
     EXPECT_EQ(scan.scanned, QStringList({"/notes"}));
@@ -57,7 +39,7 @@ TEST(TreeSections, ScansOnlyTreesWithoutNodesAndLogsEachScan)
     FileTreeConfig relabelled = first;
     relabelled.label = QStringLiteral("Renamed");
     const QList<TreeSection> two =
-        TreeSections::rebuild({relabelled, tree(QStringLiteral("/work/"))}, one, {}, scan.function());
+        TreeSections::rebuild({relabelled, fileTree(QStringLiteral("/work/"))}, one, {}, scan.function());
     ASSERT_EQ(two.size(), 2);
     EXPECT_EQ(scan.scanned, QStringList({"/notes", "/work"}));
     EXPECT_EQ(two.at(0).config, relabelled);
@@ -72,8 +54,8 @@ TEST(TreeSections, ScansOnlyTreesWithoutNodesAndLogsEachScan)
 TEST(TreeSections, FreshScansWinAndRemovedTreesDrop)
 {
     CountingScan scan;
-    const FileTreeConfig a = tree(QStringLiteral("/a"));
-    const FileTreeConfig b = tree(QStringLiteral("/b"));
+    const FileTreeConfig a = fileTree(QStringLiteral("/a"));
+    const FileTreeConfig b = fileTree(QStringLiteral("/b"));
     const QList<TreeSection> current{{a, {node(QStringLiteral("/a/old.md"))}}, {b, {node(QStringLiteral("/b/x.md"))}}};
     const QList<FreshTreeScan> fresh{{a, {node(QStringLiteral("/a/new.md"))}, 0.01},
                                      {a, {node(QStringLiteral("/a/later.md"))}, 0.01}};
@@ -87,13 +69,13 @@ TEST(TreeSections, TwoTreesOnOneRootShareTheFirstNodes)
 {
     CountingScan scan;
     const QList<TreeSection> sections = TreeSections::rebuild(
-        {tree(QStringLiteral("/same")), tree(QStringLiteral("/same"))}, {}, {}, scan.function());
+        {fileTree(QStringLiteral("/same")), fileTree(QStringLiteral("/same"))}, {}, {}, scan.function());
     ASSERT_EQ(sections.size(), 2);
     EXPECT_EQ(scan.scanned.size(), 1);
     EXPECT_EQ(sections.at(0).nodes, sections.at(1).nodes);
 
-    const QList<TreeSection> kept{{tree(QStringLiteral("/same")), {node(QStringLiteral("/same/first.md"))}},
-                                  {tree(QStringLiteral("/same")), {node(QStringLiteral("/same/second.md"))}}};
+    const QList<TreeSection> kept{{fileTree(QStringLiteral("/same")), {node(QStringLiteral("/same/first.md"))}},
+                                  {fileTree(QStringLiteral("/same")), {node(QStringLiteral("/same/second.md"))}}};
     const QList<TreeSection> again = TreeSections::rebuild(
         {kept.at(1).config, kept.at(0).config}, kept, {}, scan.function());
     EXPECT_EQ(again.at(0).nodes, kept.at(0).nodes);
@@ -126,15 +108,13 @@ TEST(TreeSections, GroupPrefixesLongestFirstThenGroupOrder)
 TEST(TreeSections, HookNodesForEachKindOfRoot)
 {
     TempVault vault;
-    vault.file(QStringLiteral("section/folder/inner.md"));
-    vault.file(QStringLiteral("section/note.md"));
+    vault.files({"section/folder/inner.md", "section/note.md", "outside.md"});
     vault.folder(QStringLiteral("outside"));
-    vault.file(QStringLiteral("outside.md"));
     const FileNode inner = node(vault.path(QStringLiteral("section/folder/inner.md")));
     const FileNode folder = node(vault.path(QStringLiteral("section/folder")), true, {inner});
     const FileNode note = node(vault.path(QStringLiteral("section/note.md")));
-    const QList<TreeSection> sections{{tree(QStringLiteral("/elsewhere")), {}},
-                                      {tree(vault.path(QStringLiteral("section"))), {folder, note}}};
+    const QList<TreeSection> sections{{fileTree(QStringLiteral("/elsewhere")), {}},
+                                      {fileTree(vault.path(QStringLiteral("section"))), {folder, note}}};
 
     struct Case {
         const char* label;
@@ -166,13 +146,14 @@ TEST(TreeSections, FindChildrenSearchesEveryFolder)
     const FileNode empty = node(QStringLiteral("/v/a/empty"), true);
     const FileNode a = node(QStringLiteral("/v/a"), true, {empty, b});
     const QList<FileNode> nodes{a, node(QStringLiteral("/v/top.md"))};
-    EXPECT_EQ(TreeSections::findChildren(QUrl::fromLocalFile(QStringLiteral("/v/a")), nodes), QList<FileNode>({empty, b}));
-    EXPECT_EQ(TreeSections::findChildren(QUrl::fromLocalFile(QStringLiteral("/v/a/b")), nodes), QList<FileNode>({deep}));
-    EXPECT_TRUE(TreeSections::findChildren(QUrl::fromLocalFile(QStringLiteral("/v/a/empty")), nodes).isEmpty());
-    EXPECT_TRUE(TreeSections::findChildren(QUrl::fromLocalFile(QStringLiteral("/v")), nodes).isEmpty());
-    EXPECT_EQ(TreeSections::findSubtreeChildren(QUrl::fromLocalFile(QStringLiteral("/v/a/b/deep.md")), nodes),
-              QList<FileNode>({deep}));
-    EXPECT_EQ(TreeSections::findSubtreeChildren(QUrl::fromLocalFile(QStringLiteral("/v/ab")), nodes), std::nullopt);
+    const auto at = [](const char* path) { return QUrl::fromLocalFile(QString::fromUtf8(path)); };
+    EXPECT_EQ(TreeSections::findChildren(at("/v/a"), nodes), QList<FileNode>({empty, b}));
+    EXPECT_EQ(TreeSections::findChildren(at("/v/a/b"), nodes), QList<FileNode>({deep}));
+    EXPECT_TRUE(TreeSections::findChildren(at("/v/a/empty"), nodes).isEmpty());
+    EXPECT_TRUE(TreeSections::findChildren(at("/v"), nodes).isEmpty()); // a root is no node
+    EXPECT_EQ(TreeSections::findSubtreeChildren(at("/v/a/b"), nodes), QList<FileNode>({deep}));
+    EXPECT_EQ(TreeSections::findSubtreeChildren(at("/v/a/b/deep.md"), nodes), QList<FileNode>({deep}));
+    EXPECT_EQ(TreeSections::findSubtreeChildren(at("/v/ab"), nodes), std::nullopt);
 }
 
 TEST(TreeSections, ReorderedNames)
