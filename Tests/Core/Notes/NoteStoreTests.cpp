@@ -243,6 +243,23 @@ TEST_F(NoteStoreTest, ARescanKeepsSectionNodesAndScansOnlyNewTrees)
     EXPECT_EQ(NoteStoreTestAccess::treeVersion(*store), 3);
 }
 
+TEST_F(NoteStoreTest, PreferencesGoneGiveDateOrderAndNoSections)
+{
+    vault.file(QStringLiteral("a.md"), 2);
+    vault.file(QStringLiteral("b.md"), 1);
+    prefs->setFileSortMode(FileSortMode::nameDesc);
+    useTrees();
+    const auto store = make();
+    EXPECT_EQ(fileNames(store->tree()), QStringList({"b.md", "a.md"}));
+    ASSERT_EQ(store->treeSections().size(), 1);
+
+    prefs.reset();
+    store->rescan();
+    EXPECT_EQ(fileNames(store->tree()), QStringList({"a.md", "b.md"}));
+    EXPECT_TRUE(store->treeSections().isEmpty());
+    EXPECT_FALSE(store->hookNodes(0));
+}
+
 TEST_F(NoteStoreTest, GroupPrefixesAndHookNodesFollowTheWorkspaces)
 {
     vault.file(QStringLiteral("inner/x.md"));
