@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray written = QJsonDocument(color->toJson()).toJson(QJsonDocument::Compact);
     if (AdaptiveColor::fromJson(QJsonDocument::fromJson(written).object()) != color)
         std::abort();
-    for (Theme theme : allThemes)
+    for (Theme theme : themeCases())
         (void)color->resolved(theme);
     return 0;
 }

@@ -113,8 +113,10 @@ LoginItem::Result LoginItem::registerItem() const
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(execValue(m_executablePath));
-    file.write(entry.toUtf8());
-    if (!file.commit())
+    const QByteArray bytes = entry.toUtf8();
+    // commit() overlooks a failure to write out the buffer (a full disk) and
+    // would put a truncated entry in place; flush() reports it first.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         return failure(QStringLiteral("The start-up entry %1 could not be written: %2").arg(*path, file.errorString()));
     return {};
 }

@@ -1,5 +1,14 @@
 #include "CodeColorScope.h"
 
+#include <array>
+
+namespace {
+
+constexpr std::array<CodeColorScope, 3> scopes{
+    CodeColorScope::all, CodeColorScope::none, CodeColorScope::featured};
+
+} // namespace
+
 QString rawValue(CodeColorScope scope)
 {
     switch (scope) {
@@ -16,11 +25,16 @@ QString rawValue(CodeColorScope scope)
 
 std::optional<CodeColorScope> codeColorScopeFromRawValue(QStringView raw)
 {
-    for (CodeColorScope scope : allCodeColorScopes) {
+    for (CodeColorScope scope : scopes) {
         if (rawValue(scope) == raw)
             return scope;
     }
     return std::nullopt;
+}
+
+std::span<const CodeColorScope> codeColorScopeCases()
+{
+    return scopes;
 }
 
 QString displayName(CodeColorScope scope)

@@ -1,5 +1,6 @@
 #include "Theme.h"
 
+#include <array>
 #include <cstddef>
 
 namespace {
@@ -20,6 +21,17 @@ constexpr ThemePalette lightPalette{
     rgb(0.97, 0.97, 0.96), rgb(0.18, 0.18, 0.20), rgb(0.55, 0.55, 0.55), rgb(0.10, 0.10, 0.12),
     rgb(0.10, 0.40, 0.80), rgb(0.20, 0.40, 0.80), rgb(0.50, 0.50, 0.50), rgb(0.55, 0.55, 0.55),
     rgb(0.10, 0.55, 0.25), rgb(0.80, 0.81, 0.80), rgb(1.00, 0.85, 0.00, 0.40)};
+
+constexpr std::array<Theme, 16> themes{
+    Theme::dark,            Theme::light,
+    Theme::solarizedDark,   Theme::solarizedLight,
+    Theme::draculaDark,     Theme::catppuccinMocha,
+    Theme::catppuccinMacchiato, Theme::catppuccinFrappe,
+    Theme::catppuccinLatte, Theme::nord,
+    Theme::gruvboxDark,     Theme::gruvboxLight,
+    Theme::tokyoNight,      Theme::rosePine,
+    Theme::chromaticDark,   Theme::chromaticLight,
+};
 
 struct ThemeRow {
     QStringView rawValue;
@@ -106,11 +118,16 @@ QString rawValue(Theme theme)
 
 std::optional<Theme> themeFromRawValue(QStringView raw)
 {
-    for (Theme theme : allThemes) {
+    for (Theme theme : themes) {
         if (row(theme).rawValue == raw)
             return theme;
     }
     return std::nullopt;
+}
+
+std::span<const Theme> themeCases()
+{
+    return themes;
 }
 
 QString displayName(Theme theme)

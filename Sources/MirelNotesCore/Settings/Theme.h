@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringView>
 
-#include <array>
 #include <optional>
+#include <span>
 
 // The sixteen colour themes, in the order the theme pickers list them.
 enum class Theme {
@@ -26,17 +26,6 @@ enum class Theme {
     rosePine,
     chromaticDark,
     chromaticLight,
-};
-
-inline constexpr std::array<Theme, 16> allThemes{
-    Theme::dark,            Theme::light,
-    Theme::solarizedDark,   Theme::solarizedLight,
-    Theme::draculaDark,     Theme::catppuccinMocha,
-    Theme::catppuccinMacchiato, Theme::catppuccinFrappe,
-    Theme::catppuccinLatte, Theme::nord,
-    Theme::gruvboxDark,     Theme::gruvboxLight,
-    Theme::tokyoNight,      Theme::rosePine,
-    Theme::chromaticDark,   Theme::chromaticLight,
 };
 
 // The eleven colour roles every theme defines. All are opaque except
@@ -62,6 +51,8 @@ struct ThemePalette {
 QString rawValue(Theme theme);
 // Exact, case-sensitive match of a raw value ("rose-pine"); any other text gives none.
 std::optional<Theme> themeFromRawValue(QStringView raw);
+// All sixteen themes in declaration order.
+std::span<const Theme> themeCases();
 QString displayName(Theme theme);
 // The one light-or-dark split every rendering decision uses.
 bool isDark(Theme theme);

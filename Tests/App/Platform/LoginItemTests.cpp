@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -95,6 +96,35 @@ TEST_F(LoginItemTest, FolderInPlaceOfTheEntryFailsBothWays)
     EXPECT_FALSE(removal.error.isEmpty());
     EXPECT_TRUE(QFileInfo(item.entryPath()).isDir());
     EXPECT_EQ(QDir(autostart()).entryList(QDir::Files | QDir::Hidden).size(), 0); // no partial entry
+}
+
+TEST_F(LoginItemTest, ReadOnlyAutostartFolderFailsAndKeepsWhatIsThere)
+{
+    const LoginItem item(LoginItem::defaultApplicationId(), QStringLiteral("/usr/bin/mirel"));
+    ASSERT_TRUE(QDir().mkpath(autostart()));
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    const QFileDevice::Permissions writable = readOnly | QFileDevice::WriteOwner;
+
+    ASSERT_TRUE(QFile::setPermissions(autostart(), readOnly));
+    if (QFileInfo(autostart()).isWritable()) {
+        QFile::setPermissions(autostart(), writable);
+        GTEST_SKIP() << "permissions are not enforced for this user";
+    }
+    const LoginItem::Result refused = item.registerItem();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused.error.isEmpty());
+    EXPECT_EQ(QDir(autostart()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 0);
+
+    // An entry made while the folder was writable stays when it cannot be removed.
+    ASSERT_TRUE(QFile::setPermissions(autostart(), writable));
+    ASSERT_TRUE(item.registerItem().ok);
+    const QByteArray entry = contents(item.entryPath());
+    ASSERT_TRUE(QFile::setPermissions(autostart(), readOnly));
+    const LoginItem::Result removal = item.unregisterItem();
+    EXPECT_FALSE(removal.ok);
+    EXPECT_FALSE(removal.error.isEmpty());
+    EXPECT_EQ(contents(item.entryPath()), entry);
+    QFile::setPermissions(autostart(), writable);
 }
 
 TEST_F(LoginItemTest, NeverWritesOutsideTheAutostartFolder)

@@ -138,7 +138,7 @@ TEST(AdaptiveColor, ResolvesByTheLightDarkSplit)
     const AdaptiveColor manual(dark, light, false, false, ColorRole::background);
     const AdaptiveColor automatic(dark, light, true, true, ColorRole::background);
     const PaletteColor derived = AdaptiveColor::autoLightFrom(dark, ColorRole::background);
-    for (Theme theme : allThemes) {
+    for (Theme theme : themeCases()) {
         SCOPED_TRACE(rawValue(theme).toStdString());
         const bool isLight = lightThemes.contains(theme);
         EXPECT_EQ(manual.resolved(theme), isLight ? light : dark);

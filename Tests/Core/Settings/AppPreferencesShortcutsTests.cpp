@@ -69,8 +69,11 @@ TEST_F(AppPreferencesShortcutsTest, ResetStoresAnEmptyObject)
 {
     setJson(QStringLiteral("editorShortcuts"), R"({"bold":{"keyCode":40,"modifiers":1048576},"odd":{"keyCode":1}})");
     const auto preferences = make();
+    const QVariant before = store->object(QStringLiteral("editorShortcuts"));
     preferences->resetEditorShortcuts();
     EXPECT_EQ(store->object(QStringLiteral("editorShortcuts")), QVariant(QByteArray("{}")));
+    // The entry that could not be read is not lost with the reset.
+    EXPECT_EQ(store->object(QStringLiteral("editorShortcuts.unreadable")), before);
     EXPECT_TRUE(preferences->editorShortcuts().isEmpty());
     EXPECT_EQ(preferences->binding(EditorAction::bold), EditorShortcuts::defaults().value(EditorAction::bold));
     EXPECT_TRUE(make()->editorShortcuts().isEmpty());

@@ -20,11 +20,11 @@ const std::vector<ScopeRow> scopeRows{
 
 TEST(CodeColorScope, CasesInOrderWithRawValuesAndLabels)
 {
-    ASSERT_EQ(allCodeColorScopes.size(), scopeRows.size());
+    ASSERT_EQ(codeColorScopeCases().size(), scopeRows.size());
     for (std::size_t i = 0; i < scopeRows.size(); ++i) {
         const ScopeRow& row = scopeRows[i];
         SCOPED_TRACE(row.raw);
-        EXPECT_EQ(allCodeColorScopes[i], row.scope);
+        EXPECT_EQ(codeColorScopeCases()[i], row.scope);
         EXPECT_EQ(rawValue(row.scope), QString::fromUtf8(row.raw));
         EXPECT_EQ(displayName(row.scope), QString::fromUtf8(row.displayName));
         EXPECT_EQ(codeColorScopeFromRawValue(QString::fromUtf8(row.raw)), row.scope);

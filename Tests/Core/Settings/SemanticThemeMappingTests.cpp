@@ -58,7 +58,7 @@ void expectNear(const PaletteColor& actual, const PaletteColor& expected)
 
 TEST(SemanticThemeMapping, TokensTakeTheirPaletteRoleInEveryTheme)
 {
-    for (Theme theme : allThemes) {
+    for (Theme theme : themeCases()) {
         for (const RoleRow& row : roleRows) {
             SCOPED_TRACE(rawValue(theme).toStdString() + " " + rawValue(row.token).toStdString());
             const PaletteColor& role = palette(theme).*row.role;
@@ -69,7 +69,7 @@ TEST(SemanticThemeMapping, TokensTakeTheirPaletteRoleInEveryTheme)
 
 TEST(SemanticThemeMapping, StatusTokensFollowTheLightDarkSplit)
 {
-    for (Theme theme : allThemes) {
+    for (Theme theme : themeCases()) {
         for (const StatusRow& row : statusRows) {
             SCOPED_TRACE(rawValue(theme).toStdString() + " " + rawValue(row.token).toStdString());
             EXPECT_EQ(paletteColor(theme, row.token), isDark(theme) ? row.inDark : row.inLight);
@@ -155,7 +155,7 @@ TEST(SemanticThemeMapping, EveryThemeGivesEightLinesAndNoTrailingNewline)
 {
     static const QRegularExpression line(
         QStringLiteral("^--tw-([a-z]+): rgb\\((\\d{1,3}), (\\d{1,3}), (\\d{1,3})\\);$"));
-    for (Theme theme : allThemes) {
+    for (Theme theme : themeCases()) {
         SCOPED_TRACE(rawValue(theme).toStdString());
         const QString css = cssCustomProperties(theme);
         EXPECT_FALSE(css.endsWith(u'\n'));

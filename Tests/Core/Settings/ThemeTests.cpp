@@ -41,11 +41,11 @@ const std::vector<ThemeRow> themeRows{
 
 TEST(Theme, AllCasesInPickerOrderWithRawValuesLabelsAndLightness)
 {
-    ASSERT_EQ(allThemes.size(), themeRows.size());
+    ASSERT_EQ(themeCases().size(), themeRows.size());
     for (std::size_t i = 0; i < themeRows.size(); ++i) {
         const ThemeRow& row = themeRows[i];
         SCOPED_TRACE(row.raw);
-        EXPECT_EQ(allThemes[i], row.theme);
+        EXPECT_EQ(themeCases()[i], row.theme);
         EXPECT_EQ(rawValue(row.theme), QString::fromUtf8(row.raw));
         EXPECT_EQ(displayName(row.theme), QString::fromUtf8(row.displayName));
         EXPECT_EQ(isDark(row.theme), row.isDark);
@@ -72,7 +72,7 @@ TEST(Theme, OnlyExactRawValuesMakeATheme)
 
 TEST(Theme, OnlyTheTwoChromaticThemesAreChromatic)
 {
-    for (Theme theme : allThemes) {
+    for (Theme theme : themeCases()) {
         SCOPED_TRACE(rawValue(theme).toStdString());
         EXPECT_EQ(isChromatic(theme), theme == Theme::chromaticDark || theme == Theme::chromaticLight);
     }
@@ -87,7 +87,7 @@ TEST(Theme, ChromaticThemesShareThePalettesOfDarkAndLight)
 
 TEST(Theme, EveryRoleIsOpaqueExceptHighlightAndWithinRange)
 {
-    for (Theme theme : allThemes) {
+    for (Theme theme : themeCases()) {
         SCOPED_TRACE(rawValue(theme).toStdString());
         const ThemePalette& p = palette(theme);
         std::vector<PaletteColor> roles{p.background, p.foreground, p.dim, p.heading, p.link,
