@@ -201,8 +201,8 @@ void DirectoryWatcher::watchTree(const QString& top, bool reportContents)
         const QString folder = folders.takeLast();
         if (!watchFolder(folder) || (!reportContents && !recursiveMode))
             continue;
-        const QFileInfoList entries =
-            QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QFileInfoList entries = QDir(folder).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
         for (const QFileInfo& entry : entries) {
             if (reportContents)
                 report(entry.filePath());

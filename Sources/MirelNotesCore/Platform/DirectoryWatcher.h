@@ -15,8 +15,8 @@
 class QSocketNotifier;
 
 // Reports changes below a folder, read straight from inotify on the owner's
-// thread (QFileSystemWatcher neither watches trees nor reports writes to a file
-// that stays open). Events are gathered for `coalescingDelay` from the first one
+// thread (QFileSystemWatcher watches no trees, and its folder watches miss
+// writes in place). Events are gathered for `coalescingDelay` from the first one
 // and then delivered as one batch, so a burst (a save, a copy of many files)
 // gives one `changed` signal; a change that keeps going gives one batch per
 // delay, never none.
@@ -56,7 +56,7 @@ public:
     void stop();
 
     bool isWatching() const { return descriptor >= 0; }
-    // The watched folder as given to the last start (cleaned), empty when idle.
+    // The watched folder as given to the last start (absolute, cleaned); empty when idle.
     QString folder() const { return rootPath; }
     // Folders under watch right now (the root included).
     qsizetype watchedFolderCount() const { return folderByWatch.size(); }
