@@ -31,10 +31,39 @@ std::optional<NoteFileReadResult> refuseIfNotRegular(int descriptor)
 
 // True when the text has at least one line break and every one is CR LF. A lone
 // CR is a line break too (old Mac files), so its presence keeps the text as read.
-bool allLineBreaksAreCrlf(const QString& text)
+// Stops at the first other break, which is early in most LF notes.
+bool allLineBreaksAreCrlf(QStringView text)
 {
-    const qsizetype lineFeeds = text.count(u'\n');
-    return lineFeeds > 0 && text.count(u'\r') == lineFeeds && text.count(u"\r\n") == lineFeeds;
+    qsizetype pairs = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n')
+            return false;
+        if (text[i] == u'\r') {
+            if (i + 1 == text.size() || text[i + 1] != u'\n')
+                return false;
+            ++pairs;
+            ++i;
+        }
+    }
+    return pairs > 0;
+}
+
+// The mark (when asked for) and the text with CR LF for each LF, written in one
+// pass into a string of the final size (QString::replace with a two-character
+// text was ten times slower on a 1 MB note).
+QString withCrlf(QStringView text, bool byteOrderMarkFirst)
+{
+    const qsizetype markSize = byteOrderMarkFirst ? 1 : 0;
+    QString result(markSize + text.size() + text.count(u'\n'), Qt::Uninitialized);
+    QChar* out = result.data();
+    if (byteOrderMarkFirst)
+        *out++ = byteOrderMark;
+    for (const QChar c : text) {
+        if (c == u'\n')
+            *out++ = u'\r';
+        *out++ = c;
+    }
+    return result;
 }
 
 } // namespace
@@ -58,20 +87,16 @@ NoteFileReadResult decode(QByteArrayView bytes)
     }
     if (allLineBreaksAreCrlf(text)) {
         format.crlfLineBreaks = true;
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.remove(u'\r'); // every CR is the first half of a CR LF here
     }
     return {NoteFileText{text, format}, std::nullopt, {}};
 }
 
 QString fileText(const QString& text, NoteFileFormat format)
 {
-    QString result;
-    if (format.byteOrderMark)
-        result.append(byteOrderMark);
-    result.append(text);
     if (format.crlfLineBreaks)
-        result.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    return result;
+        return withCrlf(text, format.byteOrderMark);
+    return format.byteOrderMark ? QChar(byteOrderMark) + text : text;
 }
 
 QByteArray encode(const QString& text, NoteFileFormat format)
