@@ -1,0 +1,134 @@
+#include "NoteFileCodec.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr char16_t byteOrderMark = u'\uFEFF';
+
+NoteFileReadResult failed(NoteFileFailure failure, const QString& systemError = {})
+{
+    return {std::nullopt, failure, systemError};
+}
+
+// The failure for an open descriptor that is not a regular file, else none.
+std::optional<NoteFileReadResult> refuseIfNotRegular(int descriptor)
+{
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        return failed(NoteFileFailure::unreadable, qt_error_string(errno));
+    if (!S_ISREG(status.st_mode))
+        return failed(NoteFileFailure::notAFile);
+    return std::nullopt;
+}
+
+// True when the text has at least one line break and every one is CR LF. A lone
+// CR is a line break too (old Mac files), so its presence keeps the text as read.
+// Stops at the first other break, which is early in most LF notes.
+bool allLineBreaksAreCrlf(QStringView text)
+{
+    qsizetype pairs = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n')
+            return false;
+        if (text[i] == u'\r') {
+            if (i + 1 == text.size() || text[i + 1] != u'\n')
+                return false;
+            ++pairs;
+            ++i;
+        }
+    }
+    return pairs > 0;
+}
+
+// The mark (when asked for) and the text with CR LF for each LF, written in one
+// pass into a string of the final size (QString::replace with a two-character
+// text was ten times slower on a 1 MB note).
+QString withCrlf(QStringView text, bool byteOrderMarkFirst)
+{
+    const qsizetype markSize = byteOrderMarkFirst ? 1 : 0;
+    QString result(markSize + text.size() + text.count(u'\n'), Qt::Uninitialized);
+    QChar* out = result.data();
+    if (byteOrderMarkFirst)
+        *out++ = byteOrderMark;
+    for (const QChar c : text) {
+        if (c == u'\n')
+            *out++ = u'\r';
+        *out++ = c;
+    }
+    return result;
+}
+
+} // namespace
+
+namespace NoteFileCodec {
+
+NoteFileReadResult decode(QByteArrayView bytes)
+{
+    // Stateless: a sequence cut at the end is an error, not a state kept for more
+    // input. ConvertInitialBom: the mark stays in the text, so we know it was there.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return failed(NoteFileFailure::notUtf8);
+
+    NoteFileFormat format;
+    if (text.startsWith(byteOrderMark)) {
+        format.byteOrderMark = true;
+        text.remove(0, 1);
+    }
+    if (allLineBreaksAreCrlf(text)) {
+        format.crlfLineBreaks = true;
+        text.remove(u'\r'); // every CR is the first half of a CR LF here
+    }
+    return {NoteFileText{text, format}, std::nullopt, {}};
+}
+
+QString fileText(const QString& text, NoteFileFormat format)
+{
+    if (format.crlfLineBreaks)
+        return withCrlf(text, format.byteOrderMark);
+    return format.byteOrderMark ? QChar(byteOrderMark) + text : text;
+}
+
+QByteArray encode(const QString& text, NoteFileFormat format)
+{
+    return fileText(text, format).toUtf8();
+}
+
+NoteFileReadResult read(const QString& path)
+{
+    // O_NONBLOCK: opening a pipe that took the note's place must not wait for a
+    // writer. The type is checked on the open descriptor, so nothing can swap the
+    // entry between the check and the read.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return failed(NoteFileFailure::missing);
+        return failed(NoteFileFailure::unreadable, qt_error_string(error));
+    }
+    if (const std::optional<NoteFileReadResult> refusal = refuseIfNotRegular(descriptor)) {
+        ::close(descriptor);
+        return *refusal;
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return failed(NoteFileFailure::unreadable, file.errorString());
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return failed(NoteFileFailure::unreadable, file.errorString());
+    return decode(bytes);
+}
+
+} // namespace NoteFileCodec

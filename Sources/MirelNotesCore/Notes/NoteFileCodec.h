@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// How a note's file spelled its text, so that writing the text back gives the
+// same bytes as were read.
+struct NoteFileFormat {
+    bool byteOrderMark = false; // the file began with the UTF-8 byte order mark
+    // Every line break of the file was CR LF (and it had at least one): the text
+    // holds LF only and is written back with CR LF. Any other file (LF only, a
+    // lone CR anywhere, a mix) keeps its text exactly as read.
+    bool crlfLineBreaks = false;
+
+    bool operator==(const NoteFileFormat&) const = default;
+};
+
+// A note's text as the application edits it (no byte order mark, LF line breaks
+// for a CR LF file) with the format to write it back in.
+struct NoteFileText {
+    QString text;
+    NoteFileFormat format;
+};
+
+// Why a note's file gave no text. Only `missing` may be treated as an empty
+// note: every other failure leaves bytes on disk that a save would destroy.
+enum class NoteFileFailure {
+    missing,    // nothing at the path (a dangling link counts as nothing)
+    notAFile,   // a folder, a pipe, a device or another non-regular entry
+    unreadable, // the system refused to open or read it (permissions, I/O)
+    notUtf8,    // the bytes are not valid UTF-8 (bad or cut sequence, overlong form, surrogate)
+};
+
+struct NoteFileReadResult {
+    std::optional<NoteFileText> note;
+    std::optional<NoteFileFailure> failure; // set exactly when note is none
+    QString systemError; // the system's own words for `unreadable`, else empty
+};
+
+// The text of a note's file, read and written byte for byte. Decoding is strict:
+// a byte sequence that is not UTF-8 is refused, never replaced, so a Latin-1
+// note or a damaged file cannot be loaded, edited and saved over. Pure functions
+// except read(); any thread may call them at once.
+namespace NoteFileCodec {
+
+// The text and format of a file's bytes, or notUtf8.
+NoteFileReadResult decode(QByteArrayView bytes);
+
+// The text as the file holds it: the byte order mark as U+FEFF and CR LF line
+// breaks where the format says so. Its UTF-8 is exactly encode()'s result, so a
+// hash of it matches a hash of the file.
+QString fileText(const QString& text, NoteFileFormat format);
+
+// The bytes to write for the text: decode(encode(t, f)) gives t and f back for
+// every text t that decode can produce with format f.
+QByteArray encode(const QString& text, NoteFileFormat format);
+
+// Reads and decodes the regular file at `path`. Never blocks on a pipe put in
+// the note's place.
+NoteFileReadResult read(const QString& path);
+
+} // namespace NoteFileCodec
