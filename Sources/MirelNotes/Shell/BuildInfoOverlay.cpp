@@ -16,6 +16,7 @@ BuildInfoOverlay::BuildInfoOverlay(QWidget* parent)
     : QLabel(parent)
     // argv[0] can be a bare name on Linux; the application's own path is absolute.
     , m_buildDate(buildTime(QCoreApplication::applicationFilePath(), QDateTime::currentDateTime()))
+    , m_ticker(this)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(10);
