@@ -9,7 +9,6 @@
 #include <cstring>
 #include <optional>
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -18,7 +17,6 @@
 namespace {
 
 constexpr int lockWaitMs = 5000;
-constexpr int answerWaitMs = 1000;
 // A peer that neither finishes nor sends the message in time is dropped.
 constexpr int peerTimeoutMs = 2000;
 
@@ -127,10 +125,6 @@ bool SingleInstance::reopenRunningInstance()
     const bool answered = ::connect(connection, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0;
     if (answered) {
         [[maybe_unused]] const ssize_t sent = ::send(connection, reopenMessage.constData(), size_t(reopenMessage.size()), MSG_NOSIGNAL);
-        ::shutdown(connection, SHUT_WR);
-        // Give the running instance the moment it needs to read before we go.
-        pollfd wait = {connection, POLLIN, 0};
-        ::poll(&wait, 1, answerWaitMs);
     }
     ::close(connection);
     return answered;
