@@ -18,15 +18,21 @@ namespace {
 
 const QString suite = QStringLiteral("test.single.instance");
 
-// Connects to the socket and sends raw bytes, as a foreign or broken client would.
-bool sendRaw(const QString& path, const QByteArray& bytes)
+sockaddr_un addressOf(const QString& path)
 {
-    const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
     const QByteArray name = QFile::encodeName(path);
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    const bool connected = ::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    return address;
+}
+
+// Connects to the socket and sends raw bytes, as a foreign or broken client would.
+bool sendRaw(const QString& path, const QByteArray& bytes)
+{
+    const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = addressOf(path);
+    const bool connected = ::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
     if (connected)
         [[maybe_unused]] const ssize_t sent = ::send(connection, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
     ::close(connection);
@@ -37,11 +43,8 @@ bool sendRaw(const QString& path, const QByteArray& bytes)
 void leaveStaleSocket(const QString& path)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const sockaddr_un address = addressOf(path);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
     ::close(fd);
 }
 
@@ -89,11 +92,8 @@ TEST(SingleInstance, ASilentPeerHoldsUpNobody)
     ASSERT_TRUE(first.listen());
     QSignalSpy reopened(&first, &SingleInstance::reopenRequested);
     const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(first.socketPath());
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const sockaddr_un address = addressOf(first.socketPath());
+    ASSERT_EQ(::connect(silent, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
     ASSERT_TRUE(sendRaw(first.socketPath(), "reopen"));
     EXPECT_TRUE(reopened.wait(3000));
     ::close(silent);
