@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSessionManager>
-#include <QTimer>
 
 #include <exception>
 

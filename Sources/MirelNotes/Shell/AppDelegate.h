@@ -6,7 +6,6 @@
 
 #include <QDeadlineTimer>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QSystemTrayIcon>
 

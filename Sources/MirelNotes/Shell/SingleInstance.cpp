@@ -1,11 +1,11 @@
 #include "SingleInstance.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -20,12 +20,11 @@ constexpr int lockWaitMs = 5000;
 // A peer that neither finishes nor sends the message in time is dropped.
 constexpr int peerTimeoutMs = 2000;
 
+// Empty when there is no runtime folder: nothing is written anywhere else.
 QString runtimeFile(const QString& name, const QString& suffix)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + QLatin1Char('/') + name + suffix;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name + suffix;
 }
 
 std::optional<sockaddr_un> socketAddress(const QString& path)
@@ -116,6 +115,8 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::reopenRunningInstance()
 {
+    if (m_socketPath.isEmpty())
+        return false;
     // Without the lock (a hung holder), still ask: at worst two instances run.
     m_lock.tryLock(lockWaitMs);
     const auto address = socketAddress(m_socketPath);
@@ -132,6 +133,8 @@ bool SingleInstance::reopenRunningInstance()
 
 bool SingleInstance::listen()
 {
+    if (m_socketPath.isEmpty())
+        return false;
     const auto address = socketAddress(m_socketPath);
     const QByteArray path = QFile::encodeName(m_socketPath);
     // Nothing answered before we got here, so a socket left there is stale; any

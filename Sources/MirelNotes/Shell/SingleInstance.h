@@ -29,8 +29,8 @@ public:
     // when a running instance answers, sends it "reopen" and returns true.
     bool reopenRunningInstance();
     // Once the event loop can run: removes a stale socket of a crashed run,
-    // listens, and releases the lock. False when no socket could be made (the
-    // program then runs without reopen).
+    // listens, and releases the lock. False when no socket could be made, or
+    // there is no runtime folder (the program then runs without reopen).
     bool listen();
 
     QString socketPath() const { return m_socketPath; }
