@@ -79,13 +79,13 @@ TEST(AppState, ToastAnnouncesMessageThenVisibleAndHidesKeepingTheMessage)
 TEST(AppState, ANewerToastReplacesTheMessageAndRestartsTheFullTime)
 {
     AppState state;
-    state.toast(QStringLiteral("first"), 0.3);
-    QTest::qWait(200);
-    state.toast(QStringLiteral("second"), 0.3);
+    state.toast(QStringLiteral("first"), 2);
+    QTest::qWait(1200);
+    state.toast(QStringLiteral("second"), 2);
     EXPECT_EQ(state.toastMessage(), QStringLiteral("second"));
-    QTest::qWait(150); // past the first toast's end, inside the second's
+    QTest::qWait(1200); // past the first toast's end, well inside the second's
     EXPECT_TRUE(state.showToast());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.showToast(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.showToast(); }, 3000));
     EXPECT_EQ(state.toastMessage(), QStringLiteral("second"));
 }
 
