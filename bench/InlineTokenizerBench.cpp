@@ -9,7 +9,7 @@
 #include <QRandomGenerator>
 
 #ifdef MIREL_HAVE_MD4C
-#include <md4c.h>
+#include "Md4cPeer.h"
 #endif
 
 namespace {
@@ -89,25 +89,12 @@ void clusterTable(benchmark::State& state)
 }
 
 #ifdef MIREL_HAVE_MD4C
-// The peer: md4c parsing the same text as one paragraph, with callbacks that do
-// nothing, so the figure is its scan alone. It works on UTF-8 bytes and builds no
-// tree, so it is the floor our UTF-16 span tree is measured against.
-int ignoreBlock(MD_BLOCKTYPE, void*, void*) { return 0; }
-int ignoreSpan(MD_SPANTYPE, void*, void*) { return 0; }
-int ignoreText(MD_TEXTTYPE, const MD_CHAR*, MD_SIZE, void*) { return 0; }
-
+// The peer parses the same text as one paragraph.
 void md4cScan(benchmark::State& state, int kind)
 {
     const QByteArray bytes = input(kind, state.range(0)).toUtf8();
-    MD_PARSER parser{};
-    parser.flags = MD_DIALECT_GITHUB | MD_FLAG_WIKILINKS;
-    parser.enter_block = ignoreBlock;
-    parser.leave_block = ignoreBlock;
-    parser.enter_span = ignoreSpan;
-    parser.leave_span = ignoreSpan;
-    parser.text = ignoreText;
     for (auto _ : state)
-        benchmark::DoNotOptimize(md_parse(bytes.constData(), MD_SIZE(bytes.size()), &parser, nullptr));
+        benchmark::DoNotOptimize(Md4cPeer::parse(bytes, MD_DIALECT_GITHUB | MD_FLAG_WIKILINKS));
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
 }

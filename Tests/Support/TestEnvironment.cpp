@@ -33,8 +33,7 @@ QString isolateHome()
 
 QString sourceDir()
 {
-    const QByteArray dir = qgetenv("MIREL_TEST_SOURCE_DIR");
-    return dir.isEmpty() ? QStringLiteral(".") : QString::fromLocal8Bit(dir);
+    return QStringLiteral(MIREL_TEST_SOURCE_DIR);
 }
 
 } // namespace MirelTest

@@ -1,6 +1,7 @@
 #include "GitWorkspaceRepo.h"
 
 #include "GitLogParser.h"
+#include "GitProbe.h"
 #include "StrictUtf8.h"
 
 #include "MirelNotesCore/Settings/AppLogger.h"
@@ -13,7 +14,6 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
-#include <chrono>
 
 namespace {
 
@@ -139,23 +139,9 @@ GitCommandResult GitWorkspaceRepo::run(const QStringList& args, double timeout, 
         QMutexLocker locker(&processLock);
         lowPriorityProcess = child;
     }
-    child->closeInput();
-    const auto limit = std::chrono::duration<double>(std::max(timeout, 0.0));
-    const QDeadlineTimer deadline(std::chrono::duration_cast<std::chrono::milliseconds>(limit));
-    GitCommandResult result;
-    ChildProcess::ReadStatus status;
-    do {
-        status = child->read(result.output, deadline);
-    } while (status == ChildProcess::ReadStatus::data);
-    if (status == ChildProcess::ReadStatus::endOfFile)
-        result.exitStatus = child->waitForExit(deadline);
+    const GitCommandResult result = GitProbe::collect(child, timeout);
     if (isLowPriority)
         clearLowPriorityProcess(child);
-    if (result.exitStatus)
-        return result;
-    child->terminate();
-    result.output.clear();
-    result.timedOut = status != ChildProcess::ReadStatus::failed;
     if (result.timedOut) {
         const QString name = args.isEmpty() ? QStringLiteral("?") : args.first();
         log(QStringLiteral("git %1 timed out after %2s").arg(name).arg(qint64(timeout)), LogEntry::Level::warning);

@@ -54,18 +54,47 @@ TextClusters::TextClusters(const QString& text)
 {
     m_boundary[0] = true;
     m_boundary[static_cast<size_t>(text.size())] = true;
-    qsizetype pos = 0;
-    while (pos < m_text.size()) {
-        if (isAscii(m_text[pos])) {
-            markAsciiBoundary(pos);
-            ++pos;
+    buildThrough(text.size());
+}
+
+// A line feed always ends a cluster (only a carriage return before it joins
+// it), so the boundaries after a line start do not depend on what precedes it.
+TextClusters TextClusters::fromLine(const QString& text, qsizetype lineStart)
+{
+    const bool isLineStart = lineStart > 0 && lineStart <= text.size() && text[lineStart - 1] == u'\n'
+        && (lineStart < 2 || text[lineStart - 2] != u'\r');
+    TextClusters clusters;
+    clusters.m_text = text;
+    clusters.m_boundary.assign(static_cast<size_t>(text.size()) + 1, false);
+    clusters.m_boundary[0] = true;
+    clusters.m_boundary[static_cast<size_t>(text.size())] = true;
+    clusters.m_builtStart = clusters.m_builtEnd = isLineStart ? lineStart : 0;
+    clusters.m_boundary[static_cast<size_t>(clusters.m_builtStart)] = true;
+    return clusters;
+}
+
+// A read before the start of a partial table builds it from the text's start.
+void TextClusters::extendTo(qsizetype pos) const
+{
+    if (pos < m_builtStart)
+        m_builtStart = m_builtEnd = 0;
+    buildThrough(pos);
+}
+
+// Makes the entries up to pos final; the scan resumes where it stopped.
+void TextClusters::buildThrough(qsizetype pos) const
+{
+    while (m_builtEnd <= pos && m_builtEnd < m_text.size()) {
+        if (isAscii(m_text[m_builtEnd])) {
+            markAsciiBoundary(m_builtEnd);
+            ++m_builtEnd;
         } else {
-            pos = markMixedWindow(pos);
+            m_builtEnd = markMixedWindow(m_builtEnd);
         }
     }
 }
 
-void TextClusters::markAsciiBoundary(qsizetype pos)
+void TextClusters::markAsciiBoundary(qsizetype pos) const
 {
     const bool insideCrLf = pos > 0 && m_text[pos] == u'\n' && m_text[pos - 1] == u'\r';
     m_boundary[static_cast<size_t>(pos)] = !insideCrLf;
@@ -76,7 +105,7 @@ void TextClusters::markAsciiBoundary(qsizetype pos)
 // (stretches one ASCII character apart share a window, since that character
 // may join both). The window's outer edges lie between ASCII characters and
 // follow the ASCII rule. Returns the window's end.
-qsizetype TextClusters::markMixedWindow(qsizetype firstNonAscii)
+qsizetype TextClusters::markMixedWindow(qsizetype firstNonAscii) const
 {
     const qsizetype n = m_text.size();
     const qsizetype windowStart = firstNonAscii > 0 ? firstNonAscii - 1 : 0;
@@ -104,7 +133,7 @@ qsizetype TextClusters::markMixedWindow(qsizetype firstNonAscii)
 
 bool TextClusters::isBoundary(qsizetype pos) const
 {
-    return pos >= 0 && pos <= size() && m_boundary[static_cast<size_t>(pos)];
+    return pos >= 0 && pos <= size() && boundaryAt(pos);
 }
 
 qsizetype TextClusters::next(qsizetype pos) const
@@ -112,7 +141,7 @@ qsizetype TextClusters::next(qsizetype pos) const
     if (pos >= size())
         return size();
     ++pos;
-    while (!m_boundary[static_cast<size_t>(pos)])
+    while (!boundaryAt(pos))
         ++pos;
     return pos;
 }
@@ -122,7 +151,7 @@ qsizetype TextClusters::previous(qsizetype pos) const
     if (pos <= 0)
         return 0;
     pos = std::min(pos, size()) - 1;
-    while (!m_boundary[static_cast<size_t>(pos)])
+    while (!boundaryAt(pos))
         --pos;
     return pos;
 }
@@ -152,8 +181,7 @@ char32_t TextClusters::codePoint(qsizetype pos) const
 
 bool TextClusters::isChar(qsizetype pos, char16_t c) const
 {
-    return pos >= 0 && pos < size() && m_text[pos] == c && m_boundary[static_cast<size_t>(pos)]
-        && m_boundary[static_cast<size_t>(pos) + 1];
+    return pos >= 0 && pos < size() && m_text[pos] == c && boundaryAt(pos) && boundaryAt(pos + 1);
 }
 
 bool TextClusters::startsWith(qsizetype pos, QStringView literal, qsizetype limit) const

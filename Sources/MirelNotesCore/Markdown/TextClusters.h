@@ -28,8 +28,9 @@
 //   CR LF is one cluster and is not a line feed, "#" followed by a combining
 //   mark is not "#";
 // - a cluster is classified by its first code point (see CharClass);
-// - the table is immutable after construction, so one instance may be read
-//   from several threads at once. Pass it by reference: copying copies the table.
+// - a table built by the constructor is complete and immutable, so one
+//   instance may be read from several threads at once (a partial one from
+//   fromLine may not). Pass it by reference: copying copies the table.
 
 // A half-open range [start, end) of QString indices.
 struct TextRange {
@@ -60,6 +61,11 @@ class TextClusters {
 public:
     TextClusters();
     explicit TextClusters(const QString& text);
+    // A table built only as far as it is read, from lineStart on (the text's
+    // start when lineStart is no line start), so that a pass over a few lines
+    // of a long text costs what it reads. Reading builds it: unlike a complete
+    // table it must stay on one thread.
+    static TextClusters fromLine(const QString& text, qsizetype lineStart);
 
     const QString& text() const { return m_text; }
     qsizetype size() const { return m_text.size(); }
@@ -99,10 +105,21 @@ public:
     QString string(TextRange range) const { return view(range).toString(); }
 
 private:
-    void markAsciiBoundary(qsizetype pos);
-    qsizetype markMixedWindow(qsizetype firstNonAscii);
+    bool boundaryAt(qsizetype pos) const
+    {
+        if (pos < m_builtStart || pos >= m_builtEnd) [[unlikely]]
+            extendTo(pos);
+        return m_boundary[static_cast<size_t>(pos)];
+    }
+    void extendTo(qsizetype pos) const;
+    void buildThrough(qsizetype pos) const;
+    void markAsciiBoundary(qsizetype pos) const;
+    qsizetype markMixedWindow(qsizetype firstNonAscii) const;
 
     QString m_text;
-    // m_boundary[i] is true when a cluster starts (or the text ends) at i.
-    std::vector<bool> m_boundary;
+    // m_boundary[i] is true when a cluster starts (or the text ends) at i. The
+    // entries in [m_builtStart, m_builtEnd) and the one at the end are final.
+    mutable std::vector<bool> m_boundary;
+    mutable qsizetype m_builtStart = 0;
+    mutable qsizetype m_builtEnd = 0;
 };

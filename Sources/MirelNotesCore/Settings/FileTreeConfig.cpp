@@ -86,13 +86,23 @@ FileTreeConfig FileTreeConfig::make(const QUuid& id, const QString& rootPath, co
 
 QString FileTreeConfig::makeSlug(const QString& rootPath, const QString& displayName, qint64 secondsSinceEpoch)
 {
-    const QString digits = QString::number(secondsSinceEpoch, 36) + base36(pathHashPrefix(rootPath, 2), 4);
+    const QString digits = QString::number(secondsSinceEpoch, 36) + shortRootFingerprint(rootPath);
     return withNamePart(digits, displayName);
 }
 
 QString FileTreeConfig::makeStableSlug(const QString& rootPath, const QString& displayName)
 {
-    return withNamePart(base36(pathHashPrefix(rootPath, 4), 7), displayName);
+    return withNamePart(stableRootFingerprint(rootPath), displayName);
+}
+
+QString FileTreeConfig::shortRootFingerprint(const QString& rootPath)
+{
+    return base36(pathHashPrefix(rootPath, 2), 4);
+}
+
+QString FileTreeConfig::stableRootFingerprint(const QString& rootPath)
+{
+    return base36(pathHashPrefix(rootPath, 4), 7);
 }
 
 QString FileTreeConfig::displayName() const

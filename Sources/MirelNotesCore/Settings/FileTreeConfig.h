@@ -33,6 +33,12 @@ struct FileTreeConfig {
     // on its arguments, so a stored tree without a slug reads the same every time.
     static QString makeStableSlug(const QString& rootPath, const QString& displayName);
 
+    // The root path's fingerprints that slugs carry: the first 2 (or 4) bytes of
+    // the SHA-256 of its UTF-8 bytes, big-endian, in base 36 (0-9a-z), padded on
+    // the left with "0" to 4 (or 7) characters, the most either number needs.
+    static QString shortRootFingerprint(const QString& rootPath);
+    static QString stableRootFingerprint(const QString& rootPath);
+
     // The label when there is one (even empty), else the root folder's own name.
     QString displayName() const;
     void regenerateSlug(qint64 secondsSinceEpoch = QDateTime::currentSecsSinceEpoch());

@@ -70,6 +70,38 @@ TEST(TextClusters, RandomMixturesMatchTheFinder)
     }
 }
 
+// A table built lazily from a line start agrees with the complete one, also
+// after a read before that line forces it to start over from the text's start.
+TEST(TextClusters, PartialTablesFromALineStartAgreeWithTheWholeTable)
+{
+    const QStringList pieces{QStringLiteral("a"), QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\n"),
+                             combiningAcute, QStringLiteral("\u200D"), QStringLiteral("\U0001F525"),
+                             QStringLiteral("\U0001F1E9"), QStringLiteral("\u00E9"), lone, loneLow};
+    QRandomGenerator random(9);
+    for (int round = 0; round < 500; ++round) {
+        QString text;
+        for (int i = random.bounded(1, 16); i > 0; --i)
+            text += pieces[random.bounded(int(pieces.size()))];
+        const std::vector<qsizetype> whole = boundariesOf(TextClusters(text));
+        for (qsizetype start = 0; start <= text.size(); ++start) {
+            const TextClusters partial = TextClusters::fromLine(text, start);
+            std::vector<qsizetype> fromStart;
+            std::copy_if(whole.begin(), whole.end(), std::back_inserter(fromStart),
+                         [&](qsizetype pos) { return pos >= start; });
+            const bool lineStart = start > 0 && text[start - 1] == u'\n' && (start < 2 || text[start - 2] != u'\r');
+            if (lineStart) {
+                std::vector<qsizetype> walked;
+                for (qsizetype pos = start; pos < text.size(); pos = partial.next(pos))
+                    walked.push_back(pos);
+                walked.push_back(text.size());
+                EXPECT_EQ(walked, fromStart) << text.toStdString() << " from " << start;
+            }
+            partial.previous(start);
+            EXPECT_EQ(boundariesOf(partial), whole) << text.toStdString() << " from " << start;
+        }
+    }
+}
+
 TEST(TextClusters, OneCharacterLiteralsMatchOnlySingleCodePointClusters)
 {
     const TextClusters text(QStringLiteral("#") + combiningAcute + QStringLiteral("#\r\n\n*"));

@@ -1,0 +1,164 @@
+#include "MirelNotesCore/Markdown/BlockLines.h"
+
+namespace MarkdownTokenizer {
+
+namespace {
+
+struct Run {
+    qsizetype end = 0;
+    qsizetype length = 0;
+};
+
+// The run of clusters that are exactly c, from pos up to end.
+Run runOf(const TextClusters& text, qsizetype pos, qsizetype end, char16_t c)
+{
+    Run run{pos, 0};
+    while (run.end < end && text.isChar(run.end, c)) {
+        run.end = text.next(run.end);
+        ++run.length;
+    }
+    return run;
+}
+
+bool isFenceChar(const TextClusters& text, qsizetype pos)
+{
+    return text.isChar(pos, u'`') || text.isChar(pos, u'~');
+}
+
+bool isSeparatorChar(const TextClusters& text, qsizetype pos)
+{
+    return text.isChar(pos, u'|') || text.isChar(pos, u'-') || text.isChar(pos, u':')
+        || text.isChar(pos, u' ');
+}
+
+// The destination of a definition, starting at pos: between "<" and the next
+// ">" when there is one, else up to the first white space.
+std::optional<QString> linkDestination(const TextClusters& text, qsizetype pos, qsizetype end)
+{
+    if (text.isChar(pos, u'<')) {
+        const qsizetype afterOpen = text.next(pos);
+        if (const auto close = text.find(u">", {afterOpen, end}))
+            return text.string({afterOpen, *close});
+    }
+    qsizetype stop = pos;
+    while (stop < end && !text.isWhiteSpace(stop))
+        stop = text.next(stop);
+    if (stop == pos)
+        return std::nullopt;
+    return text.string({pos, stop});
+}
+
+} // namespace
+
+qsizetype skipSpaces(const TextClusters& text, qsizetype pos, qsizetype end, qsizetype maxCount)
+{
+    for (qsizetype skipped = 0; skipped < maxCount && pos < end && text.isChar(pos, u' '); ++skipped)
+        pos = text.next(pos);
+    return pos;
+}
+
+qsizetype nextLineStart(const TextClusters& text, qsizetype lineEnd, qsizetype limit)
+{
+    return lineEnd < limit ? text.next(lineEnd) : limit;
+}
+
+bool trimmedEquals(const TextClusters& text, TextRange line, QStringView literal)
+{
+    const TextRange trimmed = text.trimmed(line);
+    return trimmed.length() == literal.size() && text.startsWith(trimmed.start, literal, trimmed.end);
+}
+
+std::optional<FenceInfo> parseFenceOpening(TextRange line, const TextClusters& text)
+{
+    const qsizetype start = skipSpaces(text, line.start, line.end, 3);
+    if (start == line.end || !isFenceChar(text, start))
+        return std::nullopt;
+    const char16_t fenceChar = text.text()[start].unicode();
+    const Run run = runOf(text, start, line.end, fenceChar);
+    if (run.length < 3)
+        return std::nullopt;
+    const TextRange info = text.trimmed({run.end, line.end});
+    if (fenceChar == u'`' && text.find(u"`", info))
+        return std::nullopt;
+    FenceInfo fence{fenceChar, run.length, std::nullopt};
+    if (!info.isEmpty())
+        fence.language = text.string(info);
+    return fence;
+}
+
+qsizetype closingFenceRun(TextRange line, const TextClusters& text, char16_t fenceChar)
+{
+    const qsizetype start = skipSpaces(text, line.start, line.end, 3);
+    const Run run = runOf(text, start, line.end, fenceChar);
+    return text.trimmed({run.end, line.end}).isEmpty() ? run.length : 0;
+}
+
+bool isClosingFence(TextRange line, const TextClusters& text, char16_t fenceChar, qsizetype minLength)
+{
+    const qsizetype run = closingFenceRun(line, text, fenceChar);
+    return run > 0 && run >= minLength;
+}
+
+std::optional<int> parseSetextUnderline(TextRange line, const TextClusters& text)
+{
+    const TextRange trimmed = text.trimmed(line);
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    for (const auto& [c, level] : {std::pair{u'=', 1}, std::pair{u'-', 2}}) {
+        if (runOf(text, trimmed.start, trimmed.end, c).end == trimmed.end)
+            return level;
+    }
+    return std::nullopt;
+}
+
+bool isSeparatorRow(TextRange line, const TextClusters& text)
+{
+    const TextRange trimmed = text.trimmed(line);
+    bool hasHyphen = false;
+    for (qsizetype pos = trimmed.start; pos < trimmed.end; pos = text.next(pos)) {
+        if (!isSeparatorChar(text, pos))
+            return false;
+        hasHyphen = hasHyphen || text.isChar(pos, u'-');
+    }
+    return hasHyphen;
+}
+
+std::optional<LinkRefDef> parseLinkRefDef(TextRange line, const TextClusters& text)
+{
+    const qsizetype open = skipSpaces(text, line.start, line.end, line.length());
+    if (open >= line.end || !text.isChar(open, u'['))
+        return std::nullopt;
+    const qsizetype labelStart = text.next(open);
+    const auto close = text.find(u"]", {labelStart, line.end});
+    if (!close || *close == labelStart || !text.startsWith(*close, u"]:", line.end))
+        return std::nullopt;
+    const qsizetype destinationStart = skipSpaces(text, *close + 2, line.end, line.length());
+    if (destinationStart == line.end)
+        return std::nullopt;
+    const auto destination = linkDestination(text, destinationStart, line.end);
+    if (!destination)
+        return std::nullopt;
+    return LinkRefDef{text.string({labelStart, *close}), *destination};
+}
+
+LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text)
+{
+    LinkReferences refs;
+    std::optional<FenceInfo> openFence;
+    for (qsizetype pos = slice.start; pos < slice.end;) {
+        const TextRange line{pos, text.lineEnd(pos, slice.end)};
+        if (openFence) {
+            if (isClosingFence(line, text, openFence->fenceChar, openFence->length))
+                openFence.reset();
+        } else {
+            openFence = parseFenceOpening(line, text);
+            const auto def = openFence ? std::nullopt : parseLinkRefDef(line, text);
+            if (def)
+                refs.insert(def->label, def->destination);
+        }
+        pos = nextLineStart(text, line.end, slice.end);
+    }
+    return refs;
+}
+
+} // namespace MarkdownTokenizer

@@ -1,0 +1,488 @@
+#include "MirelNotesCore/Markdown/BlockTokenizer.h"
+
+#include "MirelNotesCore/Markdown/BlockLines.h"
+#include "MirelNotesCore/Markdown/DocumentStructure.h"
+#include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
+
+#include <algorithm>
+
+// The block pass recognises each block from its first line by a fixed order of
+// tests, runs it over the lines its own rule accepts, and goes on after it.
+// It reads each line a constant number of times (one line of look-ahead for
+// underlines and separator rows, one more in paragraphs), so its cost follows
+// the lines it reaches, not the text: the line-range entry stays cheap.
+
+namespace MarkdownTokenizer {
+
+namespace {
+
+using namespace SpanKinds;
+
+// The closing line of each fence is searched forward to the slice end, so a
+// text of many unclosed fences would read its rest again for every one. The
+// first search that fails has seen every closing candidate after its start;
+// they are kept (line start and run, with the longest run from each candidate
+// on), so a later search that cannot succeed is answered without reading.
+class FenceClosers {
+public:
+    FenceClosers(TextRange slice, const TextClusters& text)
+        : m_slice(slice)
+        , m_text(text)
+    {
+    }
+
+    // The first line from `from` on that closes fence.
+    std::optional<TextRange> find(qsizetype from, const FenceInfo& fence);
+
+private:
+    struct Candidates {
+        qsizetype from = -1; // indexed from here on; -1 before the first failure
+        std::vector<qsizetype> lineStarts;
+        std::vector<qsizetype> runs;
+        std::vector<qsizetype> longestRunFrom;
+    };
+
+    TextRange lineAt(qsizetype pos) const { return {pos, m_text.lineEnd(pos, m_slice.end)}; }
+    std::optional<TextRange> findIndexed(const Candidates& candidates, qsizetype from, qsizetype minLength) const;
+
+    TextRange m_slice;
+    const TextClusters& m_text;
+    Candidates m_graveAccents;
+    Candidates m_tildes;
+};
+
+std::optional<TextRange> FenceClosers::find(qsizetype from, const FenceInfo& fence)
+{
+    Candidates& known = fence.fenceChar == u'`' ? m_graveAccents : m_tildes;
+    if (known.from >= 0 && from >= known.from)
+        return findIndexed(known, from, fence.length);
+    Candidates seen{from, {}, {}, {}};
+    for (qsizetype pos = from; pos < m_slice.end;) {
+        const TextRange line = lineAt(pos);
+        const qsizetype run = closingFenceRun(line, m_text, fence.fenceChar);
+        if (run > 0 && run >= fence.length)
+            return line;
+        if (run > 0) {
+            seen.lineStarts.push_back(line.start);
+            seen.runs.push_back(run);
+        }
+        pos = nextLineStart(m_text, line.end, m_slice.end);
+    }
+    seen.longestRunFrom = seen.runs;
+    for (size_t i = seen.longestRunFrom.size(); i-- > 1;)
+        seen.longestRunFrom[i - 1] = std::max(seen.longestRunFrom[i - 1], seen.longestRunFrom[i]);
+    known = std::move(seen);
+    return std::nullopt;
+}
+
+std::optional<TextRange> FenceClosers::findIndexed(const Candidates& candidates, qsizetype from,
+                                                   qsizetype minLength) const
+{
+    const auto first = std::lower_bound(candidates.lineStarts.begin(), candidates.lineStarts.end(), from);
+    auto i = static_cast<size_t>(first - candidates.lineStarts.begin());
+    if (i == candidates.lineStarts.size() || candidates.longestRunFrom[i] < minLength)
+        return std::nullopt;
+    // A closer exists; the candidates before it lie inside the fence, which
+    // the pass then skips, so this walk stays linear overall.
+    while (candidates.runs[i] < minLength)
+        ++i;
+    return lineAt(candidates.lineStarts[i]);
+}
+
+class BlockPass {
+public:
+    BlockPass(TextRange slice, const TextClusters& text, const LinkReferences& linkRefs)
+        : m_slice(slice)
+        , m_text(text)
+        , m_linkRefs(linkRefs)
+        , m_fenceClosers(slice, text)
+    {
+    }
+
+    std::vector<Span> run(std::optional<qsizetype> cutoff);
+
+private:
+    using Test = std::optional<qsizetype> (BlockPass::*)(TextRange line);
+
+    TextRange lineAt(qsizetype pos) const { return {pos, m_text.lineEnd(pos, m_slice.end)}; }
+    qsizetype after(TextRange line) const { return nextLineStart(m_text, line.end, m_slice.end); }
+    bool hasNextLine(TextRange line) const { return after(line) < m_slice.end; }
+    bool isBlank(TextRange line) const { return m_text.trimmed(line).isEmpty(); }
+    std::vector<Span> inlineSpans(TextRange range) const { return tokenizeInline(range, m_text, m_linkRefs); }
+
+    qsizetype frontMatter();
+    qsizetype block(TextRange line);
+    std::optional<qsizetype> linkRefDef(TextRange line);
+    std::optional<qsizetype> fencedCode(TextRange line);
+    std::optional<qsizetype> atxHeading(TextRange line);
+    std::optional<qsizetype> setextHeading(TextRange line);
+    std::optional<qsizetype> rule(TextRange line);
+    std::optional<qsizetype> htmlLine(TextRange line);
+    std::optional<qsizetype> table(TextRange line);
+    std::optional<qsizetype> quote(TextRange line);
+    std::optional<qsizetype> indentedCode(TextRange line);
+    std::optional<qsizetype> listItem(TextRange line);
+    std::optional<qsizetype> checkboxLine(TextRange line);
+    std::optional<qsizetype> paragraph(TextRange line);
+
+    bool hasQuoteMarker(TextRange line, qsizetype maxSpaces) const;
+    void addQuotedLine(TextRange line, std::vector<Span>& children) const;
+    std::optional<Span> quotedHeading(TextRange body) const;
+    SpanKind quoteKind(TextRange firstLine) const;
+    bool interruptsParagraph(TextRange line) const;
+
+    TextRange m_slice;
+    const TextClusters& m_text;
+    const LinkReferences& m_linkRefs;
+    FenceClosers m_fenceClosers;
+    std::vector<Span> m_spans;
+};
+
+std::vector<Span> BlockPass::run(std::optional<qsizetype> cutoff)
+{
+    for (qsizetype pos = frontMatter(); pos < m_slice.end;) {
+        if (cutoff && pos >= *cutoff)
+            break;
+        pos = block(lineAt(pos));
+    }
+    return std::move(m_spans);
+}
+
+// Front matter is searched to the slice end whatever the cut-off, so that a
+// first quick pass styles it like the full one. Returns where blocks begin.
+qsizetype BlockPass::frontMatter()
+{
+    if (m_slice.start != 0 || !trimmedEquals(m_text, lineAt(0), u"---"))
+        return m_slice.start;
+    for (qsizetype pos = after(lineAt(0)); pos < m_slice.end;) {
+        const TextRange line = lineAt(pos);
+        pos = after(line);
+        if (trimmedEquals(m_text, line, u"---") || trimmedEquals(m_text, line, u"...")) {
+            m_spans.push_back({YamlBlock{}, {0, pos}, {}});
+            return pos;
+        }
+    }
+    return m_slice.start;
+}
+
+// The tests in their order; the first that applies emits its block and says
+// where the next line starts. A blank line that none claims yields nothing.
+qsizetype BlockPass::block(TextRange line)
+{
+    static constexpr Test tests[] = {
+        &BlockPass::linkRefDef, &BlockPass::fencedCode,   &BlockPass::atxHeading, &BlockPass::setextHeading,
+        &BlockPass::rule,       &BlockPass::htmlLine,     &BlockPass::table,      &BlockPass::quote,
+        &BlockPass::indentedCode, &BlockPass::listItem,   &BlockPass::checkboxLine, &BlockPass::paragraph,
+    };
+    for (const Test test : tests) {
+        if (const auto next = (this->*test)(line))
+            return *next;
+    }
+    return after(line);
+}
+
+std::optional<qsizetype> BlockPass::linkRefDef(TextRange line)
+{
+    if (!parseLinkRefDef(line, m_text))
+        return std::nullopt;
+    return after(line);
+}
+
+// An unclosed fence covers only its opening line (with its line feed), so it
+// never swallows the rest of the text.
+std::optional<qsizetype> BlockPass::fencedCode(TextRange line)
+{
+    const auto fence = parseFenceOpening(line, m_text);
+    if (!fence)
+        return std::nullopt;
+    const auto closing = m_fenceClosers.find(after(line), *fence);
+    const qsizetype end = after(closing.value_or(line));
+    m_spans.push_back({CodeBlock{fence->language}, {line.start, end}, {}});
+    return end;
+}
+
+std::optional<qsizetype> BlockPass::atxHeading(TextRange line)
+{
+    const auto heading = parseHeading(line, m_text);
+    if (!heading)
+        return std::nullopt;
+    m_spans.push_back({Heading{heading->level}, line, inlineSpans(heading->content)});
+    return after(line);
+}
+
+std::optional<qsizetype> BlockPass::setextHeading(TextRange line)
+{
+    if (isBlank(line) || parseListItem(line, m_text) || !hasNextLine(line))
+        return std::nullopt;
+    const TextRange underline = lineAt(after(line));
+    const auto level = parseSetextUnderline(underline, m_text);
+    if (!level)
+        return std::nullopt;
+    const qsizetype end = after(underline);
+    m_spans.push_back({Heading{*level}, {line.start, end}, inlineSpans(line)});
+    return end;
+}
+
+std::optional<qsizetype> BlockPass::rule(TextRange line)
+{
+    if (!isHR(line, m_text))
+        return std::nullopt;
+    m_spans.push_back({HorizontalRule{}, line, {}});
+    return after(line);
+}
+
+// Only this one line is raw HTML; it is not tokenized inline.
+std::optional<qsizetype> BlockPass::htmlLine(TextRange line)
+{
+    if (!isHTMLBlockStart(line, m_text))
+        return std::nullopt;
+    m_spans.push_back({Plain{}, line, {}});
+    return after(line);
+}
+
+// The separator row lies inside the table but has no row of its own; a line
+// without "|" (blank lines included) or a second separator row ends it.
+std::optional<qsizetype> BlockPass::table(TextRange line)
+{
+    if (!m_text.find(u"|", line) || !hasNextLine(line))
+        return std::nullopt;
+    const TextRange separator = lineAt(after(line));
+    if (!isSeparatorRow(separator, m_text))
+        return std::nullopt;
+    const std::vector<ColumnAlign> aligns = parseColumnAligns(separator, m_text);
+    std::vector<Span> rows{buildTableRow(line, true, aligns, m_text, m_linkRefs)};
+    qsizetype pos = after(separator);
+    while (pos < m_slice.end) {
+        const TextRange row = lineAt(pos);
+        if (!m_text.find(u"|", row) || isSeparatorRow(row, m_text))
+            break;
+        rows.push_back(buildTableRow(row, false, aligns, m_text, m_linkRefs));
+        pos = after(row);
+    }
+    m_spans.push_back({Table{}, {line.start, pos}, std::move(rows)});
+    return pos;
+}
+
+// A ">" followed by a space or ending the line, after at most maxSpaces spaces.
+bool BlockPass::hasQuoteMarker(TextRange line, qsizetype maxSpaces) const
+{
+    const qsizetype marker = skipSpaces(m_text, line.start, line.end, maxSpaces);
+    if (marker == line.end || !m_text.isChar(marker, u'>'))
+        return false;
+    const qsizetype afterMarker = m_text.next(marker);
+    return afterMarker == line.end || m_text.isChar(afterMarker, u' ');
+}
+
+// Opens after up to three spaces; continues only with none or one.
+std::optional<qsizetype> BlockPass::quote(TextRange line)
+{
+    if (!hasQuoteMarker(line, 3))
+        return std::nullopt;
+    std::vector<Span> children;
+    addQuotedLine(line, children);
+    qsizetype end = line.end;
+    qsizetype pos = after(line);
+    while (pos < m_slice.end) {
+        const TextRange next = lineAt(pos);
+        if (!hasQuoteMarker(next, 1))
+            break;
+        addQuotedLine(next, children);
+        end = next.end;
+        pos = after(next);
+    }
+    m_spans.push_back({quoteKind(line), {line.start, end}, std::move(children)});
+    return pos;
+}
+
+// One nested level: a body that is itself quoted becomes a blockquote child
+// holding the inline spans of its own body.
+void BlockPass::addQuotedLine(TextRange line, std::vector<Span>& children) const
+{
+    const TextRange body = blockquoteBody(line, m_text);
+    if (!body.isEmpty() && m_text.isChar(body.start, u'>')) {
+        children.push_back({Blockquote{}, body, inlineSpans(blockquoteBody(body, m_text))});
+    } else if (auto heading = quotedHeading(body)) {
+        children.push_back(std::move(*heading));
+    } else {
+        for (Span& span : inlineSpans(body))
+            children.push_back(std::move(span));
+    }
+}
+
+// A body that begins with one to six "#" and a space.
+std::optional<Span> BlockPass::quotedHeading(TextRange body) const
+{
+    qsizetype hashes = 0;
+    qsizetype pos = body.start;
+    for (; pos < body.end && m_text.isChar(pos, u'#') && hashes <= 6; pos = m_text.next(pos))
+        ++hashes;
+    if (hashes == 0 || hashes > 6 || pos == body.end || !m_text.isChar(pos, u' '))
+        return std::nullopt;
+    const auto heading = parseHeading(body, m_text);
+    if (!heading)
+        return std::nullopt;
+    return Span{Heading{heading->level}, body, inlineSpans(heading->content)};
+}
+
+// A first body of "[!" type "]" title makes a callout, whatever the type.
+SpanKind BlockPass::quoteKind(TextRange firstLine) const
+{
+    const TextRange body = blockquoteBody(firstLine, m_text);
+    if (!m_text.startsWith(body.start, u"[!", body.end))
+        return Blockquote{};
+    const auto close = m_text.find(u"]", {body.start + 2, body.end});
+    if (!close)
+        return Blockquote{};
+    const TextRange title = m_text.trimmed({*close + 1, body.end});
+    return Callout{m_text.string({body.start + 2, *close}).toLower(),
+                   title.isEmpty() ? std::nullopt : std::optional(m_text.string(title))};
+}
+
+// Trailing blank lines belong to the block's lines but not to its span. A
+// blank line opens no block, however deeply indented: a text of blank lines
+// yields no spans.
+std::optional<qsizetype> BlockPass::indentedCode(TextRange line)
+{
+    if (isBlank(line) || countLeadingSpaces(line, m_text) < 4 || parseListItem(line, m_text)
+        || parseStandaloneCheckbox(line, m_text, m_linkRefs))
+        return std::nullopt;
+    qsizetype end = line.end;
+    qsizetype pos = after(line);
+    while (pos < m_slice.end) {
+        const TextRange next = lineAt(pos);
+        const bool blank = isBlank(next);
+        if (!blank && countLeadingSpaces(next, m_text) < 4)
+            break;
+        if (!blank)
+            end = next.end;
+        pos = after(next);
+    }
+    m_spans.push_back({CodeBlock{}, {line.start, end}, {}});
+    return pos;
+}
+
+// Continuation lines are indented by two or more and are no items
+// themselves; a task box at the start of the content becomes the first child.
+std::optional<qsizetype> BlockPass::listItem(TextRange line)
+{
+    const auto item = parseListItem(line, m_text);
+    if (!item)
+        return std::nullopt;
+    qsizetype end = line.end;
+    qsizetype pos = after(line);
+    while (pos < m_slice.end) {
+        const TextRange next = lineAt(pos);
+        if (isBlank(next) || countLeadingSpaces(next, m_text) < 2 || parseListItem(next, m_text))
+            break;
+        end = next.end;
+        pos = after(next);
+    }
+    const TextRange content{item->contentStart, end};
+    std::vector<Span> children;
+    qsizetype inlineStart = content.start;
+    if (const auto box = parseTaskCheckbox(content, m_text)) {
+        children.push_back({TaskCheckbox{box->state}, box->box, {}});
+        inlineStart = box->textStart;
+    }
+    for (Span& span : inlineSpans({inlineStart, end}))
+        children.push_back(std::move(span));
+    m_spans.push_back({ListItem{item->ordered, item->indent}, {line.start, end}, std::move(children)});
+    return pos;
+}
+
+std::optional<qsizetype> BlockPass::checkboxLine(TextRange line)
+{
+    auto span = parseStandaloneCheckbox(line, m_text, m_linkRefs);
+    if (!span)
+        return std::nullopt;
+    m_spans.push_back(std::move(*span));
+    return after(line);
+}
+
+std::optional<qsizetype> BlockPass::paragraph(TextRange line)
+{
+    if (isBlank(line))
+        return std::nullopt;
+    qsizetype end = line.end;
+    qsizetype pos = after(line);
+    while (pos < m_slice.end) {
+        const TextRange next = lineAt(pos);
+        if (interruptsParagraph(next))
+            break;
+        end = next.end;
+        pos = after(next);
+    }
+    m_spans.push_back({Plain{}, {line.start, end}, inlineSpans({line.start, end})});
+    return pos;
+}
+
+// Tables, checkbox lines, indented lines, definitions and headings of levels
+// 3 to 6 join a paragraph; these end it.
+bool BlockPass::interruptsParagraph(TextRange line) const
+{
+    const TextRange trimmed = m_text.trimmed(line);
+    return trimmed.isEmpty() || m_text.startsWith(trimmed.start, u"# ", trimmed.end)
+        || m_text.startsWith(trimmed.start, u"## ", trimmed.end) || isHR(line, m_text)
+        || parseFenceOpening(line, m_text) || m_text.isChar(line.start, u'>') || parseListItem(line, m_text)
+        || isHTMLBlockStart(line, m_text)
+        || (hasNextLine(line) && parseSetextUnderline(lineAt(after(line)), m_text))
+        || parseSetextUnderline(line, m_text);
+}
+
+// The start of the line holding pos, found from the code units alone: a line
+// feed ends a line unless it follows a carriage return.
+qsizetype lineStartAtOrBefore(const QString& text, qsizetype pos)
+{
+    pos = std::clamp<qsizetype>(pos, 0, text.size());
+    while (pos > 0 && !(text[pos - 1] == u'\n' && (pos < 2 || text[pos - 2] != u'\r')))
+        --pos;
+    return pos;
+}
+
+} // namespace
+
+std::vector<Span> tokenizeBlocks(TextRange slice, const TextClusters& text, const LinkReferences& linkRefs,
+                                 std::optional<qsizetype> cutoff)
+{
+    if (slice.isEmpty())
+        return {};
+    return BlockPass(slice, text, linkRefs).run(cutoff);
+}
+
+std::vector<Span> tokenize(const QString& source)
+{
+    const TextClusters text(source);
+    const TextRange all{0, text.size()};
+    return tokenizeBlocks(all, text, collectLinkRefs(all, text), std::nullopt);
+}
+
+std::vector<Span> tokenize(const QString& source, qsizetype maxCharOffset)
+{
+    const TextClusters text(source);
+    const TextRange all{0, text.size()};
+    const qsizetype cut = text.advance(0, std::max<qsizetype>(maxCharOffset, 0), text.size());
+    const std::optional<qsizetype> cutoff = cut < text.size() ? std::optional(cut) : std::nullopt;
+    return tokenizeBlocks(all, text, collectLinkRefs(all, text), cutoff);
+}
+
+// The structure is trusted only as far as it is sound for this text: its
+// positions are clamped into the text and the slice starts on a real line
+// start, so one from another or an older text (a background scan racing an
+// edit) gives wrong spans at worst, never a read outside the text.
+std::vector<Span> tokenize(const QString& source, LineRange lineRange, const DocumentStructure& structure)
+{
+    const qsizetype lineCount = structure.lineCount();
+    qsizetype lower = lineRange.lower;
+    if (source.isEmpty() || lower >= lineCount)
+        return {};
+    if (const auto region = structure.block(lower))
+        lower = std::min(lower, region->startLine);
+    const qsizetype start = lineStartAtOrBefore(source, structure.indexForLine(lower));
+    std::optional<qsizetype> cutoff;
+    if (lineRange.upper < lineCount)
+        cutoff = std::clamp<qsizetype>(structure.indexForLine(lineRange.upper), 0, source.size());
+    const TextClusters text = TextClusters::fromLine(source, start);
+    return tokenizeBlocks({start, text.size()}, text, structure.linkRefs, cutoff);
+}
+
+} // namespace MarkdownTokenizer

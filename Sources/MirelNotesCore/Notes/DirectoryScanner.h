@@ -1,0 +1,40 @@
+#pragma once
+
+#include "FileNode.h"
+#include "FolderOrder.h"
+#include "FolderWalker.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// Turns a folder into a tree of file nodes: folders, Markdown notes (named
+// without the extension) and images (full file names), every other file left
+// out, each folder in display order (FolderOrder). Reads the file system and
+// the settings it was given, writes nothing, and may run on any thread; the
+// settings are copied on the GUI thread before a background scan starts.
+class DirectoryScanner {
+public:
+    // No settings: the preferences are gone (date order, no manual order).
+    explicit DirectoryScanner(std::optional<FolderScanSettings> settings);
+
+    // The folder's entries, folders fully scanned beneath them. A folder that
+    // cannot be listed, at any depth, yields no entries; an entry without a date
+    // gets the time of the scan.
+    QList<FileNode> scan(const QUrl& folder) const;
+
+    // The vault's images by lower-cased file name, the first met (depth first,
+    // in listing order) winning; none when the vault cannot be read.
+    static std::optional<QHash<QString, QUrl>> imageIndex(const QUrl& vault);
+
+    // Every node that is not a folder, depth first in tree order.
+    static QList<FileNode> allFiles(const QList<FileNode>& nodes);
+
+private:
+    QList<FileNode> scanFolder(const FolderWalker::Folder& folder, const QDateTime& scanTime) const;
+
+    FolderOrder m_order;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "SharedDocument.h"
+
+#include <QHash>
+#include <QUrl>
+
+#include <memory>
+#include <mutex>
+
+// The process-wide directory of live shared documents, one per file URL. It
+// never keeps a document alive: entries are weak, and an entry whose document
+// is gone stays until the next look-up of its URL or a registration replaces it.
+// URLs compare as values (see fileUrl()); nothing is resolved, so two forms of
+// one path meet two different documents. Callable from any thread.
+class DocumentRegistry {
+public:
+    static DocumentRegistry& shared();
+
+    // The live document registered for the URL, or null (dropping a dead entry).
+    std::shared_ptr<SharedDocument> document(const QUrl& url);
+    // Enters the document under its own URL, replacing any entry, also a live one.
+    void registerDocument(const std::shared_ptr<SharedDocument>& document);
+    // After a file was renamed or moved: the live document of `from`, if any,
+    // takes the URL `to` and is registered under it, replacing any entry there.
+    // Returns that document, or null. Call it on the documents' (GUI) thread.
+    std::shared_ptr<SharedDocument> rekey(const QUrl& from, const QUrl& to);
+
+private:
+    DocumentRegistry() = default;
+
+    std::mutex m_lock;
+    QHash<QUrl, std::weak_ptr<SharedDocument>> m_cache;
+};

@@ -1,0 +1,22 @@
+#include "FileNode.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHashFunctions>
+
+bool operator==(const FileNode& left, const FileNode& right)
+{
+    return left.url == right.url && left.name == right.name && left.isDirectory == right.isDirectory
+        && left.modifiedAt == right.modifiedAt && left.children == right.children;
+}
+
+size_t qHash(const FileNode& node, size_t seed)
+{
+    seed = qHashMulti(seed, node.url, node.name, node.isDirectory, node.modifiedAt);
+    return qHashRange(node.children.cbegin(), node.children.cend(), seed);
+}
+
+QUrl fileUrl(const QString& path)
+{
+    return QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}

@@ -1,0 +1,141 @@
+#include "FolderWalker.h"
+
+#include "MirelNotesCore/Settings/AppLogger.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace FolderWalker {
+namespace {
+
+FolderId folderId(const struct stat& status)
+{
+    return {static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino)};
+}
+
+QDateTime modificationDate(const struct stat& status)
+{
+    const qint64 ms = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
+    return QDateTime::fromMSecsSinceEpoch(ms);
+}
+
+// A name the file system gave us that does not decode and encode back to the same
+// bytes names a different file once it is a QString.
+std::optional<QString> decodedName(const QByteArray& raw)
+{
+    QString name = QFile::decodeName(raw);
+    if (QFile::encodeName(name) != raw)
+        return std::nullopt;
+    return name;
+}
+
+void reportUnnamable(const QString& folderPath, const QByteArray& raw)
+{
+    static QMutex mutex;
+    static QSet<QString> reported;
+    const QString path = folderPath + u'/' + QString::fromUtf8(raw);
+    {
+        QMutexLocker locker(&mutex);
+        if (reported.contains(path))
+            return;
+        reported.insert(path);
+    }
+    AppLogger::log(QStringLiteral("Skipped an entry whose name is not valid UTF-8: ") + path,
+                   QStringLiteral("fileIO"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+}
+
+bool isSpecialFile(unsigned char type)
+{
+    return type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK;
+}
+
+// The entry's kind, date and identity from stat (following links). False when
+// the entry turned out to be a special file.
+bool readAttributes(int folderFd, const char* name, Dates dates, Entry& entry)
+{
+    struct stat status {};
+    if (fstatat(folderFd, name, &status, 0) != 0)
+        return true; // unreadable: a file without a date
+    if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode))
+        return false;
+    entry.isDirectory = S_ISDIR(status.st_mode);
+    if (entry.isDirectory)
+        entry.folderId = folderId(status);
+    if (dates == Dates::read)
+        entry.modifiedAt = modificationDate(status);
+    return true;
+}
+
+void visitBelow(const Folder& folder, Dates dates, const std::function<bool(const Entry&)>& visit)
+{
+    for (const Entry& entry : entries(folder, dates)) {
+        if (!visit(entry))
+            continue;
+        if (const std::optional<Folder> sub = descend(folder, entry))
+            visitBelow(*sub, dates, visit);
+    }
+}
+
+} // namespace
+
+std::optional<Folder> open(const QString& path)
+{
+    struct stat status {};
+    if (stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::nullopt;
+    return Folder{path, {folderId(status)}};
+}
+
+QList<Entry> entries(const Folder& folder, Dates dates)
+{
+    DIR* dir = opendir(QFile::encodeName(folder.path).constData());
+    if (!dir)
+        return {};
+    const int fd = dirfd(dir);
+    QList<Entry> result;
+    while (const dirent* item = readdir(dir)) {
+        if (item->d_name[0] == '.' || isSpecialFile(item->d_type))
+            continue;
+        const QByteArray raw(item->d_name);
+        const std::optional<QString> name = decodedName(raw);
+        if (!name) {
+            reportUnnamable(folder.path, raw);
+            continue;
+        }
+        Entry entry{folder.path + u'/' + *name, *name, false, std::nullopt, {}};
+        // A plain file's kind is known from the listing; its date needs a stat.
+        const bool knownFile = item->d_type == DT_REG;
+        if ((!knownFile || dates == Dates::read) && !readAttributes(fd, item->d_name, dates, entry))
+            continue;
+        result.append(std::move(entry));
+    }
+    closedir(dir);
+    return result;
+}
+
+std::optional<Folder> descend(const Folder& folder, const Entry& entry)
+{
+    if (!entry.isDirectory || std::ranges::find(folder.chain, entry.folderId) != folder.chain.end())
+        return std::nullopt;
+    Folder sub{entry.path, folder.chain};
+    sub.chain.push_back(entry.folderId);
+    return sub;
+}
+
+bool forEach(const QString& rootPath, Dates dates, const std::function<bool(const Entry&)>& visit)
+{
+    const std::optional<Folder> root = open(rootPath);
+    if (!root)
+        return false;
+    visitBelow(*root, dates, visit);
+    return true;
+}
+
+} // namespace FolderWalker

@@ -1,0 +1,343 @@
+#include "NoteStore.h"
+
+#include "DirectoryScanner.h"
+#include "DocumentRegistry.h"
+
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "MirelNotesCore/Settings/AppLogger.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+
+namespace {
+
+const QString showPreviewsKey = QStringLiteral("showPreviews");
+const QString showDatesKey = QStringLiteral("showDates");
+const QString revisionHistoryEnabledKey = QStringLiteral("revisionHistoryEnabled");
+
+// Where the platform keeps the user's documents; a system that names no such
+// folder gets "Documents" in the home folder, made when the vault is.
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() + QStringLiteral("/Documents") : documents;
+}
+
+// Group indices come from stored settings; one outside the per-group lists
+// would address a slot that does not exist.
+int clampedGroup(int group)
+{
+    return group >= 0 && group < NoteStore::groupCount ? group : 0;
+}
+
+} // namespace
+
+NoteStore::NoteStore(UserDefaults& defaults, int activeGroup, AppPreferences* prefs, QObject* parent)
+    : QObject(parent)
+    , m_activeGroup(clampedGroup(activeGroup))
+    , m_prefs(prefs)
+    , m_historyStore(UserDefaults::standard())
+    , m_defaults(defaults)
+{
+    readSidebarFlags();
+    m_vaultURL = chooseVault(prefs);
+    QDir().mkpath(m_vaultURL.toLocalFile()); // a failure shows as an empty vault
+    AppLogger::startup(QStringLiteral("NoteStore init"));
+    continueStartUp();
+}
+
+QString NoteStore::applicationDataFolder()
+{
+    const QString name = AppPreferences::isDev() ? QStringLiteral("MirelNotes-Dev") : QStringLiteral("MirelNotes");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + name;
+}
+
+void NoteStore::readSidebarFlags()
+{
+    if (m_defaults.object(showPreviewsKey).isValid())
+        m_showPreviews = m_defaults.boolean(showPreviewsKey);
+    if (m_defaults.object(showDatesKey).isValid())
+        m_showDates = m_defaults.boolean(showDatesKey);
+}
+
+// Only the first file tree can name the vault, whether it is active or not.
+QUrl NoteStore::chooseVault(const AppPreferences* prefs)
+{
+    const QList<FileTreeConfig> fileTrees = prefs ? prefs->fileTrees() : QList<FileTreeConfig>();
+    if (!fileTrees.isEmpty() && !fileTrees.first().rootPath.isEmpty())
+        return fileUrl(fileTrees.first().rootPath);
+    return fileUrl(documentsFolder() + u'/' + AppPreferences::defaultVaultFolderName());
+}
+
+void NoteStore::continueStartUp()
+{
+    rescan();
+}
+
+QUrl NoteStore::vaultURL() const
+{
+    return m_vaultURL;
+}
+
+int NoteStore::activeGroup() const
+{
+    return m_activeGroup;
+}
+
+NoteHistoryStore& NoteStore::historyStore()
+{
+    return m_historyStore;
+}
+
+const QHash<QString, QUrl>& NoteStore::imageIndex() const
+{
+    return m_imageIndex;
+}
+
+const QList<FileNode>& NoteStore::tree() const
+{
+    return m_tree;
+}
+
+const QSet<QUrl>& NoteStore::expandedFolders() const
+{
+    return m_expandedFolders;
+}
+
+void NoteStore::setExpandedFolders(QSet<QUrl> folders)
+{
+    publish(m_expandedFolders, std::move(folders), &NoteStore::expandedFoldersChanged);
+}
+
+const QList<QUrl>& NoteStore::openTabs() const
+{
+    return m_openTabs;
+}
+
+const std::optional<QUrl>& NoteStore::selectedURL() const
+{
+    return m_selectedURL;
+}
+
+const QString& NoteStore::editingContent() const
+{
+    return m_editingContent;
+}
+
+void NoteStore::setEditingContent(QString content)
+{
+    publish(m_editingContent, std::move(content), &NoteStore::editingContentChanged);
+}
+
+bool NoteStore::showPreviews() const
+{
+    return m_showPreviews;
+}
+
+void NoteStore::setShowPreviews(bool show)
+{
+    publish(m_showPreviews, show, &NoteStore::showPreviewsChanged);
+    m_defaults.set(showPreviewsKey, show);
+}
+
+bool NoteStore::showDates() const
+{
+    return m_showDates;
+}
+
+void NoteStore::setShowDates(bool show)
+{
+    publish(m_showDates, show, &NoteStore::showDatesChanged);
+    m_defaults.set(showDatesKey, show);
+}
+
+const QList<FileNode>& NoteStore::searchResults() const
+{
+    return m_searchResults;
+}
+
+bool NoteStore::isSearching() const
+{
+    return m_isSearching;
+}
+
+const QList<TreeSection>& NoteStore::treeSections() const
+{
+    return m_treeSections;
+}
+
+const QSet<QUrl>& NoteStore::starredURLs() const
+{
+    return m_starredURLs;
+}
+
+const QSet<QUrl>& NoteStore::previewedURLs() const
+{
+    return m_previewedURLs;
+}
+
+const QSet<QUrl>& NoteStore::changedPreviewURLs() const
+{
+    return m_changedPreviewURLs;
+}
+
+const QSet<QUrl>& NoteStore::autoTrackedURLs() const
+{
+    return m_autoTrackedURLs;
+}
+
+const QHash<QUrl, int>& NoteStore::previewDiffCounts() const
+{
+    return m_previewDiffCounts;
+}
+
+void NoteStore::setPreviewDiffCounts(QHash<QUrl, int> counts)
+{
+    publish(m_previewDiffCounts, std::move(counts), &NoteStore::previewDiffCountsChanged);
+}
+
+bool NoteStore::isDiffScanActive() const
+{
+    return m_isDiffScanActive;
+}
+
+const std::optional<QString>& NoteStore::externalReloadNotice() const
+{
+    return m_externalReloadNotice;
+}
+
+void NoteStore::setExternalReloadNotice(std::optional<QString> notice)
+{
+    publish(m_externalReloadNotice, std::move(notice), &NoteStore::externalReloadNoticeChanged);
+}
+
+const std::optional<MergeConflict>& NoteStore::mergeConflict() const
+{
+    return m_mergeConflict;
+}
+
+bool NoteStore::selectHeadingOnNextLoad() const
+{
+    return m_selectHeadingOnNextLoad;
+}
+
+void NoteStore::setSelectHeadingOnNextLoad(bool select)
+{
+    m_selectHeadingOnNextLoad = select;
+}
+
+std::optional<int> NoteStore::restoreCursorOnNextLoad() const
+{
+    return m_restoreCursorOnNextLoad;
+}
+
+void NoteStore::setRestoreCursorOnNextLoad(std::optional<int> offset)
+{
+    m_restoreCursorOnNextLoad = offset;
+}
+
+std::shared_ptr<UndoHandle> NoteStore::undoManager(const QUrl& file)
+{
+    if (const std::shared_ptr<SharedDocument> document = DocumentRegistry::shared().document(file))
+        return document->undoHandle();
+    std::shared_ptr<UndoHandle>& kept = m_undoManagers[file];
+    if (!kept)
+        kept = UndoHandle::make();
+    return kept;
+}
+
+// Read from the suite itself each time, not through the preferences object, so
+// a change made by any instance counts at once. Anything but a stored flag is on.
+bool NoteStore::isRevisionHistoryEnabled() const
+{
+    const UserDefaults::SuiteResult suite = UserDefaults::suite(AppPreferences::defaultSuiteName());
+    if (suite.refused)
+        return true;
+    const QVariant stored = suite.defaults->object(revisionHistoryEnabledKey);
+    return stored.typeId() == QMetaType::Bool ? stored.toBool() : true;
+}
+
+std::optional<FolderScanSettings> NoteStore::scanSettings() const
+{
+    if (!m_prefs)
+        return std::nullopt;
+    return m_prefs->folderScanSettings();
+}
+
+QList<FileNode> NoteStore::scanDirectory(const QUrl& folder) const
+{
+    return DirectoryScanner(scanSettings()).scan(folder);
+}
+
+void NoteStore::scanImages()
+{
+    if (std::optional<QHash<QString, QUrl>> index = DirectoryScanner::imageIndex(m_vaultURL))
+        m_imageIndex = std::move(*index);
+}
+
+void NoteStore::rescan()
+{
+    QElapsedTimer timer;
+    timer.start();
+    publish(m_tree, scanDirectory(m_vaultURL), &NoteStore::treeChanged);
+    m_recentItemsCache.reset();
+    scanImages();
+    rebuildTreeSections(std::nullopt);
+    const qint64 nanoseconds = timer.nsecsElapsed();
+    AppLogger::log(QStringLiteral("rescan: %1ms — %2").arg(nanoseconds / 1'000'000).arg(m_vaultURL.fileName()),
+                   QStringLiteral("fileIO"), LogEntry::Level::info, std::nullopt, double(nanoseconds) / 1e9);
+}
+
+void NoteStore::rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& extra)
+{
+    const QList<FileTreeConfig> fileTrees = m_prefs ? m_prefs->fileTrees() : QList<FileTreeConfig>();
+    if (fileTrees.isEmpty()) {
+        publish(m_treeSections, QList<TreeSection>(), &NoteStore::treeSectionsChanged);
+        return;
+    }
+    const auto scan = [this](const QUrl& folder) { return scanDirectory(folder); };
+    QList<TreeSection> sections =
+        TreeSections::rebuild(fileTrees, m_treeSections, extra.value_or(QList<FreshTreeScan>()), scan);
+    publish(m_treeSections, std::move(sections), &NoteStore::treeSectionsChanged);
+    ++m_treeVersion;
+    m_recentItemsCache.reset();
+}
+
+void NoteStore::rebuildGroupPrefixCache()
+{
+    if (!m_prefs) {
+        m_groupPrefixCache.clear();
+        return;
+    }
+    const AppPreferences& prefs = *m_prefs;
+    m_groupPrefixCache = TreeSections::groupPrefixes([&prefs](int group) { return prefs.rootPath(group); }, groupCount);
+}
+
+std::optional<QList<FileNode>> NoteStore::hookNodes(int group) const
+{
+    const std::optional<QString> root = m_prefs ? m_prefs->rootPath(group) : std::nullopt;
+    if (!root)
+        return std::nullopt;
+    return TreeSections::hookNodes(*root, m_treeSections,
+                                   [this](const QUrl& folder) { return scanDirectory(folder); });
+}
+
+void NoteStore::reorderItem(const QUrl& item, const std::optional<QUrl>& target, const QUrl& folder)
+{
+    if (!m_prefs)
+        return;
+    QList<FileNode> candidates = m_tree;
+    for (const TreeSection& section : std::as_const(m_treeSections))
+        candidates.append(section.nodes);
+    const QUrl folderUrl = fileUrl(folder.toLocalFile());
+    const QString folderPath = folderUrl.toLocalFile();
+    QStringList names = m_prefs->manualOrders().value(folderPath);
+    if (names.isEmpty()) {
+        for (const FileNode& entry : TreeSections::findChildren(folderUrl, candidates))
+            names.append(entry.url.fileName());
+    }
+    const std::optional<QString> targetName = target ? std::optional(target->fileName()) : std::nullopt;
+    m_prefs->setManualOrder(TreeSections::reorderedNames(names, item.fileName(), targetName), folderPath);
+    rescan();
+}

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "FileNode.h"
+#include "TreeSections.h"
+#include "UndoHandle.h"
+
+#include "MirelNotesCore/History/NoteHistoryStore.h"
+#include "MirelNotesCore/History/ThreeWayMerge.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class UserDefaults;
+
+// The one model of the vault that every window reads and edits: the scanned
+// trees, the tab groups, the open note, stars, search and the navigator's
+// tracking. Lives on the GUI thread for the whole run. Each published property
+// has a getter and a `…Changed` signal emitted on every assignment, also of an
+// equal value; a subscriber reads the property, then connects.
+//
+// The store owns its state and wires helpers that each keep one concern: the
+// folder scan (DirectoryScanner), the tree sections (TreeSections) and the
+// shared documents (DocumentRegistry).
+class NoteStore : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int groupCount = 20;
+
+    // One row of the recent-notes list.
+    struct RecentItem {
+        QUrl url;
+        QString name;
+        QDateTime modDate;
+        std::optional<FileTreeConfig> treeConfig; // none: from the vault's own tree
+        int groupIndex = 0;
+    };
+
+    // `defaults` holds the store's own keys (the preferences suite) and must
+    // outlive the store; `prefs` may be null or go away at any time. An
+    // `activeGroup` outside 0 to 19 becomes 0.
+    NoteStore(UserDefaults& defaults, int activeGroup, AppPreferences* prefs, QObject* parent = nullptr);
+
+    // The application data folder: "MirelNotes", or "MirelNotes-Dev" in developer
+    // mode, in the user's data location.
+    static QString applicationDataFolder();
+
+    QUrl vaultURL() const;
+    int activeGroup() const;
+    NoteHistoryStore& historyStore();
+    const QHash<QString, QUrl>& imageIndex() const;
+
+    // Published state.
+    const QList<FileNode>& tree() const;
+    const QSet<QUrl>& expandedFolders() const;
+    void setExpandedFolders(QSet<QUrl> folders);
+    const QList<QUrl>& openTabs() const;
+    const std::optional<QUrl>& selectedURL() const;
+    const QString& editingContent() const;
+    void setEditingContent(QString content);
+    // Each set is also written under "showPreviews" / "showDates" in the defaults.
+    bool showPreviews() const;
+    void setShowPreviews(bool show);
+    bool showDates() const;
+    void setShowDates(bool show);
+    const QList<FileNode>& searchResults() const;
+    bool isSearching() const;
+    const QList<TreeSection>& treeSections() const;
+    const QSet<QUrl>& starredURLs() const;
+    const QSet<QUrl>& previewedURLs() const;
+    const QSet<QUrl>& changedPreviewURLs() const;
+    const QSet<QUrl>& autoTrackedURLs() const;
+    const QHash<QUrl, int>& previewDiffCounts() const;
+    void setPreviewDiffCounts(QHash<QUrl, int> counts);
+    bool isDiffScanActive() const;
+    const std::optional<QString>& externalReloadNotice() const;
+    void setExternalReloadNotice(std::optional<QString> notice);
+    const std::optional<MergeConflict>& mergeConflict() const;
+
+    // Hand-offs to the editor pane, which reads and then clears both.
+    bool selectHeadingOnNextLoad() const;
+    void setSelectHeadingOnNextLoad(bool select);
+    std::optional<int> restoreCursorOnNextLoad() const;
+    void setRestoreCursorOnNextLoad(std::optional<int> offset);
+
+    // The undo history the editor of the file uses: the live shared document's,
+    // else one kept here per file for as long as the store lives.
+    std::shared_ptr<UndoHandle> undoManager(const QUrl& file);
+
+    // Rescans the vault's tree and image index and rebuilds the tree sections,
+    // keeping the nodes of sections that exist already.
+    void rescan();
+    // The nodes the hook tab shows for a tab group; none when the group has no
+    // root folder or it does not exist.
+    std::optional<QList<FileNode>> hookNodes(int group) const;
+    // Moves `item` before `target` (or to the end) in the manual order of
+    // `folder`, stores that order and rescans.
+    void reorderItem(const QUrl& item, const std::optional<QUrl>& target, const QUrl& folder);
+
+signals:
+    void treeChanged(const QList<FileNode>& tree);
+    void expandedFoldersChanged(const QSet<QUrl>& folders);
+    void openTabsChanged(const QList<QUrl>& tabs);
+    void selectedURLChanged(const std::optional<QUrl>& url);
+    void editingContentChanged(const QString& content);
+    void showPreviewsChanged(bool show);
+    void showDatesChanged(bool show);
+    void searchResultsChanged(const QList<FileNode>& results);
+    void isSearchingChanged(bool searching);
+    void treeSectionsChanged(const QList<TreeSection>& sections);
+    void starredURLsChanged(const QSet<QUrl>& urls);
+    void previewedURLsChanged(const QSet<QUrl>& urls);
+    void changedPreviewURLsChanged(const QSet<QUrl>& urls);
+    void autoTrackedURLsChanged(const QSet<QUrl>& urls);
+    void previewDiffCountsChanged(const QHash<QUrl, int>& counts);
+    void isDiffScanActiveChanged(bool active);
+    void externalReloadNoticeChanged(const std::optional<QString>& notice);
+    void mergeConflictChanged(const std::optional<MergeConflict>& conflict);
+    void activeGroupChanged(int group);
+
+private:
+    friend class NoteStoreTestAccess;
+
+    struct RecentItemsCache {
+        qint64 version = 0;
+        std::optional<int> group;
+        QList<RecentItem> items;
+    };
+
+    template <typename T, typename Signal>
+    void publish(T& field, T value, Signal signal)
+    {
+        field = std::move(value);
+        emit(this->*signal)(field);
+    }
+
+    void readSidebarFlags();
+    static QUrl chooseVault(const AppPreferences* prefs);
+    // The rest of start-up, after the state and the vault folder are set.
+    void continueStartUp();
+
+    // Off the GUI thread the scans get these copies instead of the preferences.
+    std::optional<FolderScanSettings> scanSettings() const;
+    QList<FileNode> scanDirectory(const QUrl& folder) const;
+    void scanImages();
+    void rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& extra);
+    void rebuildGroupPrefixCache();
+    bool isRevisionHistoryEnabled() const;
+
+    // Published.
+    QList<FileNode> m_tree;
+    QSet<QUrl> m_expandedFolders;
+    QList<QUrl> m_openTabs;
+    std::optional<QUrl> m_selectedURL;
+    QString m_editingContent;
+    bool m_showPreviews = false;
+    bool m_showDates = false;
+    QList<FileNode> m_searchResults;
+    bool m_isSearching = false;
+    QList<TreeSection> m_treeSections;
+    QSet<QUrl> m_starredURLs;
+    QSet<QUrl> m_previewedURLs;
+    QSet<QUrl> m_changedPreviewURLs;
+    QSet<QUrl> m_autoTrackedURLs;
+    QHash<QUrl, int> m_previewDiffCounts;
+    bool m_isDiffScanActive = false;
+    std::optional<QString> m_externalReloadNotice;
+    std::optional<MergeConflict> m_mergeConflict;
+
+    // Tab groups: exactly one entry per group.
+    std::array<QList<QUrl>, groupCount> m_groupTabs;
+    std::array<std::optional<QUrl>, groupCount> m_groupSelectedURLs;
+    int m_activeGroup = 0;
+
+    bool m_selectHeadingOnNextLoad = false;
+    std::optional<int> m_restoreCursorOnNextLoad;
+
+    QPointer<AppPreferences> m_prefs;
+    QList<GroupPrefix> m_groupPrefixCache;
+    qint64 m_treeVersion = 0;
+    std::optional<RecentItemsCache> m_recentItemsCache;
+    NoteHistoryStore m_historyStore;
+    QHash<QUrl, std::shared_ptr<UndoHandle>> m_undoManagers;
+    QHash<QString, QUrl> m_imageIndex;
+    QUrl m_vaultURL;
+    UserDefaults& m_defaults;
+};

@@ -1,0 +1,40 @@
+#include "SharedDocument.h"
+
+SharedDocument::SharedDocument(const QUrl& url, const QString& text)
+    : m_url(url)
+    , m_undoHandle(UndoHandle::make())
+    , m_text(text)
+{
+}
+
+QUrl SharedDocument::url() const
+{
+    return m_url;
+}
+
+std::shared_ptr<UndoHandle> SharedDocument::undoHandle() const
+{
+    return m_undoHandle;
+}
+
+QString SharedDocument::text() const
+{
+    return m_text;
+}
+
+void SharedDocument::setText(const QString& text)
+{
+    m_text = text;
+    emit textChanged(m_text);
+}
+
+bool SharedDocument::isManaged() const
+{
+    return m_isManaged;
+}
+
+void SharedDocument::setManaged(bool managed)
+{
+    m_isManaged = managed;
+    emit isManagedChanged(m_isManaged);
+}

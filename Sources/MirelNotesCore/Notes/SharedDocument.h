@@ -1,0 +1,50 @@
+#pragma once
+
+#include "UndoHandle.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+// The one text buffer of a note file while some holder (the note store, a
+// sticky note) has it open, with the undo history all its editors share.
+// Holders own it through std::shared_ptr and find each other's buffer through
+// DocumentRegistry. Used on the GUI thread.
+//
+// Every assignment of `text` or `isManaged` emits the property's signal, also
+// when the value did not change. A subscriber reads the property first and then
+// connects, which gives it the current value and every later one.
+//
+// `isManaged` is the hand-over between holders: while it is true, the note
+// store saves and watches the file, and others pass their edits in through
+// `setText`; while false, another holder saves and watches it itself.
+class SharedDocument : public QObject {
+    Q_OBJECT
+
+public:
+    // A new buffer with a new undo handle; it is not registered.
+    SharedDocument(const QUrl& url, const QString& text);
+
+    // Fixed for holders; only the registry moves a live buffer to a new file.
+    QUrl url() const;
+    std::shared_ptr<UndoHandle> undoHandle() const;
+
+    QString text() const;
+    void setText(const QString& text);
+    bool isManaged() const;
+    void setManaged(bool managed);
+
+signals:
+    void textChanged(const QString& text);
+    void isManagedChanged(bool managed);
+
+private:
+    friend class DocumentRegistry;
+
+    QUrl m_url;
+    const std::shared_ptr<UndoHandle> m_undoHandle;
+    QString m_text;
+    bool m_isManaged = false;
+};

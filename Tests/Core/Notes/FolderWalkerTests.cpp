@@ -1,0 +1,164 @@
+#include "MirelNotesCore/Notes/FolderWalker.h"
+
+#include "NotesTestSupport.h"
+#include "TempVault.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QStringList namesOf(const QList<FolderWalker::Entry>& entries)
+{
+    QStringList names;
+    for (const FolderWalker::Entry& entry : entries)
+        names.append(entry.name + (entry.isDirectory ? QStringLiteral("/") : QString()));
+    names.sort();
+    return names;
+}
+
+// Every path the walk visits, relative to the root, in visiting order.
+QStringList walked(const TempVault& vault)
+{
+    QStringList paths;
+    const bool opened = FolderWalker::forEach(vault.root(), FolderWalker::Dates::skip,
+                                              [&](const FolderWalker::Entry& entry) {
+        paths.append(entry.path.mid(vault.root().size() + 1));
+        return true;
+    });
+    EXPECT_TRUE(opened);
+    return paths;
+}
+
+TEST(FolderWalker, ListsVisibleEntriesAndFollowsLinks)
+{
+    TempVault vault;
+    vault.file(QStringLiteral("note.md"), 5);
+    vault.file(QStringLiteral(".hidden.md"));
+    vault.folder(QStringLiteral(".git/objects"));
+    vault.folder(QStringLiteral("sub"));
+    TempVault elsewhere;
+    elsewhere.file(QStringLiteral("far.md"));
+    vault.link(QStringLiteral("linked"), elsewhere.root());
+    vault.link(QStringLiteral("dangling.md"), vault.path(QStringLiteral("missing")));
+    ASSERT_EQ(mkfifo(QFile::encodeName(vault.path(QStringLiteral("pipe.md"))).constData(), 0600), 0);
+
+    const std::optional<FolderWalker::Folder> root = FolderWalker::open(vault.root());
+    ASSERT_TRUE(root);
+    const QList<FolderWalker::Entry> entries = FolderWalker::entries(*root, FolderWalker::Dates::read);
+    // The dangling link cannot be read: it counts as a file without a date.
+    EXPECT_EQ(namesOf(entries), QStringList({QStringLiteral("dangling.md"), QStringLiteral("linked/"),
+                                             QStringLiteral("note.md"), QStringLiteral("sub/")}));
+    for (const FolderWalker::Entry& entry : entries) {
+        EXPECT_EQ(entry.path, vault.path(entry.name));
+        if (entry.name == u"note.md") {
+            EXPECT_EQ(entry.modifiedAt, TempVault::at(5));
+        }
+        if (entry.name == u"dangling.md") {
+            EXPECT_FALSE(entry.modifiedAt);
+        }
+    }
+    for (const FolderWalker::Entry& entry : FolderWalker::entries(*root, FolderWalker::Dates::skip))
+        EXPECT_FALSE(entry.modifiedAt) << entry.name.toStdString();
+    EXPECT_EQ(walked(vault).size(), 5); // linked/far.md included
+}
+
+TEST(FolderWalker, VisitsDepthFirstWithEachFolderBeforeItsContent)
+{
+    TempVault vault;
+    vault.file(QStringLiteral("a/b/c.md"));
+    vault.file(QStringLiteral("a/d.md"));
+    // The listing order of a's two entries is the file system's; either way a
+    // folder's content follows it at once.
+    const QStringList bFirst{QStringLiteral("a"), QStringLiteral("a/b"), QStringLiteral("a/b/c.md"),
+                             QStringLiteral("a/d.md")};
+    const QStringList dFirst{QStringLiteral("a"), QStringLiteral("a/d.md"), QStringLiteral("a/b"),
+                             QStringLiteral("a/b/c.md")};
+    const QStringList paths = walked(vault);
+    EXPECT_TRUE(paths == bFirst || paths == dFirst) << paths.join(u',').toStdString();
+}
+
+TEST(FolderWalker, ALinkToAnAncestorEndsTheWalkThere)
+{
+    TempVault vault;
+    vault.file(QStringLiteral("a/note.md"));
+    vault.link(QStringLiteral("a/loop"), QStringLiteral(".."));
+    vault.link(QStringLiteral("a/self"), QStringLiteral("."));
+    vault.link(QStringLiteral("root"), vault.root());
+
+    QStringList paths = walked(vault);
+    paths.sort();
+    EXPECT_EQ(paths, QStringList({QStringLiteral("a"), QStringLiteral("a/loop"), QStringLiteral("a/note.md"),
+                                  QStringLiteral("a/self"), QStringLiteral("root")}));
+
+    const std::optional<FolderWalker::Folder> root = FolderWalker::open(vault.root());
+    ASSERT_TRUE(root);
+    for (const FolderWalker::Entry& entry : FolderWalker::entries(*root, FolderWalker::Dates::skip)) {
+        if (entry.name == u"root") {
+            EXPECT_TRUE(entry.isDirectory); // shown as a folder, never entered
+            EXPECT_FALSE(FolderWalker::descend(*root, entry));
+        }
+    }
+}
+
+TEST(FolderWalker, ALinkIntoASiblingBranchIsFollowed)
+{
+    TempVault vault;
+    vault.file(QStringLiteral("a/x.md"));
+    vault.link(QStringLiteral("b"), vault.path(QStringLiteral("a")));
+    QStringList paths = walked(vault);
+    paths.sort();
+    EXPECT_EQ(paths, QStringList({QStringLiteral("a"), QStringLiteral("a/x.md"), QStringLiteral("b"),
+                                  QStringLiteral("b/x.md")}));
+}
+
+TEST(FolderWalker, SkipsNamesThatAreNotUtf8AndLogsEachOnce)
+{
+    TempVault vault;
+    vault.file(QStringLiteral("good.md"));
+    const QByteArray bad = QFile::encodeName(vault.root()) + "/bad\xff.md";
+    const int fd = ::open(bad.constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    vault.file(QStringLiteral("line\nbreak.md"));
+
+    QStringList first = walked(vault);
+    first.sort();
+    EXPECT_EQ(first, QStringList({QStringLiteral("good.md"), QStringLiteral("line\nbreak.md")}));
+    EXPECT_EQ(walked(vault).size(), 2);
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("Skipped an entry whose name is not valid UTF-8")).size(), 1);
+}
+
+TEST(FolderWalker, AFolderThatCannotBeListedHasNoEntries)
+{
+    TempVault vault;
+    vault.file(QStringLiteral("gone/a.md"));
+    vault.file(QStringLiteral("plain.md"));
+    const std::optional<FolderWalker::Folder> gone = FolderWalker::open(vault.path(QStringLiteral("gone")));
+    ASSERT_TRUE(gone);
+    ASSERT_TRUE(QDir(vault.path(QStringLiteral("gone"))).removeRecursively());
+    EXPECT_TRUE(FolderWalker::entries(*gone, FolderWalker::Dates::read).isEmpty());
+    EXPECT_FALSE(FolderWalker::open(vault.path(QStringLiteral("gone"))));
+    EXPECT_FALSE(FolderWalker::open(vault.path(QStringLiteral("plain.md"))));
+    EXPECT_FALSE(FolderWalker::forEach(vault.path(QStringLiteral("gone")), FolderWalker::Dates::skip,
+                                       [](const FolderWalker::Entry&) { return true; }));
+}
+
+TEST(FolderWalker, AnUnreadableFolderHasNoEntries)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    TempVault vault;
+    vault.file(QStringLiteral("locked/a.md"));
+    const QString locked = vault.path(QStringLiteral("locked"));
+    ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0), 0);
+    const std::optional<FolderWalker::Folder> folder = FolderWalker::open(locked);
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(FolderWalker::entries(*folder, FolderWalker::Dates::read).isEmpty());
+    chmod(QFile::encodeName(locked).constData(), 0700);
+}
+
+} // namespace

@@ -1,0 +1,332 @@
+#include "MirelNotesCore/Notes/NoteStore.h"
+
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "NotesTestSupport.h"
+#include "TempVault.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+// Reaches the store's private working state, as the store's own later parts do.
+class NoteStoreTestAccess {
+public:
+    static qint64 treeVersion(const NoteStore& store) { return store.m_treeVersion; }
+    static QList<GroupPrefix> groupPrefixes(NoteStore& store)
+    {
+        store.rebuildGroupPrefixCache();
+        return store.m_groupPrefixCache;
+    }
+    static bool isRevisionHistoryEnabled(const NoteStore& store) { return store.isRevisionHistoryEnabled(); }
+    static bool hasTwentyGroupSlots(const NoteStore& store)
+    {
+        return store.m_groupTabs.size() == 20 && store.m_groupSelectedURLs.size() == 20;
+    }
+};
+
+namespace {
+
+using NotesTest::fileNames;
+using NotesTest::fileTree;
+
+qsizetype logLines(const QString& prefix)
+{
+    return NotesTest::logLines(prefix).size();
+}
+
+QString defaultVault(const QString& folderName)
+{
+    return QDir::homePath() + QStringLiteral("/Documents/") + folderName;
+}
+
+// A store over its own defaults suite and a preferences suite, both emptied first.
+class NoteStoreTest : public ::testing::Test {
+protected:
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("notestore.test")).defaults;
+    std::unique_ptr<AppPreferences> prefs;
+    TempVault vault;
+
+    void SetUp() override
+    {
+        for (const QString& suite : {QStringLiteral("notestore.test"), QStringLiteral("notestore.prefs")}) {
+            const std::shared_ptr<UserDefaults> store = UserDefaults::suite(suite).defaults;
+            for (const QString& key : store->keys())
+                store->remove(key);
+        }
+        prefs = std::make_unique<AppPreferences>(QStringLiteral("notestore.prefs"));
+    }
+
+    std::unique_ptr<NoteStore> make(int group = 0, bool withPrefs = true)
+    {
+        return std::make_unique<NoteStore>(*defaults, group, withPrefs ? prefs.get() : nullptr);
+    }
+
+    // The vault as the first file tree, and further trees after it.
+    void useTrees(const QList<FileTreeConfig>& more = {})
+    {
+        prefs->setFileTrees(QList<FileTreeConfig>{fileTree(vault.root(), QStringLiteral("Vault"))} + more);
+    }
+};
+
+TEST_F(NoteStoreTest, OnlyTheFirstTreesNonEmptyRootNamesTheVault)
+{
+    TempVault other;
+    struct Case {
+        const char* label;
+        QList<FileTreeConfig> trees;
+        bool withPrefs;
+        QString expected;
+    };
+    const QString fallback = defaultVault(QStringLiteral("MirelNotes"));
+    const QList<Case> cases{
+        {"first tree", {fileTree(vault.path(QStringLiteral("new/vault"))), fileTree(other.root())}, true,
+         vault.path(QStringLiteral("new/vault"))},
+        {"empty first root", {fileTree(QString()), fileTree(other.root())}, true, fallback},
+        {"no trees", {}, true, fallback},
+        {"no preferences", {fileTree(other.root())}, false, fallback},
+    };
+    for (const Case& test : cases) {
+        prefs->setFileTrees(test.trees);
+        const auto store = make(0, test.withPrefs);
+        EXPECT_EQ(store->vaultURL(), QUrl::fromLocalFile(test.expected)) << test.label;
+        EXPECT_TRUE(QFileInfo(test.expected).isDir()) << test.label; // made with its parents
+    }
+}
+
+TEST_F(NoteStoreTest, DeveloperModeUsesItsOwnFolders)
+{
+    qputenv("MIREL_DEV", "1");
+    const auto store = make(0, false);
+    EXPECT_EQ(store->vaultURL(), QUrl::fromLocalFile(defaultVault(QStringLiteral("MirelNotes-Dev"))));
+    EXPECT_TRUE(NoteStore::applicationDataFolder().endsWith(QStringLiteral("/MirelNotes-Dev")));
+}
+
+TEST_F(NoteStoreTest, StartsWithTheInitialStateOverTheScannedVault)
+{
+    vault.file(QStringLiteral("note.md"));
+    vault.file(QStringLiteral("pics/Logo.PNG"));
+    useTrees();
+    const auto store = make(19);
+    EXPECT_EQ(store->activeGroup(), 19);
+    EXPECT_TRUE(NoteStoreTestAccess::hasTwentyGroupSlots(*store));
+    EXPECT_EQ(fileNames(store->tree()), QStringList({"pics", "note.md"}));
+    EXPECT_EQ(store->imageIndex().value(QStringLiteral("logo.png")), vault.url(QStringLiteral("pics/Logo.PNG")));
+    EXPECT_TRUE(store->openTabs().isEmpty());
+    EXPECT_FALSE(store->selectedURL());
+    EXPECT_FALSE(store->selectHeadingOnNextLoad());
+    EXPECT_FALSE(store->restoreCursorOnNextLoad());
+    EXPECT_TRUE(NoteStore::applicationDataFolder().endsWith(QStringLiteral("/MirelNotes")));
+    EXPECT_EQ(logLines(QStringLiteral("[startup +")), 1);
+}
+
+TEST_F(NoteStoreTest, AGroupOutsideTheTwentyBecomesTheFirst)
+{
+    for (const int group : {-1, 20, 99, std::numeric_limits<int>::min()})
+        EXPECT_EQ(make(group)->activeGroup(), 0) << group;
+}
+
+TEST_F(NoteStoreTest, SidebarFlagsAreReadAndWrittenOnEverySet)
+{
+    struct Case {
+        const char* label;
+        QVariant stored;
+        bool expected;
+    };
+    const QList<Case> cases{{"absent", QVariant(), false}, {"false", false, false}, {"true", true, true}};
+    for (const Case& test : cases) {
+        for (const QString& key : {QStringLiteral("showPreviews"), QStringLiteral("showDates")}) {
+            if (test.stored.isValid())
+                defaults->set(key, test.stored);
+            else
+                defaults->remove(key);
+        }
+        const auto store = make();
+        EXPECT_EQ(store->showPreviews(), test.expected) << test.label;
+        EXPECT_EQ(store->showDates(), test.expected) << test.label;
+    }
+
+    const auto store = make();
+    QSignalSpy previews(store.get(), &NoteStore::showPreviewsChanged);
+    defaults->remove(QStringLiteral("showPreviews"));
+    store->setShowPreviews(true);
+    defaults->remove(QStringLiteral("showPreviews"));
+    store->setShowPreviews(true); // unchanged, written and announced again
+    EXPECT_EQ(previews.size(), 2);
+    EXPECT_EQ(defaults->object(QStringLiteral("showPreviews")), QVariant(true));
+    store->setShowDates(false);
+    EXPECT_EQ(defaults->object(QStringLiteral("showDates")), QVariant(false));
+}
+
+TEST_F(NoteStoreTest, RevisionHistorySwitchReadsTheSuiteEachTime)
+{
+    const auto store = make();
+    const std::shared_ptr<UserDefaults> suite = UserDefaults::suite(AppPreferences::defaultSuiteName()).defaults;
+    struct Case {
+        const char* label;
+        QVariant stored;
+        bool expected;
+    };
+    const QList<Case> cases{
+        {"absent", QVariant(), true},
+        {"a text", QStringLiteral("false"), true},
+        {"a number", 0, true},
+        {"false", false, false},
+        {"true", true, true},
+    };
+    for (const Case& test : cases) {
+        if (test.stored.isValid())
+            suite->set(QStringLiteral("revisionHistoryEnabled"), test.stored);
+        else
+            suite->remove(QStringLiteral("revisionHistoryEnabled"));
+        EXPECT_EQ(NoteStoreTestAccess::isRevisionHistoryEnabled(*store), test.expected) << test.label;
+    }
+}
+
+TEST_F(NoteStoreTest, UndoManagerIsStableThenTheDocuments)
+{
+    const auto store = make();
+    const QUrl file = vault.url(QStringLiteral("a.md"));
+    const std::shared_ptr<UndoHandle> kept = store->undoManager(file);
+    EXPECT_EQ(store->undoManager(file), kept);
+    EXPECT_NE(store->undoManager(vault.url(QStringLiteral("b.md"))), kept);
+
+    const auto document = std::make_shared<SharedDocument>(file, QString());
+    DocumentRegistry::shared().registerDocument(document);
+    EXPECT_EQ(store->undoManager(file), document->undoHandle());
+}
+
+TEST_F(NoteStoreTest, PublishedSettersAnnounceEveryAssignment)
+{
+    const auto store = make();
+    QSignalSpy content(store.get(), &NoteStore::editingContentChanged);
+    store->setEditingContent(QStringLiteral("x"));
+    store->setEditingContent(QStringLiteral("x"));
+    EXPECT_EQ(content.size(), 2);
+    EXPECT_EQ(store->editingContent(), QStringLiteral("x"));
+}
+
+TEST_F(NoteStoreTest, NoTreesConfiguredMeansNoSections)
+{
+    vault.file(QStringLiteral("a.md"));
+    const auto store = make();
+    store->rescan();
+    EXPECT_TRUE(store->treeSections().isEmpty());
+    EXPECT_EQ(NoteStoreTestAccess::treeVersion(*store), 0);
+    EXPECT_EQ(logLines(QStringLiteral("rescan: ")), 2);
+    EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 0);
+}
+
+TEST_F(NoteStoreTest, ARescanKeepsSectionNodesAndScansOnlyNewTrees)
+{
+    TempVault work;
+    vault.file(QStringLiteral("a.md"));
+    work.file(QStringLiteral("w.md"));
+    useTrees();
+    const auto store = make();
+    ASSERT_EQ(store->treeSections().size(), 1);
+    EXPECT_EQ(NoteStoreTestAccess::treeVersion(*store), 1);
+    EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 1);
+
+    // A new note shows in the vault's tree but not in the kept section.
+    vault.file(QStringLiteral("b.md"));
+    store->rescan();
+    EXPECT_EQ(store->tree().size(), 2);
+    EXPECT_EQ(store->treeSections().at(0).nodes.size(), 1);
+    EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 1);
+
+    useTrees({fileTree(work.root())});
+    store->rescan();
+    ASSERT_EQ(store->treeSections().size(), 2);
+    EXPECT_EQ(fileNames(store->treeSections().at(1).nodes), QStringList({"w.md"}));
+    EXPECT_EQ(store->treeSections().at(0).nodes.size(), 1);
+    EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 2);
+    EXPECT_EQ(NoteStoreTestAccess::treeVersion(*store), 3);
+}
+
+TEST_F(NoteStoreTest, PreferencesGoneGiveDateOrderAndNoSections)
+{
+    vault.file(QStringLiteral("a.md"), 2);
+    vault.file(QStringLiteral("b.md"), 1);
+    prefs->setFileSortMode(FileSortMode::nameDesc);
+    useTrees();
+    const auto store = make();
+    EXPECT_EQ(fileNames(store->tree()), QStringList({"b.md", "a.md"}));
+    ASSERT_EQ(store->treeSections().size(), 1);
+
+    prefs.reset();
+    store->rescan();
+    EXPECT_EQ(fileNames(store->tree()), QStringList({"a.md", "b.md"}));
+    EXPECT_TRUE(store->treeSections().isEmpty());
+    EXPECT_FALSE(store->hookNodes(0));
+}
+
+TEST_F(NoteStoreTest, GroupPrefixesAndHookNodesFollowTheWorkspaces)
+{
+    vault.file(QStringLiteral("inner/x.md"));
+    const FileTreeConfig inner = fileTree(vault.path(QStringLiteral("inner")));
+    useTrees({inner});
+    const QUuid vaultTree = prefs->fileTrees().at(0).id;
+    QList<WorkspaceConfig> workspaces{WorkspaceConfig::makeDefault(0), WorkspaceConfig::makeDefault(1),
+                                      WorkspaceConfig::makeDefault(2)};
+    workspaces[0].fileTreeID = vaultTree;
+    workspaces[1].fileTreeID = inner.id;
+    prefs->setWorkspaces(workspaces);
+    const auto store = make();
+
+    EXPECT_EQ(NoteStoreTestAccess::groupPrefixes(*store),
+              QList<GroupPrefix>({{vault.path(QStringLiteral("inner/")), 1}, {vault.root() + u'/', 0}}));
+    EXPECT_EQ(store->hookNodes(0), store->treeSections().at(0).nodes);
+    EXPECT_EQ(fileNames(store->hookNodes(1).value()), QStringList({"x.md"}));
+    EXPECT_FALSE(store->hookNodes(2));
+
+    const auto orphan = make(0, false);
+    EXPECT_TRUE(NoteStoreTestAccess::groupPrefixes(*orphan).isEmpty());
+    EXPECT_FALSE(orphan->hookNodes(0));
+}
+
+TEST_F(NoteStoreTest, ReorderStartsFromTheDisplayedOrderOrTheStoredList)
+{
+    vault.file(QStringLiteral("Sub/a.md"), 4);
+    vault.file(QStringLiteral("Sub/b.md"), 3);
+    vault.file(QStringLiteral("Sub/c.md"), 2);
+    vault.folder(QStringLiteral("Sub/Inner"));
+    prefs->setFileSortMode(FileSortMode::nameAsc);
+    useTrees();
+    const auto store = make();
+    const QString sub = vault.path(QStringLiteral("Sub"));
+    QSignalSpy trees(store.get(), &NoteStore::treeChanged);
+
+    const QUrl folder = vault.url(QStringLiteral("Sub"));
+    store->reorderItem(vault.url(QStringLiteral("Sub/a.md")), vault.url(QStringLiteral("Sub/c.md")), folder);
+    EXPECT_EQ(prefs->manualOrders().value(sub), QStringList({"Inner", "b.md", "a.md", "c.md"}));
+    EXPECT_EQ(trees.size(), 1); // rescanned
+
+    // From the stored list now, whatever the display shows.
+    store->reorderItem(vault.url(QStringLiteral("Sub/c.md")), std::nullopt, vault.url(QStringLiteral("Sub/")));
+    EXPECT_EQ(prefs->manualOrders().value(sub), QStringList({"Inner", "b.md", "a.md", "c.md"}));
+    store->reorderItem(vault.url(QStringLiteral("Sub/b.md")), vault.url(QStringLiteral("Sub/gone.md")), folder);
+    EXPECT_EQ(prefs->manualOrders().value(sub), QStringList({"Inner", "a.md", "c.md", "b.md"}));
+
+    prefs->setFileSortMode(FileSortMode::manual);
+    store->rescan();
+    EXPECT_EQ(fileNames(store->tree().at(0).children), QStringList({"Inner", "a.md", "c.md", "b.md"}));
+    EXPECT_EQ(prefs->fileSortMode(), FileSortMode::manual);
+}
+
+TEST_F(NoteStoreTest, ReorderInARootFolderStoresTheItemAlone)
+{
+    vault.file(QStringLiteral("a.md"), 1);
+    vault.file(QStringLiteral("b.md"), 2);
+    prefs->setFileSortMode(FileSortMode::manual);
+    useTrees();
+    const auto store = make();
+    store->reorderItem(vault.url(QStringLiteral("a.md")), vault.url(QStringLiteral("b.md")), vault.url(QString()));
+    EXPECT_EQ(prefs->manualOrders().value(vault.root()), QStringList({"a.md"}));
+    EXPECT_EQ(fileNames(store->tree()), QStringList({"a.md", "b.md"}));
+
+    const auto orphan = make(0, false);
+    orphan->reorderItem(vault.url(QStringLiteral("b.md")), std::nullopt, vault.url(QString()));
+    EXPECT_EQ(prefs->manualOrders().value(vault.root()), QStringList({"a.md"}));
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#include "MirelNotesCore/Notes/SharedDocument.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QUrl url = QUrl::fromLocalFile(QStringLiteral("/vault/a.md"));
+
+TEST(SharedDocument, StartsUnmanagedWithTheGivenTextAndItsOwnUndoHandle)
+{
+    SharedDocument first(url, QStringLiteral("hello"));
+    SharedDocument second(url, QStringLiteral("hello"));
+    EXPECT_EQ(first.url(), url);
+    EXPECT_EQ(first.text(), QStringLiteral("hello"));
+    EXPECT_FALSE(first.isManaged());
+    ASSERT_NE(first.undoHandle(), nullptr);
+    EXPECT_EQ(first.undoHandle(), first.undoHandle());
+    EXPECT_NE(first.undoHandle(), second.undoHandle());
+}
+
+TEST(SharedDocument, EveryAssignmentSignalsAlsoOfAnEqualValue)
+{
+    SharedDocument document(url, QStringLiteral("same"));
+    QSignalSpy texts(&document, &SharedDocument::textChanged);
+    QSignalSpy managed(&document, &SharedDocument::isManagedChanged);
+    document.setText(QStringLiteral("same"));
+    document.setText(QStringLiteral("new"));
+    document.setManaged(false);
+    document.setManaged(true);
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts.at(0).at(0).toString(), QStringLiteral("same"));
+    EXPECT_EQ(texts.at(1).at(0).toString(), QStringLiteral("new"));
+    ASSERT_EQ(managed.size(), 2);
+    EXPECT_FALSE(managed.at(0).at(0).toBool());
+    EXPECT_TRUE(managed.at(1).at(0).toBool());
+    EXPECT_TRUE(document.isManaged());
+}
+
+// The application's handle carries the real undo history; the core only keeps it.
+class TaggedHandle : public UndoHandle {
+public:
+    explicit TaggedHandle(int tag) : tag(tag) {}
+    int tag;
+};
+
+TEST(SharedDocument, TakesItsHandleFromTheInstalledFactory)
+{
+    int made = 0;
+    UndoHandle::installFactory([&made] { return std::make_shared<TaggedHandle>(++made); });
+    SharedDocument document(url, QString());
+    const auto* handle = dynamic_cast<TaggedHandle*>(document.undoHandle().get());
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->tag, 1);
+    UndoHandle::installFactory({});
+    SharedDocument plain(url, QString());
+    EXPECT_EQ(dynamic_cast<TaggedHandle*>(plain.undoHandle().get()), nullptr);
+}
+
+} // namespace
