@@ -1,5 +1,7 @@
 #include "MirelNotesCore/Notes/FolderCopy.h"
 
+#include "Core/Platform/FileTestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,20 +14,10 @@
 
 namespace {
 
+using FileTestSupport::show;
+using FileTestSupport::write;
+
 using Status = FolderCopy::Result::Status;
-
-std::string show(const QString& text)
-{
-    return text.toStdString();
-}
-
-void write(const QString& path, const QByteArray& content)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(content);
-}
 
 QByteArray linkText(const QString& path)
 {
@@ -54,10 +46,8 @@ QStringList describe(const QString& path)
         } else if (!info.isFile()) {
             lines << relative + QStringLiteral(" other"); // never opened: a pipe would block
         } else {
-            QFile file(info.filePath());
-            const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?");
             lines << relative + QStringLiteral(" file %1 ").arg(int(info.permissions()), 0, 16)
-                         + QString::fromUtf8(content);
+                         + QString::fromUtf8(FileTestSupport::read(info.filePath()));
         }
     }
     return lines;

@@ -1,5 +1,7 @@
 #include "MirelNotesCore/Notes/NoteNaming.h"
 
+#include "Core/Platform/FileTestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -12,10 +14,7 @@
 
 namespace {
 
-std::string show(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
+using FileTestSupport::show;
 
 TEST(NoteNaming, CleaningReplacesSeparatorsAndTrimsSpacesButNotLineBreaks)
 {
@@ -73,11 +72,7 @@ protected:
         folder = dir.path();
     }
 
-    void file(const QString& name)
-    {
-        QFile out(folder + QLatin1Char('/') + name);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << show(name);
-    }
+    void file(const QString& name) { FileTestSupport::write(folder + QLatin1Char('/') + name, QByteArray()); }
 
     void subfolder(const QString& name) { ASSERT_TRUE(QDir(folder).mkdir(name)) << show(name); }
 

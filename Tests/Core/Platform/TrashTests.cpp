@@ -1,6 +1,8 @@
 #include "MirelNotesCore/Platform/Trash.h"
 #include "MirelNotesCore/Settings/LogStore.h"
 
+#include "FileTestSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,26 +14,11 @@
 
 namespace {
 
+using FileTestSupport::show;
+using FileTestSupport::write;
+using FileTestSupport::read;
+
 using Outcome = Trash::Result::Outcome;
-
-std::string show(const QString& text)
-{
-    return text.toStdString();
-}
-
-void write(const QString& path, const QByteArray& content)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(content);
-}
-
-QByteArray read(const QString& path)
-{
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
 
 // The test program gives every run its own home; the vault and a working
 // folder live inside it, so nothing here touches the real trash.
