@@ -66,6 +66,34 @@ std::optional<QString> copyEntry(const QFileInfo& source, const QString& target)
     return QStringLiteral("not a file, folder or link");
 }
 
+// Copies everything beneath the folder `source` into the folder `target`, made
+// already; the entries that could not be copied come back.
+QList<FolderCopy::Failure> copyFolderEntries(const QString& source, const QString& target)
+{
+    QList<FolderCopy::Failure> failures;
+    // Folders made so far whose entries are still to copy. Links are never
+    // entered, so each folder of the source is listed once.
+    std::vector<std::pair<QString, QString>> pending{{source, target}};
+    while (!pending.empty()) {
+        const auto [from, to] = pending.back();
+        pending.pop_back();
+        if (!QFileInfo(from).isReadable()) {
+            failures.append({from, QStringLiteral("the folder cannot be read")});
+            continue;
+        }
+        const QFileInfoList entries = QDir(from).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo& entry : entries) {
+            const QString entryTarget = to + QLatin1Char('/') + entry.fileName();
+            if (const std::optional<QString> reason = copyEntry(entry, entryTarget))
+                failures.append({entry.filePath(), *reason});
+            else if (entry.isDir() && !entry.isSymLink())
+                pending.emplace_back(entry.filePath(), entryTarget);
+        }
+    }
+    return failures;
+}
+
 FolderCopy::Result failed(const QString& path, const QString& reason)
 {
     return {FolderCopy::Result::Status::failed, {{path, reason}}};
@@ -95,28 +123,8 @@ Result copyItem(const QString& source, const QString& target)
         return failed(source, *reason);
 
     Result result{Result::Status::copied, {}};
-    // Folders made so far whose entries are still to copy. Links are never
-    // entered, so each folder of the source is listed once.
-    std::vector<std::pair<QString, QString>> pending;
     if (top.isDir() && !top.isSymLink())
-        pending.emplace_back(source, target);
-    while (!pending.empty()) {
-        const auto [from, to] = pending.back();
-        pending.pop_back();
-        if (!QFileInfo(from).isReadable()) {
-            result.failures.append({from, QStringLiteral("the folder cannot be read")});
-            continue;
-        }
-        const QFileInfoList entries = QDir(from).entryInfoList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QFileInfo& entry : entries) {
-            const QString entryTarget = to + QLatin1Char('/') + entry.fileName();
-            if (const std::optional<QString> reason = copyEntry(entry, entryTarget))
-                result.failures.append({entry.filePath(), *reason});
-            else if (entry.isDir() && !entry.isSymLink())
-                pending.emplace_back(entry.filePath(), entryTarget);
-        }
-    }
+        result.failures = copyFolderEntries(source, target);
     if (!result.failures.isEmpty())
         result.status = Result::Status::incomplete;
     return result;
