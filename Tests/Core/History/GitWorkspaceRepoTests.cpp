@@ -329,6 +329,13 @@ TEST_F(GitRepoTest, RefusesPathsOutsideTheWorkTree)
     EXPECT_FALSE(QFile::exists(temp.filePath(QStringLiteral("history/escape.md"))));
     EXPECT_FALSE(QFile::exists(temp.filePath(QStringLiteral("escape.md"))));
     EXPECT_NE(readBytes(repoPath() + QStringLiteral("/.git/config")), QByteArray("x"));
+
+    // A folder of the work tree replaced by a link that leads out.
+    ASSERT_TRUE(QDir().mkpath(temp.filePath(QStringLiteral("outside"))));
+    ASSERT_TRUE(QFile::link(temp.filePath(QStringLiteral("outside")), repoPath() + QStringLiteral("/linked")));
+    EXPECT_FALSE(repo->record(QStringLiteral("linked/escape.md"), QStringLiteral("x")));
+    EXPECT_EQ(countMatching(takeGitLines(), QStringLiteral("^\\[ws\\] record refused: ")), 1);
+    EXPECT_FALSE(QFile::exists(temp.filePath(QStringLiteral("outside/escape.md"))));
 }
 
 TEST_F(GitRepoTest, ListsCommitsNewestFirstAndSharedCommitsUnderEachFile)
