@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -311,6 +313,29 @@ TEST_F(GitRepoTest, ANameTooLongToWriteIsRefusedWithALogLine)
     EXPECT_FALSE(repo->record(QString(300, QLatin1Char('n')) + QStringLiteral(".md"), QStringLiteral("x")));
     EXPECT_EQ(countMatching(takeGitLines(), QStringLiteral("^\\[ws\\] record failed: n+\\.md \u2014 cannot write the file$")), 1);
     EXPECT_FALSE(repo->readHEADSHA());
+}
+
+// A write that fails only when the buffered text goes out at the end (here: past
+// a file-size limit) must not put a truncated file in place and commit it.
+TEST_F(GitRepoTest, ATextThatCannotBeWrittenWholeIsNotCommitted)
+{
+    auto repo = makeRepo();
+    ASSERT_TRUE(repo->record(QStringLiteral("a.md"), QStringLiteral("short")));
+    const std::optional<QString> before = repo->readHEADSHA();
+    takeGitLines();
+
+    std::signal(SIGXFSZ, SIG_IGN); // an oversized write then fails with EFBIG
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{64, limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool recorded = repo->record(QStringLiteral("a.md"), QString(1000, QLatin1Char('x')));
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+
+    EXPECT_FALSE(recorded);
+    EXPECT_EQ(countMatching(takeGitLines(), QStringLiteral("^\\[ws\\] record failed: a\\.md \u2014 cannot write the file$")), 1);
+    EXPECT_EQ(repo->readHEADSHA(), before);
+    EXPECT_EQ(readBytes(repoPath() + QStringLiteral("/a.md")), QByteArray("short"));
 }
 
 TEST_F(GitRepoTest, RefusesPathsOutsideTheWorkTree)
