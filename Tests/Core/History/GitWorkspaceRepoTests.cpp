@@ -268,6 +268,25 @@ TEST_F(GitRepoTest, RecordsChangesOnlyAndFormsMessageAndAuthor)
     EXPECT_EQ(readBytes(repoPath() + QStringLiteral("/Projects/Plan.md")), QByteArray("one\n"));
 }
 
+// git reads ~/.config/git/ignore and ~/.config/git/attributes even without a
+// global configuration file.
+TEST_F(GitRepoTest, TheUsersIgnoreAndAttributeFilesDoNotApply)
+{
+    const QString userGit = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/git");
+    ASSERT_TRUE(QDir().mkpath(userGit));
+    writeBytes(userGit + QStringLiteral("/ignore"), "*.md\n");
+    writeBytes(userGit + QStringLiteral("/attributes"), "* text eol=crlf\n");
+    auto repo = makeRepo();
+
+    const QString text = QStringLiteral("windows\r\nlines\r\n");
+    EXPECT_TRUE(repo->record(QStringLiteral("a.md"), text));
+    const std::optional<NoteRevision> latest = repo->fetchLatestRevision(QStringLiteral("a.md"), QStringLiteral("key"));
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(repo->content(QStringLiteral("a.md"), *latest), text);
+    QFile::remove(userGit + QStringLiteral("/ignore"));
+    QFile::remove(userGit + QStringLiteral("/attributes"));
+}
+
 TEST_F(GitRepoTest, RecordsAndListsAwkwardNamesUnderTheirOwnKeys)
 {
     auto repo = makeRepo();
