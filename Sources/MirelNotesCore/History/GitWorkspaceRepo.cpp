@@ -4,6 +4,7 @@
 #include "GitProbe.h"
 #include "StrictUtf8.h"
 
+#include "MirelNotesCore/Platform/PathGuard.h"
 #include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QDateTime>
@@ -31,7 +32,9 @@ std::optional<QByteArray> readFile(const QString& path)
 bool writeAtomically(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // Qt 6.4's commit() overlooks a failed write-out of its buffer and would put a
+    // truncated file in place (then committed as a version); flush() reports it.
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit();
 }
 
 std::optional<QString> readTrimmedText(const QString& path)
@@ -177,7 +180,10 @@ std::shared_ptr<ChildProcess> GitWorkspaceRepo::takeLowPriorityProcess()
 
 bool GitWorkspaceRepo::record(const QString& relPath, const QString& content)
 {
-    if (!isRecordablePath(relPath)) {
+    // A folder of the work tree may have been replaced by a link leading out.
+    const std::optional<QString> filePath
+        = isRecordablePath(relPath) ? PathGuard::resolveInside(repoPath, relPath) : std::nullopt;
+    if (!filePath) {
         log(QStringLiteral("record refused: %1 — path leaves the repository").arg(relPath), LogEntry::Level::warning);
         return false;
     }
@@ -185,9 +191,8 @@ bool GitWorkspaceRepo::record(const QString& relPath, const QString& content)
         log(QStringLiteral("record refused: %1 — no .git in %2").arg(relPath, repoPath), LogEntry::Level::warning);
         return false;
     }
-    const QString filePath = repoPath + QLatin1Char('/') + relPath;
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
-    if (!writeAtomically(filePath, content.toUtf8())) {
+    QDir().mkpath(QFileInfo(*filePath).absolutePath());
+    if (!writeAtomically(*filePath, content.toUtf8())) {
         // Committing now would record the old text (or whatever else is staged) as this version.
         log(QStringLiteral("record failed: %1 — cannot write the file").arg(relPath), LogEntry::Level::warning);
         return false;

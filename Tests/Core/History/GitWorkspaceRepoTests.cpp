@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -266,6 +268,25 @@ TEST_F(GitRepoTest, RecordsChangesOnlyAndFormsMessageAndAuthor)
     EXPECT_EQ(readBytes(repoPath() + QStringLiteral("/Projects/Plan.md")), QByteArray("one\n"));
 }
 
+// git reads ~/.config/git/ignore and ~/.config/git/attributes even without a
+// global configuration file.
+TEST_F(GitRepoTest, TheUsersIgnoreAndAttributeFilesDoNotApply)
+{
+    const QString userGit = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/git");
+    ASSERT_TRUE(QDir().mkpath(userGit));
+    writeBytes(userGit + QStringLiteral("/ignore"), "*.md\n");
+    writeBytes(userGit + QStringLiteral("/attributes"), "* text eol=crlf\n");
+    auto repo = makeRepo();
+
+    const QString text = QStringLiteral("windows\r\nlines\r\n");
+    EXPECT_TRUE(repo->record(QStringLiteral("a.md"), text));
+    const std::optional<NoteRevision> latest = repo->fetchLatestRevision(QStringLiteral("a.md"), QStringLiteral("key"));
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(repo->content(QStringLiteral("a.md"), *latest), text);
+    QFile::remove(userGit + QStringLiteral("/ignore"));
+    QFile::remove(userGit + QStringLiteral("/attributes"));
+}
+
 TEST_F(GitRepoTest, RecordsAndListsAwkwardNamesUnderTheirOwnKeys)
 {
     auto repo = makeRepo();
@@ -313,6 +334,29 @@ TEST_F(GitRepoTest, ANameTooLongToWriteIsRefusedWithALogLine)
     EXPECT_FALSE(repo->readHEADSHA());
 }
 
+// A write that fails only when the buffered text goes out at the end (here: past
+// a file-size limit) must not put a truncated file in place and commit it.
+TEST_F(GitRepoTest, ATextThatCannotBeWrittenWholeIsNotCommitted)
+{
+    auto repo = makeRepo();
+    ASSERT_TRUE(repo->record(QStringLiteral("a.md"), QStringLiteral("short")));
+    const std::optional<QString> before = repo->readHEADSHA();
+    takeGitLines();
+
+    std::signal(SIGXFSZ, SIG_IGN); // an oversized write then fails with EFBIG
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{64, limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool recorded = repo->record(QStringLiteral("a.md"), QString(1000, QLatin1Char('x')));
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+
+    EXPECT_FALSE(recorded);
+    EXPECT_EQ(countMatching(takeGitLines(), QStringLiteral("^\\[ws\\] record failed: a\\.md \u2014 cannot write the file$")), 1);
+    EXPECT_EQ(repo->readHEADSHA(), before);
+    EXPECT_EQ(readBytes(repoPath() + QStringLiteral("/a.md")), QByteArray("short"));
+}
+
 TEST_F(GitRepoTest, RefusesPathsOutsideTheWorkTree)
 {
     auto repo = makeRepo();
@@ -329,6 +373,13 @@ TEST_F(GitRepoTest, RefusesPathsOutsideTheWorkTree)
     EXPECT_FALSE(QFile::exists(temp.filePath(QStringLiteral("history/escape.md"))));
     EXPECT_FALSE(QFile::exists(temp.filePath(QStringLiteral("escape.md"))));
     EXPECT_NE(readBytes(repoPath() + QStringLiteral("/.git/config")), QByteArray("x"));
+
+    // A folder of the work tree replaced by a link that leads out.
+    ASSERT_TRUE(QDir().mkpath(temp.filePath(QStringLiteral("outside"))));
+    ASSERT_TRUE(QFile::link(temp.filePath(QStringLiteral("outside")), repoPath() + QStringLiteral("/linked")));
+    EXPECT_FALSE(repo->record(QStringLiteral("linked/escape.md"), QStringLiteral("x")));
+    EXPECT_EQ(countMatching(takeGitLines(), QStringLiteral("^\\[ws\\] record refused: ")), 1);
+    EXPECT_FALSE(QFile::exists(temp.filePath(QStringLiteral("outside/escape.md"))));
 }
 
 TEST_F(GitRepoTest, ListsCommitsNewestFirstAndSharedCommitsUnderEachFile)
