@@ -131,4 +131,21 @@ NoteFileReadResult read(const QString& path)
     return decode(bytes);
 }
 
+QString failureDescription(const NoteFileReadResult& result)
+{
+    if (!result.failure)
+        return {};
+    switch (*result.failure) {
+    case NoteFileFailure::missing:
+        return QStringLiteral("the file does not exist");
+    case NoteFileFailure::notAFile:
+        return QStringLiteral("it is not a regular file");
+    case NoteFileFailure::unreadable:
+        return result.systemError.isEmpty() ? QStringLiteral("it cannot be read") : result.systemError;
+    case NoteFileFailure::notUtf8:
+        return QStringLiteral("it is not UTF-8 text");
+    }
+    return {};
+}
+
 } // namespace NoteFileCodec

@@ -62,4 +62,8 @@ QByteArray encode(const QString& text, NoteFileFormat format);
 // the note's place.
 NoteFileReadResult read(const QString& path);
 
+// Why a read gave no text, in words for the user: the system's own for
+// `unreadable`. Empty for a result that holds a note.
+QString failureDescription(const NoteFileReadResult& result);
+
 } // namespace NoteFileCodec

@@ -39,7 +39,10 @@ NoteStore::NoteStore(UserDefaults& defaults, int activeGroup, AppPreferences* pr
     , m_prefs(prefs)
     , m_historyStore(UserDefaults::standard())
     , m_defaults(defaults)
+    , m_revisionStore(RevisionStore::defaultFolder(AppPreferences::isDev()))
+    , m_editing(editingEnvironment())
 {
+    forwardEditingSignals();
     readSidebarFlags();
     m_vaultURL = chooseVault(prefs);
     QDir().mkpath(m_vaultURL.toLocalFile()); // a failure shows as an empty vault
@@ -90,6 +93,11 @@ NoteHistoryStore& NoteStore::historyStore()
     return m_historyStore;
 }
 
+RevisionStore& NoteStore::revisionStore()
+{
+    return m_revisionStore;
+}
+
 const QHash<QString, QUrl>& NoteStore::imageIndex() const
 {
     return m_imageIndex;
@@ -122,12 +130,12 @@ const std::optional<QUrl>& NoteStore::selectedURL() const
 
 const QString& NoteStore::editingContent() const
 {
-    return m_editingContent;
+    return m_editing.editingContent();
 }
 
 void NoteStore::setEditingContent(QString content)
 {
-    publish(m_editingContent, std::move(content), &NoteStore::editingContentChanged);
+    m_editing.setEditingContent(std::move(content));
 }
 
 bool NoteStore::showPreviews() const
@@ -204,17 +212,96 @@ bool NoteStore::isDiffScanActive() const
 
 const std::optional<QString>& NoteStore::externalReloadNotice() const
 {
-    return m_externalReloadNotice;
+    return m_editing.externalReloadNotice();
 }
 
 void NoteStore::setExternalReloadNotice(std::optional<QString> notice)
 {
-    publish(m_externalReloadNotice, std::move(notice), &NoteStore::externalReloadNoticeChanged);
+    m_editing.setExternalReloadNotice(std::move(notice));
 }
 
 const std::optional<MergeConflict>& NoteStore::mergeConflict() const
 {
-    return m_mergeConflict;
+    return m_editing.mergeConflict();
+}
+
+const std::optional<QString>& NoteStore::fileErrorNotice() const
+{
+    return m_editing.fileErrorNotice();
+}
+
+void NoteStore::setFileErrorNotice(std::optional<QString> notice)
+{
+    m_editing.setFileErrorNotice(std::move(notice));
+}
+
+bool NoteStore::isReadOnly() const
+{
+    return m_editing.isReadOnly();
+}
+
+// ---- The open note
+
+NoteEditingSession::Environment NoteStore::editingEnvironment()
+{
+    NoteEditingSession::Environment environment;
+    environment.selectedURL = [this] { return m_selectedURL; };
+    environment.conflictMode = [this] {
+        return m_prefs ? m_prefs->conflictResolutionMode() : ConflictResolutionMode::alwaysAsk;
+    };
+    environment.saveRecipients = [this] {
+        return SaveRecipients{isRevisionHistoryEnabled() ? &m_revisionStore : nullptr, &m_historyStore,
+                              m_vaultURL.toLocalFile(),
+                              m_prefs ? m_prefs->fileTrees() : QList<FileTreeConfig>()};
+    };
+    return environment;
+}
+
+void NoteStore::forwardEditingSignals()
+{
+    connect(&m_editing, &NoteEditingSession::editingContentChanged, this, &NoteStore::editingContentChanged);
+    connect(&m_editing, &NoteEditingSession::mergeConflictChanged, this, &NoteStore::mergeConflictChanged);
+    connect(&m_editing, &NoteEditingSession::externalReloadNoticeChanged, this,
+            &NoteStore::externalReloadNoticeChanged);
+    connect(&m_editing, &NoteEditingSession::fileErrorNoticeChanged, this, &NoteStore::fileErrorNoticeChanged);
+    connect(&m_editing, &NoteEditingSession::isReadOnlyChanged, this, &NoteStore::isReadOnlyChanged);
+}
+
+void NoteStore::syncFromDisk(const QUrl& url)
+{
+    m_editing.load(url);
+}
+
+void NoteStore::reloadCurrentFileIfChanged()
+{
+    m_editing.reloadCurrentFileIfChanged();
+}
+
+void NoteStore::updateContent(const QString& text)
+{
+    if (m_editing.updateContent(text) && m_selectedURL)
+        m_previewCache.remove(*m_selectedURL);
+}
+
+FlushResult NoteStore::flushSave()
+{
+    return m_editing.flushSave();
+}
+
+void NoteStore::cancelPendingSave()
+{
+    m_editing.cancelPendingSave();
+}
+
+void NoteStore::reloadActiveDocument()
+{
+    if (const std::shared_ptr<SharedDocument> document = m_editing.activeDocument())
+        m_editing.load(document->url());
+}
+
+void NoteStore::resolveConflict(bool keepOurs)
+{
+    m_editing.resolveConflict(keepOurs);
 }
 
 bool NoteStore::selectHeadingOnNextLoad() const

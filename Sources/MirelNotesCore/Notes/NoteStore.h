@@ -1,10 +1,12 @@
 #pragma once
 
 #include "FileNode.h"
+#include "NoteEditingSession.h"
 #include "TreeSections.h"
 #include "UndoHandle.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
+#include "MirelNotesCore/History/RevisionStore.h"
 #include "MirelNotesCore/History/ThreeWayMerge.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -30,8 +32,9 @@ class UserDefaults;
 // equal value; a subscriber reads the property, then connects.
 //
 // The store owns its state and wires helpers that each keep one concern: the
-// folder scan (DirectoryScanner), the tree sections (TreeSections) and the
-// shared documents (DocumentRegistry).
+// folder scan (DirectoryScanner), the tree sections (TreeSections), the shared
+// documents (DocumentRegistry) and the open note with its saving and watching
+// (NoteEditingSession).
 class NoteStore : public QObject {
     Q_OBJECT
 
@@ -59,6 +62,7 @@ public:
     QUrl vaultURL() const;
     int activeGroup() const;
     NoteHistoryStore& historyStore();
+    RevisionStore& revisionStore();
     const QHash<QString, QUrl>& imageIndex() const;
 
     // Published state.
@@ -87,6 +91,30 @@ public:
     const std::optional<QString>& externalReloadNotice() const;
     void setExternalReloadNotice(std::optional<QString> notice);
     const std::optional<MergeConflict>& mergeConflict() const;
+    // A failed save or an unreadable open note, naming the file and the reason;
+    // shown by the editor pane beside the external-change notice.
+    const std::optional<QString>& fileErrorNotice() const;
+    void setFileErrorNotice(std::optional<QString> notice);
+    // The open note's file exists but cannot be read as UTF-8 text: it is shown
+    // empty, edits are ignored and it is never saved.
+    bool isReadOnly() const;
+
+    // The editor's entry for every change of the open note's text: shared with
+    // the note's other editors and saved 0.5 s after the last change. Ignored
+    // while a conflict is pending or the note is read-only.
+    void updateContent(const QString& text);
+    // Writes the pending save now, after any save in flight. Every operation
+    // that switches away from, closes, renames, moves or deletes the open note
+    // calls it first and stops unless the result is `clean`.
+    FlushResult flushSave();
+    // Drops the pending save and waits for writes in flight, for a caller that
+    // is about to write the open note's file itself (a restore).
+    void cancelPendingSave();
+    // Reads the open note's file again as a fresh load (after such a write).
+    void reloadActiveDocument();
+    // Ends a pending conflict with the local text (saved 0.5 s later) or the
+    // other program's.
+    void resolveConflict(bool keepOurs);
 
     // Hand-offs to the editor pane, which reads and then clears both.
     bool selectHeadingOnNextLoad() const;
@@ -127,6 +155,8 @@ signals:
     void isDiffScanActiveChanged(bool active);
     void externalReloadNoticeChanged(const std::optional<QString>& notice);
     void mergeConflictChanged(const std::optional<MergeConflict>& conflict);
+    void fileErrorNoticeChanged(const std::optional<QString>& notice);
+    void isReadOnlyChanged(bool readOnly);
     void activeGroupChanged(int group);
 
 private:
@@ -158,12 +188,18 @@ private:
     void rebuildGroupPrefixCache();
     bool isRevisionHistoryEnabled() const;
 
+    // The open note: makes the URL the open note (the selected tab's), and the
+    // check of its file for changes by other programs.
+    void syncFromDisk(const QUrl& url);
+    void reloadCurrentFileIfChanged();
+    NoteEditingSession::Environment editingEnvironment();
+    void forwardEditingSignals();
+
     // Published.
     QList<FileNode> m_tree;
     QSet<QUrl> m_expandedFolders;
     QList<QUrl> m_openTabs;
     std::optional<QUrl> m_selectedURL;
-    QString m_editingContent;
     bool m_showPreviews = false;
     bool m_showDates = false;
     QList<FileNode> m_searchResults;
@@ -175,8 +211,6 @@ private:
     QSet<QUrl> m_autoTrackedURLs;
     QHash<QUrl, int> m_previewDiffCounts;
     bool m_isDiffScanActive = false;
-    std::optional<QString> m_externalReloadNotice;
-    std::optional<MergeConflict> m_mergeConflict;
 
     // Tab groups: exactly one entry per group.
     std::array<QList<QUrl>, groupCount> m_groupTabs;
@@ -193,6 +227,11 @@ private:
     NoteHistoryStore m_historyStore;
     QHash<QUrl, std::shared_ptr<UndoHandle>> m_undoManagers;
     QHash<QString, QUrl> m_imageIndex;
+    QHash<QUrl, QString> m_previewCache;
     QUrl m_vaultURL;
     UserDefaults& m_defaults;
+    RevisionStore m_revisionStore;
+    // After both history stores: its queued saves, run as it goes, still hand
+    // their texts to them.
+    NoteEditingSession m_editing;
 };

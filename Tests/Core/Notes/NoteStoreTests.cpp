@@ -3,6 +3,7 @@
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "NotesTestSupport.h"
+#include "SaveTestSupport.h"
 #include "TempVault.h"
 
 #include <QSignalSpy>
@@ -22,6 +23,16 @@ public:
     {
         return store.m_groupTabs.size() == 20 && store.m_groupSelectedURLs.size() == 20;
     }
+    // Selects the note and loads it, as the tab operations do.
+    static void open(NoteStore& store, const QUrl& url)
+    {
+        store.m_selectedURL = url;
+        store.syncFromDisk(url);
+    }
+    static void checkOpenFile(NoteStore& store) { store.reloadCurrentFileIfChanged(); }
+    static QHash<QUrl, QString>& previewCache(NoteStore& store) { return store.m_previewCache; }
+    static std::chrono::milliseconds saveDelay(const NoteStore& store) { return store.m_editing.saveDelay(); }
+    static SaveRecipients saveRecipients(NoteStore& store) { return store.editingEnvironment().saveRecipients(); }
 };
 
 namespace {
@@ -327,6 +338,83 @@ TEST_F(NoteStoreTest, ReorderInARootFolderStoresTheItemAlone)
     const auto orphan = make(0, false);
     orphan->reorderItem(vault.url(QStringLiteral("b.md")), std::nullopt, vault.url(QString()));
     EXPECT_EQ(prefs->manualOrders().value(vault.root()), QStringList({"a.md"}));
+}
+
+// ---- The open note
+
+TEST_F(NoteStoreTest, EditsOfTheOpenNoteAreSharedAnnouncedAndSaved)
+{
+    vault.file(QStringLiteral("Plan.md"));
+    const QUrl note = vault.url(QStringLiteral("Plan.md"));
+    useTrees();
+    const auto store = make();
+    NoteStoreTestAccess::open(*store, note);
+    NoteStoreTestAccess::previewCache(*store).insert(note, QStringLiteral("old preview"));
+    QSignalSpy content(store.get(), &NoteStore::editingContentChanged);
+
+    store->updateContent(QStringLiteral("typed"));
+    EXPECT_EQ(content.size(), 1);
+    EXPECT_EQ(store->editingContent(), QStringLiteral("typed"));
+    EXPECT_EQ(DocumentRegistry::shared().document(note)->text(), QStringLiteral("typed"));
+    EXPECT_FALSE(NoteStoreTestAccess::previewCache(*store).contains(note));
+    EXPECT_EQ(NoteStoreTestAccess::saveDelay(*store), std::chrono::milliseconds(500));
+    EXPECT_EQ(store->flushSave(), FlushResult::clean);
+    EXPECT_EQ(SaveTest::readBytes(note.toLocalFile()), "typed");
+}
+
+// The conflict-resolution mode comes from the preferences, and is "always ask"
+// once they are gone; the store announces what its open note reports.
+TEST_F(NoteStoreTest, AConflictFollowsThePreferencesMode)
+{
+    vault.file(QStringLiteral("Plan.md"));
+    const QUrl note = vault.url(QStringLiteral("Plan.md"));
+    prefs->setConflictResolutionMode(ConflictResolutionMode::notify);
+    for (const bool withPrefs : {true, false}) {
+        const auto store = make(0, withPrefs);
+        QSignalSpy notices(store.get(), &NoteStore::externalReloadNoticeChanged);
+        QSignalSpy conflicts(store.get(), &NoteStore::mergeConflictChanged);
+        SaveTest::writeAsOtherProgram(note.toLocalFile(), "base\n");
+        NoteStoreTestAccess::open(*store, note);
+        store->updateContent(QStringLiteral("ours\n"));
+        SaveTest::writeAsOtherProgram(note.toLocalFile(), "theirs\n");
+        NoteStoreTestAccess::checkOpenFile(*store);
+        EXPECT_EQ(notices.size(), withPrefs ? 1 : 0);
+        EXPECT_EQ(store->mergeConflict().has_value(), !withPrefs);
+        EXPECT_EQ(conflicts.size(), withPrefs ? 1 : 2); // the load clears, the check publishes
+        store->resolveConflict(false);
+        EXPECT_EQ(store->editingContent(), withPrefs ? QStringLiteral("ours\n") : QStringLiteral("theirs\n"));
+    }
+}
+
+TEST_F(NoteStoreTest, SavesFeedTheStoresOwnHistories)
+{
+    useTrees();
+    const auto store = make();
+    const std::shared_ptr<UserDefaults> suite = UserDefaults::suite(AppPreferences::defaultSuiteName()).defaults;
+    for (const bool on : {true, false}) {
+        suite->set(QStringLiteral("revisionHistoryEnabled"), on);
+        const SaveRecipients recipients = NoteStoreTestAccess::saveRecipients(*store);
+        EXPECT_EQ(recipients.revisionStore, on ? &store->revisionStore() : nullptr);
+        EXPECT_EQ(recipients.historyStore, &store->historyStore());
+        EXPECT_EQ(recipients.workspaceRoot, vault.root());
+        EXPECT_EQ(recipients.fileTrees, prefs->fileTrees());
+    }
+}
+
+TEST_F(NoteStoreTest, AnUnreadableNoteIsAnnouncedAsReadOnly)
+{
+    const QString path = vault.path(QStringLiteral("Latin.md"));
+    SaveTest::writeAsOtherProgram(path, "caf\xe9\n");
+    const auto store = make();
+    QSignalSpy readOnly(store.get(), &NoteStore::isReadOnlyChanged);
+    QSignalSpy notice(store.get(), &NoteStore::fileErrorNoticeChanged);
+    NoteStoreTestAccess::open(*store, QUrl::fromLocalFile(path));
+    EXPECT_TRUE(store->isReadOnly());
+    EXPECT_EQ(readOnly.size(), 1);
+    EXPECT_EQ(notice.size(), 1);
+    EXPECT_TRUE(store->fileErrorNotice()->contains(QStringLiteral("Latin.md")));
+    store->updateContent(QStringLiteral("typed"));
+    EXPECT_EQ(store->editingContent(), QString());
 }
 
 } // namespace

@@ -1,0 +1,25 @@
+#include "ExternalChangeCheck.h"
+
+#include "MirelNotesCore/History/ThreeWayMerge.h"
+
+namespace ExternalChangeCheck {
+
+// A pending conflict comes first: while the user decides, nothing is merged
+// into the editor and nothing is saved, so a second outside change can only
+// replace the version the user is offered.
+Decision decide(const Input& input)
+{
+    using Action = Decision::Action;
+    if (input.conflictPending)
+        return {Action::refreshTheirs, {}};
+    if (input.diskText == input.editingContent || input.ownTexts.contains(input.diskText))
+        return {Action::adopt, {}};
+    if (input.editingContent == input.diskContent)
+        return {Action::reload, {}};
+    const MergeResult result = ThreeWayMerge::merge(input.diskContent, input.editingContent, input.diskText);
+    if (!result.isClean())
+        return {Action::conflicted, {}};
+    return {Action::merged, result.text()};
+}
+
+} // namespace ExternalChangeCheck

@@ -1,0 +1,496 @@
+#include "NoteEditingSession.h"
+
+#include "DocumentRegistry.h"
+#include "ExternalChangeCheck.h"
+
+#include "MirelNotesCore/Settings/AppLogger.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QString fileIOCategory = QStringLiteral("fileIO");
+const QString savesCategory = QStringLiteral("saves");
+const QString conflictCategory = QStringLiteral("conflict");
+
+const QString mergedNotice = QStringLiteral("Merged external changes");
+const QString keptNotice = QStringLiteral("Conflict — kept your version");
+
+// A flush that keeps meeting outside changes gives up after this many writes,
+// leaving the text unsaved rather than racing the other writer for ever.
+constexpr int flushAttempts = 3;
+
+void log(const QString& message, const QString& category, LogEntry::Level level = LogEntry::Level::info)
+{
+    AppLogger::log(message, category, level, std::nullopt, std::nullopt);
+}
+
+QString flag(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString nameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+NoteEditingSession::NoteEditingSession(Environment environment, std::chrono::milliseconds saveDelay,
+                                       QObject* parent)
+    : QObject(parent)
+    , m_environment(std::move(environment))
+{
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(saveDelay);
+    connect(&m_saveTimer, &QTimer::timeout, this, [this] { postSave(NoteSaveRequest::Kind::debounced); });
+    connect(&m_saveQueue, &NoteSaveQueue::finished, this, &NoteEditingSession::saveFinished);
+    connect(&m_fileWatcher, &DirectoryWatcher::changed, this, &NoteEditingSession::reloadCurrentFileIfChanged);
+}
+
+void NoteEditingSession::setEditingContent(QString content)
+{
+    publish(m_editingContent, std::move(content), &NoteEditingSession::editingContentChanged);
+}
+
+void NoteEditingSession::setExternalReloadNotice(std::optional<QString> notice)
+{
+    publish(m_externalReloadNotice, std::move(notice), &NoteEditingSession::externalReloadNoticeChanged);
+}
+
+void NoteEditingSession::setFileErrorNotice(std::optional<QString> notice)
+{
+    publish(m_fileErrorNotice, std::move(notice), &NoteEditingSession::fileErrorNoticeChanged);
+}
+
+void NoteEditingSession::setReadOnly(bool readOnly)
+{
+    publish(m_isReadOnly, readOnly, &NoteEditingSession::isReadOnlyChanged);
+}
+
+// ---- The open note and its shared document
+
+bool NoteEditingSession::hasUnsavedChanges() const
+{
+    return hasPendingSave() || std::any_of(m_savesInFlight.cbegin(), m_savesInFlight.cend(), [this](const SaveInFlight& save) {
+               return save.generation == m_generation;
+           });
+}
+
+void NoteEditingSession::load(const QUrl& url)
+{
+    if (hasPendingSave())
+        postSave(NoteSaveRequest::Kind::debounced);
+    stopPendingSave();
+    ++m_generation;
+    m_lastSavedText.reset();
+    detachDocument();
+    publish(m_mergeConflict, std::optional<MergeConflict>(), &NoteEditingSession::mergeConflictChanged);
+
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    const NoteFileReadResult read =
+        path.isEmpty() ? NoteFileReadResult{NoteFileText{}, std::nullopt, {}} : NoteFileCodec::read(path);
+    const bool usable = read.note || read.failure == NoteFileFailure::missing;
+    const NoteFileText note = read.note.value_or(NoteFileText{});
+    adoptLoadedText(note);
+    m_diskModDate = path.isEmpty() ? std::nullopt : NoteSaveJob::fileModDate(path);
+    // An unreadable file leaves a shared buffer's text as it is: it may be the
+    // only copy of what a sticky note holds.
+    attachDocument(url, note.text, usable);
+    if (!path.isEmpty())
+        watchActiveDocument();
+
+    if (!usable) {
+        openReadOnly(url.fileName(), read);
+        return;
+    }
+    setReadOnly(false);
+    if (m_fileErrorNotice)
+        setFileErrorNotice(std::nullopt);
+    log(QStringLiteral("Loaded: %1 (%2B)").arg(url.fileName()).arg(note.text.toUtf8().size()), fileIOCategory);
+}
+
+void NoteEditingSession::adoptLoadedText(const NoteFileText& note)
+{
+    setEditingContent(note.text);
+    m_diskContent = note.text;
+    m_diskFormat = note.format;
+}
+
+void NoteEditingSession::openReadOnly(const QString& name, const NoteFileReadResult& result)
+{
+    const QString reason = NoteFileCodec::failureDescription(result);
+    log(QStringLiteral("Load failed: %1 — %2").arg(name, reason), fileIOCategory, LogEntry::Level::error);
+    setReadOnly(true);
+    setFileErrorNotice(QStringLiteral("Cannot open %1 — %2. It stays read-only.").arg(name, reason));
+}
+
+void NoteEditingSession::close()
+{
+    stopPendingSave();
+    ++m_generation;
+    m_lastSavedText.reset();
+    detachDocument();
+    stopWatching();
+}
+
+void NoteEditingSession::detachDocument()
+{
+    disconnect(m_documentSub);
+    if (m_activeDocument)
+        m_activeDocument->setManaged(false);
+    m_activeDocument.reset();
+}
+
+// The connection is direct, so the store's own writes (made with
+// m_isSyncingDocument set) are recognised and never come back later as a
+// stale text over newer keystrokes.
+void NoteEditingSession::attachDocument(const QUrl& url, const QString& text, bool assignText)
+{
+    m_activeDocument = DocumentRegistry::shared().document(url);
+    if (!m_activeDocument) {
+        m_activeDocument = std::make_shared<SharedDocument>(url, text);
+        DocumentRegistry::shared().registerDocument(m_activeDocument);
+    } else if (assignText) {
+        setDocumentText(text); // the disk text replaces whatever the buffer held
+    }
+    m_activeDocument->setManaged(true);
+    m_documentSub = connect(m_activeDocument.get(), &SharedDocument::textChanged, this,
+                            &NoteEditingSession::documentTextChanged, Qt::DirectConnection);
+}
+
+void NoteEditingSession::setDocumentText(const QString& text)
+{
+    if (!m_activeDocument)
+        return;
+    m_isSyncingDocument = true;
+    m_activeDocument->setText(text);
+    m_isSyncingDocument = false;
+}
+
+// Another holder (a sticky note) changed the text. During a conflict the text
+// becomes the local side of it, and is saved only once the user has decided.
+void NoteEditingSession::documentTextChanged(const QString& text)
+{
+    if (m_isSyncingDocument || m_isReadOnly)
+        return;
+    setEditingContent(text);
+    if (m_mergeConflict) {
+        MergeConflict conflict = *m_mergeConflict;
+        conflict.ours = text;
+        publish(m_mergeConflict, std::optional(conflict), &NoteEditingSession::mergeConflictChanged);
+        return;
+    }
+    if (text != m_diskContent)
+        scheduleSave();
+    else
+        stopPendingSave();
+}
+
+bool NoteEditingSession::updateContent(const QString& text)
+{
+    if (m_mergeConflict || m_isReadOnly)
+        return false;
+    setEditingContent(text);
+    setDocumentText(text);
+    if (text != m_diskContent)
+        scheduleSave();
+    else
+        stopPendingSave(); // typed back to what the file holds: nothing to write
+    return true;
+}
+
+// ---- Saving
+
+void NoteEditingSession::scheduleSave()
+{
+    m_saveTimer.stop();
+    if (!m_environment.selectedURL() || m_mergeConflict || m_isReadOnly)
+        return;
+    m_saveTimer.start();
+}
+
+void NoteEditingSession::stopPendingSave()
+{
+    m_saveTimer.stop();
+    m_retryNeeded = false;
+}
+
+// The open document's file, whatever tab is selected: a sticky note's edit made
+// while a plug-in page is selected still belongs to this file.
+std::optional<QString> NoteEditingSession::saveTargetPath() const
+{
+    if (!m_activeDocument || !m_activeDocument->url().isLocalFile())
+        return std::nullopt;
+    return m_activeDocument->url().toLocalFile();
+}
+
+QStringList NoteEditingSession::ownTexts() const
+{
+    QStringList texts;
+    if (m_lastSavedText)
+        texts.append(*m_lastSavedText);
+    for (const SaveInFlight& save : m_savesInFlight) {
+        if (save.generation == m_generation)
+            texts.append(save.text);
+    }
+    return texts;
+}
+
+bool NoteEditingSession::postSave(NoteSaveRequest::Kind kind)
+{
+    const std::optional<QString> path = saveTargetPath();
+    if (!path || !m_environment.selectedURL() || m_mergeConflict || m_isReadOnly)
+        return false;
+    NoteSaveRequest request;
+    request.path = *path;
+    request.text = m_editingContent;
+    request.format = m_diskFormat;
+    request.knownTexts = QStringList{m_diskContent} + ownTexts();
+    request.generation = m_generation;
+    request.kind = kind;
+    if (kind == NoteSaveRequest::Kind::debounced)
+        request.recipients = m_environment.saveRecipients();
+    m_savesInFlight.append({m_generation, request.text});
+    m_saveQueue.post(std::move(request));
+    return true;
+}
+
+FlushResult NoteEditingSession::flushSave()
+{
+    m_saveQueue.finishPending();
+    for (int attempt = 0; attempt < flushAttempts; ++attempt) {
+        if (m_mergeConflict)
+            return FlushResult::conflictPending;
+        if (!hasPendingSave())
+            return FlushResult::clean;
+        m_saveTimer.stop();
+        if (!postSave(NoteSaveRequest::Kind::immediate)) {
+            m_retryNeeded = false; // nothing here can be written: no tab, or no file
+            return FlushResult::clean;
+        }
+        m_saveQueue.finishPending();
+        if (m_retryNeeded && !m_saveTimer.isActive())
+            return FlushResult::failed;
+    }
+    if (m_mergeConflict)
+        return FlushResult::conflictPending;
+    return hasPendingSave() ? FlushResult::failed : FlushResult::clean;
+}
+
+void NoteEditingSession::cancelPendingSave()
+{
+    stopPendingSave();
+    m_saveQueue.finishPending();
+}
+
+void NoteEditingSession::saveFinished(const NoteSaveRequest& request, const NoteSaveOutcome& outcome)
+{
+    for (qsizetype i = 0; i < m_savesInFlight.size(); ++i) {
+        if (m_savesInFlight[i].generation == request.generation && m_savesInFlight[i].text == request.text) {
+            m_savesInFlight.removeAt(i);
+            break;
+        }
+    }
+    if (outcome.status == NoteSaveOutcome::Status::written)
+        saveWritten(request, outcome);
+    else
+        saveNotWritten(request, outcome);
+}
+
+// The written text becomes the disk state only while its note is still the
+// open one; a note opened since has its own.
+void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome)
+{
+    if (request.generation != m_generation)
+        return;
+    m_diskContent = request.text;
+    m_diskModDate = outcome.modDate;
+    m_lastSavedText = request.text;
+    m_retryNeeded = false;
+    if (m_fileErrorNotice && !m_isReadOnly)
+        setFileErrorNotice(std::nullopt);
+    watchActiveDocument();
+}
+
+void NoteEditingSession::saveNotWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome)
+{
+    const QString name = nameOf(request.path);
+    if (outcome.status == NoteSaveOutcome::Status::changedOnDisk) {
+        log(QStringLiteral("Save held back: %1 changed on disk").arg(name), savesCategory);
+        if (request.generation != m_generation)
+            return;
+        m_retryNeeded = true;
+        checkFile(true);
+        // Merged or kept, the local text still has to reach the file.
+        if (!m_mergeConflict && m_editingContent != m_diskContent && !m_saveTimer.isActive())
+            scheduleSave();
+        return;
+    }
+    // Reported even for a note no longer open: its text was not written.
+    log(QStringLiteral("Save failed: %1 — %2").arg(name, outcome.reason), savesCategory, LogEntry::Level::error);
+    setFileErrorNotice(QStringLiteral("Could not save %1 — %2").arg(name, outcome.reason));
+    if (request.generation == m_generation)
+        m_retryNeeded = true;
+}
+
+// ---- The open file's watch and the external-change check
+
+void NoteEditingSession::watchActiveDocument()
+{
+    const std::optional<QString> path = saveTargetPath();
+    if (!path) {
+        stopWatching();
+        return;
+    }
+    // The watch is on the folder for the file's name, so it outlives the
+    // replacement of the file by an atomic save; restarting it would drop the
+    // events it is gathering.
+    if (*path == m_watchedPath && m_fileWatcher.isWatching())
+        return;
+    const QFileInfo info(*path);
+    m_watchedPath = *path;
+    if (!m_fileWatcher.startSingleFolder(info.absolutePath(), {info.fileName()}))
+        m_watchedPath.clear();
+}
+
+void NoteEditingSession::stopWatching()
+{
+    m_fileWatcher.stop();
+    m_watchedPath.clear();
+}
+
+void NoteEditingSession::reloadCurrentFileIfChanged()
+{
+    checkFile(false);
+}
+
+// Dates carry whole milliseconds and may go backwards (a copy that keeps its
+// date), so any other date counts as a change; the content decides the rest.
+// A save that stood back for an outside change asks even when the date did not
+// move within a millisecond.
+void NoteEditingSession::checkFile(bool evenWithSameDate)
+{
+    const std::optional<QString> path = saveTargetPath();
+    if (!m_environment.selectedURL() || !path)
+        return;
+    const std::optional<QDateTime> current = NoteSaveJob::fileModDate(*path);
+    if (!current || (!evenWithSameDate && current == m_diskModDate))
+        return;
+    const NoteFileReadResult read = NoteFileCodec::read(*path);
+    if (!read.note)
+        return; // unreadable for now: nothing changes until the next event
+    m_diskModDate = current;
+    applyCheck(*read.note, nameOf(*path));
+}
+
+void NoteEditingSession::applyCheck(const NoteFileText& disk, const QString& name)
+{
+    using Action = ExternalChangeCheck::Decision::Action;
+    const ExternalChangeCheck::Decision decision = ExternalChangeCheck::decide(
+        {disk.text, m_editingContent, m_diskContent, ownTexts(), m_mergeConflict.has_value()});
+    if (decision.action == Action::adopt) {
+        takeDiskText(disk);
+        if (m_editingContent == m_diskContent)
+            stopPendingSave();
+        if (m_isReadOnly && m_editingContent == m_diskContent)
+            setReadOnly(false);
+        return;
+    }
+    const bool hasLocalEdits = m_editingContent != m_diskContent;
+    log(QStringLiteral("External change: %1 hasLocalEdits=%2").arg(name, flag(hasLocalEdits)), fileIOCategory);
+    switch (decision.action) {
+    case Action::adopt:
+        break;
+    case Action::refreshTheirs:
+        refreshTheirs(disk);
+        break;
+    case Action::reload:
+        reloadSilently(disk, name);
+        break;
+    case Action::merged:
+        mergeCleanly(disk, decision.mergedText, name);
+        break;
+    case Action::conflicted:
+        handleConflict(disk, name);
+        break;
+    }
+}
+
+void NoteEditingSession::takeDiskText(const NoteFileText& disk)
+{
+    m_diskContent = disk.text;
+    m_diskFormat = disk.format;
+}
+
+void NoteEditingSession::reloadSilently(const NoteFileText& disk, const QString& name)
+{
+    takeDiskText(disk);
+    setEditingContent(disk.text);
+    setDocumentText(disk.text);
+    stopPendingSave();
+    setReadOnly(false);
+    log(QStringLiteral("Silent reload: ") + name, fileIOCategory);
+}
+
+void NoteEditingSession::mergeCleanly(const NoteFileText& disk, const QString& merged, const QString& name)
+{
+    takeDiskText(disk);
+    setEditingContent(merged);
+    setDocumentText(merged);
+    scheduleSave();
+    log(QStringLiteral("Auto-merge clean: ") + name, conflictCategory);
+    if (m_environment.conflictMode() != ConflictResolutionMode::silent)
+        setExternalReloadNotice(mergedNotice);
+}
+
+void NoteEditingSession::handleConflict(const NoteFileText& disk, const QString& name)
+{
+    const QString base = m_diskContent;
+    takeDiskText(disk);
+    const ConflictResolutionMode mode = m_environment.conflictMode();
+    log(QStringLiteral("Merge conflict: %1 mode=%2").arg(name, rawValue(mode)), conflictCategory,
+        LogEntry::Level::warning);
+    if (mode != ConflictResolutionMode::alwaysAsk) {
+        if (mode == ConflictResolutionMode::notify)
+            setExternalReloadNotice(keptNotice);
+        if (!m_saveTimer.isActive())
+            scheduleSave(); // the local text wins, and must reach the file
+        return;
+    }
+    stopPendingSave();
+    stopWatching();
+    publish(m_mergeConflict, std::optional(MergeConflict{base, m_editingContent, disk.text}),
+            &NoteEditingSession::mergeConflictChanged);
+}
+
+// Base and ours stay: the user still chooses between the local text and the
+// newest outside version, and nothing is written meanwhile.
+void NoteEditingSession::refreshTheirs(const NoteFileText& disk)
+{
+    takeDiskText(disk);
+    MergeConflict conflict = *m_mergeConflict;
+    conflict.theirs = disk.text;
+    publish(m_mergeConflict, std::optional(conflict), &NoteEditingSession::mergeConflictChanged);
+}
+
+void NoteEditingSession::resolveConflict(bool keepOurs)
+{
+    if (!m_mergeConflict)
+        return;
+    const QString theirs = m_mergeConflict->theirs;
+    publish(m_mergeConflict, std::optional<MergeConflict>(), &NoteEditingSession::mergeConflictChanged);
+    log(QStringLiteral("Conflict resolved keepOurs=") + flag(keepOurs), conflictCategory);
+    if (m_environment.selectedURL())
+        watchActiveDocument();
+    if (keepOurs) {
+        scheduleSave();
+        return;
+    }
+    m_diskContent = theirs;
+    setEditingContent(theirs);
+    setDocumentText(theirs);
+}

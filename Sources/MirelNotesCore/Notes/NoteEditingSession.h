@@ -1,0 +1,180 @@
+#pragma once
+
+#include "NoteFileCodec.h"
+#include "NoteSaveQueue.h"
+#include "SharedDocument.h"
+
+#include "MirelNotesCore/History/ThreeWayMerge.h"
+#include "MirelNotesCore/Platform/DirectoryWatcher.h"
+#include "MirelNotesCore/Settings/PreferenceEnums.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// What an operation that must not lose the open note's text learns from
+// NoteEditingSession::flushSave().
+enum class FlushResult {
+    clean,           // nothing unsaved remains (written now, or nothing was pending)
+    failed,          // the text could not be written; it stays in the editor, unsaved
+    conflictPending, // an outside change waits for the user; the local text is unsaved
+};
+
+// The open note of the note store: its text as edited, its shared document, the
+// debounced save and the watch on its file with the handling of changes that
+// other programs make. Lives on the GUI thread.
+//
+// Saves go to the open document's file (never to the selected tab's address,
+// which may be a plug-in page) through the one serial save queue. A save never
+// writes over a text it has not seen: when the file holds something that is
+// neither the store's base nor one of its own saves, the save stands back and
+// the external-change check merges by the user's conflict-resolution mode.
+// A failed save or read leaves the text in the editor, unsaved, and says so
+// through `fileErrorNotice`; a file that exists but cannot be read as UTF-8
+// opens read-only and is never written.
+//
+// Published properties emit their `…Changed` signal on every assignment, also of
+// an equal value.
+class NoteEditingSession : public QObject {
+    Q_OBJECT
+
+public:
+    // What the session asks of its owner, each time it needs it.
+    struct Environment {
+        std::function<std::optional<QUrl>()> selectedURL;
+        std::function<ConflictResolutionMode()> conflictMode;
+        std::function<SaveRecipients()> saveRecipients;
+    };
+
+    static constexpr std::chrono::milliseconds defaultSaveDelay{500};
+    // Gathers the events of one write of the open file (an atomic save is a
+    // create and a rename) into one check.
+    static constexpr std::chrono::milliseconds fileWatchDelay{50};
+
+    explicit NoteEditingSession(Environment environment, std::chrono::milliseconds saveDelay = defaultSaveDelay,
+                                QObject* parent = nullptr);
+
+    // Published state.
+    const QString& editingContent() const { return m_editingContent; }
+    void setEditingContent(QString content);
+    const std::optional<MergeConflict>& mergeConflict() const { return m_mergeConflict; }
+    const std::optional<QString>& externalReloadNotice() const { return m_externalReloadNotice; }
+    void setExternalReloadNotice(std::optional<QString> notice);
+    // A failed save or an unreadable note, naming the file and the reason. Set
+    // back to nothing by the next successful save or load, or by the view.
+    const std::optional<QString>& fileErrorNotice() const { return m_fileErrorNotice; }
+    void setFileErrorNotice(std::optional<QString> notice);
+    // The open note's file exists but could not be read: nothing is saved and
+    // edits are ignored until a later read succeeds.
+    bool isReadOnly() const { return m_isReadOnly; }
+
+    std::shared_ptr<SharedDocument> activeDocument() const { return m_activeDocument; }
+    const QString& diskContent() const { return m_diskContent; }
+    const std::optional<QDateTime>& diskModDate() const { return m_diskModDate; }
+    // The open note's text is not yet known to be on disk: a save waits for its
+    // delay, for a retry after a failure, or is being written.
+    bool hasUnsavedChanges() const;
+    std::chrono::milliseconds saveDelay() const { return m_saveTimer.intervalAsDuration(); }
+
+    // Makes the URL the open note: reads it, adopts or creates its shared
+    // document and watches the file. A save still waiting for the previous note
+    // is posted first, not dropped.
+    void load(const QUrl& url);
+    // Forgets the open note: no document, no watch, no pending save. Flush first.
+    void close();
+    // The editor's entry for every change of the text. False when ignored: while
+    // a conflict is pending or the note is read-only.
+    bool updateContent(const QString& text);
+    // Writes a pending or failed save now, after every save already queued.
+    FlushResult flushSave();
+    // Drops the pending save and waits for the saves in flight, so that none
+    // lands after a caller that writes the file itself.
+    void cancelPendingSave();
+    // The check of the open file, run on its watch events and by vault rescans.
+    void reloadCurrentFileIfChanged();
+    void resolveConflict(bool keepOurs);
+    // Watches the open document's file under its current URL (after a save, a
+    // resolution or a rename); nothing for a document that is not a file.
+    void watchActiveDocument();
+
+signals:
+    void editingContentChanged(const QString& content);
+    void mergeConflictChanged(const std::optional<MergeConflict>& conflict);
+    void externalReloadNoticeChanged(const std::optional<QString>& notice);
+    void fileErrorNoticeChanged(const std::optional<QString>& notice);
+    void isReadOnlyChanged(bool readOnly);
+
+private:
+    struct SaveInFlight {
+        quint64 generation = 0;
+        QString text;
+    };
+
+    template <typename T, typename Signal>
+    void publish(T& field, T value, Signal signal)
+    {
+        field = std::move(value);
+        emit(this->*signal)(field);
+    }
+
+    void detachDocument();
+    void attachDocument(const QUrl& url, const QString& text, bool assignText);
+    void setDocumentText(const QString& text);
+    void documentTextChanged(const QString& text);
+    void adoptLoadedText(const NoteFileText& note);
+    void openReadOnly(const QString& name, const NoteFileReadResult& result);
+    void setReadOnly(bool readOnly);
+
+    void scheduleSave();
+    bool hasPendingSave() const { return m_saveTimer.isActive() || m_retryNeeded; }
+    void stopPendingSave();
+    bool postSave(NoteSaveRequest::Kind kind);
+    std::optional<QString> saveTargetPath() const;
+    QStringList ownTexts() const;
+    void saveFinished(const NoteSaveRequest& request, const NoteSaveOutcome& outcome);
+    void saveWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome);
+    void saveNotWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome);
+
+    void checkFile(bool evenWithSameDate);
+    void applyCheck(const NoteFileText& disk, const QString& name);
+    void takeDiskText(const NoteFileText& disk);
+    void reloadSilently(const NoteFileText& disk, const QString& name);
+    void mergeCleanly(const NoteFileText& disk, const QString& merged, const QString& name);
+    void handleConflict(const NoteFileText& disk, const QString& name);
+    void refreshTheirs(const NoteFileText& disk);
+    void stopWatching();
+
+    const Environment m_environment;
+    NoteSaveQueue m_saveQueue;
+    QTimer m_saveTimer;
+    DirectoryWatcher m_fileWatcher{fileWatchDelay};
+    QString m_watchedPath;
+
+    // Published.
+    QString m_editingContent;
+    std::optional<MergeConflict> m_mergeConflict;
+    std::optional<QString> m_externalReloadNotice;
+    std::optional<QString> m_fileErrorNotice;
+    bool m_isReadOnly = false;
+
+    std::shared_ptr<SharedDocument> m_activeDocument;
+    QMetaObject::Connection m_documentSub;
+    bool m_isSyncingDocument = false;
+    QString m_diskContent;
+    std::optional<QDateTime> m_diskModDate;
+    NoteFileFormat m_diskFormat;
+    // Counts loads, so that the outcome of a save posted for an earlier note
+    // never sets the disk state of the one open now.
+    quint64 m_generation = 0;
+    QList<SaveInFlight> m_savesInFlight;
+    std::optional<QString> m_lastSavedText;
+    bool m_retryNeeded = false; // the last save failed; the next edit or flush tries again
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "NoteFileCodec.h"
+
+#include "MirelNotesCore/Settings/FileTreeConfig.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class NoteHistoryStore;
+class RevisionStore;
+
+// Where a debounced save hands the text it has written: a "save" snapshot and a
+// history record. Both stores outlive every job that names them.
+struct SaveRecipients {
+    RevisionStore* revisionStore = nullptr; // null while revision history is off
+    NoteHistoryStore* historyStore = nullptr;
+    QString workspaceRoot;
+    QList<FileTreeConfig> fileTrees;
+};
+
+// One write of the open note, carried by value to the save queue.
+struct NoteSaveRequest {
+    enum class Kind {
+        debounced, // logs "Saved: " and feeds the recipients
+        immediate, // the flush: logs "FlushSave: " and feeds nothing
+    };
+
+    QString path;
+    QString text; // as edited: LF line breaks, no byte order mark
+    NoteFileFormat format;
+    // Texts the file may hold without another program having written it: the
+    // store's base and the saves posted before this one. Any other text on disk
+    // is someone else's, and this job does not write over it.
+    QStringList knownTexts;
+    quint64 generation = 0; // the open document's load count when posted
+    Kind kind = Kind::debounced;
+    SaveRecipients recipients; // used by debounced saves only
+};
+
+struct NoteSaveOutcome {
+    enum class Status {
+        written,
+        changedOnDisk, // another program's text was on disk: nothing written
+        refused,       // the file exists but cannot be read as a note: nothing written
+        failed,        // the write itself failed: the old file is kept
+    };
+
+    Status status = Status::failed;
+    QString reason;                   // for refused and failed, in words for the user
+    std::optional<QDateTime> modDate; // the file's date after a write
+};
+
+// The body of one save, run on the save queue. It reads the file first so that
+// an unread text is never overwritten, then writes atomically.
+namespace NoteSaveJob {
+
+NoteSaveOutcome run(const NoteSaveRequest& request);
+
+// The file's content modification date; none for a missing file.
+std::optional<QDateTime> fileModDate(const QString& path);
+
+} // namespace NoteSaveJob

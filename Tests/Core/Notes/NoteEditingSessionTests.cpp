@@ -1,0 +1,655 @@
+#include "MirelNotesCore/Notes/NoteEditingSession.h"
+
+#include "MirelNotesCore/History/NoteHistoryStore.h"
+#include "MirelNotesCore/History/RevisionStore.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "NotesTestSupport.h"
+#include "SaveTestSupport.h"
+#include "TempVault.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using SaveTest::readBytes;
+
+const QString base = QStringLiteral("one\ntwo\nthree\n");
+const QString oursFirst = QStringLiteral("ONE\ntwo\nthree\n");
+const QString theirsLast = QStringLiteral("one\ntwo\nTHREE\n");
+const QString theirsFirst = QStringLiteral("uno\ntwo\nthree\n");
+const QString bothMerged = QStringLiteral("ONE\ntwo\nTHREE\n");
+
+qsizetype logCount(const QString& prefix)
+{
+    return NotesTest::logLines(prefix).size();
+}
+
+// A session over a temporary vault whose selected tab, conflict mode and
+// revision-history switch the test sets. Its saves go to a real history store
+// (with a recording back end) and a real snapshot store.
+class NoteEditingSessionTest : public ::testing::Test {
+protected:
+    TempVault vault;
+    TempVault snapshotFolder;
+    QString path = vault.path(QStringLiteral("Plan.md"));
+    std::optional<QUrl> selected;
+    ConflictResolutionMode mode = ConflictResolutionMode::alwaysAsk;
+    bool revisionHistory = true;
+    std::shared_ptr<SaveTest::RecordingHistoryBackend> backend =
+        std::make_shared<SaveTest::RecordingHistoryBackend>();
+    NoteHistoryStore history{UserDefaults::standard()};
+    RevisionStore revisions{snapshotFolder.root()};
+    std::unique_ptr<NoteEditingSession> session;
+
+    void SetUp() override
+    {
+        history.setBackend(backend);
+        history.setMinimumInterval(0);
+        use(0ms);
+    }
+
+    // With no delay a save is posted at the next turn of the event loop; with
+    // a long one it is written only by a flush.
+    void use(std::chrono::milliseconds saveDelay)
+    {
+        NoteEditingSession::Environment environment{
+            [this] { return selected; },
+            [this] { return mode; },
+            [this] {
+                return SaveRecipients{revisionHistory ? &revisions : nullptr, &history, vault.root(), {}};
+            },
+        };
+        session = std::make_unique<NoteEditingSession>(environment, saveDelay);
+    }
+
+    void open(const QByteArray& bytes, const QString& file = QStringLiteral("Plan.md"))
+    {
+        SaveTest::writeAsOtherProgram(vault.path(file), bytes);
+        openExisting(file);
+    }
+    void openExisting(const QString& file = QStringLiteral("Plan.md"))
+    {
+        selected = vault.url(file);
+        session->load(*selected);
+    }
+
+    void settle() { ASSERT_TRUE(QTest::qWaitFor([this] { return !session->hasUnsavedChanges(); })); }
+    QByteArray disk() const { return readBytes(path); }
+    // Another program writes the open note, and the check runs as on a watch event.
+    void changeOnDisk(const QByteArray& bytes)
+    {
+        SaveTest::writeAsOtherProgram(path, bytes);
+        session->reloadCurrentFileIfChanged();
+    }
+    std::vector<QString> recorded()
+    {
+        history.waitForQueuedRecords();
+        return backend->contents();
+    }
+    SharedDocument& document() { return *session->activeDocument(); }
+};
+
+// ---- Load
+
+TEST_F(NoteEditingSessionTest, LoadsTheFileIntoItsSharedDocument)
+{
+    const QUrl otherUrl = vault.url(QStringLiteral("Other.md"));
+    auto stale = std::make_shared<SharedDocument>(otherUrl, QStringLiteral("stale buffer"));
+    DocumentRegistry::shared().registerDocument(stale);
+
+    open("Hello world\n");
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("Loaded: ")), QStringList{QStringLiteral("Loaded: Plan.md (12B)")});
+    EXPECT_EQ(session->editingContent(), QStringLiteral("Hello world\n"));
+    EXPECT_EQ(session->diskContent(), QStringLiteral("Hello world\n"));
+    EXPECT_EQ(session->diskModDate(), QFileInfo(path).lastModified());
+    const std::shared_ptr<SharedDocument> first = session->activeDocument();
+    EXPECT_EQ(DocumentRegistry::shared().document(vault.url(QStringLiteral("Plan.md"))), first);
+    EXPECT_TRUE(first->isManaged());
+
+    open("fresh", QStringLiteral("Other.md"));
+    EXPECT_EQ(session->activeDocument(), stale);
+    EXPECT_EQ(stale->text(), QStringLiteral("fresh")); // the disk text replaces the buffer's
+    EXPECT_TRUE(stale->isManaged());
+    EXPECT_FALSE(first->isManaged());
+}
+
+TEST_F(NoteEditingSessionTest, APluginAddressLoadsEmptyAndIsNeverWritten)
+{
+    const QUrl plugin(QStringLiteral("mirelplugin://builtin.recent?name=Recent%20Notes"));
+    selected = plugin;
+    session->load(plugin);
+    EXPECT_EQ(session->editingContent(), QString());
+    EXPECT_FALSE(session->diskModDate());
+    EXPECT_EQ(DocumentRegistry::shared().document(plugin), session->activeDocument());
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("Loaded: ")), QStringList{QStringLiteral("Loaded:  (0B)")});
+    EXPECT_TRUE(session->updateContent(QStringLiteral("typed")));
+    settle();
+    EXPECT_EQ(session->flushSave(), FlushResult::clean);
+    EXPECT_EQ(logCount(QStringLiteral("Saved: ")) + logCount(QStringLiteral("FlushSave: ")), 0);
+}
+
+TEST_F(NoteEditingSessionTest, AMissingFileLoadsEmptyAndIsCreatedByTheFirstSave)
+{
+    openExisting(QStringLiteral("Plan.md"));
+    EXPECT_FALSE(session->isReadOnly());
+    EXPECT_EQ(session->editingContent(), QString());
+    EXPECT_TRUE(session->updateContent(QStringLiteral("first words")));
+    settle();
+    EXPECT_EQ(disk(), "first words");
+}
+
+// A file that exists but is not UTF-8 text is shown read-only, and nothing the
+// user or a sticky note does reaches it, until it becomes readable.
+TEST_F(NoteEditingSessionTest, AnUnreadableFileOpensReadOnlyAndKeepsItsBytes)
+{
+    struct Case {
+        const char* label;
+        std::function<void()> make;
+        QString reason;
+    };
+    const QByteArray latin1("caf\xe9 au lait\n");
+    const QList<Case> cases{
+        {"Latin-1", [&] { SaveTest::writeAsOtherProgram(path, latin1); }, QStringLiteral("it is not UTF-8 text")},
+        {"folder", [&] { vault.folder(QStringLiteral("Plan.md")); }, QStringLiteral("it is not a regular file")},
+    };
+    for (const Case& test : cases) {
+        QFile::remove(path);
+        test.make();
+        const QByteArray before = disk();
+        openExisting();
+        EXPECT_TRUE(session->isReadOnly()) << test.label;
+        EXPECT_EQ(session->fileErrorNotice(),
+                  QStringLiteral("Cannot open Plan.md — %1. It stays read-only.").arg(test.reason))
+            << test.label;
+        EXPECT_FALSE(session->updateContent(QStringLiteral("typed"))) << test.label;
+        document().setText(QStringLiteral("from a sticky note"));
+        EXPECT_EQ(session->editingContent(), QString()) << test.label;
+        settle();
+        EXPECT_EQ(session->flushSave(), FlushResult::clean) << test.label;
+        EXPECT_EQ(disk(), before) << test.label;
+        EXPECT_EQ(QFileInfo(path).isDir(), QByteArrayView(test.label) == "folder") << test.label;
+    }
+    EXPECT_EQ(logCount(QStringLiteral("Load failed: Plan.md — ")), 2);
+
+    QDir().rmdir(path);
+    changeOnDisk("now readable\n");
+    EXPECT_FALSE(session->isReadOnly());
+    EXPECT_EQ(session->editingContent(), QStringLiteral("now readable\n"));
+}
+
+// ---- Debounce and flush
+
+TEST_F(NoteEditingSessionTest, EditsWithinTheDelayGiveOneWriteOfTheLastText)
+{
+    open("base");
+    session->updateContent(QStringLiteral("first"));
+    session->updateContent(QStringLiteral("second"));
+    EXPECT_EQ(document().text(), QStringLiteral("second"));
+    settle();
+    EXPECT_EQ(disk(), "second");
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("Saved: ")), QStringList{QStringLiteral("Saved: Plan.md")});
+    EXPECT_EQ(recorded(), std::vector<QString>{QStringLiteral("second")});
+    EXPECT_EQ(session->diskContent(), QStringLiteral("second"));
+    EXPECT_EQ(session->diskModDate(), QFileInfo(path).lastModified());
+}
+
+TEST_F(NoteEditingSessionTest, WithNoTabSelectedThePendingSaveIsCancelled)
+{
+    use(1h);
+    open("base");
+    session->updateContent(QStringLiteral("typed"));
+    EXPECT_TRUE(session->hasUnsavedChanges());
+    selected.reset();
+    session->updateContent(QStringLiteral("typed more"));
+    EXPECT_FALSE(session->hasUnsavedChanges());
+    EXPECT_EQ(session->flushSave(), FlushResult::clean);
+    EXPECT_EQ(disk(), "base");
+}
+
+TEST_F(NoteEditingSessionTest, FlushWritesOnlyAPendingSave)
+{
+    use(1h);
+    open("base");
+    session->setEditingContent(QStringLiteral("set from outside"));
+    EXPECT_EQ(session->flushSave(), FlushResult::clean);
+    EXPECT_EQ(logCount(QStringLiteral("FlushSave: ")), 0);
+    EXPECT_EQ(disk(), "base");
+
+    session->updateContent(QStringLiteral("typed"));
+    EXPECT_EQ(session->flushSave(), FlushResult::clean);
+    EXPECT_EQ(disk(), "typed");
+    EXPECT_FALSE(session->hasUnsavedChanges());
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("FlushSave: ")), QStringList{QStringLiteral("FlushSave: Plan.md")});
+    EXPECT_TRUE(recorded().empty()); // the immediate save feeds no history
+}
+
+// Typing back to what the file holds leaves nothing to write, however the
+// text got there.
+TEST_F(NoteEditingSessionTest, ReturningToTheDiskTextCancelsThePendingSave)
+{
+    use(1h);
+    open("base");
+    session->updateContent(QStringLiteral("typed"));
+    session->updateContent(QStringLiteral("base"));
+    EXPECT_FALSE(session->hasUnsavedChanges());
+    document().setText(QStringLiteral("sticky"));
+    EXPECT_TRUE(session->hasUnsavedChanges());
+    document().setText(QStringLiteral("base"));
+    EXPECT_FALSE(session->hasUnsavedChanges());
+}
+
+// ---- What each save hands on
+
+TEST_F(NoteEditingSessionTest, EachSaveIsRecordedAndSnapshottedOnlyWithRevisionHistoryOn)
+{
+    for (const bool on : {true, false}) {
+        revisionHistory = on;
+        const QString file = on ? QStringLiteral("On.md") : QStringLiteral("Off.md");
+        open("base", file);
+        session->updateContent(file);
+        settle();
+        revisions.waitForQueuedCaptures();
+        EXPECT_EQ(revisions.snapshots(vault.path(file), vault.root()).size(), on ? 1 : 0) << file.toStdString();
+    }
+    EXPECT_EQ(recorded(), (std::vector<QString>{QStringLiteral("On.md"), QStringLiteral("Off.md")}));
+}
+
+TEST_F(NoteEditingSessionTest, SavesAskForARecordWithoutBypassingTheInterval)
+{
+    history.setMinimumInterval(3600);
+    open("base");
+    for (const char* text : {"first", "second"}) {
+        session->updateContent(QString::fromUtf8(text));
+        settle();
+    }
+    EXPECT_EQ(recorded(), std::vector<QString>{QStringLiteral("first")});
+}
+
+TEST_F(NoteEditingSessionTest, TheWatchFollowsTheFileAcrossSaves)
+{
+    open("base");
+    for (const char* text : {"first", "second"}) {
+        session->updateContent(QString::fromUtf8(text));
+        settle();
+    }
+    SaveTest::writeAsOtherProgram(path, "from another program");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return session->editingContent() == "from another program"; }));
+}
+
+// ---- The external-change check
+
+TEST_F(NoteEditingSessionTest, AnOutsideWriteOfTheEditorsTextOnlyMovesTheDate)
+{
+    use(1h);
+    open("base");
+    session->updateContent(QStringLiteral("typed"));
+    changeOnDisk("typed");
+    EXPECT_EQ(session->diskContent(), QStringLiteral("typed"));
+    EXPECT_EQ(session->diskModDate(), QFileInfo(path).lastModified());
+    EXPECT_FALSE(session->hasUnsavedChanges());
+    EXPECT_EQ(logCount(QStringLiteral("External change: ")), 0);
+    EXPECT_FALSE(session->externalReloadNotice());
+}
+
+TEST_F(NoteEditingSessionTest, WithoutLocalEditsTheEditorTakesTheNewTextSilently)
+{
+    for (const ConflictResolutionMode each : conflictResolutionModeCases()) {
+        mode = each;
+        open(base.toUtf8());
+        changeOnDisk(theirsLast.toUtf8());
+        EXPECT_EQ(session->editingContent(), theirsLast);
+        EXPECT_EQ(document().text(), theirsLast);
+        EXPECT_FALSE(session->hasUnsavedChanges());
+        EXPECT_FALSE(session->externalReloadNotice());
+    }
+    EXPECT_EQ(logCount(QStringLiteral("External change: Plan.md hasLocalEdits=false")), 3);
+    EXPECT_EQ(logCount(QStringLiteral("Silent reload: Plan.md")), 3);
+    settle();
+    EXPECT_EQ(logCount(QStringLiteral("Saved: ")), 0);
+}
+
+TEST_F(NoteEditingSessionTest, LocalEditsMergeCleanlyWithOtherLines)
+{
+    struct Case {
+        ConflictResolutionMode mode;
+        std::optional<QString> notice;
+    };
+    const QList<Case> cases{
+        {ConflictResolutionMode::silent, std::nullopt},
+        {ConflictResolutionMode::notify, QStringLiteral("Merged external changes")},
+        {ConflictResolutionMode::alwaysAsk, QStringLiteral("Merged external changes")},
+    };
+    use(1h);
+    for (const Case& test : cases) {
+        mode = test.mode;
+        open(base.toUtf8());
+        session->updateContent(oursFirst);
+        session->setExternalReloadNotice(std::nullopt);
+        changeOnDisk(theirsLast.toUtf8());
+        EXPECT_EQ(session->editingContent(), bothMerged);
+        EXPECT_EQ(document().text(), bothMerged);
+        EXPECT_EQ(session->externalReloadNotice(), test.notice);
+        EXPECT_EQ(session->flushSave(), FlushResult::clean);
+        EXPECT_EQ(disk(), bothMerged.toUtf8());
+    }
+    EXPECT_EQ(logCount(QStringLiteral("External change: Plan.md hasLocalEdits=true")), 3);
+    EXPECT_EQ(logCount(QStringLiteral("Auto-merge clean: Plan.md")), 3);
+}
+
+TEST_F(NoteEditingSessionTest, AConflictIsHandledByTheUsersMode)
+{
+    use(1h);
+    for (const ConflictResolutionMode each : {ConflictResolutionMode::silent, ConflictResolutionMode::notify}) {
+        mode = each;
+        open(base.toUtf8());
+        session->updateContent(oursFirst);
+        session->setExternalReloadNotice(std::nullopt);
+        changeOnDisk(theirsFirst.toUtf8());
+        EXPECT_FALSE(session->mergeConflict());
+        EXPECT_EQ(session->externalReloadNotice(),
+                  each == ConflictResolutionMode::notify ? std::optional(QStringLiteral("Conflict — kept your version"))
+                                                         : std::nullopt);
+        EXPECT_EQ(session->flushSave(), FlushResult::clean); // the local text wins
+        EXPECT_EQ(disk(), oursFirst.toUtf8());
+    }
+
+    mode = ConflictResolutionMode::alwaysAsk;
+    open(base.toUtf8());
+    session->updateContent(oursFirst);
+    changeOnDisk(theirsFirst.toUtf8());
+    EXPECT_EQ(session->mergeConflict(), (MergeConflict{base, oursFirst, theirsFirst}));
+    EXPECT_FALSE(session->hasUnsavedChanges());
+    EXPECT_FALSE(session->updateContent(QStringLiteral("ignored")));
+    EXPECT_EQ(session->editingContent(), oursFirst);
+    EXPECT_EQ(document().text(), oursFirst);
+    EXPECT_EQ(session->flushSave(), FlushResult::conflictPending);
+    EXPECT_EQ(disk(), theirsFirst.toUtf8());
+
+    for (const char* line : {"silent", "notify", "alwaysAsk"})
+        EXPECT_EQ(logCount(QStringLiteral("Merge conflict: Plan.md mode=") + line), 1) << line;
+}
+
+TEST_F(NoteEditingSessionTest, ResolvingTakesEitherSide)
+{
+    use(1h);
+    for (const bool keepOurs : {true, false}) {
+        open(base.toUtf8());
+        session->updateContent(oursFirst);
+        changeOnDisk(theirsFirst.toUtf8());
+        ASSERT_TRUE(session->mergeConflict());
+        session->resolveConflict(keepOurs);
+        EXPECT_FALSE(session->mergeConflict());
+        const QString winner = keepOurs ? oursFirst : theirsFirst;
+        EXPECT_EQ(session->editingContent(), winner);
+        EXPECT_EQ(document().text(), winner);
+        EXPECT_EQ(session->hasUnsavedChanges(), keepOurs);
+        EXPECT_EQ(session->flushSave(), FlushResult::clean);
+        EXPECT_EQ(disk(), winner.toUtf8());
+    }
+    EXPECT_EQ(logCount(QStringLiteral("Conflict resolved keepOurs=true")), 1);
+    EXPECT_EQ(logCount(QStringLiteral("Conflict resolved keepOurs=false")), 1);
+    SaveTest::writeAsOtherProgram(path, "watched again");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return session->editingContent() == "watched again"; }));
+}
+
+// While the user decides, later outside versions replace only the offered
+// "theirs", a sticky note's edit only the local side, and nothing is written.
+TEST_F(NoteEditingSessionTest, LaterChangesDuringAConflictKeepBothSidesReachable)
+{
+    use(1h);
+    for (const QString& second : {QStringLiteral("uno\ntwo\nTHREE\n"), QStringLiteral("one\nTWO\nthree\n")}) {
+        open(base.toUtf8());
+        session->updateContent(oursFirst);
+        changeOnDisk(theirsFirst.toUtf8());
+        changeOnDisk(second.toUtf8());
+        EXPECT_EQ(session->mergeConflict(), (MergeConflict{base, oursFirst, second}));
+        EXPECT_EQ(session->flushSave(), FlushResult::conflictPending);
+        EXPECT_EQ(disk(), second.toUtf8());
+
+        document().setText(QStringLiteral("sticky"));
+        EXPECT_EQ(session->mergeConflict(), (MergeConflict{base, QStringLiteral("sticky"), second}));
+        EXPECT_FALSE(session->hasUnsavedChanges());
+        session->resolveConflict(true);
+        EXPECT_EQ(session->flushSave(), FlushResult::clean);
+        EXPECT_EQ(disk(), "sticky");
+    }
+}
+
+TEST_F(NoteEditingSessionTest, AFailedReadDuringTheCheckChangesNothing)
+{
+    use(1h);
+    open(base.toUtf8());
+    session->updateContent(oursFirst);
+    const std::optional<QDateTime> knownDate = session->diskModDate();
+    changeOnDisk("caf\xe9\n");
+    EXPECT_EQ(session->diskModDate(), knownDate);
+    EXPECT_EQ(session->diskContent(), base);
+    EXPECT_EQ(session->editingContent(), oursFirst);
+    EXPECT_EQ(session->flushSave(), FlushResult::failed); // and the Latin-1 file is not written
+    EXPECT_EQ(disk(), "caf\xe9\n");
+}
+
+// ---- Failures
+
+TEST_F(NoteEditingSessionTest, AReadOnlyFolderKeepsTheNoteDirtyUntilItCanBeSaved)
+{
+    open("old");
+    SaveTest::ReadOnlyFolder readOnly(vault.root());
+    if (!readOnly.applied())
+        GTEST_SKIP() << "this system cannot make a folder read-only";
+    session->updateContent(QStringLiteral("lost?"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return session->fileErrorNotice().has_value(); }));
+    EXPECT_TRUE(session->fileErrorNotice()->startsWith(QStringLiteral("Could not save Plan.md — ")));
+    EXPECT_EQ(logCount(QStringLiteral("Save failed: Plan.md — ")), 1);
+    EXPECT_TRUE(session->hasUnsavedChanges());
+    EXPECT_EQ(session->diskContent(), QStringLiteral("old"));
+    EXPECT_EQ(session->flushSave(), FlushResult::failed);
+    EXPECT_EQ(disk(), "old");
+
+    readOnly.release();
+    EXPECT_EQ(session->flushSave(), FlushResult::clean);
+    EXPECT_EQ(disk(), "lost?");
+    EXPECT_FALSE(session->fileErrorNotice());
+    session->updateContent(QStringLiteral("saved once permissions returned"));
+    settle();
+    EXPECT_EQ(recorded(), std::vector<QString>{QStringLiteral("saved once permissions returned")});
+}
+
+TEST_F(NoteEditingSessionTest, AFileReplacedWhileOpenIsNeverWrittenOver)
+{
+    struct Case {
+        const char* label;
+        std::function<void()> replace;
+    };
+    const QList<Case> cases{
+        {"Latin-1", [&] { SaveTest::writeAsOtherProgram(path, "caf\xe9\n"); }},
+        {"folder", [&] { QFile::remove(path), vault.folder(QStringLiteral("Plan.md")); }},
+    };
+    for (const Case& test : cases) {
+        QDir(path).removeRecursively();
+        open("base");
+        test.replace();
+        const QByteArray before = disk();
+        session->updateContent(QStringLiteral("typed"));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return session->fileErrorNotice().has_value(); })) << test.label;
+        EXPECT_EQ(disk(), before) << test.label;
+        EXPECT_EQ(session->editingContent(), QStringLiteral("typed")) << test.label;
+        EXPECT_EQ(session->flushSave(), FlushResult::failed) << test.label;
+    }
+}
+
+TEST_F(NoteEditingSessionTest, ANoteDeletedWhileOpenIsWrittenAgain)
+{
+    open("base");
+    QFile::remove(path);
+    session->reloadCurrentFileIfChanged();
+    EXPECT_EQ(session->editingContent(), QStringLiteral("base"));
+    session->updateContent(QStringLiteral("still here"));
+    settle();
+    EXPECT_EQ(disk(), "still here");
+}
+
+// ---- Byte order marks and line breaks
+
+TEST_F(NoteEditingSessionTest, FilesKeepTheirSpellingByteForByte)
+{
+    struct Case {
+        QByteArray file;
+        QString text;
+        QByteArray afterEdit;
+    };
+    const QList<Case> cases{
+        {"plain\n", QStringLiteral("plain\n"), "plain\nend\n"},
+        {"\xEF\xBB\xBF" "bom\n", QStringLiteral("bom\n"), "\xEF\xBB\xBF" "bom\nend\n"},
+        {"a\r\nb\r\n", QStringLiteral("a\nb\n"), "a\r\nb\r\nend\r\n"},
+        {"\xEF\xBB\xBF" "a\r\n", QStringLiteral("a\n"), "\xEF\xBB\xBF" "a\r\nend\r\n"},
+        {"mixed\r\nline\n", QStringLiteral("mixed\r\nline\n"), "mixed\r\nline\nend\n"},
+        {"lone\rcr\r\n", QStringLiteral("lone\rcr\r\n"), "lone\rcr\r\nend\n"},
+    };
+    use(1h);
+    for (const Case& test : cases) {
+        open(test.file);
+        EXPECT_EQ(session->editingContent(), test.text) << test.file.constData();
+        EXPECT_EQ(session->flushSave(), FlushResult::clean);
+        EXPECT_EQ(disk(), test.file);
+        session->updateContent(test.text + QStringLiteral("end\n"));
+        EXPECT_EQ(session->flushSave(), FlushResult::clean);
+        EXPECT_EQ(disk(), test.afterEdit) << test.file.constData();
+    }
+}
+
+// ---- Races
+
+TEST_F(NoteEditingSessionTest, AnOutsideWriteInsideTheDelayIsMergedNotOverwritten)
+{
+    open(base.toUtf8());
+    session->updateContent(oursFirst);
+    SaveTest::writeAsOtherProgram(path, theirsLast.toUtf8()); // before the save runs
+    settle();
+    EXPECT_EQ(disk(), bothMerged.toUtf8());
+    EXPECT_EQ(session->editingContent(), bothMerged);
+    EXPECT_EQ(session->externalReloadNotice(), QStringLiteral("Merged external changes"));
+
+    session->updateContent(QStringLiteral("mine\ntwo\nTHREE\n"));
+    SaveTest::writeAsOtherProgram(path, "theirs\ntwo\nTHREE\n");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return session->mergeConflict().has_value(); }));
+    EXPECT_EQ(disk(), "theirs\ntwo\nTHREE\n");
+}
+
+TEST_F(NoteEditingSessionTest, SwitchingNotesDuringASaveKeepsEachFilesOwnText)
+{
+    open("a");
+    session->updateContent(QStringLiteral("a, newest"));
+    open("b", QStringLiteral("B.md")); // posts the save of A
+    ASSERT_TRUE(QTest::qWaitFor([this] { return disk() == "a, newest"; }));
+    QCoreApplication::processEvents(); // A's outcome, back after B was opened
+    EXPECT_EQ(session->diskContent(), QStringLiteral("b"));
+    EXPECT_EQ(session->editingContent(), QStringLiteral("b"));
+    session->updateContent(QStringLiteral("b, newest"));
+    settle();
+    EXPECT_EQ(disk(), "a, newest");
+    EXPECT_EQ(readBytes(vault.path(QStringLiteral("B.md"))), "b, newest");
+    EXPECT_EQ(session->diskContent(), QStringLiteral("b, newest"));
+    EXPECT_EQ(session->editingContent(), QStringLiteral("b, newest"));
+
+    // A save in flight when the note is deleted does not bring it back.
+    session->updateContent(QStringLiteral("b, last words"));
+    QCoreApplication::processEvents(); // the save is posted
+    EXPECT_EQ(session->flushSave(), FlushResult::clean);
+    session->close();
+    QFile::remove(vault.path(QStringLiteral("B.md")));
+    settle();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("B.md"))));
+}
+
+TEST_F(NoteEditingSessionTest, AlternatingEditsThroughTheStoreAndTheDocumentLoseNothing)
+{
+    open("");
+    QString text;
+    for (int i = 0; i < 60; ++i) {
+        text += QString::number(i);
+        if (i % 2 == 0)
+            session->updateContent(text);
+        else
+            document().setText(text);
+        if (i % 7 == 0)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(session->editingContent(), text) << i;
+        ASSERT_EQ(document().text(), text) << i;
+    }
+    settle();
+    EXPECT_EQ(disk(), text.toUtf8());
+}
+
+TEST_F(NoteEditingSessionTest, AStickyEditWhileAPluginTabIsSelectedLandsInTheNote)
+{
+    open("base");
+    selected = QUrl(QStringLiteral("mirelplugin://builtin.recent?name=Recent%20Notes"));
+    document().setText(QStringLiteral("from a sticky note"));
+    settle();
+    EXPECT_EQ(disk(), "from a sticky note");
+    EXPECT_EQ(QDir(vault.root()).entryList(QDir::Files), QStringList{QStringLiteral("Plan.md")});
+    SaveTest::writeAsOtherProgram(path, "changed again");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return session->editingContent() == "changed again"; }));
+}
+
+// The watch reports the store's own save before the save's outcome is back on
+// the GUI thread, while the user has typed on: that text is the store's own.
+TEST_F(NoteEditingSessionTest, TheStoresOwnSaveSeenBeforeItsOutcomeIsNoChange)
+{
+    open("");
+    session->updateContent(QStringLiteral("word 0\n"));
+    QCoreApplication::processEvents(); // posts the save; its outcome comes at a later turn
+    QDeadlineTimer deadline(5000);
+    while (disk() != "word 0\n" && !deadline.hasExpired()) // no events meanwhile
+        QThread::msleep(1);
+    ASSERT_EQ(session->diskContent(), QString());
+    session->updateContent(QStringLiteral("word 0\nword 1\n"));
+    session->reloadCurrentFileIfChanged();
+    EXPECT_FALSE(session->mergeConflict());
+    EXPECT_EQ(session->diskContent(), QStringLiteral("word 0\n"));
+    EXPECT_EQ(session->editingContent(), QStringLiteral("word 0\nword 1\n"));
+    EXPECT_EQ(logCount(QStringLiteral("External change: ")), 0);
+    settle();
+    EXPECT_EQ(disk(), "word 0\nword 1\n");
+}
+
+// Real saves, the real watch and typing that keeps going: the store's own
+// writes come back through the watch while newer text waits, and must never
+// look like another program's.
+TEST_F(NoteEditingSessionTest, ContinuousTypingAcrossRealSavesRaisesNoConflict)
+{
+    use(15ms);
+    open("");
+    QSignalSpy notices(session.get(), &NoteEditingSession::externalReloadNoticeChanged);
+    QSignalSpy conflicts(session.get(), &NoteEditingSession::mergeConflictChanged);
+    QString text;
+    int keystrokes = 0;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        text += QStringLiteral("word %1\n").arg(keystrokes);
+        session->updateContent(text);
+        typist.setInterval(++keystrokes % 4 == 0 ? 30 : 3); // short pauses let saves through
+        if (keystrokes == 120)
+            typist.stop();
+    });
+    typist.start(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keystrokes == 120 && !session->hasUnsavedChanges(); }, 20'000));
+    QTest::qWait(3 * int(NoteEditingSession::fileWatchDelay.count())); // the last watch events
+    EXPECT_GE(logCount(QStringLiteral("Saved: ")), 10);
+    EXPECT_EQ(disk(), text.toUtf8());
+    EXPECT_EQ(notices.count(), 0);
+    EXPECT_EQ(conflicts.count(), 0);
+    EXPECT_EQ(logCount(QStringLiteral("External change: ")), 0);
+    EXPECT_EQ(logCount(QStringLiteral("Save held back: ")), 0);
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "MirelNotesCore/Notes/NoteSaveJob.h"
+
+#include "MirelNotesCore/History/NoteHistoryStore.h"
+#include "MirelNotesCore/History/RevisionStore.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "NotesTestSupport.h"
+#include "SaveTestSupport.h"
+#include "TempVault.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using SaveTest::readBytes;
+using Status = NoteSaveOutcome::Status;
+
+class NoteSaveJobTest : public ::testing::Test {
+protected:
+    TempVault vault;
+    QString path = vault.path(QStringLiteral("Plan.md"));
+
+    NoteSaveRequest request(const QString& text, const QStringList& known = {}) const
+    {
+        NoteSaveRequest made;
+        made.path = path;
+        made.text = text;
+        made.knownTexts = known;
+        return made;
+    }
+
+    void put(const QByteArray& bytes) const { SaveTest::writeAsOtherProgram(path, bytes); }
+};
+
+// The job writes only over what the store has seen: nothing, the store's base,
+// its own earlier save or the very text it brings.
+TEST_F(NoteSaveJobTest, WritesOnlyOverAKnownText)
+{
+    struct Case {
+        const char* label;
+        std::optional<QByteArray> onDisk;
+        QStringList known;
+        Status expected;
+    };
+    const QList<Case> cases{
+        {"missing file", std::nullopt, {}, Status::written},
+        {"the base", "base", {"base"}, Status::written},
+        {"an earlier save", "earlier", {"base", "earlier"}, Status::written},
+        {"the same text", "new", {"base"}, Status::written},
+        {"CR LF spelling of the base", "a\r\nb\r\n", {"a\nb\n"}, Status::written},
+        {"another program's text", "theirs", {"base"}, Status::changedOnDisk},
+    };
+    for (const Case& test : cases) {
+        QFile::remove(path);
+        if (test.onDisk)
+            put(*test.onDisk);
+        const NoteSaveOutcome outcome = NoteSaveJob::run(request(QStringLiteral("new"), test.known));
+        EXPECT_EQ(outcome.status, test.expected) << test.label;
+        const QByteArray expectedBytes = test.expected == Status::written ? "new" : test.onDisk.value_or("");
+        EXPECT_EQ(readBytes(path), expectedBytes) << test.label;
+        EXPECT_EQ(outcome.modDate.has_value(), test.expected == Status::written) << test.label;
+    }
+}
+
+TEST_F(NoteSaveJobTest, RefusesAFileItCannotReadAndKeepsItsBytes)
+{
+    const QByteArray latin1("caf\xe9\n");
+    put(latin1);
+    NoteSaveOutcome outcome = NoteSaveJob::run(request(QStringLiteral("new"), {QStringLiteral("caf")}));
+    EXPECT_EQ(outcome.status, Status::refused);
+    EXPECT_EQ(outcome.reason, QStringLiteral("it is not UTF-8 text"));
+    EXPECT_EQ(readBytes(path), latin1);
+
+    QFile::remove(path);
+    vault.folder(QStringLiteral("Plan.md"));
+    outcome = NoteSaveJob::run(request(QStringLiteral("new")));
+    EXPECT_EQ(outcome.status, Status::refused);
+    EXPECT_EQ(outcome.reason, QStringLiteral("it is not a regular file"));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+TEST_F(NoteSaveJobTest, AFailedWriteKeepsTheOldFileAndSaysWhy)
+{
+    put("old");
+    const qsizetype savedLines = NotesTest::logLines(QStringLiteral("Saved: ")).size();
+    SaveTest::ReadOnlyFolder readOnly(vault.root());
+    if (!readOnly.applied())
+        GTEST_SKIP() << "this system cannot make a folder read-only";
+    const NoteSaveOutcome outcome = NoteSaveJob::run(request(QStringLiteral("new"), {QStringLiteral("old")}));
+    EXPECT_EQ(outcome.status, Status::failed);
+    EXPECT_FALSE(outcome.reason.isEmpty());
+    EXPECT_EQ(readBytes(path), "old");
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("Saved: ")).size(), savedLines);
+}
+
+TEST_F(NoteSaveJobTest, WritesTheFileInItsOwnFormat)
+{
+    NoteSaveRequest crlf = request(QStringLiteral("a\nb\n"));
+    crlf.format = NoteFileFormat{true, true};
+    ASSERT_EQ(NoteSaveJob::run(crlf).status, Status::written);
+    EXPECT_EQ(readBytes(path), "\xEF\xBB\xBF" "a\r\nb\r\n");
+}
+
+// A written link stays a link: the text lands in the file it names.
+TEST_F(NoteSaveJobTest, WritesThroughALink)
+{
+    vault.file(QStringLiteral("target.md"));
+    vault.link(QStringLiteral("Plan.md"), vault.path(QStringLiteral("target.md")));
+    ASSERT_EQ(NoteSaveJob::run(request(QStringLiteral("new"), {QStringLiteral("text")})).status, Status::written);
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(readBytes(vault.path(QStringLiteral("target.md"))), "new");
+}
+
+// A debounced save hands on the text as the file holds it; the immediate one
+// hands on nothing. Each logs its own line.
+TEST_F(NoteSaveJobTest, DebouncedSavesFeedTheHistoriesWithTheFileText)
+{
+    auto backend = std::make_shared<SaveTest::RecordingHistoryBackend>();
+    NoteHistoryStore history(UserDefaults::standard());
+    history.setBackend(backend);
+    history.setMinimumInterval(0);
+    TempVault snapshots;
+    RevisionStore revisions(snapshots.root());
+
+    NoteSaveRequest debounced = request(QStringLiteral("one\ntwo\n"));
+    debounced.format.crlfLineBreaks = true;
+    debounced.recipients = SaveRecipients{&revisions, &history, vault.root(), {}};
+    ASSERT_EQ(NoteSaveJob::run(debounced).status, Status::written);
+    NoteSaveRequest immediate = debounced;
+    immediate.text = QStringLiteral("three\n");
+    immediate.knownTexts = {debounced.text};
+    immediate.kind = NoteSaveRequest::Kind::immediate;
+    ASSERT_EQ(NoteSaveJob::run(immediate).status, Status::written);
+
+    history.waitForQueuedRecords();
+    revisions.waitForQueuedCaptures();
+    EXPECT_EQ(backend->contents(), std::vector<QString>{QStringLiteral("one\r\ntwo\r\n")});
+    const QList<Snapshot> taken = revisions.snapshots(path, vault.root());
+    ASSERT_EQ(taken.size(), 1);
+    EXPECT_EQ(taken.first().trigger, QStringLiteral("save"));
+    EXPECT_EQ(revisions.content(taken.first(), path, vault.root()), QStringLiteral("one\r\ntwo\r\n"));
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("Saved: ")), QStringList{QStringLiteral("Saved: Plan.md")});
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("FlushSave: ")), QStringList{QStringLiteral("FlushSave: Plan.md")});
+}
+
+} // namespace
