@@ -4,6 +4,9 @@
 #include "NoteEditingSession.h"
 #include "TreeSections.h"
 #include "UndoHandle.h"
+// Tabs and rescans
+#include "FileTreeRescanner.h"
+#include "TabGroups.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/History/RevisionStore.h"
@@ -126,6 +129,46 @@ public:
     // else one kept here per file for as long as the store lives.
     std::shared_ptr<UndoHandle> undoManager(const QUrl& file);
 
+    // ---- Tabs and tab groups (rules in TabAddress and TabGroups) ----
+    // Every operation that changes a group's tabs saves that group at once. One
+    // that writes the pending save first (switching away from a note tab,
+    // closing, switching groups) stops, changing nothing, unless the flush is
+    // clean: the unsaved text stays open and the notice says why.
+
+    static QString pluginScheme();
+    static bool isPluginTab(const QUrl& url);
+    static QUrl pluginURL(const QString& identifier, const QString& name);
+    static std::optional<QString> pluginID(const QUrl& url);
+    static std::optional<QUrl> restoreTabURL(const QString& text);
+    static QString tabName(const QUrl& url);
+
+    // Reads all twenty groups and puts each group's home page first; loads and
+    // writes nothing. Called once at start-up.
+    void restoreTabs();
+    void saveGroupTabs(int group);
+    void openTab(const QUrl& url);
+    void select(const QUrl& url);
+    void switchToTab(const QUrl& url);
+    // Whether tabs remain open afterwards. A group's home page is never closed;
+    // closing the selection selects the first remaining tab.
+    bool closeTab(const QUrl& url);
+    void closeAllTabs();
+    void closeOtherTabs(const QUrl& keep);
+    void closeTabsToRight(const QUrl& url);
+    void moveTab(const QUrl& source, const QUrl& target);
+    void switchToNextTab();
+    void switchToPreviousTab();
+    void switchToTabByIndex(qsizetype index);
+    // Ignores an index outside 0 to 19 and the active group. The caller stores
+    // the preferences' `activeTabGroup`; the store never does.
+    void switchToGroup(int group);
+    void ensureHomePage(int group);
+    bool isHomePage(const QUrl& url) const;
+
+    // Rescans, on the thread pool, the file trees a changed path falls under
+    // (all of them for an empty list); the results reach the store later.
+    void rescanFileTree(const QStringList& changedPaths);
+
     // Rescans the vault's tree and image index and rebuilds the tree sections,
     // keeping the nodes of sections that exist already.
     void rescan();
@@ -188,6 +231,16 @@ private:
     void rebuildGroupPrefixCache();
     bool isRevisionHistoryEnabled() const;
 
+    // ---- Tabs and tab groups
+    TabGroup groupState(int group) const;
+    void publishTabs(QList<QUrl> tabs);
+    void publishSelection(std::optional<QUrl> url);
+    // Whether the open note's text is safe to leave: a snapshot first when
+    // `trigger` is given and revision history is on, then the pending save.
+    bool leaveSelectedNote(const std::optional<QString>& trigger);
+    void clearOpenNote();
+    void applyFileTreeRescan(const FileTreeRescanner::Result& result);
+
     // The open note: makes the URL the open note (the selected tab's), and the
     // check of its file for changes by other programs.
     void syncFromDisk(const QUrl& url);
@@ -219,6 +272,11 @@ private:
 
     bool m_selectHeadingOnNextLoad = false;
     std::optional<int> m_restoreCursorOnNextLoad;
+
+    // Background rescans of the file trees (rescanFileTree).
+    FileTreeRescanner m_fileTreeRescanner{[this](const FileTreeRescanner::Result& result) {
+        applyFileTreeRescan(result);
+    }};
 
     QPointer<AppPreferences> m_prefs;
     QList<GroupPrefix> m_groupPrefixCache;

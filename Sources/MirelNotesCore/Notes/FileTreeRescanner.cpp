@@ -1,0 +1,115 @@
+#include "FileTreeRescanner.h"
+
+#include "MirelNotesCore/Settings/AppLogger.h"
+
+#include <QDir>
+#include <QThreadPool>
+
+#include <mutex>
+
+// Shared with the scans in flight: they ask it before each scan and hand their
+// result back only while the rescanner lives. The lock keeps a result from
+// being posted while the rescanner is being destroyed.
+struct FileTreeRescanner::Lifetime {
+    std::mutex mutex;
+    FileTreeRescanner* owner = nullptr;
+
+    bool isAlive()
+    {
+        std::lock_guard lock(mutex);
+        return owner != nullptr;
+    }
+};
+
+namespace {
+
+std::chrono::nanoseconds steadyNow()
+{
+    return std::chrono::steady_clock::now().time_since_epoch();
+}
+
+QString treeName(const FileTreeConfig& config)
+{
+    if (config.label)
+        return *config.label;
+    return QDir(QDir::cleanPath(config.rootPath)).dirName();
+}
+
+void logSlowScans(const QList<FreshTreeScan>& scans)
+{
+    const double threshold = std::chrono::duration<double>(FileTreeRescanner::logThreshold).count();
+    for (const FreshTreeScan& scan : scans) {
+        if (scan.elapsed <= threshold)
+            continue;
+        const qint64 milliseconds = qint64(scan.elapsed * 1000);
+        AppLogger::log(QStringLiteral("rescanFileTree: %1ms — %2").arg(milliseconds).arg(treeName(scan.config)),
+                       QStringLiteral("fileIO"), LogEntry::Level::info, std::nullopt, scan.elapsed);
+    }
+}
+
+} // namespace
+
+FileTreeRescanner::FileTreeRescanner(Apply apply, Clock clock, QObject* parent)
+    : QObject(parent)
+    , m_apply(std::move(apply))
+    , m_clock(clock ? std::move(clock) : Clock(steadyNow))
+    , m_lifetime(std::make_shared<Lifetime>())
+{
+    m_lifetime->owner = this;
+}
+
+FileTreeRescanner::~FileTreeRescanner()
+{
+    std::lock_guard lock(m_lifetime->mutex);
+    m_lifetime->owner = nullptr;
+}
+
+QList<FileTreeConfig> FileTreeRescanner::affectedTrees(const QList<FileTreeConfig>& trees,
+                                                       const QStringList& changedPaths)
+{
+    if (changedPaths.isEmpty())
+        return trees;
+    QList<FileTreeConfig> affected;
+    for (const FileTreeConfig& tree : trees) {
+        const bool touched = std::any_of(changedPaths.cbegin(), changedPaths.cend(), [&tree](const QString& path) {
+            return path.startsWith(tree.rootPath);
+        });
+        if (touched)
+            affected.append(tree);
+    }
+    return affected;
+}
+
+void FileTreeRescanner::rescan(const QList<FileTreeConfig>& trees, const QString& vaultPath,
+                               const std::optional<FolderScanSettings>& settings)
+{
+    const std::shared_ptr<Lifetime> lifetime = m_lifetime;
+    const Clock clock = m_clock;
+    QThreadPool::globalInstance()->start([trees, vaultPath = QDir::cleanPath(vaultPath), settings, lifetime, clock] {
+        Result result;
+        const DirectoryScanner scanner(settings);
+        for (const FileTreeConfig& tree : trees) {
+            if (!lifetime->isAlive())
+                return;
+            const std::chrono::nanoseconds start = clock();
+            // A root that is no absolute path names no folder to scan.
+            QList<FileNode> nodes =
+                QDir::isAbsolutePath(tree.rootPath) ? scanner.scan(fileUrl(tree.rootPath)) : QList<FileNode>();
+            const double elapsed = std::chrono::duration<double>(clock() - start).count();
+            if (QDir::cleanPath(tree.rootPath) == vaultPath)
+                result.vaultTree = nodes;
+            result.scans.append({tree, std::move(nodes), elapsed});
+        }
+        std::lock_guard lock(lifetime->mutex);
+        if (FileTreeRescanner* owner = lifetime->owner) {
+            QMetaObject::invokeMethod(owner, [owner, result = std::move(result)] { owner->finish(result); },
+                                      Qt::QueuedConnection);
+        }
+    });
+}
+
+void FileTreeRescanner::finish(const Result& result)
+{
+    m_apply(result);
+    logSlowScans(result.scans);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "DirectoryScanner.h"
+#include "FileNode.h"
+#include "TreeSections.h"
+
+#include "MirelNotesCore/Settings/FileTreeConfig.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The background rescan of configured file trees: scans the trees on the
+// thread pool and hands the fresh nodes back on the GUI thread. Scans are
+// neither cancelled nor serialised; each applies its results when it ends, the
+// later one last. Once the rescanner is gone, no result is handed back and
+// scans not yet begun are skipped.
+class FileTreeRescanner : public QObject {
+    Q_OBJECT
+
+public:
+    // What one rescan hands back: the vault's new tree when a scanned tree is
+    // rooted at the vault (the last such), and every scan in order.
+    struct Result {
+        std::optional<QList<FileNode>> vaultTree;
+        QList<FreshTreeScan> scans;
+    };
+    using Apply = std::function<void(const Result& result)>;
+    using Clock = std::function<std::chrono::nanoseconds()>;
+
+    // Scans slower than this are logged as "rescanFileTree: <ms>ms — <name>".
+    static constexpr std::chrono::nanoseconds logThreshold = std::chrono::milliseconds(5);
+
+    // `clock` is read on the pool's threads; it defaults to a steady clock.
+    explicit FileTreeRescanner(Apply apply, Clock clock = {}, QObject* parent = nullptr);
+    ~FileTreeRescanner() override;
+    FileTreeRescanner(const FileTreeRescanner&) = delete;
+    FileTreeRescanner& operator=(const FileTreeRescanner&) = delete;
+
+    // The trees, in order, that a changed path falls under by plain text
+    // prefix of the root path (no separator test: /notes-old selects /notes);
+    // every tree when no path is given.
+    static QList<FileTreeConfig> affectedTrees(const QList<FileTreeConfig>& trees, const QStringList& changedPaths);
+
+    // Returns at once. `settings` are the sort settings copied on the GUI
+    // thread (none when the preferences are gone).
+    void rescan(const QList<FileTreeConfig>& trees, const QString& vaultPath,
+                const std::optional<FolderScanSettings>& settings);
+
+private:
+    struct Lifetime;
+
+    void finish(const Result& result);
+
+    Apply m_apply;
+    Clock m_clock;
+    std::shared_ptr<Lifetime> m_lifetime;
+};

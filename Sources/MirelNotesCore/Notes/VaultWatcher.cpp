@@ -1,0 +1,34 @@
+#include "VaultWatcher.h"
+
+#include "NoteStore.h"
+
+VaultWatcher::VaultWatcher(NoteStore* store, std::chrono::milliseconds delay, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_watcher(delay)
+{
+    connect(&m_watcher, &DirectoryWatcher::changed, this, &VaultWatcher::batchArrived);
+}
+
+bool VaultWatcher::start(const QUrl& folder)
+{
+    return m_watcher.startRecursive(folder.toLocalFile());
+}
+
+bool VaultWatcher::isWatching() const
+{
+    return m_watcher.isWatching();
+}
+
+// The paths are not looked at: whatever a batch holds, the store rescans once.
+// Queued, so the refresh runs on a turn of its own, after the watcher's delivery.
+void VaultWatcher::batchArrived()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_store)
+                m_store->rescan();
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "MirelNotesCore/Platform/DirectoryWatcher.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <chrono>
+
+class NoteStore;
+
+// Keeps the note store's trees in step with the vault on disk: every batch of
+// changes anywhere below the vault folder (by other programs, by the file
+// manager, by the store's own saves, which move a note in date order) queues
+// one full refresh of the store on the GUI thread, never inside the watcher's
+// delivery. The coalescing delay folds a burst into one refresh. Hidden files
+// count; a watch limit or a vault folder that goes away is logged by the
+// watcher and leaves watched what can be, and the store's own operations still
+// refresh. The watcher never keeps the store alive; after the store is gone,
+// batches are ignored.
+class VaultWatcher : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds defaultDelay{1500};
+
+    explicit VaultWatcher(NoteStore* store, std::chrono::milliseconds delay = defaultDelay,
+                          QObject* parent = nullptr);
+
+    // Stops any earlier watch, then watches the folder and everything below
+    // it. False when the folder cannot be watched at all; nothing is watched then.
+    bool start(const QUrl& folder);
+    bool isWatching() const;
+
+private:
+    void batchArrived();
+
+    QPointer<NoteStore> m_store;
+    DirectoryWatcher m_watcher;
+};
