@@ -1,0 +1,508 @@
+#include "MirelNotesCore/Notes/NoteStore.h"
+
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Notes/TabGroups.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "NotesTestSupport.h"
+#include "SaveTestSupport.h"
+#include "TempVault.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using NotesTest::fileTree;
+
+const QString recentPage = QStringLiteral("mirelplugin://builtin.recent?name=Recent%20Notes");
+const QString editedText = QStringLiteral("edited, not yet saved");
+
+// A store over a vault of five notes a.md … e.md (each holding its own name)
+// and a plug-in page, with the tabs of group 1, which has no home page, unless
+// a test sets workspaces.
+class NoteStoreTabsTest : public ::testing::Test {
+protected:
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("notestore.tabs")).defaults;
+    std::unique_ptr<AppPreferences> prefs;
+    TempVault vault;
+    std::unique_ptr<NoteStore> store;
+    const QUrl board = NoteStore::pluginURL(QStringLiteral("board"), QStringLiteral("Board"));
+
+    void SetUp() override
+    {
+        for (const QString& suite : {QStringLiteral("notestore.tabs"), QStringLiteral("notestore.tabs.prefs")}) {
+            const std::shared_ptr<UserDefaults> store = UserDefaults::suite(suite).defaults;
+            for (const QString& key : store->keys())
+                store->remove(key);
+        }
+        prefs = std::make_unique<AppPreferences>(QStringLiteral("notestore.tabs.prefs"));
+        prefs->setFileTrees({fileTree(vault.root())});
+        setHomePages({std::nullopt, std::nullopt});
+        writeNotes();
+    }
+
+    void writeNotes() const
+    {
+        for (const char* name : {"a", "b", "c", "d", "e"})
+            write(QString::fromLatin1(name) + QStringLiteral(".md"), QString::fromLatin1(name));
+    }
+
+    void TearDown() override { store.reset(); }
+
+    void write(const QString& name, const QString& text) const
+    {
+        QFile file(vault.path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    }
+
+    QString disk(const QUrl& note) const { return QString::fromUtf8(SaveTest::readBytes(note.toLocalFile())); }
+
+    void setHomePages(const QList<std::optional<QString>>& pages) const
+    {
+        QList<WorkspaceConfig> workspaces;
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            WorkspaceConfig workspace = WorkspaceConfig::makeDefault(i);
+            workspace.homePage = pages.at(i);
+            workspaces.append(workspace);
+        }
+        prefs->setWorkspaces(workspaces);
+    }
+
+    QUrl note(const char* name) const { return vault.url(QString::fromLatin1(name) + QStringLiteral(".md")); }
+
+    // "board" names the plug-in tab, any other name a note.
+    QList<QUrl> tabs(const QStringList& names) const
+    {
+        QList<QUrl> urls;
+        for (const QString& name : names)
+            urls.append(name == QStringLiteral("board") ? board : note(name.toLatin1().constData()));
+        return urls;
+    }
+
+    void saveGroup(int group, const QList<QUrl>& urls, const std::optional<QUrl>& selected) const
+    {
+        TabGroups::write(*defaults, TabGroups::groupKey(group), {urls, selected});
+    }
+
+    void makeStore(int group = 1)
+    {
+        store = std::make_unique<NoteStore>(*defaults, group, prefs.get());
+        store->restoreTabs();
+    }
+
+    // A fresh store, over fresh notes, whose group 1 shows the tabs with
+    // `selected` open and loaded.
+    void openTabs(const QStringList& names, const QString& selected)
+    {
+        store.reset();
+        writeNotes();
+        defaults->remove(TabGroups::groupKey(1));
+        makeStore();
+        for (const QUrl& tab : tabs(names))
+            store->openTab(tab);
+        store->switchToTab(tabs({selected}).first());
+        if (store->selectedURL() != tabs({selected}).first())
+            store->switchToTab(tabs({selected}).first());
+    }
+
+    std::optional<QUrl> savedSelection(int group) const
+    {
+        return TabGroups::read(*defaults, TabGroups::groupKey(group)).selected;
+    }
+
+    QList<QUrl> savedTabs(int group) const { return TabGroups::read(*defaults, TabGroups::groupKey(group)).tabs; }
+
+    qsizetype snapshotsHolding(const QUrl& url, const QString& trigger, const QString& text)
+    {
+        store->revisionStore().waitForQueuedCaptures();
+        qsizetype count = 0;
+        for (const Snapshot& snapshot : store->revisionStore().snapshots(url.toLocalFile(), vault.root())) {
+            if (snapshot.trigger == trigger
+                && store->revisionStore().content(snapshot, url.toLocalFile(), vault.root()) == text)
+                ++count;
+        }
+        return count;
+    }
+};
+
+// ---- Restoring
+
+TEST_F(NoteStoreTabsTest, RestoresEverySlotWithItsHomePageAndWritesNothing)
+{
+    write(QStringLiteral("home.md"), QStringLiteral("home"));
+    setHomePages({std::nullopt, QStringLiteral("mirelplugin://bad host"), std::nullopt, vault.path("home.md")});
+    saveGroup(0, tabs({"a"}), note("a"));
+    saveGroup(3, {note("a"), vault.url("gone.md")}, vault.url("gone.md"));
+    saveGroup(19, tabs({"board", "b"}), note("b"));
+    defaults->set(QStringLiteral("openTabURLs.7"), QVariantList{QStringLiteral("relative.md"), 42,
+                                                               QStringLiteral("mirelplugin://x y"), vault.path("c.md")});
+    defaults->set(QStringLiteral("openTabURLs.8"), QStringLiteral("not a list"));
+    const QStringList keysBefore = defaults->keys();
+
+    makeStore(3);
+    EXPECT_EQ(store->openTabs(), QList<QUrl>({vault.url("home.md"), note("a")}));
+    EXPECT_EQ(store->selectedURL(), note("a")); // gone.md fell back to the first restored tab
+    EXPECT_TRUE(store->editingContent().isEmpty());
+    EXPECT_EQ(defaults->keys(), keysBefore);
+    EXPECT_FALSE(TabGroups::read(*defaults, TabGroups::groupKey(3)).tabs.contains(vault.url("home.md")));
+
+    struct Case {
+        int group;
+        QList<QUrl> tabs;
+        std::optional<QUrl> selected;
+    };
+    const QList<Case> cases{
+        {0, {QUrl(recentPage), note("a")}, note("a")}, // the first slot's default home page
+        {1, {}, std::nullopt},                         // a home page that does not parse
+        {7, {note("c")}, note("c")},
+        {8, {}, std::nullopt},
+        {19, tabs({"board", "b"}), note("b")},
+    };
+    for (const Case& test : cases) {
+        store->switchToGroup(test.group);
+        EXPECT_EQ(store->openTabs(), test.tabs) << test.group;
+        EXPECT_EQ(store->selectedURL(), test.selected) << test.group;
+    }
+}
+
+TEST_F(NoteStoreTabsTest, LegacyTabsFillOnlyAnEmptyFirstSlot)
+{
+    defaults->set(QStringLiteral("openTabURLs"), QVariantList{vault.path("b.md"), vault.path("c.md")});
+    defaults->set(QStringLiteral("openTabURLs.selected"), vault.path("c.md"));
+    makeStore(0);
+    EXPECT_EQ(store->openTabs(), QList<QUrl>({QUrl(recentPage), note("b"), note("c")}));
+    EXPECT_EQ(store->selectedURL(), note("c"));
+
+    saveGroup(0, tabs({"a"}), std::nullopt);
+    makeStore(0);
+    EXPECT_EQ(store->openTabs(), QList<QUrl>({QUrl(recentPage), note("a")}));
+    EXPECT_EQ(store->selectedURL(), note("a"));
+}
+
+TEST_F(NoteStoreTabsTest, WithoutPreferencesNoHomePageIsAdded)
+{
+    saveGroup(0, tabs({"a"}), std::nullopt);
+    store = std::make_unique<NoteStore>(*defaults, 0, nullptr);
+    store->restoreTabs();
+    EXPECT_EQ(store->openTabs(), tabs({"a"}));
+    EXPECT_FALSE(store->isHomePage(QUrl(recentPage)));
+}
+
+TEST_F(NoteStoreTabsTest, AHugeSavedListIsRestored)
+{
+    QVariantList texts;
+    for (int i = 0; i < 20'000; ++i)
+        texts.append(i % 2 ? vault.path("missing.md") : vault.path("a.md"));
+    defaults->set(TabGroups::groupKey(1), texts);
+    makeStore();
+    EXPECT_EQ(store->openTabs().size(), 10'000);
+}
+
+// ---- Saving
+
+TEST_F(NoteStoreTabsTest, SavesPluginTabsWholeAndOtherURLsByPath)
+{
+    makeStore();
+    store->openTab(board);
+    store->openTab(note("a"));
+    const QUrl capitals = NoteStore::pluginURL(QStringLiteral("Acme.Board"), QStringLiteral("To do & done"));
+    store->openTab(capitals);
+    EXPECT_EQ(defaults->object(TabGroups::groupKey(1)),
+              QVariant(QVariantList{board.toString(QUrl::FullyEncoded), vault.path("a.md"),
+                                    QStringLiteral("mirelplugin:///Acme.Board?name=To%20do%20%26%20done")}));
+    EXPECT_EQ(defaults->object(TabGroups::groupKey(1) + QStringLiteral(".selected")),
+              QVariant(QStringLiteral("mirelplugin:///Acme.Board?name=To%20do%20%26%20done")));
+    store->closeAllTabs();
+    EXPECT_FALSE(defaults->object(TabGroups::groupKey(1) + QStringLiteral(".selected")).isValid());
+    EXPECT_EQ(defaults->object(TabGroups::groupKey(1)), QVariant(QVariantList()));
+}
+
+// ---- Opening and switching
+
+TEST_F(NoteStoreTabsTest, OpeningTheSelectedTabLoadsAndFlushesNothing)
+{
+    openTabs({"a", "b"}, "b");
+    store->updateContent(editedText);
+    QSignalSpy selections(store.get(), &NoteStore::selectedURLChanged);
+    store->openTab(note("b"));
+    store->switchToTab(note("b"));
+    EXPECT_EQ(selections.size(), 0);
+    EXPECT_EQ(store->editingContent(), editedText);
+    EXPECT_EQ(disk(note("b")), QStringLiteral("b"));
+    EXPECT_EQ(store->openTabs(), tabs({"a", "b"}));
+}
+
+TEST_F(NoteStoreTabsTest, LeavingANoteTabSnapshotsAndFlushesItLeavingAPluginTabDoesNeither)
+{
+    openTabs({"a", "board", "b"}, "a");
+    store->updateContent(editedText);
+    store->switchToTab(board);
+    EXPECT_EQ(disk(note("a")), editedText);
+    EXPECT_EQ(snapshotsHolding(note("a"), QStringLiteral("tabSwitch"), editedText), 1);
+    EXPECT_EQ(store->editingContent(), editedText); // a plug-in tab loads nothing
+
+    store->switchToTab(note("b"));
+    EXPECT_EQ(store->editingContent(), QStringLiteral("b"));
+    EXPECT_EQ(snapshotsHolding(note("a"), QStringLiteral("tabSwitch"), editedText), 1);
+    EXPECT_EQ(savedSelection(1), note("b"));
+
+    // A tab that is not open simply becomes the selection.
+    store->switchToTab(note("e"));
+    EXPECT_EQ(store->selectedURL(), note("e"));
+    EXPECT_EQ(store->openTabs(), tabs({"a", "board", "b"}));
+}
+
+TEST_F(NoteStoreTabsTest, WithRevisionHistoryOffNoSnapshotIsTaken)
+{
+    UserDefaults::suite(AppPreferences::defaultSuiteName()).defaults->set(QStringLiteral("revisionHistoryEnabled"),
+                                                                           false);
+    openTabs({"a", "b"}, "a");
+    store->updateContent(editedText);
+    store->switchToTab(note("b"));
+    EXPECT_EQ(disk(note("a")), editedText);
+    EXPECT_EQ(snapshotsHolding(note("a"), QStringLiteral("tabSwitch"), editedText), 0);
+}
+
+// ---- Closing
+
+TEST_F(NoteStoreTabsTest, CloseOperations)
+{
+    using Action = std::function<void(NoteStore&)>;
+    struct Case {
+        const char* label;
+        QStringList open;
+        QString selected;
+        Action action;
+        QStringList expectedTabs;
+        std::optional<QString> expectedSelection;
+        bool flushed; // the edit of the selected note reached its file at once
+    };
+    const auto close = [this](const char* name) { return [this, name](NoteStore& s) { s.closeTab(tabs({name}).first()); }; };
+    const QList<Case> cases{
+        {"selected third of five", {"a", "b", "c", "d", "e"}, "c", close("c"), {"a", "b", "d", "e"}, "a", true},
+        {"another note tab flushes the selected note", {"a", "b", "c"}, "b", close("c"), {"a", "b"}, "b", true},
+        {"a plug-in tab flushes nothing", {"a", "board"}, "a", close("board"), {"a"}, "a", false},
+        {"a tab that is not open", {"a", "b"}, "a", close("e"), {"a", "b"}, "a", true},
+        {"all", {"a", "board", "b"}, "b", [](NoteStore& s) { s.closeAllTabs(); }, {}, std::nullopt, true},
+        {"others", {"a", "b", "c"}, "c", [this](NoteStore& s) { s.closeOtherTabs(note("a")); }, {"a"}, "a", true},
+        {"others, keeping one that is not open", {"a", "b"}, "a",
+         [this](NoteStore& s) { s.closeOtherTabs(note("e")); }, {}, "e", true},
+        {"right of the second, selection among them", {"a", "b", "c", "d"}, "d",
+         [this](NoteStore& s) { s.closeTabsToRight(note("b")); }, {"a", "b"}, "b", true},
+        {"right of the second, selection kept", {"a", "b", "c", "d"}, "a",
+         [this](NoteStore& s) { s.closeTabsToRight(note("b")); }, {"a", "b"}, "a", false},
+        {"right of a tab that is not open", {"a", "b"}, "b",
+         [this](NoteStore& s) { s.closeTabsToRight(note("e")); }, {"a", "b"}, "b", false},
+    };
+    for (const Case& test : cases) {
+        openTabs(test.open, test.selected);
+        const QUrl edited = tabs({test.selected}).first();
+        store->updateContent(editedText);
+        test.action(*store);
+        EXPECT_EQ(store->openTabs(), tabs(test.expectedTabs)) << test.label;
+        EXPECT_EQ(savedTabs(1), tabs(test.expectedTabs)) << test.label;
+        const std::optional<QUrl> selection =
+            test.expectedSelection ? std::optional(tabs({*test.expectedSelection}).first()) : std::nullopt;
+        EXPECT_EQ(store->selectedURL(), selection) << test.label;
+        EXPECT_EQ(disk(edited) == editedText, test.flushed) << test.label;
+        if (selection && *selection != edited) {
+            EXPECT_EQ(store->editingContent(), disk(*selection)) << test.label;
+        }
+        store.reset();
+    }
+}
+
+TEST_F(NoteStoreTabsTest, ClosingTheLastTabClearsTheOpenNote)
+{
+    openTabs({"a"}, "a");
+    const std::shared_ptr<SharedDocument> document = DocumentRegistry::shared().document(note("a"));
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document->isManaged());
+    EXPECT_FALSE(store->closeTab(note("a")));
+    EXPECT_FALSE(store->selectedURL());
+    EXPECT_TRUE(store->editingContent().isEmpty());
+    EXPECT_FALSE(document->isManaged());
+    EXPECT_FALSE(savedSelection(1));
+    // Nothing is saved any more: the released note is not written again.
+    store->updateContent(QStringLiteral("typed into nothing"));
+    EXPECT_EQ(disk(note("a")), QStringLiteral("a"));
+}
+
+TEST_F(NoteStoreTabsTest, TheHomePageTabStaysOpen)
+{
+    setHomePages({std::nullopt, QStringLiteral("mirelplugin://board?name=Board")});
+    openTabs({"a"}, "a");
+    EXPECT_EQ(store->openTabs(), tabs({"board", "a"}));
+    EXPECT_TRUE(store->isHomePage(board));
+    EXPECT_TRUE(store->closeTab(board));
+    EXPECT_EQ(store->openTabs(), tabs({"board", "a"}));
+    // It can be moved, and closing the others or all of them takes it too.
+    store->moveTab(board, QUrl());
+    EXPECT_EQ(store->openTabs(), tabs({"a", "board"}));
+    store->closeOtherTabs(note("a"));
+    EXPECT_EQ(store->openTabs(), tabs({"a"}));
+}
+
+TEST_F(NoteStoreTabsTest, AFailingFlushStopsClosesAndSwitches)
+{
+    vault.folder(QStringLiteral("locked"));
+    write(QStringLiteral("locked/n.md"), QStringLiteral("n"));
+    const QUrl locked = vault.url(QStringLiteral("locked/n.md"));
+    openTabs({"a", "b"}, "a");
+    store->openTab(locked);
+    SaveTest::ReadOnlyFolder readOnly(vault.path(QStringLiteral("locked")));
+    if (!readOnly.applied())
+        GTEST_SKIP() << "this system cannot make a folder read-only";
+    store->updateContent(editedText);
+
+    const QList<std::pair<const char*, std::function<void()>>> operations{
+        {"close", [&] { store->closeTab(locked); }},
+        {"close other note", [&] { store->closeTab(note("a")); }},
+        {"close all", [&] { store->closeAllTabs(); }},
+        {"close others", [&] { store->closeOtherTabs(note("a")); }},
+        {"close to the right", [&] { store->closeTabsToRight(note("a")); }},
+        {"switch", [&] { store->switchToTab(note("b")); }},
+        {"next", [&] { store->switchToNextTab(); }},
+        {"group", [&] { store->switchToGroup(2); }},
+    };
+    for (const auto& [label, operation] : operations) {
+        operation();
+        EXPECT_EQ(store->openTabs(), QList<QUrl>({note("a"), note("b"), locked})) << label;
+        EXPECT_EQ(store->selectedURL(), locked) << label;
+        EXPECT_EQ(store->activeGroup(), 1) << label;
+        EXPECT_EQ(store->editingContent(), editedText) << label;
+        EXPECT_TRUE(store->fileErrorNotice().has_value()) << label;
+    }
+    readOnly.release();
+    store->switchToTab(note("b"));
+    EXPECT_EQ(disk(locked), editedText);
+    EXPECT_EQ(store->selectedURL(), note("b"));
+}
+
+// ---- Moving and stepping
+
+TEST_F(NoteStoreTabsTest, MovingTabs)
+{
+    struct Case {
+        const char* label;
+        QString source;
+        QString target;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"before an earlier tab", "c", "a", {"c", "a", "b"}},
+        {"before a later tab", "a", "c", {"b", "a", "c"}},
+        {"onto itself", "b", "b", {"a", "b", "c"}},
+        {"before a tab that is not open", "a", "e", {"b", "c", "a"}},
+        {"a tab that is not open", "e", "a", {"a", "b", "c"}},
+    };
+    for (const Case& test : cases) {
+        openTabs({"a", "b", "c"}, "a");
+        store->moveTab(tabs({test.source}).first(), tabs({test.target}).first());
+        EXPECT_EQ(store->openTabs(), tabs(test.expected)) << test.label;
+        EXPECT_EQ(savedTabs(1), tabs(test.expected)) << test.label;
+        store.reset();
+    }
+}
+
+TEST_F(NoteStoreTabsTest, NextPreviousAndByIndex)
+{
+    using Action = std::function<void(NoteStore&)>;
+    const Action next = [](NoteStore& s) { s.switchToNextTab(); };
+    const Action previous = [](NoteStore& s) { s.switchToPreviousTab(); };
+    struct Case {
+        const char* label;
+        QStringList open;
+        QString selected;
+        Action action;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"next", {"a", "b", "c"}, "a", next, "b"},
+        {"next wraps", {"a", "b", "c"}, "c", next, "a"},
+        {"previous", {"a", "b", "c"}, "b", previous, "a"},
+        {"previous wraps", {"a", "b", "c"}, "a", previous, "c"},
+        {"next with one tab", {"a"}, "a", next, "a"},
+        {"previous with one tab", {"a"}, "a", previous, "a"},
+        {"next from a selection that is not open", {"a", "b"}, "e", next, "e"},
+        {"by index", {"a", "b", "c"}, "a", [](NoteStore& s) { s.switchToTabByIndex(2); }, "c"},
+        {"index at the count", {"a", "b", "c"}, "a", [](NoteStore& s) { s.switchToTabByIndex(3); }, "a"},
+        {"negative index", {"a", "b", "c"}, "b", [](NoteStore& s) { s.switchToTabByIndex(-1); }, "b"},
+    };
+    for (const Case& test : cases) {
+        openTabs(test.open, test.open.first());
+        store->switchToTab(tabs({test.selected}).first());
+        test.action(*store);
+        EXPECT_EQ(store->selectedURL(), tabs({test.expected}).first()) << test.label;
+        store.reset();
+    }
+}
+
+// ---- Groups
+
+TEST_F(NoteStoreTabsTest, SwitchingGroupsKeepsEachGroupsTabs)
+{
+    setHomePages({std::nullopt, std::nullopt, QStringLiteral("mirelplugin://board?name=Board")});
+    saveGroup(2, tabs({"c"}), note("c"));
+    openTabs({"a", "b"}, "b");
+    store->updateContent(editedText);
+    QSignalSpy groups(store.get(), &NoteStore::activeGroupChanged);
+
+    store->switchToGroup(2);
+    EXPECT_EQ(groups.size(), 1);
+    EXPECT_EQ(store->activeGroup(), 2);
+    EXPECT_EQ(disk(note("b")), editedText);
+    EXPECT_EQ(snapshotsHolding(note("b"), QStringLiteral("groupSwitch"), editedText), 1);
+    EXPECT_EQ(store->openTabs(), tabs({"board", "c"}));
+    EXPECT_EQ(store->selectedURL(), note("c"));
+    EXPECT_EQ(store->editingContent(), QStringLiteral("c"));
+    EXPECT_EQ(savedTabs(1), tabs({"a", "b"}));
+    EXPECT_EQ(savedTabs(2), tabs({"board", "c"}));
+
+    store->switchToGroup(1);
+    EXPECT_EQ(store->openTabs(), tabs({"a", "b"}));
+    EXPECT_EQ(store->selectedURL(), note("b"));
+    EXPECT_EQ(store->editingContent(), editedText);
+    // The store leaves the preferences' active group to its callers.
+    EXPECT_EQ(prefs->activeTabGroup(), 0);
+}
+
+TEST_F(NoteStoreTabsTest, TheSameOrAnInvalidGroupDoesNothing)
+{
+    openTabs({"a"}, "a");
+    defaults->remove(TabGroups::groupKey(1));
+    QSignalSpy tabsChanged(store.get(), &NoteStore::openTabsChanged);
+    for (const int group : {1, -1, 20, 1000}) {
+        store->switchToGroup(group);
+        EXPECT_EQ(store->activeGroup(), 1) << group;
+    }
+    EXPECT_EQ(tabsChanged.size(), 0);
+    EXPECT_FALSE(defaults->object(TabGroups::groupKey(1)).isValid()); // not even a save
+}
+
+TEST_F(NoteStoreTabsTest, AGroupShowingItsPluginHomePageLoadsAnEmptyText)
+{
+    setHomePages({std::nullopt, std::nullopt, QStringLiteral("mirelplugin://board?name=Board")});
+    saveGroup(2, tabs({"board"}), board);
+    openTabs({"a"}, "a");
+    const std::shared_ptr<SharedDocument> document = DocumentRegistry::shared().document(note("a"));
+    ASSERT_TRUE(document);
+    store->switchToGroup(2);
+    EXPECT_EQ(store->selectedURL(), board);
+    EXPECT_TRUE(store->editingContent().isEmpty());
+    EXPECT_FALSE(document->isManaged());
+}
+
+TEST_F(NoteStoreTabsTest, AnEmptyGroupClearsTheOpenNote)
+{
+    openTabs({"a"}, "a");
+    store->switchToGroup(5);
+    EXPECT_TRUE(store->openTabs().isEmpty());
+    EXPECT_FALSE(store->selectedURL());
+    EXPECT_TRUE(store->editingContent().isEmpty());
+}
+
+} // namespace
