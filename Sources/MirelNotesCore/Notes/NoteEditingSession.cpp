@@ -133,8 +133,12 @@ void NoteEditingSession::close()
     stopPendingSave();
     ++m_generation;
     m_lastSavedText.reset();
-    detachDocument();
     stopWatching();
+    detachDocument();
+    adoptLoadedText(NoteFileText{});
+    m_diskModDate.reset();
+    setReadOnly(false);
+    publish(m_mergeConflict, std::optional<MergeConflict>(), &NoteEditingSession::mergeConflictChanged);
 }
 
 void NoteEditingSession::detachDocument()
@@ -319,21 +323,24 @@ void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteS
 void NoteEditingSession::saveNotWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome)
 {
     const QString name = nameOf(request.path);
+    const bool current = request.generation == m_generation;
+    QString reason = outcome.reason;
     if (outcome.status == NoteSaveOutcome::Status::changedOnDisk) {
         log(QStringLiteral("Save held back: %1 changed on disk").arg(name), savesCategory);
-        if (request.generation != m_generation)
+        if (current) {
+            m_retryNeeded = true;
+            checkFile(true);
+            // Merged or kept, the local text still has to reach the file.
+            if (!m_mergeConflict && m_editingContent != m_diskContent && !m_saveTimer.isActive())
+                scheduleSave();
             return;
-        m_retryNeeded = true;
-        checkFile(true);
-        // Merged or kept, the local text still has to reach the file.
-        if (!m_mergeConflict && m_editingContent != m_diskContent && !m_saveTimer.isActive())
-            scheduleSave();
-        return;
+        }
+        reason = QStringLiteral("another program changed it meanwhile");
     }
     // Reported even for a note no longer open: its text was not written.
-    log(QStringLiteral("Save failed: %1 — %2").arg(name, outcome.reason), savesCategory, LogEntry::Level::error);
-    setFileErrorNotice(QStringLiteral("Could not save %1 — %2").arg(name, outcome.reason));
-    if (request.generation == m_generation)
+    log(QStringLiteral("Save failed: %1 — %2").arg(name, reason), savesCategory, LogEntry::Level::error);
+    setFileErrorNotice(QStringLiteral("Could not save %1 — %2").arg(name, reason));
+    if (current)
         m_retryNeeded = true;
 }
 

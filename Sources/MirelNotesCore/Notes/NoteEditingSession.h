@@ -88,7 +88,8 @@ public:
     // document and watches the file. A save still waiting for the previous note
     // is posted first, not dropped.
     void load(const QUrl& url);
-    // Forgets the open note: no document, no watch, no pending save. Flush first.
+    // Clears the open note: empty text, no disk state, no watch, no pending save
+    // or conflict, and the shared document handed back. Flush first.
     void close();
     // The editor's entry for every change of the text. False when ignored: while
     // a conflict is pending or the note is read-only.
