@@ -4,6 +4,8 @@
 // history record's hash, atomic write) at 10 KB, 100 KB and 1 MB; and the
 // external-change check's three-way merge on a 10,000-line note with a few
 // edits on each side.
+#include "NullHistoryBackend.h"
+
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Notes/ExternalChangeCheck.h"
 #include "MirelNotesCore/Notes/NoteEditingSession.h"
@@ -57,19 +59,6 @@ QCoreApplication& application()
     return app;
 }
 
-// Takes every record and keeps none, so that the hash is paid and nothing else.
-class DiscardingBackend final : public NoteHistoryBackend {
-public:
-    QString displayName() const override { return QStringLiteral("Discarding"); }
-    QString storageURL() const override { return {}; }
-    bool isAvailable() const override { return true; }
-    void record(const QString&, const QString&) override {}
-    QList<NoteRevision> revisions(const QString&) override { return {}; }
-    std::optional<QString> content(const QString&, const NoteRevision&) override { return std::nullopt; }
-    qint64 diskUsage() override { return 0; }
-    std::optional<NoteHistoryResetError> reset() override { return std::nullopt; }
-};
-
 void updateContent(benchmark::State& state)
 {
     application();
@@ -99,7 +88,7 @@ void saveJob(benchmark::State& state)
     application();
     QTemporaryDir vault;
     NoteHistoryStore history(UserDefaults::standard());
-    history.setBackend(std::make_shared<DiscardingBackend>());
+    history.setBackend(std::make_shared<NullHistoryBackend>());
     NoteSaveRequest request;
     request.path = vault.filePath(QStringLiteral("Bench.md"));
     request.format.crlfLineBreaks = state.range(1) != 0;

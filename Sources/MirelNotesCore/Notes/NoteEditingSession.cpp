@@ -75,9 +75,8 @@ void NoteEditingSession::setReadOnly(bool readOnly)
 
 bool NoteEditingSession::hasUnsavedChanges() const
 {
-    return hasPendingSave() || std::any_of(m_savesInFlight.cbegin(), m_savesInFlight.cend(), [this](const SaveInFlight& save) {
-               return save.generation == m_generation;
-           });
+    const auto ofThisNote = [this](const SaveInFlight& save) { return save.generation == m_generation; };
+    return hasPendingSave() || std::any_of(m_savesInFlight.cbegin(), m_savesInFlight.cend(), ofThisNote);
 }
 
 void NoteEditingSession::load(const QUrl& url)

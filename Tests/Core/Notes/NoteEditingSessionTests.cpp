@@ -371,9 +371,8 @@ TEST_F(NoteEditingSessionTest, AConflictIsHandledByTheUsersMode)
         session->setExternalReloadNotice(std::nullopt);
         changeOnDisk(theirsFirst.toUtf8());
         EXPECT_FALSE(session->mergeConflict());
-        EXPECT_EQ(session->externalReloadNotice(),
-                  each == ConflictResolutionMode::notify ? std::optional(QStringLiteral("Conflict — kept your version"))
-                                                         : std::nullopt);
+        const std::optional<QString> kept = QStringLiteral("Conflict — kept your version");
+        EXPECT_EQ(session->externalReloadNotice(), each == ConflictResolutionMode::notify ? kept : std::nullopt);
         EXPECT_EQ(session->flushSave(), FlushResult::clean); // the local text wins
         EXPECT_EQ(disk(), oursFirst.toUtf8());
     }
@@ -597,7 +596,8 @@ TEST_F(NoteEditingSessionTest, ASaveHeldBackForANoteNoLongerOpenIsReported)
     SaveTest::writeAsOtherProgram(path, "theirs");
     open("b", QStringLiteral("B.md"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return session->fileErrorNotice().has_value(); }));
-    EXPECT_EQ(session->fileErrorNotice(), QStringLiteral("Could not save Plan.md — another program changed it meanwhile"));
+    EXPECT_EQ(session->fileErrorNotice(),
+              QStringLiteral("Could not save Plan.md — another program changed it meanwhile"));
     EXPECT_EQ(disk(), "theirs");
     EXPECT_EQ(session->editingContent(), QStringLiteral("b"));
 }
