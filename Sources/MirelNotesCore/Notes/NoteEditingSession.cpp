@@ -44,11 +44,11 @@ NoteEditingSession::NoteEditingSession(Environment environment, std::chrono::mil
     : QObject(parent)
     , m_environment(std::move(environment))
 {
-    m_saveTimer.setSingleShot(true);
-    m_saveTimer.setInterval(saveDelay);
-    connect(&m_saveTimer, &QTimer::timeout, this, [this] { postSave(NoteSaveRequest::Kind::debounced); });
+    m_saveTask.setSingleShot(true);
+    m_saveTask.setInterval(saveDelay);
+    connect(&m_saveTask, &QTimer::timeout, this, [this] { postSave(NoteSaveRequest::Kind::debounced); });
     connect(&m_saveQueue, &NoteSaveQueue::finished, this, &NoteEditingSession::saveFinished);
-    connect(&m_fileWatcher, &DirectoryWatcher::changed, this, &NoteEditingSession::reloadCurrentFileIfChanged);
+    connect(&m_currentFileSource, &DirectoryWatcher::changed, this, &NoteEditingSession::reloadCurrentFileIfChanged);
 }
 
 void NoteEditingSession::setEditingContent(QString content)
@@ -100,7 +100,7 @@ void NoteEditingSession::load(const QUrl& url)
     // only copy of what a sticky note holds.
     attachDocument(url, note.text, usable);
     if (!path.isEmpty())
-        watchActiveDocument();
+        startWatchingCurrentFile();
 
     if (!usable) {
         openReadOnly(url.fileName(), read);
@@ -210,15 +210,15 @@ bool NoteEditingSession::updateContent(const QString& text)
 
 void NoteEditingSession::scheduleSave()
 {
-    m_saveTimer.stop();
+    m_saveTask.stop();
     if (!m_environment.selectedURL() || m_mergeConflict || m_isReadOnly)
         return;
-    m_saveTimer.start();
+    m_saveTask.start();
 }
 
 void NoteEditingSession::stopPendingSave()
 {
-    m_saveTimer.stop();
+    m_saveTask.stop();
     m_retryNeeded = false;
 }
 
@@ -270,13 +270,13 @@ FlushResult NoteEditingSession::flushSave()
             return FlushResult::conflictPending;
         if (!hasPendingSave())
             return FlushResult::clean;
-        m_saveTimer.stop();
+        m_saveTask.stop();
         if (!postSave(NoteSaveRequest::Kind::immediate)) {
             m_retryNeeded = false; // nothing here can be written: no tab, or no file
             return FlushResult::clean;
         }
         m_saveQueue.finishPending();
-        if (m_retryNeeded && !m_saveTimer.isActive())
+        if (m_retryNeeded && !m_saveTask.isActive())
             return FlushResult::failed;
     }
     if (m_mergeConflict)
@@ -316,7 +316,7 @@ void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteS
     m_retryNeeded = false;
     if (m_fileErrorNotice && !m_isReadOnly)
         setFileErrorNotice(std::nullopt);
-    watchActiveDocument();
+    startWatchingCurrentFile();
 }
 
 void NoteEditingSession::saveNotWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome)
@@ -330,7 +330,7 @@ void NoteEditingSession::saveNotWritten(const NoteSaveRequest& request, const No
             m_retryNeeded = true;
             checkFile(true);
             // Merged or kept, the local text still has to reach the file.
-            if (!m_mergeConflict && m_editingContent != m_diskContent && !m_saveTimer.isActive())
+            if (!m_mergeConflict && m_editingContent != m_diskContent && !m_saveTask.isActive())
                 scheduleSave();
             return;
         }
@@ -345,7 +345,7 @@ void NoteEditingSession::saveNotWritten(const NoteSaveRequest& request, const No
 
 // ---- The open file's watch and the external-change check
 
-void NoteEditingSession::watchActiveDocument()
+void NoteEditingSession::startWatchingCurrentFile()
 {
     const std::optional<QString> path = saveTargetPath();
     if (!path) {
@@ -355,17 +355,17 @@ void NoteEditingSession::watchActiveDocument()
     // The watch is on the folder for the file's name, so it outlives the
     // replacement of the file by an atomic save; restarting it would drop the
     // events it is gathering.
-    if (*path == m_watchedPath && m_fileWatcher.isWatching())
+    if (*path == m_watchedPath && m_currentFileSource.isWatching())
         return;
     const QFileInfo info(*path);
     m_watchedPath = *path;
-    if (!m_fileWatcher.startSingleFolder(info.absolutePath(), {info.fileName()}))
+    if (!m_currentFileSource.startSingleFolder(info.absolutePath(), {info.fileName()}))
         m_watchedPath.clear();
 }
 
 void NoteEditingSession::stopWatching()
 {
-    m_fileWatcher.stop();
+    m_currentFileSource.stop();
     m_watchedPath.clear();
 }
 
@@ -463,7 +463,7 @@ void NoteEditingSession::handleConflict(const NoteFileText& disk, const QString&
     if (mode != ConflictResolutionMode::alwaysAsk) {
         if (mode == ConflictResolutionMode::notify)
             setExternalReloadNotice(keptNotice);
-        if (!m_saveTimer.isActive())
+        if (!m_saveTask.isActive())
             scheduleSave(); // the local text wins, and must reach the file
         return;
     }
@@ -491,7 +491,7 @@ void NoteEditingSession::resolveConflict(bool keepOurs)
     publish(m_mergeConflict, std::optional<MergeConflict>(), &NoteEditingSession::mergeConflictChanged);
     log(QStringLiteral("Conflict resolved keepOurs=") + flag(keepOurs), conflictCategory);
     if (m_environment.selectedURL())
-        watchActiveDocument();
+        startWatchingCurrentFile();
     if (keepOurs) {
         scheduleSave();
         return;

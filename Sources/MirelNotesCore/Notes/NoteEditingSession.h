@@ -82,7 +82,7 @@ public:
     // The open note's text is not yet known to be on disk: a save waits for its
     // delay, for a retry after a failure, or is being written.
     bool hasUnsavedChanges() const;
-    std::chrono::milliseconds saveDelay() const { return m_saveTimer.intervalAsDuration(); }
+    std::chrono::milliseconds saveDelay() const { return m_saveTask.intervalAsDuration(); }
 
     // Makes the URL the open note: reads it, adopts or creates its shared
     // document and watches the file. A save still waiting for the previous note
@@ -104,7 +104,7 @@ public:
     void resolveConflict(bool keepOurs);
     // Watches the open document's file under its current URL (after a save, a
     // resolution or a rename); nothing for a document that is not a file.
-    void watchActiveDocument();
+    void startWatchingCurrentFile();
 
 signals:
     void editingContentChanged(const QString& content);
@@ -135,7 +135,7 @@ private:
     void setReadOnly(bool readOnly);
 
     void scheduleSave();
-    bool hasPendingSave() const { return m_saveTimer.isActive() || m_retryNeeded; }
+    bool hasPendingSave() const { return m_saveTask.isActive() || m_retryNeeded; }
     void stopPendingSave();
     bool postSave(NoteSaveRequest::Kind kind);
     std::optional<QString> saveTargetPath() const;
@@ -155,8 +155,8 @@ private:
 
     const Environment m_environment;
     NoteSaveQueue m_saveQueue;
-    QTimer m_saveTimer;
-    DirectoryWatcher m_fileWatcher{fileWatchDelay};
+    QTimer m_saveTask;
+    DirectoryWatcher m_currentFileSource{fileWatchDelay};
     QString m_watchedPath;
 
     // Published.
