@@ -490,7 +490,8 @@ TEST_F(NoteEditingSessionTest, AFileReplacedWhileOpenIsNeverWrittenOver)
         {"folder", [&] { QFile::remove(path), vault.folder(QStringLiteral("Plan.md")); }},
     };
     for (const Case& test : cases) {
-        QDir(path).removeRecursively();
+        use(0ms); // no retry left over from the case before
+        QFile::remove(path);
         open("base");
         test.replace();
         const QByteArray before = disk();
