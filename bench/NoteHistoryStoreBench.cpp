@@ -2,6 +2,8 @@
 // map: hashing the text on the caller's thread, the decision on the write queue,
 // and the re-encoding of the whole map into the standard defaults on the GUI
 // thread, which every record that reaches the back end costs.
+#include "NullHistoryBackend.h"
+
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Platform/ContentHash.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -14,18 +16,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class NullBackend final : public NoteHistoryBackend {
-public:
-    QString displayName() const override { return QStringLiteral("Null"); }
-    QString storageURL() const override { return {}; }
-    bool isAvailable() const override { return true; }
-    void record(const QString&, const QString&) override {}
-    QList<NoteRevision> revisions(const QString&) override { return {}; }
-    std::optional<QString> content(const QString&, const NoteRevision&) override { return std::nullopt; }
-    qint64 diskUsage() override { return 0; }
-    std::optional<NoteHistoryResetError> reset() override { return std::nullopt; }
-};
 
 // Settings go to a private folder, never the user's own.
 QCoreApplication& application()
@@ -51,7 +41,7 @@ void BM_RecordCycleWith10000Hashes(benchmark::State& state)
 
     NoteHistoryStore store(defaults);
     store.setMinimumInterval(0);
-    store.setBackend(std::make_shared<NullBackend>());
+    store.setBackend(std::make_shared<NullHistoryBackend>());
     const QList<FileTreeConfig> trees{FileTreeConfig{QUuid::createUuid(), "/v/ws", std::nullopt, "ws-1", false, true}};
     const QString body = QString("A line of a typical note with a few words.\n").repeated(100);
     int version = 0;

@@ -44,11 +44,11 @@ NoteEditingSession::NoteEditingSession(Environment environment, std::chrono::mil
     : QObject(parent)
     , m_environment(std::move(environment))
 {
-    m_saveTimer.setSingleShot(true);
-    m_saveTimer.setInterval(saveDelay);
-    connect(&m_saveTimer, &QTimer::timeout, this, [this] { postSave(NoteSaveRequest::Kind::debounced); });
+    m_saveTask.setSingleShot(true);
+    m_saveTask.setInterval(saveDelay);
+    connect(&m_saveTask, &QTimer::timeout, this, [this] { postSave(NoteSaveRequest::Kind::debounced); });
     connect(&m_saveQueue, &NoteSaveQueue::finished, this, &NoteEditingSession::saveFinished);
-    connect(&m_fileWatcher, &DirectoryWatcher::changed, this, &NoteEditingSession::reloadCurrentFileIfChanged);
+    connect(&m_currentFileSource, &DirectoryWatcher::changed, this, &NoteEditingSession::reloadCurrentFileIfChanged);
 }
 
 void NoteEditingSession::setEditingContent(QString content)
@@ -75,9 +75,8 @@ void NoteEditingSession::setReadOnly(bool readOnly)
 
 bool NoteEditingSession::hasUnsavedChanges() const
 {
-    return hasPendingSave() || std::any_of(m_savesInFlight.cbegin(), m_savesInFlight.cend(), [this](const SaveInFlight& save) {
-               return save.generation == m_generation;
-           });
+    const auto ofThisNote = [this](const SaveInFlight& save) { return save.generation == m_generation; };
+    return hasPendingSave() || std::any_of(m_savesInFlight.cbegin(), m_savesInFlight.cend(), ofThisNote);
 }
 
 void NoteEditingSession::load(const QUrl& url)
@@ -101,7 +100,7 @@ void NoteEditingSession::load(const QUrl& url)
     // only copy of what a sticky note holds.
     attachDocument(url, note.text, usable);
     if (!path.isEmpty())
-        watchActiveDocument();
+        startWatchingCurrentFile();
 
     if (!usable) {
         openReadOnly(url.fileName(), read);
@@ -133,8 +132,12 @@ void NoteEditingSession::close()
     stopPendingSave();
     ++m_generation;
     m_lastSavedText.reset();
-    detachDocument();
     stopWatching();
+    detachDocument();
+    adoptLoadedText(NoteFileText{});
+    m_diskModDate.reset();
+    setReadOnly(false);
+    publish(m_mergeConflict, std::optional<MergeConflict>(), &NoteEditingSession::mergeConflictChanged);
 }
 
 void NoteEditingSession::detachDocument()
@@ -207,15 +210,15 @@ bool NoteEditingSession::updateContent(const QString& text)
 
 void NoteEditingSession::scheduleSave()
 {
-    m_saveTimer.stop();
+    m_saveTask.stop();
     if (!m_environment.selectedURL() || m_mergeConflict || m_isReadOnly)
         return;
-    m_saveTimer.start();
+    m_saveTask.start();
 }
 
 void NoteEditingSession::stopPendingSave()
 {
-    m_saveTimer.stop();
+    m_saveTask.stop();
     m_retryNeeded = false;
 }
 
@@ -267,13 +270,13 @@ FlushResult NoteEditingSession::flushSave()
             return FlushResult::conflictPending;
         if (!hasPendingSave())
             return FlushResult::clean;
-        m_saveTimer.stop();
+        m_saveTask.stop();
         if (!postSave(NoteSaveRequest::Kind::immediate)) {
             m_retryNeeded = false; // nothing here can be written: no tab, or no file
             return FlushResult::clean;
         }
         m_saveQueue.finishPending();
-        if (m_retryNeeded && !m_saveTimer.isActive())
+        if (m_retryNeeded && !m_saveTask.isActive())
             return FlushResult::failed;
     }
     if (m_mergeConflict)
@@ -313,33 +316,36 @@ void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteS
     m_retryNeeded = false;
     if (m_fileErrorNotice && !m_isReadOnly)
         setFileErrorNotice(std::nullopt);
-    watchActiveDocument();
+    startWatchingCurrentFile();
 }
 
 void NoteEditingSession::saveNotWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome)
 {
     const QString name = nameOf(request.path);
+    const bool current = request.generation == m_generation;
+    QString reason = outcome.reason;
     if (outcome.status == NoteSaveOutcome::Status::changedOnDisk) {
         log(QStringLiteral("Save held back: %1 changed on disk").arg(name), savesCategory);
-        if (request.generation != m_generation)
+        if (current) {
+            m_retryNeeded = true;
+            checkFile(true);
+            // Merged or kept, the local text still has to reach the file.
+            if (!m_mergeConflict && m_editingContent != m_diskContent && !m_saveTask.isActive())
+                scheduleSave();
             return;
-        m_retryNeeded = true;
-        checkFile(true);
-        // Merged or kept, the local text still has to reach the file.
-        if (!m_mergeConflict && m_editingContent != m_diskContent && !m_saveTimer.isActive())
-            scheduleSave();
-        return;
+        }
+        reason = QStringLiteral("another program changed it meanwhile");
     }
     // Reported even for a note no longer open: its text was not written.
-    log(QStringLiteral("Save failed: %1 — %2").arg(name, outcome.reason), savesCategory, LogEntry::Level::error);
-    setFileErrorNotice(QStringLiteral("Could not save %1 — %2").arg(name, outcome.reason));
-    if (request.generation == m_generation)
+    log(QStringLiteral("Save failed: %1 — %2").arg(name, reason), savesCategory, LogEntry::Level::error);
+    setFileErrorNotice(QStringLiteral("Could not save %1 — %2").arg(name, reason));
+    if (current)
         m_retryNeeded = true;
 }
 
 // ---- The open file's watch and the external-change check
 
-void NoteEditingSession::watchActiveDocument()
+void NoteEditingSession::startWatchingCurrentFile()
 {
     const std::optional<QString> path = saveTargetPath();
     if (!path) {
@@ -349,17 +355,17 @@ void NoteEditingSession::watchActiveDocument()
     // The watch is on the folder for the file's name, so it outlives the
     // replacement of the file by an atomic save; restarting it would drop the
     // events it is gathering.
-    if (*path == m_watchedPath && m_fileWatcher.isWatching())
+    if (*path == m_watchedPath && m_currentFileSource.isWatching())
         return;
     const QFileInfo info(*path);
     m_watchedPath = *path;
-    if (!m_fileWatcher.startSingleFolder(info.absolutePath(), {info.fileName()}))
+    if (!m_currentFileSource.startSingleFolder(info.absolutePath(), {info.fileName()}))
         m_watchedPath.clear();
 }
 
 void NoteEditingSession::stopWatching()
 {
-    m_fileWatcher.stop();
+    m_currentFileSource.stop();
     m_watchedPath.clear();
 }
 
@@ -457,7 +463,7 @@ void NoteEditingSession::handleConflict(const NoteFileText& disk, const QString&
     if (mode != ConflictResolutionMode::alwaysAsk) {
         if (mode == ConflictResolutionMode::notify)
             setExternalReloadNotice(keptNotice);
-        if (!m_saveTimer.isActive())
+        if (!m_saveTask.isActive())
             scheduleSave(); // the local text wins, and must reach the file
         return;
     }
@@ -485,7 +491,7 @@ void NoteEditingSession::resolveConflict(bool keepOurs)
     publish(m_mergeConflict, std::optional<MergeConflict>(), &NoteEditingSession::mergeConflictChanged);
     log(QStringLiteral("Conflict resolved keepOurs=") + flag(keepOurs), conflictCategory);
     if (m_environment.selectedURL())
-        watchActiveDocument();
+        startWatchingCurrentFile();
     if (keepOurs) {
         scheduleSave();
         return;

@@ -82,13 +82,14 @@ public:
     // The open note's text is not yet known to be on disk: a save waits for its
     // delay, for a retry after a failure, or is being written.
     bool hasUnsavedChanges() const;
-    std::chrono::milliseconds saveDelay() const { return m_saveTimer.intervalAsDuration(); }
+    std::chrono::milliseconds saveDelay() const { return m_saveTask.intervalAsDuration(); }
 
     // Makes the URL the open note: reads it, adopts or creates its shared
     // document and watches the file. A save still waiting for the previous note
     // is posted first, not dropped.
     void load(const QUrl& url);
-    // Forgets the open note: no document, no watch, no pending save. Flush first.
+    // Clears the open note: empty text, no disk state, no watch, no pending save
+    // or conflict, and the shared document handed back. Flush first.
     void close();
     // The editor's entry for every change of the text. False when ignored: while
     // a conflict is pending or the note is read-only.
@@ -103,7 +104,7 @@ public:
     void resolveConflict(bool keepOurs);
     // Watches the open document's file under its current URL (after a save, a
     // resolution or a rename); nothing for a document that is not a file.
-    void watchActiveDocument();
+    void startWatchingCurrentFile();
 
 signals:
     void editingContentChanged(const QString& content);
@@ -134,7 +135,7 @@ private:
     void setReadOnly(bool readOnly);
 
     void scheduleSave();
-    bool hasPendingSave() const { return m_saveTimer.isActive() || m_retryNeeded; }
+    bool hasPendingSave() const { return m_saveTask.isActive() || m_retryNeeded; }
     void stopPendingSave();
     bool postSave(NoteSaveRequest::Kind kind);
     std::optional<QString> saveTargetPath() const;
@@ -154,8 +155,8 @@ private:
 
     const Environment m_environment;
     NoteSaveQueue m_saveQueue;
-    QTimer m_saveTimer;
-    DirectoryWatcher m_fileWatcher{fileWatchDelay};
+    QTimer m_saveTask;
+    DirectoryWatcher m_currentFileSource{fileWatchDelay};
     QString m_watchedPath;
 
     // Published.

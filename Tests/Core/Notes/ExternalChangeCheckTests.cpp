@@ -26,7 +26,8 @@ TEST(ExternalChangeCheck, DecidesByWhatTheDiskTextIs)
          QStringLiteral("ONE\ntwo\nTHREE\n")},
         {"same line changed", {theirsFirst, oursFirst, base, {}, false}, Action::conflicted, {}},
         {"pending conflict", {theirsLast, oursFirst, theirsFirst, {}, true}, Action::refreshTheirs, {}},
-        {"pending conflict, own text", {oursFirst, oursFirst, theirsFirst, {oursFirst}, true}, Action::refreshTheirs, {}},
+        {"pending conflict, own text", {oursFirst, oursFirst, theirsFirst, {oursFirst}, true}, Action::refreshTheirs,
+         {}},
     };
     for (const Case& test : cases) {
         const ExternalChangeCheck::Decision decision = ExternalChangeCheck::decide(test.input);

@@ -184,6 +184,24 @@ TEST_F(NoteEditingSessionTest, AnUnreadableFileOpensReadOnlyAndKeepsItsBytes)
     EXPECT_EQ(session->editingContent(), QStringLiteral("now readable\n"));
 }
 
+TEST_F(NoteEditingSessionTest, ClearingTheOpenNoteForgetsItAndHandsTheDocumentBack)
+{
+    open("base");
+    const std::shared_ptr<SharedDocument> held = session->activeDocument();
+    session->close();
+    EXPECT_FALSE(session->activeDocument());
+    EXPECT_FALSE(held->isManaged());
+    EXPECT_EQ(session->editingContent(), QString());
+    EXPECT_EQ(session->diskContent(), QString());
+    EXPECT_FALSE(session->diskModDate());
+    held->setText(QStringLiteral("a sticky note's own edit"));
+    SaveTest::writeAsOtherProgram(path, "changed");
+    QTest::qWait(3 * int(NoteEditingSession::fileWatchDelay.count()));
+    EXPECT_EQ(session->editingContent(), QString());
+    EXPECT_FALSE(session->hasUnsavedChanges());
+    EXPECT_EQ(disk(), "changed");
+}
+
 // ---- Debounce and flush
 
 TEST_F(NoteEditingSessionTest, EditsWithinTheDelayGiveOneWriteOfTheLastText)
@@ -353,9 +371,8 @@ TEST_F(NoteEditingSessionTest, AConflictIsHandledByTheUsersMode)
         session->setExternalReloadNotice(std::nullopt);
         changeOnDisk(theirsFirst.toUtf8());
         EXPECT_FALSE(session->mergeConflict());
-        EXPECT_EQ(session->externalReloadNotice(),
-                  each == ConflictResolutionMode::notify ? std::optional(QStringLiteral("Conflict — kept your version"))
-                                                         : std::nullopt);
+        const std::optional<QString> kept = QStringLiteral("Conflict — kept your version");
+        EXPECT_EQ(session->externalReloadNotice(), each == ConflictResolutionMode::notify ? kept : std::nullopt);
         EXPECT_EQ(session->flushSave(), FlushResult::clean); // the local text wins
         EXPECT_EQ(disk(), oursFirst.toUtf8());
     }
@@ -473,7 +490,8 @@ TEST_F(NoteEditingSessionTest, AFileReplacedWhileOpenIsNeverWrittenOver)
         {"folder", [&] { QFile::remove(path), vault.folder(QStringLiteral("Plan.md")); }},
     };
     for (const Case& test : cases) {
-        QDir(path).removeRecursively();
+        use(0ms); // no retry left over from the case before
+        QFile::remove(path);
         open("base");
         test.replace();
         const QByteArray before = disk();
@@ -568,6 +586,21 @@ TEST_F(NoteEditingSessionTest, SwitchingNotesDuringASaveKeepsEachFilesOwnText)
     settle();
     QCoreApplication::processEvents();
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("B.md"))));
+}
+
+// A note left without a flush still reports a save that stood back for
+// another program's text: the note's unsaved words are not dropped unseen.
+TEST_F(NoteEditingSessionTest, ASaveHeldBackForANoteNoLongerOpenIsReported)
+{
+    open("a");
+    session->updateContent(QStringLiteral("a, newest"));
+    SaveTest::writeAsOtherProgram(path, "theirs");
+    open("b", QStringLiteral("B.md"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return session->fileErrorNotice().has_value(); }));
+    EXPECT_EQ(session->fileErrorNotice(),
+              QStringLiteral("Could not save Plan.md — another program changed it meanwhile"));
+    EXPECT_EQ(disk(), "theirs");
+    EXPECT_EQ(session->editingContent(), QStringLiteral("b"));
 }
 
 TEST_F(NoteEditingSessionTest, AlternatingEditsThroughTheStoreAndTheDocumentLoseNothing)
