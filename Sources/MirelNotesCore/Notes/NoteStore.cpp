@@ -330,12 +330,6 @@ bool NoteStore::leaveSelectedNote(const std::optional<QString>& trigger)
     return flushSave() == FlushResult::clean;
 }
 
-void NoteStore::clearOpenNote()
-{
-    m_editing.close();
-    m_editing.setEditingContent(QString());
-}
-
 void NoteStore::openTab(const QUrl& url)
 {
     if (!m_openTabs.contains(url))
@@ -372,7 +366,7 @@ bool NoteStore::closeTab(const QUrl& url)
     if (m_selectedURL == url) {
         if (m_openTabs.isEmpty()) {
             publishSelection(std::nullopt);
-            clearOpenNote();
+            m_editing.close();
         } else {
             // The leftmost tab, not a neighbour of the closed one.
             publishSelection(m_openTabs.first());
@@ -390,7 +384,7 @@ void NoteStore::closeAllTabs()
         return;
     publishTabs({});
     publishSelection(std::nullopt);
-    clearOpenNote();
+    m_editing.close();
     saveGroupTabs(m_activeGroup);
 }
 
@@ -470,7 +464,7 @@ void NoteStore::switchToGroup(int group)
     if (m_selectedURL)
         syncFromDisk(*m_selectedURL); // a plug-in page loads as an empty text
     else
-        clearOpenNote();
+        m_editing.close();
     saveGroupTabs(group);
     ensureHomePage(group);
 }

@@ -238,7 +238,6 @@ private:
     // Whether the open note's text is safe to leave: a snapshot first when
     // `trigger` is given and revision history is on, then the pending save.
     bool leaveSelectedNote(const std::optional<QString>& trigger);
-    void clearOpenNote();
     void applyFileTreeRescan(const FileTreeRescanner::Result& result);
 
     // The open note: makes the URL the open note (the selected tab's), and the
