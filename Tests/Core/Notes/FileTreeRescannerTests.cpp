@@ -1,0 +1,119 @@
+#include "MirelNotesCore/Notes/FileTreeRescanner.h"
+
+#include "NotesTestSupport.h"
+#include "TempVault.h"
+
+#include <QTest>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+using NotesTest::fileNames;
+using NotesTest::fileTree;
+using NotesTest::logLines;
+
+TEST(FileTreeRescannerTest, TreesAreSelectedByPlainPrefix)
+{
+    const QList<FileTreeConfig> trees{fileTree("/a"), fileTree("/notes"), fileTree("/b/")};
+    struct Case {
+        const char* label;
+        QStringList changed;
+        QStringList roots;
+    };
+    const QList<Case> cases{
+        {"no paths: every tree", {}, {"/a", "/notes", "/b/"}},
+        {"two paths under one tree select it once", {"/a/x.md", "/a/sub/y.md"}, {"/a"}},
+        {"no separator test", {"/notes-old/z.md"}, {"/notes"}},
+        {"a root with its final slash", {"/b/c.md"}, {"/b/"}},
+        {"the bare root without its final slash", {"/b"}, {}},
+        {"outside every tree", {"/elsewhere/x.md"}, {}},
+        {"configuration order", {"/notes/n.md", "/a/x.md"}, {"/a", "/notes"}},
+    };
+    for (const Case& test : cases) {
+        QStringList roots;
+        for (const FileTreeConfig& tree : FileTreeRescanner::affectedTrees(trees, test.changed))
+            roots.append(tree.rootPath);
+        EXPECT_EQ(roots, test.roots) << test.label;
+    }
+}
+
+// Hands out the given times in turn, from whichever thread asks.
+class ScriptedClock {
+public:
+    explicit ScriptedClock(std::vector<std::chrono::milliseconds> times)
+        : m_times(std::move(times))
+    {
+    }
+    FileTreeRescanner::Clock clock()
+    {
+        return [this] { return std::chrono::nanoseconds(m_times.at(m_next++)); };
+    }
+
+private:
+    std::vector<std::chrono::milliseconds> m_times;
+    std::atomic<std::size_t> m_next = 0;
+};
+
+TEST(FileTreeRescannerTest, ScansAreTimedAndOnlySlowOnesLogged)
+{
+    TempVault vault;
+    TempVault fast;
+    TempVault slow;
+    vault.file(QStringLiteral("v.md"));
+    slow.file(QStringLiteral("s.md"));
+    using std::chrono::milliseconds;
+    ScriptedClock clock({milliseconds(0), milliseconds(3), milliseconds(10), milliseconds(16), milliseconds(20),
+                         milliseconds(25)});
+    std::optional<FileTreeRescanner::Result> applied;
+    FileTreeRescanner rescanner([&applied](const FileTreeRescanner::Result& result) { applied = result; },
+                                clock.clock());
+    const QList<FileTreeConfig> trees{fileTree(fast.root(), QStringLiteral("Fast")), fileTree(slow.root()),
+                                      fileTree(vault.root() + u'/', QStringLiteral("Vault"))};
+    rescanner.rescan(trees, vault.root(), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&applied] { return applied.has_value(); }, 5000));
+
+    ASSERT_EQ(applied->scans.size(), 3);
+    EXPECT_DOUBLE_EQ(applied->scans.at(0).elapsed, 0.003);
+    EXPECT_DOUBLE_EQ(applied->scans.at(1).elapsed, 0.006);
+    EXPECT_EQ(fileNames(applied->scans.at(1).nodes), QStringList({"s.md"}));
+    // The root written with a final "/" is still the vault.
+    ASSERT_TRUE(applied->vaultTree);
+    EXPECT_EQ(fileNames(*applied->vaultTree), QStringList({"v.md"}));
+    EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")),
+              QStringList({QStringLiteral("rescanFileTree: 6ms — ") + QDir(slow.root()).dirName()}));
+}
+
+TEST(FileTreeRescannerTest, NoVaultTreeWhenNoTreeIsRootedThere)
+{
+    TempVault vault;
+    TempVault other;
+    std::optional<FileTreeRescanner::Result> applied;
+    FileTreeRescanner rescanner([&applied](const FileTreeRescanner::Result& result) { applied = result; });
+    rescanner.rescan({fileTree(other.root()), fileTree(QStringLiteral("relative/root"))}, vault.root(),
+                     std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&applied] { return applied.has_value(); }, 5000));
+    EXPECT_FALSE(applied->vaultTree);
+    ASSERT_EQ(applied->scans.size(), 2);
+    EXPECT_TRUE(applied->scans.at(1).nodes.isEmpty());
+}
+
+TEST(FileTreeRescannerTest, NothingIsHandedBackOnceTheRescannerIsGone)
+{
+    TempVault tree;
+    for (int i = 0; i < 200; ++i)
+        tree.file(QStringLiteral("folder%1/note.md").arg(i));
+    bool applied = false;
+    auto rescanner = std::make_unique<FileTreeRescanner>([&applied](const FileTreeRescanner::Result&) { applied = true; });
+    for (int i = 0; i < 5; ++i)
+        rescanner->rescan({fileTree(tree.root())}, tree.root(), std::nullopt);
+    rescanner.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(applied);
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+#include "MirelNotesCore/Notes/NoteStore.h"
+
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "NotesTestSupport.h"
+#include "SaveTestSupport.h"
+#include "TempVault.h"
+
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+namespace {
+
+using NotesTest::fileNames;
+using NotesTest::fileTree;
+using NotesTest::logLines;
+
+// A store over a vault that is also the first file tree, and a second tree
+// elsewhere.
+class NoteStoreRescanTest : public ::testing::Test {
+protected:
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("notestore.rescan")).defaults;
+    std::unique_ptr<AppPreferences> prefs;
+    TempVault vault;
+    TempVault work;
+    std::unique_ptr<NoteStore> store;
+
+    void SetUp() override
+    {
+        for (const QString& suite : {QStringLiteral("notestore.rescan"), QStringLiteral("notestore.rescan.prefs")}) {
+            const std::shared_ptr<UserDefaults> store = UserDefaults::suite(suite).defaults;
+            for (const QString& key : store->keys())
+                store->remove(key);
+        }
+        prefs = std::make_unique<AppPreferences>(QStringLiteral("notestore.rescan.prefs"));
+        vault.file(QStringLiteral("a.md"));
+        work.file(QStringLiteral("w.md"));
+        prefs->setFileTrees({fileTree(vault.root(), QStringLiteral("Vault")), fileTree(work.root())});
+        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get());
+    }
+
+    void rescanFileTreeAndWait(const QStringList& changed)
+    {
+        QSignalSpy sections(store.get(), &NoteStore::treeSectionsChanged);
+        store->rescanFileTree(changed);
+        ASSERT_TRUE(sections.wait(5000));
+    }
+
+    QStringList sectionNames(int index) const { return fileNames(store->treeSections().at(index).nodes); }
+};
+
+TEST_F(NoteStoreRescanTest, AFullRefreshReloadsTheOpenNoteThenRebuildsAndLogsOnce)
+{
+    store->openTab(vault.url(QStringLiteral("a.md")));
+    SaveTest::writeAsOtherProgram(vault.path(QStringLiteral("a.md")), "changed elsewhere");
+    vault.file(QStringLiteral("b.md"));
+    vault.file(QStringLiteral("pics/new.png"));
+    work.file(QStringLiteral("w2.md"));
+    const qsizetype rescansBefore = logLines(QStringLiteral("rescan: ")).size();
+
+    QStringList steps;
+    QObject::connect(store.get(), &NoteStore::editingContentChanged, [&steps] { steps.append(QStringLiteral("note")); });
+    QObject::connect(store.get(), &NoteStore::treeChanged, [&steps] { steps.append(QStringLiteral("tree")); });
+    QObject::connect(store.get(), &NoteStore::treeSectionsChanged, [&steps] { steps.append(QStringLiteral("sections")); });
+    store->rescan();
+
+    EXPECT_EQ(steps, QStringList({"note", "tree", "sections"}));
+    EXPECT_EQ(store->editingContent(), QStringLiteral("changed elsewhere"));
+    EXPECT_EQ(fileNames(store->tree()), QStringList({"pics", "a.md", "b.md"}));
+    EXPECT_EQ(store->imageIndex().value(QStringLiteral("new.png")), vault.url(QStringLiteral("pics/new.png")));
+    // The sections keep their nodes: only a background rescan renews them.
+    EXPECT_EQ(sectionNames(1), QStringList({"w.md"}));
+    const QStringList lines = logLines(QStringLiteral("rescan: "));
+    ASSERT_EQ(lines.size(), rescansBefore + 1);
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("ms — ") + QDir(vault.root()).dirName()));
+
+    store->rescan(); // nothing changed: logged all the same
+    EXPECT_EQ(logLines(QStringLiteral("rescan: ")).size(), rescansBefore + 2);
+}
+
+TEST_F(NoteStoreRescanTest, AnEmptyListRescansEveryTreeAndTheVaultTreeReplacesTheStoresTree)
+{
+    vault.file(QStringLiteral("b.md"));
+    vault.file(QStringLiteral("new.png"));
+    work.file(QStringLiteral("w2.md"));
+    QSignalSpy trees(store.get(), &NoteStore::treeChanged);
+    rescanFileTreeAndWait({});
+    EXPECT_EQ(trees.size(), 1);
+    EXPECT_TRUE(fileNames(store->tree()).contains(QStringLiteral("b.md")));
+    EXPECT_EQ(store->imageIndex().value(QStringLiteral("new.png")), vault.url(QStringLiteral("new.png")));
+    EXPECT_EQ(sectionNames(0).size(), 3);
+    EXPECT_EQ(sectionNames(1).size(), 2);
+}
+
+TEST_F(NoteStoreRescanTest, OnlyTheTouchedTreeIsRescannedAndOthersLeaveTheStoresTree)
+{
+    vault.file(QStringLiteral("b.md"));
+    work.file(QStringLiteral("w2.md"));
+    QSignalSpy trees(store.get(), &NoteStore::treeChanged);
+    rescanFileTreeAndWait({work.path(QStringLiteral("w2.md"))});
+    EXPECT_EQ(trees.size(), 0);
+    EXPECT_EQ(fileNames(store->tree()), QStringList({"a.md"}));
+    EXPECT_EQ(sectionNames(0), QStringList({"a.md"}));
+    EXPECT_EQ(sectionNames(1).size(), 2);
+}
+
+TEST_F(NoteStoreRescanTest, WithNoTreeTouchedTheSectionsAreStillRebuilt)
+{
+    work.file(QStringLiteral("w2.md"));
+    rescanFileTreeAndWait({QStringLiteral("/elsewhere/x.md")});
+    EXPECT_EQ(sectionNames(1), QStringList({"w.md"}));
+}
+
+TEST_F(NoteStoreRescanTest, NoResultReachesAStoreThatIsGone)
+{
+    store->rescanFileTree({});
+    store.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents(); // a result delivered to a dead store would crash here
+    SUCCEED();
+}
+
+} // namespace
