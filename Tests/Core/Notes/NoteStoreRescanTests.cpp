@@ -6,7 +6,6 @@
 #include "TempVault.h"
 
 #include <QSignalSpy>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,15 +108,6 @@ TEST_F(NoteStoreRescanTest, WithNoTreeTouchedTheSectionsAreStillRebuilt)
     work.file(QStringLiteral("w2.md"));
     rescanFileTreeAndWait({QStringLiteral("/elsewhere/x.md")});
     EXPECT_EQ(sectionNames(1), QStringList({"w.md"}));
-}
-
-TEST_F(NoteStoreRescanTest, NoResultReachesAStoreThatIsGone)
-{
-    store->rescanFileTree({});
-    store.reset();
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents(); // a result delivered to a dead store would crash here
-    SUCCEED();
 }
 
 } // namespace

@@ -1,0 +1,121 @@
+#include "MirelNotesCore/Notes/VaultWatcher.h"
+
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "NotesTestSupport.h"
+#include "TempVault.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using NotesTest::fileNames;
+using NotesTest::fileTree;
+using NotesTest::logLines;
+
+using namespace std::chrono_literals;
+
+// A store over a temporary vault, watched with real inotify.
+class VaultWatcherTest : public ::testing::Test {
+protected:
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("vaultwatcher")).defaults;
+    std::unique_ptr<AppPreferences> prefs;
+    TempVault vault;
+    std::unique_ptr<NoteStore> store;
+
+    void SetUp() override
+    {
+        prefs = std::make_unique<AppPreferences>(QStringLiteral("vaultwatcher.prefs"));
+        vault.file(QStringLiteral("a.md"));
+        prefs->setFileTrees({fileTree(vault.root())});
+        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get());
+    }
+
+    qsizetype rescans() const { return logLines(QStringLiteral("rescan: ")).size(); }
+
+    // Another process's shell command, run in the vault.
+    void runElsewhere(const QString& command) const
+    {
+        QProcess shell;
+        shell.setWorkingDirectory(vault.root());
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+        ASSERT_TRUE(shell.waitForFinished(5000));
+        ASSERT_EQ(shell.exitCode(), 0);
+    }
+};
+
+TEST_F(VaultWatcherTest, ANoteMadeElsewhereInANewFolderAppearsAfterTheDelay)
+{
+    VaultWatcher watcher(store.get());
+    ASSERT_TRUE(watcher.start(store->vaultURL()));
+    QSignalSpy trees(store.get(), &NoteStore::treeChanged);
+    runElsewhere(QStringLiteral("mkdir -p projects/new && printf x > projects/new/plan.md"));
+    ASSERT_TRUE(trees.wait(5000));
+    ASSERT_EQ(fileNames(store->tree()), QStringList({"projects", "a.md"}));
+    const FileNode& projects = store->tree().first();
+    ASSERT_EQ(fileNames(projects.children), QStringList({"new"}));
+    EXPECT_EQ(fileNames(projects.children.first().children), QStringList({"plan.md"}));
+}
+
+TEST_F(VaultWatcherTest, EachBatchGivesOneRescanOnALaterTurn)
+{
+    VaultWatcher watcher(store.get(), 400ms);
+    ASSERT_TRUE(watcher.start(store->vaultURL()));
+    const qsizetype before = rescans();
+    QSignalSpy trees(store.get(), &NoteStore::treeChanged);
+    runElsewhere(QStringLiteral("for i in $(seq 1 50); do printf $i > note$i.md; printf x >> a.md; done"));
+    ASSERT_TRUE(trees.wait(5000));
+    QTest::qWait(1000);
+    EXPECT_EQ(trees.size(), 1);
+    EXPECT_EQ(rescans(), before + 1);
+    EXPECT_EQ(store->tree().size(), 51);
+}
+
+TEST_F(VaultWatcherTest, AHiddenFileStillCounts)
+{
+    vault.folder(QStringLiteral("sub"));
+    VaultWatcher watcher(store.get(), 200ms);
+    ASSERT_TRUE(watcher.start(store->vaultURL()));
+    QSignalSpy trees(store.get(), &NoteStore::treeChanged);
+    runElsewhere(QStringLiteral("printf x > sub/.hidden"));
+    ASSERT_TRUE(trees.wait(5000));
+    QTest::qWait(500);
+    EXPECT_EQ(trees.size(), 1);
+}
+
+TEST_F(VaultWatcherTest, NoRescanOnceTheStoreIsGone)
+{
+    VaultWatcher watcher(store.get(), 200ms);
+    ASSERT_TRUE(watcher.start(store->vaultURL()));
+    runElsewhere(QStringLiteral("printf x > b.md"));
+    const qsizetype before = rescans();
+    store.reset();
+    QTest::qWait(800);
+    EXPECT_EQ(rescans(), before);
+    EXPECT_TRUE(watcher.isWatching());
+}
+
+TEST_F(VaultWatcherTest, ARemovedVaultGivesOneRescanAndThenQuiet)
+{
+    vault.file(QStringLiteral("deep/er/note.md"));
+    VaultWatcher watcher(store.get(), 200ms);
+    ASSERT_TRUE(watcher.start(store->vaultURL()));
+    QSignalSpy trees(store.get(), &NoteStore::treeChanged);
+    ASSERT_TRUE(QDir(vault.root()).removeRecursively());
+    ASSERT_TRUE(trees.wait(5000));
+    QTest::qWait(800);
+    EXPECT_EQ(trees.size(), 1);
+    EXPECT_TRUE(store->tree().isEmpty());
+}
+
+TEST_F(VaultWatcherTest, AFolderThatCannotBeWatchedIsRefused)
+{
+    VaultWatcher watcher(store.get());
+    EXPECT_FALSE(watcher.start(QUrl::fromLocalFile(vault.path(QStringLiteral("missing")))));
+    EXPECT_FALSE(watcher.isWatching());
+}
+
+} // namespace
