@@ -15,13 +15,18 @@ QString pluginAddressStart()
     return TabAddress::pluginScheme() + QStringLiteral("://");
 }
 
-// True when QUrl keeps the identifier unchanged as a host.
+// True when the identifier, written as the host, is read back as exactly that
+// host: lower case, no escapes, no port, user or IPv6 form.
 bool keepsAsHost(const QString& identifier)
 {
-    QUrl probe;
-    probe.setScheme(TabAddress::pluginScheme());
-    probe.setHost(identifier, QUrl::StrictMode);
-    return probe.isValid() && probe.host(QUrl::FullyEncoded) == identifier;
+    const QUrl probe(pluginAddressStart() + identifier, QUrl::StrictMode);
+    return probe.isValid() && probe.host(QUrl::FullyEncoded) == identifier && probe.port() < 0
+        && probe.userInfo().isEmpty() && probe.path().isEmpty() && !probe.hasQuery() && !probe.hasFragment();
+}
+
+QString encoded(const QString& text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
 } // namespace
@@ -38,21 +43,14 @@ bool isPluginTab(const QUrl& url)
     return url.scheme() == pluginScheme();
 }
 
+// Parsed from its text, as a saved address is, so that the address restored
+// from what is saved equals the one built here (QUrl keeps escaped and plain
+// forms of some characters apart).
 QUrl pluginURL(const QString& identifier, const QString& name)
 {
-    QUrl url;
-    url.setScheme(pluginScheme());
-    if (!identifier.isEmpty() && keepsAsHost(identifier)) {
-        url.setHost(identifier);
-    } else {
-        url.setAuthority(QStringLiteral(""));
-        // Encoded whole, so a "/" in the identifier cannot start a second segment.
-        url.setPath(u'/' + QString::fromLatin1(QUrl::toPercentEncoding(identifier)), QUrl::StrictMode);
-    }
-    QUrlQuery query;
-    query.addQueryItem(nameItem, QString::fromLatin1(QUrl::toPercentEncoding(name)));
-    url.setQuery(query);
-    return url;
+    // Encoded whole, so a "/" in the identifier cannot start a second segment.
+    const QString place = !identifier.isEmpty() && keepsAsHost(identifier) ? identifier : u'/' + encoded(identifier);
+    return QUrl(pluginAddressStart() + place + u'?' + nameItem + u'=' + encoded(name), QUrl::StrictMode);
 }
 
 std::optional<QString> pluginID(const QUrl& url)
@@ -73,7 +71,8 @@ std::optional<QUrl> restoreTabURL(const QString& text)
         const QUrl url(text, QUrl::StrictMode);
         return url.isValid() ? std::optional(url) : std::nullopt;
     }
-    if (!QDir::isAbsolutePath(text) || !QFileInfo::exists(text))
+    // No path holds a NUL; the file system would read a shorter one.
+    if (!QDir::isAbsolutePath(text) || text.contains(QChar(0)) || !QFileInfo::exists(text))
         return std::nullopt;
     return fileUrl(text);
 }
