@@ -1,6 +1,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Platform/ContentHash.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "NotesTestSupport.h"
 #include "TempVault.h"
@@ -327,6 +328,76 @@ TEST_F(NoteStoreTest, ReorderInARootFolderStoresTheItemAlone)
     const auto orphan = make(0, false);
     orphan->reorderItem(vault.url(QStringLiteral("b.md")), std::nullopt, vault.url(QString()));
     EXPECT_EQ(prefs->manualOrders().value(vault.root()), QStringList({"a.md"}));
+}
+
+// --- Search, recent notes and the navigator's tracking ----------------------
+
+TEST_F(NoteStoreTest, RecentItemsAreCachedPerScopeUntilTheTreeIsRescanned)
+{
+    vault.file(QStringLiteral("a.md"), 3);
+    vault.file(QStringLiteral("b.md"), 2);
+    vault.file(QStringLiteral("c.md"), 1);
+    useTrees();
+    const auto store = make();
+    const auto names = [&store](std::optional<int> scope) {
+        QStringList result;
+        for (const NoteStore::RecentItem& item : store->recentItems(scope))
+            result.append(item.url.fileName());
+        return result;
+    };
+    const QStringList all{"a.md", "b.md", "c.md"};
+    EXPECT_EQ(names(std::nullopt), all);
+    prefs->setNavigatorFilesPerWorkspace(1);
+    EXPECT_EQ(names(std::nullopt), all);                    // the cached list
+    EXPECT_EQ(names(0), QStringList{"a.md"});               // another scope rebuilds
+    EXPECT_EQ(names(std::nullopt), QStringList{"a.md"});    // and replaces the one entry
+    prefs->setNavigatorFilesPerWorkspace(2);
+    EXPECT_EQ(names(std::nullopt), QStringList{"a.md"});
+    store->rescan();
+    EXPECT_EQ(names(std::nullopt), (QStringList{"a.md", "b.md"}));
+
+    const auto orphan = make(0, false);
+    EXPECT_EQ(orphan->recentItems(5).size(), 0);
+    EXPECT_EQ(orphan->relativePath(QUrl::fromLocalFile(orphan->vaultURL().toLocalFile() + QStringLiteral("/x/y.md"))),
+              QStringLiteral("x/y"));
+}
+
+TEST_F(NoteStoreTest, SearchPublishesResultsAndTheSearchingFlag)
+{
+    vault.file(QStringLiteral("found.md"));
+    useTrees();
+    const auto store = make();
+    QSignalSpy searching(store.get(), &NoteStore::isSearchingChanged);
+    QSignalSpy results(store.get(), &NoteStore::searchResultsChanged);
+    store->search(QStringLiteral(" FOUND "), std::nullopt);
+    EXPECT_TRUE(store->isSearching());
+    ASSERT_TRUE(results.wait(10'000));
+    EXPECT_FALSE(store->isSearching());
+    EXPECT_EQ(fileNames(store->searchResults()), QStringList{"found.md"});
+    store->search(QStringLiteral("  "), std::nullopt);
+    EXPECT_TRUE(store->searchResults().isEmpty());
+    EXPECT_EQ(searching.size(), 3);
+}
+
+TEST_F(NoteStoreTest, TrackingChangesAreAnnouncedAsPublishedSets)
+{
+    const auto store = make();
+    QSignalSpy previewed(store.get(), &NoteStore::previewedURLsChanged);
+    QSignalSpy changed(store.get(), &NoteStore::changedPreviewURLsChanged);
+    QSignalSpy autoTracked(store.get(), &NoteStore::autoTrackedURLsChanged);
+    const QUrl url = vault.url(QStringLiteral("n.md"));
+    store->autoTrackNewURL(url);
+    EXPECT_EQ(store->previewedURLs(), QSet<QUrl>{url});
+    EXPECT_EQ(store->autoTrackedURLs(), QSet<QUrl>{url});
+    EXPECT_EQ(store->changedPreviewURLs(), QSet<QUrl>{url});
+    store->recordPreviewedContent(url, QStringLiteral("shown"));
+    EXPECT_TRUE(store->autoTrackedURLs().isEmpty());
+    EXPECT_TRUE(store->changedPreviewURLs().isEmpty());
+    EXPECT_EQ(store->previewedHashes().value(url), ContentHash::sha256(QStringLiteral("shown")));
+    EXPECT_EQ(previewed.size(), 1);
+    EXPECT_EQ(changed.last().at(0).value<QSet<QUrl>>(), QSet<QUrl>());
+    EXPECT_EQ(autoTracked.size(), 2);
+    store->flushNavigatorTracking();
 }
 
 } // namespace
