@@ -3,10 +3,12 @@
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Platform/ContentHash.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
 #include "TempVault.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // Reaches the store's private working state, as the store's own later parts do.
@@ -398,6 +400,43 @@ TEST_F(NoteStoreTest, TrackingChangesAreAnnouncedAsPublishedSets)
     EXPECT_EQ(changed.last().at(0).value<QSet<QUrl>>(), QSet<QUrl>());
     EXPECT_EQ(autoTracked.size(), 2);
     store->flushNavigatorTracking();
+}
+
+TEST_F(NoteStoreTest, DiffCountsMergeIntoTheCountsWithoutRemovals)
+{
+    const auto store = make();
+    auto backend = std::make_shared<NotesTest::CountingBackend>();
+    store->historyStore().setBackend(backend);
+    const QUrl kept = vault.url(QStringLiteral("kept.md"));
+    const QUrl replaced = vault.url(QStringLiteral("replaced.md"));
+    const QUrl added = vault.url(QStringLiteral("added.md"));
+    for (const QUrl& url : {replaced, added})
+        store->notePreviewedURL(url);
+    backend->setCount(NoteHistoryStore::fileKey(replaced.toLocalFile(), {}), 3);
+    backend->setCount(NoteHistoryStore::fileKey(added.toLocalFile(), {}), 1);
+    store->setPreviewDiffCounts({{kept, 5}, {replaced, 2}});
+    QSignalSpy active(store.get(), &NoteStore::isDiffScanActiveChanged);
+    store->scanDiffCounts();
+    EXPECT_TRUE(store->isDiffScanActive());
+    ASSERT_TRUE(QTest::qWaitFor([&store] { return !store->isDiffScanActive(); }, 10'000));
+    EXPECT_EQ(store->previewDiffCounts(), (QHash<QUrl, int>{{kept, 5}, {replaced, 3}, {added, 1}}));
+    store->untrackURL(replaced);
+    EXPECT_EQ(store->previewDiffCounts(), (QHash<QUrl, int>{{kept, 5}, {added, 1}}));
+    store->cancelDiffScan();
+    EXPECT_EQ(active.size(), 3);
+}
+
+TEST_F(NoteStoreTest, ChangeScanPublishesTheChangedMarks)
+{
+    vault.file(QStringLiteral("n.md"));
+    const auto store = make();
+    const QUrl file = vault.url(QStringLiteral("n.md"));
+    store->recordPreviewedContent(file, QStringLiteral("what was shown"));
+    store->markPreviewChanged(vault.url(QStringLiteral("other.md")));
+    bool completed = false;
+    store->scanPreviewChanges({}, [&completed] { completed = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&completed] { return completed; }, 10'000));
+    EXPECT_EQ(store->changedPreviewURLs(), QSet<QUrl>{file});
 }
 
 } // namespace
