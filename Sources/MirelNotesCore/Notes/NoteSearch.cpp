@@ -14,11 +14,34 @@
 
 namespace {
 
-// Full Unicode lower-casing, then the composed form, so that a decomposed "é"
-// in a note matches a typed one.
+// Full Unicode lower-casing. QString::toLower looks every character up in the
+// Unicode tables, which made it most of a search's time over mostly ASCII notes;
+// ASCII is lowered here and only the runs between ASCII characters go to Qt.
+QString lowered(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80) {
+            result.append(QChar(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c));
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < size && text.at(end).unicode() >= 0x80)
+            ++end;
+        result.append(QStringView(text).sliced(i, end - i).toString().toLower());
+        i = end;
+    }
+    return result;
+}
+
+// Lower-cased, then composed, so that a decomposed "é" in a note matches a typed one.
 QString folded(const QString& text)
 {
-    return text.toLower().normalized(QString::NormalizationForm_C);
+    return lowered(text).normalized(QString::NormalizationForm_C);
 }
 
 bool isNote(const QString& fileName)

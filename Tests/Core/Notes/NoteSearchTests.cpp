@@ -88,6 +88,13 @@ TEST_F(PerformSearchTest, CanonicallyEquivalentTextMatches)
     EXPECT_EQ(found(QStringLiteral("été")).size(), 1);
 }
 
+TEST_F(PerformSearchTest, LowerCasingIsFullUnicodeAcrossMixedText)
+{
+    note("mixed.md", QStringLiteral("Über STRASSE ΣΟΦΙΑ and İstanbul 𐐀x").toUtf8());
+    for (const char* query : {"über strasse", "σοφια and", "i̇stanbul", "𐐨x"})
+        EXPECT_EQ(found(QString::fromUtf8(query)), QStringList{"mixed.md"}) << query;
+}
+
 TEST_F(PerformSearchTest, NewestFirstAndEqualDatesKeepWalkOrder)
 {
     note("old.md", "x", 1);
