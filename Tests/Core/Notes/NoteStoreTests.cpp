@@ -1,11 +1,14 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Platform/ContentHash.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
 #include "TempVault.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // Reaches the store's private working state, as the store's own later parts do.
@@ -327,6 +330,113 @@ TEST_F(NoteStoreTest, ReorderInARootFolderStoresTheItemAlone)
     const auto orphan = make(0, false);
     orphan->reorderItem(vault.url(QStringLiteral("b.md")), std::nullopt, vault.url(QString()));
     EXPECT_EQ(prefs->manualOrders().value(vault.root()), QStringList({"a.md"}));
+}
+
+// --- Search, recent notes and the navigator's tracking ----------------------
+
+TEST_F(NoteStoreTest, RecentItemsAreCachedPerScopeUntilTheTreeIsRescanned)
+{
+    vault.file(QStringLiteral("a.md"), 3);
+    vault.file(QStringLiteral("b.md"), 2);
+    vault.file(QStringLiteral("c.md"), 1);
+    useTrees();
+    const auto store = make();
+    const auto names = [&store](std::optional<int> scope) {
+        QStringList result;
+        for (const NoteStore::RecentItem& item : store->recentItems(scope))
+            result.append(item.url.fileName());
+        return result;
+    };
+    const QStringList all{"a.md", "b.md", "c.md"};
+    EXPECT_EQ(names(std::nullopt), all);
+    prefs->setNavigatorFilesPerWorkspace(1);
+    EXPECT_EQ(names(std::nullopt), all);                    // the cached list
+    EXPECT_EQ(names(0), QStringList{"a.md"});               // another scope rebuilds
+    EXPECT_EQ(names(std::nullopt), QStringList{"a.md"});    // and replaces the one entry
+    prefs->setNavigatorFilesPerWorkspace(2);
+    EXPECT_EQ(names(std::nullopt), QStringList{"a.md"});
+    store->rescan();
+    EXPECT_EQ(names(std::nullopt), (QStringList{"a.md", "b.md"}));
+
+    const auto orphan = make(0, false);
+    EXPECT_EQ(orphan->recentItems(5).size(), 0);
+    EXPECT_EQ(orphan->relativePath(QUrl::fromLocalFile(orphan->vaultURL().toLocalFile() + QStringLiteral("/x/y.md"))),
+              QStringLiteral("x/y"));
+}
+
+TEST_F(NoteStoreTest, SearchPublishesResultsAndTheSearchingFlag)
+{
+    vault.file(QStringLiteral("found.md"));
+    useTrees();
+    const auto store = make();
+    QSignalSpy searching(store.get(), &NoteStore::isSearchingChanged);
+    QSignalSpy results(store.get(), &NoteStore::searchResultsChanged);
+    store->search(QStringLiteral(" FOUND "), std::nullopt);
+    EXPECT_TRUE(store->isSearching());
+    ASSERT_TRUE(results.wait(10'000));
+    EXPECT_FALSE(store->isSearching());
+    EXPECT_EQ(fileNames(store->searchResults()), QStringList{"found.md"});
+    store->search(QStringLiteral("  "), std::nullopt);
+    EXPECT_TRUE(store->searchResults().isEmpty());
+    EXPECT_EQ(searching.size(), 3);
+}
+
+TEST_F(NoteStoreTest, TrackingChangesAreAnnouncedAsPublishedSets)
+{
+    const auto store = make();
+    QSignalSpy previewed(store.get(), &NoteStore::previewedURLsChanged);
+    QSignalSpy changed(store.get(), &NoteStore::changedPreviewURLsChanged);
+    QSignalSpy autoTracked(store.get(), &NoteStore::autoTrackedURLsChanged);
+    const QUrl url = vault.url(QStringLiteral("n.md"));
+    store->autoTrackNewURL(url);
+    EXPECT_EQ(store->previewedURLs(), QSet<QUrl>{url});
+    EXPECT_EQ(store->autoTrackedURLs(), QSet<QUrl>{url});
+    EXPECT_EQ(store->changedPreviewURLs(), QSet<QUrl>{url});
+    store->recordPreviewedContent(url, QStringLiteral("shown"));
+    EXPECT_TRUE(store->autoTrackedURLs().isEmpty());
+    EXPECT_TRUE(store->changedPreviewURLs().isEmpty());
+    EXPECT_EQ(store->previewedHashes().value(url), ContentHash::sha256(QStringLiteral("shown")));
+    EXPECT_EQ(previewed.size(), 1);
+    EXPECT_EQ(changed.last().at(0).value<QSet<QUrl>>(), QSet<QUrl>());
+    EXPECT_EQ(autoTracked.size(), 2);
+    store->flushNavigatorTracking();
+}
+
+TEST_F(NoteStoreTest, DiffCountsMergeIntoTheCountsWithoutRemovals)
+{
+    const auto store = make();
+    auto backend = std::make_shared<NotesTest::CountingBackend>();
+    store->historyStore().setBackend(backend);
+    const QUrl kept = vault.url(QStringLiteral("kept.md"));
+    const QUrl replaced = vault.url(QStringLiteral("replaced.md"));
+    const QUrl added = vault.url(QStringLiteral("added.md"));
+    for (const QUrl& url : {replaced, added})
+        store->notePreviewedURL(url);
+    backend->setCount(NoteHistoryStore::fileKey(replaced.toLocalFile(), {}), 3);
+    backend->setCount(NoteHistoryStore::fileKey(added.toLocalFile(), {}), 1);
+    store->setPreviewDiffCounts({{kept, 5}, {replaced, 2}});
+    QSignalSpy active(store.get(), &NoteStore::isDiffScanActiveChanged);
+    store->scanDiffCounts();
+    EXPECT_TRUE(store->isDiffScanActive());
+    ASSERT_TRUE(QTest::qWaitFor([&store] { return !store->isDiffScanActive(); }, 10'000));
+    EXPECT_EQ(store->previewDiffCounts(), (QHash<QUrl, int>{{kept, 5}, {replaced, 3}, {added, 1}}));
+    store->untrackURL(replaced);
+    EXPECT_EQ(store->previewDiffCounts(), (QHash<QUrl, int>{{kept, 5}, {added, 1}}));
+    store->cancelDiffScan();
+    EXPECT_EQ(active.size(), 3);
+}
+
+TEST_F(NoteStoreTest, ChangeScanPublishesTheChangedMarks)
+{
+    vault.file(QStringLiteral("n.md"));
+    const auto store = make();
+    const QUrl file = vault.url(QStringLiteral("n.md"));
+    store->recordPreviewedContent(file, QStringLiteral("what was shown"));
+    store->markPreviewChanged(vault.url(QStringLiteral("other.md")));
+    bool completed = false;
+    store->scanPreviewChanges({}, [&completed] { completed = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&completed] { return completed; }, 10'000));
+    EXPECT_EQ(store->changedPreviewURLs(), QSet<QUrl>{file});
 }
 
 } // namespace
