@@ -1,7 +1,9 @@
 // Git history plumbing: reading old contents through one long-running
 // "cat-file --batch" child against one "git show" process per read, and loading a
-// repository's revision cache from the full log against the sidecar file.
+// repository's revision cache from the full log, from the sidecar file, and from
+// a sidecar brought up to date with the commits made since it was written.
 #include "MirelNotesCore/History/GitEnvironment.h"
+#include "MirelNotesCore/History/GitLogParser.h"
 #include "MirelNotesCore/History/GitWorkspaceRepo.h"
 
 #include <QDir>
@@ -13,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -83,6 +86,16 @@ void BM_ContentThroughOneGitShowPerRead(benchmark::State& state)
 }
 BENCHMARK(BM_ContentThroughOneGitShowPerRead)->Unit(benchmark::kMillisecond);
 
+// The sidecar at HEAD from a log given all the time it needs: on a busy machine
+// the cache load's own log of 100,000 commits runs out of time and writes none.
+void writeSidecarWithoutTimeOut(BenchRepo& bench)
+{
+    const GitCommandResult log = bench.repo->run(
+        {QStringLiteral("log"), QStringLiteral("--format=COMMIT %H|||%aI|||%s"), QStringLiteral("--name-only")}, 600);
+    bench.repo->writeSidecar(
+        GitLogParser::parseNameOnlyLog(QString::fromUtf8(log.output), QStringLiteral("workspaces/bench")).revisions);
+}
+
 // One repository per size, built once for both cache benchmarks.
 BenchRepo& historyOf(int commits)
 {
@@ -115,12 +128,60 @@ BENCHMARK(BM_RevisionCacheFullLog)->Arg(10'000)->Arg(100'000)->Unit(benchmark::k
 void BM_RevisionCacheSidecarHit(benchmark::State& state)
 {
     BenchRepo& bench = historyOf(int(state.range(0)));
-    bench.repo->loadRevisionCache(QStringLiteral("workspaces/bench")); // writes the sidecar
+    writeSidecarWithoutTimeOut(bench);
     qsizetype keys = 0;
     for (auto _ : state)
         keys = bench.repo->loadRevisionCache(QStringLiteral("workspaces/bench")).size();
     state.counters["keys"] = double(keys);
 }
 BENCHMARK(BM_RevisionCacheSidecarHit)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// A repository of `commits` imported commits and `newCommits` recorded ones, with
+// the sidecar bytes written before the recorded ones, to put back before each load.
+struct StaleSidecar {
+    std::unique_ptr<BenchRepo> bench;
+    QByteArray bytes;
+};
+
+StaleSidecar& staleSidecarOf(int commits, int newCommits)
+{
+    static std::map<std::pair<int, int>, StaleSidecar> built;
+    StaleSidecar& slot = built[{commits, newCommits}];
+    if (!slot.bench) {
+        slot.bench = openRepo();
+        importHistory(slot.bench->path(), commits);
+        writeSidecarWithoutTimeOut(*slot.bench);
+        QFile sidecar(slot.bench->path() + QLatin1Char('/') + GitWorkspaceRepo::sidecarFileName);
+        sidecar.open(QIODevice::ReadOnly);
+        slot.bytes = sidecar.readAll();
+        for (int i = 1; i <= newCommits; ++i)
+            slot.bench->repo->record(QStringLiteral("Notes/note%1.md").arg(i % 1000), QStringLiteral("new %1\n").arg(i));
+    }
+    return slot;
+}
+
+// The start after a session that recorded `newCommits` versions: a full log of the
+// repository within the 5 s time-out no more. The "keys" counter drops to 0 when
+// the load failed.
+void BM_RevisionCacheIncremental(benchmark::State& state)
+{
+    StaleSidecar& stale = staleSidecarOf(int(state.range(0)), int(state.range(1)));
+    const QString sidecarPath = stale.bench->path() + QLatin1Char('/') + GitWorkspaceRepo::sidecarFileName;
+    qsizetype keys = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile sidecar(sidecarPath);
+        sidecar.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        sidecar.write(stale.bytes);
+        sidecar.close();
+        state.ResumeTiming();
+        keys = stale.bench->repo->loadRevisionCache(QStringLiteral("workspaces/bench")).size();
+    }
+    state.counters["keys"] = double(keys);
+}
+BENCHMARK(BM_RevisionCacheIncremental)
+    ->ArgsProduct({{10'000, 100'000}, {1, 100}})
+    ->ArgNames({"commits", "newCommits"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,18 +1,42 @@
 #include "MirelNotes/Platform/PlatformSession.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotes/Shell/AppDelegate.h"
+#include "MirelNotes/Shell/SingleInstance.h"
+
+#include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 
 #include <csignal>
+
+namespace {
+
+// How long the end of the program waits for queued saves and snapshots.
+constexpr int drainTimeoutMs = 10000;
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     // A write to a git child that has exited must fail with EPIPE, not end the program.
     std::signal(SIGPIPE, SIG_IGN);
+    // A second launch asks the running instance to come forward and leaves
+    // before it logs anything or reads a setting.
+    SingleInstance instance(AppPreferences::defaultSuiteName());
+    if (instance.reopenRunningInstance())
+        return 0;
+
     PlatformSession::prepareEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MirelNotes"));
     QApplication::setQuitOnLastWindowClosed(false);
-    AppLogger::startup(QStringLiteral("applicationDidFinishLaunching"));
-    return app.exec();
+
+    AppDelegate delegate;
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::applicationShouldHandleReopen);
+    instance.listen();
+    delegate.installEndings();
+    delegate.applicationDidFinishLaunching();
+    const int status = QApplication::exec();
+    delegate.waitForBackgroundWork(QDeadlineTimer(drainTimeoutMs));
+    return status;
 }

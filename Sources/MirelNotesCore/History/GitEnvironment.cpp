@@ -12,6 +12,11 @@ const std::pair<const char*, const char*> configuration[] = {
     {"core.quotePath", "false"}, // paths as UTF-8 text; what still needs quoting is un-quoted
     {"core.hooksPath", "/dev/null"}, // no hooks, also in an adopted repository
     {"commit.gpgSign", "false"},
+    // Read from ~/.config/git even without a global configuration file: the
+    // user's ignore patterns would refuse notes, their attributes rewrite line
+    // endings of the stored text.
+    {"core.excludesFile", "/dev/null"},
+    {"core.attributesFile", "/dev/null"},
 };
 
 GitEnvironment::Environment processEnvironment()

@@ -4,6 +4,7 @@
 #include "GitProbe.h"
 #include "StrictUtf8.h"
 
+#include "MirelNotesCore/Platform/PathGuard.h"
 #include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QDateTime>
@@ -31,7 +32,9 @@ std::optional<QByteArray> readFile(const QString& path)
 bool writeAtomically(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // Qt 6.4's commit() overlooks a failed write-out of its buffer and would put a
+    // truncated file in place (then committed as a version); flush() reports it.
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit();
 }
 
 std::optional<QString> readTrimmedText(const QString& path)
@@ -177,7 +180,10 @@ std::shared_ptr<ChildProcess> GitWorkspaceRepo::takeLowPriorityProcess()
 
 bool GitWorkspaceRepo::record(const QString& relPath, const QString& content)
 {
-    if (!isRecordablePath(relPath)) {
+    // A folder of the work tree may have been replaced by a link leading out.
+    const std::optional<QString> filePath
+        = isRecordablePath(relPath) ? PathGuard::resolveInside(repoPath, relPath) : std::nullopt;
+    if (!filePath) {
         log(QStringLiteral("record refused: %1 — path leaves the repository").arg(relPath), LogEntry::Level::warning);
         return false;
     }
@@ -185,9 +191,8 @@ bool GitWorkspaceRepo::record(const QString& relPath, const QString& content)
         log(QStringLiteral("record refused: %1 — no .git in %2").arg(relPath, repoPath), LogEntry::Level::warning);
         return false;
     }
-    const QString filePath = repoPath + QLatin1Char('/') + relPath;
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
-    if (!writeAtomically(filePath, content.toUtf8())) {
+    QDir().mkpath(QFileInfo(*filePath).absolutePath());
+    if (!writeAtomically(*filePath, content.toUtf8())) {
         // Committing now would record the old text (or whatever else is staged) as this version.
         log(QStringLiteral("record failed: %1 — cannot write the file").arg(relPath), LogEntry::Level::warning);
         return false;
@@ -202,36 +207,98 @@ bool GitWorkspaceRepo::record(const QString& relPath, const QString& content)
 
 RevisionCache GitWorkspaceRepo::loadRevisionCache(const QString& keyPrefix)
 {
-    if (std::optional<RevisionCache> cached = loadSidecar()) {
-        log(QStringLiteral("cache: sidecar hit \u2014 %1 files (skipped git log)").arg(cached->size()),
-            LogEntry::Level::info);
-        return *cached;
-    }
-    // HEAD is read before the log: a commit landing in between then leaves the
-    // sidecar older than HEAD (rebuilt next time) instead of lacking a revision
-    // while claiming to be current.
+    // HEAD is read once, before any log, and every log is pinned to it: a commit
+    // landing meanwhile then leaves the sidecar older than HEAD (brought up to date
+    // next time) instead of holding a revision it claims not to have seen.
     const std::optional<QString> head = readHEADSHA();
+    std::optional<SidecarCache> sidecar = head ? readSidecar(*head) : std::nullopt;
+    if (sidecar && sidecar->headSHA == *head) {
+        log(QStringLiteral("cache: sidecar hit \u2014 %1 files (skipped git log)").arg(sidecar->revisions.size()),
+            LogEntry::Level::info);
+        return std::move(sidecar->revisions);
+    }
+    if (sidecar) {
+        if (std::optional<RevisionCache> updated = loadNewRevisions(std::move(*sidecar), *head, keyPrefix))
+            return std::move(*updated);
+    }
+    return loadFullLog(head, keyPrefix);
+}
+
+GitWorkspaceRepo::TimedLog GitWorkspaceRepo::runNameOnlyLog(const QStringList& revisions)
+{
+    QStringList args{QStringLiteral("log"), QStringLiteral("--format=COMMIT %H|||%aI|||%s"),
+                     QStringLiteral("--name-only")};
+    if (!revisions.isEmpty())
+        args << revisions << QStringLiteral("--"); // never read as a path
     QElapsedTimer timer;
     timer.start();
-    const QString output = git({QStringLiteral("log"), QStringLiteral("--format=COMMIT %H|||%aI|||%s"),
-                                QStringLiteral("--name-only")},
-                               {0}, cacheLoadTimeout);
+    TimedLog timed;
+    timed.output = git(args, {0}, cacheLoadTimeout);
     const qint64 nanoseconds = timer.nsecsElapsed();
-    const qint64 milliseconds = nanoseconds / 1'000'000;
-    const double seconds = double(nanoseconds) / 1e9;
-    if (output.trimmed().isEmpty()) {
-        log(QStringLiteral("cache: %1ms \u2014 empty repo").arg(milliseconds), LogEntry::Level::info, seconds);
+    timed.milliseconds = nanoseconds / 1'000'000;
+    timed.seconds = double(nanoseconds) / 1e9;
+    return timed;
+}
+
+RevisionCache GitWorkspaceRepo::loadFullLog(const std::optional<QString>& head, const QString& keyPrefix)
+{
+    const TimedLog timed = runNameOnlyLog(head ? QStringList{*head} : QStringList());
+    if (timed.output.trimmed().isEmpty()) {
+        log(QStringLiteral("cache: %1ms \u2014 empty repo").arg(timed.milliseconds), LogEntry::Level::info,
+            timed.seconds);
         return {};
     }
-    GitLogParser::ParsedLog parsed = GitLogParser::parseNameOnlyLog(output, keyPrefix);
+    GitLogParser::ParsedLog parsed = GitLogParser::parseNameOnlyLog(timed.output, keyPrefix);
     log(QStringLiteral("cache: %1ms \u2014 %2 commits, %3 file-revisions")
-            .arg(milliseconds)
+            .arg(timed.milliseconds)
             .arg(parsed.commits)
             .arg(parsed.fileRevisions),
-        LogEntry::Level::info, seconds);
+        LogEntry::Level::info, timed.seconds);
     if (head)
         writeSidecar(parsed.revisions, *head);
     return parsed.revisions;
+}
+
+// A full log of a large repository can outlast its time-out on every start; the
+// commits since the sidecar was written are few. Nothing when the sidecar cannot
+// be extended or the shorter log fails: the full log then decides.
+std::optional<RevisionCache> GitWorkspaceRepo::loadNewRevisions(SidecarCache sidecar, const QString& head,
+                                                                const QString& keyPrefix)
+{
+    if (!isCommitHash(sidecar.headSHA) || !isLinearDescendant(sidecar.headSHA, head))
+        return std::nullopt;
+    const TimedLog timed = runNameOnlyLog({sidecar.headSHA + QStringLiteral("..") + head});
+    if (timed.output.trimmed().isEmpty())
+        return std::nullopt; // the range holds at least one commit, so this failed
+    const GitLogParser::ParsedLog parsed = GitLogParser::parseNameOnlyLog(timed.output, keyPrefix);
+    for (auto it = parsed.revisions.cbegin(); it != parsed.revisions.cend(); ++it) {
+        QList<NoteRevision>& list = sidecar.revisions[it.key()];
+        list = it.value() + list;
+    }
+    log(QStringLiteral("cache: %1ms \u2014 incremental: %2 commits, %3 file-revisions since %4")
+            .arg(timed.milliseconds)
+            .arg(parsed.commits)
+            .arg(parsed.fileRevisions)
+            .arg(sidecar.headSHA.left(8)),
+        LogEntry::Level::info, timed.seconds);
+    writeSidecar(sidecar.revisions, head);
+    return std::move(sidecar.revisions);
+}
+
+// Only along a line of single-parent commits does the log of `ancestor..head` come
+// out exactly as the front of the full log: below a merge, git orders the two
+// sides by date, so new commits may fall between older ones.
+bool GitWorkspaceRepo::isLinearDescendant(const QString& ancestor, const QString& head)
+{
+    const GitCommandResult descends =
+        run({QStringLiteral("merge-base"), QStringLiteral("--is-ancestor"), ancestor, head}, cacheLoadTimeout);
+    if (descends.exitStatus != 0)
+        return false;
+    const GitCommandResult merges = run({QStringLiteral("rev-list"), QStringLiteral("--merges"),
+                                         QStringLiteral("--max-count=1"), ancestor + QStringLiteral("..") + head,
+                                         QStringLiteral("--")},
+                                        cacheLoadTimeout);
+    return merges.exitStatus == 0 && merges.output.trimmed().isEmpty();
 }
 
 std::optional<NoteRevision> GitWorkspaceRepo::fetchLatestRevision(const QString& relPath, const QString& fileKey)
@@ -270,6 +337,16 @@ std::optional<RevisionCache> GitWorkspaceRepo::loadSidecar() const
     const std::optional<QString> head = readHEADSHA();
     if (!head)
         return std::nullopt;
+    std::optional<SidecarCache> sidecar = readSidecar(*head);
+    if (!sidecar || sidecar->headSHA != *head)
+        return std::nullopt;
+    return std::move(sidecar->revisions);
+}
+
+// The decoded sidecar, whatever HEAD it was written at; a damaged one and one
+// written at another HEAD are logged.
+std::optional<SidecarCache> GitWorkspaceRepo::readSidecar(const QString& head) const
+{
     const std::optional<QByteArray> bytes = readFile(repoPath + QLatin1Char('/') + sidecarFileName);
     if (!bytes)
         return std::nullopt;
@@ -278,12 +355,12 @@ std::optional<RevisionCache> GitWorkspaceRepo::loadSidecar() const
         log(QStringLiteral("sidecar: corrupt \u2014 will rebuild"), LogEntry::Level::info);
         return std::nullopt;
     }
-    if (sidecar->headSHA == *head)
-        return std::move(sidecar->revisions);
-    log(QStringLiteral("sidecar: HEAD mismatch (cached=%1, current=%2) \u2014 will rebuild")
-            .arg(sidecar->headSHA.left(8), head->left(8)),
-        LogEntry::Level::info);
-    return std::nullopt;
+    if (sidecar->headSHA != head) {
+        log(QStringLiteral("sidecar: HEAD mismatch (cached=%1, current=%2) \u2014 will rebuild")
+                .arg(sidecar->headSHA.left(8), head.left(8)),
+            LogEntry::Level::info);
+    }
+    return sidecar;
 }
 
 void GitWorkspaceRepo::writeSidecar(const RevisionCache& cache) const

@@ -72,7 +72,9 @@ public:
     // file cannot be written.
     bool record(const QString& relPath, const QString& content);
     // The revision cache of the whole repository, keys made with `keyPrefix`: from
-    // the sidecar while HEAD is unchanged, else from one full log.
+    // the sidecar while HEAD is unchanged; from the sidecar and the log of the
+    // commits since, when HEAD only moved forward along one line; else from one
+    // full log.
     RevisionCache loadRevisionCache(const QString& keyPrefix);
     // The newest commit that touched `relPath`, stored under `fileKey`.
     std::optional<NoteRevision> fetchLatestRevision(const QString& relPath, const QString& fileKey);
@@ -90,7 +92,19 @@ public:
     void terminate();
 
 private:
+    // One run of the whole-repository log format, with how long it took.
+    struct TimedLog {
+        QString output;
+        qint64 milliseconds = 0;
+        double seconds = 0;
+    };
+
     void prepareRepository();
+    TimedLog runNameOnlyLog(const QStringList& revisions);
+    RevisionCache loadFullLog(const std::optional<QString>& head, const QString& keyPrefix);
+    std::optional<RevisionCache> loadNewRevisions(SidecarCache sidecar, const QString& head, const QString& keyPrefix);
+    bool isLinearDescendant(const QString& ancestor, const QString& head);
+    std::optional<SidecarCache> readSidecar(const QString& head) const;
     void ensureExcludeLine() const;
     void writeSidecar(const RevisionCache& cache, const QString& headSHA) const;
     void log(const QString& message, LogEntry::Level level, std::optional<double> duration = std::nullopt) const;

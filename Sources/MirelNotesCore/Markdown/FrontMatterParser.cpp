@@ -45,7 +45,7 @@ Line makeLine(QStringView text)
     }
     line.indentUnits = pos;
     // Past the indentation, any ASCII but a space is content; the rest (a
-    // marked space, other space separators) goes by characters.
+    // marked space, say) goes by characters.
     const bool plainContent = pos < text.size() && text.at(pos).unicode() < 0x80 && text.at(pos) != u' ';
     line.blank = pos == text.size() || (!plainContent && isBlank(text.mid(pos).toString()));
     return line;
@@ -233,35 +233,49 @@ QStringView lineAt(const QString& text, qsizetype from, qsizetype* next)
 
 namespace FrontMatterSyntax {
 
+TextRange trimmed(const TextClusters& clusters, TextRange range)
+{
+    const auto isBlankChar = [&clusters](qsizetype pos) {
+        return clusters.codePoint(pos) == U' ' || clusters.codePoint(pos) == U'\t';
+    };
+    qsizetype start = range.start;
+    while (start < range.end && isBlankChar(start))
+        start = clusters.next(start);
+    qsizetype end = range.end;
+    while (end > start && isBlankChar(clusters.previous(end)))
+        end = clusters.previous(end);
+    return {start, end};
+}
+
 QString trimmed(const QString& text)
 {
     const TextClusters clusters(text);
-    return clusters.string(clusters.trimmed({0, clusters.size()}));
+    return clusters.string(trimmed(clusters, {0, clusters.size()}));
 }
 
 bool isBlank(const QString& line)
 {
     const TextClusters clusters(line);
-    return clusters.trimmed({0, clusters.size()}).isEmpty();
+    return trimmed(clusters, {0, clusters.size()}).isEmpty();
 }
 
 std::optional<KeyLine> readKeyLine(const QString& line)
 {
     const TextClusters clusters(line);
-    const TextRange content = clusters.trimmed({0, clusters.size()});
+    const TextRange content = FrontMatterSyntax::trimmed(clusters, {0, clusters.size()});
     if (content.isEmpty() || clusters.isChar(content.start, u'#'))
         return std::nullopt;
     const std::optional<qsizetype> colon = keyColon(clusters);
     if (!colon)
         return std::nullopt;
-    return KeyLine{makeLine(line).indent, clusters.string(clusters.trimmed({0, *colon})),
-                   clusters.string(clusters.trimmed({clusters.next(*colon), clusters.size()}))};
+    return KeyLine{makeLine(line).indent, clusters.string(FrontMatterSyntax::trimmed(clusters, {0, *colon})),
+                   clusters.string(FrontMatterSyntax::trimmed(clusters, {clusters.next(*colon), clusters.size()}))};
 }
 
 std::optional<QString> itemText(const QString& line)
 {
     const TextClusters clusters(line);
-    const TextRange content = clusters.trimmed({0, clusters.size()});
+    const TextRange content = FrontMatterSyntax::trimmed(clusters, {0, clusters.size()});
     if (!clusters.startsWith(content.start, u"- ", content.end))
         return std::nullopt;
     return clusters.string({content.start + 2, content.end});
@@ -329,12 +343,12 @@ QStringList splitFlowArray(const QString& inside)
         else if (clusters.isChar(pos, u']'))
             --depth;
         else if (clusters.isChar(pos, u',') && depth == 0) {
-            items.append(clusters.string(clusters.trimmed({itemStart, pos})));
+            items.append(clusters.string(FrontMatterSyntax::trimmed(clusters, {itemStart, pos})));
             itemStart = clusters.next(pos);
         }
     }
     // A trailing comma (or one followed by blanks only) adds no item.
-    const TextRange last = clusters.trimmed({itemStart, clusters.size()});
+    const TextRange last = FrontMatterSyntax::trimmed(clusters, {itemStart, clusters.size()});
     if (!last.isEmpty())
         items.append(clusters.string(last));
     return items;

@@ -197,7 +197,7 @@ namespace FrontMatterSyntax {
 FrontMatterValue parseValue(const QString& text, int depthLeft)
 {
     const TextClusters clusters(text);
-    if (clusters.trimmed({0, clusters.size()}) != TextRange{0, clusters.size()})
+    if (trimmed(clusters, {0, clusters.size()}) != TextRange{0, clusters.size()})
         return parseValue(trimmed(text), depthLeft);
     if (text.isEmpty() || text == QLatin1String("null") || text == QLatin1String("~"))
         return FrontMatterValue();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrontMatterValue.h"
+#include "TextClusters.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,10 @@
 // every line it writes with them. Internal to the front-matter files.
 namespace FrontMatterSyntax {
 
-// Without leading and trailing horizontal white space (by characters).
+// Front matter trims spaces and tabs only, classified by the character's first
+// code point (so a space with a mark on it is trimmed too); the other space
+// separators, a no-break space say, are content.
+TextRange trimmed(const TextClusters& clusters, TextRange range);
 QString trimmed(const QString& text);
 bool isBlank(const QString& line);
 

@@ -27,6 +27,13 @@ QString canonicalPrefixPath(const QString& cleanAbsolute)
     return QDir::cleanPath(canonical + tail);
 }
 
+// Only a leading "/" makes a path absolute: QDir would take ":name" for a Qt
+// resource path, so a note or slug named that way would be refused or misread.
+bool isAbsolute(const QString& path)
+{
+    return path.startsWith(QLatin1Char('/'));
+}
+
 bool lexicallyInside(const QString& base, const QString& path, bool allowBase)
 {
     if (path == base)
@@ -54,7 +61,7 @@ bool isPlainName(const QString& name)
 
 bool isInside(const QString& base, const QString& path, bool allowBase)
 {
-    if (base.isEmpty() || path.isEmpty() || QDir::isRelativePath(base) || QDir::isRelativePath(path))
+    if (!isAbsolute(base) || !isAbsolute(path))
         return false;
     if (base.contains(QChar(0)) || path.contains(QChar(0)))
         return false;
@@ -69,7 +76,7 @@ bool isInside(const QString& base, const QString& path, bool allowBase)
 
 std::optional<QString> resolveInside(const QString& base, const QString& relative)
 {
-    if (relative.isEmpty() || !QDir::isRelativePath(relative))
+    if (relative.isEmpty() || isAbsolute(relative))
         return std::nullopt;
     const QString joined = QDir::cleanPath(base + QLatin1Char('/') + relative);
     if (!isInside(base, joined))

@@ -3,7 +3,7 @@
 #include "MirelNotes/Platform/PlatformSession.h"
 #include "MirelNotesCore/Settings/KeyBinding.h"
 #include "X11TestClient.h"
-#include "XvfbServer.h"
+#include "Support/XvfbServer.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

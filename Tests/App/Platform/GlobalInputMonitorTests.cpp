@@ -2,7 +2,7 @@
 
 #include "MirelNotes/Platform/PlatformSession.h"
 #include "X11TestClient.h"
-#include "XvfbServer.h"
+#include "Support/XvfbServer.h"
 
 #include <QSignalSpy>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "MirelNotes/Platform/KeyNames.h"
 #include "X11TestClient.h"
-#include "XvfbServer.h"
+#include "Support/XvfbServer.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -49,6 +49,8 @@ TEST(GitEnvironment, FixedValuesWinAndInheritedGitVariablesGo)
     EXPECT_EQ(config.value(QStringLiteral("core.quotePath")), QStringLiteral("false"));
     EXPECT_EQ(config.value(QStringLiteral("core.hooksPath")), QStringLiteral("/dev/null"));
     EXPECT_EQ(config.value(QStringLiteral("commit.gpgSign")), QStringLiteral("false"));
+    EXPECT_EQ(config.value(QStringLiteral("core.excludesFile")), QStringLiteral("/dev/null"));
+    EXPECT_EQ(config.value(QStringLiteral("core.attributesFile")), QStringLiteral("/dev/null"));
 }
 
 TEST(GitEnvironment, IsTakenFromTheProcessOnceOnFirstUse)

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -28,6 +31,21 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.write(bytes);
+}
+
+// Every revision as one line, keys sorted and each list in its own order: equal
+// texts mean equal caches.
+std::string cacheLines(const RevisionCache& cache)
+{
+    QStringList keys = cache.keys();
+    keys.sort();
+    QStringList lines;
+    for (const QString& key : keys) {
+        for (const NoteRevision& r : cache.value(key))
+            lines.append(QStringLiteral("%1 | %2 %3 %4 %5")
+                             .arg(key, r.id, r.fileKey, QString::number(r.date, 'g', 17), r.summary));
+    }
+    return lines.join(QLatin1Char('\n')).toStdString();
 }
 
 // ---- The command runner, driven by fake git scripts ----
@@ -266,6 +284,25 @@ TEST_F(GitRepoTest, RecordsChangesOnlyAndFormsMessageAndAuthor)
     EXPECT_EQ(readBytes(repoPath() + QStringLiteral("/Projects/Plan.md")), QByteArray("one\n"));
 }
 
+// git reads ~/.config/git/ignore and ~/.config/git/attributes even without a
+// global configuration file.
+TEST_F(GitRepoTest, TheUsersIgnoreAndAttributeFilesDoNotApply)
+{
+    const QString userGit = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/git");
+    ASSERT_TRUE(QDir().mkpath(userGit));
+    writeBytes(userGit + QStringLiteral("/ignore"), "*.md\n");
+    writeBytes(userGit + QStringLiteral("/attributes"), "* text eol=crlf\n");
+    auto repo = makeRepo();
+
+    const QString text = QStringLiteral("windows\r\nlines\r\n");
+    EXPECT_TRUE(repo->record(QStringLiteral("a.md"), text));
+    const std::optional<NoteRevision> latest = repo->fetchLatestRevision(QStringLiteral("a.md"), QStringLiteral("key"));
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(repo->content(QStringLiteral("a.md"), *latest), text);
+    QFile::remove(userGit + QStringLiteral("/ignore"));
+    QFile::remove(userGit + QStringLiteral("/attributes"));
+}
+
 TEST_F(GitRepoTest, RecordsAndListsAwkwardNamesUnderTheirOwnKeys)
 {
     auto repo = makeRepo();
@@ -313,6 +350,29 @@ TEST_F(GitRepoTest, ANameTooLongToWriteIsRefusedWithALogLine)
     EXPECT_FALSE(repo->readHEADSHA());
 }
 
+// A write that fails only when the buffered text goes out at the end (here: past
+// a file-size limit) must not put a truncated file in place and commit it.
+TEST_F(GitRepoTest, ATextThatCannotBeWrittenWholeIsNotCommitted)
+{
+    auto repo = makeRepo();
+    ASSERT_TRUE(repo->record(QStringLiteral("a.md"), QStringLiteral("short")));
+    const std::optional<QString> before = repo->readHEADSHA();
+    takeGitLines();
+
+    std::signal(SIGXFSZ, SIG_IGN); // an oversized write then fails with EFBIG
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{64, limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool recorded = repo->record(QStringLiteral("a.md"), QString(1000, QLatin1Char('x')));
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+
+    EXPECT_FALSE(recorded);
+    EXPECT_EQ(countMatching(takeGitLines(), QStringLiteral("^\\[ws\\] record failed: a\\.md \u2014 cannot write the file$")), 1);
+    EXPECT_EQ(repo->readHEADSHA(), before);
+    EXPECT_EQ(readBytes(repoPath() + QStringLiteral("/a.md")), QByteArray("short"));
+}
+
 TEST_F(GitRepoTest, RefusesPathsOutsideTheWorkTree)
 {
     auto repo = makeRepo();
@@ -329,6 +389,13 @@ TEST_F(GitRepoTest, RefusesPathsOutsideTheWorkTree)
     EXPECT_FALSE(QFile::exists(temp.filePath(QStringLiteral("history/escape.md"))));
     EXPECT_FALSE(QFile::exists(temp.filePath(QStringLiteral("escape.md"))));
     EXPECT_NE(readBytes(repoPath() + QStringLiteral("/.git/config")), QByteArray("x"));
+
+    // A folder of the work tree replaced by a link that leads out.
+    ASSERT_TRUE(QDir().mkpath(temp.filePath(QStringLiteral("outside"))));
+    ASSERT_TRUE(QFile::link(temp.filePath(QStringLiteral("outside")), repoPath() + QStringLiteral("/linked")));
+    EXPECT_FALSE(repo->record(QStringLiteral("linked/escape.md"), QStringLiteral("x")));
+    EXPECT_EQ(countMatching(takeGitLines(), QStringLiteral("^\\[ws\\] record refused: ")), 1);
+    EXPECT_FALSE(QFile::exists(temp.filePath(QStringLiteral("outside/escape.md"))));
 }
 
 TEST_F(GitRepoTest, ListsCommitsNewestFirstAndSharedCommitsUnderEachFile)
@@ -477,6 +544,148 @@ TEST_F(GitRepoTest, NothingIsCommittedIntoAnEnclosingRepository)
     EXPECT_NE(status, 0); // still no commit there
     EXPECT_EQ(runGit(outer, {QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}),
               QStringLiteral("staged.txt\n"));
+}
+
+// ---- Bringing the sidecar up to date ----
+
+class GitRepoCacheTest : public GitRepoTest {
+protected:
+    QString sidecarPath() const { return repoPath() + QStringLiteral("/.mirel_rev_cache.json"); }
+    RevisionCache load(GitWorkspaceRepo& repo) { return repo.loadRevisionCache(QStringLiteral("workspaces/ws")); }
+
+    // What a load with no sidecar gives; the sidecar in place is kept.
+    RevisionCache freshFullLoad(GitWorkspaceRepo& repo)
+    {
+        const QByteArray kept = readBytes(sidecarPath());
+        QFile::remove(sidecarPath());
+        const RevisionCache full = load(repo);
+        writeBytes(sidecarPath(), kept);
+        takeGitLines();
+        return full;
+    }
+
+    void commitByHand(const QStringList& paths, const QString& message)
+    {
+        for (const QString& path : paths)
+            writeBytes(repoPath() + QLatin1Char('/') + path, message.toUtf8());
+        runGit(repoPath(), QStringList{QStringLiteral("add"), QStringLiteral("--")} + paths);
+        runGit(repoPath(), {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), message});
+    }
+
+    void setSidecarHead(const QString& headSHA)
+    {
+        SidecarCache sidecar = *SidecarCache::decode(readBytes(sidecarPath()));
+        sidecar.headSHA = headSHA;
+        writeBytes(sidecarPath(), sidecar.encode());
+    }
+};
+
+TEST_F(GitRepoCacheTest, NewCommitsAreAddedToTheSidecarAsAFullLogWouldList)
+{
+    auto repo = makeRepo();
+    ASSERT_TRUE(repo->record(QStringLiteral("a.md"), QStringLiteral("1")));
+    ASSERT_TRUE(repo->record(QStringLiteral("b.md"), QStringLiteral("1")));
+    load(*repo);
+    const struct {
+        QStringList records;
+        QStringList handCommit; // the files of one commit touching several
+        int commits;
+        int fileRevisions;
+    } rounds[] = {
+        {{QStringLiteral("a.md"), QStringLiteral("c d.md"), QStringLiteral("\u00dcn\u00ef/\u043f\u0440.md")}, {}, 3, 3},
+        {{QStringLiteral("a.md")}, {QStringLiteral("b.md"), QStringLiteral("sub/e.md")}, 2, 3},
+        {{QStringLiteral("COMMIT x.md")}, {}, 1, 1},
+    };
+    int version = 1;
+    for (const auto& round : rounds) {
+        for (const QString& path : round.records)
+            ASSERT_TRUE(repo->record(path, QString::number(++version)));
+        if (!round.handCommit.isEmpty())
+            commitByHand(round.handCommit, QStringLiteral("several %1").arg(++version));
+        const QString old = SidecarCache::decode(readBytes(sidecarPath()))->headSHA;
+        const QString head = *repo->readHEADSHA();
+        takeGitLines();
+
+        const RevisionCache updated = load(*repo);
+        const QList<LogEntry> entries = takeGitEntries();
+        ASSERT_EQ(entries.size(), 2);
+        EXPECT_EQ(entries[0].message,
+                  QStringLiteral("[ws] sidecar: HEAD mismatch (cached=%1, current=%2) \u2014 will rebuild")
+                      .arg(old.left(8), head.left(8)));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\[ws\\] cache: \\d+ms \u2014 incremental: %1 commits, "
+                                                      "%2 file-revisions since %3$")
+                                           .arg(round.commits)
+                                           .arg(round.fileRevisions)
+                                           .arg(old.left(8)))
+                        .match(entries[1].message)
+                        .hasMatch())
+            << entries[1].message.toStdString();
+        EXPECT_EQ(entries[1].level, LogEntry::Level::info);
+        EXPECT_TRUE(entries[1].duration);
+
+        const std::optional<SidecarCache> written = SidecarCache::decode(readBytes(sidecarPath()));
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->headSHA, head);
+        EXPECT_EQ(cacheLines(written->revisions), cacheLines(updated));
+        EXPECT_EQ(cacheLines(updated), cacheLines(freshFullLoad(*repo)));
+    }
+    EXPECT_EQ(load(*repo).value(QStringLiteral("workspaces/ws/a.md")).size(), 3);
+    EXPECT_EQ(countMatching(takeGitLines(), QStringLiteral("sidecar hit")), 1);
+}
+
+TEST_F(GitRepoCacheTest, TheFullLogRunsWhenTheSidecarCannotBeExtended)
+{
+    const QString written = temp.filePath(QStringLiteral("written"));
+    const struct {
+        const char* name;
+        std::function<void(GitWorkspaceRepo&)> change;
+    } cases[] = {
+        {"history rewritten",
+         [this](GitWorkspaceRepo& repo) {
+             runGit(repoPath(), {QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--hard"),
+                                 QStringLiteral("HEAD~1")});
+             repo.record(QStringLiteral("c.md"), QStringLiteral("1"));
+         }},
+        {"old HEAD unknown",
+         [this](GitWorkspaceRepo& repo) {
+             repo.record(QStringLiteral("c.md"), QStringLiteral("1"));
+             setSidecarHead(QString(40, QLatin1Char('e')));
+         }},
+        {"old HEAD not a hash",
+         [this, written](GitWorkspaceRepo& repo) {
+             repo.record(QStringLiteral("c.md"), QStringLiteral("1"));
+             setSidecarHead(QStringLiteral("--output=") + written);
+         }},
+        {"a merge since",
+         [this](GitWorkspaceRepo&) {
+             runGit(repoPath(), {QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("--no-ff"),
+                                 QStringLiteral("-m"), QStringLiteral("merge"), QStringLiteral("side")});
+         }},
+    };
+    const QString fullLogLine = QStringLiteral("^\\[ws\\] cache: \\d+ms \u2014 \\d+ commits, \\d+ file-revisions$");
+    for (const auto& testCase : cases) {
+        QDir(repoPath()).removeRecursively();
+        auto repo = makeRepo();
+        ASSERT_TRUE(repo->record(QStringLiteral("a.md"), QStringLiteral("1")));
+        // A side branch no younger than the sidecar's HEAD: once merged, a full log
+        // lists its commit behind that HEAD, not in front of it.
+        runGit(repoPath(), {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"),
+                            QStringLiteral("side")});
+        commitByHand({QStringLiteral("b.md")}, QStringLiteral("side"));
+        runGit(repoPath(), {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
+        ASSERT_TRUE(repo->record(QStringLiteral("b.md"), QStringLiteral("side"))); // the same text merges cleanly
+        load(*repo);
+        testCase.change(*repo);
+        takeGitLines();
+
+        const RevisionCache cache = load(*repo);
+        const QStringList lines = takeGitLines();
+        EXPECT_EQ(countMatching(lines, QStringLiteral("incremental")), 0) << testCase.name;
+        EXPECT_EQ(countMatching(lines, fullLogLine), 1) << testCase.name;
+        EXPECT_EQ(SidecarCache::decode(readBytes(sidecarPath()))->headSHA, *repo->readHEADSHA()) << testCase.name;
+        EXPECT_EQ(cacheLines(cache), cacheLines(freshFullLoad(*repo))) << testCase.name;
+        EXPECT_FALSE(QFile::exists(written)) << testCase.name;
+    }
 }
 
 } // namespace

@@ -465,6 +465,10 @@ TEST_F(RevisionStorePruning, ConcurrentCapturesRenamesPrunesAndClears)
         }
         return writers;
     };
+    // The path map exists from here on (a clear rewrites it), whenever the
+    // threads below get their first capture in.
+    shared.captureSnapshot(path(0, 0), "text -1", vault, "save");
+    shared.waitForQueuedCaptures();
     std::atomic<int> running = threads;
     std::vector<std::thread> writers = captureFromThreads(60, "text ", running);
     for (int round = 0; running > 0 || round < 4; ++round) {

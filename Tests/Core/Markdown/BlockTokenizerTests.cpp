@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace MarkdownTokenizer;
 
 namespace {
@@ -281,6 +283,35 @@ TEST(BlockTokenizer, EntryPointsAgreeOverTheCorpus)
     QRandomGenerator random(11);
     for (const QString& text : corpus)
         expectEntryPointsAgree(text, random);
+}
+
+// Several threads tokenize the same texts at once, from the very first call
+// (each test is its own process, so the emoji table, the escapable characters
+// and the HTML tags are built while the threads race), through all three entry
+// points; each thread must see what one thread alone sees.
+TEST(BlockTokenizer, ConcurrentCallsAgreeWithOneThread)
+{
+    const QStringList corpus = BlockCorpus::texts();
+    ASSERT_GE(corpus.size(), 5);
+    const auto describeAll = [&corpus] {
+        QStringList results;
+        for (const QString& text : corpus) {
+            const DocumentStructure structure = DocumentStructure::scan(text);
+            const qsizetype middle = structure.lineCount() / 2;
+            results << SpanChecks::describe(tokenize(text)) << SpanChecks::describe(tokenize(text, 40))
+                    << SpanChecks::describe(tokenize(text, {middle, middle + 3}, structure));
+        }
+        return results;
+    };
+    std::vector<QStringList> perThread(4);
+    std::vector<std::thread> threads;
+    for (QStringList& results : perThread)
+        threads.emplace_back([&results, &describeAll] { results = describeAll(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    const QStringList alone = describeAll();
+    for (const QStringList& results : perThread)
+        EXPECT_EQ(results, alone);
 }
 
 TEST(BlockTokenizer, EntryPointsAgreeOverGeneratedTexts)

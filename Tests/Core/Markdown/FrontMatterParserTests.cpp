@@ -44,6 +44,13 @@ TEST(FrontMatterParser, TheBlock)
         {"carriage return stays in the line", "---\na: 1\r\n---", dict({{"a", str("1\r")}})},
         {"closer with a mark is no closer", "---\na: 1\n---\u0301\n---", dict({{"a", integer(1)}})},
         {"empty text", "", std::nullopt},
+        // Only spaces and tabs are trimmed: other space separators are content.
+        {"no-break space after the opener", "---\u00A0\na: 1\n---", std::nullopt},
+        {"no-break space after the closer", "---\na: 1\n---\u2003\nb: 2\n...", dict({{"a", integer(1)}, {"b", integer(2)}})},
+        {"no-break spaces kept in keys and values", "---\n\u00A0k\u00A0: \u00A0v\u00A0 \n---",
+         dict({{"\u00A0k\u00A0", str("\u00A0v\u00A0")}})},
+        {"a line of no-break spaces is not blank", "---\nm:\n\u00A0\n  a: 1\n---",
+         dict({{"m", FrontMatterValue()}, {"a", integer(1)}})},
     });
 }
 

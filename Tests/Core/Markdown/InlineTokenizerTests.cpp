@@ -331,12 +331,15 @@ TEST(InlineTokenizer, AgreesWithTheDirectTranscription)
         for (int i = 0; i < length; ++i)
             input += pieces[random.bounded(int(pieces.size()))];
         const TextClusters text(input);
+        // Some slices start or end inside the text, where nothing beyond them
+        // may count.
         const qsizetype start = random.bounded(4) == 0 ? text.advance(0, random.bounded(3), text.size()) : 0;
-        const std::vector<Span> fast = MarkdownTokenizer::tokenizeInline({start, text.size()}, text, referenceMap(defaultReferences));
-        const std::vector<Span> slow = InlineOracle::tokenizeInline({start, text.size()}, text, oracleMap(defaultReferences));
-        ASSERT_EQ(SpanChecks::describe(fast), SpanChecks::describe(slow)) << input.toStdString();
+        const qsizetype end = random.bounded(4) == 0 ? text.advance(start, random.bounded(length + 1), text.size()) : text.size();
+        const std::vector<Span> fast = MarkdownTokenizer::tokenizeInline({start, end}, text, referenceMap(defaultReferences));
+        const std::vector<Span> slow = InlineOracle::tokenizeInline({start, end}, text, oracleMap(defaultReferences));
+        ASSERT_EQ(SpanChecks::describe(fast), SpanChecks::describe(slow)) << input.toStdString() << " " << start << ".." << end;
         ASSERT_EQ(fast, slow);
-        ASSERT_EQ(SpanChecks::findBreak(fast, {start, text.size()}, text), std::nullopt) << input.toStdString();
+        ASSERT_EQ(SpanChecks::findBreak(fast, {start, end}, text), std::nullopt) << input.toStdString();
         // Closers are first occurrences, so each emphasis kind nests at most once.
         ASSERT_LE(depth(fast), 6) << input.toStdString();
     }

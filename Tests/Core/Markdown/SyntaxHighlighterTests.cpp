@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -272,6 +273,30 @@ TEST(SyntaxHighlighter, TokensAreOrderedInsideTheCodeAndOnCharacterBoundaries)
             ASSERT_EQ(violation, std::nullopt) << language.toStdString() << ": " << code.toStdString();
         }
     }
+}
+
+// Threads make definitions and tokenize at once from the first call, while the
+// shared word sets (YAML's included) are built; each sees what one thread sees.
+TEST(SyntaxHighlighter, ConcurrentCallsAgreeWithOneThread)
+{
+    const QStringList languages{"swift", "python", "js", "ts", "bash", "json",
+                                "html", "css", "rust", "go", "sql", "yaml"};
+    const QString code = QStringLiteral("key: yes # c\nlet x = \"s\" // c\n- &a *b !!str SELECT int -1 min-width\n");
+    const auto highlightAll = [&] {
+        std::vector<Lines> results;
+        for (const QString& language : languages)
+            results.push_back(highlight(language, code));
+        return results;
+    };
+    std::vector<std::vector<Lines>> perThread(4);
+    std::vector<std::thread> threads;
+    for (std::vector<Lines>& results : perThread)
+        threads.emplace_back([&results, &highlightAll] { results = highlightAll(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    const std::vector<Lines> alone = highlightAll();
+    for (const std::vector<Lines>& results : perThread)
+        EXPECT_EQ(results, alone);
 }
 
 } // namespace

@@ -53,6 +53,8 @@ TEST_F(PathGuardTree, ResolvesOnlyWhatStaysInside)
         {QStringLiteral("sub/./new/deeper.md"), base + QStringLiteral("/sub/new/deeper.md")},
         {QStringLiteral("sub/../note.md"), base + QStringLiteral("/note.md")},
         {QStringLiteral("inner/x.md"), base + QStringLiteral("/inner/x.md")}, // link that stays inside
+        {QStringLiteral(":x.md"), base + QStringLiteral("/:x.md")}, // not a Qt resource path
+        {QStringLiteral(":/x.md"), base + QStringLiteral("/:/x.md")},
         {QStringLiteral("../outside/x.md"), std::nullopt},
         {QStringLiteral("../vault-sibling/x.md"), std::nullopt},
         {QStringLiteral("sub/../../x.md"), std::nullopt},
@@ -73,6 +75,7 @@ TEST_F(PathGuardTree, SiblingWithALongerNameIsOutside)
     EXPECT_FALSE(PathGuard::isInside(base, base));
     EXPECT_TRUE(PathGuard::isInside(base, base + QStringLiteral("/"), true));
     EXPECT_FALSE(PathGuard::isInside(QStringLiteral("relative"), QStringLiteral("relative/a")));
+    EXPECT_FALSE(PathGuard::isInside(QStringLiteral(":/vault"), QStringLiteral(":/vault/a")));
 }
 
 } // namespace

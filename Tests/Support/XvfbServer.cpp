@@ -1,12 +1,10 @@
 #include "XvfbServer.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <QTest>
-
-#include <unistd.h>
+#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -26,13 +24,8 @@ bool acceptsConnections(const QByteArray& displayName)
 
 XvfbServer::XvfbServer()
 {
-    if (!isInstalled())
-        return;
-    // Start from a number derived from our pid so parallel tests rarely collide.
-    const int first = 300 + int(::getpid() % 3000);
-    int number = first;
-    while (number < first + 40 && !tryDisplay(number))
-        ++number;
+    if (isInstalled())
+        start();
 }
 
 XvfbServer::~XvfbServer()
@@ -57,25 +50,26 @@ bool XvfbServer::isInstalled()
     return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
 }
 
-bool XvfbServer::tryDisplay(int number)
+bool XvfbServer::start()
 {
-    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-    const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(number);
-    if (QFile::exists(socket) || QFile::exists(lock))
-        return false;
-    const QByteArray name = ':' + QByteArray::number(number);
-    m_process.start(QStringLiteral("Xvfb"), {QString::fromLatin1(name), QStringLiteral("-nolisten"),
+    // The server picks a free display itself and writes its number to standard
+    // output (-displayfd 1), so parallel tests never race for one.
+    m_process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                                              QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"),
                                              QStringLiteral("1280x800x24")});
     if (!m_process.waitForStarted())
         return false;
     const QDeadlineTimer deadline(startTimeoutMs);
-    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+    QByteArray output;
+    while (!output.contains('\n') && m_process.waitForReadyRead(int(deadline.remainingTime())))
+        output += m_process.readAllStandardOutput();
+    const QByteArray name = ':' + output.trimmed();
+    while (output.contains('\n') && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
         if (acceptsConnections(name)) {
             m_displayName = name;
             return true;
         }
-        QTest::qSleep(20);
+        QThread::msleep(20);
     }
     m_process.kill();
     m_process.waitForFinished();
@@ -94,7 +88,15 @@ bool XvfbServer::run(const QString& program, const QStringList& arguments) const
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    return QTest::qWaitFor(condition, timeoutMs);
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 void XvfbTest::SetUp()

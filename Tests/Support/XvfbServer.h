@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 // A private X server for one test: started on a free display, killed at the end.
+// The test support library is shared with core tests, so this uses no Qt Test.
 class XvfbServer {
 public:
     XvfbServer();
@@ -25,7 +26,7 @@ public:
     bool xdotool(const QStringList& arguments) const { return run(QStringLiteral("xdotool"), arguments); }
 
 private:
-    bool tryDisplay(int number);
+    bool start();
 
     QProcess m_process;
     QByteArray m_displayName;

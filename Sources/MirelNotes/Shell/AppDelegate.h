@@ -1,0 +1,90 @@
+#pragma once
+
+#include "AppState.h"
+
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <QDeadlineTimer>
+#include <QObject>
+#include <QStringList>
+#include <QSystemTrayIcon>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QuitSignals;
+class ShadeControl;
+
+// Owns the process-wide objects for the whole run (the preferences, the UI
+// state, the menus and the status item) and answers the application's launch,
+// reopen and termination events. Handlers that need the shade do nothing until
+// it exists.
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AppDelegate(const QString& suiteName = AppPreferences::defaultSuiteName(), QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    AppState& appState() { return m_appState; }
+    AppPreferences& prefs() { return m_prefs; }
+
+    // Start-up sets the shade once; tests hand in their own.
+    ShadeControl* shadeController() const { return m_shadeController; }
+    void setShadeController(ShadeControl* shade) { m_shadeController = shade; }
+
+    void applicationDidFinishLaunching();
+    // Every ending runs this once (later calls do nothing); a failing step is
+    // logged and the rest still run. Returns the failures, for a dialog.
+    QStringList applicationWillTerminate();
+    // The user launched the program again while it runs. Always false.
+    bool applicationShouldHandleReopen();
+    // The session is ending: write pending saves, keep running.
+    void commitSessionData();
+    // Routes every ending through applicationWillTerminate: the end of the event
+    // loop, SIGTERM, SIGINT and SIGHUP (which quit it), and the session end
+    // (which only saves).
+    void installEndings();
+    // After the event loop ends: waits for queued saves and snapshots.
+    bool waitForBackgroundWork(QDeadlineTimer deadline);
+
+    void setupMainMenu();
+    void setupStatusItem();
+    const std::vector<std::unique_ptr<QMenu>>& mainMenus() const { return m_mainMenus; }
+    QSystemTrayIcon* statusItem() const { return m_statusItem.get(); }
+    QMenu* statusItemMenu() const { return m_statusItemMenu.get(); }
+    QAction* windowModeMenuItem() const { return m_windowModeMenuItem; }
+
+    // Menu and status item actions.
+    void statusItemClicked(QSystemTrayIcon::ActivationReason reason);
+    void menuWillOpen();
+    void toggleShade();
+    void toggleWindowModeMenu();
+    void toggleSidebar();
+    void showNavigatorMenu();
+    void showAbout();
+    // "Quit Mirel Notes": shuts down, shows what could not be saved, then quits.
+    void quitFromMenu();
+
+    // Shows the failures of a menu Quit before the process ends; replaceable in tests.
+    std::function<void(const QStringList&)> showQuitFailures;
+
+private:
+    void runShutdownStep(const QString& name, const std::function<QStringList()>& step, QStringList& failures);
+    void shutDownShade(QStringList& failures);
+    void synchronizePreferences(QStringList& failures);
+    void performToggle(bool menuRequested);
+
+    AppState m_appState;
+    AppPreferences m_prefs;
+    ShadeControl* m_shadeController = nullptr;
+    std::vector<std::unique_ptr<QMenu>> m_mainMenus;
+    std::unique_ptr<QMenu> m_statusItemMenu; // before the tray icon, which shows it
+    std::unique_ptr<QSystemTrayIcon> m_statusItem;
+    QAction* m_windowModeMenuItem = nullptr;
+    std::unique_ptr<QuitSignals> m_quitSignals;
+    bool m_terminated = false;
+};

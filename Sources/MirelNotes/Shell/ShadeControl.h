@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QStringList>
+
+class NoteStore;
+
+// What the application delegate needs of the shade: its slide, window mode and
+// the persistence it runs at the end. The shade window controller implements it.
+class ShadeControl {
+public:
+    virtual ~ShadeControl() = default;
+
+    virtual bool isOpen() const = 0;
+    virtual bool isAnimating() const = 0;
+    virtual void expandShade(bool animated) = 0;
+    virtual void close() = 0;
+    virtual void setWindowMode(bool on) = 0;
+    // Raises the shade's window and makes it the active window.
+    virtual void bringWindowForward() = 0;
+    virtual NoteStore* noteStore() const = 0;
+
+    // Shutdown and session end, in the order the delegate calls them.
+    // Writes every pending note save now (shade and sticky notes), whatever the
+    // history settings; returns one line per failed save (path and reason).
+    virtual QStringList flushPendingSaves() = 0;
+    virtual void saveStickyNoteState() = 0;
+    // Hands a snapshot of the open note, trigger "quit", to the revision queue.
+    virtual void captureQuitSnapshot() = 0;
+    virtual void pruneRevisions() = 0;
+    // Waits for the serial save and snapshot work to finish; false on time-out.
+    virtual bool waitForBackgroundWork(QDeadlineTimer deadline) = 0;
+};

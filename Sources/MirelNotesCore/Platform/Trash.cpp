@@ -1,0 +1,76 @@
+#include "Trash.h"
+
+#include "MirelNotesCore/Settings/AppLogger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+const QString logCategory = QStringLiteral("fileIO");
+
+// Qt 6.4 does not stop when it cannot set up the home trash: it then moves the
+// item into "files" beneath the working folder (or a trash at the top of the
+// mount) and reports success. So the home trash is made before every move, and
+// the move is not tried without it.
+bool ensureHomeTrash(QString* reason)
+{
+    const QString trash = Trash::homeTrashPath();
+    const QDir dir;
+    if (!QFileInfo(trash).isDir()
+        && !dir.mkdir(trash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+        && !QFileInfo(trash).isDir()) {
+        *reason = QStringLiteral("the trash folder %1 cannot be made").arg(trash);
+        return false;
+    }
+    for (const QString& sub : {QStringLiteral("/files"), QStringLiteral("/info")}) {
+        if (!dir.mkpath(trash + sub) || !QFileInfo(trash + sub).isDir()) {
+            *reason = QStringLiteral("the trash folder %1 cannot be made").arg(trash + sub);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Removal that never reaches through a link: a link to a folder loses the link,
+// not the folder's contents.
+bool removePermanently(const QString& path, const QFileInfo& info)
+{
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path);
+}
+
+} // namespace
+
+namespace Trash {
+
+QString homeTrashPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+}
+
+Result moveToTrash(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {Result::Outcome::failed, path, QStringLiteral("nothing exists at %1").arg(path)};
+
+    QString refusal;
+    if (ensureHomeTrash(&refusal)) {
+        QFile item(path);
+        if (item.moveToTrash())
+            return {Result::Outcome::trashed, QFileInfo(item.fileName()).absoluteFilePath(), QString()};
+        refusal = item.errorString();
+    }
+    if (!removePermanently(path, info))
+        return {Result::Outcome::failed, path,
+                QStringLiteral("the trash refused it (%1) and removing it failed").arg(refusal)};
+    AppLogger::log(QStringLiteral("The trash refused %1; it was removed permanently").arg(path), logCategory,
+                   LogEntry::Level::warning, refusal, std::nullopt);
+    return {Result::Outcome::removedPermanently, path, refusal};
+}
+
+} // namespace Trash

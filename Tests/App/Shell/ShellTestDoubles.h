@@ -1,0 +1,79 @@
+#pragma once
+
+#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Shell/ShadeControl.h"
+
+#include <QAction>
+#include <QMenu>
+
+// A shade without windows or a note store: it records what the delegate asks of
+// it and plays the controller's part in the UI state (window mode, open flag).
+class FakeShade : public ShadeControl {
+public:
+    explicit FakeShade(AppState& state)
+        : state(state)
+    {
+    }
+
+    bool isOpen() const override { return open; }
+    bool isAnimating() const override { return animating; }
+    void expandShade(bool animated) override
+    {
+        calls << (animated ? QStringLiteral("expand animated") : QStringLiteral("expand"));
+        open = true;
+    }
+    void close() override
+    {
+        calls << QStringLiteral("close");
+        open = false;
+    }
+    void setWindowMode(bool on) override
+    {
+        calls << (on ? QStringLiteral("window mode on") : QStringLiteral("window mode off"));
+        state.setIsWindowMode(on);
+    }
+    void bringWindowForward() override { calls << QStringLiteral("bring forward"); }
+    NoteStore* noteStore() const override { return nullptr; }
+
+    QStringList flushPendingSaves() override
+    {
+        calls << QStringLiteral("flush");
+        return flushFailures;
+    }
+    void saveStickyNoteState() override
+    {
+        calls << QStringLiteral("sticky");
+        if (onSticky)
+            onSticky();
+    }
+    void captureQuitSnapshot() override
+    {
+        calls << QStringLiteral("snapshot");
+        if (onSnapshot)
+            onSnapshot();
+    }
+    void pruneRevisions() override { calls << QStringLiteral("prune"); }
+    bool waitForBackgroundWork(QDeadlineTimer) override
+    {
+        calls << QStringLiteral("drain");
+        return drains;
+    }
+
+    AppState& state;
+    bool open = false;
+    bool animating = false;
+    bool drains = true;
+    QStringList flushFailures;
+    std::function<void()> onSticky;
+    std::function<void()> onSnapshot;
+    QStringList calls;
+};
+
+inline QAction* findAction(const QMenu& menu, const QString& title)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->text() == title)
+            return action;
+    }
+    return nullptr;
+}

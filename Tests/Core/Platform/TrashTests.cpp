@@ -1,0 +1,143 @@
+#include "MirelNotesCore/Platform/Trash.h"
+#include "MirelNotesCore/Settings/LogStore.h"
+
+#include "FileTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using FileTestSupport::show;
+using FileTestSupport::write;
+using FileTestSupport::read;
+
+using Outcome = Trash::Result::Outcome;
+
+// The test program gives every run its own home; the vault and a working
+// folder live inside it, so nothing here touches the real trash.
+class TrashTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = qEnvironmentVariable("HOME");
+        ASSERT_TRUE(home.contains(QStringLiteral("mirel-test-home")));
+        ASSERT_TRUE(vaultDir.isValid());
+        ASSERT_TRUE(workDir.isValid());
+        vault = vaultDir.path();
+        ASSERT_TRUE(QDir::setCurrent(workDir.path()));
+        trash = Trash::homeTrashPath();
+        write(vault + QStringLiteral("/Outside/kept.md"), "outside");
+        ASSERT_TRUE(QFile::link(vault + QStringLiteral("/Outside"), vault + QStringLiteral("/Shortcut")));
+        write(vault + QStringLiteral("/a.md"), "# A\n");
+        write(vault + QStringLiteral("/Folder/sub/c.md"), "# C\n");
+        LogStore::shared().clear();
+    }
+
+    // A file where the trash folder belongs: no trash can be made there.
+    void blockTrash()
+    {
+        ASSERT_TRUE(QDir(trash).removeRecursively());
+        write(trash, "not a folder");
+    }
+
+    QList<LogEntry> loggedEntries() const
+    {
+        QCoreApplication::processEvents();
+        return LogStore::shared().entries();
+    }
+
+    QString home;
+    QTemporaryDir vaultDir{qEnvironmentVariable("HOME") + QStringLiteral("/vault-XXXXXX")};
+    QTemporaryDir workDir{qEnvironmentVariable("HOME") + QStringLiteral("/work-XXXXXX")};
+    QString vault;
+    QString trash;
+};
+
+TEST_F(TrashTest, HomeTrashIsTheTestHomesDataFolder)
+{
+    EXPECT_EQ(trash, qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash"));
+    EXPECT_TRUE(trash.startsWith(QFileInfo(home).absolutePath()));
+}
+
+TEST_F(TrashTest, ItemsLandInTheHomeTrashEvenWhenItIsMissing)
+{
+    ASSERT_TRUE(QDir(trash).removeRecursively());
+    for (const QString& name : {QStringLiteral("a.md"), QStringLiteral("Folder"), QStringLiteral("Shortcut")}) {
+        const QString original = vault + QLatin1Char('/') + name;
+        const Trash::Result result = Trash::moveToTrash(original);
+        EXPECT_EQ(result.outcome, Outcome::trashed) << show(name) << show(result.reason);
+        EXPECT_EQ(result.path, trash + QStringLiteral("/files/") + name);
+        EXPECT_FALSE(QFileInfo(original).exists() || QFileInfo(original).isSymLink()) << show(name);
+        EXPECT_TRUE(QFileInfo(result.path).exists()) << show(name);
+        const QString info = read(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+        EXPECT_TRUE(info.contains(QStringLiteral("Path=") + original)) << show(info);
+    }
+    EXPECT_EQ(read(trash + QStringLiteral("/files/a.md")), "# A\n");
+    EXPECT_EQ(read(trash + QStringLiteral("/files/Folder/sub/c.md")), "# C\n");
+    EXPECT_TRUE(QFileInfo(trash + QStringLiteral("/files/Shortcut")).isSymLink());
+    EXPECT_EQ(read(vault + QStringLiteral("/Outside/kept.md")), "outside");
+    EXPECT_TRUE(loggedEntries().isEmpty());
+}
+
+TEST_F(TrashTest, SameNameTwiceKeepsBothWhereReported)
+{
+    const Trash::Result first = Trash::moveToTrash(vault + QStringLiteral("/a.md"));
+    write(vault + QStringLiteral("/a.md"), "second");
+    const Trash::Result second = Trash::moveToTrash(vault + QStringLiteral("/a.md"));
+    ASSERT_EQ(first.outcome, Outcome::trashed);
+    ASSERT_EQ(second.outcome, Outcome::trashed);
+    EXPECT_NE(first.path, second.path);
+    EXPECT_EQ(read(first.path), "# A\n");
+    EXPECT_EQ(read(second.path), "second");
+}
+
+TEST_F(TrashTest, RefusedItemsAreRemovedPermanentlyAndLogged)
+{
+    ASSERT_NO_FATAL_FAILURE(blockTrash());
+    for (const QString& name : {QStringLiteral("a.md"), QStringLiteral("Folder"), QStringLiteral("Shortcut")}) {
+        const QString original = vault + QLatin1Char('/') + name;
+        const Trash::Result result = Trash::moveToTrash(original);
+        EXPECT_EQ(result.outcome, Outcome::removedPermanently) << show(name);
+        EXPECT_FALSE(result.reason.isEmpty());
+        EXPECT_FALSE(QFileInfo(original).exists() || QFileInfo(original).isSymLink()) << show(name);
+    }
+    // The link went, not what it pointed to; and nothing strayed into the working folder.
+    EXPECT_EQ(read(vault + QStringLiteral("/Outside/kept.md")), "outside");
+    EXPECT_TRUE(QDir(workDir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+
+    const QList<LogEntry> entries = loggedEntries();
+    ASSERT_EQ(entries.size(), 3);
+    for (const LogEntry& entry : entries) {
+        EXPECT_EQ(entry.level, LogEntry::Level::warning);
+        EXPECT_EQ(entry.category, QStringLiteral("fileIO"));
+        EXPECT_TRUE(entry.message.contains(vault)) << show(entry.message);
+    }
+}
+
+TEST_F(TrashTest, DanglingLinkThatTheTrashRefusesIsRemoved)
+{
+    const QString link = vault + QStringLiteral("/dangling.md");
+    ASSERT_TRUE(QFile::link(vault + QStringLiteral("/missing.md"), link));
+    const Trash::Result result = Trash::moveToTrash(link);
+    EXPECT_EQ(result.outcome, Outcome::removedPermanently) << show(result.reason);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(loggedEntries().size(), 1);
+}
+
+TEST_F(TrashTest, MissingItemFailsAndChangesNothing)
+{
+    const Trash::Result result = Trash::moveToTrash(vault + QStringLiteral("/gone.md"));
+    EXPECT_EQ(result.outcome, Outcome::failed);
+    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(vault + QStringLiteral("/a.md")));
+    EXPECT_TRUE(loggedEntries().isEmpty());
+}
+
+} // namespace
