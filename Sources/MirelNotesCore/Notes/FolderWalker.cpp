@@ -36,18 +36,29 @@ std::optional<QString> decodedName(const QByteArray& raw)
     return name;
 }
 
+// The path of an entry named `name` in the folder at `folderPath`. The root
+// folder "/" already ends in the separator; a doubled one would read as a host
+// name once the path becomes a file URL.
+QString childPath(const QString& folderPath, const QString& name)
+{
+    return folderPath.endsWith(u'/') ? folderPath + name : folderPath + u'/' + name;
+}
+
 void reportUnnamable(const QString& folderPath, const QByteArray& raw)
 {
     static QMutex mutex;
-    static QSet<QString> reported;
-    const QString path = folderPath + u'/' + QString::fromUtf8(raw);
+    static QSet<QByteArray> reported;
+    // Keyed by the raw bytes: names that differ only in their invalid bytes
+    // decode alike but are different entries.
+    const QByteArray key = QFile::encodeName(folderPath) + '/' + raw;
     {
         QMutexLocker locker(&mutex);
-        if (reported.contains(path))
+        if (reported.contains(key))
             return;
-        reported.insert(path);
+        reported.insert(key);
     }
-    AppLogger::log(QStringLiteral("Skipped an entry whose name is not valid UTF-8: ") + path,
+    AppLogger::log(QStringLiteral("Skipped an entry whose name is not valid UTF-8: ")
+                       + childPath(folderPath, QString::fromUtf8(raw)),
                    QStringLiteral("fileIO"), LogEntry::Level::warning, std::nullopt, std::nullopt);
 }
 
@@ -109,7 +120,7 @@ QList<Entry> entries(const Folder& folder, Dates dates)
             reportUnnamable(folder.path, raw);
             continue;
         }
-        Entry entry{folder.path + u'/' + *name, *name, false, std::nullopt, {}};
+        Entry entry{childPath(folder.path, *name), *name, false, std::nullopt, {}};
         // A plain file's kind is known from the listing; its date needs a stat.
         const bool knownFile = item->d_type == DT_REG;
         if ((!knownFile || dates == Dates::read) && !readAttributes(fd, item->d_name, dates, entry))

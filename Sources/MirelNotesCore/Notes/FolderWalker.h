@@ -31,7 +31,7 @@ struct FolderId {
 };
 
 struct Entry {
-    QString path; // the listed folder's path + "/" + name
+    QString path; // the listed folder's path, "/" and the name
     QString name;
     bool isDirectory = false;
     // Only when dates were asked for; none when the attributes cannot be read.

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "DiffCountScanner.h"
 #include "FileNode.h"
+#include "NavigatorTracking.h"
 #include "NoteEditingSession.h"
+#include "NoteSearch.h"
+#include "NotePreviews.h"
+#include "PreviewChangeScanner.h"
 #include "TreeSections.h"
 #include "UndoHandle.h"
 // Tabs and rescans
@@ -179,6 +184,34 @@ public:
     // `folder`, stores that order and rescans.
     void reorderItem(const QUrl& item, const std::optional<QUrl>& target, const QUrl& folder);
 
+    // --- Search, previews, recent notes and the navigator's tracking -------
+    // Each forwards to the helper that owns the concern.
+
+    // Debounced search of `rootPath`, else of every section's root, else of the
+    // vault; publishes `searchResults` and `isSearching`.
+    void search(const QString& query, const std::optional<QString>& rootPath);
+    QString preview(const QUrl& note);
+    // Newest first, capped per tab group (or, with a scope, as a whole) by
+    // `navigatorFilesPerWorkspace`; the last result is kept until the trees change.
+    QList<RecentItem> recentItems(std::optional<int> scope);
+    QString relativePath(const QUrl& url) const;
+
+    const QHash<QUrl, QString>& previewedHashes() const;
+    void notePreviewedURL(const QUrl& url);
+    void trackURL(const QUrl& url);
+    void recordPreviewedContent(const QUrl& url, const QString& content);
+    void untrackURL(const QUrl& url);
+    void batchAutoTrackURLs(const QList<QUrl>& urls);
+    void autoTrackNewURL(const QUrl& url);
+    void markPreviewChanged(const QUrl& url);
+    // Writes the pending tracking files now (at quit).
+    void flushNavigatorTracking();
+
+    // Paths empty: every tracked file. The completion runs after publishing.
+    void scanPreviewChanges(const QStringList& changedPaths, std::function<void()> completion = {});
+    void scanDiffCounts();
+    void cancelDiffScan();
+
 signals:
     void treeChanged(const QList<FileNode>& tree);
     void expandedFoldersChanged(const QSet<QUrl>& folders);
@@ -284,11 +317,35 @@ private:
     NoteHistoryStore m_historyStore;
     QHash<QUrl, std::shared_ptr<UndoHandle>> m_undoManagers;
     QHash<QString, QUrl> m_imageIndex;
-    QHash<QUrl, QString> m_previewCache;
     QUrl m_vaultURL;
     UserDefaults& m_defaults;
     RevisionStore m_revisionStore;
     // After both history stores: its queued saves, run as it goes, still hand
     // their texts to them.
     NoteEditingSession m_editing;
+
+    // --- Search, previews, recent notes and the navigator's tracking -------
+    // Declared last: they refer to the fields above, and are destroyed first.
+    void publishSearch(const std::optional<QList<FileNode>>& results, bool searching);
+    void announceTracking(TrackedSet set);
+    QList<FileTreeConfig> currentFileTrees() const;
+
+    NoteSearch m_noteSearch{
+        [this](const std::optional<QList<FileNode>>& results, bool searching) { publishSearch(results, searching); }};
+    NotePreviews m_notePreviews;
+    NavigatorTracking m_navigatorTracking{
+        TrackedSets{m_previewedURLs, m_changedPreviewURLs, m_autoTrackedURLs, m_previewDiffCounts}, m_defaults,
+        [this](TrackedSet set) { announceTracking(set); }};
+    PreviewChangeScanner m_previewChangeScanner{
+        m_historyStore, m_prefs, [this](const QSet<QUrl>& changed, const QStringList& scope) {
+            publish(m_changedPreviewURLs, PreviewChangeScanner::publishedSet(m_changedPreviewURLs, changed, scope),
+                    &NoteStore::changedPreviewURLsChanged);
+        }};
+    DiffCountScanner m_diffCountScanner{DiffCountScanner::Callbacks{
+        [this](bool active) { publish(m_isDiffScanActive, active, &NoteStore::isDiffScanActiveChanged); },
+        [this](const QHash<QUrl, int>& counts) {
+            QHash<QUrl, int> merged = m_previewDiffCounts;
+            merged.insert(counts);
+            publish(m_previewDiffCounts, std::move(merged), &NoteStore::previewDiffCountsChanged);
+        }}};
 };

@@ -104,6 +104,33 @@ TEST(FolderWalker, ALinkToAnAncestorEndsTheWalkThere)
     }
 }
 
+TEST(FolderWalker, TwoFoldersLinkedToEachOtherEndWhereTheyMeetAgain)
+{
+    TempVault vault;
+    vault.file(QStringLiteral("a/x.md"));
+    vault.file(QStringLiteral("b/y.md"));
+    vault.link(QStringLiteral("a/toB"), QStringLiteral("../b"));
+    vault.link(QStringLiteral("b/toA"), QStringLiteral("../a"));
+    QStringList paths = walked(vault);
+    paths.sort();
+    EXPECT_EQ(paths, QStringList({"a", "a/toB", "a/toB/toA", "a/toB/y.md", "a/x.md", "b", "b/toA", "b/toA/toB",
+                                  "b/toA/x.md", "b/y.md"}));
+}
+
+// Entries of the file system's root folder carry a single separator: a doubled
+// one would name a host once the path is a file URL.
+TEST(FolderWalker, EntriesOfTheRootFolderHaveSingleSeparators)
+{
+    const std::optional<FolderWalker::Folder> root = FolderWalker::open(QStringLiteral("/"));
+    ASSERT_TRUE(root);
+    const QList<FolderWalker::Entry> entries = FolderWalker::entries(*root, FolderWalker::Dates::skip);
+    ASSERT_FALSE(entries.isEmpty());
+    for (const FolderWalker::Entry& entry : entries) {
+        EXPECT_EQ(entry.path, u'/' + entry.name);
+        EXPECT_EQ(QUrl::fromLocalFile(entry.path).toLocalFile(), entry.path);
+    }
+}
+
 TEST(FolderWalker, ALinkIntoASiblingBranchIsFollowed)
 {
     TempVault vault;
@@ -119,17 +146,19 @@ TEST(FolderWalker, SkipsNamesThatAreNotUtf8AndLogsEachOnce)
 {
     TempVault vault;
     vault.file(QStringLiteral("good.md"));
-    const QByteArray bad = QFile::encodeName(vault.root()) + "/bad\xff.md";
-    const int fd = ::open(bad.constData(), O_CREAT | O_WRONLY, 0600);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+    // Two names that decode to the same text, each its own entry.
+    for (const char* bad : {"/bad\xff.md", "/bad\xfe.md"}) {
+        const int fd = ::open((QFile::encodeName(vault.root()) + bad).constData(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
     vault.file(QStringLiteral("line\nbreak.md"));
 
     QStringList first = walked(vault);
     first.sort();
     EXPECT_EQ(first, QStringList({QStringLiteral("good.md"), QStringLiteral("line\nbreak.md")}));
     EXPECT_EQ(walked(vault).size(), 2);
-    EXPECT_EQ(NotesTest::logLines(QStringLiteral("Skipped an entry whose name is not valid UTF-8")).size(), 1);
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("Skipped an entry whose name is not valid UTF-8")).size(), 2);
 }
 
 TEST(FolderWalker, AFolderThatCannotBeListedHasNoEntries)

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using SaveTest::readBytes;
+using NotesTest::readFile;
 
 const QString base = QStringLiteral("one\ntwo\nthree\n");
 const QString oursFirst = QStringLiteral("ONE\ntwo\nthree\n");
@@ -42,8 +42,7 @@ protected:
     std::optional<QUrl> selected;
     ConflictResolutionMode mode = ConflictResolutionMode::alwaysAsk;
     bool revisionHistory = true;
-    std::shared_ptr<SaveTest::RecordingHistoryBackend> backend =
-        std::make_shared<SaveTest::RecordingHistoryBackend>();
+    std::shared_ptr<NotesTest::CountingBackend> backend = std::make_shared<NotesTest::CountingBackend>();
     NoteHistoryStore history{UserDefaults::standard()};
     RevisionStore revisions{snapshotFolder.root()};
     std::unique_ptr<NoteEditingSession> session;
@@ -81,7 +80,7 @@ protected:
     }
 
     void settle() { ASSERT_TRUE(QTest::qWaitFor([this] { return !session->hasUnsavedChanges(); })); }
-    QByteArray disk() const { return readBytes(path); }
+    QByteArray disk() const { return readFile(path); }
     // Another program writes the open note, and the check runs as on a watch event.
     void changeOnDisk(const QByteArray& bytes)
     {
@@ -91,7 +90,7 @@ protected:
     std::vector<QString> recorded()
     {
         history.waitForQueuedRecords();
-        return backend->contents();
+        return SaveTest::recordedContents(*backend);
     }
     SharedDocument& document() { return *session->activeDocument(); }
 };
@@ -573,7 +572,7 @@ TEST_F(NoteEditingSessionTest, SwitchingNotesDuringASaveKeepsEachFilesOwnText)
     session->updateContent(QStringLiteral("b, newest"));
     settle();
     EXPECT_EQ(disk(), "a, newest");
-    EXPECT_EQ(readBytes(vault.path(QStringLiteral("B.md"))), "b, newest");
+    EXPECT_EQ(readFile(vault.path(QStringLiteral("B.md"))), "b, newest");
     EXPECT_EQ(session->diskContent(), QStringLiteral("b, newest"));
     EXPECT_EQ(session->editingContent(), QStringLiteral("b, newest"));
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-using SaveTest::readBytes;
+using NotesTest::readFile;
 using Status = NoteSaveOutcome::Status;
 
 class NoteSaveJobTest : public ::testing::Test {
@@ -56,7 +56,7 @@ TEST_F(NoteSaveJobTest, WritesOnlyOverAKnownText)
         const NoteSaveOutcome outcome = NoteSaveJob::run(request(QStringLiteral("new"), test.known));
         EXPECT_EQ(outcome.status, test.expected) << test.label;
         const QByteArray expectedBytes = test.expected == Status::written ? "new" : test.onDisk.value_or("");
-        EXPECT_EQ(readBytes(path), expectedBytes) << test.label;
+        EXPECT_EQ(readFile(path), expectedBytes) << test.label;
         EXPECT_EQ(outcome.modDate.has_value(), test.expected == Status::written) << test.label;
     }
 }
@@ -68,7 +68,7 @@ TEST_F(NoteSaveJobTest, RefusesAFileItCannotReadAndKeepsItsBytes)
     NoteSaveOutcome outcome = NoteSaveJob::run(request(QStringLiteral("new"), {QStringLiteral("caf")}));
     EXPECT_EQ(outcome.status, Status::refused);
     EXPECT_EQ(outcome.reason, QStringLiteral("it is not UTF-8 text"));
-    EXPECT_EQ(readBytes(path), latin1);
+    EXPECT_EQ(readFile(path), latin1);
 
     QFile::remove(path);
     vault.folder(QStringLiteral("Plan.md"));
@@ -88,7 +88,7 @@ TEST_F(NoteSaveJobTest, AFailedWriteKeepsTheOldFileAndSaysWhy)
     const NoteSaveOutcome outcome = NoteSaveJob::run(request(QStringLiteral("new"), {QStringLiteral("old")}));
     EXPECT_EQ(outcome.status, Status::failed);
     EXPECT_FALSE(outcome.reason.isEmpty());
-    EXPECT_EQ(readBytes(path), "old");
+    EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(NotesTest::logLines(QStringLiteral("Saved: ")).size(), savedLines);
 }
 
@@ -97,7 +97,7 @@ TEST_F(NoteSaveJobTest, WritesTheFileInItsOwnFormat)
     NoteSaveRequest crlf = request(QStringLiteral("a\nb\n"));
     crlf.format = NoteFileFormat{true, true};
     ASSERT_EQ(NoteSaveJob::run(crlf).status, Status::written);
-    EXPECT_EQ(readBytes(path), "\xEF\xBB\xBF" "a\r\nb\r\n");
+    EXPECT_EQ(readFile(path), "\xEF\xBB\xBF" "a\r\nb\r\n");
 }
 
 // A written link stays a link: the text lands in the file it names.
@@ -107,14 +107,14 @@ TEST_F(NoteSaveJobTest, WritesThroughALink)
     vault.link(QStringLiteral("Plan.md"), vault.path(QStringLiteral("target.md")));
     ASSERT_EQ(NoteSaveJob::run(request(QStringLiteral("new"), {QStringLiteral("text")})).status, Status::written);
     EXPECT_TRUE(QFileInfo(path).isSymLink());
-    EXPECT_EQ(readBytes(vault.path(QStringLiteral("target.md"))), "new");
+    EXPECT_EQ(readFile(vault.path(QStringLiteral("target.md"))), "new");
 }
 
 // A debounced save hands on the text as the file holds it; the immediate one
 // hands on nothing. Each logs its own line.
 TEST_F(NoteSaveJobTest, DebouncedSavesFeedTheHistoriesWithTheFileText)
 {
-    auto backend = std::make_shared<SaveTest::RecordingHistoryBackend>();
+    auto backend = std::make_shared<NotesTest::CountingBackend>();
     NoteHistoryStore history(UserDefaults::standard());
     history.setBackend(backend);
     history.setMinimumInterval(0);
@@ -133,7 +133,7 @@ TEST_F(NoteSaveJobTest, DebouncedSavesFeedTheHistoriesWithTheFileText)
 
     history.waitForQueuedRecords();
     revisions.waitForQueuedCaptures();
-    EXPECT_EQ(backend->contents(), std::vector<QString>{QStringLiteral("one\r\ntwo\r\n")});
+    EXPECT_EQ(SaveTest::recordedContents(*backend), std::vector<QString>{QStringLiteral("one\r\ntwo\r\n")});
     const QList<Snapshot> taken = revisions.snapshots(path, vault.root());
     ASSERT_EQ(taken.size(), 1);
     EXPECT_EQ(taken.first().trigger, QStringLiteral("save"));

@@ -1,12 +1,15 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Platform/ContentHash.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
 #include "TempVault.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // Reaches the store's private working state, as the store's own later parts do.
@@ -30,7 +33,6 @@ public:
         store.syncFromDisk(url);
     }
     static void checkOpenFile(NoteStore& store) { store.reloadCurrentFileIfChanged(); }
-    static QHash<QUrl, QString>& previewCache(NoteStore& store) { return store.m_previewCache; }
     static std::chrono::milliseconds saveDelay(const NoteStore& store) { return store.m_editing.saveDelay(); }
     static SaveRecipients saveRecipients(NoteStore& store) { return store.editingEnvironment().saveRecipients(); }
 };
@@ -349,17 +351,17 @@ TEST_F(NoteStoreTest, EditsOfTheOpenNoteAreSharedAnnouncedAndSaved)
     useTrees();
     const auto store = make();
     NoteStoreTestAccess::open(*store, note);
-    NoteStoreTestAccess::previewCache(*store).insert(note, QStringLiteral("old preview"));
+    EXPECT_EQ(store->preview(note), QStringLiteral("text")); // now cached
     QSignalSpy content(store.get(), &NoteStore::editingContentChanged);
 
     store->updateContent(QStringLiteral("typed"));
     EXPECT_EQ(content.size(), 1);
     EXPECT_EQ(store->editingContent(), QStringLiteral("typed"));
     EXPECT_EQ(DocumentRegistry::shared().document(note)->text(), QStringLiteral("typed"));
-    EXPECT_FALSE(NoteStoreTestAccess::previewCache(*store).contains(note));
     EXPECT_EQ(NoteStoreTestAccess::saveDelay(*store), std::chrono::milliseconds(500));
     EXPECT_EQ(store->flushSave(), FlushResult::clean);
-    EXPECT_EQ(SaveTest::readBytes(note.toLocalFile()), "typed");
+    EXPECT_EQ(NotesTest::readFile(note.toLocalFile()), "typed");
+    EXPECT_EQ(store->preview(note), QStringLiteral("typed")); // the edit dropped the cached one
 }
 
 // The conflict-resolution mode comes from the preferences, and is "always ask"
@@ -415,6 +417,113 @@ TEST_F(NoteStoreTest, AnUnreadableNoteIsAnnouncedAsReadOnly)
     EXPECT_TRUE(store->fileErrorNotice()->contains(QStringLiteral("Latin.md")));
     store->updateContent(QStringLiteral("typed"));
     EXPECT_EQ(store->editingContent(), QString());
+}
+
+// --- Search, recent notes and the navigator's tracking ----------------------
+
+TEST_F(NoteStoreTest, RecentItemsAreCachedPerScopeUntilTheTreeIsRescanned)
+{
+    vault.file(QStringLiteral("a.md"), 3);
+    vault.file(QStringLiteral("b.md"), 2);
+    vault.file(QStringLiteral("c.md"), 1);
+    useTrees();
+    const auto store = make();
+    const auto names = [&store](std::optional<int> scope) {
+        QStringList result;
+        for (const NoteStore::RecentItem& item : store->recentItems(scope))
+            result.append(item.url.fileName());
+        return result;
+    };
+    const QStringList all{"a.md", "b.md", "c.md"};
+    EXPECT_EQ(names(std::nullopt), all);
+    prefs->setNavigatorFilesPerWorkspace(1);
+    EXPECT_EQ(names(std::nullopt), all);                    // the cached list
+    EXPECT_EQ(names(0), QStringList{"a.md"});               // another scope rebuilds
+    EXPECT_EQ(names(std::nullopt), QStringList{"a.md"});    // and replaces the one entry
+    prefs->setNavigatorFilesPerWorkspace(2);
+    EXPECT_EQ(names(std::nullopt), QStringList{"a.md"});
+    store->rescan();
+    EXPECT_EQ(names(std::nullopt), (QStringList{"a.md", "b.md"}));
+
+    const auto orphan = make(0, false);
+    EXPECT_EQ(orphan->recentItems(5).size(), 0);
+    EXPECT_EQ(orphan->relativePath(QUrl::fromLocalFile(orphan->vaultURL().toLocalFile() + QStringLiteral("/x/y.md"))),
+              QStringLiteral("x/y"));
+}
+
+TEST_F(NoteStoreTest, SearchPublishesResultsAndTheSearchingFlag)
+{
+    vault.file(QStringLiteral("found.md"));
+    useTrees();
+    const auto store = make();
+    QSignalSpy searching(store.get(), &NoteStore::isSearchingChanged);
+    QSignalSpy results(store.get(), &NoteStore::searchResultsChanged);
+    store->search(QStringLiteral(" FOUND "), std::nullopt);
+    EXPECT_TRUE(store->isSearching());
+    ASSERT_TRUE(results.wait(10'000));
+    EXPECT_FALSE(store->isSearching());
+    EXPECT_EQ(fileNames(store->searchResults()), QStringList{"found.md"});
+    store->search(QStringLiteral("  "), std::nullopt);
+    EXPECT_TRUE(store->searchResults().isEmpty());
+    EXPECT_EQ(searching.size(), 3);
+}
+
+TEST_F(NoteStoreTest, TrackingChangesAreAnnouncedAsPublishedSets)
+{
+    const auto store = make();
+    QSignalSpy previewed(store.get(), &NoteStore::previewedURLsChanged);
+    QSignalSpy changed(store.get(), &NoteStore::changedPreviewURLsChanged);
+    QSignalSpy autoTracked(store.get(), &NoteStore::autoTrackedURLsChanged);
+    const QUrl url = vault.url(QStringLiteral("n.md"));
+    store->autoTrackNewURL(url);
+    EXPECT_EQ(store->previewedURLs(), QSet<QUrl>{url});
+    EXPECT_EQ(store->autoTrackedURLs(), QSet<QUrl>{url});
+    EXPECT_EQ(store->changedPreviewURLs(), QSet<QUrl>{url});
+    store->recordPreviewedContent(url, QStringLiteral("shown"));
+    EXPECT_TRUE(store->autoTrackedURLs().isEmpty());
+    EXPECT_TRUE(store->changedPreviewURLs().isEmpty());
+    EXPECT_EQ(store->previewedHashes().value(url), ContentHash::sha256(QStringLiteral("shown")));
+    EXPECT_EQ(previewed.size(), 1);
+    EXPECT_EQ(changed.last().at(0).value<QSet<QUrl>>(), QSet<QUrl>());
+    EXPECT_EQ(autoTracked.size(), 2);
+    store->flushNavigatorTracking();
+}
+
+TEST_F(NoteStoreTest, DiffCountsMergeIntoTheCountsWithoutRemovals)
+{
+    const auto store = make();
+    auto backend = std::make_shared<NotesTest::CountingBackend>();
+    store->historyStore().setBackend(backend);
+    const QUrl kept = vault.url(QStringLiteral("kept.md"));
+    const QUrl replaced = vault.url(QStringLiteral("replaced.md"));
+    const QUrl added = vault.url(QStringLiteral("added.md"));
+    for (const QUrl& url : {replaced, added})
+        store->notePreviewedURL(url);
+    backend->setCount(NoteHistoryStore::fileKey(replaced.toLocalFile(), {}), 3);
+    backend->setCount(NoteHistoryStore::fileKey(added.toLocalFile(), {}), 1);
+    store->setPreviewDiffCounts({{kept, 5}, {replaced, 2}});
+    QSignalSpy active(store.get(), &NoteStore::isDiffScanActiveChanged);
+    store->scanDiffCounts();
+    EXPECT_TRUE(store->isDiffScanActive());
+    ASSERT_TRUE(QTest::qWaitFor([&store] { return !store->isDiffScanActive(); }, 10'000));
+    EXPECT_EQ(store->previewDiffCounts(), (QHash<QUrl, int>{{kept, 5}, {replaced, 3}, {added, 1}}));
+    store->untrackURL(replaced);
+    EXPECT_EQ(store->previewDiffCounts(), (QHash<QUrl, int>{{kept, 5}, {added, 1}}));
+    store->cancelDiffScan();
+    EXPECT_EQ(active.size(), 3);
+}
+
+TEST_F(NoteStoreTest, ChangeScanPublishesTheChangedMarks)
+{
+    vault.file(QStringLiteral("n.md"));
+    const auto store = make();
+    const QUrl file = vault.url(QStringLiteral("n.md"));
+    store->recordPreviewedContent(file, QStringLiteral("what was shown"));
+    store->markPreviewChanged(vault.url(QStringLiteral("other.md")));
+    bool completed = false;
+    store->scanPreviewChanges({}, [&completed] { completed = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&completed] { return completed; }, 10'000));
+    EXPECT_EQ(store->changedPreviewURLs(), QSet<QUrl>{file});
 }
 
 } // namespace

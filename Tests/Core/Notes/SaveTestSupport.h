@@ -1,30 +1,29 @@
 #pragma once
 
 // Helpers shared by the tests of saving the open note: files written as another
-// program would, a folder that refuses new files, and a history back end that
-// remembers what it was given.
+// program would, and a folder that refuses new files.
 
-#include "MirelNotesCore/History/NoteHistoryBackend.h"
+#include "NotesTestFiles.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <mutex>
 #include <vector>
 
 namespace SaveTest {
 
-inline QByteArray readBytes(const QString& path)
+// The texts the back end was asked to record, in order.
+inline std::vector<QString> recordedContents(const NotesTest::CountingBackend& backend)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    std::vector<QString> contents;
+    for (const auto& [key, content] : backend.records())
+        contents.push_back(content);
+    return contents;
 }
 
 // Another program's write in place. Each one gets a date a whole second after
@@ -33,12 +32,7 @@ inline QByteArray readBytes(const QString& path)
 inline void writeAsOtherProgram(const QString& path, const QByteArray& bytes)
 {
     static int second = 0;
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-    ASSERT_TRUE(file.flush());
-    const QDateTime date = QDateTime::currentDateTimeUtc().addSecs(3600 + ++second);
-    ASSERT_TRUE(file.setFileTime(date, QFileDevice::FileModificationTime));
+    NotesTest::writeFile(path, bytes, QDateTime::currentDateTimeUtc().addSecs(3600 + ++second));
 }
 
 // A folder in which no file can be made or replaced while the guard lives. A
@@ -76,33 +70,6 @@ private:
 
     QString m_folder;
     bool m_applied = false;
-};
-
-// Remembers each record; the history store calls it from its write queue.
-class RecordingHistoryBackend final : public NoteHistoryBackend {
-public:
-    QString displayName() const override { return QStringLiteral("Recording"); }
-    QString storageURL() const override { return QStringLiteral("/recording"); }
-    bool isAvailable() const override { return true; }
-    void record(const QString&, const QString& content) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_contents.push_back(content);
-    }
-    QList<NoteRevision> revisions(const QString&) override { return {}; }
-    std::optional<QString> content(const QString&, const NoteRevision&) override { return std::nullopt; }
-    qint64 diskUsage() override { return 0; }
-    std::optional<NoteHistoryResetError> reset() override { return std::nullopt; }
-
-    std::vector<QString> contents() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_contents;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<QString> m_contents;
 };
 
 } // namespace SaveTest

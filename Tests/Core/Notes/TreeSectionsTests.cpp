@@ -3,6 +3,7 @@
 #include "NotesTestSupport.h"
 #include "TempVault.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,10 +46,23 @@ TEST(TreeSections, ScansOnlyTreesWithoutNodesAndLogsEachScan)
     EXPECT_EQ(two.at(0).config, relabelled);
     EXPECT_EQ(two.at(0).nodes, one.at(0).nodes);
 
-    const QStringList lines = logLines(QStringLiteral("rescanFileTree: "));
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines.at(0).endsWith(QStringLiteral("ms — Notes")));
-    EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral("ms — work"))); // no label: the folder's name
+    ASSERT_EQ(logLines(QStringLiteral("rescanFileTree: ")).size(), 2);
+    QStringList names;
+    for (const LogEntry& entry : LogStore::shared().entries()) {
+        const QRegularExpressionMatch line =
+            QRegularExpression(QStringLiteral("^rescanFileTree: (\\d+)ms — (.+)$")).match(entry.message);
+        if (!line.hasMatch())
+            continue;
+        names.append(line.captured(2));
+        EXPECT_EQ(entry.category, QStringLiteral("fileIO"));
+        EXPECT_EQ(entry.level, LogEntry::Level::info);
+        ASSERT_TRUE(entry.duration);
+        // Whole milliseconds, truncated (with room for the rounding of the seconds).
+        const double ms = *entry.duration * 1000;
+        EXPECT_LE(line.captured(1).toDouble(), ms + 1e-6);
+        EXPECT_GT(line.captured(1).toDouble(), ms - 1);
+    }
+    EXPECT_EQ(names, QStringList({"Notes", "work"})); // no label: the folder's name
 }
 
 TEST(TreeSections, FreshScansWinAndRemovedTreesDrop)

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "MirelNotesCore/Settings/FileTreeConfig.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class NoteHistoryBackend;
+
+// The navigator's count scan: how many history revisions each tracked file
+// has, asked of the history back end on the thread pool. Every start and every
+// cancel raises a generation number; a scan stops at its next file once the
+// number has moved on, and publishes only when it has not. GUI thread.
+class DiffCountScanner : public QObject {
+public:
+    struct Callbacks {
+        std::function<void(bool)> setActive;
+        // Counts of the files with at least one revision, to merge in.
+        std::function<void(const QHash<QUrl, int>&)> mergeCounts;
+    };
+
+    explicit DiffCountScanner(Callbacks callbacks);
+    // Stops a running scan at its next file.
+    ~DiffCountScanner() override;
+
+    // No back end, or one that is not available, counts 0 for every file.
+    void scan(const QList<QUrl>& files, std::shared_ptr<NoteHistoryBackend> backend,
+              const QList<FileTreeConfig>& fileTrees);
+    void cancel();
+
+    // The generation, shared with the running scans.
+    struct Generation;
+
+private:
+    struct Job;
+    static void run(const Job& job);
+
+    const Callbacks m_callbacks;
+    const std::shared_ptr<Generation> m_generation;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "NoteStore.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// The recent-notes list behind the recent-notes page and the navigator: the
+// notes of the vault's tree and of every section, newest first, each with its
+// tab group, capped per group (or, for one group's list, as a whole). Pure
+// functions over copies; the note store keeps the last result.
+namespace RecentNotes {
+
+struct Sources {
+    const QList<FileNode>& vaultTree;
+    const QList<TreeSection>& sections;
+    // Workspace roots, longest first; none without preferences (every note is
+    // then in group 0).
+    std::optional<QList<GroupPrefix>> groupPrefixes;
+};
+
+// `cap` below 0 counts as 0.
+QList<NoteStore::RecentItem> build(const Sources& sources, std::optional<int> scope, qint64 cap);
+
+// The group whose root holds the path (the first prefix that begins it, or
+// that equals it without its final "/"), else 0.
+int groupOf(const QString& path, const QList<GroupPrefix>& prefixes);
+
+// The note's path inside the vault without its extension (a plain text prefix
+// test, so a sibling folder named like the vault with a suffix counts as
+// inside); the whole path without extension for notes elsewhere.
+QString relativePath(const QUrl& vault, const QUrl& note);
+
+} // namespace RecentNotes

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The bytes of a regular file, for the readers that look at notes without
+// decoding them as the editor does (previews, change scans). Never blocks on a
+// pipe or device put in a note's place: such entries give nothing.
+namespace RegularFileBytes {
+
+// At most `limit` bytes from the start of the file (a negative limit: all of
+// it); none when the path is no regular file or cannot be read.
+std::optional<QByteArray> read(const QString& path, qint64 limit = -1);
+
+} // namespace RegularFileBytes

@@ -1,0 +1,237 @@
+#include "MirelNotesCore/Notes/NoteSearch.h"
+
+#include "NotesTestFiles.h"
+#include "NotesTestSupport.h"
+#include "TempVault.h"
+
+#include <QSemaphore>
+#include <QTest>
+#include <QTimer>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+namespace {
+
+using NotesTest::fileNames;
+using NotesTest::fileTree;
+using NotesTest::writeFile;
+
+TEST(NoteSearchTest, TrimsSpacesAndTabsOnly)
+{
+    EXPECT_EQ(NoteSearch::trimmedQuery(QStringLiteral(" \t two words \t")), QStringLiteral("two words"));
+    EXPECT_EQ(NoteSearch::trimmedQuery(QStringLiteral("\nword\n")), QStringLiteral("\nword\n"));
+    EXPECT_EQ(NoteSearch::trimmedQuery(QStringLiteral("\u00A0 \u3000")), QString());
+}
+
+class PerformSearchTest : public ::testing::Test {
+protected:
+    TempVault vault;
+
+    void note(const QString& relative, const QByteArray& text, int seconds = 0)
+    {
+        writeFile(vault.path(relative), text, TempVault::at(seconds));
+    }
+    QStringList found(const QString& query) const
+    {
+        return fileNames(NoteSearch::performSearch(query, vault.root()));
+    }
+};
+
+TEST_F(PerformSearchTest, MatchesNamesAndTextsIgnoringCase)
+{
+    note("Meeting Notes.md", "nothing here", 3);
+    note("plain.md", "The MEETING was long", 2);
+    note("sub/Other.MD", "meeting again", 1);
+    note("unrelated.md", "nothing", 4);
+    for (const char* query : {"meeting", "MEETING", "Meeting"})
+        EXPECT_EQ(found(QString::fromUtf8(query)), (QStringList{"Meeting Notes.md", "plain.md", "Other.MD"})) << query;
+    EXPECT_EQ(found(QStringLiteral("g not")), QStringList{"Meeting Notes.md"}); // inner spaces count
+    EXPECT_TRUE(found(QStringLiteral("absent")).isEmpty());
+}
+
+TEST_F(PerformSearchTest, ResultsAreNotesWithNameAndDate)
+{
+    note("a/Plan.md", "text", 7);
+    const QList<FileNode> results = NoteSearch::performSearch(QStringLiteral("plan"), vault.root());
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0].url, fileUrl(vault.path("a/Plan.md")));
+    EXPECT_EQ(results[0].name, QStringLiteral("Plan"));
+    EXPECT_FALSE(results[0].isDirectory);
+    EXPECT_EQ(results[0].modifiedAt, TempVault::at(7));
+}
+
+TEST_F(PerformSearchTest, OnlyVisibleNotesAreSearched)
+{
+    note("word.png", "word");
+    note("word.txt", "word");
+    note(".word.md", "word");
+    note(".hidden/inside.md", "word");
+    note("visible/.deeper/inside.md", "word");
+    note("word.md", "x");
+    vault.folder("word folder.md");
+    EXPECT_EQ(found(QStringLiteral("word")), QStringList{"word.md"});
+}
+
+TEST_F(PerformSearchTest, NonUtf8NotesMatchByNameOnly)
+{
+    note("latin match.md", "caf\xE9 match");
+    note("latin.md", "caf\xE9 match");
+    EXPECT_EQ(found(QStringLiteral("match")), QStringList{"latin match.md"});
+}
+
+TEST_F(PerformSearchTest, CanonicallyEquivalentTextMatches)
+{
+    note("decomposed.md", QStringLiteral("Cafe\u0301 cre\u0300me").toUtf8());
+    note("E\u0301te\u0301.md", "x");
+    EXPECT_EQ(found(QStringLiteral("CAFÉ")), QStringList{"decomposed.md"});
+    EXPECT_EQ(found(QStringLiteral("crème")), QStringList{"decomposed.md"});
+    EXPECT_EQ(found(QStringLiteral("été")).size(), 1);
+}
+
+TEST_F(PerformSearchTest, LowerCasingIsFullUnicodeAcrossMixedText)
+{
+    note("mixed.md", QStringLiteral("Über STRASSE ΣΟΦΙΑ and İstanbul 𐐀x").toUtf8());
+    for (const char* query : {"über strasse", "σοφια and", "i̇stanbul", "𐐨x"})
+        EXPECT_EQ(found(QString::fromUtf8(query)), QStringList{"mixed.md"}) << query;
+}
+
+TEST_F(PerformSearchTest, NewestFirstAndEqualDatesKeepWalkOrder)
+{
+    note("old.md", "x", 1);
+    note("new.md", "x", 9);
+    note("same1.md", "x", 5);
+    note("same2.md", "x", 5);
+    const QStringList names = found(QStringLiteral("x"));
+    ASSERT_EQ(names.size(), 4);
+    EXPECT_EQ(names.first(), QStringLiteral("new.md"));
+    EXPECT_EQ(names.last(), QStringLiteral("old.md"));
+    const QStringList walk = fileNames(NoteSearch::performSearch(QStringLiteral("same"), vault.root()));
+    EXPECT_EQ(names.mid(1, 2), walk);
+}
+
+TEST_F(PerformSearchTest, ASymlinkLoopEnds)
+{
+    note("sub/found.md", "x");
+    vault.link("sub/loop", vault.root());
+    vault.link("sub/self", vault.path("sub"));
+    EXPECT_EQ(found(QStringLiteral("found")), QStringList{"found.md"});
+    EXPECT_TRUE(NoteSearch::performSearch(QStringLiteral("x"), vault.path("missing")).isEmpty());
+}
+
+TEST_F(PerformSearchTest, OverlappingFoldersGiveEachNoteOnceWhereFirstFound)
+{
+    note("inner/shared.md", "x", 1);
+    note("outer.md", "x", 5);
+    const QList<FileNode> results =
+        NoteSearch::searchFolders(QStringLiteral("x"), {vault.path("inner"), vault.root()});
+    EXPECT_EQ(fileNames(results), (QStringList{"shared.md", "outer.md"}));
+}
+
+// The published states, in order.
+struct Published {
+    std::optional<QStringList> names;
+    bool searching = false;
+    friend bool operator==(const Published&, const Published&) = default;
+};
+
+class NoteSearchDebounceTest : public ::testing::Test {
+protected:
+    TempVault vault;
+    QList<Published> published;
+    NoteSearch search{[this](const std::optional<QList<FileNode>>& results, bool searching) {
+                          published.append({results ? std::optional(fileNames(*results)) : std::nullopt, searching});
+                      },
+                      std::chrono::milliseconds(5)};
+
+    void SetUp() override
+    {
+        writeFile(vault.path("abc.md"), "x");
+        writeFile(vault.path("ab.md"), "x");
+        writeFile(vault.path("other.md"), "x");
+    }
+    void run(const QString& query, const std::optional<QString>& root = std::nullopt,
+             const QList<TreeSection>& sections = {})
+    {
+        search.search(query, root, vault.root(), sections);
+    }
+    bool waitForResults(int count)
+    {
+        return QTest::qWaitFor([&] {
+            return std::count_if(published.cbegin(), published.cend(), [](const Published& p) { return p.names.has_value(); })
+                >= count;
+        }, 10'000);
+    }
+};
+
+TEST_F(NoteSearchDebounceTest, ABurstOfKeystrokesRunsOneSearchForTheFinalText)
+{
+    run(QStringLiteral("a"));
+    run(QStringLiteral("ab"));
+    run(QStringLiteral("abc"));
+    ASSERT_TRUE(waitForResults(1));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(published, (QList<Published>{{std::nullopt, true},
+                                           {std::nullopt, true},
+                                           {std::nullopt, true},
+                                           {QStringList{"abc.md"}, false}}));
+}
+
+TEST_F(NoteSearchDebounceTest, AQueryOfSpacesClearsAtOnceAndCancelsThePendingSearch)
+{
+    run(QStringLiteral("abc"));
+    run(QStringLiteral(" \t "));
+    EXPECT_EQ(published.last(), (Published{QStringList(), false}));
+    run(QStringLiteral("other"));
+    ASSERT_TRUE(waitForResults(2));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(published.last(), (Published{QStringList{"other.md"}, false}));
+    EXPECT_EQ(published.size(), 4); // searching, cleared, searching, results: "abc" never ran
+}
+
+TEST(NoteSearchRunningTest, ClearingWhileASearchRunsEndsEmptyAndNotSearching)
+{
+    TempVault vault;
+    writeFile(vault.path("abc.md"), "x");
+    QList<Published> published;
+    NoteSearch search(
+        [&](const std::optional<QList<FileNode>>& results, bool searching) {
+            published.append({results ? std::optional(fileNames(*results)) : std::nullopt, searching});
+        },
+        std::chrono::milliseconds(0));
+    // The pool's only thread is busy, so the search, once started, waits there.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QSemaphore release;
+    QThreadPool::globalInstance()->start([&release] { release.acquire(); });
+
+    search.search(QStringLiteral("abc"), std::nullopt, vault.root(), {});
+    // Started after the debounce, so it fires after it: the search is on the pool.
+    bool cleared = false;
+    QTimer::singleShot(0, [&] {
+        search.search(QString(), std::nullopt, vault.root(), {});
+        cleared = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cleared; }, 10'000));
+    release.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(published, (QList<Published>{{std::nullopt, true}, {QStringList(), false}}));
+}
+
+TEST_F(NoteSearchDebounceTest, SearchesThePathElseTheSectionsElseTheVault)
+{
+    writeFile(vault.path("one/in one.md"), "x");
+    writeFile(vault.path("two/in two.md"), "x");
+    run(QStringLiteral("in "), vault.path("one"));
+    ASSERT_TRUE(waitForResults(1));
+    EXPECT_EQ(published.last().names, QStringList{"in one.md"});
+    run(QStringLiteral("in "), std::nullopt, {TreeSection{fileTree(vault.path("two")), {}}});
+    ASSERT_TRUE(waitForResults(2));
+    EXPECT_EQ(published.last().names, QStringList{"in two.md"});
+    run(QStringLiteral("in "));
+    ASSERT_TRUE(waitForResults(3));
+    EXPECT_EQ(published.last().names->size(), 2);
+}
+
+} // namespace

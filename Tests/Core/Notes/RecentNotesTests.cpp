@@ -1,0 +1,145 @@
+#include "MirelNotesCore/Notes/RecentNotes.h"
+
+#include "NotesTestSupport.h"
+#include "TempVault.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using NotesTest::fileTree;
+
+FileNode note(const QString& path, int seconds)
+{
+    return FileNode{fileUrl(path), QFileInfo(path).completeBaseName(), false, {}, TempVault::at(seconds)};
+}
+
+FileNode folder(const QString& path, QList<FileNode> children)
+{
+    return FileNode{fileUrl(path), QFileInfo(path).fileName(), true, std::move(children), TempVault::at(0)};
+}
+
+QStringList paths(const QList<NoteStore::RecentItem>& items)
+{
+    QStringList result;
+    for (const NoteStore::RecentItem& item : items)
+        result.append(item.url.path());
+    return result;
+}
+
+QList<GroupPrefix> prefixes(std::initializer_list<std::pair<const char*, int>> entries)
+{
+    QList<GroupPrefix> list;
+    for (const auto& [prefix, group] : entries)
+        list.append({QString::fromUtf8(prefix), group});
+    return list;
+}
+
+TEST(RecentNotesTest, GroupIsTheFirstPrefixThatHoldsThePath)
+{
+    const QList<GroupPrefix> table = prefixes({{"/w/sub/", 2}, {"/w/", 1}});
+    EXPECT_EQ(RecentNotes::groupOf(QStringLiteral("/w/sub/a.md"), table), 2);
+    EXPECT_EQ(RecentNotes::groupOf(QStringLiteral("/w/a.md"), table), 1);
+    EXPECT_EQ(RecentNotes::groupOf(QStringLiteral("/w/sub"), table), 2);
+    EXPECT_EQ(RecentNotes::groupOf(QStringLiteral("/w2/a.md"), table), 0);
+    EXPECT_EQ(RecentNotes::groupOf(QStringLiteral("/elsewhere.md"), table), 0);
+}
+
+// Newest first: /g0/a (4), /g0/b (3), /g0/c (2) in group 0's root, /g1/d (1) in group 1's.
+class RecentNotesCapTest : public ::testing::Test {
+protected:
+    const QList<FileNode> tree{folder(QStringLiteral("/g0"), {note(QStringLiteral("/g0/c.md"), 2),
+                                                               note(QStringLiteral("/g0/a.md"), 4),
+                                                               note(QStringLiteral("/g0/b.md"), 3)}),
+                               note(QStringLiteral("/g1/d.md"), 1)};
+    const QList<TreeSection> sections;
+
+    QStringList build(std::optional<int> scope, qint64 cap) const
+    {
+        return paths(RecentNotes::build({tree, sections, prefixes({{"/g1/", 1}})}, scope, cap));
+    }
+};
+
+TEST_F(RecentNotesCapTest, CapsPerGroupWithoutScopeAndInAllWithOne)
+{
+    struct Case {
+        std::optional<int> scope;
+        qint64 cap;
+        QStringList expected;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, 2, {"/g0/a.md", "/g0/b.md", "/g1/d.md"}},
+        {0, 2, {"/g0/a.md", "/g0/b.md"}},
+        {1, 2, {"/g1/d.md"}},
+        {std::nullopt, 1000, {"/g0/a.md", "/g0/b.md", "/g0/c.md", "/g1/d.md"}},
+        {std::nullopt, 0, {}},
+        {0, 0, {}},
+        {std::nullopt, -3, {}},
+        {0, -3, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(build(c.scope, c.cap), c.expected) << c.scope.value_or(-1) << " cap " << c.cap;
+}
+
+TEST(RecentNotesTest, RowsCarryTheirSourceAndGroup)
+{
+    const FileTreeConfig work = fileTree(QStringLiteral("/work"));
+    const QList<FileNode> tree{note(QStringLiteral("/vault/v.md"), 5)};
+    const QList<TreeSection> sections{{work, {note(QStringLiteral("/work/w.md"), 6)}}};
+    const QList<NoteStore::RecentItem> items =
+        RecentNotes::build({tree, sections, prefixes({{"/work/", 3}})}, std::nullopt, 10);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].url, fileUrl(QStringLiteral("/work/w.md")));
+    EXPECT_EQ(items[0].name, QStringLiteral("w"));
+    EXPECT_EQ(items[0].modDate, TempVault::at(6));
+    EXPECT_EQ(items[0].treeConfig, work);
+    EXPECT_EQ(items[0].groupIndex, 3);
+    EXPECT_EQ(items[1].treeConfig, std::nullopt);
+    EXPECT_EQ(items[1].groupIndex, 0);
+    // Without preferences every note is in group 0.
+    const QList<NoteStore::RecentItem> plain = RecentNotes::build({tree, sections, std::nullopt}, 0, 10);
+    EXPECT_EQ(paths(plain), (QStringList{"/work/w.md", "/vault/v.md"}));
+}
+
+TEST(RecentNotesTest, VaultFilesUnderASectionRootAreSkippedByPlainPrefixWithoutScope)
+{
+    const QList<FileNode> tree{note(QStringLiteral("/v/notes/a.md"), 1), note(QStringLiteral("/v/notes2/b.md"), 2),
+                               note(QStringLiteral("/v/other/c.md"), 3)};
+    const QList<TreeSection> sections{{fileTree(QStringLiteral("/v/notes")), {note(QStringLiteral("/v/notes/a.md"), 1)}}};
+    const RecentNotes::Sources sources{tree, sections, QList<GroupPrefix>()};
+    EXPECT_EQ(paths(RecentNotes::build(sources, std::nullopt, 10)), (QStringList{"/v/other/c.md", "/v/notes/a.md"}));
+    // With a scope the vault's copy stays too.
+    EXPECT_EQ(paths(RecentNotes::build(sources, 0, 10)),
+              (QStringList{"/v/other/c.md", "/v/notes2/b.md", "/v/notes/a.md", "/v/notes/a.md"}));
+}
+
+TEST(RecentNotesTest, EqualDatesKeepSourceOrder)
+{
+    const QList<FileNode> tree{note(QStringLiteral("/v/x.md"), 1), note(QStringLiteral("/v/y.md"), 1)};
+    const QList<TreeSection> sections{{fileTree(QStringLiteral("/s")), {note(QStringLiteral("/s/z.md"), 1)}}};
+    EXPECT_EQ(paths(RecentNotes::build({tree, sections, std::nullopt}, std::nullopt, 10)),
+              (QStringList{"/v/x.md", "/v/y.md", "/s/z.md"}));
+}
+
+TEST(RecentNotesTest, RelativePathIsAPlainPrefixCutWithoutExtension)
+{
+    const QUrl vault = fileUrl(QStringLiteral("/home/u/Vault"));
+    struct Case {
+        const char* path;
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {"/home/u/Vault/Projects/plan.md", "Projects/plan"},
+        {"/home/u/Vault/top.md", "top"},
+        {"/elsewhere/note.md", "/elsewhere/note"},
+        {"/home/u/Vault2/x.md", "2/x"},
+        {"/home/u/Vault/sub/../dotted.name.md", "dotted.name"},
+        {"/home/u/Vault/.hidden", ".hidden"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecentNotes::relativePath(vault, QUrl::fromLocalFile(QString::fromUtf8(c.path))),
+                  QString::fromUtf8(c.expected))
+            << c.path;
+}
+
+} // namespace
