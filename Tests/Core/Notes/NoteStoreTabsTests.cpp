@@ -58,7 +58,7 @@ protected:
         file.write(text.toUtf8());
     }
 
-    QString disk(const QUrl& note) const { return QString::fromUtf8(SaveTest::readBytes(note.toLocalFile())); }
+    QString disk(const QUrl& note) const { return QString::fromUtf8(NotesTest::readFile(note.toLocalFile())); }
 
     void setHomePages(const QList<std::optional<QString>>& pages) const
     {
