@@ -1,9 +1,8 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 
-#include "MirelNotesCore/Platform/UserDefaults.h"
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
-#include "TempVault.h"
+#include "StoreTestFixture.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -16,26 +15,21 @@ using NotesTest::logLines;
 
 // A store over a vault that is also the first file tree, and a second tree
 // elsewhere.
-class NoteStoreRescanTest : public ::testing::Test {
+class NoteStoreRescanTest : public StoreTestFixture {
 protected:
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("notestore.rescan")).defaults;
-    std::unique_ptr<AppPreferences> prefs;
-    TempVault vault;
     TempVault work;
-    std::unique_ptr<NoteStore> store;
+
+    NoteStoreRescanTest()
+        : StoreTestFixture(QStringLiteral("notestore.rescan"))
+    {
+    }
 
     void SetUp() override
     {
-        for (const QString& suite : {QStringLiteral("notestore.rescan"), QStringLiteral("notestore.rescan.prefs")}) {
-            const std::shared_ptr<UserDefaults> store = UserDefaults::suite(suite).defaults;
-            for (const QString& key : store->keys())
-                store->remove(key);
-        }
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("notestore.rescan.prefs"));
         vault.file(QStringLiteral("a.md"));
         work.file(QStringLiteral("w.md"));
         prefs->setFileTrees({fileTree(vault.root(), QStringLiteral("Vault")), fileTree(work.root())});
-        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get());
+        makeStore();
     }
 
     void rescanFileTreeAndWait(const QStringList& changed)

@@ -2,10 +2,10 @@
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/TabGroups.h"
-#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
-#include "TempVault.h"
+#include "StoreTestFixture.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -22,22 +22,17 @@ const QString editedText = QStringLiteral("edited, not yet saved");
 // A store over a vault of five notes a.md … e.md (each holding its own name)
 // and a plug-in page, with the tabs of group 1, which has no home page, unless
 // a test sets workspaces.
-class NoteStoreTabsTest : public ::testing::Test {
+class NoteStoreTabsTest : public StoreTestFixture {
 protected:
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("notestore.tabs")).defaults;
-    std::unique_ptr<AppPreferences> prefs;
-    TempVault vault;
-    std::unique_ptr<NoteStore> store;
     const QUrl board = NoteStore::pluginURL(QStringLiteral("board"), QStringLiteral("Board"));
+
+    NoteStoreTabsTest()
+        : StoreTestFixture(QStringLiteral("notestore.tabs"))
+    {
+    }
 
     void SetUp() override
     {
-        for (const QString& suite : {QStringLiteral("notestore.tabs"), QStringLiteral("notestore.tabs.prefs")}) {
-            const std::shared_ptr<UserDefaults> store = UserDefaults::suite(suite).defaults;
-            for (const QString& key : store->keys())
-                store->remove(key);
-        }
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("notestore.tabs.prefs"));
         prefs->setFileTrees({fileTree(vault.root())});
         setHomePages({std::nullopt, std::nullopt});
         writeNotes();
@@ -49,13 +44,9 @@ protected:
             write(QString::fromLatin1(name) + QStringLiteral(".md"), QString::fromLatin1(name));
     }
 
-    void TearDown() override { store.reset(); }
-
     void write(const QString& name, const QString& text) const
     {
-        QFile file(vault.path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text.toUtf8());
+        NotesTest::writeFile(vault.path(name), text.toUtf8());
     }
 
     QString disk(const QUrl& note) const { return QString::fromUtf8(NotesTest::readFile(note.toLocalFile())); }
@@ -87,9 +78,9 @@ protected:
         TabGroups::write(*defaults, TabGroups::groupKey(group), {urls, selected});
     }
 
-    void makeStore(int group = 1)
+    void restoreStore(int group = 1)
     {
-        store = std::make_unique<NoteStore>(*defaults, group, prefs.get());
+        makeStore(group);
         store->restoreTabs();
     }
 
@@ -100,7 +91,7 @@ protected:
         store.reset();
         writeNotes();
         defaults->remove(TabGroups::groupKey(1));
-        makeStore();
+        restoreStore();
         for (const QUrl& tab : tabs(names))
             store->openTab(tab);
         store->switchToTab(tabs({selected}).first());
@@ -142,7 +133,7 @@ TEST_F(NoteStoreTabsTest, RestoresEverySlotWithItsHomePageAndWritesNothing)
     defaults->set(QStringLiteral("openTabURLs.8"), QStringLiteral("not a list"));
     const QStringList keysBefore = defaults->keys();
 
-    makeStore(3);
+    restoreStore(3);
     EXPECT_EQ(store->openTabs(), QList<QUrl>({vault.url("home.md"), note("a")}));
     EXPECT_EQ(store->selectedURL(), note("a")); // gone.md fell back to the first restored tab
     EXPECT_TRUE(store->editingContent().isEmpty());
@@ -172,12 +163,12 @@ TEST_F(NoteStoreTabsTest, LegacyTabsFillOnlyAnEmptyFirstSlot)
 {
     defaults->set(QStringLiteral("openTabURLs"), QVariantList{vault.path("b.md"), vault.path("c.md")});
     defaults->set(QStringLiteral("openTabURLs.selected"), vault.path("c.md"));
-    makeStore(0);
+    restoreStore(0);
     EXPECT_EQ(store->openTabs(), QList<QUrl>({QUrl(recentPage), note("b"), note("c")}));
     EXPECT_EQ(store->selectedURL(), note("c"));
 
     saveGroup(0, tabs({"a"}), std::nullopt);
-    makeStore(0);
+    restoreStore(0);
     EXPECT_EQ(store->openTabs(), QList<QUrl>({QUrl(recentPage), note("a")}));
     EXPECT_EQ(store->selectedURL(), note("a"));
 }
@@ -197,7 +188,7 @@ TEST_F(NoteStoreTabsTest, AHugeSavedListIsRestored)
     for (int i = 0; i < 20'000; ++i)
         texts.append(i % 2 ? vault.path("missing.md") : vault.path("a.md"));
     defaults->set(TabGroups::groupKey(1), texts);
-    makeStore();
+    restoreStore();
     EXPECT_EQ(store->openTabs().size(), 10'000);
 }
 
@@ -205,7 +196,7 @@ TEST_F(NoteStoreTabsTest, AHugeSavedListIsRestored)
 
 TEST_F(NoteStoreTabsTest, SavesPluginTabsWholeAndOtherURLsByPath)
 {
-    makeStore();
+    restoreStore();
     store->openTab(board);
     store->openTab(note("a"));
     const QUrl capitals = NoteStore::pluginURL(QStringLiteral("Acme.Board"), QStringLiteral("To do & done"));

@@ -1,9 +1,8 @@
 #include "MirelNotesCore/Notes/VaultWatcher.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
-#include "MirelNotesCore/Platform/UserDefaults.h"
 #include "NotesTestSupport.h"
-#include "TempVault.h"
+#include "StoreTestFixture.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -19,19 +18,18 @@ using NotesTest::logLines;
 using namespace std::chrono_literals;
 
 // A store over a temporary vault, watched with real inotify.
-class VaultWatcherTest : public ::testing::Test {
+class VaultWatcherTest : public StoreTestFixture {
 protected:
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("vaultwatcher")).defaults;
-    std::unique_ptr<AppPreferences> prefs;
-    TempVault vault;
-    std::unique_ptr<NoteStore> store;
+    VaultWatcherTest()
+        : StoreTestFixture(QStringLiteral("vaultwatcher"))
+    {
+    }
 
     void SetUp() override
     {
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("vaultwatcher.prefs"));
         vault.file(QStringLiteral("a.md"));
         prefs->setFileTrees({fileTree(vault.root())});
-        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get());
+        makeStore();
     }
 
     qsizetype rescans() const { return logLines(QStringLiteral("rescan: ")).size(); }

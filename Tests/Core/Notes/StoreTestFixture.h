@@ -1,0 +1,37 @@
+#pragma once
+
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "TempVault.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A note store's surroundings for the tab, rescan and watcher tests: its own
+// defaults suite and preferences suite, both emptied first, and a vault. Each
+// test makes the store once the files it needs are in place.
+class StoreTestFixture : public ::testing::Test {
+protected:
+    explicit StoreTestFixture(const QString& suiteName)
+        : defaults(UserDefaults::suite(suiteName).defaults)
+    {
+        for (const QString& suite : {suiteName, suiteName + QStringLiteral(".prefs")}) {
+            const std::shared_ptr<UserDefaults> store = UserDefaults::suite(suite).defaults;
+            for (const QString& key : store->keys())
+                store->remove(key);
+        }
+        prefs = std::make_unique<AppPreferences>(suiteName + QStringLiteral(".prefs"));
+    }
+
+    void makeStore(int group = 0)
+    {
+        store.reset();
+        store = std::make_unique<NoteStore>(*defaults, group, prefs.get());
+    }
+
+    std::shared_ptr<UserDefaults> defaults;
+    std::unique_ptr<AppPreferences> prefs;
+    TempVault vault;
+    std::unique_ptr<NoteStore> store;
+};
