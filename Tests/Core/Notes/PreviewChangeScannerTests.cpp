@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using NotesTest::CountingBackend;
@@ -132,7 +134,30 @@ TEST_F(PreviewChangeScannerTest, AChangedFileIsRecordedOnceActivitySettles)
         10'000));
     EXPECT_EQ(backend->records().size(), 1);
     EXPECT_EQ(backend->records().first().second, QStringLiteral("second"));
+    // The first report's record was called off: none follows (the history
+    // would skip an equal text, but not the log line).
+    QTest::qWait(600);
     EXPECT_EQ(logLines(QStringLiteral("activity settled — recording busy.md")).size(), 1);
+}
+
+TEST(PreviewChangeScannerDelayTest, TheRecordDelayFitsATimer)
+{
+    using std::chrono::milliseconds;
+    struct Case {
+        double seconds;
+        milliseconds expected;
+    };
+    const std::vector<Case> cases{
+        {10, milliseconds(10'000)},
+        {0.25, milliseconds(250)},
+        {0, milliseconds(0)},
+        {-5, milliseconds(0)},
+        {std::numeric_limits<double>::quiet_NaN(), milliseconds(0)},
+        {1e300, milliseconds(std::numeric_limits<int>::max())},
+        {std::numeric_limits<double>::infinity(), milliseconds(std::numeric_limits<int>::max())},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PreviewChangeScanner::recordDelay(c.seconds), c.expected) << c.seconds;
 }
 
 TEST_F(PreviewChangeScannerTest, ARecordOfAFileThatIsNoUtf8DoesNothing)
