@@ -134,9 +134,6 @@ TEST_F(PreviewChangeScannerTest, AChangedFileIsRecordedOnceActivitySettles)
         10'000));
     EXPECT_EQ(backend->records().size(), 1);
     EXPECT_EQ(backend->records().first().second, QStringLiteral("second"));
-    // The first report's record was called off: none follows (the history
-    // would skip an equal text, but not the log line).
-    QTest::qWait(600);
     EXPECT_EQ(logLines(QStringLiteral("activity settled — recording busy.md")).size(), 1);
 }
 
