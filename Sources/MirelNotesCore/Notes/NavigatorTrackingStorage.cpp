@@ -1,11 +1,11 @@
 #include "NavigatorTrackingStorage.h"
 
 #include "NoteStore.h"
+#include "RegularFileBytes.h"
 
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -190,12 +190,11 @@ void NavigatorTrackingStorage::flush()
 std::optional<QByteArray> NavigatorTrackingStorage::storedBytes(const QString& path, const QString& formerKey)
 {
     QDir().mkpath(m_folder);
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        QByteArray bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError)
-            return bytes;
-    }
+    // Regular files only, so a pipe put in the file's place cannot hold up the
+    // start; and bounded, so a huge file is read only as far as the limit,
+    // where it no longer decodes.
+    if (std::optional<QByteArray> bytes = RegularFileBytes::read(path, readLimit))
+        return bytes;
     const QVariant former = m_defaults.object(formerKey);
     if (former.typeId() != QMetaType::QByteArray)
         return std::nullopt;

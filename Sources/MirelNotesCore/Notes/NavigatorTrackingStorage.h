@@ -32,6 +32,8 @@ class UserDefaults;
 class NavigatorTrackingStorage {
 public:
     static constexpr std::chrono::milliseconds defaultWriteDelay{2000};
+    // Bytes read of a tracking file: far above what the tracked files need.
+    static constexpr qint64 readLimit = qint64(64) << 20;
     static inline const QString autoTrackedKey = QStringLiteral("navigatorAutoTrackedURLs");
     static inline const QString formerURLsKey = QStringLiteral("navigatorPreviewedURLs");
     static inline const QString formerHashesKey = QStringLiteral("navigatorPreviewedHashes");

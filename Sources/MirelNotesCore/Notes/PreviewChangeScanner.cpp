@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -29,6 +30,17 @@ void logChangedCount(qsizetype count)
 }
 
 } // namespace
+
+// A timer's interval is a count of milliseconds in an int: a negative or
+// non-numeric setting waits not at all, a huge one as long as a timer can.
+std::chrono::milliseconds PreviewChangeScanner::recordDelay(double seconds)
+{
+    const double longest = std::numeric_limits<int>::max();
+    const double milliseconds = seconds * 1000;
+    if (!(milliseconds > 0))
+        return std::chrono::milliseconds(0);
+    return std::chrono::milliseconds(qint64(std::min(milliseconds, longest)));
+}
 
 PreviewChangeScanner::PreviewChangeScanner(NoteHistoryStore& history, const QPointer<AppPreferences>& prefs,
                                            Publish publish)
@@ -87,8 +99,8 @@ QSet<QUrl> PreviewChangeScanner::changedFiles(const Baselines& baselines)
 {
     QSet<QUrl> changed;
     for (auto it = baselines.cbegin(); it != baselines.cend(); ++it) {
-        const std::optional<QByteArray> bytes = RegularFileBytes::read(it.key().toLocalFile());
-        if (bytes && bytesHash(*bytes) != it.value())
+        const std::optional<QString> hash = RegularFileBytes::sha256(it.key().toLocalFile());
+        if (hash && *hash != it.value())
             changed.insert(it.key());
     }
     return changed;
@@ -143,10 +155,9 @@ void PreviewChangeScanner::publishAndSchedule(const QSet<QUrl>& changed, const Q
 void PreviewChangeScanner::scheduleRecord(const QUrl& file)
 {
     delete m_externalRecordDebounce.take(file);
-    const double seconds = m_prefs ? m_prefs->noteHistoryExternalDebounce() : 10.0;
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
-    timer->setInterval(std::chrono::milliseconds(qint64(std::max(seconds, 0.0) * 1000)));
+    timer->setInterval(recordDelay(m_prefs ? m_prefs->noteHistoryExternalDebounce() : 10.0));
     connect(timer, &QTimer::timeout, this, [this, file] { recordSettled(file); });
     m_externalRecordDebounce.insert(file, timer);
     timer->start();

@@ -45,6 +45,8 @@ public:
     static QSet<QUrl> publishedSet(const QSet<QUrl>& current, const QSet<QUrl>& changed, const QStringList& scope);
     // The files whose path starts with one of the paths (plain text prefix).
     static QSet<QUrl> inScope(const QSet<QUrl>& files, const QStringList& paths);
+    // The wait before a settled file is recorded, for a setting in seconds.
+    static std::chrono::milliseconds recordDelay(double seconds);
     // SHA-256 of the bytes, 64 lower-case hex digits.
     static QString bytesHash(const QByteArray& bytes);
 

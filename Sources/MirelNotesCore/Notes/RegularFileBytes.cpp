@@ -1,5 +1,6 @@
 #include "RegularFileBytes.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <fcntl.h>
@@ -8,27 +9,47 @@
 
 namespace RegularFileBytes {
 
-std::optional<QByteArray> read(const QString& path, qint64 limit)
+namespace {
+
+// Opens the path for reading when it is a regular file. O_NONBLOCK: a pipe at
+// the path must not wait for a writer. The type is checked on the open
+// descriptor, so the entry cannot change in between.
+bool openRegular(const QString& path, QFile& file)
 {
-    // O_NONBLOCK: a pipe at the path must not wait for a writer. The type is
-    // checked on the open descriptor, so the entry cannot change in between.
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
-        return std::nullopt;
+        return false;
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+std::optional<QByteArray> read(const QString& path, qint64 limit)
+{
     QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
+    if (!openRegular(path, file))
         return std::nullopt;
-    }
     QByteArray bytes = limit < 0 ? file.readAll() : file.read(limit);
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
+}
+
+std::optional<QString> sha256(const QString& path)
+{
+    QFile file;
+    if (!openRegular(path, file))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 } // namespace RegularFileBytes

@@ -14,4 +14,8 @@ namespace RegularFileBytes {
 // it); none when the path is no regular file or cannot be read.
 std::optional<QByteArray> read(const QString& path, qint64 limit = -1);
 
+// SHA-256 of the whole file's bytes as 64 lower-case hex digits, read a piece
+// at a time so that a huge file is never held in memory; none as for read().
+std::optional<QString> sha256(const QString& path);
+
 } // namespace RegularFileBytes

@@ -4,10 +4,12 @@
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "NotesTestFiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -139,6 +141,25 @@ TEST_F(NavigatorTrackingStorageTest, ACorruptFileRestoresNothingAndLeavesTheForm
     storage->scheduleURLsWrite({url("/new.md")});
     storage->flush();
     EXPECT_EQ(make()->restoreURLs(), QSet<QUrl>{url("/new.md")});
+}
+
+TEST_F(NavigatorTrackingStorageTest, APipeInPlaceOfAFileFallsBackToTheFormerKeyWithoutBlocking)
+{
+    QDir().mkpath(folder);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/previewedURLs.json")).constData(), 0600), 0);
+    defaults->set(NavigatorTrackingStorage::formerURLsKey, QByteArray(R"(["file:///key.md"])"));
+    EXPECT_EQ(make()->restoreURLs(), QSet<QUrl>{url("/key.md")});
+}
+
+TEST_F(NavigatorTrackingStorageTest, AHugeFileIsReadOnlyUpToTheLimit)
+{
+    // Valid JSON as a whole, cut short by the limit.
+    QByteArray bytes = R"(["file:///a.md")";
+    bytes.append(QByteArray(NavigatorTrackingStorage::readLimit, ' '));
+    bytes.append(']');
+    writeFile(folder + QStringLiteral("/previewedURLs.json"), bytes);
+    bytes.clear();
+    EXPECT_TRUE(make()->restoreURLs().isEmpty());
 }
 
 TEST_F(NavigatorTrackingStorageTest, AFormerKeyOfAnotherKindIsNoSource)

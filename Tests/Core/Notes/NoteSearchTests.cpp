@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QThreadPool>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +78,17 @@ TEST_F(PerformSearchTest, NonUtf8NotesMatchByNameOnly)
     note("latin match.md", "caf\xE9 match");
     note("latin.md", "caf\xE9 match");
     EXPECT_EQ(found(QStringLiteral("match")), QStringList{"latin match.md"});
+}
+
+TEST_F(PerformSearchTest, ANameMatchDoesNotReadTheFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "every file is readable to root";
+    note("locked match.md", "match");
+    note("locked.md", "match");
+    for (const char* name : {"locked match.md", "locked.md"})
+        ASSERT_TRUE(QFile::setPermissions(vault.path(QString::fromUtf8(name)), QFileDevice::Permissions()));
+    EXPECT_EQ(found(QStringLiteral("match")), QStringList{"locked match.md"});
 }
 
 TEST_F(PerformSearchTest, CanonicallyEquivalentTextMatches)

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using NotesTest::CountingBackend;
@@ -133,6 +135,26 @@ TEST_F(PreviewChangeScannerTest, AChangedFileIsRecordedOnceActivitySettles)
     EXPECT_EQ(backend->records().size(), 1);
     EXPECT_EQ(backend->records().first().second, QStringLiteral("second"));
     EXPECT_EQ(logLines(QStringLiteral("activity settled — recording busy.md")).size(), 1);
+}
+
+TEST(PreviewChangeScannerDelayTest, TheRecordDelayFitsATimer)
+{
+    using std::chrono::milliseconds;
+    struct Case {
+        double seconds;
+        milliseconds expected;
+    };
+    const std::vector<Case> cases{
+        {10, milliseconds(10'000)},
+        {0.25, milliseconds(250)},
+        {0, milliseconds(0)},
+        {-5, milliseconds(0)},
+        {std::numeric_limits<double>::quiet_NaN(), milliseconds(0)},
+        {1e300, milliseconds(std::numeric_limits<int>::max())},
+        {std::numeric_limits<double>::infinity(), milliseconds(std::numeric_limits<int>::max())},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PreviewChangeScanner::recordDelay(c.seconds), c.expected) << c.seconds;
 }
 
 TEST_F(PreviewChangeScannerTest, ARecordOfAFileThatIsNoUtf8DoesNothing)
