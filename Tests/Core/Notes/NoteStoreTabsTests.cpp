@@ -192,6 +192,17 @@ TEST_F(NoteStoreTabsTest, AnUntidyHomePagePathIsPutInFrontOnce)
     }
 }
 
+TEST_F(NoteStoreTabsTest, AStoredGroupOutsideTheTwentyRestoresTheFirst)
+{
+    saveGroup(0, tabs({"a"}), note("a"));
+    for (const int group : {-1, 20, 1000}) {
+        restoreStore(group);
+        EXPECT_EQ(store->activeGroup(), 0) << group;
+        EXPECT_EQ(store->openTabs(), QList<QUrl>({QUrl(recentPage), note("a")})) << group;
+        EXPECT_EQ(store->selectedURL(), note("a")) << group;
+    }
+}
+
 TEST_F(NoteStoreTabsTest, WithoutPreferencesNoHomePageIsAdded)
 {
     saveGroup(0, tabs({"a"}), std::nullopt);
