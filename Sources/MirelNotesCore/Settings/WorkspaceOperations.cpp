@@ -1,5 +1,7 @@
 #include "WorkspaceOperations.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <vector>
 
@@ -110,7 +112,11 @@ std::optional<QUrl> homePage(const QList<WorkspaceConfig>& workspaces, qint64 in
         return std::nullopt;
     const bool internal =
         text->startsWith(QLatin1String("mirelplugin://")) || text->startsWith(QLatin1String("mirelview://"));
-    const QUrl url = internal ? QUrl(*text, QUrl::StrictMode) : QUrl::fromLocalFile(*text);
+    // A path is tidied as the tabs of files are, so that a page written with a
+    // doubled or final "/" is found among the restored tabs and not put in
+    // front once more on every start; a leading "//" would otherwise be read
+    // as a host.
+    const QUrl url = internal ? QUrl(*text, QUrl::StrictMode) : QUrl::fromLocalFile(QDir::cleanPath(*text));
     if (!url.isValid() || url.isEmpty())
         return std::nullopt;
     return url;

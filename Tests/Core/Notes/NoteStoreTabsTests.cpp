@@ -173,6 +173,36 @@ TEST_F(NoteStoreTabsTest, LegacyTabsFillOnlyAnEmptyFirstSlot)
     EXPECT_EQ(store->selectedURL(), note("a"));
 }
 
+// A home page written with a doubled or final separator is still found among
+// the restored tabs, so it is not put in front again on every start.
+TEST_F(NoteStoreTabsTest, AnUntidyHomePagePathIsPutInFrontOnce)
+{
+    vault.folder(QStringLiteral("home"));
+    const QList<std::pair<QString, QUrl>> pages{{vault.root() + QStringLiteral("//a.md"), note("a")},
+                                                {vault.path("home/"), vault.url("home")}};
+    for (const auto& [page, url] : pages) {
+        setHomePages({std::nullopt, page});
+        defaults->remove(TabGroups::groupKey(1));
+        restoreStore();
+        store->openTab(note("b"));
+        for (int start = 0; start < 2; ++start)
+            restoreStore();
+        EXPECT_EQ(store->openTabs(), QList<QUrl>({url, note("b")})) << page.toStdString();
+        EXPECT_TRUE(store->isHomePage(url)) << page.toStdString();
+    }
+}
+
+TEST_F(NoteStoreTabsTest, AStoredGroupOutsideTheTwentyRestoresTheFirst)
+{
+    saveGroup(0, tabs({"a"}), note("a"));
+    for (const int group : {-1, 20, 1000}) {
+        restoreStore(group);
+        EXPECT_EQ(store->activeGroup(), 0) << group;
+        EXPECT_EQ(store->openTabs(), QList<QUrl>({QUrl(recentPage), note("a")})) << group;
+        EXPECT_EQ(store->selectedURL(), note("a")) << group;
+    }
+}
+
 TEST_F(NoteStoreTabsTest, WithoutPreferencesNoHomePageIsAdded)
 {
     saveGroup(0, tabs({"a"}), std::nullopt);
