@@ -12,7 +12,11 @@ Decision decide(const Input& input)
     using Action = Decision::Action;
     if (input.conflictPending)
         return {Action::refreshTheirs, {}};
-    if (input.diskText == input.editingContent || input.ownTexts.contains(input.diskText))
+    // A file rewritten with the text the store already has as its base (a sync
+    // client touching it, or a save that stood back for nothing) changes nothing:
+    // merging it would only announce a merge that did not happen.
+    if (input.diskText == input.editingContent || input.diskText == input.diskContent
+        || input.ownTexts.contains(input.diskText))
         return {Action::adopt, {}};
     if (input.editingContent == input.diskContent)
         return {Action::reload, {}};

@@ -21,6 +21,7 @@ TEST(ExternalChangeCheck, DecidesByWhatTheDiskTextIs)
     const QList<Case> cases{
         {"the editor's text", {oursFirst, oursFirst, base, {}, false}, Action::adopt, {}},
         {"the store's own save", {oursFirst, oursFirst + "four\n", base, {oursFirst}, false}, Action::adopt, {}},
+        {"the base again, with local edits", {base, oursFirst, base, {}, false}, Action::adopt, {}},
         {"no local edits", {theirsLast, base, base, {}, false}, Action::reload, {}},
         {"other lines changed", {theirsLast, oursFirst, base, {}, false}, Action::merged,
          QStringLiteral("ONE\ntwo\nTHREE\n")},

@@ -302,17 +302,29 @@ TEST_F(NoteEditingSessionTest, TheWatchFollowsTheFileAcrossSaves)
 
 // ---- The external-change check
 
-TEST_F(NoteEditingSessionTest, AnOutsideWriteOfTheEditorsTextOnlyMovesTheDate)
+// Another program writing the editor's text, or the known text again (a sync
+// client touching the file), moves only the date: no log, no notice, and the
+// local edits stay pending.
+TEST_F(NoteEditingSessionTest, AnOutsideWriteOfAKnownTextOnlyMovesTheDate)
 {
+    struct Case {
+        const char* written;
+        bool stillDirty;
+    };
     use(1h);
-    open("base");
-    session->updateContent(QStringLiteral("typed"));
-    changeOnDisk("typed");
-    EXPECT_EQ(session->diskContent(), QStringLiteral("typed"));
-    EXPECT_EQ(session->diskModDate(), QFileInfo(path).lastModified());
-    EXPECT_FALSE(session->hasUnsavedChanges());
+    for (const Case& test : {Case{"typed", false}, Case{"base", true}}) {
+        open("base");
+        session->updateContent(QStringLiteral("typed"));
+        changeOnDisk(test.written);
+        EXPECT_EQ(session->diskContent(), QString::fromUtf8(test.written)) << test.written;
+        EXPECT_EQ(session->diskModDate(), QFileInfo(path).lastModified()) << test.written;
+        EXPECT_EQ(session->hasUnsavedChanges(), test.stillDirty) << test.written;
+        EXPECT_EQ(session->editingContent(), QStringLiteral("typed")) << test.written;
+    }
     EXPECT_EQ(logCount(QStringLiteral("External change: ")), 0);
     EXPECT_FALSE(session->externalReloadNotice());
+    EXPECT_EQ(session->flushSave(), FlushResult::clean);
+    EXPECT_EQ(disk(), "typed");
 }
 
 TEST_F(NoteEditingSessionTest, WithoutLocalEditsTheEditorTakesTheNewTextSilently)
