@@ -79,6 +79,9 @@ public:
     std::shared_ptr<SharedDocument> activeDocument() const { return m_activeDocument; }
     const QString& diskContent() const { return m_diskContent; }
     const std::optional<QDateTime>& diskModDate() const { return m_diskModDate; }
+    // How the open note's file writes its text (BOM, CRLF): what a snapshot of the
+    // edited text must use so that it matches the bytes a save would write.
+    const NoteFileFormat& diskFormat() const { return m_diskFormat; }
     // The open note's text is not yet known to be on disk: a save waits for its
     // delay, for a retry after a failure, or is being written.
     bool hasUnsavedChanges() const;

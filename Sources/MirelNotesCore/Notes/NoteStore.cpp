@@ -1,5 +1,7 @@
 #include "NoteStore.h"
 
+#include "NoteFileCodec.h"
+
 #include "DirectoryScanner.h"
 #include "DocumentRegistry.h"
 #include "RecentNotes.h"
@@ -325,8 +327,10 @@ bool NoteStore::leaveSelectedNote(const std::optional<QString>& trigger)
     if (!m_selectedURL || isPluginTab(*m_selectedURL))
         return true;
     if (trigger && isRevisionHistoryEnabled()) {
-        m_revisionStore.captureSnapshot(m_selectedURL->toLocalFile(), editingContent(), m_vaultURL.toLocalFile(),
-                                        *trigger);
+        // The snapshot holds the text as its file holds it (CRLF, BOM), like a save's.
+        m_revisionStore.captureSnapshot(m_selectedURL->toLocalFile(),
+                                        NoteFileCodec::fileText(editingContent(), m_editing.diskFormat()),
+                                        m_vaultURL.toLocalFile(), *trigger);
     }
     return flushSave() == FlushResult::clean;
 }

@@ -276,6 +276,20 @@ TEST_F(NoteStoreTabsTest, LeavingANoteTabSnapshotsAndFlushesItLeavingAPluginTabD
     EXPECT_EQ(store->openTabs(), tabs({"a", "board", "b"}));
 }
 
+TEST_F(NoteStoreTabsTest, ATabSwitchSnapshotOfACrlfNoteHoldsTheFilesLineBreaks)
+{
+    openTabs({"a", "b"}, "a");
+    write(QStringLiteral("c.md"), QStringLiteral("one\r\ntwo\r\n"));
+    store->openTab(note("c"));
+    store->switchToTab(note("c"));
+    ASSERT_EQ(store->editingContent(), QStringLiteral("one\ntwo\n"));
+    store->updateContent(QStringLiteral("one\ntwo\nthree\n"));
+    store->switchToTab(note("b"));
+    const QString onDisk = QStringLiteral("one\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(disk(note("c")), onDisk);
+    EXPECT_EQ(snapshotsHolding(note("c"), QStringLiteral("tabSwitch"), onDisk), 1);
+}
+
 TEST_F(NoteStoreTabsTest, WithRevisionHistoryOffNoSnapshotIsTaken)
 {
     UserDefaults::suite(AppPreferences::defaultSuiteName()).defaults->set(QStringLiteral("revisionHistoryEnabled"),
