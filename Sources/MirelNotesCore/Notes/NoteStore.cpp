@@ -2,6 +2,8 @@
 
 #include "DirectoryScanner.h"
 #include "DocumentRegistry.h"
+#include "NoteNaming.h"
+#include "NoteOperations.h"
 #include "RecentNotes.h"
 
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -691,6 +693,65 @@ void NoteStore::reorderItem(const QUrl& item, const std::optional<QUrl>& target,
     const std::optional<QString> targetName = target ? std::optional(target->fileName()) : std::nullopt;
     m_prefs->setManualOrder(TreeSections::reorderedNames(names, item.fileName(), targetName), folderPath);
     rescan();
+}
+
+// ---- Note and folder operations
+
+QUrl NoteStore::vaultDirectoryURL() const
+{
+    return m_vaultURL;
+}
+
+QUrl NoteStore::groupRootFolder(int group) const
+{
+    const std::optional<QString> root = m_prefs ? m_prefs->rootPath(group) : std::nullopt;
+    return root ? fileUrl(*root) : m_vaultURL;
+}
+
+// The caller reports a failed write, after any load that would clear the notice.
+NoteOperations::Created NoteStore::makeNoteFile(const QUrl& folder)
+{
+    const QString baseName =
+        NoteNaming::generateNewNoteName(m_defaults.object(QStringLiteral("newNoteNaming")), QDateTime::currentDateTime());
+    NoteOperations::Created note =
+        NoteOperations::writeNote(folder.toLocalFile(), baseName, NoteOperations::newNoteText(baseName));
+    rescan();
+    return note;
+}
+
+void NoteStore::reportFileError(const std::optional<QString>& message)
+{
+    if (!message)
+        return;
+    AppLogger::log(*message, QStringLiteral("fileIO"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+    setFileErrorNotice(message);
+}
+
+QUrl NoteStore::addNote(const std::optional<QUrl>& folder)
+{
+    const NoteOperations::Created note = makeNoteFile(folder.value_or(groupRootFolder(m_activeGroup)));
+    const QUrl url = fileUrl(note.path);
+    setSelectHeadingOnNextLoad(true);
+    openTab(url);
+    reportFileError(note.error);
+    return url;
+}
+
+QUrl NoteStore::createNoteForTearOff(int group)
+{
+    const NoteOperations::Created note = makeNoteFile(groupRootFolder(group));
+    reportFileError(note.error);
+    return fileUrl(note.path);
+}
+
+QUrl NoteStore::addFolder(const std::optional<QUrl>& parent)
+{
+    const NoteOperations::Created folder = NoteOperations::makeFolder(parent.value_or(m_vaultURL).toLocalFile());
+    reportFileError(folder.error);
+    rescan();
+    const QUrl url = fileUrl(folder.path);
+    setExpandedFolders(m_expandedFolders + QSet<QUrl>{url});
+    return url;
 }
 
 // --- Search, previews, recent notes and the navigator's tracking -----------

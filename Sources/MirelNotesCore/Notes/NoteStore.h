@@ -4,6 +4,7 @@
 #include "FileNode.h"
 #include "NavigatorTracking.h"
 #include "NoteEditingSession.h"
+#include "NoteOperations.h"
 #include "NoteSearch.h"
 #include "NotePreviews.h"
 #include "PreviewChangeScanner.h"
@@ -212,6 +213,22 @@ public:
     void scanDiffCounts();
     void cancelDiffScan();
 
+    // ---- Note and folder operations (files in NoteOperations, names in NoteNaming) ----
+    // Each acts on the disk at once, then brings tabs, selection and trees in
+    // line. A failed write or folder creation is logged and shown in the file
+    // notice; the operation goes on as if the item existed.
+
+    // The vault folder (the same URL as `vaultURL()`).
+    QUrl vaultDirectoryURL() const;
+    // A new note in `folder`, else in the active group's root folder, else in
+    // the vault; opened in a tab with its heading selected.
+    QUrl addNote(const std::optional<QUrl>& folder = std::nullopt);
+    // A new note in the group's root folder (else the vault) for a sticky
+    // note; no tab is opened.
+    QUrl createNoteForTearOff(int group);
+    // "New Folder" (counted when taken) in `parent`, else in the vault; expanded.
+    QUrl addFolder(const std::optional<QUrl>& parent = std::nullopt);
+
 signals:
     void treeChanged(const QList<FileNode>& tree);
     void expandedFoldersChanged(const QSet<QUrl>& folders);
@@ -263,6 +280,12 @@ private:
     void rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& extra);
     void rebuildGroupPrefixCache();
     bool isRevisionHistoryEnabled() const;
+
+    // ---- Note and folder operations
+    NoteOperations::Created makeNoteFile(const QUrl& folder);
+    QUrl groupRootFolder(int group) const;
+    // Logs a failed file operation and shows it in the file notice.
+    void reportFileError(const std::optional<QString>& message);
 
     // ---- Tabs and tab groups
     TabGroup groupState(int group) const;
