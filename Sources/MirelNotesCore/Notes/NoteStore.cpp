@@ -12,6 +12,8 @@
 #include "TabAddress.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QStandardPaths>
 
@@ -752,6 +754,49 @@ QUrl NoteStore::addFolder(const std::optional<QUrl>& parent)
     const QUrl url = fileUrl(folder.path);
     setExpandedFolders(m_expandedFolders + QSet<QUrl>{url});
     return url;
+}
+
+std::optional<QUrl> NoteStore::renameFile(const QUrl& note, const QString& typedName)
+{
+    const std::optional<QString> name = NoteNaming::cleanedName(typedName);
+    if (!name || flushSave() != FlushResult::clean)
+        return std::nullopt;
+    const QString folder = QFileInfo(note.toLocalFile()).path();
+    QUrl target = fileUrl(folder + u'/' + *name + NoteNaming::noteExtension);
+    if (target == note)
+        return std::nullopt;
+    target = fileUrl(folder + u'/' + NoteNaming::freeNoteName(folder, *name));
+    if (!QFile::rename(note.toLocalFile(), target.toLocalFile())) {
+        reportFileError(QStringLiteral("Could not rename %1 to %2").arg(note.toLocalFile(), target.fileName()));
+        return std::nullopt;
+    }
+    followRename(note, target);
+    return target;
+}
+
+void NoteStore::followRename(const QUrl& from, const QUrl& to)
+{
+    m_revisionStore.fileRenamed(from.toLocalFile(), to.toLocalFile(), m_vaultURL.toLocalFile());
+    // Before the selection reloads, so that the load finds the live document.
+    DocumentRegistry::shared().rekey(from, to);
+    if (const qsizetype index = m_openTabs.indexOf(from); index >= 0) {
+        QList<QUrl> tabs = m_openTabs;
+        tabs[index] = to;
+        publishTabs(std::move(tabs));
+    }
+    if (m_selectedURL == from) {
+        publishSelection(to);
+        syncFromDisk(to);
+    }
+    if (m_starredURLs.contains(from)) {
+        QSet<QUrl> starred = m_starredURLs;
+        starred.remove(from);
+        starred.insert(to);
+        publish(m_starredURLs, std::move(starred), &NoteStore::starredURLsChanged);
+    }
+    m_notePreviews.forget(from);
+    saveGroupTabs(m_activeGroup);
+    rescan();
 }
 
 // --- Search, previews, recent notes and the navigator's tracking -----------

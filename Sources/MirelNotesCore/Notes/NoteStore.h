@@ -228,6 +228,12 @@ public:
     QUrl createNoteForTearOff(int group);
     // "New Folder" (counted when taken) in `parent`, else in the vault; expanded.
     QUrl addFolder(const std::optional<QUrl>& parent = std::nullopt);
+    // Renames the note to the cleaned name + ".md" (counted when taken) and
+    // returns the new URL; nothing when the name cleans to nothing, is the
+    // current one, the pending save did not go through or the move failed.
+    // Tabs, selection, stars and the snapshot history follow the note; its
+    // shared document moves with it, undo history and all.
+    std::optional<QUrl> renameFile(const QUrl& note, const QString& typedName);
 
 signals:
     void treeChanged(const QList<FileNode>& tree);
@@ -284,6 +290,9 @@ private:
     // ---- Note and folder operations
     NoteOperations::Created makeNoteFile(const QUrl& folder);
     QUrl groupRootFolder(int group) const;
+    // After a note moved from `from` to `to`: its history, shared document,
+    // tab, selection, star and cached preview follow; tabs saved, rescanned.
+    void followRename(const QUrl& from, const QUrl& to);
     // Logs a failed file operation and shows it in the file notice.
     void reportFileError(const std::optional<QString>& message);
 

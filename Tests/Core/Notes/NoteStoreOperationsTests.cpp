@@ -1,5 +1,6 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/TabGroups.h"
 #include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
@@ -152,6 +153,76 @@ TEST_F(NoteStoreOperationsTest, VaultDirectoryIsTheVault)
     makeStore();
     EXPECT_EQ(store->vaultDirectoryURL(), store->vaultURL());
     EXPECT_EQ(store->vaultDirectoryURL(), fileUrl(vault.root()));
+}
+
+
+TEST_F(NoteStoreOperationsTest, RenamingANoteCleansAndCountsTheName)
+{
+    struct Case {
+        QString typed;
+        std::optional<QString> expected; // none: nothing renamed
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("a/b: c"), QStringLiteral("a-b- c.md")},
+        {QStringLiteral("  \tIdea\u2003"), QStringLiteral("Idea 3.md")}, // Idea.md and Idea 2.md are taken
+        {QStringLiteral("Folder"), QStringLiteral("Folder 2.md")},       // a folder "Folder.md" counts
+        {QStringLiteral("   "), std::nullopt},
+        {QStringLiteral(".."), std::nullopt},
+        {QStringLiteral("two\nlines"), std::nullopt},
+        {QStringLiteral("a"), std::nullopt}, // its current name
+    };
+    for (const Case& test : cases) {
+        NotesTest::writeFile(vault.path(QStringLiteral("a.md")), "a");
+        NotesTest::writeFile(vault.path(QStringLiteral("Idea.md")), "idea");
+        NotesTest::writeFile(vault.path(QStringLiteral("Idea 2.md")), "idea 2");
+        vault.folder(QStringLiteral("Folder.md"));
+        makeStore();
+        const std::optional<QUrl> renamed = store->renameFile(vault.url(QStringLiteral("a.md")), test.typed);
+        if (test.expected) {
+            EXPECT_EQ(renamed, vault.url(*test.expected)) << test.typed.toStdString();
+            EXPECT_EQ(disk(*renamed), QStringLiteral("a")) << test.typed.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("a.md")))) << test.typed.toStdString();
+            QFile::remove(renamed->toLocalFile());
+        } else {
+            EXPECT_FALSE(renamed.has_value()) << test.typed.toStdString();
+            EXPECT_EQ(disk(vault.url(QStringLiteral("a.md"))), QStringLiteral("a")) << test.typed.toStdString();
+        }
+    }
+}
+
+TEST_F(NoteStoreOperationsTest, RenamedNoteKeepsItsTabSelectionStarAndSharedDocument)
+{
+    NotesTest::writeFile(vault.path(QStringLiteral("b.md")), "b");
+    makeStore();
+    const QUrl oldURL = vault.url(QStringLiteral("a.md"));
+    store->openTab(oldURL);
+    store->openTab(vault.url(QStringLiteral("b.md")));
+    store->switchToTab(oldURL);
+    store->updateContent(QStringLiteral("typed before the rename"));
+    const std::shared_ptr<SharedDocument> holder = DocumentRegistry::shared().document(oldURL);
+    ASSERT_TRUE(holder);
+    const std::shared_ptr<UndoHandle> undo = holder->undoHandle();
+
+    const std::optional<QUrl> renamed = store->renameFile(oldURL, QStringLiteral("Plan"));
+
+    const QUrl newURL = vault.url(QStringLiteral("Plan.md"));
+    ASSERT_EQ(renamed, newURL);
+    EXPECT_EQ(disk(newURL), QStringLiteral("typed before the rename")); // the pending save went first
+    EXPECT_EQ(store->openTabs(), (QList<QUrl>{newURL, vault.url(QStringLiteral("b.md"))}));
+    EXPECT_EQ(store->selectedURL(), newURL);
+    EXPECT_EQ(savedTabs(0), store->openTabs());
+    EXPECT_TRUE(treeHolds(newURL));
+    EXPECT_FALSE(treeHolds(oldURL));
+
+    // The other holder of the document (a sticky note) writes to the new path only.
+    EXPECT_EQ(holder->url(), newURL);
+    EXPECT_EQ(DocumentRegistry::shared().document(newURL), holder);
+    EXPECT_EQ(holder->undoHandle(), undo);
+    holder->setText(QStringLiteral("from the sticky note"));
+    EXPECT_EQ(store->editingContent(), QStringLiteral("from the sticky note"));
+    EXPECT_EQ(store->flushSave(), FlushResult::clean);
+    EXPECT_EQ(disk(newURL), QStringLiteral("from the sticky note"));
+    EXPECT_FALSE(QFileInfo::exists(oldURL.toLocalFile()));
 }
 
 } // namespace
