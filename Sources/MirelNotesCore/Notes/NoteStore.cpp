@@ -770,11 +770,11 @@ std::optional<QUrl> NoteStore::renameFile(const QUrl& note, const QString& typed
         reportFileError(QStringLiteral("Could not rename %1 to %2").arg(note.toLocalFile(), target.fileName()));
         return std::nullopt;
     }
-    followRename(note, target);
+    followRename(note, target, true);
     return target;
 }
 
-void NoteStore::followRename(const QUrl& from, const QUrl& to)
+void NoteStore::followRename(const QUrl& from, const QUrl& to, bool reloadSelection)
 {
     m_revisionStore.fileRenamed(from.toLocalFile(), to.toLocalFile(), m_vaultURL.toLocalFile());
     // Before the selection reloads, so that the load finds the live document.
@@ -786,7 +786,8 @@ void NoteStore::followRename(const QUrl& from, const QUrl& to)
     }
     if (m_selectedURL == from) {
         publishSelection(to);
-        syncFromDisk(to);
+        if (reloadSelection)
+            syncFromDisk(to);
     }
     if (m_starredURLs.contains(from)) {
         QSet<QUrl> starred = m_starredURLs;
@@ -797,6 +798,48 @@ void NoteStore::followRename(const QUrl& from, const QUrl& to)
     m_notePreviews.forget(from);
     saveGroupTabs(m_activeGroup);
     rescan();
+}
+
+std::optional<QString> NoteStore::selectedNotePath() const
+{
+    if (!m_selectedURL || isPluginTab(*m_selectedURL))
+        return std::nullopt;
+    return m_selectedURL->toLocalFile();
+}
+
+std::optional<QString> NoteStore::renameFromHeading(const QString& text)
+{
+    const std::optional<QString> path = selectedNotePath();
+    if (!path)
+        return std::nullopt;
+    const QFileInfo note(*path);
+    const QString baseName = note.completeBaseName();
+    const std::optional<QString> title = NoteNaming::headingTitle(text);
+    if (!NoteNaming::isAutoNamed(baseName) || !title || *title == baseName || flushSave() != FlushResult::clean)
+        return std::nullopt;
+    const QString folder = note.path();
+    QString target = folder + u'/' + *title + NoteNaming::noteExtension;
+    if (target != *path)
+        target = folder + u'/' + NoteNaming::freeNoteName(folder, *title);
+    if (target == *path)
+        return std::nullopt;
+    if (!QFile::rename(*path, target)) {
+        reportFileError(QStringLiteral("Could not rename %1 to %2").arg(*path, QFileInfo(target).fileName()));
+        return std::nullopt;
+    }
+    followRename(fileUrl(*path), fileUrl(target), false);
+    return QFileInfo(target).completeBaseName();
+}
+
+bool NoteStore::titleCollidesWithSibling(const QString& title) const
+{
+    const std::optional<QString> path = selectedNotePath();
+    const std::optional<QString> name = NoteNaming::cleanedName(title);
+    if (!path || !name)
+        return false;
+    const QFileInfo note(*path);
+    return *name != note.completeBaseName()
+           && NoteNaming::isTaken(note.path() + u'/' + *name + NoteNaming::noteExtension);
 }
 
 // --- Search, previews, recent notes and the navigator's tracking -----------

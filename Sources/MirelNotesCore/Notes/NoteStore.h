@@ -234,6 +234,13 @@ public:
     // Tabs, selection, stars and the snapshot history follow the note; its
     // shared document moves with it, undo history and all.
     std::optional<QUrl> renameFile(const QUrl& note, const QString& typedName);
+    // Gives the selected, automatically named note the title of its "# "
+    // first line (counted when taken) and returns the new base name; the note
+    // stays open without a reload. Nothing when there is nothing to rename.
+    std::optional<QString> renameFromHeading(const QString& text);
+    // Whether renaming the selected note after `title` would meet a file or
+    // folder already there. Changes nothing.
+    bool titleCollidesWithSibling(const QString& title) const;
 
 signals:
     void treeChanged(const QList<FileNode>& tree);
@@ -292,7 +299,9 @@ private:
     QUrl groupRootFolder(int group) const;
     // After a note moved from `from` to `to`: its history, shared document,
     // tab, selection, star and cached preview follow; tabs saved, rescanned.
-    void followRename(const QUrl& from, const QUrl& to);
+    void followRename(const QUrl& from, const QUrl& to, bool reloadSelection);
+    // The selected note's file, when the selection is one.
+    std::optional<QString> selectedNotePath() const;
     // Logs a failed file operation and shows it in the file notice.
     void reportFileError(const std::optional<QString>& message);
 

@@ -225,4 +225,59 @@ TEST_F(NoteStoreOperationsTest, RenamedNoteKeepsItsTabSelectionStarAndSharedDocu
     EXPECT_FALSE(QFileInfo::exists(oldURL.toLocalFile()));
 }
 
+TEST_F(NoteStoreOperationsTest, AnAutoNamedNoteTakesItsHeadingsName)
+{
+    struct Case {
+        const char* note;
+        QString text;
+        std::optional<QString> expected; // none: nothing renamed
+    };
+    const QList<Case> cases = {
+        {"Untitled 3", QStringLiteral("# Shopping list\nmilk"), QStringLiteral("Shopping list 2")}, // taken
+        {"Untitled 3", QStringLiteral("#   Groceries  \r\nmilk"), QStringLiteral("Groceries")},
+        {"Note 2024 plans", QStringLiteral("# a/b: c"), QStringLiteral("a-b- c")},
+        {"Untitled 3", QStringLiteral("# Box"), QStringLiteral("Box 2")}, // a folder "Box.md" counts
+        {"Meeting", QStringLiteral("# Shopping"), std::nullopt},
+        {"new note", QStringLiteral("# Shopping"), std::nullopt},
+        {"Untitled 3", QStringLiteral("## Shopping"), std::nullopt},
+        {"Untitled 3", QStringLiteral("#Shopping"), std::nullopt},
+        {"Untitled 3", QStringLiteral("---\ntitle: x\n---\n# Shopping"), std::nullopt},
+        {"Untitled 3", QStringLiteral("#   "), std::nullopt},
+        {"Untitled 3", QStringLiteral("# Untitled 3"), std::nullopt},
+    };
+    for (const Case& test : cases) {
+        const QString label = QString::fromUtf8(test.note) + u'|' + test.text;
+        const QUrl note = vault.url(QString::fromUtf8(test.note) + QStringLiteral(".md"));
+        NotesTest::writeFile(note.toLocalFile(), "text");
+        NotesTest::writeFile(vault.path(QStringLiteral("Shopping list.md")), "taken");
+        vault.folder(QStringLiteral("Box.md"));
+        makeStore();
+        store->openTab(note);
+
+        const std::optional<QString> renamed = store->renameFromHeading(test.text);
+
+        EXPECT_EQ(renamed, test.expected) << label.toStdString();
+        const QUrl now = test.expected ? vault.url(*test.expected + QStringLiteral(".md")) : note;
+        EXPECT_EQ(store->selectedURL(), now) << label.toStdString();
+        EXPECT_EQ(store->openTabs().last(), now) << label.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(now.toLocalFile())) << label.toStdString();
+        QFile::remove(now.toLocalFile());
+    }
+}
+
+TEST_F(NoteStoreOperationsTest, TitleCollisionsCountFilesAndFoldersButNotTheNoteItself)
+{
+    NotesTest::writeFile(vault.path(QStringLiteral("Idea.md")), "idea");
+    vault.folder(QStringLiteral("Box.md"));
+    makeStore();
+    EXPECT_FALSE(store->titleCollidesWithSibling(QStringLiteral("Idea"))); // nothing selected
+    store->openTab(vault.url(QStringLiteral("a.md")));
+
+    EXPECT_TRUE(store->titleCollidesWithSibling(QStringLiteral(" Idea ")));
+    EXPECT_TRUE(store->titleCollidesWithSibling(QStringLiteral("Box")));
+    EXPECT_FALSE(store->titleCollidesWithSibling(QStringLiteral("a")));
+    EXPECT_FALSE(store->titleCollidesWithSibling(QStringLiteral("Fresh")));
+    EXPECT_FALSE(store->titleCollidesWithSibling(QStringLiteral("  ")));
+}
+
 } // namespace
