@@ -4,6 +4,8 @@
 
 #include "DirectoryScanner.h"
 #include "DocumentRegistry.h"
+#include "NoteNaming.h"
+#include "NoteOperations.h"
 #include "RecentNotes.h"
 
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -12,6 +14,8 @@
 #include "TabAddress.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QStandardPaths>
 
@@ -695,6 +699,151 @@ void NoteStore::reorderItem(const QUrl& item, const std::optional<QUrl>& target,
     const std::optional<QString> targetName = target ? std::optional(target->fileName()) : std::nullopt;
     m_prefs->setManualOrder(TreeSections::reorderedNames(names, item.fileName(), targetName), folderPath);
     rescan();
+}
+
+// ---- Note and folder operations
+
+QUrl NoteStore::vaultDirectoryURL() const
+{
+    return m_vaultURL;
+}
+
+QUrl NoteStore::groupRootFolder(int group) const
+{
+    const std::optional<QString> root = m_prefs ? m_prefs->rootPath(group) : std::nullopt;
+    return root ? fileUrl(*root) : m_vaultURL;
+}
+
+// The caller reports a failed write, after any load that would clear the notice.
+NoteOperations::Created NoteStore::makeNoteFile(const QUrl& folder)
+{
+    const QString baseName =
+        NoteNaming::generateNewNoteName(m_defaults.object(QStringLiteral("newNoteNaming")), QDateTime::currentDateTime());
+    NoteOperations::Created note =
+        NoteOperations::writeNote(folder.toLocalFile(), baseName, NoteOperations::newNoteText(baseName));
+    rescan();
+    return note;
+}
+
+void NoteStore::reportFileError(const std::optional<QString>& message)
+{
+    if (!message)
+        return;
+    AppLogger::log(*message, QStringLiteral("fileIO"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+    setFileErrorNotice(message);
+}
+
+QUrl NoteStore::addNote(const std::optional<QUrl>& folder)
+{
+    const NoteOperations::Created note = makeNoteFile(folder.value_or(groupRootFolder(m_activeGroup)));
+    const QUrl url = fileUrl(note.path);
+    setSelectHeadingOnNextLoad(true);
+    openTab(url);
+    reportFileError(note.error);
+    return url;
+}
+
+QUrl NoteStore::createNoteForTearOff(int group)
+{
+    const NoteOperations::Created note = makeNoteFile(groupRootFolder(group));
+    reportFileError(note.error);
+    return fileUrl(note.path);
+}
+
+QUrl NoteStore::addFolder(const std::optional<QUrl>& parent)
+{
+    const NoteOperations::Created folder = NoteOperations::makeFolder(parent.value_or(m_vaultURL).toLocalFile());
+    reportFileError(folder.error);
+    rescan();
+    const QUrl url = fileUrl(folder.path);
+    setExpandedFolders(m_expandedFolders + QSet<QUrl>{url});
+    return url;
+}
+
+std::optional<QUrl> NoteStore::renameFile(const QUrl& note, const QString& typedName)
+{
+    const std::optional<QString> name = NoteNaming::cleanedName(typedName);
+    if (!name || flushSave() != FlushResult::clean)
+        return std::nullopt;
+    const QString folder = QFileInfo(note.toLocalFile()).path();
+    QUrl target = fileUrl(folder + u'/' + *name + NoteNaming::noteExtension);
+    if (target == note)
+        return std::nullopt;
+    target = fileUrl(folder + u'/' + NoteNaming::freeNoteName(folder, *name));
+    if (!QFile::rename(note.toLocalFile(), target.toLocalFile())) {
+        reportFileError(QStringLiteral("Could not rename %1 to %2").arg(note.toLocalFile(), target.fileName()));
+        return std::nullopt;
+    }
+    followRename(note, target, true);
+    return target;
+}
+
+void NoteStore::followRename(const QUrl& from, const QUrl& to, bool reloadSelection)
+{
+    m_revisionStore.fileRenamed(from.toLocalFile(), to.toLocalFile(), m_vaultURL.toLocalFile());
+    // Before the selection reloads, so that the load finds the live document.
+    DocumentRegistry::shared().rekey(from, to);
+    if (const qsizetype index = m_openTabs.indexOf(from); index >= 0) {
+        QList<QUrl> tabs = m_openTabs;
+        tabs[index] = to;
+        publishTabs(std::move(tabs));
+    }
+    if (m_selectedURL == from) {
+        publishSelection(to);
+        if (reloadSelection)
+            syncFromDisk(to);
+    }
+    if (m_starredURLs.contains(from)) {
+        QSet<QUrl> starred = m_starredURLs;
+        starred.remove(from);
+        starred.insert(to);
+        publish(m_starredURLs, std::move(starred), &NoteStore::starredURLsChanged);
+    }
+    m_notePreviews.forget(from);
+    saveGroupTabs(m_activeGroup);
+    rescan();
+}
+
+std::optional<QString> NoteStore::selectedNotePath() const
+{
+    if (!m_selectedURL || isPluginTab(*m_selectedURL))
+        return std::nullopt;
+    return m_selectedURL->toLocalFile();
+}
+
+std::optional<QString> NoteStore::renameFromHeading(const QString& text)
+{
+    const std::optional<QString> path = selectedNotePath();
+    if (!path)
+        return std::nullopt;
+    const QFileInfo note(*path);
+    const QString baseName = note.completeBaseName();
+    const std::optional<QString> title = NoteNaming::headingTitle(text);
+    if (!NoteNaming::isAutoNamed(baseName) || !title || *title == baseName || flushSave() != FlushResult::clean)
+        return std::nullopt;
+    const QString folder = note.path();
+    QString target = folder + u'/' + *title + NoteNaming::noteExtension;
+    if (target != *path)
+        target = folder + u'/' + NoteNaming::freeNoteName(folder, *title);
+    if (target == *path)
+        return std::nullopt;
+    if (!QFile::rename(*path, target)) {
+        reportFileError(QStringLiteral("Could not rename %1 to %2").arg(*path, QFileInfo(target).fileName()));
+        return std::nullopt;
+    }
+    followRename(fileUrl(*path), fileUrl(target), false);
+    return QFileInfo(target).completeBaseName();
+}
+
+bool NoteStore::titleCollidesWithSibling(const QString& title) const
+{
+    const std::optional<QString> path = selectedNotePath();
+    const std::optional<QString> name = NoteNaming::cleanedName(title);
+    if (!path || !name)
+        return false;
+    const QFileInfo note(*path);
+    return *name != note.completeBaseName()
+           && NoteNaming::isTaken(note.path() + u'/' + *name + NoteNaming::noteExtension);
 }
 
 // --- Search, previews, recent notes and the navigator's tracking -----------

@@ -4,6 +4,7 @@
 #include "FileNode.h"
 #include "NavigatorTracking.h"
 #include "NoteEditingSession.h"
+#include "NoteOperations.h"
 #include "NoteSearch.h"
 #include "NotePreviews.h"
 #include "PreviewChangeScanner.h"
@@ -212,6 +213,35 @@ public:
     void scanDiffCounts();
     void cancelDiffScan();
 
+    // ---- Note and folder operations (files in NoteOperations, names in NoteNaming) ----
+    // Each acts on the disk at once, then brings tabs, selection and trees in
+    // line. A failed write or folder creation is logged and shown in the file
+    // notice; the operation goes on as if the item existed.
+
+    // The vault folder (the same URL as `vaultURL()`).
+    QUrl vaultDirectoryURL() const;
+    // A new note in `folder`, else in the active group's root folder, else in
+    // the vault; opened in a tab with its heading selected.
+    QUrl addNote(const std::optional<QUrl>& folder = std::nullopt);
+    // A new note in the group's root folder (else the vault) for a sticky
+    // note; no tab is opened.
+    QUrl createNoteForTearOff(int group);
+    // "New Folder" (counted when taken) in `parent`, else in the vault; expanded.
+    QUrl addFolder(const std::optional<QUrl>& parent = std::nullopt);
+    // Renames the note to the cleaned name + ".md" (counted when taken) and
+    // returns the new URL; nothing when the name cleans to nothing, is the
+    // current one, the pending save did not go through or the move failed.
+    // Tabs, selection, stars and the snapshot history follow the note; its
+    // shared document moves with it, undo history and all.
+    std::optional<QUrl> renameFile(const QUrl& note, const QString& typedName);
+    // Gives the selected, automatically named note the title of its "# "
+    // first line (counted when taken) and returns the new base name; the note
+    // stays open without a reload. Nothing when there is nothing to rename.
+    std::optional<QString> renameFromHeading(const QString& text);
+    // Whether renaming the selected note after `title` would meet a file or
+    // folder already there. Changes nothing.
+    bool titleCollidesWithSibling(const QString& title) const;
+
 signals:
     void treeChanged(const QList<FileNode>& tree);
     void expandedFoldersChanged(const QSet<QUrl>& folders);
@@ -263,6 +293,17 @@ private:
     void rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& extra);
     void rebuildGroupPrefixCache();
     bool isRevisionHistoryEnabled() const;
+
+    // ---- Note and folder operations
+    NoteOperations::Created makeNoteFile(const QUrl& folder);
+    QUrl groupRootFolder(int group) const;
+    // After a note moved from `from` to `to`: its history, shared document,
+    // tab, selection, star and cached preview follow; tabs saved, rescanned.
+    void followRename(const QUrl& from, const QUrl& to, bool reloadSelection);
+    // The selected note's file, when the selection is one.
+    std::optional<QString> selectedNotePath() const;
+    // Logs a failed file operation and shows it in the file notice.
+    void reportFileError(const std::optional<QString>& message);
 
     // ---- Tabs and tab groups
     TabGroup groupState(int group) const;
