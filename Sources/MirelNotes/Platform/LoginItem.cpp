@@ -1,11 +1,12 @@
 #include "LoginItem.h"
 
+#include "MirelNotesCore/Platform/AtomicFile.h"
+
 #include "MirelNotesCore/Platform/PathGuard.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -103,9 +104,6 @@ LoginItem::Result LoginItem::registerItem() const
     if (!path)
         return failure(QStringLiteral("The start-up entry %1 is not inside %2.").arg(entryPath(), autostartFolder()));
 
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(QStringLiteral("The start-up entry %1 could not be written: %2").arg(*path, file.errorString()));
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=Mirel Notes\n"
@@ -113,11 +111,8 @@ LoginItem::Result LoginItem::registerItem() const
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(execValue(m_executablePath));
-    const QByteArray bytes = entry.toUtf8();
-    // commit() overlooks a failure to write out the buffer (a full disk) and
-    // would put a truncated entry in place; flush() reports it first.
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-        return failure(QStringLiteral("The start-up entry %1 could not be written: %2").arg(*path, file.errorString()));
+    if (const std::optional<AtomicFile::Failure> written = AtomicFile::write(*path, entry.toUtf8()))
+        return failure(QStringLiteral("The start-up entry %1 could not be written: %2").arg(*path, written->reason));
     return {};
 }
 

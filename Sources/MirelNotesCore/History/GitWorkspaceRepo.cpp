@@ -1,5 +1,7 @@
 #include "GitWorkspaceRepo.h"
 
+#include "MirelNotesCore/Platform/AtomicFile.h"
+
 #include "GitLogParser.h"
 #include "GitProbe.h"
 #include "StrictUtf8.h"
@@ -13,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 
 namespace {
@@ -31,10 +32,7 @@ std::optional<QByteArray> readFile(const QString& path)
 
 bool writeAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    // Qt 6.4's commit() overlooks a failed write-out of its buffer and would put a
-    // truncated file in place (then committed as a version); flush() reports it.
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit();
+    return !AtomicFile::write(path, bytes);
 }
 
 std::optional<QString> readTrimmedText(const QString& path)

@@ -1,5 +1,7 @@
 #include "RevisionStore.h"
 
+#include "MirelNotesCore/Platform/AtomicFile.h"
+
 #include "RevisionPathMap.h"
 #include "SnapshotRetention.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
@@ -10,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -286,14 +287,10 @@ RevisionStoreError fileError(QFileDevice::FileError code, const QString& descrip
 
 std::optional<RevisionStoreError> writeAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    // Qt 6.4's commit() overlooks a failed write-out of its buffer and would put
-    // a truncated file in place; flush() reports it first, and the temporary
-    // file goes away with the uncommitted QSaveFile.
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
+    const std::optional<AtomicFile::Failure> failure = AtomicFile::write(path, bytes);
+    if (!failure)
         return std::nullopt;
-    const QFileDevice::FileError code = file.error() == QFileDevice::NoError ? QFileDevice::WriteError : file.error();
-    return fileError(code, path + QStringLiteral(": ") + file.errorString());
+    return fileError(failure->code, path + QStringLiteral(": ") + failure->reason);
 }
 
 bool writeLogged(const QString& path, const QByteArray& bytes)

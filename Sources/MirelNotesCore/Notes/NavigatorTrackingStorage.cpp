@@ -1,5 +1,7 @@
 #include "NavigatorTrackingStorage.h"
 
+#include "MirelNotesCore/Platform/AtomicFile.h"
+
 #include "NoteStore.h"
 #include "RegularFileBytes.h"
 
@@ -9,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -17,9 +18,7 @@ namespace {
 void writeAtomically(const QString& folder, const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(folder);
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-        file.commit();
+    AtomicFile::write(path, bytes);
 }
 
 std::optional<QJsonDocument> parsedJson(QByteArrayView bytes)

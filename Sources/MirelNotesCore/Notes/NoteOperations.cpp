@@ -1,9 +1,10 @@
 #include "NoteOperations.h"
 
+#include "MirelNotesCore/Platform/AtomicFile.h"
+
 #include "NoteNaming.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace NoteOperations {
 
@@ -15,9 +16,8 @@ QByteArray newNoteText(const QString& baseName)
 Created writeNote(const QString& folder, const QString& baseName, const QByteArray& text)
 {
     const QString path = folder + u'/' + NoteNaming::freeNoteName(folder, baseName);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        return {path, QStringLiteral("Could not write %1: %2").arg(path, file.errorString())};
+    if (const std::optional<AtomicFile::Failure> failure = AtomicFile::write(path, text))
+        return {path, QStringLiteral("Could not write %1: %2").arg(path, failure->reason)};
     return {path, std::nullopt};
 }
 

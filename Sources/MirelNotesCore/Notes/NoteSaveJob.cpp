@@ -1,11 +1,12 @@
 #include "NoteSaveJob.h"
 
+#include "MirelNotesCore/Platform/AtomicFile.h"
+
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/History/RevisionStore.h"
 #include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -16,16 +17,12 @@ NoteSaveOutcome unsaved(NoteSaveOutcome::Status status, const QString& reason)
     return {status, reason, std::nullopt};
 }
 
-// The reason a write failed, or none once the bytes are in place. Qt 6.4's
-// commit() overlooks a failed write-out of its buffer and would put a truncated
-// file in place; flush() reports it first, and the temporary file goes away
-// with the uncommitted QSaveFile.
+// The reason a write failed, or none once the bytes are in place.
 std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
-        return std::nullopt;
-    return file.errorString();
+    if (const std::optional<AtomicFile::Failure> failure = AtomicFile::write(path, bytes))
+        return failure->reason;
+    return std::nullopt;
 }
 
 // The written text as the file holds it, so that the snapshot's and the

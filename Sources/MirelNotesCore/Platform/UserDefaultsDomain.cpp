@@ -1,5 +1,7 @@
 #include "UserDefaultsDomain.h"
 
+#include "MirelNotesCore/Platform/AtomicFile.h"
+
 #include "MirelNotesCore/Platform/UserDefaultsFormat.h"
 #include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
 #include "MirelNotesCore/Settings/AppLogger.h"
@@ -9,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <utility>
@@ -215,13 +216,9 @@ QString UserDefaultsDomain::writeFile(const QByteArray& bytes) const
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return QStringLiteral("Cannot create the settings folder %1; the settings were not saved.").arg(folder);
-    QSaveFile file(path);
-    // Qt 6.4's commit() overlooks a failure to write out its buffer (a full disk,
-    // the file size limit) and would put a truncated file in place; flush() first
-    // reports it, and the temporary file is then dropped with the QSaveFile.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+    if (const std::optional<AtomicFile::Failure> failure = AtomicFile::write(path, bytes))
         return QStringLiteral("Cannot save the settings file %1: %2. The previous file is kept.")
-            .arg(path, file.errorString());
+            .arg(path, failure->reason);
     return QString();
 }
 
