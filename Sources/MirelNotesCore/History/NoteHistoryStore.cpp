@@ -125,9 +125,9 @@ void NoteHistoryStore::record(const QString& path, const QList<FileTreeConfig>& 
     writeQueue.post([this, job = std::move(job)] { decideAndRecord(job); });
 }
 
-void NoteHistoryStore::waitForQueuedRecords()
+bool NoteHistoryStore::waitForQueuedRecords(QDeadlineTimer deadline)
 {
-    writeQueue.waitUntilIdle();
+    return writeQueue.waitUntilIdle(deadline);
 }
 
 // Runs on the write queue. The hash and the next allowed time are stored before

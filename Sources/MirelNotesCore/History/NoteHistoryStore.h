@@ -4,6 +4,7 @@
 #include "MirelNotesCore/Platform/SerialExecutor.h"
 #include "MirelNotesCore/Settings/FileTreeConfig.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QMap>
 #include <QList>
@@ -62,8 +63,9 @@ public:
     // the duplicate test.
     void record(const QString& path, const QList<FileTreeConfig>& fileTrees, const QString& content,
                 bool bypassInterval);
-    // Blocks until every record queued so far has run.
-    void waitForQueuedRecords();
+    // Blocks until every record queued so far has run, or the deadline passes;
+    // true when they all ran.
+    bool waitForQueuedRecords(QDeadlineTimer deadline = QDeadlineTimer::Forever);
 
     QList<NoteRevision> revisions(const QString& path, const QList<FileTreeConfig>& fileTrees) const;
     std::optional<QString> content(const QString& path, const QList<FileTreeConfig>& fileTrees,

@@ -386,9 +386,9 @@ void RevisionStore::captureSnapshot(const QString& notePath, const QString& cont
     });
 }
 
-void RevisionStore::waitForQueuedCaptures() const
+bool RevisionStore::waitForQueuedCaptures(QDeadlineTimer deadline) const
 {
-    queue.waitUntilIdle();
+    return queue.waitUntilIdle(deadline);
 }
 
 void RevisionStore::fileRenamed(const QString& oldPath, const QString& newPath, const QString& workspaceRoot)

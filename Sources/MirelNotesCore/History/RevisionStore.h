@@ -7,6 +7,7 @@
 #include "MirelNotesCore/Platform/SerialExecutor.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -61,8 +62,9 @@ public:
     // equals the newest snapshot's or the note's manifest is unreadable.
     void captureSnapshot(const QString& notePath, const QString& content, const QString& workspaceRoot,
                          const QString& trigger);
-    // Blocks until every capture queued so far has run.
-    void waitForQueuedCaptures() const;
+    // Blocks until every capture queued so far has run, or the deadline passes;
+    // true when they all ran.
+    bool waitForQueuedCaptures(QDeadlineTimer deadline = QDeadlineTimer::Forever) const;
     // Moves the note's history to its new path and rewrites `currentPath`.
     void fileRenamed(const QString& oldPath, const QString& newPath, const QString& workspaceRoot);
     // The note's snapshots in manifest order; empty when there are none.

@@ -48,7 +48,7 @@ NoteStore::NoteStore(UserDefaults& defaults, int activeGroup, AppPreferences* pr
     , m_prefs(prefs)
     , m_historyStore(UserDefaults::standard())
     , m_defaults(defaults)
-    , m_revisionStore(RevisionStore::defaultFolder(AppPreferences::isDev()))
+    , m_revisionStore(applicationDataFolder() + QStringLiteral("/revisions"))
     , m_editing(editingEnvironment())
 {
     forwardEditingSignals();
@@ -62,7 +62,10 @@ NoteStore::NoteStore(UserDefaults& defaults, int activeGroup, AppPreferences* pr
 QString NoteStore::applicationDataFolder()
 {
     const QString name = AppPreferences::isDev() ? QStringLiteral("MirelNotes-Dev") : QStringLiteral("MirelNotes");
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + name;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty()) // the platform names none: the usual place, made by whoever writes there first
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + u'/' + name;
 }
 
 void NoteStore::readSidebarFlags()
@@ -80,11 +83,6 @@ QUrl NoteStore::chooseVault(const AppPreferences* prefs)
     if (!fileTrees.isEmpty() && !fileTrees.first().rootPath.isEmpty())
         return fileUrl(fileTrees.first().rootPath);
     return fileUrl(documentsFolder() + u'/' + AppPreferences::defaultVaultFolderName());
-}
-
-void NoteStore::continueStartUp()
-{
-    rescan();
 }
 
 QUrl NoteStore::vaultURL() const

@@ -10,6 +10,7 @@
 #include "PreviewChangeScanner.h"
 #include "TreeSections.h"
 #include "UndoHandle.h"
+#include "WorkspaceRepoUpdater.h"
 // Tabs and rescans
 #include "FileTreeRescanner.h"
 #include "TabGroups.h"
@@ -20,6 +21,7 @@
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -33,6 +35,7 @@
 #include <optional>
 
 class UserDefaults;
+class GitNoteHistoryBackend;
 
 // The one model of the vault that every window reads and edits: the scanned
 // trees, the tab groups, the open note, stars, search and the navigator's
@@ -208,6 +211,21 @@ public:
     // Writes the pending tracking files now (at quit).
     void flushNavigatorTracking();
 
+    // ---- Quit: the application's shutdown calls these in this order ----
+    // Writes the open note's pending save, after any save in flight, and the
+    // navigator's pending tracking files, whatever the history settings: an
+    // edit made just before quitting reaches its file. One line per text that
+    // could not be written (path and reason).
+    QStringList flushPendingWrites();
+    // With revision history on and a note selected: writes the pending save,
+    // then hands the revision queue a snapshot of the note as its file holds
+    // it (the editing text when the file cannot be read), trigger "quit".
+    // The queue is serial, so a pruneAll() called next runs after the capture.
+    void flushRevisionSnapshot();
+    // Waits for the queued history records, repository updates and snapshot
+    // captures; false when the deadline passed first.
+    bool waitForBackgroundWork(QDeadlineTimer deadline);
+
     // Paths empty: every tracked file. The completion runs after publishing.
     void scanPreviewChanges(const QStringList& changedPaths, std::function<void()> completion = {});
     void scanDiffCounts();
@@ -285,6 +303,13 @@ private:
     static QUrl chooseVault(const AppPreferences* prefs);
     // The rest of start-up, after the state and the vault folder are set.
     void continueStartUp();
+    void writeWelcomeNoteIntoEmptyVault();
+    void openFirstNote();
+    void subscribeToPreferences();
+    // Builds the git back end from the settings and follows later changes.
+    void configureHistoryStore();
+    void followHistorySettings(const std::shared_ptr<GitNoteHistoryBackend>& backend,
+                               const QList<FileTreeConfig>& fileTrees);
 
     // Off the GUI thread the scans get these copies instead of the preferences.
     std::optional<FolderScanSettings> scanSettings() const;
@@ -356,6 +381,8 @@ private:
     qint64 m_treeVersion = 0;
     std::optional<RecentItemsCache> m_recentItemsCache;
     NoteHistoryStore m_historyStore;
+    // Made by the history set-up when there are preferences to follow.
+    std::optional<WorkspaceRepoUpdater> m_repoUpdater;
     QHash<QUrl, std::shared_ptr<UndoHandle>> m_undoManagers;
     QHash<QString, QUrl> m_imageIndex;
     QUrl m_vaultURL;

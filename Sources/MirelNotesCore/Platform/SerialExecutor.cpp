@@ -29,10 +29,15 @@ void SerialExecutor::post(std::function<void()> job)
     jobAvailable.notify_one();
 }
 
-void SerialExecutor::waitUntilIdle()
+bool SerialExecutor::waitUntilIdle(QDeadlineTimer deadline)
 {
     std::unique_lock lock(mutex);
-    becameIdle.wait(lock, [this] { return jobs.empty() && !running; });
+    const auto idle = [this] { return jobs.empty() && !running; };
+    if (deadline.isForever()) {
+        becameIdle.wait(lock, idle);
+        return true;
+    }
+    return becameIdle.wait_until(lock, deadline.deadline<std::chrono::steady_clock>(), idle);
 }
 
 void SerialExecutor::runJobs()

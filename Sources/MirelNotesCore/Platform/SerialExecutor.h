@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <condition_variable>
@@ -21,8 +22,9 @@ public:
 
     // Thread-safe; returns at once.
     void post(std::function<void()> job);
-    // Blocks until no job is queued or running. Never call it from a job.
-    void waitUntilIdle();
+    // Blocks until no job is queued or running, or the deadline passes; true
+    // when idle. Never call it from a job.
+    bool waitUntilIdle(QDeadlineTimer deadline = QDeadlineTimer::Forever);
 
 private:
     void runJobs();

@@ -1,0 +1,141 @@
+// The note store's side of the note history: the git back end built from the
+// settings at start-up and kept in line with them, and the writes and the
+// snapshot that the application's quit asks for.
+
+#include "NoteStore.h"
+
+#include "NoteFileCodec.h"
+
+#include "MirelNotesCore/History/GitNoteHistoryBackend.h"
+#include "MirelNotesCore/Settings/AppLogger.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr qint64 fallbackCacheLoads = 8;
+constexpr double fallbackInterval = 60;
+
+void logHistory(const QString& message, LogEntry::Level level)
+{
+    AppLogger::log(message, QStringLiteral("git"), level, std::nullopt, std::nullopt);
+}
+
+// The folder the user chose for the history when it can be one: an absolute
+// path naming a folder, or nothing yet (the back end makes it). Anything else
+// would put repositories somewhere the user never meant; it gives the default.
+QString historyFolder(const AppPreferences* prefs)
+{
+    const QString fallback = NoteStore::applicationDataFolder() + QStringLiteral("/NoteHistory");
+    const std::optional<QString> chosen = prefs ? prefs->noteHistoryRepoPath() : std::nullopt;
+    if (!chosen || chosen->isEmpty())
+        return fallback;
+    const QFileInfo info(*chosen);
+    if (QDir::isAbsolutePath(*chosen) && !chosen->contains(QChar(u'\0')) && (!info.exists() || info.isDir()))
+        return QDir::cleanPath(*chosen);
+    logHistory(QStringLiteral("history folder \"%1\" is not an absolute folder path; using %2").arg(*chosen, fallback),
+               LogEntry::Level::warning);
+    return fallback;
+}
+
+// Anything below 2 loads one repository at a time.
+int cacheLoadWidth(qint64 loads)
+{
+    return int(std::clamp<qint64>(loads, 1, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+void NoteStore::configureHistoryStore()
+{
+    const AppPreferences* prefs = m_prefs;
+    const QList<FileTreeConfig> fileTrees = WorkspaceRepoUpdater::withAcceptableSlugs(currentFileTrees());
+    QSet<QString> slugs;
+    for (const FileTreeConfig& tree : fileTrees)
+        slugs.insert(tree.slug);
+    const std::shared_ptr<GitNoteHistoryBackend> backend = GitNoteHistoryBackend::create(
+        historyFolder(prefs), slugs.isEmpty() ? std::nullopt : std::optional<QSet<QString>>(slugs));
+    AppLogger::startup(QStringLiteral("history backend created (%1 known slugs)").arg(slugs.size()));
+    backend->setMaxConcurrentCacheLoads(
+        cacheLoadWidth(prefs ? prefs->noteHistoryMaxConcurrentLoads() : fallbackCacheLoads));
+
+    m_historyStore.setBackend(backend);
+    m_historyStore.setEnabled(prefs ? prefs->noteHistoryEnabled() : true);
+    m_historyStore.setMinimumInterval(prefs ? prefs->noteHistoryInterval() : fallbackInterval);
+    // A note whose history was just seeded from another workspace shows as changed.
+    m_historyStore.setOnSeeded([this](const QString& path) { markPreviewChanged(fileUrl(path)); });
+
+    backend->migrateMonorepoIfNeeded();
+    rebuildGroupPrefixCache();
+    followHistorySettings(backend, fileTrees);
+}
+
+void NoteStore::followHistorySettings(const std::shared_ptr<GitNoteHistoryBackend>& backend,
+                                      const QList<FileTreeConfig>& fileTrees)
+{
+    AppPreferences* prefs = m_prefs;
+    if (!prefs)
+        return;
+    WorkspaceRepoUpdater& updater = m_repoUpdater.emplace(backend, fileTrees);
+    // Straight to the updater's worker, from whatever thread changed the list,
+    // so the changes keep their order.
+    connect(prefs, &AppPreferences::fileTreesChanged, this,
+            [&updater](const QList<FileTreeConfig>& trees) { updater.update(trees); }, Qt::DirectConnection);
+    const std::weak_ptr<GitNoteHistoryBackend> weakBackend = backend;
+    connect(prefs, &AppPreferences::noteHistoryMaxConcurrentLoadsChanged, this,
+            [weakBackend](qint64 loads) {
+                if (const std::shared_ptr<GitNoteHistoryBackend> current = weakBackend.lock())
+                    current->setMaxConcurrentCacheLoads(cacheLoadWidth(loads));
+            },
+            Qt::DirectConnection);
+    connect(prefs, &AppPreferences::workspacesChanged, this,
+            [this] {
+                rebuildGroupPrefixCache();
+                m_recentItemsCache.reset();
+            },
+            Qt::QueuedConnection);
+}
+
+QStringList NoteStore::flushPendingWrites()
+{
+    QStringList failures;
+    const std::optional<QString> path = selectedNotePath();
+    switch (flushSave()) {
+    case FlushResult::clean:
+        break;
+    case FlushResult::failed:
+        failures.append(QStringLiteral("%1: %2").arg(path.value_or(QString()),
+                                                     fileErrorNotice().value_or(QStringLiteral("not saved"))));
+        break;
+    case FlushResult::conflictPending:
+        failures.append(QStringLiteral("%1: not saved, another program changed it and the conflict is unresolved")
+                            .arg(path.value_or(QString())));
+        break;
+    }
+    flushNavigatorTracking();
+    return failures;
+}
+
+void NoteStore::flushRevisionSnapshot()
+{
+    const std::optional<QString> path = selectedNotePath();
+    if (!path || !isRevisionHistoryEnabled())
+        return;
+    flushSave();
+    const NoteFileReadResult onDisk = NoteFileCodec::read(*path);
+    const QString text = onDisk.note ? NoteFileCodec::fileText(onDisk.note->text, onDisk.note->format)
+                                     : NoteFileCodec::fileText(editingContent(), m_editing.diskFormat());
+    m_revisionStore.captureSnapshot(*path, text, m_vaultURL.toLocalFile(), QStringLiteral("quit"));
+}
+
+bool NoteStore::waitForBackgroundWork(QDeadlineTimer deadline)
+{
+    const bool updated = !m_repoUpdater || m_repoUpdater->waitForUpdates(deadline);
+    const bool recorded = m_historyStore.waitForQueuedRecords(deadline);
+    const bool captured = m_revisionStore.waitForQueuedCaptures(deadline);
+    return updated && recorded && captured;
+}

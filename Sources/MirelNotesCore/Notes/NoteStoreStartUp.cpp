@@ -1,0 +1,71 @@
+// The rest of the note store's start-up, after its state and vault folder are
+// set: the first scan, the welcome note of an empty vault, the restores, the
+// first open note, and the settings the store follows from then on.
+
+#include "NoteStore.h"
+
+#include "DirectoryScanner.h"
+#include "NoteOperations.h"
+#include "WelcomeNote.h"
+
+#include "MirelNotesCore/Settings/AppLogger.h"
+
+void NoteStore::continueStartUp()
+{
+    rescan();
+    writeWelcomeNoteIntoEmptyVault();
+    // The navigator's tracking was restored when its object was made.
+    restoreTabs();
+    openFirstNote();
+    subscribeToPreferences();
+}
+
+// Also a vault of empty folders: the user would otherwise start with nothing
+// to open. A failed write leaves the vault as it is.
+void NoteStore::writeWelcomeNoteIntoEmptyVault()
+{
+    if (!DirectoryScanner::allFiles(m_tree).isEmpty())
+        return;
+    const NoteOperations::Created note =
+        NoteOperations::writeNote(m_vaultURL.toLocalFile(), WelcomeNote::baseName, WelcomeNote::text().toUtf8());
+    if (note.error)
+        AppLogger::log(*note.error, QStringLiteral("fileIO"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+    rescan();
+}
+
+// The restored selection is loaded; restored tabs without one load nothing.
+// Without tabs the newest file opens; only a strictly newer file replaces the
+// best so far, so of equally new files the first in tree order wins.
+void NoteStore::openFirstNote()
+{
+    if (!m_openTabs.isEmpty()) {
+        if (m_selectedURL)
+            syncFromDisk(*m_selectedURL);
+        return;
+    }
+    std::optional<FileNode> newest;
+    for (const FileNode& file : DirectoryScanner::allFiles(m_tree)) {
+        if (!newest || file.modifiedAt > newest->modifiedAt)
+            newest = file;
+    }
+    if (newest)
+        openTab(newest->url);
+}
+
+// Each reacts only to later changes, on the GUI thread's event loop. Without
+// preferences the history takes its fallbacks and nothing is followed.
+void NoteStore::subscribeToPreferences()
+{
+    AppPreferences* prefs = m_prefs;
+    if (prefs) {
+        connect(prefs, &AppPreferences::fileTreesChanged, this, [this] { rebuildTreeSections(std::nullopt); },
+                Qt::QueuedConnection);
+    }
+    configureHistoryStore();
+    if (!prefs)
+        return;
+    connect(prefs, &AppPreferences::noteHistoryEnabledChanged, this,
+            [this](bool enabled) { m_historyStore.setEnabled(enabled); }, Qt::QueuedConnection);
+    connect(prefs, &AppPreferences::noteHistoryIntervalChanged, this,
+            [this](double seconds) { m_historyStore.setMinimumInterval(seconds); }, Qt::QueuedConnection);
+}
