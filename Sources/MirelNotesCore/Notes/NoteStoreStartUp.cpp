@@ -5,6 +5,7 @@
 #include "NoteStore.h"
 
 #include "DirectoryScanner.h"
+#include "FileKind.h"
 #include "NoteOperations.h"
 #include "WelcomeNote.h"
 
@@ -34,8 +35,9 @@ void NoteStore::writeWelcomeNoteIntoEmptyVault()
 }
 
 // The restored selection is loaded; restored tabs without one load nothing.
-// Without tabs the newest file opens; only a strictly newer file replaces the
-// best so far, so of equally new files the first in tree order wins.
+// Without tabs the newest note opens (an image would open as unreadable text);
+// only a strictly newer note replaces the best so far, so of equally new notes
+// the first in tree order wins.
 void NoteStore::openFirstNote()
 {
     if (!m_openTabs.isEmpty()) {
@@ -45,7 +47,8 @@ void NoteStore::openFirstNote()
     }
     std::optional<FileNode> newest;
     for (const FileNode& file : DirectoryScanner::allFiles(m_tree)) {
-        if (!newest || file.modifiedAt > newest->modifiedAt)
+        const bool isNote = FileKinds::kindOf(file.url.fileName()) == FileKind::note;
+        if (isNote && (!newest || file.modifiedAt > newest->modifiedAt))
             newest = file;
     }
     if (newest)

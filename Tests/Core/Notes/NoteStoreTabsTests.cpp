@@ -92,11 +92,21 @@ protected:
         writeNotes();
         defaults->remove(TabGroups::groupKey(1));
         restoreStore();
+        closeStartUpTab();
         for (const QUrl& tab : tabs(names))
             store->openTab(tab);
         store->switchToTab(tabs({selected}).first());
         if (store->selectedURL() != tabs({selected}).first())
             store->switchToTab(tabs({selected}).first());
+    }
+
+    // A group restored without tabs gets the newest note opened by the
+    // start-up; the tests that build their own tab list close it first.
+    void closeStartUpTab()
+    {
+        const QList<QUrl> opened = store->openTabs();
+        for (const QUrl& tab : opened)
+            store->closeTab(tab); // never the home page
     }
 
     std::optional<QUrl> savedSelection(int group) const
@@ -136,7 +146,7 @@ TEST_F(NoteStoreTabsTest, RestoresEverySlotWithItsHomePageAndWritesNothing)
     restoreStore(3);
     EXPECT_EQ(store->openTabs(), QList<QUrl>({vault.url("home.md"), note("a")}));
     EXPECT_EQ(store->selectedURL(), note("a")); // gone.md fell back to the first restored tab
-    EXPECT_TRUE(store->editingContent().isEmpty());
+    EXPECT_EQ(store->editingContent(), QStringLiteral("a")); // the start-up loads the selection
     EXPECT_EQ(defaults->keys(), keysBefore);
     EXPECT_FALSE(TabGroups::read(*defaults, TabGroups::groupKey(3)).tabs.contains(vault.url("home.md")));
 
@@ -227,6 +237,7 @@ TEST_F(NoteStoreTabsTest, AHugeSavedListIsRestored)
 TEST_F(NoteStoreTabsTest, SavesPluginTabsWholeAndOtherURLsByPath)
 {
     restoreStore();
+    closeStartUpTab();
     store->openTab(board);
     store->openTab(note("a"));
     const QUrl capitals = NoteStore::pluginURL(QStringLiteral("Acme.Board"), QStringLiteral("To do & done"));

@@ -124,12 +124,15 @@ TEST_F(NoteStoreTest, StartsWithTheInitialStateOverTheScannedVault)
     EXPECT_TRUE(NoteStoreTestAccess::hasTwentyGroupSlots(*store));
     EXPECT_EQ(fileNames(store->tree()), QStringList({"pics", "note.md"}));
     EXPECT_EQ(store->imageIndex().value(QStringLiteral("logo.png")), vault.url(QStringLiteral("pics/Logo.PNG")));
-    EXPECT_TRUE(store->openTabs().isEmpty());
-    EXPECT_FALSE(store->selectedURL());
+    // The newest note opens, never an image, however new.
+    EXPECT_EQ(store->openTabs(), QList<QUrl>({vault.url(QStringLiteral("note.md"))}));
+    EXPECT_EQ(store->selectedURL(), vault.url(QStringLiteral("note.md")));
     EXPECT_FALSE(store->selectHeadingOnNextLoad());
     EXPECT_FALSE(store->restoreCursorOnNextLoad());
     EXPECT_TRUE(NoteStore::applicationDataFolder().endsWith(QStringLiteral("/MirelNotes")));
-    EXPECT_EQ(logLines(QStringLiteral("[startup +")), 1);
+    const QStringList startUp = NotesTest::logLines(QStringLiteral("[startup +"));
+    EXPECT_EQ(startUp.filter(QRegularExpression(QStringLiteral("\\] NoteStore init$"))).size(), 1);
+    EXPECT_EQ(startUp.filter(QStringLiteral("] history backend created (1 known slugs)")).size(), 1);
 }
 
 TEST_F(NoteStoreTest, AGroupOutsideTheTwentyBecomesTheFirst)
@@ -225,7 +228,8 @@ TEST_F(NoteStoreTest, NoTreesConfiguredMeansNoSections)
     store->rescan();
     EXPECT_TRUE(store->treeSections().isEmpty());
     EXPECT_EQ(NoteStoreTestAccess::treeVersion(*store), 0);
-    EXPECT_EQ(logLines(QStringLiteral("rescan: ")), 2);
+    // The start-up's, the one after the welcome note in the empty default vault, this one.
+    EXPECT_EQ(logLines(QStringLiteral("rescan: ")), 3);
     EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 0);
 }
 
@@ -253,7 +257,8 @@ TEST_F(NoteStoreTest, ARescanKeepsSectionNodesAndScansOnlyNewTrees)
     EXPECT_EQ(fileNames(store->treeSections().at(1).nodes), QStringList({"w.md"}));
     EXPECT_EQ(store->treeSections().at(0).nodes.size(), 1);
     EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 2);
-    EXPECT_EQ(NoteStoreTestAccess::treeVersion(*store), 3);
+    // And once more for the change of the file trees, delivered on the event loop.
+    EXPECT_EQ(NoteStoreTestAccess::treeVersion(*store), 4);
 }
 
 TEST_F(NoteStoreTest, PreferencesGoneGiveDateOrderAndNoSections)
