@@ -80,4 +80,18 @@ TEST(SerialExecutor, WaitUntilIdleWaitsForTheRunningJob)
     executor.waitUntilIdle(); // an idle executor returns at once
 }
 
+TEST(SerialExecutor, AWaitWithADeadlineGivesUpWhileAJobStillRuns)
+{
+    SerialExecutor executor("test.deadline");
+    std::atomic<bool> release = false;
+    executor.post([&] {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    EXPECT_FALSE(executor.waitUntilIdle(QDeadlineTimer(20)));
+    release = true;
+    EXPECT_TRUE(executor.waitUntilIdle(QDeadlineTimer(60'000)));
+    EXPECT_TRUE(executor.waitUntilIdle(QDeadlineTimer(0))); // idle: true even with no time left
+}
+
 } // namespace

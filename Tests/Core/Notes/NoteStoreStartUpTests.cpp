@@ -1,0 +1,220 @@
+#include "MirelNotesCore/Notes/NoteStore.h"
+
+#include "MirelNotesCore/Notes/DirectoryScanner.h"
+#include "MirelNotesCore/Notes/NavigatorTrackingStorage.h"
+#include "MirelNotesCore/Notes/TabGroups.h"
+#include "MirelNotesCore/Notes/WelcomeNote.h"
+#include "NotesTestFiles.h"
+#include "NotesTestSupport.h"
+#include "StoreTestFixture.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using NotesTest::fileTree;
+
+const QUrl board = NoteStore::pluginURL(QStringLiteral("board"), QStringLiteral("Board"));
+
+// A store whose vault is the first file tree, in group 1, which has no home page.
+class NoteStoreStartUpTest : public StoreTestFixture {
+protected:
+    NoteStoreStartUpTest()
+        : StoreTestFixture(QStringLiteral("notestore.startup"))
+    {
+    }
+
+    void SetUp() override
+    {
+        prefs->setFileTrees({fileTree(vault.root())});
+        prefs->setWorkspaces({WorkspaceConfig::makeDefault(0), WorkspaceConfig::makeDefault(1)});
+    }
+
+    void saveGroup(const QList<QUrl>& tabs, const std::optional<QUrl>& selected) const
+    {
+        TabGroups::write(*defaults, TabGroups::groupKey(1), {tabs, selected});
+    }
+
+    QStringList vaultEntries() const
+    {
+        return QDir(vault.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    }
+};
+
+TEST_F(NoteStoreStartUpTest, AVaultWithoutFilesGetsTheWelcomeNoteOpenedAsTheNewest)
+{
+    struct Case {
+        const char* label;
+        QStringList folders;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"empty vault", {}, QStringLiteral("Mirel Notes.md")},
+        {"only folders", {QStringLiteral("a/b"), QStringLiteral("c")}, QStringLiteral("Mirel Notes.md")},
+        {"a folder takes the name", {QStringLiteral("Mirel Notes.md")}, QStringLiteral("Mirel Notes 2.md")},
+    };
+    for (const Case& test : cases) {
+        TempVault empty;
+        for (const QString& folder : test.folders)
+            empty.folder(folder);
+        prefs->setFileTrees({fileTree(empty.root())});
+        defaults->remove(TabGroups::groupKey(1));
+        makeStore(1);
+
+        const QUrl welcome = empty.url(test.expected);
+        EXPECT_EQ(NotesTest::readFile(welcome.toLocalFile()), WelcomeNote::text().toUtf8()) << test.label;
+        EXPECT_EQ(store->openTabs(), QList<QUrl>({welcome})) << test.label;
+        EXPECT_EQ(store->selectedURL(), welcome) << test.label;
+        EXPECT_EQ(store->editingContent(), WelcomeNote::text()) << test.label;
+        const QList<FileNode> files = DirectoryScanner::allFiles(store->tree());
+        ASSERT_EQ(files.size(), 1) << test.label; // rescanned after the write
+        EXPECT_EQ(files.first().url, welcome) << test.label;
+    }
+}
+
+TEST_F(NoteStoreStartUpTest, TheWelcomeNoteIsWrittenOnlyIntoAVaultWithoutFilesAndOpensOnlyWithoutTabs)
+{
+    vault.file(QStringLiteral("sub/pic.png"));
+    makeStore(1);
+    EXPECT_EQ(vaultEntries(), QStringList({"sub"})); // an image is a file too
+    store.reset();
+
+    QDir(vault.path(QStringLiteral("sub"))).removeRecursively();
+    saveGroup({board}, board);
+    makeStore(1);
+    EXPECT_EQ(vaultEntries(), QStringList({"Mirel Notes.md"}));
+    EXPECT_EQ(store->openTabs(), QList<QUrl>({board}));
+    EXPECT_EQ(store->selectedURL(), board);
+}
+
+TEST_F(NoteStoreStartUpTest, TheFirstOpenNote)
+{
+    struct File {
+        QString path;
+        int seconds;
+    };
+    struct Case {
+        const char* label;
+        QList<File> files;
+        std::optional<TabGroup> restored;
+        QList<QUrl> tabs;
+        std::optional<QString> loaded; // the note whose text the editor shows
+    };
+    const auto url = [this](const char* path) { return vault.url(QString::fromUtf8(path)); };
+    const QList<File> files{{QStringLiteral("a.md"), 10}, {QStringLiteral("deep/b.md"), 30},
+                            {QStringLiteral("c.md"), 20}};
+    const QList<Case> cases{
+        {"the newest note, at any depth", files, std::nullopt, {url("deep/b.md")}, QStringLiteral("deep/b.md")},
+        {"a tie goes to the first in tree order",
+         {{QStringLiteral("z.md"), 30}, {QStringLiteral("x/y.md"), 30}, {QStringLiteral("a.md"), 10}},
+         std::nullopt,
+         {url("x/y.md")},
+         QStringLiteral("x/y.md")},
+        {"an image never opens, however new",
+         {{QStringLiteral("a.md"), 10}, {QStringLiteral("pic.png"), 50}},
+         std::nullopt,
+         {url("a.md")},
+         QStringLiteral("a.md")},
+        {"the restored selection is loaded", files, TabGroup{{url("a.md"), url("c.md")}, url("c.md")},
+         {url("a.md"), url("c.md")}, QStringLiteral("c.md")},
+        {"restored tabs keep the newest note out", files, TabGroup{{board}, board}, {board}, std::nullopt},
+    };
+    for (const Case& test : cases) {
+        store.reset();
+        QDir(vault.root()).removeRecursively();
+        for (const File& file : test.files)
+            vault.file(file.path, file.seconds);
+        defaults->remove(TabGroups::groupKey(1));
+        if (test.restored)
+            TabGroups::write(*defaults, TabGroups::groupKey(1), *test.restored);
+        makeStore(1);
+
+        EXPECT_EQ(store->openTabs(), test.tabs) << test.label;
+        EXPECT_EQ(store->selectedURL(), test.tabs.last()) << test.label;
+        EXPECT_EQ(store->editingContent(), test.loaded ? QStringLiteral("text") : QString()) << test.label;
+        EXPECT_EQ(TabGroups::read(*defaults, TabGroups::groupKey(1)).tabs, test.tabs) << test.label;
+    }
+}
+
+TEST_F(NoteStoreStartUpTest, RestoresTrackingAndTabsBeforeLoadingTheSelection)
+{
+    vault.file(QStringLiteral("a.md"));
+    vault.file(QStringLiteral("b.md"));
+    const QUrl seen = vault.url(QStringLiteral("a.md"));
+    NotesTest::writeFile(NavigatorTrackingStorage::defaultFolder() + QStringLiteral("/previewedURLs.json"),
+                         NavigatorTrackingStorage::encodeURLList({NavigatorTrackingStorage::urlString(seen)}));
+    defaults->set(NavigatorTrackingStorage::autoTrackedKey,
+                  NavigatorTrackingStorage::encodeURLList({NavigatorTrackingStorage::urlString(seen)}));
+    saveGroup({seen, vault.url(QStringLiteral("b.md"))}, vault.url(QStringLiteral("b.md")));
+
+    makeStore(1);
+    EXPECT_EQ(store->previewedURLs(), QSet<QUrl>({seen}));
+    EXPECT_EQ(store->autoTrackedURLs(), QSet<QUrl>({seen}));
+    EXPECT_EQ(store->openTabs(), QList<QUrl>({seen, vault.url(QStringLiteral("b.md"))}));
+    EXPECT_EQ(store->selectedURL(), vault.url(QStringLiteral("b.md")));
+    EXPECT_EQ(store->editingContent(), QStringLiteral("text"));
+}
+
+TEST_F(NoteStoreStartUpTest, FollowsLaterSettingsOnTheEventLoop)
+{
+    TempVault work;
+    work.file(QStringLiteral("w.md"));
+    const FileTreeConfig workTree = fileTree(work.root());
+    makeStore(1);
+    ASSERT_TRUE(store->historyStore().isEnabled());
+
+    prefs->setNoteHistoryEnabled(false);
+    prefs->setNoteHistoryInterval(5);
+    prefs->setFileTrees({fileTree(vault.root()), workTree});
+    // Delivered on the event loop, not while the setting changes.
+    EXPECT_TRUE(store->historyStore().isEnabled());
+    EXPECT_EQ(store->treeSections().size(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(store->historyStore().isEnabled());
+    EXPECT_EQ(store->historyStore().minimumInterval(), 5);
+    ASSERT_EQ(store->treeSections().size(), 2);
+    EXPECT_EQ(NotesTest::fileNames(store->treeSections().at(1).nodes), QStringList({"w.md"}));
+
+    // A workspace rooted at the work tree claims its notes in the recent list.
+    const auto groupOfWorkNote = [this, &work] {
+        for (const NoteStore::RecentItem& item : store->recentItems(std::nullopt)) {
+            if (item.url == work.url(QStringLiteral("w.md")))
+                return item.groupIndex;
+        }
+        return -1;
+    };
+    EXPECT_EQ(groupOfWorkNote(), 0);
+    WorkspaceConfig claiming = WorkspaceConfig::makeDefault(1);
+    claiming.fileTreeID = workTree.id;
+    prefs->setWorkspaces({WorkspaceConfig::makeDefault(0), claiming});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(groupOfWorkNote(), 1);
+}
+
+TEST_F(NoteStoreStartUpTest, WithoutPreferencesTheHistoryTakesItsFallbacksAndNothingIsFollowed)
+{
+    store = std::make_unique<NoteStore>(*defaults, 0, nullptr);
+    EXPECT_TRUE(store->historyStore().isEnabled());
+    EXPECT_EQ(store->historyStore().minimumInterval(), 60);
+    EXPECT_TRUE(store->historyStore().backend());
+
+    prefs->setNoteHistoryEnabled(false);
+    prefs->setFileTrees({fileTree(vault.root())});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(store->historyStore().isEnabled());
+    EXPECT_TRUE(store->treeSections().isEmpty());
+}
+
+TEST_F(NoteStoreStartUpTest, LogsItsStartUpTimingLines)
+{
+    makeStore(1);
+    const QString ready = QStringLiteral("] history cache ready");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !NotesTest::logLines(QStringLiteral("[startup +")).filter(ready).isEmpty(); }));
+    QStringList lines = NotesTest::logLines(QStringLiteral("[startup +"));
+    for (QString& line : lines)
+        line = line.mid(line.indexOf(u']') + 2);
+    EXPECT_EQ(lines, QStringList({"NoteStore init", "history backend created (1 known slugs)", "history cache ready"}));
+}
+
+} // namespace
