@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUuid>
 #include <QTest>
 #include <QTimer>
 
@@ -101,6 +103,39 @@ TEST_F(AppDelegateTest, ShutdownWritesPendingSavesFirstAndSnapshotsOnlyWithHisto
         EXPECT_TRUE(stickyOnDiskAtPrune);
         local.prefs().defaults().remove(stickyKey);
         local.prefs().defaults().synchronize();
+    }
+}
+
+TEST_F(AppDelegateTest, ARealNoteStoreKeepsAnEditMadeJustBeforeQuitting)
+{
+    const QString typed = QStringLiteral("typed just before quitting");
+    for (const bool history : {false, true}) {
+        QTemporaryDir vault;
+        const QString note = vault.filePath(QStringLiteral("note.md"));
+        QFile file(note);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+        file.close();
+        AppDelegate local;
+        local.prefs().setRevisionHistoryEnabled(history);
+        local.prefs().setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+        NoteStore store(local.prefs().defaults(), 1, &local.prefs());
+        ASSERT_EQ(store.selectedURL(), QUrl::fromLocalFile(note)) << "the start-up opens the newest note";
+        StoreShade shade(local.appState(), store);
+        local.setShadeController(&shade);
+
+        store.updateContent(typed); // well within the half second before a save
+        EXPECT_TRUE(local.applicationWillTerminate().isEmpty()) << history;
+        EXPECT_TRUE(local.waitForBackgroundWork(QDeadlineTimer(60'000))) << history;
+
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()), typed) << history;
+        file.close();
+        QStringList snapshots;
+        for (const Snapshot& snapshot : store.revisionStore().snapshots(note, vault.path()))
+            snapshots << snapshot.trigger + QStringLiteral(": ")
+                             + store.revisionStore().content(snapshot, note, vault.path()).value_or(QString());
+        EXPECT_EQ(snapshots, history ? QStringList{QStringLiteral("quit: ") + typed} : QStringList()) << history;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "MirelNotes/Shell/AppState.h"
 #include "MirelNotes/Shell/ShadeControl.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
 
 #include <QAction>
 #include <QMenu>
@@ -67,6 +68,41 @@ public:
     std::function<void()> onSticky;
     std::function<void()> onSnapshot;
     QStringList calls;
+};
+
+// The fake's window parts with the persistence of a real note store, run as the
+// shade window controller runs it at the end; it still records each call.
+class StoreShade : public FakeShade {
+public:
+    StoreShade(AppState& state, NoteStore& store)
+        : FakeShade(state)
+        , store(store)
+    {
+    }
+
+    NoteStore* noteStore() const override { return &store; }
+    QStringList flushPendingSaves() override
+    {
+        FakeShade::flushPendingSaves();
+        return store.flushPendingWrites();
+    }
+    void captureQuitSnapshot() override
+    {
+        FakeShade::captureQuitSnapshot();
+        store.flushRevisionSnapshot();
+    }
+    void pruneRevisions() override
+    {
+        FakeShade::pruneRevisions();
+        store.revisionStore().pruneAll();
+    }
+    bool waitForBackgroundWork(QDeadlineTimer deadline) override
+    {
+        FakeShade::waitForBackgroundWork(deadline);
+        return store.waitForBackgroundWork(deadline);
+    }
+
+    NoteStore& store;
 };
 
 inline QAction* findAction(const QMenu& menu, const QString& title)
