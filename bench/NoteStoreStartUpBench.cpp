@@ -1,0 +1,138 @@
+// The note store's start-up at launch, over a generated vault of 10,000 notes
+// with 8 configured file trees, each with a git history repository of its own:
+// the time until the store is ready for the views (the first scan, the
+// restores, the first note loaded and the history back end built), and the
+// time until the revision cache of all 8 repositories is loaded in the
+// background ("history cache ready"), after which history lists never wait.
+#include "MirelNotesCore/History/GitNoteHistoryBackend.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int noteCount = 10'000;
+constexpr int repositoryCount = 8;
+constexpr int commitsPerRepository = 25;
+
+// Timers and queued calls need an application object; the benchmark's own main
+// makes none. Settings, snapshots and history go to Qt's test locations.
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "NoteStoreStartUpBench";
+    static char* argv[] = {name, nullptr};
+    QStandardPaths::setTestModeEnabled(true);
+    QLoggingCategory::setFilterRules(QStringLiteral("dev.kmarlo.mirelnotes.*.info=false"));
+    static QCoreApplication app(argc, argv);
+}
+
+// Notes forty to a folder, the folders spread over the trees' root folders.
+void fillVault(const QString& root)
+{
+    for (int i = 0; i < noteCount; ++i) {
+        const int folder = i / 40;
+        const QString path = root + QStringLiteral("/Area %1/Topic %2").arg(folder % repositoryCount).arg(folder);
+        if (i % 40 == 0)
+            QDir().mkpath(path);
+        QFile file(path + QStringLiteral("/Note %1.md").arg(i));
+        file.open(QIODevice::WriteOnly);
+        file.write("# Note\n\nText.\n");
+    }
+}
+
+// The vault itself, then one tree per area but the last.
+QList<FileTreeConfig> fileTrees(const QString& root)
+{
+    QList<FileTreeConfig> trees;
+    for (int i = 0; i < repositoryCount; ++i) {
+        FileTreeConfig tree;
+        tree.id = QUuid::createUuid();
+        tree.rootPath = i == 0 ? root : root + QStringLiteral("/Area %1").arg(i);
+        tree.slug = QStringLiteral("bench-%1").arg(i);
+        trees.append(tree);
+    }
+    return trees;
+}
+
+// Commits a few versions into every repository, once, so that the cache load
+// has real revision lists to read.
+void fillHistory(const QString& folder, const QList<FileTreeConfig>& trees)
+{
+    const auto backend = GitNoteHistoryBackend::create(folder, std::nullopt);
+    for (const FileTreeConfig& tree : trees) {
+        for (int i = 0; i < commitsPerRepository; ++i) {
+            const QString key = QStringLiteral("workspaces/%1/Note %2.md").arg(tree.slug).arg(i % 5);
+            backend->record(key, QStringLiteral("# Note\n\nVersion %1.\n").arg(i));
+        }
+    }
+}
+
+struct Setup {
+    QTemporaryDir vault;
+    QTemporaryDir history;
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("startup.bench")).defaults;
+    AppPreferences prefs{QStringLiteral("startup.bench.prefs")};
+
+    Setup()
+    {
+        fillVault(vault.path());
+        const QList<FileTreeConfig> trees = fileTrees(vault.path());
+        fillHistory(history.path(), trees);
+        prefs.setFileTrees(trees);
+        prefs.setNoteHistoryRepoPath(history.path());
+    }
+};
+
+Setup& setup()
+{
+    ensureApplication();
+    static Setup instance;
+    return instance;
+}
+
+// Blocks until the back end's start-up load of the revision cache is over:
+// every history read waits for it.
+void waitForHistoryCache(NoteStore& store, const Setup& data)
+{
+    const QString note = data.vault.path() + QStringLiteral("/Area 0/Topic 0/Note 0.md");
+    benchmark::DoNotOptimize(store.historyStore().revisions(note, data.prefs.fileTrees()));
+}
+
+void BM_StartUpToReadyStore(benchmark::State& state)
+{
+    Setup& data = setup();
+    for (auto _ : state) {
+        auto store = std::make_unique<NoteStore>(*data.defaults, 1, &data.prefs);
+        state.PauseTiming();
+        waitForHistoryCache(*store, data); // so that no load runs into the next start
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpToReadyStore)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_StartUpToHistoryCacheReady(benchmark::State& state)
+{
+    Setup& data = setup();
+    for (auto _ : state) {
+        auto store = std::make_unique<NoteStore>(*data.defaults, 1, &data.prefs);
+        waitForHistoryCache(*store, data);
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUpToHistoryCacheReady)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
