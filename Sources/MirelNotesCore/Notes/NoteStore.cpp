@@ -7,6 +7,7 @@
 #include "NoteNaming.h"
 #include "NoteOperations.h"
 #include "RecentNotes.h"
+#include "StarredNotes.h"
 
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppLogger.h"
@@ -701,6 +702,19 @@ void NoteStore::reorderItem(const QUrl& item, const std::optional<QUrl>& target,
     rescan();
 }
 
+// ---- Stars
+
+void NoteStore::restoreStarred()
+{
+    if (std::optional<QSet<QUrl>> starred = StarredNotes::restored(m_defaults.object(StarredNotes::defaultsKey())))
+        publish(m_starredURLs, std::move(*starred), &NoteStore::starredURLsChanged);
+}
+
+void NoteStore::saveStarred()
+{
+    m_defaults.set(StarredNotes::defaultsKey(), StarredNotes::stored(m_starredURLs));
+}
+
 // ---- Note and folder operations
 
 QUrl NoteStore::vaultDirectoryURL() const
@@ -798,6 +812,7 @@ void NoteStore::followRename(const QUrl& from, const QUrl& to, bool reloadSelect
         starred.remove(from);
         starred.insert(to);
         publish(m_starredURLs, std::move(starred), &NoteStore::starredURLsChanged);
+        saveStarred();
     }
     m_notePreviews.forget(from);
     saveGroupTabs(m_activeGroup);

@@ -213,6 +213,14 @@ public:
     void scanDiffCounts();
     void cancelDiffScan();
 
+    // ---- Stars (rules in StarredNotes) ----
+    // The global set lives under "starredURLs" in the defaults; every change
+    // of it is saved at once.
+
+    // Reads the global set; a value that is not a list keeps the current set.
+    // Called once at start-up.
+    void restoreStarred();
+
     // ---- Note and folder operations (files in NoteOperations, names in NoteNaming) ----
     // Each acts on the disk at once, then brings tabs, selection and trees in
     // line. A failed write or folder creation is logged and shown in the file
@@ -293,6 +301,10 @@ private:
     void rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& extra);
     void rebuildGroupPrefixCache();
     bool isRevisionHistoryEnabled() const;
+
+    // ---- Stars
+    // Writes the global set, changed or not.
+    void saveStarred();
 
     // ---- Note and folder operations
     NoteOperations::Created makeNoteFile(const QUrl& folder);
