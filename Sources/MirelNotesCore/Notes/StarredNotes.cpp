@@ -1,9 +1,12 @@
 #include "StarredNotes.h"
 
-#include "FileNode.h"
+#include "DirectoryScanner.h"
+#include "FolderOrder.h"
 
 #include <QDir>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace StarredNotes {
 
@@ -36,6 +39,60 @@ QVariantList stored(const QSet<QUrl>& starred)
     for (const QString& path : paths)
         texts.append(path);
     return texts;
+}
+
+QList<FileNode> allFiles(const QList<FileNode>& vaultTree, const QList<TreeSection>& sections)
+{
+    QList<FileNode> files = DirectoryScanner::allFiles(vaultTree);
+    for (const TreeSection& section : sections)
+        files.append(DirectoryScanner::allFiles(section.nodes));
+    return files;
+}
+
+QList<FileNode> starredNodes(const QList<FileNode>& candidates, const std::function<bool(const QUrl&)>& isStarred)
+{
+    QList<FileNode> kept;
+    QSet<QUrl> seen;
+    for (const FileNode& node : candidates) {
+        if (isStarred(node.url) && !seen.contains(node.url)) {
+            seen.insert(node.url);
+            kept.append(node);
+        }
+    }
+    // A folder's files in name order are sorted by exactly the rule wanted here.
+    const FolderOrder byName(FolderScanSettings{FileSortMode::nameAsc, {}});
+    return byName.arrange(QString(), {}, std::move(kept));
+}
+
+QList<QUrl> missingURLs(const QSet<QUrl>& starred, const QList<FileNode>& files)
+{
+    QSet<QUrl> scanned;
+    for (const FileNode& file : files)
+        scanned.insert(file.url);
+    QList<QUrl> missing;
+    for (const QUrl& url : starred) {
+        if (!scanned.contains(url))
+            missing.append(url);
+    }
+    std::ranges::sort(missing, [](const QUrl& left, const QUrl& right) {
+        const int byName = QString::compare(left.fileName(), right.fileName(), Qt::CaseSensitive);
+        return byName != 0 ? byName < 0 : left.toLocalFile() < right.toLocalFile();
+    });
+    return missing;
+}
+
+QDateTime distantPast()
+{
+    return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+}
+
+QList<NoteStore::RecentItem> missingItems(const QList<QUrl>& missing)
+{
+    QList<NoteStore::RecentItem> items;
+    items.reserve(missing.size());
+    for (const QUrl& url : missing)
+        items.append(NoteStore::RecentItem{url, url.fileName(), distantPast(), std::nullopt, 0});
+    return items;
 }
 
 } // namespace StarredNotes
