@@ -15,6 +15,7 @@ void NoteStore::continueStartUp()
 {
     rescan();
     writeWelcomeNoteIntoEmptyVault();
+    restoreStarred();
     // The navigator's tracking was restored when its object was made.
     restoreTabs();
     openFirstNote();

@@ -2,6 +2,7 @@
 
 #include "MirelNotesCore/Notes/DirectoryScanner.h"
 #include "MirelNotesCore/Notes/NavigatorTrackingStorage.h"
+#include "MirelNotesCore/Notes/StarredNotes.h"
 #include "MirelNotesCore/Notes/TabGroups.h"
 #include "MirelNotesCore/Notes/WelcomeNote.h"
 #include "NotesTestFiles.h"
@@ -137,7 +138,7 @@ TEST_F(NoteStoreStartUpTest, TheFirstOpenNote)
     }
 }
 
-TEST_F(NoteStoreStartUpTest, RestoresTrackingAndTabsBeforeLoadingTheSelection)
+TEST_F(NoteStoreStartUpTest, RestoresStarsTrackingAndTabsBeforeLoadingTheSelection)
 {
     vault.file(QStringLiteral("a.md"));
     vault.file(QStringLiteral("b.md"));
@@ -147,8 +148,10 @@ TEST_F(NoteStoreStartUpTest, RestoresTrackingAndTabsBeforeLoadingTheSelection)
     defaults->set(NavigatorTrackingStorage::autoTrackedKey,
                   NavigatorTrackingStorage::encodeURLList({NavigatorTrackingStorage::urlString(seen)}));
     saveGroup({seen, vault.url(QStringLiteral("b.md"))}, vault.url(QStringLiteral("b.md")));
+    defaults->set(StarredNotes::defaultsKey(), StarredNotes::stored({vault.url(QStringLiteral("b.md"))}));
 
     makeStore(1);
+    EXPECT_EQ(store->starredURLs(), QSet<QUrl>({vault.url(QStringLiteral("b.md"))}));
     EXPECT_EQ(store->previewedURLs(), QSet<QUrl>({seen}));
     EXPECT_EQ(store->autoTrackedURLs(), QSet<QUrl>({seen}));
     EXPECT_EQ(store->openTabs(), QList<QUrl>({seen, vault.url(QStringLiteral("b.md"))}));
