@@ -33,7 +33,11 @@ public:
         state.setIsWindowMode(on);
     }
     void bringWindowForward() override { calls << QStringLiteral("bring forward"); }
-    NoteStore* noteStore() const override { return nullptr; }
+    NoteStore* noteStore() const override { return store; }
+    void refreshPullTab() override { calls << QStringLiteral("refresh pull tab"); }
+    void handleScrollOnShade(double deltaY) override { calls << QStringLiteral("scroll %1").arg(deltaY); }
+    QRect shadeFrame() const override { return frame; }
+    std::optional<QRect> pullTabFrame() const override { return pullTab; }
 
     QStringList flushPendingSaves() override
     {
@@ -63,6 +67,9 @@ public:
     bool open = false;
     bool animating = false;
     bool drains = true;
+    NoteStore* store = nullptr;
+    QRect frame;
+    std::optional<QRect> pullTab;
     QStringList flushFailures;
     std::function<void()> onSticky;
     std::function<void()> onSnapshot;
