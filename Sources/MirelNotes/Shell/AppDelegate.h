@@ -99,6 +99,9 @@ public:
     };
     void setupMonitors();
     void teardownMonitors();
+    // The X side of the global monitors while they are installed: whether they
+    // work, and what they see.
+    const GlobalInputMonitor* globalInputMonitor() const { return m_globalInput.get(); }
     bool isInTriggerZone() const;
     // Scrolls over other clients' windows and over our own.
     void handleGlobalScroll(const ScrollEvent& event);

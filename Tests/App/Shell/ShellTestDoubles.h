@@ -4,7 +4,11 @@
 #include "MirelNotes/Shell/ShadeControl.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
 
 // A shade without windows or a note store: it records what the delegate asks of
 // it and plays the controller's part in the UI state (window mode, open flag).
@@ -83,4 +87,23 @@ inline QAction* findAction(const QMenu& menu, const QString& title)
             return action;
     }
     return nullptr;
+}
+
+// A window that counts the input it gets.
+class CountingWidget : public QWidget {
+public:
+    int wheels = 0;
+    int keys = 0;
+
+protected:
+    void wheelEvent(QWheelEvent*) override { ++wheels; }
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+};
+
+// Delivers a scroll the way the window system does: to the top-level window.
+inline void sendWheel(QWidget& widget, int deltaY, bool inverted = false)
+{
+    QWheelEvent wheel(QPointF(5, 5), widget.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, deltaY), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, inverted);
+    QCoreApplication::sendEvent(widget.window()->windowHandle(), &wheel);
 }
