@@ -24,9 +24,8 @@ class ShadeControl;
 
 // Owns the process-wide objects for the whole run (the preferences, the UI
 // state, the menus and the status item, the event monitors and the global hot
-// keys) and answers the application's launch,
-// reopen and termination events. Handlers that need the shade do nothing until
-// it exists.
+// keys) and answers the application's launch, reopen and termination events.
+// Handlers that need the shade do nothing until it exists.
 class AppDelegate : public QObject {
     Q_OBJECT
 

@@ -9,7 +9,8 @@
 class NoteStore;
 
 // What the application delegate needs of the shade: its slide, window mode,
-// frames, and the persistence it runs at the end. The shade window controller implements it.
+// frames, and the persistence it runs at the end. The shade window controller
+// implements it.
 class ShadeControl {
 public:
     virtual ~ShadeControl() = default;

@@ -65,6 +65,18 @@ protected:
     FakeShade shade{delegate.appState()};
 
     void attachShade() { delegate.setShadeController(&shade); }
+
+    // Puts the shade and the pointer where a case of the handler tables says.
+    void arrange(bool windowMode, bool pinned, bool open, bool animating, QPoint pointer)
+    {
+        delegate.appState().setIsWindowMode(windowMode);
+        delegate.appState().setIsPinned(pinned);
+        shade.open = open;
+        shade.animating = animating;
+        shade.calls.clear();
+        QCursor::setPos(pointer);
+        ASSERT_EQ(QCursor::pos(), pointer);
+    }
 };
 
 TEST_F(AppDelegateTest, StartUpLogsFirstThenBuildsMenusAndTheStatusItem)
@@ -360,12 +372,7 @@ TEST_F(AppDelegateTest, ScrollsInTheTriggerZoneOpenOrReachTheOpenShade)
         attachShade();
         for (const ScrollCase& c : cases) {
             delegate.prefs().setScrollDirection(c.direction);
-            delegate.appState().setIsWindowMode(c.windowMode);
-            shade.open = c.open;
-            shade.animating = c.animating;
-            shade.calls.clear();
-            QCursor::setPos(c.pointer);
-            ASSERT_EQ(QCursor::pos(), c.pointer);
+            arrange(c.windowMode, false, c.open, c.animating, c.pointer);
             (delegate.*handler)({c.deltaY, c.inverted});
             EXPECT_EQ(shade.calls, c.expected) << c.name;
         }
@@ -398,12 +405,7 @@ TEST_F(AppDelegateTest, AClickElsewhereClosesOnlyAnOpenUnpinnedStillShade)
     delegate.handleGlobalClick();
     attachShade();
     for (const ClickCase& c : cases) {
-        delegate.appState().setIsWindowMode(c.windowMode);
-        delegate.appState().setIsPinned(c.pinned);
-        shade.open = c.open;
-        shade.animating = c.animating;
-        shade.calls.clear();
-        QCursor::setPos(c.pointer);
+        arrange(c.windowMode, c.pinned, c.open, c.animating, c.pointer);
         delegate.handleGlobalClick();
         EXPECT_EQ(shade.calls, c.expected) << c.name;
     }
