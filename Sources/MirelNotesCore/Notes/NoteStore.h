@@ -213,6 +213,33 @@ public:
     void scanDiffCounts();
     void cancelDiffScan();
 
+    // ---- Stars (rules in StarredNotes) ----
+    // The global set lives under "starredURLs" in the defaults; every change
+    // of it is saved at once.
+
+    // Reads the global set; a value that is not a list keeps the current set.
+    // Called once at start-up.
+    void restoreStarred();
+    bool isStarred(const QUrl& url) const;
+    void toggleStar(const QUrl& url);
+    // The starred notes of the vault's own tree (not of the sections), by name
+    // ignoring case; equal names keep tree order.
+    QList<FileNode> starredNodes() const;
+    // Globally starred notes that no scanned tree holds, by file name as plain text.
+    QList<QUrl> missingStarredURLs() const;
+    // The same as recent-notes rows, dated in the distant past.
+    QList<RecentItem> missingStarredItems() const;
+
+    // A workspace's own stars: paths kept in its record by the preferences,
+    // never re-keyed when a note moves. Without preferences nothing is starred.
+    bool isStarred(const QUrl& url, int group) const;
+    // Stars or unstars the path in the workspace; announces it in every case,
+    // also when there was nothing to change.
+    void toggleStar(const QUrl& url, int group);
+    // The workspace's starred notes of the vault's tree and of the sections,
+    // each file once, by name ignoring case.
+    QList<FileNode> starredNodes(int group) const;
+
     // ---- Note and folder operations (files in NoteOperations, names in NoteNaming) ----
     // Each acts on the disk at once, then brings tabs, selection and trees in
     // line. A failed write or folder creation is logged and shown in the file
@@ -282,6 +309,8 @@ signals:
     void isSearchingChanged(bool searching);
     void treeSectionsChanged(const QList<TreeSection>& sections);
     void starredURLsChanged(const QSet<QUrl>& urls);
+    // A workspace's stars may have changed (toggleStar for a group).
+    void workspaceStarsChanged(int group);
     void previewedURLsChanged(const QSet<QUrl>& urls);
     void changedPreviewURLsChanged(const QSet<QUrl>& urls);
     void autoTrackedURLsChanged(const QSet<QUrl>& urls);
@@ -321,6 +350,10 @@ private:
     void rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& extra);
     void rebuildGroupPrefixCache();
     bool isRevisionHistoryEnabled() const;
+
+    // ---- Stars
+    // Writes the global set, changed or not.
+    void saveStarred();
 
     // ---- Note and folder operations
     NoteOperations::Created makeNoteFile(const QUrl& folder);
