@@ -368,9 +368,10 @@ private:
     void followMovedDocuments(const QUrl& from, const QUrl& to);
     // After an item moved: tabs, selection, expanded folders and (for a move,
     // also the item's own entry) stars at or beneath it follow; cached previews go.
-    void followMovedItem(const QUrl& from, const QUrl& to, bool itemStarItself);
+    void followMovedItem(const QUrl& from, const QUrl& to, bool itemStarFollows);
     // Moves or copies one item into `folder`; what went wrong, if anything.
     std::optional<QString> moveItem(const QUrl& item, const QString& folder, bool copy);
+    // Publishes the global starred set and saves it.
     void replaceStarred(QSet<QUrl> starred);
     void selectAfterDeletion(const QSet<QUrl>& deleted);
     void openNewestOrReplacementNote();

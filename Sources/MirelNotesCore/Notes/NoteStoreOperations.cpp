@@ -168,6 +168,7 @@ void NoteStore::followMovedItem(const QUrl& from, const QUrl& to, bool itemStarF
 void NoteStore::replaceStarred(QSet<QUrl> starred)
 {
     publish(m_starredURLs, std::move(starred), &NoteStore::starredURLsChanged);
+    saveStarred();
 }
 
 void NoteStore::deleteFiles(const QSet<QUrl>& urls)

@@ -1,6 +1,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Notes/StarredNotes.h"
 #include "MirelNotesCore/Notes/TabGroups.h"
 #include "MirelNotesCore/Notes/WelcomeNote.h"
 #include "MirelNotesCore/Platform/Trash.h"
@@ -291,10 +292,13 @@ TEST_F(NoteStoreOperationsTest, TitleCollisionsCountFilesAndFoldersButNotTheNote
 // with snapshot histories:
 //   a.md  b.md  Folder/inner.md  Folder/closed.md  Folder/Sub/deep.md  Target/t.md
 // Tabs a, Folder/inner, Folder/Sub/deep and b, with Folder/inner selected;
-// Folder and Folder/Sub expanded. Group 1 has saved tabs of its own.
+// Folder and Folder/Sub expanded; a, Folder, Folder/inner and Folder/Sub/deep
+// starred, and Folder/inner among the first workspace's own stars. Group 1 has
+// saved tabs of its own.
 const QStringList effectNotes = {"a.md", "b.md", "Folder/inner.md", "Folder/closed.md", "Folder/Sub/deep.md",
                                  "Target/t.md"};
 const QStringList effectTabs = {"a.md", "Folder/inner.md", "Folder/Sub/deep.md", "b.md"};
+const QStringList effectStarred = {"a.md", "Folder", "Folder/inner.md", "Folder/Sub/deep.md"};
 const QStringList effectExpanded = {"Folder", "Folder/Sub"};
 const QStringList effectHistories = {"a.md", "Folder/inner.md", "Folder/closed.md"};
 
@@ -303,6 +307,8 @@ struct Effects {
     std::function<void(NoteStore&, const TempVault&)> run;
     QStringList tabs;
     QString selected;
+    QStringList starred;
+    bool starsSaved;
     QStringList expanded;
     QStringList histories;       // notes with a snapshot history under this path afterwards
     QStringList previewsDropped; // notes whose cached preview is read anew
@@ -332,29 +338,34 @@ QStringList replaced(QStringList list, const QString& from, const QString& to)
 
 const QList<Effects> effectRows = {
     {"new note", [](NoteStore& store, const TempVault&) { store.addNote(); },
-     with(effectTabs, {"Untitled.md"}), "Untitled.md", effectExpanded, effectHistories, {}, true,
+     with(effectTabs, {"Untitled.md"}), "Untitled.md", effectStarred, false, effectExpanded, effectHistories, {}, true,
      {"Untitled.md"}, {}},
     {"note for a sticky note", [](NoteStore& store, const TempVault&) { store.createNoteForTearOff(0); },
-     effectTabs, "Folder/inner.md", effectExpanded, effectHistories, {}, false, {"Untitled.md"}, {}},
+     effectTabs, "Folder/inner.md", effectStarred, false, effectExpanded, effectHistories, {}, false,
+     {"Untitled.md"}, {}},
     {"rename note",
      [](NoteStore& store, const TempVault& vault) {
          store.renameFile(vault.url("Folder/inner.md"), QStringLiteral("Renamed"));
      },
-     replaced(effectTabs, "Folder/inner.md", "Folder/Renamed.md"), "Folder/Renamed.md", effectExpanded,
+     replaced(effectTabs, "Folder/inner.md", "Folder/Renamed.md"), "Folder/Renamed.md",
+     replaced(effectStarred, "Folder/inner.md", "Folder/Renamed.md"), true, effectExpanded,
      replaced(effectHistories, "Folder/inner.md", "Folder/Renamed.md"), {"Folder/inner.md"}, true,
      {"Folder/Renamed.md"}, {"Folder/inner.md"}},
-    // The history of a note beneath that is not open stays under its old path.
+    // The folder's own star stays; the history of a note beneath that is not
+    // open stays under its old path.
     {"rename folder",
      [](NoteStore& store, const TempVault& vault) { store.renameFolder(vault.url("Folder"), QStringLiteral("Moved")); },
-     replaced(effectTabs, "Folder", "Moved"), "Moved/inner.md", replaced(effectExpanded, "Folder", "Moved"),
-     {"a.md", "Moved/inner.md", "Folder/closed.md"}, {"Folder/inner.md", "Folder/closed.md", "Folder/Sub/deep.md"},
-     true, {"Moved/inner.md", "Moved/Sub/deep.md"}, {"Folder"}},
+     replaced(effectTabs, "Folder", "Moved"), "Moved/inner.md", {"a.md", "Folder", "Moved/inner.md", "Moved/Sub/deep.md"},
+     true, replaced(effectExpanded, "Folder", "Moved"), {"a.md", "Moved/inner.md", "Folder/closed.md"},
+     {"Folder/inner.md", "Folder/closed.md", "Folder/Sub/deep.md"}, true, {"Moved/inner.md", "Moved/Sub/deep.md"},
+     {"Folder"}},
     // Moves leave the snapshot histories where they are.
     {"move",
      [](NoteStore& store, const TempVault& vault) {
          store.moveItems({vault.url("Folder"), vault.url("b.md")}, vault.url("Target"), false);
      },
      replaced(replaced(effectTabs, "Folder", "Target/Folder"), "b.md", "Target/b.md"), "Target/Folder/inner.md",
+     replaced(effectStarred, "Folder", "Target/Folder"), true,
      with(replaced(effectExpanded, "Folder", "Target/Folder"), {"Target"}), effectHistories,
      {"b.md", "Folder/inner.md", "Folder/closed.md", "Folder/Sub/deep.md"}, true,
      {"Target/Folder/Sub/deep.md", "Target/b.md"}, {"Folder", "b.md"}},
@@ -362,24 +373,24 @@ const QList<Effects> effectRows = {
      [](NoteStore& store, const TempVault& vault) {
          store.moveItems({vault.url("Folder"), vault.url("b.md")}, vault.url("Target"), true);
      },
-     effectTabs, "Folder/inner.md", with(effectExpanded, {"Target"}), effectHistories, {}, true,
+     effectTabs, "Folder/inner.md", effectStarred, false, with(effectExpanded, {"Target"}), effectHistories, {}, true,
      {"Target/Folder/Sub/deep.md", "Target/b.md", "Folder/Sub/deep.md", "b.md"}, {}},
-    // The tab of a note inside a deleted folder stays, and is the first one left.
+    // The tab and star of a note inside a deleted folder stay; the tab is the first one left.
     {"delete",
      [](NoteStore& store, const TempVault& vault) {
          store.deleteFiles({vault.url("a.md"), vault.url("Folder/inner.md"), vault.url("Folder/Sub")});
      },
-     {"Folder/Sub/deep.md", "b.md"}, "Folder/Sub/deep.md", effectExpanded, effectHistories,
-     {"a.md", "Folder/inner.md", "Folder/Sub/deep.md"}, true, {"Folder/closed.md"},
+     {"Folder/Sub/deep.md", "b.md"}, "Folder/Sub/deep.md", {"Folder", "Folder/Sub/deep.md"}, true, effectExpanded,
+     effectHistories, {"a.md", "Folder/inner.md", "Folder/Sub/deep.md"}, true, {"Folder/closed.md"},
      {"a.md", "Folder/inner.md", "Folder/Sub"}},
     {"delete every note", [](NoteStore& store, const TempVault&) { store.deleteAllNotes(); }, {"New Note.md"},
-     "New Note.md", effectExpanded, effectHistories, effectNotes, true, {"New Note.md", "Folder/Sub", "Target"},
-     effectNotes},
+     "New Note.md", {}, true, effectExpanded, effectHistories, effectNotes, true,
+     {"New Note.md", "Folder/Sub", "Target"}, effectNotes},
     {"new folder", [](NoteStore& store, const TempVault&) { store.addFolder(); }, effectTabs, "Folder/inner.md",
-     with(effectExpanded, {"New Folder"}), effectHistories, {}, false, {"New Folder"}, {}},
+     effectStarred, false, with(effectExpanded, {"New Folder"}), effectHistories, {}, false, {"New Folder"}, {}},
     {"sample note", [](NoteStore& store, const TempVault&) { store.createFromSample(); },
-     with(effectTabs, {"Mirel Notes.md"}), "Mirel Notes.md", effectExpanded, effectHistories, {}, true,
-     {"Mirel Notes.md"}, {}},
+     with(effectTabs, {"Mirel Notes.md"}), "Mirel Notes.md", effectStarred, false, effectExpanded, effectHistories, {},
+     true, {"Mirel Notes.md"}, {}},
 };
 
 class OperationEffectsTest : public NoteStoreOperationsTest, public ::testing::WithParamInterface<Effects> {
@@ -397,6 +408,10 @@ protected:
             store->openTab(vault.url(tab));
         store->switchToTab(vault.url(QStringLiteral("Folder/inner.md")));
         store->setExpandedFolders(urls(effectExpanded));
+        for (const QString& starred : effectStarred)
+            store->toggleStar(vault.url(starred));
+        defaults->remove(StarredNotes::defaultsKey());
+        prefs->toggleStar(vault.path(QStringLiteral("Folder/inner.md")), 0);
         for (const QString& note : effectHistories)
             store->revisionStore().captureSnapshot(vault.path(note), QStringLiteral("text"), vault.root(),
                                                    QStringLiteral("save"));
@@ -463,6 +478,10 @@ TEST_P(OperationEffectsTest, BringsTheStoreInLine)
 
     EXPECT_EQ(store->openTabs(), urlList(row.tabs));
     EXPECT_EQ(store->selectedURL(), vault.url(row.selected));
+    EXPECT_EQ(store->starredURLs(), urls(row.starred));
+    EXPECT_EQ(StarredNotes::restored(defaults->object(StarredNotes::defaultsKey())),
+              row.starsSaved ? std::optional(urls(row.starred)) : std::nullopt);
+    EXPECT_EQ(prefs->starredPaths(0), QSet<QString>{vault.path(QStringLiteral("Folder/inner.md"))});
     EXPECT_EQ(store->expandedFolders(), urls(row.expanded));
     EXPECT_EQ(stored(0), row.tabsSaved ? storedForm({store->openTabs(), store->selectedURL()}) : QVariantList(2));
     EXPECT_EQ(stored(1), otherGroupSaved);
