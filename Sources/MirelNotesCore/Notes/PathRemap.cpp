@@ -51,11 +51,8 @@ QList<QUrl> remapped(const QList<QUrl>& urls, const QUrl& from, const QUrl& to)
 
 QSet<QUrl> remapped(const QSet<QUrl>& urls, const QUrl& from, const QUrl& to)
 {
-    QSet<QUrl> result;
-    result.reserve(urls.size());
-    for (const QUrl& url : urls)
-        result.insert(moved(url, from, to).value_or(url));
-    return result;
+    const QList<QUrl> members = remapped(urls.values(), from, to);
+    return QSet<QUrl>(members.cbegin(), members.cend());
 }
 
 } // namespace PathRemap
