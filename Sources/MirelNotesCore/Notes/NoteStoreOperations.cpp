@@ -86,7 +86,7 @@ std::optional<QUrl> NoteStore::renameFolder(const QUrl& folder, const QString& t
         return std::nullopt;
     const QUrl to = fileUrl(parent + u'/' + NoteNaming::freeFolderName(parent, *name));
     if (const std::optional<QString> failure = renameOnDisk(from.toLocalFile(), to.toLocalFile())) {
-        reportFileErrors({*failure});
+        reportFileError(failure);
         return std::nullopt;
     }
     // Only the open notes' histories follow; the others keep their old keys.
