@@ -7,6 +7,7 @@
 #include "NoteNaming.h"
 #include "NoteOperations.h"
 #include "RecentNotes.h"
+#include "StarredNotes.h"
 
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppLogger.h"
@@ -701,6 +702,70 @@ void NoteStore::reorderItem(const QUrl& item, const std::optional<QUrl>& target,
     rescan();
 }
 
+// ---- Stars
+
+void NoteStore::restoreStarred()
+{
+    if (std::optional<QSet<QUrl>> starred = StarredNotes::restored(m_defaults.object(StarredNotes::defaultsKey())))
+        publish(m_starredURLs, std::move(*starred), &NoteStore::starredURLsChanged);
+}
+
+void NoteStore::saveStarred()
+{
+    m_defaults.set(StarredNotes::defaultsKey(), StarredNotes::stored(m_starredURLs));
+}
+
+bool NoteStore::isStarred(const QUrl& url) const
+{
+    return m_starredURLs.contains(url);
+}
+
+void NoteStore::toggleStar(const QUrl& url)
+{
+    QSet<QUrl> starred = m_starredURLs;
+    if (!starred.remove(url))
+        starred.insert(url);
+    publish(m_starredURLs, std::move(starred), &NoteStore::starredURLsChanged);
+    saveStarred();
+}
+
+QList<FileNode> NoteStore::starredNodes() const
+{
+    return StarredNotes::starredNodes(DirectoryScanner::allFiles(m_tree),
+                                      [this](const QUrl& url) { return m_starredURLs.contains(url); });
+}
+
+QList<QUrl> NoteStore::missingStarredURLs() const
+{
+    return StarredNotes::missingURLs(m_starredURLs, StarredNotes::allFiles(m_tree, m_treeSections));
+}
+
+QList<NoteStore::RecentItem> NoteStore::missingStarredItems() const
+{
+    return StarredNotes::missingItems(missingStarredURLs());
+}
+
+bool NoteStore::isStarred(const QUrl& url, int group) const
+{
+    return m_prefs && m_prefs->starredPaths(group).contains(url.toLocalFile());
+}
+
+void NoteStore::toggleStar(const QUrl& url, int group)
+{
+    if (m_prefs)
+        m_prefs->toggleStar(url.toLocalFile(), group);
+    emit workspaceStarsChanged(group);
+}
+
+QList<FileNode> NoteStore::starredNodes(int group) const
+{
+    const QSet<QString> paths = m_prefs ? m_prefs->starredPaths(group) : QSet<QString>();
+    if (paths.isEmpty())
+        return {};
+    return StarredNotes::starredNodes(StarredNotes::allFiles(m_tree, m_treeSections),
+                                      [&paths](const QUrl& url) { return paths.contains(url.toLocalFile()); });
+}
+
 // ---- Note and folder operations
 
 QUrl NoteStore::vaultDirectoryURL() const
@@ -782,7 +847,7 @@ void NoteStore::followRename(const QUrl& from, const QUrl& to, bool reloadSelect
 {
     m_revisionStore.fileRenamed(from.toLocalFile(), to.toLocalFile(), m_vaultURL.toLocalFile());
     // Before the selection reloads, so that the load finds the live document.
-    DocumentRegistry::shared().rekey(from, to);
+    followMovedDocuments(from, to);
     if (const qsizetype index = m_openTabs.indexOf(from); index >= 0) {
         QList<QUrl> tabs = m_openTabs;
         tabs[index] = to;
@@ -798,6 +863,7 @@ void NoteStore::followRename(const QUrl& from, const QUrl& to, bool reloadSelect
         starred.remove(from);
         starred.insert(to);
         publish(m_starredURLs, std::move(starred), &NoteStore::starredURLsChanged);
+        saveStarred();
     }
     m_notePreviews.forget(from);
     saveGroupTabs(m_activeGroup);

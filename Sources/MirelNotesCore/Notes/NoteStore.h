@@ -214,6 +214,33 @@ public:
     void scanDiffCounts();
     void cancelDiffScan();
 
+    // ---- Stars (rules in StarredNotes) ----
+    // The global set lives under "starredURLs" in the defaults; every change
+    // of it is saved at once.
+
+    // Reads the global set; a value that is not a list keeps the current set.
+    // Called once at start-up.
+    void restoreStarred();
+    bool isStarred(const QUrl& url) const;
+    void toggleStar(const QUrl& url);
+    // The starred notes of the vault's own tree (not of the sections), by name
+    // ignoring case; equal names keep tree order.
+    QList<FileNode> starredNodes() const;
+    // Globally starred notes that no scanned tree holds, by file name as plain text.
+    QList<QUrl> missingStarredURLs() const;
+    // The same as recent-notes rows, dated in the distant past.
+    QList<RecentItem> missingStarredItems() const;
+
+    // A workspace's own stars: paths kept in its record by the preferences,
+    // never re-keyed when a note moves. Without preferences nothing is starred.
+    bool isStarred(const QUrl& url, int group) const;
+    // Stars or unstars the path in the workspace; announces it in every case,
+    // also when there was nothing to change.
+    void toggleStar(const QUrl& url, int group);
+    // The workspace's starred notes of the vault's tree and of the sections,
+    // each file once, by name ignoring case.
+    QList<FileNode> starredNodes(int group) const;
+
     // ---- Note and folder operations (files in NoteOperations, names in NoteNaming) ----
     // Each acts on the disk at once, then brings tabs, selection and trees in
     // line. A failed write or folder creation is logged and shown in the file
@@ -243,6 +270,34 @@ public:
     // folder already there. Changes nothing.
     bool titleCollidesWithSibling(const QString& title) const;
 
+    // The operations below write the pending save first and do nothing unless
+    // it went through. Each item is handled on its own: a failure is logged and
+    // shown, and the others go on. Open tabs, selection, stars and expanded
+    // folders at or beneath a moved item follow it, as do its live shared
+    // documents (undo history and all) and the open note's watch; nothing is
+    // reloaded.
+
+    // Renames the folder to the cleaned name (counted when taken) and returns
+    // its new URL; nothing when the name cleans to nothing, is the current one
+    // or the move failed. The snapshot histories of the open tabs beneath it
+    // follow.
+    std::optional<QUrl> renameFolder(const QUrl& folder, const QString& typedName);
+    // Moves, or copies, each item into `folder` under its own name, counted
+    // before the extension when taken. An item already in the folder stays as
+    // it is; one that would land in itself (the folder is the item or lies
+    // beneath it) is refused. The folder is expanded afterwards.
+    void moveItems(const QList<QUrl>& items, const QUrl& folder, bool copy);
+    // Moves the items to the trash (removing them where the trash refuses).
+    // A deleted selection gives way to the first remaining tab; with nothing
+    // open the newest file opens, and a vault left without files gets the note
+    // "New Note".
+    void deleteFiles(const QSet<QUrl>& urls);
+    // Deletes every note of the vault's tree except those in its "plugins"
+    // folder; images and folders stay. Opens a new "New Note" alone.
+    void deleteAllNotes();
+    // Writes the welcome note into the vault (counted when taken) and opens it.
+    void createFromSample();
+
 signals:
     void treeChanged(const QList<FileNode>& tree);
     void expandedFoldersChanged(const QSet<QUrl>& folders);
@@ -255,6 +310,8 @@ signals:
     void isSearchingChanged(bool searching);
     void treeSectionsChanged(const QList<TreeSection>& sections);
     void starredURLsChanged(const QSet<QUrl>& urls);
+    // A workspace's stars may have changed (toggleStar for a group).
+    void workspaceStarsChanged(int group);
     void previewedURLsChanged(const QSet<QUrl>& urls);
     void changedPreviewURLsChanged(const QSet<QUrl>& urls);
     void autoTrackedURLsChanged(const QSet<QUrl>& urls);
@@ -295,6 +352,10 @@ private:
     void rebuildGroupPrefixCache();
     bool isRevisionHistoryEnabled() const;
 
+    // ---- Stars
+    // Writes the global set, changed or not.
+    void saveStarred();
+
     // ---- Note and folder operations
     NoteOperations::Created makeNoteFile(const QUrl& folder);
     QUrl groupRootFolder(int group) const;
@@ -303,6 +364,23 @@ private:
     void followRename(const QUrl& from, const QUrl& to, bool reloadSelection);
     // The selected note's file, when the selection is one.
     std::optional<QString> selectedNotePath() const;
+    // After an item moved from `from` to `to`: the live shared documents at or
+    // beneath it take their new addresses, and the open note is watched there.
+    void followMovedDocuments(const QUrl& from, const QUrl& to);
+    // After an item moved: tabs, selection, expanded folders and (for a move,
+    // also the item's own entry) stars at or beneath it follow; cached previews go.
+    void followMovedItem(const QUrl& from, const QUrl& to, bool itemStarFollows);
+    // Moves or copies one item into `folder`; what went wrong, if anything.
+    std::optional<QString> moveItem(const QUrl& item, const QString& folder, bool copy);
+    // Publishes the global starred set and saves it.
+    void replaceStarred(QSet<QUrl> starred);
+    void selectAfterDeletion(const QSet<QUrl>& deleted);
+    void openNewestOrReplacementNote();
+    // Writes a note into the vault under the free name for `baseName`, rescans
+    // and opens it.
+    void openNewVaultNote(const QString& baseName, const QByteArray& text);
+    // The failures of one operation, logged and shown together.
+    void reportFileErrors(const QStringList& messages);
     // Logs a failed file operation and shows it in the file notice.
     void reportFileError(const std::optional<QString>& message);
 
