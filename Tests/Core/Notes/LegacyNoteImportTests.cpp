@@ -18,14 +18,6 @@ namespace {
 using NotesTest::readFile;
 using NotesTest::writeFile;
 
-QString repeated(const QString& piece, int count)
-{
-    QString text;
-    for (int i = 0; i < count; ++i)
-        text += piece;
-    return text;
-}
-
 Note legacyNote(const QString& content, double modifiedAt = 0)
 {
     Note note;
@@ -155,8 +147,8 @@ TEST_F(LegacyNoteImportTest, SameTitlesAreCounted)
 
 TEST_F(LegacyNoteImportTest, HostileTitlesLandInsideTheVault)
 {
-    const QString twoByte = repeated(QStringLiteral("é"), 300);
-    const QString thumbs = repeated(QStringLiteral("👍🏽"), 100); // eight bytes per character
+    const QString twoByte = QStringLiteral("é").repeated(300);
+    const QString thumbs = QStringLiteral("👍🏽").repeated(100); // eight bytes per character
     struct Case {
         const char* label;
         QString content;
@@ -194,7 +186,7 @@ TEST_F(LegacyNoteImportTest, HostileTitlesLandInsideTheVault)
 
 TEST_F(LegacyNoteImportTest, CountedNamesOfLongTitlesStayWithinTheLimit)
 {
-    const QString title = repeated(QStringLiteral("é"), 300);
+    const QString title = QStringLiteral("é").repeated(300);
     const Note note = legacyNote(QStringLiteral("# ") + title);
     writeNotes(notesJson({note, note, note}));
 
@@ -218,7 +210,7 @@ TEST(LegacyNoteImportNames, SafeStemMakesOnePlainName)
         {QStringLiteral("..config"), QStringLiteral("config")},
         {QStringLiteral("keep.inner.dots."), QStringLiteral("keep.inner.dots.")},
         // A first character longer than the limit is cut between its code points.
-        {QStringLiteral("e") + repeated(QStringLiteral("\u0301"), 200), QStringLiteral("e") + repeated(QStringLiteral("\u0301"), 125)},
+        {QStringLiteral("e") + QStringLiteral("\u0301").repeated(200), QStringLiteral("e") + QStringLiteral("\u0301").repeated(125)},
     };
     for (const auto& [title, expected] : cases)
         EXPECT_EQ(LegacyNoteImport::safeStem(title), expected) << title.left(20).toStdString();

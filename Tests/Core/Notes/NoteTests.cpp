@@ -10,14 +10,6 @@
 
 namespace {
 
-QString repeated(const QString& piece, int count)
-{
-    QString text;
-    for (int i = 0; i < count; ++i)
-        text += piece;
-    return text;
-}
-
 Note withContent(const QString& content)
 {
     Note note;
@@ -32,10 +24,10 @@ TEST(NoteTests, DisplayTitleFollowsTheLineRules)
         QString content;
         QString expected;
     };
-    const QString longLine = repeated(QStringLiteral("abcd"), 20);
-    const QString accented = repeated(QStringLiteral("e\u0301"), 70);     // one character, two code points
-    const QString thumbs = repeated(QStringLiteral("👍🏽"), 70);           // one character, four code units
-    const QString longHeading = repeated(QStringLiteral("Heading "), 20); // 160 characters
+    const QString longLine = QStringLiteral("abcd").repeated(20);
+    const QString accented = QStringLiteral("e\u0301").repeated(70);     // one character, two code points
+    const QString thumbs = QStringLiteral("👍🏽").repeated(70);           // one character, four code units
+    const QString longHeading = QStringLiteral("Heading ").repeated(20); // 160 characters
     const std::vector<Case> cases{
         {"first-level heading", QStringLiteral("# Title\nbody"), QStringLiteral("Title")},
         {"heading spaces trimmed", QStringLiteral("#   Spaced Out  \t\nbody"), QStringLiteral("Spaced Out")},
