@@ -2,6 +2,7 @@
 
 #include "DiffCountScanner.h"
 #include "FileNode.h"
+#include "LegacySnapshotImport.h"
 #include "NavigatorTracking.h"
 #include "NoteEditingSession.h"
 #include "NoteOperations.h"
@@ -467,4 +468,14 @@ private:
             merged.insert(counts);
             publish(m_previewDiffCounts, std::move(merged), &NoteStore::previewDiffCountsChanged);
         }}};
+
+    // ---- Legacy data (NoteStoreMigration.cpp)
+    // One-time imports of what former versions left behind; start-up calls them.
+    // "notes.json" of `legacyDir` becomes notes of the vault.
+    void migrateFromJSON(const QString& legacyDir);
+    // Starts the import of the navigator's legacy note copies into the history.
+    void migrateSnapshotSystemIfNeeded();
+    // Last, so that it is destroyed first: it stops and waits for its worker
+    // while the history store still exists.
+    LegacySnapshotImport m_legacySnapshotImport;
 };
