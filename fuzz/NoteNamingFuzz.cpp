@@ -1,6 +1,7 @@
 // Feeds typed names (as UTF-8, and as raw UTF-16 to reach lone surrogates) to
-// the name cleaning and the free-name rule, and note texts to the heading
-// title: whatever is typed, the name picked is one plain name inside the
+// the name cleaning and the free-name rule, note texts to the heading title,
+// and item names as they are (a moved or copied item keeps its own, uncleaned
+// name): whatever comes in, the name picked is one plain name inside the
 // target folder that nothing there bears yet, or the name is refused.
 #include "MirelNotesCore/Notes/NoteNaming.h"
 
@@ -74,8 +75,17 @@ void checkFree(const QString& picked, const QString& typed)
         fail("the picked name is taken", typed);
 }
 
+// Any name a folder entry can bear; a move or copy takes it over as it is.
+bool namesAnEntry(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && name.isValidUtf16();
+}
+
 void checkTyped(const QString& typed)
 {
+    if (namesAnEntry(typed))
+        checkFree(NoteNaming::freeItemName(targetFolder(), typed), typed);
     checkCleaning(typed);
     if (const std::optional<QString> name = NoteNaming::cleanedName(typed)) {
         checkPlain(*name, typed);

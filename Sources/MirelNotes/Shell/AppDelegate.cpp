@@ -1,6 +1,8 @@
 #include "AppDelegate.h"
 
 #include "AppMenus.h"
+#include "HotKeyActions.h"
+#include "LocalEventMonitor.h"
 #include "NotificationCenter.h"
 #include "Notifications.h"
 #include "ParasolIcon.h"
@@ -8,20 +10,26 @@
 #include "ShadeControl.h"
 #include "ShadeToggle.h"
 
+#include "MirelNotes/Platform/GlobalInputMonitor.h"
+#include "MirelNotes/Platform/TriggerZone.h"
 #include "MirelNotes/Platform/UpdaterService.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSessionManager>
+#include <QWheelEvent>
 
 #include <exception>
 
 namespace {
 
 const QString logCategory = QStringLiteral("app");
+constexpr double toastSeconds = 3;
 
 void logFailure(const QString& message)
 {
@@ -40,6 +48,8 @@ AppDelegate::AppDelegate(const QString& suiteName, QObject* parent)
     : QObject(parent)
     , showQuitFailures(showFailuresDialog)
     , m_prefs(suiteName)
+    , m_sessionKind(PlatformSession::kind())
+    , m_x11Display(PlatformSession::x11DisplayName())
 {
 }
 
@@ -51,6 +61,46 @@ void AppDelegate::applicationDidFinishLaunching()
     UpdaterService::shared();
     setupMainMenu();
     setupStatusItem();
+    setupMonitors();
+    registerGlobalHotkey();
+    registerStickyNoteHotkey();
+    registerHomeHotkey();
+    registerNavigatorHotkey();
+    observeHotkeyChanges();
+    reportSessionLimits();
+}
+
+void AppDelegate::setSession(PlatformSession::Kind kind, const std::optional<QByteArray>& x11Display)
+{
+    m_sessionKind = kind;
+    m_x11Display = x11Display;
+}
+
+void AppDelegate::observeHotkeyChanges()
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(Notifications::globalHotkeyChanged, this, [this](const QVariantMap&, QObject*) {
+        handleHotkeyChanged();
+    });
+    center.addObserver(Notifications::stickyNoteHotkeyChanged, this, [this](const QVariantMap&, QObject*) {
+        handleStickyNoteHotkeyChanged();
+    });
+    center.addObserver(Notifications::navigatorHotkeyChanged, this, [this](const QVariantMap&, QObject*) {
+        handleNavigatorHotkeyChanged();
+    });
+}
+
+// Grabs and raw events under XWayland would see only X11 clients, so they are
+// off there; the user hears why once. Without any X server (offscreen) there
+// is nothing to say.
+void AppDelegate::reportSessionLimits()
+{
+    if (m_sessionKind != PlatformSession::Kind::xwayland)
+        return;
+    const QString message = QStringLiteral(
+        "Global hot keys and the trigger zone need an X11 session; they are off under Wayland.");
+    AppLogger::log(message, logCategory, LogEntry::Level::warning, std::nullopt, std::nullopt);
+    m_appState.toast(message, toastSeconds);
 }
 
 void AppDelegate::runShutdownStep(const QString& name, const std::function<QStringList()>& step, QStringList& failures)
@@ -76,6 +126,7 @@ QStringList AppDelegate::applicationWillTerminate()
         shutDownShade(failures);
     else
         synchronizePreferences(failures);
+    releaseSystemHooks();
     return failures;
 }
 
@@ -242,4 +293,172 @@ void AppDelegate::quitFromMenu()
     if (!failures.isEmpty())
         showQuitFailures(failures);
     QCoreApplication::quit();
+}
+
+void AppDelegate::releaseSystemHooks()
+{
+    teardownMonitors();
+    unregisterHotkeys();
+}
+
+void AppDelegate::registerGlobalHotkey()
+{
+    registerHotkey(GlobalHotKeys::toggleShadeId);
+}
+
+void AppDelegate::registerStickyNoteHotkey()
+{
+    registerHotkey(GlobalHotKeys::stickyNoteId);
+}
+
+void AppDelegate::registerHomeHotkey()
+{
+    registerHotkey(GlobalHotKeys::homeId);
+}
+
+void AppDelegate::registerNavigatorHotkey()
+{
+    registerHotkey(GlobalHotKeys::navigatorId);
+}
+
+void AppDelegate::handleHotkeyChanged()
+{
+    registerGlobalHotkey();
+}
+
+void AppDelegate::handleStickyNoteHotkeyChanged()
+{
+    registerStickyNoteHotkey();
+}
+
+void AppDelegate::handleNavigatorHotkeyChanged()
+{
+    registerNavigatorHotkey();
+}
+
+void AppDelegate::registerHotkey(int id)
+{
+    if (!m_hotKeys) {
+        m_hotKeys = std::make_unique<GlobalHotKeys>(m_x11Display);
+        connect(m_hotKeys.get(), &GlobalHotKeys::pressed, this, &AppDelegate::performHotkeyAction);
+    }
+    const HotKeyActions::Chord chord = HotKeyActions::chordFor(id, m_prefs);
+    m_hotKeys->registerHotKey(id, chord.keyCode, chord.modifiers);
+}
+
+void AppDelegate::unregisterHotkeys()
+{
+    // Each release waits for the server: the chords are free for other clients
+    // when this returns.
+    if (m_hotKeys)
+        m_hotKeys->unregisterAll();
+    m_hotKeys.reset();
+}
+
+GlobalHotKeys::State AppDelegate::hotkeyState(int id) const
+{
+    return m_hotKeys ? m_hotKeys->state(id) : GlobalHotKeys::State::unregistered;
+}
+
+quint32 AppDelegate::lastHotkeyPressTime() const
+{
+    return m_hotKeys ? m_hotKeys->lastPressTime() : 0;
+}
+
+void AppDelegate::performHotkeyAction(int id)
+{
+    switch (id) {
+    case GlobalHotKeys::toggleShadeId:
+        toggleShade();
+        break;
+    case GlobalHotKeys::stickyNoteId:
+        HotKeyActions::postNewStickyNote(m_shadeController);
+        break;
+    case GlobalHotKeys::homeId:
+        handleHomeHotkey();
+        break;
+    case GlobalHotKeys::navigatorId:
+        showNavigatorMenu();
+        break;
+    default:
+        break;
+    }
+}
+
+void AppDelegate::handleHomeHotkey()
+{
+    if (m_shadeController)
+        HotKeyActions::showHomePage(*m_shadeController, m_prefs);
+}
+
+void AppDelegate::setupMonitors()
+{
+    m_globalInput = std::make_unique<GlobalInputMonitor>(m_x11Display);
+    m_localEvents = std::make_unique<LocalEventMonitor>();
+    m_scrollMonitor = connect(m_globalInput.get(), &GlobalInputMonitor::scrolled, this, [this](int amount, bool inverted) {
+        handleGlobalScroll({double(amount), inverted});
+    });
+    m_localScrollMonitor = m_localEvents->addMonitor(QEvent::Wheel, [this](QEvent& event) {
+        const auto& wheel = static_cast<const QWheelEvent&>(event);
+        handleLocalScroll({double(wheel.angleDelta().y()), wheel.inverted()});
+        return false; // the window under the pointer still gets its scroll
+    });
+    m_clickMonitor = connect(m_globalInput.get(), &GlobalInputMonitor::mouseDown, this, &AppDelegate::handleGlobalClick);
+}
+
+void AppDelegate::teardownMonitors()
+{
+    disconnect(m_scrollMonitor);
+    if (m_localEvents && m_localScrollMonitor)
+        m_localEvents->removeMonitor(m_localScrollMonitor);
+    disconnect(m_clickMonitor);
+    m_scrollMonitor = {};
+    m_localScrollMonitor = 0;
+    m_clickMonitor = {};
+    m_localEvents.reset();
+    m_globalInput.reset();
+}
+
+bool AppDelegate::isInTriggerZone() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const std::optional<int> top = screen ? std::optional<int>(screen->availableGeometry().top()) : std::nullopt;
+    const std::optional<QRect> pullTab = m_shadeController ? m_shadeController->pullTabFrame() : std::nullopt;
+    return TriggerZone::isInTriggerZone(QCursor::pos(), top, m_prefs.triggerPadding(), pullTab);
+}
+
+void AppDelegate::handleGlobalScroll(const ScrollEvent& event)
+{
+    if (!m_shadeController)
+        return;
+    const double amount = TriggerZone::normalisedScrollAmount(event.deltaY, event.inverted, m_prefs.scrollDirection());
+    if (isInTriggerZone())
+        scrollInTriggerZone(amount);
+}
+
+void AppDelegate::handleLocalScroll(const ScrollEvent& event)
+{
+    if (!m_shadeController || !isInTriggerZone())
+        return;
+    scrollInTriggerZone(TriggerZone::normalisedScrollAmount(event.deltaY, event.inverted, m_prefs.scrollDirection()));
+}
+
+// Below 0 pulls the shade down, above 0 pushes it up. No threshold: the
+// shade's open and sliding checks absorb the rest of a gesture.
+void AppDelegate::scrollInTriggerZone(double amount)
+{
+    if (m_shadeController->isOpen())
+        m_shadeController->handleScrollOnShade(amount);
+    else if (!m_appState.isWindowMode() && amount < 0)
+        m_shadeController->expandShade(true);
+}
+
+void AppDelegate::handleGlobalClick()
+{
+    if (!m_shadeController || m_appState.isWindowMode() || m_appState.isPinned() || !m_shadeController->isOpen())
+        return;
+    if (m_shadeController->shadeFrame().contains(QCursor::pos()))
+        return;
+    if (!m_shadeController->isAnimating())
+        m_shadeController->close();
 }

@@ -2,6 +2,8 @@
 
 #include "AppState.h"
 
+#include "MirelNotes/Platform/GlobalHotKeys.h"
+#include "MirelNotes/Platform/PlatformSession.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QDeadlineTimer>
@@ -13,15 +15,17 @@
 #include <memory>
 #include <vector>
 
+class GlobalInputMonitor;
+class LocalEventMonitor;
 class QAction;
 class QMenu;
 class QuitSignals;
 class ShadeControl;
 
 // Owns the process-wide objects for the whole run (the preferences, the UI
-// state, the menus and the status item) and answers the application's launch,
-// reopen and termination events. Handlers that need the shade do nothing until
-// it exists.
+// state, the menus and the status item, the event monitors and the global hot
+// keys) and answers the application's launch, reopen and termination events.
+// Handlers that need the shade do nothing until it exists.
 class AppDelegate : public QObject {
     Q_OBJECT
 
@@ -35,6 +39,9 @@ public:
     // Start-up sets the shade once; tests hand in their own.
     ShadeControl* shadeController() const { return m_shadeController; }
     void setShadeController(ShadeControl* shade) { m_shadeController = shade; }
+    // The display server the hot keys and the global monitors talk to; read from
+    // the running session, tests point it at a private X server.
+    void setSession(PlatformSession::Kind kind, const std::optional<QByteArray>& x11Display);
 
     void applicationDidFinishLaunching();
     // Every ending runs this once (later calls do nothing); a failing step is
@@ -69,6 +76,38 @@ public:
     // "Quit Mirel Notes": shuts down, shows what could not be saved, then quits.
     void quitFromMenu();
 
+    // System-wide hot keys 1-4. Each call replaces that hot key's previous chord.
+    void registerGlobalHotkey();
+    void registerStickyNoteHotkey();
+    void registerHomeHotkey();
+    void registerNavigatorHotkey();
+    void handleHotkeyChanged();
+    void handleStickyNoteHotkeyChanged();
+    void handleNavigatorHotkeyChanged();
+    void handleHomeHotkey();
+    void unregisterHotkeys();
+    // Whether each hot key works, and why not, for the preferences window.
+    GlobalHotKeys::State hotkeyState(int id) const;
+    // The X server time of the last hot-key press (0 before any), for activating a window.
+    quint32 lastHotkeyPressTime() const;
+
+    // The scroll gestures of the trigger zone and the click outside the shade.
+    struct ScrollEvent {
+        double deltaY = 0; // above 0: up, away from the user
+        bool inverted = false; // the device scrolls naturally
+    };
+    void setupMonitors();
+    void teardownMonitors();
+    // The X side of the global monitors while they are installed: whether they
+    // work, and what they see.
+    const GlobalInputMonitor* globalInputMonitor() const { return m_globalInput.get(); }
+    bool isInTriggerZone() const;
+    // Scrolls over other clients' windows and over our own.
+    void handleGlobalScroll(const ScrollEvent& event);
+    void handleLocalScroll(const ScrollEvent& event);
+    // A left or right mouse-down in another client's window.
+    void handleGlobalClick();
+
     // Shows the failures of a menu Quit before the process ends; replaceable in tests.
     std::function<void(const QStringList&)> showQuitFailures;
 
@@ -77,6 +116,12 @@ private:
     void shutDownShade(QStringList& failures);
     void synchronizePreferences(QStringList& failures);
     void performToggle(bool menuRequested);
+    void registerHotkey(int id);
+    void performHotkeyAction(int id);
+    void scrollInTriggerZone(double amount);
+    void observeHotkeyChanges();
+    void reportSessionLimits();
+    void releaseSystemHooks();
 
     AppState m_appState;
     AppPreferences m_prefs;
@@ -87,4 +132,14 @@ private:
     QAction* m_windowModeMenuItem = nullptr;
     std::unique_ptr<QuitSignals> m_quitSignals;
     bool m_terminated = false;
+
+    PlatformSession::Kind m_sessionKind;
+    std::optional<QByteArray> m_x11Display;
+    std::unique_ptr<GlobalHotKeys> m_hotKeys;
+    // The X connection behind the global monitors, and the monitors in the order installed.
+    std::unique_ptr<GlobalInputMonitor> m_globalInput;
+    std::unique_ptr<LocalEventMonitor> m_localEvents;
+    QMetaObject::Connection m_scrollMonitor;
+    int m_localScrollMonitor = 0;
+    QMetaObject::Connection m_clickMonitor;
 };

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QRect>
 #include <QStringList>
+
+#include <optional>
 
 class NoteStore;
 
-// What the application delegate needs of the shade: its slide, window mode and
-// the persistence it runs at the end. The shade window controller implements it.
+// What the application delegate needs of the shade: its slide, window mode,
+// frames, and the persistence it runs at the end. The shade window controller
+// implements it.
 class ShadeControl {
 public:
     virtual ~ShadeControl() = default;
@@ -19,6 +23,14 @@ public:
     // Raises the shade's window and makes it the active window.
     virtual void bringWindowForward() = 0;
     virtual NoteStore* noteStore() const = 0;
+    // Rebuilds the pull tab at its current size and puts it back in place.
+    virtual void refreshPullTab() = 0;
+    // A scroll in the trigger zone while the shade is open: above 0 pushes it
+    // shut. Window mode ignores it.
+    virtual void handleScrollOnShade(double deltaY) = 0;
+    // Screen coordinates of the shade's window, and of the pull tab while it exists.
+    virtual QRect shadeFrame() const = 0;
+    virtual std::optional<QRect> pullTabFrame() const = 0;
 
     // Shutdown and session end, in the order the delegate calls them.
     // Writes every pending note save now (shade and sticky notes), whatever the

@@ -1,5 +1,17 @@
 #include "DocumentRegistry.h"
 
+#include "PathRemap.h"
+
+namespace {
+
+void announce(const QList<std::shared_ptr<SharedDocument>>& documents)
+{
+    for (const std::shared_ptr<SharedDocument>& document : documents)
+        emit document->urlChanged(document->url());
+}
+
+} // namespace
+
 DocumentRegistry& DocumentRegistry::shared()
 {
     static DocumentRegistry registry;
@@ -26,12 +38,41 @@ void DocumentRegistry::registerDocument(const std::shared_ptr<SharedDocument>& d
 
 std::shared_ptr<SharedDocument> DocumentRegistry::rekey(const QUrl& from, const QUrl& to)
 {
-    std::lock_guard guard(m_lock);
-    std::shared_ptr<SharedDocument> live = m_cache.take(from).lock();
-    if (live) {
-        live->m_url = to;
-        m_cache.insert(to, live);
-    }
-    return live;
+    const QList<std::shared_ptr<SharedDocument>> moved = moveEntries([&](const QUrl& url) {
+        return url == from ? std::optional(to) : std::nullopt;
+    });
+    announce(moved);
+    return moved.isEmpty() ? nullptr : moved.first();
 }
 
+QList<std::shared_ptr<SharedDocument>> DocumentRegistry::rekeyBeneath(const QUrl& from, const QUrl& to)
+{
+    const QList<std::shared_ptr<SharedDocument>> moved =
+        moveEntries([&](const QUrl& url) { return PathRemap::moved(url, from, to); });
+    announce(moved);
+    return moved;
+}
+
+QList<std::shared_ptr<SharedDocument>>
+DocumentRegistry::moveEntries(const std::function<std::optional<QUrl>(const QUrl&)>& newURL)
+{
+    std::lock_guard guard(m_lock);
+    QList<std::shared_ptr<SharedDocument>> moved;
+    for (auto entry = m_cache.begin(); entry != m_cache.end();) {
+        const std::optional<QUrl> target = newURL(entry.key());
+        if (!target) {
+            ++entry;
+            continue;
+        }
+        if (std::shared_ptr<SharedDocument> live = entry->lock()) {
+            live->m_url = *target;
+            moved.append(std::move(live));
+        }
+        entry = m_cache.erase(entry);
+    }
+    // Entered only once every old entry is gone, so that a document moved onto
+    // an address another one leaves is not taken out again.
+    for (const std::shared_ptr<SharedDocument>& document : std::as_const(moved))
+        m_cache.insert(document->url(), document);
+    return moved;
+}

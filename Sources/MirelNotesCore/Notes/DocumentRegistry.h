@@ -3,9 +3,12 @@
 #include "SharedDocument.h"
 
 #include <QHash>
+#include <QList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <mutex>
 
 // The process-wide directory of live shared documents, one per file URL. It
@@ -22,12 +25,22 @@ public:
     // Enters the document under its own URL, replacing any entry, also a live one.
     void registerDocument(const std::shared_ptr<SharedDocument>& document);
     // After a file was renamed or moved: the live document of `from`, if any,
-    // takes the URL `to` and is registered under it, replacing any entry there.
-    // Returns that document, or null. Call it on the documents' (GUI) thread.
+    // takes the URL `to` and is registered under it, replacing any entry there,
+    // and announces its new URL. Returns that document, or null. Call it on the
+    // documents' (GUI) thread.
     std::shared_ptr<SharedDocument> rekey(const QUrl& from, const QUrl& to);
+    // After a file or a folder was renamed or moved from `from` to `to`: every
+    // live document at or beneath `from` takes its new URL as rekey() does,
+    // keeping its text and undo history. Returns the documents moved.
+    QList<std::shared_ptr<SharedDocument>> rekeyBeneath(const QUrl& from, const QUrl& to);
 
 private:
     DocumentRegistry() = default;
+
+    // Re-registers the live documents whose entries `newURL` moves, under the
+    // lock; the caller announces them after the lock is released, so that a
+    // holder may look documents up from its signal handler.
+    QList<std::shared_ptr<SharedDocument>> moveEntries(const std::function<std::optional<QUrl>(const QUrl&)>& newURL);
 
     std::mutex m_lock;
     QHash<QUrl, std::weak_ptr<SharedDocument>> m_cache;

@@ -1,6 +1,7 @@
 #include "NotePreviews.h"
 
 #include "NoteFileCodec.h"
+#include "PathRemap.h"
 #include "RegularFileBytes.h"
 
 #include "MirelNotesCore/Markdown/TextClusters.h"
@@ -81,6 +82,11 @@ QString NotePreviews::preview(const QUrl& note)
 void NotePreviews::forget(const QUrl& note)
 {
     m_cache.remove(note);
+}
+
+void NotePreviews::forgetAtOrBeneath(const QUrl& item)
+{
+    m_cache.removeIf([&item](const auto& entry) { return PathRemap::isAtOrBeneath(entry.key(), item); });
 }
 
 void NotePreviews::clear()

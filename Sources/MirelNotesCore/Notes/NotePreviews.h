@@ -21,6 +21,9 @@ public:
     // UTF-8 (not cached, so the next request reads again).
     QString preview(const QUrl& note);
     void forget(const QUrl& note);
+    // The item and every note beneath it, after the item was renamed, moved or
+    // deleted: a note that later takes one of those paths is read anew.
+    void forgetAtOrBeneath(const QUrl& item);
     void clear();
 
     // The preview of a note's first bytes; none when they are no UTF-8. When

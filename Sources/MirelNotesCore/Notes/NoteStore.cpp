@@ -845,7 +845,7 @@ void NoteStore::followRename(const QUrl& from, const QUrl& to, bool reloadSelect
 {
     m_revisionStore.fileRenamed(from.toLocalFile(), to.toLocalFile(), m_vaultURL.toLocalFile());
     // Before the selection reloads, so that the load finds the live document.
-    DocumentRegistry::shared().rekey(from, to);
+    followMovedDocuments(from, to);
     if (const qsizetype index = m_openTabs.indexOf(from); index >= 0) {
         QList<QUrl> tabs = m_openTabs;
         tabs[index] = to;

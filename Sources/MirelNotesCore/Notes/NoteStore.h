@@ -2,6 +2,7 @@
 
 #include "DiffCountScanner.h"
 #include "FileNode.h"
+#include "LegacySnapshotImport.h"
 #include "NavigatorTracking.h"
 #include "NoteEditingSession.h"
 #include "NoteOperations.h"
@@ -287,6 +288,34 @@ public:
     // folder already there. Changes nothing.
     bool titleCollidesWithSibling(const QString& title) const;
 
+    // The operations below write the pending save first and do nothing unless
+    // it went through. Each item is handled on its own: a failure is logged and
+    // shown, and the others go on. Open tabs, selection, stars and expanded
+    // folders at or beneath a moved item follow it, as do its live shared
+    // documents (undo history and all) and the open note's watch; nothing is
+    // reloaded.
+
+    // Renames the folder to the cleaned name (counted when taken) and returns
+    // its new URL; nothing when the name cleans to nothing, is the current one
+    // or the move failed. The snapshot histories of the open tabs beneath it
+    // follow.
+    std::optional<QUrl> renameFolder(const QUrl& folder, const QString& typedName);
+    // Moves, or copies, each item into `folder` under its own name, counted
+    // before the extension when taken. An item already in the folder stays as
+    // it is; one that would land in itself (the folder is the item or lies
+    // beneath it) is refused. The folder is expanded afterwards.
+    void moveItems(const QList<QUrl>& items, const QUrl& folder, bool copy);
+    // Moves the items to the trash (removing them where the trash refuses).
+    // A deleted selection gives way to the first remaining tab; with nothing
+    // open the newest file opens, and a vault left without files gets the note
+    // "New Note".
+    void deleteFiles(const QSet<QUrl>& urls);
+    // Deletes every note of the vault's tree except those in its "plugins"
+    // folder; images and folders stay. Opens a new "New Note" alone.
+    void deleteAllNotes();
+    // Writes the welcome note into the vault (counted when taken) and opens it.
+    void createFromSample();
+
 signals:
     void treeChanged(const QList<FileNode>& tree);
     void expandedFoldersChanged(const QSet<QUrl>& folders);
@@ -360,6 +389,23 @@ private:
     void followRename(const QUrl& from, const QUrl& to, bool reloadSelection);
     // The selected note's file, when the selection is one.
     std::optional<QString> selectedNotePath() const;
+    // After an item moved from `from` to `to`: the live shared documents at or
+    // beneath it take their new addresses, and the open note is watched there.
+    void followMovedDocuments(const QUrl& from, const QUrl& to);
+    // After an item moved: tabs, selection, expanded folders and (for a move,
+    // also the item's own entry) stars at or beneath it follow; cached previews go.
+    void followMovedItem(const QUrl& from, const QUrl& to, bool itemStarFollows);
+    // Moves or copies one item into `folder`; what went wrong, if anything.
+    std::optional<QString> moveItem(const QUrl& item, const QString& folder, bool copy);
+    // Publishes the global starred set and saves it.
+    void replaceStarred(QSet<QUrl> starred);
+    void selectAfterDeletion(const QSet<QUrl>& deleted);
+    void openNewestOrReplacementNote();
+    // Writes a note into the vault under the free name for `baseName`, rescans
+    // and opens it.
+    void openNewVaultNote(const QString& baseName, const QByteArray& text);
+    // The failures of one operation, logged and shown together.
+    void reportFileErrors(const QStringList& messages);
     // Logs a failed file operation and shows it in the file notice.
     void reportFileError(const std::optional<QString>& message);
 
@@ -449,4 +495,14 @@ private:
             merged.insert(counts);
             publish(m_previewDiffCounts, std::move(merged), &NoteStore::previewDiffCountsChanged);
         }}};
+
+    // ---- Legacy data (NoteStoreMigration.cpp)
+    // One-time imports of what former versions left behind; start-up calls them.
+    // "notes.json" of `legacyDir` becomes notes of the vault.
+    void migrateFromJSON(const QString& legacyDir);
+    // Starts the import of the navigator's legacy note copies into the history.
+    void migrateSnapshotSystemIfNeeded();
+    // Last, so that it is destroyed first: it stops and waits for its worker
+    // while the history store still exists.
+    LegacySnapshotImport m_legacySnapshotImport;
 };

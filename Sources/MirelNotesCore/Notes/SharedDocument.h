@@ -14,7 +14,7 @@
 // DocumentRegistry. Used on the GUI thread.
 //
 // Every assignment of `text` or `isManaged` emits the property's signal, also
-// when the value did not change. A subscriber reads the property first and then
+// when the value did not change; `urlChanged` follows a move to a new file. A subscriber reads the property first and then
 // connects, which gives it the current value and every later one.
 //
 // `isManaged` is the hand-over between holders: while it is true, the note
@@ -27,7 +27,9 @@ public:
     // A new buffer with a new undo handle; it is not registered.
     SharedDocument(const QUrl& url, const QString& text);
 
-    // Fixed for holders; only the registry moves a live buffer to a new file.
+    // Fixed for holders; only the registry moves a live buffer to a new file
+    // (after its file, or a folder above it, was renamed or moved), and then
+    // announces it, so that every holder saves and watches the new path.
     QUrl url() const;
     std::shared_ptr<UndoHandle> undoHandle() const;
 
@@ -37,6 +39,7 @@ public:
     void setManaged(bool managed);
 
 signals:
+    void urlChanged(const QUrl& url);
     void textChanged(const QString& text);
     void isManagedChanged(bool managed);
 

@@ -1,17 +1,24 @@
 #include "MirelNotes/Shell/AppDelegate.h"
 
+#include "MirelNotes/Platform/GlobalInputMonitor.h"
+#include "MirelNotes/Shell/HotKeyActions.h"
 #include "MirelNotes/Shell/NotificationCenter.h"
 #include "MirelNotes/Shell/Notifications.h"
 #include "MirelNotes/Platform/UpdaterService.h"
 #include "ShellTestDoubles.h"
+#include "Support/XvfbServer.h"
 
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "MirelNotesCore/Settings/KeyBinding.h"
 #include "MirelNotesCore/Settings/LogStore.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -21,6 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <memory>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -56,6 +67,18 @@ protected:
     FakeShade shade{delegate.appState()};
 
     void attachShade() { delegate.setShadeController(&shade); }
+
+    // Puts the shade and the pointer where a case of the handler tables says.
+    void arrange(bool windowMode, bool pinned, bool open, bool animating, QPoint pointer)
+    {
+        delegate.appState().setIsWindowMode(windowMode);
+        delegate.appState().setIsPinned(pinned);
+        shade.open = open;
+        shade.animating = animating;
+        shade.calls.clear();
+        QCursor::setPos(pointer);
+        ASSERT_EQ(QCursor::pos(), pointer);
+    }
 };
 
 TEST_F(AppDelegateTest, StartUpLogsFirstThenBuildsMenusAndTheStatusItem)
@@ -336,6 +359,326 @@ TEST_F(AppDelegateTest, NavigatorItemsPostShowNavigatorOnce)
     EXPECT_EQ(posts, 1);
     findAction(*delegate.statusItemMenu(), QStringLiteral("Navigator"))->trigger();
     EXPECT_EQ(posts, 2);
+}
+
+// The top of the primary screen's available area, where the trigger zone begins.
+int zoneTop()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry().top();
+}
+
+struct ScrollCase {
+    const char* name;
+    ScrollDirection direction;
+    bool windowMode;
+    bool open;
+    bool animating;
+    QPoint pointer;
+    double deltaY;
+    bool inverted;
+    QStringList expected;
+};
+
+TEST_F(AppDelegateTest, ScrollsInTheTriggerZoneOpenOrReachTheOpenShade)
+{
+    const QPoint inZone(400, zoneTop() + 10);
+    const QPoint below(50, zoneTop() + 100);
+    const QPoint overPullTab(350, zoneTop() + 100);
+    shade.pullTab = QRect(300, zoneTop() + 90, 100, 30);
+    const ScrollDirection down = ScrollDirection::down;
+    const std::vector<ScrollCase> cases{
+        {"a scroll down opens a closed shade", down, false, false, false, inZone, -1, false, {"expand animated"}},
+        {"a scroll up leaves a closed shade", down, false, false, false, inZone, 1, false, {}},
+        {"the open shade gets the scroll", down, false, true, false, inZone, 1, false, {"scroll 1"}},
+        {"a sliding shade gets it too, and absorbs it", down, false, true, true, inZone, -3, false, {"scroll -3"}},
+        {"below the zone nothing happens", down, false, false, false, below, -1, false, {}},
+        {"the pull tab is part of the zone", down, false, false, false, overPullTab, -1, false, {"expand animated"}},
+        {"auto turns a natural scroll up into a pull", ScrollDirection::automatic, false, false, false, inZone, 1, true,
+         {"expand animated"}},
+        {"auto keeps a plain scroll up", ScrollDirection::automatic, false, false, false, inZone, 1, false, {}},
+        {"up turns every scroll", ScrollDirection::up, false, false, false, inZone, 1, false, {"expand animated"}},
+        {"a closed window-mode shade stays", down, true, false, false, inZone, -1, false, {}},
+        {"an open window gets the scroll to ignore", down, true, true, false, inZone, 1, false, {"scroll 1"}},
+    };
+    using Handler = void (AppDelegate::*)(const AppDelegate::ScrollEvent&);
+    for (const Handler handler : {&AppDelegate::handleGlobalScroll, &AppDelegate::handleLocalScroll}) {
+        delegate.setShadeController(nullptr);
+        (delegate.*handler)({-1, false});
+        attachShade();
+        for (const ScrollCase& c : cases) {
+            delegate.prefs().setScrollDirection(c.direction);
+            arrange(c.windowMode, false, c.open, c.animating, c.pointer);
+            (delegate.*handler)({c.deltaY, c.inverted});
+            EXPECT_EQ(shade.calls, c.expected) << c.name;
+        }
+    }
+}
+
+struct ClickCase {
+    const char* name;
+    bool windowMode;
+    bool pinned;
+    bool open;
+    bool animating;
+    QPoint pointer;
+    QStringList expected;
+};
+
+TEST_F(AppDelegateTest, AClickElsewhereClosesOnlyAnOpenUnpinnedStillShade)
+{
+    shade.frame = QRect(0, zoneTop(), 800, 300);
+    const QPoint outside(400, zoneTop() + 400);
+    const QPoint inside(400, zoneTop() + 100);
+    const std::vector<ClickCase> cases{
+        {"open and still: closes", false, false, true, false, outside, {"close"}},
+        {"sliding: stays", false, false, true, true, outside, {}},
+        {"pinned: stays", false, true, true, false, outside, {}},
+        {"window mode: stays", true, false, true, false, outside, {}},
+        {"closed: nothing to close", false, false, false, false, outside, {}},
+        {"pointer in the shade: stays", false, false, true, false, inside, {}},
+    };
+    delegate.handleGlobalClick();
+    attachShade();
+    for (const ClickCase& c : cases) {
+        arrange(c.windowMode, c.pinned, c.open, c.animating, c.pointer);
+        delegate.handleGlobalClick();
+        EXPECT_EQ(shade.calls, c.expected) << c.name;
+    }
+}
+
+TEST_F(AppDelegateTest, UnderXWaylandSaysOnceWhyHotKeysAndTheZoneAreOffAndScrollsOverThePullTabStillWork)
+{
+    delegate.setSession(PlatformSession::Kind::xwayland, std::nullopt);
+    attachShade();
+    LogStore::shared().clear();
+    delegate.applicationDidFinishLaunching();
+    NotificationCenter::defaultCenter().post(Notifications::globalHotkeyChanged);
+    const QString notice = QStringLiteral("Global hot keys and the trigger zone need an X11 session");
+    EXPECT_EQ(loggedCount(notice), 1);
+    EXPECT_TRUE(delegate.appState().toastMessage().startsWith(notice));
+    for (int id = 1; id <= 4; ++id)
+        EXPECT_EQ(delegate.hotkeyState(id), GlobalHotKeys::State::unavailable) << id;
+
+    CountingWidget pullTab;
+    pullTab.setGeometry(300, zoneTop() + 100, 100, 30);
+    pullTab.show();
+    shade.pullTab = pullTab.frameGeometry();
+    QCursor::setPos(350, zoneTop() + 110);
+    delegate.prefs().setScrollDirection(ScrollDirection::automatic);
+    sendWheel(pullTab, 120, true);
+    EXPECT_EQ(shade.calls, (QStringList{"expand animated"}));
+    EXPECT_EQ(pullTab.wheels, 1);
+
+    EXPECT_TRUE(delegate.applicationWillTerminate().isEmpty());
+    shade.calls.clear();
+    sendWheel(pullTab, -120);
+    EXPECT_TRUE(shade.calls.isEmpty()) << "the monitors are gone";
+    EXPECT_EQ(pullTab.wheels, 2);
+}
+
+TEST_F(AppDelegateTest, OffscreenEverythingIsUnavailableSilently)
+{
+    attachShade();
+    LogStore::shared().clear();
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(loggedCount(QStringLiteral("X11 session")), 0);
+    EXPECT_TRUE(delegate.appState().toastMessage().isEmpty());
+    for (const QLatin1String name : {Notifications::globalHotkeyChanged, Notifications::stickyNoteHotkeyChanged,
+                                     Notifications::navigatorHotkeyChanged})
+        NotificationCenter::defaultCenter().post(name);
+    for (int id = 1; id <= 4; ++id)
+        EXPECT_EQ(delegate.hotkeyState(id), GlobalHotKeys::State::unavailable) << id;
+    delegate.applicationWillTerminate();
+    EXPECT_EQ(delegate.hotkeyState(1), GlobalHotKeys::State::unregistered);
+}
+
+// The delegate on a private X server: its own hot keys and global monitors.
+class AppDelegateOnX11 : public XvfbTest {
+protected:
+    void SetUp() override
+    {
+        XvfbTest::SetUp();
+        if (!serverReady())
+            return;
+        delegate.setSession(PlatformSession::Kind::x11, server.displayName());
+        delegate.setShadeController(&shade);
+        delegate.applicationDidFinishLaunching();
+        for (int id = 1; id <= 4; ++id)
+            ASSERT_EQ(delegate.hotkeyState(id), GlobalHotKeys::State::registered) << id;
+        NotificationCenter& center = NotificationCenter::defaultCenter();
+        center.addObserver(Notifications::tearOffNote, &observer, [this](const QVariantMap& info, QObject*) {
+            tearOffGroups << info.value(QStringLiteral("groupIndex"), -1).toInt();
+        });
+        center.addObserver(Notifications::showNavigator, &observer, [this](const QVariantMap&, QObject*) {
+            ++navigatorRequests;
+        });
+    }
+
+    bool press(const char* chord) { return server.xdotool({QStringLiteral("key"), QString::fromLatin1(chord)}); }
+
+    // Moves the pointer of the X server and the one the application reads
+    // together, then clicks a button there. Waits until the global monitor has
+    // handled the click: a Shift tap after it, whose modifier changes arrive
+    // on the same connection, comes back last.
+    bool clickAt(QPoint point, int button)
+    {
+        QSignalSpy modifiers(delegate.globalInputMonitor(), &GlobalInputMonitor::modifiersChanged);
+        QCursor::setPos(point);
+        return server.xdotool({"mousemove", QString::number(point.x()), QString::number(point.y()), "click",
+                               QString::number(button), "key", "shift"}) &&
+               waitUntil([&] { return modifiers.count() >= 2; });
+    }
+
+    AppDelegate delegate;
+    FakeShade shade{delegate.appState()};
+    QObject observer;
+    QList<int> tearOffGroups;
+    int navigatorRequests = 0;
+};
+
+TEST_F(AppDelegateOnX11, EachDefaultChordActsOnceAlsoWhenHeld)
+{
+    ASSERT_TRUE(server.xdotool({"keydown", "ctrl+alt+super+Down", "sleep", "1", "keyup", "ctrl+alt+super+Down"}));
+    ASSERT_TRUE(press("ctrl+alt+y"));
+    ASSERT_TRUE(waitUntil([&] { return !tearOffGroups.isEmpty(); }));
+    EXPECT_EQ(shade.calls, (QStringList{"expand animated"})) << "held, the toggle acted once";
+    EXPECT_EQ(tearOffGroups, (QList<int>{0}));
+
+    shade.open = false;
+    ASSERT_TRUE(press("ctrl+shift+y"));
+    ASSERT_TRUE(press("ctrl+alt+o"));
+    ASSERT_TRUE(waitUntil([&] { return navigatorRequests == 1; }));
+    EXPECT_EQ(shade.calls, (QStringList{"expand animated", "expand animated"})) << "home opened the shade";
+
+    // In window mode the toggle brings the window forward instead of sliding it shut.
+    shade.setWindowMode(true);
+    shade.open = true;
+    shade.calls.clear();
+    ASSERT_TRUE(press("ctrl+alt+super+Down"));
+    ASSERT_TRUE(waitUntil([&] { return !shade.calls.isEmpty(); }));
+    EXPECT_EQ(shade.calls, (QStringList{"bring forward"}));
+    EXPECT_NE(delegate.lastHotkeyPressTime(), 0u);
+}
+
+TEST_F(AppDelegateOnX11, AChangedSettingTakesEffectWithItsNotification)
+{
+    delegate.prefs().setStickyNoteKeyCode(32); // U
+    ASSERT_TRUE(press("ctrl+alt+y"));
+    ASSERT_TRUE(waitUntil([&] { return tearOffGroups.size() == 1; })) << "the old chord until the notification";
+
+    NotificationCenter::defaultCenter().post(Notifications::stickyNoteHotkeyChanged);
+    ASSERT_TRUE(press("ctrl+alt+y"));
+    ASSERT_TRUE(press("ctrl+alt+o"));
+    ASSERT_TRUE(waitUntil([&] { return navigatorRequests == 1; }));
+    EXPECT_EQ(tearOffGroups.size(), 1);
+    ASSERT_TRUE(press("ctrl+alt+u"));
+    ASSERT_TRUE(waitUntil([&] { return tearOffGroups.size() == 2; }));
+}
+
+struct ChangedChord {
+    int id;
+    QLatin1String notification;
+    std::function<void(AppPreferences&)> change;
+    qint64 oldKeyCode;
+    quint64 oldModifiers;
+};
+
+TEST_F(AppDelegateOnX11, EachNotificationSwapsItsOwnChordOnly)
+{
+    constexpr quint64 option = KeyBinding::option, command = KeyBinding::command, control = KeyBinding::control;
+    const std::vector<ChangedChord> changes{
+        {1, Notifications::globalHotkeyChanged, [](AppPreferences& p) { p.setToggleShadeKeyCode(126); }, 125,
+         control | option | command},
+        {2, Notifications::stickyNoteHotkeyChanged, [](AppPreferences& p) { p.setStickyNoteModifiers(option); }, 16,
+         option | command},
+        {4, Notifications::navigatorHotkeyChanged, [](AppPreferences& p) { p.setNavigatorKeyCode(35); }, 31,
+         option | command},
+    };
+    GlobalHotKeys other(server.displayName());
+    for (const ChangedChord& change : changes) {
+        other.registerHotKey(change.id, change.oldKeyCode, change.oldModifiers);
+        EXPECT_EQ(other.state(change.id), GlobalHotKeys::State::inUse) << change.id;
+        change.change(delegate.prefs());
+        NotificationCenter::defaultCenter().post(change.notification);
+        EXPECT_EQ(delegate.hotkeyState(change.id), GlobalHotKeys::State::registered) << change.id;
+        other.registerHotKey(change.id, change.oldKeyCode, change.oldModifiers);
+        EXPECT_EQ(other.state(change.id), GlobalHotKeys::State::registered) << "old chord released: " << change.id;
+    }
+    other.registerHotKey(3, 16, KeyBinding::shift | command);
+    EXPECT_EQ(other.state(3), GlobalHotKeys::State::inUse) << "the home chord was left alone";
+}
+
+TEST_F(AppDelegateOnX11, AChordAnotherClientHoldsIsInUseAndLogged)
+{
+    GlobalHotKeys other(server.displayName());
+    other.registerHotKey(2, 32, KeyBinding::option | KeyBinding::command);
+    ASSERT_EQ(other.state(2), GlobalHotKeys::State::registered);
+    LogStore::shared().clear();
+    delegate.prefs().setStickyNoteKeyCode(32);
+    NotificationCenter::defaultCenter().post(Notifications::stickyNoteHotkeyChanged);
+    EXPECT_EQ(delegate.hotkeyState(2), GlobalHotKeys::State::inUse);
+    EXPECT_EQ(loggedCount(QStringLiteral("Hot key 2 (key code 32")), 1);
+    EXPECT_EQ(delegate.hotkeyState(1), GlobalHotKeys::State::registered);
+}
+
+// A window of another X client, mapped where the test says.
+class ForeignWindow {
+public:
+    ForeignWindow(const QByteArray& display, QRect frame)
+        : m_connection(xcb_connect(display.constData(), nullptr))
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        const quint32 overrideRedirect = 1;
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, qint16(frame.x()), qint16(frame.y()),
+                          quint16(frame.width()), quint16(frame.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+        xcb_map_window(m_connection, window);
+        // A round trip: the window is mapped when the constructor returns.
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+    ~ForeignWindow() { xcb_disconnect(m_connection); }
+    ForeignWindow(const ForeignWindow&) = delete;
+    ForeignWindow& operator=(const ForeignWindow&) = delete;
+
+private:
+    xcb_connection_t* m_connection;
+};
+
+TEST_F(AppDelegateOnX11, ScrollsAndClicksReachTheHandlersAsTheRulesSay)
+{
+    delegate.prefs().setScrollDirection(ScrollDirection::down);
+    shade.frame = QRect(0, 0, 800, 200);
+    QWidget ours;
+    ours.setGeometry(100, 300, 200, 150);
+    ours.show();
+    const ForeignWindow theirs(server.displayName(), QRect(400, 300, 200, 150));
+
+    // Below the band nothing happens; in it a scroll down opens, a scroll up pushes.
+    ASSERT_TRUE(clickAt({700, 500}, 5));
+    EXPECT_TRUE(shade.calls.isEmpty());
+    ASSERT_TRUE(clickAt({600, 10}, 5));
+    ASSERT_TRUE(clickAt({600, 10}, 4));
+    EXPECT_EQ(shade.calls, (QStringList{"expand animated", "scroll 1"}));
+
+    // Clicks in our window and in the shade leave it; one in another client's closes it.
+    ASSERT_TRUE(clickAt({200, 350}, 1));
+    ASSERT_TRUE(clickAt({600, 100}, 3));
+    EXPECT_EQ(shade.calls.size(), 2);
+    ASSERT_TRUE(clickAt({500, 375}, 1));
+    EXPECT_EQ(shade.calls, (QStringList{"expand animated", "scroll 1", "close"}));
+}
+
+TEST_F(AppDelegateOnX11, AfterShutdownAnotherClientCanGrabEveryChord)
+{
+    delegate.applicationWillTerminate();
+    GlobalHotKeys other(server.displayName());
+    for (int id = 1; id <= 4; ++id) {
+        const HotKeyActions::Chord chord = HotKeyActions::chordFor(id, delegate.prefs());
+        other.registerHotKey(id, chord.keyCode, chord.modifiers);
+        EXPECT_EQ(other.state(id), GlobalHotKeys::State::registered) << id;
+        EXPECT_EQ(delegate.hotkeyState(id), GlobalHotKeys::State::unregistered) << id;
+    }
 }
 
 } // namespace

@@ -5,7 +5,11 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
 
 // A shade without windows or a note store: it records what the delegate asks of
 // it and plays the controller's part in the UI state (window mode, open flag).
@@ -34,7 +38,11 @@ public:
         state.setIsWindowMode(on);
     }
     void bringWindowForward() override { calls << QStringLiteral("bring forward"); }
-    NoteStore* noteStore() const override { return nullptr; }
+    NoteStore* noteStore() const override { return store; }
+    void refreshPullTab() override { calls << QStringLiteral("refresh pull tab"); }
+    void handleScrollOnShade(double deltaY) override { calls << QStringLiteral("scroll %1").arg(deltaY); }
+    QRect shadeFrame() const override { return frame; }
+    std::optional<QRect> pullTabFrame() const override { return pullTab; }
 
     QStringList flushPendingSaves() override
     {
@@ -64,6 +72,9 @@ public:
     bool open = false;
     bool animating = false;
     bool drains = true;
+    NoteStore* store = nullptr;
+    QRect frame;
+    std::optional<QRect> pullTab;
     QStringList flushFailures;
     std::function<void()> onSticky;
     std::function<void()> onSnapshot;
@@ -112,4 +123,23 @@ inline QAction* findAction(const QMenu& menu, const QString& title)
             return action;
     }
     return nullptr;
+}
+
+// A window that counts the input it gets.
+class CountingWidget : public QWidget {
+public:
+    int wheels = 0;
+    int keys = 0;
+
+protected:
+    void wheelEvent(QWheelEvent*) override { ++wheels; }
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+};
+
+// Delivers a scroll the way the window system does: to the top-level window.
+inline void sendWheel(QWidget& widget, int deltaY, bool inverted = false)
+{
+    QWheelEvent wheel(QPointF(5, 5), widget.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, deltaY), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, inverted);
+    QCoreApplication::sendEvent(widget.window()->windowHandle(), &wheel);
 }

@@ -92,6 +92,73 @@ TEST(DocumentRegistry, RekeyMovesALiveDocumentToTheNewUrl)
     EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("x.md"))), nullptr);
 }
 
+// Holders learn the new address from the document itself; one that looks the
+// registry up from the signal finds the document there already.
+TEST(DocumentRegistry, RekeyAnnouncesTheNewUrl)
+{
+    const auto document = registered(note(QStringLiteral("old.md")));
+    std::vector<std::shared_ptr<SharedDocument>> found;
+    QObject::connect(document.get(), &SharedDocument::urlChanged, [&found](const QUrl& url) {
+        found.push_back(DocumentRegistry::shared().document(url));
+    });
+    DocumentRegistry::shared().rekey(note(QStringLiteral("old.md")), note(QStringLiteral("new.md")));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front(), document);
+}
+
+TEST(DocumentRegistry, RekeyBeneathMovesTheItemAndEverythingInsideIt)
+{
+    struct Entry {
+        const char* name;
+        const char* after; // null: stays
+    };
+    const std::vector<Entry> entries = {
+        {"Folder", "Plans"},
+        {"Folder/a.md", "Plans/a.md"},
+        {"Folder/Sub/b.md", "Plans/Sub/b.md"},
+        {"Folder 2/c.md", nullptr},
+        {"Folder.md", nullptr},
+        {"Other/Folder/d.md", nullptr},
+    };
+    std::vector<std::shared_ptr<SharedDocument>> documents;
+    for (const Entry& entry : entries)
+        documents.push_back(registered(note(QString::fromUtf8(entry.name)), QString::fromUtf8(entry.name)));
+    const auto undo = documents[1]->undoHandle();
+    QObject counter;
+    int announced = 0;
+    for (const auto& document : documents)
+        QObject::connect(document.get(), &SharedDocument::urlChanged, &counter, [&announced] { ++announced; });
+
+    const QList<std::shared_ptr<SharedDocument>> moved =
+        DocumentRegistry::shared().rekeyBeneath(note(QStringLiteral("Folder")), note(QStringLiteral("Plans")));
+
+    EXPECT_EQ(moved.size(), 3);
+    EXPECT_EQ(announced, 3);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const QUrl before = note(QString::fromUtf8(entries[i].name));
+        const QUrl after = entries[i].after ? note(QString::fromUtf8(entries[i].after)) : before;
+        EXPECT_EQ(documents[i]->url(), after) << entries[i].name;
+        EXPECT_EQ(DocumentRegistry::shared().document(after), documents[i]) << entries[i].name;
+        EXPECT_EQ(documents[i]->text(), QString::fromUtf8(entries[i].name));
+        if (entries[i].after) {
+            EXPECT_EQ(DocumentRegistry::shared().document(before), nullptr) << entries[i].name;
+        }
+    }
+    EXPECT_EQ(documents[1]->undoHandle(), undo);
+}
+
+// A folder renamed to the name another folder gave up a moment ago: the
+// documents that move in are not taken out with those that leave.
+TEST(DocumentRegistry, RekeyBeneathOntoAnAddressJustLeft)
+{
+    const auto leaving = registered(note(QStringLiteral("B/x.md")));
+    DocumentRegistry::shared().rekeyBeneath(note(QStringLiteral("B")), note(QStringLiteral("C")));
+    const auto arriving = registered(note(QStringLiteral("A/x.md")));
+    DocumentRegistry::shared().rekeyBeneath(note(QStringLiteral("A")), note(QStringLiteral("B")));
+    EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("B/x.md"))), arriving);
+    EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("C/x.md"))), leaving);
+}
+
 TEST(DocumentRegistry, LookUpsAndRegistrationsFromManyThreads)
 {
     constexpr int threadCount = 8;

@@ -92,6 +92,27 @@ TEST(NotePreviewsTest, CachesPreviewsAndEmptyTextButNotFailures)
     EXPECT_EQ(previews.preview(vault.url("headings.md")), QStringLiteral("changed"));
 }
 
+// "Folder 2" begins with the folder's name but does not lie inside it.
+TEST(NotePreviewsTest, ForgettingAnItemForgetsEverythingBeneathIt)
+{
+    TempVault vault;
+    const QStringList notes = {"Folder.md", "Folder/a.md", "Folder/Sub/b.md", "Folder 2/c.md"};
+    NotePreviews previews;
+    for (const QString& note : notes) {
+        writeFile(vault.path(note), "first");
+        previews.preview(vault.url(note));
+        writeFile(vault.path(note), "changed");
+    }
+    previews.forgetAtOrBeneath(vault.url("Folder"));
+    for (const QString& note : notes) {
+        const bool forgotten = note.startsWith(QStringLiteral("Folder/"));
+        EXPECT_EQ(previews.preview(vault.url(note)), forgotten ? QStringLiteral("changed") : QStringLiteral("first"))
+            << note.toStdString();
+    }
+    previews.forgetAtOrBeneath(vault.url("Folder.md"));
+    EXPECT_EQ(previews.preview(vault.url("Folder.md")), QStringLiteral("changed"));
+}
+
 TEST(NotePreviewsTest, APipeInPlaceOfANoteGivesNothingWithoutBlocking)
 {
     TempVault vault;

@@ -1,12 +1,18 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Notes/StarredNotes.h"
 #include "MirelNotesCore/Notes/TabGroups.h"
+#include "MirelNotesCore/Notes/WelcomeNote.h"
+#include "MirelNotesCore/Platform/Trash.h"
 #include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
+#include "SaveTestSupport.h"
 #include "StoreTestFixture.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -281,6 +287,692 @@ TEST_F(NoteStoreOperationsTest, TitleCollisionsCountFilesAndFoldersButNotTheNote
     EXPECT_FALSE(store->titleCollidesWithSibling(QStringLiteral("a")));
     EXPECT_FALSE(store->titleCollidesWithSibling(QStringLiteral("Fresh")));
     EXPECT_FALSE(store->titleCollidesWithSibling(QStringLiteral("  ")));
+}
+
+// ---- The effects of each operation on the store's state
+
+// The vault of the effects table, its notes read as previews and three of them
+// with snapshot histories:
+//   a.md  b.md  Folder/inner.md  Folder/closed.md  Folder/Sub/deep.md  Target/t.md
+// Tabs a, Folder/inner, Folder/Sub/deep and b, with Folder/inner selected;
+// Folder and Folder/Sub expanded; a, Folder, Folder/inner and Folder/Sub/deep
+// starred, and Folder/inner among the first workspace's own stars. Group 1 has
+// saved tabs of its own.
+const QStringList effectNotes = {"a.md", "b.md", "Folder/inner.md", "Folder/closed.md", "Folder/Sub/deep.md",
+                                 "Target/t.md"};
+const QStringList effectTabs = {"a.md", "Folder/inner.md", "Folder/Sub/deep.md", "b.md"};
+const QStringList effectStarred = {"a.md", "Folder", "Folder/inner.md", "Folder/Sub/deep.md"};
+const QStringList effectExpanded = {"Folder", "Folder/Sub"};
+const QStringList effectHistories = {"a.md", "Folder/inner.md", "Folder/closed.md"};
+
+struct Effects {
+    const char* operation;
+    std::function<void(NoteStore&, const TempVault&)> run;
+    QStringList tabs;
+    QString selected;
+    QStringList starred;
+    bool starsSaved;
+    QStringList expanded;
+    QStringList histories;       // notes with a snapshot history under this path afterwards
+    QStringList previewsDropped; // notes whose cached preview is read anew
+    bool tabsSaved;
+    QStringList treeHas;
+    QStringList treeLacks;
+};
+
+std::ostream& operator<<(std::ostream& out, const Effects& effects)
+{
+    return out << effects.operation;
+}
+
+QStringList with(QStringList list, const QStringList& more)
+{
+    return list + more;
+}
+
+QStringList replaced(QStringList list, const QString& from, const QString& to)
+{
+    for (QString& entry : list) {
+        if (entry == from || entry.startsWith(from + u'/'))
+            entry = to + entry.mid(from.size());
+    }
+    return list;
+}
+
+const QList<Effects> effectRows = {
+    {"new note", [](NoteStore& store, const TempVault&) { store.addNote(); },
+     with(effectTabs, {"Untitled.md"}), "Untitled.md", effectStarred, false, effectExpanded, effectHistories, {}, true,
+     {"Untitled.md"}, {}},
+    {"note for a sticky note", [](NoteStore& store, const TempVault&) { store.createNoteForTearOff(0); },
+     effectTabs, "Folder/inner.md", effectStarred, false, effectExpanded, effectHistories, {}, false,
+     {"Untitled.md"}, {}},
+    {"rename note",
+     [](NoteStore& store, const TempVault& vault) {
+         store.renameFile(vault.url("Folder/inner.md"), QStringLiteral("Renamed"));
+     },
+     replaced(effectTabs, "Folder/inner.md", "Folder/Renamed.md"), "Folder/Renamed.md",
+     replaced(effectStarred, "Folder/inner.md", "Folder/Renamed.md"), true, effectExpanded,
+     replaced(effectHistories, "Folder/inner.md", "Folder/Renamed.md"), {"Folder/inner.md"}, true,
+     {"Folder/Renamed.md"}, {"Folder/inner.md"}},
+    // The folder's own star stays; the history of a note beneath that is not
+    // open stays under its old path.
+    {"rename folder",
+     [](NoteStore& store, const TempVault& vault) { store.renameFolder(vault.url("Folder"), QStringLiteral("Moved")); },
+     replaced(effectTabs, "Folder", "Moved"), "Moved/inner.md", {"a.md", "Folder", "Moved/inner.md", "Moved/Sub/deep.md"},
+     true, replaced(effectExpanded, "Folder", "Moved"), {"a.md", "Moved/inner.md", "Folder/closed.md"},
+     {"Folder/inner.md", "Folder/closed.md", "Folder/Sub/deep.md"}, true, {"Moved/inner.md", "Moved/Sub/deep.md"},
+     {"Folder"}},
+    // Moves leave the snapshot histories where they are.
+    {"move",
+     [](NoteStore& store, const TempVault& vault) {
+         store.moveItems({vault.url("Folder"), vault.url("b.md")}, vault.url("Target"), false);
+     },
+     replaced(replaced(effectTabs, "Folder", "Target/Folder"), "b.md", "Target/b.md"), "Target/Folder/inner.md",
+     replaced(effectStarred, "Folder", "Target/Folder"), true,
+     with(replaced(effectExpanded, "Folder", "Target/Folder"), {"Target"}), effectHistories,
+     {"b.md", "Folder/inner.md", "Folder/closed.md", "Folder/Sub/deep.md"}, true,
+     {"Target/Folder/Sub/deep.md", "Target/b.md"}, {"Folder", "b.md"}},
+    {"copy",
+     [](NoteStore& store, const TempVault& vault) {
+         store.moveItems({vault.url("Folder"), vault.url("b.md")}, vault.url("Target"), true);
+     },
+     effectTabs, "Folder/inner.md", effectStarred, false, with(effectExpanded, {"Target"}), effectHistories, {}, true,
+     {"Target/Folder/Sub/deep.md", "Target/b.md", "Folder/Sub/deep.md", "b.md"}, {}},
+    // The tab and star of a note inside a deleted folder stay; the tab is the first one left.
+    {"delete",
+     [](NoteStore& store, const TempVault& vault) {
+         store.deleteFiles({vault.url("a.md"), vault.url("Folder/inner.md"), vault.url("Folder/Sub")});
+     },
+     {"Folder/Sub/deep.md", "b.md"}, "Folder/Sub/deep.md", {"Folder", "Folder/Sub/deep.md"}, true, effectExpanded,
+     effectHistories, {"a.md", "Folder/inner.md", "Folder/Sub/deep.md"}, true, {"Folder/closed.md"},
+     {"a.md", "Folder/inner.md", "Folder/Sub"}},
+    {"delete every note", [](NoteStore& store, const TempVault&) { store.deleteAllNotes(); }, {"New Note.md"},
+     "New Note.md", {}, true, effectExpanded, effectHistories, effectNotes, true,
+     {"New Note.md", "Folder/Sub", "Target"}, effectNotes},
+    {"new folder", [](NoteStore& store, const TempVault&) { store.addFolder(); }, effectTabs, "Folder/inner.md",
+     effectStarred, false, with(effectExpanded, {"New Folder"}), effectHistories, {}, false, {"New Folder"}, {}},
+    {"sample note", [](NoteStore& store, const TempVault&) { store.createFromSample(); },
+     with(effectTabs, {"Mirel Notes.md"}), "Mirel Notes.md", effectStarred, false, effectExpanded, effectHistories, {},
+     true, {"Mirel Notes.md"}, {}},
+};
+
+class OperationEffectsTest : public NoteStoreOperationsTest, public ::testing::WithParamInterface<Effects> {
+protected:
+    void SetUp() override
+    {
+        NoteStoreOperationsTest::SetUp();
+        // Only the snapshots taken here: tab switches take none.
+        UserDefaults::suite(AppPreferences::defaultSuiteName())
+            .defaults->set(QStringLiteral("revisionHistoryEnabled"), false);
+        for (const QString& note : effectNotes)
+            NotesTest::writeFile(vault.path(note), "# Title\nwords of " + note.toUtf8());
+        makeStore();
+        for (const QString& tab : effectTabs)
+            store->openTab(vault.url(tab));
+        store->switchToTab(vault.url(QStringLiteral("Folder/inner.md")));
+        store->setExpandedFolders(urls(effectExpanded));
+        for (const QString& starred : effectStarred)
+            store->toggleStar(vault.url(starred));
+        defaults->remove(StarredNotes::defaultsKey());
+        prefs->toggleStar(vault.path(QStringLiteral("Folder/inner.md")), 0);
+        for (const QString& note : effectHistories)
+            store->revisionStore().captureSnapshot(vault.path(note), QStringLiteral("text"), vault.root(),
+                                                   QStringLiteral("save"));
+        store->revisionStore().waitForQueuedCaptures();
+        for (const QString& note : effectNotes)
+            store->preview(vault.url(note));
+        defaults->remove(TabGroups::groupKey(0));
+        defaults->remove(TabGroups::groupKey(0) + QStringLiteral(".selected"));
+        const QUrl otherTab = vault.url(QStringLiteral("Folder/inner.md"));
+        TabGroups::write(*defaults, TabGroups::groupKey(1), {{otherTab}, otherTab});
+        otherGroupSaved = stored(1);
+    }
+
+    // A group's two keys as stored, whether or not its tabs still exist.
+    QVariantList stored(int group) const
+    {
+        const QString key = TabGroups::groupKey(group);
+        return {defaults->object(key), defaults->object(key + QStringLiteral(".selected"))};
+    }
+
+    QVariantList storedForm(const TabGroup& group) const
+    {
+        TabGroups::write(*defaults, TabGroups::groupKey(2), group);
+        return stored(2);
+    }
+
+    QSet<QUrl> urls(const QStringList& relatives) const
+    {
+        QSet<QUrl> result;
+        for (const QString& relative : relatives)
+            result.insert(vault.url(relative));
+        return result;
+    }
+
+    QList<QUrl> urlList(const QStringList& relatives) const
+    {
+        QList<QUrl> result;
+        for (const QString& relative : relatives)
+            result.append(vault.url(relative));
+        return result;
+    }
+
+
+    bool hasHistory(const QString& relative) const
+    {
+        return !store->revisionStore().snapshots(vault.path(relative), vault.root()).isEmpty();
+    }
+
+    // Whether the note's cached preview is gone: the file gets new words, which
+    // only a fresh read shows.
+    bool previewDropped(const QString& relative) const
+    {
+        NotesTest::writeFile(vault.path(relative), "# Title\nfresh words");
+        return store->preview(vault.url(relative)) == QStringLiteral("fresh words");
+    }
+
+    QVariantList otherGroupSaved;
+};
+
+TEST_P(OperationEffectsTest, BringsTheStoreInLine)
+{
+    const Effects& row = GetParam();
+    row.run(*store, vault);
+
+    EXPECT_EQ(store->openTabs(), urlList(row.tabs));
+    EXPECT_EQ(store->selectedURL(), vault.url(row.selected));
+    EXPECT_EQ(store->starredURLs(), urls(row.starred));
+    EXPECT_EQ(StarredNotes::restored(defaults->object(StarredNotes::defaultsKey())),
+              row.starsSaved ? std::optional(urls(row.starred)) : std::nullopt);
+    EXPECT_EQ(prefs->starredPaths(0), QSet<QString>{vault.path(QStringLiteral("Folder/inner.md"))});
+    EXPECT_EQ(store->expandedFolders(), urls(row.expanded));
+    EXPECT_EQ(stored(0), row.tabsSaved ? storedForm({store->openTabs(), store->selectedURL()}) : QVariantList(2));
+    EXPECT_EQ(stored(1), otherGroupSaved);
+    for (const QString& note : row.treeHas)
+        EXPECT_TRUE(treeHolds(vault.url(note))) << note.toStdString();
+    for (const QString& note : row.treeLacks)
+        EXPECT_FALSE(treeHolds(vault.url(note))) << note.toStdString();
+    QSet<QString> historyPaths(effectHistories.cbegin(), effectHistories.cend());
+    historyPaths.unite(QSet<QString>(row.histories.cbegin(), row.histories.cend()));
+    for (const QString& note : std::as_const(historyPaths))
+        EXPECT_EQ(hasHistory(note), row.histories.contains(note)) << note.toStdString();
+    EXPECT_FALSE(store->fileErrorNotice().has_value());
+    for (const QString& note : effectNotes)
+        EXPECT_EQ(previewDropped(note), row.previewsDropped.contains(note)) << note.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOperation, OperationEffectsTest, ::testing::ValuesIn(effectRows),
+                         [](const ::testing::TestParamInfo<Effects>& info) {
+                             QString name = QString::fromUtf8(info.param.operation);
+                             name.remove(u' ');
+                             return name.toStdString();
+                         });
+
+// ---- Folder renames
+
+TEST_F(NoteStoreOperationsTest, RenamingAFolderCleansAndCountsTheName)
+{
+    struct Case {
+        QString typed;
+        std::optional<QString> expected; // none: nothing renamed
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("a/b: c"), QStringLiteral("a-b- c")},
+        {QStringLiteral("\u2002Taken\t"), QStringLiteral("Taken 3")}, // a folder Taken and a file "Taken 2"
+        {QStringLiteral("Plan.md"), QStringLiteral("Plan.md")},       // no extension of its own to count before
+        {QStringLiteral(" \t "), std::nullopt},
+        {QStringLiteral("."), std::nullopt},
+        {QStringLiteral(".."), std::nullopt},
+        {QStringLiteral("two\nlines"), std::nullopt},
+        {QStringLiteral("Folder"), std::nullopt}, // its current name
+    };
+    vault.folder(QStringLiteral("Taken"));
+    NotesTest::writeFile(vault.path(QStringLiteral("Taken 2")), "a file takes the name");
+    for (const Case& test : cases) {
+        NotesTest::writeFile(vault.path(QStringLiteral("Folder/x.md")), "x");
+        makeStore();
+        const std::optional<QUrl> renamed = store->renameFolder(vault.url(QStringLiteral("Folder")), test.typed);
+        const std::string label = test.typed.toStdString();
+        if (test.expected) {
+            ASSERT_EQ(renamed, vault.url(*test.expected)) << label;
+            EXPECT_EQ(disk(vault.url(*test.expected + QStringLiteral("/x.md"))), QStringLiteral("x")) << label;
+            EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Folder")))) << label;
+            EXPECT_TRUE(treeHolds(*renamed)) << label;
+            ASSERT_TRUE(QDir(renamed->toLocalFile()).removeRecursively());
+        } else {
+            EXPECT_FALSE(renamed.has_value()) << label;
+            EXPECT_EQ(disk(vault.url(QStringLiteral("Folder/x.md"))), QStringLiteral("x")) << label;
+        }
+        EXPECT_FALSE(store->fileErrorNotice().has_value()) << label;
+    }
+}
+
+TEST_F(NoteStoreOperationsTest, AFolderRenameTheFileSystemRefusesChangesNothingAndSaysSo)
+{
+    NotesTest::writeFile(vault.path(QStringLiteral("Folder/x.md")), "x");
+    makeStore();
+    store->openTab(vault.url(QStringLiteral("Folder/x.md")));
+    const QUrl folder = vault.url(QStringLiteral("Folder"));
+    store->setExpandedFolders({folder});
+
+    EXPECT_FALSE(store->renameFolder(folder, QString(300, u'n')).has_value()); // longer than a name may be
+    EXPECT_FALSE(store->renameFolder(vault.url(QStringLiteral("Gone")), QStringLiteral("Back")).has_value());
+
+    EXPECT_EQ(store->openTabs(), (QList<QUrl>{vault.url(QStringLiteral("Folder/x.md"))}));
+    EXPECT_EQ(store->expandedFolders(), (QSet<QUrl>{folder}));
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Back"))));
+    ASSERT_TRUE(store->fileErrorNotice().has_value());
+    EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("Gone"))));
+}
+
+// "Folder 2" and "Folder.md" begin with the folder's name but are not inside it.
+TEST_F(NoteStoreOperationsTest, AFolderRenameRemapsOnlyWhatLiesBeneathAndReloadsNothing)
+{
+    for (const char* note : {"Folder/Sub/x.md", "Folder 2/y.md", "Folder.md"})
+        NotesTest::writeFile(vault.path(QString::fromUtf8(note)), "text\n");
+    makeStore();
+    const QList<QUrl> tabs = {vault.url(QStringLiteral("Folder 2/y.md")), vault.url(QStringLiteral("Folder.md")),
+                              vault.url(QStringLiteral("Folder/Sub/x.md"))};
+    for (const QUrl& tab : tabs)
+        store->openTab(tab);
+    store->setExpandedFolders({vault.url(QStringLiteral("Folder")), vault.url(QStringLiteral("Folder/Sub")),
+                               vault.url(QStringLiteral("Folder 2"))});
+    const qsizetype loads = NotesTest::logLines(QStringLiteral("Loaded: ")).size();
+
+    const std::optional<QUrl> renamed = store->renameFolder(vault.url(QStringLiteral("Folder")), QStringLiteral("Plans"));
+
+    ASSERT_EQ(renamed, vault.url(QStringLiteral("Plans")));
+    const QUrl moved = vault.url(QStringLiteral("Plans/Sub/x.md"));
+    EXPECT_EQ(store->openTabs(), (QList<QUrl>{tabs[0], tabs[1], moved}));
+    EXPECT_EQ(store->selectedURL(), moved);
+    EXPECT_EQ(store->expandedFolders(),
+              (QSet<QUrl>{*renamed, vault.url(QStringLiteral("Plans/Sub")), vault.url(QStringLiteral("Folder 2"))}));
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("Loaded: ")).size(), loads);
+    EXPECT_EQ(store->editingContent(), QStringLiteral("text\n"));
+
+    // The open note is watched at its new path: another program's change there arrives.
+    SaveTest::writeAsOtherProgram(moved.toLocalFile(), "changed elsewhere\n");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return store->editingContent() == QStringLiteral("changed elsewhere\n"); }));
+}
+
+// ---- Moves and copies
+
+TEST_F(NoteStoreOperationsTest, MovedAndCopiedItemsAreCountedBeforeTheExtension)
+{
+    struct Case {
+        QString item;
+        bool copy;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Plan.md"), false, QStringLiteral("Into/Plan 3.md")}, // Plan.md and Plan 2.md are there
+        {QStringLiteral("Archive"), false, QStringLiteral("Into/Archive 2")},  // a folder
+        {QStringLiteral("README"), true, QStringLiteral("Into/README 2")},     // a file without an extension
+        {QStringLiteral(".hidden"), true, QStringLiteral("Into/.hidden 2")},   // a leading dot starts no extension
+        {QStringLiteral("x.tar.gz"), true, QStringLiteral("Into/x.tar 2.gz")},
+    };
+    for (const char* taken : {"Into/Plan.md", "Into/Plan 2.md", "Into/Archive/kept.md", "Into/README",
+                              "Into/.hidden", "Into/x.tar.gz"})
+        NotesTest::writeFile(vault.path(QString::fromUtf8(taken)), "taken");
+    for (const Case& test : cases) {
+        NotesTest::writeFile(vault.path(test.item + (test.item == u"Archive" ? QStringLiteral("/in.md") : QString())),
+                             "moving");
+        makeStore();
+        store->moveItems({vault.url(test.item)}, vault.url(QStringLiteral("Into")), test.copy);
+        const std::string label = test.item.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(vault.path(test.expected))) << label;
+        EXPECT_EQ(QFileInfo::exists(vault.path(test.item)), test.copy) << label;
+        EXPECT_TRUE(treeHolds(vault.url(test.expected)) || !test.expected.endsWith(u".md")) << label;
+        EXPECT_FALSE(store->fileErrorNotice().has_value()) << label;
+    }
+    EXPECT_EQ(disk(vault.url(QStringLiteral("Into/Archive/kept.md"))), QStringLiteral("taken"));
+    EXPECT_EQ(disk(vault.url(QStringLiteral("Into/Archive 2/in.md"))), QStringLiteral("moving"));
+}
+
+TEST_F(NoteStoreOperationsTest, AnItemMovedOrCopiedIntoItsOwnFolderStaysAsItIs)
+{
+    makeStore();
+    const QUrl note = vault.url(QStringLiteral("a.md"));
+    store->openTab(note);
+    for (const bool copy : {false, true}) {
+        store->moveItems({note}, fileUrl(vault.root()), copy);
+        EXPECT_EQ(disk(note), QStringLiteral("a"));
+        EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("a 2.md"))));
+        EXPECT_EQ(store->openTabs(), (QList<QUrl>{note}));
+        EXPECT_EQ(store->selectedURL(), note);
+        EXPECT_TRUE(store->expandedFolders().contains(fileUrl(vault.root())));
+        EXPECT_FALSE(store->fileErrorNotice().has_value());
+    }
+}
+
+// A folder copied into itself would be copied again and again until the disk is full.
+TEST_F(NoteStoreOperationsTest, AFolderIsNeverPutInsideItselfAndTheOtherItemsGoOn)
+{
+    for (const bool copy : {false, true}) {
+        NotesTest::writeFile(vault.path(QStringLiteral("Folder/Sub/x.md")), "x");
+        makeStore();
+        for (const char* into : {"Folder", "Folder/Sub"}) {
+            NotesTest::writeFile(vault.path(QStringLiteral("b.md")), "b");
+            store->moveItems({vault.url(QStringLiteral("Folder")), vault.url(QStringLiteral("b.md"))},
+                             vault.url(QString::fromUtf8(into)), copy);
+            ASSERT_TRUE(store->fileErrorNotice().has_value()) << into;
+            EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("Folder")))) << into;
+            EXPECT_TRUE(store->expandedFolders().contains(vault.url(QString::fromUtf8(into)))) << into;
+            store->setFileErrorNotice(std::nullopt);
+        }
+        EXPECT_EQ(disk(vault.url(QStringLiteral("Folder/Sub/x.md"))), QStringLiteral("x"));
+        EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Folder/Folder"))));
+        EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Folder/Sub/Folder"))));
+        EXPECT_EQ(disk(vault.url(QStringLiteral("Folder/b.md"))), QStringLiteral("b"));
+        EXPECT_EQ(disk(vault.url(QStringLiteral("Folder/Sub/b.md"))), QStringLiteral("b"));
+        EXPECT_EQ(QFileInfo::exists(vault.path(QStringLiteral("b.md"))), copy);
+        ASSERT_TRUE(QDir(vault.path(QStringLiteral("Folder"))).removeRecursively());
+    }
+}
+
+TEST_F(NoteStoreOperationsTest, EachItemIsMovedOnItsOwn)
+{
+    NotesTest::writeFile(vault.path(QStringLiteral("b.md")), "b");
+    NotesTest::writeFile(vault.path(QStringLiteral("Locked/c.md")), "c");
+    vault.folder(QStringLiteral("Into"));
+    makeStore();
+    SaveTest::ReadOnlyFolder locked(vault.path(QStringLiteral("Locked")));
+    if (!locked.applied())
+        GTEST_SKIP() << "no way to make a folder refuse changes here";
+
+    store->moveItems({vault.url(QStringLiteral("gone.md")), vault.url(QStringLiteral("Locked/c.md")),
+                      vault.url(QStringLiteral("b.md"))},
+                     vault.url(QStringLiteral("Into")), false);
+    locked.release();
+
+    EXPECT_EQ(disk(vault.url(QStringLiteral("Into/b.md"))), QStringLiteral("b"));
+    EXPECT_EQ(disk(vault.url(QStringLiteral("Locked/c.md"))), QStringLiteral("c"));
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Into/c.md"))));
+    ASSERT_TRUE(store->fileErrorNotice().has_value());
+    EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("gone.md"))));
+    EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("Locked/c.md"))));
+    EXPECT_FALSE(NotesTest::logLines(QStringLiteral("Could not move")).isEmpty());
+}
+
+// ---- Deletions
+
+class NoteStoreDeletionTest : public NoteStoreOperationsTest {
+protected:
+    QString trashed(const QString& name) const { return Trash::homeTrashPath() + QStringLiteral("/files/") + name; }
+};
+
+TEST_F(NoteStoreDeletionTest, DeletedItemsGoToTheTrash)
+{
+    NotesTest::writeFile(vault.path(QStringLiteral("Folder/x.md")), "x");
+    makeStore();
+    ASSERT_TRUE(vault.root().startsWith(QDir::homePath()));
+
+    store->deleteFiles({vault.url(QStringLiteral("a.md")), vault.url(QStringLiteral("Folder"))});
+
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("a.md"))));
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Folder"))));
+    EXPECT_EQ(NotesTest::readFile(trashed(QStringLiteral("a.md"))), "a");
+    EXPECT_EQ(NotesTest::readFile(trashed(QStringLiteral("Folder/x.md"))), "x");
+    EXPECT_FALSE(store->fileErrorNotice().has_value());
+}
+
+TEST_F(NoteStoreDeletionTest, WhereTheTrashRefusesItemsAreRemovedAndTheFallbackLogged)
+{
+    ASSERT_TRUE(QDir(Trash::homeTrashPath()).removeRecursively());
+    NotesTest::writeFile(Trash::homeTrashPath(), "a file where the trash folder belongs");
+    NotesTest::writeFile(vault.path(QStringLiteral("b.md")), "b");
+    makeStore();
+
+    store->deleteFiles({vault.url(QStringLiteral("a.md"))});
+
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("a.md"))));
+    EXPECT_EQ(disk(vault.url(QStringLiteral("b.md"))), QStringLiteral("b"));
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("The trash refused ")).size(), 1);
+    EXPECT_FALSE(store->fileErrorNotice().has_value());
+}
+
+TEST_F(NoteStoreDeletionTest, EachItemIsDeletedOnItsOwnAndOnlyWhatWasAsked)
+{
+    NotesTest::writeFile(vault.path(QStringLiteral("b.md")), "b");
+    NotesTest::writeFile(vault.path(QStringLiteral("Locked/c.md")), "c");
+    makeStore();
+    SaveTest::ReadOnlyFolder locked(vault.path(QStringLiteral("Locked")));
+    if (!locked.applied())
+        GTEST_SKIP() << "no way to make a folder refuse changes here";
+
+    store->deleteFiles({vault.url(QStringLiteral("gone.md")), vault.url(QStringLiteral("Locked/c.md")),
+                        vault.url(QStringLiteral("b.md"))});
+    locked.release();
+
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("b.md"))));
+    EXPECT_EQ(disk(vault.url(QStringLiteral("Locked/c.md"))), QStringLiteral("c"));
+    EXPECT_EQ(disk(vault.url(QStringLiteral("a.md"))), QStringLiteral("a"));
+    EXPECT_TRUE(treeHolds(vault.url(QStringLiteral("Locked/c.md")))); // shown again by the rescan
+    ASSERT_TRUE(store->fileErrorNotice().has_value());
+    EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("gone.md"))));
+    EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("Locked/c.md"))));
+}
+
+TEST_F(NoteStoreDeletionTest, ADeletedSelectionGivesWayToTheFirstRemainingTab)
+{
+    NotesTest::writeFile(vault.path(QStringLiteral("b.md")), "b");
+    NotesTest::writeFile(vault.path(QStringLiteral("c.md")), "c");
+    makeStore();
+    const QList<QUrl> tabs = {vault.url(QStringLiteral("a.md")), vault.url(QStringLiteral("b.md")),
+                              vault.url(QStringLiteral("c.md"))};
+    for (const QUrl& tab : tabs)
+        store->openTab(tab);
+
+    store->deleteFiles({tabs[2]});
+    EXPECT_EQ(store->openTabs(), (QList<QUrl>{tabs[0], tabs[1]}));
+    EXPECT_EQ(store->selectedURL(), tabs[0]); // not the neighbour
+    EXPECT_EQ(store->editingContent(), QStringLiteral("a"));
+
+    store->deleteFiles({tabs[1]}); // not the selection: it stays
+    EXPECT_EQ(store->selectedURL(), tabs[0]);
+    EXPECT_EQ(store->editingContent(), QStringLiteral("a"));
+}
+
+TEST_F(NoteStoreDeletionTest, WithNothingOpenTheNewestRemainingFileOpens)
+{
+    vault.file(QStringLiteral("old.md"), 10);
+    vault.file(QStringLiteral("Folder/first.md"), 50);
+    vault.file(QStringLiteral("second.md"), 50); // as new, later in tree order
+    makeStore();
+    ASSERT_TRUE(store->openTabs().isEmpty());
+
+    store->deleteFiles({vault.url(QStringLiteral("a.md"))});
+
+    EXPECT_EQ(store->selectedURL(), vault.url(QStringLiteral("Folder/first.md")));
+    EXPECT_EQ(store->openTabs(), (QList<QUrl>{vault.url(QStringLiteral("Folder/first.md"))}));
+    EXPECT_EQ(savedTabs(0), store->openTabs());
+}
+
+TEST_F(NoteStoreDeletionTest, AVaultLeftWithoutFilesGetsANewNote)
+{
+    vault.folder(QStringLiteral("Empty"));
+    makeStore();
+    store->openTab(vault.url(QStringLiteral("a.md")));
+
+    store->deleteFiles({vault.url(QStringLiteral("a.md"))});
+
+    const QUrl note = vault.url(QStringLiteral("New Note.md"));
+    EXPECT_EQ(disk(note), QStringLiteral("# New Note\n\n"));
+    EXPECT_EQ(store->openTabs(), (QList<QUrl>{note}));
+    EXPECT_EQ(store->selectedURL(), note);
+    EXPECT_EQ(store->editingContent(), QStringLiteral("# New Note\n\n"));
+    EXPECT_TRUE(QFileInfo(vault.path(QStringLiteral("Empty"))).isDir());
+}
+
+// Plug-in definitions are Markdown files too, but not notes.
+TEST_F(NoteStoreDeletionTest, DeletingEveryNoteKeepsImagesPluginsAndFolders)
+{
+    for (const char* file : {"Folder/n.md", "Folder/pic.jpg", "img.png", "notes.txt", "plugins/p.md",
+                             "plugins/deeper/q.md", "plugins.md"})
+        NotesTest::writeFile(vault.path(QString::fromUtf8(file)), "kept?");
+    makeStore();
+    store->openTab(vault.url(QStringLiteral("Folder/n.md")));
+
+    store->deleteAllNotes();
+
+    for (const char* gone : {"a.md", "Folder/n.md", "plugins.md"})
+        EXPECT_FALSE(QFileInfo::exists(vault.path(QString::fromUtf8(gone)))) << gone;
+    for (const char* kept : {"Folder/pic.jpg", "img.png", "notes.txt", "plugins/p.md", "plugins/deeper/q.md"})
+        EXPECT_TRUE(QFileInfo::exists(vault.path(QString::fromUtf8(kept)))) << kept;
+    EXPECT_TRUE(QFileInfo::exists(trashed(QStringLiteral("n.md"))));
+    const QUrl note = vault.url(QStringLiteral("New Note.md"));
+    EXPECT_EQ(disk(note), QStringLiteral("# New Note\n\n"));
+    EXPECT_EQ(store->openTabs(), (QList<QUrl>{note}));
+    EXPECT_EQ(store->selectedURL(), note);
+}
+
+TEST_F(NoteStoreOperationsTest, EachSampleNoteGetsAFreeNameAndOpens)
+{
+    makeStore();
+    store->createFromSample();
+    store->createFromSample();
+
+    const QUrl first = vault.url(QStringLiteral("Mirel Notes.md"));
+    const QUrl second = vault.url(QStringLiteral("Mirel Notes 2.md"));
+    EXPECT_EQ(NotesTest::readFile(second.toLocalFile()), WelcomeNote::text().toUtf8());
+    EXPECT_EQ(store->openTabs(), (QList<QUrl>{first, second}));
+    EXPECT_EQ(store->selectedURL(), second);
+    EXPECT_EQ(store->editingContent(), WelcomeNote::text());
+}
+
+// ---- The open note and other holders of its text through the operations
+
+// Each operation on Folder, which holds the open note Folder/x.md; the text is
+// afterwards at the note's new path, if any, and the folder's other notes move
+// along when the folder itself moves.
+struct MovingOperation {
+    const char* label;
+    std::function<void(NoteStore&, const TempVault&)> run;
+    std::optional<QString> after;
+    bool folderMoves = false;
+};
+
+const QList<MovingOperation> movingOperations = {
+    {"rename note", [](NoteStore& store, const TempVault& vault) { store.renameFile(vault.url("Folder/x.md"), "y"); },
+     QStringLiteral("Folder/y.md")},
+    {"rename folder", [](NoteStore& store, const TempVault& vault) { store.renameFolder(vault.url("Folder"), "New"); },
+     QStringLiteral("New/x.md"), true},
+    {"move note",
+     [](NoteStore& store, const TempVault& vault) { store.moveItems({vault.url("Folder/x.md")}, vault.url("Into"), false); },
+     QStringLiteral("Into/x.md")},
+    {"move folder",
+     [](NoteStore& store, const TempVault& vault) { store.moveItems({vault.url("Folder")}, vault.url("Into"), false); },
+     QStringLiteral("Into/Folder/x.md"), true},
+    {"delete note", [](NoteStore& store, const TempVault& vault) { store.deleteFiles({vault.url("Folder/x.md")}); },
+     std::nullopt},
+    {"delete folder", [](NoteStore& store, const TempVault& vault) { store.deleteFiles({vault.url("Folder")}); },
+     std::nullopt},
+    {"delete every note", [](NoteStore& store, const TempVault&) { store.deleteAllNotes(); }, std::nullopt},
+};
+
+class OpenNoteThroughOperationsTest : public NoteStoreOperationsTest {
+protected:
+    void SetUp() override
+    {
+        NoteStoreOperationsTest::SetUp();
+        vault.folder(QStringLiteral("Into"));
+    }
+
+    // A fresh Folder/x.md, open in a new store.
+    QUrl openNote()
+    {
+        QDir(vault.path(QStringLiteral("Folder"))).removeRecursively();
+        NotesTest::writeFile(vault.path(QStringLiteral("Folder/x.md")), "saved");
+        makeStore();
+        const QUrl note = vault.url(QStringLiteral("Folder/x.md"));
+        store->openTab(note);
+        return note;
+    }
+};
+
+// The pending save is written before the file moves, and nothing is written
+// at the old path afterwards.
+TEST_F(OpenNoteThroughOperationsTest, APendingSaveNeverBringsBackTheOldFile)
+{
+    for (const MovingOperation& operation : movingOperations) {
+        const QUrl note = openNote();
+        store->updateContent(QStringLiteral("typed just before"));
+        operation.run(*store, vault);
+        QTest::qWait(int(NoteEditingSession::defaultSaveDelay.count()) + 200);
+        EXPECT_FALSE(QFileInfo::exists(note.toLocalFile())) << operation.label;
+        if (operation.after) {
+            EXPECT_EQ(disk(vault.url(*operation.after)), QStringLiteral("typed just before")) << operation.label;
+        }
+        EXPECT_FALSE(store->fileErrorNotice().has_value()) << operation.label;
+        QDir(vault.path(QStringLiteral("Into"))).removeRecursively();
+        vault.folder(QStringLiteral("Into"));
+    }
+}
+
+// A sticky note holding the open note's buffer, and one holding another note
+// of the folder that the store does not have open: both follow their files,
+// keep their undo history, and write only to the new paths.
+TEST_F(OpenNoteThroughOperationsTest, OtherHoldersOfTheTextFollowTheFile)
+{
+    for (const MovingOperation& operation : movingOperations) {
+        if (!operation.after)
+            continue;
+        const QUrl note = openNote();
+        const QUrl closedNote = vault.url(QStringLiteral("Folder/closed.md"));
+        NotesTest::writeFile(closedNote.toLocalFile(), "closed");
+        const std::shared_ptr<SharedDocument> sticky = DocumentRegistry::shared().document(note);
+        ASSERT_TRUE(sticky) << operation.label;
+        const auto closed = std::make_shared<SharedDocument>(closedNote, QStringLiteral("closed"));
+        DocumentRegistry::shared().registerDocument(closed);
+        const std::shared_ptr<UndoHandle> undo = sticky->undoHandle();
+        QSignalSpy moves(sticky.get(), &SharedDocument::urlChanged);
+
+        operation.run(*store, vault);
+
+        const QUrl now = vault.url(*operation.after);
+        const std::string label = operation.label;
+        EXPECT_EQ(sticky->url(), now) << label;
+        ASSERT_EQ(moves.size(), 1) << label;
+        EXPECT_EQ(moves.first().first().toUrl(), now) << label;
+        EXPECT_EQ(sticky->undoHandle(), undo) << label;
+        EXPECT_EQ(DocumentRegistry::shared().document(now), sticky) << label;
+        EXPECT_EQ(DocumentRegistry::shared().document(note), nullptr) << label;
+        EXPECT_EQ(closed->url() != closedNote, operation.folderMoves) << label;
+
+        sticky->setText(QStringLiteral("from the sticky note"));
+        EXPECT_EQ(store->editingContent(), QStringLiteral("from the sticky note")) << label;
+        EXPECT_EQ(store->flushSave(), FlushResult::clean) << label;
+        EXPECT_EQ(disk(now), QStringLiteral("from the sticky note")) << label;
+        EXPECT_FALSE(QFileInfo::exists(note.toLocalFile())) << label;
+        QDir(vault.path(QStringLiteral("Into"))).removeRecursively();
+        QDir(vault.path(QStringLiteral("New"))).removeRecursively();
+        vault.folder(QStringLiteral("Into"));
+    }
+}
+
+// While the open note's text cannot be written (here, a conflict waits for the
+// user), no operation that needs it written first does anything.
+TEST_F(OpenNoteThroughOperationsTest, NothingHappensWhileThePendingTextCannotBeWritten)
+{
+    prefs->setConflictResolutionMode(ConflictResolutionMode::alwaysAsk);
+    const QUrl note = openNote();
+    SaveTest::writeAsOtherProgram(note.toLocalFile(), "base\n");
+    store->rescan();
+    store->updateContent(QStringLiteral("ours\n"));
+    SaveTest::writeAsOtherProgram(note.toLocalFile(), "theirs\n");
+    store->rescan();
+    ASSERT_TRUE(store->mergeConflict().has_value());
+    const QList<QUrl> tabs = store->openTabs();
+
+    for (const MovingOperation& operation : movingOperations) {
+        operation.run(*store, vault);
+        EXPECT_EQ(NotesTest::readFile(note.toLocalFile()), "theirs\n") << operation.label;
+        EXPECT_EQ(store->openTabs(), tabs) << operation.label;
+        EXPECT_EQ(store->selectedURL(), note) << operation.label;
+    }
+    store->moveItems({vault.url(QStringLiteral("a.md"))}, vault.url(QStringLiteral("Into")), true);
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Into/a.md"))));
+    EXPECT_TRUE(store->mergeConflict().has_value());
 }
 
 } // namespace

@@ -180,15 +180,17 @@ TEST_F(NoteStoreStarsTest, WithoutAWorkspaceNothingIsStarredButTogglesAreAnnounc
         bool preferencesGone;
         int group;
     };
+    // Preferences once gone stay gone, so the case that needs them comes first.
     const QList<Case> cases = {
-        {"preferences gone", true, 0},
         {"no such workspace", false, 2},
+        {"preferences gone", true, 0},
     };
     const QUrl note = vault.url(QStringLiteral("a.md"));
     for (const Case& test : cases) {
         makeStore();
         if (test.preferencesGone)
             prefs.reset();
+        ASSERT_EQ(prefs == nullptr, test.preferencesGone) << test.label;
         QSignalSpy announced(store.get(), &NoteStore::workspaceStarsChanged);
 
         store->toggleStar(note, test.group);

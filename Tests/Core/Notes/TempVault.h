@@ -12,7 +12,9 @@
 #include <initializer_list>
 
 // A temporary folder to build vaults in: files with chosen modification times,
-// folders and links, all addressed by paths relative to the root.
+// folders and links, all addressed by paths relative to the root. It lies in
+// the test program's own home, on the volume of the home trash, so that items
+// deleted from it land in that trash and nowhere else.
 class TempVault {
 public:
     QString root() const { return QDir::cleanPath(m_dir.path()); }
@@ -49,5 +51,5 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir m_dir{QDir::homePath() + QStringLiteral("/vault-XXXXXX")};
 };

@@ -1,0 +1,61 @@
+#include "HotKeyActions.h"
+
+#include "NotificationCenter.h"
+#include "NotificationUserInfo.h"
+#include "Notifications.h"
+#include "ShadeControl.h"
+
+#include "MirelNotes/Platform/GlobalHotKeys.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+#include "MirelNotesCore/Settings/KeyBinding.h"
+
+namespace HotKeyActions {
+
+namespace {
+
+constexpr qint64 homeKeyCode = 16; // Y
+constexpr quint64 homeModifiers = KeyBinding::shift | KeyBinding::command;
+
+} // namespace
+
+Chord chordFor(int id, const AppPreferences& prefs)
+{
+    switch (id) {
+    case GlobalHotKeys::toggleShadeId:
+        return {prefs.toggleShadeKeyCode(), prefs.toggleShadeModifiers()};
+    case GlobalHotKeys::stickyNoteId:
+        return {prefs.stickyNoteKeyCode(), prefs.stickyNoteModifiers()};
+    case GlobalHotKeys::homeId:
+        return {homeKeyCode, homeModifiers};
+    case GlobalHotKeys::navigatorId:
+        return {prefs.navigatorKeyCode(), prefs.navigatorModifiers()};
+    default:
+        return {};
+    }
+}
+
+void postNewStickyNote(const ShadeControl* shade)
+{
+    const NoteStore* store = shade ? shade->noteStore() : nullptr;
+    const int group = store ? store->activeGroup() : 0;
+    NotificationCenter::defaultCenter().post(Notifications::tearOffNote, {{NotificationUserInfo::groupIndex, group}});
+}
+
+void showHomePage(ShadeControl& shade, AppPreferences& prefs)
+{
+    if (!shade.isOpen())
+        shade.expandShade(true);
+    NoteStore* store = shade.noteStore();
+    if (!store)
+        return;
+    if (store->activeGroup() != 0) {
+        store->switchToGroup(0);
+        prefs.setActiveTabGroup(0);
+        shade.refreshPullTab();
+    }
+    if (const std::optional<QUrl> home = prefs.homePage(0))
+        store->openTab(*home);
+}
+
+} // namespace HotKeyActions

@@ -1,0 +1,17 @@
+#include "NoteStore.h"
+
+#include "LegacyNoteImport.h"
+
+#include "MirelNotesCore/Platform/UserDefaults.h"
+
+void NoteStore::migrateFromJSON(const QString& legacyDir)
+{
+    LegacyNoteImport::migrate(legacyDir, m_vaultURL.toLocalFile());
+}
+
+void NoteStore::migrateSnapshotSystemIfNeeded()
+{
+    m_legacySnapshotImport.start({m_defaults, UserDefaults::standard(),
+                                  LegacySnapshotImport::snapshotsFolder(applicationDataFolder()), currentFileTrees(),
+                                  m_historyStore});
+}

@@ -1,0 +1,264 @@
+// The note store's renames of folders, moves, copies and deletions, and the
+// sample note: each acts on the disk first, one item at a time, and then brings
+// the store's tabs, selection, stars, expanded folders and previews in line.
+
+#include "NoteStore.h"
+
+#include "DirectoryScanner.h"
+#include "DocumentRegistry.h"
+#include "FileKind.h"
+#include "FolderCopy.h"
+#include "NoteNaming.h"
+#include "NoteOperations.h"
+#include "PathRemap.h"
+#include "WelcomeNote.h"
+
+#include "MirelNotesCore/Platform/Trash.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QString replacementNoteName = QStringLiteral("New Note");
+// Plug-in definitions live in the vault as Markdown files, but they are not notes.
+const QString pluginsFolderName = QStringLiteral("plugins");
+
+// The newest file in depth-first tree order; of equally new files the first wins.
+QUrl newestFile(const QList<FileNode>& files)
+{
+    const FileNode* newest = &files.first();
+    for (const FileNode& file : files) {
+        if (file.modifiedAt > newest->modifiedAt)
+            newest = &file;
+    }
+    return newest->url;
+}
+
+std::optional<QString> renameOnDisk(const QString& from, const QString& to)
+{
+    QFile item(from);
+    if (item.rename(to))
+        return std::nullopt;
+    return QStringLiteral("Could not move %1 to %2: %3").arg(from, to, item.errorString());
+}
+
+std::optional<QString> copyOnDisk(const QString& from, const QString& to)
+{
+    const FolderCopy::Result result = FolderCopy::copyItem(from, to);
+    if (result.status == FolderCopy::Result::Status::copied)
+        return std::nullopt;
+    const FolderCopy::Failure& first = result.failures.first();
+    const QString what = result.status == FolderCopy::Result::Status::incomplete
+                             ? QStringLiteral("Copied %1 to %2 without %3 item(s); first: %4: %5")
+                                   .arg(from, to)
+                                   .arg(result.failures.size())
+                             : QStringLiteral("Could not copy %1 to %2: %3 %4").arg(from, to);
+    return what.arg(first.path, first.reason);
+}
+
+std::optional<QString> trashOnDisk(const QUrl& url)
+{
+    const Trash::Result result = Trash::moveToTrash(url.toLocalFile());
+    if (result.outcome != Trash::Result::Outcome::failed)
+        return std::nullopt;
+    return QStringLiteral("Could not delete %1: %2").arg(url.toLocalFile(), result.reason);
+}
+
+// The address form the trees and tabs use, so that addresses compare as values.
+QUrl normalised(const QUrl& url)
+{
+    return url.isLocalFile() ? fileUrl(url.toLocalFile()) : url;
+}
+
+} // namespace
+
+std::optional<QUrl> NoteStore::renameFolder(const QUrl& folder, const QString& typedName)
+{
+    const std::optional<QString> name = NoteNaming::cleanedName(typedName);
+    if (!name || !folder.isLocalFile() || flushSave() != FlushResult::clean)
+        return std::nullopt;
+    const QUrl from = normalised(folder);
+    const QString parent = QFileInfo(from.toLocalFile()).path();
+    if (fileUrl(parent + u'/' + *name) == from)
+        return std::nullopt;
+    const QUrl to = fileUrl(parent + u'/' + NoteNaming::freeFolderName(parent, *name));
+    if (const std::optional<QString> failure = renameOnDisk(from.toLocalFile(), to.toLocalFile())) {
+        reportFileError(failure);
+        return std::nullopt;
+    }
+    // Only the open notes' histories follow; the others keep their old keys.
+    for (const QUrl& tab : std::as_const(m_openTabs)) {
+        if (PathRemap::isBeneath(tab, from))
+            m_revisionStore.fileRenamed(tab.toLocalFile(), PathRemap::moved(tab, from, to)->toLocalFile(),
+                                        m_vaultURL.toLocalFile());
+    }
+    followMovedDocuments(from, to);
+    followMovedItem(from, to, false);
+    saveGroupTabs(m_activeGroup);
+    rescan();
+    return to;
+}
+
+void NoteStore::moveItems(const QList<QUrl>& items, const QUrl& folder, bool copy)
+{
+    if (!folder.isLocalFile() || flushSave() != FlushResult::clean)
+        return;
+    const QUrl target = normalised(folder);
+    QStringList failures;
+    for (const QUrl& item : items) {
+        if (std::optional<QString> failure = moveItem(normalised(item), target.toLocalFile(), copy))
+            failures.append(std::move(*failure));
+    }
+    setExpandedFolders(m_expandedFolders + QSet<QUrl>{target});
+    saveGroupTabs(m_activeGroup);
+    rescan();
+    reportFileErrors(failures);
+}
+
+// Snapshot histories stay where they are: only renames carry them along.
+std::optional<QString> NoteStore::moveItem(const QUrl& item, const QString& folder, bool copy)
+{
+    if (!item.isLocalFile())
+        return QStringLiteral("%1 is not a file or folder").arg(item.toString());
+    const QString path = item.toLocalFile();
+    // A folder put inside itself would make a copy that never ends.
+    if (FolderCopy::isWithinItem(path, folder))
+        return QStringLiteral("Cannot put %1 into %2: the folder lies within it").arg(path, folder);
+    if (folder + u'/' + item.fileName() == path)
+        return std::nullopt; // already there: nothing to move, and no copy of an item onto itself
+    const QString target = folder + u'/' + NoteNaming::freeItemName(folder, item.fileName());
+    if (copy)
+        return copyOnDisk(path, target);
+    if (std::optional<QString> failure = renameOnDisk(path, target))
+        return failure;
+    const QUrl to = fileUrl(target);
+    followMovedDocuments(item, to);
+    followMovedItem(item, to, true);
+    return std::nullopt;
+}
+
+void NoteStore::followMovedDocuments(const QUrl& from, const QUrl& to)
+{
+    const QList<std::shared_ptr<SharedDocument>> moved = DocumentRegistry::shared().rekeyBeneath(from, to);
+    if (const std::shared_ptr<SharedDocument> open = m_editing.activeDocument(); open && moved.contains(open))
+        m_editing.startWatchingCurrentFile();
+}
+
+void NoteStore::followMovedItem(const QUrl& from, const QUrl& to, bool itemStarFollows)
+{
+    if (QList<QUrl> tabs = PathRemap::remapped(m_openTabs, from, to); tabs != m_openTabs)
+        publishTabs(std::move(tabs));
+    if (m_selectedURL) {
+        if (std::optional<QUrl> selected = PathRemap::moved(*m_selectedURL, from, to))
+            publishSelection(std::move(selected));
+    }
+    QSet<QUrl> staying;
+    if (!itemStarFollows && m_starredURLs.contains(from))
+        staying.insert(from);
+    if (QSet<QUrl> starred = PathRemap::remapped(m_starredURLs - staying, from, to) + staying; starred != m_starredURLs)
+        replaceStarred(std::move(starred));
+    if (QSet<QUrl> expanded = PathRemap::remapped(m_expandedFolders, from, to); expanded != m_expandedFolders)
+        setExpandedFolders(std::move(expanded));
+    m_notePreviews.forgetAtOrBeneath(from);
+}
+
+void NoteStore::replaceStarred(QSet<QUrl> starred)
+{
+    publish(m_starredURLs, std::move(starred), &NoteStore::starredURLsChanged);
+    saveStarred();
+}
+
+void NoteStore::deleteFiles(const QSet<QUrl>& urls)
+{
+    if (flushSave() != FlushResult::clean)
+        return;
+    QSet<QUrl> deleted;
+    for (const QUrl& url : urls)
+        deleted.insert(normalised(url));
+    QList<QUrl> ordered = deleted.values();
+    std::sort(ordered.begin(), ordered.end());
+    QStringList failures;
+    for (const QUrl& url : std::as_const(ordered)) {
+        // A failure leaves the item, and the rescan shows it again.
+        if (std::optional<QString> failure = url.isLocalFile() ? trashOnDisk(url) : std::nullopt)
+            failures.append(std::move(*failure));
+        m_notePreviews.forgetAtOrBeneath(url);
+    }
+    // Only the items themselves leave tabs and stars: a note inside a deleted
+    // folder keeps its tab, and its star shows it among the missing ones.
+    QList<QUrl> tabs = m_openTabs;
+    tabs.removeIf([&deleted](const QUrl& tab) { return deleted.contains(tab); });
+    publishTabs(std::move(tabs));
+    selectAfterDeletion(deleted);
+    replaceStarred(m_starredURLs - deleted);
+    rescan();
+    openNewestOrReplacementNote();
+    saveGroupTabs(m_activeGroup);
+    reportFileErrors(failures);
+}
+
+// The first remaining tab, not a neighbour of the deleted one.
+void NoteStore::selectAfterDeletion(const QSet<QUrl>& deleted)
+{
+    if (!m_selectedURL || !deleted.contains(*m_selectedURL))
+        return;
+    publishSelection(m_openTabs.isEmpty() ? std::nullopt : std::optional(m_openTabs.first()));
+    // A plug-in page holds no note: the deleted note's buffer is let go all the same.
+    if (m_selectedURL && !isPluginTab(*m_selectedURL))
+        syncFromDisk(*m_selectedURL);
+    else
+        m_editing.close();
+}
+
+void NoteStore::openNewestOrReplacementNote()
+{
+    const QList<FileNode> files = DirectoryScanner::allFiles(m_tree);
+    if (files.isEmpty())
+        openNewVaultNote(replacementNoteName, NoteOperations::newNoteText(replacementNoteName));
+    else if (!m_selectedURL && m_openTabs.isEmpty())
+        openTab(newestFile(files));
+}
+
+void NoteStore::deleteAllNotes()
+{
+    if (flushSave() != FlushResult::clean)
+        return;
+    const QUrl plugins = fileUrl(m_vaultURL.toLocalFile() + u'/' + pluginsFolderName);
+    QStringList failures;
+    for (const FileNode& file : DirectoryScanner::allFiles(m_tree)) {
+        if (FileKinds::kindOf(file.url.fileName()) != FileKind::note || PathRemap::isAtOrBeneath(file.url, plugins))
+            continue;
+        if (std::optional<QString> failure = trashOnDisk(file.url))
+            failures.append(std::move(*failure));
+    }
+    publishTabs({});
+    publishSelection(std::nullopt);
+    m_editing.close();
+    m_notePreviews.clear();
+    replaceStarred({});
+    openNewVaultNote(replacementNoteName, NoteOperations::newNoteText(replacementNoteName));
+    reportFileErrors(failures);
+}
+
+void NoteStore::createFromSample()
+{
+    openNewVaultNote(WelcomeNote::baseName, WelcomeNote::text().toUtf8());
+}
+
+// Reported after the tab opens: loading it would clear the notice.
+void NoteStore::openNewVaultNote(const QString& baseName, const QByteArray& text)
+{
+    const NoteOperations::Created note = NoteOperations::writeNote(m_vaultURL.toLocalFile(), baseName, text);
+    rescan();
+    openTab(fileUrl(note.path));
+    reportFileError(note.error);
+}
+
+void NoteStore::reportFileErrors(const QStringList& messages)
+{
+    if (!messages.isEmpty())
+        reportFileError(messages.join(u'\n'));
+}

@@ -1,0 +1,111 @@
+#include "MirelNotes/Shell/HotKeyActions.h"
+
+#include "MirelNotes/Shell/NotificationCenter.h"
+#include "MirelNotes/Shell/NotificationUserInfo.h"
+#include "MirelNotes/Shell/Notifications.h"
+#include "ShellTestDoubles.h"
+
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "MirelNotesCore/Settings/KeyBinding.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr quint64 shift = KeyBinding::shift;
+constexpr quint64 control = KeyBinding::control;
+constexpr quint64 option = KeyBinding::option;
+constexpr quint64 command = KeyBinding::command;
+
+class HotKeyActionsTest : public ::testing::Test {
+protected:
+    // A note store on the test's private home, showing `group`.
+    NoteStore& makeStore(int group)
+    {
+        store = std::make_unique<NoteStore>(prefs.defaults(), group, &prefs);
+        store->restoreTabs();
+        shade.store = store.get();
+        return *store;
+    }
+
+    // The group of every tearOffNote posted while `action` runs; -1 for one without it.
+    static QList<int> tearOffGroups(const std::function<void()>& action)
+    {
+        QList<int> groups;
+        QObject context;
+        NotificationCenter::defaultCenter().addObserver(Notifications::tearOffNote, &context,
+                                                        [&](const QVariantMap& userInfo, QObject*) {
+            groups << NotificationUserInfo::intValue(userInfo, NotificationUserInfo::groupIndex).value_or(-1);
+            EXPECT_FALSE(userInfo.contains(NotificationUserInfo::releasePoint));
+        });
+        action();
+        return groups;
+    }
+
+    AppPreferences prefs{QStringLiteral("HotKeyActionsTests")};
+    AppState state;
+    FakeShade shade{state};
+    std::unique_ptr<NoteStore> store;
+};
+
+TEST_F(HotKeyActionsTest, ChordsComeFromTheSettingsExceptTheFixedHomeChord)
+{
+    using HotKeyActions::chordFor;
+    const std::vector<std::tuple<int, qint64, quint64>> defaults{
+        {1, 125, control | option | command}, {2, 16, option | command}, {3, 16, shift | command}, {4, 31, option | command}};
+    for (const auto& [id, keyCode, modifiers] : defaults) {
+        EXPECT_EQ(chordFor(id, prefs).keyCode, keyCode) << id;
+        EXPECT_EQ(chordFor(id, prefs).modifiers, modifiers) << id;
+    }
+
+    prefs.setToggleShadeKeyCode(49);
+    prefs.setToggleShadeModifiers(shift);
+    prefs.setStickyNoteKeyCode(0);
+    prefs.setStickyNoteModifiers(control);
+    prefs.setNavigatorKeyCode(-5);
+    prefs.setNavigatorModifiers(command);
+    EXPECT_EQ(chordFor(1, prefs).keyCode, 49);
+    EXPECT_EQ(chordFor(1, prefs).modifiers, shift);
+    EXPECT_EQ(chordFor(2, prefs).keyCode, 0);
+    EXPECT_EQ(chordFor(2, prefs).modifiers, control);
+    EXPECT_EQ(chordFor(3, prefs).keyCode, 16) << "the home chord is no setting";
+    EXPECT_EQ(chordFor(4, prefs).keyCode, -5) << "passed on for the hot keys to refuse and log";
+    EXPECT_EQ(chordFor(0, prefs).keyCode, -1);
+    EXPECT_EQ(chordFor(5, prefs).keyCode, -1);
+}
+
+TEST_F(HotKeyActionsTest, NewStickyNoteGoesToTheActiveGroupOrGroupZero)
+{
+    EXPECT_EQ(tearOffGroups([] { HotKeyActions::postNewStickyNote(nullptr); }), (QList<int>{0}));
+    makeStore(2);
+    EXPECT_EQ(tearOffGroups([&] { HotKeyActions::postNewStickyNote(&shade); }), (QList<int>{2}));
+    EXPECT_TRUE(shade.calls.isEmpty());
+}
+
+TEST_F(HotKeyActionsTest, HomeOpensTheShadeOnGroupZerosHomePage)
+{
+    NoteStore& notes = makeStore(2);
+    prefs.setActiveTabGroup(2);
+    const std::optional<QUrl> home = prefs.homePage(0);
+    ASSERT_TRUE(home.has_value());
+
+    HotKeyActions::showHomePage(shade, prefs);
+    EXPECT_EQ(shade.calls, (QStringList{"expand animated", "refresh pull tab"}));
+    EXPECT_EQ(notes.activeGroup(), 0);
+    EXPECT_EQ(prefs.activeTabGroup(), 0);
+    EXPECT_EQ(notes.selectedURL(), home);
+
+    // Already open on group 0: only the home page is selected again.
+    const QUrl other = QUrl::fromLocalFile(notes.vaultURL().toLocalFile() + QStringLiteral("/other.md"));
+    notes.openTab(other);
+    ASSERT_EQ(notes.selectedURL(), std::optional<QUrl>(other));
+    shade.calls.clear();
+    HotKeyActions::showHomePage(shade, prefs);
+    EXPECT_TRUE(shade.calls.isEmpty());
+    EXPECT_EQ(notes.selectedURL(), home);
+}
+
+} // namespace
