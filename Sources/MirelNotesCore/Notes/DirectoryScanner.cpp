@@ -73,3 +73,13 @@ QList<FileNode> DirectoryScanner::allFiles(const QList<FileNode>& nodes)
     }
     return files;
 }
+
+std::optional<QUrl> DirectoryScanner::newestFile(const QList<FileNode>& files)
+{
+    const FileNode* newest = nullptr;
+    for (const FileNode& file : files) {
+        if (!newest || file.modifiedAt > newest->modifiedAt)
+            newest = &file;
+    }
+    return newest ? std::optional(newest->url) : std::nullopt;
+}

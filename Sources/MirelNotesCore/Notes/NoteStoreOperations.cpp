@@ -26,17 +26,6 @@ const QString replacementNoteName = QStringLiteral("New Note");
 // Plug-in definitions live in the vault as Markdown files, but they are not notes.
 const QString pluginsFolderName = QStringLiteral("plugins");
 
-// The newest file in depth-first tree order; of equally new files the first wins.
-QUrl newestFile(const QList<FileNode>& files)
-{
-    const FileNode* newest = &files.first();
-    for (const FileNode& file : files) {
-        if (file.modifiedAt > newest->modifiedAt)
-            newest = &file;
-    }
-    return newest->url;
-}
-
 std::optional<QString> renameOnDisk(const QString& from, const QString& to)
 {
     QFile item(from);
@@ -219,7 +208,7 @@ void NoteStore::openNewestOrReplacementNote()
     if (files.isEmpty())
         openNewVaultNote(replacementNoteName, NoteOperations::newNoteText(replacementNoteName));
     else if (!m_selectedURL && m_openTabs.isEmpty())
-        openTab(newestFile(files));
+        openTab(*DirectoryScanner::newestFile(files));
 }
 
 void NoteStore::deleteAllNotes()

@@ -13,6 +13,7 @@
 
 void NoteStore::continueStartUp()
 {
+    migrateFromJSON(documentsFolder() + QStringLiteral("/Tidewrack"));
     rescan();
     writeWelcomeNoteIntoEmptyVault();
     restoreStarred();
@@ -46,14 +47,10 @@ void NoteStore::openFirstNote()
             syncFromDisk(*m_selectedURL);
         return;
     }
-    std::optional<FileNode> newest;
-    for (const FileNode& file : DirectoryScanner::allFiles(m_tree)) {
-        const bool isNote = FileKinds::kindOf(file.url.fileName()) == FileKind::note;
-        if (isNote && (!newest || file.modifiedAt > newest->modifiedAt))
-            newest = file;
-    }
-    if (newest)
-        openTab(newest->url);
+    QList<FileNode> notes = DirectoryScanner::allFiles(m_tree);
+    notes.removeIf([](const FileNode& file) { return FileKinds::kindOf(file.url.fileName()) != FileKind::note; });
+    if (const std::optional<QUrl> newest = DirectoryScanner::newestFile(notes))
+        openTab(*newest);
 }
 
 // Each reacts only to later changes, on the GUI thread's event loop. Without

@@ -172,4 +172,15 @@ TEST(DirectoryScanner, AllFilesFlattensDepthFirstInTreeOrder)
     EXPECT_TRUE(DirectoryScanner::allFiles({}).isEmpty());
 }
 
+TEST(DirectoryScanner, TheNewestFileIsTheFirstOfTheNewest)
+{
+    const auto node = [](const char* name, int seconds) {
+        return FileNode{QUrl::fromLocalFile(QStringLiteral("/v/") + QString::fromUtf8(name)), QString::fromUtf8(name),
+                        false, {}, TempVault::at(seconds)};
+    };
+    EXPECT_EQ(DirectoryScanner::newestFile({node("a", 1), node("b", 3), node("c", 2)}), QUrl::fromLocalFile("/v/b"));
+    EXPECT_EQ(DirectoryScanner::newestFile({node("a", 1), node("b", 3), node("c", 3)}), QUrl::fromLocalFile("/v/b"));
+    EXPECT_EQ(DirectoryScanner::newestFile({}), std::nullopt);
+}
+
 } // namespace

@@ -21,9 +21,6 @@ namespace {
 
 using NotesTest::fileTree;
 
-// The first group's home page, which the start-up puts in front of its tabs.
-const QUrl recentPage(QStringLiteral("mirelplugin://builtin.recent?name=Recent%20Notes"));
-
 // A store over a vault holding one note, with two workspaces; the second is
 // rooted at the vault's "work" folder when a test links it.
 class NoteStoreOperationsTest : public StoreTestFixture {
@@ -39,6 +36,14 @@ protected:
         NotesTest::writeFile(vault.path(QStringLiteral("a.md")), "a");
         prefs->setFileTrees({fileTree(vault.root()), fileTree(vault.path(QStringLiteral("work")))});
         prefs->setWorkspaces({WorkspaceConfig::makeDefault(0), WorkspaceConfig::makeDefault(1)});
+    }
+
+    // The operations start from a group without tabs: the ones the start-up
+    // restored or opened (the home page, the newest note) are closed.
+    void makeStore(int group = 0)
+    {
+        StoreTestFixture::makeStore(group);
+        store->closeAllTabs();
     }
 
     QString disk(const QUrl& url) const { return QString::fromUtf8(NotesTest::readFile(url.toLocalFile())); }
@@ -69,11 +74,11 @@ TEST_F(NoteStoreOperationsTest, NewNotesCountUpAndOpenWithTheHeadingSelected)
     EXPECT_EQ(second, vault.url(QStringLiteral("Untitled 2.md")));
     EXPECT_EQ(disk(second), QStringLiteral("# Untitled\n\n"));
     EXPECT_TRUE(treeHolds(second)); // rescanned before the tab opened
-    EXPECT_EQ(store->openTabs(), (QList<QUrl>{recentPage, first, second}));
+    EXPECT_EQ(store->openTabs(), (QList<QUrl>{first, second}));
     EXPECT_EQ(store->selectedURL(), second);
     EXPECT_EQ(store->editingContent(), QStringLiteral("# Untitled\n\n"));
     EXPECT_TRUE(store->selectHeadingOnNextLoad());
-    EXPECT_EQ(savedTabs(0), (QList<QUrl>{recentPage, first, second}));
+    EXPECT_EQ(savedTabs(0), (QList<QUrl>{first, second}));
 }
 
 TEST_F(NoteStoreOperationsTest, NewNoteFolderIsTheGivenOneElseTheGroupRootElseTheVault)
@@ -217,7 +222,7 @@ TEST_F(NoteStoreOperationsTest, RenamedNoteKeepsItsTabSelectionStarAndSharedDocu
     const QUrl newURL = vault.url(QStringLiteral("Plan.md"));
     ASSERT_EQ(renamed, newURL);
     EXPECT_EQ(disk(newURL), QStringLiteral("typed before the rename")); // the pending save went first
-    EXPECT_EQ(store->openTabs(), (QList<QUrl>{recentPage, newURL, vault.url(QStringLiteral("b.md"))}));
+    EXPECT_EQ(store->openTabs(), (QList<QUrl>{newURL, vault.url(QStringLiteral("b.md"))}));
     EXPECT_EQ(store->selectedURL(), newURL);
     EXPECT_EQ(savedTabs(0), store->openTabs());
     EXPECT_TRUE(treeHolds(newURL));
