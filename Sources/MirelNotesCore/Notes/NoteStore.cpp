@@ -26,6 +26,14 @@ const QString showPreviewsKey = QStringLiteral("showPreviews");
 const QString showDatesKey = QStringLiteral("showDates");
 const QString revisionHistoryEnabledKey = QStringLiteral("revisionHistoryEnabled");
 
+// Where the platform keeps the user's documents; a system that names no such
+// folder gets "Documents" in the home folder, made when the vault is.
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() + QStringLiteral("/Documents") : documents;
+}
+
 // Group indices come from stored settings; one outside the per-group lists
 // would address a slot that does not exist.
 int clampedGroup(int group)
@@ -67,14 +75,6 @@ void NoteStore::readSidebarFlags()
         m_showPreviews = m_defaults.boolean(showPreviewsKey);
     if (m_defaults.object(showDatesKey).isValid())
         m_showDates = m_defaults.boolean(showDatesKey);
-}
-
-// A system that names no documents folder gets "Documents" in the home folder,
-// made when the vault is.
-QString NoteStore::documentsFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() + QStringLiteral("/Documents") : documents;
 }
 
 // Only the first file tree can name the vault, whether it is active or not.

@@ -358,9 +358,6 @@ private:
     }
 
     void readSidebarFlags();
-    // Where the platform keeps the user's documents: home of the default vault
-    // and of the former version's notes.
-    static QString documentsFolder();
     static QUrl chooseVault(const AppPreferences* prefs);
     // The rest of start-up, after the state and the vault folder are set.
     void continueStartUp();

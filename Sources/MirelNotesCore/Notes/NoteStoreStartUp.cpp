@@ -6,6 +6,7 @@
 
 #include "DirectoryScanner.h"
 #include "FileKind.h"
+#include "LegacyNoteImport.h"
 #include "NoteOperations.h"
 #include "WelcomeNote.h"
 
@@ -13,7 +14,8 @@
 
 void NoteStore::continueStartUp()
 {
-    migrateFromJSON(documentsFolder() + QStringLiteral("/Tidewrack"));
+    if (const std::optional<QString> legacyFolder = LegacyNoteImport::defaultLegacyFolder())
+        migrateFromJSON(*legacyFolder);
     rescan();
     writeWelcomeNoteIntoEmptyVault();
     restoreStarred();

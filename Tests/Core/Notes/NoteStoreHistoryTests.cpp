@@ -2,6 +2,7 @@
 
 #include "Core/History/GitTestSupport.h"
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
+#include "MirelNotesCore/Notes/LegacySnapshotImport.h"
 #include "MirelNotesCore/Notes/NavigatorTrackingStorage.h"
 #include "MirelNotesCore/Notes/TabGroups.h"
 #include "NotesTestFiles.h"
@@ -9,6 +10,9 @@
 #include "SaveTestSupport.h"
 #include "StoreTestFixture.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -238,6 +242,26 @@ TEST_F(NoteStoreHistoryTest, ASeededRecordMarksItsFileChanged)
     ASSERT_TRUE(store->historyStore().waitForQueuedRecords(QDeadlineTimer(60'000)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->changedPreviewURLs().contains(url); }));
     EXPECT_EQ(store->historyStore().revisions(note(), {first, second}).size(), 2);
+}
+
+TEST_F(NoteStoreHistoryTest, TheFormerNavigatorsCopiesReachTheHistoryAtStartUp)
+{
+    const QUrl url = QUrl::fromLocalFile(note());
+    const QString copy = LegacySnapshotImport::snapshotsFolder(NoteStore::applicationDataFolder()) + u'/'
+                         + LegacySnapshotImport::snapshotStem(url);
+    NotesTest::writeFile(copy + QStringLiteral(".current"), "as the navigator last saw it");
+    const QJsonObject record{{QStringLiteral("url"), url.toString()},
+                             {QStringLiteral("previewedAt"), 1},
+                             {QStringLiteral("contentHash"), QStringLiteral("x")}};
+    defaults->set(LegacySnapshotImport::recordsKey, QJsonDocument(QJsonArray{record}).toJson());
+
+    makeStore(1);
+    const QList<FileTreeConfig> trees = prefs->fileTrees();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->historyStore().revisions(note(), trees).isEmpty(); }, 30'000));
+    const QList<NoteRevision> revisions = store->historyStore().revisions(note(), trees);
+    EXPECT_EQ(store->historyStore().content(note(), trees, revisions.first()),
+              QStringLiteral("as the navigator last saw it"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(copy + QStringLiteral(".current")); }));
 }
 
 // ---- Quit

@@ -1,7 +1,9 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 
 #include "MirelNotesCore/Notes/DirectoryScanner.h"
+#include "MirelNotesCore/Notes/LegacyNoteImport.h"
 #include "MirelNotesCore/Notes/NavigatorTrackingStorage.h"
+#include "MirelNotesCore/Notes/Note.h"
 #include "MirelNotesCore/Notes/StarredNotes.h"
 #include "MirelNotesCore/Notes/TabGroups.h"
 #include "MirelNotesCore/Notes/WelcomeNote.h"
@@ -9,6 +11,8 @@
 #include "NotesTestSupport.h"
 #include "StoreTestFixture.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -87,6 +91,27 @@ TEST_F(NoteStoreStartUpTest, TheWelcomeNoteIsWrittenOnlyIntoAVaultWithoutFilesAn
     EXPECT_EQ(vaultEntries(), QStringList({"Mirel Notes.md"}));
     EXPECT_EQ(store->openTabs(), QList<QUrl>({board}));
     EXPECT_EQ(store->selectedURL(), board);
+}
+
+// Imported before the first scan: the vault then holds a file, so no welcome
+// note is written, and the imported note opens as the newest.
+TEST_F(NoteStoreStartUpTest, LegacyNotesAreImportedBeforeTheFirstScan)
+{
+    const std::optional<QString> legacyFolder = LegacyNoteImport::defaultLegacyFolder();
+    ASSERT_TRUE(legacyFolder);
+    Note legacy;
+    legacy.id = QUuid::createUuid();
+    legacy.content = QStringLiteral("# Old plans\n\nfrom before");
+    legacy.modifiedAt = 100;
+    NotesTest::writeFile(*legacyFolder + QStringLiteral("/notes.json"), QJsonDocument(QJsonArray{legacy.toJson()}).toJson());
+
+    makeStore(1);
+    const QUrl imported = vault.url(QStringLiteral("Old plans.md"));
+    EXPECT_EQ(vaultEntries(), QStringList({"Old plans.md"}));
+    EXPECT_EQ(DirectoryScanner::allFiles(store->tree()).size(), 1);
+    EXPECT_EQ(store->openTabs(), QList<QUrl>({imported}));
+    EXPECT_EQ(store->editingContent(), legacy.content);
+    EXPECT_TRUE(QFileInfo::exists(*legacyFolder + QStringLiteral("/notes.json.migrated")));
 }
 
 TEST_F(NoteStoreStartUpTest, TheFirstOpenNote)
