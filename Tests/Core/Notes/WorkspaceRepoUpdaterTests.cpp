@@ -3,6 +3,7 @@
 #include "Core/History/BackendTestSupport.h"
 #include "NotesTestSupport.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,7 +57,10 @@ TEST(WorkspaceRepoUpdater, AGoneBackEndChangesNothing)
     auto backend = storage.open();
     backend->ensureWorkspaceRepos({tree(QStringLiteral("kept"))});
     WorkspaceRepoUpdater updater(backend, {tree(QStringLiteral("kept"))});
+    const std::weak_ptr<GitNoteHistoryBackend> gone = backend;
     backend.reset();
+    // Its start-up cache load may hold it a moment longer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.expired(); }));
 
     updater.update({tree(QStringLiteral("new"))});
     ASSERT_TRUE(updater.waitForUpdates(QDeadlineTimer(60'000)));
