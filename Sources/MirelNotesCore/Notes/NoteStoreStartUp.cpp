@@ -1,6 +1,7 @@
 // The rest of the note store's start-up, after its state and vault folder are
-// set: the first scan, the welcome note of an empty vault, the restores, the
-// first open note, and the settings the store follows from then on.
+// set: the import of a former version's notes, the first scan, the welcome
+// note of an empty vault, the restores, the first open note, and the settings
+// the store follows from then on.
 
 #include "NoteStore.h"
 
