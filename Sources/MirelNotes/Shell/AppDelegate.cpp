@@ -339,6 +339,11 @@ void AppDelegate::handleNavigatorHotkeyChanged()
 
 void AppDelegate::registerHotkey(int id)
 {
+    // The change observers outlive the shutdown: a change announced after it
+    // (the preferences window stays usable while the quit dialog shows) must
+    // not grab the chords again.
+    if (m_terminated)
+        return;
     if (!m_hotKeys) {
         m_hotKeys = std::make_unique<GlobalHotKeys>(m_x11Display);
         connect(m_hotKeys.get(), &GlobalHotKeys::pressed, this, &AppDelegate::performHotkeyAction);

@@ -641,6 +641,11 @@ TEST_F(AppDelegateOnX11, ScrollsAndClicksReachTheHandlersAsTheRulesSay)
 TEST_F(AppDelegateOnX11, AfterShutdownAnotherClientCanGrabEveryChord)
 {
     delegate.applicationWillTerminate();
+    // The observers stay; a change announced after the shutdown (say, while
+    // the quit dialog shows) grabs nothing again.
+    for (const QLatin1String name : {Notifications::globalHotkeyChanged, Notifications::stickyNoteHotkeyChanged,
+                                     Notifications::navigatorHotkeyChanged})
+        NotificationCenter::defaultCenter().post(name);
     GlobalHotKeys other(server.displayName());
     for (int id = 1; id <= 4; ++id) {
         const HotKeyActions::Chord chord = HotKeyActions::chordFor(id, delegate.prefs());
