@@ -8,7 +8,7 @@
 #include "ShellTestDoubles.h"
 #include "Support/XvfbServer.h"
 // The other X client of the platform tests, built into this program as well.
-#include "App/Platform/X11TestClient.cpp"
+#include "Support/App/X11TestClient.h"
 
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/KeyBinding.h"

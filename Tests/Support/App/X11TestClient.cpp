@@ -1,4 +1,4 @@
-#include "X11TestClient.h"
+#include "Support/App/X11TestClient.h"
 
 #include "MirelNotes/Platform/X11Connection.h"
 
