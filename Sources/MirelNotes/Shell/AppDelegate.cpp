@@ -91,12 +91,12 @@ void AppDelegate::observeHotkeyChanges()
     });
 }
 
-// Grabs and raw events under XWayland would see only X11 clients, so they are
-// off there; the user hears why once. Without any X server (offscreen) there
-// is nothing to say.
+// Grabs and raw events under XWayland would see only X11 clients, and a native
+// Wayland session has none at all, so they are off there; the user hears why
+// once. Without any display (offscreen) there is nothing to say.
 void AppDelegate::reportSessionLimits()
 {
-    if (m_sessionKind != PlatformSession::Kind::xwayland)
+    if (m_sessionKind != PlatformSession::Kind::xwayland && m_sessionKind != PlatformSession::Kind::wayland)
         return;
     const QString message = QStringLiteral(
         "Global hot keys and the trigger zone need an X11 session; they are off under Wayland.");

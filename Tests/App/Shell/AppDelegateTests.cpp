@@ -445,6 +445,16 @@ TEST_F(AppDelegateTest, UnderXWaylandSaysOnceWhyHotKeysAndTheZoneAreOffAndScroll
     EXPECT_EQ(pullTab.wheels, 2);
 }
 
+TEST_F(AppDelegateTest, UnderNativeWaylandSaysOnceWhyHotKeysAndTheZoneAreOff)
+{
+    delegate.setSession(PlatformSession::Kind::wayland, std::nullopt);
+    LogStore::shared().clear();
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(loggedCount(QStringLiteral("Global hot keys and the trigger zone need an X11 session")), 1);
+    for (int id = 1; id <= 4; ++id)
+        EXPECT_EQ(delegate.hotkeyState(id), GlobalHotKeys::State::unavailable) << id;
+}
+
 TEST_F(AppDelegateTest, OffscreenEverythingIsUnavailableSilently)
 {
     attachShade();
