@@ -67,6 +67,20 @@ std::optional<QString> trashOnDisk(const QUrl& url)
     return QStringLiteral("Could not delete %1: %2").arg(url.toLocalFile(), result.reason);
 }
 
+// A note file that the vault itself holds, as the tree listed it. The tree
+// follows linked folders, but what they reach is not the vault's to delete: a
+// folder elsewhere, or the vault's own folders (its plug-ins among them) under
+// a second name. A file replaced by a folder since the scan is left alone too.
+bool isVaultsOwnFile(const QString& path, const QString& vault)
+{
+    const QFileInfo file(path);
+    if (file.isDir() && !file.isSymLink())
+        return false;
+    const QString folder = file.path();
+    const QString realVault = QFileInfo(vault).canonicalFilePath();
+    return !realVault.isEmpty() && QFileInfo(folder).canonicalFilePath() == realVault + folder.mid(vault.size());
+}
+
 // The address form the trees and tabs use, so that addresses compare as values.
 QUrl normalised(const QUrl& url)
 {
@@ -229,7 +243,8 @@ void NoteStore::deleteAllNotes()
     const QUrl plugins = fileUrl(m_vaultURL.toLocalFile() + u'/' + pluginsFolderName);
     QStringList failures;
     for (const FileNode& file : DirectoryScanner::allFiles(m_tree)) {
-        if (FileKinds::kindOf(file.url.fileName()) != FileKind::note || PathRemap::isAtOrBeneath(file.url, plugins))
+        if (FileKinds::kindOf(file.url.fileName()) != FileKind::note || PathRemap::isAtOrBeneath(file.url, plugins)
+            || !isVaultsOwnFile(file.url.toLocalFile(), m_vaultURL.toLocalFile()))
             continue;
         if (std::optional<QString> failure = trashOnDisk(file.url))
             failures.append(std::move(*failure));

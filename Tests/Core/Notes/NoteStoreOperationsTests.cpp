@@ -823,6 +823,33 @@ TEST_F(NoteStoreDeletionTest, DeletingEveryNoteKeepsImagesPluginsAndFolders)
     EXPECT_EQ(store->selectedURL(), note);
 }
 
+// A linked folder shows notes that lie elsewhere, or a second way into the
+// vault's own folders: deleting every note deletes neither. Nor does a tree
+// entry that has become a folder since the last scan take that folder along.
+TEST_F(NoteStoreDeletionTest, DeletingEveryNoteLeavesWhatLinkedFoldersReach)
+{
+    const TempVault outside;
+    outside.files({"elsewhere.md", "Deeper/more.md"});
+    NotesTest::writeFile(vault.path(QStringLiteral("plugins/p.md")), "plugin");
+    NotesTest::writeFile(vault.path(QStringLiteral("Folder/n.md")), "n");
+    vault.link(QStringLiteral("Linked"), outside.root());
+    vault.link(QStringLiteral("Extensions"), vault.path(QStringLiteral("plugins")));
+    vault.link(QStringLiteral("Alias"), vault.path(QStringLiteral("Folder")));
+    makeStore();
+    ASSERT_TRUE(treeHolds(vault.url(QStringLiteral("Linked/elsewhere.md"))));
+    ASSERT_TRUE(QFile::remove(vault.path(QStringLiteral("a.md"))));
+    NotesTest::writeFile(vault.path(QStringLiteral("a.md/inside.md")), "inside");
+
+    store->deleteAllNotes();
+
+    for (const char* kept : {"elsewhere.md", "Deeper/more.md"})
+        EXPECT_TRUE(QFileInfo::exists(outside.path(QString::fromUtf8(kept)))) << kept;
+    EXPECT_EQ(disk(vault.url(QStringLiteral("plugins/p.md"))), QStringLiteral("plugin"));
+    EXPECT_EQ(disk(vault.url(QStringLiteral("a.md/inside.md"))), QStringLiteral("inside"));
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Folder/n.md"))));
+    EXPECT_FALSE(store->fileErrorNotice().has_value());
+}
+
 TEST_F(NoteStoreOperationsTest, EachSampleNoteGetsAFreeNameAndOpens)
 {
     makeStore();
