@@ -850,6 +850,23 @@ TEST_F(NoteStoreDeletionTest, DeletingEveryNoteLeavesWhatLinkedFoldersReach)
     EXPECT_FALSE(store->fileErrorNotice().has_value());
 }
 
+// The vault's own path may be a link: its notes are still its own.
+TEST_F(NoteStoreDeletionTest, DeletingEveryNoteOfAVaultReachedThroughALink)
+{
+    const TempVault real;
+    real.files({"top.md", "Folder/inner.md"});
+    vault.link(QStringLiteral("VaultLink"), real.root());
+    prefs->setFileTrees({fileTree(vault.path(QStringLiteral("VaultLink")))});
+    makeStore();
+
+    store->deleteAllNotes();
+
+    EXPECT_FALSE(QFileInfo::exists(real.path(QStringLiteral("top.md"))));
+    EXPECT_FALSE(QFileInfo::exists(real.path(QStringLiteral("Folder/inner.md"))));
+    EXPECT_TRUE(QFileInfo::exists(real.path(QStringLiteral("New Note.md"))));
+    EXPECT_FALSE(store->fileErrorNotice().has_value());
+}
+
 TEST_F(NoteStoreOperationsTest, EachSampleNoteGetsAFreeNameAndOpens)
 {
     makeStore();
