@@ -195,11 +195,19 @@ void NoteStore::deleteFiles(const QSet<QUrl>& urls)
     QList<QUrl> ordered = deleted.values();
     std::sort(ordered.begin(), ordered.end());
     QStringList failures;
+    QList<QUrl> removed;
     for (const QUrl& url : std::as_const(ordered)) {
+        m_notePreviews.forgetAtOrBeneath(url);
+        // Sorted, a folder comes before the items inside it, which went with it.
+        if (std::any_of(removed.cbegin(), removed.cend(), [&url](const QUrl& folder) {
+                return PathRemap::isBeneath(url, folder);
+            }))
+            continue;
         // A failure leaves the item, and the rescan shows it again.
         if (std::optional<QString> failure = url.isLocalFile() ? trashOnDisk(url) : std::nullopt)
             failures.append(std::move(*failure));
-        m_notePreviews.forgetAtOrBeneath(url);
+        else
+            removed.append(url);
     }
     // Only the items themselves leave tabs and stars: a note inside a deleted
     // folder keeps its tab, and its star shows it among the missing ones.

@@ -750,6 +750,24 @@ TEST_F(NoteStoreDeletionTest, EachItemIsDeletedOnItsOwnAndOnlyWhatWasAsked)
     EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("Locked/c.md"))));
 }
 
+// A sidebar selection may hold a folder and notes inside it: they go to the
+// trash with the folder, and that is no failure.
+TEST_F(NoteStoreDeletionTest, ItemsInsideADeletedFolderGoWithIt)
+{
+    NotesTest::writeFile(vault.path(QStringLiteral("Folder/x.md")), "x");
+    NotesTest::writeFile(vault.path(QStringLiteral("Folder/Sub/y.md")), "y");
+    makeStore();
+    store->openTab(vault.url(QStringLiteral("Folder/x.md")));
+
+    store->deleteFiles({vault.url(QStringLiteral("Folder/Sub/y.md")), vault.url(QStringLiteral("Folder")),
+                        vault.url(QStringLiteral("Folder/x.md"))});
+
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Folder"))));
+    EXPECT_EQ(NotesTest::readFile(trashed(QStringLiteral("Folder/Sub/y.md"))), "y");
+    EXPECT_EQ(store->openTabs(), (QList<QUrl>{vault.url(QStringLiteral("a.md"))}));
+    EXPECT_FALSE(store->fileErrorNotice().has_value());
+}
+
 TEST_F(NoteStoreDeletionTest, ADeletedSelectionGivesWayToTheFirstRemainingTab)
 {
     NotesTest::writeFile(vault.path(QStringLiteral("b.md")), "b");
