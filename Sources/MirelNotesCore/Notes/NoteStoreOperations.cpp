@@ -81,6 +81,13 @@ bool isVaultsOwnFile(const QString& path, const QString& vault)
     return !realVault.isEmpty() && QFileInfo(folder).canonicalFilePath() == realVault + folder.mid(vault.size());
 }
 
+// True when `url` lies inside one of `folders`: it went along with that folder.
+bool liesInAny(const QUrl& url, const QList<QUrl>& folders)
+{
+    return std::any_of(folders.cbegin(), folders.cend(),
+                       [&url](const QUrl& folder) { return PathRemap::isBeneath(url, folder); });
+}
+
 // The address form the trees and tabs use, so that addresses compare as values.
 QUrl normalised(const QUrl& url)
 {
@@ -122,9 +129,15 @@ void NoteStore::moveItems(const QList<QUrl>& items, const QUrl& folder, bool cop
         return;
     const QUrl target = normalised(folder);
     QStringList failures;
-    for (const QUrl& item : items) {
-        if (std::optional<QString> failure = moveItem(normalised(item), target.toLocalFile(), copy))
+    QList<QUrl> moved;
+    for (const QUrl& given : items) {
+        const QUrl item = normalised(given);
+        if (!copy && liesInAny(item, moved))
+            continue;
+        if (std::optional<QString> failure = moveItem(item, target.toLocalFile(), copy))
             failures.append(std::move(*failure));
+        else
+            moved.append(item);
     }
     setExpandedFolders(m_expandedFolders + QSet<QUrl>{target});
     saveGroupTabs(m_activeGroup);
@@ -199,9 +212,7 @@ void NoteStore::deleteFiles(const QSet<QUrl>& urls)
     for (const QUrl& url : std::as_const(ordered)) {
         m_notePreviews.forgetAtOrBeneath(url);
         // Sorted, a folder comes before the items inside it, which went with it.
-        if (std::any_of(removed.cbegin(), removed.cend(), [&url](const QUrl& folder) {
-                return PathRemap::isBeneath(url, folder);
-            }))
+        if (liesInAny(url, removed))
             continue;
         // A failure leaves the item, and the rescan shows it again.
         if (std::optional<QString> failure = url.isLocalFile() ? trashOnDisk(url) : std::nullopt)

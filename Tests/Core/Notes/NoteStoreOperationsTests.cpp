@@ -667,6 +667,25 @@ TEST_F(NoteStoreOperationsTest, AFolderIsNeverPutInsideItselfAndTheOtherItemsGoO
     }
 }
 
+// A folder and a note inside it, both dragged: the note moves with its folder.
+TEST_F(NoteStoreOperationsTest, ANoteMovedWithItsFolderIsNoFailure)
+{
+    NotesTest::writeFile(vault.path(QStringLiteral("Folder/x.md")), "x");
+    vault.folder(QStringLiteral("Into"));
+    makeStore();
+    const QUrl note = vault.url(QStringLiteral("Folder/x.md"));
+    store->openTab(note);
+
+    store->moveItems({vault.url(QStringLiteral("Folder")), note}, vault.url(QStringLiteral("Into")), false);
+
+    const QUrl moved = vault.url(QStringLiteral("Into/Folder/x.md"));
+    EXPECT_EQ(disk(moved), QStringLiteral("x"));
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Into/x.md"))));
+    EXPECT_EQ(store->openTabs(), (QList<QUrl>{moved}));
+    EXPECT_EQ(store->selectedURL(), moved);
+    EXPECT_FALSE(store->fileErrorNotice().has_value());
+}
+
 TEST_F(NoteStoreOperationsTest, EachItemIsMovedOnItsOwn)
 {
     NotesTest::writeFile(vault.path(QStringLiteral("b.md")), "b");
