@@ -202,26 +202,31 @@ void NoteStore::deleteFiles(const QSet<QUrl>& urls)
 {
     if (flushSave() != FlushResult::clean)
         return;
-    QSet<QUrl> deleted;
+    QSet<QUrl> asked;
     for (const QUrl& url : urls)
-        deleted.insert(normalised(url));
-    QList<QUrl> ordered = deleted.values();
+        asked.insert(normalised(url));
+    QList<QUrl> ordered = asked.values();
     std::sort(ordered.begin(), ordered.end());
     QStringList failures;
+    QSet<QUrl> kept;
     QList<QUrl> removed;
     for (const QUrl& url : std::as_const(ordered)) {
         m_notePreviews.forgetAtOrBeneath(url);
         // Sorted, a folder comes before the items inside it, which went with it.
         if (liesInAny(url, removed))
             continue;
-        // A failure leaves the item, and the rescan shows it again.
-        if (std::optional<QString> failure = url.isLocalFile() ? trashOnDisk(url) : std::nullopt)
+        // A failure leaves the item, with its tab and star, and the rescan shows it again.
+        if (std::optional<QString> failure = url.isLocalFile() ? trashOnDisk(url) : std::nullopt) {
             failures.append(std::move(*failure));
-        else
-            removed.append(url);
+            kept.insert(url);
+            continue;
+        }
+        removed.append(url);
+        DocumentRegistry::shared().forgetBeneath(url);
     }
     // Only the items themselves leave tabs and stars: a note inside a deleted
     // folder keeps its tab, and its star shows it among the missing ones.
+    const QSet<QUrl> deleted = asked - kept;
     QList<QUrl> tabs = m_openTabs;
     tabs.removeIf([&deleted](const QUrl& tab) { return deleted.contains(tab); });
     publishTabs(std::move(tabs));
@@ -261,18 +266,24 @@ void NoteStore::deleteAllNotes()
         return;
     const QUrl plugins = fileUrl(m_vaultURL.toLocalFile() + u'/' + pluginsFolderName);
     QStringList failures;
+    QSet<QUrl> trashed;
     for (const FileNode& file : DirectoryScanner::allFiles(m_tree)) {
         if (FileKinds::kindOf(file.url.fileName()) != FileKind::note || PathRemap::isAtOrBeneath(file.url, plugins)
             || !isVaultsOwnFile(file.url.toLocalFile(), m_vaultURL.toLocalFile()))
             continue;
-        if (std::optional<QString> failure = trashOnDisk(file.url))
+        if (std::optional<QString> failure = trashOnDisk(file.url)) {
             failures.append(std::move(*failure));
+            continue;
+        }
+        trashed.insert(file.url);
+        DocumentRegistry::shared().forgetBeneath(file.url);
     }
     publishTabs({});
     publishSelection(std::nullopt);
     m_editing.close();
     m_notePreviews.clear();
-    replaceStarred({});
+    // The images and folders that stay, and notes the trash refused, keep their stars.
+    replaceStarred(m_starredURLs - trashed);
     openNewVaultNote(replacementNoteName, NoteOperations::newNoteText(replacementNoteName));
     reportFileErrors(failures);
 }

@@ -384,7 +384,7 @@ const QList<Effects> effectRows = {
      effectHistories, {"a.md", "Folder/inner.md", "Folder/Sub/deep.md"}, true, {"Folder/closed.md"},
      {"a.md", "Folder/inner.md", "Folder/Sub"}},
     {"delete every note", [](NoteStore& store, const TempVault&) { store.deleteAllNotes(); }, {"New Note.md"},
-     "New Note.md", {}, true, effectExpanded, effectHistories, effectNotes, true,
+     "New Note.md", {"Folder"}, true, effectExpanded, effectHistories, effectNotes, true,
      {"New Note.md", "Folder/Sub", "Target"}, effectNotes},
     {"new folder", [](NoteStore& store, const TempVault&) { store.addFolder(); }, effectTabs, "Folder/inner.md",
      effectStarred, false, with(effectExpanded, {"New Folder"}), effectHistories, {}, false, {"New Folder"}, {}},
@@ -755,10 +755,21 @@ TEST_F(NoteStoreDeletionTest, EachItemIsDeletedOnItsOwnAndOnlyWhatWasAsked)
     SaveTest::ReadOnlyFolder locked(vault.path(QStringLiteral("Locked")));
     if (!locked.applied())
         GTEST_SKIP() << "no way to make a folder refuse changes here";
+    const QUrl refused = vault.url(QStringLiteral("Locked/c.md"));
+    const QUrl deleted = vault.url(QStringLiteral("b.md"));
+    for (const QUrl& url : {refused, deleted}) {
+        store->openTab(url);
+        store->toggleStar(url);
+    }
 
-    store->deleteFiles({vault.url(QStringLiteral("gone.md")), vault.url(QStringLiteral("Locked/c.md")),
-                        vault.url(QStringLiteral("b.md"))});
+    store->deleteFiles({vault.url(QStringLiteral("gone.md")), refused, deleted});
     locked.release();
+
+    // What the trash refused keeps its tab, selection and star.
+    EXPECT_TRUE(store->openTabs().contains(refused));
+    EXPECT_FALSE(store->openTabs().contains(deleted));
+    EXPECT_TRUE(store->isStarred(refused));
+    EXPECT_FALSE(store->isStarred(deleted));
 
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("b.md"))));
     EXPECT_EQ(disk(vault.url(QStringLiteral("Locked/c.md"))), QStringLiteral("c"));
