@@ -141,15 +141,21 @@ bool GlobalInputMonitor::isOverOwnWindow() const
     return false;
 }
 
-bool GlobalInputMonitor::isNaturalScrolling(quint16 deviceId)
+bool GlobalInputMonitor::isNaturalScrolling(qint64 deviceId)
 {
+    constexpr qint64 largestDeviceId = 0xFFFF;
+    if (!m_xinputOpcode || !m_connection->isConnected() || deviceId < 0 || deviceId > largestDeviceId)
+        return false;
+    // The replies below may read events off the socket; they are handed out next turn.
+    m_connection->handleQueuedEventsLater();
     // Asked anew each time: the setting can change and devices come and go.
     const std::optional<xcb_atom_t> property = m_connection->existingAtom(naturalScrollingProperty);
     if (!property)
         return false;
     xcb_connection_t* connection = m_connection->get();
     const XcbPointer<xcb_input_xi_get_property_reply_t> reply(xcb_input_xi_get_property_reply(
-        connection, xcb_input_xi_get_property(connection, deviceId, 0, *property, XCB_ATOM_ANY, 0, 1), nullptr));
+        connection, xcb_input_xi_get_property(connection, quint16(deviceId), 0, *property, XCB_ATOM_ANY, 0, 1),
+        nullptr));
     if (!reply || reply->format != 8 || reply->num_items < 1)
         return false;
     return *static_cast<const quint8*>(xcb_input_xi_get_property_items(reply.get())) != 0;

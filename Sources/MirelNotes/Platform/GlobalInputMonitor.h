@@ -35,6 +35,10 @@ public:
     State pointerState() const { return m_pointerState; }
     State modifierState() const { return m_modifierState; }
 
+    // Whether the XInput device scrolls naturally ("libinput Natural Scrolling
+    // Enabled"); false without XInput, for an unknown device or no such setting.
+    bool isNaturalScrolling(qint64 deviceId);
+
 signals:
     // +1 for a wheel step up (button 4), -1 down (button 5); `inverted` when the
     // device scrolls naturally ("libinput Natural Scrolling Enabled").
@@ -50,7 +54,6 @@ private:
     void handleButtonPress(const xcb_input_raw_button_press_event_t& press);
     void handleModifierState(quint8 x11Modifiers);
     bool isOverOwnWindow() const;
-    bool isNaturalScrolling(quint16 deviceId);
     void markLost();
 
     X11Connection* m_connection = nullptr;

@@ -12,7 +12,10 @@ void prepareEnvironment()
 
 Kind kind()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland")))
+        return Kind::wayland;
+    if (platform != QLatin1String("xcb"))
         return Kind::none;
     return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? Kind::x11 : Kind::xwayland;
 }

@@ -11,6 +11,7 @@ namespace PlatformSession {
 enum class Kind {
     x11,      // an X server of its own: grabs and raw events see every client
     xwayland, // X11 inside a Wayland session: they would see only X11 clients
+    wayland,  // the Wayland plug-in the user chose: no system-wide hooks at all
     none,     // no X server at all (offscreen, or another platform plug-in)
 };
 

@@ -20,6 +20,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointingDevice>
 #include <QScreen>
 #include <QSessionManager>
 #include <QWheelEvent>
@@ -90,12 +91,12 @@ void AppDelegate::observeHotkeyChanges()
     });
 }
 
-// Grabs and raw events under XWayland would see only X11 clients, so they are
-// off there; the user hears why once. Without any X server (offscreen) there
-// is nothing to say.
+// Grabs and raw events under XWayland would see only X11 clients, and a native
+// Wayland session has none at all, so they are off there; the user hears why
+// once. Without any display (offscreen) there is nothing to say.
 void AppDelegate::reportSessionLimits()
 {
-    if (m_sessionKind != PlatformSession::Kind::xwayland)
+    if (m_sessionKind != PlatformSession::Kind::xwayland && m_sessionKind != PlatformSession::Kind::wayland)
         return;
     const QString message = QStringLiteral(
         "Global hot keys and the trigger zone need an X11 session; they are off under Wayland.");
@@ -338,6 +339,11 @@ void AppDelegate::handleNavigatorHotkeyChanged()
 
 void AppDelegate::registerHotkey(int id)
 {
+    // The change observers outlive the shutdown: a change announced after it
+    // (the preferences window stays usable while the quit dialog shows) must
+    // not grab the chords again.
+    if (m_terminated)
+        return;
     if (!m_hotKeys) {
         m_hotKeys = std::make_unique<GlobalHotKeys>(m_x11Display);
         connect(m_hotKeys.get(), &GlobalHotKeys::pressed, this, &AppDelegate::performHotkeyAction);
@@ -396,11 +402,13 @@ void AppDelegate::setupMonitors()
     m_globalInput = std::make_unique<GlobalInputMonitor>(m_x11Display);
     m_localEvents = std::make_unique<LocalEventMonitor>();
     m_scrollMonitor = connect(m_globalInput.get(), &GlobalInputMonitor::scrolled, this, [this](int amount, bool inverted) {
-        handleGlobalScroll({double(amount), inverted});
+        handleGlobalScroll({double(amount), inverted, std::nullopt});
     });
     m_localScrollMonitor = m_localEvents->addMonitor(QEvent::Wheel, [this](QEvent& event) {
         const auto& wheel = static_cast<const QWheelEvent&>(event);
-        handleLocalScroll({double(wheel.angleDelta().y()), wheel.inverted()});
+        const QPointingDevice* device = wheel.pointingDevice();
+        handleLocalScroll({double(wheel.angleDelta().y()), wheel.inverted(),
+                           device ? std::optional<qint64>(device->systemId()) : std::nullopt});
         return false; // the window under the pointer still gets its scroll
     });
     m_clickMonitor = connect(m_globalInput.get(), &GlobalInputMonitor::mouseDown, this, &AppDelegate::handleGlobalClick);
@@ -440,7 +448,9 @@ void AppDelegate::handleLocalScroll(const ScrollEvent& event)
 {
     if (!m_shadeController || !isInTriggerZone())
         return;
-    scrollInTriggerZone(TriggerZone::normalisedScrollAmount(event.deltaY, event.inverted, m_prefs.scrollDirection()));
+    const bool inverted =
+        event.inverted || (event.device && m_globalInput && m_globalInput->isNaturalScrolling(*event.device));
+    scrollInTriggerZone(TriggerZone::normalisedScrollAmount(event.deltaY, inverted, m_prefs.scrollDirection()));
 }
 
 // Below 0 pulls the shade down, above 0 pushes it up. No threshold: the

@@ -95,6 +95,9 @@ public:
     struct ScrollEvent {
         double deltaY = 0; // above 0: up, away from the user
         bool inverted = false; // the device scrolls naturally
+        // The X input device of a scroll over our own windows: Qt on X11 does
+        // not report its natural scrolling, so its setting is read when it matters.
+        std::optional<qint64> device;
     };
     void setupMonitors();
     void teardownMonitors();

@@ -36,21 +36,18 @@ void DocumentRegistry::registerDocument(const std::shared_ptr<SharedDocument>& d
     m_cache.insert(document->url(), document);
 }
 
-std::shared_ptr<SharedDocument> DocumentRegistry::rekey(const QUrl& from, const QUrl& to)
-{
-    const QList<std::shared_ptr<SharedDocument>> moved = moveEntries([&](const QUrl& url) {
-        return url == from ? std::optional(to) : std::nullopt;
-    });
-    announce(moved);
-    return moved.isEmpty() ? nullptr : moved.first();
-}
-
 QList<std::shared_ptr<SharedDocument>> DocumentRegistry::rekeyBeneath(const QUrl& from, const QUrl& to)
 {
     const QList<std::shared_ptr<SharedDocument>> moved =
         moveEntries([&](const QUrl& url) { return PathRemap::moved(url, from, to); });
     announce(moved);
     return moved;
+}
+
+void DocumentRegistry::forgetBeneath(const QUrl& item)
+{
+    std::lock_guard guard(m_lock);
+    m_cache.removeIf([&item](const auto& entry) { return PathRemap::isAtOrBeneath(entry.key(), item); });
 }
 
 QList<std::shared_ptr<SharedDocument>>

@@ -24,15 +24,17 @@ public:
     std::shared_ptr<SharedDocument> document(const QUrl& url);
     // Enters the document under its own URL, replacing any entry, also a live one.
     void registerDocument(const std::shared_ptr<SharedDocument>& document);
-    // After a file was renamed or moved: the live document of `from`, if any,
-    // takes the URL `to` and is registered under it, replacing any entry there,
-    // and announces its new URL. Returns that document, or null. Call it on the
-    // documents' (GUI) thread.
-    std::shared_ptr<SharedDocument> rekey(const QUrl& from, const QUrl& to);
     // After a file or a folder was renamed or moved from `from` to `to`: every
-    // live document at or beneath `from` takes its new URL as rekey() does,
-    // keeping its text and undo history. Returns the documents moved.
+    // live document at or beneath `from` takes its new URL, is registered under
+    // it (replacing any entry there) and announces it, keeping its text and
+    // undo history. Returns the documents moved. Call it on the documents'
+    // (GUI) thread.
     QList<std::shared_ptr<SharedDocument>> rekeyBeneath(const QUrl& from, const QUrl& to);
+    // After a file or a folder was deleted: the entries at or beneath `item`
+    // go, so that a file made later at one of those addresses gets a fresh
+    // document instead of the deleted one's text and undo history. Holders keep
+    // the documents they have.
+    void forgetBeneath(const QUrl& item);
 
 private:
     DocumentRegistry() = default;

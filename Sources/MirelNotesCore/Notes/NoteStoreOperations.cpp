@@ -56,6 +56,27 @@ std::optional<QString> trashOnDisk(const QUrl& url)
     return QStringLiteral("Could not delete %1: %2").arg(url.toLocalFile(), result.reason);
 }
 
+// A note file that the vault itself holds, as the tree listed it. The tree
+// follows linked folders, but what they reach is not the vault's to delete: a
+// folder elsewhere, or the vault's own folders (its plug-ins among them) under
+// a second name. A file replaced by a folder since the scan is left alone too.
+bool isVaultsOwnFile(const QString& path, const QString& vault)
+{
+    const QFileInfo file(path);
+    if (file.isDir() && !file.isSymLink())
+        return false;
+    const QString folder = file.path();
+    const QString realVault = QFileInfo(vault).canonicalFilePath();
+    return !realVault.isEmpty() && QFileInfo(folder).canonicalFilePath() == realVault + folder.mid(vault.size());
+}
+
+// True when `url` lies inside one of `folders`: it went along with that folder.
+bool liesInAny(const QUrl& url, const QList<QUrl>& folders)
+{
+    return std::any_of(folders.cbegin(), folders.cend(),
+                       [&url](const QUrl& folder) { return PathRemap::isBeneath(url, folder); });
+}
+
 // The address form the trees and tabs use, so that addresses compare as values.
 QUrl normalised(const QUrl& url)
 {
@@ -97,9 +118,15 @@ void NoteStore::moveItems(const QList<QUrl>& items, const QUrl& folder, bool cop
         return;
     const QUrl target = normalised(folder);
     QStringList failures;
-    for (const QUrl& item : items) {
-        if (std::optional<QString> failure = moveItem(normalised(item), target.toLocalFile(), copy))
+    QList<QUrl> moved;
+    for (const QUrl& given : items) {
+        const QUrl item = normalised(given);
+        if (!copy && liesInAny(item, moved))
+            continue;
+        if (std::optional<QString> failure = moveItem(item, target.toLocalFile(), copy))
             failures.append(std::move(*failure));
+        else
+            moved.append(item);
     }
     setExpandedFolders(m_expandedFolders + QSet<QUrl>{target});
     saveGroupTabs(m_activeGroup);
@@ -164,20 +191,31 @@ void NoteStore::deleteFiles(const QSet<QUrl>& urls)
 {
     if (flushSave() != FlushResult::clean)
         return;
-    QSet<QUrl> deleted;
+    QSet<QUrl> asked;
     for (const QUrl& url : urls)
-        deleted.insert(normalised(url));
-    QList<QUrl> ordered = deleted.values();
+        asked.insert(normalised(url));
+    QList<QUrl> ordered = asked.values();
     std::sort(ordered.begin(), ordered.end());
     QStringList failures;
+    QSet<QUrl> kept;
+    QList<QUrl> removed;
     for (const QUrl& url : std::as_const(ordered)) {
-        // A failure leaves the item, and the rescan shows it again.
-        if (std::optional<QString> failure = url.isLocalFile() ? trashOnDisk(url) : std::nullopt)
-            failures.append(std::move(*failure));
         m_notePreviews.forgetAtOrBeneath(url);
+        // Sorted, a folder comes before the items inside it, which went with it.
+        if (liesInAny(url, removed))
+            continue;
+        // A failure leaves the item, with its tab and star, and the rescan shows it again.
+        if (std::optional<QString> failure = url.isLocalFile() ? trashOnDisk(url) : std::nullopt) {
+            failures.append(std::move(*failure));
+            kept.insert(url);
+            continue;
+        }
+        removed.append(url);
+        DocumentRegistry::shared().forgetBeneath(url);
     }
     // Only the items themselves leave tabs and stars: a note inside a deleted
     // folder keeps its tab, and its star shows it among the missing ones.
+    const QSet<QUrl> deleted = asked - kept;
     QList<QUrl> tabs = m_openTabs;
     tabs.removeIf([&deleted](const QUrl& tab) { return deleted.contains(tab); });
     publishTabs(std::move(tabs));
@@ -217,17 +255,24 @@ void NoteStore::deleteAllNotes()
         return;
     const QUrl plugins = fileUrl(m_vaultURL.toLocalFile() + u'/' + pluginsFolderName);
     QStringList failures;
+    QSet<QUrl> trashed;
     for (const FileNode& file : DirectoryScanner::allFiles(m_tree)) {
-        if (FileKinds::kindOf(file.url.fileName()) != FileKind::note || PathRemap::isAtOrBeneath(file.url, plugins))
+        if (FileKinds::kindOf(file.url.fileName()) != FileKind::note || PathRemap::isAtOrBeneath(file.url, plugins)
+            || !isVaultsOwnFile(file.url.toLocalFile(), m_vaultURL.toLocalFile()))
             continue;
-        if (std::optional<QString> failure = trashOnDisk(file.url))
+        if (std::optional<QString> failure = trashOnDisk(file.url)) {
             failures.append(std::move(*failure));
+            continue;
+        }
+        trashed.insert(file.url);
+        DocumentRegistry::shared().forgetBeneath(file.url);
     }
     publishTabs({});
     publishSelection(std::nullopt);
     m_editing.close();
     m_notePreviews.clear();
-    replaceStarred({});
+    // The images and folders that stay, and notes the trash refused, keep their stars.
+    replaceStarred(m_starredURLs - trashed);
     openNewVaultNote(replacementNoteName, NoteOperations::newNoteText(replacementNoteName));
     reportFileErrors(failures);
 }

@@ -19,6 +19,11 @@ bool ensureHomeTrash(QString* reason)
 {
     const QString trash = Trash::homeTrashPath();
     const QDir dir;
+    // A fresh account may not have the data folder yet; it is made as any program would.
+    if (!QFileInfo(trash).isDir() && !dir.mkpath(QFileInfo(trash).path())) {
+        *reason = QStringLiteral("the data folder %1 cannot be made").arg(QFileInfo(trash).path());
+        return false;
+    }
     if (!QFileInfo(trash).isDir()
         && !dir.mkdir(trash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
         && !QFileInfo(trash).isDir()) {

@@ -2,7 +2,7 @@
 
 #include "MirelNotes/Platform/PlatformSession.h"
 #include "MirelNotesCore/Settings/KeyBinding.h"
-#include "X11TestClient.h"
+#include "Support/App/X11TestClient.h"
 #include "Support/XvfbServer.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "MirelNotes/Platform/GlobalInputMonitor.h"
 
 #include "MirelNotes/Platform/PlatformSession.h"
-#include "X11TestClient.h"
+#include "Support/App/X11TestClient.h"
 #include "Support/XvfbServer.h"
 
 #include <QSignalSpy>

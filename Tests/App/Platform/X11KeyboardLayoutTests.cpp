@@ -1,7 +1,7 @@
 #include "MirelNotes/Platform/X11KeyboardLayout.h"
 
 #include "MirelNotes/Platform/KeyNames.h"
-#include "X11TestClient.h"
+#include "Support/App/X11TestClient.h"
 #include "Support/XvfbServer.h"
 
 #include <QSignalSpy>

@@ -7,6 +7,8 @@
 #include "MirelNotes/Platform/UpdaterService.h"
 #include "ShellTestDoubles.h"
 #include "Support/XvfbServer.h"
+// The other X client of the platform tests, built into this program as well.
+#include "Support/App/X11TestClient.h"
 
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/KeyBinding.h"
@@ -36,6 +38,8 @@
 namespace {
 
 const QString stickyKey = QStringLiteral("openStickyNotes");
+const QByteArray testPointer = QByteArrayLiteral("Virtual core XTEST pointer");
+const QByteArray naturalScrolling = QByteArrayLiteral("libinput Natural Scrolling Enabled");
 
 QList<LogEntry> loggedEntries()
 {
@@ -403,12 +407,12 @@ TEST_F(AppDelegateTest, ScrollsInTheTriggerZoneOpenOrReachTheOpenShade)
     using Handler = void (AppDelegate::*)(const AppDelegate::ScrollEvent&);
     for (const Handler handler : {&AppDelegate::handleGlobalScroll, &AppDelegate::handleLocalScroll}) {
         delegate.setShadeController(nullptr);
-        (delegate.*handler)({-1, false});
+        (delegate.*handler)({-1, false, std::nullopt});
         attachShade();
         for (const ScrollCase& c : cases) {
             delegate.prefs().setScrollDirection(c.direction);
             arrange(c.windowMode, false, c.open, c.animating, c.pointer);
-            (delegate.*handler)({c.deltaY, c.inverted});
+            (delegate.*handler)({c.deltaY, c.inverted, std::nullopt});
             EXPECT_EQ(shade.calls, c.expected) << c.name;
         }
     }
@@ -474,6 +478,16 @@ TEST_F(AppDelegateTest, UnderXWaylandSaysOnceWhyHotKeysAndTheZoneAreOffAndScroll
     sendWheel(pullTab, -120);
     EXPECT_TRUE(shade.calls.isEmpty()) << "the monitors are gone";
     EXPECT_EQ(pullTab.wheels, 2);
+}
+
+TEST_F(AppDelegateTest, UnderNativeWaylandSaysOnceWhyHotKeysAndTheZoneAreOff)
+{
+    delegate.setSession(PlatformSession::Kind::wayland, std::nullopt);
+    LogStore::shared().clear();
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(loggedCount(QStringLiteral("Global hot keys and the trigger zone need an X11 session")), 1);
+    for (int id = 1; id <= 4; ++id)
+        EXPECT_EQ(delegate.hotkeyState(id), GlobalHotKeys::State::unavailable) << id;
 }
 
 TEST_F(AppDelegateTest, OffscreenEverythingIsUnavailableSilently)
@@ -672,6 +686,11 @@ TEST_F(AppDelegateOnX11, ScrollsAndClicksReachTheHandlersAsTheRulesSay)
 TEST_F(AppDelegateOnX11, AfterShutdownAnotherClientCanGrabEveryChord)
 {
     delegate.applicationWillTerminate();
+    // The observers stay; a change announced after the shutdown (say, while
+    // the quit dialog shows) grabs nothing again.
+    for (const QLatin1String name : {Notifications::globalHotkeyChanged, Notifications::stickyNoteHotkeyChanged,
+                                     Notifications::navigatorHotkeyChanged})
+        NotificationCenter::defaultCenter().post(name);
     GlobalHotKeys other(server.displayName());
     for (int id = 1; id <= 4; ++id) {
         const HotKeyActions::Chord chord = HotKeyActions::chordFor(id, delegate.prefs());
@@ -679,6 +698,35 @@ TEST_F(AppDelegateOnX11, AfterShutdownAnotherClientCanGrabEveryChord)
         EXPECT_EQ(other.state(id), GlobalHotKeys::State::registered) << id;
         EXPECT_EQ(delegate.hotkeyState(id), GlobalHotKeys::State::unregistered) << id;
     }
+}
+
+TEST_F(AppDelegateOnX11, ANaturalScrollOverOurWindowActsAsItDoesOverTheMenuBar)
+{
+    // Qt on X11 never marks a wheel event inverted: the device's setting tells.
+    X11TestClient settings(server.displayName());
+    const std::optional<quint16> pointerId = settings.deviceId(testPointer);
+    ASSERT_TRUE(pointerId.has_value());
+    const QPointingDevice pointer(QStringLiteral("test pointer"), *pointerId, QInputDevice::DeviceType::Mouse,
+                                  QPointingDevice::PointerType::Generic, QInputDevice::Capability::Scroll, 1, 5);
+    delegate.prefs().setScrollDirection(ScrollDirection::automatic);
+    CountingWidget pullTab;
+    pullTab.setGeometry(300, zoneTop() + 100, 100, 30);
+    pullTab.show();
+    shade.pullTab = pullTab.frameGeometry();
+    QCursor::setPos(350, zoneTop() + 110);
+
+    // With natural scrolling the driver turns a pull-down gesture into a scroll up.
+    ASSERT_TRUE(settings.setDeviceProperty(testPointer, naturalScrolling, 1));
+    sendWheel(pullTab, 120, false, &pointer);
+    EXPECT_EQ(shade.calls, (QStringList{"expand animated"}));
+    shade.open = false;
+    sendWheel(pullTab, 120, false, QPointingDevice::primaryPointingDevice());
+    EXPECT_EQ(shade.calls, (QStringList{"expand animated"})) << "another device scrolls plainly";
+
+    ASSERT_TRUE(settings.setDeviceProperty(testPointer, naturalScrolling, 0));
+    sendWheel(pullTab, 120, false, &pointer);
+    EXPECT_EQ(shade.calls, (QStringList{"expand animated"})) << "a plain scroll up pulls nothing";
+    EXPECT_EQ(pullTab.wheels, 3);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPointingDevice>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -137,9 +138,10 @@ protected:
 };
 
 // Delivers a scroll the way the window system does: to the top-level window.
-inline void sendWheel(QWidget& widget, int deltaY, bool inverted = false)
+inline void sendWheel(QWidget& widget, int deltaY, bool inverted = false,
+                      const QPointingDevice* device = QPointingDevice::primaryPointingDevice())
 {
     QWheelEvent wheel(QPointF(5, 5), widget.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, deltaY), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, inverted);
+                      Qt::NoModifier, Qt::NoScrollPhase, inverted, Qt::MouseEventNotSynthesized, device);
     QCoreApplication::sendEvent(widget.window()->windowHandle(), &wheel);
 }

@@ -81,14 +81,14 @@ TEST(DocumentRegistry, RekeyMovesALiveDocumentToTheNewUrl)
 {
     const auto document = registered(note(QStringLiteral("old.md")), QStringLiteral("kept"));
     const auto undo = document->undoHandle();
-    EXPECT_EQ(DocumentRegistry::shared().rekey(note(QStringLiteral("old.md")), note(QStringLiteral("new.md"))),
-              document);
+    EXPECT_EQ(DocumentRegistry::shared().rekeyBeneath(note(QStringLiteral("old.md")), note(QStringLiteral("new.md"))),
+              QList{document});
     EXPECT_EQ(document->url(), note(QStringLiteral("new.md")));
     EXPECT_EQ(document->undoHandle(), undo);
     EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("new.md"))), document);
     EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("old.md"))), nullptr);
-    EXPECT_EQ(DocumentRegistry::shared().rekey(note(QStringLiteral("gone.md")), note(QStringLiteral("x.md"))),
-              nullptr);
+    EXPECT_TRUE(
+        DocumentRegistry::shared().rekeyBeneath(note(QStringLiteral("gone.md")), note(QStringLiteral("x.md"))).isEmpty());
     EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("x.md"))), nullptr);
 }
 
@@ -101,9 +101,21 @@ TEST(DocumentRegistry, RekeyAnnouncesTheNewUrl)
     QObject::connect(document.get(), &SharedDocument::urlChanged, [&found](const QUrl& url) {
         found.push_back(DocumentRegistry::shared().document(url));
     });
-    DocumentRegistry::shared().rekey(note(QStringLiteral("old.md")), note(QStringLiteral("new.md")));
+    DocumentRegistry::shared().rekeyBeneath(note(QStringLiteral("old.md")), note(QStringLiteral("new.md")));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.front(), document);
+}
+
+// A holder of a deleted note (a sticky note) keeps its buffer; a new note made
+// later under the same name starts from its own file, not from that buffer.
+TEST(DocumentRegistry, ForgetBeneathDropsTheItemAndEverythingInsideItOnly)
+{
+    const auto folderNote = registered(note(QStringLiteral("Folder/a.md")), QStringLiteral("deleted text"));
+    const auto sibling = registered(note(QStringLiteral("Folder 2/b.md")));
+    DocumentRegistry::shared().forgetBeneath(note(QStringLiteral("Folder")));
+    EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("Folder/a.md"))), nullptr);
+    EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("Folder 2/b.md"))), sibling);
+    EXPECT_EQ(folderNote->text(), QStringLiteral("deleted text"));
 }
 
 TEST(DocumentRegistry, RekeyBeneathMovesTheItemAndEverythingInsideIt)

@@ -392,7 +392,7 @@ const QList<Effects> effectRows = {
      effectHistories, {"a.md", "Folder/inner.md", "Folder/Sub/deep.md"}, true, {"Folder/closed.md"},
      {"a.md", "Folder/inner.md", "Folder/Sub"}},
     {"delete every note", [](NoteStore& store, const TempVault&) { store.deleteAllNotes(); }, {"New Note.md"},
-     "New Note.md", {}, true, effectExpanded, effectHistories, effectNotes, true,
+     "New Note.md", {"Folder"}, true, effectExpanded, effectHistories, effectNotes, true,
      {"New Note.md", "Folder/Sub", "Target"}, effectNotes},
     {"new folder", [](NoteStore& store, const TempVault&) { store.addFolder(); }, effectTabs, "Folder/inner.md",
      effectStarred, false, with(effectExpanded, {"New Folder"}), effectHistories, {}, false, {"New Folder"}, {}},
@@ -675,6 +675,25 @@ TEST_F(NoteStoreOperationsTest, AFolderIsNeverPutInsideItselfAndTheOtherItemsGoO
     }
 }
 
+// A folder and a note inside it, both dragged: the note moves with its folder.
+TEST_F(NoteStoreOperationsTest, ANoteMovedWithItsFolderIsNoFailure)
+{
+    NotesTest::writeFile(vault.path(QStringLiteral("Folder/x.md")), "x");
+    vault.folder(QStringLiteral("Into"));
+    makeStore();
+    const QUrl note = vault.url(QStringLiteral("Folder/x.md"));
+    store->openTab(note);
+
+    store->moveItems({vault.url(QStringLiteral("Folder")), note}, vault.url(QStringLiteral("Into")), false);
+
+    const QUrl moved = vault.url(QStringLiteral("Into/Folder/x.md"));
+    EXPECT_EQ(disk(moved), QStringLiteral("x"));
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Into/x.md"))));
+    EXPECT_EQ(store->openTabs(), (QList<QUrl>{moved}));
+    EXPECT_EQ(store->selectedURL(), moved);
+    EXPECT_FALSE(store->fileErrorNotice().has_value());
+}
+
 TEST_F(NoteStoreOperationsTest, EachItemIsMovedOnItsOwn)
 {
     NotesTest::writeFile(vault.path(QStringLiteral("b.md")), "b");
@@ -744,10 +763,21 @@ TEST_F(NoteStoreDeletionTest, EachItemIsDeletedOnItsOwnAndOnlyWhatWasAsked)
     SaveTest::ReadOnlyFolder locked(vault.path(QStringLiteral("Locked")));
     if (!locked.applied())
         GTEST_SKIP() << "no way to make a folder refuse changes here";
+    const QUrl refused = vault.url(QStringLiteral("Locked/c.md"));
+    const QUrl deleted = vault.url(QStringLiteral("b.md"));
+    for (const QUrl& url : {refused, deleted}) {
+        store->openTab(url);
+        store->toggleStar(url);
+    }
 
-    store->deleteFiles({vault.url(QStringLiteral("gone.md")), vault.url(QStringLiteral("Locked/c.md")),
-                        vault.url(QStringLiteral("b.md"))});
+    store->deleteFiles({vault.url(QStringLiteral("gone.md")), refused, deleted});
     locked.release();
+
+    // What the trash refused keeps its tab, selection and star.
+    EXPECT_TRUE(store->openTabs().contains(refused));
+    EXPECT_FALSE(store->openTabs().contains(deleted));
+    EXPECT_TRUE(store->isStarred(refused));
+    EXPECT_FALSE(store->isStarred(deleted));
 
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("b.md"))));
     EXPECT_EQ(disk(vault.url(QStringLiteral("Locked/c.md"))), QStringLiteral("c"));
@@ -756,6 +786,24 @@ TEST_F(NoteStoreDeletionTest, EachItemIsDeletedOnItsOwnAndOnlyWhatWasAsked)
     ASSERT_TRUE(store->fileErrorNotice().has_value());
     EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("gone.md"))));
     EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("Locked/c.md"))));
+}
+
+// A sidebar selection may hold a folder and notes inside it: they go to the
+// trash with the folder, and that is no failure.
+TEST_F(NoteStoreDeletionTest, ItemsInsideADeletedFolderGoWithIt)
+{
+    NotesTest::writeFile(vault.path(QStringLiteral("Folder/x.md")), "x");
+    NotesTest::writeFile(vault.path(QStringLiteral("Folder/Sub/y.md")), "y");
+    makeStore();
+    store->openTab(vault.url(QStringLiteral("Folder/x.md")));
+
+    store->deleteFiles({vault.url(QStringLiteral("Folder/Sub/y.md")), vault.url(QStringLiteral("Folder")),
+                        vault.url(QStringLiteral("Folder/x.md"))});
+
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Folder"))));
+    EXPECT_EQ(NotesTest::readFile(trashed(QStringLiteral("Folder/Sub/y.md"))), "y");
+    EXPECT_EQ(store->openTabs(), (QList<QUrl>{vault.url(QStringLiteral("a.md"))}));
+    EXPECT_FALSE(store->fileErrorNotice().has_value());
 }
 
 TEST_F(NoteStoreDeletionTest, ADeletedSelectionGivesWayToTheFirstRemainingTab)
@@ -829,6 +877,50 @@ TEST_F(NoteStoreDeletionTest, DeletingEveryNoteKeepsImagesPluginsAndFolders)
     EXPECT_EQ(disk(note), QStringLiteral("# New Note\n\n"));
     EXPECT_EQ(store->openTabs(), (QList<QUrl>{note}));
     EXPECT_EQ(store->selectedURL(), note);
+}
+
+// A linked folder shows notes that lie elsewhere, or a second way into the
+// vault's own folders: deleting every note deletes neither. Nor does a tree
+// entry that has become a folder since the last scan take that folder along.
+TEST_F(NoteStoreDeletionTest, DeletingEveryNoteLeavesWhatLinkedFoldersReach)
+{
+    const TempVault outside;
+    outside.files({"elsewhere.md", "Deeper/more.md"});
+    NotesTest::writeFile(vault.path(QStringLiteral("plugins/p.md")), "plugin");
+    NotesTest::writeFile(vault.path(QStringLiteral("Folder/n.md")), "n");
+    vault.link(QStringLiteral("Linked"), outside.root());
+    vault.link(QStringLiteral("Extensions"), vault.path(QStringLiteral("plugins")));
+    vault.link(QStringLiteral("Alias"), vault.path(QStringLiteral("Folder")));
+    makeStore();
+    ASSERT_TRUE(treeHolds(vault.url(QStringLiteral("Linked/elsewhere.md"))));
+    ASSERT_TRUE(QFile::remove(vault.path(QStringLiteral("a.md"))));
+    NotesTest::writeFile(vault.path(QStringLiteral("a.md/inside.md")), "inside");
+
+    store->deleteAllNotes();
+
+    for (const char* kept : {"elsewhere.md", "Deeper/more.md"})
+        EXPECT_TRUE(QFileInfo::exists(outside.path(QString::fromUtf8(kept)))) << kept;
+    EXPECT_EQ(disk(vault.url(QStringLiteral("plugins/p.md"))), QStringLiteral("plugin"));
+    EXPECT_EQ(disk(vault.url(QStringLiteral("a.md/inside.md"))), QStringLiteral("inside"));
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Folder/n.md"))));
+    EXPECT_FALSE(store->fileErrorNotice().has_value());
+}
+
+// The vault's own path may be a link: its notes are still its own.
+TEST_F(NoteStoreDeletionTest, DeletingEveryNoteOfAVaultReachedThroughALink)
+{
+    const TempVault real;
+    real.files({"top.md", "Folder/inner.md"});
+    vault.link(QStringLiteral("VaultLink"), real.root());
+    prefs->setFileTrees({fileTree(vault.path(QStringLiteral("VaultLink")))});
+    makeStore();
+
+    store->deleteAllNotes();
+
+    EXPECT_FALSE(QFileInfo::exists(real.path(QStringLiteral("top.md"))));
+    EXPECT_FALSE(QFileInfo::exists(real.path(QStringLiteral("Folder/inner.md"))));
+    EXPECT_TRUE(QFileInfo::exists(real.path(QStringLiteral("New Note.md"))));
+    EXPECT_FALSE(store->fileErrorNotice().has_value());
 }
 
 TEST_F(NoteStoreOperationsTest, EachSampleNoteGetsAFreeNameAndOpens)

@@ -86,6 +86,21 @@ TEST_F(TrashTest, ItemsLandInTheHomeTrashEvenWhenItIsMissing)
     EXPECT_TRUE(loggedEntries().isEmpty());
 }
 
+// A fresh account may lack the data folder itself: the trash is made with it,
+// rather than every deletion becoming permanent.
+TEST_F(TrashTest, ItemsLandInTheHomeTrashEvenWithoutTheDataFolder)
+{
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    ASSERT_TRUE(dataHome.startsWith(QFileInfo(home).absolutePath())); // the test run's own
+    ASSERT_TRUE(QDir(dataHome).removeRecursively());
+
+    const Trash::Result result = Trash::moveToTrash(vault + QStringLiteral("/a.md"));
+
+    EXPECT_EQ(result.outcome, Outcome::trashed) << show(result.reason);
+    EXPECT_EQ(read(trash + QStringLiteral("/files/a.md")), "# A\n");
+    EXPECT_EQ(QFileInfo(trash).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
 TEST_F(TrashTest, SameNameTwiceKeepsBothWhereReported)
 {
     const Trash::Result first = Trash::moveToTrash(vault + QStringLiteral("/a.md"));

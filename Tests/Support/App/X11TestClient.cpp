@@ -1,4 +1,4 @@
-#include "X11TestClient.h"
+#include "Support/App/X11TestClient.h"
 
 #include "MirelNotes/Platform/X11Connection.h"
 
@@ -37,26 +37,33 @@ bool X11TestClient::grabKey(xcb_keycode_t keycode, quint16 modifiers)
     return error == nullptr;
 }
 
-bool X11TestClient::setDeviceProperty(const QByteArray& deviceName, const QByteArray& property, quint8 value)
+std::optional<quint16> X11TestClient::deviceId(const QByteArray& deviceName)
 {
     const std::unique_ptr<xcb_input_xi_query_device_reply_t, Free> devices(xcb_input_xi_query_device_reply(
         m_connection, xcb_input_xi_query_device(m_connection, XCB_INPUT_DEVICE_ALL), nullptr));
-    const std::unique_ptr<xcb_intern_atom_reply_t, Free> atom(xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, quint16(property.size()), property.constData()), nullptr));
-    if (!devices || !atom)
-        return false;
+    if (!devices)
+        return std::nullopt;
     for (auto it = xcb_input_xi_query_device_infos_iterator(devices.get()); it.rem > 0;
          xcb_input_xi_device_info_next(&it)) {
         const QByteArray name(xcb_input_xi_device_info_name(it.data), xcb_input_xi_device_info_name_length(it.data));
-        if (name != deviceName)
-            continue;
-        xcb_generic_error_t* error = xcb_request_check(
-            m_connection, xcb_input_xi_change_property_checked(m_connection, it.data->deviceid, XCB_PROP_MODE_REPLACE,
-                                                               8, atom->atom, XCB_ATOM_INTEGER, 1, &value));
-        std::free(error);
-        return error == nullptr;
+        if (name == deviceName)
+            return it.data->deviceid;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool X11TestClient::setDeviceProperty(const QByteArray& deviceName, const QByteArray& property, quint8 value)
+{
+    const std::optional<quint16> device = deviceId(deviceName);
+    const std::unique_ptr<xcb_intern_atom_reply_t, Free> atom(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, quint16(property.size()), property.constData()), nullptr));
+    if (!device || !atom)
+        return false;
+    xcb_generic_error_t* error = xcb_request_check(
+        m_connection, xcb_input_xi_change_property_checked(m_connection, *device, XCB_PROP_MODE_REPLACE, 8, atom->atom,
+                                                           XCB_ATOM_INTEGER, 1, &value));
+    std::free(error);
+    return error == nullptr;
 }
 
 bool X11TestClient::lockGroup(quint8 group)

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 #include <xcb/xcb.h>
 
 // Another X client in a test: holds key grabs of its own.
@@ -17,6 +19,8 @@ public:
 
     // Whether the server let this client grab the chord on the root window.
     bool grabKey(xcb_keycode_t keycode, quint16 modifiers);
+    // The XInput id of the input device of that name, as Qt's events carry it.
+    std::optional<quint16> deviceId(const QByteArray& deviceName);
     // Sets an 8-bit input device property, as a driver or a settings panel would.
     // Locks the keyboard to a layout group, as a desktop's layout switcher would.
     bool lockGroup(quint8 group);
