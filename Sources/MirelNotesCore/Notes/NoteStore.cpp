@@ -49,7 +49,7 @@ NoteStore::NoteStore(UserDefaults& defaults, int activeGroup, AppPreferences* pr
     , m_prefs(prefs)
     , m_historyStore(UserDefaults::standard())
     , m_defaults(defaults)
-    , m_revisionStore(applicationDataFolder() + QStringLiteral("/revisions"))
+    , m_revisionStore(RevisionStore::defaultFolder(AppPreferences::isDev()))
     , m_editing(editingEnvironment())
 {
     forwardEditingSignals();
