@@ -2,6 +2,7 @@
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/Shell/SingleInstance.h"
 
+#include "MirelNotesCore/Settings/AppLogger.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QApplication>
@@ -33,7 +34,9 @@ int main(int argc, char** argv)
 
     AppDelegate delegate;
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::applicationShouldHandleReopen);
-    instance.listen();
+    if (!instance.listen())
+        AppLogger::log(QStringLiteral("Another launch cannot reach this instance: its socket could not be opened"),
+                       QStringLiteral("app"), LogEntry::Level::warning, std::nullopt, std::nullopt);
     delegate.installEndings();
     delegate.applicationDidFinishLaunching();
     const int status = QApplication::exec();

@@ -12,8 +12,8 @@ const QString separator = QStringLiteral("  \u00B7  ");
 
 } // namespace
 
-BuildInfoOverlay::BuildInfoOverlay(QWidget* parent)
-    : QLabel(parent)
+BuildInfoOverlay::BuildInfoOverlay(QWidget& host)
+    : QLabel(&host)
     // argv[0] can be a bare name on Linux; the application's own path is absolute.
     , m_buildDate(buildTime(QCoreApplication::applicationFilePath(), QDateTime::currentDateTime()))
     , m_ticker(this)
@@ -27,7 +27,7 @@ BuildInfoOverlay::BuildInfoOverlay(QWidget* parent)
     setText(labelText(m_buildDate, {}, QLocale::system()));
     m_ticker.setInterval(tickMs);
     connect(&m_ticker, &QTimer::timeout, this, &BuildInfoOverlay::refresh);
-    parent->installEventFilter(this);
+    host.installEventFilter(this);
     keepInCorner();
 }
 

@@ -16,7 +16,7 @@ public:
     static constexpr int trailingMargin = 10;
     static constexpr int bottomMargin = 24;
 
-    explicit BuildInfoOverlay(QWidget* parent);
+    explicit BuildInfoOverlay(QWidget& host);
 
     // The modification time of the executable; `fallback` when it cannot be read.
     static QDateTime buildTime(const QString& executablePath, const QDateTime& fallback);

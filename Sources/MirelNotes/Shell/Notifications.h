@@ -4,7 +4,7 @@
 
 // The application-wide notification names. The string value is each
 // notification's identity; parameters travel in the user info (see
-// NotificationCenter.h for the keys and their readers).
+// NotificationUserInfo.h for the keys and their readers).
 namespace Notifications {
 
 inline constexpr QLatin1String shadeWindowShouldClose("dev.kmarlo.tidewrack.shouldClose");

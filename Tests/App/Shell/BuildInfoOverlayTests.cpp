@@ -52,7 +52,7 @@ TEST(BuildInfoOverlay, BuildTimeIsTheExecutablesModificationTimeElseTheFallback)
 TEST(BuildInfoOverlay, OwnExecutableGivesItsModificationTime)
 {
     QWidget host;
-    const BuildInfoOverlay overlay(&host);
+    const BuildInfoOverlay overlay(host);
     EXPECT_EQ(overlay.buildDate(), QFileInfo(QCoreApplication::applicationFilePath()).lastModified());
 }
 
@@ -60,7 +60,7 @@ TEST(BuildInfoOverlay, AgeAppearsWhenShownAndTheLabelKeepsToTheCorner)
 {
     QWidget host;
     host.resize(600, 400);
-    auto* overlay = new BuildInfoOverlay(&host);
+    auto* overlay = new BuildInfoOverlay(host);
     EXPECT_TRUE(overlay->text().endsWith(QStringLiteral("\u00B7  "))) << "no age before it appears";
     host.show();
     EXPECT_TRUE(overlay->text().endsWith(QStringLiteral("ago")));
@@ -76,7 +76,7 @@ TEST(BuildInfoOverlay, AgeAppearsWhenShownAndTheLabelKeepsToTheCorner)
 TEST(BuildInfoOverlay, TicksEveryTenSeconds)
 {
     QWidget host;
-    auto* overlay = new BuildInfoOverlay(&host);
+    auto* overlay = new BuildInfoOverlay(host);
     host.show();
     auto* ticker = overlay->findChild<QTimer*>();
     ASSERT_NE(ticker, nullptr);
@@ -91,7 +91,7 @@ TEST(BuildInfoOverlay, TicksEveryTenSeconds)
 TEST(BuildInfoOverlay, AClickHidesItForAsLongAsItLives)
 {
     QWidget host;
-    auto* overlay = new BuildInfoOverlay(&host);
+    auto* overlay = new BuildInfoOverlay(host);
     host.show();
     QTest::mouseClick(overlay, Qt::LeftButton);
     EXPECT_FALSE(overlay->isVisible());
