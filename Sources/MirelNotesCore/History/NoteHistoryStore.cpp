@@ -112,17 +112,18 @@ void NoteHistoryStore::setOnSeeded(std::function<void(const QString&)> callback)
     onSeeded = std::move(callback);
 }
 
-void NoteHistoryStore::record(const QString& path, const QList<FileTreeConfig>& fileTrees, const QString& content,
+bool NoteHistoryStore::record(const QString& path, const QList<FileTreeConfig>& fileTrees, const QString& content,
                               bool bypassInterval)
 {
     if (!enabled.load())
-        return;
+        return false;
     std::shared_ptr<NoteHistoryBackend> backend = availableBackend();
     if (!backend)
-        return;
+        return false;
     RecordJob job{path, fileTrees, content, fileKey(path, fileTrees), ContentHash::sha256(content), bypassInterval,
                   std::move(backend)};
     writeQueue.post([this, job = std::move(job)] { decideAndRecord(job); });
+    return true;
 }
 
 bool NoteHistoryStore::waitForQueuedRecords(QDeadlineTimer deadline)

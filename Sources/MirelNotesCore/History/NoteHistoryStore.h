@@ -60,8 +60,9 @@ public:
 
     // Returns at once; the decision and the back end's record run on the write
     // queue, in call order. `bypassInterval` skips the interval tests but not
-    // the duplicate test.
-    void record(const QString& path, const QList<FileTreeConfig>& fileTrees, const QString& content,
+    // the duplicate test. False when the text was dropped at once (disabled, or
+    // no available back end); true when it was queued.
+    bool record(const QString& path, const QList<FileTreeConfig>& fileTrees, const QString& content,
                 bool bypassInterval);
     // Blocks until every record queued so far has run, or the deadline passes;
     // true when they all ran.

@@ -82,18 +82,20 @@ void setModificationDate(const QString& path, double referenceSeconds)
         logWarning(QStringLiteral("Legacy import: could not set the date of ") + path);
 }
 
-void importNote(const QString& vault, const Note& note)
+// True when the note is in the vault.
+bool importNote(const QString& vault, const Note& note)
 {
     const QString path = vault + u'/' + LegacyNoteImport::fileName(vault, note.displayTitle());
     if (!PathGuard::isInside(vault, path)) {
         logWarning(QStringLiteral("Legacy import: refused a note name outside the vault: ") + path);
-        return;
+        return false;
     }
     if (const std::optional<AtomicFile::Failure> failure = AtomicFile::write(path, note.content.toUtf8())) {
         logWarning(QStringLiteral("Legacy import: could not write %1: %2").arg(path, failure->reason));
-        return;
+        return false;
     }
     setModificationDate(path, note.modifiedAt);
+    return true;
 }
 
 // The notes of the file, or none (logged when the file is there but unusable).
@@ -166,8 +168,17 @@ void migrate(const QString& legacyFolder, const QString& vault)
         logInfo(QStringLiteral("Legacy import: the vault already holds notes; %1 left in place").arg(jsonPath));
         return;
     }
-    for (const Note& note : *notes)
-        importNote(vault, note);
+    const auto imported = std::count_if(notes->cbegin(), notes->cend(),
+                                        [&vault](const Note& note) { return importNote(vault, note); });
+    // Moved aside, the file would never be read again: a note that is not in
+    // the vault would be there alone.
+    if (imported < notes->size()) {
+        logWarning(QStringLiteral("Legacy import: %1 of %2 notes from %3 written; left in place")
+                       .arg(imported)
+                       .arg(notes->size())
+                       .arg(jsonPath));
+        return;
+    }
     if (!QFile::rename(jsonPath, jsonPath + migratedSuffix))
         logWarning(QStringLiteral("Legacy import: could not move %1 aside").arg(jsonPath));
     logInfo(QStringLiteral("Legacy import: %1 notes from %2").arg(notes->size()).arg(jsonPath));

@@ -37,7 +37,8 @@ bool vaultHoldsNotes(const QString& vault);
 
 // Imports "notes.json" of `legacyFolder` into `vault` when it decodes to at
 // least one note and the vault holds no notes yet; failures are logged and
-// never stop the import of the other notes. The file's creation date cannot be
+// never stop the import of the other notes, but a file of which any note was
+// not written stays where it is. The file's creation date cannot be
 // set on Linux; each file gets the note's modification date.
 void migrate(const QString& legacyFolder, const QString& vault);
 

@@ -187,8 +187,12 @@ bool LegacySnapshotImport::importAll(const Job& job, const std::atomic<bool>& st
             logWarning(QStringLiteral("Legacy snapshot import: kept the unreadable copy ") + stem + currentSuffix);
             continue;
         }
-        if (copy.state == CopyState::readable)
-            job.history.record(record.url.path(), job.fileTrees, copy.text, true);
+        // The history may have been switched off since the last record: the
+        // copy is then all there is of its text.
+        if (copy.state == CopyState::readable && !job.history.record(record.url.path(), job.fileTrees, copy.text, true)) {
+            complete = false;
+            break;
+        }
         handedOver.append(stem);
     }
     job.history.waitForQueuedRecords();

@@ -501,7 +501,9 @@ private:
     // "notes.json" of `legacyDir` becomes notes of the vault.
     void migrateFromJSON(const QString& legacyDir);
     // Starts the import of the navigator's legacy note copies into the history.
-    void migrateSnapshotSystemIfNeeded();
+    // `fileTrees` holds only slugs the back end takes: a copy keyed by another
+    // would be dropped by the back end, then deleted.
+    void migrateSnapshotSystemIfNeeded(const QList<FileTreeConfig>& fileTrees);
     // Last, so that it is destroyed first: it stops and waits for its worker
     // while the history store still exists.
     LegacySnapshotImport m_legacySnapshotImport;

@@ -69,7 +69,7 @@ void NoteStore::configureHistoryStore()
     // A note whose history was just seeded from another workspace shows as changed.
     m_historyStore.setOnSeeded([this](const QString& path) { markPreviewChanged(fileUrl(path)); });
 
-    migrateSnapshotSystemIfNeeded();
+    migrateSnapshotSystemIfNeeded(fileTrees);
     backend->migrateMonorepoIfNeeded();
     rebuildGroupPrefixCache();
     followHistorySettings(backend, fileTrees);

@@ -9,9 +9,9 @@ void NoteStore::migrateFromJSON(const QString& legacyDir)
     LegacyNoteImport::migrate(legacyDir, m_vaultURL.toLocalFile());
 }
 
-void NoteStore::migrateSnapshotSystemIfNeeded()
+void NoteStore::migrateSnapshotSystemIfNeeded(const QList<FileTreeConfig>& fileTrees)
 {
     m_legacySnapshotImport.start({m_defaults, UserDefaults::standard(),
-                                  LegacySnapshotImport::snapshotsFolder(applicationDataFolder()), currentFileTrees(),
+                                  LegacySnapshotImport::snapshotsFolder(applicationDataFolder()), fileTrees,
                                   m_historyStore});
 }

@@ -216,6 +216,20 @@ TEST(LegacyNoteImportNames, SafeStemMakesOnePlainName)
         EXPECT_EQ(LegacyNoteImport::safeStem(title), expected) << title.left(20).toStdString();
 }
 
+TEST_F(LegacyNoteImportTest, AFileWhoseNotesWereNotWrittenStaysInPlace)
+{
+    const QByteArray json = notesJson({legacyNote(QStringLiteral("First")), legacyNote(QStringLiteral("Second"))});
+    writeNotes(json);
+    // A vault that is a plain file takes no note, even from root.
+    ASSERT_TRUE(QDir(vault()).removeRecursively());
+    writeFile(vault(), "not a folder");
+
+    migrate();
+
+    EXPECT_EQ(readFile(jsonPath()), json);
+    EXPECT_FALSE(QFileInfo::exists(migratedPath()));
+}
+
 TEST_F(LegacyNoteImportTest, AnUnsettableDateStillWritesTheNote)
 {
     writeNotes(notesJson({legacyNote(QStringLiteral("Far future"), 1e300)}));

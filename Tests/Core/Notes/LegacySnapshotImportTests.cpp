@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -185,6 +186,45 @@ TEST_F(LegacySnapshotImportTest, TheKeyStaysUntilTheHistoryHasTakenEveryCopy)
     QCoreApplication::processEvents();
     EXPECT_TRUE(keyGone());
     EXPECT_FALSE(hasCopy(url, QStringLiteral(".current")));
+}
+
+// Available for the import's own checks, gone by the time the history asks:
+// the history switched off while the import ran.
+class FadingBackend final : public NoteHistoryBackend {
+public:
+    explicit FadingBackend(int availableAnswers)
+        : answers(availableAnswers)
+    {
+    }
+    QString displayName() const override { return QStringLiteral("Fading"); }
+    QString storageURL() const override { return QStringLiteral("/fading"); }
+    bool isAvailable() const override { return answers.fetch_sub(1) > 0; }
+    void record(const QString&, const QString&) override { recorded = true; }
+    QList<NoteRevision> revisions(const QString&) override { return {}; }
+    std::optional<QString> content(const QString&, const NoteRevision&) override { return std::nullopt; }
+    qint64 diskUsage() override { return 0; }
+    std::optional<NoteHistoryResetError> reset() override { return std::nullopt; }
+
+    mutable std::atomic<int> answers;
+    std::atomic<bool> recorded = false;
+};
+
+TEST_F(LegacySnapshotImportTest, ACopyTheHistoryDidNotTakeStaysWithTheKey)
+{
+    // Yes to the start and to the record's own check, then no.
+    const auto fading = std::make_shared<FadingBackend>(2);
+    history.setBackend(fading);
+    const QString url = noteURL(QStringLiteral("a.md"));
+    writeCopies(url, "text", "older");
+    storeRecords(recordsData({url}));
+
+    runImport();
+    history.waitForQueuedRecords();
+
+    ASSERT_FALSE(fading->recorded);
+    EXPECT_TRUE(hasCopy(url, QStringLiteral(".current")));
+    EXPECT_TRUE(hasCopy(url, QStringLiteral(".previous")));
+    EXPECT_TRUE(keyKept());
 }
 
 TEST_F(LegacySnapshotImportTest, UndecodableRecordsAreDroppedWithoutTouchingFiles)

@@ -264,6 +264,24 @@ TEST_F(NoteStoreHistoryTest, TheFormerNavigatorsCopiesReachTheHistoryAtStartUp)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(copy + QStringLiteral(".current")); }));
 }
 
+TEST_F(NoteStoreHistoryTest, AFormerCopyUnderARefusedSlugStillReachesTheHistory)
+{
+    prefs->setFileTrees({tree(vault.root(), QStringLiteral(".."))});
+    const QUrl url = QUrl::fromLocalFile(note());
+    const QString copy = LegacySnapshotImport::snapshotsFolder(NoteStore::applicationDataFolder()) + u'/'
+                         + LegacySnapshotImport::snapshotStem(url) + QStringLiteral(".current");
+    NotesTest::writeFile(copy, "as the navigator last saw it");
+    const QJsonObject record{{QStringLiteral("url"), url.toString()},
+                             {QStringLiteral("previewedAt"), 1},
+                             {QStringLiteral("contentHash"), QStringLiteral("x")}};
+    defaults->set(LegacySnapshotImport::recordsKey, QJsonDocument(QJsonArray{record}).toJson());
+
+    makeStore(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(copy); }, 30'000));
+    // Without a tree it can name, the note's history is an orphan's.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store->historyStore().revisions(note(), {}).isEmpty(); }, 5'000));
+}
+
 // ---- Quit
 
 TEST_F(NoteStoreHistoryTest, QuitWritesThePendingSaveWhateverTheSettingAndSnapshotsOnlyWithRevisionHistoryOn)
