@@ -2,16 +2,6 @@
 
 #include "PathRemap.h"
 
-namespace {
-
-void announce(const QList<std::shared_ptr<SharedDocument>>& documents)
-{
-    for (const std::shared_ptr<SharedDocument>& document : documents)
-        emit document->urlChanged(document->url());
-}
-
-} // namespace
-
 DocumentRegistry& DocumentRegistry::shared()
 {
     static DocumentRegistry registry;
@@ -38,9 +28,30 @@ void DocumentRegistry::registerDocument(const std::shared_ptr<SharedDocument>& d
 
 QList<std::shared_ptr<SharedDocument>> DocumentRegistry::rekeyBeneath(const QUrl& from, const QUrl& to)
 {
-    const QList<std::shared_ptr<SharedDocument>> moved =
-        moveEntries([&](const QUrl& url) { return PathRemap::moved(url, from, to); });
-    announce(moved);
+    QList<std::shared_ptr<SharedDocument>> moved;
+    {
+        std::lock_guard guard(m_lock);
+        for (auto entry = m_cache.begin(); entry != m_cache.end();) {
+            const std::optional<QUrl> target = PathRemap::moved(entry.key(), from, to);
+            if (!target) {
+                ++entry;
+                continue;
+            }
+            if (std::shared_ptr<SharedDocument> live = entry->lock()) {
+                live->m_url = *target;
+                moved.append(std::move(live));
+            }
+            entry = m_cache.erase(entry);
+        }
+        // Entered only once every old entry is gone, so that a document moved
+        // onto an address another one leaves is not taken out again.
+        for (const std::shared_ptr<SharedDocument>& document : std::as_const(moved))
+            m_cache.insert(document->url(), document);
+    }
+    // Announced once the lock is released, so that a holder may look documents
+    // up from its signal handler.
+    for (const std::shared_ptr<SharedDocument>& document : std::as_const(moved))
+        emit document->urlChanged(document->url());
     return moved;
 }
 
@@ -48,28 +59,4 @@ void DocumentRegistry::forgetBeneath(const QUrl& item)
 {
     std::lock_guard guard(m_lock);
     m_cache.removeIf([&item](const auto& entry) { return PathRemap::isAtOrBeneath(entry.key(), item); });
-}
-
-QList<std::shared_ptr<SharedDocument>>
-DocumentRegistry::moveEntries(const std::function<std::optional<QUrl>(const QUrl&)>& newURL)
-{
-    std::lock_guard guard(m_lock);
-    QList<std::shared_ptr<SharedDocument>> moved;
-    for (auto entry = m_cache.begin(); entry != m_cache.end();) {
-        const std::optional<QUrl> target = newURL(entry.key());
-        if (!target) {
-            ++entry;
-            continue;
-        }
-        if (std::shared_ptr<SharedDocument> live = entry->lock()) {
-            live->m_url = *target;
-            moved.append(std::move(live));
-        }
-        entry = m_cache.erase(entry);
-    }
-    // Entered only once every old entry is gone, so that a document moved onto
-    // an address another one leaves is not taken out again.
-    for (const std::shared_ptr<SharedDocument>& document : std::as_const(moved))
-        m_cache.insert(document->url(), document);
-    return moved;
 }

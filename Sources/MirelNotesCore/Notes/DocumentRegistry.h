@@ -6,9 +6,7 @@
 #include <QList>
 #include <QUrl>
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <mutex>
 
 // The process-wide directory of live shared documents, one per file URL. It
@@ -38,11 +36,6 @@ public:
 
 private:
     DocumentRegistry() = default;
-
-    // Re-registers the live documents whose entries `newURL` moves, under the
-    // lock; the caller announces them after the lock is released, so that a
-    // holder may look documents up from its signal handler.
-    QList<std::shared_ptr<SharedDocument>> moveEntries(const std::function<std::optional<QUrl>(const QUrl&)>& newURL);
 
     std::mutex m_lock;
     QHash<QUrl, std::weak_ptr<SharedDocument>> m_cache;
