@@ -1,5 +1,7 @@
 #include "PathRemap.h"
 
+#include "FileNode.h"
+
 namespace {
 
 // The path that follows the item's own within `url`: empty for the item
@@ -37,7 +39,7 @@ std::optional<QUrl> moved(const QUrl& url, const QUrl& from, const QUrl& to)
     const std::optional<QString> rest = restBelow(url, from);
     if (!rest)
         return std::nullopt;
-    return QUrl::fromLocalFile(to.toLocalFile() + *rest);
+    return fileUrl(to.toLocalFile() + *rest);
 }
 
 QList<QUrl> remapped(const QList<QUrl>& urls, const QUrl& from, const QUrl& to)
