@@ -723,8 +723,7 @@ void NoteStore::toggleStar(const QUrl& url)
     QSet<QUrl> starred = m_starredURLs;
     if (!starred.remove(url))
         starred.insert(url);
-    publish(m_starredURLs, std::move(starred), &NoteStore::starredURLsChanged);
-    saveStarred();
+    replaceStarred(std::move(starred));
 }
 
 QList<FileNode> NoteStore::starredNodes() const
