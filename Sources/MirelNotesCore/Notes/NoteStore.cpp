@@ -845,24 +845,10 @@ void NoteStore::followRename(const QUrl& from, const QUrl& to, bool reloadSelect
     m_revisionStore.fileRenamed(from.toLocalFile(), to.toLocalFile(), m_vaultURL.toLocalFile());
     // Before the selection reloads, so that the load finds the live document.
     followMovedDocuments(from, to);
-    if (const qsizetype index = m_openTabs.indexOf(from); index >= 0) {
-        QList<QUrl> tabs = m_openTabs;
-        tabs[index] = to;
-        publishTabs(std::move(tabs));
-    }
-    if (m_selectedURL == from) {
-        publishSelection(to);
-        if (reloadSelection)
-            syncFromDisk(to);
-    }
-    if (m_starredURLs.contains(from)) {
-        QSet<QUrl> starred = m_starredURLs;
-        starred.remove(from);
-        starred.insert(to);
-        publish(m_starredURLs, std::move(starred), &NoteStore::starredURLsChanged);
-        saveStarred();
-    }
-    m_notePreviews.forget(from);
+    const bool selected = m_selectedURL == from;
+    followMovedItem(from, to, true);
+    if (selected && reloadSelection)
+        syncFromDisk(to);
     saveGroupTabs(m_activeGroup);
     rescan();
 }
