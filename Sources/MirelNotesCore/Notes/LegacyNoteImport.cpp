@@ -1,5 +1,6 @@
 #include "LegacyNoteImport.h"
 
+#include "FileKind.h"
 #include "Note.h"
 #include "NoteNaming.h"
 #include "RegularFileBytes.h"
@@ -153,9 +154,8 @@ bool vaultHoldsNotes(const QString& vault)
 {
     // System: a dangling link is an entry too.
     const QStringList names = QDir(vault).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-    return std::any_of(names.cbegin(), names.cend(), [](const QString& name) {
-        return QFileInfo(name).suffix().compare(QLatin1String("md"), Qt::CaseInsensitive) == 0;
-    });
+    return std::any_of(names.cbegin(), names.cend(),
+                       [](const QString& name) { return FileKinds::kindOf(name) == FileKind::note; });
 }
 
 void migrate(const QString& legacyFolder, const QString& vault)
