@@ -36,4 +36,11 @@ QString sourceDir()
     return QStringLiteral(MIREL_TEST_SOURCE_DIR);
 }
 
+QString screenshotDir()
+{
+    const QString path = QStringLiteral(MIREL_TEST_BUILD_DIR "/screenshots");
+    QDir().mkpath(path);
+    return path;
+}
+
 } // namespace MirelTest

@@ -12,4 +12,8 @@ QString isolateHome();
 // The source tree, for tests that read fixtures.
 QString sourceDir();
 
+// The build folder's "screenshots" folder (made when missing): views' tests
+// save what the user would see there, outside the source tree.
+QString screenshotDir();
+
 } // namespace MirelTest

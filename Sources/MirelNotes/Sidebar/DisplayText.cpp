@@ -63,7 +63,9 @@ QStringList wrapped(const QString& text, const QFont& font, int width, int maxLi
             lines.append(QFontMetrics(font).elidedText(rest, Qt::ElideRight, width));
             break;
         }
-        lines.append(shown.mid(line.textStart(), line.textLength()).trimmed());
+        // A line holds at least one character, even one wider than the width.
+        lines.append(QFontMetrics(font).elidedText(shown.mid(line.textStart(), line.textLength()).trimmed(),
+                                                   Qt::ElideRight, width));
     }
     layout.endLayout();
     return lines;
