@@ -26,6 +26,14 @@ char16_t visibleStandIn(char16_t c)
     return c;
 }
 
+// Elided to the width; nothing where not even one character fits (Qt leaves a
+// lone character as it is).
+QString fitted(const QString& text, const QFontMetrics& metrics, int width)
+{
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, width);
+    return metrics.horizontalAdvance(shown) <= width ? shown : QString();
+}
+
 } // namespace
 
 namespace DisplayText {
@@ -60,12 +68,11 @@ QStringList wrapped(const QString& text, const QFont& font, int width, int maxLi
         const bool last = lines.size() == maxLines - 1;
         const QString rest = shown.mid(line.textStart());
         if (last) {
-            lines.append(QFontMetrics(font).elidedText(rest, Qt::ElideRight, width));
+            lines.append(fitted(rest, QFontMetrics(font), width));
             break;
         }
         // A line holds at least one character, even one wider than the width.
-        lines.append(QFontMetrics(font).elidedText(shown.mid(line.textStart(), line.textLength()).trimmed(),
-                                                   Qt::ElideRight, width));
+        lines.append(fitted(shown.mid(line.textStart(), line.textLength()).trimmed(), QFontMetrics(font), width));
     }
     layout.endLayout();
     return lines;
@@ -75,7 +82,7 @@ QString elided(const QString& text, const QFont& font, int width)
 {
     if (width < 1)
         return {};
-    return QFontMetrics(font).elidedText(visible(text), Qt::ElideRight, width);
+    return fitted(visible(text), QFontMetrics(font), width);
 }
 
 } // namespace DisplayText
