@@ -56,10 +56,19 @@ QSize SidebarRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 
 RowPart SidebarRowDelegate::partAt(int row, const QRect& rect, const QPoint& point) const
 {
+    // The point is over the row, so the parts that show on hover are there.
     const SidebarRow& entry = m_model.row(row);
     switch (entry.kind) {
-    case SidebarRow::Kind::folder: return FolderRow::partAt(FolderRow::layout(rect, m_inputs.folder(entry.item)), point);
-    case SidebarRow::Kind::file: return FileRow::partAt(FileRow::layout(rect, m_inputs.file(entry.item)), point);
+    case SidebarRow::Kind::folder: {
+        FolderRow::Inputs inputs = m_inputs.folder(entry.item);
+        inputs.hovering = true;
+        return FolderRow::partAt(FolderRow::layout(rect, inputs), point);
+    }
+    case SidebarRow::Kind::file: {
+        FileRow::Inputs inputs = m_inputs.file(entry.item);
+        inputs.hovering = true;
+        return FileRow::partAt(FileRow::layout(rect, inputs), point);
+    }
     case SidebarRow::Kind::starred: return StarredRow::partAt(StarredRow::layout(rect, m_inputs.starred(entry)), point);
     }
     return RowPart::none;
