@@ -1,5 +1,8 @@
 #include "MirelNotes/Sidebar/InlineRenameField.h"
 
+#include "Support/App/XvfbChildTest.h"
+#include "Support/XvfbServer.h"
+
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -195,6 +198,63 @@ TEST_F(InlineRenameFieldTest, TheTextTurnsRedWhileTheNameIsInvalid)
     EXPECT_EQ(field->palette().color(QPalette::Text), normal);
     EXPECT_EQ(field->font().pixelSize(), 12);
     EXPECT_EQ(field->font().weight(), QFont::Medium);
+}
+
+// Real X input: the pointer of a private X server clicks in a real window.
+// Runs only as the child of the test below.
+TEST(InlineRenameFieldOnX11Child, RealLeftAndRightClicksElsewhereEndARename)
+{
+    if (!XvfbChildTest::isChild())
+        GTEST_SKIP() << "runs in a child process on a private X server";
+    QWidget window;
+    window.setGeometry(40, 40, 400, 320);
+    InlineRenameField field(&window);
+    field.setGeometry(20, 20, 200, 18);
+    field.setText(QStringLiteral("Plan"));
+    field.setTakesFocusWhenShown(true);
+    QPushButton button(QStringLiteral("Elsewhere"), &window);
+    button.setGeometry(20, 100, 120, 30);
+    PressCounter area;
+    area.setParent(&window);
+    area.setGeometry(20, 200, 200, 60);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow(); // no window manager gives it the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field.hasFocus(); }));
+    QSignalSpy committed(&field, &InlineRenameField::committed);
+    QSignalSpy clicked(&button, &QPushButton::clicked);
+
+    // Inside: the caret moves to the end, the rename goes on.
+    ASSERT_TRUE(XvfbChildTest::pointerTo(field.mapToGlobal(QPoint(190, 9)), 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !field.hasSelectedText() && field.cursorPosition() == 4; }));
+    EXPECT_FALSE(field.didFinish());
+
+    ASSERT_TRUE(XvfbChildTest::pointerTo(button.mapToGlobal(QPoint(60, 15)), 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicked.count() == 1; }));
+    EXPECT_EQ(committed.count(), 1);
+
+    InlineRenameField invalid(&window);
+    invalid.setGeometry(20, 50, 200, 18);
+    invalid.setValid(false);
+    invalid.show();
+    QSignalSpy cancelled(&invalid, &InlineRenameField::cancelled);
+    ASSERT_TRUE(XvfbChildTest::pointerTo(area.mapToGlobal(QPoint(30, 30)), 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area.presses == 1; }));
+    EXPECT_EQ(cancelled.count(), 1) << "a right click ends the rename too";
+    EXPECT_EQ(committed.count(), 1) << "the first field had already finished";
+}
+
+class InlineRenameFieldOnX11 : public XvfbTest {};
+
+TEST_F(InlineRenameFieldOnX11, RealLeftAndRightClicksElsewhereEndARename)
+{
+    if (!serverReady())
+        return;
+    const XvfbChildTest::Result result =
+        XvfbChildTest::run(server.displayName(), QStringLiteral("InlineRenameFieldOnX11Child.*"));
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << result.output.toStdString();
 }
 
 } // namespace

@@ -9,7 +9,11 @@
 #include "MirelNotes/Shell/Notifications.h"
 #include "MirelNotes/Sidebar/InlineRenameField.h"
 #include "MirelNotes/Windows/ImagePreviewPresenter.h"
+#include "Support/App/XvfbChildTest.h"
 #include "Support/TestEnvironment.h"
+#include "Support/XvfbServer.h"
+
+#include <QScreen>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -264,6 +268,59 @@ TEST_F(SidebarRowListTest, Screenshot)
     QCoreApplication::processEvents();
     const QImage shot = list->grab().toImage();
     EXPECT_TRUE(shot.save(MirelTest::screenshotDir() + QStringLiteral("/SidebarRowList-offscreen.png")));
+}
+
+// What the user sees on a real X server, with the pointer really over an image
+// row. Runs only as the child of the test below.
+class SidebarRowListOnX11Child : public SidebarRowListTest {
+protected:
+    void SetUp() override
+    {
+        if (!XvfbChildTest::isChild())
+            GTEST_SKIP() << "runs in a child process on a private X server";
+        SidebarRowListTest::SetUp();
+    }
+};
+
+TEST_F(SidebarRowListOnX11Child, Screenshot)
+{
+    const FileTreeConfig pics = NotesTest::fileTree(vault.path(QStringLiteral("pics")));
+    prefs->setFileTrees({NotesTest::fileTree(vault.root()), pics});
+    prefs->setWorkspaces({WorkspaceConfig::makeDefault(0), WorkspaceConfig::makeDefault(1), WorkspaceConfig::makeDefault(2)});
+    prefs->setRootPath(pics.rootPath, 0);
+    prefs->setRootPath(pics.rootPath, 2);
+    store->setShowPreviews(true);
+    store->setShowDates(true);
+    store->toggleStar(url("b.md"));
+    list->setClock([] { return TempVault::at(0).addSecs(5 * 60); });
+    list->setHighlightedURLs({url("a.md")});
+    list->setDropTarget(FileDropTarget{FileDropTarget::Kind::insertAfter, url("a.md")});
+    RecordingPresenter presenter;
+    list->activateWindow(); // no window manager gives it the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+    list->setRename(RenameState{url("pics/A.png"), QStringLiteral("bad/name"), false});
+    const QPoint insert = list->viewport()->mapToGlobal(centerOf("pics/c.png", RowPart::insertButton));
+    ASSERT_TRUE(XvfbChildTest::pointerTo(insert));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return list->hoveredPart() == RowPart::insertButton; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return list->renameField() && list->renameField()->hasFocus(); }));
+    list->renameField()->deselect();
+    // Painted and flushed now; the grab asks the server on the same connection, after the flush.
+    list->window()->repaint();
+    const QImage shot = list->screen()->grabWindow(list->winId()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(MirelTest::screenshotDir() + QStringLiteral("/SidebarRowList-xvfb.png")));
+}
+
+class SidebarRowListOnX11 : public XvfbTest {};
+
+TEST_F(SidebarRowListOnX11, Screenshot)
+{
+    if (!serverReady())
+        return;
+    const XvfbChildTest::Result result =
+        XvfbChildTest::run(server.displayName(), QStringLiteral("SidebarRowListOnX11Child.*"));
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << result.output.toStdString();
 }
 
 } // namespace
