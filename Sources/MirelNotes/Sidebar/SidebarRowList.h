@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InlineRenameField.h"
 #include "SidebarRow.h"
 #include "SidebarRowInputs.h"
 #include "SidebarRowState.h"
@@ -13,7 +14,6 @@
 
 class AppPreferences;
 class AppState;
-class InlineRenameField;
 class NoteStore;
 class SidebarRowDelegate;
 class SidebarRowModel;

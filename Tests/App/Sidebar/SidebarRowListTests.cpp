@@ -15,8 +15,10 @@
 
 #include <QScreen>
 
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +208,23 @@ TEST_F(SidebarRowListTest, PreviewHandsThePresenterTheFoldersImagesAndTheIndex)
     EXPECT_EQ(call.index, 1);
     EXPECT_FALSE(call.animated);
     EXPECT_FALSE(call.hasReturnFocus);
+}
+
+TEST_F(SidebarRowListTest, TheImageButtonsExplainThemselves)
+{
+    RecordingPresenter presenter;
+    const struct {
+        RowPart part;
+        const char* text;
+    } cases[] = {{RowPart::previewButton, "Preview"}, {RowPart::insertButton, "Insert at Cursor"}};
+    for (const auto& c : cases) {
+        const QPoint point = centerOf("pics/c.png", c.part);
+        hover(point);
+        QHelpEvent help(QEvent::ToolTip, point, list->viewport()->mapToGlobal(point));
+        QCoreApplication::sendEvent(list->viewport(), &help);
+        EXPECT_EQ(QToolTip::text(), QLatin1String(c.text));
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(SidebarRowListTest, FolderButtonsBecomeSignals)
