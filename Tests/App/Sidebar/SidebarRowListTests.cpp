@@ -264,6 +264,28 @@ TEST_F(SidebarRowListTest, TheRenameFieldSitsOverTheRowAndReportsTheEdit)
     EXPECT_FALSE(list->renameField());
 }
 
+TEST_F(SidebarRowListTest, VanishedFilesAndOutsideNamesDrawWithoutTrouble)
+{
+    const QUrl gone = url("gone.md");
+    store->toggleStar(gone);
+    store->setShowPreviews(true);
+    store->setShowDates(true);
+    RecordingPresenter presenter;
+    FileNode strange{url("deep/x.md"), QStringLiteral("line\nbreak \u202Eevil ") + QString(5000, u'n'), false, {},
+                     QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC)};
+    FileNode missing{gone, QStringLiteral("gone"), false, {}, QDateTime()};
+    list->setRows({SidebarRow::file(TreeItem{strange, 400}), SidebarRow::file(TreeItem{missing, 0}),
+                   SidebarRow::starred(missing), SidebarRow::starred(strange, QColor(Qt::red)),
+                   row(SidebarRow::Kind::file, "pics/b.PNG", 60)});
+    QFile::remove(vault.path(QStringLiteral("pics/c.png"))); // still in the image index
+    hover(list->rowRect(url("pics/b.PNG")).center());
+    EXPECT_FALSE(list->grab().isNull());
+    clickPart("pics/b.PNG", RowPart::previewButton);
+    EXPECT_EQ(presenter.calls.size(), 1);
+    clickPart("gone.md", RowPart::star);
+    EXPECT_FALSE(store->isStarred(gone)) << "a star of a missing file can be taken off";
+}
+
 TEST_F(SidebarRowListTest, DatesRepaintEachMinuteWhileShown)
 {
     EXPECT_FALSE(list->refreshesDates());
