@@ -117,6 +117,7 @@ const QHash<QString, Glyph>& glyphs()
         t.insert(QStringLiteral("eye"), eyeGlyph());
         t.insert(QStringLiteral("arrow.down.doc"), documentArrowGlyph());
         t.insert(QStringLiteral("plus.circle"), plusCircleGlyph());
+        t.insert(QStringLiteral("checkmark"), {chevron({3, 8.5}, {6.5, 12}, {13, 4}), {}});
         return t;
     }();
     return table;

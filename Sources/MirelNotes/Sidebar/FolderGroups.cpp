@@ -9,13 +9,22 @@ QList<qint64> assignedGroups(const AppPreferences& prefs, const QString& path)
 {
     if (path == pendingFolderSentinel().path())
         return {};
-    // The visible groups are those the preferences call visible, in display
-    // order, so that a workspace hidden on its own never shows a dot.
+    QList<qint64> groups;
+    for (qint64 group : visibleGroups(prefs)) {
+        const std::optional<QString> root = prefs.rootPath(group);
+        if (root && WorkspaceOperations::samePath(*root, path))
+            groups.append(group);
+    }
+    return groups;
+}
+
+QList<qint64> visibleGroups(const AppPreferences& prefs)
+{
+    // A workspace hidden on its own is never shown, even inside the visible count.
     const QList<qint64> visible = prefs.visibleWorkspaceIndices();
     QList<qint64> groups;
     for (qint64 group : prefs.tabGroupOrder()) {
-        const std::optional<QString> root = prefs.rootPath(group);
-        if (visible.contains(group) && root && WorkspaceOperations::samePath(*root, path))
+        if (visible.contains(group))
             groups.append(group);
     }
     return groups;

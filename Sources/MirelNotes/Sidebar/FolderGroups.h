@@ -10,3 +10,7 @@ class AppPreferences;
 // same path (composed and decomposed accents alike). None for the placeholder
 // row of a folder not yet created.
 QList<qint64> assignedGroups(const AppPreferences& prefs, const QString& path);
+
+// The visible tab groups in display order: the preferences' order, keeping the
+// groups the preferences call visible.
+QList<qint64> visibleGroups(const AppPreferences& prefs);
