@@ -4,6 +4,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -103,6 +104,128 @@ Glyph plusCircleGlyph()
     return glyph;
 }
 
+QPainterPath line(QPointF a, QPointF b)
+{
+    QPainterPath path(a);
+    path.lineTo(b);
+    return path;
+}
+
+Glyph paletteGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.moveTo(8, 1.5);
+    glyph.stroke.cubicTo(3.5, 1.5, 1.5, 4.5, 1.5, 8);
+    glyph.stroke.cubicTo(1.5, 11.5, 4, 14.5, 7.5, 14.5);
+    glyph.stroke.cubicTo(9.5, 14.5, 9.5, 12.5, 9, 11.5);
+    glyph.stroke.cubicTo(8.5, 10.5, 9.5, 9.5, 11, 9.8);
+    glyph.stroke.cubicTo(13, 10.2, 14.5, 9.5, 14.5, 7.5);
+    glyph.stroke.cubicTo(14.5, 4, 11.5, 1.5, 8, 1.5);
+    for (const QPointF& dot : {QPointF(5, 6), QPointF(8, 4.5), QPointF(11, 6), QPointF(5, 10)})
+        glyph.fill.addEllipse(dot, 1.2, 1.2);
+    return glyph;
+}
+
+Glyph clockGlyph(bool filled)
+{
+    Glyph glyph;
+    const QPainterPath hands = chevron({8, 4}, {8, 8}, {11, 10});
+    if (!filled) {
+        glyph.stroke.addEllipse(QPointF(8, 8), 6.5, 6.5);
+        glyph.stroke.addPath(hands);
+        return glyph;
+    }
+    // The hands are cut out of the solid face.
+    QPainterPathStroker stroker;
+    stroker.setWidth(strokeWidth);
+    stroker.setCapStyle(Qt::RoundCap);
+    glyph.fill.addEllipse(QPointF(8, 8), 7, 7);
+    glyph.fill = glyph.fill.subtracted(stroker.createStroke(hands));
+    return glyph;
+}
+
+Glyph eyeSlashGlyph()
+{
+    Glyph glyph = eyeGlyph();
+    glyph.stroke.addPath(line({2, 14}, {14, 2}));
+    return glyph;
+}
+
+Glyph xmarkGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.addPath(line({3.5, 3.5}, {12.5, 12.5}));
+    glyph.stroke.addPath(line({12.5, 3.5}, {3.5, 12.5}));
+    return glyph;
+}
+
+Glyph sortGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.addPath(line({5, 2.5}, {5, 13}));
+    glyph.stroke.addPath(chevron({2.5, 5}, {5, 2.5}, {7.5, 5}));
+    glyph.stroke.addPath(line({11, 3}, {11, 13.5}));
+    glyph.stroke.addPath(chevron({8.5, 11}, {11, 13.5}, {13.5, 11}));
+    return glyph;
+}
+
+Glyph chevronSquareGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.addRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+    glyph.stroke.addPath(chevron({6.5, 4.5}, {10, 8}, {6.5, 11.5}));
+    return glyph;
+}
+
+Glyph houseGlyph()
+{
+    Glyph glyph;
+    glyph.fill.moveTo(8, 1.5);
+    glyph.fill.lineTo(15, 8);
+    glyph.fill.lineTo(13, 8);
+    glyph.fill.lineTo(13, 14.5);
+    glyph.fill.lineTo(3, 14.5);
+    glyph.fill.lineTo(3, 8);
+    glyph.fill.lineTo(1, 8);
+    glyph.fill.closeSubpath();
+    return glyph;
+}
+
+Glyph scopeGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.addEllipse(QPointF(8, 8), 5.5, 5.5);
+    for (const auto& [a, b] : {std::pair{QPointF(8, 0.5), QPointF(8, 4)}, std::pair{QPointF(8, 12), QPointF(8, 15.5)},
+                               std::pair{QPointF(0.5, 8), QPointF(4, 8)}, std::pair{QPointF(12, 8), QPointF(15.5, 8)}})
+        glyph.stroke.addPath(line(a, b));
+    glyph.fill.addEllipse(QPointF(8, 8), 1.5, 1.5);
+    return glyph;
+}
+
+Glyph puzzleGlyph()
+{
+    Glyph glyph;
+    glyph.fill.addRect(QRectF(2, 4, 10, 10));
+    glyph.fill.addEllipse(QPointF(7, 3.5), 2.2, 2.2);
+    glyph.fill.addEllipse(QPointF(12.5, 9), 2.2, 2.2);
+    return glyph;
+}
+
+Glyph brushGlyph()
+{
+    Glyph glyph;
+    glyph.fill.moveTo(13.5, 1);
+    glyph.fill.lineTo(15, 2.5);
+    glyph.fill.lineTo(8, 10);
+    glyph.fill.lineTo(6, 8);
+    glyph.fill.closeSubpath();
+    glyph.fill.moveTo(5, 9);
+    glyph.fill.lineTo(7, 11);
+    glyph.fill.cubicTo(7, 14, 4, 15, 1, 15);
+    glyph.fill.cubicTo(2.5, 13.5, 2, 9.5, 5, 9);
+    return glyph;
+}
+
 const QHash<QString, Glyph>& glyphs()
 {
     static const QHash<QString, Glyph> table = [] {
@@ -118,6 +241,19 @@ const QHash<QString, Glyph>& glyphs()
         t.insert(QStringLiteral("arrow.down.doc"), documentArrowGlyph());
         t.insert(QStringLiteral("plus.circle"), plusCircleGlyph());
         t.insert(QStringLiteral("checkmark"), {chevron({3, 8.5}, {6.5, 12}, {13, 4}), {}});
+        t.insert(QStringLiteral("paintpalette"), paletteGlyph());
+        t.insert(QStringLiteral("plus"), {line({8, 2.5}, {8, 13.5}) + line({2.5, 8}, {13.5, 8}), {}});
+        t.insert(QStringLiteral("minus"), {line({2.5, 8}, {13.5, 8}), {}});
+        t.insert(QStringLiteral("eye.slash"), eyeSlashGlyph());
+        t.insert(QStringLiteral("clock"), clockGlyph(false));
+        t.insert(QStringLiteral("clock.fill"), clockGlyph(true));
+        t.insert(QStringLiteral("xmark"), xmarkGlyph());
+        t.insert(QStringLiteral("arrow.up.arrow.down"), sortGlyph());
+        t.insert(QStringLiteral("chevron.right.square"), chevronSquareGlyph());
+        t.insert(QStringLiteral("house.fill"), houseGlyph());
+        t.insert(QStringLiteral("scope"), scopeGlyph());
+        t.insert(QStringLiteral("puzzlepiece.fill"), puzzleGlyph());
+        t.insert(QStringLiteral("paintbrush.fill"), brushGlyph());
         return t;
     }();
     return table;
