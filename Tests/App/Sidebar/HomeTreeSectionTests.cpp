@@ -1,0 +1,143 @@
+#include "MirelNotes/Sidebar/HomeTreeSection.h"
+
+#include "Core/Settings/AppPreferencesFixture.h"
+#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Sidebar/DotPickerPopover.h"
+#include "MirelNotes/Sidebar/FileTreeActions.h"
+
+#include <QHelpEvent>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A header for the tree "/v/Projects" among three workspaces, wired as the
+// home tab wires it: removing goes through the actions, which ask first.
+class HomeTreeSectionTest : public AppPreferencesFixture {
+protected:
+    void SetUp() override
+    {
+        AppPreferencesFixture::SetUp();
+        prefs = make();
+        prefs->setWorkspaces({WorkspaceConfig::makeDefault(0), WorkspaceConfig::makeDefault(1), WorkspaceConfig::makeDefault(2)});
+        prefs->setFileTrees({});
+        actions.emplace(*prefs, appState, [this](const FileTreeActions::Question& question, std::function<void(bool)> answer) {
+            questions.append(question.title);
+            answer(confirm);
+        });
+        const QUuid id = actions->addTree(QStringLiteral("/v/Projects"));
+        section = std::make_unique<HomeTreeSection>(*prefs, *actions, prefs->fileTrees().first());
+        QObject::connect(section.get(), &HomeTreeSection::removeRequested, [this, id] { actions->removeTree(id); });
+        section->resize(260, section->sizeHint().height());
+        section->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(section.get()));
+    }
+
+    void click(const QRect& rect) { QTest::mouseClick(section.get(), Qt::LeftButton, {}, rect.center()); }
+
+    std::unique_ptr<AppPreferences> prefs;
+    AppState appState;
+    std::optional<FileTreeActions> actions;
+    std::unique_ptr<HomeTreeSection> section;
+    QStringList questions;
+    bool confirm = false;
+};
+
+TEST_F(HomeTreeSectionTest, AClickOnTheNameAsksToToggle)
+{
+    QSignalSpy toggles(section.get(), &HomeTreeSection::toggleRequested);
+    click(section->disclosureRect());
+    EXPECT_EQ(toggles.count(), 1);
+    EXPECT_EQ(section->disclosureRect().left(), 10);
+    EXPECT_EQ(section->removeRect().right(), section->width() - 1 - 10);
+}
+
+TEST_F(HomeTreeSectionTest, TheInvisiblePlusButtonStillOpensThePicker)
+{
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(section.get(), &leave);
+    ASSERT_FALSE(section->isHovering());
+    QTest::mouseClick(section.get(), Qt::LeftButton, {}, section->groupAreaRect().center());
+    ASSERT_TRUE(section->picker());
+    EXPECT_TRUE(section->picker()->isVisible());
+    EXPECT_EQ(section->picker()->rootPath(), QStringLiteral("/v/Projects"));
+    section->picker()->close();
+}
+
+TEST_F(HomeTreeSectionTest, DotsShowTheVisibleGroupsRootedHereAndOpenThePicker)
+{
+    actions->assignRoot(QStringLiteral("/v/Projects"), 2);
+    actions->assignRoot(QStringLiteral("/v/Projects"), 0);
+    EXPECT_EQ(section->assignedGroups(), (QList<qint64>{0, 2}));
+    EXPECT_EQ(section->groupAreaRect().size(), QSize(17, 7));
+    prefs->setTabGroupVisibleCount(2);
+    EXPECT_EQ(section->assignedGroups(), QList<qint64>{0}) << "a hidden group shows no dot";
+    click(section->groupAreaRect());
+    ASSERT_TRUE(section->picker());
+    section->picker()->close();
+}
+
+TEST_F(HomeTreeSectionTest, RemovingAsksFirstFromTheButtonAndTheMenu)
+{
+    click(section->removeRect());
+    EXPECT_EQ(questions, QStringList{"Remove File Tree?"});
+    EXPECT_EQ(prefs->fileTrees().size(), 1) << "declined";
+
+    QMenu menu;
+    section->fillContextMenu(menu);
+    ASSERT_FALSE(menu.actions().isEmpty());
+    QAction* close = menu.actions().constLast();
+    EXPECT_EQ(close->text(), QStringLiteral("Close File Tree"));
+    confirm = true;
+    close->trigger();
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_TRUE(prefs->fileTrees().isEmpty());
+}
+
+TEST_F(HomeTreeSectionTest, TheContextMenuStartsWithTheFolderMenuOfTheRoot)
+{
+    FileNode seen;
+    section->setNodes({FileNode{fileUrl(QStringLiteral("/v/Projects/a.md")), QStringLiteral("a"), false, {}, {}}});
+    section->setFolderMenuBuilder([&seen](QMenu& menu, const FileNode& node) {
+        seen = node;
+        menu.addAction(QStringLiteral("New Note Here"));
+    });
+    QMenu menu;
+    section->fillContextMenu(menu);
+    ASSERT_EQ(menu.actions().size(), 3);
+    EXPECT_EQ(menu.actions().at(0)->text(), QStringLiteral("New Note Here"));
+    EXPECT_TRUE(menu.actions().at(1)->isSeparator());
+    EXPECT_EQ(seen.url, fileUrl(QStringLiteral("/v/Projects")));
+    EXPECT_EQ(seen.name, QStringLiteral("Projects"));
+    EXPECT_TRUE(seen.isDirectory);
+    EXPECT_EQ(seen.children.size(), 1);
+}
+
+TEST_F(HomeTreeSectionTest, TheRemoveButtonExplainsItself)
+{
+    const QPoint point = section->removeRect().center();
+    QHelpEvent help(QEvent::ToolTip, point, section->mapToGlobal(point));
+    QCoreApplication::sendEvent(section.get(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Remove file tree"));
+    QToolTip::hideText();
+}
+
+TEST_F(HomeTreeSectionTest, OddTreesStillDrawAndAct)
+{
+    FileTreeConfig odd = prefs->fileTrees().first();
+    for (const std::optional<QString>& label : {std::optional<QString>(QString()), std::optional<QString>(QString(4000, u'L')),
+                                                std::optional<QString>(QStringLiteral("a\nb\u202Ec"))}) {
+        odd.label = label;
+        section->setConfig(odd);
+        EXPECT_FALSE(section->grab().isNull());
+        QSignalSpy toggles(section.get(), &HomeTreeSection::toggleRequested);
+        click(section->disclosureRect());
+        EXPECT_EQ(toggles.count(), 1);
+    }
+}
+
+} // namespace
