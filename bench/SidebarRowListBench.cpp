@@ -2,20 +2,14 @@
 // scrolled by 48 pixels and its viewport painted, over 5,000 note rows with
 // previews and relative dates on. The floor is a plain QListView with Qt's
 // default delegate over the same names, scrolled and painted the same way.
+#include "SidebarBenchVault.h"
+
 #include "MirelNotes/Shell/AppState.h"
 #include "MirelNotes/Sidebar/SidebarRowList.h"
-#include "MirelNotesCore/Notes/NoteStore.h"
-#include "MirelNotesCore/Platform/UserDefaults.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QStringListModel>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -23,60 +17,9 @@
 
 namespace {
 
-constexpr int rowCount = 5000;
+using namespace SidebarBench;
+
 constexpr int frameStep = 48;
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "SidebarRowListBench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QLoggingCategory::setFilterRules(QStringLiteral("dev.kmarlo.mirelnotes.*.info=false"));
-    static QApplication app(argc, argv);
-}
-
-// A vault of `rowCount` notes with a preview line each, and a store over it.
-struct Vault {
-    Vault()
-    {
-        for (int i = 0; i < rowCount; ++i) {
-            QFile file(dir.filePath(QStringLiteral("Note %1.md").arg(i)));
-            file.open(QIODevice::WriteOnly);
-            file.write("# Heading\n\nThe first line of note " + QByteArray::number(i) + " with a few more words.\n");
-        }
-        const QString suite = QStringLiteral("bench.sidebarrows");
-        defaults = UserDefaults::suite(suite).defaults;
-        prefs = std::make_unique<AppPreferences>(suite + QStringLiteral(".prefs"));
-        FileTreeConfig tree;
-        tree.id = QUuid::createUuid();
-        tree.rootPath = dir.path();
-        tree.slug = QStringLiteral("bench");
-        prefs->setFileTrees({tree});
-        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get());
-        store->setShowPreviews(true);
-        store->setShowDates(true);
-        for (const FileNode& node : store->tree())
-            rows.append(SidebarRow::file(TreeItem{node, 1}));
-        for (const SidebarRow& row : rows)
-            names.append(row.item.node.name);
-    }
-
-    QTemporaryDir dir;
-    std::shared_ptr<UserDefaults> defaults;
-    std::unique_ptr<AppPreferences> prefs;
-    std::unique_ptr<NoteStore> store;
-    QList<SidebarRow> rows;
-    QStringList names;
-};
-
-Vault& vault()
-{
-    static Vault shared;
-    return shared;
-}
 
 // Scrolls one step (wrapping at the end) and paints the viewport into `target`.
 void paintFrame(QAbstractItemView& view, QImage& target)
