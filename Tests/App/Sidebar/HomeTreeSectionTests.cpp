@@ -4,6 +4,17 @@
 #include "MirelNotes/Shell/AppState.h"
 #include "MirelNotes/Sidebar/DotPickerPopover.h"
 #include "MirelNotes/Sidebar/FileTreeActions.h"
+#include "MirelNotes/Sidebar/SidebarBarButton.h"
+#include "MirelNotes/Sidebar/SidebarSortMenuLabel.h"
+#include "MirelNotes/Sidebar/SidebarTabButton.h"
+#include "MirelNotes/Sidebar/SidebarThemeList.h"
+#include "Support/App/XvfbChildTest.h"
+#include "Support/TestEnvironment.h"
+#include "Support/XvfbServer.h"
+
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QVBoxLayout>
 
 #include <QHelpEvent>
 #include <QMenu>
@@ -138,6 +149,76 @@ TEST_F(HomeTreeSectionTest, OddTreesStillDrawAndAct)
         click(section->disclosureRect());
         EXPECT_EQ(toggles.count(), 1);
     }
+}
+
+void hoverWith(QWidget* widget)
+{
+    QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), widget->mapToGlobal(QPointF(3, 3)));
+    QCoreApplication::sendEvent(widget, &enter);
+}
+
+// The sidebar's chrome on a real X server: tab picker, two section headers
+// (one with dots, one hovered), the group picker open, the theme list and the
+// bottom bar with one control hovered. Runs only as the child of the test below.
+TEST_F(HomeTreeSectionTest, ChromeScreenshotOnX11Child)
+{
+    if (!XvfbChildTest::isChild())
+        GTEST_SKIP() << "runs in a child process on a private X server";
+    section.reset();
+    actions->assignRoot(QStringLiteral("/v/Projects"), 0);
+    actions->assignRoot(QStringLiteral("/v/Projects"), 2);
+    const QUuid other = actions->addTree(QStringLiteral("/v/Journal"));
+    QWidget window;
+    window.setGeometry(0, 0, 260, 640);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* tabs = new QHBoxLayout;
+    const std::pair<SidebarTab, const char*> tabSymbols[] = {{SidebarTab::home, "house.fill"}, {SidebarTab::hook, "scope"},
+                                                             {SidebarTab::starred, "star.fill"}, {SidebarTab::plugins, "puzzlepiece.fill"},
+                                                             {SidebarTab::themes, "paintbrush.fill"}};
+    for (const auto& [tab, symbol] : tabSymbols)
+        tabs->addWidget(new SidebarTabButton(appState, tab, QString::fromLatin1(symbol)));
+    layout->addLayout(tabs);
+    auto* first = new HomeTreeSection(*prefs, *actions, prefs->fileTrees().at(0));
+    auto* second = new HomeTreeSection(*prefs, *actions, prefs->fileTrees().at(1));
+    layout->addWidget(first);
+    layout->addWidget(second);
+    layout->addWidget(new SidebarThemeList(*prefs, appState), 1);
+    auto* bar = new QHBoxLayout;
+    auto* hovered = new SidebarBarButton(QStringLiteral("plus"));
+    bar->addWidget(hovered);
+    for (const char* symbol : {"minus", "eye", "clock"})
+        bar->addWidget(new SidebarBarButton(QString::fromLatin1(symbol)));
+    QMenu sortMenu;
+    bar->addWidget(new SidebarSortMenuLabel(&sortMenu));
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(second->config().id, other);
+    hoverWith(second);
+    hoverWith(hovered);
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->groupAreaRect().center());
+    ASSERT_TRUE(first->picker());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(first->picker()));
+    window.repaint();
+    first->picker()->repaint();
+    const QImage shot = window.screen()->grabWindow(0, 0, 0, 520, 640).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(MirelTest::screenshotDir() + QStringLiteral("/SidebarChrome-xvfb.png")));
+    first->picker()->close();
+}
+
+class SidebarChromeOnX11 : public XvfbTest {};
+
+TEST_F(SidebarChromeOnX11, Screenshot)
+{
+    if (!serverReady())
+        return;
+    const XvfbChildTest::Result result =
+        XvfbChildTest::run(server.displayName(), QStringLiteral("HomeTreeSectionTest.ChromeScreenshotOnX11Child"));
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << result.output.toStdString();
 }
 
 } // namespace
