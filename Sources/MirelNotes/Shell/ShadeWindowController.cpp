@@ -289,7 +289,7 @@ void ShadeWindowController::rerenderActiveEditor()
     QList<QWidget*> views = content->findChildren<QWidget*>();
     views.prepend(content);
     for (QWidget* view : views) {
-        if (auto* text = qobject_cast<RerenderableTextView*>(view))
+        if (auto* text = dynamic_cast<RerenderableTextView*>(view))
             text->rerender();
     }
 }
