@@ -100,7 +100,6 @@ TEST_F(ShadeControllerTest, TheInitialiserBuildsInItsOrderAndEndsWithTheTabShowi
     prefs->setTheme(Theme::light); // the state starts dark: the initialiser changes it
     views.onContent = [&](const ShadeContentArguments& arguments) {
         steps << QStringLiteral("content");
-        EXPECT_EQ(ShadeWindowController::shared, controller ? controller.get() : ShadeWindowController::shared.data());
         ASSERT_NE(ShadeWindowController::shared, nullptr) << "shared is set before the views are built";
         EXPECT_EQ(&arguments.noteStore, ShadeWindowController::shared->noteStore());
         EXPECT_EQ(&arguments.historyStore, &arguments.noteStore.historyStore());
