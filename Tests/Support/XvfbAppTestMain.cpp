@@ -10,7 +10,9 @@ int main(int argc, char** argv)
 {
     MirelTest::isolateHome();
     ::testing::InitGoogleTest(&argc, argv);
-    XvfbServer* server = XvfbServer::isInstalled() ? new XvfbServer : nullptr;
+    // Listing the tests (CTest does it to discover them) needs no server.
+    const bool listing = GTEST_FLAG_GET(list_tests);
+    XvfbServer* server = !listing && XvfbServer::isInstalled() ? new XvfbServer : nullptr;
     if (server && server->isRunning()) {
         qputenv("DISPLAY", server->displayName());
         qputenv("QT_QPA_PLATFORM", "xcb");
