@@ -9,6 +9,7 @@
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -43,7 +44,12 @@ protected:
         ShadeOptions options;
         options.slideDuration = 60ms;
         options.session = PlatformSession::kind();
-        controller = std::make_unique<ShadeWindowController>(appState, *prefs, ShadeHooks(), ShadeViewFactories(), options);
+        ShadeHooks hooks;
+        hooks.lastHotkeyPressTime = [this] {
+            ++timesAsked;
+            return quint32(0);
+        };
+        controller = std::make_unique<ShadeWindowController>(appState, *prefs, hooks, ShadeViewFactories(), options);
         return *controller;
     }
 
@@ -75,6 +81,7 @@ protected:
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<X11TestClient> client;
     std::unique_ptr<ShadeWindowController> controller;
+    int timesAsked = 0;
 };
 
 TEST_F(ShadeWindowOnX11, TheShadeSlidesToTheOpenFrameAndBackWhileTheTabTakesTurns)
@@ -91,12 +98,25 @@ TEST_F(ShadeWindowOnX11, TheShadeSlidesToTheOpenFrameAndBackWhileTheTabTakesTurn
     ASSERT_TRUE(mapped(true, false));
     ASSERT_TRUE(waitUntil([&] { return client->frame(shadeWindow()) == openFrame; })) << "at the frame the tables give";
     EXPECT_TRUE(painted(openFrame.center()));
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &shade.window(); })) << "brought forward";
+    EXPECT_EQ(timesAsked, 1) << "with the time of the hot-key press";
     client->grabScreen().save(MirelTest::screenshotPath(QStringLiteral("shade-open")));
 
     shade.close();
     ASSERT_TRUE(waitUntil([&] { return !shade.isAnimating(); }));
     ASSERT_TRUE(mapped(false, true));
     EXPECT_EQ(client->frame(tabWindow()), tabFrame);
+}
+
+TEST_F(ShadeWindowOnX11, AClickOnThePullTabOpensTheShade)
+{
+    ShadeWindowController& shade = make();
+    ASSERT_TRUE(mapped(false, true));
+    ASSERT_TRUE(painted(tabFrame.center()));
+    ASSERT_TRUE(server().xdotool({QStringLiteral("mousemove"), QString::number(tabFrame.center().x()),
+                                  QString::number(tabFrame.center().y()), QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(waitUntil([&] { return shade.isOpen() && !shade.isAnimating(); }));
+    EXPECT_TRUE(mapped(true, false));
 }
 
 TEST_F(ShadeWindowOnX11, BothWindowsAreOnEveryDesktopAboveAndOutOfTaskBarsAlsoAfterRecreation)
