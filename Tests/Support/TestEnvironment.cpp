@@ -36,11 +36,11 @@ QString sourceDir()
     return QStringLiteral(MIREL_TEST_SOURCE_DIR);
 }
 
-QString screenshotDir()
+QString screenshotPath(const QString& name)
 {
-    const QString path = QStringLiteral(MIREL_TEST_BUILD_DIR "/screenshots");
-    QDir().mkpath(path);
-    return path;
+    const QString folder = QStringLiteral(MIREL_TEST_BUILD_DIR "/screenshots");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name + QStringLiteral(".png");
 }
 
 } // namespace MirelTest

@@ -12,8 +12,8 @@ QString isolateHome();
 // The source tree, for tests that read fixtures.
 QString sourceDir();
 
-// The build folder's "screenshots" folder (made when missing): views' tests
-// save what the user would see there, outside the source tree.
-QString screenshotDir();
+// Where a test saves a screenshot of what the user sees: <build>/screenshots/<name>.png
+// (the folder is created).
+QString screenshotPath(const QString& name);
 
 } // namespace MirelTest

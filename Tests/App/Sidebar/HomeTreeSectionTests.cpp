@@ -205,7 +205,7 @@ TEST_F(HomeTreeSectionTest, ChromeScreenshotOnX11Child)
     first->picker()->repaint();
     const QImage shot = window.screen()->grabWindow(0, 0, 0, 520, 640).toImage();
     ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(MirelTest::screenshotDir() + QStringLiteral("/SidebarChrome-xvfb.png")));
+    EXPECT_TRUE(shot.save(MirelTest::screenshotPath(QStringLiteral("SidebarChrome-xvfb"))));
     first->picker()->close();
 }
 

@@ -308,7 +308,7 @@ TEST_F(SidebarRowListTest, Screenshot)
     list->setRename(RenameState{url("pics/A.png"), QStringLiteral("bad/name"), false});
     QCoreApplication::processEvents();
     const QImage shot = list->grab().toImage();
-    EXPECT_TRUE(shot.save(MirelTest::screenshotDir() + QStringLiteral("/SidebarRowList-offscreen.png")));
+    EXPECT_TRUE(shot.save(MirelTest::screenshotPath(QStringLiteral("SidebarRowList-offscreen"))));
 }
 
 // What the user sees on a real X server, with the pointer really over an image
@@ -349,7 +349,7 @@ TEST_F(SidebarRowListOnX11Child, Screenshot)
     list->window()->repaint();
     const QImage shot = list->screen()->grabWindow(list->winId()).toImage();
     ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(MirelTest::screenshotDir() + QStringLiteral("/SidebarRowList-xvfb.png")));
+    EXPECT_TRUE(shot.save(MirelTest::screenshotPath(QStringLiteral("SidebarRowList-xvfb"))));
 }
 
 class SidebarRowListOnX11 : public XvfbTest {};
