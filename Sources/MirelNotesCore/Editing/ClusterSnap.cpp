@@ -1,0 +1,69 @@
+#include "ClusterSnap.h"
+
+#include "MirelNotesCore/Markdown/TextClusters.h"
+
+#include <algorithm>
+
+namespace {
+
+TextClusters clustersAround(const QString& text, qsizetype pos)
+{
+    return TextClusters::fromLine(text, ClusterSnap::lineStartBefore(text, pos));
+}
+
+} // namespace
+
+namespace ClusterSnap {
+
+qsizetype lineStartBefore(QStringView text, qsizetype pos)
+{
+    for (qsizetype i = std::min(pos, text.size()); i > 0; --i) {
+        if (text[i - 1] == u'\n' && (i < 2 || text[i - 2] != u'\r'))
+            return i;
+    }
+    return 0;
+}
+
+qsizetype floor(const QString& text, qsizetype pos)
+{
+    const qsizetype clamped = std::clamp<qsizetype>(pos, 0, text.size());
+    const TextClusters clusters = clustersAround(text, clamped);
+    return clusters.isBoundary(clamped) ? clamped : clusters.previous(clamped);
+}
+
+qsizetype ceil(const QString& text, qsizetype pos)
+{
+    const qsizetype clamped = std::clamp<qsizetype>(pos, 0, text.size());
+    const TextClusters clusters = clustersAround(text, clamped);
+    return clusters.isBoundary(clamped) ? clamped : clusters.next(clamped);
+}
+
+bool isBoundary(const QString& text, qsizetype pos)
+{
+    return pos >= 0 && pos <= text.size() && clustersAround(text, pos).isBoundary(pos);
+}
+
+TextSelection clamp(const QString& text, TextSelection selection)
+{
+    if (!selection.isValid())
+        return {};
+    const qsizetype start = floor(text, selection.position);
+    if (selection.isEmpty())
+        return TextSelection::caret(start);
+    const qsizetype end = ceil(text, std::min(selection.end(), text.size()));
+    return {start, std::max<qsizetype>(0, end - start)};
+}
+
+bool startsCharacter(QStringView line, qsizetype pos)
+{
+    if (pos <= 0 || pos >= line.size())
+        return pos >= 0 && pos <= line.size();
+    // Whether a cluster starts here depends only on the code points around pos
+    // once the character before it is a plain one, which is all the editing
+    // rules ask about (a space, a bracket, a digit).
+    const qsizetype from = std::max<qsizetype>(0, pos - 2);
+    const TextClusters local(line.mid(from, std::min<qsizetype>(line.size(), pos + 3) - from).toString());
+    return local.isBoundary(pos - from);
+}
+
+} // namespace ClusterSnap
