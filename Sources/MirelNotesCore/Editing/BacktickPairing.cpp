@@ -1,6 +1,5 @@
 #include "BacktickPairing.h"
 
-#include "MirelNotesCore/Editing/ClusterSnap.h"
 #include "MirelNotesCore/Markdown/ParagraphRange.h"
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
@@ -10,27 +9,24 @@ namespace {
 
 constexpr char16_t backtick = u'`';
 
-// Reads the characters around the caret as whole clusters, from the caret's
-// line on (a backtick carrying a combining mark is no backtick).
+// Reads the characters around the caret as whole clusters of the caret's
+// paragraph (a backtick carrying a combining mark is no backtick).
 class CaretNeighbours {
 public:
     CaretNeighbours(const QString& text, qsizetype caret)
-        : m_clusters(TextClusters::fromLine(text, ClusterSnap::lineStartBefore(text, caret)))
-        , m_caret(caret)
+        : m_paragraph(paragraphRangeAt(text, caret))
+        , m_clusters(text.mid(m_paragraph.start, m_paragraph.length()))
+        , m_caret(caret - m_paragraph.start)
     {
     }
 
     bool backtickAt() const { return m_clusters.isChar(m_caret, backtick); }
     bool backtickBefore() const { return m_caret > 0 && m_clusters.isChar(m_clusters.previous(m_caret), backtick); }
-
     // The line up to the caret is exactly two backticks.
-    bool twoBackticksOpenLine(const QString& text) const
-    {
-        const qsizetype start = m_caret - 2;
-        return start >= 0 && paragraphRangeAt(text, m_caret).start == start && m_clusters.startsWith(start, u"``", m_caret);
-    }
+    bool twoBackticksOpenLine() const { return m_caret == 2 && m_clusters.startsWith(0, u"``", m_caret); }
 
 private:
+    ParagraphRange m_paragraph;
     TextClusters m_clusters;
     qsizetype m_caret;
 };
@@ -51,7 +47,7 @@ std::optional<EditStep> insertText(const QString& text, TextSelection selection,
         return makeEditStep(text, {l, n, wrapped}, TextSelection::caret(l + n + 2));
     }
     const CaretNeighbours around(text, l);
-    if (around.twoBackticksOpenLine(text)) {
+    if (around.twoBackticksOpenLine()) {
         // The third backtick of a fence takes the place of a paired one.
         return makeEditStep(text, {l, around.backtickAt() ? 1 : 0, QStringLiteral("`")}, TextSelection::caret(l + 1));
     }

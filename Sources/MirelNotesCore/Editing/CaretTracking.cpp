@@ -11,7 +11,7 @@ namespace {
 std::optional<TextSelection> headingTitle(const QString& text)
 {
     const ParagraphRange first = paragraphRangeAt(text, 0);
-    const TextClusters clusters = TextClusters::fromLine(text, 0);
+    const TextClusters clusters(text.left(first.end));
     if (!clusters.startsWith(0, u"# ", first.contentEnd) || first.contentEnd <= 2)
         return std::nullopt;
     return TextSelection{2, first.contentEnd - 2};

@@ -6,10 +6,28 @@
 
 namespace {
 
-TextClusters clustersAround(const QString& text, qsizetype pos)
-{
-    return TextClusters::fromLine(text, ClusterSnap::lineStartBefore(text, pos));
-}
+// The clusters of the line holding pos, line feed included, read lazily: a
+// line feed always ends a cluster, so a line's boundaries do not depend on the
+// lines around it, and copying the line costs what the caret's line costs
+// (where a table over the whole text would cost the note's length).
+class LineClusters {
+public:
+    LineClusters(const QString& text, qsizetype pos)
+        : m_start(ClusterSnap::lineStartBefore(text, pos))
+    {
+        const qsizetype feed = text.indexOf(u'\n', pos);
+        const qsizetype end = feed < 0 ? text.size() : feed + 1;
+        m_clusters = TextClusters::fromLine(text.mid(m_start, end - m_start), 0);
+    }
+
+    bool isBoundary(qsizetype pos) const { return m_clusters.isBoundary(pos - m_start); }
+    qsizetype previous(qsizetype pos) const { return m_start + m_clusters.previous(pos - m_start); }
+    qsizetype next(qsizetype pos) const { return m_start + m_clusters.next(pos - m_start); }
+
+private:
+    qsizetype m_start = 0;
+    TextClusters m_clusters;
+};
 
 } // namespace
 
@@ -27,20 +45,20 @@ qsizetype lineStartBefore(QStringView text, qsizetype pos)
 qsizetype floor(const QString& text, qsizetype pos)
 {
     const qsizetype clamped = std::clamp<qsizetype>(pos, 0, text.size());
-    const TextClusters clusters = clustersAround(text, clamped);
+    const LineClusters clusters(text, clamped);
     return clusters.isBoundary(clamped) ? clamped : clusters.previous(clamped);
 }
 
 qsizetype ceil(const QString& text, qsizetype pos)
 {
     const qsizetype clamped = std::clamp<qsizetype>(pos, 0, text.size());
-    const TextClusters clusters = clustersAround(text, clamped);
+    const LineClusters clusters(text, clamped);
     return clusters.isBoundary(clamped) ? clamped : clusters.next(clamped);
 }
 
 bool isBoundary(const QString& text, qsizetype pos)
 {
-    return pos >= 0 && pos <= text.size() && clustersAround(text, pos).isBoundary(pos);
+    return pos >= 0 && pos <= text.size() && LineClusters(text, pos).isBoundary(pos);
 }
 
 TextSelection clamp(const QString& text, TextSelection selection)

@@ -8,7 +8,7 @@ std::optional<TextRange> validateTitleUniqueness(const QString& text,
     if (text.isEmpty() || !collides)
         return std::nullopt;
     const ParagraphRange first = paragraphRangeAt(text, 0);
-    const TextClusters clusters = TextClusters::fromLine(text, 0);
+    const TextClusters clusters(text.left(first.end));
     if (!clusters.startsWith(0, u"# ", first.contentEnd) || first.contentEnd <= 2)
         return std::nullopt;
     const QString title = clusters.string(clusters.trimmed({2, first.contentEnd}));
