@@ -1,5 +1,6 @@
 #include "BacktickPairing.h"
 
+#include "MirelNotesCore/Editing/ClusterSnap.h"
 #include "MirelNotesCore/Markdown/ParagraphRange.h"
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
@@ -40,8 +41,10 @@ std::optional<EditStep> insertText(const QString& text, TextSelection selection,
 {
     if (context.options.readOnly || typed != u"`" || !selection.isValid())
         return std::nullopt;
-    const qsizetype l = std::min(selection.position, text.size());
-    const qsizetype n = std::min(selection.length, text.size() - l);
+    // On whole characters, so that no backtick lands inside one.
+    selection = ClusterSnap::clamp(text, selection);
+    const qsizetype l = selection.position;
+    const qsizetype n = selection.length;
     if (n > 0) {
         const QString wrapped = u'`' + text.mid(l, n) + u'`';
         return makeEditStep(text, {l, n, wrapped}, TextSelection::caret(l + n + 2));

@@ -36,12 +36,11 @@ EditStep continueOrEnd(const QString& text, TextSelection selection, const LineT
                         TextSelection::caret(selection.position + inserted.size()));
 }
 
+// The view's selection on whole characters, so that no edit splits one (a
+// QTextCursor may sit inside a surrogate pair); no selection means the end.
 TextSelection validSelection(const QString& text, TextSelection selection)
 {
-    if (!selection.isValid())
-        return TextSelection::caret(text.size());
-    const qsizetype position = std::min(selection.position, text.size());
-    return {position, std::min(selection.length, text.size() - position)};
+    return selection.isValid() ? ClusterSnap::clamp(text, selection) : TextSelection::caret(text.size());
 }
 
 } // namespace

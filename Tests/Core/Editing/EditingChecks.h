@@ -37,8 +37,13 @@ inline bool onBoundaries(const QString& text, TextSelection selection)
         && clusters.isBoundary(selection.end());
 }
 
-// A description of the first broken invariant, or none.
-inline std::optional<QString> findStepBreak(const QString& text, const std::optional<EditStep>& step)
+enum class Edges { anywhere, wholeCharacters };
+
+// A description of the first broken invariant, or none. With wholeCharacters,
+// no replacement may split a character of the text it applies to (a rule that
+// picks its own range; a range handed in by the caller is taken as it is).
+inline std::optional<QString> findStepBreak(const QString& text, const std::optional<EditStep>& step,
+                                            Edges edges = Edges::wholeCharacters)
 {
     if (!step)
         return std::nullopt;
@@ -46,6 +51,8 @@ inline std::optional<QString> findStepBreak(const QString& text, const std::opti
     for (const TextReplacement& r : step->replacements) {
         if (r.from < 0 || r.length < 0 || r.from + r.length > changed.size())
             return QStringLiteral("replacement outside the text");
+        if (edges == Edges::wholeCharacters && !onBoundaries(changed, {r.from, r.length}))
+            return QStringLiteral("replacement splits a character");
         changed.replace(r.from, r.length, r.text);
     }
     if (!onBoundaries(changed, step->selection))
@@ -104,7 +111,7 @@ inline std::optional<QString> checkCaretAndClickRules(const QString& text, TextS
     validateTitleUniqueness(text, [](const QString&) { return true; });
     const qsizetype position = std::clamp<qsizetype>(selection.position, 0, text.size());
     if (const auto hit = EditorClicks::findCheckboxState(text, position, position + 8)) {
-        if (auto problem = labelled("checkbox", findStepBreak(text, EditorClicks::toggleCheckboxStep(text, *hit, selection))))
+        if (auto problem = labelled("checkbox", findStepBreak(text, EditorClicks::toggleCheckboxStep(text, *hit, selection), Edges::anywhere)))
             return problem;
     }
     const WikiImageSpan span = parseWikiImageSpan(text, 120);
@@ -113,7 +120,7 @@ inline std::optional<QString> checkCaretAndClickRules(const QString& text, TextS
     const double live = InlineImages::liveResizeWidth(span.width, 0, span.width, static_cast<int>(selection.length % 40));
     if (!std::isfinite(live) || live < 1 || live > 100000)
         return QStringLiteral("live width out of bounds");
-    return labelled("embed rewrite", findStepBreak(text, resizeEmbedStep(text, position, selection.length, span.name, live)));
+    return labelled("embed rewrite", findStepBreak(text, resizeEmbedStep(text, position, selection.length, span.name, live), Edges::anywhere));
 }
 
 // Decodes fuzz bytes: input beginning with FF FE is UTF-16, so unpaired

@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Anchor, StableCursorTest, testing::Values(
     CursorRow{emoji + s(u" hello world‸!"), s(u"> ") + emoji + s(u" hello world!"), s(u"> ") + emoji + s(u" hello world‸!")},
     CursorRow{marks + s(u" text‸ end"), s(u"> ") + marks + s(u" text end"), s(u"> ") + marks + s(u" text‸ end")},
     CursorRow{pad + emoji + s(u"‸"), s(u"+") + pad + emoji, s(u"+") + pad + emoji + s(u"‸")},
+    CursorRow{emoji + s(u" some anchor text‸ tail"), pad + emoji + s(u" some anchor text tail"),
+              pad + emoji + s(u" some anchor text‸ tail")},
     // The anchor's start falls inside a pair and widens to take it whole.
     CursorRow{s(u"x") + pairs + s(u"y‸"), s(u"+x") + pairs + s(u"y"), s(u"+x") + pairs + s(u"y‸")}));
 
@@ -58,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(LineAndColumn, StableCursorTest, testing::Values(
     CursorRow{s(u"1\n2\n3\n4\n5‸"), s(u"x"), s(u"x‸")},                             // fewer lines
     CursorRow{s(u"12345678901234‸"), s(u"short"), s(u"short‸")},
     CursorRow{s(u"😀😀😀‸"), s(u"😀😀😀😀"), s(u"😀😀😀‸😀")},
+    CursorRow{s(u"😀\n😀😀‸x"), s(u"e\u0301\n😀😀x"), s(u"e\u0301\n😀😀‸x")},
+    CursorRow{emoji + s(u"\n") + marks + s(u" gone‸"), s(u"other\ne\u0301e\u0301e\u0301e\u0301 here!"),
+              s(u"other\ne\u0301e\u0301e\u0301e\u0301 here‸!")},
     CursorRow{s(u"ab\ncde‸"), s(u"ab\n😀😀"), s(u"ab\n😀‸😀")},                       // never inside a pair
     CursorRow{s(u"e\u0301‸"), s(u"xe\u0301"), s(u"x‸e\u0301")},
     CursorRow{s(u"abc‸"), QString(), s(u"‸")}));
