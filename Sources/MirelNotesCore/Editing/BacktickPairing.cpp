@@ -39,10 +39,9 @@ namespace BacktickPairing {
 std::optional<EditStep> insertText(const QString& text, TextSelection selection, QStringView typed,
                                    const EditingContext& context)
 {
-    if (context.options.readOnly || typed != u"`" || !selection.isValid())
+    if (context.options.readOnly || typed != u"`")
         return std::nullopt;
-    // On whole characters, so that no backtick lands inside one.
-    selection = ClusterSnap::clamp(text, selection);
+    selection = ClusterSnap::commandSelection(text, selection);
     const qsizetype l = selection.position;
     const qsizetype n = selection.length;
     if (n > 0) {

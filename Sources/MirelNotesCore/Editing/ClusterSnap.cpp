@@ -72,6 +72,11 @@ TextSelection clamp(const QString& text, TextSelection selection)
     return {start, std::max<qsizetype>(0, end - start)};
 }
 
+TextSelection commandSelection(const QString& text, TextSelection selection)
+{
+    return selection.isValid() ? clamp(text, selection) : TextSelection::caret(text.size());
+}
+
 bool startsCharacter(QStringView line, qsizetype pos)
 {
     if (pos <= 0 || pos >= line.size())

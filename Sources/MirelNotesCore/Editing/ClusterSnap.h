@@ -23,6 +23,9 @@ bool isBoundary(const QString& text, qsizetype pos);
 // The selection clamped to the text: a caret goes back to its cluster's start,
 // a range widens to whole clusters. The invalid selection stays invalid.
 TextSelection clamp(const QString& text, TextSelection selection);
+// The selection an editing command starts from: clamped as above, so that no
+// edit splits a character; no selection counts as a caret at the text's end.
+TextSelection commandSelection(const QString& text, TextSelection selection);
 // True when a cluster starts at pos of line (the characters before pos stay
 // untouched): false when pos splits a pair or precedes a combining mark.
 bool startsCharacter(QStringView line, qsizetype pos);

@@ -36,20 +36,13 @@ EditStep continueOrEnd(const QString& text, TextSelection selection, const LineT
                         TextSelection::caret(selection.position + inserted.size()));
 }
 
-// The view's selection on whole characters, so that no edit splits one (a
-// QTextCursor may sit inside a surrogate pair); no selection means the end.
-TextSelection validSelection(const QString& text, TextSelection selection)
-{
-    return selection.isValid() ? ClusterSnap::clamp(text, selection) : TextSelection::caret(text.size());
-}
-
 } // namespace
 
 namespace LineContinuation {
 
 std::optional<EditStep> insertNewline(const QString& text, TextSelection selection, const EditingContext& context)
 {
-    selection = validSelection(text, selection);
+    selection = ClusterSnap::commandSelection(text, selection);
     const LineText line = currentLineText(text, selection);
     if (Step fence = closeFence(text, selection, line, context))
         return fence;
@@ -73,7 +66,7 @@ std::optional<EditStep> insertNewline(const QString& text, TextSelection selecti
 
 std::optional<EditStep> insertTab(const QString& text, TextSelection selection)
 {
-    selection = validSelection(text, selection);
+    selection = ClusterSnap::commandSelection(text, selection);
     const LineText line = currentLineText(text, selection);
     if (!listPrefixInfo(line.text) && !standaloneCheckboxPrefixInfo(line.text))
         return std::nullopt;
@@ -82,7 +75,7 @@ std::optional<EditStep> insertTab(const QString& text, TextSelection selection)
 
 std::optional<EditStep> insertBacktab(const QString& text, TextSelection selection)
 {
-    selection = validSelection(text, selection);
+    selection = ClusterSnap::commandSelection(text, selection);
     const LineText line = currentLineText(text, selection);
     const auto item = listPrefixInfo(line.text);
     const auto box = item ? std::nullopt : standaloneCheckboxPrefixInfo(line.text);
