@@ -3,6 +3,13 @@
 // only by the whole-text search, and not at all); Return and moving a line
 // down run per key press with the caret near the end of the note, and their
 // cost should follow the caret's lines: the same figure at 10 KB and at 1 MB.
+// The find bar searches the whole note on every key press while it is shown:
+// the match list at 100 KB and at 1 MB (10,000 matches) is timed beside
+// QString::count, the floor of any search, and replace-all on the same note.
+// A checkbox toggle with tracking on climbs 2,000 nested levels, and cascades
+// down over 2,000 nested lines.
+#include "MirelNotesCore/Editing/CheckboxToggling.h"
+#include "MirelNotesCore/Editing/FindReplace.h"
 #include "MirelNotesCore/Editing/LineContinuation.h"
 #include "MirelNotesCore/Editing/LineMoves.h"
 #include "MirelNotesCore/Editing/StableCursor.h"
@@ -94,5 +101,68 @@ void BM_MoveLinesDownNearTheEnd(benchmark::State& state)
         benchmark::DoNotOptimize(LineMoves::moveLinesDown(text, caret));
 }
 BENCHMARK(BM_MoveLinesDownNearTheEnd)->Arg(10 << 10)->Arg(1 << 20)->ArgName("bytes")->Unit(benchmark::kMicrosecond);
+
+// A note of `length` units holding `matches` occurrences of "Needle" in mixed case.
+QString noteWithMatches(qsizetype length, int matches)
+{
+    QString text = note(length);
+    const qsizetype gap = length / matches;
+    for (int i = 0; i < matches; ++i)
+        text.replace(i * gap, 6, i % 2 ? QStringLiteral("NEEDLE") : QStringLiteral("needle"));
+    return text;
+}
+
+void BM_FindMatches(benchmark::State& state)
+{
+    const QString text = noteWithMatches(state.range(0), int(state.range(1)));
+    const QString query = QStringLiteral("Needle");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindReplace::findMatches(text, query));
+}
+BENCHMARK(BM_FindMatches)->Args({100 << 10, 1000})->Args({1 << 20, 10000})->ArgNames({"bytes", "matches"})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_CountFloor(benchmark::State& state)
+{
+    const QString text = noteWithMatches(state.range(0), int(state.range(1)));
+    const QString query = QStringLiteral("Needle");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(text.count(query, Qt::CaseInsensitive));
+}
+BENCHMARK(BM_CountFloor)->Args({100 << 10, 1000})->Args({1 << 20, 10000})->ArgNames({"bytes", "matches"})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ReplaceAll(benchmark::State& state)
+{
+    const QString text = noteWithMatches(1 << 20, 10000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindReplace::replaceAllMatches(text, QStringLiteral("needle"), QStringLiteral("pin"), 5000));
+}
+BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMicrosecond);
+
+// Each line one level deeper than the one before.
+QString checkboxStaircase(int depth)
+{
+    QString text;
+    for (int level = 0; level < depth; ++level)
+        text += QString(2 * level, u' ') + QStringLiteral("- [ ] item\n");
+    return text;
+}
+
+void BM_CheckboxClimb(benchmark::State& state)
+{
+    const QString text = checkboxStaircase(2000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckboxToggling::toggleCheckbox(text, TextSelection::caret(text.size() - 2), true));
+}
+BENCHMARK(BM_CheckboxClimb)->Unit(benchmark::kMillisecond);
+
+void BM_CheckboxCascade(benchmark::State& state)
+{
+    const QString text = checkboxStaircase(2000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckboxToggling::toggleCheckbox(text, TextSelection::caret(0), true));
+}
+BENCHMARK(BM_CheckboxCascade)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,9 +7,11 @@
 
 #include "MirelNotesCore/Editing/BacktickPairing.h"
 #include "MirelNotesCore/Editing/CaretTracking.h"
+#include "MirelNotesCore/Editing/CheckboxToggling.h"
 #include "MirelNotesCore/Editing/ClusterSnap.h"
 #include "MirelNotesCore/Editing/EditStep.h"
 #include "MirelNotesCore/Editing/EditorClicks.h"
+#include "MirelNotesCore/Editing/FindReplace.h"
 #include "MirelNotesCore/Editing/HiddenMarkers.h"
 #include "MirelNotesCore/Editing/InlineImages.h"
 #include "MirelNotesCore/Editing/LineContinuation.h"
@@ -86,6 +88,9 @@ inline std::optional<QString> checkLineCommands(const QString& text, TextSelecti
         {"move up", LineMoves::moveLinesUp(text, selection)},
         {"move down", LineMoves::moveLinesDown(text, selection)},
         {"backtick", BacktickPairing::insertText(text, selection, u"`", context)},
+        {"toggle checkbox", CheckboxToggling::toggleCheckbox(text, selection, false)},
+        {"toggle checkbox, tracked", CheckboxToggling::toggleCheckbox(text, selection, true)},
+        {"checkbox prefix", CheckboxToggling::toggleCheckboxPrefix(text, selection)},
     };
     for (const auto& [name, step] : steps) {
         if (auto problem = labelled(name, findStepBreak(text, step)))
@@ -113,6 +118,8 @@ inline std::optional<QString> checkCaretAndClickRules(const QString& text, TextS
     if (const auto hit = EditorClicks::findCheckboxState(text, position, position + 8)) {
         if (auto problem = labelled("checkbox", findStepBreak(text, EditorClicks::toggleCheckboxStep(text, *hit, selection), Edges::anywhere)))
             return problem;
+        if (auto problem = labelled("checkbox click", findStepBreak(text, CheckboxToggling::checkboxClickStep(text, *hit, selection, true))))
+            return problem;
     }
     const WikiImageSpan span = parseWikiImageSpan(text, 120);
     if (!std::isfinite(span.width))
@@ -121,6 +128,30 @@ inline std::optional<QString> checkCaretAndClickRules(const QString& text, TextS
     if (!std::isfinite(live) || live < 1 || live > 100000)
         return QStringLiteral("live width out of bounds");
     return labelled("embed rewrite", findStepBreak(text, resizeEmbedStep(text, position, selection.length, span.name, live), Edges::anywhere));
+}
+
+// Find and replace with a query cut from the other text (empty now and then),
+// on a match list from the other text too: a list gone stale.
+inline std::optional<QString> checkFindAndReplace(const QString& text, TextSelection selection, const QString& other)
+{
+    const qsizetype from = std::clamp<qsizetype>(selection.position, 0, other.size());
+    const QString query = other.mid(from, selection.length);
+    const QString replacement = other.left(selection.length % 5);
+    const std::vector<TextRange> matches = FindReplace::findMatches(text, query);
+    for (size_t i = 0; i < matches.size(); ++i) {
+        if (matches[i].length() != query.size() || (i > 0 && matches[i].start < matches[i - 1].end))
+            return QStringLiteral("find: matches overlap or differ from the query's length");
+    }
+    for (const auto& list : {matches, FindReplace::findMatches(other, query)}) {
+        const qsizetype current = FindReplace::currentMatchIndex(list, selection.position);
+        const auto step = FindReplace::replaceCurrent(text, list, current, query, replacement);
+        if (auto problem = labelled("replace one", findStepBreak(text, step, Edges::anywhere)))
+            return problem;
+    }
+    const auto all = FindReplace::replaceAllMatches(text, query, replacement, selection.position);
+    if (all && all->replacedCount != qsizetype(matches.size()))
+        return QStringLiteral("replace all: wrong count");
+    return labelled("replace all", findStepBreak(text, all ? std::optional(all->step) : std::nullopt));
 }
 
 // Decodes fuzz bytes: input beginning with FF FE is UTF-16, so unpaired

@@ -51,6 +51,8 @@ TEST(EditingPropertyTest, EveryStepStaysInsideTheTextAndOnWholeCharacters)
         std::optional<QString> problem = EditingChecks::checkLineCommands(text, selection, context);
         if (!problem)
             problem = EditingChecks::checkCaretAndClickRules(text, selection, other);
+        if (!problem)
+            problem = EditingChecks::checkFindAndReplace(text, selection, other);
         ASSERT_FALSE(problem) << problem->toStdString() << "\ntext: " << text.toStdString() << "\nselection: "
                               << selection.position << "+" << selection.length;
     }
