@@ -104,7 +104,7 @@ QByteArray encode(const QString& text, NoteFileFormat format)
     return fileText(text, format).toUtf8();
 }
 
-NoteFileReadResult read(const QString& path)
+NoteFileBytes readBytes(const QString& path)
 {
     // O_NONBLOCK: opening a pipe that took the note's place must not wait for a
     // writer. The type is checked on the open descriptor, so nothing can swap the
@@ -113,22 +113,28 @@ NoteFileReadResult read(const QString& path)
     if (descriptor < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
-            return failed(NoteFileFailure::missing);
-        return failed(NoteFileFailure::unreadable, qt_error_string(error));
+            return {{}, failed(NoteFileFailure::missing)};
+        return {{}, failed(NoteFileFailure::unreadable, qt_error_string(error))};
     }
     if (const std::optional<NoteFileReadResult> refusal = refuseIfNotRegular(descriptor)) {
         ::close(descriptor);
-        return *refusal;
+        return {{}, *refusal};
     }
     QFile file;
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
-        return failed(NoteFileFailure::unreadable, file.errorString());
+        return {{}, failed(NoteFileFailure::unreadable, file.errorString())};
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return failed(NoteFileFailure::unreadable, file.errorString());
-    return decode(bytes);
+        return {{}, failed(NoteFileFailure::unreadable, file.errorString())};
+    return {std::move(bytes), {}};
+}
+
+NoteFileReadResult read(const QString& path)
+{
+    const NoteFileBytes read = readBytes(path);
+    return read.bytes ? decode(*read.bytes) : read.failure;
 }
 
 QString failureDescription(const NoteFileReadResult& result)
