@@ -54,11 +54,20 @@ bool isAsciiWithoutLineBreaks(const QString& text)
     return true;
 }
 
+// One pass over the bytes for the lead byte of any of the sequences, which
+// all start outside ASCII: most notes are ASCII and finish at once.
 bool holdsAnyOf(QByteArrayView bytes, const QList<QByteArray>& sequences)
 {
-    for (const QByteArray& sequence : sequences) {
-        if (bytes.indexOf(sequence) >= 0)
-            return true;
+    std::array<bool, 256> leads{};
+    for (const QByteArray& sequence : sequences)
+        leads[uchar(sequence[0])] = true;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (!leads[uchar(bytes[i])])
+            continue;
+        for (const QByteArray& sequence : sequences) {
+            if (bytes.sliced(i).startsWith(sequence))
+                return true;
+        }
     }
     return false;
 }
