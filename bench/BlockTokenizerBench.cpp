@@ -97,7 +97,7 @@ void tokenizeWhole(benchmark::State& state, int kind)
     const QString& text = corpus(kind);
     for (auto _ : state)
         benchmark::DoNotOptimize(MarkdownTokenizer::tokenize(text));
-    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+    state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
 }
 
 void scanWhole(benchmark::State& state, int kind)
@@ -105,7 +105,7 @@ void scanWhole(benchmark::State& state, int kind)
     const QString& text = corpus(kind);
     for (auto _ : state)
         benchmark::DoNotOptimize(DocumentStructure::scan(text));
-    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+    state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
 }
 
 void toQString(benchmark::State& state, int kind)
