@@ -33,6 +33,12 @@ bool isEscapable(char16_t c)
     return c > u' ' && c < 0x7F && !isAsciiLetterOrDigit(c);
 }
 
+// A character at which only an e-mail address can start.
+bool isPlain(char16_t c)
+{
+    return c == InlineIndex::other || (isAsciiLetterOrDigit(c) && c != u'h' && c != u'w');
+}
+
 bool isTrailingUrlPunctuation(char16_t c)
 {
     return std::u16string_view(u".,;:!?'\"").find(c) != std::u16string_view::npos;
@@ -87,6 +93,7 @@ private:
     std::optional<Step> pairDelimited(int p, int lim, char16_t delimiter) const;
     std::optional<Step> webAddress(int p, int lo, int lim) const;
     std::optional<Step> email(int p, int lim) const;
+    int afterFailedEmail(int p, int lim) const;
     Step emojiShortcode(int p, int lim) const;
 
     char16_t at(int k, int lim) const { return k < lim ? m_index.code(k) : InlineIndex::other; }
@@ -147,28 +154,31 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
     // Most characters are letters, digits or other text that can start only
     // an e-mail address; they skip the other tests.
     const char16_t c = at(p, lim);
-    if (c == InlineIndex::other || (isAsciiLetterOrDigit(c) && c != u'h' && c != u'w'))
-        return email(p, lim).value_or(Step{p + 1, std::nullopt, std::nullopt});
+    if (isPlain(c)) {
+        if (auto step = email(p, lim))
+            return std::move(*step);
+        return Step{afterFailedEmail(p, lim), std::nullopt, std::nullopt};
+    }
     if (std::u16string_view(u"\\`![<*_~=hw.-+:").find(c) == std::u16string_view::npos)
         return Step{p + 1, std::nullopt, std::nullopt};
     if (auto step = escape(p, lim))
-        return *step;
+        return std::move(*step);
     if (c == u'`')
         return inlineCode(p, lim);
     for (auto test : {&InlineScanner::wiki, &InlineScanner::bracket, &InlineScanner::angleAutolink}) {
         if (auto step = (this->*test)(p, lim))
-            return *step;
+            return std::move(*step);
     }
     if (auto step = emphasis(p, lo, lim))
-        return *step;
+        return std::move(*step);
     for (char16_t delimiter : {u'~', u'='}) {
         if (auto step = pairDelimited(p, lim, delimiter))
-            return *step;
+            return std::move(*step);
     }
     if (auto step = webAddress(p, lo, lim))
-        return *step;
+        return std::move(*step);
     if (auto step = email(p, lim))
-        return *step;
+        return std::move(*step);
     return emojiShortcode(p, lim);
 }
 
@@ -457,6 +467,20 @@ std::optional<Step> InlineScanner::email(int p, int lim) const
             return std::nullopt;
     }
     return found(AutoURL{QStringLiteral("mailto:") + string(p, domainEnd)}, p, domainEnd);
+}
+
+// Where the scan goes on after p, a plain character, started no e-mail
+// address: every later position of the same run of local-part characters
+// reaches the same "@" and domain, so the plain ones among them would fail too.
+int InlineScanner::afterFailedEmail(int p, int lim) const
+{
+    if (p < m_emailRun.start || p >= m_emailRun.end)
+        return p + 1;
+    const int end = std::min(m_emailRun.end, lim);
+    int next = p + 1;
+    while (next < end && isPlain(at(next, lim)))
+        ++next;
+    return next;
 }
 
 // The last test: whatever fails here moves the scan on by one character.

@@ -7,24 +7,34 @@
 
 namespace CharClass {
 
+// ASCII is answered here: QChar's look-ups are out-of-line calls, and
+// Markdown is mostly ASCII.
 bool isLetter(char32_t codePoint)
 {
+    if (codePoint < 0x80)
+        return (codePoint | 0x20) >= U'a' && (codePoint | 0x20) <= U'z';
     return QChar::isLetter(codePoint);
 }
 
 bool isNumeric(char32_t codePoint)
 {
+    if (codePoint < 0x80)
+        return codePoint >= U'0' && codePoint <= U'9';
     return QChar::isNumber(codePoint);
 }
 
 bool isWhiteSpace(char32_t codePoint)
 {
+    if (codePoint < 0x80)
+        return codePoint == U' ' || (codePoint >= U'\t' && codePoint <= U'\r');
     return QChar::isSpace(codePoint);
 }
 
 bool isHorizontalSpace(char32_t codePoint)
 {
-    return codePoint == U'\t' || QChar::category(codePoint) == QChar::Separator_Space;
+    if (codePoint < 0x80)
+        return codePoint == U' ' || codePoint == U'\t';
+    return QChar::category(codePoint) == QChar::Separator_Space;
 }
 
 } // namespace CharClass
@@ -195,9 +205,15 @@ bool TextClusters::startsWith(qsizetype pos, QStringView literal, qsizetype limi
     return true;
 }
 
+// Only a position holding the literal's first code unit can start it, so
+// the search jumps between those (QStringView's search is vectorised).
 std::optional<qsizetype> TextClusters::find(QStringView literal, TextRange within) const
 {
-    for (qsizetype pos = within.start; pos < within.end; pos = next(pos)) {
+    if (literal.isEmpty())
+        return within.start < within.end ? std::optional(within.start) : std::nullopt;
+    const QStringView scope = QStringView(m_text).left(std::min(within.end, size()));
+    for (qsizetype pos = scope.indexOf(literal.front(), within.start); pos >= 0 && pos < within.end;
+         pos = scope.indexOf(literal.front(), pos + 1)) {
         if (startsWith(pos, literal, within.end))
             return pos;
     }
@@ -215,9 +231,12 @@ TextRange TextClusters::trimmed(TextRange range) const
     return {start, end};
 }
 
+// A line feed is a cluster of its own unless a carriage return precedes it,
+// so only the line-feed code units need the boundary test.
 qsizetype TextClusters::lineEnd(qsizetype pos, qsizetype limit) const
 {
-    for (; pos < limit; pos = next(pos)) {
+    const QStringView scope = QStringView(m_text).left(std::clamp<qsizetype>(limit, 0, size()));
+    for (pos = scope.indexOf(u'\n', std::max<qsizetype>(pos, 0)); pos >= 0; pos = scope.indexOf(u'\n', pos + 1)) {
         if (isChar(pos, u'\n'))
             return pos;
     }
