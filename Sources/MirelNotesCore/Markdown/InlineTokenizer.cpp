@@ -3,6 +3,8 @@
 #include "MirelNotesCore/Markdown/InlineIndex.h"
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
 
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 
@@ -33,10 +35,29 @@ bool isEscapable(char16_t c)
     return c > u' ' && c < 0x7F && !isAsciiLetterOrDigit(c);
 }
 
-// A character at which only an e-mail address can start.
+// What a character can start: nothing, only an e-mail address (plain), or
+// some other construct too (every ASCII character a test looks for first).
+enum class Start : std::uint8_t { nothing, plain, construct };
+
+const std::array<Start, 128> asciiStarts = [] {
+    std::array<Start, 128> starts{};
+    for (char16_t c = 0; c < 128; ++c) {
+        if (std::u16string_view(u"\\`![<*_~=hw.-+:").find(c) != std::u16string_view::npos)
+            starts[c] = Start::construct;
+        else if (isAsciiLetterOrDigit(c))
+            starts[c] = Start::plain;
+    }
+    return starts;
+}();
+
+Start startOf(char16_t c)
+{
+    return c < 128 ? asciiStarts[c] : Start::plain;
+}
+
 bool isPlain(char16_t c)
 {
-    return c == InlineIndex::other || (isAsciiLetterOrDigit(c) && c != u'h' && c != u'w');
+    return startOf(c) == Start::plain;
 }
 
 bool isTrailingUrlPunctuation(char16_t c)
@@ -154,13 +175,18 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
     // Most characters are letters, digits or other text that can start only
     // an e-mail address; they skip the other tests.
     const char16_t c = at(p, lim);
-    if (isPlain(c)) {
+    const Start start = startOf(c);
+    if (start == Start::plain) {
         if (auto step = email(p, lim))
             return std::move(*step);
         return Step{afterFailedEmail(p, lim), std::nullopt, std::nullopt};
     }
-    if (std::u16string_view(u"\\`![<*_~=hw.-+:").find(c) == std::u16string_view::npos)
-        return Step{p + 1, std::nullopt, std::nullopt};
+    if (start == Start::nothing) {
+        int next = p + 1;
+        while (next < lim && startOf(at(next, lim)) == Start::nothing)
+            ++next;
+        return Step{next, std::nullopt, std::nullopt};
+    }
     if (auto step = escape(p, lim))
         return std::move(*step);
     if (c == u'`')
