@@ -1,6 +1,7 @@
 #include "MirelNotesCore/Markdown/InlineIndex.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -14,30 +15,71 @@ bool isDomainCode(char16_t c)
     return c == u'.' || c == u'-';
 }
 
-std::array<std::uint8_t, 128> classifyAscii(std::uint8_t letter, std::uint8_t numeric, std::uint8_t whiteSpace,
-                                            std::uint8_t horizontalSpace)
+// The characters collect() has anything to do with besides white space.
+bool isMarked(char16_t c)
 {
-    std::array<std::uint8_t, 128> table{};
-    for (char32_t c = 0; c < 128; ++c) {
-        table[c] = std::uint8_t((CharClass::isLetter(c) ? letter : 0) | (CharClass::isNumeric(c) ? numeric : 0)
-                                | (CharClass::isWhiteSpace(c) ? whiteSpace : 0)
-                                | (CharClass::isHorizontalSpace(c) ? horizontalSpace : 0));
-    }
-    return table;
+    return std::u16string_view(u"]>\"'|@\n.~=:*_`[()\\").find(c) != std::u16string_view::npos;
 }
 
 } // namespace
 
-const std::array<std::uint8_t, 128> InlineIndex::s_asciiClass =
-    classifyAscii(letterBit, numericBit, whiteSpaceBit, horizontalSpaceBit);
+const std::array<std::uint8_t, 128> InlineIndex::s_asciiClass = [] {
+    std::array<std::uint8_t, 128> table{};
+    for (char16_t c = 0; c < 128; ++c) {
+        const bool letterOrDigit = CharClass::isLetter(c) || CharClass::isNumeric(c);
+        table[c] = std::uint8_t((CharClass::isLetter(c) ? letterBit : 0) | (CharClass::isNumeric(c) ? numericBit : 0)
+                                | (CharClass::isWhiteSpace(c) ? whiteSpaceBit : 0)
+                                | (CharClass::isHorizontalSpace(c) ? horizontalSpaceBit : 0)
+                                | (letterOrDigit || isLocalPartCode(c) ? localPartBit : 0)
+                                | (letterOrDigit || isDomainCode(c) ? domainBit : 0)
+                                | (isMarked(c) || CharClass::isWhiteSpace(c) ? markedBit : 0));
+    }
+    return table;
+}();
 
-InlineIndex::InlineIndex(const TextClusters& text, TextRange slice)
-    : m_start(slice.start)
+void InlineIndex::reset(const TextClusters& text, TextRange slice)
 {
+    clear();
+    m_start = slice.start;
     m_ascii = readAscii(text, slice);
     if (!m_ascii)
         classify(text, slice);
     collect();
+}
+
+namespace {
+
+// Empties list; one that a huge slice grew past 4 MB is given back rather
+// than kept (up to that size, reuse saves the page faults of fresh memory,
+// which dominate the cost of a megabyte paragraph).
+template <typename T>
+void empty(std::vector<T>& list)
+{
+    constexpr size_t keptBytes = size_t(4) << 20;
+    if (list.capacity() * sizeof(T) > keptBytes)
+        std::vector<T>().swap(list);
+    else
+        list.clear();
+}
+
+} // namespace
+
+void InlineIndex::clear()
+{
+    empty(m_position);
+    empty(m_code);
+    empty(m_class);
+    for (std::vector<int>& marks : m_marks)
+        empty(marks);
+    for (std::vector<Run>* runs : {&m_starRuns, &m_oddStarRuns, &m_underscoreRuns, &m_oddUnderscoreRuns, &m_backtickRuns})
+        empty(*runs);
+    empty(m_backtickRunsByLength);
+    for (Nesting* nesting : {&m_brackets, &m_parens}) {
+        empty(nesting->bracketAt);
+        empty(nesting->levelAfter);
+        empty(nesting->closers);
+        nesting->level = 0;
+    }
 }
 
 // Between two ASCII characters there is a cluster boundary unless they are
@@ -46,8 +88,16 @@ bool InlineIndex::readAscii(const TextClusters& text, TextRange slice)
 {
     const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData()) + slice.start;
     const qsizetype length = slice.length();
+    char16_t seen = 0;
+    bool carriageReturn = false;
     for (qsizetype i = 0; i < length; ++i) {
-        if (chars[i] >= 0x80 || (chars[i] == u'\n' && i > 0 && chars[i - 1] == u'\r'))
+        seen |= chars[i];
+        carriageReturn |= chars[i] == u'\r';
+    }
+    if (seen >= 0x80)
+        return false;
+    for (qsizetype i = 1; carriageReturn && i < length; ++i) {
+        if (chars[i] == u'\n' && chars[i - 1] == u'\r')
             return false;
     }
     m_chars = chars;
@@ -55,29 +105,32 @@ bool InlineIndex::readAscii(const TextClusters& text, TextRange slice)
     return true;
 }
 
+// One pass over the clusters; a slice has at most as many clusters as code
+// units, so each list is allocated once.
 void InlineIndex::classify(const TextClusters& text, TextRange slice)
 {
-    for (qsizetype pos = slice.start; pos < slice.end; pos = text.next(pos))
+    const size_t bound = size_t(slice.length()) + 1;
+    m_position.reserve(bound);
+    m_code.reserve(bound);
+    m_class.reserve(bound);
+    const QChar* chars = text.text().constData();
+    for (qsizetype pos = slice.start; pos < slice.end;) {
+        const qsizetype next = text.next(pos);
+        const char16_t c = chars[pos].unicode();
         m_position.push_back(pos);
-    m_position.push_back(slice.end);
-    m_size = int(m_position.size()) - 1;
-    m_code.resize(size_t(m_size));
-    m_class.resize(size_t(m_size));
-    for (int k = 0; k < m_size; ++k) {
-        const qsizetype pos = m_position[size_t(k)];
-        const char16_t c = text.text()[pos].unicode();
-        const bool singleUnit = m_position[size_t(k) + 1] == pos + 1;
-        m_code[size_t(k)] = singleUnit && c < 0x80 ? c : other;
-        if (c < 0x80) {
-            m_class[size_t(k)] = asciiClass(c);
-            continue;
-        }
-        const char32_t point = text.codePoint(pos);
-        m_class[size_t(k)] = std::uint8_t((CharClass::isLetter(point) ? letterBit : 0)
-                                          | (CharClass::isNumeric(point) ? numericBit : 0)
-                                          | (CharClass::isWhiteSpace(point) ? whiteSpaceBit : 0)
-                                          | (CharClass::isHorizontalSpace(point) ? horizontalSpaceBit : 0));
+        m_code.push_back(next == pos + 1 && c < 0x80 ? c : other);
+        m_class.push_back(c < 0x80 ? asciiClass(c) : classOf(text.codePoint(pos)));
+        pos = next;
     }
+    m_position.push_back(slice.end);
+    m_size = int(m_code.size());
+}
+
+std::uint8_t InlineIndex::classOf(char32_t point)
+{
+    return std::uint8_t((CharClass::isLetter(point) ? letterBit : 0) | (CharClass::isNumeric(point) ? numericBit : 0)
+                        | (CharClass::isWhiteSpace(point) ? whiteSpaceBit : 0)
+                        | (CharClass::isHorizontalSpace(point) ? horizontalSpaceBit : 0));
 }
 
 // One pass over the clusters fills every list. A character is escaped when
@@ -91,8 +144,21 @@ void InlineIndex::collect()
         m_markLength[size_t(mark)] = 3;
     int backslashes = 0;
     int runEnd = 0;
-    for (int k = 0; k < m_size; ++k) {
+    const char16_t* const chars = m_ascii ? m_chars : nullptr;
+    const int size = m_size;
+    for (int k = 0; k < size; ++k) {
+        if (chars && !(asciiClass(chars[k]) & markedBit)) {
+            // Most characters of a plain slice mark nothing: pass them at once.
+            while (k + 1 < size && !(asciiClass(chars[k + 1]) & markedBit))
+                ++k;
+            backslashes = 0;
+            continue;
+        }
         const char16_t c = code(k);
+        if (c < 0x80 && !(asciiClass(c) & markedBit)) {
+            backslashes = 0;
+            continue;
+        }
         const bool escaped = backslashes % 2 == 1;
         if (isWhiteSpace(k))
             m_marks[size_t(Mark::whiteSpace)].push_back(k);
@@ -221,11 +287,15 @@ const InlineIndex::Run* InlineIndex::runHolding(const std::vector<Run>& runs, in
 
 bool InlineIndex::isLocalPartChar(int k) const
 {
+    if (m_ascii)
+        return hasClass(k, localPartBit);
     return isLetter(k) || isNumeric(k) || isLocalPartCode(code(k));
 }
 
 bool InlineIndex::isDomainChar(int k) const
 {
+    if (m_ascii)
+        return hasClass(k, domainBit);
     return isLetter(k) || isNumeric(k) || isDomainCode(code(k));
 }
 

@@ -46,7 +46,11 @@ public:
         count
     };
 
-    InlineIndex(const TextClusters& text, TextRange slice);
+    InlineIndex() = default;
+    InlineIndex(const TextClusters& text, TextRange slice) { reset(text, slice); }
+    // Indexes slice afresh, keeping the lists' storage: an index reused from
+    // slice to slice allocates only when a slice outgrows every earlier one.
+    void reset(const TextClusters& text, TextRange slice);
 
     int size() const { return m_size; }
     qsizetype position(int k) const { return m_ascii ? m_start + k : m_position[size_t(k)]; }
@@ -91,6 +95,11 @@ private:
     static constexpr std::uint8_t numericBit = 2;
     static constexpr std::uint8_t whiteSpaceBit = 4;
     static constexpr std::uint8_t horizontalSpaceBit = 8;
+    // ASCII only: characters of an e-mail address's local part and domain,
+    // and those the lists record.
+    static constexpr std::uint8_t localPartBit = 16;
+    static constexpr std::uint8_t domainBit = 32;
+    static constexpr std::uint8_t markedBit = 64;
 
     struct Run {
         int start;
@@ -114,10 +123,12 @@ private:
         return (m_ascii ? asciiClass(m_chars[k]) : m_class[size_t(k)]) & bit;
     }
     static std::uint8_t asciiClass(char16_t c) { return s_asciiClass[c]; }
+    static std::uint8_t classOf(char32_t point);
     static const std::array<std::uint8_t, 128> s_asciiClass;
     static const Run* runHolding(const std::vector<Run>& runs, int k);
 
     bool readAscii(const TextClusters& text, TextRange slice);
+    void clear();
     void classify(const TextClusters& text, TextRange slice);
     void collect();
     void addMarksAt(int k, char16_t c, bool escaped);

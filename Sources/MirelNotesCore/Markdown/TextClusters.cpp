@@ -91,23 +91,31 @@ void TextClusters::extendTo(qsizetype pos) const
     buildThrough(pos);
 }
 
-// Makes the entries up to pos final; the scan resumes where it stopped.
+// Makes the entries up to pos final; the scan resumes where it stopped. A run
+// of ASCII is marked in bulk (and then its CR LF pairs joined), reading at
+// most asciiChunk characters past pos so that a partial table stays cheap.
 void TextClusters::buildThrough(qsizetype pos) const
 {
-    while (m_builtEnd <= pos && m_builtEnd < m_text.size()) {
-        if (isAscii(m_text[m_builtEnd])) {
-            markAsciiBoundary(m_builtEnd);
-            ++m_builtEnd;
-        } else {
+    constexpr qsizetype asciiChunk = 4096;
+    const auto* chars = reinterpret_cast<const char16_t*>(m_text.constData());
+    const qsizetype n = m_text.size();
+    while (m_builtEnd <= pos && m_builtEnd < n) {
+        if (chars[m_builtEnd] >= 0x80) {
             m_builtEnd = markMixedWindow(m_builtEnd);
+            continue;
         }
+        const qsizetype runStart = m_builtEnd;
+        const qsizetype stop = std::min(n, std::max(pos, runStart) + asciiChunk);
+        qsizetype runEnd = runStart;
+        while (runEnd < stop && chars[runEnd] < 0x80)
+            ++runEnd;
+        std::fill(m_boundary.begin() + runStart, m_boundary.begin() + runEnd, true);
+        for (qsizetype at = std::max<qsizetype>(runStart, 1); at < runEnd; ++at) {
+            if (chars[at] == u'\n' && chars[at - 1] == u'\r')
+                m_boundary[static_cast<size_t>(at)] = false;
+        }
+        m_builtEnd = runEnd;
     }
-}
-
-void TextClusters::markAsciiBoundary(qsizetype pos) const
-{
-    const bool insideCrLf = pos > 0 && m_text[pos] == u'\n' && m_text[pos - 1] == u'\r';
-    m_boundary[static_cast<size_t>(pos)] = !insideCrLf;
 }
 
 // Marks the boundaries inside the window that runs from the ASCII character
@@ -146,16 +154,6 @@ bool TextClusters::isBoundary(qsizetype pos) const
     return pos >= 0 && pos <= size() && boundaryAt(pos);
 }
 
-qsizetype TextClusters::next(qsizetype pos) const
-{
-    if (pos >= size())
-        return size();
-    ++pos;
-    while (!boundaryAt(pos))
-        ++pos;
-    return pos;
-}
-
 qsizetype TextClusters::previous(qsizetype pos) const
 {
     if (pos <= 0)
@@ -187,11 +185,6 @@ char32_t TextClusters::codePoint(qsizetype pos) const
     if (c.isHighSurrogate() && pos + 1 < size() && m_text[pos + 1].isLowSurrogate())
         return QChar::surrogateToUcs4(c, m_text[pos + 1]);
     return c.unicode();
-}
-
-bool TextClusters::isChar(qsizetype pos, char16_t c) const
-{
-    return pos >= 0 && pos < size() && m_text[pos] == c && boundaryAt(pos) && boundaryAt(pos + 1);
 }
 
 bool TextClusters::startsWith(qsizetype pos, QStringView literal, qsizetype limit) const
