@@ -15,7 +15,7 @@ bool isDomainCode(char16_t c)
     return c == u'.' || c == u'-';
 }
 
-// The characters collect() has anything to do with besides white space.
+// The characters collect() has anything to do with.
 bool isMarked(char16_t c)
 {
     return std::u16string_view(u"]>\"'|@\n.~=:*_`[()\\").find(c) != std::u16string_view::npos;
@@ -32,7 +32,7 @@ const std::array<std::uint8_t, 128> InlineIndex::s_asciiClass = [] {
                                 | (CharClass::isHorizontalSpace(c) ? horizontalSpaceBit : 0)
                                 | (letterOrDigit || isLocalPartCode(c) ? localPartBit : 0)
                                 | (letterOrDigit || isDomainCode(c) ? domainBit : 0)
-                                | (isMarked(c) || CharClass::isWhiteSpace(c) ? markedBit : 0));
+                                | (isMarked(c) ? markedBit : 0));
     }
     return table;
 }();
@@ -160,8 +160,6 @@ void InlineIndex::collect()
             continue;
         }
         const bool escaped = backslashes % 2 == 1;
-        if (isWhiteSpace(k))
-            m_marks[size_t(Mark::whiteSpace)].push_back(k);
         addMarksAt(k, c, escaped);
         if ((c == u'*' || c == u'_' || c == u'`') && k >= runEnd)
             runEnd = addRunAt(k, c, escaped);

@@ -37,7 +37,6 @@ public:
         scheme,       // "://"
         at,           // "@"
         lineFeed,
-        whiteSpace,
         dot,
         tripleStar,
         tripleUnderscore,

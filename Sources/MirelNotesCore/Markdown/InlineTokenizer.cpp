@@ -11,7 +11,9 @@
 // The inline pass scans a slice once from left to right and tries fifteen
 // tests in a fixed order at each position (escape, code, wiki embed, wiki link,
 // image, checkbox or link, angle autolink, bold italic, bold, italic,
-// strikethrough, highlight, web address, e-mail address, emoji shortcode).
+// strikethrough, highlight, web address, e-mail address, emoji shortcode),
+// asking only those the character there can start; runs of characters that
+// start nothing are passed in one step.
 // Every failed attempt would rescan to the slice end if done naively; here
 // each closer comes from InlineIndex, so an attempt costs O(log n) and a
 // megabyte of unmatched delimiters stays linear. Emphasis recursion is an
@@ -111,6 +113,8 @@ public:
 
 private:
     Step stepAt(int p, int lo, int lim) const;
+    Step constructAt(char16_t c, int p, int lo, int lim) const;
+    std::optional<Step> emailIfAhead(int p, int lim) const;
     std::optional<Step> escape(int p, int lim) const;
     Step inlineCode(int p, int lim) const;
     std::optional<Step> wiki(int p, int lim) const;
@@ -233,25 +237,57 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
             ++next;
         return Step{next};
     }
-    if (auto step = escape(p, lim))
-        return std::move(*step);
-    if (c == u'`')
+    return constructAt(c, p, lo, lim);
+}
+
+// The tests in the order the scan tries them, asked only where c can start
+// them: every other test returns nothing for c anyway.
+Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
+{
+    std::optional<Step> step;
+    switch (c) {
+    case u'\\':
+        step = escape(p, lim);
+        break;
+    case u'`':
         return inlineCode(p, lim);
-    for (auto test : {&InlineScanner::wiki, &InlineScanner::bracket, &InlineScanner::angleAutolink}) {
-        if (auto step = (this->*test)(p, lim))
-            return std::move(*step);
+    case u'!':
+    case u'[':
+        step = wiki(p, lim);
+        if (!step)
+            step = bracket(p, lim);
+        break;
+    case u'<':
+        step = angleAutolink(p, lim);
+        break;
+    case u'*':
+    case u'_':
+        step = emphasis(p, lo, lim);
+        if (!step && c == u'_')
+            step = emailIfAhead(p, lim);
+        break;
+    case u'~':
+    case u'=':
+        step = pairDelimited(p, lim, c);
+        break;
+    case u'h':
+    case u'w':
+        step = webAddress(p, lo, lim);
+        if (!step)
+            step = emailIfAhead(p, lim);
+        break;
+    case u':':
+        return emojiShortcode(p, lim);
+    default: // ".", "-" and "+"
+        step = emailIfAhead(p, lim);
+        break;
     }
-    if (auto step = emphasis(p, lo, lim))
-        return std::move(*step);
-    for (char16_t delimiter : {u'~', u'='}) {
-        if (auto step = pairDelimited(p, lim, delimiter))
-            return std::move(*step);
-    }
-    if (auto step = webAddress(p, lo, lim))
-        return std::move(*step);
-    if (auto step = email(p, lim))
-        return std::move(*step);
-    return emojiShortcode(p, lim);
+    return step.value_or(Step{p + 1});
+}
+
+std::optional<Step> InlineScanner::emailIfAhead(int p, int lim) const
+{
+    return atSignAhead(p, lim) ? email(p, lim) : std::nullopt;
 }
 
 bool InlineScanner::startsWith(int k, std::u16string_view literal, int lim) const
@@ -493,8 +529,12 @@ std::optional<Step> InlineScanner::webAddress(int p, int lo, int lim) const
         return std::nullopt;
     if (www && p > lo && (m_index.isLetter(p - 1) || m_index.isNumeric(p - 1)))
         return Step{p + 1};
-    const int space = m_index.find(Mark::whiteSpace, p, lim);
-    int end = space < 0 ? lim : space;
+    // The address runs to the next white space: read here rather than
+    // indexed, since the scan goes on after the address and its trailing
+    // punctuation, which no address starts in, so no character is read twice.
+    int end = p;
+    while (end < lim && !m_index.isWhiteSpace(end))
+        ++end;
     while (end > p && isTrailingUrlPunctuation(at(end - 1, lim)))
         --end;
     int opening = 0;
