@@ -73,13 +73,13 @@ QString input(int kind, qsizetype length)
 void inlineScan(benchmark::State& state, int kind)
 {
     const QString source = input(kind, state.range(0));
-    const qint64 utf8Bytes = source.toUtf8().size();
     const TextClusters text(source);
     const LinkReferences refs;
     for (auto _ : state)
         benchmark::DoNotOptimize(MarkdownTokenizer::tokenizeInline({0, text.size()}, text, refs));
     state.SetComplexityN(state.range(0));
-    state.SetBytesProcessed(state.iterations() * utf8Bytes);
+    // UTF-8 bytes, as md4c's row counts them.
+    state.SetBytesProcessed(state.iterations() * source.toUtf8().size());
 }
 
 void clusterTable(benchmark::State& state)
