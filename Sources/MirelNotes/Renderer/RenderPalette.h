@@ -1,0 +1,65 @@
+#pragma once
+
+#include "MirelNotesCore/Markdown/SyntaxHighlighter.h"
+#include "MirelNotesCore/Rendering/TextAttributes.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <optional>
+
+class StyleStore;
+
+// The renderer's colours and fonts, worked out from the settings at the moment
+// of each call: nothing is cached, so a change of theme, accent, font or zoom
+// shows at the next pass. Fonts come back as core FontSpecs in pixels (a
+// "point" of the settings is a device-independent pixel here).
+class RenderPalette {
+public:
+    // accentGroup: the workspace whose accent the chromatic themes use; none
+    // for the active one.
+    RenderPalette(const AppPreferences& prefs, std::optional<qint64> accentGroup);
+
+    Theme theme() const { return m_prefs.theme(); }
+    const ThemePalette& themeColors() const { return palette(theme()); }
+
+    // Colours that follow the accent in the chromatic themes.
+    PaletteColor cHead() const;
+    PaletteColor cBullet() const;
+    PaletteColor cList() const;
+    PaletteColor cLink() const;
+
+    PaletteColor cDim() const { return themeColors().dim; }
+    PaletteColor cFenceCode() const;
+    PaletteColor cInlineCode() const;
+    PaletteColor cFenceCodeBg() const;
+    PaletteColor cInlineCodeBg() const;
+    bool codeColorsActive() const;
+    static PaletteColor syntaxColor(SyntaxTokenKind kind, const RenderPalette& palette);
+    static PaletteColor clearColor() { return PaletteColor{0, 0, 0, 0}; }
+
+    FontSpec baseFont() const;
+    FontSpec boldFont() const;
+    FontSpec italicFont() const;
+    FontSpec boldItalicFont() const;
+    FontSpec codeFont() const;
+    FontSpec tableFont() const;
+    FontSpec headingFont(int level, double scale) const;
+    FontSpec checkboxFont() const;
+    static FontSpec microFont() { return FontSpec::micro(); }
+    // The code font for inline code at `at`: at the surrounding size when that
+    // differs from the body size by more than half a point (code in a heading).
+    FontSpec codeFontScaled(qsizetype at, const StyleStore& store) const;
+    // The width of "M" in the code font.
+    double codeCharWidth() const;
+
+    // family when the font database has it, else the system fixed-pitch family.
+    static QString resolvedFamily(const QString& family);
+    static QString systemFixedFamily();
+
+private:
+    PaletteColor accent() const;
+    PaletteColor codeColor(const AdaptiveColor& setting, const PaletteColor& fallback) const;
+    FontSpec namedFont(const QString& family, double size) const;
+
+    const AppPreferences& m_prefs;
+    std::optional<qint64> m_accentGroup;
+};

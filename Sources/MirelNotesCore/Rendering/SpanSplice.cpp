@@ -1,0 +1,142 @@
+#include "MirelNotesCore/Rendering/SpanSplice.h"
+
+#include "MirelNotesCore/Markdown/BlockLines.h"
+#include "MirelNotesCore/Markdown/BlockTokenizer.h"
+
+#include <algorithm>
+#include <iterator>
+
+qsizetype TextChange::map(qsizetype oldPosition) const
+{
+    if (oldPosition < start)
+        return oldPosition;
+    if (oldPosition >= oldEnd)
+        return oldPosition + delta();
+    return start;
+}
+
+TextChange diffTexts(QStringView before, QStringView after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return {prefix, before.size() - suffix, after.size() - suffix};
+}
+
+void shiftSpan(Span& span, qsizetype delta)
+{
+    span.range.start += delta;
+    span.range.end += delta;
+    for (Span& child : span.children)
+        shiftSpan(child, delta);
+}
+
+namespace {
+
+// The first line of text reads "---" (trimmed): the text may hold front
+// matter whose closing line can appear anywhere later.
+bool opensFrontMatter(const QString& text)
+{
+    const qsizetype lineEnd = text.indexOf(u'\n');
+    return QStringView(text).first(lineEnd < 0 ? text.size() : lineEnd).trimmed() == u"---";
+}
+
+bool touchesFrontMatter(const QString& before, const std::vector<Span>& spans, const QString& after,
+                        TextChange change)
+{
+    if (!spans.empty() && std::holds_alternative<SpanKinds::YamlBlock>(spans.front().kind))
+        return change.start <= spans.front().range.end;
+    return opensFrontMatter(before) || opensFrontMatter(after);
+}
+
+// A fence without a closing line covers its opening line only; any later
+// line that turns into a closer makes it swallow everything up to there.
+bool isUnclosedFence(const Span& span, const QString& text)
+{
+    if (!std::holds_alternative<SpanKinds::CodeBlock>(span.kind))
+        return false;
+    const QStringView source = QStringView(text).mid(span.range.start, span.range.length());
+    const qsizetype lineFeed = source.indexOf(u'\n');
+    if (lineFeed >= 0 && lineFeed + 1 < source.size())
+        return false;
+    const QStringView trimmed = source.trimmed();
+    return trimmed.startsWith(u"```") || trimmed.startsWith(u"~~~");
+}
+
+bool mayCloseFence(QStringView changedLines)
+{
+    return changedLines.contains(u'`') || changedLines.contains(u'~');
+}
+
+// The lines of the new text that the change touched.
+QStringView changedLines(const QString& after, TextChange change)
+{
+    const qsizetype from = change.start > 0 ? after.lastIndexOf(u'\n', change.start - 1) + 1 : 0;
+    qsizetype to = after.indexOf(u'\n', change.newEnd);
+    to = to < 0 ? after.size() : to;
+    return QStringView(after).mid(from, to - from);
+}
+
+size_t restartIndex(const std::vector<Span>& spans, const QString& before, const QString& after, TextChange change)
+{
+    const auto firstAtChange = std::lower_bound(spans.begin(), spans.end(), change.start,
+                                                [](const Span& span, qsizetype at) { return span.range.start < at; });
+    const size_t startsBefore = static_cast<size_t>(firstAtChange - spans.begin());
+    size_t restart = startsBefore >= 2 ? startsBefore - 2 : 0;
+    if (!mayCloseFence(changedLines(after, change)))
+        return restart;
+    for (size_t i = 0; i < restart; ++i) {
+        if (isUnclosedFence(spans[i], before))
+            return i;
+    }
+    return restart;
+}
+
+size_t firstOldStartingAtOrAfter(const std::vector<Span>& spans, qsizetype position)
+{
+    const auto it = std::lower_bound(spans.begin(), spans.end(), position,
+                                     [](const Span& span, qsizetype at) { return span.range.start < at; });
+    return static_cast<size_t>(it - spans.begin());
+}
+
+} // namespace
+
+std::optional<SplicedSpans> spliceSpans(const QString& before, const std::vector<Span>& spans,
+                                        const LinkReferences& linkRefs, const QString& after, TextChange change)
+{
+    if (touchesFrontMatter(before, spans, after, change))
+        return std::nullopt;
+    const TextClusters whole(after);
+    LinkReferences newRefs = MarkdownTokenizer::collectLinkRefs({0, whole.size()}, whole);
+    if (!(newRefs == linkRefs))
+        return std::nullopt;
+    const size_t restart = restartIndex(spans, before, after, change);
+    // Restarting at 0 is the whole pass's own start; any other restart is a block start before the change.
+    const qsizetype start = restart > 0 ? spans[restart].range.start : 0;
+    const qsizetype delta = change.delta();
+    size_t resume = firstOldStartingAtOrAfter(spans, std::max(change.oldEnd, start + 1));
+    std::vector<Span> blocks;
+    for (int attempt = 0;; ++attempt) {
+        const std::optional<qsizetype> cutoff =
+            resume < spans.size() ? std::optional(spans[resume].range.start + delta) : std::nullopt;
+        blocks = MarkdownTokenizer::tokenizeBlocks({start, whole.size()}, whole, newRefs, cutoff);
+        const qsizetype reached = blocks.empty() ? start : blocks.back().range.end;
+        if (!cutoff || reached <= *cutoff)
+            break;
+        resume = attempt < 3 ? firstOldStartingAtOrAfter(spans, reached - delta) : spans.size();
+    }
+    SplicedSpans result;
+    const qsizetype end = blocks.empty() ? start : blocks.back().range.end;
+    result.retokenized = {start, std::max(end, change.newEnd)};
+    result.spans.reserve(restart + blocks.size() + (spans.size() - resume));
+    result.spans.insert(result.spans.end(), spans.begin(), spans.begin() + restart);
+    std::move(blocks.begin(), blocks.end(), std::back_inserter(result.spans));
+    for (size_t i = resume; i < spans.size(); ++i)
+        shiftSpan(result.spans.emplace_back(spans[i]), delta);
+    result.linkRefs = std::move(newRefs);
+    return result;
+}
