@@ -86,7 +86,10 @@ size_t restartIndex(const std::vector<Span>& spans, const QString& before, const
     const auto firstAtChange = std::lower_bound(spans.begin(), spans.end(), change.start,
                                                 [](const Span& span, qsizetype at) { return span.range.start < at; });
     const size_t startsBefore = static_cast<size_t>(firstAtChange - spans.begin());
-    size_t restart = startsBefore >= 2 ? startsBefore - 2 : 0;
+    // A paragraph's end depends on the two lines after it (a line interrupts
+    // it when the next one underlines it), and both may be blocks of their
+    // own: restart two blocks before the one holding the change.
+    size_t restart = startsBefore >= 3 ? startsBefore - 3 : 0;
     if (!mayCloseFence(changedLines(after, change)))
         return restart;
     for (size_t i = 0; i < restart; ++i) {
@@ -96,10 +99,23 @@ size_t restartIndex(const std::vector<Span>& spans, const QString& before, const
     return restart;
 }
 
-size_t firstOldStartingAtOrAfter(const std::vector<Span>& spans, qsizetype position)
+// A line feed that is its own cluster (not the LF of CR LF) ends a line.
+bool isLineStart(const QString& text, qsizetype position)
 {
-    const auto it = std::lower_bound(spans.begin(), spans.end(), position,
-                                     [](const Span& span, qsizetype at) { return span.range.start < at; });
+    return position == 0
+        || (text[position - 1] == u'\n' && (position < 2 || text[position - 2] != u'\r'));
+}
+
+// The first old block from position on that starts a line of the new text
+// too: the pass over the new text can only meet an old block at a line
+// start, since a span-less line (a definition) may run across any other.
+size_t firstResumableBlock(const std::vector<Span>& spans, qsizetype position, const QString& after,
+                           qsizetype delta)
+{
+    auto it = std::lower_bound(spans.begin(), spans.end(), position,
+                               [](const Span& span, qsizetype at) { return span.range.start < at; });
+    while (it != spans.end() && !isLineStart(after, it->range.start + delta))
+        ++it;
     return static_cast<size_t>(it - spans.begin());
 }
 
@@ -118,7 +134,7 @@ std::optional<SplicedSpans> spliceSpans(const QString& before, const std::vector
     // Restarting at 0 is the whole pass's own start; any other restart is a block start before the change.
     const qsizetype start = restart > 0 ? spans[restart].range.start : 0;
     const qsizetype delta = change.delta();
-    size_t resume = firstOldStartingAtOrAfter(spans, std::max(change.oldEnd, start + 1));
+    size_t resume = firstResumableBlock(spans, std::max(change.oldEnd, start + 1), after, delta);
     std::vector<Span> blocks;
     for (int attempt = 0;; ++attempt) {
         const std::optional<qsizetype> cutoff =
@@ -127,7 +143,7 @@ std::optional<SplicedSpans> spliceSpans(const QString& before, const std::vector
         const qsizetype reached = blocks.empty() ? start : blocks.back().range.end;
         if (!cutoff || reached <= *cutoff)
             break;
-        resume = attempt < 3 ? firstOldStartingAtOrAfter(spans, reached - delta) : spans.size();
+        resume = attempt < 3 ? firstResumableBlock(spans, reached - delta, after, delta) : spans.size();
     }
     SplicedSpans result;
     const qsizetype end = blocks.empty() ? start : blocks.back().range.end;

@@ -24,7 +24,7 @@ struct TextChange {
 TextChange diffTexts(QStringView before, QStringView after);
 
 // The top-level spans of an edited text, from those of the text before the
-// edit: the blocks from the one before the change are tokenized again until a
+// edit: the blocks from two before the change are tokenized again until a
 // new block starts where an old one did; the old blocks after it are shifted.
 // Gives the same spans as tokenizing the whole new text, or none when the
 // edit reaches what the whole text depends on (front matter, link-reference

@@ -36,7 +36,7 @@ TEST(SpanSpliceTest, DiffStripsTheCommonPrefixAndSuffix)
 // Pieces whose insertion or removal changes how neighbouring lines read.
 const char* const pieces[] = {"```\n", "```", "~~~\n", "---\n", "===\n", "| a | b |\n", "|---|---|\n",
                               "[ref]: http://x.y\n", "> ", "- ", "1. ", "\n", "\n\n", "    ", "**", "`", "[ref]",
-                              "text ", "# ", "[x] ", ":smile:", "==", "~~", "|"};
+                              "text ", "# ", "[x] ", ":smile:", "==", "~~", "|", "\r\n", "\r"};
 
 const char* const seedText = "# Title\n\nA paragraph with **bold** and `code`.\nSecond line\n===\n\n"
                              "```swift\nlet x = 1\n```\n\n| h | i |\n|---|---|\n| 1 | 2 |\n\n"
@@ -71,7 +71,7 @@ TEST(SpanSpliceTest, RandomEditsGiveTheSpansOfAWholeTokenize)
             if (result) {
                 ++spliced;
                 ASSERT_EQ(result->spans, expected) << "seed " << seed << " step " << step << "\n"
-                                                   << next.toStdString();
+                                                   << next.toStdString() << "\n----BEFORE\n" << text.toStdString();
                 EXPECT_LE(result->retokenized.start, diffTexts(text, next).start);
             }
             text = next;
