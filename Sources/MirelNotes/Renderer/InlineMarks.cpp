@@ -1,4 +1,4 @@
-#include "Renderer/InlineMarks.h"
+#include "MirelNotes/Renderer/InlineMarks.h"
 
 #include <vector>
 

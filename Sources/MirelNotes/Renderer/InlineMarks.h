@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Renderer/RenderPass.h"
+#include "MirelNotes/Renderer/RenderPass.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "Renderer/QtStyleConversion.h"
+#include "MirelNotes/Renderer/QtStyleConversion.h"
 
 #include <QTextFormat>
 

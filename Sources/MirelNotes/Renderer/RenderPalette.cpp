@@ -1,7 +1,7 @@
-#include "Renderer/RenderPalette.h"
+#include "MirelNotes/Renderer/RenderPalette.h"
 
 #include "MirelNotesCore/Rendering/StyleStore.h"
-#include "Renderer/QtStyleConversion.h"
+#include "MirelNotes/Renderer/QtStyleConversion.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

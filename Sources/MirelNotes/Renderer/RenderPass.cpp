@@ -1,4 +1,4 @@
-#include "Renderer/RenderPass.h"
+#include "MirelNotes/Renderer/RenderPass.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "MirelNotesCore/Markdown/MarkdownModel.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
-#include "Renderer/RenderPalette.h"
+#include "MirelNotes/Renderer/RenderPalette.h"
 
 #include <QString>
 

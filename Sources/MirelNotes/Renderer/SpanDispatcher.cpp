@@ -1,8 +1,8 @@
-#include "Renderer/SpanDispatcher.h"
+#include "MirelNotes/Renderer/SpanDispatcher.h"
 
 #include "MirelNotesCore/Markdown/EmojiData.h"
 #include "MirelNotesCore/Markdown/ParagraphRange.h"
-#include "Renderer/InlineMarks.h"
+#include "MirelNotes/Renderer/InlineMarks.h"
 
 #include <algorithm>
 

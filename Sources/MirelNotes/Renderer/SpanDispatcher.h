@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Renderer/RenderPass.h"
+#include "MirelNotes/Renderer/RenderPass.h"
 
 // Hands each span of a pass to its styler. Both entry points only add
 // attributes over the base set the pass has just written, so restyling a
