@@ -136,18 +136,20 @@ std::optional<SplicedSpans> spliceSpans(const QString& before, const std::vector
     const qsizetype delta = change.delta();
     size_t resume = firstResumableBlock(spans, std::max(change.oldEnd, start + 1), after, delta);
     std::vector<Span> blocks;
+    qsizetype resumeAt = whole.size();
     for (int attempt = 0;; ++attempt) {
-        const std::optional<qsizetype> cutoff =
-            resume < spans.size() ? std::optional(spans[resume].range.start + delta) : std::nullopt;
-        blocks = MarkdownTokenizer::tokenizeBlocks({start, whole.size()}, whole, newRefs, cutoff);
+        resumeAt = resume < spans.size() ? spans[resume].range.start + delta : whole.size();
+        blocks = MarkdownTokenizer::tokenizeBlocks({start, whole.size()}, whole, newRefs,
+                                                   resume < spans.size() ? std::optional(resumeAt) : std::nullopt);
         const qsizetype reached = blocks.empty() ? start : blocks.back().range.end;
-        if (!cutoff || reached <= *cutoff)
+        if (reached <= resumeAt)
             break;
         resume = attempt < 3 ? firstResumableBlock(spans, reached - delta, after, delta) : spans.size();
     }
     SplicedSpans result;
-    const qsizetype end = blocks.empty() ? start : blocks.back().range.end;
-    result.retokenized = {start, std::max(end, change.newEnd)};
+    // Up to the first kept block: the old blocks replaced there may have
+    // covered more than the new ones do.
+    result.retokenized = {start, resumeAt};
     result.spans.reserve(restart + blocks.size() + (spans.size() - resume));
     result.spans.insert(result.spans.end(), spans.begin(), spans.begin() + restart);
     std::move(blocks.begin(), blocks.end(), std::back_inserter(result.spans));

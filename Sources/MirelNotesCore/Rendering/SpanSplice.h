@@ -31,7 +31,7 @@ TextChange diffTexts(QStringView before, QStringView after);
 // definitions) and only a full tokenize will do.
 struct SplicedSpans {
     std::vector<Span> spans;
-    TextRange retokenized; // the new blocks, in the new text
+    TextRange retokenized; // from the first new block to the first kept one, in the new text
     LinkReferences linkRefs;
 };
 
