@@ -8,7 +8,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <climits>
 
 QtTextAdapter::QtTextAdapter(QTextDocument* document, StyleStore& store)
     : m_document(document)
@@ -26,8 +25,7 @@ void QtTextAdapter::push(double columnWidth)
     const bool modified = m_document->isModified();
     QTextCursor cursor(m_document);
     bool editing = false;
-    int first = INT_MAX;
-    int last = -1;
+    std::vector<TextRange> pushed;
     int previous = -1;
     for (const TextRange& range : dirty) {
         for (QTextBlock block = m_document->findBlock(int(range.start)); block.isValid() && block.position() <= range.end;
@@ -37,17 +35,28 @@ void QtTextAdapter::push(double columnWidth)
             previous = block.position();
             if (!pushBlock(block, columnWidth, cursor, editing))
                 break;
-            first = std::min(first, block.position());
-            last = std::max(last, block.position() + block.length());
+            addPushed(pushed, {block.position(), block.position() + block.length()});
             ++m_lastPushedBlocks;
         }
     }
     if (editing)
         cursor.endEditBlock();
-    if (last > first)
-        m_document->markContentsDirty(first, last - first);
+    for (const TextRange& range : pushed)
+        m_document->markContentsDirty(int(range.start), int(range.length()));
     m_document->setModified(modified);
     m_pushing = false;
+}
+
+// Each dirty call clears the layouts of its whole range, so two far-apart
+// regions (an edit and the caret's old paragraph) get a call each; regions
+// close together share one, since every call also costs a walk of the layout.
+void QtTextAdapter::addPushed(std::vector<TextRange>& pushed, TextRange block)
+{
+    constexpr qsizetype sharedCallGap = 4096;
+    if (!pushed.empty() && block.start - pushed.back().end < sharedCallGap)
+        pushed.back().end = std::max(pushed.back().end, block.end);
+    else
+        pushed.push_back(block);
 }
 
 // The runs of the block's characters (its separator excluded) and the style

@@ -3,14 +3,19 @@
 #include <QPointer>
 #include <QTextDocument>
 
+#include "MirelNotesCore/Markdown/TextClusters.h"
+
+#include <vector>
+
 class StyleStore;
 class QTextBlock;
 
 // Hands a StyleStore's changed ranges to a QTextDocument without touching its
 // text or undo stack:
 // - character runs go to each changed block's layout (QTextLayout::setFormats),
-//   then one ranged markContentsDirty re-lays out what changed; separate
-//   dirty calls would each re-lay out everything after them;
+//   then a ranged markContentsDirty per changed region re-lays out what
+//   changed (one call over the gap between two far regions would clear and
+//   lay out every block between them);
 // - paragraph styles need setBlockFormat, which is an edit: made in one edit
 //   block, only where the format differs, with the document's own undo off
 //   and its modified flag left as found.
@@ -29,6 +34,7 @@ public:
 
 private:
     bool pushBlock(const QTextBlock& block, double columnWidth, class QTextCursor& cursor, bool& editing);
+    static void addPushed(std::vector<TextRange>& pushed, TextRange block);
 
     QPointer<QTextDocument> m_document;
     StyleStore& m_store;

@@ -128,14 +128,18 @@ QString RenderPalette::resolvedFamily(const QString& family)
     return QFontDatabase::hasFamily(family) ? family : systemFixedFamily();
 }
 
-FontSpec RenderPalette::namedFont(const QString& family, double size) const
+const QString& RenderPalette::fixedFamily() const
 {
-    return FontSpec{resolvedFamily(family), size};
+    if (!m_fixedFamily)
+        m_fixedFamily = systemFixedFamily();
+    return *m_fixedFamily;
 }
 
 FontSpec RenderPalette::baseFont() const
 {
-    return namedFont(m_prefs.bodyFontName(), m_prefs.effectiveBodyFontSize());
+    if (!m_baseFont)
+        m_baseFont = FontSpec{resolvedFamily(m_prefs.bodyFontName()), m_prefs.effectiveBodyFontSize()};
+    return *m_baseFont;
 }
 
 FontSpec RenderPalette::boldFont() const
@@ -161,12 +165,14 @@ FontSpec RenderPalette::boldItalicFont() const
 
 FontSpec RenderPalette::codeFont() const
 {
-    return namedFont(m_prefs.monoFontName(), m_prefs.effectiveMonoFontSize());
+    if (!m_codeFont)
+        m_codeFont = FontSpec{resolvedFamily(m_prefs.monoFontName()), m_prefs.effectiveMonoFontSize()};
+    return *m_codeFont;
 }
 
 FontSpec RenderPalette::tableFont() const
 {
-    return namedFont(m_prefs.tableFontName(), m_prefs.effectiveTableFontSize());
+    return FontSpec{resolvedFamily(m_prefs.tableFontName()), m_prefs.effectiveTableFontSize()};
 }
 
 FontSpec RenderPalette::headingFont(int level, double scale) const
@@ -182,7 +188,7 @@ FontSpec RenderPalette::headingFont(int level, double scale) const
 
 FontSpec RenderPalette::checkboxFont() const
 {
-    return FontSpec{systemFixedFamily(), baseFont().pixelSize};
+    return FontSpec{fixedFamily(), baseFont().pixelSize};
 }
 
 FontSpec RenderPalette::codeFontScaled(qsizetype at, const StyleStore& store) const
@@ -191,9 +197,9 @@ FontSpec RenderPalette::codeFontScaled(qsizetype at, const StyleStore& store) co
     const FontSpec* surrounding = store.value<FontSpec>(at, AttributeKey::font);
     if (!surrounding || std::abs(surrounding->pixelSize - baseFont().pixelSize) <= 0.5)
         return code;
-    if (!QFontDatabase::hasFamily(m_prefs.monoFontName()))
-        return code;
-    return FontSpec{m_prefs.monoFontName(), surrounding->pixelSize};
+    if (code.family != m_prefs.monoFontName())
+        return code; // the code family is missing: the code font itself
+    return FontSpec{code.family, surrounding->pixelSize};
 }
 
 double RenderPalette::codeCharWidth() const

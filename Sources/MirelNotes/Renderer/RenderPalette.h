@@ -8,10 +8,12 @@
 
 class StyleStore;
 
-// The renderer's colours and fonts, worked out from the settings at the moment
-// of each call: nothing is cached, so a change of theme, accent, font or zoom
-// shows at the next pass. Fonts come back as core FontSpecs in pixels (a
-// "point" of the settings is a device-independent pixel here).
+// The renderer's colours and fonts, worked out from the settings. A palette
+// lives for one pass: it remembers the fonts it has looked up (a font
+// database look-up per styled span made a pass over 100 KB take 200 ms), and
+// the next pass makes a new one, so a change of theme, accent, font or zoom
+// shows at once. Fonts come back as core FontSpecs in pixels (a "point" of the
+// settings is a device-independent pixel here).
 class RenderPalette {
 public:
     // accentGroup: the workspace whose accent the chromatic themes use; none
@@ -58,8 +60,11 @@ public:
 private:
     PaletteColor accent() const;
     PaletteColor codeColor(const AdaptiveColor& setting, const PaletteColor& fallback) const;
-    FontSpec namedFont(const QString& family, double size) const;
+    const QString& fixedFamily() const;
 
     const AppPreferences& m_prefs;
     std::optional<qint64> m_accentGroup;
+    mutable std::optional<FontSpec> m_baseFont;
+    mutable std::optional<FontSpec> m_codeFont;
+    mutable std::optional<QString> m_fixedFamily;
 };

@@ -81,7 +81,7 @@ void applyEmoji(const Emoji& emoji, TextRange r, const RenderPass& pass)
         return;
     const FontSpec* font = pass.store.value<FontSpec>(r.start, AttributeKey::font);
     const double size = emoji.size ? double(*emoji.size) : (font ? font->pixelSize : pass.palette.baseFont().pixelSize);
-    const FontSpec shrunk{RenderPalette::systemFixedFamily(), std::max(2 * size / double(r.length()), 0.5)};
+    const FontSpec shrunk{pass.palette.checkboxFont().family, std::max(2 * size / double(r.length()), 0.5)};
     pass.add(r, TextAttributes()
                     .set(AttributeKey::font, shrunk)
                     .set(AttributeKey::foreground, RenderPalette::clearColor())

@@ -222,8 +222,10 @@ void WYSIWYGRenderer::render(RenderTarget& target, std::optional<qint64> accentG
 
 // An incremental pass needs the store to hold a whole pass of the cached text
 // made under the same tier, width, mode, accent and settings.
+// The cached spans are handed to the splice, which reuses them; when it
+// refuses, the whole pass that follows tokenizes afresh.
 std::optional<WYSIWYGRenderer::Incremental> WYSIWYGRenderer::planIncremental(const QString& text,
-                                                                             const Geometry& geometry) const
+                                                                             const Geometry& geometry)
 {
     if (!m_last || !m_last->complete || !geometry.change)
         return std::nullopt;
@@ -235,7 +237,7 @@ std::optional<WYSIWYGRenderer::Incremental> WYSIWYGRenderer::planIncremental(con
     const TextChange change = *geometry.change;
     if (change.start == change.oldEnd && change.start == change.newEnd)
         return Incremental{};
-    std::optional<SplicedSpans> spliced = spliceSpans(m_cachedText, m_cachedSpans, m_linkRefs, text, change);
+    std::optional<SplicedSpans> spliced = spliceSpans(m_cachedText, std::move(m_cachedSpans), m_linkRefs, text, change);
     if (!spliced)
         return std::nullopt;
     return Incremental{std::move(spliced)};

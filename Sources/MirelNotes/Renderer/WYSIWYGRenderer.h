@@ -91,7 +91,7 @@ private:
     RenderPass makePass(StyleStore& store, const QString& text, const Geometry& geometry,
                         const RenderPalette& palette) const;
     TextAttributes baseAttributes(const RenderPalette& palette) const;
-    std::optional<Incremental> planIncremental(const QString& text, const Geometry& geometry) const;
+    std::optional<Incremental> planIncremental(const QString& text, const Geometry& geometry);
 
     void runFull(RenderTarget& target, const QString& text, const Geometry& geometry);
     void runIncremental(RenderTarget& target, const QString& text, const Geometry& geometry, Incremental plan);

@@ -81,6 +81,17 @@ QStringView changedLines(const QString& after, TextChange change)
     return QStringView(after).mid(from, to - from);
 }
 
+// Definitions are read from every line outside fenced code: only an edit of a
+// line holding "]" or a fence character can change them.
+bool mayChangeLinkRefs(const QString& before, const QString& after, TextChange change)
+{
+    const auto suspicious = [](QStringView lines) {
+        return lines.contains(u']') || lines.contains(u'`') || lines.contains(u'~');
+    };
+    const TextChange old{change.start, change.oldEnd, change.oldEnd};
+    return suspicious(changedLines(before, old)) || suspicious(changedLines(after, change));
+}
+
 size_t restartIndex(const std::vector<Span>& spans, const QString& before, const QString& after, TextChange change)
 {
     const auto firstAtChange = std::lower_bound(spans.begin(), spans.end(), change.start,
@@ -121,40 +132,43 @@ size_t firstResumableBlock(const std::vector<Span>& spans, qsizetype position, c
 
 } // namespace
 
-std::optional<SplicedSpans> spliceSpans(const QString& before, const std::vector<Span>& spans,
+std::optional<SplicedSpans> spliceSpans(const QString& before, std::vector<Span> spans,
                                         const LinkReferences& linkRefs, const QString& after, TextChange change)
 {
     if (touchesFrontMatter(before, spans, after, change))
         return std::nullopt;
-    const TextClusters whole(after);
-    LinkReferences newRefs = MarkdownTokenizer::collectLinkRefs({0, whole.size()}, whole);
-    if (!(newRefs == linkRefs))
-        return std::nullopt;
+    SplicedSpans result;
+    result.linkRefs = linkRefs;
+    if (mayChangeLinkRefs(before, after, change)) {
+        const TextClusters whole(after);
+        result.linkRefs = MarkdownTokenizer::collectLinkRefs({0, whole.size()}, whole);
+        if (!(result.linkRefs == linkRefs))
+            return std::nullopt;
+    }
     const size_t restart = restartIndex(spans, before, after, change);
     // Restarting at 0 is the whole pass's own start; any other restart is a block start before the change.
     const qsizetype start = restart > 0 ? spans[restart].range.start : 0;
     const qsizetype delta = change.delta();
+    const TextClusters text = TextClusters::fromLine(after, start);
     size_t resume = firstResumableBlock(spans, std::max(change.oldEnd, start + 1), after, delta);
     std::vector<Span> blocks;
-    qsizetype resumeAt = whole.size();
+    qsizetype resumeAt = text.size();
     for (int attempt = 0;; ++attempt) {
-        resumeAt = resume < spans.size() ? spans[resume].range.start + delta : whole.size();
-        blocks = MarkdownTokenizer::tokenizeBlocks({start, whole.size()}, whole, newRefs,
+        resumeAt = resume < spans.size() ? spans[resume].range.start + delta : text.size();
+        blocks = MarkdownTokenizer::tokenizeBlocks({start, text.size()}, text, result.linkRefs,
                                                    resume < spans.size() ? std::optional(resumeAt) : std::nullopt);
         const qsizetype reached = blocks.empty() ? start : blocks.back().range.end;
         if (reached <= resumeAt)
             break;
         resume = attempt < 3 ? firstResumableBlock(spans, reached - delta, after, delta) : spans.size();
     }
-    SplicedSpans result;
     // Up to the first kept block: the old blocks replaced there may have
     // covered more than the new ones do.
     result.retokenized = {start, resumeAt};
-    result.spans.reserve(restart + blocks.size() + (spans.size() - resume));
-    result.spans.insert(result.spans.end(), spans.begin(), spans.begin() + restart);
-    std::move(blocks.begin(), blocks.end(), std::back_inserter(result.spans));
     for (size_t i = resume; i < spans.size(); ++i)
-        shiftSpan(result.spans.emplace_back(spans[i]), delta);
-    result.linkRefs = std::move(newRefs);
+        shiftSpan(spans[i], delta);
+    const auto kept = spans.erase(spans.begin() + qsizetype(restart), spans.begin() + qsizetype(resume));
+    spans.insert(kept, std::make_move_iterator(blocks.begin()), std::make_move_iterator(blocks.end()));
+    result.spans = std::move(spans);
     return result;
 }

@@ -28,14 +28,15 @@ TextChange diffTexts(QStringView before, QStringView after);
 // new block starts where an old one did; the old blocks after it are shifted.
 // Gives the same spans as tokenizing the whole new text, or none when the
 // edit reaches what the whole text depends on (front matter, link-reference
-// definitions) and only a full tokenize will do.
+// definitions) and only a full tokenize will do. The old spans are taken
+// by value: a caller that moves them in pays no copy.
 struct SplicedSpans {
     std::vector<Span> spans;
     TextRange retokenized; // from the first new block to the first kept one, in the new text
     LinkReferences linkRefs;
 };
 
-std::optional<SplicedSpans> spliceSpans(const QString& before, const std::vector<Span>& spans,
+std::optional<SplicedSpans> spliceSpans(const QString& before, std::vector<Span> spans,
                                         const LinkReferences& linkRefs, const QString& after, TextChange change);
 
 // Moves a span and its children by delta.
