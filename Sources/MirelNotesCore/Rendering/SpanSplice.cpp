@@ -72,13 +72,26 @@ bool mayCloseFence(QStringView changedLines)
     return changedLines.contains(u'`') || changedLines.contains(u'~');
 }
 
-// The lines of the new text that the change touched.
+// A line feed that is its own cluster (not the LF of CR LF) ends a line.
+bool isLineStart(const QString& text, qsizetype position)
+{
+    return position == 0
+        || (text[position - 1] == u'\n' && (position < 2 || text[position - 2] != u'\r'));
+}
+
+// The lines of text that [from, to) touches, as the tokenizer splits lines.
+QStringView touchedLines(const QString& text, qsizetype from, qsizetype to)
+{
+    while (from > 0 && !isLineStart(text, from))
+        --from;
+    while (to < text.size() && !isLineStart(text, to + 1))
+        ++to;
+    return QStringView(text).mid(from, std::min(to + 1, text.size()) - from);
+}
+
 QStringView changedLines(const QString& after, TextChange change)
 {
-    const qsizetype from = change.start > 0 ? after.lastIndexOf(u'\n', change.start - 1) + 1 : 0;
-    qsizetype to = after.indexOf(u'\n', change.newEnd);
-    to = to < 0 ? after.size() : to;
-    return QStringView(after).mid(from, to - from);
+    return touchedLines(after, change.start, change.newEnd);
 }
 
 // Definitions are read from every line outside fenced code: only an edit of a
@@ -88,8 +101,8 @@ bool mayChangeLinkRefs(const QString& before, const QString& after, TextChange c
     const auto suspicious = [](QStringView lines) {
         return lines.contains(u']') || lines.contains(u'`') || lines.contains(u'~');
     };
-    const TextChange old{change.start, change.oldEnd, change.oldEnd};
-    return suspicious(changedLines(before, old)) || suspicious(changedLines(after, change));
+    return suspicious(touchedLines(before, change.start, change.oldEnd))
+        || suspicious(touchedLines(after, change.start, change.newEnd));
 }
 
 size_t restartIndex(const std::vector<Span>& spans, const QString& before, const QString& after, TextChange change)
@@ -108,13 +121,6 @@ size_t restartIndex(const std::vector<Span>& spans, const QString& before, const
             return i;
     }
     return restart;
-}
-
-// A line feed that is its own cluster (not the LF of CR LF) ends a line.
-bool isLineStart(const QString& text, qsizetype position)
-{
-    return position == 0
-        || (text[position - 1] == u'\n' && (position < 2 || text[position - 2] != u'\r'));
 }
 
 // The first old block from position on that starts a line of the new text

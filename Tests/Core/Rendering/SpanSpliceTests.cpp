@@ -92,6 +92,7 @@ TEST(SpanSpliceTest, EditsThatReachTheWholeTextAskForAFullTokenize)
         {"---\nbody\n", "---\nbody\n---\n"},                          // a closing line makes front matter
         {"[a]: http://x\ntext [a]\n", "[a]: http://y\ntext [a]\n"},   // a definition changed
         {"text [a]\n", "text [a]\n[a]: http://x\n"},                  // a definition added
+        {"x\n\n[a]: http://x\n[a]\n", "x\n\r\n[a]: http://x\n[a]\n"},   // CR LF joins the definition to a line
     };
     for (const auto& c : cases) {
         const QString before = QString::fromLatin1(c.before);
