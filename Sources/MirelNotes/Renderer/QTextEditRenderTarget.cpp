@@ -26,7 +26,15 @@ void QTextEditRenderTarget::setText(const QString& text)
     document->setPlainText(text);
     m_loading = false;
     m_text = text;
+    forgetStyles();
     document->setModified(modified);
+}
+
+// The document rebuilt its blocks and their layouts: the store no longer
+// describes them, so the next pass styles everything.
+void QTextEditRenderTarget::forgetStyles()
+{
+    m_store.reset(QString(), {});
 }
 
 void QTextEditRenderTarget::setInset(double horizontal, double vertical)
@@ -51,6 +59,7 @@ void QTextEditRenderTarget::followEdit(int position, int removed, int added)
     const qsizetype expected = m_text.size() - removed + added;
     if (position < 0 || position + removed > m_text.size() || expected != documentLength) {
         m_text = documentText(0, documentLength);
+        forgetStyles();
         return;
     }
     m_text.replace(position, removed, documentText(position, added));

@@ -42,6 +42,7 @@ public:
 
 private:
     void followEdit(int position, int removed, int added);
+    void forgetStyles();
     QString documentText(int position, int length) const;
 
     QPointer<QTextEdit> m_edit;

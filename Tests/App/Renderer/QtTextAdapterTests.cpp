@@ -75,6 +75,15 @@ TEST_F(QtTextAdapterTest, RunsAndParagraphStylesArriveWithoutTouchingTheText)
     EXPECT_TRUE(edit.document()->isModified());
 }
 
+TEST_F(QtTextAdapterTest, LoadingAnotherTextRestylesEveryBlock)
+{
+    load(QStringLiteral("**a**\n\n**b**\n\n**c**"), 0);
+    load(QStringLiteral("**a**\n\n**x**\n\n**c**"), 0);
+    EXPECT_EQ(renderer.lastPassKind(), WYSIWYGRenderer::PassKind::full);
+    for (const int number : {0, 2, 4})
+        EXPECT_EQ(formatAt(edit.document()->findBlockByNumber(number), 2)->fontWeight(), QFont::Bold) << number;
+}
+
 TEST_F(QtTextAdapterTest, TypedTextInheritsNothing)
 {
     show();
