@@ -270,9 +270,19 @@ std::optional<QString> NoteStore::pluginID(const QUrl& url)
     return TabAddress::pluginID(url);
 }
 
-std::optional<QUrl> NoteStore::restoreTabURL(const QString& text)
+std::optional<QUrl> NoteStore::restoreTabURL(const QString& text) const
 {
-    return TabAddress::restoreTabURL(text);
+    return TabAddress::restoreTabURL(text, tabRoots());
+}
+
+QStringList NoteStore::tabRoots() const
+{
+    QStringList roots{m_vaultURL.toLocalFile()};
+    for (const FileTreeConfig& tree : currentFileTrees()) {
+        if (!tree.rootPath.isEmpty())
+            roots.append(tree.rootPath);
+    }
+    return roots;
 }
 
 QString NoteStore::tabName(const QUrl& url)
@@ -282,10 +292,11 @@ QString NoteStore::tabName(const QUrl& url)
 
 void NoteStore::restoreTabs()
 {
+    const QStringList roots = tabRoots();
     for (int group = 0; group < groupCount; ++group) {
-        TabGroup restored = TabGroups::read(m_defaults, TabGroups::groupKey(group));
+        TabGroup restored = TabGroups::read(m_defaults, TabGroups::groupKey(group), roots);
         if (group == 0 && restored.tabs.isEmpty())
-            restored = TabGroups::read(m_defaults, TabGroups::legacyKey());
+            restored = TabGroups::read(m_defaults, TabGroups::legacyKey(), roots);
         m_groupTabs[group] = std::move(restored.tabs);
         m_groupSelectedURLs[group] = std::move(restored.selected);
     }

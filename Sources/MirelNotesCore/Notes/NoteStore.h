@@ -149,7 +149,8 @@ public:
     static bool isPluginTab(const QUrl& url);
     static QUrl pluginURL(const QString& identifier, const QString& name);
     static std::optional<QString> pluginID(const QUrl& url);
-    static std::optional<QUrl> restoreTabURL(const QString& text);
+    // A file tab only inside the vault or a configured file tree.
+    std::optional<QUrl> restoreTabURL(const QString& text) const;
     static QString tabName(const QUrl& url);
 
     // Reads all twenty groups and puts each group's home page first; loads and
@@ -411,6 +412,8 @@ private:
 
     // ---- Tabs and tab groups
     TabGroup groupState(int group) const;
+    // The folders a stored file tab may lie in: the vault and every file tree's root.
+    QStringList tabRoots() const;
     void publishTabs(QList<QUrl> tabs);
     void publishSelection(std::optional<QUrl> url);
     // Whether the open note's text is safe to leave: a snapshot first when

@@ -159,7 +159,8 @@ TEST_F(NoteStoreStartUpTest, TheFirstOpenNote)
         EXPECT_EQ(store->openTabs(), test.tabs) << test.label;
         EXPECT_EQ(store->selectedURL(), test.tabs.last()) << test.label;
         EXPECT_EQ(store->editingContent(), test.loaded ? QStringLiteral("text") : QString()) << test.label;
-        EXPECT_EQ(TabGroups::read(*defaults, TabGroups::groupKey(1)).tabs, test.tabs) << test.label;
+        EXPECT_EQ(TabGroups::read(*defaults, TabGroups::groupKey(1), {QStringLiteral("/")}).tabs, test.tabs)
+            << test.label;
     }
 }
 
