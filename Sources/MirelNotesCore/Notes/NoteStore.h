@@ -224,8 +224,9 @@ public:
     // it (the editing text when the file cannot be read), trigger "quit".
     // The queue is serial, so a pruneAll() called next runs after the capture.
     void flushRevisionSnapshot();
-    // Waits for the queued history records, repository updates and snapshot
-    // captures; false when the deadline passed first.
+    // Waits for the saves in flight, then the queued history records,
+    // repository updates and snapshot captures (theirs included); false when
+    // the deadline passed first.
     bool waitForBackgroundWork(QDeadlineTimer deadline);
 
     // Paths empty: every tracked file. The completion runs after publishing.

@@ -133,8 +133,12 @@ void NoteStore::flushRevisionSnapshot()
     m_revisionStore.captureSnapshot(*path, text, m_vaultURL.toLocalFile(), QStringLiteral("quit"));
 }
 
+// The saves first: one in flight hands its text to the history and the
+// snapshots only after its file is written, so a wait that began before that
+// would find their queues idle and return ahead of the commit.
 bool NoteStore::waitForBackgroundWork(QDeadlineTimer deadline)
 {
+    m_editing.finishSavesInFlight();
     const bool updated = !m_repoUpdater || m_repoUpdater->waitForUpdates(deadline);
     const bool recorded = m_historyStore.waitForQueuedRecords(deadline);
     const bool captured = m_revisionStore.waitForQueuedCaptures(deadline);
