@@ -55,9 +55,50 @@ NoteStore::NoteStore(UserDefaults& defaults, int activeGroup, AppPreferences* pr
     forwardEditingSignals();
     readSidebarFlags();
     m_vaultURL = chooseVault(prefs);
-    QDir().mkpath(m_vaultURL.toLocalFile()); // a failure shows as an empty vault
+    m_vaultIsFallback = !prefs || prefs->fileTrees().isEmpty() || prefs->fileTrees().first().rootPath.isEmpty();
+}
+
+void NoteStore::start()
+{
+    if (std::exchange(m_started, true))
+        return;
     AppLogger::startup(QStringLiteral("NoteStore init"));
+    noticeUnreadableSettings();
+    const QString vault = m_vaultURL.toLocalFile();
+    if (!QDir().mkpath(vault)) // the vault then shows empty
+        postStartUpNotice(QStringLiteral("The notes folder %1 could not be created.").arg(vault));
     continueStartUp();
+}
+
+const QStringList& NoteStore::startUpNotices() const
+{
+    return m_startUpNotices;
+}
+
+void NoteStore::clearStartUpNotices()
+{
+    publish(m_startUpNotices, QStringList(), &NoteStore::startUpNoticesChanged);
+}
+
+void NoteStore::postStartUpNotice(const QString& notice)
+{
+    AppLogger::log(notice, QStringLiteral("startup"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+    publish(m_startUpNotices, m_startUpNotices + QStringList{notice}, &NoteStore::startUpNoticesChanged);
+}
+
+void NoteStore::noticeUnreadableSettings()
+{
+    QStringList problems{m_defaults.loadProblem()};
+    if (m_prefs)
+        problems.append(m_prefs->defaults().loadProblem());
+    problems.removeAll(QString());
+    problems.removeDuplicates();
+    for (const QString& problem : problems)
+        postStartUpNotice(problem);
+    if (!problems.isEmpty() && m_vaultIsFallback) {
+        postStartUpNotice(QStringLiteral("Your notes folder setting could not be read, so the notes in %1 are shown.")
+                              .arg(m_vaultURL.toLocalFile()));
+    }
 }
 
 QString NoteStore::applicationDataFolder()

@@ -129,6 +129,7 @@ TEST_F(NoteStoreHistoryTest, TheBackEndTakesItsValuesFromThePreferences)
     }
 
     store = std::make_unique<NoteStore>(*defaults, 0, nullptr);
+    store->start();
     EXPECT_EQ(backend()->storageURL(), fallback);
     EXPECT_EQ(backend()->maxConcurrentCacheLoads(), 8);
     EXPECT_TRUE(store->historyStore().isEnabled());

@@ -223,6 +223,7 @@ TEST_F(NoteStoreTabsTest, WithoutPreferencesNoHomePageIsAdded)
     // the one kind of tab that any vault restores.
     saveGroup(0, tabs({"board"}), std::nullopt);
     store = std::make_unique<NoteStore>(*defaults, 0, nullptr);
+    store->start();
     store->restoreTabs();
     EXPECT_EQ(store->openTabs(), tabs({"board"}));
     EXPECT_FALSE(store->isHomePage(QUrl(recentPage)));
