@@ -99,6 +99,25 @@ bool isOccupied(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+// Moves a damaged file out of the way under "<name>.unreadable-<time>" (a
+// counter after the time when taken), as the settings do, so nothing is lost
+// and the name is free for a fresh file.
+bool setAside(const QString& path)
+{
+    const QString base =
+        path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const QString target = attempt == 1 ? base : base + u'-' + QString::number(attempt);
+        if (isOccupied(target))
+            continue;
+        if (!QFile::rename(path, target))
+            return false;
+        logWarning(QStringLiteral("Revision store: set aside the unreadable %1 as %2").arg(path, target), fileIOCategory);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 template <typename Work>
@@ -123,14 +142,47 @@ RevisionStore::RevisionStore(const QString& folder, Clock clock)
 {
     if (!QDir().mkpath(baseFolder))
         logWarning(QStringLiteral("Revision store: could not create ") + baseFolder, savesCategory);
+    loadPathMap();
+}
+
+void RevisionStore::loadPathMap()
+{
     const std::optional<QString> path = PathGuard::resolveInside(baseFolder, pathMapName);
-    const std::optional<QByteArray> bytes = path ? readBytes(*path) : std::nullopt;
-    if (!bytes)
+    if (!path || !isOccupied(*path))
         return;
-    if (std::optional<QMap<QString, QString>> map = RevisionPathMap::decode(*bytes))
+    const std::optional<QByteArray> bytes = readBytes(*path);
+    if (std::optional<QMap<QString, QString>> map = bytes ? RevisionPathMap::decode(*bytes) : std::nullopt) {
         pathMap = std::move(*map);
-    else
+        return;
+    }
+    // Written over as it is, the map would give every note a new identifier
+    // and leave its earlier snapshots unreachable.
+    if (!setAside(*path)) {
         logWarning(QStringLiteral("Revision store: unreadable path map ") + *path, fileIOCategory);
+        return;
+    }
+    pathMap = pathMapFromManifests();
+    writePathMap();
+    logWarning(QStringLiteral("Revision store: rebuilt the path map from %1 manifests").arg(pathMap.size()),
+               fileIOCategory);
+}
+
+QMap<QString, QString> RevisionStore::pathMapFromManifests() const
+{
+    QMap<QString, QString> map;
+    QMap<QString, double> newest; // per path, the latest snapshot of the note kept
+    for (const QString& id : QDir(baseFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const std::optional<FileManifest> manifest = isWellFormedUUID(id) ? readManifest(id) : std::nullopt;
+        if (!manifest || manifest->fileUUID != id || manifest->currentPath.isEmpty())
+            continue;
+        const double latest = manifest->snapshots.isEmpty() ? -1 : manifest->snapshots.constLast().timestamp;
+        // Two folders claiming one path: the one captured last is the note's.
+        if (map.contains(manifest->currentPath) && newest.value(manifest->currentPath) >= latest)
+            continue;
+        map.insert(manifest->currentPath, id);
+        newest.insert(manifest->currentPath, latest);
+    }
+    return map;
 }
 
 RevisionStore::~RevisionStore() = default;
@@ -310,7 +362,7 @@ void RevisionStore::captureOnQueue(const QString& key, const QString& content, c
     std::optional<FileManifest> manifest = folder ? manifestForCapture(*id, key) : std::nullopt;
     if (!manifest)
         return;
-    if (!manifest->snapshots.isEmpty() && readSnapshot(*id, manifest->snapshots.constLast().filename) == content)
+    if (!manifest->snapshots.isEmpty() && readSnapshot(*id, manifest->snapshots.constLast()) == content)
         return;
     Snapshot snapshot{newIdentifier(), Snapshot::timestampOf(clock()), QString(), 0, trigger};
     snapshot.filename = freeFilename(*folder, *manifest, snapshot.unixSeconds());
@@ -338,11 +390,14 @@ std::optional<FileManifest> RevisionStore::manifestForCapture(const QString& id,
     // mapped: start over under the same identifier.
     if (path && !isOccupied(*path))
         return FileManifest{id, key, {}};
-    std::optional<FileManifest> manifest = readManifest(id);
-    if (!manifest)
-        logWarning(QStringLiteral("Revision store: unreadable manifest of ") + key + QStringLiteral(", not captured"),
-                   fileIOCategory);
-    return manifest;
+    if (std::optional<FileManifest> manifest = readManifest(id))
+        return manifest;
+    // Left in place, it would keep the note from ever being captured again.
+    if (path && setAside(*path))
+        return FileManifest{id, key, {}};
+    logWarning(QStringLiteral("Revision store: unreadable manifest of ") + key + QStringLiteral(", not captured"),
+               fileIOCategory);
+    return std::nullopt;
 }
 
 QString RevisionStore::freeFilename(const QString& folder, const FileManifest& manifest, qint64 unixSeconds) const
@@ -366,17 +421,29 @@ std::optional<FileManifest> RevisionStore::readManifest(const QString& id) const
     return bytes ? FileManifest::decode(*bytes) : std::nullopt;
 }
 
-std::optional<QString> RevisionStore::readSnapshot(const QString& id, const QString& filename) const
+std::optional<QString> RevisionStore::readSnapshot(const QString& id, const Snapshot& snapshot) const
 {
-    const std::optional<QString> path = snapshotPath(id, filename);
+    const std::optional<QString> path = snapshotPath(id, snapshot.filename);
     const std::optional<QByteArray> bytes = path ? readBytes(*path) : std::nullopt;
-    return bytes ? decodeUtf8(*bytes) : std::nullopt;
+    if (!bytes)
+        return std::nullopt;
+    if (bytes->size() != snapshot.byteSize) {
+        // Cut short or changed since the capture: restoring it would write a
+        // damaged text over the note.
+        logWarning(QStringLiteral("Revision store: damaged snapshot %1 (%2 bytes, %3 expected)")
+                       .arg(*path)
+                       .arg(bytes->size())
+                       .arg(snapshot.byteSize),
+                   fileIOCategory);
+        return std::nullopt;
+    }
+    return decodeUtf8(*bytes);
 }
 
 std::optional<QString> RevisionStore::textOnQueue(const Snapshot& snapshot, const QString& key) const
 {
     const std::optional<QString> id = lookUpUUID(key);
-    return id ? readSnapshot(*id, snapshot.filename) : std::nullopt;
+    return id ? readSnapshot(*id, snapshot) : std::nullopt;
 }
 
 void RevisionStore::prune(const QString& id, const QDateTime& now) const

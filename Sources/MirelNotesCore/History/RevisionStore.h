@@ -42,8 +42,9 @@ public:
     // developer mode.
     static QString defaultFolder(bool isDev);
 
-    // Creates `folder` when missing and reads its path map (an unreadable one
-    // leaves the map empty).
+    // Creates `folder` when missing and reads its path map. An unreadable map
+    // is set aside ("pathMap.json.unreadable-<time>") and rebuilt from the
+    // manifests' `currentPath`, so no note loses its earlier snapshots.
     explicit RevisionStore(const QString& folder, Clock clock = &QDateTime::currentDateTimeUtc);
     // Runs the captures already queued, so none is lost at quit.
     ~RevisionStore();
@@ -51,7 +52,8 @@ public:
     RevisionStore& operator=(const RevisionStore&) = delete;
 
     // Returns at once; the capture runs on the queue. Skipped when the text
-    // equals the newest snapshot's or the note's manifest is unreadable.
+    // equals the newest snapshot's. An unreadable manifest is set aside
+    // ("manifest.json.unreadable-<time>") and the note's list starts afresh.
     void captureSnapshot(const QString& notePath, const QString& content, const QString& workspaceRoot,
                          const QString& trigger);
     // Blocks until every capture queued so far has run, or the deadline passes;
@@ -61,7 +63,8 @@ public:
     void fileRenamed(const QString& oldPath, const QString& newPath, const QString& workspaceRoot);
     // The note's snapshots in manifest order; empty when there are none.
     QList<Snapshot> snapshots(const QString& notePath, const QString& workspaceRoot) const;
-    // The snapshot's text; nothing when it cannot be read as UTF-8.
+    // The snapshot's text; nothing when it cannot be read as UTF-8 or its size
+    // differs from the manifest's `byteSize` (damaged: logged, never served).
     std::optional<QString> content(const Snapshot& snapshot, const QString& notePath,
                                    const QString& workspaceRoot) const;
     // Writes the snapshot's text over the note, atomically; nothing is captured.
@@ -95,7 +98,10 @@ private:
     std::optional<FileManifest> manifestForCapture(const QString& id, const QString& key) const;
     QString freeFilename(const QString& folder, const FileManifest& manifest, qint64 unixSeconds) const;
     std::optional<FileManifest> readManifest(const QString& id) const;
-    std::optional<QString> readSnapshot(const QString& id, const QString& filename) const;
+    std::optional<QString> readSnapshot(const QString& id, const Snapshot& snapshot) const;
+    void loadPathMap();
+    // The map of every readable manifest's `currentPath` to its identifier.
+    QMap<QString, QString> pathMapFromManifests() const;
     std::optional<QString> textOnQueue(const Snapshot& snapshot, const QString& key) const;
     void prune(const QString& id, const QDateTime& now) const;
     void writePathMap() const;
