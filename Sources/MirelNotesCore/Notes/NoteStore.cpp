@@ -254,6 +254,13 @@ void NoteStore::setPreviewDiffCounts(QHash<QUrl, int> counts)
     publish(m_previewDiffCounts, std::move(counts), &NoteStore::previewDiffCountsChanged);
 }
 
+void NoteStore::setPreviewDiffCount(const QUrl& url, int count)
+{
+    QHash<QUrl, int> counts = m_previewDiffCounts;
+    counts.insert(url, count);
+    setPreviewDiffCounts(std::move(counts));
+}
+
 bool NoteStore::isDiffScanActive() const
 {
     return m_isDiffScanActive;

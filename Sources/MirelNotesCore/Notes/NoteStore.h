@@ -118,6 +118,8 @@ public:
     const QSet<QUrl>& autoTrackedURLs() const;
     const QHash<QUrl, int>& previewDiffCounts() const;
     void setPreviewDiffCounts(QHash<QUrl, int> counts);
+    // One note's entry, as a preview pane counts its changed lines.
+    void setPreviewDiffCount(const QUrl& url, int count);
     bool isDiffScanActive() const;
     const std::optional<QString>& externalReloadNotice() const;
     void setExternalReloadNotice(std::optional<QString> notice);
