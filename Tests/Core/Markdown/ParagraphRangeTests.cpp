@@ -1,5 +1,7 @@
 #include "MirelNotesCore/Markdown/ParagraphRange.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 namespace {
