@@ -57,7 +57,6 @@ NoteEditingSession::NoteEditingSession(Environment environment, std::chrono::mil
         timer->setSingleShot(true);
     m_saveTask.setInterval(saveDelay);
     m_saveDeadline.setInterval(saveDelay);
-    m_retryTask.setInterval(m_firstRetryDelay);
     m_settleTask.setInterval(defaultSettleDelay);
     connect(&m_saveTask, &QTimer::timeout, this, &NoteEditingSession::saveDue);
     connect(&m_saveDeadline, &QTimer::timeout, this, &NoteEditingSession::saveDue);
@@ -80,7 +79,14 @@ void NoteEditingSession::setRetryDelays(std::chrono::milliseconds first, std::ch
 {
     m_firstRetryDelay = first;
     m_longestRetryDelay = std::max(first, longest);
-    m_retryTask.setInterval(first);
+    m_nextRetryDelay = first;
+}
+
+std::optional<std::chrono::milliseconds> NoteEditingSession::retryDelay() const
+{
+    if (!m_retryTask.isActive())
+        return std::nullopt;
+    return m_retryTask.intervalAsDuration();
 }
 
 void NoteEditingSession::setSettleDelay(std::chrono::milliseconds delay)
@@ -266,7 +272,7 @@ void NoteEditingSession::stopPendingSave()
     m_saveTask.stop();
     m_saveDeadline.stop();
     m_retryTask.stop();
-    m_retryTask.setInterval(m_firstRetryDelay);
+    m_nextRetryDelay = m_firstRetryDelay;
     m_retryNeeded = false;
 }
 
@@ -288,9 +294,8 @@ void NoteEditingSession::scheduleRetry()
 {
     if (m_retryTask.isActive())
         return;
-    const std::chrono::milliseconds next = m_retryTask.intervalAsDuration();
-    m_retryTask.start();
-    m_retryTask.setInterval(std::min(next * 2, m_longestRetryDelay));
+    m_retryTask.start(m_nextRetryDelay);
+    m_nextRetryDelay = std::min(m_nextRetryDelay * 2, m_longestRetryDelay);
 }
 
 // The open document's file, whatever tab is selected: a sticky note's edit made
@@ -389,7 +394,7 @@ void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteS
     m_lastSavedText = request.text;
     m_retryNeeded = false;
     m_retryTask.stop();
-    m_retryTask.setInterval(m_firstRetryDelay);
+    m_nextRetryDelay = m_firstRetryDelay;
     if (m_fileErrorNotice && !m_isReadOnly)
         setFileErrorNotice(std::nullopt);
     if (std::exchange(m_saveFailed, false)) {

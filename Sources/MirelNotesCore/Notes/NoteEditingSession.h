@@ -76,6 +76,8 @@ public:
     ~NoteEditingSession() override;
 
     void setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds longest);
+    // The wait before the retry of a failed save, while one is scheduled.
+    std::optional<std::chrono::milliseconds> retryDelay() const;
     void setSettleDelay(std::chrono::milliseconds delay);
 
     // Published state.
@@ -197,6 +199,7 @@ private:
     QTimer m_saveTask;
     QTimer m_saveDeadline; // the longest wait of a save, from the first unsaved change
     QTimer m_retryTask;
+    std::chrono::milliseconds m_nextRetryDelay = defaultFirstRetryDelay;
     std::chrono::milliseconds m_firstRetryDelay = defaultFirstRetryDelay;
     std::chrono::milliseconds m_longestRetryDelay = defaultLongestRetryDelay;
     QTimer m_settleTask;
