@@ -481,14 +481,16 @@ bool NoteEditingSession::checkFile(bool evenWithSameDate)
     const std::optional<QString> path = saveTargetPath();
     if (!m_environment.selectedURL() || !path)
         return true;
-    const std::optional<QDateTime> current = NoteSaveJob::fileModDate(*path);
+    std::optional<QDateTime> current = NoteSaveJob::fileModDate(*path);
     if (!current || (!evenWithSameDate && current == m_diskModDate))
         return true;
-    // A text the store knows (its own save coming back) is taken at once;
-    // only another program's needs the wait.
-    while (const std::optional<std::chrono::milliseconds> wait = timeToSettle(*path)) {
-        const NoteFileReadResult early = NoteFileCodec::read(*path);
-        if (early.note && isKnownText(early.note->text))
+    NoteFileReadResult read = NoteFileCodec::read(*path);
+    // A text the store knows (its own save coming back) is taken at once; any
+    // other is read again until no write has touched the file for the settle
+    // delay, measured after the read, so that a write cutting into it counts.
+    while (!(read.note && isKnownText(read.note->text))) {
+        const std::optional<std::chrono::milliseconds> wait = timeToSettle(*path, read);
+        if (!wait)
             break;
         if (!m_isFlushing) {
             m_settleEvenWithSameDate = m_settleEvenWithSameDate || evenWithSameDate;
@@ -497,13 +499,14 @@ bool NoteEditingSession::checkFile(bool evenWithSameDate)
         }
         QThread::msleep(quint64(wait->count())); // a flush must decide now
         ++m_settleWaits;
+        current = NoteSaveJob::fileModDate(*path);
+        read = NoteFileCodec::read(*path);
     }
     m_settleWaits = 0;
     m_settleTask.stop();
-    const NoteFileReadResult read = NoteFileCodec::read(*path);
     if (!read.note)
         return true; // unreadable for now: nothing changes until the next event
-    m_diskModDate = NoteSaveJob::fileModDate(*path);
+    m_diskModDate = current;
     applyCheck(*read.note, nameOf(*path));
     return true;
 }
@@ -511,11 +514,16 @@ bool NoteEditingSession::checkFile(bool evenWithSameDate)
 // How long until the file's last write is a settle delay old; none once it is
 // (or when it keeps being written past the wait limit). A date in the future
 // (a copy that kept its date, another clock) counts as settled.
-std::optional<std::chrono::milliseconds> NoteEditingSession::timeToSettle(const QString& path) const
+std::optional<std::chrono::milliseconds> NoteEditingSession::timeToSettle(const QString& path,
+                                                                         const NoteFileReadResult& read) const
 {
     const std::optional<QDateTime> date = NoteSaveJob::fileModDate(path);
     if (!date || m_settleWaits >= settleWaitLimit)
         return std::nullopt;
+    // An emptied file is the likeliest half-done write (a writer stalled after
+    // truncating): it waits the full limit before it may be decided.
+    if (read.note && read.note->text.isEmpty() && !m_diskContent.isEmpty())
+        return m_settleTask.intervalAsDuration();
     const qint64 age = date->msecsTo(QDateTime::currentDateTimeUtc());
     const qint64 settle = m_settleTask.intervalAsDuration().count();
     if (age < 0 || age >= settle)

@@ -181,7 +181,7 @@ private:
 
     // False when the check waits for the file to settle (and runs again then).
     bool checkFile(bool evenWithSameDate);
-    std::optional<std::chrono::milliseconds> timeToSettle(const QString& path) const;
+    std::optional<std::chrono::milliseconds> timeToSettle(const QString& path, const NoteFileReadResult& read) const;
     void settleDue();
     bool isKnownText(const QString& text) const;
     void resetNoteState();

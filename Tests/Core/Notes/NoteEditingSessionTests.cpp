@@ -813,12 +813,16 @@ TEST_F(NoteEditingSessionTest, AFileStillBeingWrittenIsDecidedOnlyOnceSettled)
     EXPECT_EQ(disk(), bothMerged.toUtf8());
 }
 
-// A file emptied for good is no silent reload: the user is asked.
+// A file emptied for good is no silent reload: after waiting longer than for
+// any other change, the user is asked.
 TEST_F(NoteEditingSessionTest, AnEmptiedFileIsNeverTakenSilently)
 {
+    session->setSettleDelay(10ms);
     open(base.toUtf8());
     changeOnDisk(QByteArray());
-    ASSERT_TRUE(session->mergeConflict());
+    EXPECT_FALSE(session->mergeConflict());
+    EXPECT_EQ(session->editingContent(), base);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return session->mergeConflict().has_value(); }, 10'000));
     EXPECT_EQ(session->mergeConflict()->theirs, QString());
     EXPECT_EQ(session->editingContent(), base);
 }
