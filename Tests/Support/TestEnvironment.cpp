@@ -38,4 +38,11 @@ QString sourceDir()
     return QStringLiteral(MIREL_TEST_SOURCE_DIR);
 }
 
+QString screenshotPath(const QString& name)
+{
+    const QString folder = QStringLiteral(MIREL_TEST_BUILD_DIR "/screenshots");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
 } // namespace MirelTest

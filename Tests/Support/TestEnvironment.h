@@ -12,4 +12,8 @@ QString isolateHome();
 // The source tree, for tests that read fixtures.
 QString sourceDir();
 
+// Where a test saves a screenshot of what the user sees: <build>/screenshots/<name>.png
+// (the folder is created).
+QString screenshotPath(const QString& name);
+
 } // namespace MirelTest

@@ -8,7 +8,9 @@
 #include "ParasolIcon.h"
 #include "QuitSignals.h"
 #include "ShadeControl.h"
+#include "ShadeHooks.h"
 #include "ShadeToggle.h"
+#include "ShadeWindowController.h"
 
 #include "MirelNotes/Platform/GlobalInputMonitor.h"
 #include "MirelNotes/Platform/TriggerZone.h"
@@ -56,11 +58,42 @@ AppDelegate::AppDelegate(const QString& suiteName, QObject* parent)
 
 AppDelegate::~AppDelegate() = default;
 
+void AppDelegate::setupShadeController()
+{
+    if (m_shadeController)
+        return;
+    if (!m_shadeFactory) {
+        m_shadeFactory = [](AppDelegate& delegate, const ShadeHooks& hooks) -> std::unique_ptr<ShadeControl> {
+            ShadeOptions options;
+            options.session = delegate.m_sessionKind;
+            return std::make_unique<ShadeWindowController>(delegate.m_appState, delegate.m_prefs, hooks,
+                                                           ShadeViewFactories(), options);
+        };
+    }
+    m_ownedShade = m_shadeFactory(*this, shadeHooks());
+    m_shadeController = m_ownedShade.get();
+}
+
+ShadeHooks AppDelegate::shadeHooks()
+{
+    ShadeHooks hooks;
+    hooks.quit = [this] { quitFromMenu(); };
+    hooks.lastHotkeyPressTime = [this] { return lastHotkeyPressTime(); };
+    hooks.mainMenus = [this] {
+        QList<QMenu*> menus;
+        for (const std::unique_ptr<QMenu>& menu : m_mainMenus)
+            menus.append(menu.get());
+        return menus;
+    };
+    return hooks;
+}
+
 void AppDelegate::applicationDidFinishLaunching()
 {
     AppLogger::startup(QStringLiteral("applicationDidFinishLaunching"));
     UpdaterService::shared();
     setupMainMenu();
+    setupShadeController();
     setupStatusItem();
     setupMonitors();
     registerGlobalHotkey();

@@ -21,6 +21,7 @@ class QAction;
 class QMenu;
 class QuitSignals;
 class ShadeControl;
+struct ShadeHooks;
 
 // Owns the process-wide objects for the whole run (the preferences, the UI
 // state, the menus and the status item, the event monitors and the global hot
@@ -36,9 +37,15 @@ public:
     AppState& appState() { return m_appState; }
     AppPreferences& prefs() { return m_prefs; }
 
-    // Start-up sets the shade once; tests hand in their own.
+    // Start-up builds the shade through the factory, unless one was set
+    // before; tests hand in their own shade or factory. The delegate owns what
+    // the factory builds; a factory may build nothing.
+    using ShadeFactory = std::function<std::unique_ptr<ShadeControl>(AppDelegate&, const ShadeHooks&)>;
     ShadeControl* shadeController() const { return m_shadeController; }
     void setShadeController(ShadeControl* shade) { m_shadeController = shade; }
+    void setShadeFactory(ShadeFactory factory) { m_shadeFactory = std::move(factory); }
+    // What the delegate hands the shade: its quit path, hot-key time and menus.
+    ShadeHooks shadeHooks();
     // The display server the hot keys and the global monitors talk to; read from
     // the running session, tests point it at a private X server.
     void setSession(PlatformSession::Kind kind, const std::optional<QByteArray>& x11Display);
@@ -59,6 +66,7 @@ public:
     bool waitForBackgroundWork(QDeadlineTimer deadline);
 
     void setupMainMenu();
+    void setupShadeController();
     void setupStatusItem();
     const std::vector<std::unique_ptr<QMenu>>& mainMenus() const { return m_mainMenus; }
     QSystemTrayIcon* statusItem() const { return m_statusItem.get(); }
@@ -128,6 +136,9 @@ private:
 
     AppState m_appState;
     AppPreferences m_prefs;
+    // Declared after the state and the preferences it uses, so it ends first.
+    std::unique_ptr<ShadeControl> m_ownedShade;
+    ShadeFactory m_shadeFactory;
     ShadeControl* m_shadeController = nullptr;
     std::vector<std::unique_ptr<QMenu>> m_mainMenus;
     std::unique_ptr<QMenu> m_statusItemMenu; // before the tray icon, which shows it

@@ -4,6 +4,7 @@
 #include "MirelNotes/Shell/HotKeyActions.h"
 #include "MirelNotes/Shell/NotificationCenter.h"
 #include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Shell/ShadeHooks.h"
 #include "MirelNotes/Platform/UpdaterService.h"
 #include "ShellTestDoubles.h"
 #include "Support/XvfbServer.h"
@@ -65,8 +66,16 @@ QJsonObject suiteOnDisk(AppPreferences& prefs)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
+// Start-up builds no shade here: each case attaches the fake when it wants one.
+std::unique_ptr<ShadeControl> noShade(AppDelegate&, const ShadeHooks&)
+{
+    return nullptr;
+}
+
 class AppDelegateTest : public ::testing::Test {
 protected:
+    AppDelegateTest() { delegate.setShadeFactory(noShade); }
+
     AppDelegate delegate;
     FakeShade shade{delegate.appState()};
 

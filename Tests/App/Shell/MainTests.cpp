@@ -1,5 +1,7 @@
 // The real program under a private X server, with its own settings, data and
 // runtime folders.
+#include "Support/App/X11TestClient.h"
+#include "Support/TestEnvironment.h"
 #include "Support/XvfbServer.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,12 @@
 namespace {
 
 constexpr int startTimeoutMs = 15000;
+const QByteArray shadeTitle = QByteArrayLiteral("Mirel Notes");
+const QByteArray pullTabTitle = QByteArrayLiteral("Mirel Notes Pull Tab");
+// On Xvfb's 1280 x 800 screen without panels: the shade 900 wide at 1280 - 900 - 80,
+// 0.62 of 800 plus the 18-px strip tall; the pull tab centred under it.
+const QRect openShade(300, 0, 900, 496 + 18);
+const QRect pullTab(726, 0, 48, 18);
 
 // The test program runs from <build>/Tests; the application is built beside it.
 QString programPath()
@@ -71,6 +79,26 @@ protected:
         ASSERT_EQ(first.state(), QProcess::Running) << errors.toStdString();
     }
 
+    // The titles of our top-level windows the server shows mapped.
+    QList<QByteArray> mappedTitles(const X11TestClient& client) const
+    {
+        QList<QByteArray> titles;
+        for (const xcb_window_t window : client.windowsOfProcess(first.processId())) {
+            if (client.isMapped(window))
+                titles << client.title(window);
+        }
+        return titles;
+    }
+
+    xcb_window_t windowTitled(const X11TestClient& client, const QByteArray& title) const
+    {
+        for (const xcb_window_t window : client.windowsOfProcess(first.processId())) {
+            if (client.title(window) == title)
+                return window;
+        }
+        return XCB_NONE;
+    }
+
     QTemporaryDir home;
     QProcessEnvironment environment;
     QProcess first;
@@ -92,13 +120,46 @@ TEST_F(ProgramTest, ItsFirstLogLineIsTheStartUpLine)
     EXPECT_TRUE(firstLine.endsWith("ms] applicationDidFinishLaunching")) << errors.toStdString();
 }
 
-TEST_F(ProgramTest, StaysUpWithoutAWindow)
+TEST_F(ProgramTest, StaysUpWithThePullTabAsItsOneMappedWindow)
 {
     ASSERT_NO_FATAL_FAILURE(launchAndWaitForStartUp());
+    X11TestClient client(server.displayName());
+    ASSERT_TRUE(waitUntil([&] { return mappedTitles(client) == QList<QByteArray>{pullTabTitle}; }, startTimeoutMs))
+        << mappedTitles(client).join(", ").constData();
     EXPECT_FALSE(first.waitForFinished(1500));
-    EXPECT_FALSE(server.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                 QString::number(first.processId())}))
-        << "no visible window of ours";
+    EXPECT_EQ(mappedTitles(client), QList<QByteArray>{pullTabTitle});
+    EXPECT_EQ(client.frame(windowTitled(client, pullTabTitle)), pullTab);
+}
+
+TEST_F(ProgramTest, TheToggleHotKeySlidesTheShadeOpenAndShut)
+{
+    ASSERT_NO_FATAL_FAILURE(launchAndWaitForStartUp());
+    X11TestClient client(server.displayName());
+    ASSERT_TRUE(waitUntil([&] { return mappedTitles(client) == QList<QByteArray>{pullTabTitle}; }, startTimeoutMs));
+    client.grabScreen().save(MirelTest::screenshotPath(QStringLiteral("program-shade-closed")));
+
+    ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+Down")}));
+    ASSERT_TRUE(waitUntil([&] {
+        const xcb_window_t shade = windowTitled(client, shadeTitle);
+        return mappedTitles(client) == QList<QByteArray>{shadeTitle} && client.frame(shade) == openShade;
+    })) << mappedTitles(client).join(", ").constData();
+    const xcb_window_t shade = windowTitled(client, shadeTitle);
+    const xcb_window_t tab = windowTitled(client, pullTabTitle);
+    for (const xcb_window_t window : {shade, tab}) {
+        EXPECT_EQ(client.property32(window, "_NET_WM_DESKTOP"), QList<quint32>{0xFFFFFFFF});
+        QList<QByteArray> states;
+        for (const quint32 atom : client.property32(window, "_NET_WM_STATE"))
+            states << client.atomName(atom);
+        for (const char* state : {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+                                  "_NET_WM_STATE_ABOVE"})
+            EXPECT_TRUE(states.contains(state)) << state;
+    }
+    client.grabScreen().save(MirelTest::screenshotPath(QStringLiteral("program-shade-open")));
+
+    ASSERT_TRUE(server.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+Down")}));
+    ASSERT_TRUE(waitUntil([&] { return mappedTitles(client) == QList<QByteArray>{pullTabTitle}; }))
+        << mappedTitles(client).join(", ").constData();
+    EXPECT_EQ(client.frame(tab), pullTab);
 }
 
 TEST_F(ProgramTest, ASecondLaunchExitsAtOnceLeavingOneProcess)

@@ -76,3 +76,105 @@ bool X11TestClient::lockGroup(quint8 group)
     std::free(error);
     return error == nullptr;
 }
+
+xcb_atom_t X11TestClient::atom(const QByteArray& name) const
+{
+    const std::unique_ptr<xcb_intern_atom_reply_t, Free> reply(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, quint16(name.size()), name.constData()), nullptr));
+    return reply ? reply->atom : XCB_NONE;
+}
+
+QByteArray X11TestClient::atomName(xcb_atom_t atom) const
+{
+    const std::unique_ptr<xcb_get_atom_name_reply_t, Free> reply(
+        xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atom), nullptr));
+    if (!reply)
+        return {};
+    return QByteArray(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+}
+
+QList<xcb_window_t> X11TestClient::windowsOfProcess(qint64 pid) const
+{
+    QList<xcb_window_t> result;
+    const std::unique_ptr<xcb_query_tree_reply_t, Free> tree(
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+    if (!tree)
+        return result;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        const QList<quint32> owner = property32(children[i], "_NET_WM_PID");
+        if (owner.size() == 1 && qint64(owner.first()) == pid)
+            result.append(children[i]);
+    }
+    return result;
+}
+
+bool X11TestClient::isMapped(xcb_window_t window) const
+{
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, Free> reply(xcb_get_window_attributes_reply(
+        m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+    return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+std::optional<QRect> X11TestClient::frame(xcb_window_t window) const
+{
+    const std::unique_ptr<xcb_get_geometry_reply_t, Free> geometry(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, Free> origin(xcb_translate_coordinates_reply(
+        m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
+    if (!geometry || !origin)
+        return std::nullopt;
+    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
+QByteArray X11TestClient::title(xcb_window_t window) const
+{
+    const std::unique_ptr<xcb_get_property_reply_t, Free> reply(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+        nullptr));
+    if (!reply)
+        return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
+
+QList<quint32> X11TestClient::property32(xcb_window_t window, const QByteArray& name) const
+{
+    QList<quint32> values;
+    const std::unique_ptr<xcb_get_property_reply_t, Free> reply(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr));
+    if (!reply || reply->format != 32)
+        return values;
+    const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+    for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
+        values.append(data[i]);
+    return values;
+}
+
+QImage X11TestClient::grabScreen() const
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    const std::unique_ptr<xcb_get_image_reply_t, Free> reply(xcb_get_image_reply(
+        m_connection,
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, 0, 0, screen->width_in_pixels,
+                      screen->height_in_pixels, ~0u),
+        nullptr));
+    if (!reply || reply->depth != 24)
+        return {};
+    // A 24-bit Z pixmap has 32 bits per pixel, stored as the server's native 0xRRGGBB words.
+    const QImage view(xcb_get_image_data(reply.get()), screen->width_in_pixels, screen->height_in_pixels,
+                      QImage::Format_RGB32);
+    return view.copy();
+}
+
+bool X11TestClient::claimCompositorSelection()
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    m_selectionOwner = xcb_generate_id(m_connection);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_selectionOwner, m_root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+    xcb_set_selection_owner(m_connection, m_selectionOwner, atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, Free> owner(xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, atom("_NET_WM_CM_S0")), nullptr));
+    return owner && owner->owner == m_selectionOwner;
+}

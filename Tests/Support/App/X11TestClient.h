@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QRect>
 
 #include <optional>
 
@@ -26,7 +29,24 @@ public:
     bool lockGroup(quint8 group);
     bool setDeviceProperty(const QByteArray& deviceName, const QByteArray& property, quint8 value);
 
+    // Reading other clients' windows, as a window manager or a pager would.
+    xcb_atom_t atom(const QByteArray& name) const;
+    QByteArray atomName(xcb_atom_t atom) const;
+    // The top-level windows (children of the root) whose _NET_WM_PID is `pid`.
+    QList<xcb_window_t> windowsOfProcess(qint64 pid) const;
+    bool isMapped(xcb_window_t window) const;
+    // The window's frame in root coordinates.
+    std::optional<QRect> frame(xcb_window_t window) const;
+    QByteArray title(xcb_window_t window) const;
+    // The 32-bit values of a property, whatever its type; empty when unset.
+    QList<quint32> property32(xcb_window_t window, const QByteArray& name) const;
+    // What the screen shows now.
+    QImage grabScreen() const;
+    // Takes the compositing-manager selection of screen 0, as a compositor does.
+    bool claimCompositorSelection();
+
 private:
     xcb_connection_t* m_connection;
+    xcb_window_t m_selectionOwner = XCB_NONE;
     xcb_window_t m_root = XCB_NONE;
 };

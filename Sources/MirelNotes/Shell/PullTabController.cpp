@@ -1,0 +1,108 @@
+#include "PullTabController.h"
+
+#include "NotificationCenter.h"
+#include "Notifications.h"
+
+#include "MirelNotes/Platform/WindowSystem.h"
+#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+namespace {
+
+void postToggle()
+{
+    NotificationCenter::defaultCenter().post(Notifications::shadeWindowShouldToggle);
+}
+
+} // namespace
+
+PullTabController::PullTabController(AppPreferences& prefs, ShadeViewFactories::PullTabFactory factory,
+                                     WindowSystem& windowSystem, bool compositor, QObject* parent)
+    : QObject(parent)
+    , m_prefs(prefs)
+    , m_factory(std::move(factory))
+    , m_compositor(compositor)
+{
+    m_window.setWindowTitle(QStringLiteral("Mirel Notes Pull Tab"));
+    if (compositor)
+        m_window.setAttribute(Qt::WA_TranslucentBackground);
+    windowSystem.manage(m_window, WindowSystem::Role::pullTab);
+}
+
+QSize PullTabController::size() const
+{
+    const PullTabSize tab = ShadeGeometry::pullTabSize(
+        {m_prefs.awningPullTab(), m_prefs.awningStyle(), m_prefs.awningTabWidth(), m_prefs.tabGroupVisibleCount()});
+    if (tab.clamped) {
+        AppLogger::log(QStringLiteral("Pull tab settings out of range (tab width %1, %2 visible groups): clamped to %3 x %4")
+                           .arg(m_prefs.awningTabWidth())
+                           .arg(m_prefs.tabGroupVisibleCount())
+                           .arg(tab.size.width())
+                           .arg(tab.size.height()),
+                       QStringLiteral("shade"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+    }
+    return tab.size.toSize().expandedTo(QSize(1, 1));
+}
+
+PullTabArguments PullTabController::arguments(QSize size)
+{
+    const PaletteColor accent = m_prefs.accentColor();
+    PullTabArguments result;
+    result.size = size;
+    result.awning = m_prefs.awningPullTab();
+    result.accent = QColor::fromRgbF(float(accent.r), float(accent.g), float(accent.b), 1);
+    result.onTap = postToggle;
+    result.prefs = &m_prefs;
+    result.setOutline = [this](const QRegion& outline) { setOutline(outline); };
+    return result;
+}
+
+std::unique_ptr<QWidget> PullTabController::makeTabHostingView(QSize size)
+{
+    std::unique_ptr<QWidget> view = m_factory(arguments(size));
+    if (view)
+        view->setGeometry(QRect(QPoint(0, 0), size));
+    return view;
+}
+
+void PullTabController::rebuild()
+{
+    const QSize tabSize = size();
+    m_size = tabSize;
+    delete m_view;
+    m_window.clearMask();
+    std::unique_ptr<QWidget> view = makeTabHostingView(tabSize);
+    m_view = view.release();
+    if (m_view) {
+        m_view->setParent(&m_window);
+        m_view->setGeometry(QRect(QPoint(0, 0), tabSize));
+        m_view->show();
+    }
+    if (m_frame)
+        place(QRect(m_frame->topLeft(), tabSize));
+}
+
+void PullTabController::place(const QRect& frame)
+{
+    m_frame = frame;
+    m_window.setGeometry(frame);
+    if (m_view)
+        m_view->setGeometry(QRect(QPoint(0, 0), frame.size()));
+}
+
+void PullTabController::show()
+{
+    m_window.show();
+    m_window.raise();
+}
+
+void PullTabController::hide()
+{
+    m_window.hide();
+}
+
+void PullTabController::setOutline(const QRegion& outline)
+{
+    if (!m_compositor && !outline.isEmpty())
+        m_window.setMask(outline);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ShadeGeometry.h"
+#include "ShadeViewFactories.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <optional>
+
+class AppPreferences;
+class WindowSystem;
+
+// The pull tab's own top-level window under the closed shade: its size from
+// the awning settings, its view from the factory, its place from the shade
+// controller. With a compositor the window is translucent; without one it is
+// shaped to the outline its view reports.
+class PullTabController : public QObject {
+    Q_OBJECT
+
+public:
+    PullTabController(AppPreferences& prefs, ShadeViewFactories::PullTabFactory factory, WindowSystem& windowSystem,
+                      bool compositor, QObject* parent = nullptr);
+
+    QWidget& window() { return m_window; }
+    // The size the settings give now; an absurd setting is clamped and logged.
+    QSize size() const;
+    // The size of the view built last.
+    QSize tabSize() const { return m_size; }
+    // Replaces the view by a new one of the current size (the window keeps its place).
+    void rebuild();
+    QWidget* view() const { return m_view; }
+    // A new view of that size for the window, framed at (0, 0).
+    std::unique_ptr<QWidget> makeTabHostingView(QSize size);
+    // Frames the window; does not change whether it shows.
+    void place(const QRect& frame);
+    // The frame last placed, also while hidden; none before the first.
+    std::optional<QRect> frame() const { return m_frame; }
+    void show();
+    void hide();
+    // The part of the window the view paints; the window's shape without a compositor.
+    void setOutline(const QRegion& outline);
+
+private:
+    PullTabArguments arguments(QSize size);
+
+    AppPreferences& m_prefs;
+    ShadeViewFactories::PullTabFactory m_factory;
+    bool m_compositor;
+    QWidget m_window;
+    QPointer<QWidget> m_view;
+    std::optional<QRect> m_frame;
+    QSize m_size;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QColor>
+#include <QRegion>
+#include <QSize>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+
+class AppPreferences;
+class AppState;
+class NoteHistoryStore;
+class NoteStore;
+class QWidget;
+
+// What the shade's content view receives.
+struct ShadeContentArguments {
+    NoteStore& noteStore;
+    AppState& appState;
+    AppPreferences& prefs;
+    NoteHistoryStore& historyStore;
+    std::function<void()> quit;
+};
+
+// What a pull-tab view receives: the awning strip when `awning` is set (it
+// reads `prefs` and calls `onTap` on a plain click), else the single tab with
+// its shadow, accent and sizes. `setOutline` tells the pull-tab window which
+// part of it the view paints, for the window's shape without a compositor.
+struct PullTabArguments {
+    QSize size;
+    bool awning = false;
+    bool canShrink = true;
+    bool showShadow = true;
+    QColor accent;
+    QSizeF fullSize{48, 18};
+    QSizeF compactSize{20, 6};
+    std::function<void()> onTap;
+    std::function<void()> onTearOff; // none: the pull tab cannot be torn off
+    AppPreferences* prefs = nullptr;
+    std::function<void(const QRegion&)> setOutline;
+};
+
+// Builds the shade's views; tests hand in their own, and the views of the
+// shade's content replace the plain defaults.
+struct ShadeViewFactories {
+    using ContentFactory = std::function<std::unique_ptr<QWidget>(const ShadeContentArguments&)>;
+    using PullTabFactory = std::function<std::unique_ptr<QWidget>(const PullTabArguments&)>;
+
+    static std::unique_ptr<QWidget> plainContent(const ShadeContentArguments& arguments);
+    static std::unique_ptr<QWidget> plainPullTab(const PullTabArguments& arguments);
+
+    ContentFactory content = plainContent;
+    PullTabFactory pullTab = plainPullTab;
+};

@@ -1,0 +1,337 @@
+#include "ShadeWindowController.h"
+
+#include "AppState.h"
+#include "NotificationCenter.h"
+#include "Notifications.h"
+#include "PullTabController.h"
+#include "RerenderableTextView.h"
+
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/VaultWatcher.h"
+#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+#include "MirelNotesCore/Settings/Theme.h"
+
+#include <cmath>
+
+namespace {
+
+const QString logCategory = QStringLiteral("shade");
+// How long the window manager gets to make the shade active before we say it refused.
+constexpr int activationCheckMs = 500;
+
+void log(const QString& message, LogEntry::Level level = LogEntry::Level::info)
+{
+    AppLogger::log(message, logCategory, level, std::nullopt, std::nullopt);
+}
+
+// Rounds a logical frame for the window system, which wants whole pixels.
+QRect applied(const QRectF& frame)
+{
+    return QRect(int(std::lround(frame.x())), int(std::lround(frame.y())), int(std::lround(frame.width())),
+                 int(std::lround(frame.height())));
+}
+
+} // namespace
+
+ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences& prefs, ShadeHooks hooks,
+                                             ShadeViewFactories factories, Options options)
+    : m_appState(appState)
+    , m_prefs(prefs)
+    , m_hooks(std::move(hooks))
+    , m_factories(std::move(factories))
+    , m_options(std::move(options))
+    , m_noteStore(new NoteStore(prefs.defaults(), int(prefs.activeTabGroup()), &prefs, this))
+    , m_windowSystem(m_options.session)
+    , m_screens(m_options.screens)
+{
+    m_compositor = m_windowSystem.hasCompositor();
+    buildShadeWindow();
+    shared = this;
+    startVaultWatcher();
+    m_appState.setIsDarkTheme(isDark(m_prefs.theme()));
+    subscribeToPreferences();
+    m_window->setContent(m_factories.content(
+        {*m_noteStore, m_appState, m_prefs, m_noteStore->historyStore(), m_hooks.quit}));
+    m_frame = geometry().closedFrame().value_or(QRectF());
+    registerObservers();
+    buildPullTab();
+    showPullTab();
+}
+
+ShadeWindowController::~ShadeWindowController() = default;
+
+void ShadeWindowController::buildShadeWindow()
+{
+    m_window = std::make_unique<ShadeWindow>();
+    // An ARGB visual can only be chosen before the native window exists.
+    if (m_compositor)
+        m_window->setAttribute(Qt::WA_TranslucentBackground);
+    m_windowSystem.manage(*m_window, WindowSystem::Role::shade);
+    m_slide = std::make_unique<ShadeSlide>(*m_window, m_options.slideDuration);
+    connect(m_slide.get(), &ShadeSlide::ended, this, &ShadeWindowController::slideEnded);
+}
+
+void ShadeWindowController::startVaultWatcher()
+{
+    m_vaultWatcher = std::make_unique<VaultWatcher>(m_noteStore);
+    const QUrl vault = m_noteStore->vaultURL();
+    if (!m_vaultWatcher->start(vault))
+        log(QStringLiteral("The vault folder cannot be watched: %1").arg(vault.toLocalFile()), LogEntry::Level::warning);
+}
+
+void ShadeWindowController::subscribeToPreferences()
+{
+    m_rerenderFold.setSingleShot(true);
+    m_rerenderFold.setInterval(0);
+    connect(&m_rerenderFold, &QTimer::timeout, this, &ShadeWindowController::applyPreferenceChange);
+    connect(&m_prefs, &AppPreferences::changed, this, &ShadeWindowController::queueRerender);
+    // Queued, so each handler reads the stored value; the current values are
+    // not delivered on connecting, so start-up builds the pull tab once.
+    connect(&m_prefs, &AppPreferences::awningPullTabChanged, this, &ShadeWindowController::refreshPullTab,
+            Qt::QueuedConnection);
+    connect(&m_prefs, &AppPreferences::awningTabWidthChanged, this, &ShadeWindowController::refreshPullTab,
+            Qt::QueuedConnection);
+    connect(&m_prefs, &AppPreferences::awningStyleChanged, this, &ShadeWindowController::refreshPullTab,
+            Qt::QueuedConnection);
+}
+
+void ShadeWindowController::queueRerender()
+{
+    if (!m_rerenderFold.isActive())
+        m_rerenderFold.start();
+}
+
+void ShadeWindowController::applyPreferenceChange()
+{
+    m_appState.setIsDarkTheme(isDark(m_prefs.theme()));
+    rerenderActiveEditor();
+}
+
+void ShadeWindowController::registerObservers()
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(Notifications::shadeWindowShouldClose, this, [this](const QVariantMap&, QObject*) {
+        handleCloseRequest();
+    });
+    center.addObserver(Notifications::closeActiveTab, this, [this](const QVariantMap&, QObject*) {
+        handleCloseActiveTab();
+    });
+    center.addObserver(Notifications::shadeWindowShouldToggle, this, [this](const QVariantMap&, QObject*) {
+        handleToggleRequest();
+    });
+    connect(&m_screens, &ScreenWatcher::changed, this, &ShadeWindowController::handleScreenParametersChanged);
+    m_screens.start();
+}
+
+void ShadeWindowController::buildPullTab()
+{
+    m_pullTab = std::make_unique<PullTabController>(m_prefs, m_factories.pullTab, m_windowSystem, m_compositor);
+    m_pullTab->rebuild();
+    repositionPullTab();
+}
+
+ShadeGeometry ShadeWindowController::geometry() const
+{
+    return ShadeGeometry(m_screens.layout(), m_currentShadeX, m_currentShadeWidth, m_currentRevealHeight);
+}
+
+void ShadeWindowController::setRememberedGeometry(double x, double width, double revealHeight)
+{
+    m_currentShadeX = x;
+    m_currentShadeWidth = width;
+    m_currentRevealHeight = revealHeight;
+}
+
+bool ShadeWindowController::haveScreens()
+{
+    if (!m_screens.layout().isEmpty())
+        return true;
+    if (!m_loggedNoScreen)
+        log(QStringLiteral("No screen: the shade and its pull tab stay hidden until one is added"), LogEntry::Level::warning);
+    m_loggedNoScreen = true;
+    return false;
+}
+
+void ShadeWindowController::expandShade(bool animated)
+{
+    if (isOpen() || isAnimating() || !haveScreens())
+        return;
+    m_pullTab->hide();
+    animateToHeight(*geometry().openingRevealHeight(), animated);
+}
+
+void ShadeWindowController::close()
+{
+    if (!isOpen() || isAnimating())
+        return;
+    animateToHeight(0, true);
+}
+
+void ShadeWindowController::animateToHeight(double revealHeight, bool animated)
+{
+    const ShadeGeometry now = geometry();
+    const std::optional<QRectF> target = revealHeight > 0 ? now.openFrame(revealHeight) : now.closedFrame();
+    if (!target)
+        return; // no screen: the logical frame stays as it was
+    m_frame = *target;
+    if (revealHeight > 0) {
+        m_appState.setIsShadeOpen(true);
+        animated ? m_slide->slideOpen(applied(*target)) : m_slide->jumpOpen(applied(*target));
+    } else if (animated) {
+        m_slide->slideClosed(applied(*target));
+    } else {
+        m_slide->jumpClosed(applied(*target));
+        m_appState.setIsShadeOpen(false);
+        showPullTab();
+    }
+}
+
+void ShadeWindowController::slideEnded(bool opening, bool interrupted)
+{
+    if (opening) {
+        if (!interrupted)
+            bringWindowForward();
+        return;
+    }
+    m_appState.setIsShadeOpen(false);
+    showPullTab();
+}
+
+void ShadeWindowController::handleScrollOnShade(double deltaY)
+{
+    if (m_appState.isWindowMode() || !(deltaY > 0))
+        return;
+    close();
+}
+
+void ShadeWindowController::handleCloseRequest()
+{
+    if (m_appState.isWindowMode())
+        setWindowMode(false);
+    else
+        close();
+}
+
+void ShadeWindowController::handleToggleRequest()
+{
+    if (m_appState.isWindowMode())
+        return;
+    if (!isOpen())
+        expandShade(true);
+    else
+        close();
+}
+
+void ShadeWindowController::handleCloseActiveTab()
+{
+    const std::optional<QUrl> selected = m_noteStore->selectedURL();
+    if (isOpen() && selected)
+        m_noteStore->closeTab(*selected);
+}
+
+void ShadeWindowController::setWindowMode(bool on)
+{
+    if (!m_loggedWindowMode)
+        log(QStringLiteral("Window mode is not available yet; the shade stays as it is (asked: %1)")
+                .arg(on ? QStringLiteral("on") : QStringLiteral("off")));
+    m_loggedWindowMode = true;
+}
+
+void ShadeWindowController::bringWindowForward()
+{
+    m_window->raise();
+    m_window->activateWindow();
+    const quint32 time = m_hooks.lastHotkeyPressTime ? m_hooks.lastHotkeyPressTime() : 0;
+    if (!m_windowSystem.requestActivation(*m_window, time))
+        return;
+    QTimer::singleShot(activationCheckMs, this, [this] {
+        if (m_window->isVisible() && !m_window->isActiveWindow())
+            log(QStringLiteral("The window manager did not make the shade the active window"), LogEntry::Level::warning);
+    });
+}
+
+void ShadeWindowController::refreshPullTab()
+{
+    m_pullTab->rebuild();
+    repositionPullTab();
+}
+
+void ShadeWindowController::repositionPullTab()
+{
+    const std::optional<QRectF> frame = geometry().pullTabFrame(QSizeF(m_pullTab->tabSize()));
+    if (frame)
+        m_pullTab->place(applied(*frame));
+}
+
+void ShadeWindowController::showPullTab()
+{
+    repositionPullTab();
+    if (haveScreens())
+        m_pullTab->show();
+}
+
+QRect ShadeWindowController::shadeFrame() const
+{
+    return applied(m_frame);
+}
+
+std::optional<QRect> ShadeWindowController::pullTabFrame() const
+{
+    return m_pullTab ? m_pullTab->frame() : std::nullopt;
+}
+
+void ShadeWindowController::rerenderActiveEditor()
+{
+    QWidget* content = m_window->content();
+    if (!content)
+        return;
+    QList<QWidget*> views = content->findChildren<QWidget*>();
+    views.prepend(content);
+    for (QWidget* view : views) {
+        if (auto* text = dynamic_cast<RerenderableTextView*>(view))
+            text->rerender();
+    }
+}
+
+void ShadeWindowController::handleScreenParametersChanged()
+{
+    if (m_appState.isWindowMode())
+        return;
+    m_slide->stop();
+    const std::optional<ShadeGeometry::Stored> clamped = geometry().clampedToScreen(isOpen());
+    if (!clamped)
+        return; // no screen left: the logical frame is kept
+    setRememberedGeometry(clamped->x, clamped->width, isOpen() ? clamped->revealHeight : m_currentRevealHeight);
+    if (isOpen()) {
+        animateToHeight(m_currentRevealHeight, false);
+        return;
+    }
+    m_frame = *geometry().closedFrame();
+    showPullTab();
+}
+
+QStringList ShadeWindowController::flushPendingSaves()
+{
+    return m_noteStore->flushPendingWrites();
+}
+
+void ShadeWindowController::saveStickyNoteState()
+{
+    // Nothing to write: no sticky-note windows exist yet.
+}
+
+void ShadeWindowController::captureQuitSnapshot()
+{
+    m_noteStore->flushRevisionSnapshot();
+}
+
+void ShadeWindowController::pruneRevisions()
+{
+    m_noteStore->revisionStore().pruneAll();
+}
+
+bool ShadeWindowController::waitForBackgroundWork(QDeadlineTimer deadline)
+{
+    return m_noteStore->waitForBackgroundWork(deadline);
+}

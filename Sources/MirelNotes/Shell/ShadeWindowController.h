@@ -1,0 +1,135 @@
+#pragma once
+
+#include "ScreenWatcher.h"
+#include "ShadeControl.h"
+#include "ShadeGeometry.h"
+#include "ShadeHooks.h"
+#include "ShadeSlide.h"
+#include "ShadeViewFactories.h"
+#include "ShadeWindow.h"
+
+#include "MirelNotes/Platform/PlatformSession.h"
+#include "MirelNotes/Platform/WindowSystem.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+class AppPreferences;
+class AppState;
+class NoteStore;
+class PullTabController;
+class VaultWatcher;
+
+// How the shade slides, which screens it sees and which display server it
+// talks to; tests shorten the slide and give their own screens.
+struct ShadeOptions {
+    std::chrono::milliseconds slideDuration = ShadeSlide::defaultDuration;
+    ScreenWatcher::LayoutSource screens = ScreenWatcher::currentLayout;
+    PlatformSession::Kind session = PlatformSession::kind();
+};
+
+// The assembly point of the running application: it creates the note store
+// and the vault watcher, builds the shade window with its content and the pull
+// tab's window, follows the settings and the screens, and opens and closes the
+// shade. One instance lives for the whole run, reachable through `shared`.
+//
+// The shade's geometry (x, width, reveal height; 0 = not chosen) lives in
+// memory only. Its frame is logical: a closed shade is hidden with a frame of
+// height 0 kept here, since X11 has no 0-px window; ask `shadeFrame()`, never
+// the window's geometry.
+class ShadeWindowController : public QObject, public ShadeControl {
+    Q_OBJECT
+
+public:
+    using Options = ShadeOptions;
+
+    static inline QPointer<ShadeWindowController> shared;
+
+    ShadeWindowController(AppState& appState, AppPreferences& prefs, ShadeHooks hooks,
+                          ShadeViewFactories factories = {}, Options options = {});
+    ~ShadeWindowController() override;
+
+    // ShadeControl
+    bool isOpen() const override { return m_slide->isOpen(); }
+    bool isAnimating() const override { return m_slide->isAnimating(); }
+    void expandShade(bool animated) override;
+    void close() override;
+    void setWindowMode(bool on) override;
+    void bringWindowForward() override;
+    NoteStore* noteStore() const override { return m_noteStore; }
+    void refreshPullTab() override;
+    void handleScrollOnShade(double deltaY) override;
+    QRect shadeFrame() const override;
+    std::optional<QRect> pullTabFrame() const override;
+    QStringList flushPendingSaves() override;
+    void saveStickyNoteState() override;
+    void captureQuitSnapshot() override;
+    void pruneRevisions() override;
+    bool waitForBackgroundWork(QDeadlineTimer deadline) override;
+
+    AppState& appState() const { return m_appState; }
+    AppPreferences& prefs() const { return m_prefs; }
+    const ShadeHooks& hooks() const { return m_hooks; }
+    ShadeWindow& window() { return *m_window; }
+    ShadeSlide& slide() { return *m_slide; }
+    PullTabController& pullTab() { return *m_pullTab; }
+    VaultWatcher& vaultWatcher() { return *m_vaultWatcher; }
+    WindowSystem& windowSystem() { return m_windowSystem; }
+
+    // The geometry now: the screens and the remembered x, width and reveal height.
+    ShadeGeometry geometry() const;
+    void setRememberedGeometry(double x, double width, double revealHeight);
+
+    // Restyles every text view inside the shade's content.
+    void rerenderActiveEditor();
+    void repositionPullTab();
+    void showPullTab();
+
+    void handleCloseRequest();
+    void handleToggleRequest();
+    void handleCloseActiveTab();
+    void handleScreenParametersChanged();
+
+private:
+    void buildShadeWindow();
+    void startVaultWatcher();
+    void subscribeToPreferences();
+    void registerObservers();
+    void buildPullTab();
+    // Frames the shade at reveal height h (0 = closed), sliding or at once.
+    void animateToHeight(double revealHeight, bool animated);
+    void slideEnded(bool opening, bool interrupted);
+    void queueRerender();
+    void applyPreferenceChange();
+    bool haveScreens();
+
+    AppState& m_appState;
+    AppPreferences& m_prefs;
+    ShadeHooks m_hooks;
+    ShadeViewFactories m_factories;
+    Options m_options;
+    NoteStore* m_noteStore = nullptr; // a child of this controller
+    WindowSystem m_windowSystem;
+    bool m_compositor = false;
+    std::unique_ptr<VaultWatcher> m_vaultWatcher;
+    std::unique_ptr<ShadeWindow> m_window;
+    std::unique_ptr<ShadeSlide> m_slide;
+    std::unique_ptr<PullTabController> m_pullTab;
+    ScreenWatcher m_screens;
+
+    double m_currentRevealHeight = 0;
+    double m_currentShadeX = 0;
+    double m_currentShadeWidth = 0;
+    QRectF m_frame; // the logical frame: height 0 while closed
+
+    // Settings change once per assignment, also while a slider drags: the
+    // changes of one turn of the event loop fold into one re-render.
+    QTimer m_rerenderFold;
+    bool m_loggedNoScreen = false;
+    bool m_loggedWindowMode = false;
+};

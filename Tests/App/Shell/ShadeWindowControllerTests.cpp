@@ -1,0 +1,436 @@
+#include "MirelNotes/Shell/ShadeWindowController.h"
+
+#include "MirelNotes/Shell/AppDelegate.h"
+#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Shell/NotificationCenter.h"
+#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Shell/PullTabController.h"
+#include "ShadeTestDoubles.h"
+#include "Support/XvfbServer.h"
+
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/VaultWatcher.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "MirelNotesCore/Settings/LogStore.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <limits>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const ScreenArea mainScreen{QRectF(0, 0, 1440, 900), QRectF(0, 25, 1440, 875)};
+const ScreenArea secondScreen{QRectF(1440, 0, 1280, 800), QRectF(1440, 0, 1280, 800)};
+
+int loggedCount(const QString& fragment)
+{
+    QCoreApplication::processEvents(); // the logger appends on the next turn
+    int count = 0;
+    for (const LogEntry& entry : LogStore::shared().entries())
+        count += entry.message.contains(fragment) ? 1 : 0;
+    return count;
+}
+
+void settle()
+{
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+}
+
+// A controller over a temporary vault, with recording views, its own screens
+// and a slide whose length each case picks.
+class ShadeControllerTest : public ::testing::Test {
+protected:
+    ShadeControllerTest()
+    {
+        const QString suite = QStringLiteral("shade.tests.") + QUuid::createUuid().toString(QUuid::Id128);
+        prefs = std::make_unique<AppPreferences>(suite);
+        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+        // Group 0 opens on its home page; group 1 opens the newest note.
+        prefs->setActiveTabGroup(1);
+        QFile note(vault.filePath(QStringLiteral("note.md")));
+        EXPECT_TRUE(note.open(QIODevice::WriteOnly));
+        note.write("# A note\n");
+    }
+
+    ShadeWindowController& make(std::chrono::milliseconds slide = 1ms)
+    {
+        ShadeHooks hooks;
+        hooks.quit = [this] { ++quits; };
+        hooks.lastHotkeyPressTime = [this] {
+            ++activations;
+            return quint32(0);
+        };
+        ShadeOptions options;
+        options.slideDuration = slide;
+        options.screens = [this] { return layout; };
+        options.session = PlatformSession::Kind::none;
+        controller = std::make_unique<ShadeWindowController>(appState, *prefs, hooks, views.factories(), options);
+        return *controller;
+    }
+
+    // Waits for a running slide to end by itself.
+    bool slideEnds() { return waitUntil([this] { return !controller->isAnimating(); }); }
+
+    QTemporaryDir vault;
+    AppState appState;
+    std::unique_ptr<AppPreferences> prefs;
+    ScreenLayout layout{{mainScreen}, 0};
+    RecordingFactories views;
+    int quits = 0;
+    int activations = 0;
+    std::unique_ptr<ShadeWindowController> controller;
+};
+
+TEST_F(ShadeControllerTest, TheInitialiserBuildsInItsOrderAndEndsWithTheTabShowing)
+{
+    QStringList steps;
+    QObject::connect(&appState, &AppState::isDarkThemeChanged, &appState, [&] { steps << QStringLiteral("dark theme"); });
+    prefs->setTheme(Theme::light); // the state starts dark: the initialiser changes it
+    views.onContent = [&](const ShadeContentArguments& arguments) {
+        steps << QStringLiteral("content");
+        ASSERT_NE(ShadeWindowController::shared, nullptr) << "shared is set before the views are built";
+        EXPECT_EQ(&arguments.noteStore, ShadeWindowController::shared->noteStore());
+        EXPECT_EQ(&arguments.historyStore, &arguments.noteStore.historyStore());
+        EXPECT_EQ(&arguments.appState, &appState);
+        EXPECT_EQ(&arguments.prefs, prefs.get());
+        EXPECT_TRUE(ShadeWindowController::shared->vaultWatcher().isWatching());
+        arguments.quit();
+        // The observers come after the content: a toggle now reaches nobody.
+        NotificationCenter::defaultCenter().post(Notifications::shadeWindowShouldToggle);
+    };
+    views.onPullTab = [&](const PullTabArguments&) { steps << QStringLiteral("pull tab"); };
+    EXPECT_EQ(ShadeWindowController::shared, nullptr);
+    ShadeWindowController& shade = make();
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("dark theme"), QStringLiteral("content"), QStringLiteral("pull tab")}));
+    EXPECT_EQ(ShadeWindowController::shared, &shade);
+    EXPECT_EQ(quits, 1) << "the content's quit reaches the delegate's hook";
+    EXPECT_FALSE(appState.isDarkTheme());
+    EXPECT_FALSE(shade.isOpen());
+    EXPECT_FALSE(shade.isAnimating());
+    EXPECT_FALSE(shade.window().isVisible());
+    EXPECT_TRUE(shade.pullTab().window().isVisible());
+    EXPECT_EQ(shade.shadeFrame(), QRect(460, 25, 900, 0));
+    EXPECT_EQ(shade.pullTabFrame(), QRect(886, 25, 48, 18));
+    EXPECT_EQ(shade.noteStore()->vaultURL(), QUrl::fromLocalFile(vault.path()));
+    controller.reset();
+    EXPECT_EQ(ShadeWindowController::shared, nullptr);
+}
+
+TEST_F(ShadeControllerTest, EveryStateOfTheTableWithItsWindowTabAndSharedState)
+{
+    ShadeWindowController& shade = make(50ms);
+    QSignalSpy shadeOpen(&appState, &AppState::isShadeOpenChanged);
+    const QRect open(460, 25, 900, 576);
+
+    shade.expandShade(true); // closed -> opening
+    EXPECT_TRUE(shade.isOpen());
+    EXPECT_TRUE(shade.isAnimating());
+    EXPECT_TRUE(appState.isShadeOpen());
+    EXPECT_TRUE(shade.window().isVisible());
+    EXPECT_FALSE(shade.pullTab().window().isVisible());
+    EXPECT_EQ(shade.shadeFrame(), open) << "the logical frame is the target at once";
+    EXPECT_EQ(activations, 0);
+
+    ASSERT_TRUE(slideEnds()); // opening -> open
+    EXPECT_TRUE(shade.isOpen());
+    EXPECT_EQ(shade.window().geometry(), open);
+    EXPECT_EQ(activations, 1) << "an opening ends by bringing the window forward";
+
+    shade.close(); // open -> closing
+    EXPECT_FALSE(shade.isOpen());
+    EXPECT_TRUE(shade.isAnimating());
+    EXPECT_TRUE(appState.isShadeOpen()) << "until the slide ends";
+    EXPECT_TRUE(shade.window().isVisible());
+    EXPECT_FALSE(shade.pullTab().window().isVisible());
+
+    ASSERT_TRUE(slideEnds()); // closing -> closed
+    EXPECT_FALSE(appState.isShadeOpen());
+    EXPECT_FALSE(shade.window().isVisible()) << "a closed shade is hidden";
+    EXPECT_TRUE(shade.pullTab().window().isVisible());
+    EXPECT_EQ(shade.shadeFrame(), QRect(460, 25, 900, 0));
+    EXPECT_EQ(shade.pullTabFrame(), QRect(886, 25, 48, 18));
+    EXPECT_EQ(activations, 1);
+    ASSERT_EQ(shadeOpen.count(), 2);
+    EXPECT_EQ(shadeOpen.at(0).at(0).toBool(), true);
+    EXPECT_EQ(shadeOpen.at(1).at(0).toBool(), false);
+}
+
+TEST_F(ShadeControllerTest, RequestsDuringASlideAreIgnored)
+{
+    ShadeWindowController& shade = make(1h);
+    shade.expandShade(true);
+    const quint64 generation = shade.slide().generation();
+    shade.close();
+    shade.expandShade(true);
+    NotificationCenter::defaultCenter().post(Notifications::shadeWindowShouldToggle);
+    NotificationCenter::defaultCenter().post(Notifications::shadeWindowShouldClose);
+    shade.handleScrollOnShade(10);
+    EXPECT_EQ(shade.slide().state(), ShadeSlide::State::opening);
+    EXPECT_EQ(shade.slide().generation(), generation) << "no second slide started";
+    shade.slide().stop();
+    EXPECT_EQ(shade.slide().state(), ShadeSlide::State::open);
+    EXPECT_EQ(shade.window().geometry(), QRect(460, 25, 900, 576)) << "stopped at the end frame";
+    EXPECT_EQ(activations, 0) << "a stopped opening does not activate";
+
+    shade.close();
+    shade.expandShade(true);
+    EXPECT_EQ(shade.slide().state(), ShadeSlide::State::closing);
+    shade.slide().stop();
+    EXPECT_FALSE(shade.window().isVisible());
+    EXPECT_FALSE(appState.isShadeOpen());
+    EXPECT_TRUE(shade.pullTab().window().isVisible());
+}
+
+TEST_F(ShadeControllerTest, ANonAnimatedOpeningFramesAtOnceWithoutActivating)
+{
+    ShadeWindowController& shade = make(1h);
+    shade.setRememberedGeometry(100, 600, 300);
+    shade.expandShade(false);
+    EXPECT_EQ(shade.slide().state(), ShadeSlide::State::open);
+    EXPECT_TRUE(appState.isShadeOpen());
+    EXPECT_EQ(shade.window().geometry(), QRect(100, 25, 600, 318));
+    settle();
+    EXPECT_EQ(activations, 0);
+}
+
+TEST_F(ShadeControllerTest, CloseActiveTabActsOnlyOnAnOpenShadeWithASelection)
+{
+    ShadeWindowController& shade = make();
+    NoteStore& store = *shade.noteStore();
+    const QUrl note = QUrl::fromLocalFile(vault.filePath(QStringLiteral("note.md")));
+    ASSERT_EQ(store.selectedURL(), note);
+    NotificationCenter::defaultCenter().post(Notifications::closeActiveTab);
+    EXPECT_TRUE(store.openTabs().contains(note)) << "closed shade";
+    shade.expandShade(false);
+    NotificationCenter::defaultCenter().post(Notifications::closeActiveTab, {{QStringLiteral("index"), QStringLiteral("x")}});
+    EXPECT_FALSE(store.openTabs().contains(note));
+}
+
+TEST_F(ShadeControllerTest, OnlyAnUpwardScrollClosesAndWindowModeIgnoresToggleAndClose)
+{
+    ShadeWindowController& shade = make(1h);
+    shade.expandShade(false);
+    shade.handleScrollOnShade(0);
+    shade.handleScrollOnShade(-3);
+    shade.handleScrollOnShade(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(shade.slide().state(), ShadeSlide::State::open);
+    shade.handleScrollOnShade(3);
+    EXPECT_EQ(shade.slide().state(), ShadeSlide::State::closing);
+    shade.slide().stop();
+
+    LogStore::shared().clear();
+    appState.setIsWindowMode(true);
+    NotificationCenter::defaultCenter().post(Notifications::shadeWindowShouldToggle);
+    EXPECT_FALSE(shade.isOpen()) << "no toggle in window mode";
+    shade.expandShade(false);
+    NotificationCenter::defaultCenter().post(Notifications::shadeWindowShouldClose);
+    NotificationCenter::defaultCenter().post(Notifications::shadeWindowShouldClose);
+    shade.handleScrollOnShade(3);
+    EXPECT_EQ(shade.slide().state(), ShadeSlide::State::open) << "closing leaves window mode instead";
+    EXPECT_TRUE(appState.isWindowMode()) << "window mode itself is not built yet";
+    EXPECT_EQ(loggedCount(QStringLiteral("Window mode is not available yet")), 1) << "logged once";
+}
+
+TEST_F(ShadeControllerTest, SettingChangesOfOneTurnRerenderOnceAndFollowTheTheme)
+{
+    make();
+    settle();
+    ASSERT_EQ(views.textViews.size(), 2);
+    EXPECT_EQ(views.textViews[0]->rerenders, 0) << "nothing at start-up";
+    prefs->setTheme(Theme::light);
+    prefs->setZoomLevel(1.2);
+    prefs->setZoomLevel(1.3);
+    EXPECT_TRUE(appState.isDarkTheme()) << "handled on the next turn";
+    settle();
+    EXPECT_FALSE(appState.isDarkTheme());
+    for (const CountingTextView* view : views.textViews)
+        EXPECT_EQ(view->rerenders, 1);
+    prefs->setTheme(Theme::nord);
+    settle();
+    EXPECT_TRUE(appState.isDarkTheme());
+    for (const CountingTextView* view : views.textViews)
+        EXPECT_EQ(view->rerenders, 2);
+}
+
+TEST_F(ShadeControllerTest, EachAwningChangeRebuildsThePullTabOnceWithItsArguments)
+{
+    prefs->setAwningPullTab(false);
+    ShadeWindowController& shade = make(1h);
+    settle();
+    ASSERT_EQ(views.pullTabs.size(), 1) << "built once at start-up";
+    const PullTabArguments single = views.pullTabs.last();
+    EXPECT_FALSE(single.awning);
+    EXPECT_EQ(single.size, QSize(48, 18));
+    EXPECT_TRUE(single.showShadow);
+    EXPECT_TRUE(single.canShrink);
+    EXPECT_EQ(single.fullSize, QSizeF(48, 18));
+    EXPECT_EQ(single.compactSize, QSizeF(20, 6));
+    const PaletteColor accent = prefs->accentColor();
+    EXPECT_EQ(single.accent, QColor::fromRgbF(float(accent.r), float(accent.g), float(accent.b), 1));
+    EXPECT_EQ(single.accent.alphaF(), 1);
+    EXPECT_FALSE(single.onTearOff);
+    single.onTap();
+    EXPECT_TRUE(shade.isOpen()) << "a tap posts the toggle";
+    shade.slide().stop();
+
+    prefs->setTabGroupVisibleCount(3);
+    prefs->setAwningTabWidth(40);
+    prefs->setAwningStyle(AwningStyle::stripesWithPullTab);
+    prefs->setAwningPullTab(true);
+    settle();
+    ASSERT_EQ(views.pullTabs.size(), 4) << "one per awning change";
+    const PullTabArguments awning = views.pullTabs.last();
+    EXPECT_TRUE(awning.awning);
+    EXPECT_EQ(awning.prefs, prefs.get());
+    EXPECT_EQ(awning.size, QSize(40 * int(prefs->tabGroupVisibleCount()), 36));
+    EXPECT_EQ(shade.pullTab().window().size(), awning.size);
+    EXPECT_EQ(shade.pullTabFrame()->center().x(), shade.shadeFrame().center().x()) << "centred under the shade";
+}
+
+TEST_F(ShadeControllerTest, AbsurdAwningSettingsGiveAFiniteTabOfAtLeastOnePixelAndALogLine)
+{
+    prefs->setAwningPullTab(true);
+    prefs->setAwningTabWidth(std::numeric_limits<double>::quiet_NaN());
+    LogStore::shared().clear();
+    ShadeWindowController& shade = make();
+    EXPECT_GE(shade.pullTab().window().width(), 1);
+    EXPECT_GE(shade.pullTabFrame()->width(), 1);
+    EXPECT_EQ(loggedCount(QStringLiteral("Pull tab settings out of range")), 1);
+}
+
+TEST_F(ShadeControllerTest, ScreenSignalsOfOneTurnFoldIntoOneReframe)
+{
+    ShadeWindowController& shade = make();
+    int layouts = 0;
+    ScreenWatcher watcher([&] {
+        ++layouts;
+        return layout;
+    });
+    QSignalSpy folded(&watcher, &ScreenWatcher::changed);
+    watcher.start();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    emit screen->geometryChanged(screen->geometry());
+    emit screen->availableGeometryChanged(screen->availableGeometry());
+    emit qApp->primaryScreenChanged(screen);
+    settle();
+    EXPECT_EQ(folded.count(), 1);
+
+    // The controller's own watcher moves the closed shade and its tab to the new layout.
+    layout = {{secondScreen, mainScreen}, 0};
+    emit screen->geometryChanged(screen->geometry());
+    emit screen->availableGeometryChanged(screen->availableGeometry());
+    settle();
+    EXPECT_EQ(shade.shadeFrame(), QRect(1440 + 1280 - 900 - 80, 0, 900, 0));
+    EXPECT_EQ(shade.pullTabFrame(), QRect(1440 + 300 + 426, 0, 48, 18));
+}
+
+TEST_F(ShadeControllerTest, AScreenChangeMidSlideStopsItThenReframesTheOpenShade)
+{
+    ShadeWindowController& shade = make(1h);
+    shade.setRememberedGeometry(1000, 1800, 850);
+    shade.expandShade(true);
+    ASSERT_TRUE(shade.isAnimating());
+    layout = {{mainScreen}, 0}; // unchanged screens, but the shade no longer fits the remembered size
+    emit QGuiApplication::primaryScreen()->geometryChanged(QRect());
+    settle();
+    EXPECT_FALSE(shade.isAnimating());
+    EXPECT_TRUE(shade.isOpen());
+    EXPECT_TRUE(appState.isShadeOpen());
+    // 1440 - 40 wide, moved inside the screen, reveal at most 0.9 of 900.
+    EXPECT_EQ(shade.shadeFrame(), QRect(40, 25, 1400, 810 + 18));
+    EXPECT_EQ(shade.window().geometry(), shade.shadeFrame());
+    EXPECT_EQ(activations, 0) << "a re-frame does not activate";
+}
+
+TEST_F(ShadeControllerTest, WithoutScreensEverythingStaysHiddenUntilOneIsAdded)
+{
+    layout = {};
+    LogStore::shared().clear();
+    ShadeWindowController& shade = make(1h);
+    EXPECT_FALSE(shade.pullTab().window().isVisible());
+    shade.expandShade(true);
+    emit QGuiApplication::primaryScreen()->geometryChanged(QRect());
+    settle();
+    EXPECT_FALSE(shade.isOpen());
+    EXPECT_FALSE(shade.window().isVisible());
+    EXPECT_EQ(loggedCount(QStringLiteral("No screen")), 1) << "logged once";
+
+    layout = {{mainScreen}, 0};
+    emit qApp->screenAdded(QGuiApplication::primaryScreen());
+    settle();
+    EXPECT_TRUE(shade.pullTab().window().isVisible());
+    EXPECT_EQ(shade.pullTabFrame(), QRect(886, 25, 48, 18));
+
+    // Screens that vanish mid-slide keep the logical frame.
+    shade.expandShade(true);
+    const QRect frame = shade.shadeFrame();
+    layout = {};
+    emit QGuiApplication::primaryScreen()->geometryChanged(QRect());
+    settle();
+    EXPECT_EQ(shade.shadeFrame(), frame);
+    EXPECT_TRUE(shade.isOpen());
+}
+
+// The delegate's start-up builds the shade between the main menu and the status
+// item, hands it its hooks and owns it; quitting keeps an edit made just before.
+TEST_F(ShadeControllerTest, StartUpThroughTheDelegateAndAnEditKeptAtQuit)
+{
+    AppDelegate delegate(prefs->suiteName());
+    ASSERT_EQ(delegate.prefs().activeTabGroup(), 1);
+    ShadeWindowController* built = nullptr;
+    delegate.setShadeFactory([&](AppDelegate& owner, const ShadeHooks& hooks) -> std::unique_ptr<ShadeControl> {
+        EXPECT_EQ(owner.mainMenus().size(), 4u) << "after the main menu";
+        EXPECT_EQ(owner.statusItem(), nullptr) << "before the status item";
+        EXPECT_EQ(hooks.mainMenus().size(), 4);
+        EXPECT_EQ(hooks.lastHotkeyPressTime(), 0u);
+        ShadeOptions options;
+        options.screens = [this] { return layout; };
+        options.session = PlatformSession::Kind::none;
+        auto shade = std::make_unique<ShadeWindowController>(owner.appState(), owner.prefs(), hooks, views.factories(), options);
+        built = shade.get();
+        return shade;
+    });
+    delegate.applicationDidFinishLaunching();
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(delegate.shadeController(), built);
+    EXPECT_EQ(ShadeWindowController::shared, built);
+
+    const QString typed = QStringLiteral("typed just before quitting");
+    built->noteStore()->updateContent(typed);
+    EXPECT_TRUE(delegate.applicationWillTerminate().isEmpty());
+    EXPECT_TRUE(delegate.waitForBackgroundWork(QDeadlineTimer(60'000)));
+    QFile file(vault.filePath(QStringLiteral("note.md")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), typed);
+}
+
+TEST_F(ShadeControllerTest, AShadeSetBeforeStartUpIsKept)
+{
+    AppDelegate delegate(prefs->suiteName());
+    int built = 0;
+    delegate.setShadeFactory([&](AppDelegate&, const ShadeHooks&) -> std::unique_ptr<ShadeControl> {
+        ++built;
+        return nullptr;
+    });
+    ShadeWindowController& shade = make();
+    delegate.setShadeController(&shade);
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(built, 0);
+    EXPECT_EQ(delegate.shadeController(), &shade);
+    delegate.applicationWillTerminate();
+}
+
+} // namespace
