@@ -38,8 +38,11 @@ enum class FlushResult {
 // neither the store's base nor one of its own saves, the save stands back and
 // the external-change check merges by the user's conflict-resolution mode.
 // A failed save or read leaves the text in the editor, unsaved, and says so
-// through `fileErrorNotice`; a file that exists but cannot be read as UTF-8
-// opens read-only and is never written.
+// through `fileErrorNotice`; the save is tried again with a growing delay, and
+// its success is told once (`saveRecovered`). A file that exists but cannot be
+// read as UTF-8 opens read-only and is never written. An outside change is
+// decided only once the file has settled (no write for a short delay), so a
+// write caught half way is never merged or offered.
 //
 // Published properties emit their `…Changed` signal on every assignment, also of
 // an equal value.

@@ -113,7 +113,8 @@ public:
     bool isReadOnly() const;
 
     // The editor's entry for every change of the open note's text: shared with
-    // the note's other editors and saved 0.5 s after the last change. Ignored
+    // the note's other editors and saved 0.5 s after the last change, or at the
+    // latest 0.5 s after the first unsaved one while typing goes on. Ignored
     // while a conflict is pending or the note is read-only.
     void updateContent(const QString& text);
     // Writes the pending save now, after any save in flight. Every operation
