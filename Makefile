@@ -1,7 +1,7 @@
 # The two everyday commands: `make run` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run build test test-debug test-asan bench fuzz clean
+.PHONY: deps run build test test-debug test-asan stress bench fuzz clean
 
 deps:
 	@bash cmake/install-deps.sh
@@ -22,6 +22,11 @@ test-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# Two minutes of saving against another program writing the same notes
+# (MIREL_STRESS_SECONDS to change the length); reports the lines lost on each side.
+stress: build
+	./build/debug/Tests/NoteStoreStressTests
 
 bench: deps
 	@bash cmake/install-deps.sh debian-packages-bench.txt

@@ -2,13 +2,12 @@
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/Shell/SingleInstance.h"
 
+#include "MirelNotesCore/Platform/ProcessSignals.h"
 #include "MirelNotesCore/Settings/AppLogger.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
-
-#include <csignal>
 
 namespace {
 
@@ -19,8 +18,9 @@ constexpr int drainTimeoutMs = 10000;
 
 int main(int argc, char** argv)
 {
-    // A write to a git child that has exited must fail with EPIPE, not end the program.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A write to a git child that has exited, or past the file-size limit, must
+    // fail with an error, not end the program with every unsaved word.
+    ProcessSignals::ignoreWriteFailureSignals();
     // A second launch asks the running instance to come forward and leaves
     // before it logs anything or reads a setting.
     SingleInstance instance(AppPreferences::defaultSuiteName());

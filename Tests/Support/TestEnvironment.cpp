@@ -1,18 +1,20 @@
 #include "TestEnvironment.h"
 
+#include "MirelNotesCore/Platform/ProcessSignals.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <cstdlib>
 
 namespace MirelTest {
 
 QString isolateHome()
 {
-    // A write to a dead child must fail with EPIPE instead of ending the test program.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A write to a dead child or past the file-size limit must fail with an
+    // error instead of ending the test program, as in the application.
+    ProcessSignals::ignoreWriteFailureSignals();
     static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/mirel-test-home-XXXXXX"));
     const QString root = home.path();
     const auto point = [&root](const char* name, const char* sub) {

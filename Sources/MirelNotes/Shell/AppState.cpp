@@ -26,6 +26,13 @@ AppState::AppState(QObject* parent)
 
 AppState::~AppState() = default;
 
+std::optional<std::chrono::milliseconds> AppState::toastTimeLeft() const
+{
+    if (!m_toastTimer.isActive())
+        return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(m_toastDeadline.remainingTimeAsDuration());
+}
+
 void AppState::toast(const QString& message, double seconds)
 {
     // Both are announced on every toast, even when unchanged, so a view that
@@ -36,6 +43,7 @@ void AppState::toast(const QString& message, double seconds)
     m_showToast = true;
     emit showToastChanged(true);
     m_toastTimer.start(toastMilliseconds(seconds));
+    m_toastDeadline.setRemainingTime(m_toastTimer.interval());
 }
 
 template<typename T, typename Signal>

@@ -2,6 +2,7 @@
 
 #include "SidebarTab.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -9,6 +10,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
+
+#include <chrono>
+#include <optional>
 
 // The shade's observable UI state. It holds no document data and persists
 // nothing: every launch starts from the initial values below. Writers keep their
@@ -109,6 +113,8 @@ public:
     // message, then the visible flag, each announced; a newer toast replaces the
     // message and restarts the full time. The hide keeps the message.
     void toast(const QString& message, double seconds);
+    // How long the current toast stays before it hides; none when no hide is pending.
+    std::optional<std::chrono::milliseconds> toastTimeLeft() const;
 
     // Plain state, announced to nobody: saved and restored by the content view
     // around minimising, and by the sidebar around the themes tab.
@@ -177,4 +183,6 @@ private:
     QString m_toastMessage;
     bool m_showToast = false;
     QTimer m_toastTimer; // the pending hide of the current toast
+    // When that hide is due: QTimer's own remaining time overflows near its limit.
+    QDeadlineTimer m_toastDeadline;
 };

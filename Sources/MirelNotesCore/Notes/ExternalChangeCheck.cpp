@@ -18,6 +18,11 @@ Decision decide(const Input& input)
     if (input.diskText == input.editingContent || input.diskText == input.diskContent
         || input.ownTexts.contains(input.diskText))
         return {Action::adopt, {}};
+    // An emptied file may be another program's write caught half way (truncated,
+    // not yet filled): it never replaces or merges away a text silently, but is
+    // handled as a conflict (asked, or kept local by the user's mode).
+    if (input.diskText.isEmpty() && !input.diskContent.isEmpty())
+        return {Action::conflicted, {}};
     if (input.editingContent == input.diskContent)
         return {Action::reload, {}};
     const MergeResult result = ThreeWayMerge::merge(input.diskContent, input.editingContent, input.diskText);

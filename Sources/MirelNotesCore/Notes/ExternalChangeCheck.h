@@ -23,7 +23,8 @@ struct Decision {
         refreshTheirs, // a conflict is pending: only its "theirs" follows the disk
         reload,        // no local edits: the editor takes the disk text
         merged,        // local edits merged cleanly with the disk text
-        conflicted,    // local edits and the disk text change the same lines
+        conflicted,    // local edits and the disk text change the same lines, or
+                       // the file was emptied under a text
     };
 
     Action action = Action::adopt;

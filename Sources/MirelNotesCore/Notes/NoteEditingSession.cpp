@@ -3,11 +3,18 @@
 #include "DocumentRegistry.h"
 #include "ExternalChangeCheck.h"
 
+#include "NoteNaming.h"
+
+#include "MirelNotesCore/Platform/AtomicFile.h"
 #include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QFileInfo>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -21,6 +28,8 @@ const QString keptNotice = QStringLiteral("Conflict — kept your version");
 // A flush that keeps meeting outside changes gives up after this many writes,
 // leaving the text unsaved rather than racing the other writer for ever.
 constexpr int flushAttempts = 3;
+// A file that keeps being written is checked after this many waits anyway.
+constexpr int settleWaitLimit = 20;
 
 void log(const QString& message, const QString& category, LogEntry::Level level = LogEntry::Level::info)
 {
@@ -44,11 +53,45 @@ NoteEditingSession::NoteEditingSession(Environment environment, std::chrono::mil
     : QObject(parent)
     , m_environment(std::move(environment))
 {
-    m_saveTask.setSingleShot(true);
+    for (QTimer* timer : {&m_saveTask, &m_saveDeadline, &m_retryTask, &m_settleTask})
+        timer->setSingleShot(true);
     m_saveTask.setInterval(saveDelay);
-    connect(&m_saveTask, &QTimer::timeout, this, [this] { postSave(NoteSaveRequest::Kind::debounced); });
+    m_saveDeadline.setInterval(saveDelay);
+    m_settleTask.setInterval(defaultSettleDelay);
+    connect(&m_saveTask, &QTimer::timeout, this, &NoteEditingSession::saveDue);
+    connect(&m_saveDeadline, &QTimer::timeout, this, &NoteEditingSession::saveDue);
+    connect(&m_retryTask, &QTimer::timeout, this, &NoteEditingSession::retryDue);
+    connect(&m_settleTask, &QTimer::timeout, this, &NoteEditingSession::settleDue);
     connect(&m_saveQueue, &NoteSaveQueue::finished, this, &NoteEditingSession::saveFinished);
     connect(&m_currentFileSource, &DirectoryWatcher::changed, this, &NoteEditingSession::reloadCurrentFileIfChanged);
+}
+
+// The save queue, destroyed after this body, runs what is posted here.
+NoteEditingSession::~NoteEditingSession()
+{
+    if (m_mergeConflict)
+        keepConflictCopy();
+    else if (hasPendingSave())
+        postSave(NoteSaveRequest::Kind::immediate);
+}
+
+void NoteEditingSession::setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds longest)
+{
+    m_firstRetryDelay = first;
+    m_longestRetryDelay = std::max(first, longest);
+    m_nextRetryDelay = first;
+}
+
+std::optional<std::chrono::milliseconds> NoteEditingSession::retryDelay() const
+{
+    if (!m_retryTask.isActive())
+        return std::nullopt;
+    return m_retryTask.intervalAsDuration();
+}
+
+void NoteEditingSession::setSettleDelay(std::chrono::milliseconds delay)
+{
+    m_settleTask.setInterval(delay);
 }
 
 void NoteEditingSession::setEditingContent(QString content)
@@ -84,6 +127,7 @@ void NoteEditingSession::load(const QUrl& url)
     if (hasPendingSave())
         postSave(NoteSaveRequest::Kind::debounced);
     stopPendingSave();
+    resetNoteState();
     ++m_generation;
     m_lastSavedText.reset();
     detachDocument();
@@ -130,6 +174,7 @@ void NoteEditingSession::openReadOnly(const QString& name, const NoteFileReadRes
 void NoteEditingSession::close()
 {
     stopPendingSave();
+    resetNoteState();
     ++m_generation;
     m_lastSavedText.reset();
     stopWatching();
@@ -208,18 +253,49 @@ bool NoteEditingSession::updateContent(const QString& text)
 
 // ---- Saving
 
+// Each change restarts the quiet time; the deadline runs from the first change
+// not yet posted, so steady typing is still written every delay.
 void NoteEditingSession::scheduleSave()
 {
     m_saveTask.stop();
-    if (!m_environment.selectedURL() || m_mergeConflict || m_isReadOnly)
+    if (!m_environment.selectedURL() || m_mergeConflict || m_isReadOnly) {
+        m_saveDeadline.stop();
         return;
+    }
     m_saveTask.start();
+    if (!m_saveDeadline.isActive())
+        m_saveDeadline.start();
 }
 
 void NoteEditingSession::stopPendingSave()
 {
     m_saveTask.stop();
+    m_saveDeadline.stop();
+    m_retryTask.stop();
+    m_nextRetryDelay = m_firstRetryDelay;
     m_retryNeeded = false;
+}
+
+void NoteEditingSession::saveDue()
+{
+    m_saveTask.stop();
+    m_saveDeadline.stop();
+    postSave(NoteSaveRequest::Kind::debounced);
+}
+
+void NoteEditingSession::retryDue()
+{
+    if (m_retryNeeded && !m_saveTask.isActive())
+        postSave(NoteSaveRequest::Kind::debounced);
+}
+
+// Each failure waits twice as long as the one before, up to the longest delay.
+void NoteEditingSession::scheduleRetry()
+{
+    if (m_retryTask.isActive())
+        return;
+    m_retryTask.start(m_nextRetryDelay);
+    m_nextRetryDelay = std::min(m_nextRetryDelay * 2, m_longestRetryDelay);
 }
 
 // The open document's file, whatever tab is selected: a sticky note's edit made
@@ -264,6 +340,8 @@ bool NoteEditingSession::postSave(NoteSaveRequest::Kind kind)
 
 FlushResult NoteEditingSession::flushSave()
 {
+    m_isFlushing = true;
+    const auto done = qScopeGuard([this] { m_isFlushing = false; });
     m_saveQueue.finishPending();
     for (int attempt = 0; attempt < flushAttempts; ++attempt) {
         if (m_mergeConflict)
@@ -271,6 +349,7 @@ FlushResult NoteEditingSession::flushSave()
         if (!hasPendingSave())
             return FlushResult::clean;
         m_saveTask.stop();
+        m_saveDeadline.stop();
         if (!postSave(NoteSaveRequest::Kind::immediate)) {
             m_retryNeeded = false; // nothing here can be written: no tab, or no file
             return FlushResult::clean;
@@ -319,8 +398,15 @@ void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteS
     m_diskModDate = outcome.modDate;
     m_lastSavedText = request.text;
     m_retryNeeded = false;
+    m_retryTask.stop();
+    m_nextRetryDelay = m_firstRetryDelay;
     if (m_fileErrorNotice && !m_isReadOnly)
         setFileErrorNotice(std::nullopt);
+    if (std::exchange(m_saveFailed, false)) {
+        const QString name = nameOf(request.path);
+        log(QStringLiteral("Saved after earlier failures: ") + name, savesCategory);
+        emit saveRecovered(QStringLiteral("Saved %1 — the earlier failure is resolved").arg(name));
+    }
     startWatchingCurrentFile();
 }
 
@@ -333,19 +419,31 @@ void NoteEditingSession::saveNotWritten(const NoteSaveRequest& request, const No
         log(QStringLiteral("Save held back: %1 changed on disk").arg(name), savesCategory);
         if (current) {
             m_retryNeeded = true;
-            checkFile(true);
-            // Merged or kept, the local text still has to reach the file.
-            if (!m_mergeConflict && m_editingContent != m_diskContent && !m_saveTask.isActive())
-                scheduleSave();
+            if (checkFile(true))
+                saveHeldBack();
+            else
+                m_saveAfterSettle = true;
             return;
         }
         reason = QStringLiteral("another program changed it meanwhile");
     }
     // Reported even for a note no longer open: its text was not written.
     log(QStringLiteral("Save failed: %1 — %2").arg(name, reason), savesCategory, LogEntry::Level::error);
-    setFileErrorNotice(QStringLiteral("Could not save %1 — %2").arg(name, reason));
-    if (current)
-        m_retryNeeded = true;
+    const QString notice = QStringLiteral("Could not save %1 — %2").arg(name, reason);
+    if (m_fileErrorNotice != notice) // a retry failing the same way is not told again
+        setFileErrorNotice(notice);
+    if (!current)
+        return;
+    m_retryNeeded = true;
+    m_saveFailed = true;
+    scheduleRetry();
+}
+
+// Merged or kept, the local text still has to reach the file.
+void NoteEditingSession::saveHeldBack()
+{
+    if (!m_mergeConflict && m_editingContent != m_diskContent && !m_saveTask.isActive())
+        scheduleSave();
 }
 
 // ---- The open file's watch and the external-change check
@@ -383,19 +481,85 @@ void NoteEditingSession::reloadCurrentFileIfChanged()
 // date), so any other date counts as a change; the content decides the rest.
 // A save that stood back for an outside change asks even when the date did not
 // move within a millisecond.
-void NoteEditingSession::checkFile(bool evenWithSameDate)
+bool NoteEditingSession::checkFile(bool evenWithSameDate)
 {
     const std::optional<QString> path = saveTargetPath();
     if (!m_environment.selectedURL() || !path)
-        return;
-    const std::optional<QDateTime> current = NoteSaveJob::fileModDate(*path);
+        return true;
+    std::optional<QDateTime> current = NoteSaveJob::fileModDate(*path);
     if (!current || (!evenWithSameDate && current == m_diskModDate))
-        return;
-    const NoteFileReadResult read = NoteFileCodec::read(*path);
+        return true;
+    NoteFileReadResult read = NoteFileCodec::read(*path);
+    // A text the store knows (its own save coming back) is taken at once; any
+    // other is read again until no write has touched the file for the settle
+    // delay, measured after the read, so that a write cutting into it counts.
+    while (!(read.note && isKnownText(read.note->text))) {
+        const std::optional<std::chrono::milliseconds> wait = timeToSettle(*path, read);
+        if (!wait)
+            break;
+        if (!m_isFlushing) {
+            m_settleEvenWithSameDate = m_settleEvenWithSameDate || evenWithSameDate;
+            m_settleTask.start(*wait);
+            return false;
+        }
+        QThread::msleep(quint64(wait->count())); // a flush must decide now
+        ++m_settleWaits;
+        current = NoteSaveJob::fileModDate(*path);
+        read = NoteFileCodec::read(*path);
+    }
+    m_settleWaits = 0;
+    m_settleTask.stop();
     if (!read.note)
-        return; // unreadable for now: nothing changes until the next event
+        return true; // unreadable for now: nothing changes until the next event
     m_diskModDate = current;
     applyCheck(*read.note, nameOf(*path));
+    return true;
+}
+
+// How long until the file's last write is a settle delay old; none once it is
+// (or when it keeps being written past the wait limit). A date in the future
+// (a copy that kept its date, another clock) counts as settled.
+std::optional<std::chrono::milliseconds> NoteEditingSession::timeToSettle(const QString& path,
+                                                                         const NoteFileReadResult& read) const
+{
+    const std::optional<QDateTime> date = NoteSaveJob::fileModDate(path);
+    if (!date || m_settleWaits >= settleWaitLimit)
+        return std::nullopt;
+    // An emptied file is the likeliest half-done write (a writer stalled after
+    // truncating): it waits the full limit before it may be decided.
+    if (read.note && read.note->text.isEmpty() && !m_diskContent.isEmpty())
+        return m_settleTask.intervalAsDuration();
+    const qint64 age = date->msecsTo(QDateTime::currentDateTimeUtc());
+    const qint64 settle = m_settleTask.intervalAsDuration().count();
+    if (age < 0 || age >= settle)
+        return std::nullopt;
+    return std::chrono::milliseconds(settle - age + 1);
+}
+
+void NoteEditingSession::resetNoteState()
+{
+    m_settleTask.stop();
+    m_settleWaits = 0;
+    m_settleEvenWithSameDate = false;
+    m_saveAfterSettle = false;
+    m_saveFailed = false;
+    m_conflictCopiedText.reset();
+}
+
+bool NoteEditingSession::isKnownText(const QString& text) const
+{
+    return text == m_editingContent || text == m_diskContent || ownTexts().contains(text);
+}
+
+void NoteEditingSession::settleDue()
+{
+    ++m_settleWaits;
+    const bool evenWithSameDate = std::exchange(m_settleEvenWithSameDate, false);
+    if (!checkFile(evenWithSameDate))
+        return;
+    m_settleWaits = 0;
+    if (std::exchange(m_saveAfterSettle, false))
+        saveHeldBack();
 }
 
 void NoteEditingSession::applyCheck(const NoteFileText& disk, const QString& name)
@@ -504,4 +668,27 @@ void NoteEditingSession::resolveConflict(bool keepOurs)
     m_diskContent = theirs;
     setEditingContent(theirs);
     setDocumentText(theirs);
+}
+
+std::optional<NoteEditingSession::ConflictCopy> NoteEditingSession::keepConflictCopy()
+{
+    const std::optional<QString> path = saveTargetPath();
+    if (!m_mergeConflict || !path || m_conflictCopiedText == m_mergeConflict->ours)
+        return std::nullopt;
+    const QFileInfo note(*path);
+    const QString stem = QStringLiteral("%1 (conflict %2)")
+                             .arg(note.completeBaseName(),
+                                  QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd HH.mm")));
+    const QString suffix = note.suffix().isEmpty() ? QString() : u'.' + note.suffix();
+    ConflictCopy copy{note.absolutePath() + u'/' + NoteNaming::freeName(note.absolutePath(), stem, suffix), {}};
+    if (const std::optional<AtomicFile::Failure> failure =
+            AtomicFile::write(copy.path, NoteFileCodec::encode(m_mergeConflict->ours, m_diskFormat))) {
+        copy.error = failure->reason;
+        log(QStringLiteral("Conflict copy failed: %1 — %2").arg(nameOf(copy.path), failure->reason), conflictCategory,
+            LogEntry::Level::error);
+        return copy;
+    }
+    m_conflictCopiedText = m_mergeConflict->ours;
+    log(QStringLiteral("Conflict copy kept: ") + nameOf(copy.path), conflictCategory);
+    return copy;
 }

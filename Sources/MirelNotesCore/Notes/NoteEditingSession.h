@@ -38,8 +38,11 @@ enum class FlushResult {
 // neither the store's base nor one of its own saves, the save stands back and
 // the external-change check merges by the user's conflict-resolution mode.
 // A failed save or read leaves the text in the editor, unsaved, and says so
-// through `fileErrorNotice`; a file that exists but cannot be read as UTF-8
-// opens read-only and is never written.
+// through `fileErrorNotice`; the save is tried again with a growing delay, and
+// its success is told once (`saveRecovered`). A file that exists but cannot be
+// read as UTF-8 opens read-only and is never written. An outside change is
+// decided only once the file has settled (no write for a short delay), so a
+// write caught half way is never merged or offered.
 //
 // Published properties emit their `…Changed` signal on every assignment, also of
 // an equal value.
@@ -55,12 +58,30 @@ public:
     };
 
     static constexpr std::chrono::milliseconds defaultSaveDelay{500};
+    // A failed save is tried again after the first delay, then after twice
+    // as long each time, up to the longest, for as long as the text is unsaved.
+    static constexpr std::chrono::milliseconds defaultFirstRetryDelay{2000};
+    static constexpr std::chrono::milliseconds defaultLongestRetryDelay{60000};
+    // A file written this recently may be in the middle of another program's
+    // write (truncated, not yet filled): its check waits until it is older.
+    static constexpr std::chrono::milliseconds defaultSettleDelay{100};
     // Gathers the events of one write of the open file (an atomic save is a
     // create and a rename) into one check.
     static constexpr std::chrono::milliseconds fileWatchDelay{50};
 
+    // A save waits for `saveDelay` of quiet after the last change, but never
+    // longer than `saveDelay` after the first unsaved one, however fast the
+    // changes come.
     explicit NoteEditingSession(Environment environment, std::chrono::milliseconds saveDelay = defaultSaveDelay,
                                 QObject* parent = nullptr);
+    // Posts a save still pending, and keeps the local side of an unresolved
+    // conflict as a conflict copy: no way out of the program loses typed text.
+    ~NoteEditingSession() override;
+
+    void setRetryDelays(std::chrono::milliseconds first, std::chrono::milliseconds longest);
+    // The wait before the retry of a failed save, while one is scheduled.
+    std::optional<std::chrono::milliseconds> retryDelay() const;
+    void setSettleDelay(std::chrono::milliseconds delay);
 
     // Published state.
     const QString& editingContent() const { return m_editingContent; }
@@ -109,6 +130,15 @@ public:
     // The check of the open file, run on its watch events and by vault rescans.
     void reloadCurrentFileIfChanged();
     void resolveConflict(bool keepOurs);
+    // With a conflict pending: writes the local side beside the note as
+    // "<name> (conflict <date>).md" (a free name) and returns its path, or the
+    // reason it could not be written. Nothing without a conflict; the same
+    // local text is written once.
+    struct ConflictCopy {
+        QString path;
+        std::optional<QString> error;
+    };
+    std::optional<ConflictCopy> keepConflictCopy();
     // Watches the open document's file under its current URL (after a save, a
     // resolution or a rename); nothing for a document that is not a file.
     void startWatchingCurrentFile();
@@ -119,6 +149,8 @@ signals:
     void externalReloadNoticeChanged(const std::optional<QString>& notice);
     void fileErrorNoticeChanged(const std::optional<QString>& notice);
     void isReadOnlyChanged(bool readOnly);
+    // A save went through after one or more had failed: said once per failure.
+    void saveRecovered(const QString& message);
 
 private:
     struct SaveInFlight {
@@ -144,6 +176,9 @@ private:
     void scheduleSave();
     bool hasPendingSave() const { return m_saveTask.isActive() || m_retryNeeded; }
     void stopPendingSave();
+    void saveDue();
+    void retryDue();
+    void scheduleRetry();
     bool postSave(NoteSaveRequest::Kind kind);
     std::optional<QString> saveTargetPath() const;
     QStringList ownTexts() const;
@@ -151,7 +186,13 @@ private:
     void saveWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome);
     void saveNotWritten(const NoteSaveRequest& request, const NoteSaveOutcome& outcome);
 
-    void checkFile(bool evenWithSameDate);
+    // False when the check waits for the file to settle (and runs again then).
+    bool checkFile(bool evenWithSameDate);
+    std::optional<std::chrono::milliseconds> timeToSettle(const QString& path, const NoteFileReadResult& read) const;
+    void settleDue();
+    bool isKnownText(const QString& text) const;
+    void resetNoteState();
+    void saveHeldBack();
     void applyCheck(const NoteFileText& disk, const QString& name);
     void takeDiskText(const NoteFileText& disk);
     void reloadSilently(const NoteFileText& disk, const QString& name);
@@ -163,6 +204,16 @@ private:
     const Environment m_environment;
     NoteSaveQueue m_saveQueue;
     QTimer m_saveTask;
+    QTimer m_saveDeadline; // the longest wait of a save, from the first unsaved change
+    QTimer m_retryTask;
+    std::chrono::milliseconds m_nextRetryDelay = defaultFirstRetryDelay;
+    std::chrono::milliseconds m_firstRetryDelay = defaultFirstRetryDelay;
+    std::chrono::milliseconds m_longestRetryDelay = defaultLongestRetryDelay;
+    QTimer m_settleTask;
+    int m_settleWaits = 0;
+    bool m_settleEvenWithSameDate = false;
+    bool m_saveAfterSettle = false;
+    bool m_isFlushing = false;
     DirectoryWatcher m_currentFileSource{fileWatchDelay};
     QString m_watchedPath;
 
@@ -185,4 +236,6 @@ private:
     QList<SaveInFlight> m_savesInFlight;
     std::optional<QString> m_lastSavedText;
     bool m_retryNeeded = false; // the last save failed; the next edit or flush tries again
+    bool m_saveFailed = false;  // a save of this note failed and none went through since
+    std::optional<QString> m_conflictCopiedText;
 };

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <variant>
 
 class NoteHistoryStore;
 class RevisionStore;
@@ -56,12 +57,42 @@ struct NoteSaveOutcome {
 };
 
 // The body of one save, run on the save queue. It reads the file first so that
-// an unread text is never overwritten, then writes atomically.
+// an unread text is never overwritten, then writes atomically: the new bytes
+// are staged beside the note and exchanged with it in one step, so that the
+// file replaced is exactly the one checked, or else is put back and reported as
+// an outside change. Where the file system cannot exchange, the file's identity,
+// size and dates are checked again just before a plain rename.
 namespace NoteSaveJob {
 
+// What the check found at the note's path.
+struct Checked {
+    std::optional<NoteFileText> note; // none: nothing there
+    // The file's device, inode, size and dates at the check, for the re-check
+    // of a plain rename; empty for no file.
+    QByteArray stamp;
+};
+
+// How commit() puts the new file in place.
+enum class Placement {
+    exchange,           // swap in one step, then look at what was replaced; the
+                        // re-check where the file system cannot exchange
+    recheckThenReplace, // compare the stamp again, then rename over it
+};
+
+// The check before a write: what the file holds, or the outcome that ends the
+// save without writing (an outside text, an unreadable file).
+std::variant<Checked, NoteSaveOutcome> check(const NoteSaveRequest& request);
+// Writes the request's text over the file that the check found.
+NoteSaveOutcome commit(const NoteSaveRequest& request, const Checked& checked,
+                       Placement placement = Placement::exchange);
+// check(), then commit() by exchange.
 NoteSaveOutcome run(const NoteSaveRequest& request);
 
 // The file's content modification date; none for a missing file.
 std::optional<QDateTime> fileModDate(const QString& path);
+
+// The device, inode, size and dates of the file at the path (a link followed);
+// empty for no file.
+QByteArray fileStamp(const QString& path);
 
 } // namespace NoteSaveJob

@@ -7,6 +7,7 @@
 #include "NoteNaming.h"
 #include "NoteOperations.h"
 #include "RecentNotes.h"
+#include "SaveLeftovers.h"
 #include "StarredNotes.h"
 
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -594,6 +595,7 @@ void NoteStore::forwardEditingSignals()
             &NoteStore::externalReloadNoticeChanged);
     connect(&m_editing, &NoteEditingSession::fileErrorNoticeChanged, this, &NoteStore::fileErrorNoticeChanged);
     connect(&m_editing, &NoteEditingSession::isReadOnlyChanged, this, &NoteStore::isReadOnlyChanged);
+    connect(&m_editing, &NoteEditingSession::saveRecovered, this, &NoteStore::saveRecovered);
 }
 
 void NoteStore::syncFromDisk(const QUrl& url)
@@ -697,6 +699,7 @@ void NoteStore::rescan()
     QElapsedTimer timer;
     timer.start();
     reloadCurrentFileIfChanged();
+    SaveLeftovers::removeStale(m_vaultURL.toLocalFile());
     publish(m_tree, scanDirectory(m_vaultURL), &NoteStore::treeChanged);
     m_recentItemsCache.reset();
     scanImages();

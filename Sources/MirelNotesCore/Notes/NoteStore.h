@@ -133,7 +133,8 @@ public:
     bool isReadOnly() const;
 
     // The editor's entry for every change of the open note's text: shared with
-    // the note's other editors and saved 0.5 s after the last change. Ignored
+    // the note's other editors and saved 0.5 s after the last change, or at the
+    // latest 0.5 s after the first unsaved one while typing goes on. Ignored
     // while a conflict is pending or the note is read-only.
     void updateContent(const QString& text);
     // Writes the pending save now, after any save in flight. Every operation
@@ -237,7 +238,8 @@ public:
     // Writes the open note's pending save, after any save in flight, and the
     // navigator's pending tracking files, whatever the history settings: an
     // edit made just before quitting reaches its file. One line per text that
-    // could not be written (path and reason).
+    // could not be written (path and reason). The local side of an unresolved
+    // conflict is written beside the note as a conflict copy, named in its line.
     QStringList flushPendingWrites();
     // With revision history on and a note selected: writes the pending save,
     // then hands the revision queue a snapshot of the note as its file holds
@@ -361,6 +363,9 @@ signals:
     void mergeConflictChanged(const std::optional<MergeConflict>& conflict);
     void fileErrorNoticeChanged(const std::optional<QString>& notice);
     void isReadOnlyChanged(bool readOnly);
+    // The open note was saved after one or more saves had failed (and were
+    // retried): a message to show once.
+    void saveRecovered(const QString& message);
     void activeGroupChanged(int group);
     void startUpNoticesChanged(const QStringList& notices);
 
@@ -452,6 +457,8 @@ private:
     // check of its file for changes by other programs.
     void syncFromDisk(const QUrl& url);
     void reloadCurrentFileIfChanged();
+    // The failure line of a quit that meets an unresolved conflict.
+    QString conflictAtQuit(const QString& path);
     NoteEditingSession::Environment editingEnvironment();
     void forwardEditingSignals();
 

@@ -113,6 +113,18 @@ void NoteStore::followHistorySettings(const std::shared_ptr<GitNoteHistoryBacken
             Qt::QueuedConnection);
 }
 
+// The note keeps the other program's text; the user's is kept beside it.
+QString NoteStore::conflictAtQuit(const QString& path)
+{
+    QString line = QStringLiteral("%1: not saved, another program changed it and the conflict is unresolved").arg(path);
+    const std::optional<NoteEditingSession::ConflictCopy> copy = m_editing.keepConflictCopy();
+    if (!copy)
+        return line;
+    if (copy->error)
+        return line + QStringLiteral("; your version could not be kept in %1 either — %2").arg(copy->path, *copy->error);
+    return line + QStringLiteral("; your version is kept in ") + copy->path;
+}
+
 QStringList NoteStore::flushPendingWrites()
 {
     QStringList failures;
@@ -125,8 +137,7 @@ QStringList NoteStore::flushPendingWrites()
                                                      fileErrorNotice().value_or(QStringLiteral("not saved"))));
         break;
     case FlushResult::conflictPending:
-        failures.append(QStringLiteral("%1: not saved, another program changed it and the conflict is unresolved")
-                            .arg(path.value_or(QString())));
+        failures.append(conflictAtQuit(path.value_or(QString())));
         break;
     }
     flushNavigatorTracking();

@@ -20,6 +20,11 @@ bool VaultWatcher::isWatching() const
     return m_watcher.isWatching();
 }
 
+bool VaultWatcher::hasPendingBatch() const
+{
+    return m_watcher.hasPendingBatch();
+}
+
 // The paths are not looked at: whatever a batch holds, the store rescans once.
 // Queued, so the refresh runs on a turn of its own, after the watcher's delivery.
 void VaultWatcher::batchArrived()

@@ -32,6 +32,8 @@ public:
     // it. False when the folder cannot be watched at all; nothing is watched then.
     bool start(const QUrl& folder);
     bool isWatching() const;
+    // A batch is being gathered and its refresh not yet queued.
+    bool hasPendingBatch() const;
 
 private:
     void batchArrived();

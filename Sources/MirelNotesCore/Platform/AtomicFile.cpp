@@ -1,16 +1,18 @@
 #include "AtomicFile.h"
 
-#include <QSaveFile>
+#include "StagedFile.h"
 
 namespace AtomicFile {
 
 std::optional<Failure> write(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
+    StagedFile staged(path);
+    if (const std::optional<StagedFile::Failure> failure = staged.write(bytes))
+        return Failure{failure->code, failure->reason};
+    const StagedFile::Move move = staged.replaceTarget();
+    if (move.status == StagedFile::MoveStatus::moved)
         return std::nullopt;
-    const QFileDevice::FileError code = file.error() == QFileDevice::NoError ? QFileDevice::WriteError : file.error();
-    return Failure{code, file.errorString()};
+    return Failure{QFileDevice::RenameError, move.reason};
 }
 
 } // namespace AtomicFile

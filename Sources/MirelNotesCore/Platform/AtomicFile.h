@@ -15,10 +15,10 @@ struct Failure {
     QString reason; // the system's wording
 };
 
-// Writes `bytes` to `path`; none on success. Qt 6.4's QSaveFile::commit()
-// overlooks a failed write-out of its buffer (a full disk, the file size limit)
-// and would put a truncated file in place, so the buffer is flushed and checked
-// first; an uncommitted temporary file goes away with the QSaveFile.
+// Writes `bytes` to `path`; none on success. The bytes go to a hidden staged
+// file beside it (see StagedFile), are synced, and then renamed over the path;
+// every write is checked, so a full disk or the file-size limit leaves the old
+// file whole and the staged one removed.
 std::optional<Failure> write(const QString& path, const QByteArray& bytes);
 
 } // namespace AtomicFile

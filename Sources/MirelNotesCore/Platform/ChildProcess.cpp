@@ -109,12 +109,14 @@ bool containsNul(const ChildProcess::Spec& spec)
 }
 
 // The child starts with default signal handling and an empty signal mask: an
-// ignored SIGPIPE or a mask of the spawning thread would otherwise be inherited.
+// ignored SIGPIPE or SIGXFSZ or a mask of the spawning thread would otherwise be
+// inherited.
 void prepareAttributes(posix_spawnattr_t& attributes)
 {
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
     sigaddset(&defaults, SIGTERM);
     sigaddset(&defaults, SIGINT);
     sigset_t emptyMask;

@@ -62,6 +62,8 @@ public:
     qsizetype watchedFolderCount() const { return folderByWatch.size(); }
     // Since the last start, some folder could not be watched for lack of watches.
     bool isWatchLimitReached() const { return limitReached; }
+    // Events read and gathered, their batch not yet delivered.
+    bool hasPendingBatch() const { return batchTimer.isActive(); }
 
     // Hands raw inotify records to the event handler as if read from the kernel:
     // lets tests produce a queue overflow, which no test can force for real.

@@ -1,5 +1,6 @@
 #include "MirelNotes/Shell/AppState.h"
 
+#include <QCoreApplication>
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
@@ -78,15 +79,19 @@ TEST(AppState, ToastAnnouncesMessageThenVisibleAndHidesKeepingTheMessage)
 
 TEST(AppState, ANewerToastReplacesTheMessageAndRestartsTheFullTime)
 {
+    using namespace std::chrono_literals;
     AppState state;
-    state.toast(QStringLiteral("first"), 2);
-    QTest::qWait(1200);
-    state.toast(QStringLiteral("second"), 2);
+    state.toast(QStringLiteral("first"), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.toastTimeLeft().value_or(0ms) < 600ms; }, 5000));
+    const std::chrono::milliseconds firstLeft = state.toastTimeLeft().value_or(0ms);
+    state.toast(QStringLiteral("second"), 1);
     EXPECT_EQ(state.toastMessage(), QStringLiteral("second"));
-    QTest::qWait(1200); // past the first toast's end, well inside the second's
     EXPECT_TRUE(state.showToast());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.showToast(); }, 3000));
+    EXPECT_GT(state.toastTimeLeft().value_or(0ms), firstLeft); // the full second again, not the rest of the first
+    EXPECT_LE(state.toastTimeLeft().value_or(0ms), 1000ms);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state.showToast(); }, 5000));
     EXPECT_EQ(state.toastMessage(), QStringLiteral("second"));
+    EXPECT_EQ(state.toastTimeLeft(), std::nullopt);
 }
 
 TEST(AppState, ZeroNegativeAndNaNDurationsHideOnTheNextTurn)
@@ -95,8 +100,8 @@ TEST(AppState, ZeroNegativeAndNaNDurationsHideOnTheNextTurn)
         AppState state;
         state.toast(QStringLiteral("brief"), seconds);
         EXPECT_TRUE(state.showToast());
-        QTest::qWait(20);
-        EXPECT_FALSE(state.showToast()) << seconds;
+        EXPECT_EQ(state.toastTimeLeft(), std::chrono::milliseconds(0)) << seconds;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !state.showToast(); }, 5000)) << seconds;
     }
 }
 
@@ -104,8 +109,9 @@ TEST(AppState, AHugeDurationStaysShown)
 {
     AppState state;
     state.toast(QStringLiteral("long"), 1e12);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(state.showToast());
+    EXPECT_GT(state.toastTimeLeft().value_or(std::chrono::milliseconds(0)), std::chrono::hours(24 * 20));
 }
 
 TEST(AppState, ARepeatedToastIsAnnouncedAgain)

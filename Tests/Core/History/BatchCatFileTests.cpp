@@ -90,10 +90,14 @@ TEST_F(BatchCatFileTest, WithoutAChildEveryReadSaysSo)
     EXPECT_TRUE(takeGitLines().isEmpty());
 }
 
+// The fixture's short time-out would count the child's start on a loaded
+// machine against the answer: this reader waits as long as the real one.
 TEST_F(BatchCatFileTest, AnAnswerSplitAcrossWritesIsJoined)
 {
-    BatchCatFile& cat = startScripted(QStringLiteral("read l; printf 'e69d bl'; sleep 0.05; printf 'ob 3\\nab'; "
-                                                     "sleep 0.05; printf 'c\\n'; exec sleep 30"));
+    BatchCatFile cat;
+    cat.ensureRunning(writeFakeGit(temp.path(), QStringLiteral("read l; printf 'e69d bl'; sleep 0.05; printf 'ob 3\\nab'; "
+                                                               "sleep 0.05; printf 'c\\n'; exec sleep 30")),
+                      temp.path(), {});
     const BatchCatFile::Result result = cat.read(QStringLiteral("h:a.md"));
     EXPECT_EQ(result.content, QStringLiteral("abc"));
     EXPECT_EQ(result.note, QStringLiteral("3b"));

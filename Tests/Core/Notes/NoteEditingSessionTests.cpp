@@ -8,6 +8,7 @@
 #include "SaveTestSupport.h"
 #include "TempVault.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -694,6 +695,136 @@ TEST_F(NoteEditingSessionTest, ContinuousTypingAcrossRealSavesRaisesNoConflict)
     EXPECT_EQ(conflicts.count(), 0);
     EXPECT_EQ(logCount(QStringLiteral("External change: ")), 0);
     EXPECT_EQ(logCount(QStringLiteral("Save held back: ")), 0);
+}
+
+// ---- Nothing typed is lost
+
+// Typing that never pauses for the quiet time is still written: the first
+// unsaved change is on disk one delay later, however fast the next ones come.
+TEST_F(NoteEditingSessionTest, SteadyTypingIsWrittenWithinOneDelay)
+{
+    use(200ms);
+    open("");
+    QString text;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        text += QStringLiteral("word ");
+        session->updateContent(text);
+    });
+    typist.start(10);
+    const bool written = QTest::qWaitFor([this] { return !disk().isEmpty(); }, 5000);
+    const bool stillTyping = typist.isActive();
+    typist.stop();
+    ASSERT_TRUE(written) << "nothing reached the file while typing";
+    EXPECT_TRUE(stillTyping);
+    EXPECT_TRUE(text.toUtf8().startsWith(disk()));
+    EXPECT_EQ(session->mergeConflict(), std::nullopt);
+}
+
+TEST_F(NoteEditingSessionTest, DestroyingTheSessionWritesThePendingSave)
+{
+    use(1h);
+    open("base");
+    session->updateContent(QStringLiteral("typed, never flushed"));
+    session.reset();
+    EXPECT_EQ(disk(), "typed, never flushed");
+}
+
+// Destroyed while the user still has to choose: the note keeps the other
+// program's text, the user's is kept beside it.
+TEST_F(NoteEditingSessionTest, DestroyingTheSessionDuringAConflictKeepsTheLocalText)
+{
+    open(base.toUtf8());
+    session->updateContent(oursFirst);
+    changeOnDisk(theirsFirst.toUtf8());
+    ASSERT_TRUE(session->mergeConflict());
+    session.reset();
+    const QStringList copies = QDir(vault.root()).entryList({QStringLiteral("Plan (conflict *).md")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(readFile(vault.path(copies.first())), oursFirst.toUtf8());
+    EXPECT_EQ(disk(), theirsFirst.toUtf8());
+}
+
+// Once the folder takes files again, the text is written without another edit
+// or flush; the failure was told once, and so is the recovery.
+TEST_F(NoteEditingSessionTest, AFailedSaveIsRetriedWithBackOffUntilItGoesThrough)
+{
+    open("old");
+    session->setRetryDelays(20ms, 80ms);
+    QSignalSpy notices(session.get(), &NoteEditingSession::fileErrorNoticeChanged);
+    QSignalSpy recovered(session.get(), &NoteEditingSession::saveRecovered);
+    SaveTest::ReadOnlyFolder readOnly(vault.root());
+    if (!readOnly.applied())
+        GTEST_SKIP() << "this system cannot make a folder read-only";
+    session->updateContent(QStringLiteral("kept"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return logCount(QStringLiteral("Save failed: Plan.md")) >= 4; }, 10'000));
+    EXPECT_EQ(notices.count(), 1);
+    EXPECT_EQ(recovered.count(), 0);
+    EXPECT_EQ(disk(), "old");
+
+    readOnly.release();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return disk() == "kept"; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recovered.count() == 1; }));
+    EXPECT_EQ(recovered.first().first().toString(), QStringLiteral("Saved Plan.md — the earlier failure is resolved"));
+    EXPECT_FALSE(session->fileErrorNotice());
+    EXPECT_FALSE(session->hasUnsavedChanges());
+    session->updateContent(QStringLiteral("kept, and more"));
+    settle();
+    EXPECT_EQ(recovered.count(), 1);
+}
+
+// Each retry waits twice as long as the one before, up to the longest delay.
+TEST_F(NoteEditingSessionTest, RetriesWaitLongerEachTimeUpToTheLongestDelay)
+{
+    open("old");
+    session->setRetryDelays(150ms, 450ms);
+    SaveTest::ReadOnlyFolder readOnly(vault.root());
+    if (!readOnly.applied())
+        GTEST_SKIP() << "this system cannot make a folder read-only";
+    session->updateContent(QStringLiteral("kept"));
+    std::vector<std::chrono::milliseconds> delays;
+    for (int failures = 1; failures <= 4; ++failures) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return logCount(QStringLiteral("Save failed: Plan.md")) >= failures; }, 10'000));
+        delays.push_back(session->retryDelay().value_or(0ms));
+    }
+    EXPECT_EQ(delays, (std::vector<std::chrono::milliseconds>{150ms, 300ms, 450ms, 450ms}));
+    readOnly.release();
+    EXPECT_EQ(session->flushSave(), FlushResult::clean);
+    EXPECT_EQ(session->retryDelay(), std::nullopt);
+}
+
+// Another program truncates the file, then fills it: the check waits for the
+// file to settle and merges the full text; the empty state is never offered.
+TEST_F(NoteEditingSessionTest, AFileStillBeingWrittenIsDecidedOnlyOnceSettled)
+{
+    session->setSettleDelay(1000ms);
+    open(base.toUtf8());
+    session->updateContent(oursFirst);
+    QSignalSpy conflicts(session.get(), &NoteEditingSession::mergeConflictChanged);
+    NotesTest::writeFile(path, QByteArray());
+    session->reloadCurrentFileIfChanged();
+    EXPECT_FALSE(session->mergeConflict());
+    EXPECT_EQ(session->editingContent(), oursFirst);
+    NotesTest::writeFile(path, theirsLast.toUtf8());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return session->editingContent() == bothMerged; }, 10'000));
+    EXPECT_EQ(conflicts.count(), 0);
+    settle();
+    EXPECT_EQ(disk(), bothMerged.toUtf8());
+}
+
+// A file emptied for good is no silent reload: after waiting longer than for
+// any other change, the user is asked.
+TEST_F(NoteEditingSessionTest, AnEmptiedFileIsNeverTakenSilently)
+{
+    session->setSettleDelay(10ms);
+    open(base.toUtf8());
+    changeOnDisk(QByteArray());
+    EXPECT_FALSE(session->mergeConflict());
+    EXPECT_EQ(session->editingContent(), base);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return session->mergeConflict().has_value(); }, 10'000));
+    EXPECT_EQ(session->mergeConflict()->theirs, QString());
+    EXPECT_EQ(session->editingContent(), base);
 }
 
 } // namespace

@@ -7,7 +7,11 @@
 #include "SaveTestSupport.h"
 #include "TempVault.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -90,6 +94,71 @@ TEST_F(NoteSaveJobTest, AFailedWriteKeepsTheOldFileAndSaysWhy)
     EXPECT_FALSE(outcome.reason.isEmpty());
     EXPECT_EQ(readFile(path), "old");
     EXPECT_EQ(NotesTest::logLines(QStringLiteral("Saved: ")).size(), savedLines);
+}
+
+// Another program writes between the check and the write. Whether the new
+// file goes in by exchange or by a rename after a re-check, the other
+// program's file ends up in place, the save reports the change for the store
+// to merge, and no staged file is left.
+TEST_F(NoteSaveJobTest, AnOutsideWriteAfterTheCheckIsNeverWrittenOver)
+{
+    using Placement = NoteSaveJob::Placement;
+    const auto inPlace = [this](const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    const auto replaced = [this](const QByteArray& bytes) {
+        NotesTest::writeFile(vault.path(QStringLiteral("other.tmp")), bytes);
+        // rename(2) itself: QFile::rename() will not replace an existing file.
+        ASSERT_EQ(std::rename(QFile::encodeName(vault.path(QStringLiteral("other.tmp"))).constData(),
+                              QFile::encodeName(path).constData()),
+                  0);
+    };
+    struct Case {
+        const char* label;
+        std::optional<QByteArray> before;
+        std::function<void(const QByteArray&)> write;
+        QByteArray theirs;
+    };
+    const std::vector<Case> cases{
+        {"replaced by rename", "base", replaced, "theirs"},
+        {"written in place", "base", inPlace, "theirs"},
+        {"written in place, same size", "base", inPlace, "BASE"},
+        {"created where there was none", std::nullopt, inPlace, "theirs"},
+    };
+    for (const Placement placement : {Placement::exchange, Placement::recheckThenReplace}) {
+        for (const Case& test : cases) {
+            const std::string label = std::string(test.label) + (placement == Placement::exchange ? ", exchange" : ", re-check");
+            QFile::remove(path);
+            if (test.before)
+                NotesTest::writeFile(path, *test.before);
+            const NoteSaveRequest save = request(QStringLiteral("ours"), {QStringLiteral("base")});
+            const auto checked = NoteSaveJob::check(save);
+            ASSERT_TRUE(std::holds_alternative<NoteSaveJob::Checked>(checked)) << label;
+            test.write(test.theirs);
+            const NoteSaveOutcome outcome = NoteSaveJob::commit(save, std::get<NoteSaveJob::Checked>(checked), placement);
+            EXPECT_EQ(outcome.status, Status::changedOnDisk) << label;
+            EXPECT_EQ(readFile(path), test.theirs) << label;
+            EXPECT_EQ(QDir(vault.root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Plan.md")})
+                << label;
+        }
+    }
+}
+
+// With nothing written meanwhile, either way writes, and leaves only the note.
+TEST_F(NoteSaveJobTest, EitherPlacementWritesOverTheCheckedFile)
+{
+    using Placement = NoteSaveJob::Placement;
+    for (const Placement placement : {Placement::exchange, Placement::recheckThenReplace}) {
+        put("base");
+        const NoteSaveRequest save = request(QStringLiteral("ours"), {QStringLiteral("base")});
+        const auto checked = NoteSaveJob::check(save);
+        ASSERT_TRUE(std::holds_alternative<NoteSaveJob::Checked>(checked));
+        EXPECT_EQ(NoteSaveJob::commit(save, std::get<NoteSaveJob::Checked>(checked), placement).status, Status::written);
+        EXPECT_EQ(readFile(path), "ours");
+        EXPECT_EQ(QDir(vault.root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Plan.md")});
+    }
 }
 
 TEST_F(NoteSaveJobTest, WritesTheFileInItsOwnFormat)

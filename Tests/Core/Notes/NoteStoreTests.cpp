@@ -8,6 +8,7 @@
 #include "SaveTestSupport.h"
 #include "TempVault.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ public:
     }
     static void checkOpenFile(NoteStore& store) { store.reloadCurrentFileIfChanged(); }
     static std::chrono::milliseconds saveDelay(const NoteStore& store) { return store.m_editing.saveDelay(); }
+    static bool hasUnsavedChanges(const NoteStore& store) { return store.m_editing.hasUnsavedChanges(); }
     static SaveRecipients saveRecipients(NoteStore& store) { return store.editingEnvironment().saveRecipients(); }
 };
 
@@ -393,6 +395,68 @@ TEST_F(NoteStoreTest, AConflictFollowsThePreferencesMode)
         store->resolveConflict(false);
         EXPECT_EQ(store->editingContent(), withPrefs ? QStringLiteral("ours\n") : QStringLiteral("theirs\n"));
     }
+}
+
+// Quitting cannot wait for the user's answer: the note keeps the other
+// program's text and the user's goes into a copy beside it, named in the
+// failure line. A second flush writes no second copy.
+TEST_F(NoteStoreTest, QuittingWithAnUnresolvedConflictKeepsTheLocalTextAsAConflictCopy)
+{
+    vault.file(QStringLiteral("Plan.md"));
+    const QUrl note = vault.url(QStringLiteral("Plan.md"));
+    const auto store = make(0, false); // no preferences: the user is asked
+    SaveTest::writeAsOtherProgram(note.toLocalFile(), "base\n");
+    NoteStoreTestAccess::open(*store, note);
+    store->updateContent(QStringLiteral("my words\n"));
+    SaveTest::writeAsOtherProgram(note.toLocalFile(), "theirs\n");
+    NoteStoreTestAccess::checkOpenFile(*store);
+    ASSERT_TRUE(store->mergeConflict());
+
+    const QStringList failures = store->flushPendingWrites();
+    const QStringList copies = QDir(vault.root()).entryList({QStringLiteral("Plan (conflict *).md")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy = vault.path(copies.first());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Plan \\(conflict \\d{4}-\\d\\d-\\d\\d \\d\\d\\.\\d\\d\\)\\.md$"))
+                    .match(copies.first())
+                    .hasMatch())
+        << copies.first().toStdString();
+    EXPECT_EQ(NotesTest::readFile(copy), "my words\n");
+    EXPECT_EQ(NotesTest::readFile(note.toLocalFile()), "theirs\n");
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().contains(copy)) << failures.first().toStdString();
+
+    store->flushPendingWrites();
+    EXPECT_EQ(QDir(vault.root()).entryList({QStringLiteral("Plan (conflict *).md")}, QDir::Files).size(), 1);
+}
+
+// No flush before the store goes (a path out of the program that forgot it):
+// the pending save is still written.
+TEST_F(NoteStoreTest, DestroyingTheStoreWritesThePendingSave)
+{
+    vault.file(QStringLiteral("Plan.md"));
+    const QUrl note = vault.url(QStringLiteral("Plan.md"));
+    auto store = make();
+    NoteStoreTestAccess::open(*store, note);
+    store->updateContent(QStringLiteral("typed just before the end"));
+    ASSERT_TRUE(NoteStoreTestAccess::hasUnsavedChanges(*store));
+    store.reset();
+    EXPECT_EQ(NotesTest::readFile(note.toLocalFile()), "typed just before the end");
+}
+
+// A save killed half way leaves its staged file; the next start and every
+// rescan clear those, and nothing else.
+TEST_F(NoteStoreTest, StartUpAndRescansRemoveStaleSaveLeftoversOnly)
+{
+    vault.files({"Plan.md", "Plan.md.Ab12Cd", ".Plan.md.swp"});
+    vault.file(QStringLiteral(".Plan.md.mirel-save-Ab12Cd"));
+    useTrees();
+    const auto store = make();
+    EXPECT_FALSE(QFile::exists(vault.path(QStringLiteral(".Plan.md.mirel-save-Ab12Cd"))));
+    vault.file(QStringLiteral("sub/.Later.md.mirel-save-Cd34Ef"));
+    store->rescan();
+    EXPECT_FALSE(QFile::exists(vault.path(QStringLiteral("sub/.Later.md.mirel-save-Cd34Ef"))));
+    for (const char* kept : {"Plan.md", "Plan.md.Ab12Cd", ".Plan.md.swp"})
+        EXPECT_TRUE(QFile::exists(vault.path(QString::fromUtf8(kept)))) << kept;
 }
 
 TEST_F(NoteStoreTest, SavesFeedTheStoresOwnHistories)

@@ -4,6 +4,7 @@
 #include "NotesTestSupport.h"
 #include "StoreTestFixture.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -33,6 +34,16 @@ protected:
     }
 
     qsizetype rescans() const { return logLines(QStringLiteral("rescan: ")).size(); }
+
+    // Reads whatever inotify holds now and runs what is queued: events that
+    // the kernel has not handed over yet would show as a pending batch. The
+    // shell commands have finished, so their events are all in the queue.
+    static void drain(const VaultWatcher& watcher)
+    {
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.hasPendingBatch(); }, 10'000));
+        QCoreApplication::processEvents();
+    }
 
     // Another process's shell command, run in the vault.
     void runElsewhere(const QString& command) const
@@ -66,7 +77,8 @@ TEST_F(VaultWatcherTest, EachBatchGivesOneRescanOnALaterTurn)
     QSignalSpy trees(store.get(), &NoteStore::treeChanged);
     runElsewhere(QStringLiteral("for i in $(seq 1 50); do printf $i > note$i.md; printf x >> a.md; done"));
     ASSERT_TRUE(trees.wait(5000));
-    QTest::qWait(1000);
+    drain(watcher);
+    EXPECT_FALSE(watcher.hasPendingBatch());
     EXPECT_EQ(trees.size(), 1);
     EXPECT_EQ(rescans(), before + 1);
     EXPECT_EQ(store->tree().size(), 51);
@@ -80,7 +92,7 @@ TEST_F(VaultWatcherTest, AHiddenFileStillCounts)
     QSignalSpy trees(store.get(), &NoteStore::treeChanged);
     runElsewhere(QStringLiteral("printf x > sub/.hidden"));
     ASSERT_TRUE(trees.wait(5000));
-    QTest::qWait(500);
+    drain(watcher);
     EXPECT_EQ(trees.size(), 1);
 }
 
@@ -91,7 +103,8 @@ TEST_F(VaultWatcherTest, NoRescanOnceTheStoreIsGone)
     runElsewhere(QStringLiteral("printf x > b.md"));
     const qsizetype before = rescans();
     store.reset();
-    QTest::qWait(800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.hasPendingBatch(); }, 10'000)); // the write's batch
+    drain(watcher);
     EXPECT_EQ(rescans(), before);
     EXPECT_TRUE(watcher.isWatching());
 }
@@ -104,7 +117,7 @@ TEST_F(VaultWatcherTest, ARemovedVaultGivesOneRescanAndThenQuiet)
     QSignalSpy trees(store.get(), &NoteStore::treeChanged);
     ASSERT_TRUE(QDir(vault.root()).removeRecursively());
     ASSERT_TRUE(trees.wait(5000));
-    QTest::qWait(800);
+    drain(watcher);
     EXPECT_EQ(trees.size(), 1);
     EXPECT_TRUE(store->tree().isEmpty());
 }
