@@ -16,6 +16,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -172,14 +173,18 @@ void ContentView::applyMask()
 {
     QWidget* host = window();
     if (m_appState.isWindowMode()) {
+        m_visibleRegion = QRegion();
         host->clearMask();
         return;
     }
     // The pull-tab slot counts only once a pull tab sits in it.
     const bool pullTabShown = m_pullTabSlot->isVisibleTo(this) && !m_pullTabSlot->children().isEmpty();
     const QRect pullTab = pullTabShown ? m_pullTabSlot->geometry() : QRect();
-    const QRegion region = ShadeLayoutRules::visibleRegion(size(), false, pullTab);
-    host->setMask(region.translated(mapTo(host, QPoint(0, 0))));
+    m_visibleRegion = ShadeLayoutRules::visibleRegion(size(), false, pullTab);
+    // X Shape cuts the window to the region, compositor or not; other platforms
+    // have no window shapes and the translucent strip stays unpainted there.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        host->setMask(m_visibleRegion.translated(mapTo(host, QPoint(0, 0))));
 }
 
 void ContentView::paintEvent(QPaintEvent*)

@@ -4,6 +4,7 @@
 
 #include "MirelNotes/Shell/ShadeViewFactories.h"
 
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -44,6 +45,9 @@ public:
     const ShadePresence& presence() const { return m_presence; }
     // The body's fill now: the material, or the theme colour when opaque.
     QColor bodyFill() const;
+    // The part of the window the user sees outside window mode (the window's
+    // shape under X11); empty in window mode, where the whole window shows.
+    const QRegion& visibleRegion() const { return m_visibleRegion; }
 
     // The slots the shade's other pieces fill.
     QHBoxLayout& toolbarRow() const;
@@ -79,6 +83,7 @@ private:
     std::unique_ptr<ShadePanes> m_panes;
     PluginPages* m_pluginPages;
     ShadePresence m_presence;
+    QRegion m_visibleRegion;
     // Settings change once per assignment, also while a slider drags: the
     // changes of one turn of the event loop fold into one repaint.
     QTimer m_settingsFold;
