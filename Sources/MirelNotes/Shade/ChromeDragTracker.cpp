@@ -57,10 +57,6 @@ void ChromeDragTracker::press(const QMouseEvent& event)
 
 void ChromeDragTracker::move(const QMouseEvent& event)
 {
-    if (!(event.buttons() & Qt::LeftButton)) {
-        end(); // the button went up where we could not see it
-        return;
-    }
     const double deltaX = event.globalPosition().x() - *m_startX;
     NotificationCenter::defaultCenter().post(m_stepName, {{NotificationUserInfo::deltaX, deltaX}});
 }

@@ -25,9 +25,14 @@ MinimizeRestoreOverlay::MinimizeRestoreOverlay(AppState& appState, QWidget& work
     setToolTip(QStringLiteral("Restore toolbar & sidebar"));
     setAccessibleName(QStringLiteral("Restore toolbar"));
     m_effect->setOpacity(0);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setGraphicsEffect(m_effect);
     m_fade.setDuration(int(ShadeAnimation::restoreFade.count()));
     m_fade.setEasingCurve(ShadeAnimation::easeInOut());
+    // Fully faded out it takes no clicks, also in the instant a fade-in starts.
+    connect(m_effect, &QGraphicsOpacityEffect::opacityChanged, this, [this](qreal opacity) {
+        setAttribute(Qt::WA_TransparentForMouseEvents, opacity <= 0);
+    });
     connect(&m_fade, &QPropertyAnimation::finished, this, [this] {
         if (m_effect->opacity() <= 0)
             hide();

@@ -8,9 +8,8 @@ class QGraphicsOpacityEffect;
 
 // The restore button of a minimised shade without a tab bar: a child of the
 // work area in its top-right corner that fades in while the pointer is over the
-// work area and out when it leaves. Faded out it is hidden, so it takes no
-// clicks; every click beside it reaches the content below, since it covers
-// nothing else.
+// work area and out when it leaves. Fully faded out it takes no clicks; every
+// click beside it reaches the content below, since it covers nothing else.
 class MinimizeRestoreOverlay : public QAbstractButton {
     Q_OBJECT
 

@@ -120,13 +120,15 @@ TEST_P(DragAreaTest, ALostGestureEndsOnce)
     QTest::mouseRelease(handle.get(), Qt::LeftButton, {}, QPoint(16, 20));
     EXPECT_EQ(recorder->events, (QStringList{"10", "end"}));
 
-    // A move without the button held means the release went elsewhere.
+    // A second press without a release means the first one's release went elsewhere.
     handle->show();
     QTest::mousePress(handle.get(), Qt::LeftButton, {}, QPoint(6, 20));
-    QMouseEvent move(QEvent::MouseMove, QPoint(9, 20), handle->mapToGlobal(QPoint(9, 20)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(handle.get(), &move);
-    EXPECT_EQ(recorder->events, (QStringList{"10", "end", "end"}));
+    moveTo(*handle, QPoint(9, 20));
+    QMouseEvent press(QEvent::MouseButtonPress, QPoint(6, 20), handle->mapToGlobal(QPoint(6, 20)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle.get(), &press);
+    QTest::mouseRelease(handle.get(), Qt::LeftButton, {}, QPoint(6, 20));
+    EXPECT_EQ(recorder->events, (QStringList{"10", "end", "3", "end", "end"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Handles, DragAreaTest, ::testing::Range(0, 3));
