@@ -169,9 +169,21 @@ void ContentView::placeChrome()
     applyMask();
 }
 
+void ContentView::changeEvent(QEvent* event)
+{
+    // Built before it has a window, the view is its own window at first: the
+    // shape moves to the window that takes it in.
+    if (event->type() == QEvent::ParentChange)
+        placeChrome();
+    QWidget::changeEvent(event);
+}
+
 void ContentView::applyMask()
 {
     QWidget* host = window();
+    if (m_maskedHost && m_maskedHost != host)
+        m_maskedHost->clearMask();
+    m_maskedHost = host;
     if (m_appState.isWindowMode()) {
         m_visibleRegion = QRegion();
         host->clearMask();

@@ -4,6 +4,7 @@
 
 #include "MirelNotes/Shell/ShadeViewFactories.h"
 
+#include <QPointer>
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
@@ -67,6 +68,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildWorkArea();
@@ -84,6 +86,7 @@ private:
     PluginPages* m_pluginPages;
     ShadePresence m_presence;
     QRegion m_visibleRegion;
+    QPointer<QWidget> m_maskedHost; // the window last shaped
     // Settings change once per assignment, also while a slider drags: the
     // changes of one turn of the event loop fold into one repaint.
     QTimer m_settingsFold;
