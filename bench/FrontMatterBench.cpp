@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #ifdef MIREL_HAVE_LIBYAML
-#include <yaml.h>
+#include "LibyamlPeer.h"
 #endif
 
 #include <random>
@@ -83,27 +83,6 @@ const Corpus& corpus()
     return built;
 }
 
-// Parses one block's events to the end, as a YAML loader's first stage does.
-#ifdef MIREL_HAVE_LIBYAML
-int yamlEvents(const QByteArray& block)
-{
-    yaml_parser_t parser;
-    yaml_parser_initialize(&parser);
-    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(block.constData()), size_t(block.size()));
-    int events = 0;
-    bool done = false;
-    while (!done) {
-        yaml_event_t event;
-        if (!yaml_parser_parse(&parser, &event))
-            break;
-        done = event.type == YAML_STREAM_END_EVENT;
-        yaml_event_delete(&event);
-        ++events;
-    }
-    yaml_parser_delete(&parser);
-    return events;
-}
-#endif
 
 void BM_ExtractOneNote(benchmark::State& state)
 {
@@ -123,7 +102,7 @@ void BM_LibyamlOneBlock(benchmark::State& state)
     const std::vector<QByteArray>& blocks = corpus().blocks;
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(yamlEvents(blocks[i]));
+        benchmark::DoNotOptimize(LibyamlPeer::events(blocks[i]));
         i = (i + 1) % blocks.size();
     }
     state.SetItemsProcessed(state.iterations());
@@ -146,7 +125,7 @@ void BM_LibyamlCorpus(benchmark::State& state)
 {
     for (auto _ : state) {
         for (const QByteArray& block : corpus().blocks)
-            benchmark::DoNotOptimize(yamlEvents(block));
+            benchmark::DoNotOptimize(LibyamlPeer::events(block));
     }
     state.SetItemsProcessed(state.iterations() * corpusSize);
 }

@@ -3,6 +3,7 @@
 #include "FrontMatterSyntax.h"
 #include "TextClusters.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace FrontMatterSyntax;
@@ -229,6 +230,26 @@ QStringView lineAt(const QString& text, qsizetype from, qsizetype* next)
     return QStringView(text).mid(from, end - from);
 }
 
+// The block's content lines (when asked) and where the line after its
+// closing fence starts (past the text's end when the fence is the last line);
+// none without an opening fence, a closing one, or any line between them.
+std::optional<qsizetype> findBlock(const QString& text, Lines* content)
+{
+    qsizetype next = 0;
+    if (!isFence(lineAt(text, 0, &next), false))
+        return std::nullopt;
+    bool empty = true;
+    while (next <= text.size()) {
+        const QStringView line = lineAt(text, next, &next);
+        if (isFence(line, true))
+            return empty ? std::nullopt : std::optional<qsizetype>(next);
+        empty = false;
+        if (content)
+            content->push_back(makeLine(line));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace FrontMatterSyntax {
@@ -287,20 +308,18 @@ namespace FrontMatterParser {
 
 std::optional<FrontMatter> extract(const QString& text)
 {
-    qsizetype next = 0;
-    if (!isFence(lineAt(text, 0, &next), false))
-        return std::nullopt;
     Lines content;
-    while (next <= text.size()) {
-        const QStringView line = lineAt(text, next, &next);
-        if (isFence(line, true)) {
-            if (content.empty())
-                return std::nullopt;
-            return parseLines(content, maxDepth);
-        }
-        content.push_back(makeLine(line));
-    }
-    return std::nullopt;
+    if (!findBlock(text, &content))
+        return std::nullopt;
+    return parseLines(content, maxDepth);
+}
+
+std::optional<qsizetype> blockEnd(const QString& text)
+{
+    const std::optional<qsizetype> end = findBlock(text, nullptr);
+    if (!end)
+        return std::nullopt;
+    return std::min(*end, text.size());
 }
 
 FrontMatter parse(const QStringList& lines)

@@ -44,6 +44,10 @@ inline constexpr int maxDepth = 64;
 
 // The front matter of a note's whole text, or none when it has no block.
 std::optional<FrontMatter> extract(const QString& text);
+// Where the text after the front-matter block starts: the index after the
+// closing fence's line (the text's size when that line is the last), or none
+// exactly when extract gives none. The one fence test every reader shares.
+std::optional<qsizetype> blockEnd(const QString& text);
 // The dictionary of a block's content lines (without the delimiter lines).
 FrontMatter parse(const QStringList& lines);
 // The array of a nested block's lines. baseIndent is accepted and not used.

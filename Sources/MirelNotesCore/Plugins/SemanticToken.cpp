@@ -1,5 +1,7 @@
 #include "SemanticToken.h"
 
+#include <QHashFunctions>
+
 #include <array>
 
 namespace {
@@ -55,4 +57,9 @@ std::optional<SemanticToken> semanticTokenFromRawValue(QStringView raw)
             return token;
     }
     return std::nullopt;
+}
+
+size_t qHash(SemanticToken token, size_t seed)
+{
+    return qHash(rawValue(token), seed);
 }

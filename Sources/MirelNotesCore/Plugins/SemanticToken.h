@@ -27,3 +27,5 @@ enum class SemanticToken {
 QString rawValue(SemanticToken token);
 // Exact, case-sensitive match of a raw value; any other text gives none.
 std::optional<SemanticToken> semanticTokenFromRawValue(QStringView raw);
+// The hash of a token is the hash of its raw text.
+size_t qHash(SemanticToken token, size_t seed = 0);

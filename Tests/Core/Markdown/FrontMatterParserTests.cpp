@@ -54,6 +54,27 @@ TEST(FrontMatterParser, TheBlock)
     });
 }
 
+// blockEnd answers with the same fence test as extract, and says where the
+// text after the block starts.
+TEST(FrontMatterParser, BlockEnd)
+{
+    const std::vector<std::pair<const char*, std::optional<qsizetype>>> rows{
+        {"---\na: 1\n---\nbody", 13},
+        {"---\na: 1\n...\nbody", 13},
+        {"---\na: 1\n---", 12},          // the fence is the last line: the text's end
+        {"---\na: 1\n---\n", 13},
+        {" --- \na: 1\n --- \nx", 17},
+        {"---\n---\nbody", std::nullopt}, // no content: extract gives none too
+        {"---\na: 1\n", std::nullopt},
+        {"x\n---\na: 1\n---", std::nullopt},
+    };
+    for (const auto& [text, expected] : rows) {
+        const QString note = QString::fromUtf8(text);
+        EXPECT_EQ(FrontMatterParser::blockEnd(note), expected) << text;
+        EXPECT_EQ(FrontMatterParser::extract(note).has_value(), expected.has_value()) << text;
+    }
+}
+
 TEST(FrontMatterParser, FindColon)
 {
     struct Case {
