@@ -55,7 +55,7 @@ TEST_F(ContentViewTest, PiecesFollowLiveChangesOfTheStoreAndTheState)
     EXPECT_EQ(seen(), (Seen{true, false, false, false, false}));
     EXPECT_EQ(view->presence().bottomStrip, 0);
     EXPECT_TRUE(view->divider().isVisibleTo(view));
-    EXPECT_TRUE(view->buildInfo().isVisibleTo(view) || view->buildInfo().parentWidget() == view);
+    EXPECT_TRUE(view->buildInfo().isVisibleTo(view));
 }
 
 TEST_F(ContentViewTest, OverlayFlagsAreIndependent)
