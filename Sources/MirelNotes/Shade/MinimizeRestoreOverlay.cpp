@@ -2,7 +2,8 @@
 
 #include "ShadeAnimation.h"
 #include "ShadeRestore.h"
-#include "SymbolIcons.h"
+
+#include "MirelNotes/Shell/SymbolIcons.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -105,7 +106,6 @@ void MinimizeRestoreOverlay::paintEvent(QPaintEvent*)
         background.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
         painter.fillPath(background, QColor::fromRgbF(0, 0, 0, 0.25f));
     }
-    const QPixmap symbol = SymbolIcons::pixmap(QStringLiteral("rectangle.expand.vertical"), symbolSize,
-                                               QColor::fromRgbF(0.5f, 0.5f, 0.5f), devicePixelRatioF());
-    painter.drawPixmap((side - symbolSize) / 2, (side - symbolSize) / 2, symbol);
+    SymbolIcons::paint(painter, QStringLiteral("rectangle.expand.vertical"),
+                       QRectF((side - symbolSize) / 2.0, (side - symbolSize) / 2.0, symbolSize, symbolSize), QColor::fromRgbF(0.5f, 0.5f, 0.5f));
 }

@@ -2,9 +2,9 @@
 
 #include "ShadeRestore.h"
 #include "ShadeStyle.h"
-#include "SymbolIcons.h"
 
 #include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Shell/SymbolIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -51,7 +51,6 @@ void RestoreFromMinimizeButton::paintEvent(QPaintEvent*)
         painter.fillPath(background, fill);
     }
     const QColor ink = m_hovering ? ShadeStyle::primaryText(dark) : ShadeStyle::secondaryText(dark);
-    const QPixmap symbol = SymbolIcons::pixmap(QStringLiteral("rectangle.expand.vertical"), symbolSize, ink,
-                                               devicePixelRatioF());
-    painter.drawPixmap((side - symbolSize) / 2, (side - symbolSize) / 2, symbol);
+    SymbolIcons::paint(painter, QStringLiteral("rectangle.expand.vertical"),
+                       QRectF((side - symbolSize) / 2.0, (side - symbolSize) / 2.0, symbolSize, symbolSize), ink);
 }

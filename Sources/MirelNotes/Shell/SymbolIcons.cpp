@@ -1,0 +1,339 @@
+#include "SymbolIcons.h"
+
+#include <QHash>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Every glyph is drawn in a 16 × 16 box: outlines stroked, solid parts filled.
+constexpr double box = 16;
+constexpr double strokeWidth = 1.5;
+
+struct Glyph {
+    QPainterPath stroke;
+    QPainterPath fill;
+};
+
+QPainterPath starPath()
+{
+    QPainterPath path;
+    for (int i = 0; i < 10; ++i) {
+        const double radius = i % 2 == 0 ? 7.2 : 3.1;
+        const double angle = -M_PI / 2 + i * M_PI / 5;
+        const QPointF point(8 + radius * std::cos(angle), 8.6 + radius * std::sin(angle));
+        i == 0 ? path.moveTo(point) : path.lineTo(point);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath folderPath()
+{
+    QPainterPath path;
+    path.moveTo(1.5, 3.5);
+    path.lineTo(6, 3.5);
+    path.lineTo(7.5, 5);
+    path.lineTo(14.5, 5);
+    path.lineTo(14.5, 13);
+    path.lineTo(1.5, 13);
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath chevron(QPointF a, QPointF b, QPointF c)
+{
+    QPainterPath path(a);
+    path.lineTo(b);
+    path.lineTo(c);
+    return path;
+}
+
+Glyph photoGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.addRoundedRect(QRectF(1.5, 2.5, 13, 11), 2, 2);
+    glyph.fill.moveTo(3, 12);
+    glyph.fill.lineTo(6.5, 7.5);
+    glyph.fill.lineTo(9, 10.5);
+    glyph.fill.lineTo(10.5, 9);
+    glyph.fill.lineTo(13, 12);
+    glyph.fill.closeSubpath();
+    glyph.fill.addEllipse(QPointF(11, 5.8), 1.3, 1.3);
+    return glyph;
+}
+
+Glyph eyeGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.moveTo(1, 8);
+    glyph.stroke.quadTo(8, -0.5, 15, 8);
+    glyph.stroke.quadTo(8, 16.5, 1, 8);
+    glyph.fill.addEllipse(QPointF(8, 8), 2.4, 2.4);
+    return glyph;
+}
+
+Glyph documentArrowGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.moveTo(9.5, 1.5);
+    glyph.stroke.lineTo(3, 1.5);
+    glyph.stroke.lineTo(3, 14.5);
+    glyph.stroke.lineTo(13, 14.5);
+    glyph.stroke.lineTo(13, 5);
+    glyph.stroke.lineTo(9.5, 1.5);
+    glyph.stroke.moveTo(8, 5.5);
+    glyph.stroke.lineTo(8, 11.5);
+    glyph.stroke.addPath(chevron({5.5, 9}, {8, 11.5}, {10.5, 9}));
+    return glyph;
+}
+
+Glyph plusCircleGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.addEllipse(QPointF(8, 8), 6.5, 6.5);
+    glyph.stroke.moveTo(8, 4.5);
+    glyph.stroke.lineTo(8, 11.5);
+    glyph.stroke.moveTo(4.5, 8);
+    glyph.stroke.lineTo(11.5, 8);
+    return glyph;
+}
+
+QPainterPath line(QPointF a, QPointF b)
+{
+    QPainterPath path(a);
+    path.lineTo(b);
+    return path;
+}
+
+Glyph paletteGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.moveTo(8, 1.5);
+    glyph.stroke.cubicTo(3.5, 1.5, 1.5, 4.5, 1.5, 8);
+    glyph.stroke.cubicTo(1.5, 11.5, 4, 14.5, 7.5, 14.5);
+    glyph.stroke.cubicTo(9.5, 14.5, 9.5, 12.5, 9, 11.5);
+    glyph.stroke.cubicTo(8.5, 10.5, 9.5, 9.5, 11, 9.8);
+    glyph.stroke.cubicTo(13, 10.2, 14.5, 9.5, 14.5, 7.5);
+    glyph.stroke.cubicTo(14.5, 4, 11.5, 1.5, 8, 1.5);
+    for (const QPointF& dot : {QPointF(5, 6), QPointF(8, 4.5), QPointF(11, 6), QPointF(5, 10)})
+        glyph.fill.addEllipse(dot, 1.2, 1.2);
+    return glyph;
+}
+
+Glyph clockGlyph(bool filled)
+{
+    Glyph glyph;
+    const QPainterPath hands = chevron({8, 4}, {8, 8}, {11, 10});
+    if (!filled) {
+        glyph.stroke.addEllipse(QPointF(8, 8), 6.5, 6.5);
+        glyph.stroke.addPath(hands);
+        return glyph;
+    }
+    // The hands are cut out of the solid face.
+    QPainterPathStroker stroker;
+    stroker.setWidth(strokeWidth);
+    stroker.setCapStyle(Qt::RoundCap);
+    glyph.fill.addEllipse(QPointF(8, 8), 7, 7);
+    glyph.fill = glyph.fill.subtracted(stroker.createStroke(hands));
+    return glyph;
+}
+
+Glyph eyeSlashGlyph()
+{
+    Glyph glyph = eyeGlyph();
+    glyph.stroke.addPath(line({2, 14}, {14, 2}));
+    return glyph;
+}
+
+Glyph xmarkGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.addPath(line({3.5, 3.5}, {12.5, 12.5}));
+    glyph.stroke.addPath(line({12.5, 3.5}, {3.5, 12.5}));
+    return glyph;
+}
+
+Glyph sortGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.addPath(line({5, 2.5}, {5, 13}));
+    glyph.stroke.addPath(chevron({2.5, 5}, {5, 2.5}, {7.5, 5}));
+    glyph.stroke.addPath(line({11, 3}, {11, 13.5}));
+    glyph.stroke.addPath(chevron({8.5, 11}, {11, 13.5}, {13.5, 11}));
+    return glyph;
+}
+
+Glyph chevronSquareGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.addRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+    glyph.stroke.addPath(chevron({6.5, 4.5}, {10, 8}, {6.5, 11.5}));
+    return glyph;
+}
+
+Glyph houseGlyph()
+{
+    Glyph glyph;
+    glyph.fill.moveTo(8, 1.5);
+    glyph.fill.lineTo(15, 8);
+    glyph.fill.lineTo(13, 8);
+    glyph.fill.lineTo(13, 14.5);
+    glyph.fill.lineTo(3, 14.5);
+    glyph.fill.lineTo(3, 8);
+    glyph.fill.lineTo(1, 8);
+    glyph.fill.closeSubpath();
+    return glyph;
+}
+
+Glyph scopeGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.addEllipse(QPointF(8, 8), 5.5, 5.5);
+    for (const auto& [a, b] : {std::pair{QPointF(8, 0.5), QPointF(8, 4)}, std::pair{QPointF(8, 12), QPointF(8, 15.5)},
+                               std::pair{QPointF(0.5, 8), QPointF(4, 8)}, std::pair{QPointF(12, 8), QPointF(15.5, 8)}})
+        glyph.stroke.addPath(line(a, b));
+    glyph.fill.addEllipse(QPointF(8, 8), 1.5, 1.5);
+    return glyph;
+}
+
+Glyph puzzleGlyph()
+{
+    Glyph glyph;
+    glyph.fill.addRect(QRectF(2, 4, 10, 10));
+    glyph.fill.addEllipse(QPointF(7, 3.5), 2.2, 2.2);
+    glyph.fill.addEllipse(QPointF(12.5, 9), 2.2, 2.2);
+    return glyph;
+}
+
+Glyph brushGlyph()
+{
+    Glyph glyph;
+    glyph.fill.moveTo(13.5, 1);
+    glyph.fill.lineTo(15, 2.5);
+    glyph.fill.lineTo(8, 10);
+    glyph.fill.lineTo(6, 8);
+    glyph.fill.closeSubpath();
+    glyph.fill.moveTo(5, 9);
+    glyph.fill.lineTo(7, 11);
+    glyph.fill.cubicTo(7, 14, 4, 15, 1, 15);
+    glyph.fill.cubicTo(2.5, 13.5, 2, 9.5, 5, 9);
+    return glyph;
+}
+
+// A flat box with arrows leaving it upward and downward.
+Glyph expandVerticalGlyph()
+{
+    QPainterPath box;
+    box.addRoundedRect(QRectF(3, 6.5, 10, 3), 1, 1);
+    const QPainterPath arrows = line({8, 5}, {8, 1.5}) + line({6, 3.5}, {8, 1.5}) + line({10, 3.5}, {8, 1.5}) +
+                                line({8, 11}, {8, 14.5}) + line({6, 12.5}, {8, 14.5}) + line({10, 12.5}, {8, 14.5});
+    return {box + arrows, {}};
+}
+
+const QHash<QString, Glyph>& glyphs()
+{
+    static const QHash<QString, Glyph> table = [] {
+        QHash<QString, Glyph> t;
+        t.insert(QStringLiteral("star"), {starPath(), {}});
+        t.insert(QStringLiteral("star.fill"), {{}, starPath()});
+        t.insert(QStringLiteral("folder"), {folderPath(), {}});
+        t.insert(QStringLiteral("folder.fill"), {{}, folderPath()});
+        t.insert(QStringLiteral("chevron.right"), {chevron({6, 3}, {11, 8}, {6, 13}), {}});
+        t.insert(QStringLiteral("chevron.down"), {chevron({3, 6}, {8, 11}, {13, 6}), {}});
+        t.insert(QStringLiteral("photo"), photoGlyph());
+        t.insert(QStringLiteral("eye"), eyeGlyph());
+        t.insert(QStringLiteral("arrow.down.doc"), documentArrowGlyph());
+        t.insert(QStringLiteral("plus.circle"), plusCircleGlyph());
+        t.insert(QStringLiteral("checkmark"), {chevron({3, 8.5}, {6.5, 12}, {13, 4}), {}});
+        t.insert(QStringLiteral("paintpalette"), paletteGlyph());
+        t.insert(QStringLiteral("plus"), {line({8, 2.5}, {8, 13.5}) + line({2.5, 8}, {13.5, 8}), {}});
+        t.insert(QStringLiteral("minus"), {line({2.5, 8}, {13.5, 8}), {}});
+        t.insert(QStringLiteral("eye.slash"), eyeSlashGlyph());
+        t.insert(QStringLiteral("clock"), clockGlyph(false));
+        t.insert(QStringLiteral("clock.fill"), clockGlyph(true));
+        t.insert(QStringLiteral("xmark"), xmarkGlyph());
+        t.insert(QStringLiteral("arrow.up.arrow.down"), sortGlyph());
+        t.insert(QStringLiteral("chevron.right.square"), chevronSquareGlyph());
+        t.insert(QStringLiteral("house.fill"), houseGlyph());
+        t.insert(QStringLiteral("scope"), scopeGlyph());
+        t.insert(QStringLiteral("puzzlepiece.fill"), puzzleGlyph());
+        t.insert(QStringLiteral("paintbrush.fill"), brushGlyph());
+        t.insert(QStringLiteral("rectangle.expand.vertical"), expandVerticalGlyph());
+        return t;
+    }();
+    return table;
+}
+
+// Paints a symbol at any size an icon is asked for.
+class SymbolIconEngine : public QIconEngine {
+public:
+    SymbolIconEngine(QString name, QColor color)
+        : m_name(std::move(name))
+        , m_color(color)
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+    {
+        QColor color = m_color;
+        if (mode == QIcon::Disabled)
+            color.setAlphaF(color.alphaF() * 0.4f);
+        SymbolIcons::paint(*painter, m_name, rect, color);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        return pixmap;
+    }
+
+    QIconEngine* clone() const override { return new SymbolIconEngine(m_name, m_color); }
+
+private:
+    QString m_name;
+    QColor m_color;
+};
+
+} // namespace
+
+namespace SymbolIcons {
+
+bool contains(const QString& name)
+{
+    return glyphs().contains(name);
+}
+
+void paint(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color)
+{
+    const auto found = glyphs().constFind(name);
+    if (found == glyphs().constEnd() || rect.width() <= 0 || rect.height() <= 0)
+        return;
+    const double side = std::min(rect.width(), rect.height());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
+    painter.scale(side / box, side / box);
+    if (!found->fill.isEmpty())
+        painter.fillPath(found->fill, color);
+    if (!found->stroke.isEmpty())
+        painter.strokePath(found->stroke, QPen(color, strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.restore();
+}
+
+QIcon icon(const QString& name, const QColor& color)
+{
+    if (!contains(name))
+        return {};
+    return QIcon(new SymbolIconEngine(name, color));
+}
+
+} // namespace SymbolIcons

@@ -1,0 +1,339 @@
+#include "SidebarRowList.h"
+
+#include "ImagePreviewList.h"
+#include "InlineRenameField.h"
+#include "SidebarRowDelegate.h"
+#include "SidebarRowModel.h"
+#include "StarButton.h"
+
+#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Shell/NotificationCenter.h"
+#include "MirelNotes/Shell/NotificationUserInfo.h"
+#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Windows/ImagePreviewPresenter.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int minuteMs = 60'000;
+constexpr int frameMs = 16;
+
+} // namespace
+
+SidebarRowList::SidebarRowList(NoteStore& store, AppState& appState, AppPreferences& prefs, QWidget* parent)
+    : QListView(parent)
+    , m_store(store)
+    , m_appState(appState)
+    , m_prefs(prefs)
+    , m_inputs(store, appState, prefs, m_state, m_bounces)
+    , m_model(new SidebarRowModel(this))
+    , m_delegate(new SidebarRowDelegate(*m_model, m_inputs, this))
+{
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setUniformItemSizes(false);
+    setResizeMode(QListView::Adjust);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    m_minuteTimer.setInterval(minuteMs);
+    connect(&m_minuteTimer, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    m_frameTimer.setInterval(frameMs);
+    connect(&m_frameTimer, &QTimer::timeout, this, [this] {
+        if (!m_bounces.isGrowing())
+            m_frameTimer.stop();
+        viewport()->update();
+    });
+    connect(&m_bounces, &StarBounces::changed, this, [this](const QUrl& url) {
+        updateRow(url);
+        if (m_bounces.isGrowing() && !m_frameTimer.isActive())
+            m_frameTimer.start();
+    });
+    connectStores();
+    followDatesSetting();
+}
+
+SidebarRowList::~SidebarRowList()
+{
+    delete m_renameField;
+}
+
+void SidebarRowList::connectStores()
+{
+    auto repaint = [this] { viewport()->update(); };
+    connect(&m_store, &NoteStore::starredURLsChanged, this, repaint);
+    connect(&m_store, &NoteStore::expandedFoldersChanged, this, repaint);
+    connect(&m_store, &NoteStore::selectedURLChanged, this, repaint);
+    connect(&m_store, &NoteStore::showPreviewsChanged, this, &SidebarRowList::relayoutRows);
+    connect(&m_store, &NoteStore::showDatesChanged, this, [this] {
+        followDatesSetting();
+        relayoutRows();
+    });
+    connect(&m_appState, &AppState::readOnlyChanged, this, repaint);
+    connect(&m_prefs, &AppPreferences::changed, this, repaint);
+}
+
+void SidebarRowList::followDatesSetting()
+{
+    if (m_store.showDates())
+        m_minuteTimer.start();
+    else
+        m_minuteTimer.stop();
+}
+
+void SidebarRowList::setClock(SidebarRowInputs::Clock clock)
+{
+    m_inputs.setClock(std::move(clock));
+    viewport()->update();
+}
+
+void SidebarRowList::setRows(QList<SidebarRow> rows)
+{
+    m_pressed.reset();
+    m_model->setRows(std::move(rows));
+    placeRenameField();
+}
+
+const QList<SidebarRow>& SidebarRowList::rows() const
+{
+    return m_model->rows();
+}
+
+void SidebarRowList::setHighlightedURLs(QSet<QUrl> urls)
+{
+    m_state.highlightedURLs = std::move(urls);
+    viewport()->update();
+}
+
+void SidebarRowList::setDropTarget(std::optional<FileDropTarget> target)
+{
+    m_state.dropTarget = std::move(target);
+    viewport()->update();
+}
+
+void SidebarRowList::relayoutRows()
+{
+    m_delegate->setRowWidth(viewport()->width());
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+}
+
+void SidebarRowList::resizeEvent(QResizeEvent* event)
+{
+    m_delegate->setRowWidth(viewport()->width());
+    QListView::resizeEvent(event);
+}
+
+QRect SidebarRowList::rowRect(const QUrl& url) const
+{
+    const int row = m_model->rowOf(url);
+    if (row < 0)
+        return {};
+    QRect rect = visualRect(m_model->index(row));
+    rect.setLeft(0);
+    rect.setWidth(viewport()->width());
+    return rect;
+}
+
+QRect SidebarRowList::partRect(const QUrl& url, RowPart part) const
+{
+    const int row = m_model->rowOf(url);
+    return row < 0 ? QRect() : m_delegate->partRect(row, rowRect(url), part);
+}
+
+SidebarRowList::Hit SidebarRowList::hitAt(const QPoint& point) const
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid())
+        return {};
+    const QUrl& url = m_model->row(index.row()).url();
+    return {url, m_delegate->partAt(index.row(), rowRect(url), point)};
+}
+
+void SidebarRowList::updateRow(const QUrl& url)
+{
+    const QRect rect = rowRect(url);
+    if (!rect.isEmpty())
+        viewport()->update(rect);
+}
+
+void SidebarRowList::setHover(std::optional<QUrl> url, RowPart part)
+{
+    if (m_state.hoveredURL == url && m_state.hoveredPart == part)
+        return;
+    const std::optional<QUrl> previous = m_state.hoveredURL;
+    m_state.hoveredURL = std::move(url);
+    m_state.hoveredPart = m_state.hoveredURL ? part : RowPart::none;
+    if (previous)
+        updateRow(*previous);
+    if (m_state.hoveredURL)
+        updateRow(*m_state.hoveredURL);
+}
+
+void SidebarRowList::mouseMoveEvent(QMouseEvent* event)
+{
+    const Hit hit = hitAt(event->position().toPoint());
+    setHover(hit.url.isEmpty() ? std::nullopt : std::optional<QUrl>(hit.url), hit.part);
+    QListView::mouseMoveEvent(event);
+}
+
+bool SidebarRowList::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        setHover(std::nullopt, RowPart::none);
+    return QListView::viewportEvent(event);
+}
+
+void SidebarRowList::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    // The content moved under a resting pointer.
+    if (viewport()->underMouse()) {
+        const Hit hit = hitAt(viewport()->mapFromGlobal(QCursor::pos()));
+        setHover(hit.url.isEmpty() ? std::nullopt : std::optional<QUrl>(hit.url), hit.part);
+    }
+    placeRenameField();
+}
+
+bool SidebarRowList::pressPart(const QPoint& point)
+{
+    const Hit hit = hitAt(point);
+    if (hit.part == RowPart::none) {
+        m_pressed.reset();
+        return false;
+    }
+    m_pressed = hit;
+    return true;
+}
+
+void SidebarRowList::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && pressPart(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    QListView::mousePressEvent(event);
+}
+
+void SidebarRowList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A quick second click on a button is a second click, not a double click.
+    if (event->button() == Qt::LeftButton && pressPart(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    QListView::mouseDoubleClickEvent(event);
+}
+
+void SidebarRowList::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_pressed) {
+        QListView::mouseReleaseEvent(event);
+        return;
+    }
+    const Hit pressed = *m_pressed;
+    m_pressed.reset();
+    event->accept();
+    const Hit released = hitAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && released.url == pressed.url && released.part == pressed.part)
+        activate(pressed.url, pressed.part);
+}
+
+void SidebarRowList::activate(const QUrl& url, RowPart part)
+{
+    switch (part) {
+    case RowPart::chevron: emit chevronClicked(url); break;
+    case RowPart::dots:
+    case RowPart::plus: {
+        const QRect anchor = partRect(url, part);
+        emit groupPickerRequested(url.path(), QRect(viewport()->mapToGlobal(anchor.topLeft()), anchor.size()));
+        break;
+    }
+    case RowPart::star: StarButton::click(m_store, m_bounces, url); break;
+    case RowPart::previewButton: showImagePreview(url); break;
+    case RowPart::insertButton: postInsertImage(url); break;
+    case RowPart::none: break;
+    }
+}
+
+void SidebarRowList::showImagePreview(const QUrl& url)
+{
+    ImagePreviewPresenter* presenter = ImagePreviewPresenter::installed();
+    if (!presenter)
+        return;
+    const ImagePreviewList list = ImagePreviewList::make(url, m_store.imageIndex());
+    presenter->show(list.imageURLs, list.currentIndex, m_prefs.animateGifs(), {});
+}
+
+void SidebarRowList::postInsertImage(const QUrl& url)
+{
+    if (!m_inputs.canInsert())
+        return;
+    NotificationCenter::defaultCenter().post(Notifications::insertImageAtCursor,
+                                             {{NotificationUserInfo::url, QVariant::fromValue(url)}});
+}
+
+// ---- The rename field
+
+void SidebarRowList::setRename(std::optional<RenameState> rename)
+{
+    const bool newEdit = !rename || !m_state.rename || m_state.rename->url != rename->url;
+    if (newEdit)
+        endRenameField();
+    m_state.rename = std::move(rename);
+    relayoutRows();
+    if (!m_state.rename)
+        return;
+    if (!m_renameField) {
+        m_renameField = new InlineRenameField(viewport());
+        m_renameField->setTakesFocusWhenShown(true);
+        connect(m_renameField, &QLineEdit::textEdited, this, &SidebarRowList::renameTextEdited);
+        connect(m_renameField, &InlineRenameField::committed, this, &SidebarRowList::renameCommitted);
+        connect(m_renameField, &InlineRenameField::cancelled, this, &SidebarRowList::renameCancelled);
+    }
+    m_renameField->setBoundText(m_state.rename->name);
+    m_renameField->setValid(m_state.rename->isValid);
+    placeRenameField();
+}
+
+void SidebarRowList::endRenameField()
+{
+    if (!m_renameField)
+        return;
+    // The field may be ending the edit from inside its own handlers: it goes
+    // at the next turn of the event loop, and at once stops listening.
+    const bool hadFocus = m_renameField->hasFocus();
+    m_renameField->hide();
+    m_renameField->disconnect(this);
+    m_renameField->deleteLater();
+    m_renameField = nullptr;
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
+}
+
+void SidebarRowList::placeRenameField()
+{
+    if (!m_renameField || !m_state.rename)
+        return;
+    const int row = m_model->rowOf(m_state.rename->url);
+    const QRect rect = row < 0 ? QRect() : m_delegate->renameFieldRect(row, rowRect(m_state.rename->url));
+    if (rect.isEmpty()) {
+        m_renameField->hide();
+        return;
+    }
+    m_renameField->setGeometry(rect);
+    m_renameField->show();
+}
+
+void SidebarRowList::updateGeometries()
+{
+    QListView::updateGeometries();
+    placeRenameField();
+}
