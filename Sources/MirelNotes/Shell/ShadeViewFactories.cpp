@@ -1,11 +1,12 @@
 #include "ShadeViewFactories.h"
 
 #include "PlainPullTab.h"
-#include "PlainShadePanel.h"
 
-std::unique_ptr<QWidget> ShadeViewFactories::plainContent(const ShadeContentArguments& arguments)
+#include "MirelNotes/Shade/ContentView.h"
+
+std::unique_ptr<QWidget> ShadeViewFactories::standardContent(const ShadeContentArguments& arguments)
 {
-    return std::make_unique<PlainShadePanel>(arguments.prefs);
+    return ContentView::make(arguments);
 }
 
 std::unique_ptr<QWidget> ShadeViewFactories::plainPullTab(const PullTabArguments& arguments)

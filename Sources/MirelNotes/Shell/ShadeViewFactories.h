@@ -41,15 +41,14 @@ struct PullTabArguments {
     std::function<void(const QRegion&)> setOutline;
 };
 
-// Builds the shade's views; tests hand in their own, and the views of the
-// shade's content replace the plain defaults.
+// Builds the shade's views; tests hand in their own.
 struct ShadeViewFactories {
     using ContentFactory = std::function<std::unique_ptr<QWidget>(const ShadeContentArguments&)>;
     using PullTabFactory = std::function<std::unique_ptr<QWidget>(const PullTabArguments&)>;
 
-    static std::unique_ptr<QWidget> plainContent(const ShadeContentArguments& arguments);
+    static std::unique_ptr<QWidget> standardContent(const ShadeContentArguments& arguments);
     static std::unique_ptr<QWidget> plainPullTab(const PullTabArguments& arguments);
 
-    ContentFactory content = plainContent;
+    ContentFactory content = standardContent;
     PullTabFactory pullTab = plainPullTab;
 };

@@ -226,6 +226,16 @@ Glyph brushGlyph()
     return glyph;
 }
 
+// A flat box with arrows leaving it upward and downward.
+Glyph expandVerticalGlyph()
+{
+    QPainterPath box;
+    box.addRoundedRect(QRectF(3, 6.5, 10, 3), 1, 1);
+    const QPainterPath arrows = line({8, 5}, {8, 1.5}) + line({6, 3.5}, {8, 1.5}) + line({10, 3.5}, {8, 1.5}) +
+                                line({8, 11}, {8, 14.5}) + line({6, 12.5}, {8, 14.5}) + line({10, 12.5}, {8, 14.5});
+    return {box + arrows, {}};
+}
+
 const QHash<QString, Glyph>& glyphs()
 {
     static const QHash<QString, Glyph> table = [] {
@@ -254,6 +264,7 @@ const QHash<QString, Glyph>& glyphs()
         t.insert(QStringLiteral("scope"), scopeGlyph());
         t.insert(QStringLiteral("puzzlepiece.fill"), puzzleGlyph());
         t.insert(QStringLiteral("paintbrush.fill"), brushGlyph());
+        t.insert(QStringLiteral("rectangle.expand.vertical"), expandVerticalGlyph());
         return t;
     }();
     return table;

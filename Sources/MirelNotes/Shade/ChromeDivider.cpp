@@ -1,0 +1,17 @@
+#include "ChromeDivider.h"
+
+#include "ShadeStyle.h"
+
+#include <QPainter>
+
+ChromeDivider::ChromeDivider(AppPreferences& prefs, QWidget* parent)
+    : QWidget(parent)
+    , m_prefs(prefs)
+{
+    setFixedHeight(1);
+}
+
+void ChromeDivider::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), ShadeStyle::accent(m_prefs, opacity));
+}

@@ -1,0 +1,207 @@
+#include "ContentView.h"
+
+#include "BorderOverlay.h"
+#include "ChromeDivider.h"
+#include "ContentPaneHost.h"
+#include "MinimizeRestoreOverlay.h"
+#include "PlainShadePanes.h"
+#include "ShadePanes.h"
+#include "ShadeStyle.h"
+#include "SidebarDivider.h"
+#include "ToolbarStrip.h"
+
+#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Shell/BuildInfoOverlay.h"
+
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QSize pullTabSize(48, 18);
+
+QBoxLayout* unconstrained(QBoxLayout* layout)
+{
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    return layout;
+}
+
+} // namespace
+
+ContentView::ContentView(const ShadeContentArguments& arguments, std::unique_ptr<ShadePanes> panes,
+                         PluginPages* pluginPages, QWidget* parent)
+    : QWidget(parent)
+    , m_store(arguments.noteStore)
+    , m_appState(arguments.appState)
+    , m_prefs(arguments.prefs)
+    , m_panes(std::move(panes))
+    , m_pluginPages(pluginPages)
+{
+    setMinimumSize(0, 0);
+    m_settingsFold.setSingleShot(true);
+    m_settingsFold.setInterval(0);
+    buildWorkArea();
+    buildLayout();
+    m_pullTabSlot = new QWidget(this);
+    m_border = new BorderOverlay(this);
+    m_buildInfo = new BuildInfoOverlay(*this);
+    observe();
+    refresh();
+}
+
+ContentView::~ContentView() = default;
+
+std::unique_ptr<QWidget> ContentView::make(const ShadeContentArguments& arguments)
+{
+    return std::make_unique<ContentView>(arguments, std::make_unique<PlainShadePanes>(arguments.appState), nullptr);
+}
+
+void ContentView::buildWorkArea()
+{
+    m_workArea = new QWidget(this);
+    m_sidebar = m_panes->makeSidebar().release();
+    m_sidebarDivider = new SidebarDivider(m_store);
+    m_contentPane = new ContentPaneHost(*m_panes, m_pluginPages, m_prefs);
+    QBoxLayout* row = unconstrained(new QHBoxLayout(m_workArea));
+    row->addWidget(m_sidebar);
+    row->addWidget(m_sidebarDivider);
+    row->addWidget(m_contentPane, 1);
+    m_restoreOverlay = new MinimizeRestoreOverlay(m_appState, *m_workArea);
+}
+
+void ContentView::buildLayout()
+{
+    m_toolbar = new ToolbarStrip(m_appState, m_prefs);
+    m_tabBarSlot = new QWidget;
+    unconstrained(new QHBoxLayout(m_tabBarSlot));
+    m_divider = new ChromeDivider(m_prefs);
+    QBoxLayout* column = unconstrained(new QVBoxLayout(this));
+    column->addWidget(m_toolbar);
+    column->addWidget(m_tabBarSlot);
+    column->addWidget(m_divider);
+    column->addWidget(m_workArea, 1);
+}
+
+QHBoxLayout& ContentView::toolbarRow() const
+{
+    return m_toolbar->row();
+}
+
+void ContentView::observe()
+{
+    const auto refreshNow = [this] { refresh(); };
+    connect(&m_store, &NoteStore::openTabsChanged, this, refreshNow);
+    connect(&m_store, &NoteStore::selectedURLChanged, this, refreshNow);
+    connect(&m_store, &NoteStore::activeGroupChanged, this, refreshNow);
+    connect(&m_appState, &AppState::isMinimizedChanged, this, refreshNow);
+    connect(&m_appState, &AppState::isWindowModeChanged, this, refreshNow);
+    connect(&m_appState, &AppState::sidebarVisibleChanged, this, refreshNow);
+    connect(&m_appState, &AppState::isDarkThemeChanged, this, refreshNow);
+    connect(&m_appState, &AppState::showKeyboardShortcutsChanged, this, refreshNow);
+    connect(&m_appState, &AppState::showThemePickerChanged, this, refreshNow);
+    connect(&m_appState, &AppState::showAltTabSwitcherChanged, this, refreshNow);
+    connect(&m_prefs, &AppPreferences::changed, &m_settingsFold, qOverload<>(&QTimer::start));
+    connect(&m_settingsFold, &QTimer::timeout, this, refreshNow);
+}
+
+ShadeLayoutInput ContentView::layoutInput() const
+{
+    ShadeLayoutInput input;
+    input.isMinimized = m_appState.isMinimized();
+    input.isWindowMode = m_appState.isWindowMode();
+    input.sidebarVisible = m_appState.sidebarVisible();
+    input.tabCount = int(m_store.openTabs().size());
+    input.chromeBorderWidth = m_prefs.chromeBorderWidth();
+    input.showKeyboardShortcuts = m_appState.showKeyboardShortcuts();
+    input.showThemePicker = m_appState.showThemePicker();
+    input.showAltTabSwitcher = m_appState.showAltTabSwitcher();
+    return input;
+}
+
+void ContentView::refresh()
+{
+    m_presence = ShadeLayoutRules::presence(layoutInput());
+    m_toolbar->setVisible(m_presence.toolbar);
+    m_tabBarSlot->setVisible(m_presence.tabBar);
+    m_sidebar->setVisible(m_presence.sidebar);
+    m_sidebarDivider->setVisible(m_presence.sidebar);
+    m_restoreOverlay->setPresent(m_presence.restoreControl);
+    m_pullTabSlot->setVisible(m_presence.pullTab);
+    layout()->setContentsMargins(0, 0, 0, int(m_presence.bottomStrip));
+    m_contentPane->showFor(m_store.selectedURL());
+    placeChrome();
+    update();
+    m_toolbar->update();
+    m_divider->update();
+    m_sidebarDivider->update();
+    m_contentPane->currentWidget()->update();
+}
+
+QColor ContentView::bodyFill() const
+{
+    return ShadeStyle::materialForPreference(m_prefs, window()->testAttribute(Qt::WA_TranslucentBackground));
+}
+
+void ContentView::resizeEvent(QResizeEvent*)
+{
+    placeChrome();
+}
+
+void ContentView::placeChrome()
+{
+    const bool windowMode = m_appState.isWindowMode();
+    m_pullTabSlot->setGeometry(QRect(QPoint((width() - pullTabSize.width()) / 2, height() - pullTabSize.height()),
+                                     pullTabSize));
+    const QSizeF size(this->size());
+    const double stroke = ShadeLayoutRules::borderWidth(m_prefs.chromeBorderWidth(), size, windowMode).value_or(0);
+    m_border->setGeometry(rect());
+    m_border->setStroke(ShadeLayoutRules::borderPath(m_prefs.chromeBorderWidth(), size, windowMode), stroke,
+                        ShadeStyle::accent(m_prefs, BorderOverlay::opacity));
+    m_border->raise();
+    m_buildInfo->raise();
+    applyMask();
+}
+
+void ContentView::changeEvent(QEvent* event)
+{
+    // Built before it has a window, the view is its own window at first: the
+    // shape moves to the window that takes it in.
+    if (event->type() == QEvent::ParentChange)
+        placeChrome();
+    QWidget::changeEvent(event);
+}
+
+void ContentView::applyMask()
+{
+    QWidget* host = window();
+    if (m_maskedHost && m_maskedHost != host)
+        m_maskedHost->clearMask();
+    m_maskedHost = host;
+    if (m_appState.isWindowMode()) {
+        m_visibleRegion = QRegion();
+        host->clearMask();
+        return;
+    }
+    // The pull-tab slot counts only once a pull tab sits in it.
+    const bool pullTabShown = m_pullTabSlot->isVisibleTo(this) && !m_pullTabSlot->children().isEmpty();
+    const QRect pullTab = pullTabShown ? m_pullTabSlot->geometry() : QRect();
+    m_visibleRegion = ShadeLayoutRules::visibleRegion(size(), false, pullTab);
+    // X Shape cuts the window to the region, compositor or not; other platforms
+    // have no window shapes and the translucent strip stays unpainted there.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        host->setMask(m_visibleRegion.translated(mapTo(host, QPoint(0, 0))));
+}
+
+void ContentView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(ShadeLayoutRules::bodyOutline(QSizeF(size()), m_appState.isWindowMode()), bodyFill());
+}

@@ -1,0 +1,13 @@
+#include "ShadeRestore.h"
+
+#include "MirelNotes/Shell/AppState.h"
+
+namespace ShadeRestore {
+
+void restore(AppState& appState)
+{
+    appState.setIsMinimized(false);
+    appState.setSidebarVisible(appState.sidebarVisibleBeforeMinimize);
+}
+
+} // namespace ShadeRestore

@@ -1,0 +1,11 @@
+#include "ToolbarDragArea.h"
+
+#include "ChromeDragTracker.h"
+
+#include "MirelNotes/Shell/Notifications.h"
+
+ToolbarDragArea::ToolbarDragArea(QWidget* parent)
+    : QWidget(parent)
+    , m_tracker(new ChromeDragTracker(*this, Notifications::toolbarDragging, Notifications::toolbarDragEnded))
+{
+}

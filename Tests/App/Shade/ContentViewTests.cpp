@@ -1,0 +1,207 @@
+#include "ShadeViewFixture.h"
+
+#include "MirelNotes/Shade/BorderOverlay.h"
+#include "MirelNotes/Shade/ChromeDivider.h"
+#include "MirelNotes/Shade/ContentPaneHost.h"
+#include "MirelNotes/Shade/MinimizeRestoreOverlay.h"
+#include "MirelNotes/Shade/ShadeStyle.h"
+#include "MirelNotes/Shade/SidebarDivider.h"
+#include "MirelNotes/Shade/ToolbarStrip.h"
+#include "MirelNotes/Shell/BuildInfoOverlay.h"
+
+#include "Support/TestEnvironment.h"
+
+#include <QImage>
+#include <QTest>
+
+namespace {
+
+class ContentViewTest : public ShadeViewFixture {
+protected:
+    // Which pieces the user sees now.
+    struct Seen {
+        bool toolbar, tabBar, sidebar, restore, pullTab;
+        friend bool operator==(const Seen&, const Seen&) = default;
+    };
+
+    Seen seen() const
+    {
+        return {view->toolbar().isVisibleTo(view), view->tabBarSlot().isVisibleTo(view),
+                view->sidebar().isVisibleTo(view) && view->sidebarDivider().isVisibleTo(view),
+                view->restoreOverlay().isPresent(), view->pullTabSlot().isVisibleTo(view)};
+    }
+
+    QColor pixel(QPoint at) const { return view->grab().toImage().pixelColor(at); }
+};
+
+TEST_F(ContentViewTest, PiecesFollowLiveChangesOfTheStoreAndTheState)
+{
+    make();
+    EXPECT_EQ(seen(), (Seen{true, false, true, false, true}));
+    store->openTab(note("a"));
+    EXPECT_EQ(seen(), (Seen{true, false, true, false, true}));
+    store->openTab(note("b"));
+    EXPECT_EQ(seen(), (Seen{true, true, true, false, true}));
+
+    appState.setIsMinimized(true); // two tabs: the tab bar carries the restore button
+    EXPECT_EQ(seen(), (Seen{false, true, false, false, true}));
+    store->closeTab(note("b"));
+    EXPECT_EQ(seen(), (Seen{false, false, false, true, true}));
+
+    appState.setIsMinimized(false);
+    appState.setSidebarVisible(false);
+    EXPECT_EQ(seen(), (Seen{true, false, false, false, true}));
+    appState.setIsWindowMode(true);
+    EXPECT_EQ(seen(), (Seen{true, false, false, false, false}));
+    EXPECT_EQ(view->presence().bottomStrip, 0);
+    EXPECT_TRUE(view->divider().isVisibleTo(view));
+    EXPECT_TRUE(view->buildInfo().isVisibleTo(view));
+}
+
+TEST_F(ContentViewTest, OverlayFlagsAreIndependent)
+{
+    make();
+    appState.setShowThemePicker(true);
+    appState.setShowAltTabSwitcher(true);
+    EXPECT_TRUE(view->presence().themePicker && view->presence().altTabSwitcher);
+    EXPECT_FALSE(view->presence().keyboardShortcuts);
+    EXPECT_TRUE(view->presence().buildInfo);
+}
+
+TEST_F(ContentViewTest, AWindowOneHighStaysOneHigh)
+{
+    make({900, 1});
+    EXPECT_EQ(window->height(), 1);
+    EXPECT_EQ(window->minimumHeight(), 0);
+    store->openTab(note("a"));
+    store->openTab(note("b"));
+    settle();
+    EXPECT_EQ(window->height(), 1);
+    window->resize(900, 300);
+    settle();
+    EXPECT_EQ(window->height(), 300);
+}
+
+TEST_F(ContentViewTest, PluginTabsBuildAFreshPagePerVisit)
+{
+    make();
+    store->openTab(board);
+    store->openTab(chart);
+    ASSERT_EQ(log.pages.size(), 2);
+    EXPECT_EQ(log.pages[0], qMakePair(QStringLiteral("board"), board));
+    EXPECT_EQ(log.pages[1], qMakePair(QStringLiteral("chart"), chart));
+    EXPECT_TRUE(log.pageWidgets[0].isNull()); // the first page went when its tab was left
+    EXPECT_EQ(view->contentPane().currentWidget(), log.pageWidgets[1].data());
+
+    store->openTab(note("a"));
+    EXPECT_TRUE(view->contentPane().showsEditor());
+    store->openTab(board);
+    ASSERT_EQ(log.pages.size(), 3);
+    EXPECT_EQ(log.pages[2].second, board);
+    EXPECT_EQ(log.editorPanes, 1);
+}
+
+TEST_F(ContentViewTest, NoteToNoteKeepsTheOneEditorPane)
+{
+    make();
+    PressRecorder* editor = log.editorPane;
+    store->openTab(note("a"));
+    store->openTab(note("b"));
+    EXPECT_EQ(log.editorPanes, 1);
+    EXPECT_EQ(log.editorPane, editor);
+    EXPECT_TRUE(view->contentPane().showsEditor());
+    EXPECT_TRUE(log.pages.isEmpty());
+}
+
+TEST_F(ContentViewTest, AnUnknownPluginShowsTheEditor)
+{
+    make();
+    store->openTab(NoteStore::pluginURL(QStringLiteral("missing"), QStringLiteral("Missing")));
+    EXPECT_TRUE(view->contentPane().showsEditor());
+    EXPECT_TRUE(log.pages.isEmpty());
+}
+
+TEST_F(ContentViewTest, ASettingChangeRepaintsWithoutAStoreChange)
+{
+    prefs->setTheme(Theme::dark);
+    prefs->setTintEditorBackground(false);
+    make();
+    const QPoint sidebar(100, 300); // the body shows through the fake sidebar
+    const QPoint editor(600, 300);
+    EXPECT_EQ(pixel(sidebar).rgb(), ShadeStyle::themeBackground(Theme::dark).rgb());
+    EXPECT_EQ(pixel(editor).rgb(), ShadeStyle::themeBackground(Theme::dark).rgb());
+    prefs->setTheme(Theme::gruvboxLight);
+    settle();
+    EXPECT_EQ(pixel(sidebar).rgb(), ShadeStyle::themeBackground(Theme::gruvboxLight).rgb());
+    EXPECT_EQ(pixel(editor).rgb(), ShadeStyle::themeBackground(Theme::gruvboxLight).rgb());
+    prefs->setTintEditorBackground(true);
+    settle();
+    EXPECT_NE(pixel(editor).rgb(), ShadeStyle::themeBackground(Theme::gruvboxLight).rgb());
+    EXPECT_EQ(pixel(sidebar).rgb(), ShadeStyle::themeBackground(Theme::gruvboxLight).rgb());
+}
+
+TEST_F(ContentViewTest, TheBorderFollowsItsWidthSetting)
+{
+    prefs->setChromeBorderWidth(0);
+    make();
+    EXPECT_FALSE(view->border().path().has_value());
+    prefs->setChromeBorderWidth(2);
+    settle();
+    ASSERT_TRUE(view->border().path().has_value());
+    EXPECT_EQ(view->border().path()->boundingRect(), QRectF(1, 1, 898, 500));
+    EXPECT_TRUE(view->border().testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(ContentViewTest, TheWindowIsShapedToTheBodyOutsideWindowMode)
+{
+    make();
+    const QRegion shape = view->visibleRegion();
+    EXPECT_TRUE(shape.contains(QPoint(450, 10)));
+    EXPECT_FALSE(shape.contains(QPoint(450, 510))); // the strip, no pull tab in it
+    EXPECT_FALSE(shape.contains(QPoint(0, 501)));   // a rounded corner
+    appState.setIsWindowMode(true);
+    EXPECT_TRUE(view->visibleRegion().isEmpty());
+    appState.setIsWindowMode(false);
+    EXPECT_FALSE(view->visibleRegion().isEmpty());
+    window->resize(600, 300);
+    settle();
+    EXPECT_EQ(view->visibleRegion().boundingRect(), QRect(0, 0, 600, 282));
+}
+
+struct ShotCase {
+    const char* name;
+    bool windowMode;
+    bool minimized;
+    double border;
+    Theme theme;
+};
+
+TEST_F(ContentViewTest, Screenshots)
+{
+    const QList<ShotCase> shots{
+        {"shade-normal", false, false, 0, Theme::dark},
+        {"shade-window-mode", true, false, 0, Theme::dark},
+        {"shade-minimised-one-tab", false, true, 0, Theme::dark},
+        {"shade-border-2px", false, false, 2, Theme::nord},
+        {"shade-light", false, false, 0, Theme::light},
+    };
+    make();
+    store->openTab(note("a"));
+    for (const ShotCase& shot : shots) {
+        prefs->setTheme(shot.theme);
+        prefs->setChromeBorderWidth(shot.border);
+        appState.setIsDarkTheme(isDark(shot.theme));
+        appState.setIsWindowMode(shot.windowMode);
+        appState.setIsMinimized(shot.minimized);
+        if (shot.minimized) {
+            QEnterEvent enter({}, {}, {});
+            QCoreApplication::sendEvent(&view->workArea(), &enter);
+            EXPECT_TRUE(QTest::qWaitFor([this] { return view->restoreOverlay().opacity() == 1; }));
+        }
+        settle();
+        QImage image = view->grab().toImage();
+        EXPECT_TRUE(image.save(MirelTest::screenshotPath(QString::fromLatin1(shot.name))));
+    }
+}
+
+} // namespace

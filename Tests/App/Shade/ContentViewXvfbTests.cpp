@@ -1,0 +1,84 @@
+// The shade's content in its real window on a private X server.
+#include "MirelNotes/Shade/ContentView.h"
+#include "MirelNotes/Shade/ShadeStyle.h"
+#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "Support/App/X11TestClient.h"
+#include "Support/TestEnvironment.h"
+#include "Support/XvfbApp.h"
+
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The open frame on the 1280 x 800 screen, as the controller's tables give it.
+const QRect openFrame(300, 0, 900, 496 + 18);
+
+class ContentViewOnX11 : public XvfbAppTest {
+protected:
+    void SetUp() override
+    {
+        XvfbAppTest::SetUp();
+        if (!serverReady())
+            return;
+        prefs = std::make_unique<AppPreferences>(QStringLiteral("content.x11.") +
+                                                 QUuid::createUuid().toString(QUuid::Id128));
+        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+        prefs->setTheme(Theme::light);
+        prefs->setTintEditorBackground(false);
+        client = std::make_unique<X11TestClient>(server().displayName());
+    }
+
+    ShadeWindowController& open()
+    {
+        ShadeOptions options;
+        options.slideDuration = 60ms;
+        options.session = PlatformSession::kind();
+        controller = std::make_unique<ShadeWindowController>(appState, *prefs, ShadeHooks(), ShadeViewFactories(), options);
+        controller->expandShade(true);
+        EXPECT_TRUE(waitUntil([&] { return controller->isOpen() && !controller->isAnimating(); }));
+        EXPECT_TRUE(waitUntil([&] {
+            return client->frame(xcb_window_t(controller->window().winId())) == openFrame;
+        }));
+        return *controller;
+    }
+
+    QRgb screenPixel(QPoint at) const { return client->grabScreen().pixel(at); }
+
+    QTemporaryDir vault;
+    AppState appState;
+    std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<X11TestClient> client;
+    std::unique_ptr<ShadeWindowController> controller;
+};
+
+TEST_F(ContentViewOnX11, TheShadeOpensWithItsContentShapedToTheBody)
+{
+    ShadeWindowController& shade = open();
+    auto* content = qobject_cast<ContentView*>(shade.window().content());
+    ASSERT_NE(content, nullptr);
+    const QRgb body = ShadeStyle::themeBackground(Theme::light).rgb();
+    const QPoint inBody(openFrame.left() + 100, openFrame.top() + 300);
+    const QPoint stripCorner(openFrame.left() + 2, openFrame.bottom() - 2);
+    const QPoint farRight(openFrame.right() - 100, openFrame.top() + 300);
+    EXPECT_TRUE(waitUntil([&] { return screenPixel(inBody) == body && screenPixel(farRight) == body; }))
+        << "the content fills the opened window";
+    EXPECT_EQ(content->size(), openFrame.size());
+    EXPECT_FALSE(shade.window().mask().isEmpty());
+    EXPECT_TRUE(content->mask().isEmpty()) << "only the window is shaped";
+    EXPECT_FALSE(shade.window().mask().contains(stripCorner - openFrame.topLeft()));
+    EXPECT_NE(screenPixel(stripCorner), body) << "the strip beside the pull tab is cut away";
+    client->grabScreen().save(MirelTest::screenshotPath(QStringLiteral("shade-content-x11")));
+
+    appState.setIsWindowMode(true);
+    EXPECT_TRUE(shade.window().mask().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ShadeViewTestSupport.h"
+
+#include "MirelNotes/Shade/ContentView.h"
+#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Shell/ShadeWindow.h"
+
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+#include "MirelNotesCore/Settings/FileTreeConfig.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A content view in a shade window over a vault of two notes, with fake panes
+// and plug-in pages "board" and "chart". Any Qt warning fails the test.
+class ShadeViewFixture : public ::testing::Test {
+protected:
+    ShadeViewFixture()
+    {
+        prefs = std::make_unique<AppPreferences>(QStringLiteral("shade.view.") +
+                                                 QUuid::createUuid().toString(QUuid::Id128));
+        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+        for (const char* name : {"a", "b"}) {
+            QFile note(vault.filePath(QString::fromLatin1(name) + QStringLiteral(".md")));
+            EXPECT_TRUE(note.open(QIODevice::WriteOnly));
+            note.write("# note\n");
+        }
+        store = std::make_unique<NoteStore>(prefs->defaults(), 1, prefs.get());
+        store->closeAllTabs(); // each test opens the tabs it counts
+    }
+
+    void SetUp() override
+    {
+        warnings().clear();
+        previousHandler = qInstallMessageHandler(recordWarnings);
+    }
+
+    void TearDown() override
+    {
+        qInstallMessageHandler(previousHandler);
+        EXPECT_TRUE(warnings().isEmpty()) << warnings().join(QLatin1Char('\n')).toStdString();
+    }
+
+    ContentView& make(QSize size = {900, 520})
+    {
+        window = std::make_unique<ShadeWindow>();
+        auto content = std::make_unique<ContentView>(
+            ShadeContentArguments{*store, appState, *prefs, store->historyStore(), {}},
+            std::make_unique<FakePanes>(log), &pluginPages);
+        view = content.get();
+        window->setContent(std::move(content));
+        window->resize(size);
+        window->show();
+        settle();
+        return *view;
+    }
+
+    static void settle()
+    {
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+    }
+
+    QUrl note(const char* name) const
+    {
+        return QUrl::fromLocalFile(vault.filePath(QString::fromLatin1(name) + QStringLiteral(".md")));
+    }
+
+    static QStringList& warnings()
+    {
+        static QStringList list;
+        return list;
+    }
+
+    static void recordWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+            warnings().append(message);
+    }
+
+    const QUrl board = NoteStore::pluginURL(QStringLiteral("board"), QStringLiteral("Board"));
+    const QUrl chart = NoteStore::pluginURL(QStringLiteral("chart"), QStringLiteral("Chart"));
+    QTemporaryDir vault;
+    std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<NoteStore> store;
+    AppState appState;
+    PaneLog log;
+    FakePluginPages pluginPages{log, {QStringLiteral("board"), QStringLiteral("chart")}};
+    std::unique_ptr<ShadeWindow> window;
+    ContentView* view = nullptr;
+    QtMessageHandler previousHandler = nullptr;
+};
