@@ -4,10 +4,17 @@
 
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Platform/DirectoryWatcher.h"
+#include "MirelNotesCore/Platform/PathGuard.h"
 #include "MirelNotesCore/Platform/SerialExecutor.h"
+#include "MirelNotesCore/Settings/AppLogger.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QThread>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 // Gathers the events of one save (temporary file, rename) into one batch.
@@ -65,6 +72,40 @@ void MarkdownDB::addRoot(const QUrl& root)
 void MarkdownDB::indexAll()
 {
     publish(buildIndex(m_roots, nullptr));
+}
+
+bool MarkdownDB::isIndexable(const QUrl& url) const
+{
+    if (!url.isLocalFile() || !url.fileName().endsWith(QLatin1String(".md"), Qt::CaseInsensitive))
+        return false;
+    const QString path = url.toLocalFile();
+    return std::any_of(m_roots.begin(), m_roots.end(),
+                       [&path](const QUrl& root) { return PathGuard::isInside(root.toLocalFile(), path); });
+}
+
+QList<QUrl> MarkdownDB::reindex(const QList<QUrl>& urls)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    QList<QUrl> refused;
+    QSet<QUrl> changed;
+    QHash<QUrl, MarkdownDocument> documents = m_documents;
+    for (const QUrl& url : urls) {
+        if (!isIndexable(url)) {
+            AppLogger::log(QStringLiteral("Not re-read: %1 is no Markdown file inside a root").arg(url.toString()),
+                           QStringLiteral("markdowndb"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+            refused.append(url);
+        } else if (!QFileInfo(url.toLocalFile()).exists() && !QFileInfo(url.toLocalFile()).isSymLink()) {
+            if (documents.remove(url) > 0)
+                changed.insert(url);
+        } else if (std::optional<MarkdownDocument> document = MarkdownFileIndexer::parseFile(url)) {
+            documents.insert(url, std::move(*document));
+            changed.insert(url);
+        }
+    }
+    publish(std::move(documents));
+    if (!changed.isEmpty())
+        Q_EMIT documentChanged(changed);
+    return refused;
 }
 
 QHash<QUrl, MarkdownDocument> MarkdownDB::buildIndex(const QList<QUrl>& roots, const std::atomic_bool* stop)

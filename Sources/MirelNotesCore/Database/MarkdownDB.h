@@ -45,6 +45,15 @@ public:
     // Rebuilds the whole index from disk now.
     void indexAll();
 
+    // Re-reads the given files into the index, dropping those that are gone,
+    // and sends the URLs that were re-read or dropped as one documentChanged.
+    // Only ".md" files inside a root are taken (the URLs may come from plug-in
+    // pages); a file that exists but cannot be read keeps its old record.
+    // GUI thread only. Returns the URLs refused.
+    QList<QUrl> reindex(const QList<QUrl>& urls);
+    // True when url names a ".md" file whose real path lies inside a root.
+    bool isIndexable(const QUrl& url) const;
+
     // The quiet spell after the last change in a root before the rescan.
     void setRescanDelay(std::chrono::milliseconds delay) { m_rescanTimer.setInterval(delay); }
     // Waits until no rescan runs off the GUI thread (its result may still be queued).

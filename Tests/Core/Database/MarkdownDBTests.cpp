@@ -107,6 +107,41 @@ TEST(MarkdownDBTest, NoRootsMeansHomeAsPrimaryAndAMissingRootStays)
     EXPECT_TRUE(db.documents().isEmpty());
 }
 
+TEST(MarkdownDBTest, ReindexSendsTheRereadAndDroppedFilesOnce)
+{
+    TempVault vault;
+    TempVault outside;
+    write(vault, QStringLiteral("a.md"), "a");
+    write(vault, QStringLiteral("b.md"), "b");
+    write(vault, QStringLiteral("gone.md"), "g");
+    write(outside, QStringLiteral("secret.md"), "s");
+    write(vault, QStringLiteral("plain.txt"), "t");
+    MarkdownDB db({vault.url(QString())});
+    write(vault, QStringLiteral("a.md"), "# Changed");
+    write(vault, QStringLiteral("new.md"), "n");
+    QFile::remove(vault.path(QStringLiteral("gone.md")));
+    QSignalSpy written(&db, &MarkdownDB::documentChanged);
+
+    const QList<QUrl> urls{fileUrl(vault.path(QStringLiteral("a.md"))), fileUrl(vault.path(QStringLiteral("b.md"))),
+                           fileUrl(vault.path(QStringLiteral("gone.md"))), fileUrl(vault.path(QStringLiteral("new.md"))),
+                           fileUrl(vault.path(QStringLiteral("never.md")))};
+    EXPECT_TRUE(db.reindex(urls).isEmpty());
+    ASSERT_EQ(written.count(), 1);
+    EXPECT_EQ(written.first().first().value<QSet<QUrl>>(), (QSet<QUrl>{urls[0], urls[1], urls[2], urls[3]}));
+    EXPECT_EQ(db.documents().value(urls[0]).title, QStringLiteral("Changed"));
+    EXPECT_TRUE(db.documents().contains(urls[3]));
+    EXPECT_FALSE(db.documents().contains(urls[2]));
+
+    const QList<QUrl> refused{fileUrl(outside.path(QStringLiteral("secret.md"))),
+                              fileUrl(vault.path(QStringLiteral("plain.txt"))),
+                              QUrl(QStringLiteral("https://example.com/a.md"))};
+    EXPECT_EQ(db.reindex(refused), refused);
+    EXPECT_EQ(written.count(), 1);
+    EXPECT_FALSE(db.documents().contains(refused[0]));
+    EXPECT_EQ(db.reindex({urls[4]}), QList<QUrl>{});
+    EXPECT_EQ(written.count(), 1) << "a file that never was changes nothing";
+}
+
 TEST(MarkdownDBTest, BurstOfRootChangesGivesOneRescan)
 {
     TempVault vault;
