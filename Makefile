@@ -27,7 +27,10 @@ bench: deps
 	@bash cmake/install-deps.sh debian-packages-bench.txt
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	@for b in build/release/bench/bench*; do [ -x "$$b" ] && "$$b"; done
+	@# Only the benchmark programs: the folder also holds CMake's *_autogen folders and BenchDriver.
+	@for b in build/release/bench/bench*Bench; do \
+		if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; \
+	done
 
 fuzz: deps
 	cmake --preset fuzz

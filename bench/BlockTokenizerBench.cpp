@@ -1,15 +1,32 @@
-// The block tokenizer and the structure scan over generated notes of 10 KB,
-// 100 KB and 1 MB and over pathological 1 MB inputs, with md4c (GitHub
-// dialect) parsing the same UTF-8 text as the peer. Aims: a
-// 100 KB note tokenizes in under 10 ms, no 1 MB pathological input takes over
-// 200 ms, and a 60-line window costs the same whatever the note's size.
+// The tokenizer (whole pass), the structure scan and the inline pass alone,
+// with md4c (GitHub dialect, callbacks that do nothing) parsing the same text
+// as UTF-8 beside them. Every figure counts the UTF-8 bytes of the input on
+// both sides.
+//
+// Inputs: the Node.js API pages (Debian's nodejs-doc) concatenated and their
+// first megabyte, generated notes of 100 KB and 1 MB, and pathological 1 MB
+// inputs. After the rows, a summary measured in thread CPU time and
+// interleaved rounds (the best of each side, so a busy machine moves both
+// alike) prints the ratio to md4c on the corpus, its first megabyte and each
+// page; each pathological input's time per byte against the corpus's; and how
+// the worst of them grows from 256 KB to 4 MB. Aims: ratio >= 0.5 everywhere, no input above 3x the
+// corpus's time per byte, 4x the size at most 4.5x the time.
+#include "../Tests/Core/Markdown/NodeDocsCorpus.h"
+
+#include "MirelNotesCore/Markdown/BlockLines.h"
 #include "MirelNotesCore/Markdown/BlockTokenizer.h"
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
+#include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
+#include <functional>
 
 #ifdef MIREL_HAVE_MD4C
 #include "Md4cPeer.h"
@@ -18,6 +35,7 @@
 namespace {
 
 constexpr qsizetype kilobyte = 1024;
+constexpr qsizetype megabyte = 1024 * kilobyte;
 
 // One section of a realistic note; n varies the words so that no two
 // sections are the same.
@@ -53,9 +71,9 @@ QString realisticNote(qsizetype length)
     return text + QStringLiteral("[docs]: https://docs.example.org\n");
 }
 
-QString repeated(const QString& unit, qsizetype count)
+QString repeatedTo(const QString& unit, qsizetype length)
 {
-    return unit.repeated(count);
+    return unit.repeated(length / unit.size() + 1).left(length);
 }
 
 // A pasted attachment: random bytes in base64, on one line.
@@ -68,111 +86,313 @@ QString base64Line(qsizetype length)
     return QString::fromLatin1(bytes.toBase64());
 }
 
-QString longParagraph()
+QString longParagraph(qsizetype length)
 {
     QString text;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; text.size() < length; ++i)
         text += QStringLiteral("Line %1 of one paragraph with *some* words and no blank line\n").arg(i);
     return text;
 }
 
-QString pipeLines(qsizetype length)
+QString unmatchedBackticks(qsizetype length)
 {
-    return repeated(QStringLiteral("| a | b | c | d |\n"), length / 18);
+    QString text;
+    for (int run = 1; text.size() < length; run = run % 40 + 1)
+        text += QString(run, u'`') + QStringLiteral(" a ");
+    return text.left(length);
 }
 
-const QString& corpus(int kind)
+struct Input {
+    QString name;
+    QString text;
+    QByteArray utf8;
+};
+
+Input makeInput(const QString& name, QString text)
 {
-    static const std::vector<QString> corpora{
-        realisticNote(10 * kilobyte),     realisticNote(100 * kilobyte),   realisticNote(1024 * kilobyte),
-        base64Line(1024 * kilobyte),      repeated(QStringLiteral("[a "), 100000),
-        repeated(QStringLiteral("*a "), 100000), repeated(QStringLiteral("[[x "), 50000),
-        longParagraph(),                  pipeLines(1024 * kilobyte),
+    QByteArray utf8 = text.toUtf8();
+    return {name, std::move(text), std::move(utf8)};
+}
+
+const std::vector<NodeDocsCorpus::Page>& pages()
+{
+    static const std::vector<NodeDocsCorpus::Page> all = NodeDocsCorpus::pages();
+    return all;
+}
+
+QString corpusText()
+{
+    QStringList texts;
+    for (const NodeDocsCorpus::Page& page : pages())
+        texts << page.text;
+    return texts.join(u'\n');
+}
+
+// The corpus's first megabyte of UTF-8, cut at a line start.
+QString firstMegabyte(const QString& corpus)
+{
+    const QByteArray utf8 = corpus.toUtf8().left(megabyte);
+    const qsizetype cut = utf8.lastIndexOf('\n') + 1;
+    return QString::fromUtf8(utf8.left(cut > 0 ? cut : utf8.size()));
+}
+
+// A pathological shape repeated (or generated) to length.
+using Shape = std::function<QString(qsizetype)>;
+
+const std::vector<std::pair<QString, Shape>>& shapes()
+{
+    static const std::vector<std::pair<QString, Shape>> all{
+        {QStringLiteral("openStars"), [](qsizetype n) { return repeatedTo(QStringLiteral("*a "), n); }},
+        {QStringLiteral("openUnderscores"), [](qsizetype n) { return repeatedTo(QStringLiteral("_a "), n); }},
+        {QStringLiteral("webAddresses"), [](qsizetype n) { return repeatedTo(QStringLiteral("www.a http:// "), n); }},
+        {QStringLiteral("nestedStars"), [](qsizetype n) { return repeatedTo(QStringLiteral("**a *b ***c "), n); }},
+        {QStringLiteral("openBrackets"), [](qsizetype n) { return repeatedTo(QStringLiteral("[a "), n); }},
+        {QStringLiteral("openWikiLinks"), [](qsizetype n) { return repeatedTo(QStringLiteral("[[x "), n); }},
+        {QStringLiteral("backtickRuns"), unmatchedBackticks},
+        {QStringLiteral("base64Line"), base64Line},
+        {QStringLiteral("paragraphLines"), longParagraph},
+        {QStringLiteral("pipeLines"), [](qsizetype n) { return repeatedTo(QStringLiteral("| a | b | c | d |\n"), n); }},
+        {QStringLiteral("openFences"), [](qsizetype n) { return repeatedTo(QStringLiteral("```\na\n````\n"), n); }},
     };
-    return corpora[size_t(kind)];
+    return all;
 }
 
-void tokenizeWhole(benchmark::State& state, int kind)
+// The inputs of the rows, by index.
+const std::vector<Input>& inputs()
 {
-    const QString& text = corpus(kind);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(MarkdownTokenizer::tokenize(text));
-    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+    static const std::vector<Input> all = [] {
+        const QString corpus = corpusText();
+        std::vector<Input> result{makeInput(QStringLiteral("corpus"), corpus),
+                                  makeInput(QStringLiteral("corpusFirst1m"), firstMegabyte(corpus)),
+                                  makeInput(QStringLiteral("note100k"), realisticNote(100 * kilobyte)),
+                                  makeInput(QStringLiteral("note1m"), realisticNote(megabyte))};
+        for (const auto& [name, shape] : shapes())
+            result.push_back(makeInput(name, shape(megabyte)));
+        return result;
+    }();
+    return all;
 }
 
-void scanWhole(benchmark::State& state, int kind)
+void tokenizeWhole(benchmark::State& state)
 {
-    const QString& text = corpus(kind);
+    const Input& input = inputs()[size_t(state.range(0))];
     for (auto _ : state)
-        benchmark::DoNotOptimize(DocumentStructure::scan(text));
-    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+        benchmark::DoNotOptimize(MarkdownTokenizer::tokenize(input.text));
+    state.SetBytesProcessed(state.iterations() * input.utf8.size());
+    state.SetLabel(input.name.toStdString());
 }
 
-void toQString(benchmark::State& state, int kind)
+void scanWhole(benchmark::State& state)
 {
-    const QByteArray utf8 = corpus(kind).toUtf8();
+    const Input& input = inputs()[size_t(state.range(0))];
     for (auto _ : state)
-        benchmark::DoNotOptimize(QString::fromUtf8(utf8));
-    state.SetBytesProcessed(state.iterations() * utf8.size());
+        benchmark::DoNotOptimize(DocumentStructure::scan(input.text));
+    state.SetBytesProcessed(state.iterations() * input.utf8.size());
+    state.SetLabel(input.name.toStdString());
 }
+
+// The inline pass alone over the text as one slice, its cluster table and
+// references built beforehand.
+void inlineWhole(benchmark::State& state)
+{
+    const Input& input = inputs()[size_t(state.range(0))];
+    const TextClusters text(input.text);
+    const LinkReferences refs = MarkdownTokenizer::collectLinkRefs({0, text.size()}, text);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MarkdownTokenizer::tokenizeInline({0, text.size()}, text, refs));
+    state.SetBytesProcessed(state.iterations() * input.utf8.size());
+    state.SetLabel(input.name.toStdString());
+}
+
+#ifdef MIREL_HAVE_MD4C
+void md4c(benchmark::State& state)
+{
+    const Input& input = inputs()[size_t(state.range(0))];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Md4cPeer::parse(input.utf8, MD_DIALECT_GITHUB));
+    state.SetBytesProcessed(state.iterations() * input.utf8.size());
+    state.SetLabel(input.name.toStdString());
+}
+#endif
 
 // 60 lines from the middle of a note, as a viewport restyle asks for them.
-void window(benchmark::State& state, int kind)
+void window(benchmark::State& state)
 {
-    const QString& text = corpus(kind);
-    const DocumentStructure structure = DocumentStructure::scan(text);
+    const Input& input = inputs()[size_t(state.range(0))];
+    const DocumentStructure structure = DocumentStructure::scan(input.text);
     const qsizetype middle = structure.lineCount() / 2;
     for (auto _ : state)
-        benchmark::DoNotOptimize(MarkdownTokenizer::tokenize(text, {middle, middle + 60}, structure));
+        benchmark::DoNotOptimize(MarkdownTokenizer::tokenize(input.text, {middle, middle + 60}, structure));
+    state.SetLabel(input.name.toStdString());
 }
 
 // A first quick pass over the blocks of the first 9,600 characters.
-void prefix(benchmark::State& state, int kind)
+void prefix(benchmark::State& state)
 {
-    const QString& text = corpus(kind);
+    const Input& input = inputs()[size_t(state.range(0))];
     for (auto _ : state)
-        benchmark::DoNotOptimize(MarkdownTokenizer::tokenize(text, 9600));
+        benchmark::DoNotOptimize(MarkdownTokenizer::tokenize(input.text, 9600));
+    state.SetLabel(input.name.toStdString());
 }
 
-#ifdef MIREL_HAVE_MD4C
-void md4c(benchmark::State& state, int kind)
+void registerRows()
 {
-    const QByteArray utf8 = corpus(kind).toUtf8();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Md4cPeer::parse(utf8, MD_DIALECT_GITHUB));
-    state.SetBytesProcessed(state.iterations() * utf8.size());
-}
-#endif
-
-#define MIREL_CORPUS_BENCH(function, name, kind) \
-    BENCHMARK_CAPTURE(function, name, kind)->Unit(benchmark::kMillisecond)
-
+    const auto all = [](benchmark::internal::Benchmark* b) {
+        for (size_t i = 0; i < inputs().size(); ++i)
+            b->Arg(int64_t(i));
+        b->Unit(benchmark::kMillisecond)->MinTime(0.2);
+    };
+    all(benchmark::RegisterBenchmark("tokenize", tokenizeWhole));
 #ifdef MIREL_HAVE_MD4C
-#define MIREL_PEER_BENCH(name, kind) MIREL_CORPUS_BENCH(md4c, name, kind)
-#else
-#define MIREL_PEER_BENCH(name, kind)
+    all(benchmark::RegisterBenchmark("md4c", md4c));
 #endif
+    all(benchmark::RegisterBenchmark("scan", scanWhole));
+    all(benchmark::RegisterBenchmark("inline", inlineWhole));
+    for (const char* name : {"window", "prefix"}) {
+        auto* b = benchmark::RegisterBenchmark(name, std::string(name) == "window" ? window : prefix);
+        b->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+    }
+}
 
-#define MIREL_BLOCK_BENCH(name, kind)               \
-    MIREL_CORPUS_BENCH(tokenizeWhole, name, kind);  \
-    MIREL_CORPUS_BENCH(scanWhole, name, kind);      \
-    MIREL_CORPUS_BENCH(toQString, name, kind);      \
-    MIREL_PEER_BENCH(name, kind)
+// ---- The summary: interleaved rounds, best of each side. ----
 
-MIREL_BLOCK_BENCH(note10k, 0);
-MIREL_BLOCK_BENCH(note100k, 1);
-MIREL_BLOCK_BENCH(note1m, 2);
-MIREL_BLOCK_BENCH(base64Line1m, 3);
-MIREL_BLOCK_BENCH(openBrackets, 4);
-MIREL_BLOCK_BENCH(openStars, 5);
-MIREL_BLOCK_BENCH(openWikiLinks, 6);
-MIREL_BLOCK_BENCH(paragraph5000Lines, 7);
-MIREL_BLOCK_BENCH(pipeLines1m, 8);
+// The CPU time of this thread (page faults included): on a shared machine
+// the time the thread waits for a core would swamp the figures.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
-BENCHMARK_CAPTURE(window, note10k, 0)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(window, note100k, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(window, note1m, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(prefix, note100k, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(prefix, note1m, 2)->Unit(benchmark::kMicrosecond);
+// Seconds per call of job, from batches of at least minBatch seconds.
+double secondsPerCall(const std::function<void()>& job, double minBatch)
+{
+    int calls = 0;
+    const double start = threadSeconds();
+    double elapsed = 0;
+    do {
+        job();
+        ++calls;
+        elapsed = threadSeconds() - start;
+    } while (elapsed < minBatch);
+    return elapsed / calls;
+}
+
+// The best seconds per call of each job, measured in turn for rounds rounds.
+std::vector<double> interleaved(const std::vector<std::function<void()>>& jobs, int rounds, double minBatch)
+{
+    std::vector<double> best(jobs.size(), 1e30);
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < jobs.size(); ++i)
+            best[i] = std::min(best[i], secondsPerCall(jobs[i], minBatch));
+    }
+    return best;
+}
+
+double megabytesPerSecond(qsizetype bytes, double seconds)
+{
+    return double(bytes) / 1e6 / seconds;
+}
+
+struct Pair {
+    double ours;   // seconds per call
+    double md4c;   // seconds per call, 0 without md4c
+};
+
+Pair measurePair(const Input& input, int rounds, double minBatch)
+{
+    std::vector<std::function<void()>> jobs{[&] { benchmark::DoNotOptimize(MarkdownTokenizer::tokenize(input.text)); }};
+#ifdef MIREL_HAVE_MD4C
+    jobs.push_back([&] { benchmark::DoNotOptimize(Md4cPeer::parse(input.utf8, MD_DIALECT_GITHUB)); });
+#endif
+    const std::vector<double> best = interleaved(jobs, rounds, minBatch);
+    return {best[0], best.size() > 1 ? best[1] : 0};
+}
+
+void printPair(const QString& name, qsizetype bytes, const Pair& pair)
+{
+    std::printf("%-28s %9.1f MB/s", qPrintable(name), megabytesPerSecond(bytes, pair.ours));
+    if (pair.md4c > 0)
+        std::printf("   md4c %7.1f MB/s   ratio %.2f", megabytesPerSecond(bytes, pair.md4c), pair.md4c / pair.ours);
+    std::printf("\n");
+}
+
+// Returns the corpus's seconds per byte.
+double summariseCorpus()
+{
+    std::printf("\n== tokenize against md4c (UTF-8 bytes, CPU time, best of interleaved rounds) ==\n");
+    const Input& corpus = inputs()[0];
+    const Pair whole = measurePair(corpus, 5, 0.3);
+    printPair(QStringLiteral("corpus (%1 pages)").arg(pages().size()), corpus.utf8.size(), whole);
+    const Input& first = inputs()[1];
+    printPair(first.name, first.utf8.size(), measurePair(first, 5, 0.2));
+    double worstRatio = 1e30;
+    QString worstPage;
+    for (const NodeDocsCorpus::Page& page : pages()) {
+        const Input input = makeInput(page.name, page.text);
+        const Pair pair = measurePair(input, 3, 0.01);
+        if (pair.md4c > 0 && pair.md4c / pair.ours < worstRatio) {
+            worstRatio = pair.md4c / pair.ours;
+            worstPage = page.name;
+        }
+    }
+    if (!worstPage.isEmpty())
+        std::printf("lowest ratio of a single page: %.2f (%s)\n", worstRatio, qPrintable(worstPage));
+    return whole.ours / double(corpus.utf8.size());
+}
+
+double secondsPerByte(const QString& text, qsizetype bytes)
+{
+    const std::vector<double> best = interleaved({[&] { benchmark::DoNotOptimize(MarkdownTokenizer::tokenize(text)); }}, 3, 0.2);
+    return best[0] / double(bytes);
+}
+
+void summarisePathological(double corpusSecondsPerByte)
+{
+    std::printf("\n== pathological inputs (1 MB): time per byte against the corpus's ==\n");
+    QString worst;
+    double worstFactor = 0;
+    for (const Input& input : inputs()) {
+        if (input.name.startsWith(QStringLiteral("corpus")) || input.name.startsWith(QStringLiteral("note")))
+            continue;
+        const double factor = secondsPerByte(input.text, input.utf8.size()) / corpusSecondsPerByte;
+        std::printf("%-28s %6.2fx\n", qPrintable(input.name), factor);
+        if (factor > worstFactor) {
+            worstFactor = factor;
+            worst = input.name;
+        }
+    }
+    for (const auto& [name, shape] : shapes()) {
+        if (name != worst)
+            continue;
+        std::printf("\n== size sweep of %s ==\n", qPrintable(name));
+        double previous = 0;
+        for (const qsizetype size : {256 * kilobyte, megabyte, 4 * megabyte}) {
+            const QString text = shape(size);
+            const double seconds = secondsPerByte(text, text.toUtf8().size()) * double(text.toUtf8().size());
+            std::printf("%5lld KB %9.2f ms", static_cast<long long>(size / kilobyte), seconds * 1e3);
+            if (previous > 0)
+                std::printf("   x%.2f for 4x the size", seconds / previous);
+            std::printf("\n");
+            previous = seconds;
+        }
+    }
+}
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    if (pages().empty())
+        std::fprintf(stderr, "no pages in %s: install nodejs-doc\n", qPrintable(NodeDocsCorpus::folder()));
+    registerRows();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!pages().empty())
+        summarisePathological(summariseCorpus());
+    return 0;
+}

@@ -72,12 +72,14 @@ QString input(int kind, qsizetype length)
 
 void inlineScan(benchmark::State& state, int kind)
 {
-    const TextClusters text(input(kind, state.range(0)));
+    const QString source = input(kind, state.range(0));
+    const TextClusters text(source);
     const LinkReferences refs;
     for (auto _ : state)
         benchmark::DoNotOptimize(MarkdownTokenizer::tokenizeInline({0, text.size()}, text, refs));
     state.SetComplexityN(state.range(0));
-    state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+    // UTF-8 bytes, as md4c's row counts them.
+    state.SetBytesProcessed(state.iterations() * source.toUtf8().size());
 }
 
 void clusterTable(benchmark::State& state)
@@ -96,7 +98,7 @@ void md4cScan(benchmark::State& state, int kind)
     for (auto _ : state)
         benchmark::DoNotOptimize(Md4cPeer::parse(bytes, MD_DIALECT_GITHUB | MD_FLAG_WIKILINKS));
     state.SetComplexityN(state.range(0));
-    state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 #define MIREL_PEER_BENCH(name, kind)                                                                    \
     BENCHMARK_CAPTURE(md4cScan, name, kind)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)               \

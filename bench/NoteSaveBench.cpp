@@ -100,7 +100,7 @@ void saveJob(benchmark::State& state)
         request.text = texts[++turn % 2];
         benchmark::DoNotOptimize(NoteSaveJob::run(request));
     }
-    state.SetBytesProcessed(state.iterations() * texts[0].size() * 2);
+    state.SetBytesProcessed(state.iterations() * texts[0].toUtf8().size());
     history.waitForQueuedRecords();
 }
 

@@ -172,6 +172,7 @@ NoteStore& store()
         configured = true;
     }
     static NoteStore shared(*defaults, 0, &prefs);
+    shared.start(); // only the first call starts it
     return shared;
 }
 

@@ -75,6 +75,7 @@ struct Setup {
         fillVault(work.path(), 1000);
         prefs.setFileTrees({tree(vault.path()), tree(work.path())});
         store = std::make_unique<NoteStore>(*defaults, 0, &prefs);
+        store->start();
     }
 };
 

@@ -114,6 +114,7 @@ void BM_StartUpToReadyStore(benchmark::State& state)
     Setup& data = setup();
     for (auto _ : state) {
         auto store = std::make_unique<NoteStore>(*data.defaults, 1, &data.prefs);
+        store->start();
         state.PauseTiming();
         waitForHistoryCache(*store, data); // so that no load runs into the next start
         store.reset();
@@ -127,6 +128,7 @@ void BM_StartUpToHistoryCacheReady(benchmark::State& state)
     Setup& data = setup();
     for (auto _ : state) {
         auto store = std::make_unique<NoteStore>(*data.defaults, 1, &data.prefs);
+        store->start();
         waitForHistoryCache(*store, data);
         state.PauseTiming();
         store.reset();

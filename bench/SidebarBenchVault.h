@@ -48,6 +48,7 @@ struct Vault {
         tree.slug = QStringLiteral("bench");
         prefs->setFileTrees({tree});
         store = std::make_unique<NoteStore>(*defaults, 0, prefs.get());
+        store->start();
         store->setShowPreviews(true);
         store->setShowDates(true);
         for (const FileNode& node : store->tree())

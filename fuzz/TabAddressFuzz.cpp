@@ -1,8 +1,11 @@
 // Feeds saved tab texts and plug-in identifiers and names to the tab
 // addresses: whatever is stored, restoring gives a plug-in tab or an existing
-// absolute path or nothing; an address built from any identifier and name
+// absolute path inside the allowed root or nothing; an address built from any identifier and name
 // reads back the same identifier and name, and survives its own saved text.
 #include "MirelNotesCore/Notes/TabAddress.h"
+#include "MirelNotesCore/Platform/PathGuard.h"
+
+#include <QDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,9 +22,12 @@ void fail(const char* what, const QString& text)
 
 void checkRestored(const QString& text)
 {
-    const std::optional<QUrl> tab = TabAddress::restoreTabURL(text);
+    const QString root = QDir::tempPath();
+    const std::optional<QUrl> tab = TabAddress::restoreTabURL(text, {root});
     if (!tab)
         return;
+    if (tab->isLocalFile() && !PathGuard::isInside(root, tab->toLocalFile(), true))
+        fail("a restored file tab lies outside its root", text);
     if (!tab->isValid())
         fail("an invalid tab was restored", text);
     if (!TabAddress::isPluginTab(*tab) && !tab->isLocalFile())
@@ -39,7 +45,7 @@ void checkBuilt(const QString& identifier, const QString& name)
         fail("the identifier did not read back", identifier);
     if (!name.isEmpty() && TabAddress::tabName(url) != name)
         fail("the name did not read back", name);
-    if (TabAddress::restoreTabURL(TabAddress::savedText(url)) != url)
+    if (TabAddress::restoreTabURL(TabAddress::savedText(url), {}) != url)
         fail("the saved address did not restore", TabAddress::savedText(url));
 }
 

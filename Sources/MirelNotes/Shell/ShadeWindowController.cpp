@@ -46,6 +46,7 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     , m_windowSystem(m_options.session)
     , m_screens(m_options.screens)
 {
+    m_noteStore->start(); // before the watcher: it makes the vault folder
     createMarkdownDB();
     m_compositor = m_windowSystem.hasCompositor();
     buildShadeWindow();

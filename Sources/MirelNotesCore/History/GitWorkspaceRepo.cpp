@@ -110,7 +110,10 @@ GitWorkspaceRepo::GitWorkspaceRepo(const QString& slug, const QString& repoURL, 
 void GitWorkspaceRepo::prepareRepository()
 {
     QDir().mkpath(repoPath);
-    if (!QFileInfo::exists(repoPath + QStringLiteral("/.git"))) {
+    const QFileInfo gitFolder(repoPath + QStringLiteral("/.git"));
+    if (gitFolder.isSymLink() || (gitFolder.exists() && !gitFolder.isDir()))
+        return; // leads elsewhere: nothing is written through it
+    if (!gitFolder.exists()) {
         git({QStringLiteral("init"), QStringLiteral("--initial-branch=main")}, {0}, commandTimeout);
         git({QStringLiteral("config"), QStringLiteral("user.email"), authorEmail}, {0}, commandTimeout);
         git({QStringLiteral("config"), QStringLiteral("user.name"), authorName}, {0}, commandTimeout);
@@ -189,6 +192,8 @@ bool GitWorkspaceRepo::record(const QString& relPath, const QString& content)
         log(QStringLiteral("record refused: %1 — no .git in %2").arg(relPath, repoPath), LogEntry::Level::warning);
         return false;
     }
+    if (!admitsCommit())
+        return false;
     QDir().mkpath(QFileInfo(*filePath).absolutePath());
     if (!writeAtomically(*filePath, content.toUtf8())) {
         // Committing now would record the old text (or whatever else is staged) as this version.
@@ -201,6 +206,69 @@ bool GitWorkspaceRepo::record(const QString& relPath, const QString& content)
     const QString author = QStringLiteral("--author=%1 <%2>").arg(authorName, authorEmail);
     return git({QStringLiteral("commit"), QStringLiteral("-m"), message, author}, {}, commandTimeout, false, true)
         == QLatin1String("0");
+}
+
+bool GitWorkspaceRepo::isGitFolderPlain() const
+{
+    const QFileInfo gitFolder(repoPath + QStringLiteral("/.git"));
+    return !gitFolder.isSymLink() && gitFolder.isDir();
+}
+
+// `git check-ref-format --branch` alone would take "@{-1}" forms, which name
+// another branch, and names with "..", which git rejects only as a ref.
+bool GitWorkspaceRepo::isSafeBranchName(const QString& name)
+{
+    if (name.isEmpty() || name.contains(QStringLiteral("..")) || name.contains(u'@') || name.startsWith(u'-'))
+        return false;
+    const QString gitDir = repoPath + QStringLiteral("/.git");
+    for (const QString& file : {QStringLiteral("refs/heads/"), QStringLiteral("logs/refs/heads/")}) {
+        if (!PathGuard::isInside(gitDir, gitDir + u'/' + file + name))
+            return false;
+    }
+    return run({QStringLiteral("check-ref-format"), QStringLiteral("--branch"), name}, commandTimeout).exitStatus == 0;
+}
+
+std::optional<QString> GitWorkspaceRepo::repositoryFault()
+{
+    if (!isGitFolderPlain())
+        return QStringLiteral("its .git is not a folder of its own");
+    const QString headPath = repoPath + QStringLiteral("/.git/HEAD");
+    const std::optional<QByteArray> bytes = QFileInfo(headPath).isSymLink() ? std::nullopt : readFile(headPath);
+    const std::optional<QString> head = bytes ? decodeStrictUtf8(*bytes) : std::nullopt;
+    if (head) {
+        const QString line = head->endsWith(u'\n') ? head->chopped(1) : *head;
+        const QString branchPrefix = QStringLiteral("ref: refs/heads/");
+        if (isCommitHash(line) || (line.startsWith(branchPrefix) && isSafeBranchName(line.mid(branchPrefix.size()))))
+            return std::nullopt;
+    }
+    return QStringLiteral("its repository's HEAD is damaged");
+}
+
+bool GitWorkspaceRepo::isOwnRepository()
+{
+    // Read as a file: with a damaged HEAD git takes the folder for no repository.
+    const QString email = git({QStringLiteral("config"), QStringLiteral("--file"), repoPath + QStringLiteral("/.git/config"),
+                               QStringLiteral("--get"), QStringLiteral("user.email")},
+                              {0}, commandTimeout);
+    return email.trimmed() == authorEmail;
+}
+
+bool GitWorkspaceRepo::admitsCommit()
+{
+    const std::optional<QString> fault = repositoryFault();
+    if (!fault) {
+        faultReported = false;
+        return true;
+    }
+    const bool repairable = isGitFolderPlain() && isOwnRepository();
+    if (!faultReported.exchange(true)) {
+        log(QStringLiteral("History paused for %1: %2%3")
+                .arg(repoSlug, *fault, repairable ? QStringLiteral("; set it back to main") : QString()),
+            LogEntry::Level::error);
+    }
+    if (!repairable || !writeAtomically(repoPath + QStringLiteral("/.git/HEAD"), "ref: refs/heads/main\n"))
+        return false;
+    return !repositoryFault();
 }
 
 RevisionCache GitWorkspaceRepo::loadRevisionCache(const QString& keyPrefix)

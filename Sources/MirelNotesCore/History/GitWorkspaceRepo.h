@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -69,8 +70,17 @@ public:
     // Writes the text as the file at `relPath` and commits it; true only when a
     // commit was made. Refused (and logged) for a path that is absolute, empty or
     // steps out of the work tree, when the folder holds no ".git", and when the
-    // file cannot be written.
+    // file cannot be written. Also refused while the repository is unsafe to
+    // move a ref in (repositoryFault()): git follows a symbolic HEAD, a
+    // "gitdir:" file and a linked ".git" wherever they lead when it writes the
+    // branch and its log. Told once as "History paused for <slug>: …"; in a
+    // repository this program made, a damaged HEAD is set back to
+    // "ref: refs/heads/main" and the record goes on.
     bool record(const QString& relPath, const QString& content);
+    // Why no ref may be moved here, or nothing: ".git" is a link or no folder,
+    // or HEAD is neither a commit hash nor "ref: refs/heads/<name>" with a
+    // plain branch name whose files stay inside ".git".
+    std::optional<QString> repositoryFault();
     // The revision cache of the whole repository, keys made with `keyPrefix`: from
     // the sidecar while HEAD is unchanged; from the sidecar and the log of the
     // commits since, when HEAD only moved forward along one line; else from one
@@ -100,6 +110,12 @@ private:
     };
 
     void prepareRepository();
+    bool isGitFolderPlain() const;
+    bool isSafeBranchName(const QString& name);
+    // True when the repository may take a commit now, repairing our own.
+    bool admitsCommit();
+    // Local identity set when this program made the repository.
+    bool isOwnRepository();
     TimedLog runNameOnlyLog(const QStringList& revisions);
     RevisionCache loadFullLog(const std::optional<QString>& head, const QString& keyPrefix);
     std::optional<RevisionCache> loadNewRevisions(SidecarCache sidecar, const QString& head, const QString& keyPrefix);
@@ -118,4 +134,5 @@ private:
     QMutex catFileLock; // guards catFile
     std::shared_ptr<ChildProcess> lowPriorityProcess;
     QMutex processLock; // guards lowPriorityProcess only
+    std::atomic<bool> faultReported = false;
 };

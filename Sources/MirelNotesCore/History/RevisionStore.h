@@ -2,6 +2,7 @@
 
 #include "DiffLine.h"
 #include "FileManifest.h"
+#include "LineDiff.h"
 #include "RevisionStoreError.h"
 #include "Snapshot.h"
 #include "MirelNotesCore/Platform/SerialExecutor.h"
@@ -27,21 +28,12 @@
 // used only when they stay plain names inside the folder.
 class RevisionStore {
 public:
-    // Above this many edit steps the line diff stops searching for a shortest
-    // script and returns the common leading lines, the rest of the old text as
-    // removed, the rest of the new text as added, then the common trailing lines.
-    // The search keeps d + 1 four-byte entries for every step d, so this caps
-    // its trace at 65 MB. MyersDiffBench measured, on a 20,000-line note, about
-    // 70 ms and a 72 MB peak at this ceiling; a search allowed 8,000 steps took
-    // 131 ms and 135 MB.
-    static constexpr int myersMaxEditSteps = 5'700;
-
-    // A shortest line edit script from `oldText` to `newText` (Myers' greedy
-    // search). Texts are cut at every LF and nowhere else, so the empty text is
-    // one empty line and a CR stays in its line. Lines compare by exact UTF-16
-    // equality. Within each run of changes, removals come before additions.
-    // Pure: any thread may call it.
-    static QList<DiffLine> myersDiff(const QString& oldText, const QString& newText);
+    // The line diff's step ceiling and the diff itself (see LineDiff).
+    static constexpr int myersMaxEditSteps = LineDiff::maxEditSteps;
+    static QList<DiffLine> myersDiff(const QString& oldText, const QString& newText)
+    {
+        return LineDiff::compute(oldText, newText);
+    }
 
     // Gives the current time; injected so that tests control the clock.
     using Clock = std::function<QDateTime()>;
@@ -50,8 +42,9 @@ public:
     // developer mode.
     static QString defaultFolder(bool isDev);
 
-    // Creates `folder` when missing and reads its path map (an unreadable one
-    // leaves the map empty).
+    // Creates `folder` when missing and reads its path map. An unreadable map
+    // is set aside ("pathMap.json.unreadable-<time>") and rebuilt from the
+    // manifests' `currentPath`, so no note loses its earlier snapshots.
     explicit RevisionStore(const QString& folder, Clock clock = &QDateTime::currentDateTimeUtc);
     // Runs the captures already queued, so none is lost at quit.
     ~RevisionStore();
@@ -59,7 +52,8 @@ public:
     RevisionStore& operator=(const RevisionStore&) = delete;
 
     // Returns at once; the capture runs on the queue. Skipped when the text
-    // equals the newest snapshot's or the note's manifest is unreadable.
+    // equals the newest snapshot's. An unreadable manifest is set aside
+    // ("manifest.json.unreadable-<time>") and the note's list starts afresh.
     void captureSnapshot(const QString& notePath, const QString& content, const QString& workspaceRoot,
                          const QString& trigger);
     // Blocks until every capture queued so far has run, or the deadline passes;
@@ -69,7 +63,8 @@ public:
     void fileRenamed(const QString& oldPath, const QString& newPath, const QString& workspaceRoot);
     // The note's snapshots in manifest order; empty when there are none.
     QList<Snapshot> snapshots(const QString& notePath, const QString& workspaceRoot) const;
-    // The snapshot's text; nothing when it cannot be read as UTF-8.
+    // The snapshot's text; nothing when it cannot be read as UTF-8 or its size
+    // differs from the manifest's `byteSize` (damaged: logged, never served).
     std::optional<QString> content(const Snapshot& snapshot, const QString& notePath,
                                    const QString& workspaceRoot) const;
     // Writes the snapshot's text over the note, atomically; nothing is captured.
@@ -103,7 +98,10 @@ private:
     std::optional<FileManifest> manifestForCapture(const QString& id, const QString& key) const;
     QString freeFilename(const QString& folder, const FileManifest& manifest, qint64 unixSeconds) const;
     std::optional<FileManifest> readManifest(const QString& id) const;
-    std::optional<QString> readSnapshot(const QString& id, const QString& filename) const;
+    std::optional<QString> readSnapshot(const QString& id, const Snapshot& snapshot) const;
+    void loadPathMap();
+    // The map of every readable manifest's `currentPath` to its identifier.
+    QMap<QString, QString> pathMapFromManifests() const;
     std::optional<QString> textOnQueue(const Snapshot& snapshot, const QString& key) const;
     void prune(const QString& id, const QDateTime& now) const;
     void writePathMap() const;

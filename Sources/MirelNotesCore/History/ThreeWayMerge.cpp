@@ -1,6 +1,6 @@
 #include "ThreeWayMerge.h"
 
-#include "RevisionStore.h"
+#include "LineDiff.h"
 
 namespace ThreeWayMerge {
 
@@ -118,8 +118,8 @@ MergeResult merge(const QString& base, const QString& ours, const QString& their
     const QStringList baseLines = base.split(u'\n');
     const QStringList ourLines = ours.split(u'\n');
     const QStringList theirLines = theirs.split(u'\n');
-    const QList<Change> ourChanges = extractChanges(RevisionStore::myersDiff(base, ours), ourLines);
-    const QList<Change> theirChanges = extractChanges(RevisionStore::myersDiff(base, theirs), theirLines);
+    const QList<Change> ourChanges = extractChanges(LineDiff::compute(base, ours), ourLines);
+    const QList<Change> theirChanges = extractChanges(LineDiff::compute(base, theirs), theirLines);
 
     const std::optional<QStringList> merged = BaseWalk(baseLines, ourChanges, theirChanges).run();
     return merged ? MergeResult::clean(merged->join(u'\n')) : MergeResult::conflicted();

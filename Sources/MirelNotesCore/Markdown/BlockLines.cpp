@@ -141,19 +141,26 @@ std::optional<LinkRefDef> parseLinkRefDef(TextRange line, const TextClusters& te
     return LinkRefDef{text.string({labelStart, *close}), *destination};
 }
 
+// Every line test below needs its line's first character after the spaces
+// to be a fence character or "[", so the others are passed over unread.
 LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text)
 {
     LinkReferences refs;
     std::optional<FenceInfo> openFence;
+    const QChar* chars = text.text().constData();
     for (qsizetype pos = slice.start; pos < slice.end;) {
         const TextRange line{pos, text.lineEnd(pos, slice.end)};
+        qsizetype first = line.start;
+        while (first < line.end && chars[first] == u' ')
+            ++first;
+        const char16_t lead = first < line.end ? chars[first].unicode() : u'\n';
         if (openFence) {
-            if (isClosingFence(line, text, openFence->fenceChar, openFence->length))
+            if (lead == openFence->fenceChar && isClosingFence(line, text, openFence->fenceChar, openFence->length))
                 openFence.reset();
-        } else {
+        } else if (lead == u'`' || lead == u'~') {
             openFence = parseFenceOpening(line, text);
-            const auto def = openFence ? std::nullopt : parseLinkRefDef(line, text);
-            if (def)
+        } else if (lead == u'[') {
+            if (const auto def = parseLinkRefDef(line, text))
                 refs.insert(def->label, def->destination);
         }
         pos = nextLineStart(text, line.end, slice.end);

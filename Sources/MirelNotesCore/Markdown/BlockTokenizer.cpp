@@ -5,6 +5,7 @@
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
 
 #include <algorithm>
+#include <string_view>
 
 // The block pass recognises each block from its first line by a fixed order of
 // tests, runs it over the lines its own rule accepts, and goes on after it.
@@ -125,6 +126,7 @@ private:
     std::optional<qsizetype> checkboxLine(TextRange line);
     std::optional<qsizetype> paragraph(TextRange line);
 
+    char16_t leadOf(TextRange line) const;
     bool hasQuoteMarker(TextRange line, qsizetype maxSpaces) const;
     void addQuotedLine(TextRange line, std::vector<Span>& children) const;
     std::optional<Span> quotedHeading(TextRange body) const;
@@ -136,7 +138,15 @@ private:
     const LinkReferences& m_linkRefs;
     FenceClosers m_fenceClosers;
     std::vector<Span> m_spans;
+    // The lead (see leadOf) of the line block() tests.
+    char16_t m_lead = 0;
 };
+
+// Whether a line of that lead may pass a test that needs one of chars there.
+bool leadIn(char16_t lead, std::u16string_view chars)
+{
+    return lead == 0 || chars.find(lead) != std::u16string_view::npos;
+}
 
 std::vector<Span> BlockPass::run(std::optional<qsizetype> cutoff)
 {
@@ -169,6 +179,7 @@ qsizetype BlockPass::frontMatter()
 // where the next line starts. A blank line that none claims yields nothing.
 qsizetype BlockPass::block(TextRange line)
 {
+    m_lead = leadOf(line);
     static constexpr Test tests[] = {
         &BlockPass::linkRefDef, &BlockPass::fencedCode,   &BlockPass::atxHeading, &BlockPass::setextHeading,
         &BlockPass::rule,       &BlockPass::htmlLine,     &BlockPass::table,      &BlockPass::quote,
@@ -183,7 +194,7 @@ qsizetype BlockPass::block(TextRange line)
 
 std::optional<qsizetype> BlockPass::linkRefDef(TextRange line)
 {
-    if (!parseLinkRefDef(line, m_text))
+    if (!leadIn(m_lead, u"[") || !parseLinkRefDef(line, m_text))
         return std::nullopt;
     return after(line);
 }
@@ -192,6 +203,8 @@ std::optional<qsizetype> BlockPass::linkRefDef(TextRange line)
 // never swallows the rest of the text.
 std::optional<qsizetype> BlockPass::fencedCode(TextRange line)
 {
+    if (!leadIn(m_lead, u"`~"))
+        return std::nullopt;
     const auto fence = parseFenceOpening(line, m_text);
     if (!fence)
         return std::nullopt;
@@ -203,6 +216,8 @@ std::optional<qsizetype> BlockPass::fencedCode(TextRange line)
 
 std::optional<qsizetype> BlockPass::atxHeading(TextRange line)
 {
+    if (!leadIn(m_lead, u"#"))
+        return std::nullopt;
     const auto heading = parseHeading(line, m_text);
     if (!heading)
         return std::nullopt;
@@ -215,7 +230,7 @@ std::optional<qsizetype> BlockPass::setextHeading(TextRange line)
     if (isBlank(line) || parseListItem(line, m_text) || !hasNextLine(line))
         return std::nullopt;
     const TextRange underline = lineAt(after(line));
-    const auto level = parseSetextUnderline(underline, m_text);
+    const auto level = leadIn(leadOf(underline), u"=-") ? parseSetextUnderline(underline, m_text) : std::nullopt;
     if (!level)
         return std::nullopt;
     const qsizetype end = after(underline);
@@ -225,7 +240,7 @@ std::optional<qsizetype> BlockPass::setextHeading(TextRange line)
 
 std::optional<qsizetype> BlockPass::rule(TextRange line)
 {
-    if (!isHR(line, m_text))
+    if (!leadIn(m_lead, u"-*_") || !isHR(line, m_text))
         return std::nullopt;
     m_spans.push_back({HorizontalRule{}, line, {}});
     return after(line);
@@ -234,7 +249,7 @@ std::optional<qsizetype> BlockPass::rule(TextRange line)
 // Only this one line is raw HTML; it is not tokenized inline.
 std::optional<qsizetype> BlockPass::htmlLine(TextRange line)
 {
-    if (!isHTMLBlockStart(line, m_text))
+    if (!leadIn(m_lead, u"<") || !isHTMLBlockStart(line, m_text))
         return std::nullopt;
     m_spans.push_back({Plain{}, line, {}});
     return after(line);
@@ -276,7 +291,7 @@ bool BlockPass::hasQuoteMarker(TextRange line, qsizetype maxSpaces) const
 // Opens after up to three spaces; continues only with none or one.
 std::optional<qsizetype> BlockPass::quote(TextRange line)
 {
-    if (!hasQuoteMarker(line, 3))
+    if (!leadIn(m_lead, u">") || !hasQuoteMarker(line, 3))
         return std::nullopt;
     std::vector<Span> children;
     addQuotedLine(line, children);
@@ -365,6 +380,8 @@ std::optional<qsizetype> BlockPass::indentedCode(TextRange line)
 // themselves; a task box at the start of the content becomes the first child.
 std::optional<qsizetype> BlockPass::listItem(TextRange line)
 {
+    if (!leadIn(m_lead, u"-*+0123456789"))
+        return std::nullopt;
     const auto item = parseListItem(line, m_text);
     if (!item)
         return std::nullopt;
@@ -392,6 +409,8 @@ std::optional<qsizetype> BlockPass::listItem(TextRange line)
 
 std::optional<qsizetype> BlockPass::checkboxLine(TextRange line)
 {
+    if (!leadIn(m_lead, u"["))
+        return std::nullopt;
     auto span = parseStandaloneCheckbox(line, m_text, m_linkRefs);
     if (!span)
         return std::nullopt;
@@ -420,6 +439,11 @@ std::optional<qsizetype> BlockPass::paragraph(TextRange line)
 // 3 to 6 join a paragraph; these end it.
 bool BlockPass::interruptsParagraph(TextRange line) const
 {
+    // A line that leads with none of the characters the tests below look
+    // for can only end the paragraph by the underline after it.
+    if (!leadIn(leadOf(line), u"\n#-*_`~+<=>0123456789"))
+        return hasNextLine(line) && leadIn(leadOf(lineAt(after(line))), u"=-")
+            && parseSetextUnderline(lineAt(after(line)), m_text);
     const TextRange trimmed = m_text.trimmed(line);
     return trimmed.isEmpty() || m_text.startsWith(trimmed.start, u"# ", trimmed.end)
         || m_text.startsWith(trimmed.start, u"## ", trimmed.end) || isHR(line, m_text)
@@ -427,6 +451,24 @@ bool BlockPass::interruptsParagraph(TextRange line) const
         || isHTMLBlockStart(line, m_text)
         || (hasNextLine(line) && parseSetextUnderline(lineAt(after(line)), m_text))
         || parseSetextUnderline(line, m_text);
+}
+
+// The first code unit after the line's leading spaces and tabs: every line
+// test needs a certain ASCII character there, so the lead rules most of them
+// out at once. u'\n' for a line of spaces and tabs only; 0 (every test may
+// apply) when a non-ASCII unit comes first, since it may join or classify
+// differently.
+char16_t BlockPass::leadOf(TextRange line) const
+{
+    const QChar* chars = m_text.text().constData();
+    for (qsizetype pos = line.start; pos < line.end; ++pos) {
+        const char16_t c = chars[pos].unicode();
+        if (c >= 0x80)
+            return 0;
+        if (c != u' ' && c != u'\t')
+            return c;
+    }
+    return u'\n';
 }
 
 // The start of the line holding pos, found from the code units alone: a line

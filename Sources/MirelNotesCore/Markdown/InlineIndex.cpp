@@ -1,6 +1,7 @@
 #include "MirelNotesCore/Markdown/InlineIndex.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -14,135 +15,236 @@ bool isDomainCode(char16_t c)
     return c == u'.' || c == u'-';
 }
 
+// The characters collect() has anything to do with.
+bool isMarked(char16_t c)
+{
+    return std::u16string_view(u"]>\"'|@\n.~=:*_`[()\\").find(c) != std::u16string_view::npos;
+}
+
 } // namespace
 
-InlineIndex::InlineIndex(const TextClusters& text, TextRange slice)
+const std::array<std::uint8_t, 128> InlineIndex::s_asciiClass = [] {
+    std::array<std::uint8_t, 128> table{};
+    for (char16_t c = 0; c < 128; ++c) {
+        const bool letterOrDigit = CharClass::isLetter(c) || CharClass::isNumeric(c);
+        table[c] = std::uint8_t((CharClass::isLetter(c) ? letterBit : 0) | (CharClass::isNumeric(c) ? numericBit : 0)
+                                | (CharClass::isWhiteSpace(c) ? whiteSpaceBit : 0)
+                                | (CharClass::isHorizontalSpace(c) ? horizontalSpaceBit : 0)
+                                | (letterOrDigit || isLocalPartCode(c) ? localPartBit : 0)
+                                | (letterOrDigit || isDomainCode(c) ? domainBit : 0)
+                                | (isMarked(c) ? markedBit : 0));
+    }
+    return table;
+}();
+
+void InlineIndex::reset(const TextClusters& text, TextRange slice)
 {
-    for (qsizetype pos = slice.start; pos < slice.end; pos = text.next(pos))
+    clear();
+    m_start = slice.start;
+    m_ascii = readAscii(text, slice);
+    if (!m_ascii)
+        classify(text, slice);
+    collect();
+}
+
+namespace {
+
+// Empties list; one that a huge slice grew past 4 MB is given back rather
+// than kept (up to that size, reuse saves the page faults of fresh memory,
+// which dominate the cost of a megabyte paragraph).
+template <typename T>
+void empty(std::vector<T>& list)
+{
+    constexpr size_t keptBytes = size_t(4) << 20;
+    if (list.capacity() * sizeof(T) > keptBytes)
+        std::vector<T>().swap(list);
+    else
+        list.clear();
+}
+
+} // namespace
+
+void InlineIndex::clear()
+{
+    empty(m_position);
+    empty(m_code);
+    empty(m_class);
+    for (std::vector<int>& marks : m_marks)
+        empty(marks);
+    for (std::vector<Run>* runs : {&m_starRuns, &m_oddStarRuns, &m_underscoreRuns, &m_oddUnderscoreRuns, &m_backtickRuns})
+        empty(*runs);
+    empty(m_backtickRunsByLength);
+    for (Nesting* nesting : {&m_brackets, &m_parens}) {
+        empty(nesting->bracketAt);
+        empty(nesting->levelAfter);
+        empty(nesting->closers);
+        nesting->level = 0;
+    }
+}
+
+// Between two ASCII characters there is a cluster boundary unless they are
+// CR LF, so in a slice of ASCII without CR LF every code unit is a cluster.
+bool InlineIndex::readAscii(const TextClusters& text, TextRange slice)
+{
+    const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData()) + slice.start;
+    const qsizetype length = slice.length();
+    char16_t seen = 0;
+    bool carriageReturn = false;
+    for (qsizetype i = 0; i < length; ++i) {
+        seen |= chars[i];
+        carriageReturn |= chars[i] == u'\r';
+    }
+    if (seen >= 0x80)
+        return false;
+    for (qsizetype i = 1; carriageReturn && i < length; ++i) {
+        if (chars[i] == u'\n' && chars[i - 1] == u'\r')
+            return false;
+    }
+    m_chars = chars;
+    m_size = int(length);
+    return true;
+}
+
+// One pass over the clusters; a slice has at most as many clusters as code
+// units, so each list is allocated once.
+void InlineIndex::classify(const TextClusters& text, TextRange slice)
+{
+    const size_t bound = size_t(slice.length()) + 1;
+    m_position.reserve(bound);
+    m_code.reserve(bound);
+    m_class.reserve(bound);
+    const QChar* chars = text.text().constData();
+    for (qsizetype pos = slice.start; pos < slice.end;) {
+        const qsizetype next = text.next(pos);
+        const char16_t c = chars[pos].unicode();
         m_position.push_back(pos);
+        m_code.push_back(next == pos + 1 && c < 0x80 ? c : other);
+        m_class.push_back(c < 0x80 ? asciiClass(c) : classOf(text.codePoint(pos)));
+        pos = next;
+    }
     m_position.push_back(slice.end);
-    classify(text);
-    collectMarks();
-    collectRuns();
-    addNesting(m_brackets, u'[', u']');
-    addNesting(m_parens, u'(', u')');
+    m_size = int(m_code.size());
 }
 
-void InlineIndex::classify(const TextClusters& text)
+std::uint8_t InlineIndex::classOf(char32_t point)
 {
-    const int n = int(m_position.size()) - 1;
-    m_code.resize(size_t(n));
-    m_class.resize(size_t(n));
-    m_escaped.resize(size_t(n) + 1);
-    int backslashes = 0;
-    for (int k = 0; k < n; ++k) {
-        const qsizetype pos = m_position[size_t(k)];
-        const QChar c = text.text()[pos];
-        const bool singleAscii = m_position[size_t(k) + 1] == pos + 1 && c.unicode() < 0x80;
-        m_code[size_t(k)] = singleAscii ? c.unicode() : other;
-        const char32_t point = text.codePoint(pos);
-        m_class[size_t(k)] = std::uint8_t((CharClass::isLetter(point) ? letterBit : 0)
-                                          | (CharClass::isNumeric(point) ? numericBit : 0)
-                                          | (CharClass::isWhiteSpace(point) ? whiteSpaceBit : 0)
-                                          | (CharClass::isHorizontalSpace(point) ? horizontalSpaceBit : 0));
-        m_escaped[size_t(k)] = backslashes % 2 == 1;
-        backslashes = m_code[size_t(k)] == u'\\' ? backslashes + 1 : 0;
-    }
-    m_escaped[size_t(n)] = backslashes % 2 == 1;
+    return std::uint8_t((CharClass::isLetter(point) ? letterBit : 0) | (CharClass::isNumeric(point) ? numericBit : 0)
+                        | (CharClass::isWhiteSpace(point) ? whiteSpaceBit : 0)
+                        | (CharClass::isHorizontalSpace(point) ? horizontalSpaceBit : 0));
 }
 
-void InlineIndex::collectMarks()
+// One pass over the clusters fills every list. A character is escaped when
+// an odd run of backslashes precedes it.
+void InlineIndex::collect()
 {
-    struct Literal {
-        Mark mark;
-        const char16_t* text;
-        bool escapable;
-    };
-    static constexpr Literal literals[] = {
-        {Mark::closeWiki, u"]]", false},      {Mark::greater, u">", false},
-        {Mark::doubleQuote, u"\"", false},    {Mark::singleQuote, u"'", false},
-        {Mark::closeBracket, u"]", false},    {Mark::tildes, u"~~", false},
-        {Mark::equals, u"==", false},         {Mark::colon, u":", false},
-        {Mark::bar, u"|", false},             {Mark::scheme, u"://", false},
-        {Mark::at, u"@", false},              {Mark::lineFeed, u"\n", false},
-        {Mark::dot, u".", false},             {Mark::tripleStar, u"***", true},
-        {Mark::tripleUnderscore, u"___", true}, {Mark::doubleStar, u"**", true},
-        {Mark::doubleUnderscore, u"__", true},
-    };
     m_markLength.fill(1);
-    for (const Literal& literal : literals)
-        m_markLength[size_t(literal.mark)] = int(std::char_traits<char16_t>::length(literal.text));
-    std::array<bool, 128> startsLiteral{};
-    for (const Literal& literal : literals)
-        startsLiteral[literal.text[0]] = true;
-    for (int k = 0; k < size(); ++k) {
-        if (isWhiteSpace(k))
-            m_marks[size_t(Mark::whiteSpace)].push_back(k);
-        if (code(k) >= startsLiteral.size() || !startsLiteral[code(k)])
+    for (Mark mark : {Mark::closeWiki, Mark::tildes, Mark::equals, Mark::doubleStar, Mark::doubleUnderscore})
+        m_markLength[size_t(mark)] = 2;
+    for (Mark mark : {Mark::scheme, Mark::tripleStar, Mark::tripleUnderscore})
+        m_markLength[size_t(mark)] = 3;
+    int backslashes = 0;
+    int runEnd = 0;
+    const char16_t* const chars = m_ascii ? m_chars : nullptr;
+    const int size = m_size;
+    for (int k = 0; k < size; ++k) {
+        if (chars && !(asciiClass(chars[k]) & markedBit)) {
+            // Most characters of a plain slice mark nothing: pass them at once.
+            while (k + 1 < size && !(asciiClass(chars[k + 1]) & markedBit))
+                ++k;
+            backslashes = 0;
             continue;
-        for (const Literal& literal : literals) {
-            const int length = m_markLength[size_t(literal.mark)];
-            if (literal.text[0] != code(k) || (literal.escapable && isEscaped(k)))
-                continue;
-            int i = 1;
-            while (i < length && code(k + i) == literal.text[i])
-                ++i;
-            if (i == length)
-                m_marks[size_t(literal.mark)].push_back(k);
         }
-    }
-}
-
-void InlineIndex::collectRuns()
-{
-    const auto addRun = [](std::vector<Run>& runs, std::vector<Run>* odd, Run run) {
-        if (run.end <= run.start)
-            return;
-        runs.push_back(run);
-        if (odd && (run.end - run.start) % 2 == 1)
-            odd->push_back(run);
-    };
-    const auto runFrom = [this](int k, auto belongs) {
-        int end = k;
-        while (end < size() && belongs(end))
-            ++end;
-        return end;
-    };
-    for (int k = 0; k < size();) {
         const char16_t c = code(k);
-        int end = k + 1;
-        if (c == u'*' || c == u'_' || c == u'`') {
-            end = runFrom(k, [&](int i) { return code(i) == c; });
-            // An escaped first delimiter is no part of the run a closer search sees.
-            const Run run{c != u'`' && isEscaped(k) ? k + 1 : k, end};
-            if (c == u'*')
-                addRun(m_starRuns, &m_oddStarRuns, run);
-            else if (c == u'_')
-                addRun(m_underscoreRuns, &m_oddUnderscoreRuns, run);
-            else
-                addRun(m_backtickRuns, nullptr, run);
+        if (c < 0x80 && !(asciiClass(c) & markedBit)) {
+            backslashes = 0;
+            continue;
         }
-        k = end;
+        const bool escaped = backslashes % 2 == 1;
+        addMarksAt(k, c, escaped);
+        if ((c == u'*' || c == u'_' || c == u'`') && k >= runEnd)
+            runEnd = addRunAt(k, c, escaped);
+        if (!escaped && (c == u'[' || c == u']'))
+            addNestingAt(m_brackets, k, c == u'[');
+        if (!escaped && (c == u'(' || c == u')'))
+            addNestingAt(m_parens, k, c == u'(');
+        backslashes = c == u'\\' ? backslashes + 1 : 0;
     }
     for (const Run& run : m_backtickRuns)
         m_backtickRunsByLength.emplace_back(run.end - run.start, run.start);
     std::sort(m_backtickRunsByLength.begin(), m_backtickRunsByLength.end());
-
+    std::sort(m_brackets.closers.begin(), m_brackets.closers.end());
+    std::sort(m_parens.closers.begin(), m_parens.closers.end());
 }
 
-void InlineIndex::addNesting(Nesting& nesting, char16_t open, char16_t close)
+// The marks that start at k. "**" and "***" (and "__", "___") count only where
+// no backslash escapes their first character.
+void InlineIndex::addMarksAt(int k, char16_t c, bool escaped)
 {
-    int level = 0;
-    for (int k = 0; k < size(); ++k) {
-        if (isEscaped(k) || (code(k) != open && code(k) != close))
-            continue;
-        level += code(k) == open ? 1 : -1;
-        nesting.bracketAt.push_back(k);
-        nesting.levelAfter.push_back(level);
-        if (code(k) == close)
-            nesting.closers.emplace_back(level, k);
+    const auto add = [this, k](Mark mark) { m_marks[size_t(mark)].push_back(k); };
+    const char16_t next = code(k + 1);
+    switch (c) {
+    case u']':
+        add(Mark::closeBracket);
+        if (next == u']')
+            add(Mark::closeWiki);
+        break;
+    case u'>': add(Mark::greater); break;
+    case u'"': add(Mark::doubleQuote); break;
+    case u'\'': add(Mark::singleQuote); break;
+    case u'|': add(Mark::bar); break;
+    case u'@': add(Mark::at); break;
+    case u'\n': add(Mark::lineFeed); break;
+    case u'.': add(Mark::dot); break;
+    case u'~':
+        if (next == u'~')
+            add(Mark::tildes);
+        break;
+    case u'=':
+        if (next == u'=')
+            add(Mark::equals);
+        break;
+    case u':':
+        add(Mark::colon);
+        if (next == u'/' && code(k + 2) == u'/')
+            add(Mark::scheme);
+        break;
+    case u'*':
+    case u'_':
+        if (escaped || next != c)
+            break;
+        if (code(k + 2) == c)
+            add(c == u'*' ? Mark::tripleStar : Mark::tripleUnderscore);
+        add(c == u'*' ? Mark::doubleStar : Mark::doubleUnderscore);
+        break;
+    default:
+        break;
     }
-    std::sort(nesting.closers.begin(), nesting.closers.end());
+}
+
+// Records the run of c that starts at k and returns its end. An escaped
+// first delimiter is no part of the run a closer search sees.
+int InlineIndex::addRunAt(int k, char16_t c, bool escaped)
+{
+    int end = k + 1;
+    while (end < m_size && code(end) == c)
+        ++end;
+    const Run run{c != u'`' && escaped ? k + 1 : k, end};
+    if (run.end <= run.start)
+        return end;
+    std::vector<Run>& runs = c == u'*' ? m_starRuns : c == u'_' ? m_underscoreRuns : m_backtickRuns;
+    runs.push_back(run);
+    if (c != u'`' && (run.end - run.start) % 2 == 1)
+        (c == u'*' ? m_oddStarRuns : m_oddUnderscoreRuns).push_back(run);
+    return end;
+}
+
+void InlineIndex::addNestingAt(Nesting& nesting, int k, bool opens)
+{
+    nesting.level += opens ? 1 : -1;
+    nesting.bracketAt.push_back(k);
+    nesting.levelAfter.push_back(nesting.level);
+    if (!opens)
+        nesting.closers.emplace_back(nesting.level, k);
 }
 
 int InlineIndex::Nesting::levelBefore(int k) const
@@ -183,11 +285,15 @@ const InlineIndex::Run* InlineIndex::runHolding(const std::vector<Run>& runs, in
 
 bool InlineIndex::isLocalPartChar(int k) const
 {
+    if (m_ascii)
+        return hasClass(k, localPartBit);
     return isLetter(k) || isNumeric(k) || isLocalPartCode(code(k));
 }
 
 bool InlineIndex::isDomainChar(int k) const
 {
+    if (m_ascii)
+        return hasClass(k, domainBit);
     return isLetter(k) || isNumeric(k) || isDomainCode(code(k));
 }
 

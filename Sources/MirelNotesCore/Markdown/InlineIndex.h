@@ -13,6 +13,10 @@
 //
 // Works on cluster indices: cluster k of the slice starts at position(k), and
 // index size() stands for the slice end. Every finder returns -1 for nothing.
+//
+// Most slices are plain ASCII, where cluster k is code unit k: such a slice is
+// read straight from the text, with no table per character. Other slices keep
+// a position, a code and a class per cluster.
 class InlineIndex {
 public:
     // A code that no single-code-point ASCII cluster has.
@@ -33,7 +37,6 @@ public:
         scheme,       // "://"
         at,           // "@"
         lineFeed,
-        whiteSpace,
         dot,
         tripleStar,
         tripleUnderscore,
@@ -42,14 +45,23 @@ public:
         count
     };
 
-    InlineIndex(const TextClusters& text, TextRange slice);
+    InlineIndex() = default;
+    InlineIndex(const TextClusters& text, TextRange slice) { reset(text, slice); }
+    // Indexes slice afresh, keeping the lists' storage: an index reused from
+    // slice to slice allocates only when a slice outgrows every earlier one.
+    void reset(const TextClusters& text, TextRange slice);
 
-    int size() const { return int(m_code.size()); }
-    qsizetype position(int k) const { return m_position[size_t(k)]; }
+    int size() const { return m_size; }
+    qsizetype position(int k) const { return m_ascii ? m_start + k : m_position[size_t(k)]; }
     TextRange range(int from, int to) const { return {position(from), position(to)}; }
 
     // The character of a single-code-point ASCII cluster, else `other`.
-    char16_t code(int k) const { return k >= 0 && k < size() ? m_code[size_t(k)] : other; }
+    char16_t code(int k) const
+    {
+        if (k < 0 || k >= m_size)
+            return other;
+        return m_ascii ? m_chars[k] : m_code[size_t(k)];
+    }
     bool is(int k, char16_t c) const { return code(k) == c; }
     bool isLetter(int k) const { return hasClass(k, letterBit); }
     bool isNumeric(int k) const { return hasClass(k, numericBit); }
@@ -82,6 +94,11 @@ private:
     static constexpr std::uint8_t numericBit = 2;
     static constexpr std::uint8_t whiteSpaceBit = 4;
     static constexpr std::uint8_t horizontalSpaceBit = 8;
+    // ASCII only: characters of an e-mail address's local part and domain,
+    // and those the lists record.
+    static constexpr std::uint8_t localPartBit = 16;
+    static constexpr std::uint8_t domainBit = 32;
+    static constexpr std::uint8_t markedBit = 64;
 
     struct Run {
         int start;
@@ -93,24 +110,39 @@ private:
         std::vector<int> bracketAt;  // positions of the unescaped brackets
         std::vector<int> levelAfter; // the level just after each of them
         std::vector<std::pair<int, int>> closers; // (level after, position) of each closer, sorted
+        int level = 0; // while collecting: the level after the last bracket
         int levelBefore(int k) const;
         int findClose(int from, int limit) const;
     };
 
-    bool hasClass(int k, std::uint8_t bit) const { return k >= 0 && k < size() && (m_class[size_t(k)] & bit); }
+    bool hasClass(int k, std::uint8_t bit) const
+    {
+        if (k < 0 || k >= m_size)
+            return false;
+        return (m_ascii ? asciiClass(m_chars[k]) : m_class[size_t(k)]) & bit;
+    }
+    static std::uint8_t asciiClass(char16_t c) { return s_asciiClass[c]; }
+    static std::uint8_t classOf(char32_t point);
+    static const std::array<std::uint8_t, 128> s_asciiClass;
     static const Run* runHolding(const std::vector<Run>& runs, int k);
 
-    void classify(const TextClusters& text);
-    void collectMarks();
-    void collectRuns();
-    void addNesting(Nesting& nesting, char16_t open, char16_t close);
-    bool isEscaped(int k) const { return m_escaped[size_t(k)]; }
+    bool readAscii(const TextClusters& text, TextRange slice);
+    void clear();
+    void classify(const TextClusters& text, TextRange slice);
+    void collect();
+    void addMarksAt(int k, char16_t c, bool escaped);
+    int addRunAt(int k, char16_t c, bool escaped);
+    void addNestingAt(Nesting& nesting, int k, bool opens);
 
+    // The slice is plain ASCII (no CR LF): m_chars holds its code units.
+    bool m_ascii = false;
+    int m_size = 0;
+    qsizetype m_start = 0;
+    const char16_t* m_chars = nullptr;
+    // Otherwise one entry per cluster.
     std::vector<qsizetype> m_position;
     std::vector<char16_t> m_code;
     std::vector<std::uint8_t> m_class;
-    // True for a character that follows an odd run of backslashes.
-    std::vector<bool> m_escaped;
     std::array<std::vector<int>, size_t(Mark::count)> m_marks;
     std::array<int, size_t(Mark::count)> m_markLength{};
     // Runs of unescaped "*" and "_", and those of odd length among them.

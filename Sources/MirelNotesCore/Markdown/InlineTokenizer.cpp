@@ -3,13 +3,17 @@
 #include "MirelNotesCore/Markdown/InlineIndex.h"
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
 
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 
 // The inline pass scans a slice once from left to right and tries fifteen
 // tests in a fixed order at each position (escape, code, wiki embed, wiki link,
 // image, checkbox or link, angle autolink, bold italic, bold, italic,
-// strikethrough, highlight, web address, e-mail address, emoji shortcode).
+// strikethrough, highlight, web address, e-mail address, emoji shortcode),
+// asking only those the character there can start; runs of characters that
+// start nothing are passed in one step.
 // Every failed attempt would rescan to the slice end if done naively; here
 // each closer comes from InlineIndex, so an attempt costs O(log n) and a
 // megabyte of unmatched delimiters stays linear. Emphasis recursion is an
@@ -33,6 +37,31 @@ bool isEscapable(char16_t c)
     return c > u' ' && c < 0x7F && !isAsciiLetterOrDigit(c);
 }
 
+// What a character can start: nothing, only an e-mail address (plain), or
+// some other construct too (every ASCII character a test looks for first).
+enum class Start : std::uint8_t { nothing, plain, construct };
+
+const std::array<Start, 128> asciiStarts = [] {
+    std::array<Start, 128> starts{};
+    for (char16_t c = 0; c < 128; ++c) {
+        if (std::u16string_view(u"\\`![<*_~=hw.-+:").find(c) != std::u16string_view::npos)
+            starts[c] = Start::construct;
+        else if (isAsciiLetterOrDigit(c))
+            starts[c] = Start::plain;
+    }
+    return starts;
+}();
+
+Start startOf(char16_t c)
+{
+    return c < 128 ? asciiStarts[c] : Start::plain;
+}
+
+bool isPlain(char16_t c)
+{
+    return startOf(c) == Start::plain;
+}
+
 bool isTrailingUrlPunctuation(char16_t c)
 {
     return std::u16string_view(u".,;:!?'\"").find(c) != std::u16string_view::npos;
@@ -47,13 +76,24 @@ struct Emphasis {
     int end;
 };
 
-// What one position yields: where the scan goes on, and a span or an
-// emphasis to descend into.
+// What one position yields: where the scan goes on, and whether the scanner
+// holds a span found there or an emphasis to descend into. The step stays
+// small, since every position returns one.
+enum class Yield : std::uint8_t { nothing, span, emphasis };
+
 struct Step {
     int next;
-    std::optional<Span> span;
-    std::optional<Emphasis> emphasis;
+    Yield yield = Yield::nothing;
 };
+
+// The spans of stack from first on, moved into a vector of their own.
+std::vector<Span> takeFrom(std::vector<Span>& stack, size_t first)
+{
+    const auto from = stack.begin() + std::ptrdiff_t(first);
+    std::vector<Span> spans(std::make_move_iterator(from), std::make_move_iterator(stack.end()));
+    stack.erase(from, stack.end());
+    return spans;
+}
 
 struct Destination {
     QString url;
@@ -64,7 +104,7 @@ class InlineScanner {
 public:
     InlineScanner(const TextClusters& text, TextRange slice, const LinkReferences& linkRefs)
         : m_text(text)
-        , m_index(text, slice)
+        , m_index(reusedIndex(text, slice))
         , m_refs(linkRefs)
     {
     }
@@ -73,6 +113,8 @@ public:
 
 private:
     Step stepAt(int p, int lo, int lim) const;
+    Step constructAt(char16_t c, int p, int lo, int lim) const;
+    std::optional<Step> emailIfAhead(int p, int lim) const;
     std::optional<Step> escape(int p, int lim) const;
     Step inlineCode(int p, int lim) const;
     std::optional<Step> wiki(int p, int lim) const;
@@ -87,17 +129,32 @@ private:
     std::optional<Step> pairDelimited(int p, int lim, char16_t delimiter) const;
     std::optional<Step> webAddress(int p, int lo, int lim) const;
     std::optional<Step> email(int p, int lim) const;
+    int afterFailedEmail(int p, int lim) const;
+    bool atSignAhead(int p, int lim) const;
     Step emojiShortcode(int p, int lim) const;
 
     char16_t at(int k, int lim) const { return k < lim ? m_index.code(k) : InlineIndex::other; }
     bool startsWith(int k, std::u16string_view literal, int lim) const;
     int skipSpaces(int k, int lim) const;
-    Step found(SpanKind kind, int from, int to) const { return {to, Span{std::move(kind), m_index.range(from, to), {}}, {}}; }
+    Step found(SpanKind kind, int from, int to) const
+    {
+        m_found = Span{std::move(kind), m_index.range(from, to), {}};
+        return {to, Yield::span};
+    }
     QString string(int from, int to) const { return m_text.string(m_index.range(from, to)); }
     QStringView view(int from, int to) const { return m_text.view(m_index.range(from, to)); }
 
     const TextClusters& m_text;
-    const InlineIndex m_index;
+    // One index per thread, reset for each slice: the inline pass runs once
+    // per paragraph, cell and heading, and its lists keep their storage.
+    static const InlineIndex& reusedIndex(const TextClusters& text, TextRange slice)
+    {
+        thread_local InlineIndex index;
+        index.reset(text, slice);
+        return index;
+    }
+
+    const InlineIndex& m_index;
     const LinkReferences& m_refs;
     // The run of e-mail local-part characters last read, with the end of
     // the domain after its "@" once read (-1 before).
@@ -107,37 +164,56 @@ private:
         int domainEnd;
     };
     mutable EmailRun m_emailRun{0, 0, -1};
+    // The first "@" at or after the position it was last looked up for
+    // (INT_MAX for none); positions only grow during a scan.
+    mutable int m_nextAtSign = -1;
+    // What the last step found.
+    mutable Span m_found;
+    mutable Emphasis m_emphasis;
 };
 
+// Spans collect on one stack per thread, reused from call to call: a
+// frame's spans are the stack's top from the frame's first span on, and each
+// finished list is moved out into a vector of its exact size. So no list
+// grows by reallocation, and a paragraph of a million delimiters touches its
+// output and little else.
 std::vector<Span> InlineScanner::scan()
 {
     struct Frame {
         int lo;
         int lim;
         int p;
-        std::vector<Span> spans;
+        size_t firstSpan;
         std::optional<Emphasis> owner;
     };
+    // A stack that a huge paragraph grew past 32 MB is given back rather than
+    // kept; up to that size, reuse saves the page faults of fresh memory.
+    constexpr size_t keptStackCapacity = (size_t(32) << 20) / sizeof(Span);
+    thread_local std::vector<Span> stack;
     std::vector<Frame> frames;
-    frames.push_back({0, m_index.size(), 0, {}, std::nullopt});
+    const size_t base = stack.size();
+    frames.push_back({0, m_index.size(), 0, base, std::nullopt});
     for (;;) {
         Frame& frame = frames.back();
         if (frame.p >= frame.lim) {
-            if (frames.size() == 1)
-                return std::move(frame.spans);
-            Frame done = std::move(frame);
+            std::vector<Span> spans = takeFrom(stack, frame.firstSpan);
+            if (frames.size() == 1) {
+                if (stack.empty() && stack.capacity() > keptStackCapacity)
+                    std::vector<Span>().swap(stack);
+                return spans;
+            }
+            const Emphasis owner = std::move(*frame.owner);
             frames.pop_back();
-            frames.back().spans.push_back(
-                Span{done.owner->kind, m_index.range(done.owner->start, done.owner->end), std::move(done.spans)});
+            stack.push_back(Span{owner.kind, m_index.range(owner.start, owner.end), std::move(spans)});
             continue;
         }
         Step step = stepAt(frame.p, frame.lo, frame.lim);
         frame.p = step.next;
-        if (step.span)
-            frame.spans.push_back(std::move(*step.span));
-        if (step.emphasis) {
-            const Emphasis& inner = *step.emphasis;
-            frames.push_back({inner.innerStart, inner.innerEnd, inner.innerStart, {}, inner});
+        if (step.yield == Yield::span)
+            stack.push_back(std::move(m_found));
+        if (step.yield == Yield::emphasis) {
+            const Emphasis& inner = m_emphasis;
+            frames.push_back({inner.innerStart, inner.innerEnd, inner.innerStart, stack.size(), inner});
         }
     }
 }
@@ -147,29 +223,71 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
     // Most characters are letters, digits or other text that can start only
     // an e-mail address; they skip the other tests.
     const char16_t c = at(p, lim);
-    if (c == InlineIndex::other || (isAsciiLetterOrDigit(c) && c != u'h' && c != u'w'))
-        return email(p, lim).value_or(Step{p + 1, std::nullopt, std::nullopt});
-    if (std::u16string_view(u"\\`![<*_~=hw.-+:").find(c) == std::u16string_view::npos)
-        return Step{p + 1, std::nullopt, std::nullopt};
-    if (auto step = escape(p, lim))
-        return *step;
-    if (c == u'`')
+    const Start start = startOf(c);
+    if (start == Start::plain && atSignAhead(p, lim)) {
+        if (auto step = email(p, lim))
+            return std::move(*step);
+        return Step{afterFailedEmail(p, lim)};
+    }
+    if (start != Start::construct) {
+        // Without an "@" ahead, plain characters start nothing either.
+        const Start passed = atSignAhead(p, lim) ? Start::nothing : Start::plain;
+        int next = p + 1;
+        while (next < lim && (startOf(at(next, lim)) == Start::nothing || startOf(at(next, lim)) == passed))
+            ++next;
+        return Step{next};
+    }
+    return constructAt(c, p, lo, lim);
+}
+
+// The tests in the order the scan tries them, asked only where c can start
+// them: every other test returns nothing for c anyway.
+Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
+{
+    std::optional<Step> step;
+    switch (c) {
+    case u'\\':
+        step = escape(p, lim);
+        break;
+    case u'`':
         return inlineCode(p, lim);
-    for (auto test : {&InlineScanner::wiki, &InlineScanner::bracket, &InlineScanner::angleAutolink}) {
-        if (auto step = (this->*test)(p, lim))
-            return *step;
+    case u'!':
+    case u'[':
+        step = wiki(p, lim);
+        if (!step)
+            step = bracket(p, lim);
+        break;
+    case u'<':
+        step = angleAutolink(p, lim);
+        break;
+    case u'*':
+    case u'_':
+        step = emphasis(p, lo, lim);
+        if (!step && c == u'_')
+            step = emailIfAhead(p, lim);
+        break;
+    case u'~':
+    case u'=':
+        step = pairDelimited(p, lim, c);
+        break;
+    case u'h':
+    case u'w':
+        step = webAddress(p, lo, lim);
+        if (!step)
+            step = emailIfAhead(p, lim);
+        break;
+    case u':':
+        return emojiShortcode(p, lim);
+    default: // ".", "-" and "+"
+        step = emailIfAhead(p, lim);
+        break;
     }
-    if (auto step = emphasis(p, lo, lim))
-        return *step;
-    for (char16_t delimiter : {u'~', u'='}) {
-        if (auto step = pairDelimited(p, lim, delimiter))
-            return *step;
-    }
-    if (auto step = webAddress(p, lo, lim))
-        return *step;
-    if (auto step = email(p, lim))
-        return *step;
-    return emojiShortcode(p, lim);
+    return step.value_or(Step{p + 1});
+}
+
+std::optional<Step> InlineScanner::emailIfAhead(int p, int lim) const
+{
+    return atSignAhead(p, lim) ? email(p, lim) : std::nullopt;
 }
 
 bool InlineScanner::startsWith(int k, std::u16string_view literal, int lim) const
@@ -191,7 +309,7 @@ int InlineScanner::skipSpaces(int k, int lim) const
 std::optional<Step> InlineScanner::escape(int p, int lim) const
 {
     if (at(p, lim) == u'\\' && isEscapable(at(p + 1, lim)))
-        return Step{p + 2, std::nullopt, std::nullopt};
+        return Step{p + 2};
     return std::nullopt;
 }
 
@@ -201,11 +319,11 @@ Step InlineScanner::inlineCode(int p, int lim) const
 {
     const int runEnd = m_index.backtickRunEnd(p, lim);
     if (runEnd >= lim)
-        return {lim, std::nullopt, std::nullopt};
+        return {lim};
     const int length = runEnd - p;
     const int closer = m_index.findBacktickRun(length, runEnd, lim);
     if (closer < 0)
-        return {runEnd, std::nullopt, std::nullopt};
+        return {runEnd};
     return found(InlineCode{}, p, closer + length);
 }
 
@@ -382,9 +500,10 @@ std::optional<Step> InlineScanner::emphasisOf(int p, int lo, int lim, char16_t d
     const bool letterBefore = p > lo && m_index.isLetter(p - 1);
     const bool letterAfter = end < lim && m_index.isLetter(end);
     if (!star && length < 3 && letterBefore && letterAfter)
-        return Step{p + 1, std::nullopt, std::nullopt};
+        return Step{p + 1};
     const SpanKind kind = length == 3 ? SpanKind(BoldItalic{}) : length == 2 ? SpanKind(Bold{}) : SpanKind(Italic{});
-    return Step{end, std::nullopt, Emphasis{kind, p, innerStart, close, end}};
+    m_emphasis = Emphasis{kind, p, innerStart, close, end};
+    return Step{end, Yield::emphasis};
 }
 
 // Strikethrough ("~~") and highlight ("=="): no children, no escapes.
@@ -409,9 +528,13 @@ std::optional<Step> InlineScanner::webAddress(int p, int lo, int lim) const
     if (!www && !startsWith(p, u"https://", lim) && !startsWith(p, u"http://", lim))
         return std::nullopt;
     if (www && p > lo && (m_index.isLetter(p - 1) || m_index.isNumeric(p - 1)))
-        return Step{p + 1, std::nullopt, std::nullopt};
-    const int space = m_index.find(Mark::whiteSpace, p, lim);
-    int end = space < 0 ? lim : space;
+        return Step{p + 1};
+    // The address runs to the next white space: read here rather than
+    // indexed, since the scan goes on after the address and its trailing
+    // punctuation, which no address starts in, so no character is read twice.
+    int end = p;
+    while (end < lim && !m_index.isWhiteSpace(end))
+        ++end;
     while (end > p && isTrailingUrlPunctuation(at(end - 1, lim)))
         --end;
     int opening = 0;
@@ -459,10 +582,34 @@ std::optional<Step> InlineScanner::email(int p, int lim) const
     return found(AutoURL{QStringLiteral("mailto:") + string(p, domainEnd)}, p, domainEnd);
 }
 
+// Where the scan goes on after p, a plain character, started no e-mail
+// address: every later position of the same run of local-part characters
+// reaches the same "@" and domain, so the plain ones among them would fail too.
+int InlineScanner::afterFailedEmail(int p, int lim) const
+{
+    if (p < m_emailRun.start || p >= m_emailRun.end)
+        return p + 1;
+    const int end = std::min(m_emailRun.end, lim);
+    int next = p + 1;
+    while (next < end && isPlain(at(next, lim)))
+        ++next;
+    return next;
+}
+
+// An e-mail address needs an "@" after its start and before lim.
+bool InlineScanner::atSignAhead(int p, int lim) const
+{
+    if (m_nextAtSign < p) {
+        const int found = m_index.find(Mark::at, p, m_index.size());
+        m_nextAtSign = found < 0 ? std::numeric_limits<int>::max() : found;
+    }
+    return m_nextAtSign < lim;
+}
+
 // The last test: whatever fails here moves the scan on by one character.
 Step InlineScanner::emojiShortcode(int p, int lim) const
 {
-    const Step advance{p + 1, std::nullopt, std::nullopt};
+    const Step advance{p + 1};
     const int nameStart = p + 1;
     if (at(p, lim) != u':' || nameStart >= lim)
         return advance;

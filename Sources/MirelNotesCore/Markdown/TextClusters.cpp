@@ -7,24 +7,34 @@
 
 namespace CharClass {
 
+// ASCII is answered here: QChar's look-ups are out-of-line calls, and
+// Markdown is mostly ASCII.
 bool isLetter(char32_t codePoint)
 {
+    if (codePoint < 0x80)
+        return (codePoint | 0x20) >= U'a' && (codePoint | 0x20) <= U'z';
     return QChar::isLetter(codePoint);
 }
 
 bool isNumeric(char32_t codePoint)
 {
+    if (codePoint < 0x80)
+        return codePoint >= U'0' && codePoint <= U'9';
     return QChar::isNumber(codePoint);
 }
 
 bool isWhiteSpace(char32_t codePoint)
 {
+    if (codePoint < 0x80)
+        return codePoint == U' ' || (codePoint >= U'\t' && codePoint <= U'\r');
     return QChar::isSpace(codePoint);
 }
 
 bool isHorizontalSpace(char32_t codePoint)
 {
-    return codePoint == U'\t' || QChar::category(codePoint) == QChar::Separator_Space;
+    if (codePoint < 0x80)
+        return codePoint == U' ' || codePoint == U'\t';
+    return QChar::category(codePoint) == QChar::Separator_Space;
 }
 
 } // namespace CharClass
@@ -81,23 +91,31 @@ void TextClusters::extendTo(qsizetype pos) const
     buildThrough(pos);
 }
 
-// Makes the entries up to pos final; the scan resumes where it stopped.
+// Makes the entries up to pos final; the scan resumes where it stopped. A run
+// of ASCII is marked in bulk (and then its CR LF pairs joined), reading at
+// most asciiChunk characters past pos so that a partial table stays cheap.
 void TextClusters::buildThrough(qsizetype pos) const
 {
-    while (m_builtEnd <= pos && m_builtEnd < m_text.size()) {
-        if (isAscii(m_text[m_builtEnd])) {
-            markAsciiBoundary(m_builtEnd);
-            ++m_builtEnd;
-        } else {
+    constexpr qsizetype asciiChunk = 4096;
+    const auto* chars = reinterpret_cast<const char16_t*>(m_text.constData());
+    const qsizetype n = m_text.size();
+    while (m_builtEnd <= pos && m_builtEnd < n) {
+        if (chars[m_builtEnd] >= 0x80) {
             m_builtEnd = markMixedWindow(m_builtEnd);
+            continue;
         }
+        const qsizetype runStart = m_builtEnd;
+        const qsizetype stop = std::min(n, std::max(pos, runStart) + asciiChunk);
+        qsizetype runEnd = runStart;
+        while (runEnd < stop && chars[runEnd] < 0x80)
+            ++runEnd;
+        std::fill(m_boundary.begin() + runStart, m_boundary.begin() + runEnd, true);
+        for (qsizetype at = std::max<qsizetype>(runStart, 1); at < runEnd; ++at) {
+            if (chars[at] == u'\n' && chars[at - 1] == u'\r')
+                m_boundary[static_cast<size_t>(at)] = false;
+        }
+        m_builtEnd = runEnd;
     }
-}
-
-void TextClusters::markAsciiBoundary(qsizetype pos) const
-{
-    const bool insideCrLf = pos > 0 && m_text[pos] == u'\n' && m_text[pos - 1] == u'\r';
-    m_boundary[static_cast<size_t>(pos)] = !insideCrLf;
 }
 
 // Marks the boundaries inside the window that runs from the ASCII character
@@ -136,16 +154,6 @@ bool TextClusters::isBoundary(qsizetype pos) const
     return pos >= 0 && pos <= size() && boundaryAt(pos);
 }
 
-qsizetype TextClusters::next(qsizetype pos) const
-{
-    if (pos >= size())
-        return size();
-    ++pos;
-    while (!boundaryAt(pos))
-        ++pos;
-    return pos;
-}
-
 qsizetype TextClusters::previous(qsizetype pos) const
 {
     if (pos <= 0)
@@ -179,11 +187,6 @@ char32_t TextClusters::codePoint(qsizetype pos) const
     return c.unicode();
 }
 
-bool TextClusters::isChar(qsizetype pos, char16_t c) const
-{
-    return pos >= 0 && pos < size() && m_text[pos] == c && boundaryAt(pos) && boundaryAt(pos + 1);
-}
-
 bool TextClusters::startsWith(qsizetype pos, QStringView literal, qsizetype limit) const
 {
     if (pos < 0 || pos + literal.size() > std::min(limit, size()))
@@ -195,9 +198,15 @@ bool TextClusters::startsWith(qsizetype pos, QStringView literal, qsizetype limi
     return true;
 }
 
+// Only a position holding the literal's first code unit can start it, so
+// the search jumps between those (QStringView's search is vectorised).
 std::optional<qsizetype> TextClusters::find(QStringView literal, TextRange within) const
 {
-    for (qsizetype pos = within.start; pos < within.end; pos = next(pos)) {
+    if (literal.isEmpty())
+        return within.start < within.end ? std::optional(within.start) : std::nullopt;
+    const QStringView scope = QStringView(m_text).left(std::min(within.end, size()));
+    for (qsizetype pos = scope.indexOf(literal.front(), within.start); pos >= 0 && pos < within.end;
+         pos = scope.indexOf(literal.front(), pos + 1)) {
         if (startsWith(pos, literal, within.end))
             return pos;
     }
@@ -215,9 +224,12 @@ TextRange TextClusters::trimmed(TextRange range) const
     return {start, end};
 }
 
+// A line feed is a cluster of its own unless a carriage return precedes it,
+// so only the line-feed code units need the boundary test.
 qsizetype TextClusters::lineEnd(qsizetype pos, qsizetype limit) const
 {
-    for (; pos < limit; pos = next(pos)) {
+    const QStringView scope = QStringView(m_text).left(std::clamp<qsizetype>(limit, 0, size()));
+    for (pos = scope.indexOf(u'\n', std::max<qsizetype>(pos, 0)); pos >= 0; pos = scope.indexOf(u'\n', pos + 1)) {
         if (isChar(pos, u'\n'))
             return pos;
     }

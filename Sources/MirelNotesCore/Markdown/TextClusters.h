@@ -72,7 +72,15 @@ public:
 
     bool isBoundary(qsizetype pos) const;
     // The end of the cluster that starts at pos (size() from size() on).
-    qsizetype next(qsizetype pos) const;
+    qsizetype next(qsizetype pos) const
+    {
+        if (pos >= size())
+            return size();
+        ++pos;
+        while (!boundaryAt(pos))
+            ++pos;
+        return pos;
+    }
     // The start of the cluster that ends at pos (0 at 0).
     qsizetype previous(qsizetype pos) const;
     // The position count clusters after pos, stopping at limit.
@@ -84,7 +92,10 @@ public:
     // for itself).
     char32_t codePoint(qsizetype pos) const;
     // True when a cluster starts at pos and is exactly the one code point c.
-    bool isChar(qsizetype pos, char16_t c) const;
+    bool isChar(qsizetype pos, char16_t c) const
+    {
+        return pos >= 0 && pos < size() && m_text.constData()[pos] == c && boundaryAt(pos) && boundaryAt(pos + 1);
+    }
     // True when the text at pos reads literal, every code unit of it a
     // single-code-point cluster, ending at or before limit.
     bool startsWith(qsizetype pos, QStringView literal, qsizetype limit) const;
@@ -113,7 +124,6 @@ private:
     }
     void extendTo(qsizetype pos) const;
     void buildThrough(qsizetype pos) const;
-    void markAsciiBoundary(qsizetype pos) const;
     qsizetype markMixedWindow(qsizetype firstNonAscii) const;
 
     QString m_text;

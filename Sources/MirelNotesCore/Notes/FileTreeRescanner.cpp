@@ -85,7 +85,9 @@ void FileTreeRescanner::rescan(const QList<FileTreeConfig>& trees, const QString
 {
     const std::shared_ptr<Lifetime> lifetime = m_lifetime;
     const Clock clock = m_clock;
-    QThreadPool::globalInstance()->start([trees, vaultPath = QDir::cleanPath(vaultPath), settings, lifetime, clock] {
+    const quint64 generation = ++m_generation;
+    QThreadPool::globalInstance()->start([trees, vaultPath = QDir::cleanPath(vaultPath), settings, lifetime, clock,
+                                          generation] {
         Result result;
         const DirectoryScanner scanner(settings);
         for (const FileTreeConfig& tree : trees) {
@@ -102,14 +104,36 @@ void FileTreeRescanner::rescan(const QList<FileTreeConfig>& trees, const QString
         }
         std::lock_guard lock(lifetime->mutex);
         if (FileTreeRescanner* owner = lifetime->owner) {
-            QMetaObject::invokeMethod(owner, [owner, result = std::move(result)] { owner->finish(result); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                owner, [owner, result = std::move(result), generation, vaultPath] { owner->finish(result, generation, vaultPath); },
+                Qt::QueuedConnection);
         }
     });
 }
 
-void FileTreeRescanner::finish(const Result& result)
+std::optional<FileTreeRescanner::Result> FileTreeRescanner::freshPart(const Result& result, quint64 generation,
+                                                                      const QString& vaultPath)
 {
-    m_apply(result);
-    logSlowScans(result.scans);
+    Result fresh;
+    for (const FreshTreeScan& scan : result.scans) {
+        quint64& applied = m_appliedGeneration[QDir::cleanPath(scan.config.rootPath)];
+        if (applied > generation)
+            continue;
+        applied = generation;
+        fresh.scans.append(scan);
+    }
+    if (fresh.scans.isEmpty() && !result.scans.isEmpty())
+        return std::nullopt;
+    if (result.vaultTree && m_appliedGeneration.value(vaultPath) == generation)
+        fresh.vaultTree = result.vaultTree;
+    return fresh;
+}
+
+void FileTreeRescanner::finish(const Result& result, quint64 generation, const QString& vaultPath)
+{
+    const std::optional<Result> fresh = freshPart(result, generation, vaultPath);
+    if (!fresh)
+        return;
+    m_apply(*fresh);
+    logSlowScans(fresh->scans);
 }

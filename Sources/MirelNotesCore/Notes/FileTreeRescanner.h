@@ -6,6 +6,7 @@
 
 #include "MirelNotesCore/Settings/FileTreeConfig.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -18,9 +19,11 @@
 
 // The background rescan of configured file trees: scans the trees on the
 // thread pool and hands the fresh nodes back on the GUI thread. Scans are
-// neither cancelled nor serialised; each applies its results when it ends, the
-// later one last. Once the rescanner is gone, no result is handed back and
-// scans not yet begun are skipped.
+// neither cancelled nor serialised, so they may end in any order: each rescan
+// carries a generation number, and a tree's scan is dropped when a newer
+// rescan's scan of the same tree was already handed back (a rescan that had
+// scans and lost them all hands nothing back). Once the rescanner is gone, no result is
+// handed back and scans not yet begun are skipped.
 class FileTreeRescanner : public QObject {
     Q_OBJECT
 
@@ -56,9 +59,13 @@ public:
 private:
     struct Lifetime;
 
-    void finish(const Result& result);
+    // Keeps the scans (and the vault tree) no newer rescan has handed back yet.
+    std::optional<Result> freshPart(const Result& result, quint64 generation, const QString& vaultPath);
+    void finish(const Result& result, quint64 generation, const QString& vaultPath);
 
     Apply m_apply;
     Clock m_clock;
+    quint64 m_generation = 0;
+    QHash<QString, quint64> m_appliedGeneration; // by cleaned tree root
     std::shared_ptr<Lifetime> m_lifetime;
 };

@@ -3,16 +3,29 @@
 #include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 namespace FolderWalker {
+
+struct WalkState {
+    QString rootPath;
+    qsizetype maxEntries = defaultMaxEntries;
+    qsizetype listed = 0;
+    bool capReported = false;
+    std::set<std::pair<quint64, quint64>> enteredThroughLinks;
+};
+
 namespace {
 
 FolderId folderId(const struct stat& status)
@@ -62,6 +75,66 @@ void reportUnnamable(const QString& folderPath, const QByteArray& raw)
                    QStringLiteral("fileIO"), LogEntry::Level::warning, std::nullopt, std::nullopt);
 }
 
+// Logs a message once per process, also when several walks meet it.
+void logOnce(const QString& message)
+{
+    static QMutex mutex;
+    static QSet<QString> reported;
+    {
+        QMutexLocker locker(&mutex);
+        if (reported.contains(message))
+            return;
+        reported.insert(message);
+    }
+    AppLogger::log(message, QStringLiteral("fileIO"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+}
+
+// One more entry for the walk; false once its cap is reached (logged once).
+bool countEntry(WalkState& walk)
+{
+    if (walk.listed < walk.maxEntries) {
+        ++walk.listed;
+        return true;
+    }
+    if (!std::exchange(walk.capReported, true)) {
+        AppLogger::log(QStringLiteral("Stopped listing %1 after %2 entries").arg(walk.rootPath).arg(walk.maxEntries),
+                       QStringLiteral("fileIO"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+    }
+    return false;
+}
+
+// The whole machine, or trees whose files are processes, kernel state and
+// devices: reading them hangs, floods or never ends.
+bool isSystemTree(const QString& canonical)
+{
+    if (canonical == u"/")
+        return true;
+    for (const QLatin1String tree : {QLatin1String("/proc"), QLatin1String("/sys"), QLatin1String("/dev")}) {
+        if (canonical == tree || canonical.startsWith(tree + u'/'))
+            return true;
+    }
+    return false;
+}
+
+bool isLinkIntoSystemTree(const Entry& entry)
+{
+    if (!entry.isLink)
+        return false;
+    const QString target = QFileInfo(entry.path).canonicalFilePath();
+    if (target.isEmpty() || !isSystemTree(target))
+        return false;
+    logOnce(QStringLiteral("Not following the link %1: it leads to %2").arg(entry.path, target));
+    return true;
+}
+
+bool isLinkEntry(int folderFd, const dirent& item)
+{
+    if (item.d_type != DT_UNKNOWN)
+        return item.d_type == DT_LNK;
+    struct stat status {};
+    return fstatat(folderFd, item.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+}
+
 bool isSpecialFile(unsigned char type)
 {
     return type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK;
@@ -96,12 +169,15 @@ void visitBelow(const Folder& folder, Dates dates, const std::function<bool(cons
 
 } // namespace
 
-std::optional<Folder> open(const QString& path)
+std::optional<Folder> open(const QString& path, qsizetype maxEntries)
 {
     struct stat status {};
     if (stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         return std::nullopt;
-    return Folder{path, {folderId(status)}};
+    auto walk = std::make_shared<WalkState>();
+    walk->rootPath = path;
+    walk->maxEntries = maxEntries;
+    return Folder{path, {folderId(status)}, std::move(walk)};
 }
 
 QList<Entry> entries(const Folder& folder, Dates dates)
@@ -120,11 +196,13 @@ QList<Entry> entries(const Folder& folder, Dates dates)
             reportUnnamable(folder.path, raw);
             continue;
         }
-        Entry entry{childPath(folder.path, *name), *name, false, std::nullopt, {}};
+        Entry entry{childPath(folder.path, *name), *name, false, std::nullopt, {}, isLinkEntry(fd, *item)};
         // A plain file's kind is known from the listing; its date needs a stat.
         const bool knownFile = item->d_type == DT_REG;
         if ((!knownFile || dates == Dates::read) && !readAttributes(fd, item->d_name, dates, entry))
             continue;
+        if (folder.walk && !countEntry(*folder.walk))
+            break;
         result.append(std::move(entry));
     }
     closedir(dir);
@@ -135,14 +213,22 @@ std::optional<Folder> descend(const Folder& folder, const Entry& entry)
 {
     if (!entry.isDirectory || std::ranges::find(folder.chain, entry.folderId) != folder.chain.end())
         return std::nullopt;
-    Folder sub{entry.path, folder.chain};
+    if (entry.isLink) {
+        if (isLinkIntoSystemTree(entry))
+            return std::nullopt;
+        const std::pair<quint64, quint64> target{entry.folderId.device, entry.folderId.inode};
+        if (folder.walk && !folder.walk->enteredThroughLinks.insert(target).second)
+            return std::nullopt;
+    }
+    Folder sub{entry.path, folder.chain, folder.walk};
     sub.chain.push_back(entry.folderId);
     return sub;
 }
 
-bool forEach(const QString& rootPath, Dates dates, const std::function<bool(const Entry&)>& visit)
+bool forEach(const QString& rootPath, Dates dates, const std::function<bool(const Entry&)>& visit,
+             qsizetype maxEntries)
 {
-    const std::optional<Folder> root = open(rootPath);
+    const std::optional<Folder> root = open(rootPath, maxEntries);
     if (!root)
         return false;
     visitBelow(*root, dates, visit);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,8 +20,17 @@
 // entered only when it is not already on the path from the root to it (the
 // folders are compared by device and inode, which also catches bind mounts): a
 // link to an ancestor ends the walk there instead of recursing without end.
+// A walk enters each folder through a link at most once, whichever link comes
+// first, so links that meet again (two per level grow as 2^depth) cost one
+// listing each; a folder's own place is listed as well. Links to "/" and into
+// "/proc", "/sys" and "/dev" are shown but never entered, and a walk stops
+// listing after `defaultMaxEntries` entries; both are logged once.
 // Callable from any thread; nothing is written.
 namespace FolderWalker {
+
+// More than any vault of notes holds; a walk past it is lost in a link to
+// somewhere else, and its list alone would take hundreds of megabytes.
+inline constexpr qsizetype defaultMaxEntries = 250'000;
 
 // A folder's identity on disk, whatever path reaches it.
 struct FolderId {
@@ -37,27 +47,36 @@ struct Entry {
     // Only when dates were asked for; none when the attributes cannot be read.
     std::optional<QDateTime> modifiedAt;
     FolderId folderId; // for folders only
+    bool isLink = false;
 };
+
+// What one walk shares between its folders.
+struct WalkState;
 
 // A folder reached by a walk, with the folders on the way to it (itself last).
 struct Folder {
     QString path;
     std::vector<FolderId> chain;
+    std::shared_ptr<WalkState> walk;
 };
 
 enum class Dates { skip, read };
 
-// The root of a walk: none when `path` is no folder.
-std::optional<Folder> open(const QString& path);
+// The root of a walk that lists at most `maxEntries` entries: none when
+// `path` is no folder.
+std::optional<Folder> open(const QString& path, qsizetype maxEntries = defaultMaxEntries);
 // The folder's visible entries in listing order; empty when it cannot be listed
 // (it vanished, is unreadable, or is no folder).
 QList<Entry> entries(const Folder& folder, Dates dates);
-// The folder an entry leads to; none for files and for folders already on the path.
+// The folder an entry leads to; none for files, for folders already on the
+// path, for a link to a folder this walk entered through a link before, and for
+// links to the system's root or its process, kernel and device trees.
 std::optional<Folder> descend(const Folder& folder, const Entry& entry);
 
 // Visits every entry below the root, depth first in listing order, a folder
 // before its content; a folder's content is visited when `visit` returns true
 // for it. False when the root cannot be opened.
-bool forEach(const QString& rootPath, Dates dates, const std::function<bool(const Entry&)>& visit);
+bool forEach(const QString& rootPath, Dates dates, const std::function<bool(const Entry&)>& visit,
+             qsizetype maxEntries = defaultMaxEntries);
 
 } // namespace FolderWalker

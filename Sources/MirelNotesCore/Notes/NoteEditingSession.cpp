@@ -290,6 +290,11 @@ void NoteEditingSession::cancelPendingSave()
     m_saveQueue.finishPending();
 }
 
+void NoteEditingSession::finishSavesInFlight()
+{
+    m_saveQueue.finishPending();
+}
+
 void NoteEditingSession::saveFinished(const NoteSaveRequest& request, const NoteSaveOutcome& outcome)
 {
     for (qsizetype i = 0; i < m_savesInFlight.size(); ++i) {

@@ -102,6 +102,10 @@ public:
     // Drops the pending save and waits for the saves in flight, so that none
     // lands after a caller that writes the file itself.
     void cancelPendingSave();
+    // Waits for the saves already posted (not one still waiting for its delay):
+    // a written save hands its text to the histories only after the file is in
+    // place, so a wait for their queues starts after this.
+    void finishSavesInFlight();
     // The check of the open file, run on its watch events and by vault rescans.
     void reloadCurrentFileIfChanged();
     void resolveConflict(bool keepOurs);

@@ -18,15 +18,42 @@ NoteFileReadResult failed(NoteFileFailure failure, const QString& systemError = 
     return {std::nullopt, failure, systemError};
 }
 
-// The failure for an open descriptor that is not a regular file, else none.
-std::optional<NoteFileReadResult> refuseIfNotRegular(int descriptor)
+// The failure for an open descriptor that is not a regular file, else none
+// (and the file's size as it is now).
+std::optional<NoteFileReadResult> refuseIfNotRegular(int descriptor, qint64& size)
 {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0)
         return failed(NoteFileFailure::unreadable, qt_error_string(errno));
     if (!S_ISREG(status.st_mode))
         return failed(NoteFileFailure::notAFile);
+    size = qint64(status.st_size);
     return std::nullopt;
+}
+
+// Reads to the end of the file; `size` is only the first guess, since the
+// file may grow or shrink while it is read. Plain reads: a search opens
+// thousands of notes, and a QFile around each costs more than the read.
+std::optional<QByteArray> readToEnd(int descriptor, qint64 size, int& error)
+{
+    QByteArray bytes(qsizetype(size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t count = ::read(descriptor, bytes.data() + filled, std::size_t(bytes.size() - filled));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            error = errno;
+            return std::nullopt;
+        }
+        if (count == 0)
+            break;
+        filled += count;
+    }
+    bytes.truncate(filled);
+    return bytes;
 }
 
 // True when the text has at least one line break and every one is CR LF. A lone
@@ -104,7 +131,7 @@ QByteArray encode(const QString& text, NoteFileFormat format)
     return fileText(text, format).toUtf8();
 }
 
-NoteFileReadResult read(const QString& path)
+NoteFileBytes readBytes(const QString& path)
 {
     // O_NONBLOCK: opening a pipe that took the note's place must not wait for a
     // writer. The type is checked on the open descriptor, so nothing can swap the
@@ -113,22 +140,26 @@ NoteFileReadResult read(const QString& path)
     if (descriptor < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
-            return failed(NoteFileFailure::missing);
-        return failed(NoteFileFailure::unreadable, qt_error_string(error));
+            return {{}, failed(NoteFileFailure::missing)};
+        return {{}, failed(NoteFileFailure::unreadable, qt_error_string(error))};
     }
-    if (const std::optional<NoteFileReadResult> refusal = refuseIfNotRegular(descriptor)) {
+    qint64 size = 0;
+    if (const std::optional<NoteFileReadResult> refusal = refuseIfNotRegular(descriptor, size)) {
         ::close(descriptor);
-        return *refusal;
+        return {{}, *refusal};
     }
-    QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return failed(NoteFileFailure::unreadable, file.errorString());
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return failed(NoteFileFailure::unreadable, file.errorString());
-    return decode(bytes);
+    int error = 0;
+    std::optional<QByteArray> bytes = readToEnd(descriptor, size, error);
+    ::close(descriptor);
+    if (!bytes)
+        return {{}, failed(NoteFileFailure::unreadable, qt_error_string(error))};
+    return {std::move(bytes), {}};
+}
+
+NoteFileReadResult read(const QString& path)
+{
+    const NoteFileBytes read = readBytes(path);
+    return read.bytes ? decode(*read.bytes) : read.failure;
 }
 
 QString failureDescription(const NoteFileReadResult& result)

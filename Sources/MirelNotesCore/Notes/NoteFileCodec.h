@@ -40,6 +40,13 @@ struct NoteFileReadResult {
     QString systemError; // the system's own words for `unreadable`, else empty
 };
 
+// A regular file's bytes, or (in `failure`) why read() would give no text
+// before decoding.
+struct NoteFileBytes {
+    std::optional<QByteArray> bytes;
+    NoteFileReadResult failure;
+};
+
 // The text of a note's file, read and written byte for byte. Decoding is strict:
 // a byte sequence that is not UTF-8 is refused, never replaced, so a Latin-1
 // note or a damaged file cannot be loaded, edited and saved over. Pure functions
@@ -61,6 +68,8 @@ QByteArray encode(const QString& text, NoteFileFormat format);
 // Reads and decodes the regular file at `path`. Never blocks on a pipe put in
 // the note's place.
 NoteFileReadResult read(const QString& path);
+// The bytes read() would decode, for callers that look at them first.
+NoteFileBytes readBytes(const QString& path);
 
 // Why a read gave no text, in words for the user: the system's own for
 // `unreadable`. Empty for a result that holds a note.

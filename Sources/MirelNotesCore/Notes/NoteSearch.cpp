@@ -1,48 +1,23 @@
 #include "NoteSearch.h"
 
 #include "FolderWalker.h"
-#include "NoteFileCodec.h"
+#include "NoteTextMatcher.h"
 
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSet>
+#include <QFile>
+#include <QThread>
 #include <QThreadPool>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <vector>
 
 namespace {
-
-// Full Unicode lower-casing. QString::toLower looks every character up in the
-// Unicode tables, which made it most of a search's time over mostly ASCII notes;
-// ASCII is lowered here and only the runs between ASCII characters go to Qt.
-QString lowered(const QString& text)
-{
-    QString result;
-    result.reserve(text.size());
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size;) {
-        const char16_t c = text.at(i).unicode();
-        if (c < 0x80) {
-            result.append(QChar(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c));
-            ++i;
-            continue;
-        }
-        qsizetype end = i + 1;
-        while (end < size && text.at(end).unicode() >= 0x80)
-            ++end;
-        result.append(QStringView(text).sliced(i, end - i).toString().toLower());
-        i = end;
-    }
-    return result;
-}
-
-// Lower-cased, then composed, so that a decomposed "é" in a note matches a typed one.
-QString folded(const QString& text)
-{
-    return lowered(text).normalized(QString::NormalizationForm_C);
-}
 
 bool isNote(const QString& fileName)
 {
@@ -50,12 +25,57 @@ bool isNote(const QString& fileName)
     return dot >= 0 && fileName.sliced(dot + 1).toLower() == u"md";
 }
 
-bool matches(const FolderWalker::Entry& entry, const QString& name, const QString& foldedQuery)
+bool isCancelled(const std::atomic<bool>* cancelled)
 {
-    if (folded(name).contains(foldedQuery))
-        return true; // found by name: the file is not read
-    const NoteFileReadResult read = NoteFileCodec::read(entry.path);
-    return read.note && folded(read.note->text).contains(foldedQuery);
+    return cancelled && cancelled->load(std::memory_order_relaxed);
+}
+
+struct Candidate {
+    QString path;
+    QString name; // without the extension
+};
+
+// The notes below the folder in walk order. Only names are needed here: a
+// plain file's kind comes from the listing, so nothing is stat'ed.
+QList<Candidate> notesBelow(const QString& folderPath, const std::atomic<bool>* cancelled)
+{
+    QList<Candidate> notes;
+    FolderWalker::forEach(folderPath, FolderWalker::Dates::skip, [&](const FolderWalker::Entry& entry) {
+        if (isCancelled(cancelled))
+            return false;
+        if (!entry.isDirectory && isNote(entry.name))
+            notes.append({entry.path, entry.name.left(entry.name.lastIndexOf(u'.'))});
+        return true;
+    });
+    return notes;
+}
+
+// Runs `work` for every index below `count`, on the calling thread and on
+// helper threads of a pool of its own (the global pool may be busy, even with
+// the search itself), until the flag is set.
+void forEachInParallel(qsizetype count, const std::atomic<bool>* cancelled, const std::function<void(qsizetype)>& work)
+{
+    std::atomic<qsizetype> next{0};
+    const auto drain = [&] {
+        for (qsizetype i = next++; i < count && !isCancelled(cancelled); i = next++)
+            work(i);
+    };
+    // Below a few dozen files, starting threads costs more than it saves.
+    const int helpers = int(std::min<qsizetype>(QThread::idealThreadCount() - 1, count / 32));
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::max(1, helpers));
+    for (int i = 0; i < helpers; ++i)
+        pool.start(drain);
+    drain();
+    pool.waitForDone();
+}
+
+QDateTime modificationDate(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return QDateTime::currentDateTime();
+    return QDateTime::fromMSecsSinceEpoch(qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000);
 }
 
 QStringList foldersToSearch(const std::optional<QString>& rootPath, const QString& vaultPath,
@@ -90,6 +110,7 @@ void NoteSearch::search(const QString& query, const std::optional<QString>& root
 {
     m_debounce.stop();
     m_currentLive = false;
+    cancelRunning();
     const QString trimmed = trimmedQuery(query);
     if (trimmed.isEmpty()) {
         m_publish(QList<FileNode>(), false);
@@ -105,17 +126,25 @@ void NoteSearch::search(const QString& query, const std::optional<QString>& root
 void NoteSearch::runPending()
 {
     QPointer<NoteSearch> guard(this);
-    QThreadPool::globalInstance()->start([guard, query = m_query, folders = m_folders] {
-        QList<FileNode> results = searchFolders(query, folders);
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    QThreadPool::globalInstance()->start([guard, query = m_query, folders = m_folders, cancel = m_cancel] {
+        QList<FileNode> results = searchFolders(query, folders, cancel.get());
         // Queued to the application object, so the guard is read on the GUI thread.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, results = std::move(results)] {
-                if (guard)
+            [guard, cancel, results = std::move(results)] {
+                if (guard && !cancel->load())
                     guard->deliver(results);
             },
             Qt::QueuedConnection);
     });
+}
+
+void NoteSearch::cancelRunning()
+{
+    if (m_cancel)
+        m_cancel->store(true);
+    m_cancel.reset();
 }
 
 void NoteSearch::deliver(const QList<FileNode>& results)
@@ -124,12 +153,13 @@ void NoteSearch::deliver(const QList<FileNode>& results)
         m_publish(results, false);
 }
 
-QList<FileNode> NoteSearch::searchFolders(const QString& query, const QStringList& folderPaths)
+QList<FileNode> NoteSearch::searchFolders(const QString& query, const QStringList& folderPaths,
+                                         const std::atomic<bool>* cancelled)
 {
     QList<FileNode> joined;
     QSet<QUrl> seen;
     for (const QString& folder : folderPaths) {
-        for (FileNode& node : performSearch(query, folder)) {
+        for (FileNode& node : performSearch(query, folder, cancelled)) {
             if (!seen.contains(node.url)) {
                 seen.insert(node.url);
                 joined.append(std::move(node));
@@ -139,19 +169,24 @@ QList<FileNode> NoteSearch::searchFolders(const QString& query, const QStringLis
     return joined;
 }
 
-QList<FileNode> NoteSearch::performSearch(const QString& query, const QString& folderPath)
+QList<FileNode> NoteSearch::performSearch(const QString& query, const QString& folderPath,
+                                          const std::atomic<bool>* cancelled)
 {
-    const QString foldedQuery = folded(query);
-    QList<FileNode> found;
-    FolderWalker::forEach(folderPath, FolderWalker::Dates::read, [&](const FolderWalker::Entry& entry) {
-        if (entry.isDirectory || !isNote(entry.name))
-            return true;
-        const QString name = entry.name.left(entry.name.lastIndexOf(u'.'));
-        if (matches(entry, name, foldedQuery))
-            found.append(FileNode{fileUrl(entry.path), name, false, {},
-                                  entry.modifiedAt.value_or(QDateTime::currentDateTime())});
-        return true;
+    const NoteTextMatcher matcher(query);
+    const QList<Candidate> notes = notesBelow(folderPath, cancelled);
+    // One flag per note, written by whichever thread tests it.
+    std::vector<char> matched(std::size_t(notes.size()), 0);
+    forEachInParallel(notes.size(), cancelled, [&](qsizetype i) {
+        const Candidate& note = notes[i];
+        matched[std::size_t(i)] = matcher.matchesName(note.name) || matcher.matchesFile(note.path);
     });
+    if (isCancelled(cancelled))
+        return {};
+    QList<FileNode> found;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        if (matched[std::size_t(i)])
+            found.append(FileNode{fileUrl(notes[i].path), notes[i].name, false, {}, modificationDate(notes[i].path)});
+    }
     std::stable_sort(found.begin(), found.end(),
                      [](const FileNode& a, const FileNode& b) { return a.modifiedAt > b.modifiedAt; });
     return found;

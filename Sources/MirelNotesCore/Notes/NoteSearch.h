@@ -9,8 +9,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The sidebar's search over note names and texts. A query waits out a short
@@ -41,12 +43,18 @@ public:
     // whose name or strictly decoded UTF-8 text contains the query, ignoring
     // case and treating canonically equivalent text as equal. Newest first;
     // equal dates keep the walk's order. Any thread.
-    static QList<FileNode> performSearch(const QString& query, const QString& folderPath);
+    // The files are read and tested on several threads. Once `cancelled` is set
+    // the walk and the reads stop and the result is empty.
+    static QList<FileNode> performSearch(const QString& query, const QString& folderPath,
+                                         const std::atomic<bool>* cancelled = nullptr);
     // The folders' results joined in order, each note once (where first found).
-    static QList<FileNode> searchFolders(const QString& query, const QStringList& folderPaths);
+    static QList<FileNode> searchFolders(const QString& query, const QStringList& folderPaths,
+                                         const std::atomic<bool>* cancelled = nullptr);
 
 private:
     void runPending();
+    // Stops the search on the pool, if any, and keeps its results from showing.
+    void cancelRunning();
     void deliver(const QList<FileNode>& results);
 
     const Publish m_publish;
@@ -54,4 +62,5 @@ private:
     QString m_query;
     QStringList m_folders;
     bool m_currentLive = false; // a current search exists and is not cancelled
+    std::shared_ptr<std::atomic<bool>> m_cancel; // the running search's stop flag
 };

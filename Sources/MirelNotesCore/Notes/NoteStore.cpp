@@ -55,9 +55,50 @@ NoteStore::NoteStore(UserDefaults& defaults, int activeGroup, AppPreferences* pr
     forwardEditingSignals();
     readSidebarFlags();
     m_vaultURL = chooseVault(prefs);
-    QDir().mkpath(m_vaultURL.toLocalFile()); // a failure shows as an empty vault
+    m_vaultIsFallback = !prefs || prefs->fileTrees().isEmpty() || prefs->fileTrees().first().rootPath.isEmpty();
+}
+
+void NoteStore::start()
+{
+    if (std::exchange(m_started, true))
+        return;
     AppLogger::startup(QStringLiteral("NoteStore init"));
+    noticeUnreadableSettings();
+    const QString vault = m_vaultURL.toLocalFile();
+    if (!QDir().mkpath(vault)) // the vault then shows empty
+        postStartUpNotice(QStringLiteral("The notes folder %1 could not be created.").arg(vault));
     continueStartUp();
+}
+
+const QStringList& NoteStore::startUpNotices() const
+{
+    return m_startUpNotices;
+}
+
+void NoteStore::clearStartUpNotices()
+{
+    publish(m_startUpNotices, QStringList(), &NoteStore::startUpNoticesChanged);
+}
+
+void NoteStore::postStartUpNotice(const QString& notice)
+{
+    AppLogger::log(notice, QStringLiteral("startup"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+    publish(m_startUpNotices, m_startUpNotices + QStringList{notice}, &NoteStore::startUpNoticesChanged);
+}
+
+void NoteStore::noticeUnreadableSettings()
+{
+    QStringList problems{m_defaults.loadProblem()};
+    if (m_prefs)
+        problems.append(m_prefs->defaults().loadProblem());
+    problems.removeAll(QString());
+    problems.removeDuplicates();
+    for (const QString& problem : problems)
+        postStartUpNotice(problem);
+    if (!problems.isEmpty() && m_vaultIsFallback) {
+        postStartUpNotice(QStringLiteral("Your notes folder setting could not be read, so the notes in %1 are shown.")
+                              .arg(m_vaultURL.toLocalFile()));
+    }
 }
 
 QString NoteStore::applicationDataFolder()
@@ -213,6 +254,13 @@ void NoteStore::setPreviewDiffCounts(QHash<QUrl, int> counts)
     publish(m_previewDiffCounts, std::move(counts), &NoteStore::previewDiffCountsChanged);
 }
 
+void NoteStore::setPreviewDiffCount(const QUrl& url, int count)
+{
+    QHash<QUrl, int> counts = m_previewDiffCounts;
+    counts.insert(url, count);
+    setPreviewDiffCounts(std::move(counts));
+}
+
 bool NoteStore::isDiffScanActive() const
 {
     return m_isDiffScanActive;
@@ -270,9 +318,19 @@ std::optional<QString> NoteStore::pluginID(const QUrl& url)
     return TabAddress::pluginID(url);
 }
 
-std::optional<QUrl> NoteStore::restoreTabURL(const QString& text)
+std::optional<QUrl> NoteStore::restoreTabURL(const QString& text) const
 {
-    return TabAddress::restoreTabURL(text);
+    return TabAddress::restoreTabURL(text, tabRoots());
+}
+
+QStringList NoteStore::tabRoots() const
+{
+    QStringList roots{m_vaultURL.toLocalFile()};
+    for (const FileTreeConfig& tree : currentFileTrees()) {
+        if (!tree.rootPath.isEmpty())
+            roots.append(tree.rootPath);
+    }
+    return roots;
 }
 
 QString NoteStore::tabName(const QUrl& url)
@@ -282,10 +340,11 @@ QString NoteStore::tabName(const QUrl& url)
 
 void NoteStore::restoreTabs()
 {
+    const QStringList roots = tabRoots();
     for (int group = 0; group < groupCount; ++group) {
-        TabGroup restored = TabGroups::read(m_defaults, TabGroups::groupKey(group));
+        TabGroup restored = TabGroups::read(m_defaults, TabGroups::groupKey(group), roots);
         if (group == 0 && restored.tabs.isEmpty())
-            restored = TabGroups::read(m_defaults, TabGroups::legacyKey());
+            restored = TabGroups::read(m_defaults, TabGroups::legacyKey(), roots);
         m_groupTabs[group] = std::move(restored.tabs);
         m_groupSelectedURLs[group] = std::move(restored.selected);
     }

@@ -48,6 +48,12 @@ class GitNoteHistoryBackend;
 // folder scan (DirectoryScanner), the tree sections (TreeSections), the shared
 // documents (DocumentRegistry) and the open note with its saving and watching
 // (NoteEditingSession).
+//
+// Made in three steps: construct it (only the vault is chosen; nothing is read
+// or written), connect to its signals, then call start(), which scans, restores
+// and opens the first note. Whatever goes wrong while starting is logged and
+// also held in `startUpNotices` for the first view to show, so a listener
+// connected before start() misses nothing.
 class NoteStore : public QObject {
     Q_OBJECT
 
@@ -67,6 +73,18 @@ public:
     // outlive the store; `prefs` may be null or go away at any time. An
     // `activeGroup` outside 0 to 19 becomes 0.
     NoteStore(UserDefaults& defaults, int activeGroup, AppPreferences* prefs, QObject* parent = nullptr);
+
+    // Creates the vault folder, imports a former version's notes, scans,
+    // writes the welcome note into an empty vault, restores stars and tabs,
+    // opens the first note and starts following the settings and the history.
+    // Only the first call does anything.
+    void start();
+    // The start-up's failures and fallbacks, each a sentence for the user
+    // (a settings file set aside, the default vault used instead, a vault
+    // folder or welcome note not written, the history off), oldest first.
+    // Held until a view has shown them and clears them.
+    const QStringList& startUpNotices() const;
+    void clearStartUpNotices();
 
     // The application data folder: "MirelNotes", or "MirelNotes-Dev" in developer
     // mode, in the user's data location.
@@ -100,6 +118,8 @@ public:
     const QSet<QUrl>& autoTrackedURLs() const;
     const QHash<QUrl, int>& previewDiffCounts() const;
     void setPreviewDiffCounts(QHash<QUrl, int> counts);
+    // One note's entry, as a preview pane counts its changed lines.
+    void setPreviewDiffCount(const QUrl& url, int count);
     bool isDiffScanActive() const;
     const std::optional<QString>& externalReloadNotice() const;
     void setExternalReloadNotice(std::optional<QString> notice);
@@ -149,7 +169,8 @@ public:
     static bool isPluginTab(const QUrl& url);
     static QUrl pluginURL(const QString& identifier, const QString& name);
     static std::optional<QString> pluginID(const QUrl& url);
-    static std::optional<QUrl> restoreTabURL(const QString& text);
+    // A file tab only inside the vault or a configured file tree.
+    std::optional<QUrl> restoreTabURL(const QString& text) const;
     static QString tabName(const QUrl& url);
 
     // Reads all twenty groups and puts each group's home page first; loads and
@@ -223,8 +244,9 @@ public:
     // it (the editing text when the file cannot be read), trigger "quit".
     // The queue is serial, so a pruneAll() called next runs after the capture.
     void flushRevisionSnapshot();
-    // Waits for the queued history records, repository updates and snapshot
-    // captures; false when the deadline passed first.
+    // Waits for the saves in flight, then the queued history records,
+    // repository updates and snapshot captures (theirs included); false when
+    // the deadline passed first.
     bool waitForBackgroundWork(QDeadlineTimer deadline);
 
     // Paths empty: every tracked file. The completion runs after publishing.
@@ -340,6 +362,7 @@ signals:
     void fileErrorNoticeChanged(const std::optional<QString>& notice);
     void isReadOnlyChanged(bool readOnly);
     void activeGroupChanged(int group);
+    void startUpNoticesChanged(const QStringList& notices);
 
 private:
     friend class NoteStoreTestAccess;
@@ -359,6 +382,11 @@ private:
 
     void readSidebarFlags();
     static QUrl chooseVault(const AppPreferences* prefs);
+    // Logs the failure and holds it for the first view.
+    void postStartUpNotice(const QString& notice);
+    // Settings files that were set aside or refused while loading, and the
+    // default vault taken because of them.
+    void noticeUnreadableSettings();
     // The rest of start-up, after the state and the vault folder are set.
     void continueStartUp();
     void writeWelcomeNoteIntoEmptyVault();
@@ -411,6 +439,8 @@ private:
 
     // ---- Tabs and tab groups
     TabGroup groupState(int group) const;
+    // The folders a stored file tab may lie in: the vault and every file tree's root.
+    QStringList tabRoots() const;
     void publishTabs(QList<QUrl> tabs);
     void publishSelection(std::optional<QUrl> url);
     // Whether the open note's text is safe to leave: a snapshot first when
@@ -446,6 +476,9 @@ private:
     std::array<QList<QUrl>, groupCount> m_groupTabs;
     std::array<std::optional<QUrl>, groupCount> m_groupSelectedURLs;
     int m_activeGroup = 0;
+    bool m_started = false;
+    bool m_vaultIsFallback = false; // no file tree named the vault
+    QStringList m_startUpNotices;
 
     bool m_selectHeadingOnNextLoad = false;
     std::optional<int> m_restoreCursorOnNextLoad;

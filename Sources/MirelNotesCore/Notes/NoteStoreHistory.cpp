@@ -25,21 +25,26 @@ void logHistory(const QString& message, LogEntry::Level level)
     AppLogger::log(message, QStringLiteral("git"), level, std::nullopt, std::nullopt);
 }
 
+struct HistoryFolder {
+    QString path;
+    std::optional<QString> refused; // the chosen folder that could not be used
+};
+
 // The folder the user chose for the history when it can be one: an absolute
 // path naming a folder, or nothing yet (the back end makes it). Anything else
 // would put repositories somewhere the user never meant; it gives the default.
-QString historyFolder(const AppPreferences* prefs)
+HistoryFolder historyFolder(const AppPreferences* prefs)
 {
     const QString fallback = NoteStore::applicationDataFolder() + QStringLiteral("/NoteHistory");
     const std::optional<QString> chosen = prefs ? prefs->noteHistoryRepoPath() : std::nullopt;
     if (!chosen || chosen->isEmpty())
-        return fallback;
+        return {fallback, std::nullopt};
     const QFileInfo info(*chosen);
     if (QDir::isAbsolutePath(*chosen) && !chosen->contains(QChar(u'\0')) && (!info.exists() || info.isDir()))
-        return QDir::cleanPath(*chosen);
+        return {QDir::cleanPath(*chosen), std::nullopt};
     logHistory(QStringLiteral("history folder \"%1\" is not an absolute folder path; using %2").arg(*chosen, fallback),
                LogEntry::Level::warning);
-    return fallback;
+    return {fallback, *chosen};
 }
 
 // Anything below 2 loads one repository at a time.
@@ -57,9 +62,16 @@ void NoteStore::configureHistoryStore()
     QSet<QString> slugs;
     for (const FileTreeConfig& tree : fileTrees)
         slugs.insert(tree.slug);
+    const HistoryFolder folder = historyFolder(prefs);
     const std::shared_ptr<GitNoteHistoryBackend> backend = GitNoteHistoryBackend::create(
-        historyFolder(prefs), slugs.isEmpty() ? std::nullopt : std::optional<QSet<QString>>(slugs));
+        folder.path, slugs.isEmpty() ? std::nullopt : std::optional<QSet<QString>>(slugs));
     AppLogger::startup(QStringLiteral("history backend created (%1 known slugs)").arg(slugs.size()));
+    if (folder.refused) {
+        postStartUpNotice(QStringLiteral("The note history folder \"%1\" cannot be used; the history is kept in %2.")
+                              .arg(*folder.refused, folder.path));
+    }
+    if (!backend->isAvailable())
+        postStartUpNotice(QStringLiteral("Note history is off: git could not be run."));
     backend->setMaxConcurrentCacheLoads(
         cacheLoadWidth(prefs ? prefs->noteHistoryMaxConcurrentLoads() : fallbackCacheLoads));
 
@@ -133,8 +145,12 @@ void NoteStore::flushRevisionSnapshot()
     m_revisionStore.captureSnapshot(*path, text, m_vaultURL.toLocalFile(), QStringLiteral("quit"));
 }
 
+// The saves first: one in flight hands its text to the history and the
+// snapshots only after its file is written, so a wait that began before that
+// would find their queues idle and return ahead of the commit.
 bool NoteStore::waitForBackgroundWork(QDeadlineTimer deadline)
 {
+    m_editing.finishSavesInFlight();
     const bool updated = !m_repoUpdater || m_repoUpdater->waitForUpdates(deadline);
     const bool recorded = m_historyStore.waitForQueuedRecords(deadline);
     const bool captured = m_revisionStore.waitForQueuedCaptures(deadline);

@@ -35,7 +35,7 @@ void NoteStore::writeWelcomeNoteIntoEmptyVault()
     const NoteOperations::Created note =
         NoteOperations::writeNote(m_vaultURL.toLocalFile(), WelcomeNote::baseName, WelcomeNote::text().toUtf8());
     if (note.error)
-        AppLogger::log(*note.error, QStringLiteral("fileIO"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+        postStartUpNotice(QStringLiteral("The welcome note could not be written: ") + *note.error);
     rescan();
 }
 

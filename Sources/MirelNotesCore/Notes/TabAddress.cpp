@@ -2,9 +2,14 @@
 
 #include "FileNode.h"
 
+#include "MirelNotesCore/Platform/PathGuard.h"
+#include "MirelNotesCore/Settings/AppLogger.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +27,13 @@ bool keepsAsHost(const QString& identifier)
     const QUrl probe(pluginAddressStart() + identifier, QUrl::StrictMode);
     return probe.isValid() && probe.host(QUrl::FullyEncoded) == identifier && probe.port() < 0
         && probe.userInfo().isEmpty() && probe.path().isEmpty() && !probe.hasQuery() && !probe.hasFragment();
+}
+
+bool isInsideAny(const QStringList& roots, const QString& path)
+{
+    return std::any_of(roots.cbegin(), roots.cend(), [&path](const QString& root) {
+        return !root.isEmpty() && PathGuard::isInside(root, path, true);
+    });
 }
 
 QString encoded(const QString& text)
@@ -65,7 +77,7 @@ std::optional<QString> pluginID(const QUrl& url)
     return QUrl::fromPercentEncoding(path.mid(1).toUtf8());
 }
 
-std::optional<QUrl> restoreTabURL(const QString& text)
+std::optional<QUrl> savedTabURL(const QString& text)
 {
     if (text.startsWith(pluginAddressStart())) {
         const QUrl url(text, QUrl::StrictMode);
@@ -75,6 +87,16 @@ std::optional<QUrl> restoreTabURL(const QString& text)
     if (!QDir::isAbsolutePath(text) || text.contains(QChar(0)) || !QFileInfo::exists(text))
         return std::nullopt;
     return fileUrl(text);
+}
+
+std::optional<QUrl> restoreTabURL(const QString& text, const QStringList& allowedRoots)
+{
+    std::optional<QUrl> url = savedTabURL(text);
+    if (!url || isPluginTab(*url) || isInsideAny(allowedRoots, text))
+        return url;
+    AppLogger::log(QStringLiteral("Dropped a stored tab outside the vault and the file trees: ") + text,
+                   QStringLiteral("fileIO"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+    return std::nullopt;
 }
 
 QString savedText(const QUrl& url)

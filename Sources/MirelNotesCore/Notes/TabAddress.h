@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -27,9 +28,15 @@ QUrl pluginURL(const QString& identifier, const QString& name);
 std::optional<QString> pluginID(const QUrl& url);
 
 // A saved tab text turned back into a tab: a "mirelplugin://" text when it
-// parses, an absolute path when a file or folder exists there now; anything
-// else (relative paths, other schemes, addresses that do not parse) is none.
-std::optional<QUrl> restoreTabURL(const QString& text);
+// parses, an absolute path when a file or folder exists there now inside one of
+// `allowedRoots` (the vault and the configured file trees; links leading out
+// count as outside); anything else (relative paths, other schemes, addresses
+// that do not parse) is none. A stored path that exists outside every root is
+// dropped with a log line: the settings file may have been edited by anyone.
+std::optional<QUrl> restoreTabURL(const QString& text, const QStringList& allowedRoots);
+// The address a saved text names, by the same rules but checked against no
+// roots and never logged: only for finding a tab among those already restored.
+std::optional<QUrl> savedTabURL(const QString& text);
 // How a tab is saved: a plug-in address fully encoded (percent escapes kept),
 // any other URL by its path alone.
 QString savedText(const QUrl& url);

@@ -25,7 +25,7 @@ QString legacyKey()
     return keyPrefix;
 }
 
-TabGroup read(const UserDefaults& defaults, const QString& key)
+TabGroup read(const UserDefaults& defaults, const QString& key, const QStringList& allowedRoots)
 {
     TabGroup group;
     const QVariant stored = defaults.object(key);
@@ -33,13 +33,13 @@ TabGroup read(const UserDefaults& defaults, const QString& key)
         for (const QVariant& entry : stored.toList()) {
             if (entry.typeId() != QMetaType::QString)
                 continue;
-            if (const std::optional<QUrl> tab = TabAddress::restoreTabURL(entry.toString()))
+            if (const std::optional<QUrl> tab = TabAddress::restoreTabURL(entry.toString(), allowedRoots))
                 group.tabs.append(*tab);
         }
     }
     const QVariant selected = defaults.object(key + selectedSuffix);
     if (selected.typeId() == QMetaType::QString) {
-        const std::optional<QUrl> tab = TabAddress::restoreTabURL(selected.toString());
+        const std::optional<QUrl> tab = TabAddress::savedTabURL(selected.toString());
         if (tab && group.tabs.contains(*tab))
             group.selected = tab;
     }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -25,11 +26,11 @@ namespace TabGroups {
 QString groupKey(int group);
 QString legacyKey();
 
-// The tabs saved under `key` that still make tabs (TabAddress::restoreTabURL),
-// with the saved selection when it is one of them, else the first tab. A
+// The tabs saved under `key` that still make tabs (TabAddress::restoreTabURL,
+// file tabs only inside `allowedRoots`), with the saved selection when it is one of them, else the first tab. A
 // missing key, or a value that is no list, is an empty group; entries that are
 // no text are dropped.
-TabGroup read(const UserDefaults& defaults, const QString& key);
+TabGroup read(const UserDefaults& defaults, const QString& key, const QStringList& allowedRoots);
 // Removes the ".selected" key when nothing is selected.
 void write(UserDefaults& defaults, const QString& key, const TabGroup& group);
 

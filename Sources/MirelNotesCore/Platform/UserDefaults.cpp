@@ -189,6 +189,11 @@ QString UserDefaults::lastWriteError() const
     return shared->lastWriteError();
 }
 
+QString UserDefaults::loadProblem() const
+{
+    return shared->loadProblem();
+}
+
 void UserDefaults::forgetSharedStateForTesting()
 {
     UserDefaultsRegistry::shared().forgetAllDomains();

@@ -64,6 +64,9 @@ public:
     bool synchronize();
     // Why the domain's latest write failed, also a background one; empty after a success.
     QString lastWriteError() const;
+    // What went wrong when the domain's file was first read (moved aside as
+    // unreadable, or kept and every write refused); empty when it read well.
+    QString loadProblem() const;
 
     // Tests only: forgets every loaded domain without writing it, so the next
     // handle reads its file afresh, as a new process would. Drop all handles first.

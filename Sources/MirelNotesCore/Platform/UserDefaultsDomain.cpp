@@ -85,8 +85,10 @@ void UserDefaultsDomain::setAside()
     for (int attempt = 1; attempt <= maxSetAsideAttempts; ++attempt) {
         const QString target = attempt == 1 ? base : base + QLatin1Char('-') + QString::number(attempt);
         if (QFile::rename(path, target)) {
-            warn(QStringLiteral("The settings file %1 is not readable; moved it to %2 and started with empty settings.")
-                     .arg(path, target));
+            loadFailure =
+                QStringLiteral("The settings file %1 is not readable; moved it to %2 and started with empty settings.")
+                    .arg(path, target);
+            warn(loadFailure);
             return;
         }
         if (!QFile::exists(target))
@@ -99,6 +101,7 @@ void UserDefaultsDomain::setAside()
 void UserDefaultsDomain::refuseWrites(const QString& reason)
 {
     writeRefusal = reason + QStringLiteral(" Changes to these settings will not be saved.");
+    loadFailure = writeRefusal;
     warn(writeRefusal);
 }
 
@@ -226,6 +229,12 @@ QString UserDefaultsDomain::lastWriteError() const
 {
     QMutexLocker locker(&lock);
     return writeError;
+}
+
+QString UserDefaultsDomain::loadProblem() const
+{
+    QMutexLocker locker(&lock);
+    return loadFailure;
 }
 
 void UserDefaultsDomain::attachHandle()

@@ -34,6 +34,9 @@ public:
     bool flush();
     // Why the latest write failed; empty after a successful one.
     QString lastWriteError() const;
+    // What went wrong when the file was read (set aside, or kept and every
+    // write refused), as the user should be told it; empty when it read well.
+    QString loadProblem() const;
 
     // Called by the writer thread when the delay after a change has passed.
     void writeScheduledChanges();
@@ -59,6 +62,7 @@ private:
     bool scheduled = false;
     int handles = 0;
     QString writeRefusal;
+    QString loadFailure; // set once while loading
     QString writeError;
 
     QMutex writing; // one write at a time, each from the newest contents

@@ -27,12 +27,15 @@ struct CachedCategory {
     QLoggingCategory logging;
 };
 
+// The cache and its lock are never destroyed: an object destroyed after main
+// returns (a store released by a static, a worker at quit) may still log, and
+// must not find a destroyed map or mutex.
 const QLoggingCategory& loggingCategory(const QString& category)
 {
-    static QMutex mutex;
-    static std::map<QString, std::unique_ptr<CachedCategory>> cache;
-    QMutexLocker locker(&mutex);
-    auto& slot = cache[category];
+    static QMutex* const mutex = new QMutex;
+    static auto* const cache = new std::map<QString, std::unique_ptr<CachedCategory>>;
+    QMutexLocker locker(mutex);
+    auto& slot = (*cache)[category];
     if (!slot)
         slot = std::make_unique<CachedCategory>(category);
     return slot->logging;

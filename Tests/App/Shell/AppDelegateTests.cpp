@@ -156,6 +156,7 @@ TEST_F(AppDelegateTest, ARealNoteStoreKeepsAnEditMadeJustBeforeQuitting)
         local.prefs().setRevisionHistoryEnabled(history);
         local.prefs().setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
         NoteStore store(local.prefs().defaults(), 1, &local.prefs());
+        store.start();
         ASSERT_EQ(store.selectedURL(), QUrl::fromLocalFile(note)) << "the start-up opens the newest note";
         StoreShade shade(local.appState(), store);
         local.setShadeController(&shade);

@@ -26,6 +26,7 @@ protected:
     NoteStore& makeStore(int group)
     {
         store = std::make_unique<NoteStore>(prefs.defaults(), group, &prefs);
+        store->start();
         store->restoreTabs();
         shade.store = store.get();
         return *store;

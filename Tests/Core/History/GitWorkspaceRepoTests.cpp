@@ -3,6 +3,7 @@
 #include "GitTestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -17,6 +18,20 @@
 namespace {
 
 using namespace GitTest;
+
+// Every file and link below the folder, hidden ones included, with its size.
+QStringList filesBelow(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.append(path + u' ' + QString::number(QFileInfo(path).size()));
+    }
+    files.sort();
+    return files;
+}
 
 QByteArray readBytes(const QString& path)
 {
@@ -282,6 +297,82 @@ TEST_F(GitRepoTest, RecordsChangesOnlyAndFormsMessageAndAuthor)
     EXPECT_EQ(gitOutput({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%an <%ae>|%cn <%ce>")}),
               QStringLiteral("MirelNotes <history@mirelnotes.invalid>|MirelNotes <history@mirelnotes.invalid>"));
     EXPECT_EQ(readBytes(repoPath() + QStringLiteral("/Projects/Plan.md")), QByteArray("one\n"));
+}
+
+// Git follows a symbolic HEAD, a "gitdir:" file and a linked ".git" when it
+// moves the branch and writes its log: a planted one would make a record
+// write a commit hash anywhere. Each is refused before the commit and told
+// once; our own repository's HEAD is set back to main and history goes on.
+TEST_F(GitRepoTest, APlantedHeadOrGitFolderNeverLeadsACommitOutside)
+{
+    const QString outside = temp.filePath(QStringLiteral("outside"));
+    struct Case {
+        const char* label;
+        std::function<void()> plant;
+        bool repaired;
+    };
+    const auto setHead = [this](const QByteArray& head) {
+        writeBytes(repoPath() + QStringLiteral("/.git/HEAD"), head);
+    };
+    const QByteArray climbing = "ref: refs/heads/../../../../outside/victim\n";
+    const QList<Case> cases{
+        {"a branch name climbing out", [&] { setHead(climbing); }, true},
+        {"an absolute reference", [&] { setHead("ref: " + outside.toUtf8() + "/victim\n"); }, true},
+        {"a reference outside refs/heads", [&] { setHead("ref: refs/../../outside/victim\n"); }, true},
+        {"a tag as the branch", [&] { setHead("ref: refs/tags/victim\n"); }, true},
+        {"refs/heads linked out", [&] {
+             QDir(repoPath() + QStringLiteral("/.git/refs/heads")).removeRecursively();
+             ASSERT_TRUE(QFile::link(outside, repoPath() + QStringLiteral("/.git/refs/heads")));
+         }, false},
+        {"a gitdir file", [&] {
+             QDir(repoPath() + QStringLiteral("/.git")).removeRecursively();
+             writeBytes(repoPath() + QStringLiteral("/.git"), "gitdir: " + outside.toUtf8() + "/repo\n");
+         }, false},
+        {"a linked .git", [&] {
+             QDir(repoPath() + QStringLiteral("/.git")).removeRecursively();
+             ASSERT_TRUE(QFile::link(outside + QStringLiteral("/repo/.git"), repoPath() + QStringLiteral("/.git")));
+         }, false},
+    };
+    for (const Case& test : cases) {
+        QDir(repoPath()).removeRecursively();
+        QDir(outside).removeRecursively();
+        QDir().mkpath(outside + QStringLiteral("/repo"));
+        runGit(outside + QStringLiteral("/repo"), {QStringLiteral("init"), QStringLiteral("-q")});
+        auto repo = makeRepo();
+        ASSERT_TRUE(repo->record(QStringLiteral("a.md"), QStringLiteral("first"))) << test.label;
+        test.plant();
+        takeGitLines();
+        repo = makeRepo();
+        const QStringList outsideBefore = filesBelow(outside);
+        EXPECT_EQ(repo->record(QStringLiteral("a.md"), QStringLiteral("second")), test.repaired) << test.label;
+        EXPECT_EQ(repo->record(QStringLiteral("a.md"), QStringLiteral("third")), test.repaired) << test.label;
+        EXPECT_EQ(filesBelow(outside), outsideBefore) << test.label;
+        EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/victim"))) << test.label;
+        const QStringList lines = takeGitLines();
+        EXPECT_EQ(countMatching(lines, QStringLiteral("History paused for ws: ")), 1) << test.label;
+        if (test.repaired) {
+            EXPECT_EQ(readBytes(repoPath() + QStringLiteral("/.git/HEAD")), QByteArray("ref: refs/heads/main\n"));
+            EXPECT_EQ(gitOutput({QStringLiteral("show"), QStringLiteral("HEAD:a.md")}), QStringLiteral("third"));
+        }
+    }
+}
+
+// Only a repository this program made is repaired: another's HEAD is left as
+// it is and its history stays paused.
+TEST_F(GitRepoTest, AnotherProgramsRepositoryIsPausedNotRepaired)
+{
+    auto repo = makeRepo();
+    ASSERT_TRUE(repo->record(QStringLiteral("a.md"), QStringLiteral("first")));
+    runGit(repoPath(), {QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("someone@else.invalid")});
+    const QByteArray planted = "ref: refs/heads/../../victim\n";
+    writeBytes(repoPath() + QStringLiteral("/.git/HEAD"), planted);
+    takeGitLines();
+    EXPECT_FALSE(repo->record(QStringLiteral("a.md"), QStringLiteral("second")));
+    EXPECT_FALSE(repo->record(QStringLiteral("a.md"), QStringLiteral("third")));
+    EXPECT_EQ(readBytes(repoPath() + QStringLiteral("/.git/HEAD")), planted);
+    EXPECT_EQ(countMatching(takeGitLines(), QStringLiteral("History paused for ws: its repository's HEAD is damaged")),
+              1);
+    EXPECT_FALSE(QFileInfo::exists(temp.filePath(QStringLiteral("history/victim"))));
 }
 
 // git reads ~/.config/git/ignore and ~/.config/git/attributes even without a

@@ -361,17 +361,22 @@ TEST_F(RevisionStoreSnapshots, HandEditedNamesNeverLeadOutside)
     EXPECT_EQ(readFile(outside + "/victim.md"), "keep");
 }
 
-TEST_F(RevisionStoreSnapshots, CorruptManifestIsNeitherReadNorOverwritten)
+// Left in place, a damaged manifest kept its note from ever being captured
+// again; it is set aside whole and the note's list starts afresh.
+TEST_F(RevisionStoreSnapshots, ADamagedManifestIsSetAsideAndTheNoteCapturedAfresh)
 {
     const QString id = newID();
     plant("a.md", id, {});
     const QByteArray corrupt = R"({"fileUUID":")" + id.toUtf8() + R"(","currentPath":"a.md","snapshots":[{"id":1}]})";
     writeFile(manifestFile(id), corrupt);
-    store().captureSnapshot(note("a.md"), "text", vault, "save");
+    const QList<Snapshot> list = capture("a.md", "text");
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(contentOf("a.md", list[0]), QStringLiteral("text"));
+    const QStringList aside = QDir(folder + '/' + id).entryList({"manifest.json.unreadable-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readFile(folder + '/' + id + '/' + aside.first()), corrupt);
     store().fileRenamed(note("a.md"), note("b.md"), vault);
-    EXPECT_TRUE(store().snapshots(note("b.md"), vault).isEmpty());
-    EXPECT_EQ(readFile(manifestFile(id)), corrupt);
-    EXPECT_TRUE(entriesOf(folder + '/' + id + "/snapshots").isEmpty());
+    EXPECT_EQ(store().snapshots(note("b.md"), vault), list);
 }
 
 TEST_F(RevisionStoreSnapshots, NonUtf8SnapshotGivesNoText)
@@ -393,11 +398,37 @@ TEST_F(RevisionStoreSnapshots, LeadingByteOrderMarkStaysInTheText)
     EXPECT_EQ(capture("a.md", text).size(), 1);
 }
 
-TEST_F(RevisionStoreSnapshots, UnreadablePathMapStartsEmpty)
+// Written over as it was, a damaged map gave every note a new identifier and
+// orphaned its snapshots; it is set aside and rebuilt from the manifests.
+TEST_F(RevisionStoreSnapshots, ADamagedPathMapIsSetAsideAndRebuiltFromTheManifests)
 {
-    writeFile(folder + "/pathMap.json", R"({"a.md":3})");
-    capture("b.md", "text");
-    EXPECT_EQ(pathMapOnDisk().keys(), QStringList{"b.md"});
+    const QList<Snapshot> a = capture("a.md", "one");
+    const QList<Snapshot> b = capture("sub/b.md", "two");
+    const QMap<QString, QString> before = pathMapOnDisk();
+    current.reset();
+    for (const QByteArray& damage : {QByteArray(R"({"a.md":3})"), QByteArray("{ cut sh")}) {
+        writeFile(folder + "/pathMap.json", damage);
+        current.reset();
+        EXPECT_EQ(store().snapshots(note("a.md"), vault), a) << damage.constData();
+        EXPECT_EQ(contentOf("sub/b.md", b[0]), QStringLiteral("two")) << damage.constData();
+        EXPECT_EQ(pathMapOnDisk(), before) << damage.constData();
+    }
+    EXPECT_EQ(QDir(folder).entryList({"pathMap.json.unreadable-*"}, QDir::Files).size(), 2);
+    EXPECT_EQ(capture("sub/b.md", "three").size(), 2); // the same note's list goes on
+}
+
+TEST_F(RevisionStoreSnapshots, ASnapshotWhoseSizeDiffersIsDamagedAndNotServed)
+{
+    const QList<Snapshot> list = capture("a.md", "hello");
+    ASSERT_EQ(list.size(), 1);
+    writeFile(snapshotFile(idOf("a.md"), list[0].filename), "hell");
+    writeFile(note("a.md"), "current");
+    EXPECT_EQ(contentOf("a.md", list[0]), std::nullopt);
+    EXPECT_TRUE(store().restore(list[0], note("a.md"), vault));
+    EXPECT_EQ(readFile(note("a.md")), "current");
+    EXPECT_TRUE(store().diffFromPrevious(list[0], list, note("a.md"), vault) == QList<DiffLine>{added("")});
+    // A damaged newest text never counts as equal to a new capture.
+    EXPECT_EQ(capture("a.md", "hell").size(), 2);
 }
 
 // Thinning: now is 2026-04-02T14:30:00.250Z; entries are given by age.

@@ -433,7 +433,7 @@ private:
             return std::nullopt;
         std::optional<qint64> size;
         if (bar) {
-            static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+            static const QRegularExpression integer(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
             const QString sizeText = text(next(*bar), *close);
             bool ok = false;
             const qint64 value = sizeText.toLongLong(&ok);

@@ -261,6 +261,10 @@ TEST(InlineTokenizer, EmojiShortcodes)
         {":smile|9223372036854775807:", "emoji \"smile\" 9223372036854775807 0..27"},
         {":smile|9223372036854775808:", "emoji \"smile\" - 0..27"},
         {":smile|99999999999999999999:", "emoji \"smile\" - 0..28"},
+        // A size is digits alone: no white space around them, no line break after.
+        {":smile|2\n:", "emoji \"smile\" - 0..10"},
+        {":smile| 2:", "emoji \"smile\" - 0..10"},
+        {":smile|2 :", "emoji \"smile\" - 0..10"},
         {":nope:", ""},
         {":100:", ""},
         {":+1: :-1:", "emoji \"+1\" - 0..4; emoji \"-1\" - 5..9"},

@@ -3,7 +3,9 @@
 #include "NotesTestSupport.h"
 #include "TempVault.h"
 
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
@@ -114,6 +116,45 @@ TEST(FileTreeRescannerTest, NothingIsHandedBackOnceTheRescannerIsGone)
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_FALSE(applied);
+}
+
+TEST(FileTreeRescannerTest, AnOlderScanThatEndsLastIsDropped)
+{
+    TempVault vault;
+    vault.file(QStringLiteral("first.md"));
+    // The first rescan's second clock reading (the end of its scan) waits
+    // until the test lets it go, so the second rescan ends first.
+    std::atomic<int> readings{0};
+    QSemaphore firstScanned;
+    QSemaphore letFirstEnd;
+    const FileTreeRescanner::Clock clock = [&] {
+        if (readings++ == 1) {
+            firstScanned.release();
+            letFirstEnd.acquire();
+        }
+        return std::chrono::nanoseconds(0);
+    };
+    QList<QStringList> applied;
+    FileTreeRescanner rescanner(
+        [&applied](const FileTreeRescanner::Result& result) {
+            QStringList names = fileNames(*result.vaultTree);
+            names.sort();
+            applied.append(names);
+        },
+        clock);
+    QThreadPool::globalInstance()->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+
+    rescanner.rescan({fileTree(vault.root())}, vault.root(), std::nullopt);
+    ASSERT_TRUE(firstScanned.tryAcquire(1, 5000));
+    vault.file(QStringLiteral("second.md"));
+    rescanner.rescan({fileTree(vault.root())}, vault.root(), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&applied] { return applied.size() == 1; }, 5000));
+    letFirstEnd.release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(applied.size(), 1);
+    EXPECT_EQ(applied.last(), (QStringList{"first.md", "second.md"}));
 }
 
 } // namespace

@@ -3,7 +3,15 @@
 #include "NotesTestSupport.h"
 #include "TempVault.h"
 
+#include "MirelNotesCore/Settings/LogStore.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -188,6 +196,94 @@ TEST(FolderWalker, AnUnreadableFolderHasNoEntries)
     ASSERT_TRUE(folder);
     EXPECT_TRUE(FolderWalker::entries(*folder, FolderWalker::Dates::read).isEmpty());
     chmod(QFile::encodeName(locked).constData(), 0700);
+}
+
+// Two links per level to the next level's folder: the tree would grow as
+// 2^depth if every link were entered; each folder reached through a link is
+// listed once.
+TEST(FolderWalker, FoldersReachedByManyLinksAreEnteredOnce)
+{
+    constexpr int depth = 14;
+    TempVault vault;
+    TempVault levels;
+    for (int level = 0; level <= depth; ++level) {
+        const QString folder = QStringLiteral("d%1").arg(level);
+        levels.file(folder + QStringLiteral("/note.md"));
+        if (level < depth) {
+            const QString next = levels.path(QStringLiteral("d%1").arg(level + 1));
+            levels.link(folder + QStringLiteral("/a"), next);
+            levels.link(folder + QStringLiteral("/b"), next);
+        }
+    }
+    vault.link(QStringLiteral("start"), levels.path(QStringLiteral("d0")));
+    const QStringList paths = walked(vault);
+    // "start", then per level its note and two links, one of them entered.
+    EXPECT_EQ(paths.size(), 1 + 3 * (depth + 1) - 2) << paths.size();
+    EXPECT_EQ(paths.filter(QStringLiteral("note.md")).size(), depth + 1);
+}
+
+TEST(FolderWalker, AWalkStopsAtItsEntryCapAndLogsIt)
+{
+    TempVault vault;
+    for (int i = 0; i < 6; ++i)
+        vault.file(QStringLiteral("sub/n%1.md").arg(i));
+    QCoreApplication::processEvents();
+    LogStore::shared().clear();
+    for (const qsizetype cap : {qsizetype(4), qsizetype(100)}) {
+        qsizetype visited = 0;
+        ASSERT_TRUE(FolderWalker::forEach(vault.root(), FolderWalker::Dates::skip,
+                                          [&visited](const FolderWalker::Entry&) {
+            ++visited;
+            return true;
+        }, cap));
+        EXPECT_EQ(visited, std::min<qsizetype>(cap, 7)) << cap;
+    }
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("Stopped listing ") + vault.root() + QStringLiteral(" after 4 entries"))
+                  .size(),
+              1);
+}
+
+// Runs only inside the child process that the next test starts: a walk that
+// went into "/" would not end in any useful time.
+TEST(FolderWalkerChild, LinksToTheSystemAreShownButNeverEntered)
+{
+    if (qEnvironmentVariableIsEmpty("MIREL_TEST_SYSTEM_LINKS"))
+        GTEST_SKIP() << "runs as a child of FolderWalker.LinksToTheSystemAreNotFollowed";
+    TempVault vault;
+    vault.file(QStringLiteral("note.md"));
+    const QStringList targets{QStringLiteral("/"), QStringLiteral("/proc"), QStringLiteral("/sys"),
+                              QStringLiteral("/dev"), QStringLiteral("/dev/shm")};
+    QStringList expected{QStringLiteral("note.md")};
+    for (qsizetype i = 0; i < targets.size(); ++i) {
+        if (!QFileInfo(targets[i]).isDir())
+            continue;
+        vault.link(QStringLiteral("link%1").arg(i), targets[i]);
+        expected.append(QStringLiteral("link%1").arg(i));
+    }
+    QStringList paths = walked(vault);
+    paths.sort();
+    expected.sort();
+    EXPECT_EQ(paths, expected);
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("Not following the link ")).size(), expected.size() - 1);
+}
+
+TEST(FolderWalker, LinksToTheSystemAreNotFollowed)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MIREL_TEST_SYSTEM_LINKS"), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=FolderWalkerChild.LinksToTheSystemAreShownButNeverEntered")});
+    const bool finished = child.waitForFinished(120'000);
+    if (!finished) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const QByteArray output = child.readAllStandardOutput();
+    ASSERT_TRUE(finished) << "the walk did not end";
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 } // namespace

@@ -7,9 +7,12 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QTimer>
+#include <QThread>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <atomic>
 
 namespace {
 
@@ -121,6 +124,31 @@ TEST_F(PerformSearchTest, NewestFirstAndEqualDatesKeepWalkOrder)
     EXPECT_EQ(names.mid(1, 2), walk);
 }
 
+TEST_F(PerformSearchTest, ManyNotesReadInParallelKeepNewestFirstOrder)
+{
+    // Enough notes for helper threads; every third holds the word.
+    QStringList expected;
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("dir%1/note%2.md").arg(i % 7).arg(i);
+        note(name, i % 3 == 0 ? "a Needle here" : "hay only", i);
+        if (i % 3 == 0)
+            expected.prepend(QStringLiteral("note%1.md").arg(i));
+    }
+    EXPECT_EQ(found(QStringLiteral("needle")), expected);
+    EXPECT_EQ(found(QStringLiteral("NEEDLE h")), expected);
+    EXPECT_TRUE(found(QStringLiteral("needles")).isEmpty());
+}
+
+TEST_F(PerformSearchTest, ACancelledSearchStopsAndGivesNothing)
+{
+    for (int i = 0; i < 100; ++i)
+        note(QStringLiteral("n%1.md").arg(i), "match");
+    std::atomic<bool> cancelled{true};
+    EXPECT_TRUE(NoteSearch::performSearch(QStringLiteral("match"), vault.root(), &cancelled).isEmpty());
+    cancelled = false;
+    EXPECT_EQ(NoteSearch::performSearch(QStringLiteral("match"), vault.root(), &cancelled).size(), 100);
+}
+
 TEST_F(PerformSearchTest, ASymlinkLoopEnds)
 {
     note("sub/found.md", "x");
@@ -229,6 +257,37 @@ TEST(NoteSearchRunningTest, ClearingWhileASearchRunsEndsEmptyAndNotSearching)
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(published, (QList<Published>{{std::nullopt, true}, {QStringList(), false}}));
+}
+
+TEST(NoteSearchRunningTest, ANewQueryCancelsTheRunningSearchAndOnlyItsResultsShow)
+{
+    TempVault vault;
+    writeFile(vault.path("abc.md"), "x");
+    writeFile(vault.path("other.md"), "x");
+    QList<Published> published;
+    NoteSearch search(
+        [&](const std::optional<QList<FileNode>>& results, bool searching) {
+            published.append({results ? std::optional(fileNames(*results)) : std::nullopt, searching});
+        },
+        std::chrono::milliseconds(0));
+    // The pool's only thread is busy: the first search waits there, queued.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QSemaphore release;
+    QThreadPool::globalInstance()->start([&release] { release.acquire(); });
+
+    search.search(QStringLiteral("abc"), std::nullopt, vault.root(), {});
+    bool typed = false;
+    QTimer::singleShot(0, [&] {
+        search.search(QStringLiteral("other"), std::nullopt, vault.root(), {});
+        typed = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return typed; }, 10'000));
+    release.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return published.size() >= 3; }, 10'000));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
+    EXPECT_EQ(published, (QList<Published>{{std::nullopt, true}, {std::nullopt, true}, {QStringList{"other.md"}, false}}));
 }
 
 TEST_F(NoteSearchDebounceTest, SearchesThePathElseTheSectionsElseTheVault)

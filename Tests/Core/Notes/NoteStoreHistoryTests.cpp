@@ -13,10 +13,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 
 namespace {
@@ -126,6 +129,7 @@ TEST_F(NoteStoreHistoryTest, TheBackEndTakesItsValuesFromThePreferences)
     }
 
     store = std::make_unique<NoteStore>(*defaults, 0, nullptr);
+    store->start();
     EXPECT_EQ(backend()->storageURL(), fallback);
     EXPECT_EQ(backend()->maxConcurrentCacheLoads(), 8);
     EXPECT_TRUE(store->historyStore().isEnabled());
@@ -220,6 +224,61 @@ TEST_F(NoteStoreHistoryTest, ASaveIsCommittedToItsWorkspaceAndSnapshotted)
     EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
     EXPECT_EQ(GitTest::runGit(repo(QStringLiteral("notes")), {QStringLiteral("show"), QStringLiteral("HEAD:a.md")}),
               QStringLiteral("saved text"));
+    EXPECT_EQ(snapshots(note()), QStringList({"save: saved text"}));
+}
+
+// Holds the save thread between a note's write and its hand-off to the
+// histories, the window in which a wait for their queues used to find them
+// idle and return before the commit. The hold is bounded: a wait that rightly
+// waits for the save lets it go on after a moment.
+class SaveHandOffGate {
+public:
+    explicit SaveHandOffGate(QString savedLine)
+        : line(std::move(savedLine))
+    {
+        current = this;
+        previous = qInstallMessageHandler(&SaveHandOffGate::handle);
+    }
+    ~SaveHandOffGate()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    bool isHolding() { return held.tryAcquire(); }
+    void release() { released.release(); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        SaveHandOffGate* gate = current;
+        if (gate && message == gate->line && QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            gate->held.release();
+            gate->released.tryAcquire(1, 300);
+        }
+        if (gate && gate->previous)
+            gate->previous(type, context, message);
+    }
+
+    static inline std::atomic<SaveHandOffGate*> current = nullptr;
+    const QString line;
+    QtMessageHandler previous = nullptr;
+    QSemaphore held;
+    QSemaphore released;
+};
+
+TEST_F(NoteStoreHistoryTest, TheWaitForBackgroundWorkCoversASaveInFlight)
+{
+    makeStore(1);
+    SaveHandOffGate gate(QStringLiteral("Saved: a.md"));
+    store->updateContent(QStringLiteral("saved text"));
+    // The debounced save runs on its own thread; the gate holds it after the write.
+    ASSERT_TRUE(QTest::qWaitFor([&gate] { return gate.isHolding(); }, 60'000));
+    ASSERT_TRUE(store->waitForBackgroundWork(QDeadlineTimer(60'000)));
+    const QString log = GitTest::runGit(repo(QStringLiteral("notes")), {QStringLiteral("log"),
+                                                                        QStringLiteral("--format=%s"), QStringLiteral("--"),
+                                                                        QStringLiteral("a.md")});
+    gate.release();
+    EXPECT_EQ(log.count(u'\n'), 1) << log.toStdString();
     EXPECT_EQ(snapshots(note()), QStringList({"save: saved text"}));
 }
 

@@ -61,7 +61,10 @@ protected:
         return found;
     }
 
-    QList<QUrl> savedTabs(int group) const { return TabGroups::read(*defaults, TabGroups::groupKey(group)).tabs; }
+    QList<QUrl> savedTabs(int group) const
+    {
+        return TabGroups::read(*defaults, TabGroups::groupKey(group), {QStringLiteral("/")}).tabs;
+    }
 };
 
 TEST_F(NoteStoreOperationsTest, NewNotesCountUpAndOpenWithTheHeadingSelected)

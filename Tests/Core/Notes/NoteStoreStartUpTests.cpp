@@ -11,8 +11,11 @@
 #include "NotesTestSupport.h"
 #include "StoreTestFixture.h"
 
+#include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUuid>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -46,6 +49,84 @@ protected:
         return QDir(vault.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
     }
 };
+
+// ---- Construction, start() and the start-up notices
+
+TEST_F(NoteStoreStartUpTest, ConstructionTouchesNothingUntilStart)
+{
+    TempVault empty;
+    prefs->setFileTrees({fileTree(empty.root() + QStringLiteral("/notes"))});
+    NoteStore made(*defaults, 1, prefs.get());
+    EXPECT_FALSE(QFileInfo::exists(empty.path("notes")));
+    EXPECT_TRUE(made.tree().isEmpty());
+    EXPECT_TRUE(made.openTabs().isEmpty());
+    made.start();
+    EXPECT_TRUE(QFileInfo::exists(empty.path("notes/Mirel Notes.md")));
+    EXPECT_EQ(made.openTabs(), QList<QUrl>({empty.url("notes/Mirel Notes.md")}));
+    made.start(); // a second call does nothing
+    EXPECT_EQ(made.openTabs().size(), 1);
+    EXPECT_TRUE(made.startUpNotices().isEmpty());
+}
+
+// The first view is not there yet when the store starts: what went wrong is
+// held for it, and a listener connected before start() hears each notice.
+TEST_F(NoteStoreStartUpTest, StartUpFailuresAreHeldAsNoticesAndLogged)
+{
+    TempVault place;
+    place.file(QStringLiteral("blocker"));
+    place.file(QStringLiteral("history-file"));
+    struct Case {
+        const char* label;
+        QString vault;
+        std::optional<QString> historyFolder;
+        QStringList notices; // how each begins
+    };
+    const QList<Case> cases{
+        {"a vault that cannot be made", place.path("blocker/notes"), std::nullopt,
+         {QStringLiteral("The notes folder %1 could not be created.").arg(place.path("blocker/notes")),
+          QStringLiteral("The welcome note could not be written: ")}},
+        {"a history folder that is a file", vault.root(), place.path("history-file"),
+         {QStringLiteral("The note history folder \"%1\" cannot be used").arg(place.path("history-file"))}},
+    };
+    for (const Case& test : cases) {
+        prefs->setFileTrees({fileTree(test.vault)});
+        prefs->setNoteHistoryRepoPath(test.historyFolder);
+        NoteStore made(*defaults, 1, prefs.get());
+        QStringList heard;
+        QObject::connect(&made, &NoteStore::startUpNoticesChanged, &made,
+                [&heard](const QStringList& notices) { heard = notices; });
+        made.start();
+        ASSERT_EQ(made.startUpNotices().size(), test.notices.size()) << test.label;
+        for (qsizetype i = 0; i < test.notices.size(); ++i) {
+            EXPECT_TRUE(made.startUpNotices().at(i).startsWith(test.notices.at(i))) << test.label;
+            EXPECT_FALSE(NotesTest::logLines(test.notices.at(i)).isEmpty()) << test.label;
+        }
+        EXPECT_EQ(heard, made.startUpNotices()) << test.label;
+        made.clearStartUpNotices();
+        EXPECT_TRUE(made.startUpNotices().isEmpty()) << test.label;
+        EXPECT_TRUE(heard.isEmpty()) << test.label;
+    }
+}
+
+// A damaged settings file is set aside and the settings start empty; the vault
+// it named is then unknown, and the user is told which folder is shown instead.
+TEST_F(NoteStoreStartUpTest, ADamagedSettingsFileIsToldWithTheDefaultVaultShown)
+{
+    const QString suite = QStringLiteral("notestore.damaged.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString file = UserDefaultsRegistry::folderPath() + u'/' + suite + QStringLiteral(".json");
+    QDir().mkpath(UserDefaultsRegistry::folderPath());
+    NotesTest::writeFile(file, "{ this is not a settings file");
+    AppPreferences damaged(suite);
+    NoteStore made(damaged.defaults(), 1, &damaged);
+    made.start();
+    ASSERT_EQ(made.startUpNotices().size(), 2) << made.startUpNotices().join(u'\n').toStdString();
+    EXPECT_TRUE(made.startUpNotices().at(0).startsWith(QStringLiteral("The settings file %1 is not readable").arg(file)));
+    EXPECT_TRUE(made.startUpNotices().at(1).contains(made.vaultURL().toLocalFile()));
+    EXPECT_EQ(QDir(UserDefaultsRegistry::folderPath())
+                  .entryList({suite + QStringLiteral(".json.unreadable-*")}, QDir::Files)
+                  .size(),
+              1);
+}
 
 TEST_F(NoteStoreStartUpTest, AVaultWithoutFilesGetsTheWelcomeNoteOpenedAsTheNewest)
 {
@@ -159,7 +240,8 @@ TEST_F(NoteStoreStartUpTest, TheFirstOpenNote)
         EXPECT_EQ(store->openTabs(), test.tabs) << test.label;
         EXPECT_EQ(store->selectedURL(), test.tabs.last()) << test.label;
         EXPECT_EQ(store->editingContent(), test.loaded ? QStringLiteral("text") : QString()) << test.label;
-        EXPECT_EQ(TabGroups::read(*defaults, TabGroups::groupKey(1)).tabs, test.tabs) << test.label;
+        EXPECT_EQ(TabGroups::read(*defaults, TabGroups::groupKey(1), {QStringLiteral("/")}).tabs, test.tabs)
+            << test.label;
     }
 }
 
@@ -223,6 +305,7 @@ TEST_F(NoteStoreStartUpTest, FollowsLaterSettingsOnTheEventLoop)
 TEST_F(NoteStoreStartUpTest, WithoutPreferencesTheHistoryTakesItsFallbacksAndNothingIsFollowed)
 {
     store = std::make_unique<NoteStore>(*defaults, 0, nullptr);
+    store->start();
     EXPECT_TRUE(store->historyStore().isEnabled());
     EXPECT_EQ(store->historyStore().minimumInterval(), 60);
     EXPECT_TRUE(store->historyStore().backend());

@@ -111,10 +111,13 @@ protected:
 
     std::optional<QUrl> savedSelection(int group) const
     {
-        return TabGroups::read(*defaults, TabGroups::groupKey(group)).selected;
+        return TabGroups::read(*defaults, TabGroups::groupKey(group), {QStringLiteral("/")}).selected;
     }
 
-    QList<QUrl> savedTabs(int group) const { return TabGroups::read(*defaults, TabGroups::groupKey(group)).tabs; }
+    QList<QUrl> savedTabs(int group) const
+    {
+        return TabGroups::read(*defaults, TabGroups::groupKey(group), {QStringLiteral("/")}).tabs;
+    }
 
     qsizetype snapshotsHolding(const QUrl& url, const QString& trigger, const QString& text)
     {
@@ -148,7 +151,8 @@ TEST_F(NoteStoreTabsTest, RestoresEverySlotWithItsHomePageAndWritesNothing)
     EXPECT_EQ(store->selectedURL(), note("a")); // gone.md fell back to the first restored tab
     EXPECT_EQ(store->editingContent(), QStringLiteral("a")); // the start-up loads the selection
     EXPECT_EQ(defaults->keys(), keysBefore);
-    EXPECT_FALSE(TabGroups::read(*defaults, TabGroups::groupKey(3)).tabs.contains(vault.url("home.md")));
+    EXPECT_FALSE(
+        TabGroups::read(*defaults, TabGroups::groupKey(3), {QStringLiteral("/")}).tabs.contains(vault.url("home.md")));
 
     struct Case {
         int group;
@@ -215,11 +219,35 @@ TEST_F(NoteStoreTabsTest, AStoredGroupOutsideTheTwentyRestoresTheFirst)
 
 TEST_F(NoteStoreTabsTest, WithoutPreferencesNoHomePageIsAdded)
 {
-    saveGroup(0, tabs({"a"}), std::nullopt);
+    // Without preferences the vault is the default folder: a plug-in tab is
+    // the one kind of tab that any vault restores.
+    saveGroup(0, tabs({"board"}), std::nullopt);
     store = std::make_unique<NoteStore>(*defaults, 0, nullptr);
+    store->start();
     store->restoreTabs();
-    EXPECT_EQ(store->openTabs(), tabs({"a"}));
+    EXPECT_EQ(store->openTabs(), tabs({"board"}));
     EXPECT_FALSE(store->isHomePage(QUrl(recentPage)));
+}
+
+// A stored tab is only a path in a settings file: one outside the vault and
+// the file trees is never opened, shown or written.
+TEST_F(NoteStoreTabsTest, StoredTabsOutsideTheVaultAndTheTreesAreDropped)
+{
+    TempVault tree;
+    tree.file(QStringLiteral("kept.md"));
+    TempVault elsewhere;
+    elsewhere.file(QStringLiteral("secret.md"));
+    prefs->setFileTrees({NotesTest::fileTree(vault.root()), NotesTest::fileTree(tree.root())});
+    const QUrl secret = elsewhere.url("secret.md");
+    const QUrl environ = QUrl::fromLocalFile(QStringLiteral("/proc/self/environ"));
+    saveGroup(1, {note("a"), secret, environ, tree.url("kept.md")}, secret);
+    restoreStore();
+    EXPECT_EQ(store->openTabs(), QList<QUrl>({note("a"), tree.url("kept.md")}));
+    EXPECT_EQ(store->selectedURL(), note("a"));
+    const QStringList dropped = NotesTest::logLines(QStringLiteral("Dropped a stored tab outside"));
+    EXPECT_FALSE(dropped.filter(secret.toLocalFile()).isEmpty());
+    EXPECT_FALSE(dropped.filter(environ.toLocalFile()).isEmpty());
+    EXPECT_EQ(dropped.filter(QStringLiteral("kept.md")).size(), 0);
 }
 
 TEST_F(NoteStoreTabsTest, AHugeSavedListIsRestored)

@@ -71,7 +71,9 @@ protected:
 
     std::unique_ptr<NoteStore> make(int group = 0, bool withPrefs = true)
     {
-        return std::make_unique<NoteStore>(*defaults, group, withPrefs ? prefs.get() : nullptr);
+        auto store = std::make_unique<NoteStore>(*defaults, group, withPrefs ? prefs.get() : nullptr);
+        store->start();
+        return store;
     }
 
     // The vault as the first file tree, and further trees after it.

@@ -28,6 +28,7 @@ protected:
     {
         store.reset();
         store = std::make_unique<NoteStore>(*defaults, group, prefs.get());
+        store->start();
     }
 
     std::shared_ptr<UserDefaults> defaults;

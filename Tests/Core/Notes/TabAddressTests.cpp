@@ -1,6 +1,9 @@
 #include "MirelNotesCore/Notes/TabAddress.h"
 
+#include "NotesTestSupport.h"
 #include "TempVault.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +34,7 @@ TEST(TabAddressTest, PluginAddressesAreBuiltAndReadBack)
         EXPECT_EQ(TabAddress::tabName(url), test.name) << test.label;
         // Saved and restored, the address is the same tab.
         EXPECT_EQ(TabAddress::savedText(url), test.address) << test.label;
-        EXPECT_EQ(TabAddress::restoreTabURL(TabAddress::savedText(url)), url) << test.label;
+        EXPECT_EQ(TabAddress::restoreTabURL(TabAddress::savedText(url), {}), url) << test.label;
     }
 }
 
@@ -103,7 +106,47 @@ TEST(TabAddressTest, RestoringKeepsOnlyParsedAddressesAndExistingAbsolutePaths)
         {"capital scheme", "MirelPlugin://x?name=y", std::nullopt},
     };
     for (const Case& test : cases)
-        EXPECT_EQ(TabAddress::restoreTabURL(test.text), test.expected) << test.label;
+        EXPECT_EQ(TabAddress::restoreTabURL(test.text, {vault.root()}), test.expected) << test.label;
+}
+
+TEST(TabAddressTest, StoredPathsOutsideEveryRootAreDroppedAndLogged)
+{
+    TempVault vault;
+    vault.file(QStringLiteral("a.md"));
+    TempVault tree;
+    tree.file(QStringLiteral("b.md"));
+    TempVault elsewhere;
+    elsewhere.file(QStringLiteral("secret.md"));
+    vault.link(QStringLiteral("out"), elsewhere.root());
+    const QStringList roots{vault.root(), tree.root()};
+    struct Case {
+        const char* label;
+        QString text;
+        bool kept;
+    };
+    const QList<Case> cases{
+        {"a note in the vault", vault.path("a.md"), true},
+        {"the vault itself", vault.root(), true},
+        {"a note in a file tree", tree.path("b.md"), true},
+        {"a note elsewhere", elsewhere.path("secret.md"), false},
+        {"a process file", QStringLiteral("/proc/self/environ"), false},
+        {"a system file", QStringLiteral("/etc/hostname"), false},
+        {"climbing out with ..", vault.root() + QStringLiteral("/../") + QFileInfo(elsewhere.root()).fileName()
+                                     + QStringLiteral("/secret.md"),
+         false},
+        {"through a link leading out", vault.path("out/secret.md"), false},
+    };
+    for (const Case& test : cases) {
+        if (!QFileInfo::exists(test.text))
+            continue; // a system without the file has nothing to refuse
+        QCoreApplication::processEvents();
+        LogStore::shared().clear();
+        const std::optional<QUrl> restored = TabAddress::restoreTabURL(test.text, roots);
+        EXPECT_EQ(restored.has_value(), test.kept) << test.label;
+        const QStringList logged = NotesTest::logLines(QStringLiteral("Dropped a stored tab outside"));
+        EXPECT_EQ(logged.size(), test.kept ? 0 : 1) << test.label;
+    }
+    EXPECT_FALSE(TabAddress::restoreTabURL(vault.path("a.md"), {}));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -142,6 +144,37 @@ TEST_F(AppLoggerTest, LongAndControlCharacterMessagesAreKeptAsText)
     std::lock_guard lock(capturedMutex);
     ASSERT_EQ(captured.size(), 1u);
     EXPECT_EQ(captured[0].text, huge);
+}
+
+// Logs from its destructor, as a store released by a static does at quit.
+struct LogsWhenDestroyed {
+    ~LogsWhenDestroyed()
+    {
+        AppLogger::log(QStringLiteral("released late"), QStringLiteral("teardown"),
+                       LogEntry::Level::warning, std::nullopt, std::nullopt);
+    }
+};
+
+void writeToStandardError(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+}
+
+void logFromAStaticDestructorThenExit()
+{
+    qInstallMessageHandler(writeToStandardError);
+    // Built before the logger's own statics, so it is destroyed after them.
+    static LogsWhenDestroyed late;
+    AppLogger::log(QStringLiteral("first line"), QStringLiteral("teardown"), LogEntry::Level::warning,
+                   std::nullopt, std::nullopt);
+    std::exit(0);
+}
+
+TEST(AppLoggerTeardown, LoggingFromAStaticDestructorStillWritesTheLine)
+{
+    // A fresh process, so no earlier test has built the logger's statics yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(logFromAStaticDestructorThenExit(), testing::ExitedWithCode(0), "released late");
 }
 
 } // namespace

@@ -1,0 +1,208 @@
+#include "MirelNotes/Renderer/RenderPalette.h"
+
+#include "MirelNotesCore/Rendering/StyleStore.h"
+#include "MirelNotes/Renderer/QtStyleConversion.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+RenderPalette::RenderPalette(const AppPreferences& prefs, std::optional<qint64> accentGroup)
+    : m_prefs(prefs)
+    , m_accentGroup(accentGroup)
+{
+}
+
+PaletteColor RenderPalette::accent() const
+{
+    return m_prefs.accentColor(m_accentGroup, false);
+}
+
+PaletteColor RenderPalette::cHead() const
+{
+    return isChromatic(theme()) ? accent() : themeColors().heading;
+}
+
+PaletteColor RenderPalette::cBullet() const
+{
+    return isChromatic(theme()) ? accent() : themeColors().foreground;
+}
+
+PaletteColor RenderPalette::cList() const
+{
+    return isChromatic(theme()) ? accent() : themeColors().list;
+}
+
+PaletteColor RenderPalette::cLink() const
+{
+    const Theme current = theme();
+    if (!isChromatic(current))
+        return themeColors().link;
+    PaletteColor color = accent();
+    const auto shift = [current](double c) {
+        return current == Theme::chromaticLight ? std::max(c - 0.12, 0.0) : std::min(c + 0.15, 1.0);
+    };
+    color.r = shift(color.r);
+    color.g = shift(color.g);
+    color.b = shift(color.b);
+    return color;
+}
+
+bool RenderPalette::codeColorsActive() const
+{
+    switch (m_prefs.codeColorScope()) {
+    case CodeColorScope::all:
+        return true;
+    case CodeColorScope::none:
+        return false;
+    case CodeColorScope::featured:
+        break;
+    }
+    const Theme current = theme();
+    return current == Theme::dark || current == Theme::light || isChromatic(current);
+}
+
+PaletteColor RenderPalette::codeColor(const AdaptiveColor& setting, const PaletteColor& fallback) const
+{
+    if (codeColorsActive() && setting.isEnabled)
+        return setting.resolved(theme());
+    return fallback;
+}
+
+PaletteColor RenderPalette::cFenceCode() const
+{
+    return codeColor(m_prefs.fenceCodeColor(), themeColors().code);
+}
+
+PaletteColor RenderPalette::cInlineCode() const
+{
+    return codeColor(m_prefs.inlineCodeColor(), themeColors().code);
+}
+
+PaletteColor RenderPalette::cFenceCodeBg() const
+{
+    return codeColor(m_prefs.fenceCodeBgColor(), themeColors().codeBg);
+}
+
+PaletteColor RenderPalette::cInlineCodeBg() const
+{
+    PaletteColor fallback = themeColors().codeBg;
+    fallback.a = 0.3;
+    return codeColor(m_prefs.inlineCodeBgColor(), fallback);
+}
+
+PaletteColor RenderPalette::syntaxColor(SyntaxTokenKind kind, const RenderPalette& palette)
+{
+    switch (kind) {
+    case SyntaxTokenKind::keyword:
+        return {0.84, 0.52, 0.90, 1};
+    case SyntaxTokenKind::string:
+        return {0.98, 0.64, 0.46, 1};
+    case SyntaxTokenKind::comment:
+        return {0.42, 0.54, 0.42, 1};
+    case SyntaxTokenKind::number:
+        return {0.64, 0.92, 0.97, 1};
+    case SyntaxTokenKind::type:
+        return {0.35, 0.90, 0.76, 1};
+    case SyntaxTokenKind::function:
+        return {0.66, 0.80, 0.99, 1};
+    case SyntaxTokenKind::property:
+        return {0.80, 0.90, 0.70, 1};
+    case SyntaxTokenKind::operator_:
+        return {0.80, 0.80, 0.80, 1};
+    case SyntaxTokenKind::plain:
+        break;
+    }
+    return palette.cFenceCode();
+}
+
+QString RenderPalette::systemFixedFamily()
+{
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+
+QString RenderPalette::resolvedFamily(const QString& family)
+{
+    return QFontDatabase::hasFamily(family) ? family : systemFixedFamily();
+}
+
+const QString& RenderPalette::fixedFamily() const
+{
+    if (!m_fixedFamily)
+        m_fixedFamily = systemFixedFamily();
+    return *m_fixedFamily;
+}
+
+FontSpec RenderPalette::baseFont() const
+{
+    if (!m_baseFont)
+        m_baseFont = FontSpec{resolvedFamily(m_prefs.bodyFontName()), m_prefs.effectiveBodyFontSize()};
+    return *m_baseFont;
+}
+
+FontSpec RenderPalette::boldFont() const
+{
+    FontSpec font = baseFont();
+    font.weight = FontSpec::boldWeight;
+    return font;
+}
+
+FontSpec RenderPalette::italicFont() const
+{
+    FontSpec font = baseFont();
+    font.italic = true;
+    return font;
+}
+
+FontSpec RenderPalette::boldItalicFont() const
+{
+    FontSpec font = boldFont();
+    font.italic = true;
+    return font;
+}
+
+FontSpec RenderPalette::codeFont() const
+{
+    if (!m_codeFont)
+        m_codeFont = FontSpec{resolvedFamily(m_prefs.monoFontName()), m_prefs.effectiveMonoFontSize()};
+    return *m_codeFont;
+}
+
+FontSpec RenderPalette::tableFont() const
+{
+    return FontSpec{resolvedFamily(m_prefs.tableFontName()), m_prefs.effectiveTableFontSize()};
+}
+
+FontSpec RenderPalette::headingFont(int level, double scale) const
+{
+    const double base = level == 1 ? 26 : level == 2 ? 21 : level == 3 ? 17 : 15;
+    const double size = std::max(scale * (m_prefs.zoomLevel() + base), 8.0);
+    const QString family = m_prefs.headingFontName();
+    if (QFontDatabase::hasFamily(family))
+        return FontSpec{family, size};
+    const int weight = level <= 2 ? FontSpec::boldWeight : FontSpec::semiboldWeight;
+    return FontSpec{QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(), size, weight};
+}
+
+FontSpec RenderPalette::checkboxFont() const
+{
+    return FontSpec{fixedFamily(), baseFont().pixelSize};
+}
+
+FontSpec RenderPalette::codeFontScaled(qsizetype at, const StyleStore& store) const
+{
+    const FontSpec code = codeFont();
+    const FontSpec* surrounding = store.value<FontSpec>(at, AttributeKey::font);
+    if (!surrounding || std::abs(surrounding->pixelSize - baseFont().pixelSize) <= 0.5)
+        return code;
+    if (code.family != m_prefs.monoFontName())
+        return code; // the code family is missing: the code font itself
+    return FontSpec{code.family, surrounding->pixelSize};
+}
+
+double RenderPalette::codeCharWidth() const
+{
+    return QFontMetricsF(QtStyleConversion::toQFont(codeFont())).horizontalAdvance(QStringLiteral("M"));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "MirelNotesCore/Markdown/MarkdownModel.h"
+#include "MirelNotesCore/Rendering/StyleStore.h"
+#include "MirelNotes/Renderer/RenderPalette.h"
+
+#include <QString>
+
+#include <optional>
+
+// Size tier of a text, from its line count: long notes lose the grid tables
+// from 3000 lines and the code colouring from 6000.
+enum class RenderTier { full, noTableOverlay, codeColourOff };
+
+RenderTier renderTierForLineCount(qsizetype lineCount);
+// 1 plus the line feeds of text not preceded by a carriage return.
+qsizetype renderLineCount(QStringView text);
+
+// What every styler of one pass reads: the store being written, the note's
+// text and length, the caret and its paragraph, the tier and the lookups.
+struct RenderPass {
+    StyleStore& store;
+    const QString& text;
+    qsizetype len = 0;
+    qsizetype cursor = 0;        // the caret, clamped to 0 ... len - 1
+    TextRange focusedPara;       // the caret's paragraph, with its break
+    RenderTier tier = RenderTier::full;
+    double headingScale = 1.0;
+    double availableWidth = 600;
+    const RenderPalette& palette;
+
+    // The span's range when it lies inside the text and is not empty.
+    std::optional<TextRange> guarded(const Span& span) const;
+    // The range and the caret's paragraph share a character.
+    bool isFocused(TextRange range) const;
+    // start <= cursor <= end, both ends included.
+    bool caretInside(TextRange range) const { return range.start <= cursor && cursor <= range.end; }
+
+    void add(TextRange range, const TextAttributes& attrs) const { store.addAttributes(range, attrs); }
+    TextAttributes hidden() const;
+    TextAttributes dimmed() const;
+    TextAttributes colored(const PaletteColor& color) const;
+};
+
+// A link value: the address as a URL, or the null link when it is none.
+QUrl linkValue(const QString& address);

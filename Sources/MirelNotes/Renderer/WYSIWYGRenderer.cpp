@@ -1,0 +1,494 @@
+#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+
+#include "MirelNotesCore/Markdown/BlockLines.h"
+#include "MirelNotesCore/Markdown/BlockTokenizer.h"
+#include "MirelNotesCore/Markdown/DocumentStructure.h"
+#include "MirelNotesCore/Markdown/ParagraphRange.h"
+#include "MirelNotesCore/Rendering/StyleStore.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+#include "MirelNotes/Renderer/RestyleRegions.h"
+#include "MirelNotes/Renderer/SpanDispatcher.h"
+#include "MirelNotes/Shell/NotificationCenter.h"
+#include "MirelNotes/Shell/NotificationUserInfo.h"
+#include "MirelNotes/Shell/Notifications.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcRender, "render")
+
+namespace {
+
+AppPreferences* s_prefs = nullptr;
+std::unique_ptr<AppPreferences> s_defaultPrefs;
+QMetaObject::Connection s_prefsConnection;
+// Bumped by every change of every setting: a pass after one restyles everything.
+quint64 s_settingsVersion = 0;
+
+void watchPrefs(AppPreferences* prefs)
+{
+    QObject::disconnect(s_prefsConnection);
+    s_prefs = prefs;
+    ++s_settingsVersion;
+    s_prefsConnection = QObject::connect(prefs, &AppPreferences::changed, [] { ++s_settingsVersion; });
+}
+
+// Line feeds in [from, to) that are not the LF of a CR LF.
+qsizetype countLineFeeds(QStringView text, qsizetype from, qsizetype to)
+{
+    to = std::min(to, text.size());
+    qsizetype count = 0;
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < to; ++i) {
+        if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r'))
+            ++count;
+    }
+    return count;
+}
+
+TextRange around(qsizetype position, qsizetype radius)
+{
+    return {position - radius, position + radius};
+}
+
+} // namespace
+
+struct WYSIWYGRenderer::Geometry {
+    qsizetype len = 0;
+    qsizetype caret = 0;
+    qsizetype cursor = 0;
+    double width = 600;
+    qsizetype lineCount = 1;
+    RenderTier tier = RenderTier::full;
+    double headingScale = 1.0;
+    TextRange focusedPara;
+    bool readOnly = false;
+    bool raw = false;
+    std::optional<qint64> accent;
+    quint64 settings = 0;
+    std::optional<TextChange> change; // from the cached text, when the store holds it
+};
+
+// The pass whose styling the store holds; `complete` when it covers the
+// whole of cachedText with complete spans. `stale` lists regions styled since
+// then for another caret (reapplyVisible), to restyle with the next change.
+struct WYSIWYGRenderer::LastPass {
+    Geometry geometry;
+    bool complete = false;
+    std::vector<TextRange> stale;
+};
+
+class WYSIWYGRenderer::Scope {
+public:
+    Scope(WYSIWYGRenderer& renderer, std::optional<qint64> accentGroup)
+        : m_renderer(renderer)
+    {
+        m_renderer.m_isRendering = true;
+        m_renderer.m_accentGroupOverride = accentGroup;
+    }
+    ~Scope()
+    {
+        m_renderer.m_isRendering = false;
+        m_renderer.m_accentGroupOverride.reset();
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+private:
+    WYSIWYGRenderer& m_renderer;
+};
+
+WYSIWYGRenderer::WYSIWYGRenderer(QObject* parent)
+    : QObject(parent)
+    , m_logsTimings(AppPreferences::isDev())
+{
+}
+
+WYSIWYGRenderer::~WYSIWYGRenderer() = default;
+
+AppPreferences& WYSIWYGRenderer::prefs()
+{
+    if (!s_prefs) {
+        if (!s_defaultPrefs)
+            s_defaultPrefs = std::make_unique<AppPreferences>(AppPreferences::defaultSuiteName());
+        watchPrefs(s_defaultPrefs.get());
+    }
+    return *s_prefs;
+}
+
+void WYSIWYGRenderer::setPrefs(AppPreferences* prefs)
+{
+    if (prefs) {
+        watchPrefs(prefs);
+        return;
+    }
+    QObject::disconnect(s_prefsConnection);
+    s_prefs = nullptr;
+    ++s_settingsVersion;
+}
+
+WYSIWYGRenderer::PassKind WYSIWYGRenderer::decidePass(const PassInputs& inputs)
+{
+    if (inputs.sameText || !inputs.readOnly)
+        return PassKind::full;
+    if (inputs.hasStructure)
+        return PassKind::lineRange;
+    return inputs.length > 5000 ? PassKind::characterOffset : PassKind::full;
+}
+
+WYSIWYGRenderer::Geometry WYSIWYGRenderer::measure(RenderTarget& target, const QString& text) const
+{
+    Geometry geometry;
+    geometry.len = text.size();
+    geometry.caret = std::clamp<qsizetype>(target.caret(), 0, geometry.len);
+    geometry.cursor = std::min(geometry.caret, std::max<qsizetype>(geometry.len - 1, 0));
+    geometry.width = std::max(target.columnWidth() - 16, 200.0);
+    const RendererReadOnlyProvider* provider = target.readOnlyProvider();
+    geometry.readOnly = provider && provider->isReadOnly();
+    geometry.headingScale = provider ? provider->headingScaleFactor() : 1.0;
+    if (geometry.caret < geometry.len) {
+        const ParagraphRange paragraph = paragraphRangeAt(text, geometry.caret);
+        geometry.focusedPara = {paragraph.start, paragraph.end};
+    } else {
+        geometry.focusedPara = {geometry.len, geometry.len};
+    }
+    geometry.raw = m_rawMode;
+    geometry.accent = m_accentGroupOverride;
+    geometry.settings = s_settingsVersion;
+    if (m_last && m_last->complete && target.store().text() == m_cachedText) {
+        const TextChange change = diffTexts(m_cachedText, text);
+        geometry.change = change;
+        geometry.lineCount = m_last->geometry.lineCount - countLineFeeds(m_cachedText, change.start, change.oldEnd + 1)
+            + countLineFeeds(text, change.start, change.newEnd + 1);
+    } else {
+        geometry.lineCount = renderLineCount(text);
+    }
+    geometry.tier = renderTierForLineCount(geometry.lineCount);
+    return geometry;
+}
+
+TextAttributes WYSIWYGRenderer::baseAttributes(const RenderPalette& palette) const
+{
+    ParagraphStyle paragraph;
+    if (!m_rawMode)
+        paragraph.lineHeightMultiple = 1.35;
+    return TextAttributes()
+        .set(AttributeKey::font, m_rawMode ? palette.codeFont() : palette.baseFont())
+        .set(AttributeKey::foreground, palette.themeColors().foreground)
+        .set(AttributeKey::paragraphStyle, paragraph);
+}
+
+RenderPass WYSIWYGRenderer::makePass(StyleStore& store, const QString& text, const Geometry& geometry,
+                                     const RenderPalette& palette) const
+{
+    return RenderPass{store,         text,           geometry.len,          geometry.cursor, geometry.focusedPara,
+                      geometry.tier, geometry.headingScale, geometry.width, palette};
+}
+
+void WYSIWYGRenderer::render(RenderTarget& target, std::optional<qint64> accentGroup,
+                             const DocumentStructure* structure)
+{
+    if (m_isRendering)
+        return;
+    const Scope scope(*this, accentGroup);
+    const QString text = target.text();
+    if (text.isEmpty())
+        return;
+    ++m_generation;
+    const Geometry geometry = measure(target, text);
+    m_availableWidth = geometry.width;
+    m_tier = geometry.tier;
+    m_headingScale = geometry.headingScale;
+    PassKind kind = decidePass({text == m_cachedText, geometry.readOnly, structure != nullptr, geometry.len});
+    QElapsedTimer timer;
+    timer.start();
+    if (kind == PassKind::full && !geometry.readOnly) {
+        if (std::optional<Incremental> plan = planIncremental(text, geometry)) {
+            kind = PassKind::incremental;
+            runIncremental(target, text, geometry, std::move(*plan));
+        }
+    }
+    if (kind == PassKind::full)
+        runFull(target, text, geometry);
+    else if (kind != PassKind::incremental)
+        runPartial(target, text, geometry, kind, structure);
+    finishPass(target, kind, double(timer.nsecsElapsed()) / 1e6, geometry.len);
+    if (kind == PassKind::lineRange || kind == PassKind::characterOffset)
+        scheduleBackground(target, text);
+}
+
+// An incremental pass needs the store to hold a whole pass of the cached text
+// made under the same tier, width, mode, accent and settings.
+// The cached spans are handed to the splice, which reuses them; when it
+// refuses, the whole pass that follows tokenizes afresh.
+std::optional<WYSIWYGRenderer::Incremental> WYSIWYGRenderer::planIncremental(const QString& text,
+                                                                             const Geometry& geometry)
+{
+    if (!m_last || !m_last->complete || !geometry.change)
+        return std::nullopt;
+    const Geometry& last = m_last->geometry;
+    if (last.tier != geometry.tier || last.width != geometry.width || last.raw != geometry.raw
+        || last.accent != geometry.accent || last.settings != geometry.settings
+        || last.headingScale != geometry.headingScale)
+        return std::nullopt;
+    const TextChange change = *geometry.change;
+    if (change.start == change.oldEnd && change.start == change.newEnd)
+        return Incremental{};
+    std::optional<SplicedSpans> spliced = spliceSpans(m_cachedText, std::move(m_cachedSpans), m_linkRefs, text, change);
+    if (!spliced)
+        return std::nullopt;
+    return Incremental{std::move(spliced)};
+}
+
+void WYSIWYGRenderer::runFull(RenderTarget& target, const QString& text, const Geometry& geometry)
+{
+    const RenderPalette palette(prefs(), m_accentGroupOverride);
+    StyleStore& store = target.store();
+    store.reset(text, baseAttributes(palette));
+    m_cachedSpans = MarkdownTokenizer::tokenize(text);
+    m_cachedText = text;
+    const TextClusters clusters(text);
+    m_linkRefs = MarkdownTokenizer::collectLinkRefs({0, clusters.size()}, clusters);
+    applySpans(makePass(store, text, geometry, palette), m_cachedSpans);
+    target.pushStyles();
+    remember(geometry, true);
+}
+
+void WYSIWYGRenderer::runIncremental(RenderTarget& target, const QString& text, const Geometry& geometry,
+                                     Incremental plan)
+{
+    const RenderPalette palette(prefs(), m_accentGroupOverride);
+    const TextAttributes base = baseAttributes(palette);
+    StyleStore& store = target.store();
+    const TextChange change = *geometry.change;
+    store.replace({change.start, change.oldEnd}, text.mid(change.start, change.newEnd - change.start), base);
+    const Geometry& last = m_last->geometry;
+    std::vector<TextRange> wanted{{change.start - 1, change.newEnd + 1},
+                                  geometry.focusedPara,
+                                  around(geometry.cursor, 1),
+                                  {change.map(last.focusedPara.start), change.map(last.focusedPara.end)},
+                                  around(change.map(last.cursor), 1)};
+    for (const TextRange& stale : m_last->stale)
+        wanted.push_back({change.map(stale.start), change.map(stale.end)});
+    if (plan.spliced) {
+        wanted.push_back(plan.spliced->retokenized);
+        m_cachedSpans = std::move(plan.spliced->spans);
+        m_linkRefs = std::move(plan.spliced->linkRefs);
+        m_cachedText = text;
+    }
+    const RenderPass pass = makePass(store, text, geometry, palette);
+    restyle(pass, RestyleRegions::grow(std::move(wanted), m_cachedSpans, text));
+    target.pushStyles();
+    remember(geometry, true);
+}
+
+void WYSIWYGRenderer::restyle(const RenderPass& pass, const std::vector<TextRange>& regions) const
+{
+    const TextAttributes base = baseAttributes(pass.palette);
+    for (const TextRange& region : regions) {
+        pass.store.setAttributes(region, base);
+        for (size_t i = RestyleRegions::firstSpanIndex(region, m_cachedSpans);
+             i < m_cachedSpans.size() && m_cachedSpans[i].range.start < region.end; ++i) {
+            const Span& span = m_cachedSpans[i];
+            if (std::min(span.range.end, region.end) - std::max(span.range.start, region.start) > 0)
+                applySpans(pass, {span});
+        }
+    }
+}
+
+void WYSIWYGRenderer::applySpans(const RenderPass& pass, const std::vector<Span>& spans) const
+{
+    for (const Span& span : spans) {
+        if (m_rawMode)
+            SpanDispatcher::applyRaw(span, pass);
+        else
+            SpanDispatcher::apply(span, pass);
+    }
+}
+
+void WYSIWYGRenderer::runPartial(RenderTarget& target, const QString& text, const Geometry& geometry, PassKind kind,
+                                 const DocumentStructure* structure)
+{
+    const RenderPalette palette(prefs(), m_accentGroupOverride);
+    const std::optional<double> height = target.viewportHeight();
+    const qsizetype screenLines = height ? qsizetype(*height / 20) + 15 : 0;
+    qsizetype prefixEnd = geometry.len;
+    if (kind == PassKind::lineRange) {
+        const qsizetype upper = height ? std::min(structure->lineCount(), std::max<qsizetype>(screenLines, 20)) : 60;
+        if (upper < structure->lineCount())
+            prefixEnd = std::min(structure->indexForLine(upper), geometry.len);
+        m_cachedSpans = MarkdownTokenizer::tokenize(text, {0, upper}, *structure);
+    } else {
+        const qsizetype budget = height ? std::max<qsizetype>(screenLines * 120, 2400) : 9600;
+        prefixEnd = std::min(geometry.len, budget);
+        m_cachedSpans = MarkdownTokenizer::tokenize(text, budget);
+    }
+    m_cachedText = text;
+    StyleStore& store = target.store();
+    if (store.text() != text)
+        store.reset(text, {});
+    store.setAttributes({0, prefixEnd}, baseAttributes(palette));
+    applySpans(makePass(store, text, geometry, palette), m_cachedSpans);
+    target.pushStyles();
+    remember(geometry, false);
+}
+
+void WYSIWYGRenderer::remember(const Geometry& geometry, bool complete)
+{
+    if (!m_last)
+        m_last = std::make_unique<LastPass>();
+    m_last->geometry = geometry;
+    m_last->complete = complete;
+    m_last->stale.clear();
+}
+
+void WYSIWYGRenderer::finishPass(RenderTarget& target, PassKind kind, double ms, qsizetype len)
+{
+    m_lastPassKind = kind;
+    const char* label = kind == PassKind::characterOffset ? "(vp)" : kind == PassKind::lineRange ? "(struct-vp)" : "";
+    log(QString::asprintf("[Render%s] %.1fms | %d spans | %d chars", label, ms, int(m_cachedSpans.size()), int(len)));
+    NotificationCenter::defaultCenter().post(Notifications::rendererDidRender, {{NotificationUserInfo::ms, ms}},
+                                             target.handle());
+}
+
+void WYSIWYGRenderer::log(const QString& line) const
+{
+    if (m_logsTimings)
+        qCInfo(lcRender).noquote() << line;
+}
+
+// The whole text is tokenized off the GUI thread; the result is adopted only
+// while the view shows the same text and no newer pass has run (a newer pass
+// may have changed the mode, accent or settings the result would be styled in).
+void WYSIWYGRenderer::scheduleBackground(RenderTarget& target, const QString& text)
+{
+    QPointer<WYSIWYGRenderer> self(this);
+    QPointer<QObject> handle(target.handle());
+    RenderTarget* targetPointer = &target;
+    const quint64 generation = m_generation;
+    const bool raw = m_rawMode;
+    const std::optional<qint64> accent = m_accentGroupOverride;
+    QThreadPool::globalInstance()->start([=] {
+        std::vector<Span> spans = MarkdownTokenizer::tokenize(text);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [=, spans = std::move(spans)]() mutable {
+                if (self && handle)
+                    self->adoptBackground(*targetPointer, text, std::move(spans), generation, raw, accent);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void WYSIWYGRenderer::adoptBackground(RenderTarget& target, const QString& text, std::vector<Span> spans,
+                                      quint64 generation, bool raw, std::optional<qint64> accentGroup)
+{
+    if (generation != m_generation || target.text() != text)
+        return;
+    const bool cacheAdopted = m_cachedText == text;
+    if (cacheAdopted) {
+        m_cachedSpans = spans;
+        const TextClusters clusters(text);
+        m_linkRefs = MarkdownTokenizer::collectLinkRefs({0, clusters.size()}, clusters);
+        log(QString::asprintf("[Render(bg)] cache updated: %d spans", int(m_cachedSpans.size())));
+    }
+    const bool savedRaw = m_rawMode;
+    m_rawMode = raw;
+    const bool applied = applyFullBackground(target, spans, text, accentGroup);
+    m_rawMode = savedRaw;
+    if (applied && cacheAdopted)
+        m_last->complete = true;
+}
+
+bool WYSIWYGRenderer::applyFullBackground(RenderTarget& target, const std::vector<Span>& spans, const QString& text,
+                                          std::optional<qint64> accentGroup)
+{
+    if (m_isRendering || text.isEmpty() || target.text() != text)
+        return false;
+    const Scope scope(*this, accentGroup);
+    ++m_generation;
+    const Geometry geometry = measure(target, text);
+    m_availableWidth = geometry.width;
+    m_tier = geometry.tier;
+    m_headingScale = geometry.headingScale;
+    const RenderPalette palette(prefs(), m_accentGroupOverride);
+    StyleStore& store = target.store();
+    store.reset(text, baseAttributes(palette));
+    applySpans(makePass(store, text, geometry, palette), spans);
+    target.pushStyles();
+    target.redisplay();
+    remember(geometry, false);
+    log(QString::asprintf("[Render(bg-apply)] %d spans applied to full doc", int(spans.size())));
+    return true;
+}
+
+void WYSIWYGRenderer::reapplyVisible(RenderTarget& target, std::optional<qint64> accentGroup)
+{
+    if (m_cachedSpans.empty() || m_isRendering || m_cachedText.isEmpty() || target.text() != m_cachedText
+        || target.store().text() != m_cachedText)
+        return;
+    const Scope scope(*this, accentGroup);
+    const std::optional<TextRange> visible = visibleNSRange(target);
+    if (!visible)
+        return;
+    TextRange reset = *visible;
+    if (const std::optional<TextRange> raw = rawViewportNSRange(target))
+        reset = {raw->start, std::min(raw->start + 2 * raw->length(), m_cachedText.size())};
+    Geometry geometry = m_last ? m_last->geometry : measure(target, m_cachedText);
+    const Geometry now = measure(target, m_cachedText);
+    geometry.caret = now.caret;
+    geometry.cursor = now.cursor;
+    geometry.focusedPara = now.focusedPara;
+    const RenderPalette palette(prefs(), m_accentGroupOverride);
+    const RenderPass pass = makePass(target.store(), m_cachedText, geometry, palette);
+    pass.store.setAttributes(reset, baseAttributes(palette));
+    for (size_t i = RestyleRegions::firstSpanIndex(*visible, m_cachedSpans);
+         i < m_cachedSpans.size() && m_cachedSpans[i].range.start < visible->end; ++i) {
+        const TextRange range = m_cachedSpans[i].range;
+        if (std::min(range.end, visible->end) - std::max(range.start, visible->start) > 0)
+            applySpans(pass, {m_cachedSpans[i]});
+    }
+    target.pushStyles();
+    if (m_last) {
+        // The spans at the previous caret were restyled for this one over the
+        // last styling, not over base attributes: the next incremental pass
+        // restyles them whole. The new caret's are restyled anyway.
+        m_last->stale.push_back(m_last->geometry.focusedPara);
+        m_last->stale.push_back(around(m_last->geometry.cursor, 1));
+        m_last->geometry.caret = now.caret;
+        m_last->geometry.cursor = now.cursor;
+        m_last->geometry.focusedPara = now.focusedPara;
+    }
+}
+
+bool WYSIWYGRenderer::isInsideCodeBlock(qsizetype offset, const QString& text) const
+{
+    if (text != m_cachedText || m_cachedSpans.empty() || offset < 0 || offset > text.size())
+        return false;
+    return std::any_of(m_cachedSpans.begin(), m_cachedSpans.end(), [offset](const Span& span) {
+        return std::holds_alternative<SpanKinds::CodeBlock>(span.kind) && span.range.start <= offset
+            && offset < span.range.end;
+    });
+}
+
+std::optional<TextRange> WYSIWYGRenderer::visibleNSRange(const RenderTarget& target)
+{
+    const std::optional<TextRange> viewport = target.viewportRange();
+    if (!viewport || viewport->isEmpty())
+        return std::nullopt;
+    const qsizetype total = target.text().size();
+    const qsizetype n = viewport->length();
+    const qsizetype location = std::max<qsizetype>(viewport->start - n, 0);
+    return TextRange{location, location + std::min(3 * n, total - location)};
+}
+
+std::optional<TextRange> WYSIWYGRenderer::rawViewportNSRange(const RenderTarget& target)
+{
+    const std::optional<TextRange> viewport = target.viewportRange();
+    if (!viewport || viewport->isEmpty() || target.text().isEmpty())
+        return std::nullopt;
+    return viewport;
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "MirelNotesCore/Markdown/LinkReferences.h"
+#include "MirelNotesCore/Markdown/MarkdownModel.h"
+#include "MirelNotesCore/Rendering/SpanSplice.h"
+#include "MirelNotesCore/Rendering/TextAttributes.h"
+#include "MirelNotes/Renderer/RenderPass.h"
+#include "MirelNotes/Renderer/RenderTarget.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class AppPreferences;
+struct DocumentStructure;
+
+Q_DECLARE_LOGGING_CATEGORY(lcRender)
+
+// Styles a text view's store from the Markdown tokenizer's spans; the text is
+// never changed, only its attributes. One renderer per Markdown view.
+//
+// An editable view is restyled as a whole pass would restyle it, but only
+// around what changed: the blocks an edit touched and the caret's old and new
+// paragraphs. A read-only view whose text changed gets a viewport-first pass
+// and the rest from a background tokenize.
+class WYSIWYGRenderer : public QObject {
+    Q_OBJECT
+
+public:
+    enum class PassKind { full, incremental, lineRange, characterOffset };
+    struct PassInputs {
+        bool sameText = false;
+        bool readOnly = false;
+        bool hasStructure = false;
+        qsizetype length = 0;
+    };
+    // The pass the Markdown pipeline asks for (an editable view's full pass
+    // may then be run incrementally).
+    static PassKind decidePass(const PassInputs& inputs);
+
+    explicit WYSIWYGRenderer(QObject* parent = nullptr);
+    ~WYSIWYGRenderer() override;
+
+    // The preferences every renderer reads, made on first use from the default
+    // suite. setPrefs replaces it (nullptr returns to that default object).
+    static AppPreferences& prefs();
+    static void setPrefs(AppPreferences* prefs);
+
+    bool rawMode() const { return m_rawMode; }
+    void setRawMode(bool raw) { m_rawMode = raw; }
+    std::optional<QUrl> documentURL() const { return m_documentURL; }
+    void setDocumentURL(std::optional<QUrl> url) { m_documentURL = std::move(url); }
+    const QHash<QString, QUrl>& imageIndex() const { return m_imageIndex; }
+    void setImageIndex(QHash<QString, QUrl> index) { m_imageIndex = std::move(index); }
+    // Timing lines go to the log in developer mode; tests switch them on.
+    void setLogsTimings(bool logs) { m_logsTimings = logs; }
+
+    void render(RenderTarget& target, std::optional<qint64> accentGroup = std::nullopt,
+                const DocumentStructure* structure = nullptr);
+    // Restyles about three screens around the viewport from the cached spans.
+    void reapplyVisible(RenderTarget& target, std::optional<qint64> accentGroup = std::nullopt);
+    bool isInsideCodeBlock(qsizetype offset, const QString& text) const;
+
+    static std::optional<TextRange> visibleNSRange(const RenderTarget& target);
+    static std::optional<TextRange> rawViewportNSRange(const RenderTarget& target);
+
+    double availableWidth() const { return m_availableWidth; }
+    RenderTier currentTier() const { return m_tier; }
+    const std::vector<Span>& cachedSpans() const { return m_cachedSpans; }
+    const QString& cachedText() const { return m_cachedText; }
+    std::optional<PassKind> lastPassKind() const { return m_lastPassKind; }
+    quint64 generation() const { return m_generation; }
+
+private:
+    struct Geometry;
+    struct LastPass;
+    class Scope;
+
+    // The text's edit since the last pass: none when the text is the same.
+    struct Incremental {
+        std::optional<SplicedSpans> spliced;
+    };
+
+    Geometry measure(RenderTarget& target, const QString& text) const;
+    RenderPass makePass(StyleStore& store, const QString& text, const Geometry& geometry,
+                        const RenderPalette& palette) const;
+    TextAttributes baseAttributes(const RenderPalette& palette) const;
+    std::optional<Incremental> planIncremental(const QString& text, const Geometry& geometry);
+
+    void runFull(RenderTarget& target, const QString& text, const Geometry& geometry);
+    void runIncremental(RenderTarget& target, const QString& text, const Geometry& geometry, Incremental plan);
+    void runPartial(RenderTarget& target, const QString& text, const Geometry& geometry, PassKind kind,
+                    const DocumentStructure* structure);
+    void applySpans(const RenderPass& pass, const std::vector<Span>& spans) const;
+    void restyle(const RenderPass& pass, const std::vector<TextRange>& regions) const;
+    void remember(const Geometry& geometry, bool complete);
+    void finishPass(RenderTarget& target, PassKind kind, double ms, qsizetype len);
+
+    void scheduleBackground(RenderTarget& target, const QString& text);
+    void adoptBackground(RenderTarget& target, const QString& text, std::vector<Span> spans, quint64 generation,
+                         bool raw, std::optional<qint64> accentGroup);
+    bool applyFullBackground(RenderTarget& target, const std::vector<Span>& spans, const QString& text,
+                             std::optional<qint64> accentGroup);
+    void log(const QString& line) const;
+
+    bool m_rawMode = false;
+    double m_availableWidth = 600;
+    RenderTier m_tier = RenderTier::full;
+    double m_headingScale = 1.0;
+    std::optional<qint64> m_accentGroupOverride;
+    bool m_isRendering = false;
+    std::vector<Span> m_cachedSpans;
+    QString m_cachedText;
+    LinkReferences m_linkRefs;
+    std::optional<QUrl> m_documentURL;
+    QHash<QString, QUrl> m_imageIndex;
+    bool m_logsTimings;
+    quint64 m_generation = 0;
+    std::optional<PassKind> m_lastPassKind;
+    std::unique_ptr<LastPass> m_last;
+};

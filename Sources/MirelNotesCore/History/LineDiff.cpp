@@ -1,0 +1,222 @@
+#include "LineDiff.h"
+
+#include "LineDiffSearch.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace {
+
+using Lines = LineDiffLines;
+using Range = LineDiffRange;
+
+QList<QStringView> splitAtLineFeeds(QStringView text)
+{
+    QList<QStringView> lines;
+    qsizetype start = 0;
+    for (qsizetype end = text.indexOf(u'\n'); end >= 0; end = text.indexOf(u'\n', start)) {
+        lines.append(text.sliced(start, end - start));
+        start = end + 1;
+    }
+    lines.append(text.sliced(start));
+    return lines;
+}
+
+// Equal lines get the same class number, so that the search and the anchoring
+// compare integers and never characters.
+Lines classify(QStringView oldText, QStringView newText)
+{
+    Lines lines;
+    lines.a = splitAtLineFeeds(oldText);
+    lines.b = splitAtLineFeeds(newText);
+    QHash<QStringView, int> classOf;
+    classOf.reserve(lines.a.size() + lines.b.size());
+    const auto number = [&classOf](const QList<QStringView>& text, std::vector<int>& ids) {
+        ids.reserve(std::size_t(text.size()));
+        for (QStringView line : text) {
+            auto found = classOf.find(line);
+            if (found == classOf.end())
+                found = classOf.insert(line, int(classOf.size()));
+            ids.push_back(*found);
+        }
+    };
+    number(lines.a, lines.idsA);
+    number(lines.b, lines.idsB);
+    lines.classes = int(classOf.size());
+    return lines;
+}
+
+void appendLines(QList<DiffLine>& out, DiffLine::Kind kind, const QList<QStringView>& text, int from, int to)
+{
+    for (int i = from; i < to; ++i)
+        out.append({kind, text[i].toString()});
+}
+
+// The range without the lines it shares at its start and at its end; those
+// are appended as unchanged (the leading ones now, the trailing ones by the
+// caller through `trailing`).
+Range stripCommonEnds(const Lines& lines, Range range, QList<DiffLine>& out, int& trailing)
+{
+    const int start = range.a0;
+    while (range.a0 < range.a1 && range.b0 < range.b1 && lines.idsA[std::size_t(range.a0)] == lines.idsB[std::size_t(range.b0)]) {
+        ++range.a0;
+        ++range.b0;
+    }
+    appendLines(out, DiffLine::Kind::unchanged, lines.a, start, range.a0);
+    trailing = 0;
+    while (range.a0 < range.a1 && range.b0 < range.b1
+           && lines.idsA[std::size_t(range.a1 - 1)] == lines.idsB[std::size_t(range.b1 - 1)]) {
+        --range.a1;
+        --range.b1;
+        ++trailing;
+    }
+    return range;
+}
+
+// True when no script for the range can have at most `maxSteps` edits: every
+// line without an equal line on the other side is an edit, so counting lines
+// per class gives a lower bound. This spares a rewrite of every line, such as a
+// change of all line endings, the search up to the ceiling.
+bool certainlyAbove(const Lines& lines, Range range, int maxSteps)
+{
+    const int total = range.n() + range.m();
+    if (total <= maxSteps)
+        return false;
+    std::vector<int> unmatched(std::size_t(lines.classes), 0);
+    for (int i = range.a0; i < range.a1; ++i)
+        ++unmatched[std::size_t(lines.idsA[std::size_t(i)])];
+    int matches = 0;
+    for (int j = range.b0; j < range.b1; ++j) {
+        int& count = unmatched[std::size_t(lines.idsB[std::size_t(j)])];
+        if (count > 0) {
+            --count;
+            ++matches;
+        }
+    }
+    return total - 2 * matches > maxSteps;
+}
+
+struct Anchor {
+    int a = 0;
+    int b = 0;
+};
+
+// Lines that occur exactly once in each side of the range, in old-text order.
+std::vector<Anchor> uniqueLines(const Lines& lines, Range range)
+{
+    std::vector<int> countA(std::size_t(lines.classes), 0);
+    std::vector<int> countB(std::size_t(lines.classes), 0);
+    std::vector<int> positionB(std::size_t(lines.classes), 0);
+    for (int i = range.a0; i < range.a1; ++i)
+        ++countA[std::size_t(lines.idsA[std::size_t(i)])];
+    for (int j = range.b0; j < range.b1; ++j) {
+        const std::size_t id = std::size_t(lines.idsB[std::size_t(j)]);
+        ++countB[id];
+        positionB[id] = j;
+    }
+    std::vector<Anchor> unique;
+    for (int i = range.a0; i < range.a1; ++i) {
+        const std::size_t id = std::size_t(lines.idsA[std::size_t(i)]);
+        if (countA[id] == 1 && countB[id] == 1)
+            unique.push_back({i, positionB[id]});
+    }
+    return unique;
+}
+
+// The longest run of anchors whose new-text positions rise too (patience
+// sorting: each pile keeps its smallest top, each anchor its predecessor).
+std::vector<Anchor> longestRisingRun(const std::vector<Anchor>& anchors)
+{
+    std::vector<int> pileTops;
+    std::vector<int> previous(anchors.size(), -1);
+    for (int i = 0; i < int(anchors.size()); ++i) {
+        const auto pile = std::lower_bound(pileTops.begin(), pileTops.end(), anchors[std::size_t(i)].b,
+                                           [&anchors](int top, int b) { return anchors[std::size_t(top)].b < b; });
+        if (pile != pileTops.begin())
+            previous[std::size_t(i)] = *(pile - 1);
+        if (pile == pileTops.end())
+            pileTops.push_back(i);
+        else
+            *pile = i;
+    }
+    std::vector<Anchor> run;
+    for (int i = pileTops.empty() ? -1 : pileTops.back(); i >= 0; i = previous[std::size_t(i)])
+        run.push_back(anchors[std::size_t(i)]);
+    std::reverse(run.begin(), run.end());
+    return run;
+}
+
+void diffRange(const Lines& lines, Range range, QList<DiffLine>& out);
+
+void replaceRange(const Lines& lines, Range range, QList<DiffLine>& out)
+{
+    appendLines(out, DiffLine::Kind::removed, lines.a, range.a0, range.a1);
+    appendLines(out, DiffLine::Kind::added, lines.b, range.b0, range.b1);
+}
+
+// For a range too different to search: common ends kept, the middle aligned
+// on its unique lines, each gap between them diffed on its own.
+void anchoredDiff(const Lines& lines, Range range, QList<DiffLine>& out)
+{
+    int trailing = 0;
+    const Range middle = stripCommonEnds(lines, range, out, trailing);
+    const std::vector<Anchor> anchors = longestRisingRun(uniqueLines(lines, middle));
+    if (anchors.empty()) {
+        replaceRange(lines, middle, out);
+    } else {
+        Range gap{middle.a0, 0, middle.b0, 0};
+        for (const Anchor& anchor : anchors) {
+            gap.a1 = anchor.a;
+            gap.b1 = anchor.b;
+            diffRange(lines, gap, out);
+            out.append({DiffLine::Kind::unchanged, lines.a[anchor.a].toString()});
+            gap = {anchor.a + 1, 0, anchor.b + 1, 0};
+        }
+        gap.a1 = middle.a1;
+        gap.b1 = middle.b1;
+        diffRange(lines, gap, out);
+    }
+    appendLines(out, DiffLine::Kind::unchanged, lines.a, middle.a1, middle.a1 + trailing);
+}
+
+void diffRange(const Lines& lines, Range range, QList<DiffLine>& out)
+{
+    if (!certainlyAbove(lines, range, LineDiff::maxEditSteps)) {
+        LineDiffSearch search(lines, range);
+        if (search.run(LineDiff::maxEditSteps)) {
+            search.appendScript(out);
+            return;
+        }
+    }
+    anchoredDiff(lines, range, out);
+}
+
+} // namespace
+
+namespace LineDiff {
+
+QList<DiffLine> compute(const QString& oldText, const QString& newText)
+{
+    QList<DiffLine> out;
+    if (oldText == newText) {
+        for (QStringView line : splitAtLineFeeds(oldText))
+            out.append({DiffLine::Kind::unchanged, line.toString()});
+        return out;
+    }
+    // Line positions are ints: a text needs billions of characters to pass that.
+    if (oldText.count(u'\n') + newText.count(u'\n') > INT_MAX / 2 - 2) {
+        for (QStringView line : splitAtLineFeeds(oldText))
+            out.append({DiffLine::Kind::removed, line.toString()});
+        for (QStringView line : splitAtLineFeeds(newText))
+            out.append({DiffLine::Kind::added, line.toString()});
+        return out;
+    }
+    const Lines lines = classify(oldText, newText);
+    diffRange(lines, Range{0, int(lines.a.size()), 0, int(lines.b.size())}, out);
+    return out;
+}
+
+} // namespace LineDiff

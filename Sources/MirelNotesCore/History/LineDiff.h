@@ -1,0 +1,34 @@
+#pragma once
+
+#include "DiffLine.h"
+
+#include <QList>
+#include <QString>
+
+// The line diff that the snapshot history shows and the three-way merge reads.
+namespace LineDiff {
+
+// Above this many edit steps the search for a shortest script gives up and the
+// texts are aligned on anchors instead (see `compute`). The search keeps only
+// some rows of its diagonal table and recomputes the others while it walks
+// back, so memory stays a few megabytes even at the ceiling; the time grows
+// with the square of the steps, which is what the ceiling bounds.
+inline constexpr int maxEditSteps = 5'700;
+
+// A line edit script from `oldText` to `newText`. Texts are cut at every LF and
+// nowhere else, so the empty text is one empty line and a CR stays in its line.
+// Lines compare by exact UTF-16 equality. Within each run of changes, removals
+// come before additions.
+//
+// When a shortest script needs at most `maxEditSteps` steps it is the one that
+// Myers' greedy forward search finds, a deletion winning every tie. Beyond that,
+// the common leading and trailing lines are kept, the lines that occur exactly
+// once in each remaining middle are matched in their longest common order (as
+// patience diff does), and each gap between two matched lines is diffed the
+// same way; a gap without such lines is replaced whole. Moved blocks then show
+// as the removal and addition of those blocks, not of the whole note.
+//
+// Pure: any thread may call it.
+QList<DiffLine> compute(const QString& oldText, const QString& newText);
+
+} // namespace LineDiff

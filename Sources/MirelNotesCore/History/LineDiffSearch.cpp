@@ -1,0 +1,115 @@
+#include "LineDiffSearch.h"
+
+#include <algorithm>
+
+namespace {
+
+// The step-d move onto diagonal k comes down from k + 1 (an insertion) when k is
+// the lowest diagonal or k + 1 reaches further than k - 1; otherwise right from
+// k - 1 (a deletion), which also wins a tie.
+bool comesDown(int k, int step, int below, int above)
+{
+    return k == -step || (k != step && below < above);
+}
+
+} // namespace
+
+LineDiffSearch::LineDiffSearch(const LineDiffLines& lines, LineDiffRange range)
+    : lines(lines), range(range)
+{
+}
+
+bool LineDiffSearch::advance(const std::vector<int>& previous, int step, std::vector<int>& row) const
+{
+    const int n = range.n();
+    const int m = range.m();
+    const int* a = lines.idsA.data() + range.a0;
+    const int* b = lines.idsB.data() + range.b0;
+    row.resize(std::size_t(step + 1));
+    // Row step - 1 holds diagonal k - 1 at index i - 1 and k + 1 at index i.
+    for (int i = 0; i <= step; ++i) {
+        const int k = 2 * i - step;
+        const int below = i > 0 ? previous[std::size_t(i - 1)] : 0;
+        const int above = i < step ? previous[std::size_t(i)] : 0;
+        int x = comesDown(k, step, below, above) ? above : below + 1;
+        int y = x - k;
+        while (x < n && y < m && a[x] == b[y]) {
+            ++x;
+            ++y;
+        }
+        row[std::size_t(i)] = x;
+        if (x >= n && y >= m)
+            return true;
+    }
+    return false;
+}
+
+bool LineDiffSearch::run(int maxSteps)
+{
+    const int lastStep = std::min(range.n() + range.m(), maxSteps);
+    std::vector<int> previous;
+    std::vector<int> current;
+    std::size_t keptTotal = 0;
+    kept.clear();
+    for (int d = 0; d <= lastStep; ++d) {
+        if (advance(previous, d, current)) {
+            editSteps = d;
+            return true;
+        }
+        keptTotal += current.size();
+        kept.emplace_back();
+        if (keptTotal <= keptRowsBudget || d % checkpointInterval == 0)
+            kept.back() = current;
+        std::swap(previous, current);
+    }
+    return false;
+}
+
+const std::vector<int>& LineDiffSearch::row(int step)
+{
+    const std::vector<int>& stored = kept[std::size_t(step)];
+    if (!stored.empty())
+        return stored;
+    if (windowFirst >= 0 && step >= windowFirst && step < windowFirst + int(window.size()))
+        return window[std::size_t(step - windowFirst)];
+    int base = step - 1;
+    while (kept[std::size_t(base)].empty())
+        --base;
+    windowFirst = base + 1;
+    window.resize(std::size_t(step - base));
+    for (int d = windowFirst; d <= step; ++d) {
+        const std::vector<int>& previous = d == windowFirst ? kept[std::size_t(base)] : window[std::size_t(d - 1 - windowFirst)];
+        advance(previous, d, window[std::size_t(d - windowFirst)]);
+    }
+    return window[std::size_t(step - windowFirst)];
+}
+
+int LineDiffSearch::at(int step, int k)
+{
+    if (k < -step || k > step)
+        return 0;
+    return row(step)[std::size_t((k + step) / 2)];
+}
+
+void LineDiffSearch::appendScript(QList<DiffLine>& out)
+{
+    QList<DiffLine> reversed;
+    int x = range.n();
+    int y = range.m();
+    for (int d = editSteps; d >= 0; --d) {
+        const int k = x - y;
+        const int previousK = comesDown(k, d, at(d - 1, k - 1), at(d - 1, k + 1)) ? k + 1 : k - 1;
+        const int previousX = at(d - 1, previousK);
+        const int previousY = previousX - previousK;
+        for (; x > previousX && y > previousY; --x, --y)
+            reversed.append({DiffLine::Kind::unchanged, lines.a[range.a0 + x - 1].toString()});
+        if (d > 0) {
+            reversed.append(x == previousX ? DiffLine{DiffLine::Kind::added, lines.b[range.b0 + previousY].toString()}
+                                           : DiffLine{DiffLine::Kind::removed, lines.a[range.a0 + previousX].toString()});
+        }
+        x = previousX;
+        y = previousY;
+    }
+    out.reserve(out.size() + reversed.size());
+    std::copy(reversed.crbegin(), reversed.crend(), std::back_inserter(out));
+}

@@ -1,0 +1,143 @@
+#include "NoteTextMatcher.h"
+
+#include "NoteFileCodec.h"
+
+
+namespace {
+
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
+void lowerAsciiInPlace(QChar* data, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            data[i] = QChar(c + (u'a' - u'A'));
+    }
+}
+
+// Full Unicode lower-casing. QString::toLower looks every character up in the
+// Unicode tables, which made it most of a search's time over mostly ASCII
+// notes: ASCII runs are lowered here, and only the runs between them go to Qt.
+QString lowered(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    const QStringView view(text);
+    const qsizetype size = view.size();
+    for (qsizetype start = 0; start < size;) {
+        const bool ascii = view[start].unicode() < 0x80;
+        qsizetype end = start + 1;
+        while (end < size && (view[end].unicode() < 0x80) == ascii)
+            ++end;
+        if (ascii) {
+            const qsizetype at = result.size();
+            result.append(view.sliced(start, end - start));
+            lowerAsciiInPlace(result.data() + at, end - start);
+        } else {
+            result.append(view.sliced(start, end - start).toString().toLower());
+        }
+        start = end;
+    }
+    return result;
+}
+
+bool isAsciiWithoutLineBreaks(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80 || c == u'\n' || c == u'\r')
+            return false;
+    }
+    return true;
+}
+
+// One pass over the bytes for the lead byte of any of the sequences, which
+// all start outside ASCII: most notes are ASCII and finish at once.
+bool holdsAnyOf(QByteArrayView bytes, const QList<QByteArray>& sequences)
+{
+    std::array<bool, 256> leads{};
+    for (const QByteArray& sequence : sequences)
+        leads[uchar(sequence[0])] = true;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (!leads[uchar(bytes[i])])
+            continue;
+        for (const QByteArray& sequence : sequences) {
+            if (bytes.sliced(i).startsWith(sequence))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+NoteTextMatcher::NoteTextMatcher(const QString& query)
+    : foldedQuery(folded(query))
+{
+    // A line break is left out: the decoded text of a CR LF file holds LF alone.
+    if (!isAsciiWithoutLineBreaks(foldedQuery) || foldedQuery.isEmpty())
+        return;
+    asciiQuery = foldedQuery.toLatin1();
+    const qsizetype length = asciiQuery.size();
+    skip.fill(length);
+    for (qsizetype i = 0; i + 1 < length; ++i) {
+        const char c = asciiQuery[i];
+        skip[uchar(c)] = length - 1 - i;
+        if (c >= 'a' && c <= 'z')
+            skip[uchar(c - ('a' - 'A'))] = length - 1 - i;
+    }
+}
+
+QString NoteTextMatcher::folded(const QString& text)
+{
+    return lowered(text).normalized(QString::NormalizationForm_C);
+}
+
+const QList<QByteArray>& NoteTextMatcher::asciiFoldingCharacters()
+{
+    // U+0130 (lower case "i" and a combining dot), U+037E (";"), U+1FEF ("`"),
+    // U+212A ("k"); a test checks every code point against this list.
+    static const QList<QByteArray> characters{"\xC4\xB0", "\xCD\xBE", "\xE1\xBF\xAF", "\xE2\x84\xAA"};
+    return characters;
+}
+
+bool NoteTextMatcher::matchesName(const QString& name) const
+{
+    return folded(name).contains(foldedQuery);
+}
+
+bool NoteTextMatcher::matchesFile(const QString& path) const
+{
+    const NoteFileBytes read = NoteFileCodec::readBytes(path);
+    if (!read.bytes || !mayMatch(*read.bytes))
+        return false;
+    const NoteFileReadResult decoded = NoteFileCodec::decode(*read.bytes);
+    return decoded.note && folded(decoded.note->text).contains(foldedQuery);
+}
+
+bool NoteTextMatcher::mayMatch(QByteArrayView bytes) const
+{
+    if (asciiQuery.isEmpty() || containsAsciiQuery(bytes))
+        return true;
+    return holdsAnyOf(bytes, asciiFoldingCharacters());
+}
+
+// Horspool's search, comparing each byte lower-cased.
+bool NoteTextMatcher::containsAsciiQuery(QByteArrayView bytes) const
+{
+    const qsizetype length = asciiQuery.size();
+    const char* text = bytes.data();
+    const char* query = asciiQuery.constData();
+    for (qsizetype position = 0; position + length <= bytes.size();) {
+        qsizetype i = length - 1;
+        while (i >= 0 && lowerAscii(text[position + i]) == query[i])
+            --i;
+        if (i < 0)
+            return true;
+        position += skip[uchar(text[position + length - 1])];
+    }
+    return false;
+}

@@ -1,0 +1,180 @@
+#include "MirelNotesCore/Rendering/SpanSplice.h"
+
+#include "MirelNotesCore/Markdown/BlockLines.h"
+#include "MirelNotesCore/Markdown/BlockTokenizer.h"
+
+#include <algorithm>
+#include <iterator>
+
+qsizetype TextChange::map(qsizetype oldPosition) const
+{
+    if (oldPosition < start)
+        return oldPosition;
+    if (oldPosition >= oldEnd)
+        return oldPosition + delta();
+    return start;
+}
+
+TextChange diffTexts(QStringView before, QStringView after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return {prefix, before.size() - suffix, after.size() - suffix};
+}
+
+void shiftSpan(Span& span, qsizetype delta)
+{
+    span.range.start += delta;
+    span.range.end += delta;
+    for (Span& child : span.children)
+        shiftSpan(child, delta);
+}
+
+namespace {
+
+// The first line of text reads "---" (trimmed): the text may hold front
+// matter whose closing line can appear anywhere later.
+bool opensFrontMatter(const QString& text)
+{
+    const qsizetype lineEnd = text.indexOf(u'\n');
+    return QStringView(text).first(lineEnd < 0 ? text.size() : lineEnd).trimmed() == u"---";
+}
+
+bool touchesFrontMatter(const QString& before, const std::vector<Span>& spans, const QString& after,
+                        TextChange change)
+{
+    if (!spans.empty() && std::holds_alternative<SpanKinds::YamlBlock>(spans.front().kind))
+        return change.start <= spans.front().range.end;
+    return opensFrontMatter(before) || opensFrontMatter(after);
+}
+
+// A fence without a closing line covers its opening line only; any later
+// line that turns into a closer makes it swallow everything up to there.
+bool isUnclosedFence(const Span& span, const QString& text)
+{
+    if (!std::holds_alternative<SpanKinds::CodeBlock>(span.kind))
+        return false;
+    const QStringView source = QStringView(text).mid(span.range.start, span.range.length());
+    const qsizetype lineFeed = source.indexOf(u'\n');
+    if (lineFeed >= 0 && lineFeed + 1 < source.size())
+        return false;
+    const QStringView trimmed = source.trimmed();
+    return trimmed.startsWith(u"```") || trimmed.startsWith(u"~~~");
+}
+
+bool mayCloseFence(QStringView changedLines)
+{
+    return changedLines.contains(u'`') || changedLines.contains(u'~');
+}
+
+// A line feed that is its own cluster (not the LF of CR LF) ends a line.
+bool isLineStart(const QString& text, qsizetype position)
+{
+    return position == 0
+        || (text[position - 1] == u'\n' && (position < 2 || text[position - 2] != u'\r'));
+}
+
+// The lines of text that [from, to) touches, as the tokenizer splits lines.
+QStringView touchedLines(const QString& text, qsizetype from, qsizetype to)
+{
+    while (from > 0 && !isLineStart(text, from))
+        --from;
+    while (to < text.size() && !isLineStart(text, to + 1))
+        ++to;
+    return QStringView(text).mid(from, std::min(to + 1, text.size()) - from);
+}
+
+QStringView changedLines(const QString& after, TextChange change)
+{
+    return touchedLines(after, change.start, change.newEnd);
+}
+
+// Definitions are read from every line outside fenced code: only an edit of a
+// line holding "]" or a fence character can change them.
+bool mayChangeLinkRefs(const QString& before, const QString& after, TextChange change)
+{
+    const auto suspicious = [](QStringView lines) {
+        return lines.contains(u']') || lines.contains(u'`') || lines.contains(u'~');
+    };
+    return suspicious(touchedLines(before, change.start, change.oldEnd))
+        || suspicious(touchedLines(after, change.start, change.newEnd));
+}
+
+size_t restartIndex(const std::vector<Span>& spans, const QString& before, const QString& after, TextChange change)
+{
+    const auto firstAtChange = std::lower_bound(spans.begin(), spans.end(), change.start,
+                                                [](const Span& span, qsizetype at) { return span.range.start < at; });
+    const size_t startsBefore = static_cast<size_t>(firstAtChange - spans.begin());
+    // A paragraph's end depends on the two lines after it (a line interrupts
+    // it when the next one underlines it), and both may be blocks of their
+    // own: restart two blocks before the one holding the change.
+    size_t restart = startsBefore >= 3 ? startsBefore - 3 : 0;
+    if (!mayCloseFence(changedLines(after, change)))
+        return restart;
+    for (size_t i = 0; i < restart; ++i) {
+        if (isUnclosedFence(spans[i], before))
+            return i;
+    }
+    return restart;
+}
+
+// The first old block from position on that starts a line of the new text
+// too: the pass over the new text can only meet an old block at a line
+// start, since a span-less line (a definition) may run across any other.
+size_t firstResumableBlock(const std::vector<Span>& spans, qsizetype position, const QString& after,
+                           qsizetype delta)
+{
+    auto it = std::lower_bound(spans.begin(), spans.end(), position,
+                               [](const Span& span, qsizetype at) { return span.range.start < at; });
+    while (it != spans.end() && !isLineStart(after, it->range.start + delta))
+        ++it;
+    return static_cast<size_t>(it - spans.begin());
+}
+
+} // namespace
+
+std::optional<SplicedSpans> spliceSpans(const QString& before, std::vector<Span> spans,
+                                        const LinkReferences& linkRefs, const QString& after, TextChange change)
+{
+    if (touchesFrontMatter(before, spans, after, change))
+        return std::nullopt;
+    SplicedSpans result;
+    result.linkRefs = linkRefs;
+    if (mayChangeLinkRefs(before, after, change)) {
+        const TextClusters whole(after);
+        result.linkRefs = MarkdownTokenizer::collectLinkRefs({0, whole.size()}, whole);
+        if (!(result.linkRefs == linkRefs))
+            return std::nullopt;
+    }
+    const size_t restart = restartIndex(spans, before, after, change);
+    // Restarting at 0 is the whole pass's own start; any other restart is a block start before the change.
+    const qsizetype start = restart > 0 ? spans[restart].range.start : 0;
+    const qsizetype delta = change.delta();
+    const TextClusters text = TextClusters::fromLine(after, start);
+    size_t resume = firstResumableBlock(spans, std::max(change.oldEnd, start + 1), after, delta);
+    std::vector<Span> blocks;
+    qsizetype resumeAt = text.size();
+    for (int attempt = 0;; ++attempt) {
+        resumeAt = resume < spans.size() ? spans[resume].range.start + delta : text.size();
+        blocks = MarkdownTokenizer::tokenizeBlocks({start, text.size()}, text, result.linkRefs,
+                                                   resume < spans.size() ? std::optional(resumeAt) : std::nullopt);
+        const qsizetype reached = blocks.empty() ? start : blocks.back().range.end;
+        if (reached <= resumeAt)
+            break;
+        resume = attempt < 3 ? firstResumableBlock(spans, reached - delta, after, delta) : spans.size();
+    }
+    // Up to the first kept block: the old blocks replaced there may have
+    // covered more than the new ones do.
+    result.retokenized = {start, resumeAt};
+    for (size_t i = resume; i < spans.size(); ++i)
+        shiftSpan(spans[i], delta);
+    const auto kept = spans.erase(spans.begin() + qsizetype(restart), spans.begin() + qsizetype(resume));
+    spans.insert(kept, std::make_move_iterator(blocks.begin()), std::make_move_iterator(blocks.end()));
+    result.spans = std::move(spans);
+    return result;
+}

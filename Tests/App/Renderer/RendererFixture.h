@@ -1,0 +1,72 @@
+#pragma once
+
+#include "MirelNotes/Renderer/RenderTarget.h"
+#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotesCore/Rendering/StyleStore.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A render target without a widget: the tests set its text, caret and
+// geometry and read the store.
+class TestRenderTarget : public QObject, public RenderTarget, public RendererReadOnlyProvider {
+public:
+    QString textValue;
+    qsizetype caretValue = 0;
+    double width = 800;
+    bool readOnly = false;
+    bool isProvider = false;
+    double headingScale = 1.0;
+    std::optional<double> height = 400;
+    std::optional<TextRange> viewport;
+    StyleStore styleStore;
+    int pushes = 0;
+    int redisplays = 0;
+
+    QString text() const override { return textValue; }
+    qsizetype caret() const override { return caretValue; }
+    double columnWidth() const override { return width; }
+    const RendererReadOnlyProvider* readOnlyProvider() const override { return isProvider ? this : nullptr; }
+    std::optional<double> viewportHeight() const override { return height; }
+    std::optional<TextRange> viewportRange() const override { return viewport; }
+    StyleStore& store() override { return styleStore; }
+    QObject* handle() override { return this; }
+    void pushStyles() override
+    {
+        ++pushes;
+        styleStore.takeDirtyRanges();
+    }
+    void redisplay() override { ++redisplays; }
+
+    bool isReadOnly() const override { return readOnly; }
+    double headingScaleFactor() const override { return headingScale; }
+};
+
+// Pins the renderer's preferences to a private suite with the DejaVu fonts,
+// so sizes and families are the same on every machine.
+class RendererFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        prefs = std::make_unique<AppPreferences>(QStringLiteral("RendererTests.%1").arg(++suiteCounter()));
+        prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
+        prefs->setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
+        prefs->setHeadingFontName(QStringLiteral("DejaVu Sans"));
+        prefs->setTableFontName(QStringLiteral("DejaVu Sans Mono"));
+        prefs->setTheme(Theme::dark);
+        WYSIWYGRenderer::setPrefs(prefs.get());
+    }
+    void TearDown() override { WYSIWYGRenderer::setPrefs(nullptr); }
+
+    static int& suiteCounter()
+    {
+        static int counter = 0;
+        return counter;
+    }
+
+    std::unique_ptr<AppPreferences> prefs;
+};
