@@ -6,6 +6,7 @@
 #include "PullTabController.h"
 #include "RerenderableTextView.h"
 
+#include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/VaultWatcher.h"
 #include "MirelNotesCore/Settings/AppLogger.h"
@@ -46,9 +47,11 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     , m_screens(m_options.screens)
 {
     m_noteStore->start(); // before the watcher: it makes the vault folder
+    createMarkdownDB();
     m_compositor = m_windowSystem.hasCompositor();
     buildShadeWindow();
     shared = this;
+    addGroupRootsToMarkdownDB();
     startVaultWatcher();
     m_appState.setIsDarkTheme(isDark(m_prefs.theme()));
     subscribeToPreferences();
@@ -71,6 +74,22 @@ void ShadeWindowController::buildShadeWindow()
     m_windowSystem.manage(*m_window, WindowSystem::Role::shade);
     m_slide = std::make_unique<ShadeSlide>(*m_window, m_options.slideDuration);
     connect(m_slide.get(), &ShadeSlide::ended, this, &ShadeWindowController::slideEnded);
+}
+
+void ShadeWindowController::createMarkdownDB()
+{
+    QList<QUrl> roots;
+    for (const FileTreeConfig& tree : m_prefs.fileTrees())
+        roots.append(QUrl::fromLocalFile(tree.rootPath));
+    m_markdownDB = std::make_unique<MarkdownDB>(roots);
+}
+
+void ShadeWindowController::addGroupRootsToMarkdownDB()
+{
+    for (qint64 group = 0; group < AppPreferences::tabGroupCount; ++group) {
+        if (const std::optional<QString> root = m_prefs.rootPath(group))
+            m_markdownDB->addRoot(QUrl::fromLocalFile(*root));
+    }
 }
 
 void ShadeWindowController::startVaultWatcher()

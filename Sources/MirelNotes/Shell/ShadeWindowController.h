@@ -21,6 +21,7 @@
 
 class AppPreferences;
 class AppState;
+class MarkdownDB;
 class NoteStore;
 class PullTabController;
 class VaultWatcher;
@@ -62,6 +63,7 @@ public:
     void setWindowMode(bool on) override;
     void bringWindowForward() override;
     NoteStore* noteStore() const override { return m_noteStore; }
+    MarkdownDB& markdownDB() const { return *m_markdownDB; }
     void refreshPullTab() override;
     void handleScrollOnShade(double deltaY) override;
     QRect shadeFrame() const override;
@@ -98,6 +100,9 @@ public:
 private:
     void buildShadeWindow();
     void startVaultWatcher();
+    // The index of the notes under the file trees' roots, then the tab groups' ones.
+    void createMarkdownDB();
+    void addGroupRootsToMarkdownDB();
     void subscribeToPreferences();
     void registerObservers();
     void buildPullTab();
@@ -114,6 +119,7 @@ private:
     ShadeViewFactories m_factories;
     Options m_options;
     NoteStore* m_noteStore = nullptr; // a child of this controller
+    std::unique_ptr<MarkdownDB> m_markdownDB;
     WindowSystem m_windowSystem;
     bool m_compositor = false;
     std::unique_ptr<VaultWatcher> m_vaultWatcher;

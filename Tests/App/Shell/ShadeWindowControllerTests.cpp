@@ -8,6 +8,8 @@
 #include "ShadeTestDoubles.h"
 #include "Support/XvfbServer.h"
 
+#include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/VaultWatcher.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -126,6 +128,29 @@ TEST_F(ShadeControllerTest, TheInitialiserBuildsInItsOrderAndEndsWithTheTabShowi
     EXPECT_EQ(shade.noteStore()->vaultURL(), QUrl::fromLocalFile(vault.path()));
     controller.reset();
     EXPECT_EQ(ShadeWindowController::shared, nullptr);
+}
+
+TEST_F(ShadeControllerTest, TheMarkdownDatabaseIndexesTheTreesInOrderAndTheGroupRootsOnce)
+{
+    QTemporaryDir second;
+    QFile other(second.filePath(QStringLiteral("other.md")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("# Other\n");
+    other.close();
+    const FileTreeConfig secondTree = FileTreeConfig::make(QUuid::createUuid(), second.path(), std::nullopt, false, true);
+    QList<FileTreeConfig> trees = prefs->fileTrees();
+    trees.prepend(secondTree);
+    prefs->setFileTrees(trees);
+    prefs->setRootPath(second.path(), AppPreferences::tabGroupCount - 1); // the last group counts too
+    prefs->setRootPath(vault.path(), 0);
+    ASSERT_EQ(prefs->rootPath(AppPreferences::tabGroupCount - 1), second.path());
+
+    ShadeWindowController& shade = make();
+    const MarkdownDB& db = shade.markdownDB();
+    EXPECT_EQ(db.roots(), (QList<QUrl>{fileUrl(second.path()), fileUrl(vault.path())}));
+    EXPECT_EQ(db.primaryRoot(), fileUrl(second.path()));
+    EXPECT_EQ(db.documents().value(fileUrl(second.filePath(QStringLiteral("other.md")))).title, QStringLiteral("Other"));
+    EXPECT_EQ(db.documents().value(fileUrl(vault.filePath(QStringLiteral("note.md")))).title, QStringLiteral("A note"));
 }
 
 TEST_F(ShadeControllerTest, EveryStateOfTheTableWithItsWindowTabAndSharedState)

@@ -1,0 +1,179 @@
+#include "MarkdownDB.h"
+
+#include "MarkdownFileIndexer.h"
+
+#include "MirelNotesCore/Notes/FileNode.h"
+#include "MirelNotesCore/Platform/DirectoryWatcher.h"
+#include "MirelNotesCore/Platform/PathGuard.h"
+#include "MirelNotesCore/Platform/SerialExecutor.h"
+#include "MirelNotesCore/Settings/AppLogger.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+// Gathers the events of one save (temporary file, rename) into one batch.
+constexpr std::chrono::milliseconds watchCoalescing{50};
+} // namespace
+
+MarkdownDB::MarkdownDB(const QList<QUrl>& roots, QObject* parent)
+    : QObject(parent)
+    , m_rescans(std::make_unique<SerialExecutor>(QStringLiteral("markdowndb.rescan")))
+{
+    m_rescanTimer.setSingleShot(true);
+    m_rescanTimer.setInterval(defaultRescanDelay);
+    connect(&m_rescanTimer, &QTimer::timeout, this, &MarkdownDB::startRescan);
+    for (const QUrl& root : roots) {
+        const QUrl url = standardized(root);
+        m_roots.append(url);
+        m_rootSet.insert(url);
+    }
+    m_documents = buildIndex(m_roots, nullptr);
+    for (const QUrl& root : std::as_const(m_roots))
+        startWatching(root);
+}
+
+MarkdownDB::~MarkdownDB()
+{
+    m_rescanTimer.stop();
+    m_stopping->store(true);
+    m_watchers.clear();
+    m_rescans.reset(); // a running rescan stops at its next file
+}
+
+QUrl MarkdownDB::primaryRoot() const
+{
+    return m_roots.isEmpty() ? fileUrl(QDir::homePath()) : m_roots.first();
+}
+
+QUrl MarkdownDB::standardized(const QUrl& url)
+{
+    return fileUrl(url.toLocalFile());
+}
+
+void MarkdownDB::addRoot(const QUrl& root)
+{
+    const QUrl url = standardized(root);
+    if (m_rootSet.contains(url))
+        return;
+    m_rootSet.insert(url);
+    m_roots.append(url);
+    QHash<QUrl, MarkdownDocument> documents = m_documents;
+    documents.insert(buildIndex({url}, nullptr));
+    publish(std::move(documents));
+    startWatching(url);
+}
+
+void MarkdownDB::indexAll()
+{
+    publish(buildIndex(m_roots, nullptr));
+}
+
+bool MarkdownDB::isIndexable(const QUrl& url) const
+{
+    if (!url.isLocalFile() || !url.fileName().endsWith(QLatin1String(".md"), Qt::CaseInsensitive))
+        return false;
+    const QString path = url.toLocalFile();
+    return std::any_of(m_roots.begin(), m_roots.end(),
+                       [&path](const QUrl& root) { return PathGuard::isInside(root.toLocalFile(), path); });
+}
+
+QList<QUrl> MarkdownDB::reindex(const QList<QUrl>& urls)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    QList<QUrl> refused;
+    QSet<QUrl> changed;
+    QHash<QUrl, MarkdownDocument> documents = m_documents;
+    for (const QUrl& url : urls) {
+        if (!isIndexable(url)) {
+            AppLogger::log(QStringLiteral("Not re-read: %1 is no Markdown file inside a root").arg(url.toString()),
+                           QStringLiteral("markdowndb"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+            refused.append(url);
+        } else if (!QFileInfo(url.toLocalFile()).exists() && !QFileInfo(url.toLocalFile()).isSymLink()) {
+            if (documents.remove(url) > 0)
+                changed.insert(url);
+        } else if (std::optional<MarkdownDocument> document = MarkdownFileIndexer::parseFile(url)) {
+            documents.insert(url, std::move(*document));
+            changed.insert(url);
+        }
+    }
+    publish(std::move(documents));
+    if (!changed.isEmpty())
+        Q_EMIT documentChanged(changed);
+    return refused;
+}
+
+QHash<QUrl, MarkdownDocument> MarkdownDB::buildIndex(const QList<QUrl>& roots, const std::atomic_bool* stop)
+{
+    QHash<QUrl, MarkdownDocument> documents;
+    for (const QUrl& root : roots)
+        documents.insert(MarkdownFileIndexer::indexRoot(root.toLocalFile(), m_parsePool, stop));
+    return documents;
+}
+
+void MarkdownDB::publish(QHash<QUrl, MarkdownDocument> documents)
+{
+    ++m_generation;
+    if (documents == m_documents)
+        return;
+    m_documents = std::move(documents);
+    Q_EMIT documentsChanged();
+}
+
+void MarkdownDB::startWatching(const QUrl& root)
+{
+    auto watcher = std::make_unique<DirectoryWatcher>(watchCoalescing);
+    if (!watcher->startSingleFolder(root.toLocalFile()))
+        return; // the root stays, unwatched
+    connect(watcher.get(), &DirectoryWatcher::changed, this, &MarkdownDB::scheduleRescan);
+    m_watchers.push_back(std::move(watcher));
+}
+
+void MarkdownDB::scheduleRescan()
+{
+    m_rescanTimer.start();
+}
+
+void MarkdownDB::startRescan()
+{
+    const quint64 generation = m_generation;
+    const QList<QUrl> roots = m_roots;
+    const std::shared_ptr<std::atomic_bool> stopping = m_stopping;
+    QPointer<MarkdownDB> guard(this);
+    m_rescans->post([this, guard, generation, roots, stopping] {
+        QHash<QUrl, MarkdownDocument> documents = buildIndex(roots, stopping.get());
+        if (stopping->load())
+            return;
+        // `this` lives until this job ends (the destructor waits for it); the
+        // queued call is dropped with it if it goes before the call runs.
+        QMetaObject::invokeMethod(
+            this,
+            [guard, generation, documents = std::move(documents)]() mutable {
+                if (guard)
+                    guard->finishRescan(generation, std::move(documents));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MarkdownDB::finishRescan(quint64 generation, QHash<QUrl, MarkdownDocument> documents)
+{
+    if (generation != m_generation) {
+        scheduleRescan(); // the index changed meanwhile: this result may undo that
+    } else if (documents != m_documents) {
+        m_documents = std::move(documents);
+        ++m_generation;
+        Q_EMIT documentsChanged();
+    }
+    Q_EMIT rescanFinished();
+}
+
+void MarkdownDB::waitForRescanForTesting()
+{
+    m_rescans->waitUntilIdle();
+}

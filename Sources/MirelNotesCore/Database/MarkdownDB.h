@@ -1,0 +1,88 @@
+#pragma once
+
+#include "MarkdownDocument.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+class DirectoryWatcher;
+class SerialExecutor;
+
+// The in-memory index of every Markdown file under a set of root folders, for
+// plug-in pages and queries. Lives on the GUI thread: `documents` changes only
+// there. The constructor and `addRoot` index at once (blocking the caller);
+// changes directly in a root are seen by a watcher per root and lead, after a
+// quiet spell, to one full rescan off the GUI thread whose result is published
+// back here only when it differs and nothing changed the index meanwhile.
+class MarkdownDB : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds defaultRescanDelay{300};
+
+    explicit MarkdownDB(const QList<QUrl>& roots, QObject* parent = nullptr);
+    ~MarkdownDB() override;
+    MarkdownDB(const MarkdownDB&) = delete;
+    MarkdownDB& operator=(const MarkdownDB&) = delete;
+
+    const QHash<QUrl, MarkdownDocument>& documents() const { return m_documents; }
+    // Cleaned absolute folder URLs, in the order given, then the order added.
+    const QList<QUrl>& roots() const { return m_roots; }
+    // The first root, else the home folder: where new files go by default.
+    QUrl primaryRoot() const;
+
+    // Adds, indexes and watches a root; a root already held does nothing.
+    void addRoot(const QUrl& root);
+    // Rebuilds the whole index from disk now.
+    void indexAll();
+
+    // Re-reads the given files into the index, dropping those that are gone,
+    // and sends the URLs that were re-read or dropped as one documentChanged.
+    // Only ".md" files inside a root are taken (the URLs may come from plug-in
+    // pages); a file that exists but cannot be read keeps its old record.
+    // GUI thread only. Returns the URLs refused.
+    QList<QUrl> reindex(const QList<QUrl>& urls);
+    // True when url names a ".md" file whose real path lies inside a root.
+    bool isIndexable(const QUrl& url) const;
+
+    // The quiet spell after the last change in a root before the rescan.
+    void setRescanDelay(std::chrono::milliseconds delay) { m_rescanTimer.setInterval(delay); }
+    // Waits until no rescan runs off the GUI thread (its result may still be queued).
+    void waitForRescanForTesting();
+
+Q_SIGNALS:
+    void documentsChanged();
+    // The files one write operation changed, added or removed; never sent by rescans.
+    void documentChanged(const QSet<QUrl>& urls);
+    // A rescan's result arrived (published or not).
+    void rescanFinished();
+
+private:
+    static QUrl standardized(const QUrl& url);
+    QHash<QUrl, MarkdownDocument> buildIndex(const QList<QUrl>& roots, const std::atomic_bool* stop);
+    void publish(QHash<QUrl, MarkdownDocument> documents);
+    void startWatching(const QUrl& root);
+    void scheduleRescan();
+    void startRescan();
+    void finishRescan(quint64 generation, QHash<QUrl, MarkdownDocument> documents);
+
+    QHash<QUrl, MarkdownDocument> m_documents;
+    QList<QUrl> m_roots;
+    QSet<QUrl> m_rootSet;
+    std::vector<std::unique_ptr<DirectoryWatcher>> m_watchers;
+    QTimer m_rescanTimer;
+    // Counts every change of the index made here; a rescan begun before one is stale.
+    quint64 m_generation = 0;
+    QThreadPool m_parsePool;
+    std::shared_ptr<std::atomic_bool> m_stopping = std::make_shared<std::atomic_bool>(false);
+    std::unique_ptr<SerialExecutor> m_rescans; // after the pool it uses; ended first
+};

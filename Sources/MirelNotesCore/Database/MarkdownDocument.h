@@ -1,0 +1,46 @@
+#pragma once
+
+#include "MirelNotesCore/Markdown/FrontMatterValue.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <utility>
+
+// One Markdown file as the database indexes it: its front matter, the text
+// after the block, the file's date, its task lines and its title. A value; two
+// records are equal when all six fields are. The text helpers are pure
+// functions, callable from any thread.
+struct MarkdownDocument {
+    // A task line of the body: "- [ ] ", "- [x] " or "- [X] " after the line's
+    // leading white space.
+    struct CheckboxLine {
+        int line = 0;  // zero-based among the body's lines (split at line feeds)
+        QString text;  // the trimmed line after its six-character marker
+        bool checked = false;
+
+        friend bool operator==(const CheckboxLine&, const CheckboxLine&) = default;
+    };
+
+    QUrl id;
+    FrontMatter frontMatter;
+    QString body;
+    QDateTime modifiedAt;
+    QList<CheckboxLine> checkboxLines;
+    QString title;
+
+    const QUrl& url() const { return id; }
+
+    friend bool operator==(const MarkdownDocument&, const MarkdownDocument&) = default;
+
+    // The front matter and the text after the block, without the line breaks
+    // around it; no block gives an empty dictionary and the text unchanged.
+    static std::pair<FrontMatter, QString> splitFrontMatter(const QString& text);
+    static QList<CheckboxLine> extractCheckboxLines(const QString& body);
+    // The first level-one heading ("# "), else the file name without its extension.
+    static QString extractTitle(const QString& body, const QUrl& url);
+    // The record of a note's text (LF line breaks) read from the file at url.
+    static MarkdownDocument fromText(const QUrl& url, const QString& text, const QDateTime& modifiedAt);
+};

@@ -1,0 +1,203 @@
+#include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/FileNode.h"
+
+#include "../Notes/TempVault.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+void write(const TempVault& vault, const QString& relative, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(vault.path(relative)).path());
+    QFile file(vault.path(relative));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList indexedNames(const MarkdownDB& db, const TempVault& vault)
+{
+    QStringList names;
+    for (const QUrl& url : db.documents().keys())
+        names.append(url.toLocalFile().mid(vault.root().size() + 1));
+    names.sort();
+    return names;
+}
+
+TEST(MarkdownDBTest, WalkTakesVisibleMarkdownFilesOnly)
+{
+    TempVault vault;
+    TempVault outside;
+    write(vault, QStringLiteral("a.md"), "a");
+    write(vault, QStringLiteral(".b.md"), "hidden");
+    write(vault, QStringLiteral("c.MD"), "upper");
+    write(vault, QStringLiteral("d.markdown"), "other");
+    write(vault, QStringLiteral(".trash/e.md"), "in hidden folder");
+    write(vault, QStringLiteral("sub/f.md"), "nested");
+    vault.folder(QStringLiteral("x.md"));
+    write(vault, QStringLiteral("latin.md"), "caf\xe9");
+    write(vault, QStringLiteral("bom.md"), "\xef\xbb\xbf# Bom");
+    write(vault, QStringLiteral("crlf.md"), "---\r\nk: v\r\n---\r\nBody\r\n");
+    write(outside, QStringLiteral("linked/g.md"), "in a linked folder");
+    write(outside, QStringLiteral("h.md"), "linked file");
+    vault.link(QStringLiteral("folderLink"), outside.path(QStringLiteral("linked")));
+    vault.link(QStringLiteral("fileLink.md"), outside.path(QStringLiteral("h.md")));
+    ASSERT_EQ(mkfifo(vault.path(QStringLiteral("pipe.md")).toLocal8Bit().constData(), 0600), 0);
+    write(vault, QStringLiteral("unreadable.md"), "secret");
+    QFile::setPermissions(vault.path(QStringLiteral("unreadable.md")), QFileDevice::WriteOwner);
+
+    const MarkdownDB db({vault.url(QString())});
+    QStringList expected{QStringLiteral("a.md"), QStringLiteral("bom.md"), QStringLiteral("c.MD"),
+                         QStringLiteral("crlf.md"), QStringLiteral("fileLink.md"), QStringLiteral("sub/f.md")};
+    if (geteuid() == 0)
+        expected.append(QStringLiteral("unreadable.md")); // root reads it anyway
+    expected.sort();
+    EXPECT_EQ(indexedNames(db, vault), expected);
+    const MarkdownDocument crlf = db.documents().value(fileUrl(vault.path(QStringLiteral("crlf.md"))));
+    EXPECT_TRUE(crlf.frontMatter.contains(QStringLiteral("k")));
+    EXPECT_EQ(crlf.body, QStringLiteral("Body"));
+    EXPECT_EQ(db.documents().value(fileUrl(vault.path(QStringLiteral("bom.md")))).title, QStringLiteral("Bom"));
+}
+
+TEST(MarkdownDBTest, RecordHoldsTheFilesDateAndText)
+{
+    TempVault vault;
+    vault.file(QStringLiteral("note.md"), 42);
+    const MarkdownDB db({vault.url(QString())});
+    const MarkdownDocument document = db.documents().value(fileUrl(vault.path(QStringLiteral("note.md"))));
+    EXPECT_EQ(document.modifiedAt, TempVault::at(42));
+    EXPECT_EQ(document.body, QStringLiteral("text"));
+    EXPECT_EQ(document.title, QStringLiteral("note"));
+}
+
+TEST(MarkdownDBTest, RootsAreStandardizedAndAddedOnce)
+{
+    TempVault vault;
+    TempVault second;
+    write(vault, QStringLiteral("work/a.md"), "a");
+    write(second, QStringLiteral("b.md"), "b");
+    MarkdownDB db({QUrl::fromLocalFile(vault.root() + QStringLiteral("/./work/../work"))});
+    EXPECT_EQ(db.roots(), QList<QUrl>{fileUrl(vault.path(QStringLiteral("work")))});
+    EXPECT_EQ(db.primaryRoot(), fileUrl(vault.path(QStringLiteral("work"))));
+
+    QSignalSpy changed(&db, &MarkdownDB::documentsChanged);
+    QSignalSpy written(&db, &MarkdownDB::documentChanged);
+    db.addRoot(QUrl::fromLocalFile(vault.root() + QStringLiteral("/work/.")));
+    EXPECT_EQ(db.roots().size(), 1);
+    EXPECT_EQ(changed.count(), 0);
+
+    db.addRoot(second.url(QString()));
+    EXPECT_EQ(db.roots().size(), 2);
+    EXPECT_EQ(db.documents().size(), 2);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(written.count(), 0);
+}
+
+TEST(MarkdownDBTest, NoRootsMeansHomeAsPrimaryAndAMissingRootStays)
+{
+    TempVault vault;
+    EXPECT_EQ(MarkdownDB({}).primaryRoot(), fileUrl(QDir::homePath()));
+    MarkdownDB db({vault.url(QStringLiteral("missing"))});
+    EXPECT_EQ(db.roots().size(), 1);
+    EXPECT_TRUE(db.documents().isEmpty());
+}
+
+TEST(MarkdownDBTest, ReindexSendsTheRereadAndDroppedFilesOnce)
+{
+    TempVault vault;
+    TempVault outside;
+    write(vault, QStringLiteral("a.md"), "a");
+    write(vault, QStringLiteral("b.md"), "b");
+    write(vault, QStringLiteral("gone.md"), "g");
+    write(outside, QStringLiteral("secret.md"), "s");
+    write(vault, QStringLiteral("plain.txt"), "t");
+    MarkdownDB db({vault.url(QString())});
+    write(vault, QStringLiteral("a.md"), "# Changed");
+    write(vault, QStringLiteral("new.md"), "n");
+    QFile::remove(vault.path(QStringLiteral("gone.md")));
+    QSignalSpy written(&db, &MarkdownDB::documentChanged);
+
+    const QList<QUrl> urls{fileUrl(vault.path(QStringLiteral("a.md"))), fileUrl(vault.path(QStringLiteral("b.md"))),
+                           fileUrl(vault.path(QStringLiteral("gone.md"))), fileUrl(vault.path(QStringLiteral("new.md"))),
+                           fileUrl(vault.path(QStringLiteral("never.md")))};
+    EXPECT_TRUE(db.reindex(urls).isEmpty());
+    ASSERT_EQ(written.count(), 1);
+    EXPECT_EQ(written.first().first().value<QSet<QUrl>>(), (QSet<QUrl>{urls[0], urls[1], urls[2], urls[3]}));
+    EXPECT_EQ(db.documents().value(urls[0]).title, QStringLiteral("Changed"));
+    EXPECT_TRUE(db.documents().contains(urls[3]));
+    EXPECT_FALSE(db.documents().contains(urls[2]));
+
+    const QList<QUrl> refused{fileUrl(outside.path(QStringLiteral("secret.md"))),
+                              fileUrl(vault.path(QStringLiteral("plain.txt"))),
+                              QUrl(QStringLiteral("https://example.com/a.md"))};
+    EXPECT_EQ(db.reindex(refused), refused);
+    EXPECT_EQ(written.count(), 1);
+    EXPECT_FALSE(db.documents().contains(refused[0]));
+    EXPECT_EQ(db.reindex({urls[4]}), QList<QUrl>{});
+    EXPECT_EQ(written.count(), 1) << "a file that never was changes nothing";
+}
+
+TEST(MarkdownDBTest, BurstOfRootChangesGivesOneRescan)
+{
+    TempVault vault;
+    write(vault, QStringLiteral("keep.md"), "k");
+    write(vault, QStringLiteral("gone.md"), "g");
+    MarkdownDB db({vault.url(QString())});
+    db.setRescanDelay(std::chrono::milliseconds(200));
+    QSignalSpy rescans(&db, &MarkdownDB::rescanFinished);
+    QSignalSpy written(&db, &MarkdownDB::documentChanged);
+    for (int i = 0; i < 10; ++i)
+        write(vault, QStringLiteral("new%1.md").arg(i), "n");
+    QFile::remove(vault.path(QStringLiteral("gone.md")));
+    ASSERT_TRUE(rescans.wait(10000));
+    QTest::qWait(400); // a second rescan would have finished by now
+    EXPECT_EQ(rescans.count(), 1);
+    EXPECT_EQ(db.documents().size(), 11);
+    EXPECT_FALSE(db.documents().contains(fileUrl(vault.path(QStringLiteral("gone.md")))));
+    EXPECT_EQ(written.count(), 0);
+}
+
+TEST(MarkdownDBTest, AddRootDuringARescanIsNotUndone)
+{
+    TempVault vault;
+    TempVault second;
+    write(second, QStringLiteral("b.md"), "b");
+    MarkdownDB db({vault.url(QString())});
+    db.setRescanDelay(std::chrono::milliseconds(0));
+    QSignalSpy rescans(&db, &MarkdownDB::rescanFinished);
+    write(vault, QStringLiteral("a.md"), "a");
+    QTRY_VERIFY_WITH_TIMEOUT(!db.documents().isEmpty() || rescans.count() > 0, 10000);
+    // Whatever the timing, the added root's note survives every later rescan.
+    db.addRoot(second.url(QString()));
+    write(vault, QStringLiteral("c.md"), "c");
+    QTRY_VERIFY_WITH_TIMEOUT(db.documents().size() == 3, 10000);
+    db.waitForRescanForTesting();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(db.documents().contains(fileUrl(second.path(QStringLiteral("b.md")))));
+}
+
+TEST(MarkdownDBTest, DestroyingWithPendingOrRunningRescanIsClean)
+{
+    TempVault vault;
+    for (int i = 0; i < 200; ++i)
+        write(vault, QStringLiteral("n%1.md").arg(i), "- [ ] task\n");
+    auto pending = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
+    write(vault, QStringLiteral("x.md"), "x");
+    QTest::qWait(100); // the watcher's batch arrives; the rescan is pending
+    pending.reset();
+
+    auto running = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
+    running->setRescanDelay(std::chrono::milliseconds(0));
+    write(vault, QStringLiteral("y.md"), "y");
+    QTest::qWait(100); // the rescan has started off the GUI thread
+    running.reset();
+    QCoreApplication::processEvents(); // a queued result must find nothing
+    SUCCEED();
+}
+
+} // namespace

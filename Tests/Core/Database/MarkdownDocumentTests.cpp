@@ -1,0 +1,110 @@
+#include "MirelNotesCore/Database/MarkdownDocument.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SplitCase {
+    const char* name;
+    const char* text;
+    bool hasFrontMatter;
+    const char* body;
+};
+
+class SplitTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTest, SplitsBlockFromBody)
+{
+    const SplitCase& c = GetParam();
+    const auto [frontMatter, body] = MarkdownDocument::splitFrontMatter(QString::fromUtf8(c.text));
+    EXPECT_EQ(!frontMatter.isEmpty(), c.hasFrontMatter);
+    EXPECT_EQ(body, QString::fromUtf8(c.body));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitTest,
+    ::testing::Values(SplitCase{"none", "\n\nHello\n", false, "\n\nHello\n"},
+                      SplitCase{"plain", "---\nkey: 1\n---\n\nBody\n", true, "Body"},
+                      SplitCase{"dots", "---\nkey: 1\n...\nBody", true, "Body"},
+                      SplitCase{"fenceBlanks", "--- \t\nkey: 1\n---  \nBody\n\n", true, "Body"},
+                      SplitCase{"emptyBlock", "---\n---\nBody", false, "---\n---\nBody"},
+                      SplitCase{"unclosed", "---\nkey: 1\nBody", false, "---\nkey: 1\nBody"},
+                      SplitCase{"nothingAfter", "---\nkey: 1\n---", true, ""},
+                      SplitCase{"keepsInnerBlanks", "---\nk: v\n---\n\nA\n\nB\n\n", true, "A\n\nB"},
+                      SplitCase{"crlfAsRead", "---\r\nkey: 1\r\n---\r\nBody", false, "---\r\nkey: 1\r\n---\r\nBody"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MarkdownDocumentTest, SplitKeepsTheReadersValues)
+{
+    const auto [frontMatter, body] = MarkdownDocument::splitFrontMatter(QStringLiteral("---\ntitle: Hi\n---\nx"));
+    ASSERT_TRUE(frontMatter.contains(QStringLiteral("title")));
+    EXPECT_EQ(frontMatter.value(QStringLiteral("title")), FrontMatterValue::fromString(QStringLiteral("Hi")));
+}
+
+struct CheckboxCase {
+    const char* name;
+    const char* body;
+    QList<MarkdownDocument::CheckboxLine> lines;
+};
+
+class CheckboxTest : public ::testing::TestWithParam<CheckboxCase> {};
+
+TEST_P(CheckboxTest, FindsTaskLines)
+{
+    EXPECT_EQ(MarkdownDocument::extractCheckboxLines(QString::fromUtf8(GetParam().body)), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckboxTest,
+    ::testing::Values(
+        CheckboxCase{"open", "- [ ] buy milk", {{0, QStringLiteral("buy milk"), false}}},
+        CheckboxCase{"checkedIndented", "a\n\t  - [X] done   ", {{1, QStringLiteral("done"), true}}},
+        CheckboxCase{"lowerX", "- [x] a\n- [ ]  two", {{0, QStringLiteral("a"), true}, {1, QStringLiteral(" two"), false}}},
+        CheckboxCase{"noFinalSpace", "- [ ]\n- [x]", {}},
+        CheckboxCase{"otherBullets", "* [ ] a\n+ [ ] b\n1. [ ] c\n- [y] d", {}},
+        CheckboxCase{"markerThenMark", "- [ ] \u0301x", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TitleCase {
+    const char* name;
+    const char* body;
+    const char* file;
+    const char* title;
+};
+
+class TitleTest : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleTest, TakesFirstLevelOneHeading)
+{
+    const TitleCase& c = GetParam();
+    const QUrl url = QUrl::fromLocalFile(QStringLiteral("/v/") + QString::fromUtf8(c.file));
+    EXPECT_EQ(MarkdownDocument::extractTitle(QString::fromUtf8(c.body), url), QString::fromUtf8(c.title));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TitleTest,
+    ::testing::Values(TitleCase{"spaces", "text\n  #  Plan  \n# Later", "a.md", "Plan"},
+                      TitleCase{"levelTwoOnly", "## Sub\n#NoSpace\n#", "Meeting notes.md", "Meeting notes"},
+                      TitleCase{"inCode", "```\n# Code\n```", "a.md", "Code"},
+                      TitleCase{"dottedName", "", "v1.2.md", "v1.2"},
+                      TitleCase{"noExtension", "", "notes", "notes"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MarkdownDocumentTest, RecordCountsBodyLinesAfterTheBlock)
+{
+    const QUrl url = QUrl::fromLocalFile(QStringLiteral("/v/a.md"));
+    const QDateTime date = QDateTime::fromSecsSinceEpoch(5);
+    const MarkdownDocument document =
+        MarkdownDocument::fromText(url, QStringLiteral("---\na: 1\nb: 2\n---\n\n- [ ] buy milk\n"), date);
+    EXPECT_EQ(document.url(), url);
+    EXPECT_EQ(document.body, QStringLiteral("- [ ] buy milk"));
+    EXPECT_EQ(document.checkboxLines, (QList<MarkdownDocument::CheckboxLine>{{0, QStringLiteral("buy milk"), false}}));
+    EXPECT_EQ(document.title, QStringLiteral("a"));
+    EXPECT_EQ(document.frontMatter.size(), 2);
+    MarkdownDocument other = document;
+    EXPECT_EQ(other, document);
+    other.modifiedAt = date.addMSecs(1);
+    EXPECT_NE(other, document);
+}
+
+} // namespace
