@@ -1,5 +1,7 @@
 #include "NavigatorEnums.h"
 
+#include "MirelNotesCore/Platform/RawValueLookup.h"
+
 #include <array>
 
 namespace {
@@ -8,16 +10,6 @@ constexpr std::array<PreviewMode, 3> previewModes{PreviewMode::preview, PreviewM
 constexpr std::array<DiffMarkKind, 3> markKinds{DiffMarkKind::added, DiffMarkKind::changed, DiffMarkKind::deleted};
 constexpr std::array<NavigatorSidebarTab, 3> sidebarTabs{NavigatorSidebarTab::history, NavigatorSidebarTab::outline,
                                                          NavigatorSidebarTab::log};
-
-template <typename Enum, size_t N>
-std::optional<Enum> fromRawValue(const std::array<Enum, N>& cases, QStringView raw)
-{
-    for (Enum value : cases) {
-        if (rawValue(value) == raw)
-            return value;
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -37,7 +29,7 @@ QString rawValue(PreviewMode value)
 
 std::optional<PreviewMode> previewModeFromRawValue(QStringView raw)
 {
-    return fromRawValue(previewModes, raw);
+    return caseWithRawValue(previewModes, raw);
 }
 
 std::span<const PreviewMode> previewModeCases()
@@ -66,7 +58,7 @@ QString rawValue(NavigatorSidebarTab value)
 
 std::optional<NavigatorSidebarTab> navigatorSidebarTabFromRawValue(QStringView raw)
 {
-    return fromRawValue(sidebarTabs, raw);
+    return caseWithRawValue(sidebarTabs, raw);
 }
 
 std::span<const NavigatorSidebarTab> navigatorSidebarTabCases()

@@ -2,6 +2,8 @@
 
 #include <QHashFunctions>
 
+#include "MirelNotesCore/Platform/RawValueLookup.h"
+
 #include <array>
 
 namespace {
@@ -14,16 +16,6 @@ constexpr std::array<FieldType, 8> allFieldTypes{
 constexpr std::array<ActionType, 4> allActionTypes{
     ActionType::updateField, ActionType::createFile, ActionType::deleteFile, ActionType::runExpression,
 };
-
-template <typename Enum, size_t N>
-std::optional<Enum> fromRawValue(const std::array<Enum, N>& cases, QStringView raw)
-{
-    for (Enum value : cases) {
-        if (rawValue(value) == raw)
-            return value;
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -53,7 +45,7 @@ QString rawValue(FieldType type)
 
 std::optional<FieldType> fieldTypeFromRawValue(QStringView raw)
 {
-    return fromRawValue(allFieldTypes, raw);
+    return caseWithRawValue(allFieldTypes, raw);
 }
 
 std::span<const FieldType> fieldTypeCases()
@@ -79,7 +71,7 @@ QString rawValue(ActionType type)
 
 std::optional<ActionType> actionTypeFromRawValue(QStringView raw)
 {
-    return fromRawValue(allActionTypes, raw);
+    return caseWithRawValue(allActionTypes, raw);
 }
 
 std::span<const ActionType> actionTypeCases()
