@@ -675,12 +675,7 @@ std::optional<NoteEditingSession::ConflictCopy> NoteEditingSession::keepConflict
     const std::optional<QString> path = saveTargetPath();
     if (!m_mergeConflict || !path || m_conflictCopiedText == m_mergeConflict->ours)
         return std::nullopt;
-    const QFileInfo note(*path);
-    const QString stem = QStringLiteral("%1 (conflict %2)")
-                             .arg(note.completeBaseName(),
-                                  QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd HH.mm")));
-    const QString suffix = note.suffix().isEmpty() ? QString() : u'.' + note.suffix();
-    ConflictCopy copy{note.absolutePath() + u'/' + NoteNaming::freeName(note.absolutePath(), stem, suffix), {}};
+    ConflictCopy copy{NoteNaming::conflictCopyPath(*path, QDateTime::currentDateTime()), {}};
     if (const std::optional<AtomicFile::Failure> failure =
             AtomicFile::write(copy.path, NoteFileCodec::encode(m_mergeConflict->ours, m_diskFormat))) {
         copy.error = failure->reason;

@@ -126,4 +126,13 @@ std::optional<QString> headingTitle(QStringView text)
     return cleanedName(line.mid(2));
 }
 
+QString conflictCopyPath(const QString& notePath, const QDateTime& when)
+{
+    const QFileInfo note(notePath);
+    const QString stem = QStringLiteral("%1 (conflict %2)")
+                             .arg(note.completeBaseName(), QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd HH.mm")));
+    const QString suffix = note.suffix().isEmpty() ? QString() : u'.' + note.suffix();
+    return note.absolutePath() + u'/' + freeName(note.absolutePath(), stem, suffix);
+}
+
 } // namespace NoteNaming

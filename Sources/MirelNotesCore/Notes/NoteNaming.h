@@ -36,6 +36,9 @@ QString freeName(const QString& folder, const QString& stem, const QString& suff
 
 // A new, renamed or replacement note: base name + ".md", counted before ".md".
 QString freeNoteName(const QString& folder, const QString& baseName);
+// A free path beside a note for a version of it kept aside in a conflict:
+// "<name> (conflict yyyy-MM-dd HH.mm)" with the note's extension.
+QString conflictCopyPath(const QString& notePath, const QDateTime& when);
 // A new or renamed folder: the name itself, counted at its end.
 QString freeFolderName(const QString& folder, const QString& name);
 // An item moved or copied into `folder` under its own name: the counter goes

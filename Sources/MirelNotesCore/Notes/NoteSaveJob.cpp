@@ -1,12 +1,14 @@
 #include "NoteSaveJob.h"
 
 #include "MirelNotesCore/Platform/StagedFile.h"
+#include "NoteNaming.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/History/RevisionStore.h"
 #include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -58,6 +60,18 @@ NoteSaveOutcome moveFailed(const StagedFile::Move& move)
     return unsaved(Status::failed, move.reason);
 }
 
+// The other program's version could not be put back in place: it is kept
+// beside the note under a visible name rather than removed with the staged file.
+NoteSaveOutcome keepOtherVersion(StagedFile& staged)
+{
+    const QString copy = NoteNaming::conflictCopyPath(staged.target(), QDateTime::currentDateTime());
+    const bool kept = staged.keepAs(copy).status == MoveStatus::moved;
+    const QString where = kept ? copy : staged.release(); // never removed with the object
+    const QString reason =
+        QStringLiteral("another program changed it while it was being saved; its version is kept in %1").arg(where);
+    return unsaved(Status::failed, reason);
+}
+
 // Another program's file landed in the window and was exchanged out: it goes
 // back in place, and the save reports an outside change for the store to merge
 // or keep. Should yet another write have landed on our bytes meanwhile, the
@@ -65,7 +79,7 @@ NoteSaveOutcome moveFailed(const StagedFile::Move& move)
 NoteSaveOutcome putBack(StagedFile& staged, const NoteSaveRequest& request)
 {
     if (staged.exchangeWithTarget().status != MoveStatus::moved)
-        return unsaved(Status::failed, QStringLiteral("another program changed it while it was being saved"));
+        return keepOtherVersion(staged);
     const NoteFileReadResult ours = NoteFileCodec::read(staged.path());
     if (!ours.note || ours.note->text != request.text)
         staged.exchangeWithTarget();

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -158,6 +159,26 @@ StagedFile::Move StagedFile::rename(unsigned int flags)
     if (flags != RENAME_EXCHANGE)
         m_path.clear();
     return {MoveStatus::moved, {}};
+}
+
+StagedFile::Move StagedFile::keepAs(const QString& path)
+{
+    if (m_path.isEmpty())
+        return {MoveStatus::failed, systemReason(ENOENT)};
+    const QByteArray from = QFile::encodeName(m_path);
+    const QByteArray to = QFile::encodeName(path);
+    // A hard link never replaces anything and leaves the staged name to remove.
+    if (::link(from.constData(), to.constData()) != 0) {
+        const int error = errno;
+        return {error == EEXIST ? MoveStatus::targetExists : MoveStatus::failed, systemReason(error)};
+    }
+    discard();
+    return {MoveStatus::moved, {}};
+}
+
+QString StagedFile::release()
+{
+    return std::exchange(m_path, QString());
 }
 
 void StagedFile::discard()

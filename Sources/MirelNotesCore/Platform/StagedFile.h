@@ -49,6 +49,13 @@ public:
     Move exchangeWithTarget();
     // Removes whatever the staged name holds now.
     void discard();
+    // Gives whatever the staged name holds now the visible name `path`, where
+    // nothing is yet, so that it outlives this object (after an exchange that
+    // could not be undone, it is another program's version of the file).
+    Move keepAs(const QString& path);
+    // Leaves the staged file where it is, no longer removed with the object;
+    // returns its path.
+    QString release();
 
     const QString& target() const { return m_target; }
     const QString& path() const { return m_path; }

@@ -242,3 +242,21 @@ TEST(NoteNaming, HeadingTitleOfTheFirstLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NoteNamingConflictCopy, NamesAFreeVisibleFileBesideTheNote)
+{
+    QTemporaryDir dir;
+    const QString note = dir.filePath(QStringLiteral("Plan.md"));
+    const QDateTime when(QDate(2026, 3, 4), QTime(9, 5));
+    const QString first = NoteNaming::conflictCopyPath(note, when);
+    EXPECT_EQ(first, dir.filePath(QStringLiteral("Plan (conflict 2026-03-04 09.05).md")));
+    QFile taken(first);
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    EXPECT_EQ(NoteNaming::conflictCopyPath(note, when), dir.filePath(QStringLiteral("Plan (conflict 2026-03-04 09.05) 2.md")));
+    EXPECT_EQ(NoteNaming::conflictCopyPath(dir.filePath(QStringLiteral("README")), when),
+              dir.filePath(QStringLiteral("README (conflict 2026-03-04 09.05)")));
+}
+
+} // namespace

@@ -93,4 +93,33 @@ TEST(StagedFile, ExchangesCreatesOnlyWhereFreeAndCleansUp)
     EXPECT_EQ(everything(dir.path()), QStringList({QStringLiteral("New.md"), QStringLiteral("Plan.md")}));
 }
 
+// After an exchange that cannot be undone, the replaced file (another
+// program's version) must outlive the staged object under a visible name.
+TEST(StagedFile, KeepsWhatItHoldsUnderAVisibleNameWithoutReplacing)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("Plan.md"));
+    const QString copy = dir.filePath(QStringLiteral("Plan (conflict).md"));
+    put(target, "theirs");
+    put(dir.filePath(QStringLiteral("Taken.md")), "other note");
+    {
+        StagedFile staged(target);
+        ASSERT_FALSE(staged.write("ours"));
+        ASSERT_EQ(staged.exchangeWithTarget().status, StagedFile::MoveStatus::moved);
+        EXPECT_EQ(staged.keepAs(dir.filePath(QStringLiteral("Taken.md"))).status, StagedFile::MoveStatus::targetExists);
+        EXPECT_EQ(staged.keepAs(copy).status, StagedFile::MoveStatus::moved);
+    }
+    EXPECT_EQ(readAll(target), QByteArray("ours"));
+    EXPECT_EQ(readAll(copy), QByteArray("theirs"));
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("Taken.md"))), QByteArray("other note"));
+    EXPECT_EQ(everything(dir.path()),
+              QStringList({QStringLiteral("Plan (conflict).md"), QStringLiteral("Plan.md"), QStringLiteral("Taken.md")}));
+
+    StagedFile released(target);
+    ASSERT_FALSE(released.write("kept"));
+    const QString left = released.release();
+    released.discard(); // nothing to remove any more
+    EXPECT_EQ(readAll(left), QByteArray("kept"));
+}
+
 } // namespace
