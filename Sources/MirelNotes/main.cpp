@@ -2,8 +2,8 @@
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/Shell/SingleInstance.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/ProcessSignals.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "KeyCodeMap.h"
 #include "X11Connection.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QGuiApplication>
 #include <QWindow>

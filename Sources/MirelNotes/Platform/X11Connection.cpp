@@ -1,6 +1,6 @@
 #include "X11Connection.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QMetaObject>
 #include <QSocketNotifier>

@@ -15,8 +15,8 @@
 #include "MirelNotes/Platform/GlobalInputMonitor.h"
 #include "MirelNotes/Platform/TriggerZone.h"
 #include "MirelNotes/Platform/UpdaterService.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -4,7 +4,7 @@
 #include "Notifications.h"
 
 #include "MirelNotes/Platform/WindowSystem.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 namespace {

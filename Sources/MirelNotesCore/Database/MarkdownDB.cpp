@@ -3,10 +3,10 @@
 #include "MarkdownFileIndexer.h"
 
 #include "MirelNotesCore/Notes/FileNode.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/DirectoryWatcher.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
 #include "MirelNotesCore/Platform/SerialExecutor.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Notes/FolderWalker.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "CatFileProtocol.h"
 #include "StrictUtf8.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "MonorepoMigration.h"
 #include "StrictUtf8.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -5,8 +5,8 @@
 #include "HistoryLayout.h"
 #include "StrictUtf8.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 
 #include "RevisionPathMap.h"
 #include "SnapshotRetention.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 #include "PreviewPaneNode.h"
 
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

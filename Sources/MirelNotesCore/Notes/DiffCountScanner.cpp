@@ -1,7 +1,7 @@
 #include "DiffCountScanner.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

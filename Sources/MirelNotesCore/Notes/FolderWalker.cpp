@@ -1,6 +1,6 @@
 #include "FolderWalker.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QFile>
 #include <QFileInfo>

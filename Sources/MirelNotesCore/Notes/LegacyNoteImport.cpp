@@ -6,9 +6,9 @@
 #include "RegularFileBytes.h"
 
 #include "MirelNotesCore/Markdown/TextClusters.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/AtomicFile.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QDir>
 #include <QFile>

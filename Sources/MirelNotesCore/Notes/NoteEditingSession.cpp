@@ -5,8 +5,8 @@
 
 #include "NoteNaming.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/AtomicFile.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QFileInfo>
 #include <QLocale>

@@ -5,7 +5,7 @@
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/History/RevisionStore.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QFile>
 #include <QDateTime>

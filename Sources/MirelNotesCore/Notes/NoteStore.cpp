@@ -10,8 +10,8 @@
 #include "SaveLeftovers.h"
 #include "StarredNotes.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include "TabAddress.h"
 

@@ -7,7 +7,7 @@
 #include "NoteFileCodec.h"
 
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QDir>
 #include <QFileInfo>

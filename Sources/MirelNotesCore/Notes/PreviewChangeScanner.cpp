@@ -4,7 +4,7 @@
 #include "RegularFileBytes.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -2,9 +2,9 @@
 
 #include "MirelNotesCore/Platform/AtomicFile.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaultsFormat.h"
 #include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QDateTime>
 #include <QDir>

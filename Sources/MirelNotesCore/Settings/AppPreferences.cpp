@@ -1,6 +1,6 @@
 #include "AppPreferences.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Settings/EditorShortcuts.h"
 #include "MirelNotesCore/Settings/PreferencesMigrations.h"
 #include "MirelNotesCore/Settings/SettingsCatalog.h"

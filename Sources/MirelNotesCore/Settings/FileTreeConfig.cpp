@@ -1,6 +1,6 @@
 #include "FileTreeConfig.h"
 
-#include "AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
 
 #include <QCryptographicHash>

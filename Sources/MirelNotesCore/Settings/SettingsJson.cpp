@@ -1,6 +1,6 @@
 #include "SettingsJson.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
