@@ -39,7 +39,7 @@ QSize PullTabController::size() const
                            .arg(m_prefs.tabGroupVisibleCount())
                            .arg(tab.size.width())
                            .arg(tab.size.height()),
-                       QStringLiteral("shade"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+                       QStringLiteral("shade"), LogEntry::Level::warning);
     }
     return tab.size.toSize().expandedTo(QSize(1, 1));
 }

@@ -50,7 +50,7 @@ std::vector<FoundFile> findMarkdownFiles(const QString& rootPath, const std::ato
 void warnTooLarge(const QString& path, qint64 size)
 {
     AppLogger::log(QStringLiteral("Left out of the Markdown index, %1 bytes is too large: %2").arg(size).arg(path),
-                   QStringLiteral("markdowndb"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+                   QStringLiteral("markdowndb"), LogEntry::Level::warning);
 }
 
 } // namespace

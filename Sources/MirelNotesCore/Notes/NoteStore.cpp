@@ -83,7 +83,7 @@ void NoteStore::clearStartUpNotices()
 
 void NoteStore::postStartUpNotice(const QString& notice)
 {
-    AppLogger::log(notice, QStringLiteral("startup"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+    AppLogger::log(notice, QStringLiteral("startup"), LogEntry::Level::warning);
     publish(m_startUpNotices, m_startUpNotices + QStringList{notice}, &NoteStore::startUpNoticesChanged);
 }
 
@@ -853,7 +853,7 @@ void NoteStore::reportFileError(const std::optional<QString>& message)
 {
     if (!message)
         return;
-    AppLogger::log(*message, QStringLiteral("fileIO"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+    AppLogger::log(*message, QStringLiteral("fileIO"), LogEntry::Level::warning);
     setFileErrorNotice(message);
 }
 

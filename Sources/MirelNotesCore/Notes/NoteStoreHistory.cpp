@@ -17,13 +17,9 @@
 
 namespace {
 
+const QString gitCategory = QStringLiteral("git");
 constexpr qint64 fallbackCacheLoads = 8;
 constexpr double fallbackInterval = 60;
-
-void logHistory(const QString& message, LogEntry::Level level)
-{
-    AppLogger::log(message, QStringLiteral("git"), level, std::nullopt, std::nullopt);
-}
 
 struct HistoryFolder {
     QString path;
@@ -42,8 +38,8 @@ HistoryFolder historyFolder(const AppPreferences* prefs)
     const QFileInfo info(*chosen);
     if (QDir::isAbsolutePath(*chosen) && !chosen->contains(QChar(u'\0')) && (!info.exists() || info.isDir()))
         return {QDir::cleanPath(*chosen), std::nullopt};
-    logHistory(QStringLiteral("history folder \"%1\" is not an absolute folder path; using %2").arg(*chosen, fallback),
-               LogEntry::Level::warning);
+    AppLogger::log(QStringLiteral("history folder \"%1\" is not an absolute folder path; using %2").arg(*chosen, fallback),
+                   gitCategory, LogEntry::Level::warning);
     return {fallback, *chosen};
 }
 

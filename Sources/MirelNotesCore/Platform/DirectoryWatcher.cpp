@@ -273,7 +273,7 @@ void DirectoryWatcher::logProblemOnce(const QString& message)
     if (problemLogged)
         return;
     problemLogged = true;
-    AppLogger::log(message, category, LogEntry::Level::warning, std::nullopt, std::nullopt);
+    AppLogger::log(message, category, LogEntry::Level::warning);
 }
 
 void DirectoryWatcher::report(const QString& path)

@@ -24,7 +24,7 @@ void warn(const QString& message)
         std::fprintf(stderr, "settings: %s\n", message.toUtf8().constData());
         return;
     }
-    AppLogger::log(message, QStringLiteral("settings"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+    AppLogger::log(message, QStringLiteral("settings"), LogEntry::Level::warning);
 }
 
 // Two files set aside within one second get a counter after the time stamp;
