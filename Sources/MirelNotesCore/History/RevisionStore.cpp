@@ -1,10 +1,11 @@
 #include "RevisionStore.h"
 
-#include "MirelNotesCore/Platform/AtomicFile.h"
-
 #include "RevisionPathMap.h"
 #include "SnapshotRetention.h"
+
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/AppPaths.h"
+#include "MirelNotesCore/Platform/AtomicFile.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QUuid>
@@ -130,9 +130,7 @@ auto RevisionStore::onQueue(Work work) const
 
 QString RevisionStore::defaultFolder(bool isDev)
 {
-    const QString application = isDev ? QStringLiteral("MirelNotes-Dev") : QStringLiteral("MirelNotes");
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + application
-        + QStringLiteral("/revisions");
+    return AppPaths::applicationDataFolder(isDev) + QStringLiteral("/revisions");
 }
 
 RevisionStore::RevisionStore(const QString& folder, Clock clock)

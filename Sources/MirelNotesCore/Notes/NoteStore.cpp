@@ -102,15 +102,6 @@ void NoteStore::noticeUnreadableSettings()
     }
 }
 
-QString NoteStore::applicationDataFolder()
-{
-    const QString name = AppPreferences::isDev() ? QStringLiteral("MirelNotes-Dev") : QStringLiteral("MirelNotes");
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (base.isEmpty()) // the platform names none: the usual place, made by whoever writes there first
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return base + u'/' + name;
-}
-
 void NoteStore::readSidebarFlags()
 {
     if (m_defaults.object(showPreviewsKey).isValid())

@@ -8,6 +8,7 @@
 
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/AppPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,7 +32,7 @@ struct HistoryFolder {
 // would put repositories somewhere the user never meant; it gives the default.
 HistoryFolder historyFolder(const AppPreferences* prefs)
 {
-    const QString fallback = NoteStore::applicationDataFolder() + QStringLiteral("/NoteHistory");
+    const QString fallback = AppPaths::applicationDataFolder() + QStringLiteral("/NoteHistory");
     const std::optional<QString> chosen = prefs ? prefs->noteHistoryRepoPath() : std::nullopt;
     if (!chosen || chosen->isEmpty())
         return {fallback, std::nullopt};

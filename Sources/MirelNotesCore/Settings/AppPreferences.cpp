@@ -1,6 +1,7 @@
 #include "AppPreferences.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/AppPaths.h"
 #include "MirelNotesCore/Settings/EditorShortcuts.h"
 #include "MirelNotesCore/Settings/PreferencesMigrations.h"
 #include "MirelNotesCore/Settings/SettingsCatalog.h"
@@ -61,8 +62,7 @@ UserDefaults& AppPreferences::defaults() const
 
 bool AppPreferences::isDev()
 {
-    static const bool dev = qgetenv("MIREL_DEV") == "1";
-    return dev;
+    return AppPaths::isDev();
 }
 
 QString AppPreferences::defaultSuiteName()
@@ -72,7 +72,7 @@ QString AppPreferences::defaultSuiteName()
 
 QString AppPreferences::defaultVaultFolderName()
 {
-    return isDev() ? QStringLiteral("MirelNotes-Dev") : QStringLiteral("MirelNotes");
+    return AppPaths::folderName(isDev());
 }
 
 const AdaptiveColor& AppPreferences::defaultInlineCodeColor()
