@@ -229,11 +229,11 @@ Glyph brushGlyph()
 // A flat box with arrows leaving it upward and downward.
 Glyph expandVerticalGlyph()
 {
-    QPainterPath box;
-    box.addRoundedRect(QRectF(3, 6.5, 10, 3), 1, 1);
+    QPainterPath flatBox;
+    flatBox.addRoundedRect(QRectF(3, 6.5, 10, 3), 1, 1);
     const QPainterPath arrows = line({8, 5}, {8, 1.5}) + line({6, 3.5}, {8, 1.5}) + line({10, 3.5}, {8, 1.5}) +
                                 line({8, 11}, {8, 14.5}) + line({6, 12.5}, {8, 14.5}) + line({10, 12.5}, {8, 14.5});
-    return {box + arrows, {}};
+    return {flatBox + arrows, {}};
 }
 
 const QHash<QString, Glyph>& glyphs()

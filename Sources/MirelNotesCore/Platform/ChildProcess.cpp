@@ -187,10 +187,10 @@ std::shared_ptr<ChildProcess> ChildProcess::start(const Spec& spec)
     return std::shared_ptr<ChildProcess>(new ChildProcess(pid, input.writeEnd, output.readEnd));
 }
 
-ChildProcess::ChildProcess(pid_t pid, int inputFd, int outputFd)
+ChildProcess::ChildProcess(pid_t pid, int input, int output)
     : childPid(pid)
-    , inputFd(inputFd)
-    , outputFd(outputFd)
+    , inputFd(input)
+    , outputFd(output)
 {
 }
 

@@ -158,8 +158,8 @@ TEST_F(AppDelegateTest, ARealNoteStoreKeepsAnEditMadeJustBeforeQuitting)
         NoteStore store(local.prefs().defaults(), 1, &local.prefs());
         store.start();
         ASSERT_EQ(store.selectedURL(), QUrl::fromLocalFile(note)) << "the start-up opens the newest note";
-        StoreShade shade(local.appState(), store);
-        local.setShadeController(&shade);
+        StoreShade storeShade(local.appState(), store);
+        local.setShadeController(&storeShade);
 
         store.updateContent(typed); // well within the half second before a save
         EXPECT_TRUE(local.applicationWillTerminate().isEmpty()) << history;

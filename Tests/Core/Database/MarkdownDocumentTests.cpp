@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"nothingAfter", "---\nkey: 1\n---", true, ""},
                       SplitCase{"keepsInnerBlanks", "---\nk: v\n---\n\nA\n\nB\n\n", true, "A\n\nB"},
                       SplitCase{"crlfAsRead", "---\r\nkey: 1\r\n---\r\nBody", false, "---\r\nkey: 1\r\n---\r\nBody"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(MarkdownDocumentTest, SplitKeepsTheReadersValues)
 {
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckboxCase{"noFinalSpace", "- [ ]\n- [x]", {}},
         CheckboxCase{"otherBullets", "* [ ] a\n+ [ ] b\n1. [ ] c\n- [y] d", {}},
         CheckboxCase{"markerThenMark", "- [ ] \u0301x", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct TitleCase {
     const char* name;
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"inCode", "```\n# Code\n```", "a.md", "Code"},
                       TitleCase{"dottedName", "", "v1.2.md", "v1.2"},
                       TitleCase{"noExtension", "", "notes", "notes"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(MarkdownDocumentTest, RecordCountsBodyLinesAfterTheBlock)
 {
