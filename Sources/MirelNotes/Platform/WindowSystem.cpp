@@ -57,6 +57,19 @@ void WindowSystem::manage(QWidget& window, Role role)
         setProperties(xcb_window_t(window.internalWinId()));
 }
 
+void WindowSystem::release(QWidget& window, Qt::WindowFlags flags)
+{
+    window.removeEventFilter(this);
+    window.setWindowFlags(flags);
+    if (!isActive() || !window.internalWinId())
+        return;
+    // Qt rewrites only the states it knows on the next mapping; ours would stay.
+    const auto id = xcb_window_t(window.internalWinId());
+    xcb_delete_property(m_connection, id, atom("_NET_WM_STATE"));
+    xcb_delete_property(m_connection, id, atom("_NET_WM_DESKTOP"));
+    xcb_flush(m_connection);
+}
+
 bool WindowSystem::eventFilter(QObject* watched, QEvent* event)
 {
     auto* window = qobject_cast<QWidget*>(watched);
