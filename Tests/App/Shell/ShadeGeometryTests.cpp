@@ -263,7 +263,7 @@ TEST(ShadeEdges, TheDragStepPerEdgeWithAndWithoutShiftAndAtTheFloors)
         EXPECT_EQ(ShadeGeometry::edgeDragFrame(c.edge, start, c.travel, c.shift, 25), c.expected) << c.name;
 }
 
-TEST(ShadeDrags, APullGivesTheRevealHeightWithinTheShadesScreen)
+TEST(ShadeDragClamps, APullGivesTheRevealHeightWithinTheShadesScreen)
 {
     const ShadeGeometry one({{wide}, 0}, 0, 0, 0);
     EXPECT_EQ(one.pulledRevealHeight(0, 300), 300);
@@ -280,7 +280,7 @@ TEST(ShadeDrags, APullGivesTheRevealHeightWithinTheShadesScreen)
     EXPECT_FALSE(ShadeGeometry({}, 0, 0, 0).pulledFrame(100));
 }
 
-TEST(ShadeDrags, SidebarToolbarAndPullTabClamps)
+TEST(ShadeDragClamps, SidebarToolbarAndPullTabClamps)
 {
     EXPECT_EQ(ShadeGeometry::sidebarDragWidth(200, 50), 250);
     EXPECT_EQ(ShadeGeometry::sidebarDragWidth(200, 500), 400);
@@ -294,7 +294,7 @@ TEST(ShadeDrags, SidebarToolbarAndPullTabClamps)
     EXPECT_EQ(geometry.pullTabDragX(886, 2000, 48), 1440 - 48) << "the primary screen, not the second";
 }
 
-TEST(ShadeDrags, TheShadeCentresOnItsDroppedTabWithinThePrimaryScreen)
+TEST(ShadeDragClamps, TheShadeCentresOnItsDroppedTabWithinThePrimaryScreen)
 {
     const ShadeGeometry noWidth({{wide}, 0}, 0, 0, 0);
     EXPECT_EQ(noWidth.centredOnPullTab(700, 48), (ShadeGeometry::Stored{274, 900, 0}));
@@ -311,7 +311,7 @@ struct StepCase {
     ShadeGeometry::Stored expected;
 };
 
-TEST(ShadeDrags, AResizeStepOfTheOpenShade)
+TEST(ShadeDragClamps, AResizeStepOfTheOpenShade)
 {
     const StepCase cases[] = {
         {"defaultsGrow", {{wide}, 0}, {0, 0, 0}, 50, 50, {460, 950, 0.62 * 900 + 50}},
