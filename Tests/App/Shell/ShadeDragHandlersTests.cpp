@@ -6,14 +6,7 @@
 #include "MirelNotes/Shell/Notifications.h"
 #include "MirelNotes/Shell/PullTabController.h"
 #include "MirelNotes/Shell/ShadeWindowController.h"
-#include "ShadeTestDoubles.h"
-#include "Support/XvfbServer.h"
-
-#include "MirelNotesCore/Settings/AppPreferences.h"
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
-#include <QUuid>
+#include "ShadeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,61 +16,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const ScreenArea mainScreen{QRectF(0, 0, 1440, 900), QRectF(0, 25, 1440, 875)};
-// A second screen whose top line is lower than the main one's.
-const ScreenArea lowerScreen{QRectF(1440, 100, 1920, 1080), QRectF(1440, 125, 1920, 1055)};
-
-void post(QLatin1String name, const QVariantMap& userInfo = {})
-{
-    NotificationCenter::defaultCenter().post(name, userInfo);
-}
+using namespace ShadeFixtures;
 
 QVariantMap delta(const QString& key, double value)
 {
     return {{key, value}};
 }
 
-void settle()
-{
-    for (int turn = 0; turn < 3; ++turn)
-        QCoreApplication::processEvents();
-}
-
-// A controller over a temporary vault with plain views and its own screens;
-// the drags reach it through the notification centre, as from the views.
-class ShadeDrags : public ::testing::Test {
-protected:
-    ShadeDrags()
-    {
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("shade.drags.") + QUuid::createUuid().toString(QUuid::Id128));
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
-    }
-
-    ShadeWindowController& make(std::chrono::milliseconds slide = 1h)
-    {
-        ShadeHooks hooks;
-        hooks.lastHotkeyPressTime = [this] {
-            ++activations;
-            return quint32(0);
-        };
-        ShadeOptions options;
-        options.slideDuration = slide;
-        options.screens = [this] { return layout; };
-        options.session = PlatformSession::Kind::none;
-        controller = std::make_unique<ShadeWindowController>(appState, *prefs, hooks, views.factories(), options);
-        return *controller;
-    }
-
-    ShadeGeometry::Stored stored() const { return controller->geometry().stored(); }
-
-    QTemporaryDir vault;
-    AppState appState;
-    std::unique_ptr<AppPreferences> prefs;
-    ScreenLayout layout{{mainScreen}, 0};
-    RecordingFactories views;
-    int activations = 0;
-    std::unique_ptr<ShadeWindowController> controller;
-};
+class ShadeDrags : public ShadeFixture {};
 
 TEST_F(ShadeDrags, MissingMistypedAndNonFiniteDeltasChangeNothing)
 {
