@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <array>
 #include <cstdlib>
@@ -37,6 +38,15 @@ Qt::WindowFlags flagsFor(WindowSystem::Role role)
     return flags;
 }
 
+// The native window Qt uses now. A change of window flags can make Qt's window
+// handle re-create its X window while the widget's own id still names the old one.
+xcb_window_t nativeWindow(const QWidget& window)
+{
+    if (const QWindow* handle = window.windowHandle(); handle && handle->handle())
+        return xcb_window_t(handle->winId());
+    return xcb_window_t(window.internalWinId());
+}
+
 } // namespace
 
 WindowSystem::WindowSystem(PlatformSession::Kind kind, QObject* parent)
@@ -53,8 +63,21 @@ void WindowSystem::manage(QWidget& window, Role role)
     if (!isActive())
         return;
     window.installEventFilter(this);
-    if (window.internalWinId())
-        setProperties(xcb_window_t(window.internalWinId()));
+    if (const xcb_window_t id = nativeWindow(window))
+        setProperties(id);
+}
+
+void WindowSystem::release(QWidget& window, Qt::WindowFlags flags)
+{
+    window.removeEventFilter(this);
+    window.setWindowFlags(flags);
+    const xcb_window_t id = nativeWindow(window);
+    if (!isActive() || !id)
+        return;
+    // Qt rewrites only the states it knows on the next mapping; ours would stay.
+    xcb_delete_property(m_connection, id, atom("_NET_WM_STATE"));
+    xcb_delete_property(m_connection, id, atom("_NET_WM_DESKTOP"));
+    xcb_flush(m_connection);
 }
 
 bool WindowSystem::eventFilter(QObject* watched, QEvent* event)
@@ -62,14 +85,20 @@ bool WindowSystem::eventFilter(QObject* watched, QEvent* event)
     auto* window = qobject_cast<QWidget*>(watched);
     if (!window)
         return false;
-    if (event->type() == QEvent::WinIdChange && window->internalWinId()) {
-        setProperties(xcb_window_t(window->internalWinId()));
-    } else if (event->type() == QEvent::Show) {
-        // The show event comes before Qt maps the window; the messages follow
-        // on the next turn, after the map request.
+    if (event->type() == QEvent::WinIdChange && nativeWindow(*window)) {
+        setProperties(nativeWindow(*window));
+    } else if (event->type() == QEvent::Show && nativeWindow(*window)) {
+        // The show event comes before Qt maps the window: the properties now,
+        // the messages on the next turn, after the map request. A window whose
+        // flags changed is re-created after its show event and sends no id
+        // change: the next turn sets its properties too (the messages are what
+        // a running window manager honours then).
+        setProperties(nativeWindow(*window));
         QTimer::singleShot(0, this, [this, guarded = QPointer<QWidget>(window)] {
-            if (guarded && guarded->isVisible() && guarded->internalWinId())
-                sendStateMessages(xcb_window_t(guarded->internalWinId()));
+            if (!guarded || !guarded->isVisible() || !nativeWindow(*guarded))
+                return;
+            setProperties(nativeWindow(*guarded));
+            sendStateMessages(nativeWindow(*guarded));
         });
     }
     return false;
@@ -135,9 +164,9 @@ bool WindowSystem::hasCompositor() const
 
 bool WindowSystem::requestActivation(const QWidget& window, quint32 timestamp) const
 {
-    if (!isActive() || !window.internalWinId())
+    if (!isActive() || !nativeWindow(window))
         return false;
-    sendClientMessage(xcb_window_t(window.internalWinId()), atom("_NET_ACTIVE_WINDOW"),
+    sendClientMessage(nativeWindow(window), atom("_NET_ACTIVE_WINDOW"),
                       {sourcePager, timestamp, 0, 0, 0});
     xcb_flush(m_connection);
     return true;

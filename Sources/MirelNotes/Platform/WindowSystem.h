@@ -29,6 +29,10 @@ public:
     // desktop and state properties before every mapping (also after Qt
     // re-creates its native window) and the matching client messages after it.
     void manage(QWidget& window, Role role);
+    // Hands the window back to the window manager as an ordinary window with
+    // these flags: its properties are no longer set, and the ones set so far
+    // are removed, so the manager decorates it, lists it and stacks it as usual.
+    void release(QWidget& window, Qt::WindowFlags flags);
     // Someone owns the compositing-manager selection of screen 0.
     bool hasCompositor() const;
     // Asks the window manager to activate the window, as a pager would

@@ -70,7 +70,8 @@ void PullTabController::rebuild()
     const QSize tabSize = size();
     m_size = tabSize;
     delete m_view;
-    m_window.clearMask();
+    m_outline = QRegion();
+    applyMask();
     std::unique_ptr<QWidget> view = makeTabHostingView(tabSize);
     m_view = view.release();
     if (m_view) {
@@ -92,17 +93,46 @@ void PullTabController::place(const QRect& frame)
 
 void PullTabController::show()
 {
+    m_concealed = false;
+    applyMask();
     m_window.show();
     m_window.raise();
 }
 
 void PullTabController::hide()
 {
+    if (!m_gestureActive) {
+        m_window.hide();
+        return;
+    }
+    m_concealed = true;
+    applyMask();
+    m_window.lower();
+}
+
+void PullTabController::setGestureActive(bool active)
+{
+    m_gestureActive = active;
+    if (active || !m_concealed)
+        return;
     m_window.hide();
+    m_concealed = false;
+    applyMask();
 }
 
 void PullTabController::setOutline(const QRegion& outline)
 {
-    if (!m_compositor && !outline.isEmpty())
-        m_window.setMask(outline);
+    m_outline = outline;
+    applyMask();
+}
+
+void PullTabController::applyMask()
+{
+    // A shape outside the window leaves no pixel to show or to take the pointer.
+    if (m_concealed)
+        m_window.setMask(QRegion(-1, -1, 1, 1));
+    else if (!m_compositor && !m_outline.isEmpty())
+        m_window.setMask(m_outline);
+    else
+        m_window.clearMask();
 }

@@ -39,12 +39,23 @@ public:
     // The frame last placed, also while hidden; none before the first.
     std::optional<QRect> frame() const { return m_frame; }
     void show();
+    // Hides the window; during a gesture it stays mapped until the gesture ends.
     void hide();
     // The part of the window the view paints; the window's shape without a compositor.
     void setOutline(const QRegion& outline);
 
+    // A drag that started on the tab is running. X11 ends a pointer grab when
+    // its window is unmapped, and the first step of a vertical pull hides the
+    // tab: while the flag is set, hiding keeps the window mapped, empty and
+    // click-through, stacked low; it is hidden for real when the gesture ends.
+    void setGestureActive(bool active);
+    bool isGestureActive() const { return m_gestureActive; }
+    // Hidden in all but name: mapped for a running gesture's sake.
+    bool isConcealed() const { return m_concealed; }
+
 private:
     PullTabArguments arguments(QSize size);
+    void applyMask();
 
     AppPreferences& m_prefs;
     ShadeViewFactories::PullTabFactory m_factory;
@@ -53,4 +64,7 @@ private:
     QPointer<QWidget> m_view;
     std::optional<QRect> m_frame;
     QSize m_size;
+    QRegion m_outline;
+    bool m_gestureActive = false;
+    bool m_concealed = false;
 };

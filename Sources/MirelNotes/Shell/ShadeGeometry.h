@@ -3,7 +3,9 @@
 #include "MirelNotesCore/Settings/PreferenceEnums.h"
 
 #include <QList>
+#include <QPolygonF>
 #include <QRectF>
+#include <QRegion>
 #include <QSizeF>
 
 #include <optional>
@@ -51,6 +53,9 @@ public:
     // The largest window extent handed to the window system.
     static constexpr double maxExtent = 32767;
 
+    // Rounds a logical frame for the window system, which wants whole pixels.
+    static QRect toPixels(const QRectF& frame);
+
     ShadeGeometry(ScreenLayout layout, double storedX, double storedWidth, double storedRevealHeight);
 
     // The primary screen, else the first one.
@@ -88,6 +93,53 @@ public:
     std::optional<Stored> clampedToScreen(bool open) const;
 
     Stored stored() const { return {m_x, m_width, m_revealHeight}; }
+
+    // The edges and corners of the open shade that a drag resizes.
+    enum class Edge { left, right, bottom, bottomLeft, bottomRight };
+
+    // The edge a press at `point` (widget coordinates, y down) takes, if any.
+    // The lowest 18 px belong to the bottom strip and are never taken.
+    static std::optional<Edge> edgeAt(QPointF point, QSizeF size);
+    // The pixels where edgeAt finds an edge: the input mask of the overlay.
+    static QRegion hitRegion(QSize size);
+    // The zone that shows an edge's cursor, hover and highlight.
+    static QRectF zone(Edge edge, QSizeF size);
+    // The grip a bottom corner shows; empty for the other edges.
+    static QPolygonF gripTriangle(Edge edge, QSizeF size);
+    // One step of an edge drag: the frame at the press, the pointer's travel
+    // since the press (y down) and Shift (which resizes about the centre).
+    // Below the width floor the start width and x come back; the height has a
+    // floor and the top stays on `topLine`.
+    static QRectF edgeDragFrame(Edge edge, const QRectF& start, QPointF travel, bool shift, double topLine);
+
+    // A pull-tab drag's reveal height: the start plus the downward travel,
+    // at most 0.9 of the shade's screen height, then at least 20.
+    std::optional<double> pulledRevealHeight(double startHeight, double deltaY) const;
+    // The frame of a shade pulled open: x is the stored x when above 0 (this
+    // test is on the x, not on the width), else the default.
+    std::optional<QRectF> pulledFrame(double revealHeight) const;
+    // The sidebar width a divider drag gives: at most 400, then at least 120.
+    static double sidebarDragWidth(double startWidth, double deltaX);
+    // A toolbar drag moves the shade freely, within what the window system takes.
+    static double toolbarDragX(double startX, double deltaX);
+    // The pull tab dragged sideways stays on the primary screen.
+    std::optional<double> pullTabDragX(double startX, double deltaX, double tabWidth) const;
+    // Where the shade goes after its tab was dragged to `tabX`: a width (the
+    // default when none is stored) and an x centring it on the tab, kept on
+    // the primary screen.
+    std::optional<Stored> centredOnPullTab(double tabX, double tabWidth) const;
+    // A resize key step of the open shade: width at least 400, reveal at most
+    // 0.9 of the shade's screen height then at least 20, x about the centre
+    // and kept on that screen.
+    std::optional<Stored> resizedBy(double deltaW, double deltaH) const;
+    // The same step on the titled window: top left kept, at least 400 x 200.
+    static QRectF windowResizedBy(const QRectF& frame, double deltaW, double deltaH);
+
+    // The titled window of window mode: centred on the primary screen,
+    // 0.75 of it each way, at most 1000 x 700.
+    std::optional<QRectF> windowModeFrame() const;
+    // Where window mode leaves the shade: closed, on the primary screen's top line.
+    std::optional<QRectF> windowModeExitFrame() const;
 
 private:
     ScreenLayout m_layout;

@@ -101,3 +101,10 @@ void ShadeSlide::jumpClosed(const QRect& closed)
     m_window->setGeometry(oneLine(closed));
     m_window->hide();
 }
+
+void ShadeSlide::markOpen()
+{
+    stop();
+    ++m_generation;
+    m_state = State::open;
+}

@@ -36,6 +36,8 @@ public:
     // Puts the window at once where a finished slide would leave it; no signal.
     void jumpOpen(const QRect& target);
     void jumpClosed(const QRect& closed);
+    // Takes the open state and leaves the window alone (window mode frames and shows it).
+    void markOpen();
     // Ends a running slide at its end state: final frame, shown or hidden.
     // Emits `ended` with `interrupted` set; does nothing when no slide runs.
     void stop();

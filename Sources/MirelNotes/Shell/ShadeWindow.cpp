@@ -1,14 +1,35 @@
 #include "ShadeWindow.h"
 
+#include "EdgeResizeOverlay.h"
+#include "NotificationCenter.h"
+#include "Notifications.h"
+#include "RerenderableTextView.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 ShadeWindow::ShadeWindow(QWidget* parent)
     : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Mirel Notes"));
+    setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+}
+
+ShadeWindow::~ShadeWindow()
+{
+    // The menus belong to the delegate: the bar lets go of them first.
+    if (m_menuBar)
+        m_menuBar->clear();
 }
 
 void ShadeWindow::setContent(std::unique_ptr<QWidget> content)
@@ -17,4 +38,58 @@ void ShadeWindow::setContent(std::unique_ptr<QWidget> content)
     m_content = content.release();
     if (m_content)
         layout()->addWidget(m_content);
+    if (m_overlay)
+        m_overlay->raiseAboveContent();
+}
+
+void ShadeWindow::setEdgeOverlay(EdgeResizeOverlay* overlay)
+{
+    m_overlay = overlay;
+}
+
+void ShadeWindow::setMainMenus(const QList<QMenu*>& menus)
+{
+    if (!m_menuBar) {
+        m_menuBar = new QMenuBar(this);
+        m_menuBar->setNativeMenuBar(false);
+        layout()->setMenuBar(m_menuBar);
+        m_menuBar->hide();
+    }
+    m_menuBar->clear();
+    for (QMenu* menu : menus) {
+        m_menuBar->addMenu(menu);
+        addActions(menu->actions());
+    }
+}
+
+void ShadeWindow::setTitled(bool titled)
+{
+    if (m_menuBar)
+        m_menuBar->setVisible(titled);
+    if (m_overlay)
+        m_overlay->setActive(!titled);
+}
+
+bool ShadeWindow::isTextView(const QWidget* widget)
+{
+    return qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget)
+        || qobject_cast<const QLineEdit*>(widget) || dynamic_cast<const RerenderableTextView*>(widget);
+}
+
+void ShadeWindow::keyPressEvent(QKeyEvent* event)
+{
+    // The focus widget decides, not the event's path: a text edit ignores
+    // Escape, so the editor's Escape reaches this window anyway.
+    if (event->key() != Qt::Key_Escape || isTextView(QApplication::focusWidget())) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    NotificationCenter::defaultCenter().post(Notifications::shadeWindowShouldClose);
+}
+
+void ShadeWindow::closeEvent(QCloseEvent* event)
+{
+    // The window is never closed: window mode is left, or the shade slides shut.
+    event->ignore();
+    emit closeRequested();
 }

@@ -1,10 +1,13 @@
 #include "ShadeWindowController.h"
 
 #include "AppState.h"
+#include "EdgeResizeOverlay.h"
 #include "NotificationCenter.h"
 #include "Notifications.h"
 #include "PullTabController.h"
 #include "RerenderableTextView.h"
+#include "ShadeDragHandlers.h"
+#include "WindowModeSwitcher.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -21,11 +24,9 @@ const QString logCategory = QStringLiteral("shade");
 // How long the window manager gets to make the shade active before we say it refused.
 constexpr int activationCheckMs = 500;
 
-// Rounds a logical frame for the window system, which wants whole pixels.
 QRect applied(const QRectF& frame)
 {
-    return QRect(int(std::lround(frame.x())), int(std::lround(frame.y())), int(std::lround(frame.width())),
-                 int(std::lround(frame.height())));
+    return ShadeGeometry::toPixels(frame);
 }
 
 } // namespace
@@ -52,13 +53,20 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     subscribeToPreferences();
     m_window->setContent(m_factories.content(
         {*m_noteStore, m_appState, m_prefs, m_noteStore->historyStore(), m_hooks.quit}));
+    buildEdgeOverlay();
     m_frame = geometry().closedFrame().value_or(QRectF());
+    m_drags = std::make_unique<ShadeDragHandlers>(*this);
+    m_windowMode = std::make_unique<WindowModeSwitcher>(*this);
     registerObservers();
     buildPullTab();
     showPullTab();
 }
 
-ShadeWindowController::~ShadeWindowController() = default;
+ShadeWindowController::~ShadeWindowController()
+{
+    // Gone before the handlers: a drag it ends now posts to no one half destroyed.
+    delete m_window->edgeOverlay();
+}
 
 void ShadeWindowController::buildShadeWindow()
 {
@@ -67,8 +75,24 @@ void ShadeWindowController::buildShadeWindow()
     if (m_compositor)
         m_window->setAttribute(Qt::WA_TranslucentBackground);
     m_windowSystem.manage(*m_window, WindowSystem::Role::shade);
+    if (m_hooks.mainMenus)
+        m_window->setMainMenus(m_hooks.mainMenus());
+    connect(m_window.get(), &ShadeWindow::closeRequested, this, &ShadeWindowController::handleCloseRequest);
     m_slide = std::make_unique<ShadeSlide>(*m_window, m_options.slideDuration);
     connect(m_slide.get(), &ShadeSlide::ended, this, &ShadeWindowController::slideEnded);
+}
+
+void ShadeWindowController::buildEdgeOverlay()
+{
+    EdgeDragTarget target;
+    target.frame = [this] { return m_frame; };
+    target.topLine = [this] { return geometry().topLine().value_or(m_frame.y()); };
+    target.setFrame = [this](const QRectF& frame) {
+        // A closing shade is not resized: it hides, which ends the drag.
+        if (isOpen() && !m_appState.isWindowMode())
+            frameOpenShade(frame);
+    };
+    m_window->setEdgeOverlay(new EdgeResizeOverlay(*m_window, std::move(target), AppPreferences::isDev()));
 }
 
 void ShadeWindowController::createMarkdownDB()
@@ -136,8 +160,31 @@ void ShadeWindowController::registerObservers()
     center.addObserver(Notifications::shadeWindowShouldToggle, this, [this](const QVariantMap&, QObject*) {
         handleToggleRequest();
     });
+    registerDragObservers();
     connect(&m_screens, &ScreenWatcher::changed, this, &ShadeWindowController::handleScreenParametersChanged);
     m_screens.start();
+}
+
+void ShadeWindowController::registerDragObservers()
+{
+    using Handler = std::function<void(const QVariantMap&)>;
+    ShadeDragHandlers& drags = *m_drags;
+    const std::pair<QLatin1String, Handler> rows[] = {
+        {Notifications::shadeResizeDragging, [&drags](const QVariantMap& info) { drags.handleResizeDragging(info); }},
+        {Notifications::shadeResizeEnded, [&drags](const QVariantMap&) { drags.handleResizeEnded(); }},
+        {Notifications::toggleWindowMode, [this](const QVariantMap&) { handleToggleWindowMode(); }},
+        {Notifications::shadeEdgeResizeEnded, [&drags](const QVariantMap&) { drags.handleEdgeResizeEnded(); }},
+        {Notifications::sidebarResizeDragging, [&drags](const QVariantMap& info) { drags.handleSidebarResizeDragging(info); }},
+        {Notifications::sidebarResizeEnded, [&drags](const QVariantMap&) { drags.handleSidebarResizeEnded(); }},
+        {Notifications::toolbarDragging, [&drags](const QVariantMap& info) { drags.handleToolbarDragging(info); }},
+        {Notifications::toolbarDragEnded, [&drags](const QVariantMap&) { drags.handleToolbarDragEnded(); }},
+        {Notifications::pullTabHorizDragging, [&drags](const QVariantMap& info) { drags.handlePullTabHorizDragging(info); }},
+        {Notifications::pullTabHorizDragEnded, [&drags](const QVariantMap&) { drags.handlePullTabHorizDragEnded(); }},
+        {Notifications::resizeShade, [&drags](const QVariantMap& info) { drags.handleResizeShade(info); }},
+    };
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    for (const auto& [name, handler] : rows)
+        center.addObserver(name, this, [handler](const QVariantMap& info, QObject*) { handler(info); });
 }
 
 void ShadeWindowController::buildPullTab()
@@ -204,8 +251,24 @@ void ShadeWindowController::animateToHeight(double revealHeight, bool animated)
     }
 }
 
+void ShadeWindowController::frameOpenShade(const QRectF& frame)
+{
+    m_frame = frame;
+    m_slide->jumpOpen(applied(frame));
+}
+
+void ShadeWindowController::moveShade(const QRectF& frame)
+{
+    m_frame = frame;
+    if (isOpen())
+        m_window->setGeometry(applied(frame));
+}
+
 void ShadeWindowController::slideEnded(bool opening, bool interrupted)
 {
+    // A slide stopped by window mode has nothing left to do to the titled window.
+    if (m_appState.isWindowMode())
+        return;
     if (opening) {
         if (!interrupted)
             bringWindowForward();
@@ -249,10 +312,12 @@ void ShadeWindowController::handleCloseActiveTab()
 
 void ShadeWindowController::setWindowMode(bool on)
 {
-    if (!m_loggedWindowMode)
-        AppLogger::log(QStringLiteral("Window mode is not available yet; the shade stays as it is (asked: %1)")
-                .arg(on ? QStringLiteral("on") : QStringLiteral("off")), logCategory, LogEntry::Level::info);
-    m_loggedWindowMode = true;
+    m_windowMode->setWindowMode(on);
+}
+
+void ShadeWindowController::handleToggleWindowMode()
+{
+    setWindowMode(!m_appState.isWindowMode());
 }
 
 void ShadeWindowController::bringWindowForward()

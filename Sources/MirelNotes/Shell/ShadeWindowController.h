@@ -24,7 +24,9 @@ class AppState;
 class MarkdownDB;
 class NoteStore;
 class PullTabController;
+class ShadeDragHandlers;
 class VaultWatcher;
+class WindowModeSwitcher;
 
 // How the shade slides, which screens it sees and which display server it
 // talks to; tests shorten the slide and give their own screens.
@@ -83,9 +85,19 @@ public:
     VaultWatcher& vaultWatcher() { return *m_vaultWatcher; }
     WindowSystem& windowSystem() { return m_windowSystem; }
 
+    ShadeDragHandlers& drags() { return *m_drags; }
+
     // The geometry now: the screens and the remembered x, width and reveal height.
     ShadeGeometry geometry() const;
     void setRememberedGeometry(double x, double width, double revealHeight);
+    // The shade's frame as the controller sees it (height 0 while closed).
+    QRectF logicalFrame() const { return m_frame; }
+    // Records a frame without touching the window.
+    void setLogicalFrame(const QRectF& frame) { m_frame = frame; }
+    // Puts the shade open at the frame at once, stopping a slide; not activated.
+    void frameOpenShade(const QRectF& frame);
+    // Moves the shade to the frame; the window follows while it shows.
+    void moveShade(const QRectF& frame);
 
     // Restyles every text view inside the shade's content.
     void rerenderActiveEditor();
@@ -96,6 +108,7 @@ public:
     void handleToggleRequest();
     void handleCloseActiveTab();
     void handleScreenParametersChanged();
+    void handleToggleWindowMode();
 
 private:
     void buildShadeWindow();
@@ -105,7 +118,9 @@ private:
     void addGroupRootsToMarkdownDB();
     void subscribeToPreferences();
     void registerObservers();
+    void registerDragObservers();
     void buildPullTab();
+    void buildEdgeOverlay();
     // Frames the shade at reveal height h (0 = closed), sliding or at once.
     void animateToHeight(double revealHeight, bool animated);
     void slideEnded(bool opening, bool interrupted);
@@ -126,6 +141,8 @@ private:
     std::unique_ptr<ShadeWindow> m_window;
     std::unique_ptr<ShadeSlide> m_slide;
     std::unique_ptr<PullTabController> m_pullTab;
+    std::unique_ptr<ShadeDragHandlers> m_drags;
+    std::unique_ptr<WindowModeSwitcher> m_windowMode;
     ScreenWatcher m_screens;
 
     double m_currentRevealHeight = 0;
@@ -137,5 +154,4 @@ private:
     // changes of one turn of the event loop fold into one re-render.
     QTimer m_rerenderFold;
     bool m_loggedNoScreen = false;
-    bool m_loggedWindowMode = false;
 };

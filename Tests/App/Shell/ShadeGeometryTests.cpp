@@ -164,4 +164,190 @@ TEST(ShadeGeometry, AScreenChangeKeepsTheShadeOnItsScreen)
     }
 }
 
+using Edge = ShadeGeometry::Edge;
+
+// A second screen whose top line lies lower than the primary's.
+const ScreenArea rightLower = screen(1440, 100, 1920, 1080);
+
+struct EdgeCase {
+    QPointF point;
+    std::optional<Edge> edge;
+};
+
+TEST(ShadeEdges, EachRuleOverItsRegionAndItsBoundaries)
+{
+    // 400 x 300: the strip starts below y 282, the corners above y 268, the bottom band above y 276.
+    const EdgeCase cases[] = {
+        {{3, 290}, std::nullopt},            // the lowest 18 px belong to the strip
+        {{3, 283}, std::nullopt},
+        {{200, 299}, std::nullopt},
+        {{3, 282}, Edge::bottomLeft},        // the strip's top row is not the strip
+        {{3, 275}, Edge::bottomLeft},
+        {{5.9, 269}, Edge::bottomLeft},
+        {{3, 268}, Edge::left},              // the corner begins below 268
+        {{3, 260}, Edge::left},
+        {{0, 0}, Edge::left},
+        {{6, 100}, std::nullopt},            // x = 6 is inside
+        {{394, 100}, std::nullopt},          // x = W - 6 is inside
+        {{394.5, 100}, Edge::right},
+        {{399, 0}, Edge::right},
+        {{397, 280}, Edge::bottomRight},
+        {{397, 268}, Edge::right},
+        {{394, 280}, Edge::bottom},          // not right of W - 6: the bottom band takes it
+        {{10, 280}, Edge::bottom},           // under the corner's cursor zone, yet a bottom drag
+        {{10, 272}, std::nullopt},           // in the corner's cursor zone, not taken
+        {{200, 277}, Edge::bottom},
+        {{200, 276}, std::nullopt},
+        {{200, 282}, Edge::bottom},
+        {{200, 150}, std::nullopt},
+    };
+    for (const EdgeCase& c : cases)
+        EXPECT_EQ(ShadeGeometry::edgeAt(c.point, QSizeF(400, 300)), c.edge) << c.point.x() << ", " << c.point.y();
+}
+
+TEST(ShadeEdges, TheHitRegionHoldsExactlyThePixelsThatHaveAnEdge)
+{
+    for (const QSize size : {QSize(400, 300), QSize(40, 60), QSize(11, 30), QSize(3, 10), QSize(0, 0)}) {
+        const QRegion region = ShadeGeometry::hitRegion(size);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                ASSERT_EQ(region.contains(QPoint(x, y)), ShadeGeometry::edgeAt(QPointF(x, y), QSizeF(size)).has_value())
+                    << size.width() << "x" << size.height() << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(ShadeEdges, ZonesAndGripsOfEachEdge)
+{
+    const QSizeF size(400, 300);
+    EXPECT_EQ(ShadeGeometry::zone(Edge::left, size), QRectF(0, 0, 6, 268));
+    EXPECT_EQ(ShadeGeometry::zone(Edge::right, size), QRectF(394, 0, 6, 268));
+    EXPECT_EQ(ShadeGeometry::zone(Edge::bottom, size), QRectF(14, 276, 372, 6));
+    EXPECT_EQ(ShadeGeometry::zone(Edge::bottomLeft, size), QRectF(0, 268, 14, 14));
+    EXPECT_EQ(ShadeGeometry::zone(Edge::bottomRight, size), QRectF(386, 268, 14, 14));
+    EXPECT_EQ(ShadeGeometry::gripTriangle(Edge::bottomLeft, size), QPolygonF({{3, 279}, {13, 279}, {3, 269}}));
+    EXPECT_EQ(ShadeGeometry::gripTriangle(Edge::bottomRight, size), QPolygonF({{397, 279}, {387, 279}, {397, 269}}));
+    for (const Edge side : {Edge::left, Edge::right, Edge::bottom})
+        EXPECT_TRUE(ShadeGeometry::gripTriangle(side, size).isEmpty());
+}
+
+struct DragCase {
+    const char* name;
+    Edge edge;
+    QPointF travel;
+    bool shift;
+    QRectF expected;
+};
+
+TEST(ShadeEdges, TheDragStepPerEdgeWithAndWithoutShiftAndAtTheFloors)
+{
+    // Started on an open shade at (100, 40) hanging from a top line at 25 (the window moved down).
+    const QRectF start(100, 40, 600, 418);
+    const DragCase cases[] = {
+        {"rightWidens", Edge::right, {10, 7}, false, QRectF(100, 40, 610, 418)},
+        {"rightShiftAboutTheCentre", Edge::right, {10, 0}, true, QRectF(90, 40, 620, 418)},
+        {"leftNarrows", Edge::left, {10, 0}, false, QRectF(110, 40, 590, 418)},
+        {"leftShift", Edge::left, {10, 0}, true, QRectF(110, 40, 580, 418)},
+        {"leftAtTheFloor", Edge::left, {520, 0}, false, QRectF(620, 40, 80, 418)},
+        {"leftBelowTheFloorSnapsBack", Edge::left, {530, 0}, false, start},
+        {"rightBelowTheFloorSnapsBack", Edge::right, {-530, 0}, false, start},
+        {"rightShiftBelowTheFloor", Edge::right, {-261, 0}, true, start},
+        {"bottomGrowsFromTheTopLine", Edge::bottom, {50, 40}, false, QRectF(100, 25, 600, 458)},
+        {"bottomAtTheHeightFloor", Edge::bottom, {0, -500}, false, QRectF(100, 25, 600, 20)},
+        {"bottomLeftBoth", Edge::bottomLeft, {10, 30}, false, QRectF(110, 25, 590, 448)},
+        {"bottomRightShift", Edge::bottomRight, {10, 30}, true, QRectF(90, 25, 620, 448)},
+        {"bottomRightWidthSnapsHeightFloors", Edge::bottomRight, {-600, -600}, false, QRectF(100, 25, 600, 20)},
+    };
+    for (const DragCase& c : cases)
+        EXPECT_EQ(ShadeGeometry::edgeDragFrame(c.edge, start, c.travel, c.shift, 25), c.expected) << c.name;
+}
+
+TEST(ShadeDragClamps, APullGivesTheRevealHeightWithinTheShadesScreen)
+{
+    const ShadeGeometry one({{wide}, 0}, 0, 0, 0);
+    EXPECT_EQ(one.pulledRevealHeight(0, 300), 300);
+    EXPECT_EQ(one.pulledRevealHeight(0, 900), 0.9 * 900);
+    EXPECT_EQ(one.pulledRevealHeight(0, -50), 20);
+    EXPECT_EQ(one.pulledRevealHeight(300, -290), 20);
+    // On the second screen the limit and the top line are that screen's.
+    const ShadeGeometry second({{wide, rightLower}, 0}, 2000, 600, 0);
+    EXPECT_EQ(second.pulledRevealHeight(0, 2000), 0.9 * 1080);
+    EXPECT_EQ(second.pulledFrame(300), QRectF(2000, 125, 600, 318));
+    // The pull tests the stored x, not the width: an x with no width is used.
+    EXPECT_EQ(ShadeGeometry({{wide}, 0}, 300, 0, 0).pulledFrame(100), QRectF(300, 25, 900, 118));
+    EXPECT_EQ(ShadeGeometry({{wide}, 0}, 0, 500, 0).pulledFrame(100), QRectF(460, 25, 500, 118));
+    EXPECT_FALSE(ShadeGeometry({}, 0, 0, 0).pulledFrame(100));
+}
+
+TEST(ShadeDragClamps, SidebarToolbarAndPullTabClamps)
+{
+    EXPECT_EQ(ShadeGeometry::sidebarDragWidth(200, 50), 250);
+    EXPECT_EQ(ShadeGeometry::sidebarDragWidth(200, 500), 400);
+    EXPECT_EQ(ShadeGeometry::sidebarDragWidth(200, -500), 120);
+    EXPECT_EQ(ShadeGeometry::toolbarDragX(100, -3000), -2900) << "the toolbar may move the shade off the screen";
+    EXPECT_EQ(ShadeGeometry::toolbarDragX(100, 1e300), ShadeGeometry::maxExtent);
+
+    const ShadeGeometry geometry({{wide, rightLower}, 0}, 0, 0, 0);
+    EXPECT_EQ(geometry.pullTabDragX(886, 10, 48), 896);
+    EXPECT_EQ(geometry.pullTabDragX(886, -2000, 48), 0);
+    EXPECT_EQ(geometry.pullTabDragX(886, 2000, 48), 1440 - 48) << "the primary screen, not the second";
+}
+
+TEST(ShadeDragClamps, TheShadeCentresOnItsDroppedTabWithinThePrimaryScreen)
+{
+    const ShadeGeometry noWidth({{wide}, 0}, 0, 0, 0);
+    EXPECT_EQ(noWidth.centredOnPullTab(700, 48), (ShadeGeometry::Stored{274, 900, 0}));
+    EXPECT_EQ(noWidth.centredOnPullTab(0, 48), (ShadeGeometry::Stored{0, 900, 0})) << "never left of the screen";
+    const ShadeGeometry stored({{wide}, 0}, 100, 500, 300);
+    EXPECT_EQ(stored.centredOnPullTab(1392, 48), (ShadeGeometry::Stored{940, 500, 300}));
+}
+
+struct StepCase {
+    const char* name;
+    ScreenLayout layout;
+    ShadeGeometry::Stored stored;
+    double deltaW, deltaH;
+    ShadeGeometry::Stored expected;
+};
+
+TEST(ShadeDragClamps, AResizeStepOfTheOpenShade)
+{
+    const StepCase cases[] = {
+        {"defaultsGrow", {{wide}, 0}, {0, 0, 0}, 50, 50, {460, 950, 0.62 * 900 + 50}},
+        {"aboutTheCentre", {{wide}, 0}, {300, 600, 400}, 50, 50, {275, 650, 450}},
+        {"widthFloor", {{wide}, 0}, {300, 600, 400}, -1000, 0, {800, 400, 400}},
+        {"revealLimit", {{wide}, 0}, {300, 600, 400}, 0, 1000, {300, 600, 810}},
+        {"revealFloor", {{wide}, 0}, {300, 600, 400}, 0, -1000, {300, 600, 20}},
+        {"keptOnTheScreen", {{wide}, 0}, {1000, 400, 400}, 200, 0, {840, 600, 400}},
+        // On the second screen: its height limits the reveal, its edges the x.
+        {"secondScreen", {{wide, rightLower}, 0}, {2000, 600, 400}, 2000, 1000, {1440, 2600, 0.9 * 1080}},
+        {"hugeStep", {{wide}, 0}, {300, 600, 400}, 1e300, 1e300, {0, ShadeGeometry::maxExtent, 810}},
+    };
+    for (const StepCase& c : cases) {
+        const ShadeGeometry geometry(c.layout, c.stored.x, c.stored.width, c.stored.revealHeight);
+        const std::optional<ShadeGeometry::Stored> step = geometry.resizedBy(c.deltaW, c.deltaH);
+        ASSERT_TRUE(step) << c.name;
+        EXPECT_DOUBLE_EQ(step->x, c.expected.x) << c.name;
+        EXPECT_DOUBLE_EQ(step->width, c.expected.width) << c.name;
+        EXPECT_DOUBLE_EQ(step->revealHeight, c.expected.revealHeight) << c.name;
+    }
+}
+
+TEST(ShadeWindowMode, TheTitledFrameOnSeveralScreensAndItsResizeSteps)
+{
+    EXPECT_EQ(ShadeGeometry({{wide}, 0}, 0, 0, 0).windowModeFrame(), QRectF(220, 112.5, 1000, 675));
+    EXPECT_EQ(ShadeGeometry({{screen(0, 0, 1024, 768)}, 0}, 0, 0, 0).windowModeFrame(), QRectF(128, 96, 768, 576));
+    EXPECT_EQ(ShadeGeometry({{wide, screen(1440, 0, 3840, 2160)}, 1}, 0, 0, 0).windowModeFrame(),
+              QRectF(1440 + 1420, 730, 1000, 700));
+    EXPECT_FALSE(ShadeGeometry({}, 0, 0, 0).windowModeFrame());
+
+    const QRectF frame(220, 112.5, 1000, 675);
+    EXPECT_EQ(ShadeGeometry::windowResizedBy(frame, 50, 50), QRectF(220, 112.5, 1050, 725)) << "the top edge stays";
+    EXPECT_EQ(ShadeGeometry::windowResizedBy(frame, -1000, -1000), QRectF(220, 112.5, 400, 200));
+
+    // Leaving: closed, at the stored x and width, on the primary screen's top line.
+    EXPECT_EQ(ShadeGeometry({{wide, rightLower}, 0}, 2000, 600, 400).windowModeExitFrame(), QRectF(2000, 25, 600, 0));
+}
+
 } // namespace

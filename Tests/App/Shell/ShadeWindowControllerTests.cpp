@@ -243,7 +243,7 @@ TEST_F(ShadeControllerTest, CloseActiveTabActsOnlyOnAnOpenShadeWithASelection)
     EXPECT_FALSE(store.openTabs().contains(note));
 }
 
-TEST_F(ShadeControllerTest, OnlyAnUpwardScrollClosesAndWindowModeIgnoresToggleAndClose)
+TEST_F(ShadeControllerTest, OnlyAnUpwardScrollClosesAndWindowModeIgnoresToggleAndScroll)
 {
     ShadeWindowController& shade = make(1h);
     shade.expandShade(false);
@@ -255,17 +255,14 @@ TEST_F(ShadeControllerTest, OnlyAnUpwardScrollClosesAndWindowModeIgnoresToggleAn
     EXPECT_EQ(shade.slide().state(), ShadeSlide::State::closing);
     shade.slide().stop();
 
-    LogStore::shared().clear();
-    appState.setIsWindowMode(true);
+    shade.setWindowMode(true);
     NotificationCenter::defaultCenter().post(Notifications::shadeWindowShouldToggle);
-    EXPECT_FALSE(shade.isOpen()) << "no toggle in window mode";
-    shade.expandShade(false);
-    NotificationCenter::defaultCenter().post(Notifications::shadeWindowShouldClose);
-    NotificationCenter::defaultCenter().post(Notifications::shadeWindowShouldClose);
     shade.handleScrollOnShade(3);
-    EXPECT_EQ(shade.slide().state(), ShadeSlide::State::open) << "closing leaves window mode instead";
-    EXPECT_TRUE(appState.isWindowMode()) << "window mode itself is not built yet";
-    EXPECT_EQ(loggedCount(QStringLiteral("Window mode is not available yet")), 1) << "logged once";
+    EXPECT_EQ(shade.slide().state(), ShadeSlide::State::open) << "no toggle and no scroll in window mode";
+    EXPECT_TRUE(appState.isWindowMode());
+    NotificationCenter::defaultCenter().post(Notifications::shadeWindowShouldClose);
+    EXPECT_FALSE(appState.isWindowMode()) << "closing leaves window mode";
+    EXPECT_EQ(shade.slide().state(), ShadeSlide::State::closed) << "at once, without a slide";
 }
 
 TEST_F(ShadeControllerTest, SettingChangesOfOneTurnRerenderOnceAndFollowTheTheme)
