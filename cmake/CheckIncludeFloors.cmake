@@ -49,7 +49,9 @@ foreach(path ${core_files})
 endforeach()
 
 if(problems)
-  message(FATAL_ERROR "Includes that run upward:\n${problems}")
+  # NOTICE prints the lines as they are; FATAL_ERROR would re-wrap them.
+  message(NOTICE "Includes that run upward:\n${problems}")
+  message(FATAL_ERROR "The core's include floors are broken (listed above).")
 endif()
 list(LENGTH core_files count)
 message(STATUS "${count} core files include only their own floor and those below")
