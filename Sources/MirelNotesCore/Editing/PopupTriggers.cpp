@@ -30,7 +30,9 @@ bool isShortcodeCharacter(const TextClusters& query, qsizetype pos)
         || query.isChar(pos, u'-');
 }
 
-bool isEmojiQuery(const QString& query)
+} // namespace
+
+bool isShortcodeQuery(const QString& query)
 {
     const TextClusters clusters(query);
     qsizetype count = 0;
@@ -40,6 +42,8 @@ bool isEmojiQuery(const QString& query)
     }
     return count >= 2;
 }
+
+namespace {
 
 template <typename Change>
 void note(Change change, std::optional<Change>& slot, bool& isOpen)
@@ -94,7 +98,7 @@ EmojiChange checkEmojiTrigger(const QString& text, qsizetype caret, const OpenLi
     if (colon < 0)
         return closeList<EmojiData::Match>();
     const QString query = prefix.mid(colon + 1);
-    if (!isEmojiQuery(query))
+    if (!isShortcodeQuery(query))
         return closeList<EmojiData::Match>();
     return showList(open.emoji, query, EmojiData::search(query));
 }

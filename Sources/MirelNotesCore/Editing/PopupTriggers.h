@@ -63,6 +63,10 @@ EmojiChange checkEmojiTrigger(const QString& text, qsizetype caret, const OpenLi
 // character and the first "]". Closed while another list is open.
 CalloutChange checkCalloutTypeTrigger(const QString& text, qsizetype caret, const OpenLists& open);
 
+// A query the emoji list follows: 2 or more characters, each a letter or a
+// number of any script, "_", "+" or "-".
+bool isShortcodeQuery(const QString& query);
+
 // The triggers after an ordinary key has reached the text: with a list open,
 // only that list's trigger (the first open in the order emoji, callout type,
 // slash); with none open, the slash, emoji and callout-type triggers in this
