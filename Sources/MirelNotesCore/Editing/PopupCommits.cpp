@@ -8,9 +8,10 @@ namespace CaretPopups {
 
 namespace {
 
+// The caret on a whole character, so that no commit splits one.
 qsizetype clampedCaret(const QString& text, qsizetype caret)
 {
-    return std::clamp<qsizetype>(caret, 0, text.size());
+    return ClusterSnap::floor(text, caret);
 }
 
 } // namespace
@@ -49,8 +50,11 @@ std::optional<EditStep> commitCalloutType(const QString& text, qsizetype caret, 
     if (!paragraph.startsWith(u"> [!") || close < 0)
         return std::nullopt;
     const qsizetype from = anchor.start + 4;
+    if (!ClusterSnap::isBoundary(text, from))
+        return std::nullopt; // "!" carries a combining mark: no header
+    const qsizetype to = ClusterSnap::ceil(text, anchor.start + close + 1);
     const QString inserted = type.name + QStringLiteral("] ");
-    return makeEditStep(text, {from, anchor.start + close + 1 - from, inserted},
+    return makeEditStep(text, {from, to - from, inserted},
                         TextSelection::caret(from + inserted.size()));
 }
 
