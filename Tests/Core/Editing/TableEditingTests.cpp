@@ -269,6 +269,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, TableEditTest, testing::Values(
     EditRow{u"| a‸ | b |\n|---|---|", addRow, u"| a | b |\n| ‸ |  |\n|---|---|"},
     EditRow{u"| a | b |\n|---|---|\n| c | d‸ |", addRow, u"| a | b |\n|---|---|\n| c | d |\n| ‸ |  |"},
     EditRow{u"a ‸| b", addRow, u"not handled"},
+    EditRow{u"| a | b |\n|--‸-|---|\n| c | d |", addRow, u"| a | b |\n|---|---|\n| ‸ |  |\n| c | d |"},
+    EditRow{u"| a‸ | b |\n|---|---|", addRowAbove, u"| ‸ |  |\n| a | b |\n|---|---|"},
     EditRow{u"| a | b |\n| c‸ | d |", addRowAbove, u"| a | b |\n| ‸ |  |\n| c | d |"},
     EditRow{u"| a | b |\n|-‸--|---|\n| c | d |\n| e | f |\n", tableDeleteRow, u"not handled"},
     EditRow{u"| a‸ | b |\n|---|---|\n| c | d |\n", tableDeleteRow, u"not handled"},
@@ -284,6 +286,8 @@ INSTANTIATE_TEST_SUITE_P(Columns, TableEditTest, testing::Values(
     EditRow{u"| a | b |\n|---|-‸--|\n| c | d |\n", tableDeleteColumn, u"| a |\n|---|\n| c |\n"},
     EditRow{u"| a | b‸ |\n|---|---|\n| c |\n", tableDeleteColumn, u"| a |\n|---|\n| c |\n"},   // a short row is left alone
     EditRow{u"| a‸ |\n|---|\n", tableDeleteColumn, u"|\n|\n"},
+    EditRow{u"| a | b |\n|-‸--|---|\n| c | d |\n", tableAddColumnLeft, u"|   | a | b |\n|---|---|---|\n|   | c | d |\n"},
+    EditRow{u"| a‸ | b |\n|---|---|\n| c | d |\n", tableDeleteColumn, u"| b |\n|---|\n| d |\n"},
     EditRow{u"| a | b |‸\n|---|---|\n", tableAddColumnRight, u"not handled"},
     EditRow{u"text‸\n\n| a | b |\n|---|---|\n", tableAddColumnLeft, u"not handled"}));
 
