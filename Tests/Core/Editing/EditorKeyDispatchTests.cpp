@@ -109,10 +109,10 @@ std::function<void(EditorKeyContext&)> ui(bool find, bool overlay, bool search, 
         c.escToClose = esc;
     };
 }
-std::function<void(EditorKeyContext&)> active(qint64 group, QList<qint64> visible = {0, 1, 2})
+std::function<void(EditorKeyContext&)> active(qint64 activeGroup, QList<qint64> visible = {0, 1, 2})
 {
     return [=](EditorKeyContext& c) {
-        c.activeTabGroup = group;
+        c.activeTabGroup = activeGroup;
         c.visibleWorkspaceIndices = visible;
     };
 }
