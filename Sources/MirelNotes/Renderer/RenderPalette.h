@@ -20,6 +20,8 @@ public:
     // for the active one.
     RenderPalette(const AppPreferences& prefs, std::optional<qint64> accentGroup);
 
+    // The settings, read at the moment of use.
+    const AppPreferences& prefs() const { return m_prefs; }
     Theme theme() const { return m_prefs.theme(); }
     const ThemePalette& themeColors() const { return palette(theme()); }
 
