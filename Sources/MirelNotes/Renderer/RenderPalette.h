@@ -69,4 +69,7 @@ private:
     mutable std::optional<FontSpec> m_baseFont;
     mutable std::optional<FontSpec> m_codeFont;
     mutable std::optional<QString> m_fixedFamily;
+    mutable std::optional<QString> m_headingFamily; // empty when the setting names no installed family
+    mutable std::optional<QString> m_generalFamily;
+    mutable std::optional<double> m_codeCharWidth;
 };

@@ -256,6 +256,13 @@ QPainterPath dot(QPointF centre, double radius)
     return path;
 }
 
+Glyph xmarkCircleGlyph()
+{
+    QPainterPath cross = line({5.5, 5.5}, {10.5, 10.5});
+    cross.addPath(line({10.5, 5.5}, {5.5, 10.5}));
+    return discWithMark(cross);
+}
+
 Glyph lightbulbGlyph()
 {
     Glyph glyph;
@@ -386,8 +393,7 @@ const QHash<QString, Glyph>& glyphs()
         t.insert(QStringLiteral("lightbulb.fill"), lightbulbGlyph());
         t.insert(QStringLiteral("checkmark.circle.fill"), discWithMark(chevron({4.5, 8.2}, {7, 10.7}, {11.5, 5.5})));
         t.insert(QStringLiteral("exclamationmark.triangle.fill"), triangleWithMarkGlyph());
-        t.insert(QStringLiteral("xmark.circle.fill"),
-                 discWithMark(line({5.5, 5.5}, {10.5, 10.5}) + line({10.5, 5.5}, {5.5, 10.5})));
+        t.insert(QStringLiteral("xmark.circle.fill"), xmarkCircleGlyph());
         t.insert(QStringLiteral("list.bullet"), listBulletGlyph());
         t.insert(QStringLiteral("quote.bubble.fill"), quoteBubbleGlyph());
         t.insert(QStringLiteral("doc.text.fill"), documentTextGlyph());

@@ -2,7 +2,11 @@
 
 #include "MirelNotes/Renderer/CalloutStyler.h"
 #include "MirelNotes/Renderer/SystemColors.h"
+#include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Shell/SymbolIcons.h"
+#include "Support/TestEnvironment.h"
+
+#include <QPainter>
 
 #include "MirelNotesCore/Markdown/CalloutType.h"
 
@@ -158,6 +162,10 @@ TEST(CalloutLookups, ThePickersTypesGetTheirOwnSymbols)
 TEST(CalloutLookups, EverySymbolResolvesWithoutAnIconTheme)
 {
     QIcon::setThemeName(QString());
+    QImage sheet(9 * 40, 40, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(30, 30, 34));
+    QPainter painter(&sheet);
+    int column = 0;
     for (const char* name : {"lightbulb.fill", "checkmark.circle.fill", "exclamationmark.triangle.fill",
                              "xmark.circle.fill", "list.bullet", "quote.bubble.fill", "doc.text.fill",
                              "questionmark.circle.fill", "pencil.circle.fill"}) {
@@ -170,7 +178,11 @@ TEST(CalloutLookups, EverySymbolResolvesWithoutAnIconTheme)
                 painted += image.pixelColor(x, y).alpha() > 200 ? 1 : 0;
         EXPECT_GT(painted, 40) << name;
         EXPECT_LT(painted, 24 * 24) << name;
+        SymbolIcons::paint(painter, symbol, QRectF(column++ * 40 + 6, 6, 28, 28),
+                           QtStyleConversion::toQColor(CalloutStyler::calloutColor(QStringLiteral("tip"))));
     }
+    painter.end();
+    EXPECT_TRUE(sheet.save(MirelTest::screenshotPath(QStringLiteral("callout-symbols"))));
 }
 
 } // namespace
