@@ -40,7 +40,13 @@ INSTANTIATE_TEST_SUITE_P(Texts, CLocaleDoubleTest, testing::Values(
     DoubleCase{u"1,5", std::nullopt}, DoubleCase{u" 1.5", std::nullopt}, DoubleCase{u"1.5 ", std::nullopt},
     DoubleCase{u"1.5\n", std::nullopt}, DoubleCase{u"", std::nullopt}, DoubleCase{u"e3", std::nullopt},
     DoubleCase{u"1.5x", std::nullopt}, DoubleCase{u"\uFF11.5", std::nullopt}, DoubleCase{u"1\u00A0", std::nullopt},
-    DoubleCase{u"1\u0000", std::nullopt}, DoubleCase{u"--1", std::nullopt}));
+    DoubleCase{u"--1", std::nullopt}));
+
+TEST(CLocaleDouble, AnEmbeddedNulIsNoEnd)
+{
+    EXPECT_EQ(parseCLocaleDouble(QStringView(u"1\u0000", 2)), std::nullopt);
+    EXPECT_EQ(parseCLocaleDouble(QStringView(u"1.5\u00002", 5)), std::nullopt);
+}
 
 TEST(CLocaleDouble, IgnoresAGermanNumericLocale)
 {
