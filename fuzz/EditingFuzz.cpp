@@ -1,5 +1,5 @@
 // Feeds random text, selection and options to every editing rule (find and
-// replace with a query cut from the other text) and checks that each step
+// replace with a query cut from the other text; tables and pop-up triggers) and checks that each step
 // stays inside the text and leaves its selection on whole characters. Layout of an input: one byte of option switches, two of caret
 // position, one of selection length, then the text; a NUL byte in the text
 // starts the "other" text that stableCursor maps the caret into. A text that
@@ -47,5 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     failOn(EditingChecks::checkLineCommands(text, selection, context), text, selection);
     failOn(EditingChecks::checkCaretAndClickRules(text, selection, other), text, selection);
     failOn(EditingChecks::checkFindAndReplace(text, selection, other), text, selection);
+    failOn(EditingChecks::checkTableCommands(text, selection), text, selection);
+    failOn(EditingChecks::checkPopupRules(text, selection), text, selection);
     return 0;
 }

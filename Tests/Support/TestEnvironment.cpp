@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 
 #include <unistd.h>
@@ -94,6 +95,22 @@ QString screenshotPath(const QString& name)
     const QString folder = QStringLiteral(MIREL_TEST_BUILD_DIR "/screenshots");
     QDir().mkpath(folder);
     return folder + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+bool useGermanNumericLocale(const QString& dir)
+{
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
+        if (std::setlocale(LC_NUMERIC, name))
+            return true;
+    }
+    const QString compiled = dir + QStringLiteral("/de_DE.UTF-8");
+    const int status = QProcess::execute(QStringLiteral("localedef"),
+                                         {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                                          QStringLiteral("UTF-8"), compiled});
+    if (status < 0 || !QDir(compiled).exists())
+        return false;
+    qputenv("LOCPATH", QFile::encodeName(dir));
+    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
 }
 
 } // namespace MirelTest

@@ -27,4 +27,9 @@ QString sourceDir();
 // (the folder is created).
 QString screenshotPath(const QString& name);
 
+// Switches LC_NUMERIC to a German locale (decimal comma), compiling one into
+// dir with localedef when the machine has none generated. False when neither
+// works; the caller skips. The caller restores LC_NUMERIC to "C".
+bool useGermanNumericLocale(const QString& dir);
+
 } // namespace MirelTest
