@@ -89,16 +89,20 @@ EditStep splitFence(const QString& text, const TextRange& fenceRange, const Text
     const ParagraphRange opening = lineRangeAt(text, fenceRange.start);
     const QString openingText = QStringView(text).mid(opening.start, opening.length()).trimmed().toString();
     const TextRange closing = CodeFences::closingFenceLine(text, opening.end, fenceRange.end);
-    const QStringView pieces[] = {
-        piece(text, opening.end, selectedLines.start),
-        piece(text, selectedLines.start, selectedLines.end),
-        piece(text, selectedLines.end, closing.start),
+    // The content before and after the selected lines gets a block whenever
+    // there is any, a lone blank line too: it is part of the code.
+    const TextRange pieces[] = {
+        {opening.end, selectedLines.start},
+        selectedLines,
+        {selectedLines.end, closing.start},
     };
     QStringList blocks;
-    for (int i = 0; i < 3; ++i) {
-        // The selected lines always get their block; the rest only when there is any.
-        if (i == 1 || !pieces[i].isEmpty())
-            blocks.append(openingText + u'\n' + pieces[i].toString() + u'\n' + fence);
+    for (size_t i = 0; i < std::size(pieces); ++i) {
+        const bool selected = i == 1;
+        if (pieces[i].isEmpty() && !selected)
+            continue;
+        const QStringView body = piece(text, pieces[i].start, pieces[i].end);
+        blocks.append(openingText + u'\n' + body.toString() + u'\n' + fence);
     }
     const QString replacement = blocks.join(QStringLiteral("\n\n")) + u'\n';
     return makeEditStep(text, {fenceRange.start, fenceRange.length(), replacement},

@@ -24,9 +24,10 @@ EditStep toggleCodeBlock(const QString& text, TextSelection selection);
 EditStep unfenceAndSelect(const QString& text, const TextRange& block);
 
 // The block rewritten as up to three blocks, for the content before the
-// selected lines, the selected lines and the content after them, each opened
-// by the block's trimmed opening line and separated by blank lines; the
-// caret at the end of the last closing fence.
+// selected lines (when there is any, a blank line too), the selected lines
+// and the content after them (likewise), each opened by the block's trimmed
+// opening line and separated by blank lines; the caret at the end of the
+// last closing fence.
 EditStep splitFence(const QString& text, const TextRange& fenceRange, const TextRange& selectedLines);
 
 } // namespace CodeBlockToggling

@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Split, ToggleCodeBlockTest, testing::Values(
     CodeRow{u"```js\n«a\nb»\n```\n", u"```js\na\nb\n```‸\n"},  // the whole content: the same block
     CodeRow{u"x\n  ```py \n«a»\n  ```", u"x\n```py\na\n```‸\n"}, // the fence's indent is not kept
     CodeRow{u"```\na\u2028«b»\n```\n", u"```\na\u2028\n```\n\n```\nb\n```‸\n"},
-    CodeRow{u"```\n\n«b»\n```\n", u"```\nb\n```‸\n"}));        // an empty line before is left out
+    CodeRow{u"```\n\n«b»\n```\n", u"```\n\n```\n\n```\nb\n```‸\n"}, // a blank line keeps its block
+    CodeRow{u"```\n«a»\n\n```", u"```\na\n```\n\n```\n\n```‸\n"}));
 
 TEST(ToggleCodeBlockTest, WhatIsPlacedWhenTheViewRefuses)
 {
