@@ -135,4 +135,17 @@ TEST(CodeFencesTest, FenceLinesAndTheClosingLine)
     EXPECT_EQ(CodeFences::closingFenceLine(text, 10, 99), (TextRange{12, 16}));
 }
 
+TEST(CodeFencesTest, ThousandsOfFencesPairUpFromTheStart)
+{
+    QString text;
+    for (int i = 0; i < 5001; ++i)
+        text += QStringLiteral("```\nx\n"); // 2,500 closed blocks, then one left open
+    const qsizetype lastClosed = 4998 * 6;      // the opening line of block 2,500
+    EXPECT_EQ(CodeFences::enclosingCodeFence(text, lastClosed + 4).value_or(TextRange{}), (TextRange{lastClosed, lastClosed + 10}));
+    EXPECT_FALSE(CodeFences::enclosingCodeFence(text, lastClosed + 10)); // between blocks
+    EXPECT_FALSE(CodeFences::enclosingCodeFence(text, text.size() - 1)); // in the one left open
+    const EditStep unfenced = CodeBlockToggling::toggleCodeBlock(text, TextSelection::caret(lastClosed + 4));
+    EXPECT_EQ(unfenced.applied(text).size(), text.size() - 8);
+}
+
 } // namespace
