@@ -40,6 +40,18 @@ INSTANTIATE_TEST_SUITE_P(Lines, ToggledHeadingTest, testing::Values(
     HeadingLineRow{u"a\r\n", 1, u"# a\r\n"},
     HeadingLineRow{u"a\u2028b\n", 1, u"# a\u2028b\n"}));
 
+TEST(ToggledHeadingTest, EveryLevelOnAPlainLineTheSameLevelAndAnother)
+{
+    for (int level = 1; level <= 6; ++level) {
+        const QString marker = QString(level, u'#') + u' ';
+        const int other = level % 6 + 1;
+        const QString otherMarker = QString(other, u'#') + u' ';
+        EXPECT_EQ(LineFormatting::toggledHeading(u"text\n", level), marker + QStringLiteral("text\n"));
+        EXPECT_EQ(LineFormatting::toggledHeading(marker + QStringLiteral("text\n"), level), QStringLiteral("text\n"));
+        EXPECT_EQ(LineFormatting::toggledHeading(otherMarker + QStringLiteral("text"), level), marker + QStringLiteral("text"));
+    }
+}
+
 enum class Command { heading1, heading2, heading3, bullet, numbered };
 
 struct LineRow {
