@@ -8,6 +8,7 @@
 #include "MirelNotesCore/Editing/BacktickPairing.h"
 #include "MirelNotesCore/Editing/CaretTracking.h"
 #include "MirelNotesCore/Editing/CheckboxToggling.h"
+#include "MirelNotesCore/Editing/CodeBlockToggling.h"
 #include "MirelNotesCore/Editing/ClusterSnap.h"
 #include "MirelNotesCore/Editing/EditStep.h"
 #include "MirelNotesCore/Editing/EditorClicks.h"
@@ -15,7 +16,10 @@
 #include "MirelNotesCore/Editing/HiddenMarkers.h"
 #include "MirelNotesCore/Editing/InlineImages.h"
 #include "MirelNotesCore/Editing/LineContinuation.h"
+#include "MirelNotesCore/Editing/LineFormatting.h"
 #include "MirelNotesCore/Editing/LineMoves.h"
+#include "MirelNotesCore/Editing/MarkerToggles.h"
+#include "MirelNotesCore/Editing/SelectionWrapping.h"
 #include "MirelNotesCore/Editing/StableCursor.h"
 #include "MirelNotesCore/Editing/TitleUniqueness.h"
 #include "MirelNotesCore/Editing/WikiImageEmbed.h"
@@ -102,6 +106,33 @@ inline std::optional<QString> checkLineCommands(const QString& text, TextSelecti
     }
     if (const auto grown = expandSelectionThroughHiddenMarkers(text, selection, context); grown && !onBoundaries(text, *grown))
         return QStringLiteral("hidden markers: selection off a cluster boundary");
+    return std::nullopt;
+}
+
+// The formatting commands: headings, lists, marker toggles, code blocks and
+// the toolbar wrappers.
+inline std::optional<QString> checkFormattingCommands(const QString& text, TextSelection selection)
+{
+    using namespace MarkerToggles;
+    const std::pair<const char*, std::optional<EditStep>> steps[] = {
+        {"heading 1", LineFormatting::applyHeading(text, selection, 1)},
+        {"heading 6", LineFormatting::applyHeading(text, selection, 6)},
+        {"bullet list", LineFormatting::applyListPrefix(text, selection, QStringLiteral("- "))},
+        {"numbered list", LineFormatting::applyListPrefix(text, selection, std::nullopt)},
+        {"bold", toggleBold(text, selection)},
+        {"italic", toggleItalic(text, selection)},
+        {"inline code", toggleInlineCode(text, selection)},
+        {"highlight", toggleHighlight(text, selection)},
+        {"code block", CodeBlockToggling::toggleCodeBlock(text, selection)},
+        {"wrap", SelectionWrapping::wrapSelection(text, selection, QStringLiteral("~~"), QStringLiteral("~~"))},
+        {"link", SelectionWrapping::selectionWrapLink(text, selection)},
+    };
+    for (const auto& [name, step] : steps) {
+        if (auto problem = labelled(name, findStepBreak(text, step)))
+            return problem;
+    }
+    if (const auto word = wordRange(text, selection.position); word && !onBoundaries(text, {word->start, word->length()}))
+        return QStringLiteral("word off a cluster boundary");
     return std::nullopt;
 }
 

@@ -12,7 +12,8 @@ namespace {
 const char16_t* const pieces[] = {
     u"- ", u"* ", u"• ", u"1. ", u"9223372036854775807. ", u"[x] ", u"[ ] ", u"> ", u"  ", u"```", u"`", u"#", u"# ",
     u"\n", u"\r", u"\r\n", u"\u2028", u"\u2029", u"a", u"word", u" ", u"\t", u"😀", u"e\u0301", u"\u0301", u"\xD800",
-    u"\xDC00", u"👩\u200D💻", u"🇫🇷", u"![[cat.png|300x200]]", u"|", u"inf", u"**",
+    u"\xDC00", u"👩\u200D💻", u"🇫🇷", u"![[cat.png|300x200]]", u"|", u"inf", u"**", u"==", u"```js", u"\u0661. ",
+    u"## ", u"_",
 };
 
 QString randomText(QRandomGenerator& random)
@@ -53,6 +54,8 @@ TEST(EditingPropertyTest, EveryStepStaysInsideTheTextAndOnWholeCharacters)
             problem = EditingChecks::checkCaretAndClickRules(text, selection, other);
         if (!problem)
             problem = EditingChecks::checkFindAndReplace(text, selection, other);
+        if (!problem)
+            problem = EditingChecks::checkFormattingCommands(text, selection);
         ASSERT_FALSE(problem) << problem->toStdString() << "\ntext: " << text.toStdString() << "\nselection: "
                               << selection.position << "+" << selection.length;
     }
