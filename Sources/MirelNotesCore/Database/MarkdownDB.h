@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MarkdownDocument.h"
+#include "MarkdownWriteResult.h"
 
 #include <QHash>
 #include <QList>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DirectoryWatcher;
@@ -54,6 +56,27 @@ public:
     // True when url names a ".md" file whose real path lies inside a root.
     bool isIndexable(const QUrl& url) const;
 
+    // The writes. Each runs on the GUI thread, takes the index key as given,
+    // and either does all it was asked (the index then holds the new record
+    // and one documentChanged names the file) or nothing, with the reason
+    // returned and logged. Names, folders, keys and URLs may come from plug-in
+    // files and page scripts: only ".md" files inside a root are acted on.
+    //
+    // Rewrites an indexed note with new front matter and/or a new body, keeping
+    // what changed in it since it was indexed (see MarkdownNoteWriter).
+    MarkdownWriteResult update(const QUrl& url, const std::optional<FrontMatter>& frontMatter,
+                               const std::optional<QString>& body);
+    // Sets one front-matter key of an indexed note.
+    MarkdownWriteResult updateField(const QUrl& url, const QString& key, const FrontMatterValue& value);
+    // Writes a new note named `filename` (a plain name ending in ".md") in the
+    // folder (a root or a folder inside one, made if missing; the primary root
+    // when none is given). An existing file is never replaced.
+    MarkdownWriteResult create(const std::optional<QUrl>& folder, const QString& filename,
+                               const FrontMatter& frontMatter, const QString& body);
+    // Moves an indexed note to the trash (never removing it for good) and
+    // drops it from the index; an entry whose file is already gone is dropped.
+    MarkdownWriteResult deleteNote(const QUrl& url);
+
     // The quiet spell after the last change in a root before the rescan.
     void setRescanDelay(std::chrono::milliseconds delay) { m_rescanTimer.setInterval(delay); }
     // Waits until no rescan runs off the GUI thread (its result may still be queued).
@@ -70,6 +93,10 @@ private:
     static QUrl standardized(const QUrl& url);
     QHash<QUrl, MarkdownDocument> buildIndex(const QList<QUrl>& roots, const std::atomic_bool* stop);
     void publish(QHash<QUrl, MarkdownDocument> documents);
+    void publishChange(const QUrl& url, std::optional<MarkdownDocument> record);
+    MarkdownWriteResult refuse(const QString& operation, MarkdownWriteResult result) const;
+    std::optional<QString> rootHolding(const QString& folder) const;
+    MarkdownWriteResult writeNew(const QString& root, const QString& path, const QString& text);
     void startWatching(const QUrl& root);
     void scheduleRescan();
     void startRescan();
