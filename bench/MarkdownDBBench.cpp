@@ -4,7 +4,8 @@
 // note changed (time and bytes read), and one field update. Peers over the
 // same files in the same run: reading every file and parsing each
 // front-matter block with libyaml (events only, nothing built), and ripgrep
-// counting the task lines as a process (its start included).
+// counting the task lines as a process (its start included; a marker needs
+// text after it, as the index trims a task line before it looks).
 #include "BenchCorpus.h"
 #include "PeerProcess.h"
 
@@ -24,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -235,7 +237,7 @@ void BM_PeerRipgrepTaskLines(benchmark::State& state)
     const QString output = outputs.filePath(QStringLiteral("rg.txt"));
     for (auto _ : state) {
         const PeerProcess::Run run = PeerProcess::run(
-            {"rg", "-c", "--no-filename", "^[ \\t]*- \\[[ xX]\\] ", made.folder.path().toStdString()},
+            {"rg", "-c", "--no-filename", "^[ \\t]*- \\[[ xX]\\] .*\\S", made.folder.path().toStdString()},
             output.toStdString());
         if (!run.exitedCleanly) {
             state.SkipWithError("ripgrep failed (is it installed?)");
@@ -248,11 +250,13 @@ void BM_PeerRipgrepTaskLines(benchmark::State& state)
         for (const QByteArray& line : counts.readAll().split('\n'))
             counted += line.toLongLong();
     }
-    const auto ours = indexedTaskLines().find(shape);
-    if (ours != indexedTaskLines().end() && ours->second != counted)
-        state.SkipWithError("ripgrep and the index count different task lines");
     setVaultCounters(state, made, shape);
     state.counters["taskLines"] = double(counted);
+    const auto ours = indexedTaskLines().find(shape);
+    if (ours != indexedTaskLines().end() && ours->second != counted) {
+        std::fprintf(stderr, "ripgrep counted %lld task lines, the index %lld\n", counted, ours->second);
+        state.SkipWithError("ripgrep and the index count different task lines");
+    }
 }
 
 BENCHMARK(BM_FullIndex)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MarkdownDocument.h"
+#include "MarkdownFileIndexer.h"
 #include "MarkdownWriteResult.h"
 
 #include <QHash>
@@ -91,7 +92,8 @@ Q_SIGNALS:
 
 private:
     static QUrl standardized(const QUrl& url);
-    QHash<QUrl, MarkdownDocument> buildIndex(const QList<QUrl>& roots, const std::atomic_bool* stop);
+    MarkdownFileIndexer::RootIndex buildIndex(const QList<QUrl>& roots, const MarkdownFileIndexer::ReadFiles& previous,
+                                              const std::atomic_bool* stop);
     void publish(QHash<QUrl, MarkdownDocument> documents);
     void publishChange(const QUrl& url, std::optional<MarkdownDocument> record);
     MarkdownWriteResult refuse(const QString& operation, MarkdownWriteResult result) const;
@@ -100,9 +102,12 @@ private:
     void startWatching(const QUrl& root);
     void scheduleRescan();
     void startRescan();
-    void finishRescan(quint64 generation, QHash<QUrl, MarkdownDocument> documents);
+    void finishRescan(quint64 generation, MarkdownFileIndexer::RootIndex index);
 
     QHash<QUrl, MarkdownDocument> m_documents;
+    // What the last walks read from disk (not what writes put in the index),
+    // so that a rescan reads again only the files that changed.
+    MarkdownFileIndexer::ReadFiles m_readFiles;
     QList<QUrl> m_roots;
     QSet<QUrl> m_rootSet;
     std::vector<std::unique_ptr<DirectoryWatcher>> m_watchers;
