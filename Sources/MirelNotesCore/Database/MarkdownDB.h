@@ -2,6 +2,7 @@
 
 #include "MarkdownDocument.h"
 #include "MarkdownFileIndexer.h"
+#include "MarkdownQuery.h"
 #include "MarkdownWriteResult.h"
 
 #include <QHash>
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <compare>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,6 +79,15 @@ public:
     // Moves an indexed note to the trash (never removing it for good) and
     // drops it from the index; an entry whose file is already gone is dropped.
     MarkdownWriteResult deleteNote(const QUrl& url);
+
+    // Queries over one snapshot of the index (see QueryExecution).
+    QueryResult execute(const MarkdownQuery& query) const;
+    bool evaluate(const QueryPredicate& predicate, const MarkdownDocument& document) const;
+    std::optional<FrontMatterValue> resolveField(const QString& field, const MarkdownDocument& document) const;
+    std::weak_ordering compareDocuments(const MarkdownDocument& a, const MarkdownDocument& b,
+                                        const QString& field) const;
+    std::weak_ordering compareFMValues(const FrontMatterValue& a, const FrontMatterValue& b) const;
+    bool containsCheck(const FrontMatterValue& fieldValue, const FrontMatterValue& needle) const;
 
     // The quiet spell after the last change in a root before the rescan.
     void setRescanDelay(std::chrono::milliseconds delay) { m_rescanTimer.setInterval(delay); }
