@@ -12,7 +12,7 @@
 #include "MirelNotesCore/Platform/AtomicFile.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
 #include "MirelNotesCore/Platform/Trash.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -150,7 +150,7 @@ void MarkdownDB::publishChange(const QUrl& url, std::optional<MarkdownDocument> 
 MarkdownWriteResult MarkdownDB::refuse(const QString& operation, MarkdownWriteResult result) const
 {
     AppLogger::log(QStringLiteral("Markdown %1 not done: %2").arg(operation, result.reason),
-                   QStringLiteral("markdowndb"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+                   QStringLiteral("markdowndb"), LogEntry::Level::warning);
     return result;
 }
 

@@ -2,7 +2,7 @@
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Platform/Trash.h"
-#include "MirelNotesCore/Settings/LogStore.h"
+#include "MirelNotesCore/Platform/LogStore.h"
 
 #include "../Notes/NotesTestSupport.h"
 #include "../Notes/SaveTestSupport.h"
