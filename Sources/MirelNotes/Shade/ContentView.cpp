@@ -5,6 +5,7 @@
 #include "ContentPaneHost.h"
 #include "MinimizeRestoreOverlay.h"
 #include "PlainShadePanes.h"
+#include "ShadeOverlays.h"
 #include "ShadePanes.h"
 #include "ShadeStyle.h"
 #include "SidebarDivider.h"
@@ -52,6 +53,7 @@ ContentView::ContentView(const ShadeContentArguments& arguments, std::unique_ptr
     m_pullTabSlot = new QWidget(this);
     m_border = new BorderOverlay(this);
     m_buildInfo = new BuildInfoOverlay(*this);
+    m_overlays = new ShadeOverlays(m_appState, m_prefs, *this);
     observe();
     refresh();
 }
@@ -166,6 +168,7 @@ void ContentView::placeChrome()
                         ShadeStyle::accent(m_prefs, BorderOverlay::opacity));
     m_border->raise();
     m_buildInfo->raise();
+    m_overlays->raise();
     applyMask();
 }
 

@@ -21,6 +21,7 @@ class MinimizeRestoreOverlay;
 class NoteStore;
 class PluginPages;
 class QHBoxLayout;
+class ShadeOverlays;
 class ShadePanes;
 class SidebarDivider;
 class ToolbarStrip;
@@ -64,6 +65,7 @@ public:
     MinimizeRestoreOverlay& restoreOverlay() const { return *m_restoreOverlay; }
     BorderOverlay& border() const { return *m_border; }
     BuildInfoOverlay& buildInfo() const { return *m_buildInfo; }
+    ShadeOverlays& overlays() const { return *m_overlays; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -102,4 +104,5 @@ private:
     QWidget* m_pullTabSlot = nullptr;
     BorderOverlay* m_border = nullptr;
     BuildInfoOverlay* m_buildInfo = nullptr;
+    ShadeOverlays* m_overlays = nullptr;
 };
