@@ -159,6 +159,18 @@ Glyph xmarkGlyph()
     return glyph;
 }
 
+// A solid disc with the cross cut out of it.
+Glyph xmarkCircleFillGlyph()
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(strokeWidth);
+    stroker.setCapStyle(Qt::RoundCap);
+    Glyph glyph;
+    glyph.fill.addEllipse(QPointF(8, 8), 7, 7);
+    glyph.fill = glyph.fill.subtracted(stroker.createStroke(line({5.5, 5.5}, {10.5, 10.5}) + line({10.5, 5.5}, {5.5, 10.5})));
+    return glyph;
+}
+
 Glyph sortGlyph()
 {
     Glyph glyph;
@@ -258,6 +270,7 @@ const QHash<QString, Glyph>& glyphs()
         t.insert(QStringLiteral("clock"), clockGlyph(false));
         t.insert(QStringLiteral("clock.fill"), clockGlyph(true));
         t.insert(QStringLiteral("xmark"), xmarkGlyph());
+        t.insert(QStringLiteral("xmark.circle.fill"), xmarkCircleFillGlyph());
         t.insert(QStringLiteral("arrow.up.arrow.down"), sortGlyph());
         t.insert(QStringLiteral("chevron.right.square"), chevronSquareGlyph());
         t.insert(QStringLiteral("house.fill"), houseGlyph());

@@ -178,6 +178,7 @@ TEST_F(ShadeOverlays_, ShortcutsCloseFromTheBackdropAndTheButtonButNotTheCard)
     appState.setShowKeyboardShortcuts(true);
     settle();
     QToolButton& close = overlays().shortcuts()->card().closeButton();
+    EXPECT_FALSE(close.icon().isNull()) << "the close button shows its symbol";
     clickInWindow(close.mapTo(view, close.rect().center()));
     EXPECT_FALSE(appState.showKeyboardShortcuts()) << "the close button closes";
 }
