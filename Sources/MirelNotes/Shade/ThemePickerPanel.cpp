@@ -13,7 +13,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
-#include <QScrollBar>
+
+#include <utility>
 
 namespace {
 
@@ -28,6 +29,9 @@ ThemePickerPanel::ThemePickerPanel(AppState& appState, AppPreferences& prefs, QW
     , m_model(prefs.theme())
 {
     setFocusPolicy(Qt::StrongFocus);
+    m_previewFold.setSingleShot(true);
+    m_previewFold.setInterval(0);
+    connect(&m_previewFold, &QTimer::timeout, this, &ThemePickerPanel::writePendingPreview);
     buildSearchField();
     buildList();
     fillRows();
@@ -103,7 +107,16 @@ void ThemePickerPanel::showSelection(bool scroll)
 
 void ThemePickerPanel::preview(std::optional<Theme> theme)
 {
-    if (theme)
+    if (!theme)
+        return;
+    m_pendingPreview = theme;
+    m_previewFold.start();
+}
+
+void ThemePickerPanel::writePendingPreview()
+{
+    m_previewFold.stop();
+    if (const std::optional<Theme> theme = std::exchange(m_pendingPreview, std::nullopt))
         m_prefs.setTheme(*theme);
 }
 
@@ -128,7 +141,8 @@ void ThemePickerPanel::confirm()
     const std::optional<Theme> kept = m_model.confirm();
     if (!kept)
         return;
-    m_prefs.setTheme(*kept);
+    m_pendingPreview = kept;
+    writePendingPreview();
     close();
 }
 
@@ -193,6 +207,13 @@ void ThemePickerPanel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_search->setFocus(Qt::OtherFocusReason);
+}
+
+void ThemePickerPanel::hideEvent(QHideEvent* event)
+{
+    // Closing keeps the row the keys stopped on, also when its write is pending.
+    writePendingPreview();
+    QWidget::hideEvent(event);
 }
 
 void ThemePickerPanel::mousePressEvent(QMouseEvent* event)

@@ -3,6 +3,7 @@
 #include "ThemePickerModel.h"
 
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -13,9 +14,14 @@ class QLineEdit;
 class QListView;
 
 // The theme picker itself: a search field over the list of themes. Moving the
-// selection writes its theme at once, so the whole application previews it;
-// Return, Enter or a double click keep it and close, Escape closes keeping
-// whatever was previewed last. It writes only the theme and the picker's flag.
+// selection writes its theme, so the whole application previews it; Return,
+// Enter or a double click keep it and close, Escape closes keeping whatever
+// was previewed last. It writes only the theme and the picker's flag.
+//
+// A preview re-renders the open note, which takes longer than the key-repeat
+// interval from about 100 KB on (bench/ThemePreviewBench): the selection moves
+// at every key, but the theme is written once the keys queued meanwhile are
+// handled, for the row they stop on.
 class ThemePickerPanel : public QWidget {
     Q_OBJECT
 
@@ -31,6 +37,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
@@ -39,6 +46,7 @@ private:
     void fillRows();
     void showSelection(bool scroll);
     void preview(std::optional<Theme> theme);
+    void writePendingPreview();
     void applyQuery(const QString& query);
     // A row the user clicked (or the list moved to by itself).
     void rowChosen(const QModelIndex& index);
@@ -55,4 +63,6 @@ private:
     QListView* m_list = nullptr;
     QStandardItemModel m_rows;
     bool m_syncing = false; // the list's selection is being set from the model
+    std::optional<Theme> m_pendingPreview;
+    QTimer m_previewFold;
 };

@@ -15,7 +15,9 @@
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/WorkspaceConfig.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QScrollArea>
@@ -110,6 +112,30 @@ TEST_F(ShadeOverlays_, APressOutsideThePickerClosesItAndReachesNothingBelow)
     EXPECT_EQ(log.editorPane->presses, 0) << "the closing press goes nowhere else";
     EXPECT_EQ(prefs->theme(), Theme::nord);
     EXPECT_EQ(changes.count(), 0) << "opening and closing write nothing";
+}
+
+TEST_F(ShadeOverlays_, KeysQueuedBehindAPreviewWriteOnceForTheRowTheyStopOn)
+{
+    prefs->setTheme(Theme::dark);
+    make();
+    appState.setShowThemePicker(true);
+    settle();
+    ThemePickerPanel& panel = overlays().themePicker()->panel();
+    QSignalSpy themes(prefs.get(), &AppPreferences::themeChanged);
+    for (int step = 0; step < 4; ++step)
+        QCoreApplication::postEvent(&panel.searchField(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, {}));
+    settle();
+    EXPECT_EQ(panel.model().selectedTheme(), Theme::draculaDark) << "the selection moved at every key";
+    EXPECT_EQ(themes.count(), 1) << "one write for the four keys";
+    EXPECT_EQ(prefs->theme(), Theme::draculaDark);
+
+    // A key whose write is still pending when the picker closes keeps its row.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, {});
+    QCoreApplication::sendEvent(&panel.searchField(), &down);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, {});
+    QCoreApplication::sendEvent(&panel.searchField(), &escape);
+    EXPECT_FALSE(appState.showThemePicker());
+    EXPECT_EQ(prefs->theme(), Theme::catppuccinMocha);
 }
 
 TEST_F(ShadeOverlays_, AnUnknownStoredThemeOpensOnTheFallbackRowInAnyParent)
