@@ -22,6 +22,7 @@ class NoteStore;
 class PluginPages;
 class QHBoxLayout;
 class ShadeOverlays;
+class ShadeToolbar;
 class ShadePanes;
 class SidebarDivider;
 class ToolbarStrip;
@@ -66,6 +67,7 @@ public:
     BorderOverlay& border() const { return *m_border; }
     BuildInfoOverlay& buildInfo() const { return *m_buildInfo; }
     ShadeOverlays& overlays() const { return *m_overlays; }
+    ShadeToolbar& toolbarContent() const { return *m_toolbarContent; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -74,7 +76,7 @@ protected:
 
 private:
     void buildWorkArea();
-    void buildLayout();
+    void buildLayout(const ShadeContentArguments& arguments);
     void observe();
     void refresh();
     void placeChrome();
@@ -105,4 +107,5 @@ private:
     BorderOverlay* m_border = nullptr;
     BuildInfoOverlay* m_buildInfo = nullptr;
     ShadeOverlays* m_overlays = nullptr;
+    ShadeToolbar* m_toolbarContent = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "SymbolIcons.h"
 
+#include "SymbolGlyph.h"
+
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
@@ -11,14 +13,9 @@
 
 namespace {
 
-// Every glyph is drawn in a 16 × 16 box: outlines stroked, solid parts filled.
-constexpr double box = 16;
-constexpr double strokeWidth = 1.5;
-
-struct Glyph {
-    QPainterPath stroke;
-    QPainterPath fill;
-};
+using SymbolGlyphs::box;
+using SymbolGlyphs::strokeWidth;
+using Glyph = SymbolGlyph;
 
 QPainterPath starPath()
 {
@@ -278,6 +275,7 @@ const QHash<QString, Glyph>& glyphs()
         t.insert(QStringLiteral("puzzlepiece.fill"), puzzleGlyph());
         t.insert(QStringLiteral("paintbrush.fill"), brushGlyph());
         t.insert(QStringLiteral("rectangle.expand.vertical"), expandVerticalGlyph());
+        SymbolGlyphs::addToolbarSymbols(t);
         return t;
     }();
     return table;
