@@ -25,7 +25,10 @@ std::unique_ptr<QMenu> ToolbarMenuButton::makeMenu()
             menu->addSeparator();
         first = false;
         for (const ToolbarModel::MenuItem& item : section) {
-            const QString text = item.keyText.isEmpty() ? item.title : item.title + QLatin1Char('\t') + item.keyText;
+            // "&" marks a menu's mnemonic: "Find & Replace" keeps its own.
+            QString text = QString(item.title).replace(QLatin1Char('&'), QStringLiteral("&&"));
+            if (!item.keyText.isEmpty())
+                text += QLatin1Char('\t') + item.keyText;
             QAction* action = menu->addAction(SymbolIcons::icon(item.icon, ink), text);
             action->setEnabled(item.enabled);
             const ToolbarModel::Action command = item.action;
