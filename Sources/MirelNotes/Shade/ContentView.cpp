@@ -170,7 +170,8 @@ void ContentView::placeChrome()
                         ShadeStyle::accent(m_prefs, BorderOverlay::opacity));
     m_border->raise();
     m_buildInfo->raise();
-    m_overlays->raise();
+    if (m_overlays) // resized before the overlays exist
+        m_overlays->raise();
     applyMask();
 }
 

@@ -50,7 +50,7 @@ ToolbarModel::Snapshot ToolbarActions::snapshot() const
 
 void ToolbarActions::run(Action action)
 {
-    if (changeState(action))
+    if (changeState(action) || changeSetting(action))
         return;
     switch (action) {
     case Action::revisionHistory:
@@ -89,9 +89,6 @@ bool ToolbarActions::changeState(Action action)
         m_appState.setRawMode(!m_appState.rawMode());
         post(Notifications::rawModeToggled);
         return true;
-    case Action::toggleLineNumbers:
-        toggleLineNumbers();
-        return true;
     case Action::toggleReadOnly:
         m_appState.setReadOnly(!m_appState.readOnly());
         return true;
@@ -101,15 +98,6 @@ bool ToolbarActions::changeState(Action action)
     case Action::minimize:
         minimize();
         return true;
-    case Action::zoomIn:
-        m_prefs.setZoomLevel(ToolbarModel::zoomedIn(m_prefs.zoomLevel()));
-        return true;
-    case Action::zoomOut:
-        m_prefs.setZoomLevel(ToolbarModel::zoomedOut(m_prefs.zoomLevel()));
-        return true;
-    case Action::actualSize:
-        m_prefs.setZoomLevel(0);
-        return true;
     case Action::findReplace:
         m_appState.setShowFindBar(true);
         return true;
@@ -118,6 +106,26 @@ bool ToolbarActions::changeState(Action action)
         return true;
     case Action::keyboardShortcuts:
         m_appState.setShowKeyboardShortcuts(true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ToolbarActions::changeSetting(Action action)
+{
+    switch (action) {
+    case Action::toggleLineNumbers:
+        toggleLineNumbers();
+        return true;
+    case Action::zoomIn:
+        m_prefs.setZoomLevel(ToolbarModel::zoomedIn(m_prefs.zoomLevel()));
+        return true;
+    case Action::zoomOut:
+        m_prefs.setZoomLevel(ToolbarModel::zoomedOut(m_prefs.zoomLevel()));
+        return true;
+    case Action::actualSize:
+        m_prefs.setZoomLevel(0);
         return true;
     default:
         return false;

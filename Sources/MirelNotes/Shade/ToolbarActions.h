@@ -25,8 +25,9 @@ public:
     NoteStore& store() const { return m_store; }
 
 private:
-    // False for the actions that are no state change of their own.
+    // False for the actions that are no change of the UI state, or of a setting.
     bool changeState(ToolbarModel::Action action);
+    bool changeSetting(ToolbarModel::Action action);
     void toggleLineNumbers();
     void minimize();
     void showRevisionHistory();
