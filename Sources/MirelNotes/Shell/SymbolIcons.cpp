@@ -1,5 +1,7 @@
 #include "SymbolIcons.h"
 
+#include "SymbolGlyph.h"
+
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
@@ -11,14 +13,9 @@
 
 namespace {
 
-// Every glyph is drawn in a 16 × 16 box: outlines stroked, solid parts filled.
-constexpr double box = 16;
-constexpr double strokeWidth = 1.5;
-
-struct Glyph {
-    QPainterPath stroke;
-    QPainterPath fill;
-};
+using SymbolGlyphs::box;
+using SymbolGlyphs::strokeWidth;
+using Glyph = SymbolGlyph;
 
 QPainterPath starPath()
 {
@@ -156,6 +153,18 @@ Glyph xmarkGlyph()
     Glyph glyph;
     glyph.stroke.addPath(line({3.5, 3.5}, {12.5, 12.5}));
     glyph.stroke.addPath(line({12.5, 3.5}, {3.5, 12.5}));
+    return glyph;
+}
+
+// A solid disc with the cross cut out of it.
+Glyph xmarkCircleFillGlyph()
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(strokeWidth);
+    stroker.setCapStyle(Qt::RoundCap);
+    Glyph glyph;
+    glyph.fill.addEllipse(QPointF(8, 8), 7, 7);
+    glyph.fill = glyph.fill.subtracted(stroker.createStroke(line({5.5, 5.5}, {10.5, 10.5}) + line({10.5, 5.5}, {5.5, 10.5})));
     return glyph;
 }
 
@@ -382,6 +391,7 @@ const QHash<QString, Glyph>& glyphs()
         t.insert(QStringLiteral("clock"), clockGlyph(false));
         t.insert(QStringLiteral("clock.fill"), clockGlyph(true));
         t.insert(QStringLiteral("xmark"), xmarkGlyph());
+        t.insert(QStringLiteral("xmark.circle.fill"), xmarkCircleFillGlyph());
         t.insert(QStringLiteral("arrow.up.arrow.down"), sortGlyph());
         t.insert(QStringLiteral("chevron.right.square"), chevronSquareGlyph());
         t.insert(QStringLiteral("house.fill"), houseGlyph());
@@ -399,6 +409,7 @@ const QHash<QString, Glyph>& glyphs()
         t.insert(QStringLiteral("doc.text.fill"), documentTextGlyph());
         t.insert(QStringLiteral("questionmark.circle.fill"), questionCircleGlyph());
         t.insert(QStringLiteral("pencil.circle.fill"), pencilCircleGlyph());
+        SymbolGlyphs::addToolbarSymbols(t);
         return t;
     }();
     return table;

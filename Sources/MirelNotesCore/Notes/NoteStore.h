@@ -435,6 +435,10 @@ private:
 
     // ---- Tabs and tab groups
     TabGroup groupState(int group) const;
+    // The workspaces were reordered (per new position, the old one): each
+    // group's tabs, selection and the active group move with their workspace.
+    // The open tabs stay as they are; nothing is loaded or flushed.
+    void followGroupReorder(const QList<qint64>& sources);
     // The folders a stored file tab may lie in: the vault and every file tree's root.
     QStringList tabRoots() const;
     void publishTabs(QList<QUrl> tabs);

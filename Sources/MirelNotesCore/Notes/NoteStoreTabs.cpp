@@ -8,6 +8,8 @@
 #include "TabAddress.h"
 #include "TabGroups.h"
 
+#include <algorithm>
+
 QString NoteStore::pluginScheme()
 {
     return TabAddress::pluginScheme();
@@ -244,6 +246,32 @@ void NoteStore::switchToGroup(int group)
         m_editing.close();
     saveGroupTabs(group);
     ensureHomePage(group);
+}
+
+void NoteStore::followGroupReorder(const QList<qint64>& sources)
+{
+    const int wasActive = m_activeGroup;
+    m_groupTabs[wasActive] = m_openTabs;
+    m_groupSelectedURLs[wasActive] = m_selectedURL;
+    const auto tabs = m_groupTabs;
+    const auto selected = m_groupSelectedURLs;
+    QList<int> moved;
+    for (qsizetype position = 0; position < std::min<qsizetype>(sources.size(), groupCount); ++position) {
+        const qint64 from = sources.at(position);
+        if (from == position)
+            continue;
+        const bool kept = from >= 0 && from < groupCount;
+        m_groupTabs[position] = kept ? tabs[from] : QList<QUrl>();
+        m_groupSelectedURLs[position] = kept ? selected[from] : std::nullopt;
+        moved.append(int(position));
+    }
+    const qsizetype activeNow = sources.indexOf(wasActive);
+    if (activeNow >= 0 && activeNow < groupCount)
+        m_activeGroup = int(activeNow);
+    for (int group : moved)
+        saveGroupTabs(group);
+    if (m_activeGroup != wasActive)
+        emit activeGroupChanged(m_activeGroup);
 }
 
 void NoteStore::ensureHomePage(int group)
