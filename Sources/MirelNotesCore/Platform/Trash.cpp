@@ -39,9 +39,7 @@ bool ensureHomeTrash(QString* reason)
     return true;
 }
 
-// Removal that never reaches through a link: a link to a folder loses the link,
-// not the folder's contents.
-bool removePermanently(const QString& path, const QFileInfo& info)
+bool removeItem(const QString& path, const QFileInfo& info)
 {
     if (info.isDir() && !info.isSymLink())
         return QDir(path).removeRecursively();
@@ -70,12 +68,19 @@ Result moveToTrash(const QString& path)
             return {Result::Outcome::trashed, QFileInfo(item.fileName()).absoluteFilePath(), QString()};
         refusal = item.errorString();
     }
-    if (!removePermanently(path, info))
-        return {Result::Outcome::failed, path,
-                QStringLiteral("the trash refused it (%1) and removing it failed").arg(refusal)};
-    AppLogger::log(QStringLiteral("The trash refused %1; it was removed permanently").arg(path), logCategory,
-                   LogEntry::Level::warning, refusal, std::nullopt);
-    return {Result::Outcome::removedPermanently, path, refusal};
+    return {Result::Outcome::refused, path, refusal};
+}
+
+Result removePermanently(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {Result::Outcome::failed, path, QStringLiteral("nothing exists at %1").arg(path)};
+    if (!removeItem(path, info))
+        return {Result::Outcome::failed, path, QStringLiteral("removing %1 failed").arg(path)};
+    AppLogger::log(QStringLiteral("%1 was removed permanently").arg(path), logCategory, LogEntry::Level::info,
+                   std::nullopt, std::nullopt);
+    return {Result::Outcome::removed, path, QString()};
 }
 
 } // namespace Trash
