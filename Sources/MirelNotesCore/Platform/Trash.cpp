@@ -61,6 +61,11 @@ Result moveToTrash(const QString& path)
     if (!info.exists() && !info.isSymLink())
         return {Result::Outcome::failed, path, QStringLiteral("nothing exists at %1").arg(path)};
 
+    // An item its folder will not let go of cannot be removed in any way: a
+    // failure, not something to offer to delete permanently.
+    if (!QFileInfo(info.absolutePath()).isWritable())
+        return {Result::Outcome::failed, path, QStringLiteral("the folder %1 does not allow changes").arg(info.absolutePath())};
+
     QString refusal;
     if (ensureHomeTrash(&refusal)) {
         QFile item(path);
@@ -78,7 +83,7 @@ Result removePermanently(const QString& path)
         return {Result::Outcome::failed, path, QStringLiteral("nothing exists at %1").arg(path)};
     if (!removeItem(path, info))
         return {Result::Outcome::failed, path, QStringLiteral("removing %1 failed").arg(path)};
-    AppLogger::log(QStringLiteral("%1 was removed permanently").arg(path), logCategory, LogEntry::Level::info,
+    AppLogger::log(QStringLiteral("Removed permanently: %1").arg(path), logCategory, LogEntry::Level::info,
                    std::nullopt, std::nullopt);
     return {Result::Outcome::removed, path, QString()};
 }

@@ -727,6 +727,12 @@ class NoteStoreDeletionTest : public NoteStoreOperationsTest {
 protected:
     QString trashed(const QString& name) const { return Trash::homeTrashPath() + QStringLiteral("/files/") + name; }
 
+    void TearDown() override
+    {
+        if (QFileInfo(Trash::homeTrashPath()).isFile())
+            QFile::remove(Trash::homeTrashPath());
+    }
+
     // A file where the trash folder belongs: the trash refuses everything.
     static void blockTrash()
     {
@@ -777,7 +783,7 @@ TEST_F(NoteStoreDeletionTest, WhatTheTrashRefusesStaysUntilRemovedPermanently)
     EXPECT_FALSE(store->isStarred(note));
     EXPECT_FALSE(treeHolds(note));
     EXPECT_EQ(disk(vault.url(QStringLiteral("b.md"))), QStringLiteral("b"));
-    EXPECT_EQ(NotesTest::logLines(QStringLiteral("was removed permanently")).size(), 1);
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("Removed permanently: ")).size(), 1);
     EXPECT_FALSE(store->fileErrorNotice().has_value());
 }
 

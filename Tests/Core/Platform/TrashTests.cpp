@@ -155,6 +155,7 @@ TEST_F(TrashTest, DanglingLinkCanBeRemovedPermanently)
     const Trash::Result result = Trash::removePermanently(link);
     EXPECT_EQ(result.outcome, Outcome::removed) << show(result.reason);
     EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(loggedEntries().size(), 1);
 }
 
 TEST_F(TrashTest, MissingItemFailsAndChangesNothing)
