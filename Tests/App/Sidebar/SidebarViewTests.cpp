@@ -9,9 +9,13 @@
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
 #include "MirelNotes/Sidebar/SidebarThemeList.h"
 #include "SidebarViewFixture.h"
+#include "Support/App/XvfbChildTest.h"
 #include "Support/TestEnvironment.h"
+#include "Support/XvfbServer.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -116,6 +120,79 @@ TEST_F(SidebarViewLayoutTest, OffscreenScreenshotWithResults)
     QTest::keyClicks(view->searchRow()->field(), QStringLiteral("Note"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !store->isSearching(); }));
     EXPECT_TRUE(view->grab().save(MirelTest::screenshotPath(QStringLiteral("SidebarView-results-offscreen"))));
+}
+
+} // namespace
+
+namespace {
+
+// The sidebar on a real X server: the results with the bottom bar, then each
+// menu open, as the user sees them.
+class SidebarViewOnX11Child : public SidebarViewLayoutTest {
+protected:
+    void SetUp() override
+    {
+        if (!XvfbChildTest::isChild())
+            GTEST_SKIP() << "runs in a child process on a private X server";
+        SidebarViewLayoutTest::SetUp();
+    }
+
+    void shoot(const QString& name)
+    {
+        QApplication::processEvents();
+        const QImage shot = view->screen()->grabWindow(0).toImage();
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.copy(QRect(0, 0, 700, 560)).save(MirelTest::screenshotPath(name)));
+    }
+
+    void shootMenu(std::unique_ptr<QMenu> menu, const QString& name)
+    {
+        menu->popup(view->mapToGlobal(QPoint(60, 120)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
+        QTest::qWait(50); // the X server draws the exposed popup
+        shoot(name);
+        menu->close();
+    }
+};
+
+TEST_F(SidebarViewOnX11Child, Screenshots)
+{
+    store->setShowPreviews(true);
+    store->setShowDates(true);
+    view->move(20, 20);
+    QTest::keyClicks(view->searchRow()->field(), QStringLiteral("Note"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !store->isSearching(); }));
+    appState.setSelectedURLs({url("a.md")});
+    shoot(QStringLiteral("SidebarView-results-xvfb"));
+
+    ASSERT_NO_FATAL_FAILURE(shootMenu(view->menus().sidebarMenu(view.get()), QStringLiteral("SidebarView-menu-more-xvfb")));
+    prefs->setWorkspaces({WorkspaceConfig::makeDefault(0), WorkspaceConfig::makeDefault(1), WorkspaceConfig::makeDefault(2)});
+    prefs->setTabGroupVisibleCount(3);
+    std::unique_ptr<QMenu> folder = view->menus().folderMenu(node("Folder", true), view.get());
+    QMenu* groups = folder->actions().last()->menu();
+    ASSERT_TRUE(groups);
+    folder->popup(view->mapToGlobal(QPoint(60, 120)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(folder.get()));
+    folder->setActiveAction(folder->actions().last());
+    groups->popup(folder->mapToGlobal(QPoint(folder->width(), folder->height() - 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(groups));
+    QTest::qWait(50);
+    shoot(QStringLiteral("SidebarView-menu-folder-xvfb"));
+    groups->close();
+    folder->close();
+    appState.setSidebarTab(SidebarTab::hook);
+    ASSERT_NO_FATAL_FAILURE(shootMenu(view->menus().fileMenu(node("a.md"), view.get()), QStringLiteral("SidebarView-menu-note-xvfb")));
+}
+
+class SidebarViewOnX11 : public XvfbTest {};
+
+TEST_F(SidebarViewOnX11, Screenshots)
+{
+    if (!serverReady())
+        return;
+    const XvfbChildTest::Result result = XvfbChildTest::run(server.displayName(), QStringLiteral("SidebarViewOnX11Child.*"));
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << result.output.toStdString();
 }
 
 } // namespace
