@@ -884,6 +884,24 @@ QUrl NoteStore::addFolder(const std::optional<QUrl>& parent)
     return url;
 }
 
+std::optional<QUrl> NoteStore::addFolder(const QUrl& parent, const QString& typedName)
+{
+    const std::optional<QString> name = NoteNaming::cleanedName(typedName);
+    if (!name || !parent.isLocalFile()) {
+        reportFileError(QStringLiteral("Could not create the folder \u201C%1\u201D: the name is not usable").arg(typedName));
+        return std::nullopt;
+    }
+    const NoteOperations::Created folder = NoteOperations::makeNamedFolder(parent.toLocalFile(), *name);
+    if (folder.error) {
+        reportFileError(folder.error);
+        return std::nullopt;
+    }
+    rescan();
+    const QUrl url = fileUrl(folder.path);
+    setExpandedFolders(m_expandedFolders + QSet<QUrl>{url});
+    return url;
+}
+
 std::optional<QUrl> NoteStore::renameFile(const QUrl& note, const QString& typedName)
 {
     const std::optional<QString> name = NoteNaming::cleanedName(typedName);

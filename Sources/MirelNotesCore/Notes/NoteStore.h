@@ -299,6 +299,11 @@ public:
     QUrl createNoteForTearOff(int group);
     // "New Folder" (counted when taken) in `parent`, else in the vault; expanded.
     QUrl addFolder(const std::optional<QUrl>& parent = std::nullopt);
+    // The folder named after the cleaned `typedName` (counted when taken) in
+    // the existing folder `parent`, rescanned and expanded; its URL. None, with
+    // the failure in the file notice, when the name cleans to nothing, the
+    // parent is missing or the folder cannot be made.
+    std::optional<QUrl> addFolder(const QUrl& parent, const QString& typedName);
     // Renames the note to the cleaned name + ".md" (counted when taken) and
     // returns the new URL; nothing when the name cleans to nothing, is the
     // current one, the pending save did not go through or the move failed.

@@ -165,6 +165,53 @@ TEST_F(NoteStoreOperationsTest, NewFoldersCountUpPastFilesAndFoldersAndAreExpand
     EXPECT_FALSE(store->fileErrorNotice().has_value());
 }
 
+TEST_F(NoteStoreOperationsTest, NamedFoldersAreCleanedCountedAndExpanded)
+{
+    vault.folder(QStringLiteral("Plans"));
+    makeStore();
+
+    const std::optional<QUrl> plain = store->addFolder(vault.url(QStringLiteral("Plans")), QStringLiteral("  2024 "));
+    const std::optional<QUrl> counted = store->addFolder(store->vaultURL(), QStringLiteral("Plans"));
+    const std::optional<QUrl> separators = store->addFolder(store->vaultURL(), QStringLiteral("a/b"));
+
+    EXPECT_EQ(plain, vault.url(QStringLiteral("Plans/2024")));
+    EXPECT_EQ(counted, vault.url(QStringLiteral("Plans 2")));
+    EXPECT_EQ(separators, vault.url(QStringLiteral("a-b"))); // one folder, not two
+    for (const std::optional<QUrl>& made : {plain, counted, separators}) {
+        ASSERT_TRUE(made);
+        EXPECT_TRUE(QFileInfo(made->toLocalFile()).isDir());
+        EXPECT_TRUE(treeHolds(*made));
+        EXPECT_TRUE(store->expandedFolders().contains(*made));
+    }
+    EXPECT_FALSE(store->fileErrorNotice().has_value());
+}
+
+TEST_F(NoteStoreOperationsTest, ANamedFolderThatCannotBeMadeIsReportedAndGivesNothing)
+{
+    vault.folder(QStringLiteral("Locked"));
+    makeStore();
+    const QSet<QUrl> expanded = store->expandedFolders();
+
+    EXPECT_FALSE(store->addFolder(vault.url(QStringLiteral("missing/deeper")), QStringLiteral("New")));
+    ASSERT_TRUE(store->fileErrorNotice().has_value());
+    EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("missing/deeper"))));
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("missing"))));
+
+    store->setFileErrorNotice(std::nullopt);
+    EXPECT_FALSE(store->addFolder(store->vaultURL(), QStringLiteral(".hidden")));
+    EXPECT_TRUE(store->fileErrorNotice().has_value());
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral(".hidden"))));
+
+    SaveTest::ReadOnlyFolder locked(vault.path(QStringLiteral("Locked")));
+    if (!locked.applied())
+        GTEST_SKIP() << "no way to make a folder refuse changes here";
+    store->setFileErrorNotice(std::nullopt);
+    EXPECT_FALSE(store->addFolder(vault.url(QStringLiteral("Locked")), QStringLiteral("Inside")));
+    ASSERT_TRUE(store->fileErrorNotice().has_value());
+    EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("Locked/Inside"))));
+    EXPECT_EQ(store->expandedFolders(), expanded);
+}
+
 TEST_F(NoteStoreOperationsTest, VaultDirectoryIsTheVault)
 {
     makeStore();
