@@ -2,8 +2,8 @@
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/Shell/SingleInstance.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/ProcessSignals.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QApplication>
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::applicationShouldHandleReopen);
     if (!instance.listen())
         AppLogger::log(QStringLiteral("Another launch cannot reach this instance: its socket could not be opened"),
-                       QStringLiteral("app"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+                       QStringLiteral("app"), LogEntry::Level::warning);
     delegate.installEndings();
     delegate.applicationDidFinishLaunching();
     const int status = QApplication::exec();

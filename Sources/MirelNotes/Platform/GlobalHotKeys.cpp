@@ -3,15 +3,12 @@
 #include "KeyCodeMap.h"
 #include "X11Connection.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 
 namespace {
 
-void logWarning(const QString& message)
-{
-    AppLogger::log(message, QStringLiteral("hotkeys"), LogEntry::Level::warning, std::nullopt, std::nullopt);
-}
+const QString logCategory = QStringLiteral("hotkeys");
 
 QString describe(int id, qint64 keyCode, quint64 modifiers)
 {
@@ -92,20 +89,24 @@ GlobalHotKeys::State GlobalHotKeys::grab(int id, Registration& chord)
     const QString what = describe(id, chord.macKeyCode, chord.macModifiers);
     const std::optional<KeyCodeEntry> entry = KeyCodeMap::entryForMacCode(chord.macKeyCode);
     if (!entry) {
-        logWarning(what + QStringLiteral(": no such key on this keyboard; not registered"));
+        AppLogger::log(what + QStringLiteral(": no such key on this keyboard; not registered"),
+                       logCategory, LogEntry::Level::warning);
         return State::unknownKey;
     }
     if (chord.macModifiers & ~KeyCodeMap::modifierMask)
-        logWarning(what + QStringLiteral(": only Shift, Control, Option and Command count; other bits ignored"));
+        AppLogger::log(what + QStringLiteral(": only Shift, Control, Option and Command count; other bits ignored"),
+                       logCategory, LogEntry::Level::warning);
     const std::optional<quint16> modifiers = KeyCodeMap::x11Modifiers(chord.macModifiers, m_masks);
     if (!modifiers) {
-        logWarning(what + QStringLiteral(": the keyboard has no Alt or Super modifier; not registered"));
+        AppLogger::log(what + QStringLiteral(": the keyboard has no Alt or Super modifier; not registered"),
+                       logCategory, LogEntry::Level::warning);
         return State::unavailable;
     }
     chord.keycode = xcb_keycode_t(entry->x11Keycode());
     chord.modifiers = *modifiers;
     if (isHeldByOtherId(id, chord)) {
-        logWarning(what + QStringLiteral(": the same chord is another hot key's; not registered"));
+        AppLogger::log(what + QStringLiteral(": the same chord is another hot key's; not registered"),
+                       logCategory, LogEntry::Level::warning);
         return State::inUse;
     }
 
@@ -124,7 +125,8 @@ GlobalHotKeys::State GlobalHotKeys::grab(int id, Registration& chord)
     m_connection->handleQueuedEventsLater();
     if (refused) {
         ungrab(chord);
-        logWarning(what + QStringLiteral(": another application holds this chord; not registered"));
+        AppLogger::log(what + QStringLiteral(": another application holds this chord; not registered"),
+                       logCategory, LogEntry::Level::warning);
         return State::inUse;
     }
     return State::registered;
@@ -228,12 +230,14 @@ void GlobalHotKeys::enableDetectableAutoRepeat()
         m_connection->selectXkbEvents(XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY, 0);
     }
     if (!enabled)
-        logWarning(QStringLiteral("Global hot keys: the X server cannot tell a held key from repeated presses"));
+        AppLogger::log(QStringLiteral("Global hot keys: the X server cannot tell a held key from repeated presses"),
+                       logCategory, LogEntry::Level::warning);
 }
 
 void GlobalHotKeys::markUnavailable()
 {
-    logWarning(QStringLiteral("Global hot keys: the connection to the X server was lost"));
+    AppLogger::log(QStringLiteral("Global hot keys: the connection to the X server was lost"),
+                   logCategory, LogEntry::Level::warning);
     for (Registration& chord : m_registrations)
         chord.state = chord.state == State::unregistered ? chord.state : State::unavailable;
     m_heldKeys.clear();

@@ -3,7 +3,7 @@
 #include "KeyCodeMap.h"
 #include "X11Connection.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -12,10 +12,7 @@
 
 namespace {
 
-void logWarning(const QString& message)
-{
-    AppLogger::log(message, QStringLiteral("monitors"), LogEntry::Level::warning, std::nullopt, std::nullopt);
-}
+const QString logCategory = QStringLiteral("monitors");
 
 constexpr quint32 wheelUp = 4;
 constexpr quint32 wheelDown = 5;
@@ -51,7 +48,8 @@ GlobalInputMonitor::State GlobalInputMonitor::watchButtons()
             : nullptr);
     // 2.1 is the version from which raw events also arrive while another client grabs the pointer.
     if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 1)) {
-        logWarning(QStringLiteral("Trigger zone and clicks outside: the X server has no XInput 2.1"));
+        AppLogger::log(QStringLiteral("Trigger zone and clicks outside: the X server has no XInput 2.1"),
+                       logCategory, LogEntry::Level::warning);
         return State::noXInput;
     }
     m_xinputOpcode = extension->major_opcode;
@@ -62,7 +60,8 @@ GlobalInputMonitor::State GlobalInputMonitor::watchButtons()
     const XcbPointer<xcb_generic_error_t> error(xcb_request_check(
         connection, xcb_input_xi_select_events_checked(connection, m_connection->root(), 1, &mask.head)));
     if (error) {
-        logWarning(QStringLiteral("Trigger zone and clicks outside: the X server refused raw button events"));
+        AppLogger::log(QStringLiteral("Trigger zone and clicks outside: the X server refused raw button events"),
+                       logCategory, LogEntry::Level::warning);
         return State::noXInput;
     }
     return State::active;
@@ -74,7 +73,8 @@ GlobalInputMonitor::State GlobalInputMonitor::watchModifiers()
     constexpr quint16 events =
         XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
     if (!m_xkbEvent || !m_connection->selectXkbEvents(events, XCB_XKB_STATE_PART_MODIFIER_STATE)) {
-        logWarning(QStringLiteral("Modifier keys elsewhere: the X server has no XKB"));
+        AppLogger::log(QStringLiteral("Modifier keys elsewhere: the X server has no XKB"),
+                       logCategory, LogEntry::Level::warning);
         return State::noXkb;
     }
     m_masks = m_connection->readModifierMasks();
@@ -163,7 +163,8 @@ bool GlobalInputMonitor::isNaturalScrolling(qint64 deviceId)
 
 void GlobalInputMonitor::markLost()
 {
-    logWarning(QStringLiteral("Trigger zone and clicks outside: the connection to the X server was lost"));
+    AppLogger::log(QStringLiteral("Trigger zone and clicks outside: the connection to the X server was lost"),
+                   logCategory, LogEntry::Level::warning);
     m_pointerState = m_pointerState == State::active ? State::connectionLost : m_pointerState;
     m_modifierState = m_modifierState == State::active ? State::connectionLost : m_modifierState;
 }

@@ -1,6 +1,6 @@
 #include "WindowSystem.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QEvent>
 #include <QGuiApplication>

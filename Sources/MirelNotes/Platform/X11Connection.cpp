@@ -1,6 +1,6 @@
 #include "X11Connection.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QMetaObject>
 #include <QSocketNotifier>
@@ -22,7 +22,7 @@ X11Connection* X11Connection::open(const std::optional<QByteArray>& displayName,
     if (connection->isConnected())
         return connection;
     AppLogger::log(QStringLiteral("No connection to the X server \"%1\"").arg(QString::fromLocal8Bit(*displayName)),
-                   QStringLiteral("platform"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+                   QStringLiteral("platform"), LogEntry::Level::warning);
     delete connection;
     return nullptr;
 }

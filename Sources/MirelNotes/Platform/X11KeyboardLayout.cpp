@@ -3,7 +3,7 @@
 #include "PlatformSession.h"
 #include "X11Connection.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -13,10 +13,7 @@
 
 namespace {
 
-void logWarning(const QString& message)
-{
-    AppLogger::log(message, QStringLiteral("keyboard"), LogEntry::Level::warning, std::nullopt, std::nullopt);
-}
+const QString logCategory = QStringLiteral("keyboard");
 
 } // namespace
 
@@ -32,7 +29,8 @@ X11KeyboardLayout::X11KeyboardLayout(const std::optional<QByteArray>& displayNam
     constexpr quint16 events =
         XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
     if (!m_xkbEvent || !m_connection->selectXkbEvents(events, groupParts)) {
-        logWarning(QStringLiteral("Key names: the X server has no XKB; keys are shown by number"));
+        AppLogger::log(QStringLiteral("Key names: the X server has no XKB; keys are shown by number"),
+                       logCategory, LogEntry::Level::warning);
         return;
     }
     m_context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
@@ -82,7 +80,8 @@ void X11KeyboardLayout::readKeymap()
     if (m_keymap)
         m_state = xkb_x11_state_new_from_device(m_keymap, connection, deviceId);
     if (!m_state)
-        logWarning(QStringLiteral("Key names: the X server's keymap could not be read; keys are shown by number"));
+        AppLogger::log(QStringLiteral("Key names: the X server's keymap could not be read; keys are shown by number"),
+                       logCategory, LogEntry::Level::warning);
     m_connection->handleQueuedEventsLater();
     emit keymapChanged();
 }

@@ -15,8 +15,8 @@
 #include "MirelNotes/Platform/GlobalInputMonitor.h"
 #include "MirelNotes/Platform/TriggerZone.h"
 #include "MirelNotes/Platform/UpdaterService.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -33,11 +33,6 @@ namespace {
 
 const QString logCategory = QStringLiteral("app");
 constexpr double toastSeconds = 3;
-
-void logFailure(const QString& message)
-{
-    AppLogger::log(message, logCategory, LogEntry::Level::error, std::nullopt, std::nullopt);
-}
 
 void showFailuresDialog(const QStringList& failures)
 {
@@ -133,7 +128,7 @@ void AppDelegate::reportSessionLimits()
         return;
     const QString message = QStringLiteral(
         "Global hot keys and the trigger zone need an X11 session; they are off under Wayland.");
-    AppLogger::log(message, logCategory, LogEntry::Level::warning, std::nullopt, std::nullopt);
+    AppLogger::log(message, logCategory, LogEntry::Level::warning);
     m_appState.toast(message, toastSeconds);
 }
 
@@ -146,7 +141,8 @@ void AppDelegate::runShutdownStep(const QString& name, const std::function<QStri
         stepFailures = {QString::fromUtf8(error.what())};
     }
     for (const QString& failure : stepFailures)
-        logFailure(QStringLiteral("Shutdown step \"%1\" failed: %2").arg(name, failure));
+        AppLogger::log(QStringLiteral("Shutdown step \"%1\" failed: %2").arg(name, failure),
+                       logCategory, LogEntry::Level::error);
     failures += stepFailures;
 }
 
@@ -229,7 +225,8 @@ bool AppDelegate::waitForBackgroundWork(QDeadlineTimer deadline)
 {
     if (!m_shadeController || m_shadeController->waitForBackgroundWork(deadline))
         return true;
-    logFailure(QStringLiteral("Queued saves and snapshots did not finish before the program ended"));
+    AppLogger::log(QStringLiteral("Queued saves and snapshots did not finish before the program ended"),
+                   logCategory, LogEntry::Level::error);
     return false;
 }
 
@@ -252,7 +249,7 @@ void AppDelegate::setupStatusItem()
     connect(m_statusItem.get(), &QSystemTrayIcon::activated, this, &AppDelegate::statusItemClicked);
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         AppLogger::log(QStringLiteral("No system tray: the status item is not shown; the program runs on"), logCategory,
-                       LogEntry::Level::warning, std::nullopt, std::nullopt);
+                       LogEntry::Level::warning);
     }
     m_statusItem->show();
 }

@@ -4,7 +4,7 @@
 #include "Notifications.h"
 
 #include "MirelNotes/Platform/WindowSystem.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 namespace {
@@ -39,7 +39,7 @@ QSize PullTabController::size() const
                            .arg(m_prefs.tabGroupVisibleCount())
                            .arg(tab.size.width())
                            .arg(tab.size.height()),
-                       QStringLiteral("shade"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+                       QStringLiteral("shade"), LogEntry::Level::warning);
     }
     return tab.size.toSize().expandedTo(QSize(1, 1));
 }

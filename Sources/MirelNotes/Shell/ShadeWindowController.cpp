@@ -9,7 +9,7 @@
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/VaultWatcher.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/Theme.h"
 
@@ -20,11 +20,6 @@ namespace {
 const QString logCategory = QStringLiteral("shade");
 // How long the window manager gets to make the shade active before we say it refused.
 constexpr int activationCheckMs = 500;
-
-void log(const QString& message, LogEntry::Level level = LogEntry::Level::info)
-{
-    AppLogger::log(message, logCategory, level, std::nullopt, std::nullopt);
-}
 
 // Rounds a logical frame for the window system, which wants whole pixels.
 QRect applied(const QRectF& frame)
@@ -97,7 +92,8 @@ void ShadeWindowController::startVaultWatcher()
     m_vaultWatcher = std::make_unique<VaultWatcher>(m_noteStore);
     const QUrl vault = m_noteStore->vaultURL();
     if (!m_vaultWatcher->start(vault))
-        log(QStringLiteral("The vault folder cannot be watched: %1").arg(vault.toLocalFile()), LogEntry::Level::warning);
+        AppLogger::log(QStringLiteral("The vault folder cannot be watched: %1").arg(vault.toLocalFile()),
+                       logCategory, LogEntry::Level::warning);
 }
 
 void ShadeWindowController::subscribeToPreferences()
@@ -168,7 +164,8 @@ bool ShadeWindowController::haveScreens()
     if (!m_screens.layout().isEmpty())
         return true;
     if (!m_loggedNoScreen)
-        log(QStringLiteral("No screen: the shade and its pull tab stay hidden until one is added"), LogEntry::Level::warning);
+        AppLogger::log(QStringLiteral("No screen: the shade and its pull tab stay hidden until one is added"),
+                       logCategory, LogEntry::Level::warning);
     m_loggedNoScreen = true;
     return false;
 }
@@ -253,8 +250,8 @@ void ShadeWindowController::handleCloseActiveTab()
 void ShadeWindowController::setWindowMode(bool on)
 {
     if (!m_loggedWindowMode)
-        log(QStringLiteral("Window mode is not available yet; the shade stays as it is (asked: %1)")
-                .arg(on ? QStringLiteral("on") : QStringLiteral("off")));
+        AppLogger::log(QStringLiteral("Window mode is not available yet; the shade stays as it is (asked: %1)")
+                .arg(on ? QStringLiteral("on") : QStringLiteral("off")), logCategory, LogEntry::Level::info);
     m_loggedWindowMode = true;
 }
 
@@ -267,7 +264,8 @@ void ShadeWindowController::bringWindowForward()
         return;
     QTimer::singleShot(activationCheckMs, this, [this] {
         if (m_window->isVisible() && !m_window->isActiveWindow())
-            log(QStringLiteral("The window manager did not make the shade the active window"), LogEntry::Level::warning);
+            AppLogger::log(QStringLiteral("The window manager did not make the shade the active window"),
+                           logCategory, LogEntry::Level::warning);
     });
 }
 

@@ -3,10 +3,10 @@
 #include "MarkdownFileIndexer.h"
 
 #include "MirelNotesCore/Notes/FileNode.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/DirectoryWatcher.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
 #include "MirelNotesCore/Platform/SerialExecutor.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,7 +92,7 @@ QList<QUrl> MarkdownDB::reindex(const QList<QUrl>& urls)
     for (const QUrl& url : urls) {
         if (!isIndexable(url)) {
             AppLogger::log(QStringLiteral("Not re-read: %1 is no Markdown file inside a root").arg(url.toString()),
-                           QStringLiteral("markdowndb"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+                           QStringLiteral("markdowndb"), LogEntry::Level::warning);
             refused.append(url);
         } else if (!QFileInfo(url.toLocalFile()).exists() && !QFileInfo(url.toLocalFile()).isSymLink()) {
             if (documents.remove(url) > 0)

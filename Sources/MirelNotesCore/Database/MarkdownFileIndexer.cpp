@@ -3,7 +3,7 @@
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Notes/FolderWalker.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,7 +50,7 @@ std::vector<FoundFile> findMarkdownFiles(const QString& rootPath, const std::ato
 void warnTooLarge(const QString& path, qint64 size)
 {
     AppLogger::log(QStringLiteral("Left out of the Markdown index, %1 bytes is too large: %2").arg(size).arg(path),
-                   QStringLiteral("markdowndb"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+                   QStringLiteral("markdowndb"), LogEntry::Level::warning);
 }
 
 } // namespace

@@ -3,14 +3,11 @@
 #include "CatFileProtocol.h"
 #include "StrictUtf8.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 namespace {
 
-void logGit(const QString& message, LogEntry::Level level)
-{
-    AppLogger::log(message, QStringLiteral("git"), level, std::nullopt, std::nullopt);
-}
+const QString gitCategory = QStringLiteral("git");
 
 } // namespace
 
@@ -30,7 +27,8 @@ void BatchCatFile::ensureRunning(const QString& gitPath, const QString& storageU
     if (!started)
         return;
     proc = std::move(started);
-    logGit(QStringLiteral("cat-file process started (pid %1)").arg(proc->pid()), LogEntry::Level::info);
+    AppLogger::log(QStringLiteral("cat-file process started (pid %1)").arg(proc->pid()),
+                   gitCategory, LogEntry::Level::info);
 }
 
 BatchCatFile::Result BatchCatFile::read(const QString& objectRef)
@@ -100,7 +98,7 @@ bool BatchCatFile::pump(QDeadlineTimer deadline)
 
 void BatchCatFile::terminate()
 {
-    logGit(QStringLiteral("cat-file process terminated"), LogEntry::Level::warning);
+    AppLogger::log(QStringLiteral("cat-file process terminated"), gitCategory, LogEntry::Level::warning);
     if (proc) {
         proc->closeInput();
         proc->terminate();

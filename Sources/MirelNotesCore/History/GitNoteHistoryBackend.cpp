@@ -6,8 +6,8 @@
 #include "MonorepoMigration.h"
 #include "StrictUtf8.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -20,6 +20,7 @@
 
 namespace {
 
+const QString gitCategory = QStringLiteral("git");
 constexpr double gitCheckTimeout = 2;
 const QString migratedFlagKey = QStringLiteral("noteHistoryMonorepoMigrated");
 const QString orphansKeyPrefix = HistoryLayout::orphansFolder;
@@ -114,9 +115,8 @@ bool GitNoteHistoryBackend::isLegacyLayout() const
     if (!QFileInfo::exists(storagePath + QLatin1Char('/') + HistoryLayout::gitFolder))
         return false;
     if (!MonorepoMigration::isOwnLegacyRepository(storagePath, gitPath)) {
-        log(QStringLiteral("history folder %1 holds a git repository that is not ours \u2014 left untouched")
-                .arg(storagePath),
-            LogEntry::Level::warning);
+        AppLogger::log(QStringLiteral("history folder %1 holds a git repository that is not ours \u2014 left untouched")
+                .arg(storagePath), gitCategory, LogEntry::Level::warning);
         return false;
     }
     return !UserDefaults::standard()->boolean(migratedFlagKey);
@@ -149,8 +149,8 @@ void GitNoteHistoryBackend::setupWorkspaceRepos()
         }
     }
     if (skipped > 0) {
-        log(QStringLiteral("setupWorkspaceRepos: skipped %1 stale repos not in fileTrees").arg(skipped),
-            LogEntry::Level::info);
+        AppLogger::log(QStringLiteral("setupWorkspaceRepos: skipped %1 stale repos not in fileTrees").arg(skipped),
+                       gitCategory, LogEntry::Level::info);
     }
 }
 
@@ -212,7 +212,8 @@ GitNoteHistoryBackend::RepoPtr GitNoteHistoryBackend::makeWorkspaceRepo(const QS
 {
     const std::optional<QString> folder = HistoryLayout::workspaceFolder(storagePath, slug);
     if (!folder) {
-        log(QStringLiteral("refused workspace slug \"%1\"").arg(slug), LogEntry::Level::warning);
+        AppLogger::log(QStringLiteral("refused workspace slug \"%1\"").arg(slug),
+                       gitCategory, LogEntry::Level::warning);
         return nullptr;
     }
     return std::make_shared<GitWorkspaceRepo>(slug, *folder, gitPath, GitEnvironment::gitEnv());
@@ -249,10 +250,12 @@ void GitNoteHistoryBackend::record(const QString& fileKey, const QString& conten
     const bool committed = repo->record(relPath, content);
     const qint64 milliseconds = timer.elapsed();
     if (!committed) {
-        log(QStringLiteral("no change \u2014 skipped %1 (%2ms)").arg(fileName).arg(milliseconds), LogEntry::Level::info);
+        AppLogger::log(QStringLiteral("no change \u2014 skipped %1 (%2ms)").arg(fileName).arg(milliseconds),
+                       gitCategory, LogEntry::Level::info);
         return;
     }
-    log(QStringLiteral("committed %1 (%2ms)").arg(fileName).arg(milliseconds), LogEntry::Level::success);
+    AppLogger::log(QStringLiteral("committed %1 (%2ms)").arg(fileName).arg(milliseconds),
+                   gitCategory, LogEntry::Level::success);
     updateCacheAfterCommit(fileKey, *repo, relPath);
 }
 
@@ -297,7 +300,8 @@ std::optional<QString> GitNoteHistoryBackend::content(const QString& fileKey, co
         return std::nullopt;
     std::optional<QString> text = found->first->content(found->second, revision);
     if (!text)
-        log(QStringLiteral("content miss %1ms %2").arg(timer.elapsed()).arg(fileKey), LogEntry::Level::warning);
+        AppLogger::log(QStringLiteral("content miss %1ms %2").arg(timer.elapsed()).arg(fileKey),
+                       gitCategory, LogEntry::Level::warning);
     return text;
 }
 
@@ -310,8 +314,8 @@ void GitNoteHistoryBackend::loadAllRevisionCaches()
         return;
     QElapsedTimer timer;
     timer.start();
-    log(QStringLiteral("cache load: start \u2014 %1 repos, concurrency=%2").arg(repos.size()).arg(maxConcurrentCacheLoads()),
-        LogEntry::Level::info);
+    AppLogger::log(QStringLiteral("cache load: start \u2014 %1 repos, concurrency=%2").arg(repos.size()).arg(maxConcurrentCacheLoads()),
+                   gitCategory, LogEntry::Level::info);
     QMutex mergeLock;
     RevisionCache merged;
     std::latch loaded(repos.size());
@@ -337,7 +341,7 @@ void GitNoteHistoryBackend::loadAllRevisionCaches()
         QStringLiteral("cache load: complete \u2014 %1ms total, %2 unique files").arg(timer.elapsed()).arg(keys);
     static const QLoggingCategory plainLog("git");
     qCInfo(plainLog).noquote() << message;
-    log(message, LogEntry::Level::info);
+    AppLogger::log(message, gitCategory, LogEntry::Level::info);
 }
 
 void GitNoteHistoryBackend::replaceCache(RevisionCache cache)
@@ -495,7 +499,8 @@ void GitNoteHistoryBackend::deleteWorkspaceRepo(const QString& slug)
     const std::unique_lock<std::mutex> lock = lockStorage();
     const std::optional<QString> folder = HistoryLayout::workspaceFolder(storagePath, slug);
     if (!folder) {
-        log(QStringLiteral("refused workspace slug \"%1\"").arg(slug), LogEntry::Level::warning);
+        AppLogger::log(QStringLiteral("refused workspace slug \"%1\"").arg(slug),
+                       gitCategory, LogEntry::Level::warning);
         return;
     }
     RepoPtr removed;
@@ -515,7 +520,7 @@ void GitNoteHistoryBackend::deleteWorkspaceRepo(const QString& slug)
         revisionCache.removeIf([&](const RevisionCache::iterator& it) { return it.key().startsWith(prefix); });
     }
     HistoryLayout::removeEntry(*folder);
-    log(QStringLiteral("deleted workspace repo: %1").arg(slug), LogEntry::Level::info);
+    AppLogger::log(QStringLiteral("deleted workspace repo: %1").arg(slug), gitCategory, LogEntry::Level::info);
 }
 
 void GitNoteHistoryBackend::terminateLowPriorityProcess()
@@ -526,10 +531,6 @@ void GitNoteHistoryBackend::terminateLowPriorityProcess()
     }
 }
 
-void GitNoteHistoryBackend::log(const QString& message, LogEntry::Level level) const
-{
-    AppLogger::log(message, QStringLiteral("git"), level, std::nullopt, std::nullopt);
-}
 
 // ---- The old single repository ----
 
@@ -544,7 +545,8 @@ void GitNoteHistoryBackend::migrateMonorepoIfNeeded()
         // Set before the task starts, so that no record slips in ahead of it.
         migrationPending = true;
     }
-    log(QStringLiteral("Starting monorepo \u2192 per-workspace migration"), LogEntry::Level::info);
+    AppLogger::log(QStringLiteral("Starting monorepo \u2192 per-workspace migration"),
+                   gitCategory, LogEntry::Level::info);
     const std::weak_ptr<GitNoteHistoryBackend> weak = weak_from_this();
     runInBackground([weak] {
         if (const auto self = weak.lock())
@@ -565,11 +567,11 @@ void GitNoteHistoryBackend::performMonorepoMigration()
     }
     finalizeMonorepoMigration(outcome.createdSlugs);
     if (outcome.complete) {
-        log(QStringLiteral("Monorepo migration complete: %1 workspaces").arg(outcome.createdSlugs.size()),
-            LogEntry::Level::info);
+        AppLogger::log(QStringLiteral("Monorepo migration complete: %1 workspaces").arg(outcome.createdSlugs.size()),
+                       gitCategory, LogEntry::Level::info);
     } else {
-        log(QStringLiteral("Monorepo migration incomplete \u2014 the old repository is kept for the next start"),
-            LogEntry::Level::warning);
+        AppLogger::log(QStringLiteral("Monorepo migration incomplete \u2014 the old repository is kept for the next start"),
+                       gitCategory, LogEntry::Level::warning);
     }
     migrationPending = false;
     lock.unlock();

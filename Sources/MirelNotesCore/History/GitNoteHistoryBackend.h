@@ -113,7 +113,6 @@ private:
     std::unique_lock<std::mutex> lockStorage();
     void performMonorepoMigration();
     void finalizeMonorepoMigration(const QStringList& createdSlugs);
-    void log(const QString& message, LogEntry::Level level) const;
 
     const QString storagePath;
     const std::optional<QSet<QString>> known;

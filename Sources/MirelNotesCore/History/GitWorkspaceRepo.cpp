@@ -6,8 +6,8 @@
 #include "GitProbe.h"
 #include "StrictUtf8.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "SidecarCache.h"
 
 #include "MirelNotesCore/Platform/ChildProcess.h"
-#include "MirelNotesCore/Settings/LogEntry.h"
+#include "MirelNotesCore/Platform/LogEntry.h"
 
 #include <QByteArray>
 #include <QMap>

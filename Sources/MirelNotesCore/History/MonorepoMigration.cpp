@@ -5,14 +5,15 @@
 #include "HistoryLayout.h"
 #include "StrictUtf8.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
 
+const QString gitCategory = QStringLiteral("git");
 constexpr double commandTimeout = 10;
 
 const QString workspacesPrefix = HistoryLayout::workspacesFolder + QLatin1Char('/');
@@ -98,14 +99,15 @@ MonorepoMigration::Outcome MonorepoMigration::run()
                                                  workspacesPrefix},
                                                 commandTimeout);
     if (listed.exitStatus != 0) {
-        log(QStringLiteral("migration: cannot list the old repository \u2014 kept for the next start"),
-            LogEntry::Level::warning);
+        AppLogger::log(QStringLiteral("migration: cannot list the old repository \u2014 kept for the next start"),
+                       gitCategory, LogEntry::Level::warning);
         return {};
     }
     const LegacyListing listing = LegacyListing::parse(listed.output);
     bool complete = listing.refused.isEmpty();
     for (const QString& path : listing.refused)
-        log(QStringLiteral("migration: cannot carry over %1").arg(path), LogEntry::Level::warning);
+        AppLogger::log(QStringLiteral("migration: cannot carry over %1").arg(path),
+                       gitCategory, LogEntry::Level::warning);
 
     QDir().mkpath(stagingPath);
     QStringList staged;
@@ -113,7 +115,8 @@ MonorepoMigration::Outcome MonorepoMigration::run()
     for (const LegacyListing::Workspace& workspace : listing.workspaces) {
         std::optional<Target> target = targetFor(workspace.slug);
         if (!target) {
-            log(QStringLiteral("migration: refused slug %1").arg(workspace.slug), LogEntry::Level::warning);
+            AppLogger::log(QStringLiteral("migration: refused slug %1").arg(workspace.slug),
+                           gitCategory, LogEntry::Level::warning);
             complete = false;
             continue;
         }
@@ -121,8 +124,8 @@ MonorepoMigration::Outcome MonorepoMigration::run()
         for (const QString& path : workspace.paths)
             complete = carryOver(*target->repo, target->adopted, path, path.mid(prefix.size())) && complete;
         (target->adopted ? created : staged).append(workspace.slug);
-        log(QStringLiteral("migration: %1 (%2 files)").arg(workspace.slug).arg(workspace.paths.size()),
-            LogEntry::Level::info);
+        AppLogger::log(QStringLiteral("migration: %1 (%2 files)").arg(workspace.slug).arg(workspace.paths.size()),
+                       gitCategory, LogEntry::Level::info);
     }
 
     QDir().mkpath(storagePath + QLatin1Char('/') + HistoryLayout::workspacesFolder);
@@ -134,7 +137,8 @@ MonorepoMigration::Outcome MonorepoMigration::run()
     }
     complete = complete && removeOldRepository();
     if (complete && !HistoryLayout::removeEntry(stagingPath))
-        log(QStringLiteral("migration: cannot remove %1").arg(HistoryLayout::stagingFolder), LogEntry::Level::warning);
+        AppLogger::log(QStringLiteral("migration: cannot remove %1").arg(HistoryLayout::stagingFolder),
+                       gitCategory, LogEntry::Level::warning);
     return {created, complete};
 }
 
@@ -158,14 +162,15 @@ bool MonorepoMigration::carryOver(GitWorkspaceRepo& target, bool adopted, const 
 {
     const GitCommandResult shown = oldRepo.run({QStringLiteral("show"), QStringLiteral("HEAD:") + path}, commandTimeout);
     if (shown.exitStatus != 0) {
-        log(QStringLiteral("migration: cannot read %1").arg(path), LogEntry::Level::warning);
+        AppLogger::log(QStringLiteral("migration: cannot read %1").arg(path), gitCategory, LogEntry::Level::warning);
         return false;
     }
     if (shown.output.isEmpty())
         return true;
     const std::optional<QString> text = decodeStrictUtf8(shown.output);
     if (!text) {
-        log(QStringLiteral("migration: %1 is not UTF-8 text").arg(path), LogEntry::Level::warning);
+        AppLogger::log(QStringLiteral("migration: %1 is not UTF-8 text").arg(path),
+                       gitCategory, LogEntry::Level::warning);
         return false;
     }
     const QString atHead = QStringLiteral("HEAD:") + relPath;
@@ -176,7 +181,7 @@ bool MonorepoMigration::carryOver(GitWorkspaceRepo& target, bool adopted, const 
     const GitCommandResult stored = target.run({QStringLiteral("show"), atHead}, commandTimeout);
     if (stored.exitStatus == 0 && decodeStrictUtf8(stored.output) == text)
         return true;
-    log(QStringLiteral("migration: cannot record %1").arg(path), LogEntry::Level::warning);
+    AppLogger::log(QStringLiteral("migration: cannot record %1").arg(path), gitCategory, LogEntry::Level::warning);
     return false;
 }
 
@@ -189,8 +194,8 @@ bool MonorepoMigration::moveIntoPlace(const QString& slug)
     const bool cleared = !hasGitFolder(destination) && HistoryLayout::removeEntry(destination);
     if (cleared && QDir().rename(source, destination) && hasGitFolder(destination) && !QFileInfo::exists(source))
         return true;
-    log(QStringLiteral("migration: cannot move %1 into place \u2014 kept for the next start").arg(slug),
-        LogEntry::Level::warning);
+    AppLogger::log(QStringLiteral("migration: cannot move %1 into place \u2014 kept for the next start").arg(slug),
+                   gitCategory, LogEntry::Level::warning);
     return false;
 }
 
@@ -199,11 +204,7 @@ bool MonorepoMigration::removeOldRepository()
     oldRepo.terminate();
     if (HistoryLayout::removeEntry(storagePath + QLatin1Char('/') + HistoryLayout::gitFolder))
         return true;
-    log(QStringLiteral("migration: cannot remove the old .git"), LogEntry::Level::warning);
+    AppLogger::log(QStringLiteral("migration: cannot remove the old .git"), gitCategory, LogEntry::Level::warning);
     return false;
 }
 
-void MonorepoMigration::log(const QString& message, LogEntry::Level level) const
-{
-    AppLogger::log(message, QStringLiteral("git"), level, std::nullopt, std::nullopt);
-}

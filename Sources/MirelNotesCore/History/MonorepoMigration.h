@@ -59,7 +59,6 @@ private:
     bool carryOver(GitWorkspaceRepo& target, bool adopted, const QString& path, const QString& relPath);
     bool moveIntoPlace(const QString& slug);
     bool removeOldRepository();
-    void log(const QString& message, LogEntry::Level level) const;
 
     const QString storagePath;
     const QString stagingPath;

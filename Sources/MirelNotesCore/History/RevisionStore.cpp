@@ -1,18 +1,18 @@
 #include "RevisionStore.h"
 
-#include "MirelNotesCore/Platform/AtomicFile.h"
-
 #include "RevisionPathMap.h"
 #include "SnapshotRetention.h"
+
+#include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/AppPaths.h"
+#include "MirelNotesCore/Platform/AtomicFile.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QUuid>
@@ -29,11 +29,6 @@ namespace {
 const QString savesCategory = QStringLiteral("saves");
 const QString fileIOCategory = QStringLiteral("fileIO");
 const QString pathMapName = QStringLiteral("pathMap.json");
-
-void logWarning(const QString& message, const QString& category)
-{
-    AppLogger::log(message, category, LogEntry::Level::warning, std::nullopt, std::nullopt);
-}
 
 QString newIdentifier()
 {
@@ -64,7 +59,8 @@ bool writeLogged(const QString& path, const QByteArray& bytes)
 {
     const std::optional<RevisionStoreError> error = writeAtomically(path, bytes);
     if (error)
-        logWarning(QStringLiteral("Revision store: could not write ") + error->description, savesCategory);
+        AppLogger::log(QStringLiteral("Revision store: could not write ") + error->description,
+                       savesCategory, LogEntry::Level::warning);
     return !error;
 }
 
@@ -76,7 +72,8 @@ std::optional<QByteArray> readBytes(const QString& path)
     if (!file.exists())
         return std::nullopt;
     if (!file.open(QIODevice::ReadOnly)) {
-        logWarning(QStringLiteral("Revision store: could not read ") + path, fileIOCategory);
+        AppLogger::log(QStringLiteral("Revision store: could not read ") + path,
+                       fileIOCategory, LogEntry::Level::warning);
         return std::nullopt;
     }
     return file.readAll();
@@ -112,7 +109,8 @@ bool setAside(const QString& path)
             continue;
         if (!QFile::rename(path, target))
             return false;
-        logWarning(QStringLiteral("Revision store: set aside the unreadable %1 as %2").arg(path, target), fileIOCategory);
+        AppLogger::log(QStringLiteral("Revision store: set aside the unreadable %1 as %2").arg(path, target),
+                       fileIOCategory, LogEntry::Level::warning);
         return true;
     }
     return false;
@@ -132,16 +130,15 @@ auto RevisionStore::onQueue(Work work) const
 
 QString RevisionStore::defaultFolder(bool isDev)
 {
-    const QString application = isDev ? QStringLiteral("MirelNotes-Dev") : QStringLiteral("MirelNotes");
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + application
-        + QStringLiteral("/revisions");
+    return AppPaths::applicationDataFolder(isDev) + QStringLiteral("/revisions");
 }
 
 RevisionStore::RevisionStore(const QString& folder, Clock clock)
     : baseFolder(QDir::cleanPath(folder)), clock(std::move(clock))
 {
     if (!QDir().mkpath(baseFolder))
-        logWarning(QStringLiteral("Revision store: could not create ") + baseFolder, savesCategory);
+        AppLogger::log(QStringLiteral("Revision store: could not create ") + baseFolder,
+                       savesCategory, LogEntry::Level::warning);
     loadPathMap();
 }
 
@@ -158,13 +155,14 @@ void RevisionStore::loadPathMap()
     // Written over as it is, the map would give every note a new identifier
     // and leave its earlier snapshots unreachable.
     if (!setAside(*path)) {
-        logWarning(QStringLiteral("Revision store: unreadable path map ") + *path, fileIOCategory);
+        AppLogger::log(QStringLiteral("Revision store: unreadable path map ") + *path,
+                       fileIOCategory, LogEntry::Level::warning);
         return;
     }
     pathMap = pathMapFromManifests();
     writePathMap();
-    logWarning(QStringLiteral("Revision store: rebuilt the path map from %1 manifests").arg(pathMap.size()),
-               fileIOCategory);
+    AppLogger::log(QStringLiteral("Revision store: rebuilt the path map from %1 manifests").arg(pathMap.size()),
+                   fileIOCategory, LogEntry::Level::warning);
 }
 
 QMap<QString, QString> RevisionStore::pathMapFromManifests() const
@@ -257,7 +255,8 @@ std::optional<RevisionStoreError> RevisionStore::restore(const Snapshot& snapsho
         }
         std::optional<RevisionStoreError> error = writeAtomically(notePath, text->toUtf8());
         if (error)
-            logWarning(QStringLiteral("Revision store: could not restore ") + error->description, savesCategory);
+            AppLogger::log(QStringLiteral("Revision store: could not restore ") + error->description,
+                           savesCategory, LogEntry::Level::warning);
         return error;
     });
 }
@@ -349,7 +348,8 @@ bool RevisionStore::saveManifest(const FileManifest& manifest) const
 {
     const std::optional<QString> path = manifestPath(manifest.fileUUID);
     if (!path) {
-        logWarning(QStringLiteral("Revision store: refused manifest path for ") + manifest.fileUUID, savesCategory);
+        AppLogger::log(QStringLiteral("Revision store: refused manifest path for ") + manifest.fileUUID,
+                       savesCategory, LogEntry::Level::warning);
         return false;
     }
     return writeLogged(*path, manifest.encoded());
@@ -369,14 +369,16 @@ void RevisionStore::captureOnQueue(const QString& key, const QString& content, c
     const QByteArray bytes = content.toUtf8();
     snapshot.byteSize = bytes.size();
     if (!QDir().mkpath(*folder + QStringLiteral("/snapshots")))
-        logWarning(QStringLiteral("Revision store: could not create ") + *folder, savesCategory);
+        AppLogger::log(QStringLiteral("Revision store: could not create ") + *folder,
+                       savesCategory, LogEntry::Level::warning);
     const std::optional<QString> path = snapshotPath(*id, snapshot.filename);
     const std::optional<RevisionStoreError> error =
         path ? writeAtomically(*path, bytes) : fileError(QFileDevice::OpenError, snapshot.filename);
     if (error) {
         // No entry for a text that is not on disk: the list would offer a
         // snapshot that can be neither shown nor restored.
-        logWarning(QStringLiteral("Revision store: could not write snapshot ") + error->description, savesCategory);
+        AppLogger::log(QStringLiteral("Revision store: could not write snapshot ") + error->description,
+                       savesCategory, LogEntry::Level::warning);
         return;
     }
     manifest->snapshots.append(snapshot);
@@ -395,8 +397,8 @@ std::optional<FileManifest> RevisionStore::manifestForCapture(const QString& id,
     // Left in place, it would keep the note from ever being captured again.
     if (path && setAside(*path))
         return FileManifest{id, key, {}};
-    logWarning(QStringLiteral("Revision store: unreadable manifest of ") + key + QStringLiteral(", not captured"),
-               fileIOCategory);
+    AppLogger::log(QStringLiteral("Revision store: unreadable manifest of ") + key + QStringLiteral(", not captured"),
+                   fileIOCategory, LogEntry::Level::warning);
     return std::nullopt;
 }
 
@@ -430,11 +432,10 @@ std::optional<QString> RevisionStore::readSnapshot(const QString& id, const Snap
     if (bytes->size() != snapshot.byteSize) {
         // Cut short or changed since the capture: restoring it would write a
         // damaged text over the note.
-        logWarning(QStringLiteral("Revision store: damaged snapshot %1 (%2 bytes, %3 expected)")
+        AppLogger::log(QStringLiteral("Revision store: damaged snapshot %1 (%2 bytes, %3 expected)")
                        .arg(*path)
                        .arg(bytes->size())
-                       .arg(snapshot.byteSize),
-                   fileIOCategory);
+                       .arg(snapshot.byteSize), fileIOCategory, LogEntry::Level::warning);
         return std::nullopt;
     }
     return decodeUtf8(*bytes);
@@ -466,7 +467,8 @@ void RevisionStore::prune(const QString& id, const QDateTime& now) const
         const std::optional<QString> path = kept.contains(snapshot.filename) ? std::nullopt
                                                                              : snapshotPath(id, snapshot.filename);
         if (path && isOccupied(*path) && !QFile::remove(*path))
-            logWarning(QStringLiteral("Revision store: could not delete ") + *path, savesCategory);
+            AppLogger::log(QStringLiteral("Revision store: could not delete ") + *path,
+                           savesCategory, LogEntry::Level::warning);
     }
 }
 
@@ -475,7 +477,8 @@ void RevisionStore::writePathMap() const
     if (const std::optional<QString> path = PathGuard::resolveInside(baseFolder, pathMapName))
         writeLogged(*path, RevisionPathMap::encode(pathMap));
     else
-        logWarning(QStringLiteral("Revision store: refused path map path in ") + baseFolder, savesCategory);
+        AppLogger::log(QStringLiteral("Revision store: refused path map path in ") + baseFolder,
+                       savesCategory, LogEntry::Level::warning);
 }
 
 std::optional<QString> RevisionStore::noteFolder(const QString& id) const

@@ -1,7 +1,7 @@
 #include "FolderWatcher.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/DirectoryWatcher.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +38,7 @@ void FolderWatcher::start()
         const QString root = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
         if (!watcher->startRecursive(root)) {
             AppLogger::log(QStringLiteral("FolderWatcher: cannot watch %1").arg(root), QStringLiteral("navigator"),
-                           LogEntry::Level::warning, std::nullopt, std::nullopt);
+                           LogEntry::Level::warning);
             continue;
         }
         connect(watcher.get(), &DirectoryWatcher::changed, this,

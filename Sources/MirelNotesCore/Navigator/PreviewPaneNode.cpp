@@ -1,7 +1,7 @@
 #include "PreviewPaneNode.h"
 
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -148,7 +148,7 @@ void PreviewPaneNode::runLoad(const Job& job)
     if (cancelled)
         return;
     AppLogger::log(QStringLiteral("PreviewPaneNode: %1 \u2014 fetching revisions").arg(job.name),
-                   QStringLiteral("navigator"), LogEntry::Level::info, std::nullopt, std::nullopt);
+                   QStringLiteral("navigator"), LogEntry::Level::info);
     const QList<NoteRevision> revisions = job.stores.history->revisions(path, job.fileTrees);
     if (cancelled)
         return;

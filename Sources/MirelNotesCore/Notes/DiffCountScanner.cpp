@@ -1,7 +1,7 @@
 #include "DiffCountScanner.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -65,7 +65,7 @@ void DiffCountScanner::scan(const QList<QUrl>& files, std::shared_ptr<NoteHistor
         return;
     m_callbacks.setActive(true);
     AppLogger::log(QStringLiteral("scanDiffCounts: scanning %1 files (gen=%2)").arg(files.size()).arg(number),
-                   navigatorCategory, LogEntry::Level::info, std::nullopt, std::nullopt);
+                   navigatorCategory, LogEntry::Level::info);
     Job job{this, m_generation, number, files, std::move(backend), fileTrees};
     QThreadPool::globalInstance()->start([job = std::move(job)] { run(job); });
 }
@@ -74,8 +74,7 @@ void DiffCountScanner::cancel()
 {
     m_generation->raise();
     m_callbacks.setActive(false);
-    AppLogger::log(QStringLiteral("scanDiffCounts: cancelled"), navigatorCategory, LogEntry::Level::cancelled,
-                   std::nullopt, std::nullopt);
+    AppLogger::log(QStringLiteral("scanDiffCounts: cancelled"), navigatorCategory, LogEntry::Level::cancelled);
 }
 
 void DiffCountScanner::run(const Job& job)
@@ -86,7 +85,7 @@ void DiffCountScanner::run(const Job& job)
     for (const QUrl& file : job.files) {
         if (job.generation->current() != job.number) {
             AppLogger::log(QStringLiteral("scanDiffCounts: gen=%1 superseded, aborting").arg(job.number),
-                           navigatorCategory, LogEntry::Level::cancelled, std::nullopt, std::nullopt);
+                           navigatorCategory, LogEntry::Level::cancelled);
             onGuiThread([scanner = job.scanner] {
                 if (scanner)
                     scanner->m_callbacks.setActive(false);

@@ -1,6 +1,6 @@
 #include "FileTreeRescanner.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QDir>
 #include <QThreadPool>

@@ -1,6 +1,6 @@
 #include "FolderWalker.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,7 +72,7 @@ void reportUnnamable(const QString& folderPath, const QByteArray& raw)
     }
     AppLogger::log(QStringLiteral("Skipped an entry whose name is not valid UTF-8: ")
                        + childPath(folderPath, QString::fromUtf8(raw)),
-                   QStringLiteral("fileIO"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+                   QStringLiteral("fileIO"), LogEntry::Level::warning);
 }
 
 // Logs a message once per process, also when several walks meet it.
@@ -86,7 +86,7 @@ void logOnce(const QString& message)
             return;
         reported.insert(message);
     }
-    AppLogger::log(message, QStringLiteral("fileIO"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+    AppLogger::log(message, QStringLiteral("fileIO"), LogEntry::Level::warning);
 }
 
 // One more entry for the walk; false once its cap is reached (logged once).
@@ -98,7 +98,7 @@ bool countEntry(WalkState& walk)
     }
     if (!std::exchange(walk.capReported, true)) {
         AppLogger::log(QStringLiteral("Stopped listing %1 after %2 entries").arg(walk.rootPath).arg(walk.maxEntries),
-                       QStringLiteral("fileIO"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+                       QStringLiteral("fileIO"), LogEntry::Level::warning);
     }
     return false;
 }

@@ -6,9 +6,9 @@
 #include "RegularFileBytes.h"
 
 #include "MirelNotesCore/Markdown/TextClusters.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/AtomicFile.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,15 +22,6 @@ namespace {
 
 const QString category = QStringLiteral("fileIO");
 
-void logInfo(const QString& message)
-{
-    AppLogger::log(message, category, LogEntry::Level::info, std::nullopt, std::nullopt);
-}
-
-void logWarning(const QString& message)
-{
-    AppLogger::log(message, category, LogEntry::Level::warning, std::nullopt, std::nullopt);
-}
 
 qsizetype utf8Size(QStringView text)
 {
@@ -80,7 +71,8 @@ void setModificationDate(const QString& path, double referenceSeconds)
     const std::optional<QDateTime> date = Note::dateFromReferenceSeconds(referenceSeconds);
     QFile file(path);
     if (!date || !file.open(QIODevice::ReadOnly) || !file.setFileTime(*date, QFileDevice::FileModificationTime))
-        logWarning(QStringLiteral("Legacy import: could not set the date of ") + path);
+        AppLogger::log(QStringLiteral("Legacy import: could not set the date of ") + path,
+                       category, LogEntry::Level::warning);
 }
 
 // True when the note is in the vault.
@@ -88,11 +80,13 @@ bool importNote(const QString& vault, const Note& note)
 {
     const QString path = vault + u'/' + LegacyNoteImport::fileName(vault, note.displayTitle());
     if (!PathGuard::isInside(vault, path)) {
-        logWarning(QStringLiteral("Legacy import: refused a note name outside the vault: ") + path);
+        AppLogger::log(QStringLiteral("Legacy import: refused a note name outside the vault: ") + path,
+                       category, LogEntry::Level::warning);
         return false;
     }
     if (const std::optional<AtomicFile::Failure> failure = AtomicFile::write(path, note.content.toUtf8())) {
-        logWarning(QStringLiteral("Legacy import: could not write %1: %2").arg(path, failure->reason));
+        AppLogger::log(QStringLiteral("Legacy import: could not write %1: %2").arg(path, failure->reason),
+                       category, LogEntry::Level::warning);
         return false;
     }
     setModificationDate(path, note.modifiedAt);
@@ -107,7 +101,8 @@ std::optional<QList<Note>> readNotes(const QString& jsonPath)
     const std::optional<QByteArray> bytes = RegularFileBytes::read(jsonPath);
     std::optional<QList<Note>> notes = bytes ? Note::decodeList(*bytes) : std::nullopt;
     if (!notes)
-        logWarning(QStringLiteral("Legacy import: %1 could not be read as notes; left in place").arg(jsonPath));
+        AppLogger::log(QStringLiteral("Legacy import: %1 could not be read as notes; left in place").arg(jsonPath),
+                       category, LogEntry::Level::warning);
     return notes;
 }
 
@@ -119,7 +114,8 @@ std::optional<QString> defaultLegacyFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty()) {
-        logWarning(QStringLiteral("Legacy import: the system names no Documents folder; legacy notes not looked for"));
+        AppLogger::log(QStringLiteral("Legacy import: the system names no Documents folder; legacy notes not looked for"),
+                       category, LogEntry::Level::warning);
         return std::nullopt;
     }
     return documents + QStringLiteral("/Tidewrack");
@@ -165,7 +161,8 @@ void migrate(const QString& legacyFolder, const QString& vault)
     if (!notes || notes->isEmpty())
         return;
     if (vaultHoldsNotes(vault)) {
-        logInfo(QStringLiteral("Legacy import: the vault already holds notes; %1 left in place").arg(jsonPath));
+        AppLogger::log(QStringLiteral("Legacy import: the vault already holds notes; %1 left in place").arg(jsonPath),
+                       category, LogEntry::Level::info);
         return;
     }
     const auto imported = std::count_if(notes->cbegin(), notes->cend(),
@@ -173,15 +170,17 @@ void migrate(const QString& legacyFolder, const QString& vault)
     // Moved aside, the file would never be read again: a note that is not in
     // the vault would be there alone.
     if (imported < notes->size()) {
-        logWarning(QStringLiteral("Legacy import: %1 of %2 notes from %3 written; left in place")
+        AppLogger::log(QStringLiteral("Legacy import: %1 of %2 notes from %3 written; left in place")
                        .arg(imported)
                        .arg(notes->size())
-                       .arg(jsonPath));
+                       .arg(jsonPath), category, LogEntry::Level::warning);
         return;
     }
     if (!QFile::rename(jsonPath, jsonPath + migratedSuffix))
-        logWarning(QStringLiteral("Legacy import: could not move %1 aside").arg(jsonPath));
-    logInfo(QStringLiteral("Legacy import: %1 notes from %2").arg(notes->size()).arg(jsonPath));
+        AppLogger::log(QStringLiteral("Legacy import: could not move %1 aside").arg(jsonPath),
+                       category, LogEntry::Level::warning);
+    AppLogger::log(QStringLiteral("Legacy import: %1 notes from %2").arg(notes->size()).arg(jsonPath),
+                   category, LogEntry::Level::info);
 }
 
 } // namespace LegacyNoteImport

@@ -4,9 +4,9 @@
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/History/StrictUtf8.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/ContentHash.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,15 +20,6 @@ const QString category = QStringLiteral("navigator");
 const QString currentSuffix = QStringLiteral(".current");
 const QString previousSuffix = QStringLiteral(".previous");
 
-void logInfo(const QString& message)
-{
-    AppLogger::log(message, category, LogEntry::Level::info, std::nullopt, std::nullopt);
-}
-
-void logWarning(const QString& message)
-{
-    AppLogger::log(message, category, LogEntry::Level::warning, std::nullopt, std::nullopt);
-}
 
 std::optional<LegacyPreviewRecord> decodeRecord(const QJsonValue& value)
 {
@@ -138,12 +129,14 @@ void LegacySnapshotImport::start(const Environment& environment)
         return;
     std::optional<QList<LegacyPreviewRecord>> records = decodeRecords(stored);
     if (!records) {
-        logWarning(QStringLiteral("Legacy snapshot import: unreadable records dropped"));
+        AppLogger::log(QStringLiteral("Legacy snapshot import: unreadable records dropped"),
+                       category, LogEntry::Level::warning);
         removeKey(environment.defaults, *environment.standardDefaults);
         return;
     }
     if (!historyTakesRecords(environment.history)) {
-        logInfo(QStringLiteral("Legacy snapshot import: note history is off; records kept for a later start"));
+        AppLogger::log(QStringLiteral("Legacy snapshot import: note history is off; records kept for a later start"),
+                       category, LogEntry::Level::info);
         return;
     }
     waitForFinished();
@@ -178,13 +171,15 @@ bool LegacySnapshotImport::importAll(const Job& job, const std::atomic<bool>& st
             break;
         }
         if (!namesLocalFile(record.url)) {
-            logWarning(QStringLiteral("Legacy snapshot import: skipped a record of ") + record.url.toString());
+            AppLogger::log(QStringLiteral("Legacy snapshot import: skipped a record of ") + record.url.toString(),
+                           category, LogEntry::Level::warning);
             continue;
         }
         const QString stem = job.folder + u'/' + snapshotStem(record.url);
         const Copy copy = readCopy(stem + currentSuffix);
         if (copy.state == CopyState::unreadable) {
-            logWarning(QStringLiteral("Legacy snapshot import: kept the unreadable copy ") + stem + currentSuffix);
+            AppLogger::log(QStringLiteral("Legacy snapshot import: kept the unreadable copy ") + stem + currentSuffix,
+                           category, LogEntry::Level::warning);
             continue;
         }
         // The history may have been switched off since the last record: the
@@ -200,8 +195,8 @@ bool LegacySnapshotImport::importAll(const Job& job, const std::atomic<bool>& st
         QFile::remove(stem + currentSuffix);
         QFile::remove(stem + previousSuffix);
     }
-    logInfo(QStringLiteral("Legacy snapshot import: %1 of %2 records imported")
+    AppLogger::log(QStringLiteral("Legacy snapshot import: %1 of %2 records imported")
                 .arg(handedOver.size())
-                .arg(job.records.size()));
+                .arg(job.records.size()), category, LogEntry::Level::info);
     return complete;
 }

@@ -1,10 +1,10 @@
 #include "NavigatorTrackingStorage.h"
 
-#include "MirelNotesCore/Platform/AtomicFile.h"
-
-#include "NoteStore.h"
+#include "FileNode.h"
 #include "RegularFileBytes.h"
 
+#include "MirelNotesCore/Platform/AppPaths.h"
+#include "MirelNotesCore/Platform/AtomicFile.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
 #include <QDir>
@@ -48,7 +48,7 @@ NavigatorTrackingStorage::NavigatorTrackingStorage(UserDefaults& defaults, QStri
 
 QString NavigatorTrackingStorage::defaultFolder()
 {
-    return NoteStore::applicationDataFolder() + QStringLiteral("/NavigatorData");
+    return AppPaths::applicationDataFolder() + QStringLiteral("/NavigatorData");
 }
 
 QString NavigatorTrackingStorage::urlsFile() const

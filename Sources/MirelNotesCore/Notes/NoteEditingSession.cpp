@@ -5,8 +5,8 @@
 
 #include "NoteNaming.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/AtomicFile.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -30,11 +30,6 @@ const QString keptNotice = QStringLiteral("Conflict — kept your version");
 constexpr int flushAttempts = 3;
 // A file that keeps being written is checked after this many waits anyway.
 constexpr int settleWaitLimit = 20;
-
-void log(const QString& message, const QString& category, LogEntry::Level level = LogEntry::Level::info)
-{
-    AppLogger::log(message, category, level, std::nullopt, std::nullopt);
-}
 
 QString flag(bool value)
 {
@@ -153,7 +148,8 @@ void NoteEditingSession::load(const QUrl& url)
     setReadOnly(false);
     if (m_fileErrorNotice)
         setFileErrorNotice(std::nullopt);
-    log(QStringLiteral("Loaded: %1 (%2B)").arg(url.fileName()).arg(note.text.toUtf8().size()), fileIOCategory);
+    AppLogger::log(QStringLiteral("Loaded: %1 (%2B)").arg(url.fileName()).arg(note.text.toUtf8().size()),
+                   fileIOCategory, LogEntry::Level::info);
 }
 
 void NoteEditingSession::adoptLoadedText(const NoteFileText& note)
@@ -166,7 +162,7 @@ void NoteEditingSession::adoptLoadedText(const NoteFileText& note)
 void NoteEditingSession::openReadOnly(const QString& name, const NoteFileReadResult& result)
 {
     const QString reason = NoteFileCodec::failureDescription(result);
-    log(QStringLiteral("Load failed: %1 — %2").arg(name, reason), fileIOCategory, LogEntry::Level::error);
+    AppLogger::log(QStringLiteral("Load failed: %1 — %2").arg(name, reason), fileIOCategory, LogEntry::Level::error);
     setReadOnly(true);
     setFileErrorNotice(QStringLiteral("Cannot open %1 — %2. It stays read-only.").arg(name, reason));
 }
@@ -404,7 +400,7 @@ void NoteEditingSession::saveWritten(const NoteSaveRequest& request, const NoteS
         setFileErrorNotice(std::nullopt);
     if (std::exchange(m_saveFailed, false)) {
         const QString name = nameOf(request.path);
-        log(QStringLiteral("Saved after earlier failures: ") + name, savesCategory);
+        AppLogger::log(QStringLiteral("Saved after earlier failures: ") + name, savesCategory, LogEntry::Level::info);
         emit saveRecovered(QStringLiteral("Saved %1 — the earlier failure is resolved").arg(name));
     }
     startWatchingCurrentFile();
@@ -416,7 +412,8 @@ void NoteEditingSession::saveNotWritten(const NoteSaveRequest& request, const No
     const bool current = request.generation == m_generation;
     QString reason = outcome.reason;
     if (outcome.status == NoteSaveOutcome::Status::changedOnDisk) {
-        log(QStringLiteral("Save held back: %1 changed on disk").arg(name), savesCategory);
+        AppLogger::log(QStringLiteral("Save held back: %1 changed on disk").arg(name),
+                       savesCategory, LogEntry::Level::info);
         if (current) {
             m_retryNeeded = true;
             if (checkFile(true))
@@ -428,7 +425,7 @@ void NoteEditingSession::saveNotWritten(const NoteSaveRequest& request, const No
         reason = QStringLiteral("another program changed it meanwhile");
     }
     // Reported even for a note no longer open: its text was not written.
-    log(QStringLiteral("Save failed: %1 — %2").arg(name, reason), savesCategory, LogEntry::Level::error);
+    AppLogger::log(QStringLiteral("Save failed: %1 — %2").arg(name, reason), savesCategory, LogEntry::Level::error);
     const QString notice = QStringLiteral("Could not save %1 — %2").arg(name, reason);
     if (m_fileErrorNotice != notice) // a retry failing the same way is not told again
         setFileErrorNotice(notice);
@@ -576,7 +573,8 @@ void NoteEditingSession::applyCheck(const NoteFileText& disk, const QString& nam
         return;
     }
     const bool hasLocalEdits = m_editingContent != m_diskContent;
-    log(QStringLiteral("External change: %1 hasLocalEdits=%2").arg(name, flag(hasLocalEdits)), fileIOCategory);
+    AppLogger::log(QStringLiteral("External change: %1 hasLocalEdits=%2").arg(name, flag(hasLocalEdits)),
+                   fileIOCategory, LogEntry::Level::info);
     switch (decision.action) {
     case Action::adopt:
         break;
@@ -608,7 +606,7 @@ void NoteEditingSession::reloadSilently(const NoteFileText& disk, const QString&
     setDocumentText(disk.text);
     stopPendingSave();
     setReadOnly(false);
-    log(QStringLiteral("Silent reload: ") + name, fileIOCategory);
+    AppLogger::log(QStringLiteral("Silent reload: ") + name, fileIOCategory, LogEntry::Level::info);
 }
 
 void NoteEditingSession::mergeCleanly(const NoteFileText& disk, const QString& merged, const QString& name)
@@ -617,7 +615,7 @@ void NoteEditingSession::mergeCleanly(const NoteFileText& disk, const QString& m
     setEditingContent(merged);
     setDocumentText(merged);
     scheduleSave();
-    log(QStringLiteral("Auto-merge clean: ") + name, conflictCategory);
+    AppLogger::log(QStringLiteral("Auto-merge clean: ") + name, conflictCategory, LogEntry::Level::info);
     if (m_environment.conflictMode() != ConflictResolutionMode::silent)
         setExternalReloadNotice(mergedNotice);
 }
@@ -627,8 +625,8 @@ void NoteEditingSession::handleConflict(const NoteFileText& disk, const QString&
     const QString base = m_diskContent;
     takeDiskText(disk);
     const ConflictResolutionMode mode = m_environment.conflictMode();
-    log(QStringLiteral("Merge conflict: %1 mode=%2").arg(name, rawValue(mode)), conflictCategory,
-        LogEntry::Level::warning);
+    AppLogger::log(QStringLiteral("Merge conflict: %1 mode=%2").arg(name, rawValue(mode)),
+                   conflictCategory, LogEntry::Level::warning);
     if (mode != ConflictResolutionMode::alwaysAsk) {
         if (mode == ConflictResolutionMode::notify)
             setExternalReloadNotice(keptNotice);
@@ -658,7 +656,8 @@ void NoteEditingSession::resolveConflict(bool keepOurs)
         return;
     const QString theirs = m_mergeConflict->theirs;
     publish(m_mergeConflict, std::optional<MergeConflict>(), &NoteEditingSession::mergeConflictChanged);
-    log(QStringLiteral("Conflict resolved keepOurs=") + flag(keepOurs), conflictCategory);
+    AppLogger::log(QStringLiteral("Conflict resolved keepOurs=") + flag(keepOurs),
+                   conflictCategory, LogEntry::Level::info);
     if (m_environment.selectedURL())
         startWatchingCurrentFile();
     if (keepOurs) {
@@ -679,11 +678,11 @@ std::optional<NoteEditingSession::ConflictCopy> NoteEditingSession::keepConflict
     if (const std::optional<AtomicFile::Failure> failure =
             AtomicFile::write(copy.path, NoteFileCodec::encode(m_mergeConflict->ours, m_diskFormat))) {
         copy.error = failure->reason;
-        log(QStringLiteral("Conflict copy failed: %1 — %2").arg(nameOf(copy.path), failure->reason), conflictCategory,
-            LogEntry::Level::error);
+        AppLogger::log(QStringLiteral("Conflict copy failed: %1 — %2").arg(nameOf(copy.path), failure->reason),
+                       conflictCategory, LogEntry::Level::error);
         return copy;
     }
     m_conflictCopiedText = m_mergeConflict->ours;
-    log(QStringLiteral("Conflict copy kept: ") + nameOf(copy.path), conflictCategory);
+    AppLogger::log(QStringLiteral("Conflict copy kept: ") + nameOf(copy.path), conflictCategory, LogEntry::Level::info);
     return copy;
 }

@@ -5,7 +5,7 @@
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/History/RevisionStore.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QFile>
 #include <QDateTime>
@@ -49,7 +49,7 @@ NoteSaveOutcome written(const NoteSaveRequest& request)
     const bool debounced = request.kind == NoteSaveRequest::Kind::debounced;
     AppLogger::log((debounced ? QStringLiteral("Saved: ") : QStringLiteral("FlushSave: "))
                        + QFileInfo(request.path).fileName(),
-                   savesCategory, LogEntry::Level::info, std::nullopt, std::nullopt);
+                   savesCategory, LogEntry::Level::info);
     if (debounced)
         handOn(request);
     return {Status::written, {}, NoteSaveJob::fileModDate(request.path)};

@@ -10,8 +10,8 @@
 #include "SaveLeftovers.h"
 #include "StarredNotes.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include "TabAddress.h"
 
@@ -83,7 +83,7 @@ void NoteStore::clearStartUpNotices()
 
 void NoteStore::postStartUpNotice(const QString& notice)
 {
-    AppLogger::log(notice, QStringLiteral("startup"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+    AppLogger::log(notice, QStringLiteral("startup"), LogEntry::Level::warning);
     publish(m_startUpNotices, m_startUpNotices + QStringList{notice}, &NoteStore::startUpNoticesChanged);
 }
 
@@ -100,15 +100,6 @@ void NoteStore::noticeUnreadableSettings()
         postStartUpNotice(QStringLiteral("Your notes folder setting could not be read, so the notes in %1 are shown.")
                               .arg(m_vaultURL.toLocalFile()));
     }
-}
-
-QString NoteStore::applicationDataFolder()
-{
-    const QString name = AppPreferences::isDev() ? QStringLiteral("MirelNotes-Dev") : QStringLiteral("MirelNotes");
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (base.isEmpty()) // the platform names none: the usual place, made by whoever writes there first
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return base + u'/' + name;
 }
 
 void NoteStore::readSidebarFlags()
@@ -853,7 +844,7 @@ void NoteStore::reportFileError(const std::optional<QString>& message)
 {
     if (!message)
         return;
-    AppLogger::log(*message, QStringLiteral("fileIO"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+    AppLogger::log(*message, QStringLiteral("fileIO"), LogEntry::Level::warning);
     setFileErrorNotice(message);
 }
 

@@ -87,10 +87,6 @@ public:
     const QStringList& startUpNotices() const;
     void clearStartUpNotices();
 
-    // The application data folder: "MirelNotes", or "MirelNotes-Dev" in developer
-    // mode, in the user's data location.
-    static QString applicationDataFolder();
-
     QUrl vaultURL() const;
     int activeGroup() const;
     NoteHistoryStore& historyStore();

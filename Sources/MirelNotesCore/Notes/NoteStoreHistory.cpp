@@ -7,7 +7,8 @@
 #include "NoteFileCodec.h"
 
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/AppPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,13 +18,9 @@
 
 namespace {
 
+const QString gitCategory = QStringLiteral("git");
 constexpr qint64 fallbackCacheLoads = 8;
 constexpr double fallbackInterval = 60;
-
-void logHistory(const QString& message, LogEntry::Level level)
-{
-    AppLogger::log(message, QStringLiteral("git"), level, std::nullopt, std::nullopt);
-}
 
 struct HistoryFolder {
     QString path;
@@ -35,15 +32,15 @@ struct HistoryFolder {
 // would put repositories somewhere the user never meant; it gives the default.
 HistoryFolder historyFolder(const AppPreferences* prefs)
 {
-    const QString fallback = NoteStore::applicationDataFolder() + QStringLiteral("/NoteHistory");
+    const QString fallback = AppPaths::applicationDataFolder() + QStringLiteral("/NoteHistory");
     const std::optional<QString> chosen = prefs ? prefs->noteHistoryRepoPath() : std::nullopt;
     if (!chosen || chosen->isEmpty())
         return {fallback, std::nullopt};
     const QFileInfo info(*chosen);
     if (QDir::isAbsolutePath(*chosen) && !chosen->contains(QChar(u'\0')) && (!info.exists() || info.isDir()))
         return {QDir::cleanPath(*chosen), std::nullopt};
-    logHistory(QStringLiteral("history folder \"%1\" is not an absolute folder path; using %2").arg(*chosen, fallback),
-               LogEntry::Level::warning);
+    AppLogger::log(QStringLiteral("history folder \"%1\" is not an absolute folder path; using %2").arg(*chosen, fallback),
+                   gitCategory, LogEntry::Level::warning);
     return {fallback, *chosen};
 }
 

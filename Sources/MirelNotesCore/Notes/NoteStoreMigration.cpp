@@ -2,6 +2,7 @@
 
 #include "LegacyNoteImport.h"
 
+#include "MirelNotesCore/Platform/AppPaths.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
 void NoteStore::migrateFromJSON(const QString& legacyDir)
@@ -12,6 +13,6 @@ void NoteStore::migrateFromJSON(const QString& legacyDir)
 void NoteStore::migrateSnapshotSystemIfNeeded(const QList<FileTreeConfig>& fileTrees)
 {
     m_legacySnapshotImport.start({m_defaults, UserDefaults::standard(),
-                                  LegacySnapshotImport::snapshotsFolder(applicationDataFolder()), fileTrees,
+                                  LegacySnapshotImport::snapshotsFolder(AppPaths::applicationDataFolder()), fileTrees,
                                   m_historyStore});
 }

@@ -11,7 +11,7 @@
 #include "NoteOperations.h"
 #include "WelcomeNote.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 void NoteStore::continueStartUp()
 {

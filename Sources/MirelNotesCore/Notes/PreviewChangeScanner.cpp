@@ -4,7 +4,7 @@
 #include "RegularFileBytes.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -18,15 +18,11 @@ namespace {
 
 const QString navigatorCategory = QStringLiteral("navigator");
 
-void logInfo(const QString& message)
-{
-    AppLogger::log(message, navigatorCategory, LogEntry::Level::info, std::nullopt, std::nullopt);
-}
-
 void logChangedCount(qsizetype count)
 {
     if (count != 0)
-        logInfo(QStringLiteral("scanPreviewChanges: %1 changed files").arg(count));
+        AppLogger::log(QStringLiteral("scanPreviewChanges: %1 changed files").arg(count),
+                       navigatorCategory, LogEntry::Level::info);
 }
 
 } // namespace
@@ -111,10 +107,12 @@ void PreviewChangeScanner::scan(const QStringList& changedPaths, const QSet<QUrl
 {
     QSet<QUrl> files = tracked;
     if (changedPaths.isEmpty()) {
-        logInfo(QStringLiteral("scanPreviewChanges: full scan — %1 files").arg(tracked.size()));
+        AppLogger::log(QStringLiteral("scanPreviewChanges: full scan — %1 files").arg(tracked.size()),
+                       navigatorCategory, LogEntry::Level::info);
     } else {
         files = inScope(tracked, changedPaths);
-        logInfo(QStringLiteral("scanPreviewChanges: scoped scan — %1/%2 files").arg(files.size()).arg(tracked.size()));
+        AppLogger::log(QStringLiteral("scanPreviewChanges: scoped scan — %1/%2 files").arg(files.size()).arg(tracked.size()),
+                       navigatorCategory, LogEntry::Level::info);
     }
     QPointer<PreviewChangeScanner> guard(this);
     QThreadPool::globalInstance()->start(
@@ -172,7 +170,7 @@ void PreviewChangeScanner::recordSettled(const QUrl& file)
     if (!read.note)
         return;
     AppLogger::log(QStringLiteral("activity settled — recording ") + file.fileName(), QStringLiteral("git"),
-                   LogEntry::Level::warning, std::nullopt, std::nullopt);
+                   LogEntry::Level::warning);
     m_history.record(path, fileTrees(), read.note->text, true);
     if (QTimer* timer = m_externalRecordDebounce.take(file))
         timer->deleteLater();

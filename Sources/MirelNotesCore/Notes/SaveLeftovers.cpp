@@ -1,7 +1,7 @@
 #include "SaveLeftovers.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/StagedFile.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +23,9 @@ int removeIn(const QDir& folder, const QDateTime& before)
             continue;
         if (QFile::remove(file.filePath())) {
             ++removed;
-            AppLogger::log(QStringLiteral("Removed a left-over save file: ") + file.filePath(), QStringLiteral("fileIO"),
-                           LogEntry::Level::info, std::nullopt, std::nullopt);
+            AppLogger::log(QStringLiteral("Removed a left-over save file: ") + file.filePath(),
+                           QStringLiteral("fileIO"),
+                           LogEntry::Level::info);
         }
     }
     for (const QFileInfo& sub : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))

@@ -2,8 +2,8 @@
 
 #include "FileNode.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,7 +95,7 @@ std::optional<QUrl> restoreTabURL(const QString& text, const QStringList& allowe
     if (!url || isPluginTab(*url) || isInsideAny(allowedRoots, text))
         return url;
     AppLogger::log(QStringLiteral("Dropped a stored tab outside the vault and the file trees: ") + text,
-                   QStringLiteral("fileIO"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+                   QStringLiteral("fileIO"), LogEntry::Level::warning);
     return std::nullopt;
 }
 

@@ -2,7 +2,7 @@
 
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
 #include "MirelNotesCore/History/HistoryLayout.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QSet>
 
@@ -33,7 +33,7 @@ QList<FileTreeConfig> WorkspaceRepoUpdater::withAcceptableSlugs(const QList<File
         }
         AppLogger::log(QStringLiteral("history: refused the slug \"%1\" of the file tree %2")
                            .arg(tree.slug, tree.rootPath),
-                       QStringLiteral("git"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+                       QStringLiteral("git"), LogEntry::Level::warning);
     }
     return accepted;
 }

@@ -1,6 +1,6 @@
 #include "DirectoryWatcher.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QDir>
 #include <QFile>
@@ -273,7 +273,7 @@ void DirectoryWatcher::logProblemOnce(const QString& message)
     if (problemLogged)
         return;
     problemLogged = true;
-    AppLogger::log(message, category, LogEntry::Level::warning, std::nullopt, std::nullopt);
+    AppLogger::log(message, category, LogEntry::Level::warning);
 }
 
 void DirectoryWatcher::report(const QString& path)

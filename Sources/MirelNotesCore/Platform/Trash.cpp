@@ -1,6 +1,6 @@
 #include "Trash.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QDir>
 #include <QFile>

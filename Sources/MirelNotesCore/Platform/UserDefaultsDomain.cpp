@@ -2,9 +2,9 @@
 
 #include "MirelNotesCore/Platform/AtomicFile.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaultsFormat.h"
 #include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
-#include "MirelNotesCore/Settings/AppLogger.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,7 +24,7 @@ void warn(const QString& message)
         std::fprintf(stderr, "settings: %s\n", message.toUtf8().constData());
         return;
     }
-    AppLogger::log(message, QStringLiteral("settings"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+    AppLogger::log(message, QStringLiteral("settings"), LogEntry::Level::warning);
 }
 
 // Two files set aside within one second get a counter after the time stamp;

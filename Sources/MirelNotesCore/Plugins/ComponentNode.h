@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SemanticToken.h"
+#include "MirelNotesCore/Settings/SemanticToken.h"
 
 #include <QString>
 #include <QStringList>

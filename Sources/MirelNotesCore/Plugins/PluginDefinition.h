@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ComponentNode.h"
-#include "SemanticToken.h"
 
 #include "MirelNotesCore/Markdown/FrontMatterValue.h"
+#include "MirelNotesCore/Settings/SemanticToken.h"
 
 #include <QString>
 #include <QStringList>

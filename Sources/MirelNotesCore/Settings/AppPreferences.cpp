@@ -1,6 +1,7 @@
 #include "AppPreferences.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/AppPaths.h"
 #include "MirelNotesCore/Settings/EditorShortcuts.h"
 #include "MirelNotesCore/Settings/PreferencesMigrations.h"
 #include "MirelNotesCore/Settings/SettingsCatalog.h"
@@ -12,11 +13,6 @@ namespace {
 
 const QString loadingCategory = QStringLiteral("startup");
 const QString savingCategory = QStringLiteral("saves");
-
-void warn(const QString& message, const QString& category)
-{
-    AppLogger::log(message, category, LogEntry::Level::warning, std::nullopt, std::nullopt);
-}
 
 std::shared_ptr<UserDefaults> openStore(const QString& suiteName)
 {
@@ -66,8 +62,7 @@ UserDefaults& AppPreferences::defaults() const
 
 bool AppPreferences::isDev()
 {
-    static const bool dev = qgetenv("MIREL_DEV") == "1";
-    return dev;
+    return AppPaths::isDev();
 }
 
 QString AppPreferences::defaultSuiteName()
@@ -77,7 +72,7 @@ QString AppPreferences::defaultSuiteName()
 
 QString AppPreferences::defaultVaultFolderName()
 {
-    return isDev() ? QStringLiteral("MirelNotes-Dev") : QStringLiteral("MirelNotes");
+    return AppPaths::folderName(isDev());
 }
 
 const AdaptiveColor& AppPreferences::defaultInlineCodeColor()
@@ -155,7 +150,8 @@ void AppPreferences::loadByKind(const QString& key, T& value)
         const SettingRead<T> read = Kind::read(*m_defaults, key, value);
         value = read.value;
         if (read.unusable) {
-            warn(QStringLiteral("Setting \"%1\": the stored value cannot be read as it is").arg(key), loadingCategory);
+            AppLogger::log(QStringLiteral("Setting \"%1\": the stored value cannot be read as it is").arg(key),
+                           loadingCategory, LogEntry::Level::warning);
             markUnusable(key);
         }
     }
@@ -203,8 +199,8 @@ void AppPreferences::loadWorkspaces()
     // Every reader of the active workspace indexes the list with it.
     const qint64 active = m_values->activeTabGroup;
     if (!WorkspaceOperations::isValidIndex(m_values->workspaces, active)) {
-        warn(QStringLiteral("Setting \"activeTabGroup\": %1 names no workspace; the first one is used").arg(active),
-             loadingCategory);
+        AppLogger::log(QStringLiteral("Setting \"activeTabGroup\": %1 names no workspace; the first one is used").arg(active),
+                       loadingCategory, LogEntry::Level::warning);
         m_values->activeTabGroup = 0;
         markUnusable(QStringLiteral("activeTabGroup"));
     }
@@ -217,7 +213,8 @@ void AppPreferences::loadCodeColors()
         const QVariant stored = m_defaults->object(key);
         std::optional<AdaptiveColor> color = SettingsJson::decodeAdaptiveColor(stored);
         if (stored.isValid() && !color) {
-            warn(QStringLiteral("Setting \"%1\": the stored colour cannot be read").arg(key), loadingCategory);
+            AppLogger::log(QStringLiteral("Setting \"%1\": the stored colour cannot be read").arg(key),
+                           loadingCategory, LogEntry::Level::warning);
             markUnusable(key);
         }
         return color;
@@ -265,9 +262,8 @@ void AppPreferences::keepUnusableValue(const QString& key)
         sideKey = key + QStringLiteral(".unreadable.%1").arg(copy);
     }
     m_defaults->set(sideKey, unusable);
-    warn(QStringLiteral("Setting \"%1\": the stored value that could not be read is kept under \"%2\"")
-             .arg(key, sideKey),
-         savingCategory);
+    AppLogger::log(QStringLiteral("Setting \"%1\": the stored value that could not be read is kept under \"%2\"")
+             .arg(key, sideKey), savingCategory, LogEntry::Level::warning);
 }
 
 double AppPreferences::effectiveBodyFontSize() const

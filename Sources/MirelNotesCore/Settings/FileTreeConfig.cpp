@@ -1,6 +1,6 @@
 #include "FileTreeConfig.h"
 
-#include "AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
 
 #include <QCryptographicHash>
@@ -70,7 +70,7 @@ QString storedOrStableSlug(const std::optional<QString>& stored, const FileTreeC
         return *stored;
     AppLogger::log(QStringLiteral("File tree %1 has an unusable slug \"%2\"; using \"%3\"")
                        .arg(tree.rootPath, *stored, stable),
-                   QStringLiteral("fileIO"), LogEntry::Level::warning, std::nullopt, std::nullopt);
+                   QStringLiteral("fileIO"), LogEntry::Level::warning);
     return stable;
 }
 

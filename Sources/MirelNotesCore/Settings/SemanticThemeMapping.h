@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MirelNotesCore/Plugins/SemanticToken.h"
 #include "MirelNotesCore/Settings/PaletteColor.h"
+#include "MirelNotesCore/Settings/SemanticToken.h"
 #include "MirelNotesCore/Settings/Theme.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "SettingsJson.h"
 
-#include "MirelNotesCore/Settings/AppLogger.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,7 +13,7 @@ const QString loadingCategory = QStringLiteral("startup");
 void warn(const QString& key, const QString& problem)
 {
     AppLogger::log(QStringLiteral("Setting \"%1\": %2").arg(key, problem), loadingCategory,
-                   LogEntry::Level::warning, std::nullopt, std::nullopt);
+                   LogEntry::Level::warning);
 }
 
 // The JSON document under a key, when the key holds data that parses.

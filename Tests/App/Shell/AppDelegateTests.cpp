@@ -1,19 +1,19 @@
 #include "MirelNotes/Shell/AppDelegate.h"
 
 #include "MirelNotes/Platform/GlobalInputMonitor.h"
+#include "MirelNotes/Platform/UpdaterService.h"
 #include "MirelNotes/Shell/HotKeyActions.h"
 #include "MirelNotes/Shell/NotificationCenter.h"
 #include "MirelNotes/Shell/Notifications.h"
 #include "MirelNotes/Shell/ShadeHooks.h"
-#include "MirelNotes/Platform/UpdaterService.h"
 #include "ShellTestDoubles.h"
 #include "Support/XvfbServer.h"
 // The other X client of the platform tests, built into this program as well.
 #include "Support/App/X11TestClient.h"
 
+#include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/KeyBinding.h"
-#include "MirelNotesCore/Settings/LogStore.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -12,8 +12,8 @@
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/VaultWatcher.h"
+#include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
-#include "MirelNotesCore/Settings/LogStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 // Helpers shared by the git history tests: a real git, fake git scripts, log lines.
 
 #include "MirelNotesCore/History/GitEnvironment.h"
-#include "MirelNotesCore/Settings/LogStore.h"
+#include "MirelNotesCore/Platform/LogStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

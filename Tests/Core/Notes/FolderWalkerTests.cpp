@@ -3,7 +3,7 @@
 #include "NotesTestSupport.h"
 #include "Support/TempVault.h"
 
-#include "MirelNotesCore/Settings/LogStore.h"
+#include "MirelNotesCore/Platform/LogStore.h"
 
 #include <QCoreApplication>
 #include <QProcess>

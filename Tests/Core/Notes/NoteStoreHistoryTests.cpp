@@ -5,6 +5,7 @@
 #include "MirelNotesCore/Notes/LegacySnapshotImport.h"
 #include "MirelNotesCore/Notes/NavigatorTrackingStorage.h"
 #include "MirelNotesCore/Notes/TabGroups.h"
+#include "MirelNotesCore/Platform/AppPaths.h"
 #include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
@@ -92,7 +93,7 @@ protected:
 
 TEST_F(NoteStoreHistoryTest, TheBackEndTakesItsValuesFromThePreferences)
 {
-    const QString fallback = NoteStore::applicationDataFolder() + QStringLiteral("/NoteHistory");
+    const QString fallback = AppPaths::applicationDataFolder() + QStringLiteral("/NoteHistory");
     NotesTest::writeFile(history.filePath(QStringLiteral("plain-file")), "x");
     struct Case {
         const char* label;
@@ -306,7 +307,7 @@ TEST_F(NoteStoreHistoryTest, ASeededRecordMarksItsFileChanged)
 TEST_F(NoteStoreHistoryTest, TheFormerNavigatorsCopiesReachTheHistoryAtStartUp)
 {
     const QUrl url = QUrl::fromLocalFile(note());
-    const QString copy = LegacySnapshotImport::snapshotsFolder(NoteStore::applicationDataFolder()) + u'/'
+    const QString copy = LegacySnapshotImport::snapshotsFolder(AppPaths::applicationDataFolder()) + u'/'
                          + LegacySnapshotImport::snapshotStem(url);
     NotesTest::writeFile(copy + QStringLiteral(".current"), "as the navigator last saw it");
     const QJsonObject record{{QStringLiteral("url"), url.toString()},
@@ -327,7 +328,7 @@ TEST_F(NoteStoreHistoryTest, AFormerCopyUnderARefusedSlugStillReachesTheHistory)
 {
     prefs->setFileTrees({tree(vault.root(), QStringLiteral(".."))});
     const QUrl url = QUrl::fromLocalFile(note());
-    const QString copy = LegacySnapshotImport::snapshotsFolder(NoteStore::applicationDataFolder()) + u'/'
+    const QString copy = LegacySnapshotImport::snapshotsFolder(AppPaths::applicationDataFolder()) + u'/'
                          + LegacySnapshotImport::snapshotStem(url) + QStringLiteral(".current");
     NotesTest::writeFile(copy, "as the navigator last saw it");
     const QJsonObject record{{QStringLiteral("url"), url.toString()},
@@ -348,7 +349,7 @@ TEST_F(NoteStoreHistoryTest, QuitWritesThePendingSaveWhateverTheSettingAndSnapsh
     for (const bool revisions : {false, true}) {
         store.reset();
         NotesTest::writeFile(note(), "old");
-        QDir(NoteStore::applicationDataFolder() + QStringLiteral("/revisions")).removeRecursively();
+        QDir(AppPaths::applicationDataFolder() + QStringLiteral("/revisions")).removeRecursively();
         setRevisionHistory(revisions);
         makeStore(1);
         store->updateContent(typed);

@@ -1,6 +1,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Platform/AppPaths.h"
 #include "MirelNotesCore/Platform/ContentHash.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "NotesTestFiles.h"
@@ -115,7 +116,7 @@ TEST_F(NoteStoreTest, DeveloperModeUsesItsOwnFolders)
     qputenv("MIREL_DEV", "1");
     const auto store = make(0, false);
     EXPECT_EQ(store->vaultURL(), QUrl::fromLocalFile(defaultVault(QStringLiteral("MirelNotes-Dev"))));
-    EXPECT_TRUE(NoteStore::applicationDataFolder().endsWith(QStringLiteral("/MirelNotes-Dev")));
+    EXPECT_TRUE(AppPaths::applicationDataFolder().endsWith(QStringLiteral("/MirelNotes-Dev")));
 }
 
 TEST_F(NoteStoreTest, StartsWithTheInitialStateOverTheScannedVault)
@@ -133,7 +134,7 @@ TEST_F(NoteStoreTest, StartsWithTheInitialStateOverTheScannedVault)
     EXPECT_EQ(store->selectedURL(), vault.url(QStringLiteral("note.md")));
     EXPECT_FALSE(store->selectHeadingOnNextLoad());
     EXPECT_FALSE(store->restoreCursorOnNextLoad());
-    EXPECT_TRUE(NoteStore::applicationDataFolder().endsWith(QStringLiteral("/MirelNotes")));
+    EXPECT_TRUE(AppPaths::applicationDataFolder().endsWith(QStringLiteral("/MirelNotes")));
     const QStringList startUp = NotesTest::logLines(QStringLiteral("[startup +"));
     EXPECT_EQ(startUp.filter(QRegularExpression(QStringLiteral("\\] NoteStore init$"))).size(), 1);
     EXPECT_EQ(startUp.filter(QStringLiteral("] history backend created (1 known slugs)")).size(), 1);

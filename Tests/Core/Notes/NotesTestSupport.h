@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MirelNotesCore/Notes/FileNode.h"
+#include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Settings/FileTreeConfig.h"
-#include "MirelNotesCore/Settings/LogStore.h"
 
 #include <QCoreApplication>
 #include <QStringList>

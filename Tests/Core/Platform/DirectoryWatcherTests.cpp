@@ -1,5 +1,5 @@
 #include "MirelNotesCore/Platform/DirectoryWatcher.h"
-#include "MirelNotesCore/Settings/LogStore.h"
+#include "MirelNotesCore/Platform/LogStore.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,5 +1,5 @@
+#include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/Trash.h"
-#include "MirelNotesCore/Settings/LogStore.h"
 
 #include "FileTestSupport.h"
 

@@ -1,5 +1,5 @@
+#include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
-#include "MirelNotesCore/Settings/LogStore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

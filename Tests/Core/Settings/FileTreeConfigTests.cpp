@@ -1,6 +1,6 @@
 #include "MirelNotesCore/Settings/FileTreeConfig.h"
 
-#include "MirelNotesCore/Settings/LogStore.h"
+#include "MirelNotesCore/Platform/LogStore.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

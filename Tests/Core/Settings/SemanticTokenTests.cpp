@@ -1,4 +1,4 @@
-#include "MirelNotesCore/Plugins/SemanticToken.h"
+#include "MirelNotesCore/Settings/SemanticToken.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,8 @@ struct LogEntry {
     std::optional<double> duration; // seconds
 
     static LogEntry make(const QString& message, const QString& category, Level level,
-                         const std::optional<QString>& detail, std::optional<double> duration);
+                         const std::optional<QString>& detail = std::nullopt,
+                         std::optional<double> duration = std::nullopt);
 
     static QString rawValue(Level level);
     // Exactly one of the five symbols gives a level; any other text gives none.

@@ -13,7 +13,7 @@ namespace AppLogger {
 inline constexpr const char* subsystem = "dev.kmarlo.mirelnotes";
 
 void log(const QString& message, const QString& category, LogEntry::Level level,
-         const std::optional<QString>& detail, std::optional<double> duration);
+         const std::optional<QString>& detail = std::nullopt, std::optional<double> duration = std::nullopt);
 
 // Writes "[startup +<ms>ms] <message>" to standard error and the system log, and
 // appends it to the list under the category "startup".

@@ -1,4 +1,4 @@
-#include "MirelNotesCore/Settings/LogStore.h"
+#include "MirelNotesCore/Platform/LogStore.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

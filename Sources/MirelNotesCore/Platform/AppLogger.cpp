@@ -87,7 +87,7 @@ void startup(const QString& message)
     std::fprintf(stderr, "%s\n", line.toUtf8().constData());
     std::fflush(stderr);
     const QString category = QStringLiteral("startup");
-    appendOnGuiThread(LogEntry::make(line, category, LogEntry::Level::info, std::nullopt, std::nullopt));
+    appendOnGuiThread(LogEntry::make(line, category, LogEntry::Level::info));
     writeSystemLog(category, LogEntry::Level::info, line);
 }
 

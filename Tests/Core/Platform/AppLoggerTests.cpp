@@ -1,5 +1,5 @@
-#include "MirelNotesCore/Settings/AppLogger.h"
-#include "MirelNotesCore/Settings/LogStore.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/LogStore.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
