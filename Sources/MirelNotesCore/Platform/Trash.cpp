@@ -83,8 +83,7 @@ Result removePermanently(const QString& path)
         return {Result::Outcome::failed, path, QStringLiteral("nothing exists at %1").arg(path)};
     if (!removeItem(path, info))
         return {Result::Outcome::failed, path, QStringLiteral("removing %1 failed").arg(path)};
-    AppLogger::log(QStringLiteral("Removed permanently: %1").arg(path), logCategory, LogEntry::Level::info,
-                   std::nullopt, std::nullopt);
+    AppLogger::log(QStringLiteral("Removed permanently: %1").arg(path), logCategory, LogEntry::Level::info);
     return {Result::Outcome::removed, path, QString()};
 }
 
