@@ -194,7 +194,10 @@ TEST_F(OverlaysOnX11, AnEmptyListIgnoresArrowsAndReturnAndAReopenedPickerStartsC
     open();
     ThemePickerPanel& panel = openPicker();
     ASSERT_TRUE(type("zzz"));
-    ASSERT_TRUE(waitUntil([&] { return panel.model().rows().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return panel.searchField().text() == QStringLiteral("zzz"); }));
+    // "z" matched "Solarized" on the way: its preview is written once the keys are handled.
+    ASSERT_TRUE(waitUntil([&] { return prefs->theme() == Theme::solarizedDark; }));
+    ASSERT_TRUE(panel.model().rows().isEmpty());
     QSignalSpy themes(prefs.get(), &AppPreferences::themeChanged);
     ASSERT_TRUE(key("Down"));
     ASSERT_TRUE(key("Up"));
