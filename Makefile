@@ -1,7 +1,7 @@
 # The two everyday commands: `make run` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run build test test-debug test-asan stress bench fuzz clean
+.PHONY: deps run build test test-debug test-asan stress bench fuzz fuzz-merge clean
 
 deps:
 	@bash cmake/install-deps.sh
@@ -37,10 +37,19 @@ bench: deps
 		if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; \
 	done
 
+# Each fuzz target for FUZZ_SECONDS on a scratch copy of its corpus under
+# build/fuzz (crash files in build/fuzz/crashes); fails when any target crashes.
+# The tracked corpus changes only through `make fuzz-merge`.
+FUZZ_SECONDS ?= 60
+
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
-	@for f in build/fuzz/fuzz/fuzz*; do [ -x "$$f" ] && "$$f" -max_total_time=60 fuzz/corpus/$$(basename $$f | sed 's/^fuzz//;s/Fuzz$$//'); done
+	@bash cmake/fuzz.sh run $(FUZZ_SECONDS)
+
+# Adds the inputs of the last `make fuzz` that reach new code to fuzz/corpus.
+fuzz-merge:
+	@bash cmake/fuzz.sh merge
 
 clean:
 	rm -rf build

@@ -8,10 +8,15 @@
 // QString::count, the floor of any search, and replace-all on the same note.
 // A checkbox toggle with tracking on climbs 2,000 nested levels, and cascades
 // down over 2,000 nested lines.
+// The code-block command splits a 5,000-line block (it rewrites the whole
+// block), and wraps a line near the end of a note, which first reads every
+// line before it for fences. Bold at the caret should cost its line only.
 #include "MirelNotesCore/Editing/CheckboxToggling.h"
+#include "MirelNotesCore/Editing/CodeBlockToggling.h"
 #include "MirelNotesCore/Editing/FindReplace.h"
 #include "MirelNotesCore/Editing/LineContinuation.h"
 #include "MirelNotesCore/Editing/LineMoves.h"
+#include "MirelNotesCore/Editing/MarkerToggles.h"
 #include "MirelNotesCore/Editing/StableCursor.h"
 
 #include <benchmark/benchmark.h>
@@ -164,5 +169,41 @@ void BM_CheckboxCascade(benchmark::State& state)
         benchmark::DoNotOptimize(CheckboxToggling::toggleCheckbox(text, TextSelection::caret(0), true));
 }
 BENCHMARK(BM_CheckboxCascade)->Unit(benchmark::kMillisecond);
+
+// A fenced block of `lines` lines with a language name, text before and after it.
+QString codeBlockNote(int lines)
+{
+    QString text = QStringLiteral("Intro\n```cpp\n");
+    for (int n = 0; n < lines; ++n)
+        text += QStringLiteral("int value%1 = compute(%1); // line\n").arg(n);
+    return text + QStringLiteral("```\nOutro\n");
+}
+
+void BM_CodeBlockSplit(benchmark::State& state)
+{
+    const QString text = codeBlockNote(int(state.range(0)));
+    const qsizetype middle = text.indexOf(QStringLiteral("int value%1 ").arg(state.range(0) / 2));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CodeBlockToggling::toggleCodeBlock(text, {middle, 5}));
+}
+BENCHMARK(BM_CodeBlockSplit)->Arg(500)->Arg(5000)->ArgName("lines")->Unit(benchmark::kMicrosecond);
+
+void BM_CodeBlockWrapNearTheEnd(benchmark::State& state)
+{
+    const QString text = note(state.range(0));
+    const TextSelection caret = caretNearTheEnd(text);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CodeBlockToggling::toggleCodeBlock(text, caret));
+}
+BENCHMARK(BM_CodeBlockWrapNearTheEnd)->Arg(10 << 10)->Arg(1 << 20)->ArgName("bytes")->Unit(benchmark::kMicrosecond);
+
+void BM_BoldNearTheEnd(benchmark::State& state)
+{
+    const QString text = note(state.range(0));
+    const TextSelection caret{caretNearTheEnd(text).position - 3, 0};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MarkerToggles::toggleBold(text, caret));
+}
+BENCHMARK(BM_BoldNearTheEnd)->Arg(10 << 10)->Arg(1 << 20)->ArgName("bytes")->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,7 +1,7 @@
 # Warnings are errors in our own code; Qt and system headers come in as system
 # headers (imported targets do that), so their warnings never fail the build.
 function(mirel_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-error=deprecated-declarations)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Werror -Wno-error=deprecated-declarations)
 endfunction()
 
 # Collects the sources below a folder; files are picked up by name so that

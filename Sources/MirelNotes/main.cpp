@@ -30,6 +30,7 @@ int main(int argc, char** argv)
     PlatformSession::prepareEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MirelNotes"));
+    QApplication::setApplicationVersion(QStringLiteral(MIREL_APP_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
 
     AppDelegate delegate;

@@ -2,11 +2,28 @@
 
 #include "MirelNotesCore/Platform/ProcessSignals.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
+#include <clocale>
 #include <cstdlib>
+
+#include <unistd.h>
+
+namespace {
+
+// "nobody" on Debian and most other systems.
+constexpr int unprivilegedId = 65534;
+constexpr int childTimeoutMs = 120'000;
+
+} // namespace
 
 namespace MirelTest {
 
@@ -33,6 +50,41 @@ QString isolateHome()
     return root;
 }
 
+bool isCI()
+{
+    return !qEnvironmentVariableIsEmpty("CI");
+}
+
+bool rerunUnprivileged()
+{
+    if (::geteuid() != 0)
+        return false;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter = QString::fromUtf8(test->test_suite_name()) + u'.' + QString::fromUtf8(test->name());
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty()) {
+        ADD_FAILURE() << "running as root, and setpriv is missing to run this check as an unprivileged user";
+        return true;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp")); // a root-only TMPDIR would refuse the child
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(setpriv, {QStringLiteral("--reuid=%1").arg(unprivilegedId), QStringLiteral("--regid=%1").arg(unprivilegedId),
+                          QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                          QStringLiteral("--gtest_filter=") + filter});
+    const bool finished = child.waitForFinished(childTimeoutMs);
+    if (!finished)
+        child.kill();
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    // A skipped child passes zero tests: only a run of this one test counts.
+    const bool passed = finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+        && output.contains(QStringLiteral("[  PASSED  ] 1 test."));
+    EXPECT_TRUE(passed) << "as an unprivileged user:\n" << output.toStdString();
+    return true;
+}
+
 QString sourceDir()
 {
     return QStringLiteral(MIREL_TEST_SOURCE_DIR);
@@ -43,6 +95,22 @@ QString screenshotPath(const QString& name)
     const QString folder = QStringLiteral(MIREL_TEST_BUILD_DIR "/screenshots");
     QDir().mkpath(folder);
     return folder + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+bool useGermanNumericLocale(const QString& dir)
+{
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
+        if (std::setlocale(LC_NUMERIC, name))
+            return true;
+    }
+    const QString compiled = dir + QStringLiteral("/de_DE.UTF-8");
+    const int status = QProcess::execute(QStringLiteral("localedef"),
+                                         {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                                          QStringLiteral("UTF-8"), compiled});
+    if (status < 0 || !QDir(compiled).exists())
+        return false;
+    qputenv("LOCPATH", QFile::encodeName(dir));
+    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
 }
 
 } // namespace MirelTest

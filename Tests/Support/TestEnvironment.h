@@ -9,11 +9,27 @@ namespace MirelTest {
 // Returns the folder; it is removed when the process exits.
 QString isolateHome();
 
+// Whether the tests run in continuous integration (CI is set and not empty),
+// where a check that cannot run here fails instead of being skipped.
+bool isCI();
+
+// For a check that relies on file permissions, which root ignores. As root,
+// runs the current test again in a child process as the unprivileged user
+// "nobody" (through setpriv), adds a failure unless it passes there, and
+// returns true: the caller returns at once. As any other user it returns false
+// and the caller makes the check itself.
+bool rerunUnprivileged();
+
 // The source tree, for tests that read fixtures.
 QString sourceDir();
 
 // Where a test saves a screenshot of what the user sees: <build>/screenshots/<name>.png
 // (the folder is created).
 QString screenshotPath(const QString& name);
+
+// Switches LC_NUMERIC to a German locale (decimal comma), compiling one into
+// dir with localedef when the machine has none generated. False when neither
+// works; the caller skips. The caller restores LC_NUMERIC to "C".
+bool useGermanNumericLocale(const QString& dir);
 
 } // namespace MirelTest

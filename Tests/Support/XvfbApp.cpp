@@ -1,5 +1,7 @@
 #include "XvfbApp.h"
 
+#include "TestEnvironment.h"
+
 namespace XvfbApp {
 
 namespace {
@@ -20,6 +22,10 @@ void setServer(XvfbServer* server)
 
 void XvfbAppTest::SetUp()
 {
-    if (!XvfbApp::server())
-        GTEST_SKIP() << "Xvfb is not installed or did not start";
+    if (XvfbApp::server())
+        return;
+    // Continuous integration must run every X11 test: there a missing server fails.
+    if (MirelTest::isCI())
+        FAIL() << "Xvfb is not installed or did not start, and CI runs every X11 test";
+    GTEST_SKIP() << "Xvfb is not installed or did not start";
 }

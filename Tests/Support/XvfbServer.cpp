@@ -1,5 +1,7 @@
 #include "XvfbServer.h"
 
+#include "TestEnvironment.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
@@ -101,7 +103,11 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 
 void XvfbTest::SetUp()
 {
-    if (!XvfbServer::isInstalled())
+    if (!XvfbServer::isInstalled()) {
+        // Continuous integration must run every X11 test: there a missing server fails.
+        if (MirelTest::isCI())
+            FAIL() << "Xvfb is not installed, and CI runs every X11 test";
         GTEST_SKIP() << "Xvfb is not installed";
+    }
     ASSERT_TRUE(server.isRunning());
 }

@@ -27,18 +27,29 @@ constexpr std::array fixedNames{
     FixedName{126, u"↑"},
 };
 
-struct ModifierSymbol {
+struct ModifierWord {
     quint64 bit;
-    char16_t symbol;
+    char16_t glyph; // how texts written for the Mac name the modifier
+    const char16_t* word;
 };
 
-// Always in this order, whatever order the keys were pressed in.
-constexpr std::array modifierSymbols{
-    ModifierSymbol{KeyBinding::control, u'⌃'},
-    ModifierSymbol{KeyBinding::option, u'⌥'},
-    ModifierSymbol{KeyBinding::shift, u'⇧'},
-    ModifierSymbol{KeyBinding::command, u'⌘'},
+// Always in this order, whatever order the keys were pressed or written in.
+constexpr std::array modifierWords{
+    ModifierWord{KeyBinding::command, u'⌘', u"Ctrl+"},
+    ModifierWord{KeyBinding::option, u'⌥', u"Alt+"},
+    ModifierWord{KeyBinding::shift, u'⇧', u"Shift+"},
+    ModifierWord{KeyBinding::control, u'⌃', u"Super+"},
 };
+
+// The modifier bit a glyph stands for; 0 for any other character.
+quint64 bitOfGlyph(QChar character)
+{
+    for (const ModifierWord& modifier : modifierWords) {
+        if (character == QChar(modifier.glyph))
+            return modifier.bit;
+    }
+    return 0;
+}
 
 // A dead key types nothing by itself; it is named by the accent it puts on the
 // next letter, as the key cap shows it.
@@ -104,15 +115,34 @@ QString shortcutDisplayString(qint64 keyCode, quint64 modifiers, const KeyboardL
 {
     if (keyCode < 0)
         return QStringLiteral("—");
-    QString shown;
-    for (const ModifierSymbol& modifier : modifierSymbols) {
-        if (modifiers & modifier.bit)
-            shown += QChar(modifier.symbol);
-    }
-    return shown + shortcutKeyName(keyCode, layout);
+    return shortcutModifierText(modifiers) + shortcutKeyName(keyCode, layout);
 }
 
 QString shortcutDisplayString(qint64 keyCode, quint64 modifiers)
 {
     return shortcutDisplayString(keyCode, modifiers, X11KeyboardLayout::system());
+}
+
+QString shortcutModifierText(quint64 modifiers)
+{
+    QString shown;
+    for (const ModifierWord& modifier : modifierWords) {
+        if (modifiers & modifier.bit)
+            shown += QString::fromUtf16(modifier.word);
+    }
+    return shown;
+}
+
+QString shortcutDisplayText(QStringView glyphText)
+{
+    quint64 modifiers = 0;
+    qsizetype keyStart = 0;
+    while (keyStart < glyphText.size()) {
+        const quint64 bit = bitOfGlyph(glyphText.at(keyStart));
+        if (bit == 0)
+            break;
+        modifiers |= bit;
+        ++keyStart;
+    }
+    return shortcutModifierText(modifiers) + glyphText.mid(keyStart).toString();
 }

@@ -179,11 +179,17 @@ FontSpec RenderPalette::headingFont(int level, double scale) const
 {
     const double base = level == 1 ? 26 : level == 2 ? 21 : level == 3 ? 17 : 15;
     const double size = std::max(scale * (m_prefs.zoomLevel() + base), 8.0);
-    const QString family = m_prefs.headingFontName();
-    if (QFontDatabase::hasFamily(family))
-        return FontSpec{family, size};
+    // Resolved once per palette: the font database look-up took a third of a pass.
+    if (!m_headingFamily) {
+        const QString family = m_prefs.headingFontName();
+        m_headingFamily = QFontDatabase::hasFamily(family) ? family : QString();
+    }
+    if (!m_headingFamily->isEmpty())
+        return FontSpec{*m_headingFamily, size};
+    if (!m_generalFamily)
+        m_generalFamily = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     const int weight = level <= 2 ? FontSpec::boldWeight : FontSpec::semiboldWeight;
-    return FontSpec{QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(), size, weight};
+    return FontSpec{*m_generalFamily, size, weight};
 }
 
 FontSpec RenderPalette::checkboxFont() const
@@ -204,5 +210,7 @@ FontSpec RenderPalette::codeFontScaled(qsizetype at, const StyleStore& store) co
 
 double RenderPalette::codeCharWidth() const
 {
-    return QFontMetricsF(QtStyleConversion::toQFont(codeFont())).horizontalAdvance(QStringLiteral("M"));
+    if (!m_codeCharWidth)
+        m_codeCharWidth = QFontMetricsF(QtStyleConversion::toQFont(codeFont())).horizontalAdvance(QStringLiteral("M"));
+    return *m_codeCharWidth;
 }

@@ -20,6 +20,8 @@ public:
     // for the active one.
     RenderPalette(const AppPreferences& prefs, std::optional<qint64> accentGroup);
 
+    // The settings, read at the moment of use.
+    const AppPreferences& prefs() const { return m_prefs; }
     Theme theme() const { return m_prefs.theme(); }
     const ThemePalette& themeColors() const { return palette(theme()); }
 
@@ -67,4 +69,7 @@ private:
     mutable std::optional<FontSpec> m_baseFont;
     mutable std::optional<FontSpec> m_codeFont;
     mutable std::optional<QString> m_fixedFamily;
+    mutable std::optional<QString> m_headingFamily; // empty when the setting names no installed family
+    mutable std::optional<QString> m_generalFamily;
+    mutable std::optional<double> m_codeCharWidth;
 };

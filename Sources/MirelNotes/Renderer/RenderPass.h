@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class CodeBlockCache;
+
 // Size tier of a text, from its line count: long notes lose the grid tables
 // from 3000 lines and the code colouring from 6000.
 enum class RenderTier { full, noTableOverlay, codeColourOff };
@@ -28,6 +30,8 @@ struct RenderPass {
     double headingScale = 1.0;
     double availableWidth = 600;
     const RenderPalette& palette;
+    // The renderer's syntax tokens of code blocks; none colours afresh.
+    CodeBlockCache* codeCache = nullptr;
 
     // The span's range when it lies inside the text and is not empty.
     std::optional<TextRange> guarded(const Span& span) const;

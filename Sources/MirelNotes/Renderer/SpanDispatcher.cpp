@@ -2,7 +2,13 @@
 
 #include "MirelNotesCore/Markdown/EmojiData.h"
 #include "MirelNotesCore/Markdown/ParagraphRange.h"
+#include "MirelNotes/Renderer/BlockquoteStyler.h"
+#include "MirelNotes/Renderer/CalloutStyler.h"
+#include "MirelNotes/Renderer/CodeBlockStyler.h"
+#include "MirelNotes/Renderer/FrontMatterStyler.h"
+#include "MirelNotes/Renderer/HeadingStyler.h"
 #include "MirelNotes/Renderer/InlineMarks.h"
+#include "MirelNotes/Renderer/ListItemStyler.h"
 
 #include <algorithm>
 
@@ -163,8 +169,14 @@ struct Dispatch {
     void operator()(const Strikethrough&) const { InlineMarks::applyStrikethrough(r, pass); }
     void operator()(const Highlight&) const { InlineMarks::applyHighlight(r, pass); }
     void operator()(const Marker&) const {}
-    // Block constructs: their own stylers style the block; the inline spans
-    // inside them are styled here.
+    void operator()(const Heading& heading) const { HeadingStyler::applyHeading(span, heading.level, pass); }
+    void operator()(const CodeBlock& block) const { CodeBlockStyler::applyCodeBlock(span, block.language, pass); }
+    void operator()(const Callout& callout) const { CalloutStyler::applyCallout(span, callout.type, pass); }
+    void operator()(const ListItem& item) const { ListItemStyler::applyListItem(span, item, pass); }
+    void operator()(const Blockquote&) const { BlockquoteStyler::applyBlockquote(span, pass); }
+    void operator()(const YamlBlock&) const { FrontMatterStyler::applyYAMLBlock(span, pass); }
+    // Rows, cells and plain paragraphs carry no attributes of their own; the
+    // inline spans inside them are styled here.
     template <typename Kind>
     void operator()(const Kind&) const
     {

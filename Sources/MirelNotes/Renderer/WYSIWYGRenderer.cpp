@@ -6,6 +6,8 @@
 #include "MirelNotesCore/Markdown/ParagraphRange.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "MirelNotes/Renderer/CodeBlockCache.h"
+#include "MirelNotes/Renderer/HangingIndents.h"
 #include "MirelNotes/Renderer/RestyleRegions.h"
 #include "MirelNotes/Renderer/SpanDispatcher.h"
 #include "MirelNotes/Shell/NotificationCenter.h"
@@ -104,6 +106,7 @@ private:
 WYSIWYGRenderer::WYSIWYGRenderer(QObject* parent)
     : QObject(parent)
     , m_logsTimings(AppPreferences::isDev())
+    , m_codeBlockCache(std::make_unique<CodeBlockCache>())
 {
 }
 
@@ -185,7 +188,7 @@ RenderPass WYSIWYGRenderer::makePass(StyleStore& store, const QString& text, con
                                      const RenderPalette& palette) const
 {
     return RenderPass{store,         text,           geometry.len,          geometry.cursor, geometry.focusedPara,
-                      geometry.tier, geometry.headingScale, geometry.width, palette};
+                      geometry.tier, geometry.headingScale, geometry.width, palette,    m_codeBlockCache.get()};
 }
 
 void WYSIWYGRenderer::render(RenderTarget& target, std::optional<qint64> accentGroup,
@@ -252,7 +255,7 @@ void WYSIWYGRenderer::runFull(RenderTarget& target, const QString& text, const G
     m_cachedText = text;
     const TextClusters clusters(text);
     m_linkRefs = MarkdownTokenizer::collectLinkRefs({0, clusters.size()}, clusters);
-    applySpans(makePass(store, text, geometry, palette), m_cachedSpans);
+    applyPass(makePass(store, text, geometry, palette), m_cachedSpans, std::nullopt);
     target.pushStyles();
     remember(geometry, true);
 }
@@ -296,7 +299,17 @@ void WYSIWYGRenderer::restyle(const RenderPass& pass, const std::vector<TextRang
             if (std::min(span.range.end, region.end) - std::max(span.range.start, region.start) > 0)
                 applySpans(pass, {span});
         }
+        if (!m_rawMode)
+            HangingIndents::applyHangingIndents(pass, region);
     }
+}
+
+void WYSIWYGRenderer::applyPass(const RenderPass& pass, const std::vector<Span>& spans,
+                                std::optional<TextRange> within) const
+{
+    applySpans(pass, spans);
+    if (!m_rawMode)
+        HangingIndents::applyHangingIndents(pass, within);
 }
 
 void WYSIWYGRenderer::applySpans(const RenderPass& pass, const std::vector<Span>& spans) const
@@ -331,7 +344,9 @@ void WYSIWYGRenderer::runPartial(RenderTarget& target, const QString& text, cons
     if (store.text() != text)
         store.reset(text, {});
     store.setAttributes({0, prefixEnd}, baseAttributes(palette));
-    applySpans(makePass(store, text, geometry, palette), m_cachedSpans);
+    // Beyond the prefix the store holds no pass yet; the background pass
+    // indents the rest.
+    applyPass(makePass(store, text, geometry, palette), m_cachedSpans, TextRange{0, prefixEnd});
     target.pushStyles();
     remember(geometry, false);
 }
@@ -417,7 +432,7 @@ bool WYSIWYGRenderer::applyFullBackground(RenderTarget& target, const std::vecto
     const RenderPalette palette(prefs(), m_accentGroupOverride);
     StyleStore& store = target.store();
     store.reset(text, baseAttributes(palette));
-    applySpans(makePass(store, text, geometry, palette), spans);
+    applyPass(makePass(store, text, geometry, palette), spans, std::nullopt);
     target.pushStyles();
     target.redisplay();
     remember(geometry, false);
@@ -451,6 +466,8 @@ void WYSIWYGRenderer::reapplyVisible(RenderTarget& target, std::optional<qint64>
         if (std::min(range.end, visible->end) - std::max(range.start, visible->start) > 0)
             applySpans(pass, {m_cachedSpans[i]});
     }
+    if (!m_rawMode)
+        HangingIndents::applyHangingIndents(pass, reset);
     target.pushStyles();
     if (m_last) {
         // The spans at the previous caret were restyled for this one over the

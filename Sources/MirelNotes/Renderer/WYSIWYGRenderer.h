@@ -18,6 +18,7 @@
 #include <vector>
 
 class AppPreferences;
+class CodeBlockCache;
 struct DocumentStructure;
 
 Q_DECLARE_LOGGING_CATEGORY(lcRender)
@@ -76,6 +77,7 @@ public:
     const QString& cachedText() const { return m_cachedText; }
     std::optional<PassKind> lastPassKind() const { return m_lastPassKind; }
     quint64 generation() const { return m_generation; }
+    const CodeBlockCache& codeBlockCache() const { return *m_codeBlockCache; }
 
 private:
     struct Geometry;
@@ -98,6 +100,8 @@ private:
     void runPartial(RenderTarget& target, const QString& text, const Geometry& geometry, PassKind kind,
                     const DocumentStructure* structure);
     void applySpans(const RenderPass& pass, const std::vector<Span>& spans) const;
+    // The spans, then (outside raw mode) the hanging indents over within.
+    void applyPass(const RenderPass& pass, const std::vector<Span>& spans, std::optional<TextRange> within) const;
     void restyle(const RenderPass& pass, const std::vector<TextRange>& regions) const;
     void remember(const Geometry& geometry, bool complete);
     void finishPass(RenderTarget& target, PassKind kind, double ms, qsizetype len);
@@ -124,4 +128,5 @@ private:
     quint64 m_generation = 0;
     std::optional<PassKind> m_lastPassKind;
     std::unique_ptr<LastPass> m_last;
+    std::unique_ptr<CodeBlockCache> m_codeBlockCache;
 };

@@ -5,7 +5,9 @@
 #include "ContentPaneHost.h"
 #include "MinimizeRestoreOverlay.h"
 #include "PlainShadePanes.h"
+#include "ShadeOverlays.h"
 #include "ShadePanes.h"
+#include "ShadeToolbar.h"
 #include "ShadeStyle.h"
 #include "SidebarDivider.h"
 #include "ToolbarStrip.h"
@@ -48,10 +50,11 @@ ContentView::ContentView(const ShadeContentArguments& arguments, std::unique_ptr
     m_settingsFold.setSingleShot(true);
     m_settingsFold.setInterval(0);
     buildWorkArea();
-    buildLayout();
+    buildLayout(arguments);
     m_pullTabSlot = new QWidget(this);
     m_border = new BorderOverlay(this);
     m_buildInfo = new BuildInfoOverlay(*this);
+    m_overlays = new ShadeOverlays(m_appState, m_prefs, *this);
     observe();
     refresh();
 }
@@ -76,9 +79,10 @@ void ContentView::buildWorkArea()
     m_restoreOverlay = new MinimizeRestoreOverlay(m_appState, *m_workArea);
 }
 
-void ContentView::buildLayout()
+void ContentView::buildLayout(const ShadeContentArguments& arguments)
 {
     m_toolbar = new ToolbarStrip(m_appState, m_prefs);
+    m_toolbarContent = new ShadeToolbar(m_appState, m_prefs, m_store, arguments.quit, m_toolbar->row(), *m_toolbar);
     m_tabBarSlot = new QWidget;
     unconstrained(new QHBoxLayout(m_tabBarSlot));
     m_divider = new ChromeDivider(m_prefs);
@@ -166,6 +170,8 @@ void ContentView::placeChrome()
                         ShadeStyle::accent(m_prefs, BorderOverlay::opacity));
     m_border->raise();
     m_buildInfo->raise();
+    if (m_overlays) // resized before the overlays exist
+        m_overlays->raise();
     applyMask();
 }
 

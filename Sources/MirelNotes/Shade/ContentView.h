@@ -21,6 +21,8 @@ class MinimizeRestoreOverlay;
 class NoteStore;
 class PluginPages;
 class QHBoxLayout;
+class ShadeOverlays;
+class ShadeToolbar;
 class ShadePanes;
 class SidebarDivider;
 class ToolbarStrip;
@@ -64,6 +66,8 @@ public:
     MinimizeRestoreOverlay& restoreOverlay() const { return *m_restoreOverlay; }
     BorderOverlay& border() const { return *m_border; }
     BuildInfoOverlay& buildInfo() const { return *m_buildInfo; }
+    ShadeOverlays& overlays() const { return *m_overlays; }
+    ShadeToolbar& toolbarContent() const { return *m_toolbarContent; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,7 +76,7 @@ protected:
 
 private:
     void buildWorkArea();
-    void buildLayout();
+    void buildLayout(const ShadeContentArguments& arguments);
     void observe();
     void refresh();
     void placeChrome();
@@ -102,4 +106,6 @@ private:
     QWidget* m_pullTabSlot = nullptr;
     BorderOverlay* m_border = nullptr;
     BuildInfoOverlay* m_buildInfo = nullptr;
+    ShadeOverlays* m_overlays = nullptr;
+    ShadeToolbar* m_toolbarContent = nullptr;
 };

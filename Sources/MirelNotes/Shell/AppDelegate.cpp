@@ -56,6 +56,13 @@ AppDelegate::AppDelegate(const QString& suiteName, QObject* parent)
 
 AppDelegate::~AppDelegate() = default;
 
+void AppDelegate::setShadeController(ShadeControl* shade)
+{
+    m_shadeController = shade;
+    for (QAction* item : std::as_const(m_shadeMenuItems))
+        item->setEnabled(m_shadeController != nullptr);
+}
+
 void AppDelegate::setupShadeController()
 {
     if (m_shadeController)
@@ -69,7 +76,7 @@ void AppDelegate::setupShadeController()
         };
     }
     m_ownedShade = m_shadeFactory(*this, shadeHooks());
-    m_shadeController = m_ownedShade.get();
+    setShadeController(m_ownedShade.get());
 }
 
 ShadeHooks AppDelegate::shadeHooks()
@@ -262,6 +269,8 @@ void AppDelegate::setupStatusItem()
     AppMenus::StatusMenu status = AppMenus::buildStatusMenu(*this);
     m_statusItemMenu = std::move(status.menu);
     m_windowModeMenuItem = status.windowModeItem;
+    m_shadeMenuItems = status.shadeItems;
+    setShadeController(m_shadeController);
     connect(m_statusItemMenu.get(), &QMenu::aboutToShow, this, &AppDelegate::menuWillOpen);
 
     const QIcon icon = ParasolIcon::make(ParasolIcon::bitmaps(), ParasolIcon::tintFor(QApplication::palette()));

@@ -48,7 +48,8 @@ public:
     // the factory builds; a factory may build nothing.
     using ShadeFactory = std::function<std::unique_ptr<ShadeControl>(AppDelegate&, const ShadeHooks&)>;
     ShadeControl* shadeController() const { return m_shadeController; }
-    void setShadeController(ShadeControl* shade) { m_shadeController = shade; }
+    // Also enables the status menu's shade items, disabled while there is none.
+    void setShadeController(ShadeControl* shade);
     void setShadeFactory(ShadeFactory factory) { m_shadeFactory = std::move(factory); }
     // What the delegate hands the shade: its quit path, hot-key time and menus.
     ShadeHooks shadeHooks();
@@ -159,6 +160,7 @@ private:
     std::unique_ptr<QMenu> m_statusItemMenu; // before the tray icon, which shows it
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     QAction* m_windowModeMenuItem = nullptr;
+    QList<QAction*> m_shadeMenuItems; // owned by the status menu
     std::unique_ptr<QuitSignals> m_quitSignals;
     bool m_terminated = false;
 

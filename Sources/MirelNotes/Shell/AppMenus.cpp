@@ -2,6 +2,8 @@
 
 #include "AppDelegate.h"
 
+#include "MirelNotes/Platform/UpdaterService.h"
+
 #include <QApplication>
 #include <QKeySequence>
 #include <QWidget>
@@ -11,17 +13,23 @@
 namespace {
 
 // One row of a menu: a separator when the title is empty; disabled while it has
-// nothing to trigger.
+// nothing to trigger or is not available.
 struct MenuEntry {
     QString title;
     QKeySequence shortcut;
     std::function<void()> trigger;
+    bool available = true;
 };
 
 const MenuEntry separator{};
-// The package manager updates the program: UpdaterService has no controller to
-// ask, so this item has nothing to trigger and shows disabled.
-const MenuEntry checkForUpdates{QStringLiteral("Check for Updates…"), {}, {}};
+
+// UpdaterService is the one place that knows whether an updater exists. On
+// Linux the package manager updates the program, so it has no controller, the
+// item has nothing to run and shows disabled.
+MenuEntry checkForUpdates()
+{
+    return {QStringLiteral("Check for Updates…"), {}, {}, UpdaterService::shared().hasController()};
+}
 
 QAction* addEntry(QMenu& menu, const MenuEntry& entry)
 {
@@ -29,7 +37,7 @@ QAction* addEntry(QMenu& menu, const MenuEntry& entry)
         return menu.addSeparator();
     QAction* action = menu.addAction(entry.title);
     action->setShortcut(entry.shortcut);
-    action->setEnabled(bool(entry.trigger));
+    action->setEnabled(entry.available && entry.trigger);
     if (entry.trigger)
         QObject::connect(action, &QAction::triggered, action, entry.trigger);
     return action;
@@ -68,7 +76,7 @@ std::vector<std::unique_ptr<QMenu>> buildMainMenus(AppDelegate& delegate)
     std::vector<std::unique_ptr<QMenu>> menus;
     menus.push_back(makeMenu(QStringLiteral("Mirel Notes"),
                              {{QStringLiteral("About Mirel Notes"), {}, [target] { target->showAbout(); }},
-                              checkForUpdates,
+                              checkForUpdates(),
                               separator,
                               {QStringLiteral("Preferences…"), keys(Qt::CTRL | Qt::Key_Comma), {}},
                               separator,
@@ -100,14 +108,15 @@ std::vector<std::unique_ptr<QMenu>> buildMainMenus(AppDelegate& delegate)
 StatusMenu buildStatusMenu(AppDelegate& delegate)
 {
     AppDelegate* target = &delegate;
-    StatusMenu status{std::make_unique<QMenu>(), nullptr};
+    StatusMenu status{std::make_unique<QMenu>(), nullptr, {}};
     QMenu& menu = *status.menu;
-    addEntry(menu, {QStringLiteral("Show / Hide Notes"), {}, [target] { target->toggleShade(); }});
-    addEntry(menu, {QStringLiteral("Navigator"), {}, [target] { target->showNavigatorMenu(); }});
+    status.shadeItems.append(addEntry(menu, {QStringLiteral("Show / Hide Notes"), {}, [target] { target->toggleShade(); }}));
+    status.shadeItems.append(addEntry(menu, {QStringLiteral("Navigator"), {}, [target] { target->showNavigatorMenu(); }}));
     status.windowModeItem = addEntry(menu, {QStringLiteral("Window Mode"), {}, [target] { target->toggleWindowModeMenu(); }});
     status.windowModeItem->setCheckable(true);
+    status.shadeItems.append(status.windowModeItem);
     for (const MenuEntry& entry : {separator,
-                                   checkForUpdates,
+                                   checkForUpdates(),
                                    separator,
                                    MenuEntry{QStringLiteral("Preferences…"), keys(Qt::CTRL | Qt::Key_Comma), {}},
                                    separator,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QList>
 #include <QMenu>
 
 #include <memory>
@@ -18,6 +19,9 @@ std::vector<std::unique_ptr<QMenu>> buildMainMenus(AppDelegate& delegate);
 struct StatusMenu {
     std::unique_ptr<QMenu> menu;
     QAction* windowModeItem = nullptr; // checked while in window mode
+    // "Show / Hide Notes", "Navigator" and "Window Mode": they act on the shade,
+    // so the delegate disables them while there is none.
+    QList<QAction*> shadeItems;
 };
 StatusMenu buildStatusMenu(AppDelegate& delegate);
 

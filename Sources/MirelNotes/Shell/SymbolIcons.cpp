@@ -1,5 +1,7 @@
 #include "SymbolIcons.h"
 
+#include "SymbolGlyph.h"
+
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
@@ -11,14 +13,9 @@
 
 namespace {
 
-// Every glyph is drawn in a 16 × 16 box: outlines stroked, solid parts filled.
-constexpr double box = 16;
-constexpr double strokeWidth = 1.5;
-
-struct Glyph {
-    QPainterPath stroke;
-    QPainterPath fill;
-};
+using SymbolGlyphs::box;
+using SymbolGlyphs::strokeWidth;
+using Glyph = SymbolGlyph;
 
 QPainterPath starPath()
 {
@@ -159,6 +156,18 @@ Glyph xmarkGlyph()
     return glyph;
 }
 
+// A solid disc with the cross cut out of it.
+Glyph xmarkCircleFillGlyph()
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(strokeWidth);
+    stroker.setCapStyle(Qt::RoundCap);
+    Glyph glyph;
+    glyph.fill.addEllipse(QPointF(8, 8), 7, 7);
+    glyph.fill = glyph.fill.subtracted(stroker.createStroke(line({5.5, 5.5}, {10.5, 10.5}) + line({10.5, 5.5}, {5.5, 10.5})));
+    return glyph;
+}
+
 Glyph sortGlyph()
 {
     Glyph glyph;
@@ -229,11 +238,135 @@ Glyph brushGlyph()
 // A flat box with arrows leaving it upward and downward.
 Glyph expandVerticalGlyph()
 {
-    QPainterPath box;
-    box.addRoundedRect(QRectF(3, 6.5, 10, 3), 1, 1);
+    QPainterPath flatBox;
+    flatBox.addRoundedRect(QRectF(3, 6.5, 10, 3), 1, 1);
     const QPainterPath arrows = line({8, 5}, {8, 1.5}) + line({6, 3.5}, {8, 1.5}) + line({10, 3.5}, {8, 1.5}) +
                                 line({8, 11}, {8, 14.5}) + line({6, 12.5}, {8, 14.5}) + line({10, 12.5}, {8, 14.5});
-    return {box + arrows, {}};
+    return {flatBox + arrows, {}};
+}
+
+// A solid disc with a mark cut out of it, as the filled circle symbols are drawn.
+Glyph discWithMark(const QPainterPath& mark, const QPainterPath& solidMark = {})
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(strokeWidth);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    Glyph glyph;
+    glyph.fill.addEllipse(QPointF(8, 8), 7, 7);
+    glyph.fill = glyph.fill.subtracted(stroker.createStroke(mark)).subtracted(solidMark);
+    return glyph;
+}
+
+QPainterPath dot(QPointF centre, double radius)
+{
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    return path;
+}
+
+Glyph xmarkCircleGlyph()
+{
+    QPainterPath cross = line({5.5, 5.5}, {10.5, 10.5});
+    cross.addPath(line({10.5, 5.5}, {5.5, 10.5}));
+    return discWithMark(cross);
+}
+
+Glyph lightbulbGlyph()
+{
+    Glyph glyph;
+    glyph.fill.addEllipse(QPointF(8, 6.2), 5, 5);
+    glyph.fill.addRect(QRectF(5.6, 9, 4.8, 3));
+    glyph.fill.addRoundedRect(QRectF(5.8, 12.6, 4.4, 1.4), 0.6, 0.6);
+    glyph.fill.addRoundedRect(QRectF(6.4, 14.4, 3.2, 1.2), 0.6, 0.6);
+    glyph.fill.setFillRule(Qt::WindingFill);
+    return glyph;
+}
+
+Glyph triangleWithMarkGlyph()
+{
+    QPainterPath triangle;
+    triangle.moveTo(8, 1.2);
+    triangle.lineTo(15.2, 14.2);
+    triangle.lineTo(0.8, 14.2);
+    triangle.closeSubpath();
+    QPainterPathStroker stroker;
+    stroker.setWidth(strokeWidth);
+    stroker.setCapStyle(Qt::RoundCap);
+    Glyph glyph;
+    glyph.fill = triangle.subtracted(stroker.createStroke(line({8, 5.5}, {8, 9.5}))).subtracted(dot({8, 12}, 0.9));
+    return glyph;
+}
+
+Glyph listBulletGlyph()
+{
+    Glyph glyph;
+    for (const double y : {3.5, 8.0, 12.5}) {
+        glyph.fill.addEllipse(QPointF(2.8, y), 1.3, 1.3);
+        glyph.stroke.addPath(line({6.5, y}, {14.5, y}));
+    }
+    return glyph;
+}
+
+Glyph quoteBubbleGlyph()
+{
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(0.8, 1.5, 14.4, 10.5), 3.5, 3.5);
+    QPainterPath tail;
+    tail.moveTo(3.5, 11);
+    tail.lineTo(3, 15);
+    tail.lineTo(7.5, 11.5);
+    tail.closeSubpath();
+    QPainterPath marks;
+    for (const double x : {5.2, 9.4}) {
+        marks.addEllipse(QPointF(x, 6), 1.4, 1.4);
+        marks.addRect(QRectF(x + 0.2, 6, 1.2, 2.5));
+    }
+    marks.setFillRule(Qt::WindingFill);
+    Glyph glyph;
+    glyph.fill = bubble.united(tail).subtracted(marks);
+    return glyph;
+}
+
+Glyph documentTextGlyph()
+{
+    QPainterPath page;
+    page.moveTo(2.5, 0.8);
+    page.lineTo(10, 0.8);
+    page.lineTo(13.5, 4.3);
+    page.lineTo(13.5, 15.2);
+    page.lineTo(2.5, 15.2);
+    page.closeSubpath();
+    QPainterPathStroker stroker;
+    stroker.setWidth(1.2);
+    stroker.setCapStyle(Qt::RoundCap);
+    const QPainterPath lines = line({5, 7}, {11, 7}) + line({5, 9.5}, {11, 9.5}) + line({5, 12}, {9, 12});
+    Glyph glyph;
+    glyph.fill = page.subtracted(stroker.createStroke(lines));
+    return glyph;
+}
+
+Glyph questionCircleGlyph()
+{
+    QPainterPath hook(QPointF(5.8, 6));
+    hook.cubicTo(5.8, 3.2, 10.4, 3.2, 10.4, 6);
+    hook.cubicTo(10.4, 7.8, 8, 7.8, 8, 9.8);
+    return discWithMark(hook, dot({8, 12.2}, 0.9));
+}
+
+Glyph pencilCircleGlyph()
+{
+    QPainterPath pencil;
+    pencil.moveTo(10, 3.8);
+    pencil.lineTo(12.2, 6);
+    pencil.lineTo(6.6, 11.6);
+    pencil.lineTo(3.8, 12.2);
+    pencil.lineTo(4.4, 9.4);
+    pencil.closeSubpath();
+    Glyph glyph;
+    glyph.fill.addEllipse(QPointF(8, 8), 7, 7);
+    glyph.fill = glyph.fill.subtracted(pencil);
+    return glyph;
 }
 
 const QHash<QString, Glyph>& glyphs()
@@ -258,6 +391,7 @@ const QHash<QString, Glyph>& glyphs()
         t.insert(QStringLiteral("clock"), clockGlyph(false));
         t.insert(QStringLiteral("clock.fill"), clockGlyph(true));
         t.insert(QStringLiteral("xmark"), xmarkGlyph());
+        t.insert(QStringLiteral("xmark.circle.fill"), xmarkCircleFillGlyph());
         t.insert(QStringLiteral("arrow.up.arrow.down"), sortGlyph());
         t.insert(QStringLiteral("chevron.right.square"), chevronSquareGlyph());
         t.insert(QStringLiteral("house.fill"), houseGlyph());
@@ -265,6 +399,17 @@ const QHash<QString, Glyph>& glyphs()
         t.insert(QStringLiteral("puzzlepiece.fill"), puzzleGlyph());
         t.insert(QStringLiteral("paintbrush.fill"), brushGlyph());
         t.insert(QStringLiteral("rectangle.expand.vertical"), expandVerticalGlyph());
+        // The callout families.
+        t.insert(QStringLiteral("lightbulb.fill"), lightbulbGlyph());
+        t.insert(QStringLiteral("checkmark.circle.fill"), discWithMark(chevron({4.5, 8.2}, {7, 10.7}, {11.5, 5.5})));
+        t.insert(QStringLiteral("exclamationmark.triangle.fill"), triangleWithMarkGlyph());
+        t.insert(QStringLiteral("xmark.circle.fill"), xmarkCircleGlyph());
+        t.insert(QStringLiteral("list.bullet"), listBulletGlyph());
+        t.insert(QStringLiteral("quote.bubble.fill"), quoteBubbleGlyph());
+        t.insert(QStringLiteral("doc.text.fill"), documentTextGlyph());
+        t.insert(QStringLiteral("questionmark.circle.fill"), questionCircleGlyph());
+        t.insert(QStringLiteral("pencil.circle.fill"), pencilCircleGlyph());
+        SymbolGlyphs::addToolbarSymbols(t);
         return t;
     }();
     return table;

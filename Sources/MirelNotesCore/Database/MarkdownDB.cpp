@@ -33,7 +33,9 @@ MarkdownDB::MarkdownDB(const QList<QUrl>& roots, QObject* parent)
         m_roots.append(url);
         m_rootSet.insert(url);
     }
-    m_documents = buildIndex(m_roots, nullptr);
+    MarkdownFileIndexer::RootIndex index = buildIndex(m_roots, {}, nullptr);
+    m_documents = std::move(index.documents);
+    m_readFiles = std::move(index.readFiles);
     for (const QUrl& root : std::as_const(m_roots))
         startWatching(root);
 }
@@ -63,15 +65,19 @@ void MarkdownDB::addRoot(const QUrl& root)
         return;
     m_rootSet.insert(url);
     m_roots.append(url);
+    MarkdownFileIndexer::RootIndex index = buildIndex({url}, m_readFiles, nullptr);
+    m_readFiles.insert(index.readFiles);
     QHash<QUrl, MarkdownDocument> documents = m_documents;
-    documents.insert(buildIndex({url}, nullptr));
+    documents.insert(index.documents);
     publish(std::move(documents));
     startWatching(url);
 }
 
 void MarkdownDB::indexAll()
 {
-    publish(buildIndex(m_roots, nullptr));
+    MarkdownFileIndexer::RootIndex index = buildIndex(m_roots, m_readFiles, nullptr);
+    m_readFiles = std::move(index.readFiles);
+    publish(std::move(index.documents));
 }
 
 bool MarkdownDB::isIndexable(const QUrl& url) const
@@ -108,12 +114,20 @@ QList<QUrl> MarkdownDB::reindex(const QList<QUrl>& urls)
     return refused;
 }
 
-QHash<QUrl, MarkdownDocument> MarkdownDB::buildIndex(const QList<QUrl>& roots, const std::atomic_bool* stop)
+// A later root's record of a file replaces an earlier root's.
+MarkdownFileIndexer::RootIndex MarkdownDB::buildIndex(const QList<QUrl>& roots,
+                                                      const MarkdownFileIndexer::ReadFiles& previous,
+                                                      const std::atomic_bool* stop)
 {
-    QHash<QUrl, MarkdownDocument> documents;
-    for (const QUrl& root : roots)
-        documents.insert(MarkdownFileIndexer::indexRoot(root.toLocalFile(), m_parsePool, stop));
-    return documents;
+    MarkdownFileIndexer::RootIndex result;
+    for (const QUrl& root : roots) {
+        MarkdownFileIndexer::RootIndex index =
+            MarkdownFileIndexer::indexRoot(root.toLocalFile(), m_parsePool, previous, stop);
+        result.documents.insert(index.documents);
+        result.readFiles.insert(index.readFiles);
+        result.filesRead += index.filesRead;
+    }
+    return result;
 }
 
 void MarkdownDB::publish(QHash<QUrl, MarkdownDocument> documents)
@@ -143,32 +157,36 @@ void MarkdownDB::startRescan()
 {
     const quint64 generation = m_generation;
     const QList<QUrl> roots = m_roots;
+    const MarkdownFileIndexer::ReadFiles previous = m_readFiles;
     const std::shared_ptr<std::atomic_bool> stopping = m_stopping;
     QPointer<MarkdownDB> guard(this);
-    m_rescans->post([this, guard, generation, roots, stopping] {
-        QHash<QUrl, MarkdownDocument> documents = buildIndex(roots, stopping.get());
+    m_rescans->post([this, guard, generation, roots, previous, stopping] {
+        MarkdownFileIndexer::RootIndex index = buildIndex(roots, previous, stopping.get());
         if (stopping->load())
             return;
         // `this` lives until this job ends (the destructor waits for it); the
         // queued call is dropped with it if it goes before the call runs.
         QMetaObject::invokeMethod(
             this,
-            [guard, generation, documents = std::move(documents)]() mutable {
+            [guard, generation, index = std::move(index)]() mutable {
                 if (guard)
-                    guard->finishRescan(generation, std::move(documents));
+                    guard->finishRescan(generation, std::move(index));
             },
             Qt::QueuedConnection);
     });
 }
 
-void MarkdownDB::finishRescan(quint64 generation, QHash<QUrl, MarkdownDocument> documents)
+void MarkdownDB::finishRescan(quint64 generation, MarkdownFileIndexer::RootIndex index)
 {
     if (generation != m_generation) {
         scheduleRescan(); // the index changed meanwhile: this result may undo that
-    } else if (documents != m_documents) {
-        m_documents = std::move(documents);
-        ++m_generation;
-        Q_EMIT documentsChanged();
+    } else {
+        m_readFiles = std::move(index.readFiles);
+        if (index.documents != m_documents) {
+            m_documents = std::move(index.documents);
+            ++m_generation;
+            Q_EMIT documentsChanged();
+        }
     }
     Q_EMIT rescanFinished();
 }

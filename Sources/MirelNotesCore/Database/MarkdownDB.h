@@ -1,6 +1,9 @@
 #pragma once
 
 #include "MarkdownDocument.h"
+#include "MarkdownFileIndexer.h"
+#include "MarkdownQuery.h"
+#include "MarkdownWriteResult.h"
 
 #include <QHash>
 #include <QList>
@@ -12,7 +15,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <compare>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DirectoryWatcher;
@@ -54,6 +59,36 @@ public:
     // True when url names a ".md" file whose real path lies inside a root.
     bool isIndexable(const QUrl& url) const;
 
+    // The writes. Each runs on the GUI thread, takes the index key as given,
+    // and either does all it was asked (the index then holds the new record
+    // and one documentChanged names the file) or nothing, with the reason
+    // returned and logged. Names, folders, keys and URLs may come from plug-in
+    // files and page scripts: only ".md" files inside a root are acted on.
+    //
+    // Rewrites an indexed note with new front matter and/or a new body, keeping
+    // what changed in it since it was indexed (see MarkdownNoteWriter).
+    MarkdownWriteResult update(const QUrl& url, const std::optional<FrontMatter>& frontMatter,
+                               const std::optional<QString>& body);
+    // Sets one front-matter key of an indexed note.
+    MarkdownWriteResult updateField(const QUrl& url, const QString& key, const FrontMatterValue& value);
+    // Writes a new note named `filename` (a plain name ending in ".md") in the
+    // folder (a root or a folder inside one, made if missing; the primary root
+    // when none is given). An existing file is never replaced.
+    MarkdownWriteResult create(const std::optional<QUrl>& folder, const QString& filename,
+                               const FrontMatter& frontMatter, const QString& body);
+    // Moves an indexed note to the trash (never removing it for good) and
+    // drops it from the index; an entry whose file is already gone is dropped.
+    MarkdownWriteResult deleteNote(const QUrl& url);
+
+    // Queries over one snapshot of the index (see QueryExecution).
+    QueryResult execute(const MarkdownQuery& query) const;
+    bool evaluate(const QueryPredicate& predicate, const MarkdownDocument& document) const;
+    std::optional<FrontMatterValue> resolveField(const QString& field, const MarkdownDocument& document) const;
+    std::weak_ordering compareDocuments(const MarkdownDocument& a, const MarkdownDocument& b,
+                                        const QString& field) const;
+    std::weak_ordering compareFMValues(const FrontMatterValue& a, const FrontMatterValue& b) const;
+    bool containsCheck(const FrontMatterValue& fieldValue, const FrontMatterValue& needle) const;
+
     // The quiet spell after the last change in a root before the rescan.
     void setRescanDelay(std::chrono::milliseconds delay) { m_rescanTimer.setInterval(delay); }
     // Waits until no rescan runs off the GUI thread (its result may still be queued).
@@ -68,14 +103,22 @@ Q_SIGNALS:
 
 private:
     static QUrl standardized(const QUrl& url);
-    QHash<QUrl, MarkdownDocument> buildIndex(const QList<QUrl>& roots, const std::atomic_bool* stop);
+    MarkdownFileIndexer::RootIndex buildIndex(const QList<QUrl>& roots, const MarkdownFileIndexer::ReadFiles& previous,
+                                              const std::atomic_bool* stop);
     void publish(QHash<QUrl, MarkdownDocument> documents);
+    void publishChange(const QUrl& url, std::optional<MarkdownDocument> record);
+    MarkdownWriteResult refuse(const QString& operation, MarkdownWriteResult result) const;
+    std::optional<QString> rootHolding(const QString& folder) const;
+    MarkdownWriteResult writeNew(const QString& root, const QString& path, const QString& text);
     void startWatching(const QUrl& root);
     void scheduleRescan();
     void startRescan();
-    void finishRescan(quint64 generation, QHash<QUrl, MarkdownDocument> documents);
+    void finishRescan(quint64 generation, MarkdownFileIndexer::RootIndex index);
 
     QHash<QUrl, MarkdownDocument> m_documents;
+    // What the last walks read from disk (not what writes put in the index),
+    // so that a rescan reads again only the files that changed.
+    MarkdownFileIndexer::ReadFiles m_readFiles;
     QList<QUrl> m_roots;
     QSet<QUrl> m_rootSet;
     std::vector<std::unique_ptr<DirectoryWatcher>> m_watchers;

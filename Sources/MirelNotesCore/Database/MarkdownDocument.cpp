@@ -82,6 +82,20 @@ QString MarkdownDocument::extractTitle(const QString& body, const QUrl& url)
     return name.isEmpty() ? file.fileName() : name;
 }
 
+MarkdownDocument::Composed MarkdownDocument::composeText(const FrontMatter& frontMatter, const QString& body)
+{
+    if (frontMatter.isEmpty()) {
+        // Written alone, a body that opens with a block would come back as front matter.
+        if (FrontMatterParser::blockEnd(body))
+            return {std::nullopt, QStringLiteral("the text would read back as front matter")};
+        return {body, QString()};
+    }
+    const FrontMatterWriteResult block = FrontMatterParser::serializeBlock(frontMatter);
+    if (!block.text)
+        return {std::nullopt, QStringLiteral("the front-matter key \"%1\" cannot be written").arg(block.refusal->key)};
+    return {*block.text + QLatin1String("\n\n") + body, QString()};
+}
+
 MarkdownDocument MarkdownDocument::fromText(const QUrl& url, const QString& text, const QDateTime& modifiedAt)
 {
     auto [frontMatter, body] = splitFrontMatter(text);

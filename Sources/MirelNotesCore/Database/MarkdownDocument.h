@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 #include <utility>
 
 // One Markdown file as the database indexes it: its front matter, the text
@@ -41,6 +43,15 @@ struct MarkdownDocument {
     static QList<CheckboxLine> extractCheckboxLines(const QString& body);
     // The first level-one heading ("# "), else the file name without its extension.
     static QString extractTitle(const QString& body, const QUrl& url);
+    // The text of a note file holding the front matter and the body: the body
+    // alone when there is no front matter, else the block ("---", the keys in
+    // order, "---"), one empty line and the body as it stands. None, with the
+    // reason, when the text would not read back as this front matter.
+    struct Composed {
+        std::optional<QString> text;
+        QString refusal;
+    };
+    static Composed composeText(const FrontMatter& frontMatter, const QString& body);
     // The record of a note's text (LF line breaks) read from the file at url.
     static MarkdownDocument fromText(const QUrl& url, const QString& text, const QDateTime& modifiedAt);
 };

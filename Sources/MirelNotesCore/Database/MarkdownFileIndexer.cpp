@@ -6,13 +6,16 @@
 #include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSemaphore>
 #include <QThreadPool>
 
 #include <algorithm>
-
 #include <vector>
+
+#include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -20,6 +23,19 @@ struct FoundFile {
     QString path;
     std::optional<QDateTime> modifiedAt;
 };
+
+using MarkdownFileIndexer::FileStamp;
+
+struct Parsed {
+    std::optional<MarkdownDocument> document;
+    std::optional<FileStamp> stamp; // set when the record may be reused
+    bool read = false;
+};
+
+qint64 nanoseconds(const timespec& time)
+{
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
 
 bool isMarkdownName(const QString& name)
 {
@@ -53,6 +69,39 @@ void warnTooLarge(const QString& path, qint64 size)
                    QStringLiteral("markdowndb"), LogEntry::Level::warning);
 }
 
+// The stamp is taken before the read, so a change during the read shows as a
+// new stamp at the next walk.
+Parsed readOrReuse(const FoundFile& file, const MarkdownFileIndexer::ReadFiles& previous, qint64 settledBefore)
+{
+    const QUrl url = fileUrl(file.path);
+    const std::optional<FileStamp> stamp = MarkdownFileIndexer::fileStamp(file.path);
+    if (stamp) {
+        const auto known = previous.constFind(url);
+        if (known != previous.cend() && known->stamp == *stamp)
+            return {known->document, stamp, false};
+    }
+    Parsed parsed{MarkdownFileIndexer::parseFile(url, file.modifiedAt), stamp, true};
+    if (stamp && std::max(stamp->modifiedNs, stamp->changedNs) >= settledBefore)
+        parsed.stamp.reset();
+    return parsed;
+}
+
+MarkdownFileIndexer::RootIndex collect(std::vector<Parsed>& parsed)
+{
+    MarkdownFileIndexer::RootIndex index;
+    index.documents.reserve(qsizetype(parsed.size()));
+    for (Parsed& each : parsed) {
+        index.filesRead += each.read;
+        if (!each.document)
+            continue;
+        const QUrl url = each.document->id;
+        if (each.stamp)
+            index.readFiles.insert(url, {*each.stamp, *each.document});
+        index.documents.insert(url, std::move(*each.document));
+    }
+    return index;
+}
+
 } // namespace
 
 std::optional<MarkdownDocument> MarkdownFileIndexer::parseFile(const QUrl& url, std::optional<QDateTime> modifiedAt)
@@ -72,11 +121,24 @@ std::optional<MarkdownDocument> MarkdownFileIndexer::parseFile(const QUrl& url, 
     return MarkdownDocument::fromText(url, read.note->text, date);
 }
 
-QHash<QUrl, MarkdownDocument> MarkdownFileIndexer::indexRoot(const QString& rootPath, QThreadPool& pool,
-                                                            const std::atomic_bool* stop)
+std::optional<MarkdownFileIndexer::FileStamp> MarkdownFileIndexer::fileStamp(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileStamp{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+                     nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+}
+
+MarkdownFileIndexer::RootIndex MarkdownFileIndexer::indexRoot(const QString& rootPath, QThreadPool& pool,
+                                                              const ReadFiles& previous, const std::atomic_bool* stop,
+                                                              std::chrono::nanoseconds settleTime)
 {
     const std::vector<FoundFile> files = findMarkdownFiles(QDir::cleanPath(rootPath), stop);
-    std::vector<std::optional<MarkdownDocument>> parsed(files.size());
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now); // the clock file times come from, in nanoseconds
+    const qint64 settledBefore = nanoseconds(now) - qint64(settleTime.count());
+    std::vector<Parsed> parsed(files.size());
     const int chunks = std::max(1, pool.maxThreadCount()) * 4;
     const size_t chunkSize = std::max<size_t>(1, (files.size() + size_t(chunks) - 1) / size_t(chunks));
     // Waits for this call's own tasks only: the pool may serve another walk.
@@ -84,18 +146,12 @@ QHash<QUrl, MarkdownDocument> MarkdownFileIndexer::indexRoot(const QString& root
     int started = 0;
     for (size_t first = 0; first < files.size(); first += chunkSize, ++started) {
         const size_t last = std::min(files.size(), first + chunkSize);
-        pool.start([&files, &parsed, &finished, first, last, stop] {
+        pool.start([&, first, last] {
             for (size_t i = first; i < last && !stopped(stop); ++i)
-                parsed[i] = parseFile(fileUrl(files[i].path), files[i].modifiedAt);
+                parsed[i] = readOrReuse(files[i], previous, settledBefore);
             finished.release();
         });
     }
     finished.acquire(started);
-    QHash<QUrl, MarkdownDocument> result;
-    result.reserve(qsizetype(files.size()));
-    for (std::optional<MarkdownDocument>& document : parsed) {
-        if (document)
-            result.insert(document->id, std::move(*document));
-    }
-    return result;
+    return collect(parsed);
 }

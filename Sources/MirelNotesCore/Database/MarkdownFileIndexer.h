@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 
 class QThreadPool;
@@ -24,11 +25,47 @@ inline constexpr qint64 maxFileSize = qint64(32) * 1024 * 1024;
 // `modifiedAt` saves a second look at the file when the caller has the date.
 std::optional<MarkdownDocument> parseFile(const QUrl& url, std::optional<QDateTime> modifiedAt = std::nullopt);
 
+// A file's version on disk as stat gives it (a link followed): while all of
+// it stays the same, so do the file's bytes, and a record read from them can
+// be used again instead of reading and parsing the file once more.
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// The stamp of the file at path; none when it cannot be had.
+std::optional<FileStamp> fileStamp(const QString& path);
+
+// The records a walk read, with the stamp each file had just before it was
+// read, for the next walk to reuse.
+struct ReadFile {
+    FileStamp stamp;
+    MarkdownDocument document;
+};
+using ReadFiles = QHash<QUrl, ReadFile>;
+
+struct RootIndex {
+    QHash<QUrl, MarkdownDocument> documents;
+    ReadFiles readFiles;     // the records safe to reuse
+    qsizetype filesRead = 0; // files read and parsed (not reused)
+};
+
 // Every visible file ending in ".md" (any case) below the root, linked folders
 // not entered, keyed by its cleaned absolute file URL. Empty when the root
-// cannot be read. A set `stop` flag ends the work early (the result is then
-// partial and meant to be dropped).
-QHash<QUrl, MarkdownDocument> indexRoot(const QString& rootPath, QThreadPool& pool,
-                                        const std::atomic_bool* stop = nullptr);
+// cannot be read. A file whose stamp equals its stamp in `previous` keeps the
+// record it had there. A set `stop` flag ends the work early (the result is
+// then partial and meant to be dropped).
+//
+// A file changed less than `settleTime` ago may change again within one tick
+// of the file system's clock and keep its stamp: its record is not offered
+// for reuse.
+inline constexpr std::chrono::nanoseconds defaultSettleTime = std::chrono::seconds(2);
+RootIndex indexRoot(const QString& rootPath, QThreadPool& pool, const ReadFiles& previous = {},
+                    const std::atomic_bool* stop = nullptr, std::chrono::nanoseconds settleTime = defaultSettleTime);
 
 } // namespace MarkdownFileIndexer

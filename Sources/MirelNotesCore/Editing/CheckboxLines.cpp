@@ -1,5 +1,7 @@
 #include "CheckboxLines.h"
 
+#include "MirelNotesCore/Editing/LineMarkers.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -8,28 +10,6 @@ namespace {
 bool isBoxState(QChar c)
 {
     return c == u' ' || c == u'x' || c == u'X' || c == u'-';
-}
-
-// The code point at i and its length in units.
-std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype i)
-{
-    const QChar c = text[i];
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-        return {QChar::surrogateToUcs4(c, text[i + 1]), 2};
-    return {c.unicode(), 1};
-}
-
-// The end of a run of decimal digits (Unicode Nd, as a regular expression's
-// \d reads them) starting at i; i when there is none.
-qsizetype digitsEnd(QStringView text, qsizetype i)
-{
-    while (i < text.size()) {
-        const auto [codePoint, length] = codePointAt(text, i);
-        if (!QChar::isDigit(codePoint))
-            break;
-        i += length;
-    }
-    return i;
 }
 
 // The end of a list marker and its space at i ("-", "*", "+", "•", or digits
@@ -41,7 +21,7 @@ qsizetype markerEnd(QStringView line, qsizetype i)
         if (c == u'-' || c == u'*' || c == u'+' || c == u'\u2022')
             return i + 2;
     }
-    const qsizetype digits = digitsEnd(line, i);
+    const qsizetype digits = LineMarkers::decimalDigitsEnd(line, i);
     if (digits > i && digits + 1 < line.size() && line[digits] == u'.' && line[digits + 1] == u' ')
         return digits + 2;
     return i;

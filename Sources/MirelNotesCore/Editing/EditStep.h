@@ -19,6 +19,12 @@ struct TextReplacement {
 // the caret as the change would have, others leave it alone.
 enum class SelectionRule { whenApplied, alsoWhenRefused };
 
+// Most commands place their selection once the change has been announced to
+// the view's change handling; the marker toggles place theirs between the
+// replacement and the announcement, so that whatever the change handling
+// selects (a find match, while the find bar is shown) stands at the end.
+enum class SelectionTiming { afterAnnouncement, beforeAnnouncement };
+
 // What an editing command does to the text: replacements applied in order
 // (each addresses the text the earlier ones left), all of them one undoable
 // change, then the selection. "Not handled" (the text view's own behaviour) is
@@ -32,6 +38,7 @@ struct EditStep {
     std::vector<TextReplacement> replacements;
     TextSelection selection;
     SelectionRule selectionRule = SelectionRule::alsoWhenRefused;
+    SelectionTiming selectionTiming = SelectionTiming::afterAnnouncement;
 
     // The text after every replacement.
     QString applied(const QString& text) const;

@@ -14,3 +14,9 @@ ParagraphRange touchedParagraphs(QStringView text, TextSelection selection)
     const qsizetype to = selection.length > 0 ? std::clamp<qsizetype>(selection.end() - 1, from, text.size()) : from;
     return paragraphRangeFor(text, from, to);
 }
+
+qsizetype trailingLineFeedLength(QStringView line)
+{
+    const bool feed = line.endsWith(u'\n') && !line.endsWith(u"\r\n");
+    return feed ? 1 : 0;
+}

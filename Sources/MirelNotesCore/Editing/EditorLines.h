@@ -21,3 +21,8 @@ LineText currentLineText(QStringView text, TextSelection selection);
 // The paragraphs a selection touches, with their breaks: a non-empty selection
 // that ends just after a break does not take the next line along.
 ParagraphRange touchedParagraphs(QStringView text, TextSelection selection);
+
+// 1 when line ends in a line feed of its own, else 0. The feed of CR LF does
+// not count: the commands that strip a line's feed and put it back would
+// otherwise cut the pair, which is one character.
+qsizetype trailingLineFeedLength(QStringView line);

@@ -11,8 +11,8 @@ const QString gitCategory = QStringLiteral("git");
 
 } // namespace
 
-BatchCatFile::BatchCatFile(std::chrono::milliseconds readTimeout)
-    : readTimeout(readTimeout)
+BatchCatFile::BatchCatFile(std::chrono::milliseconds timeout)
+    : readTimeout(timeout)
 {
 }
 

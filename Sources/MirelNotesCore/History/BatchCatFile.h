@@ -23,7 +23,7 @@ public:
 
     static constexpr std::chrono::milliseconds defaultReadTimeout{5000};
 
-    explicit BatchCatFile(std::chrono::milliseconds readTimeout = defaultReadTimeout);
+    explicit BatchCatFile(std::chrono::milliseconds timeout = defaultReadTimeout);
 
     // Starts a child unless one is running; a failed start is silent and the next
     // read answers "process not running".

@@ -47,10 +47,10 @@ std::shared_ptr<GitNoteHistoryBackend> GitNoteHistoryBackend::create(const QStri
 }
 
 GitNoteHistoryBackend::GitNoteHistoryBackend(ConstructionKey, const QString& storageURL,
-                                             const std::optional<QSet<QString>>& knownSlugs, const QString& gitPath)
+                                             const std::optional<QSet<QString>>& knownSlugs, const QString& gitProgram)
     : storagePath(QDir::cleanPath(QFileInfo(storageURL).absoluteFilePath()))
     , known(knownSlugs)
-    , gitPath(gitPath)
+    , gitPath(gitProgram)
 {
     cacheLoadQueue.setObjectName(QStringLiteral("app.mirelnotes.history.cacheLoad"));
     cacheLoadQueue.setMaxThreadCount(defaultConcurrentCacheLoads);

@@ -97,12 +97,12 @@ QMap<QString, QString> withCeiling(QMap<QString, QString> env, const QString& re
 
 } // namespace
 
-GitWorkspaceRepo::GitWorkspaceRepo(const QString& slug, const QString& repoURL, const QString& gitPath,
-                                   const QMap<QString, QString>& env)
+GitWorkspaceRepo::GitWorkspaceRepo(const QString& slug, const QString& repoURL, const QString& gitProgram,
+                                   const QMap<QString, QString>& environment)
     : repoSlug(slug)
     , repoPath(QDir::cleanPath(QFileInfo(repoURL).absoluteFilePath()))
-    , gitPath(gitPath)
-    , env(withCeiling(env, repoPath))
+    , gitPath(gitProgram)
+    , env(withCeiling(environment, repoPath))
 {
     prepareRepository();
 }

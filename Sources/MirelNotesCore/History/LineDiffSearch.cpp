@@ -14,8 +14,8 @@ bool comesDown(int k, int step, int below, int above)
 
 } // namespace
 
-LineDiffSearch::LineDiffSearch(const LineDiffLines& lines, LineDiffRange range)
-    : lines(lines), range(range)
+LineDiffSearch::LineDiffSearch(const LineDiffLines& diffLines, LineDiffRange diffRange)
+    : lines(diffLines), range(diffRange)
 {
 }
 

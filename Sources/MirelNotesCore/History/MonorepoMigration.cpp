@@ -67,11 +67,11 @@ LegacyListing LegacyListing::parse(QByteArrayView lsFilesOutput)
     return listing;
 }
 
-MonorepoMigration::MonorepoMigration(const QString& storagePath, const QString& gitPath)
-    : storagePath(storagePath)
-    , stagingPath(storagePath + QLatin1Char('/') + HistoryLayout::stagingFolder)
-    , gitPath(gitPath)
-    , oldRepo(QStringLiteral("_monorepo"), storagePath, gitPath, GitEnvironment::gitEnv())
+MonorepoMigration::MonorepoMigration(const QString& storage, const QString& gitProgram)
+    : storagePath(storage)
+    , stagingPath(storage + QLatin1Char('/') + HistoryLayout::stagingFolder)
+    , gitPath(gitProgram)
+    , oldRepo(QStringLiteral("_monorepo"), storage, gitProgram, GitEnvironment::gitEnv())
 {
 }
 

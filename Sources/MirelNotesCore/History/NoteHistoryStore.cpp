@@ -55,10 +55,10 @@ double NoteHistoryStore::steadySeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-NoteHistoryStore::NoteHistoryStore(std::shared_ptr<UserDefaults> standardDefaults, Clock clock, QObject* parent)
+NoteHistoryStore::NoteHistoryStore(std::shared_ptr<UserDefaults> defaults, Clock clockSource, QObject* parent)
     : QObject(parent)
-    , standardDefaults(std::move(standardDefaults))
-    , clock(std::move(clock))
+    , standardDefaults(std::move(defaults))
+    , clock(std::move(clockSource))
     , lastHash(decodeLastHashes(this->standardDefaults->object(lastHashesKey)))
 {
 }

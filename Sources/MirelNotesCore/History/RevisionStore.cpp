@@ -133,8 +133,8 @@ QString RevisionStore::defaultFolder(bool isDev)
     return AppPaths::applicationDataFolder(isDev) + QStringLiteral("/revisions");
 }
 
-RevisionStore::RevisionStore(const QString& folder, Clock clock)
-    : baseFolder(QDir::cleanPath(folder)), clock(std::move(clock))
+RevisionStore::RevisionStore(const QString& folder, Clock clockSource)
+    : baseFolder(QDir::cleanPath(folder)), clock(std::move(clockSource))
 {
     if (!QDir().mkpath(baseFolder))
         AppLogger::log(QStringLiteral("Revision store: could not create ") + baseFolder,

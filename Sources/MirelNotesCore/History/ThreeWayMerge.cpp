@@ -11,8 +11,8 @@ namespace {
 // with different effects.
 class BaseWalk {
 public:
-    BaseWalk(const QStringList& baseLines, const QList<Change>& ours, const QList<Change>& theirs)
-        : base(baseLines), ours(ours), theirs(theirs)
+    BaseWalk(const QStringList& baseLines, const QList<Change>& ourChanges, const QList<Change>& theirChanges)
+        : base(baseLines), ours(ourChanges), theirs(theirChanges)
     {
     }
 

@@ -3,13 +3,13 @@
 // needs so that every value it writes reads back as itself.
 #include "FrontMatterParser.h"
 
+#include "CLocaleDouble.h"
 #include "DecimalInteger.h"
 #include "FrontMatterSyntax.h"
 #include "TextClusters.h"
 
 #include <QRegularExpression>
 
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -66,30 +66,12 @@ std::optional<QDateTime> parseDateTime(const QString& text)
     return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
 }
 
-locale_t cLocale()
-{
-    // The process locale follows the environment (QCoreApplication sets it), and
-    // plain strtod would read "1,5" under a German locale.
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    return locale;
-}
-
 // A C-locale floating-point text read completely, containing ".".
 std::optional<double> parseDouble(const QString& text)
 {
     if (!text.contains(u'.'))
         return std::nullopt;
-    for (const QChar c : text) {
-        // strtod skips leading white space and stops at a NUL; refuse both.
-        if (c.unicode() >= 0x80 || c.unicode() <= 0x20)
-            return std::nullopt;
-    }
-    const QByteArray bytes = text.toLatin1();
-    char* end = nullptr;
-    const double value = strtod_l(bytes.constData(), &end, cLocale());
-    if (end != bytes.constData() + bytes.size())
-        return std::nullopt;
-    return value;
+    return parseCLocaleDouble(text);
 }
 
 // YAML's spellings of the infinities and NaN, which the writer uses.

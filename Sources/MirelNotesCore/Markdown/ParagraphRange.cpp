@@ -9,25 +9,45 @@ bool isSingleBreak(QChar c)
     return c == u'\n' || c == u'\r' || c == QChar(0x0085) || c == QChar(0x2029);
 }
 
+bool isLineBreak(QChar c)
+{
+    return isSingleBreak(c) || c == QChar(0x2028);
+}
+
+using BreakTest = bool (*)(QChar);
+
 // Start of the paragraph holding `position`: just after the break before it.
-qsizetype paragraphStart(QStringView text, qsizetype position)
+qsizetype paragraphStart(QStringView text, qsizetype position, BreakTest isBreak)
 {
     qsizetype i = position;
     // The LF of a CR LF pair belongs to the paragraph the pair ends.
     if (i > 0 && i < text.size() && text[i] == u'\n' && text[i - 1] == u'\r')
         --i;
-    while (i > 0 && !isSingleBreak(text[i - 1]))
+    while (i > 0 && !isBreak(text[i - 1]))
         --i;
     return i;
 }
 
-qsizetype breakStart(QStringView text, qsizetype from)
+qsizetype breakStart(QStringView text, qsizetype from, BreakTest isBreak)
 {
     for (qsizetype i = from; i < text.size(); ++i) {
-        if (isSingleBreak(text[i]))
+        if (isBreak(text[i]))
             return i;
     }
     return text.size();
+}
+
+ParagraphRange rangeAt(QStringView text, qsizetype position, BreakTest isBreak)
+{
+    const qsizetype clamped = std::clamp<qsizetype>(position, 0, text.size());
+    ParagraphRange range;
+    range.start = paragraphStart(text, clamped, isBreak);
+    range.contentEnd = breakStart(text, range.start, isBreak);
+    range.end = range.contentEnd;
+    // Every break is one unit (U+2028 too) but CR LF, which is two.
+    if (range.contentEnd < text.size())
+        range.end += std::max<qsizetype>(1, paragraphBreakLength(text, range.contentEnd));
+    return range;
 }
 
 } // namespace
@@ -43,12 +63,12 @@ qsizetype paragraphBreakLength(QStringView text, qsizetype position)
 
 ParagraphRange paragraphRangeAt(QStringView text, qsizetype position)
 {
-    const qsizetype clamped = std::clamp<qsizetype>(position, 0, text.size());
-    ParagraphRange range;
-    range.start = paragraphStart(text, clamped);
-    range.contentEnd = breakStart(text, range.start);
-    range.end = range.contentEnd + paragraphBreakLength(text, range.contentEnd);
-    return range;
+    return rangeAt(text, position, isSingleBreak);
+}
+
+ParagraphRange lineRangeAt(QStringView text, qsizetype position)
+{
+    return rangeAt(text, position, isLineBreak);
 }
 
 ParagraphRange paragraphRangeFor(QStringView text, qsizetype from, qsizetype to)

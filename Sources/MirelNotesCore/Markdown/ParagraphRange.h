@@ -24,6 +24,10 @@ qsizetype paragraphBreakLength(QStringView text, qsizetype position);
 // last paragraph, which is empty when the text ends with a break.
 ParagraphRange paragraphRangeAt(QStringView text, qsizetype position);
 
+// The line holding `position`: a paragraph that also ends at U+2028, as the
+// text system's line ranges do (QTextDocument keeps U+2028 inside a block).
+ParagraphRange lineRangeAt(QStringView text, qsizetype position);
+
 // The paragraphs meeting [from, to]: from the start of the one holding `from` to
 // the end of the one holding `to` (an empty range still yields its paragraph).
 ParagraphRange paragraphRangeFor(QStringView text, qsizetype from, qsizetype to);

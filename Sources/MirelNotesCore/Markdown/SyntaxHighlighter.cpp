@@ -46,9 +46,9 @@ std::optional<QChar> soleCharAt(const TextClusters& text, qsizetype p)
 // One pass of the generic scanner over one block of code.
 class GenericScanner {
 public:
-    GenericScanner(const QString& code, const LanguageDefinition& language)
+    GenericScanner(const QString& code, const LanguageDefinition& definition)
         : text(code)
-        , language(language)
+        , language(definition)
     {
     }
 

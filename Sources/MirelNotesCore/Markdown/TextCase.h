@@ -11,4 +11,9 @@ namespace TextCase {
 // Full case mappings apply, so a word may change length ("ßa" gives "SSa").
 QString capitalizedWords(const QString& text);
 
+// The form in which texts are searched ignoring case: lower-cased with the
+// full mappings ("ß" stays "ß", "SS" becomes "ss", so neither holds the
+// other), then composed, so that a decomposed "é" matches a typed one.
+QString folded(const QString& text);
+
 } // namespace TextCase

@@ -51,9 +51,9 @@ std::optional<QString> lineTitle(const TextClusters& text, TextRange line)
 
 } // namespace
 
-Note::Note(QUuid id, QString content)
-    : id(id)
-    , content(std::move(content))
+Note::Note(QUuid noteId, QString text)
+    : id(noteId)
+    , content(std::move(text))
 {
     const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0 - referenceDateUnixSeconds;
     createdAt = now;

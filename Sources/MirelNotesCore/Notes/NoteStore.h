@@ -2,19 +2,19 @@
 
 #include "DiffCountScanner.h"
 #include "FileNode.h"
+#include "FileTreeRescanner.h"
 #include "LegacySnapshotImport.h"
 #include "NavigatorTracking.h"
 #include "NoteEditingSession.h"
 #include "NoteOperations.h"
-#include "NoteSearch.h"
 #include "NotePreviews.h"
+#include "NoteSearch.h"
 #include "PreviewChangeScanner.h"
+#include "RecentNotes.h"
+#include "TabGroups.h"
 #include "TreeSections.h"
 #include "UndoHandle.h"
 #include "WorkspaceRepoUpdater.h"
-// Tabs and rescans
-#include "FileTreeRescanner.h"
-#include "TabGroups.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/History/RevisionStore.h"
@@ -61,13 +61,7 @@ public:
     static constexpr int groupCount = 20;
 
     // One row of the recent-notes list.
-    struct RecentItem {
-        QUrl url;
-        QString name;
-        QDateTime modDate;
-        std::optional<FileTreeConfig> treeConfig; // none: from the vault's own tree
-        int groupIndex = 0;
-    };
+    using RecentItem = ::RecentItem;
 
     // `defaults` holds the store's own keys (the preferences suite) and must
     // outlive the store; `prefs` may be null or go away at any time. An
@@ -156,7 +150,7 @@ public:
     // else one kept here per file for as long as the store lives.
     std::shared_ptr<UndoHandle> undoManager(const QUrl& file);
 
-    // ---- Tabs and tab groups (rules in TabAddress and TabGroups) ----
+    // ---- Tabs and tab groups (NoteStoreTabs.cpp; rules in TabAddress and TabGroups) ----
     // Every operation that changes a group's tabs saves that group at once. One
     // that writes the pending save first (switching away from a note tab,
     // closing, switching groups) stops, changing nothing, unless the flush is
@@ -207,7 +201,7 @@ public:
     // `folder`, stores that order and rescans.
     void reorderItem(const QUrl& item, const std::optional<QUrl>& target, const QUrl& folder);
 
-    // --- Search, previews, recent notes and the navigator's tracking -------
+    // ---- Search, previews, recent notes and the navigator's tracking (NoteStoreSearch.cpp) ----
     // Each forwards to the helper that owns the concern.
 
     // Debounced search of `rootPath`, else of every section's root, else of the
@@ -252,7 +246,7 @@ public:
     void scanDiffCounts();
     void cancelDiffScan();
 
-    // ---- Stars (rules in StarredNotes) ----
+    // ---- Stars (NoteStoreStars.cpp; rules in StarredNotes) ----
     // The global set lives under "starredURLs" in the defaults; every change
     // of it is saved at once.
 
@@ -279,7 +273,8 @@ public:
     // each file once, by name ignoring case.
     QList<FileNode> starredNodes(int group) const;
 
-    // ---- Note and folder operations (files in NoteOperations, names in NoteNaming) ----
+    // ---- Note and folder operations (NoteStoreOperations.cpp; files in NoteOperations,
+    // names in NoteNaming) ----
     // Each acts on the disk at once, then brings tabs, selection and trees in
     // line. A failed write or folder creation is logged and shown in the file
     // notice; the operation goes on as if the item existed.
@@ -440,6 +435,10 @@ private:
 
     // ---- Tabs and tab groups
     TabGroup groupState(int group) const;
+    // The workspaces were reordered (per new position, the old one): each
+    // group's tabs, selection and the active group move with their workspace.
+    // The open tabs stay as they are; nothing is loaded or flushed.
+    void followGroupReorder(const QList<qint64>& sources);
     // The folders a stored file tab may lie in: the vault and every file tree's root.
     QStringList tabRoots() const;
     void publishTabs(QList<QUrl> tabs);
@@ -458,6 +457,20 @@ private:
     NoteEditingSession::Environment editingEnvironment();
     void forwardEditingSignals();
 
+    // ---- Search, previews, recent notes and the navigator's tracking
+    void publishSearch(const std::optional<QList<FileNode>>& results, bool searching);
+    void announceTracking(TrackedSet set);
+    QList<FileTreeConfig> currentFileTrees() const;
+
+    // ---- Legacy data (NoteStoreMigration.cpp)
+    // One-time imports of what former versions left behind; start-up calls them.
+    // "notes.json" of `legacyDir` becomes notes of the vault.
+    void migrateFromJSON(const QString& legacyDir);
+    // Starts the import of the navigator's legacy note copies into the history.
+    // `fileTrees` holds only slugs the back end takes: a copy keyed by another
+    // would be dropped by the back end, then deleted.
+    void migrateSnapshotSystemIfNeeded(const QList<FileTreeConfig>& fileTrees);
+
     // Published.
     QList<FileNode> m_tree;
     QSet<QUrl> m_expandedFolders;
@@ -475,9 +488,12 @@ private:
     QHash<QUrl, int> m_previewDiffCounts;
     bool m_isDiffScanActive = false;
 
-    // Tab groups: exactly one entry per group.
+    // Tab groups: exactly one entry per group, for the twenty groups the
+    // settings and the keys address.
     std::array<QList<QUrl>, groupCount> m_groupTabs;
     std::array<std::optional<QUrl>, groupCount> m_groupSelectedURLs;
+    static_assert(std::tuple_size_v<decltype(m_groupTabs)> == 20
+                  && std::tuple_size_v<decltype(m_groupSelectedURLs)> == 20);
     int m_activeGroup = 0;
     bool m_started = false;
     bool m_vaultIsFallback = false; // no file tree named the vault
@@ -507,12 +523,8 @@ private:
     // their texts to them.
     NoteEditingSession m_editing;
 
-    // --- Search, previews, recent notes and the navigator's tracking -------
-    // Declared last: they refer to the fields above, and are destroyed first.
-    void publishSearch(const std::optional<QList<FileNode>>& results, bool searching);
-    void announceTracking(TrackedSet set);
-    QList<FileTreeConfig> currentFileTrees() const;
-
+    // Search, previews, recent notes and the navigator's tracking. Declared
+    // last: they refer to the fields above, and are destroyed first.
     NoteSearch m_noteSearch{
         [this](const std::optional<QList<FileNode>>& results, bool searching) { publishSearch(results, searching); }};
     NotePreviews m_notePreviews;
@@ -532,14 +544,6 @@ private:
             publish(m_previewDiffCounts, std::move(merged), &NoteStore::previewDiffCountsChanged);
         }}};
 
-    // ---- Legacy data (NoteStoreMigration.cpp)
-    // One-time imports of what former versions left behind; start-up calls them.
-    // "notes.json" of `legacyDir` becomes notes of the vault.
-    void migrateFromJSON(const QString& legacyDir);
-    // Starts the import of the navigator's legacy note copies into the history.
-    // `fileTrees` holds only slugs the back end takes: a copy keyed by another
-    // would be dropped by the back end, then deleted.
-    void migrateSnapshotSystemIfNeeded(const QList<FileTreeConfig>& fileTrees);
     // Last, so that it is destroyed first: it stops and waits for its worker
     // while the history store still exists.
     LegacySnapshotImport m_legacySnapshotImport;

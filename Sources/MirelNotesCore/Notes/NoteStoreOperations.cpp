@@ -1,6 +1,7 @@
-// The note store's renames of folders, moves, copies and deletions, and the
-// sample note: each acts on the disk first, one item at a time, and then brings
-// the store's tabs, selection, stars, expanded folders and previews in line.
+// The note store's note and folder operations: new notes and folders, renames,
+// moves, copies and deletions, and the sample note. Each acts on the disk first,
+// one item at a time, and then brings the store's tabs, selection, stars,
+// expanded folders and previews in line.
 
 #include "NoteStore.h"
 
@@ -13,8 +14,10 @@
 #include "PathRemap.h"
 #include "WelcomeNote.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/Trash.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -84,6 +87,136 @@ QUrl normalised(const QUrl& url)
 }
 
 } // namespace
+
+QUrl NoteStore::vaultDirectoryURL() const
+{
+    return m_vaultURL;
+}
+
+QUrl NoteStore::groupRootFolder(int group) const
+{
+    const std::optional<QString> root = m_prefs ? m_prefs->rootPath(group) : std::nullopt;
+    return root ? fileUrl(*root) : m_vaultURL;
+}
+
+// The caller reports a failed write, after any load that would clear the notice.
+NoteOperations::Created NoteStore::makeNoteFile(const QUrl& folder)
+{
+    const QString baseName =
+        NoteNaming::generateNewNoteName(m_defaults.object(QStringLiteral("newNoteNaming")), QDateTime::currentDateTime());
+    NoteOperations::Created note =
+        NoteOperations::writeNote(folder.toLocalFile(), baseName, NoteOperations::newNoteText(baseName));
+    rescan();
+    return note;
+}
+
+void NoteStore::reportFileError(const std::optional<QString>& message)
+{
+    if (!message)
+        return;
+    AppLogger::log(*message, QStringLiteral("fileIO"), LogEntry::Level::warning);
+    setFileErrorNotice(message);
+}
+
+QUrl NoteStore::addNote(const std::optional<QUrl>& folder)
+{
+    const NoteOperations::Created note = makeNoteFile(folder.value_or(groupRootFolder(m_activeGroup)));
+    const QUrl url = fileUrl(note.path);
+    setSelectHeadingOnNextLoad(true);
+    openTab(url);
+    reportFileError(note.error);
+    return url;
+}
+
+QUrl NoteStore::createNoteForTearOff(int group)
+{
+    const NoteOperations::Created note = makeNoteFile(groupRootFolder(group));
+    reportFileError(note.error);
+    return fileUrl(note.path);
+}
+
+QUrl NoteStore::addFolder(const std::optional<QUrl>& parent)
+{
+    const NoteOperations::Created folder = NoteOperations::makeFolder(parent.value_or(m_vaultURL).toLocalFile());
+    reportFileError(folder.error);
+    rescan();
+    const QUrl url = fileUrl(folder.path);
+    setExpandedFolders(m_expandedFolders + QSet<QUrl>{url});
+    return url;
+}
+
+std::optional<QUrl> NoteStore::renameFile(const QUrl& note, const QString& typedName)
+{
+    const std::optional<QString> name = NoteNaming::cleanedName(typedName);
+    if (!name || flushSave() != FlushResult::clean)
+        return std::nullopt;
+    const QString folder = QFileInfo(note.toLocalFile()).path();
+    QUrl target = fileUrl(folder + u'/' + *name + NoteNaming::noteExtension);
+    if (target == note)
+        return std::nullopt;
+    target = fileUrl(folder + u'/' + NoteNaming::freeNoteName(folder, *name));
+    if (!QFile::rename(note.toLocalFile(), target.toLocalFile())) {
+        reportFileError(QStringLiteral("Could not rename %1 to %2").arg(note.toLocalFile(), target.fileName()));
+        return std::nullopt;
+    }
+    followRename(note, target, true);
+    return target;
+}
+
+void NoteStore::followRename(const QUrl& from, const QUrl& to, bool reloadSelection)
+{
+    m_revisionStore.fileRenamed(from.toLocalFile(), to.toLocalFile(), m_vaultURL.toLocalFile());
+    // Before the selection reloads, so that the load finds the live document.
+    followMovedDocuments(from, to);
+    const bool selected = m_selectedURL == from;
+    followMovedItem(from, to, true);
+    if (selected && reloadSelection)
+        syncFromDisk(to);
+    saveGroupTabs(m_activeGroup);
+    rescan();
+}
+
+std::optional<QString> NoteStore::selectedNotePath() const
+{
+    if (!m_selectedURL || isPluginTab(*m_selectedURL))
+        return std::nullopt;
+    return m_selectedURL->toLocalFile();
+}
+
+std::optional<QString> NoteStore::renameFromHeading(const QString& text)
+{
+    const std::optional<QString> path = selectedNotePath();
+    if (!path)
+        return std::nullopt;
+    const QFileInfo note(*path);
+    const QString baseName = note.completeBaseName();
+    const std::optional<QString> title = NoteNaming::headingTitle(text);
+    if (!NoteNaming::isAutoNamed(baseName) || !title || *title == baseName || flushSave() != FlushResult::clean)
+        return std::nullopt;
+    const QString folder = note.path();
+    QString target = folder + u'/' + *title + NoteNaming::noteExtension;
+    if (target != *path)
+        target = folder + u'/' + NoteNaming::freeNoteName(folder, *title);
+    if (target == *path)
+        return std::nullopt;
+    if (!QFile::rename(*path, target)) {
+        reportFileError(QStringLiteral("Could not rename %1 to %2").arg(*path, QFileInfo(target).fileName()));
+        return std::nullopt;
+    }
+    followRename(fileUrl(*path), fileUrl(target), false);
+    return QFileInfo(target).completeBaseName();
+}
+
+bool NoteStore::titleCollidesWithSibling(const QString& title) const
+{
+    const std::optional<QString> path = selectedNotePath();
+    const std::optional<QString> name = NoteNaming::cleanedName(title);
+    if (!path || !name)
+        return false;
+    const QFileInfo note(*path);
+    return *name != note.completeBaseName()
+           && NoteNaming::isTaken(note.path() + u'/' + *name + NoteNaming::noteExtension);
+}
 
 std::optional<QUrl> NoteStore::renameFolder(const QUrl& folder, const QString& typedName)
 {

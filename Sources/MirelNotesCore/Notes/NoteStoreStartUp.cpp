@@ -64,6 +64,9 @@ void NoteStore::subscribeToPreferences()
     if (prefs) {
         connect(prefs, &AppPreferences::fileTreesChanged, this, [this] { rebuildTreeSections(std::nullopt); },
                 Qt::QueuedConnection);
+        // At once: a queued reorder would let a tab operation in between save
+        // one workspace's tabs under another's position.
+        connect(prefs, &AppPreferences::tabGroupsReordered, this, &NoteStore::followGroupReorder);
     }
     configureHistoryStore();
     if (!prefs)

@@ -2,47 +2,14 @@
 
 #include "NoteFileCodec.h"
 
+#include "MirelNotesCore/Markdown/TextCase.h"
+
 
 namespace {
 
 char lowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
-}
-
-void lowerAsciiInPlace(QChar* data, qsizetype size)
-{
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c >= u'A' && c <= u'Z')
-            data[i] = QChar(c + (u'a' - u'A'));
-    }
-}
-
-// Full Unicode lower-casing. QString::toLower looks every character up in the
-// Unicode tables, which made it most of a search's time over mostly ASCII
-// notes: ASCII runs are lowered here, and only the runs between them go to Qt.
-QString lowered(const QString& text)
-{
-    QString result;
-    result.reserve(text.size());
-    const QStringView view(text);
-    const qsizetype size = view.size();
-    for (qsizetype start = 0; start < size;) {
-        const bool ascii = view[start].unicode() < 0x80;
-        qsizetype end = start + 1;
-        while (end < size && (view[end].unicode() < 0x80) == ascii)
-            ++end;
-        if (ascii) {
-            const qsizetype at = result.size();
-            result.append(view.sliced(start, end - start));
-            lowerAsciiInPlace(result.data() + at, end - start);
-        } else {
-            result.append(view.sliced(start, end - start).toString().toLower());
-        }
-        start = end;
-    }
-    return result;
 }
 
 bool isAsciiWithoutLineBreaks(const QString& text)
@@ -75,7 +42,7 @@ bool holdsAnyOf(QByteArrayView bytes, const QList<QByteArray>& sequences)
 } // namespace
 
 NoteTextMatcher::NoteTextMatcher(const QString& query)
-    : foldedQuery(folded(query))
+    : foldedQuery(TextCase::folded(query))
 {
     // A line break is left out: the decoded text of a CR LF file holds LF alone.
     if (!isAsciiWithoutLineBreaks(foldedQuery) || foldedQuery.isEmpty())
@@ -91,11 +58,6 @@ NoteTextMatcher::NoteTextMatcher(const QString& query)
     }
 }
 
-QString NoteTextMatcher::folded(const QString& text)
-{
-    return lowered(text).normalized(QString::NormalizationForm_C);
-}
-
 const QList<QByteArray>& NoteTextMatcher::asciiFoldingCharacters()
 {
     // U+0130 (lower case "i" and a combining dot), U+037E (";"), U+1FEF ("`"),
@@ -106,7 +68,7 @@ const QList<QByteArray>& NoteTextMatcher::asciiFoldingCharacters()
 
 bool NoteTextMatcher::matchesName(const QString& name) const
 {
-    return folded(name).contains(foldedQuery);
+    return TextCase::folded(name).contains(foldedQuery);
 }
 
 bool NoteTextMatcher::matchesFile(const QString& path) const
@@ -115,7 +77,7 @@ bool NoteTextMatcher::matchesFile(const QString& path) const
     if (!read.bytes || !mayMatch(*read.bytes))
         return false;
     const NoteFileReadResult decoded = NoteFileCodec::decode(*read.bytes);
-    return decoded.note && folded(decoded.note->text).contains(foldedQuery);
+    return decoded.note && TextCase::folded(decoded.note->text).contains(foldedQuery);
 }
 
 bool NoteTextMatcher::mayMatch(QByteArrayView bytes) const

@@ -16,16 +16,13 @@
 // without line breaks, the file's bytes are searched first, ignoring ASCII
 // case: a folded text holds ASCII only where its bytes do, or where one of the
 // few characters in `asciiFoldingCharacters` was. Only a file that passes that
-// test (or any file, for any other query) is decoded and folded.
+// test (or any file, for any other query) is decoded and folded (TextCase::folded).
 class NoteTextMatcher {
 public:
     explicit NoteTextMatcher(const QString& query);
     NoteTextMatcher(const NoteTextMatcher&) = delete;
     NoteTextMatcher& operator=(const NoteTextMatcher&) = delete;
 
-    // Lower-cased (full Unicode), then composed, so that a decomposed "é" in a
-    // note matches a typed one.
-    static QString folded(const QString& text);
     // The UTF-8 of every character outside ASCII whose lower case or composed
     // form holds an ASCII character (as KELVIN SIGN, which becomes "k").
     static const QList<QByteArray>& asciiFoldingCharacters();

@@ -17,7 +17,7 @@ bool isUnderSectionRoot(const QString& path, const QList<TreeSection>& sections)
                        [&path](const TreeSection& section) { return path.startsWith(section.config.rootPath); });
 }
 
-void appendRows(QList<NoteStore::RecentItem>& rows, const QList<FileNode>& nodes,
+void appendRows(QList<RecentItem>& rows, const QList<FileNode>& nodes,
                 const std::optional<FileTreeConfig>& treeConfig, const Sources& sources,
                 std::optional<int> scope)
 {
@@ -26,17 +26,17 @@ void appendRows(QList<NoteStore::RecentItem>& rows, const QList<FileNode>& nodes
         const int group = sources.groupPrefixes ? groupOf(path, *sources.groupPrefixes) : 0;
         if (scope ? group != *scope : !treeConfig && isUnderSectionRoot(path, sources.sections))
             continue;
-        rows.append(NoteStore::RecentItem{file.url, file.name, file.modifiedAt, treeConfig, group});
+        rows.append(RecentItem{file.url, file.name, file.modifiedAt, treeConfig, group});
     }
 }
 
-QList<NoteStore::RecentItem> capped(const QList<NoteStore::RecentItem>& rows, std::optional<int> scope, qint64 cap)
+QList<RecentItem> capped(const QList<RecentItem>& rows, std::optional<int> scope, qint64 cap)
 {
     if (scope)
         return rows.first(std::min<qint64>(cap, rows.size()));
-    QList<NoteStore::RecentItem> kept;
+    QList<RecentItem> kept;
     QHash<int, qint64> keptPerGroup;
-    for (const NoteStore::RecentItem& row : rows) {
+    for (const RecentItem& row : rows) {
         qint64& count = keptPerGroup[row.groupIndex];
         if (count < cap) {
             ++count;
@@ -57,13 +57,13 @@ int groupOf(const QString& path, const QList<GroupPrefix>& prefixes)
     return 0;
 }
 
-QList<NoteStore::RecentItem> build(const Sources& sources, std::optional<int> scope, qint64 cap)
+QList<RecentItem> build(const Sources& sources, std::optional<int> scope, qint64 cap)
 {
-    QList<NoteStore::RecentItem> rows;
+    QList<RecentItem> rows;
     appendRows(rows, sources.vaultTree, std::nullopt, sources, scope);
     for (const TreeSection& section : sources.sections)
         appendRows(rows, section.nodes, section.config, sources, scope);
-    std::stable_sort(rows.begin(), rows.end(), [](const NoteStore::RecentItem& a, const NoteStore::RecentItem& b) {
+    std::stable_sort(rows.begin(), rows.end(), [](const RecentItem& a, const RecentItem& b) {
         return a.modDate > b.modDate;
     });
     return capped(rows, scope, std::max<qint64>(cap, 0));

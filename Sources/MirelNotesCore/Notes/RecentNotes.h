@@ -1,12 +1,25 @@
 #pragma once
 
-#include "NoteStore.h"
+#include "FileNode.h"
+#include "TreeSections.h"
 
+#include "MirelNotesCore/Settings/FileTreeConfig.h"
+
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
+
+// One row of the recent-notes list.
+struct RecentItem {
+    QUrl url;
+    QString name;
+    QDateTime modDate;
+    std::optional<FileTreeConfig> treeConfig; // none: from the vault's own tree
+    int groupIndex = 0;
+};
 
 // The recent-notes list behind the recent-notes page and the navigator: the
 // notes of the vault's tree and of every section, newest first, each with its
@@ -23,7 +36,7 @@ struct Sources {
 };
 
 // `cap` below 0 counts as 0.
-QList<NoteStore::RecentItem> build(const Sources& sources, std::optional<int> scope, qint64 cap);
+QList<RecentItem> build(const Sources& sources, std::optional<int> scope, qint64 cap);
 
 // The group whose root holds the path (the first prefix that begins it, or
 // that equals it without its final "/"), else 0.

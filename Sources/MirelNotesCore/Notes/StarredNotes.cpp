@@ -86,12 +86,12 @@ QDateTime distantPast()
     return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
 }
 
-QList<NoteStore::RecentItem> missingItems(const QList<QUrl>& missing)
+QList<RecentItem> missingItems(const QList<QUrl>& missing)
 {
-    QList<NoteStore::RecentItem> items;
+    QList<RecentItem> items;
     items.reserve(missing.size());
     for (const QUrl& url : missing)
-        items.append(NoteStore::RecentItem{url, url.fileName(), distantPast(), std::nullopt, 0});
+        items.append(RecentItem{url, url.fileName(), distantPast(), std::nullopt, 0});
     return items;
 }
 

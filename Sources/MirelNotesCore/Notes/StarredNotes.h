@@ -1,6 +1,8 @@
 #pragma once
 
-#include "NoteStore.h"
+#include "FileNode.h"
+#include "RecentNotes.h"
+#include "TreeSections.h"
 
 #include <QDateTime>
 #include <QList>
@@ -49,6 +51,6 @@ QDateTime distantPast();
 
 // The recent-notes rows of missing notes, in the given order: the file name
 // with its extension, the distant past, no file tree, group 0.
-QList<NoteStore::RecentItem> missingItems(const QList<QUrl>& missing);
+QList<RecentItem> missingItems(const QList<QUrl>& missing);
 
 } // namespace StarredNotes

@@ -9,7 +9,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -84,8 +83,6 @@ void log(const QString& message, const QString& category, LogEntry::Level level,
 void startup(const QString& message)
 {
     const QString line = QStringLiteral("[startup +%1ms] ").arg(msSinceLaunch()) + message;
-    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
-    std::fflush(stderr);
     const QString category = QStringLiteral("startup");
     appendOnGuiThread(LogEntry::make(line, category, LogEntry::Level::info));
     writeSystemLog(category, LogEntry::Level::info, line);

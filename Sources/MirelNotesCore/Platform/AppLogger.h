@@ -15,8 +15,9 @@ inline constexpr const char* subsystem = "dev.kmarlo.mirelnotes";
 void log(const QString& message, const QString& category, LogEntry::Level level,
          const std::optional<QString>& detail = std::nullopt, std::optional<double> duration = std::nullopt);
 
-// Writes "[startup +<ms>ms] <message>" to standard error and the system log, and
-// appends it to the list under the category "startup".
+// Writes "[startup +<ms>ms] <message>" to the system log (standard error, or the
+// journal when the process runs under it), once, and appends it to the list
+// under the category "startup".
 void startup(const QString& message);
 
 // Whole milliseconds since the first read of the launch time (which is the first

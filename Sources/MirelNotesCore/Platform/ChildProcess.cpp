@@ -98,14 +98,14 @@ int statusFromRaw(int raw)
 
 // A NUL would silently cut an argument short (a path naming another file), so
 // such a request is refused as a whole.
-bool containsNul(const ChildProcess::Spec& spec)
+bool containsNul(const ChildProcess::Launch& launch)
 {
     const QChar nul(0);
     const auto hasNul = [nul](const QString& text) { return text.contains(nul); };
-    return hasNul(spec.program) || hasNul(spec.workingDirectory)
-        || std::any_of(spec.arguments.begin(), spec.arguments.end(), hasNul)
-        || std::any_of(spec.environment.keyBegin(), spec.environment.keyEnd(), hasNul)
-        || std::any_of(spec.environment.begin(), spec.environment.end(), hasNul);
+    return hasNul(launch.program) || hasNul(launch.workingDirectory)
+        || std::any_of(launch.arguments.begin(), launch.arguments.end(), hasNul)
+        || std::any_of(launch.environment.keyBegin(), launch.environment.keyEnd(), hasNul)
+        || std::any_of(launch.environment.begin(), launch.environment.end(), hasNul);
 }
 
 // The child starts with default signal handling and an empty signal mask: an
@@ -142,9 +142,9 @@ void prepareFileActions(posix_spawn_file_actions_t& actions, const Pipe& input, 
 
 } // namespace
 
-std::shared_ptr<ChildProcess> ChildProcess::start(const Spec& spec)
+std::shared_ptr<ChildProcess> ChildProcess::start(const Launch& launch)
 {
-    if (containsNul(spec))
+    if (containsNul(launch))
         return nullptr;
     Pipe input;
     Pipe output;
@@ -153,16 +153,16 @@ std::shared_ptr<ChildProcess> ChildProcess::start(const Spec& spec)
         output.close();
         return nullptr;
     }
-    const QByteArray program = QFile::encodeName(spec.program);
+    const QByteArray program = QFile::encodeName(launch.program);
     CStringList argv;
     argv.append(program);
-    for (const QString& argument : spec.arguments)
+    for (const QString& argument : launch.arguments)
         argv.append(argument.toUtf8());
     CStringList envp;
-    for (auto it = spec.environment.cbegin(); it != spec.environment.cend(); ++it)
+    for (auto it = launch.environment.cbegin(); it != launch.environment.cend(); ++it)
         envp.append((it.key() + QLatin1Char('=') + it.value()).toUtf8());
 
-    const QByteArray workingDirectory = QFile::encodeName(spec.workingDirectory);
+    const QByteArray workingDirectory = QFile::encodeName(launch.workingDirectory);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     prepareFileActions(actions, input, output, workingDirectory);
@@ -187,10 +187,10 @@ std::shared_ptr<ChildProcess> ChildProcess::start(const Spec& spec)
     return std::shared_ptr<ChildProcess>(new ChildProcess(pid, input.writeEnd, output.readEnd));
 }
 
-ChildProcess::ChildProcess(pid_t pid, int inputFd, int outputFd)
+ChildProcess::ChildProcess(pid_t pid, int input, int output)
     : childPid(pid)
-    , inputFd(inputFd)
-    , outputFd(outputFd)
+    , inputFd(input)
+    , outputFd(output)
 {
 }
 

@@ -29,7 +29,7 @@
 // one that is still running, so no zombie outlives it.
 class ChildProcess {
 public:
-    struct Spec {
+    struct Launch {
         QString program; // absolute path of the executable
         QStringList arguments; // without the program name
         QString workingDirectory;
@@ -43,7 +43,7 @@ public:
 
     // Nothing when the child cannot be started (no executable, folder missing, a
     // NUL inside a text).
-    static std::shared_ptr<ChildProcess> start(const Spec& spec);
+    static std::shared_ptr<ChildProcess> start(const Launch& launch);
 
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -28,8 +28,8 @@ const QString category = QStringLiteral("fileIO");
 
 DirectoryWatcher::DirectoryWatcher(std::chrono::milliseconds coalescingDelay, QObject* parent)
     : QObject(parent)
-    , addWatch([](int descriptor, const char* path, std::uint32_t mask) {
-        return ::inotify_add_watch(descriptor, path, mask);
+    , addWatch([](int inotify, const char* path, std::uint32_t mask) {
+        return ::inotify_add_watch(inotify, path, mask);
     })
 {
     batchTimer.setSingleShot(true);

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 namespace {
 
 const QString logCategory = QStringLiteral("fileIO");
@@ -48,6 +50,18 @@ bool removePermanently(const QString& path, const QFileInfo& info)
     return QFile::remove(path);
 }
 
+// Qt reports where it put the item; an item it put anywhere but a trash (a
+// fault seen with a missing home trash) goes back where it was.
+bool movedIntoTrash(const QString& original, const QString& reported, QString* refusal)
+{
+    if (Trash::isInTrashFiles(reported))
+        return true;
+    const bool restored = QFile::rename(reported, original);
+    *refusal = restored ? QStringLiteral("the item was moved to %1, which is no trash; it was moved back").arg(reported)
+                        : QStringLiteral("the item was moved to %1, which is no trash, and stays there").arg(reported);
+    return false;
+}
+
 } // namespace
 
 namespace Trash {
@@ -57,7 +71,21 @@ QString homeTrashPath()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
 }
 
-Result moveToTrash(const QString& path)
+bool isInTrashFiles(const QString& path)
+{
+    const QFileInfo item(QDir::cleanPath(path));
+    const QFileInfo files(item.path());
+    if (files.fileName() != QLatin1String("files"))
+        return false;
+    const QFileInfo trash(files.path());
+    if (trash.absoluteFilePath() == QDir::cleanPath(homeTrashPath()))
+        return true;
+    const QString uid = QString::number(::getuid());
+    return trash.fileName() == QStringLiteral(".Trash-") + uid
+        || (trash.fileName() == uid && QFileInfo(trash.path()).fileName() == QLatin1String(".Trash"));
+}
+
+Result moveToTrash(const QString& path, Fallback fallback)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
@@ -66,10 +94,18 @@ Result moveToTrash(const QString& path)
     QString refusal;
     if (ensureHomeTrash(&refusal)) {
         QFile item(path);
-        if (item.moveToTrash())
-            return {Result::Outcome::trashed, QFileInfo(item.fileName()).absoluteFilePath(), QString()};
-        refusal = item.errorString();
+        if (item.moveToTrash()) {
+            const QString reported = QFileInfo(item.fileName()).absoluteFilePath();
+            if (movedIntoTrash(path, reported, &refusal))
+                return {Result::Outcome::trashed, reported, QString()};
+            if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+                return {Result::Outcome::failed, reported, refusal}; // it could not be moved back
+        } else {
+            refusal = item.errorString();
+        }
     }
+    if (fallback == Fallback::none)
+        return {Result::Outcome::failed, path, QStringLiteral("the trash refused it (%1)").arg(refusal)};
     if (!removePermanently(path, info))
         return {Result::Outcome::failed, path,
                 QStringLiteral("the trash refused it (%1) and removing it failed").arg(refusal)};

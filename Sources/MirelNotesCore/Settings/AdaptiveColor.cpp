@@ -114,13 +114,13 @@ std::optional<ColorRole> optionalRole(const QJsonObject& json)
 
 } // namespace
 
-AdaptiveColor::AdaptiveColor(const PaletteColor& dark, const std::optional<PaletteColor>& light,
-                             bool autoLight, bool isEnabled, ColorRole role)
-    : dark(dark),
-      light(light ? *light : autoLightFrom(dark, role)),
-      autoLight(autoLight),
-      isEnabled(isEnabled),
-      role(role)
+AdaptiveColor::AdaptiveColor(const PaletteColor& darkColor, const std::optional<PaletteColor>& lightColor,
+                             bool lightIsAutomatic, bool enabled, ColorRole colorRole)
+    : dark(darkColor),
+      light(lightColor ? *lightColor : autoLightFrom(darkColor, colorRole)),
+      autoLight(lightIsAutomatic),
+      isEnabled(enabled),
+      role(colorRole)
 {
 }
 

@@ -310,8 +310,15 @@ QList<qint64> AppPreferences::tabGroupOrder() const
 
 void AppPreferences::setTabGroupOrder(const QList<qint64>& order)
 {
-    if (std::optional<QList<WorkspaceConfig>> reordered = WorkspaceOperations::reordered(m_values->workspaces, order))
-        setWorkspaces(std::move(*reordered));
+    const std::optional<QList<qint64>> sources = WorkspaceOperations::reorderSources(m_values->workspaces.size(), order);
+    if (!sources)
+        return;
+    const qint64 active = m_values->activeTabGroup;
+    setWorkspaces(*WorkspaceOperations::reordered(m_values->workspaces, order));
+    const qsizetype activeNow = sources->indexOf(active);
+    if (activeNow >= 0 && activeNow != active)
+        setActiveTabGroup(activeNow);
+    emit tabGroupsReordered(*sources);
 }
 
 std::optional<WorkspaceConfig> AppPreferences::activeWorkspace() const

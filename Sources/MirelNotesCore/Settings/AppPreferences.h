@@ -325,7 +325,9 @@ public:
     // 0, 1, … up to the number of workspaces minus one: the list is the order.
     QList<qint64> tabGroupOrder() const;
     // Reorders the workspaces when the valid positions in `order` name each
-    // workspace exactly once; otherwise nothing changes.
+    // workspace exactly once; otherwise nothing changes. The active group
+    // moves with its workspace, and `tabGroupsReordered` tells who keeps
+    // state by position (the tabs of each group) where each one went.
     void setTabGroupOrder(const QList<qint64>& order);
     // The active workspace, when `activeTabGroup` names one.
     std::optional<WorkspaceConfig> activeWorkspace() const;
@@ -458,6 +460,9 @@ signals:
     void manualOrdersChanged(const ManualOrders& value);
     void fileTreesChanged(const QList<FileTreeConfig>& value);
     void workspacesChanged(const QList<WorkspaceConfig>& value);
+    // After an accepted reorder: for each new position, the position the
+    // group came from.
+    void tabGroupsReordered(const QList<qint64>& sources);
 
     // Previews and code colours
     void previewBackendChanged(PreviewBackend value);

@@ -30,19 +30,31 @@ qint64 visibleCountLimit(qint64 requested, qsizetype workspaceCount)
 std::optional<QList<WorkspaceConfig>> reordered(const QList<WorkspaceConfig>& workspaces,
                                                 const QList<qint64>& order)
 {
-    std::vector<bool> taken(static_cast<size_t>(workspaces.size()), false);
+    const std::optional<QList<qint64>> sources = reorderSources(workspaces.size(), order);
+    if (!sources)
+        return std::nullopt;
     QList<WorkspaceConfig> result;
+    result.reserve(sources->size());
+    for (qint64 source : *sources)
+        result.append(workspaces.at(source));
+    return result;
+}
+
+std::optional<QList<qint64>> reorderSources(qsizetype workspaceCount, const QList<qint64>& order)
+{
+    std::vector<bool> taken(static_cast<size_t>(workspaceCount), false);
+    QList<qint64> sources;
     for (qint64 index : order) {
-        if (!isValidIndex(workspaces, index))
+        if (index < 0 || index >= workspaceCount)
             continue;
         if (taken[static_cast<size_t>(index)])
             return std::nullopt;
         taken[static_cast<size_t>(index)] = true;
-        result.append(workspaces.at(index));
+        sources.append(index);
     }
-    if (result.size() != workspaces.size())
+    if (sources.size() != workspaceCount)
         return std::nullopt;
-    return result;
+    return sources;
 }
 
 bool samePath(const QString& a, const QString& b)

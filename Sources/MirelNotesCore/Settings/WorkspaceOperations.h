@@ -30,6 +30,10 @@ qint64 visibleCountLimit(qint64 requested, qsizetype workspaceCount);
 // duplicate one workspace and lose another. Anything else gives none.
 std::optional<QList<WorkspaceConfig>> reordered(const QList<WorkspaceConfig>& workspaces,
                                                 const QList<qint64>& order);
+// The same rule as positions: for each new position, the position its
+// workspace comes from. What follows a workspace by position (its tabs, the
+// active group) moves with it by this list.
+std::optional<QList<qint64>> reorderSources(qsizetype workspaceCount, const QList<qint64>& order);
 
 // Paths typed or stored in composed and decomposed accents are the same path.
 bool samePath(const QString& a, const QString& b);

@@ -40,7 +40,7 @@ constexpr quint32 x11A = 38, x11Y = 29, x11Grave = 49, x11Semicolon = 47, x11Min
 const FakeLayout usLayout({{x11A, XKB_KEY_a}, {x11Y, XKB_KEY_y}, {x11Grave, XKB_KEY_grave},
                            {x11Semicolon, XKB_KEY_semicolon}});
 
-TEST(KeyNames, DisplayStringShowsModifiersInFixedOrderThenTheKey)
+TEST(KeyNames, DisplayStringShowsModifierWordsInFixedOrderThenTheKey)
 {
     struct Case {
         qint64 keyCode;
@@ -48,24 +48,107 @@ TEST(KeyNames, DisplayStringShowsModifiersInFixedOrderThenTheKey)
         const char16_t* expected;
     };
     const std::vector<Case> cases{
-        {125, control | option | command, u"⌃⌥⌘↓"},
-        {16, option | command, u"⌥⌘Y"},
-        {49, option, u"⌥Space"},
-        {36, shift | command, u"⇧⌘↩"},
-        {0, command | shift | option | control, u"⌃⌥⇧⌘A"},
-        {51, option, u"⌥⌫"},
-        {96, command, u"⌘F5"},
-        {0, 0, u"A"},
+        {125, control | option | command, u"Ctrl+Alt+Super+↓"},
+        {16, option | command, u"Ctrl+Alt+Y"},
+        {49, option, u"Alt+Space"},
+        {36, shift | command, u"Ctrl+Shift+↩"},
+        {51, option, u"Alt+⌫"},
+        {96, command, u"Ctrl+F5"},
         // Caps Lock, function, numeric pad and unknown bits are never shown.
-        {16, command | 0x10000 | 0x800000 | 0x200000 | 0x1, u"⌘Y"},
+        {16, command | 0x10000 | 0x800000 | 0x200000 | 0x1, u"Ctrl+Y"},
+        {0, 0x10000 | 0x800000 | 0x200000 | 0x1, u"A"},
+        {0, ~quint64(0), u"Ctrl+Alt+Shift+Super+A"},
         {-1, control | option | shift | command, u"—"},
         {-1, 0, u"—"},
         {std::numeric_limits<qint64>::min(), command, u"—"},
-        {0, command, u"⌘A"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shortcutDisplayString(c.keyCode, c.modifiers, usLayout), QString::fromUtf16(c.expected))
             << c.keyCode << " " << c.modifiers;
+    }
+}
+
+TEST(KeyNames, EverySixteenModifierCombinationKeepsTheOrderCtrlAltShiftSuper)
+{
+    struct Case {
+        quint64 modifiers;
+        const char* words;
+    };
+    const std::vector<Case> cases{
+        {0, ""},
+        {command, "Ctrl+"},
+        {option, "Alt+"},
+        {shift, "Shift+"},
+        {control, "Super+"},
+        {command | option, "Ctrl+Alt+"},
+        {command | shift, "Ctrl+Shift+"},
+        {command | control, "Ctrl+Super+"},
+        {option | shift, "Alt+Shift+"},
+        {option | control, "Alt+Super+"},
+        {shift | control, "Shift+Super+"},
+        {command | option | shift, "Ctrl+Alt+Shift+"},
+        {command | option | control, "Ctrl+Alt+Super+"},
+        {command | shift | control, "Ctrl+Shift+Super+"},
+        {option | shift | control, "Alt+Shift+Super+"},
+        {command | option | shift | control, "Ctrl+Alt+Shift+Super+"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shortcutModifierText(c.modifiers), QLatin1String(c.words)) << c.modifiers;
+        EXPECT_EQ(shortcutModifierText(c.modifiers | KeyBinding::capsLock | 0x800000), QLatin1String(c.words))
+            << "foreign bits with " << c.modifiers;
+        EXPECT_EQ(shortcutDisplayString(0, c.modifiers, usLayout), QLatin1String(c.words) + QLatin1Char('A'))
+            << c.modifiers;
+    }
+}
+
+TEST(KeyNames, GlyphTextsTakeTheSameForm)
+{
+    struct Case {
+        const char16_t* glyphs;
+        const char16_t* expected;
+    };
+    const std::vector<Case> cases{
+        // The toolbar's help texts.
+        {u"⌃E", u"Super+E"},
+        {u"⌘E", u"Ctrl+E"},
+        // The keyboard shortcuts sheet, every row.
+        {u"⌘N", u"Ctrl+N"},
+        {u"⌘W", u"Ctrl+W"},
+        {u"⌘,", u"Ctrl+,"},
+        {u"⌘Q", u"Ctrl+Q"},
+        {u"⌘⌥S", u"Ctrl+Alt+S"},
+        {u"⇧⌘P", u"Ctrl+Shift+P"},
+        {u"⇧⌘M", u"Ctrl+Shift+M"},
+        {u"⌘+", u"Ctrl++"},
+        {u"⌘\u2212", u"Ctrl+\u2212"},
+        {u"⌘0", u"Ctrl+0"},
+        {u"⌘⌥T", u"Ctrl+Alt+T"},
+        {u"⌘F", u"Ctrl+F"},
+        {u"⌘G", u"Ctrl+G"},
+        {u"⇧⌘G", u"Ctrl+Shift+G"},
+        {u"⌘B", u"Ctrl+B"},
+        {u"⌘T", u"Ctrl+T"},
+        {u"⇧⌘K", u"Ctrl+Shift+K"},
+        {u"⌘⌥1\u20135", u"Ctrl+Alt+1\u20135"},
+        {u"⌥↑/↓", u"Alt+↑/↓"},
+        {u"⌘.", u"Ctrl+."},
+        {u"⌃Tab", u"Super+Tab"},
+        {u"⇧⌃Tab", u"Shift+Super+Tab"},
+        {u"⌥Tab", u"Alt+Tab"},
+        {u"⇧⌥Tab", u"Alt+Shift+Tab"},
+        {u"Tab", u"Tab"},
+        {u"⇧Tab", u"Shift+Tab"},
+        {u"⇧↩", u"Shift+↩"},
+        {u"Esc", u"Esc"},
+        // Edges: glyphs alone, repeated, and a glyph inside the key part.
+        {u"", u""},
+        {u"⌘", u"Ctrl+"},
+        {u"⌘⌘A", u"Ctrl+A"},
+        {u"A⌘", u"A⌘"},
+    };
+    for (const Case& c : cases) {
+        const QString glyphs = QString::fromUtf16(c.glyphs);
+        EXPECT_EQ(shortcutDisplayText(glyphs), QString::fromUtf16(c.expected)) << glyphs.toStdString();
     }
 }
 
@@ -128,7 +211,7 @@ TEST(KeyNames, UnnamedKeysShowTheirNumber)
     };
     for (const Case& c : cases)
         EXPECT_EQ(shortcutKeyName(c.keyCode, *c.layout), QLatin1String(c.expected)) << c.keyCode;
-    EXPECT_EQ(shortcutDisplayString(0, command, noKeymap), QStringLiteral("⌘?0"));
+    EXPECT_EQ(shortcutDisplayString(0, command, noKeymap), QStringLiteral("Ctrl+?0"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "MirelNotes/Platform/LoginItem.h"
 
+#include "Support/TestEnvironment.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,6 +102,8 @@ TEST_F(LoginItemTest, FolderInPlaceOfTheEntryFailsBothWays)
 
 TEST_F(LoginItemTest, ReadOnlyAutostartFolderFailsAndKeepsWhatIsThere)
 {
+    if (MirelTest::rerunUnprivileged()) // root writes into any folder
+        return;
     const LoginItem item(LoginItem::defaultApplicationId(), QStringLiteral("/usr/bin/mirel"));
     ASSERT_TRUE(QDir().mkpath(autostart()));
     const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;

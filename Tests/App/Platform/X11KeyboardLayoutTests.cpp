@@ -79,7 +79,7 @@ TEST(X11KeyboardLayout, OffscreenHasNoKeymap)
     EXPECT_EQ(shortcutKeyName(0, noServer), QStringLiteral("?0"));
     // The application's own layout under the offscreen platform.
     EXPECT_EQ(shortcutKeyName(0), QStringLiteral("?0"));
-    EXPECT_EQ(shortcutDisplayString(125, 0x100000), QStringLiteral("⌘↓"));
+    EXPECT_EQ(shortcutDisplayString(125, 0x100000), QStringLiteral("Ctrl+↓"));
     EXPECT_EQ(&X11KeyboardLayout::system(), &X11KeyboardLayout::system());
 }
 

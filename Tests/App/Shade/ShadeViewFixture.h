@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // A content view in a shade window over a vault of two notes, with fake panes
@@ -54,7 +55,7 @@ protected:
     {
         window = std::make_unique<ShadeWindow>();
         auto content = std::make_unique<ContentView>(
-            ShadeContentArguments{*store, appState, *prefs, store->historyStore(), {}},
+            ShadeContentArguments{*store, appState, *prefs, store->historyStore(), quit},
             std::make_unique<FakePanes>(log), &pluginPages);
         view = content.get();
         window->setContent(std::move(content));
@@ -95,6 +96,7 @@ protected:
     AppState appState;
     PaneLog log;
     FakePluginPages pluginPages{log, {QStringLiteral("board"), QStringLiteral("chart")}};
+    std::function<void()> quit; // what the content view is handed to quit with
     std::unique_ptr<ShadeWindow> window;
     ContentView* view = nullptr;
     QtMessageHandler previousHandler = nullptr;

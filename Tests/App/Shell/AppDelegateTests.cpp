@@ -1,7 +1,6 @@
 #include "MirelNotes/Shell/AppDelegate.h"
 
 #include "MirelNotes/Platform/GlobalInputMonitor.h"
-#include "MirelNotes/Platform/UpdaterService.h"
 #include "MirelNotes/Shell/HotKeyActions.h"
 #include "MirelNotes/Shell/NotificationCenter.h"
 #include "MirelNotes/Shell/Notifications.h"
@@ -107,7 +106,22 @@ TEST_F(AppDelegateTest, StartUpLogsFirstThenBuildsMenusAndTheStatusItem)
     EXPECT_EQ(delegate.statusItem()->toolTip(), QStringLiteral("Mirel Notes"));
     EXPECT_FALSE(delegate.statusItem()->icon().isNull());
     EXPECT_EQ(delegate.statusItem()->contextMenu(), delegate.statusItemMenu());
-    EXPECT_FALSE(UpdaterService::shared().hasController());
+    // No updater on Linux: both "Check for Updates…" items show disabled.
+    EXPECT_FALSE(findAction(*delegate.mainMenus()[0], QStringLiteral("Check for Updates…"))->isEnabled());
+    EXPECT_FALSE(findAction(*delegate.statusItemMenu(), QStringLiteral("Check for Updates…"))->isEnabled());
+}
+
+TEST_F(AppDelegateTest, StatusMenuShadeItemsWaitForAShade)
+{
+    delegate.applicationDidFinishLaunching();
+    const QStringList titles{QStringLiteral("Show / Hide Notes"), QStringLiteral("Navigator"), QStringLiteral("Window Mode")};
+    for (const QString& title : titles)
+        EXPECT_FALSE(findAction(*delegate.statusItemMenu(), title)->isEnabled()) << title.toStdString();
+    attachShade();
+    for (const QString& title : titles)
+        EXPECT_TRUE(findAction(*delegate.statusItemMenu(), title)->isEnabled()) << title.toStdString();
+    delegate.setShadeController(nullptr);
+    EXPECT_FALSE(findAction(*delegate.statusItemMenu(), titles.first())->isEnabled());
 }
 
 TEST_F(AppDelegateTest, WithoutATraySaysSoOnceAndRunsOn)
@@ -158,8 +172,8 @@ TEST_F(AppDelegateTest, ARealNoteStoreKeepsAnEditMadeJustBeforeQuitting)
         NoteStore store(local.prefs().defaults(), 1, &local.prefs());
         store.start();
         ASSERT_EQ(store.selectedURL(), QUrl::fromLocalFile(note)) << "the start-up opens the newest note";
-        StoreShade shade(local.appState(), store);
-        local.setShadeController(&shade);
+        StoreShade storeShade(local.appState(), store);
+        local.setShadeController(&storeShade);
 
         store.updateContent(typed); // well within the half second before a save
         EXPECT_TRUE(local.applicationWillTerminate().isEmpty()) << history;
@@ -371,6 +385,7 @@ TEST_F(AppDelegateTest, NavigatorItemsPostShowNavigatorOnce)
     });
     findAction(*delegate.mainMenus()[3], QStringLiteral("Navigator"))->trigger();
     EXPECT_EQ(posts, 1);
+    attachShade(); // the status menu's item waits for a shade
     findAction(*delegate.statusItemMenu(), QStringLiteral("Navigator"))->trigger();
     EXPECT_EQ(posts, 2);
 }

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ShadeGeometryFrames, ::testing::Values(
     FrameCase{"centreOffEveryScreen", {{wide, right}, 0}, 5000, 400, 0, QRectF(5000, 25, 400, 0.62 * 900 + 18), QRectF(5176, 25, 48, 18)},
     // No primary known: the first screen is the reference.
     FrameCase{"noPrimary", {{wide}, std::nullopt}, 0, 0, 0, QRectF(460, 25, 900, 0.62 * 900 + 18), QRectF(886, 25, 48, 18)}),
-    [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FrameCase>& row) { return std::string(row.param.name); });
 
 TEST(ShadeGeometry, NoScreenGivesNoFrameAtAll)
 {

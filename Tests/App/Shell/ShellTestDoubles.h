@@ -16,8 +16,8 @@
 // it and plays the controller's part in the UI state (window mode, open flag).
 class FakeShade : public ShadeControl {
 public:
-    explicit FakeShade(AppState& state)
-        : state(state)
+    explicit FakeShade(AppState& appState)
+        : state(appState)
     {
     }
 
@@ -86,9 +86,9 @@ public:
 // shade window controller runs it at the end; it still records each call.
 class StoreShade : public FakeShade {
 public:
-    StoreShade(AppState& state, NoteStore& store)
-        : FakeShade(state)
-        , store(store)
+    StoreShade(AppState& appState, NoteStore& noteStore)
+        : FakeShade(appState)
+        , store(noteStore)
     {
     }
 

@@ -31,7 +31,7 @@ int paintedPixels(const QString& name, const QColor& color)
 TEST(SymbolIcons, EverySymbolTheRowsUseDrawsInTheCallersColour)
 {
     for (const char* name : {"star", "star.fill", "folder", "folder.fill", "chevron.right", "chevron.down", "photo",
-                             "eye", "arrow.down.doc", "plus.circle"}) {
+                             "eye", "arrow.down.doc", "plus.circle", "xmark.circle.fill"}) {
         ASSERT_TRUE(SymbolIcons::contains(QString::fromLatin1(name))) << name;
         EXPECT_GT(paintedPixels(QString::fromLatin1(name), QColor(200, 30, 40)), 5) << name;
         EXPECT_FALSE(SymbolIcons::icon(QString::fromLatin1(name), Qt::black).isNull()) << name;

@@ -200,4 +200,31 @@ TEST(MarkdownDBTest, DestroyingWithPendingOrRunningRescanIsClean)
     SUCCEED();
 }
 
+// Queries run over the index as it stands, relative to the primary root.
+TEST(MarkdownDBTest, ExecuteAnswersFromTheIndex)
+{
+    TempVault vault;
+    TempVault second;
+    write(vault, QStringLiteral("a.md"), "---\nstatus: open\n---\n\n# A");
+    write(vault, QStringLiteral("sub/b.md"), "---\nstatus: open\n---\n\n# B");
+    write(second, QStringLiteral("c.md"), "---\nstatus: open\n---\n\n# C");
+    MarkdownDB db({vault.url(QString()), second.url(QString())});
+    MarkdownQuery query;
+    query.predicates = {QueryPredicate::equals(QStringLiteral("status"), FrontMatterValue::fromString(QStringLiteral("open")))};
+    query.sort = {{QStringLiteral("title"), false}};
+    EXPECT_EQ(db.execute(query).totalCount, 3);
+    query.source = QString();
+    const QueryResult below = db.execute(query);
+    ASSERT_EQ(below.documents.size(), 2);
+    EXPECT_EQ(below.documents[0].title, QStringLiteral("B"));
+    query.source = QStringLiteral("sub");
+    EXPECT_EQ(db.execute(query).totalCount, 1);
+    const MarkdownDocument a = db.documents().value(fileUrl(vault.path(QStringLiteral("a.md"))));
+    EXPECT_TRUE(db.evaluate(query.predicates.first(), a));
+    EXPECT_EQ(db.resolveField(QStringLiteral("filename"), a)->stringValue(), QStringLiteral("a.md"));
+    EXPECT_EQ(db.compareFMValues(FrontMatterValue::fromString(QStringLiteral("item 9")),
+                                 FrontMatterValue::fromString(QStringLiteral("item 10"))),
+              std::weak_ordering::less);
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct SplitCase {
@@ -32,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"nothingAfter", "---\nkey: 1\n---", true, ""},
                       SplitCase{"keepsInnerBlanks", "---\nk: v\n---\n\nA\n\nB\n\n", true, "A\n\nB"},
                       SplitCase{"crlfAsRead", "---\r\nkey: 1\r\n---\r\nBody", false, "---\r\nkey: 1\r\n---\r\nBody"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(MarkdownDocumentTest, SplitKeepsTheReadersValues)
 {
@@ -63,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckboxCase{"noFinalSpace", "- [ ]\n- [x]", {}},
         CheckboxCase{"otherBullets", "* [ ] a\n+ [ ] b\n1. [ ] c\n- [y] d", {}},
         CheckboxCase{"markerThenMark", "- [ ] \u0301x", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct TitleCase {
     const char* name;
@@ -88,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"inCode", "```\n# Code\n```", "a.md", "Code"},
                       TitleCase{"dottedName", "", "v1.2.md", "v1.2"},
                       TitleCase{"noExtension", "", "notes", "notes"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(MarkdownDocumentTest, RecordCountsBodyLinesAfterTheBlock)
 {
@@ -105,6 +107,48 @@ TEST(MarkdownDocumentTest, RecordCountsBodyLinesAfterTheBlock)
     EXPECT_EQ(other, document);
     other.modifiedAt = date.addMSecs(1);
     EXPECT_NE(other, document);
+}
+
+FrontMatter keys(std::initializer_list<std::pair<const char*, FrontMatterValue>> entries)
+{
+    FrontMatter frontMatter;
+    for (const auto& [key, value] : entries)
+        frontMatter.insert(QString::fromUtf8(key), value);
+    return frontMatter;
+}
+
+struct ComposeCase {
+    const char* name;
+    FrontMatter frontMatter;
+    const char* body;
+    const char* text; // nullptr: refused
+};
+
+TEST(MarkdownDocumentTest, ComposesTheFileTextByteForByte)
+{
+    const FrontMatterValue one = FrontMatterValue::fromInt(1);
+    const FrontMatterValue two = FrontMatterValue::fromString(QStringLiteral("two"));
+    const std::vector<ComposeCase> cases{
+        {"body alone", {}, "Body\n", "Body\n"},
+        {"empty", {}, "", ""},
+        {"keys in order, one empty line", keys({{"b", two}, {"a", one}}), "Body", "---\na: 1\nb: two\n---\n\nBody"},
+        {"body as it stands", keys({{"a", one}}), "\nBody\n\n", "---\na: 1\n---\n\n\nBody\n\n"},
+        {"no body", keys({{"a", one}}), "", "---\na: 1\n---\n\n"},
+        {"body that would read as a block", {}, "---\nk: v\n---\nrest", nullptr},
+        {"key that would not read back", keys({{"a: b", one}}), "Body", nullptr},
+    };
+    for (const ComposeCase& c : cases) {
+        const MarkdownDocument::Composed composed =
+            MarkdownDocument::composeText(c.frontMatter, QString::fromUtf8(c.body));
+        if (!c.text) {
+            EXPECT_FALSE(composed.text) << c.name;
+            EXPECT_FALSE(composed.refusal.isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(composed.text) << c.name << ": " << composed.refusal.toStdString();
+        EXPECT_EQ(*composed.text, QString::fromUtf8(c.text)) << c.name;
+        EXPECT_EQ(MarkdownDocument::splitFrontMatter(*composed.text).first, c.frontMatter) << c.name;
+    }
 }
 
 } // namespace

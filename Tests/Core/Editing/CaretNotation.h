@@ -6,6 +6,7 @@
 //     CaretNotation::parse(u"> quote‸")  ->  {"> quote", caret at 7}
 //     CaretNotation::write(text, selection) gives the same notation back.
 
+#include "MirelNotesCore/Editing/ClusterSnap.h"
 #include "MirelNotesCore/Editing/EditStep.h"
 
 #include <QString>
@@ -58,6 +59,17 @@ inline QString afterStep(const QString& text, const std::optional<EditStep>& ste
     if (!step)
         return QStringLiteral("not handled");
     return write(step->applied(text), step->selection);
+}
+
+// The notation after the view refused a step: the text unchanged, and the
+// step's selection (kept on whole characters of that text) only where the step
+// places it also when refused, else the selection the view had.
+inline QString afterRefusal(const QString& text, TextSelection before, const std::optional<EditStep>& step)
+{
+    if (!step)
+        return QStringLiteral("not handled");
+    const bool moves = step->selectionRule == SelectionRule::alsoWhenRefused && step->selection.isValid();
+    return write(text, moves ? ClusterSnap::clamp(text, step->selection) : before);
 }
 
 } // namespace CaretNotation

@@ -8,6 +8,7 @@
 #include "MirelNotesCore/Editing/BacktickPairing.h"
 #include "MirelNotesCore/Editing/CaretTracking.h"
 #include "MirelNotesCore/Editing/CheckboxToggling.h"
+#include "MirelNotesCore/Editing/CodeBlockToggling.h"
 #include "MirelNotesCore/Editing/ClusterSnap.h"
 #include "MirelNotesCore/Editing/EditStep.h"
 #include "MirelNotesCore/Editing/EditorClicks.h"
@@ -15,10 +16,17 @@
 #include "MirelNotesCore/Editing/HiddenMarkers.h"
 #include "MirelNotesCore/Editing/InlineImages.h"
 #include "MirelNotesCore/Editing/LineContinuation.h"
+#include "MirelNotesCore/Editing/LineFormatting.h"
 #include "MirelNotesCore/Editing/LineMoves.h"
+#include "MirelNotesCore/Editing/MarkerToggles.h"
+#include "MirelNotesCore/Editing/SelectionWrapping.h"
 #include "MirelNotesCore/Editing/StableCursor.h"
 #include "MirelNotesCore/Editing/TitleUniqueness.h"
 #include "MirelNotesCore/Editing/WikiImageEmbed.h"
+#include "MirelNotesCore/Editing/PopupCommits.h"
+#include "MirelNotesCore/Editing/TableCommands.h"
+#include "MirelNotesCore/Editing/TableFormatter.h"
+#include "TableExtents.h"
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
 #include <QString>
@@ -101,6 +109,33 @@ inline std::optional<QString> checkLineCommands(const QString& text, TextSelecti
     return std::nullopt;
 }
 
+// The formatting commands: headings, lists, marker toggles, code blocks and
+// the toolbar wrappers.
+inline std::optional<QString> checkFormattingCommands(const QString& text, TextSelection selection)
+{
+    using namespace MarkerToggles;
+    const std::pair<const char*, std::optional<EditStep>> steps[] = {
+        {"heading 1", LineFormatting::applyHeading(text, selection, 1)},
+        {"heading 6", LineFormatting::applyHeading(text, selection, 6)},
+        {"bullet list", LineFormatting::applyListPrefix(text, selection, QStringLiteral("- "))},
+        {"numbered list", LineFormatting::applyListPrefix(text, selection, std::nullopt)},
+        {"bold", toggleBold(text, selection)},
+        {"italic", toggleItalic(text, selection)},
+        {"inline code", toggleInlineCode(text, selection)},
+        {"highlight", toggleHighlight(text, selection)},
+        {"code block", CodeBlockToggling::toggleCodeBlock(text, selection)},
+        {"wrap", SelectionWrapping::wrapSelection(text, selection, QStringLiteral("~~"), QStringLiteral("~~"))},
+        {"link", SelectionWrapping::selectionWrapLink(text, selection)},
+    };
+    for (const auto& [name, step] : steps) {
+        if (auto problem = labelled(name, findStepBreak(text, step)))
+            return problem;
+    }
+    if (const auto word = wordRange(text, selection.position); word && !onBoundaries(text, {word->start, word->length()}))
+        return QStringLiteral("word off a cluster boundary");
+    return std::nullopt;
+}
+
 // The caret, click and image rules for one text, selection and other text.
 inline std::optional<QString> checkCaretAndClickRules(const QString& text, TextSelection selection, const QString& other)
 {
@@ -152,6 +187,68 @@ inline std::optional<QString> checkFindAndReplace(const QString& text, TextSelec
     if (all && all->replacedCount != qsizetype(matches.size()))
         return QStringLiteral("replace all: wrong count");
     return labelled("replace all", findStepBreak(text, all ? std::optional(all->step) : std::nullopt));
+}
+
+// Every table command on the caret's table, with the renderer-like extents
+// and with the whole text taken as one table. The column commands place their
+// pipes by code unit, so only their ranges' bounds are checked.
+inline std::optional<QString> checkTableCommands(const QString& text, TextSelection selection)
+{
+    using namespace TableEditing;
+    const qsizetype caret = ClusterSnap::commandSelection(text, selection).position;
+    for (const TableExtentAt& lookup : {TableExtents::fromTokenizer(text), TableExtents::wholeText(text)}) {
+        const std::optional<TextRange> extent = tableFullRange(text, caret, lookup);
+        if (extent && (extent->start < 0 || extent->end > text.size() || extent->start > caret))
+            return QStringLiteral("table extent outside the text");
+        const std::pair<const char*, std::optional<EditStep>> steps[] = {
+            {"format", formatTableAtCursorIfNeeded(text, caret, extent, TableAutoFormat::always, std::nullopt).step},
+            {"forced format", forceFormatTable(text, caret, extent).step},
+            {"next cell", tableNextCell(text, caret)},
+            {"previous cell", tablePrevCell(text, caret)},
+            {"add row", tableAddRow(text, caret)},
+            {"add row above", tableAddRowAbove(text, caret)},
+            {"delete row", tableDeleteRow(text, caret, extent)},
+        };
+        for (const auto& [name, step] : steps) {
+            if (auto problem = labelled(name, findStepBreak(text, step)))
+                return problem;
+        }
+        for (const auto& step : {tableAddColumnLeft(text, caret, extent), tableAddColumnRight(text, caret, extent),
+                                 tableDeleteColumn(text, caret, extent)}) {
+            if (auto problem = labelled("column", findStepBreak(text, step, Edges::anywhere)))
+                return problem;
+        }
+    }
+    return std::nullopt;
+}
+
+// The pop-up triggers for every set of open lists, and each commit.
+inline std::optional<QString> checkPopupRules(const QString& text, TextSelection selection)
+{
+    using namespace CaretPopups;
+    const qsizetype caret = ClusterSnap::commandSelection(text, selection).position;
+    for (int bits = 0; bits < 8; ++bits) {
+        const OpenLists open{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+        const TriggerPass pass = runTriggersAfterKey(text, caret, open);
+        if (pass.slash && !pass.slash->entries.isEmpty() && !text.contains(pass.slash->query))
+            return QStringLiteral("slash query not from the text");
+        if (pass.emoji && pass.emoji->action == EmojiChange::Action::open && !isShortcodeQuery(pass.emoji->query))
+            return QStringLiteral("emoji list opened on a query it may not take");
+        if (pass.open.slash && pass.open.emoji && !open.emoji)
+            return QStringLiteral("emoji list opened beside the slash list");
+    }
+    const SlashCommand& command = SlashCommand::allCommands()[int(text.size() % SlashCommand::allCommands().size())];
+    const std::pair<const char*, std::optional<EditStep>> steps[] = {
+        {"slash commit", commitSlashCommand(text, caret, command, QDateTime(QDate(2026, 1, 2), QTime(3, 4))).step},
+        {"emoji commit", commitEmoji(text, caret, QStringLiteral("smile"))},
+        {"callout commit", commitCalloutType(text, caret, CalloutType::note())},
+    };
+    for (const auto& [name, step] : steps) {
+        if (auto problem = labelled(name, findStepBreak(text, step)))
+            return problem;
+    }
+    const auto shortcut = openSlashPanelFromShortcut(text, selection, OpenLists{});
+    return labelled("slash shortcut", findStepBreak(text, shortcut ? std::optional(shortcut->step) : std::nullopt));
 }
 
 // Decodes fuzz bytes: input beginning with FF FE is UTF-16, so unpaired

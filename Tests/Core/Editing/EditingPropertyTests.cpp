@@ -12,7 +12,8 @@ namespace {
 const char16_t* const pieces[] = {
     u"- ", u"* ", u"• ", u"1. ", u"9223372036854775807. ", u"[x] ", u"[ ] ", u"> ", u"  ", u"```", u"`", u"#", u"# ",
     u"\n", u"\r", u"\r\n", u"\u2028", u"\u2029", u"a", u"word", u" ", u"\t", u"😀", u"e\u0301", u"\u0301", u"\xD800",
-    u"\xDC00", u"👩\u200D💻", u"🇫🇷", u"![[cat.png|300x200]]", u"|", u"inf", u"**",
+    u"\xDC00", u"👩\u200D💻", u"🇫🇷", u"![[cat.png|300x200]]", u"|", u"inf", u"**", u"==", u"```js", u"\u0661. ",
+    u"## ", u"_",
 };
 
 QString randomText(QRandomGenerator& random)
@@ -53,6 +54,32 @@ TEST(EditingPropertyTest, EveryStepStaysInsideTheTextAndOnWholeCharacters)
             problem = EditingChecks::checkCaretAndClickRules(text, selection, other);
         if (!problem)
             problem = EditingChecks::checkFindAndReplace(text, selection, other);
+        if (!problem)
+            problem = EditingChecks::checkFormattingCommands(text, selection);
+        ASSERT_FALSE(problem) << problem->toStdString() << "\ntext: " << text.toStdString() << "\nselection: "
+                              << selection.position << "+" << selection.length;
+    }
+}
+
+// Tables and pop-up triggers: pipes, separators, escapes, code spans,
+// callout headers, slashes and colons among the awkward characters.
+const char16_t* const tablePieces[] = {
+    u"|", u"| ", u" |", u"|---|", u":-:", u"---:", u"\\|", u"`", u"``", u"\n", u"\r\n", u" ", u"a", u"cell",
+    u"😀", u"e\u0301", u"|\u0301", u"\xD800", u"/", u"/ta", u":", u":sm", u"> [!", u"]", u"wa", u"\u2029",
+};
+
+TEST(EditingPropertyTest, TableAndPopupStepsStayInsideTheTextAndOnWholeCharacters)
+{
+    QRandomGenerator random(20261213);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int count = random.bounded(0, 30);
+        for (int i = 0; i < count; ++i)
+            text += QString::fromUtf16(tablePieces[random.bounded(static_cast<int>(std::size(tablePieces)))]);
+        const TextSelection selection = randomSelection(random, text);
+        std::optional<QString> problem = EditingChecks::checkTableCommands(text, selection);
+        if (!problem)
+            problem = EditingChecks::checkPopupRules(text, selection);
         ASSERT_FALSE(problem) << problem->toStdString() << "\ntext: " << text.toStdString() << "\nselection: "
                               << selection.position << "+" << selection.length;
     }

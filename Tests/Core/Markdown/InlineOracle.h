@@ -18,10 +18,10 @@ using namespace SpanKinds;
 
 class Scanner {
 public:
-    // refs maps LinkReferences::key(label) to the URL.
-    Scanner(const TextClusters& text, const QHash<QString, QString>& refs)
+    // `references` maps LinkReferences::key(label) to the URL.
+    Scanner(const TextClusters& text, const QHash<QString, QString>& references)
         : t(text)
-        , refs(refs)
+        , refs(references)
     {
     }
 

@@ -37,6 +37,17 @@ INSTANTIATE_TEST_SUITE_P(Breaks, ParagraphRangeAtTest, testing::Values(
     ParagraphCase{u"ab", -4, {0, 2, 2}},             // clamped
     ParagraphCase{u"ab\ncd", 99, {3, 5, 5}}));
 
+TEST(LineRangeAtTest, AlsoEndsALineAtALineSeparator)
+{
+    const QString text = QStringLiteral("a\u2028b\r\nc\u2029d");
+    EXPECT_EQ(lineRangeAt(text, 0), (ParagraphRange{0, 2, 1}));
+    EXPECT_EQ(lineRangeAt(text, 2), (ParagraphRange{2, 5, 3}));
+    EXPECT_EQ(lineRangeAt(text, 4), (ParagraphRange{2, 5, 3}));  // the LF of CR LF
+    EXPECT_EQ(lineRangeAt(text, 5), (ParagraphRange{5, 7, 6}));
+    EXPECT_EQ(lineRangeAt(text, 99), (ParagraphRange{7, 8, 8}));
+    EXPECT_EQ(lineRangeAt(u"x\u2028", 2), (ParagraphRange{2, 2, 2}));
+}
+
 TEST(ParagraphRangeForTest, SpansEveryParagraphTheRangeMeets)
 {
     const QString text = QStringLiteral("one\ntwo\nthree");

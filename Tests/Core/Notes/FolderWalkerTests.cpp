@@ -3,6 +3,8 @@
 #include "NotesTestSupport.h"
 #include "TempVault.h"
 
+#include "Support/TestEnvironment.h"
+
 #include "MirelNotesCore/Platform/LogStore.h"
 
 #include <QCoreApplication>
@@ -186,8 +188,8 @@ TEST(FolderWalker, AFolderThatCannotBeListedHasNoEntries)
 
 TEST(FolderWalker, AnUnreadableFolderHasNoEntries)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
+    if (MirelTest::rerunUnprivileged()) // root reads every folder
+        return;
     TempVault vault;
     vault.file(QStringLiteral("locked/a.md"));
     const QString locked = vault.path(QStringLiteral("locked"));

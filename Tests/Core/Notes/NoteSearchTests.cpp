@@ -4,13 +4,14 @@
 #include "NotesTestSupport.h"
 #include "TempVault.h"
 
+#include "Support/TestEnvironment.h"
+
 #include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 #include <QThread>
 #include <QThreadPool>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 
@@ -85,8 +86,8 @@ TEST_F(PerformSearchTest, NonUtf8NotesMatchByNameOnly)
 
 TEST_F(PerformSearchTest, ANameMatchDoesNotReadTheFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "every file is readable to root";
+    if (MirelTest::rerunUnprivileged()) // every file is readable to root
+        return;
     note("locked match.md", "match");
     note("locked.md", "match");
     for (const char* name : {"locked match.md", "locked.md"})

@@ -510,8 +510,8 @@ TEST_P(OperationEffectsTest, BringsTheStoreInLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachOperation, OperationEffectsTest, ::testing::ValuesIn(effectRows),
-                         [](const ::testing::TestParamInfo<Effects>& info) {
-                             QString name = QString::fromUtf8(info.param.operation);
+                         [](const ::testing::TestParamInfo<Effects>& row) {
+                             QString name = QString::fromUtf8(row.param.operation);
                              name.remove(u' ');
                              return name.toStdString();
                          });

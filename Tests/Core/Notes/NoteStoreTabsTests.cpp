@@ -580,3 +580,73 @@ TEST_F(NoteStoreTabsTest, AnEmptyGroupClearsTheOpenNote)
 }
 
 } // namespace
+
+// ---- Reordering the groups
+
+TEST_F(NoteStoreTabsTest, ReorderedGroupsKeepTheirTabsAndTheActiveWorkspace)
+{
+    setHomePages({std::nullopt, std::nullopt, std::nullopt});
+    const QList<WorkspaceConfig> before = prefs->workspaces();
+    prefs->setActiveTabGroup(1);
+    saveGroup(0, tabs({"a"}), note("a"));
+    saveGroup(2, tabs({"c", "d"}), note("d"));
+    openTabs({"b", "e"}, "e");
+    ASSERT_EQ(store->activeGroup(), 1);
+    const QString text = store->editingContent();
+    QSignalSpy tabsSpy(store.get(), &NoteStore::openTabsChanged);
+    QSignalSpy selectionSpy(store.get(), &NoteStore::selectedURLChanged);
+    QSignalSpy activeSpy(store.get(), &NoteStore::activeGroupChanged);
+    QSignalSpy reordered(prefs.get(), &AppPreferences::tabGroupsReordered);
+
+    prefs->setTabGroupOrder({2, 0, 1});
+    ASSERT_EQ(reordered.count(), 1);
+    EXPECT_EQ(reordered.first().first().value<QList<qint64>>(), (QList<qint64>{2, 0, 1}));
+    EXPECT_EQ(prefs->workspaces().at(0).id, before.at(2).id);
+    EXPECT_EQ(prefs->workspaces().at(2).id, before.at(1).id);
+    EXPECT_EQ(prefs->activeTabGroup(), 2) << "the active workspace is now the third";
+    EXPECT_EQ(store->activeGroup(), 2);
+    ASSERT_EQ(activeSpy.count(), 1);
+    EXPECT_EQ(activeSpy.first().first().toInt(), 2);
+    EXPECT_EQ(store->openTabs(), tabs({"b", "e"})) << "the open tabs stay";
+    EXPECT_EQ(store->selectedURL(), note("e"));
+    EXPECT_EQ(store->editingContent(), text);
+    EXPECT_EQ(tabsSpy.count(), 0) << "nothing republished or reloaded";
+    EXPECT_EQ(selectionSpy.count(), 0);
+    EXPECT_EQ(savedTabs(0), tabs({"c", "d"})) << "each workspace's tabs moved with it on disk";
+    EXPECT_EQ(savedSelection(0), note("d"));
+    // The first position's default home page had joined its tabs; it moves with them.
+    const QList<QUrl> firstTabs{QUrl(recentPage), note("a")};
+    EXPECT_EQ(savedTabs(1), firstTabs);
+    EXPECT_EQ(savedTabs(2), tabs({"b", "e"}));
+    EXPECT_EQ(savedSelection(2), note("e"));
+
+    store->switchToGroup(0);
+    EXPECT_EQ(store->openTabs(), (QList<QUrl>{QUrl(recentPage), note("c"), note("d")}))
+        << "the first position's default home page joins the workspace now there";
+    store->switchToGroup(2);
+    EXPECT_EQ(store->openTabs(), tabs({"b", "e"}));
+
+    restoreStore(int(prefs->activeTabGroup()));
+    EXPECT_EQ(store->openTabs(), tabs({"b", "e"})) << "a fresh store restores them";
+    store->switchToGroup(1);
+    EXPECT_EQ(store->openTabs(), firstTabs);
+}
+
+TEST_F(NoteStoreTabsTest, ARefusedOrderMovesNoTabs)
+{
+    setHomePages({std::nullopt, std::nullopt, std::nullopt});
+    saveGroup(0, tabs({"a"}), note("a"));
+    openTabs({"b"}, "b");
+    const QList<WorkspaceConfig> before = prefs->workspaces();
+    QSignalSpy reordered(prefs.get(), &AppPreferences::tabGroupsReordered);
+    QSignalSpy activeSpy(store.get(), &NoteStore::activeGroupChanged);
+    for (const QList<qint64>& order : {QList<qint64>{0, 0, 1}, QList<qint64>{0, 1}, QList<qint64>{}}) {
+        prefs->setTabGroupOrder(order);
+        EXPECT_EQ(prefs->workspaces(), before);
+    }
+    EXPECT_EQ(reordered.count(), 0);
+    EXPECT_EQ(activeSpy.count(), 0);
+    EXPECT_EQ(store->activeGroup(), 1);
+    EXPECT_EQ(savedTabs(0), tabs({"a"}));
+    EXPECT_EQ(savedTabs(1), tabs({"b"}));
+}

@@ -24,10 +24,6 @@ public:
         return store.m_groupPrefixCache;
     }
     static bool isRevisionHistoryEnabled(const NoteStore& store) { return store.isRevisionHistoryEnabled(); }
-    static bool hasTwentyGroupSlots(const NoteStore& store)
-    {
-        return store.m_groupTabs.size() == 20 && store.m_groupSelectedURLs.size() == 20;
-    }
     // Selects the note and loads it, as the tab operations do.
     static void open(NoteStore& store, const QUrl& url)
     {
@@ -126,7 +122,6 @@ TEST_F(NoteStoreTest, StartsWithTheInitialStateOverTheScannedVault)
     useTrees();
     const auto store = make(19);
     EXPECT_EQ(store->activeGroup(), 19);
-    EXPECT_TRUE(NoteStoreTestAccess::hasTwentyGroupSlots(*store));
     EXPECT_EQ(fileNames(store->tree()), QStringList({"pics", "note.md"}));
     EXPECT_EQ(store->imageIndex().value(QStringLiteral("logo.png")), vault.url(QStringLiteral("pics/Logo.PNG")));
     // The newest note opens, never an image, however new.

@@ -1,3 +1,4 @@
+#include "MirelNotesCore/Markdown/TextCase.h"
 #include "MirelNotesCore/Notes/NoteTextMatcher.h"
 
 #include "NotesTestFiles.h"
@@ -15,7 +16,7 @@ TEST(NoteTextMatcherTest, EveryCharacterThatFoldsToAsciiIsListed)
         if (c >= 0xD800 && c <= 0xDFFF)
             continue;
         const QString text = QString::fromUcs4(&c, 1);
-        const QString folded = NoteTextMatcher::folded(text);
+        const QString folded = TextCase::folded(text);
         if (std::any_of(folded.cbegin(), folded.cend(), [](QChar f) { return f.unicode() < 0x80; }))
             found.insert(text.toUtf8());
     }

@@ -19,10 +19,10 @@ FileNode folder(const QString& path, QList<FileNode> children)
     return FileNode{fileUrl(path), QFileInfo(path).fileName(), true, std::move(children), TempVault::at(0)};
 }
 
-QStringList paths(const QList<NoteStore::RecentItem>& items)
+QStringList paths(const QList<RecentItem>& items)
 {
     QStringList result;
-    for (const NoteStore::RecentItem& item : items)
+    for (const RecentItem& item : items)
         result.append(item.url.path());
     return result;
 }
@@ -86,7 +86,7 @@ TEST(RecentNotesTest, RowsCarryTheirSourceAndGroup)
     const FileTreeConfig work = fileTree(QStringLiteral("/work"));
     const QList<FileNode> tree{note(QStringLiteral("/vault/v.md"), 5)};
     const QList<TreeSection> sections{{work, {note(QStringLiteral("/work/w.md"), 6)}}};
-    const QList<NoteStore::RecentItem> items =
+    const QList<RecentItem> items =
         RecentNotes::build({tree, sections, prefixes({{"/work/", 3}})}, std::nullopt, 10);
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].url, fileUrl(QStringLiteral("/work/w.md")));
@@ -97,7 +97,7 @@ TEST(RecentNotesTest, RowsCarryTheirSourceAndGroup)
     EXPECT_EQ(items[1].treeConfig, std::nullopt);
     EXPECT_EQ(items[1].groupIndex, 0);
     // Without preferences every note is in group 0.
-    const QList<NoteStore::RecentItem> plain = RecentNotes::build({tree, sections, std::nullopt}, 0, 10);
+    const QList<RecentItem> plain = RecentNotes::build({tree, sections, std::nullopt}, 0, 10);
     EXPECT_EQ(paths(plain), (QStringList{"/work/w.md", "/vault/v.md"}));
 }
 

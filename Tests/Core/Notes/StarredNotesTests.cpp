@@ -135,13 +135,13 @@ TEST(StarredNotesTest, MissingNotesAreTheUnscannedOnesByFileNameAsPlainText)
 
 TEST(StarredNotesTest, MissingItemsNameTheFileAndDateItBeforeAnyFile)
 {
-    const QList<NoteStore::RecentItem> items = StarredNotes::missingItems(urls({"/v/B.md", "/v/a.md"}));
+    const QList<RecentItem> items = StarredNotes::missingItems(urls({"/v/B.md", "/v/a.md"}));
 
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items.at(0).url, QUrl::fromLocalFile("/v/B.md"));
     EXPECT_EQ(items.at(0).name, QStringLiteral("B.md"));
     EXPECT_EQ(items.at(1).name, QStringLiteral("a.md"));
-    for (const NoteStore::RecentItem& item : items) {
+    for (const RecentItem& item : items) {
         EXPECT_EQ(item.modDate, QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC));
         EXPECT_FALSE(item.treeConfig.has_value());
         EXPECT_EQ(item.groupIndex, 0);

@@ -17,9 +17,9 @@ protected:
         : defaults(UserDefaults::suite(suiteName).defaults)
     {
         for (const QString& suite : {suiteName, suiteName + QStringLiteral(".prefs")}) {
-            const std::shared_ptr<UserDefaults> store = UserDefaults::suite(suite).defaults;
-            for (const QString& key : store->keys())
-                store->remove(key);
+            const std::shared_ptr<UserDefaults> suiteDefaults = UserDefaults::suite(suite).defaults;
+            for (const QString& key : suiteDefaults->keys())
+                suiteDefaults->remove(key);
         }
         prefs = std::make_unique<AppPreferences>(suiteName + QStringLiteral(".prefs"));
     }

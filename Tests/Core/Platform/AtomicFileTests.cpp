@@ -57,4 +57,33 @@ TEST(AtomicFile, AMissingFolderIsAFailure)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing/note.md"))));
 }
 
+// Nothing at the path, or whatever is there (a file, a folder, a link, even
+// a dangling one) left untouched with no staged file behind.
+TEST(AtomicFile, CreateNewWritesOnlyWhereNothingIs)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("fresh.md"));
+    EXPECT_FALSE(AtomicFile::createNew(fresh, "new"));
+    EXPECT_EQ(readAll(fresh), QByteArray("new"));
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.md")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("target.md")), dir.filePath(QStringLiteral("dangling.md"))));
+    ASSERT_TRUE(QFile::link(fresh, dir.filePath(QStringLiteral("link.md"))));
+    for (const char* name : {"fresh.md", "folder.md", "dangling.md", "link.md"}) {
+        const std::optional<AtomicFile::Failure> failure =
+            AtomicFile::createNew(dir.filePath(QString::fromUtf8(name)), "replacement");
+        ASSERT_TRUE(failure) << name;
+        EXPECT_TRUE(failure->targetExists) << name;
+        EXPECT_FALSE(failure->reason.isEmpty()) << name;
+    }
+    EXPECT_EQ(readAll(fresh), QByteArray("new"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("target.md"))));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 4);
+
+    const std::optional<AtomicFile::Failure> missing =
+        AtomicFile::createNew(dir.filePath(QStringLiteral("missing/note.md")), "text");
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(missing->targetExists);
+}
+
 } // namespace

@@ -40,7 +40,7 @@ TEST(ChildProcess, PassesArgumentsLiterallyWithExactEnvironmentAndFolder)
 {
     QTemporaryDir folder;
     const struct {
-        ChildProcess::Spec spec;
+        ChildProcess::Launch spec;
         QByteArray expected;
     } cases[] = {
         {{QStringLiteral("/usr/bin/printf"),

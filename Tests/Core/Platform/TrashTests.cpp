@@ -12,6 +12,8 @@
 
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using FileTestSupport::show;
@@ -153,6 +155,41 @@ TEST_F(TrashTest, MissingItemFailsAndChangesNothing)
     EXPECT_FALSE(result.reason.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(vault + QStringLiteral("/a.md")));
     EXPECT_TRUE(loggedEntries().isEmpty());
+}
+
+TEST_F(TrashTest, TrashOnlyKeepsWhatTheTrashRefuses)
+{
+    ASSERT_NO_FATAL_FAILURE(blockTrash());
+    const QString original = vault + QStringLiteral("/a.md");
+    const Trash::Result result = Trash::moveToTrash(original, Trash::Fallback::none);
+    EXPECT_EQ(result.outcome, Outcome::failed);
+    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_EQ(read(original), "# A\n");
+    EXPECT_TRUE(loggedEntries().isEmpty());
+
+    ASSERT_TRUE(QFile::remove(trash));
+    const Trash::Result trashed = Trash::moveToTrash(original, Trash::Fallback::none);
+    EXPECT_EQ(trashed.outcome, Outcome::trashed) << show(trashed.reason);
+    EXPECT_TRUE(Trash::isInTrashFiles(trashed.path));
+}
+
+TEST_F(TrashTest, OnlyTheFilesFolderOfATrashCountsAsTrashed)
+{
+    const QString uid = QString::number(::getuid());
+    const std::vector<std::pair<QString, bool>> cases{
+        {trash + QStringLiteral("/files/a.md"), true},
+        {trash + QStringLiteral("/files/Folder"), true},
+        {QStringLiteral("/media/usb/.Trash-") + uid + QStringLiteral("/files/a.md"), true},
+        {QStringLiteral("/media/usb/.Trash/") + uid + QStringLiteral("/files/a.md"), true},
+        {trash + QStringLiteral("/info/a.md"), false},
+        {trash + QStringLiteral("/files/sub/a.md"), false},
+        {workDir.path() + QStringLiteral("/files/a.md"), false},
+        {QStringLiteral("/media/usb/.Trash-") + uid + QStringLiteral("1/files/a.md"), false},
+        {QStringLiteral("/media/usb/.Trash/") + uid + QStringLiteral("1/files/a.md"), false},
+        {vault + QStringLiteral("/a.md"), false},
+    };
+    for (const auto& [path, inTrash] : cases)
+        EXPECT_EQ(Trash::isInTrashFiles(path), inTrash) << show(path);
 }
 
 } // namespace

@@ -91,6 +91,38 @@ TEST_F(AppPreferencesWorkspaceTest, ReorderChangesOnceOrNotAtAll)
     EXPECT_EQ(make()->workspaces(), preferences->workspaces());
 }
 
+TEST_F(AppPreferencesWorkspaceTest, ReorderMovesTheActiveGroupWithItsWorkspaceAndSaysWhere)
+{
+    const auto preferences = make();
+    preferences->setWorkspaces(preferences->workspaces().mid(0, 4));
+    QSignalSpy reordered(preferences.get(), &AppPreferences::tabGroupsReordered);
+    QSignalSpy active(preferences.get(), &AppPreferences::activeTabGroupChanged);
+    struct Step {
+        qint64 activeBefore;
+        QList<qint64> order;
+        qint64 activeAfter;
+    };
+    const std::vector<Step> steps{
+        {1, {1, 0, 2, 3}, 0}, {0, {3, 2, 1, 0}, 3}, {2, {0, 1, 2, 3}, 2}, {3, {3, 0, 1, 2}, 0},
+        {7, {1, 0, 2, 3}, 7}, // an active index naming no workspace stays as it is
+    };
+    for (const Step& step : steps) {
+        preferences->setActiveTabGroup(step.activeBefore);
+        reordered.clear();
+        active.clear();
+        preferences->setTabGroupOrder(step.order);
+        EXPECT_EQ(preferences->activeTabGroup(), step.activeAfter) << step.activeBefore;
+        ASSERT_EQ(reordered.count(), 1);
+        EXPECT_EQ(reordered.first().first().value<QList<qint64>>(), step.order);
+        EXPECT_EQ(active.count(), step.activeAfter == step.activeBefore ? 0 : 1);
+    }
+    reordered.clear();
+    active.clear();
+    preferences->setTabGroupOrder({0, 0, 1, 2});
+    EXPECT_EQ(reordered.count(), 0) << "a refused order says nothing";
+    EXPECT_EQ(active.count(), 0);
+}
+
 TEST_F(AppPreferencesWorkspaceTest, InvalidIndicesAnswerDefaultsAndChangeNothing)
 {
     const auto preferences = make();

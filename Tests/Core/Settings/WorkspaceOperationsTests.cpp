@@ -88,6 +88,27 @@ TEST(WorkspaceOperations, ReorderNeedsEveryPositionOnce)
     EXPECT_EQ(reordered({}, {}).value_or(abc).size(), 0);
 }
 
+TEST(WorkspaceOperations, ReorderSourcesTellWhereEachPositionComesFrom)
+{
+    struct Case {
+        qsizetype count;
+        QList<qint64> order;
+        std::optional<QList<qint64>> sources;
+    };
+    const std::vector<Case> cases{
+        {3, {2, 0, 1}, QList<qint64>{2, 0, 1}},
+        {3, {0, 1, 2}, QList<qint64>{0, 1, 2}},
+        {3, {-1, 1, 0, 7, 2}, QList<qint64>{1, 0, 2}},
+        {1, {0}, QList<qint64>{0}},
+        {0, {}, QList<qint64>{}},
+        {3, {0, 1}, std::nullopt},
+        {3, {0, 0, 1}, std::nullopt},
+        {3, {}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reorderSources(c.count, c.order), c.sources) << c.count << " " << c.order.size();
+}
+
 TEST(WorkspaceOperations, RootPathFollowsTheTreeIdentifier)
 {
     const FileTreeConfig tree = FileTreeConfig::make(QUuid::createUuid(), composed, std::nullopt, false, true);

@@ -1,0 +1,58 @@
+#include "KeyboardShortcutsOverlay.h"
+
+#include "KeyboardShortcutsCard.h"
+#include "ParentCover.h"
+
+#include "MirelNotes/Shell/AppState.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+KeyboardShortcutsOverlay::KeyboardShortcutsOverlay(AppState& appState, QWidget* parent)
+    : QWidget(parent)
+    , m_appState(appState)
+    , m_card(new KeyboardShortcutsCard(appState, this))
+    , m_opacity(new QGraphicsOpacityEffect(this))
+    , m_fade(new QPropertyAnimation(m_opacity, "opacity", this))
+{
+    m_opacity->setOpacity(0);
+    setGraphicsEffect(m_opacity);
+    m_fade->setDuration(fadeMs);
+    ParentCover::install(*this);
+    fade(1);
+}
+
+void KeyboardShortcutsOverlay::fade(double to)
+{
+    m_fade->stop();
+    m_fade->setStartValue(m_opacity->opacity());
+    m_fade->setEndValue(to);
+    m_fade->start();
+}
+
+void KeyboardShortcutsOverlay::dismiss()
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(m_fade, &QPropertyAnimation::finished, this, &QObject::deleteLater);
+    fade(0);
+}
+
+void KeyboardShortcutsOverlay::resizeEvent(QResizeEvent*)
+{
+    const int width = m_card->cardWidth();
+    m_card->setGeometry((this->width() - width) / 2, 0, width, height());
+}
+
+void KeyboardShortcutsOverlay::mousePressEvent(QMouseEvent* event)
+{
+    // Presses on the card stay there; this is the backdrop.
+    event->accept();
+    m_appState.setShowKeyboardShortcuts(false);
+}
+
+void KeyboardShortcutsOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), QColor::fromRgbF(0, 0, 0, float(backdropOpacity)));
+}

@@ -1,0 +1,45 @@
+#include "ToolbarMenuButton.h"
+
+#include "ToolbarActions.h"
+
+#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Shell/SymbolIcons.h"
+
+#include <QMenu>
+
+ToolbarMenuButton::ToolbarMenuButton(ToolbarActions& actions, QWidget* parent)
+    : ToolbarButton(actions.appState(), parent)
+    , m_actions(actions)
+{
+    setLook(QStringLiteral("ellipsis.circle"), QStringLiteral("Menu"), false);
+    connect(this, &QAbstractButton::clicked, this, &ToolbarMenuButton::openMenu);
+}
+
+std::unique_ptr<QMenu> ToolbarMenuButton::makeMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    const QColor ink = menu->palette().color(QPalette::Text);
+    bool first = true;
+    for (const QList<ToolbarModel::MenuItem>& section : ToolbarModel::menuSections(m_actions.snapshot())) {
+        if (!first)
+            menu->addSeparator();
+        first = false;
+        for (const ToolbarModel::MenuItem& item : section) {
+            // "&" marks a menu's mnemonic: "Find & Replace" keeps its own.
+            QString text = QString(item.title).replace(QLatin1Char('&'), QStringLiteral("&&"));
+            if (!item.keyText.isEmpty())
+                text += QLatin1Char('\t') + item.keyText;
+            QAction* action = menu->addAction(SymbolIcons::icon(item.icon, ink), text);
+            action->setEnabled(item.enabled);
+            const ToolbarModel::Action command = item.action;
+            connect(action, &QAction::triggered, this, [this, command] { m_actions.run(command); });
+        }
+    }
+    return menu;
+}
+
+void ToolbarMenuButton::openMenu()
+{
+    const std::unique_ptr<QMenu> menu = makeMenu();
+    menu->exec(mapToGlobal(QPoint(0, height())));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QHash>
+#include <QPainterPath>
+#include <QString>
+
+#include <initializer_list>
+
+// One symbol, drawn in a 16 × 16 box: outlines stroked at 1.5, solid parts filled.
+struct SymbolGlyph {
+    QPainterPath stroke;
+    QPainterPath fill;
+};
+
+namespace SymbolGlyphs {
+
+inline constexpr double box = 16;
+inline constexpr double strokeWidth = 1.5;
+
+// A path through the points, open.
+QPainterPath polyline(std::initializer_list<QPointF> points);
+
+// The symbols of the shade's toolbar, its menu and its tab bar.
+void addToolbarSymbols(QHash<QString, SymbolGlyph>& table);
+
+} // namespace SymbolGlyphs

@@ -1,0 +1,291 @@
+#include "KanbanBoard.h"
+
+#include "TextCollation.h"
+
+#include "MirelNotesCore/Markdown/FrontMatterParser.h"
+#include "MirelNotesCore/Markdown/TextClusters.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace {
+
+const QString settingsStart = QStringLiteral("%% kanban:settings");
+const QString fourSpaces = QStringLiteral("    ");
+
+// Without leading and trailing tabs and space separators; a carriage return stays.
+QString trimmed(const QString& line)
+{
+    const TextClusters clusters(line);
+    return clusters.string(clusters.trimmed(TextRange{0, clusters.size()}));
+}
+
+bool isBlank(const QString& line)
+{
+    return trimmed(line).isEmpty();
+}
+
+QString readCardId(int position, const QString& title)
+{
+    return QStringLiteral("card-%1-%2").arg(position).arg(qint64(qHash(title)));
+}
+
+QString newCardId()
+{
+    const double seconds = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    return QStringLiteral("card-%1-%2").arg(QRandomGenerator::global()->bounded(10000, 100000)).arg(qint64(qHash(seconds)));
+}
+
+QString oneLine(QString title)
+{
+    return title.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+// The JSON between the block's fences, when it is an object.
+std::optional<QJsonObject> settingsObject(const QStringList& block)
+{
+    QStringList json;
+    for (const QString& line : block.mid(1)) {
+        const QString content = trimmed(line);
+        if (!content.startsWith(QLatin1String("```")) && content != QLatin1String("%%"))
+            json.append(line);
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(json.join(QLatin1Char('\n')).toUtf8());
+    return document.isObject() ? std::optional(document.object()) : std::nullopt;
+}
+
+} // namespace
+
+// Reads a board's lines one at a time; the first rule that fits a line applies.
+class KanbanBoardReader {
+public:
+    explicit KanbanBoardReader(KanbanBoard& board)
+        : m_board(board)
+    {
+    }
+
+    bool read(const QString& text)
+    {
+        const std::optional<qsizetype> blockEnd = FrontMatterParser::blockEnd(text);
+        if (blockEnd) {
+            m_board.m_frontMatter = text.left(*blockEnd);
+            if (m_board.m_frontMatter.endsWith(QLatin1Char('\n')))
+                m_board.m_frontMatter.chop(1);
+        }
+        for (const QString& line : text.mid(blockEnd.value_or(0)).split(QLatin1Char('\n')))
+            readLine(line);
+        closeColumn();
+        m_board.m_settingsBlock = m_settingsLines.join(QLatin1Char('\n'));
+        if (!m_settingsLines.isEmpty())
+            m_board.settings = settingsObject(m_settingsLines);
+        return m_sawHeading;
+    }
+
+private:
+    void readLine(const QString& line)
+    {
+        const QString content = trimmed(line);
+        if (m_inSettings) {
+            m_settingsLines.append(line);
+            m_inSettings = content != QLatin1String("%%");
+        } else if (m_card && (line.startsWith(fourSpaces) || line.startsWith(QLatin1Char('\t')))) {
+            // Before the structure rules: a card's body may hold any of their texts.
+            m_card->rawLines.append(line.mid(line.startsWith(QLatin1Char('\t')) ? 1 : 4));
+        } else if (content.startsWith(settingsStart)) {
+            m_inSettings = true;
+            m_settingsLines.append(line);
+        } else if (content == QLatin1String("---") || content.startsWith(QLatin1String("kanban-plugin:"))) {
+            return;
+        } else if (line.startsWith(QLatin1String("## "))) {
+            startColumn(trimmed(line.mid(3)));
+        } else if (m_column && isTaskLine(content)) {
+            startCard(content);
+        } else if (m_card) {
+            if (content.isEmpty())
+                m_card->rawLines.append(QString());
+            else
+                closeCard(); // the line itself is dropped
+        }
+    }
+
+    static bool isTaskLine(const QString& content)
+    {
+        return content.startsWith(QLatin1String("- [ ] ")) || content.startsWith(QLatin1String("- [x] "))
+            || content.startsWith(QLatin1String("- [X] "));
+    }
+
+    void startColumn(const QString& title)
+    {
+        closeColumn();
+        m_column = KanbanBoard::Column{title, {}};
+        m_sawHeading = true;
+    }
+
+    void startCard(const QString& content)
+    {
+        closeCard();
+        KanbanBoard::Card card;
+        card.title = content.mid(6);
+        card.checked = content.at(3) != QLatin1Char(' ');
+        card.id = readCardId(++m_counter, card.title);
+        m_card = card;
+    }
+
+    void closeCard()
+    {
+        if (!m_card)
+            return;
+        m_card->body = m_card->rawLines.join(QLatin1Char('\n'));
+        m_column->cards.append(*m_card);
+        m_card.reset();
+    }
+
+    void closeColumn()
+    {
+        closeCard();
+        if (m_column)
+            m_board.columns.append(*m_column);
+        m_column.reset();
+    }
+
+    KanbanBoard& m_board;
+    std::optional<KanbanBoard::Column> m_column;
+    std::optional<KanbanBoard::Card> m_card;
+    int m_counter = 0;
+    bool m_inSettings = false;
+    bool m_sawHeading = false;
+    QStringList m_settingsLines;
+};
+
+std::optional<KanbanBoard> KanbanBoard::parse(const QString& text)
+{
+    KanbanBoard board;
+    if (!KanbanBoardReader(board).read(text))
+        return std::nullopt;
+    return board;
+}
+
+void KanbanBoard::writeFrontMatter(QStringList& lines) const
+{
+    if (m_frontMatter.isEmpty()) {
+        lines << QStringLiteral("---") << QString() << QStringLiteral("kanban-plugin: board") << QString()
+              << QStringLiteral("---");
+    } else {
+        QStringList block = m_frontMatter.split(QLatin1Char('\n'));
+        const std::optional<FrontMatter> keys = FrontMatterParser::extract(m_frontMatter);
+        if (keys && !keys->contains(QStringLiteral("kanban-plugin")))
+            block.insert(block.size() - 1, QStringLiteral("kanban-plugin: board"));
+        lines << block;
+    }
+    lines << QString();
+}
+
+QString KanbanBoard::serialize() const
+{
+    QStringList lines;
+    writeFrontMatter(lines);
+    for (const Column& column : columns) {
+        lines << QStringLiteral("## ") + column.title << QString();
+        for (const Card& card : column.cards) {
+            lines << (card.checked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ")) + card.title;
+            QStringList pieces = card.body.split(QLatin1Char('\n'));
+            while (!pieces.isEmpty() && isBlank(pieces.last()))
+                pieces.removeLast(); // only the blank run at the end
+            for (const QString& piece : std::as_const(pieces))
+                lines << fourSpaces + piece;
+        }
+        lines << QString() << QString();
+    }
+    lines << QString();
+    if (m_settingsBlock.isEmpty())
+        lines << settingsStart << QStringLiteral("```") << QStringLiteral("{\"kanban-plugin\":\"board\"}")
+              << QStringLiteral("```") << QStringLiteral("%%");
+    else
+        lines << m_settingsBlock;
+    return lines.join(QLatin1Char('\n'));
+}
+
+KanbanBoard::Card* KanbanBoard::findCard(const QString& id)
+{
+    for (Column& column : columns) {
+        for (Card& card : column.cards) {
+            if (card.id == id)
+                return &card;
+        }
+    }
+    return nullptr;
+}
+
+void KanbanBoard::moveCard(const QString& id, const QString& columnTitle, std::optional<qsizetype> index)
+{
+    const auto destination = std::find_if(columns.begin(), columns.end(),
+                                          [&](const Column& column) { return TextCollation::canonicallyEqual(column.title, columnTitle); });
+    if (destination == columns.end())
+        return; // the card is never lost to an unknown column
+    for (Column& column : columns) {
+        const auto found = std::find_if(column.cards.begin(), column.cards.end(),
+                                        [&](const Card& card) { return card.id == id; });
+        if (found == column.cards.end())
+            continue;
+        const Card moved = *found;
+        column.cards.erase(found);
+        const qsizetype count = destination->cards.size();
+        destination->cards.insert(std::clamp<qsizetype>(index.value_or(count), 0, count), moved);
+        return;
+    }
+}
+
+QString KanbanBoard::addCard(const QString& title, const QString& columnTitle)
+{
+    for (Column& column : columns) {
+        if (!TextCollation::canonicallyEqual(column.title, columnTitle))
+            continue;
+        Card card;
+        card.id = newCardId();
+        card.title = oneLine(title);
+        column.cards.prepend(card);
+        return card.id;
+    }
+    return QString();
+}
+
+void KanbanBoard::toggleCard(const QString& id)
+{
+    if (Card* card = findCard(id))
+        card->checked = !card->checked;
+}
+
+void KanbanBoard::deleteCard(const QString& id)
+{
+    for (Column& column : columns)
+        column.cards.removeIf([&](const Card& card) { return card.id == id; });
+}
+
+void KanbanBoard::updateCardBody(const QString& id, const QString& body)
+{
+    if (Card* card = findCard(id)) {
+        card->body = body;
+        card->rawLines = body.split(QLatin1Char('\n'));
+    }
+}
+
+void KanbanBoard::updateCardTitle(const QString& id, const QString& title)
+{
+    if (Card* card = findCard(id))
+        card->title = oneLine(title);
+}
+
+std::optional<KanbanBoard::Card> KanbanBoard::card(const QString& id) const
+{
+    for (const Column& column : columns) {
+        for (const Card& card : column.cards) {
+            if (card.id == id)
+                return card;
+        }
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,166 @@
+// The write operations of MarkdownDB: rewriting, creating and deleting notes
+// on behalf of plug-in pages, each checked, done whole or not at all, and
+// announced once.
+#include "MarkdownDB.h"
+
+#include "MarkdownFileIndexer.h"
+#include "MarkdownNoteWriter.h"
+
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Notes/FileNode.h"
+#include "MirelNotesCore/Notes/NoteFileCodec.h"
+#include "MirelNotesCore/Platform/AtomicFile.h"
+#include "MirelNotesCore/Platform/PathGuard.h"
+#include "MirelNotesCore/Platform/Trash.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+bool isMarkdownFileName(const QString& name)
+{
+    // A hidden name would never be indexed.
+    return PathGuard::isPlainName(name) && name.endsWith(QLatin1String(".md"), Qt::CaseInsensitive)
+        && !name.startsWith(QLatin1Char('.'));
+}
+
+QString shown(const QUrl& url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.toString();
+}
+
+} // namespace
+
+MarkdownWriteResult MarkdownDB::update(const QUrl& url, const std::optional<FrontMatter>& frontMatter,
+                                       const std::optional<QString>& body)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    const QString operation = QStringLiteral("update");
+    if (!m_documents.contains(url))
+        return refuse(operation, MarkdownWriteResult::refused(QStringLiteral("%1 is not indexed").arg(shown(url))));
+    // Checked again at each write: the file could have been replaced by a link leading out.
+    if (!isIndexable(url))
+        return refuse(operation, MarkdownWriteResult::refused(
+                                     QStringLiteral("%1 is no Markdown file inside a root").arg(shown(url))));
+    MarkdownNoteWriter::Rewritten rewritten = MarkdownNoteWriter::rewrite({m_documents.value(url), frontMatter, body});
+    if (rewritten.result.isDone()) {
+        publishChange(url, std::move(rewritten.record));
+        return rewritten.result;
+    }
+    // After a conflict the index catches up with the note as it is now.
+    if (rewritten.record && *rewritten.record != m_documents.value(url))
+        publishChange(url, std::move(rewritten.record));
+    return refuse(operation, rewritten.result);
+}
+
+MarkdownWriteResult MarkdownDB::updateField(const QUrl& url, const QString& key, const FrontMatterValue& value)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (!m_documents.contains(url))
+        return refuse(QStringLiteral("updateField"),
+                      MarkdownWriteResult::refused(QStringLiteral("%1 is not indexed").arg(shown(url))));
+    FrontMatter frontMatter = m_documents.value(url).frontMatter;
+    frontMatter.insert(key, value);
+    return update(url, frontMatter, std::nullopt);
+}
+
+MarkdownWriteResult MarkdownDB::create(const std::optional<QUrl>& folder, const QString& filename,
+                                       const FrontMatter& frontMatter, const QString& body)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    const QString operation = QStringLiteral("create");
+    if (!isMarkdownFileName(filename))
+        return refuse(operation, MarkdownWriteResult::refused(
+                                     QStringLiteral("\"%1\" is no plain, visible file name ending in .md").arg(filename)));
+    const QUrl folderUrl = folder.value_or(primaryRoot());
+    const QString folderPath = folderUrl.isLocalFile() ? QDir::cleanPath(folderUrl.toLocalFile()) : QString();
+    const std::optional<QString> root = rootHolding(folderPath);
+    if (!root)
+        return refuse(operation, MarkdownWriteResult::refused(
+                                     QStringLiteral("%1 is no folder inside a root").arg(shown(folderUrl))));
+    const MarkdownDocument::Composed composed = MarkdownDocument::composeText(frontMatter, body);
+    if (!composed.text)
+        return refuse(operation, MarkdownWriteResult::failed(
+                                     QStringLiteral("%1 was not written: %2").arg(filename, composed.refusal)));
+    if (!QDir().mkpath(folderPath))
+        return refuse(operation,
+                      MarkdownWriteResult::failed(QStringLiteral("the folder %1 cannot be made").arg(folderPath)));
+    return writeNew(*root, folderPath + QLatin1Char('/') + filename, *composed.text);
+}
+
+MarkdownWriteResult MarkdownDB::writeNew(const QString& root, const QString& path, const QString& text)
+{
+    const QString operation = QStringLiteral("create");
+    if (!PathGuard::isInside(root, path)) // the folder made may be reached through a link
+        return refuse(operation,
+                      MarkdownWriteResult::refused(QStringLiteral("%1 is no file inside a root").arg(path)));
+    if (const std::optional<AtomicFile::Failure> failure =
+            AtomicFile::createNew(path, NoteFileCodec::encode(text, NoteFileFormat{})))
+        return refuse(operation, failure->targetExists
+                                     ? MarkdownWriteResult::refused(failure->reason)
+                                     : MarkdownWriteResult::failed(
+                                           QStringLiteral("%1 cannot be written: %2").arg(path, failure->reason)));
+    const QUrl url = fileUrl(path);
+    // A file that cannot be read back (changed at once by another program) is
+    // written, yet left for the next rescan to index.
+    if (std::optional<MarkdownDocument> record = MarkdownFileIndexer::parseFile(url))
+        publishChange(url, std::move(record));
+    return MarkdownWriteResult::done(url);
+}
+
+MarkdownWriteResult MarkdownDB::deleteNote(const QUrl& url)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    const QString operation = QStringLiteral("delete");
+    if (!m_documents.contains(url))
+        return refuse(operation, MarkdownWriteResult::refused(QStringLiteral("%1 is not indexed").arg(shown(url))));
+    const QString path = url.toLocalFile();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        publishChange(url, std::nullopt); // gone already: only the entry is left to drop
+        return MarkdownWriteResult::done(url);
+    }
+    if (!isIndexable(url) || !info.isFile())
+        return refuse(operation, MarkdownWriteResult::refused(
+                                     QStringLiteral("%1 is no Markdown file inside a root").arg(path)));
+    const Trash::Result trashed = Trash::moveToTrash(path, Trash::Fallback::none);
+    if (trashed.outcome != Trash::Result::Outcome::trashed)
+        return refuse(operation, MarkdownWriteResult::failed(
+                                     QStringLiteral("%1 was not moved to the trash: %2").arg(path, trashed.reason)));
+    DocumentRegistry::shared().forgetBeneath(url);
+    publishChange(url, std::nullopt);
+    return MarkdownWriteResult::done(url);
+}
+
+// One entry of the index changes (none: it goes), and the change is announced.
+void MarkdownDB::publishChange(const QUrl& url, std::optional<MarkdownDocument> record)
+{
+    ++m_generation; // a rescan begun before this write must not undo it
+    if (record)
+        m_documents.insert(url, std::move(*record));
+    else
+        m_documents.remove(url);
+    Q_EMIT documentsChanged();
+    Q_EMIT documentChanged(QSet<QUrl>{url});
+}
+
+MarkdownWriteResult MarkdownDB::refuse(const QString& operation, MarkdownWriteResult result) const
+{
+    AppLogger::log(QStringLiteral("Markdown %1 not done: %2").arg(operation, result.reason),
+                   QStringLiteral("markdowndb"), LogEntry::Level::warning);
+    return result;
+}
+
+std::optional<QString> MarkdownDB::rootHolding(const QString& folder) const
+{
+    if (folder.isEmpty())
+        return std::nullopt;
+    for (const QUrl& root : m_roots) {
+        if (PathGuard::isInside(root.toLocalFile(), folder, true))
+            return root.toLocalFile();
+    }
+    return std::nullopt;
+}

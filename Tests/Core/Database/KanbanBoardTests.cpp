@@ -1,0 +1,241 @@
+#include "MirelNotesCore/Database/KanbanBoard.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+// One line per column and card: "## title", "[ ] title" or "[x] title", and
+// the body after "|" with its line breaks shown as "/".
+QString describe(const std::optional<KanbanBoard>& board)
+{
+    if (!board)
+        return QStringLiteral("none");
+    QStringList lines;
+    for (const KanbanBoard::Column& column : board->columns) {
+        lines.append(QStringLiteral("## ") + column.title);
+        for (const KanbanBoard::Card& card : column.cards) {
+            QString line = (card.checked ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + card.title;
+            if (!card.body.isEmpty())
+                line += QLatin1Char('|') + QString(card.body).replace(QLatin1Char('\n'), QLatin1Char('/'));
+            lines.append(line);
+        }
+    }
+    return lines.join(QLatin1Char('\n')).replace(QLatin1Char('\r'), QStringLiteral("<CR>"));
+}
+
+struct ParseCase {
+    const char* name;
+    const char* text;
+    const char* board;
+};
+
+TEST(KanbanBoardTest, ParseRules)
+{
+    const std::vector<ParseCase> cases{
+        {"empty", "", "none"},
+        {"tasks without a heading", "---\nkanban-plugin: board\n---\n- [ ] a\n", "none"},
+        {"heading without cards", "## A\n\n## B", "## A\n## B"},
+        {"task before the first heading, text before the first card", "- [ ] early\n## A\nintro\n- [ ] a",
+         "## A\n[ ] a"},
+        {"marker cases", "## A\n- [X] big\n- [x] small\n- [ ] open\n- [ ]\n- [y] other",
+         "## A\n[x] big\n[x] small\n[ ] open"},
+        {"three spaces after the marker", "## A\n- [ ]   spaced", "## A\n[ ]   spaced"},
+        {"title trimmed, heading trimmed", "##   A  \n  - [ ] a  \t", "## A\n[ ] a"},
+        {"four-space task stays in the body, two-space one starts a card",
+         "## A\n- [ ] a\n    - [ ] sub\n  - [ ] b", "## A\n[ ] a|- [ ] sub\n[ ] b"},
+        {"tab body", "## A\n- [ ] a\n\tline\n\t\tdeeper", "## A\n[ ] a|line/\tdeeper"},
+        {"blank lines in a body, paragraph closes the card", "## A\n- [ ] a\n    one\n\n    two\nstray\n    lost",
+         "## A\n[ ] a|one//two"},
+        {"fences and keys outside bodies are skipped", "## A\n---\n- [ ] a\n---\nkanban-plugin: x\n    body",
+         "## A\n[ ] a|body"},
+        {"structure-like body lines are kept", "## A\n- [ ] a\n    ---\n    kanban-plugin: no\n    %% kanban:settings\n- [ ] b",
+         "## A\n[ ] a|---/kanban-plugin: no/%% kanban:settings\n[ ] b"},
+        {"unclosed settings block hides the rest", "## A\n- [ ] a\n%% kanban:settings\n## B\n- [ ] b", "## A\n[ ] a"},
+        {"closed settings block", "## A\n%% kanban:settings\n```\n{}\n```\n%%\n## B", "## A\n## B"},
+        {"CR LF: kept in titles, no closing fence", "## A\r\n- [ ] a\r\n    b\r\n%% kanban:settings\r\n%%\r\n## B\r\n",
+         "## A<CR>\n[ ] a<CR>|b<CR>"},
+    };
+    for (const ParseCase& c : cases)
+        EXPECT_EQ(describe(KanbanBoard::parse(QString::fromUtf8(c.text))), QString::fromUtf8(c.board)) << c.name;
+}
+
+TEST(KanbanBoardTest, SerializesTheFixedLayout)
+{
+    const QString fixed = QStringLiteral(
+        "---\n\nkanban-plugin: board\n\n---\n\n"
+        "## To do\n\n- [ ] one\n    body\n    \n    more\n- [x] two\n\n\n"
+        "## Done\n\n\n\n\n"
+        "%% kanban:settings\n```\n{\"kanban-plugin\":\"board\"}\n```\n%%");
+    const std::optional<KanbanBoard> board = KanbanBoard::parse(fixed);
+    ASSERT_TRUE(board);
+    EXPECT_EQ(describe(board), QStringLiteral("## To do\n[ ] one|body//more\n[x] two|/\n## Done"));
+    EXPECT_EQ(board->serialize(), fixed);
+    EXPECT_EQ(board->settings, (QJsonObject{{QStringLiteral("kanban-plugin"), QStringLiteral("board")}}));
+
+    KanbanBoard made;
+    made.columns = {{QStringLiteral("A"), {}}};
+    EXPECT_EQ(made.serialize(), QStringLiteral("---\n\nkanban-plugin: board\n\n---\n\n## A\n\n\n\n\n%% kanban:settings\n"
+                                               "```\n{\"kanban-plugin\":\"board\"}\n```\n%%"));
+}
+
+// Editing one card must not cost the user the rest of the file's settings and keys.
+TEST(KanbanBoardTest, FrontMatterAndSettingsAreWrittenBackVerbatim)
+{
+    const QString text = QStringLiteral(
+        "---\ntitle: Plan   # mine\nkanban-plugin: basic\n---\n\n## A\n\n- [ ] a\n\n\n\n"
+        "%% kanban:settings\n```\n{\"kanban-plugin\":\"board\",\"lane-width\":300}\n```\n%%");
+    std::optional<KanbanBoard> board = KanbanBoard::parse(text);
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->settings->value(QStringLiteral("lane-width")).toInt(), 300);
+    board->toggleCard(board->columns[0].cards[0].id);
+    EXPECT_EQ(board->serialize(), QString(text).replace(QStringLiteral("- [ ] a"), QStringLiteral("- [x] a")));
+
+    std::optional<KanbanBoard> lacking = KanbanBoard::parse(QStringLiteral("---\ntags: [x]\n---\n## A\n%% kanban:settings\nnot json"));
+    ASSERT_TRUE(lacking);
+    EXPECT_FALSE(lacking->settings);
+    EXPECT_EQ(lacking->serialize(),
+              QStringLiteral("---\ntags: [x]\nkanban-plugin: board\n---\n\n## A\n\n\n\n\n%% kanban:settings\nnot json"));
+}
+
+// Only the blank run at the end of a body is left out: paragraphs of a
+// column's last card stay apart through any number of saves.
+TEST(KanbanBoardTest, BodiesKeepTheirBlankLinesThroughSaves)
+{
+    KanbanBoard board;
+    board.columns = {{QStringLiteral("A"), {}}, {QStringLiteral("B"), {}}};
+    const QString id = board.addCard(QStringLiteral("last"), QStringLiteral("A"));
+    board.updateCardBody(id, QStringLiteral("one\n\ntwo\n\n"));
+    QString text = board.serialize();
+    EXPECT_TRUE(text.contains(QStringLiteral("- [ ] last\n    one\n    \n    two\n\n\n## B"))) << text.toStdString();
+    for (int save = 0; save < 3; ++save) {
+        const std::optional<KanbanBoard> again = KanbanBoard::parse(text);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->serialize(), text);
+        EXPECT_TRUE(again->columns[0].cards[0].body.startsWith(QStringLiteral("one\n\ntwo")));
+        text = again->serialize();
+    }
+}
+
+KanbanBoard threeColumns()
+{
+    return *KanbanBoard::parse(QStringLiteral("## A\n- [ ] a1\n- [ ] a2\n- [ ] a3\n## B\n- [ ] b1\n- [ ] b2\n## C\n- [ ] c1"));
+}
+
+QString idOf(const KanbanBoard& board, const char* title)
+{
+    for (const KanbanBoard::Column& column : board.columns) {
+        for (const KanbanBoard::Card& card : column.cards) {
+            if (card.title == QLatin1String(title))
+                return card.id;
+        }
+    }
+    return QString();
+}
+
+struct MoveCase {
+    const char* name;
+    const char* card;
+    const char* column;
+    std::optional<qsizetype> index;
+    const char* board;
+};
+
+TEST(KanbanBoardTest, MovesCards)
+{
+    const std::vector<MoveCase> cases{
+        {"only card past the end of another column", "c1", "B", 5, "## A\n[ ] a1\n[ ] a2\n[ ] a3\n## B\n[ ] b1\n[ ] b2\n[ ] c1\n## C"},
+        {"first of three to index 2 of its own column", "a1", "A", 2, "## A\n[ ] a2\n[ ] a3\n[ ] a1\n## B\n[ ] b1\n[ ] b2\n## C\n[ ] c1"},
+        {"no index: the end", "a1", "C", std::nullopt, "## A\n[ ] a2\n[ ] a3\n## B\n[ ] b1\n[ ] b2\n## C\n[ ] c1\n[ ] a1"},
+        {"negative index: the top", "c1", "B", -4, "## A\n[ ] a1\n[ ] a2\n[ ] a3\n## B\n[ ] c1\n[ ] b1\n[ ] b2\n## C"},
+        {"unknown column keeps the card", "a1", "Z", 0, "## A\n[ ] a1\n[ ] a2\n[ ] a3\n## B\n[ ] b1\n[ ] b2\n## C\n[ ] c1"},
+        {"unknown card", "zz", "B", 0, "## A\n[ ] a1\n[ ] a2\n[ ] a3\n## B\n[ ] b1\n[ ] b2\n## C\n[ ] c1"},
+    };
+    for (const MoveCase& c : cases) {
+        KanbanBoard board = threeColumns();
+        const QString id = idOf(board, c.card);
+        board.moveCard(id.isEmpty() ? QStringLiteral("card-0-0") : id, QString::fromUtf8(c.column), c.index);
+        EXPECT_EQ(describe(board), QString::fromUtf8(c.board)) << c.name;
+    }
+}
+
+TEST(KanbanBoardTest, EditsCards)
+{
+    KanbanBoard board = threeColumns();
+    const QString id = board.addCard(QStringLiteral("new\r\ncard"), QStringLiteral("B"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^card-\\d{5}--?\\d+$")).match(id).hasMatch()) << id.toStdString();
+    EXPECT_TRUE(board.addCard(QStringLiteral("x"), QStringLiteral("Z")).isEmpty());
+    board.toggleCard(idOf(board, "b2"));
+    board.updateCardTitle(idOf(board, "c1"), QStringLiteral("c\none"));
+    board.updateCardBody(idOf(board, "a2"), QStringLiteral("l1\nl2"));
+    board.deleteCard(idOf(board, "a3"));
+    board.toggleCard(QStringLiteral("card-0-0"));
+    EXPECT_EQ(describe(board), QStringLiteral("## A\n[ ] a1\n[ ] a2|l1/l2\n## B\n[ ] new  card\n[ ] b1\n[x] b2\n## C\n[ ] c one"));
+    EXPECT_EQ(board.card(idOf(board, "a2"))->rawLines, QStringList({"l1", "l2"}));
+    EXPECT_FALSE(board.card(QStringLiteral("card-0-0")));
+
+    // Two cards of one title differ; reading again in this run gives the same ids.
+    const QString twins = QStringLiteral("## A\n- [ ] same\n- [ ] same");
+    const KanbanBoard first = *KanbanBoard::parse(twins);
+    const KanbanBoard second = *KanbanBoard::parse(twins);
+    EXPECT_NE(first.columns[0].cards[0].id, first.columns[0].cards[1].id);
+    EXPECT_EQ(first.columns[0].cards[1].id, second.columns[0].cards[1].id);
+    EXPECT_TRUE(first.columns[0].cards[1].id.startsWith(QStringLiteral("card-2-")));
+
+    KanbanBoard duplicates = first;
+    duplicates.deleteCard(first.columns[0].cards[0].id);
+    EXPECT_EQ(duplicates.columns[0].cards.size(), 1);
+}
+
+// Random boards (one-line titles): one write is a fixed point, and what the
+// board holds survives it, bodies up to their blank lines at the end.
+TEST(KanbanBoardTest, RandomBoardsSurviveAWriteAndRead)
+{
+    std::mt19937 random(5);
+    const QStringList pieces{"plain", "  indented", "- [ ] sub", "---", "", "\t", "kanban-plugin: x", "%%", "## not"};
+    for (int round = 0; round < 200; ++round) {
+        KanbanBoard board;
+        for (int c = int(random() % 4) + 1; c > 0; --c) {
+            KanbanBoard::Column column{QStringLiteral("Col %1").arg(c), {}};
+            for (int k = int(random() % 4); k > 0; --k) {
+                KanbanBoard::Card card;
+                card.title = QStringLiteral("card %1 %2").arg(round).arg(k);
+                card.checked = random() % 2;
+                QStringList body;
+                for (int l = int(random() % 4); l > 0; --l)
+                    body.append(pieces.at(int(random() % pieces.size())));
+                card.body = body.join(QLatin1Char('\n'));
+                column.cards.append(card);
+            }
+            board.columns.append(column);
+        }
+        const QString written = board.serialize();
+        const std::optional<KanbanBoard> read = KanbanBoard::parse(written);
+        ASSERT_TRUE(read) << round;
+        EXPECT_EQ(read->serialize(), written) << round << "\n" << written.toStdString();
+        ASSERT_EQ(read->columns.size(), board.columns.size()) << round;
+        for (qsizetype c = 0; c < board.columns.size(); ++c) {
+            ASSERT_EQ(read->columns[c].cards.size(), board.columns[c].cards.size()) << round;
+            for (qsizetype k = 0; k < board.columns[c].cards.size(); ++k) {
+                const KanbanBoard::Card& before = board.columns[c].cards[k];
+                const KanbanBoard::Card& after = read->columns[c].cards[k];
+                EXPECT_EQ(after.title, before.title);
+                EXPECT_EQ(after.checked, before.checked);
+                QString expected = before.body;
+                while (!expected.isEmpty() && (expected.endsWith(QLatin1Char('\n')) || expected.endsWith(QLatin1Char('\t'))))
+                    expected.chop(1);
+                QString actual = after.body;
+                while (!actual.isEmpty() && actual.endsWith(QLatin1Char('\n')))
+                    actual.chop(1);
+                EXPECT_EQ(actual, expected) << round << " " << before.title.toStdString();
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,432 @@
+#include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Notes/FileNode.h"
+#include "MirelNotesCore/Platform/Trash.h"
+#include "MirelNotesCore/Platform/LogStore.h"
+
+#include "../Notes/NotesTestSupport.h"
+#include "../Notes/SaveTestSupport.h"
+#include "../Notes/StoreTestFixture.h"
+#include "../Notes/TempVault.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Status = MarkdownWriteResult::Status;
+
+FrontMatterValue text(const char* value)
+{
+    return FrontMatterValue::fromString(QString::fromUtf8(value));
+}
+
+FrontMatter keys(std::initializer_list<std::pair<const char*, FrontMatterValue>> entries)
+{
+    FrontMatter frontMatter;
+    for (const auto& [key, value] : entries)
+        frontMatter.insert(QString::fromUtf8(key), value);
+    return frontMatter;
+}
+
+// A database over one vault, with the vault's files written before it is made.
+class MarkdownDBWritesTest : public ::testing::Test {
+protected:
+    void SetUp() override { LogStore::shared().clear(); }
+
+    void write(const QString& relative, const QByteArray& bytes) const
+    {
+        QDir().mkpath(QFileInfo(vault.path(relative)).path());
+        QFile file(vault.path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray read(const QString& relative) const { return NotesTest::readFile(vault.path(relative)); }
+    QUrl url(const QString& relative) const { return fileUrl(vault.path(relative)); }
+
+    void makeDB()
+    {
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
+        changes = std::make_unique<QSignalSpy>(db.get(), &MarkdownDB::documentChanged);
+    }
+
+    // The sets sent on documentChanged so far.
+    std::vector<QSet<QUrl>> sent() const
+    {
+        std::vector<QSet<QUrl>> sets;
+        for (const QList<QVariant>& arguments : *changes)
+            sets.push_back(arguments.first().value<QSet<QUrl>>());
+        return sets;
+    }
+
+    qsizetype warnings() const
+    {
+        QCoreApplication::processEvents();
+        qsizetype count = 0;
+        for (const LogEntry& entry : LogStore::shared().entries())
+            count += entry.level == LogEntry::Level::warning && entry.category == QLatin1String("markdowndb");
+        return count;
+    }
+
+    // What a full rebuild reads for the file now.
+    MarkdownDocument rebuilt(const QString& relative) const
+    {
+        return MarkdownDB({vault.url(QString())}).documents().value(url(relative));
+    }
+
+    // The refusal leaves everything as it was and says so once.
+    void expectNothingDone(const MarkdownWriteResult& result, const QHash<QUrl, MarkdownDocument>& before,
+                           const char* label)
+    {
+        EXPECT_NE(result.status, Status::done) << label;
+        EXPECT_FALSE(result.reason.isEmpty()) << label;
+        EXPECT_EQ(db->documents(), before) << label;
+        EXPECT_TRUE(sent().empty()) << label;
+        EXPECT_EQ(warnings(), 1) << label;
+        LogStore::shared().clear();
+    }
+
+    TempVault vault;
+    std::unique_ptr<MarkdownDB> db;
+    std::unique_ptr<QSignalSpy> changes;
+};
+
+struct RewriteCase {
+    const char* name;
+    const char* before;
+    std::optional<FrontMatter> frontMatter;
+    std::optional<QString> body;
+    const char* after;
+};
+
+TEST_F(MarkdownDBWritesTest, UpdateWritesTheComposedTextByteForByte)
+{
+    const FrontMatter ab = keys({{"a", text("1")}, {"b", text("2")}});
+    const std::vector<RewriteCase> cases{
+        {"new body: keys sorted, one empty line, nothing added", "---\nb: \"2\"\na: \"1\"\n---\nold\n", std::nullopt,
+         QStringLiteral("New\n\n"), "---\na: \"1\"\nb: \"2\"\n---\n\nNew\n\n"},
+        {"empty front matter: the body alone", "---\na: x\n---\n\nold", FrontMatter(), QStringLiteral("Only"), "Only"},
+        {"neither: rewritten from the note", "---\nb: \"2\"\na: \"1\"\n---\n\nold\n", std::nullopt, std::nullopt,
+         "---\na: \"1\"\nb: \"2\"\n---\n\nold"},
+        {"new keys before the unchanged text", "Hello\n", ab, std::nullopt, "---\na: \"1\"\nb: \"2\"\n---\n\nHello\n"},
+        {"both", "x", ab, QStringLiteral("y"), "---\na: \"1\"\nb: \"2\"\n---\n\ny"},
+        {"a CR LF note stays CR LF", "---\r\na: \"1\"\r\n---\r\n\r\nLine one\r\nLine two", ab, std::nullopt,
+         "---\r\na: \"1\"\r\nb: \"2\"\r\n---\r\n\r\nLine one\r\nLine two"},
+    };
+    for (const RewriteCase& c : cases) {
+        const QString name = QStringLiteral("%1.md").arg(&c - cases.data());
+        write(name, c.before);
+        makeDB();
+        const MarkdownWriteResult result = db->update(url(name), c.frontMatter, c.body);
+        EXPECT_EQ(result.status, Status::done) << c.name << ": " << result.reason.toStdString();
+        EXPECT_EQ(read(name), QByteArray(c.after)) << c.name;
+        EXPECT_EQ(sent(), (std::vector<QSet<QUrl>>{{url(name)}})) << c.name;
+        const MarkdownDocument record = db->documents().value(url(name));
+        MarkdownDocument fromDisk = rebuilt(name);
+        fromDisk.modifiedAt = record.modifiedAt;
+        EXPECT_EQ(record, fromDisk) << c.name << ": the index holds what a rebuild reads";
+        QFile::remove(vault.path(name));
+    }
+}
+
+TEST_F(MarkdownDBWritesTest, UpdateFieldChangesOneKeyAndKeepsTheRest)
+{
+    write(QStringLiteral("task.md"), "---\nstatus: open\ntags: [a, b]\n---\n\n- [ ] buy milk");
+    write(QStringLiteral("crlf.md"), "---\r\nstatus: open\r\n---\r\n\r\nBody");
+    makeDB();
+    ASSERT_TRUE(db->updateField(url(QStringLiteral("task.md")), QStringLiteral("status"), text("done")).isDone());
+    ASSERT_TRUE(db->updateField(url(QStringLiteral("crlf.md")), QStringLiteral("status"), text("done")).isDone());
+    EXPECT_EQ(read(QStringLiteral("task.md")), "---\nstatus: done\ntags: [a, b]\n---\n\n- [ ] buy milk");
+    EXPECT_EQ(read(QStringLiteral("crlf.md")), "---\r\nstatus: done\r\n---\r\n\r\nBody");
+    EXPECT_EQ(db->documents().value(url(QStringLiteral("crlf.md"))).frontMatter, keys({{"status", text("done")}}));
+    EXPECT_EQ(sent(), (std::vector<QSet<QUrl>>{{url(QStringLiteral("task.md"))}, {url(QStringLiteral("crlf.md"))}}));
+    EXPECT_EQ(warnings(), 0);
+}
+
+// The index misses in-place edits below the root; a field update must not
+// write the indexed words back over them.
+TEST_F(MarkdownDBWritesTest, EditsBehindTheIndexSurviveAFieldUpdate)
+{
+    write(QStringLiteral("sub/n.md"), "---\nstatus: open\nowner: ann\n---\n\nOld words");
+    makeDB();
+    write(QStringLiteral("sub/n.md"), "---\nstatus: open\nowner: bob\n---\n\nNew words");
+    ASSERT_TRUE(db->updateField(url(QStringLiteral("sub/n.md")), QStringLiteral("status"), text("done")).isDone());
+    EXPECT_EQ(read(QStringLiteral("sub/n.md")), "---\nowner: bob\nstatus: done\n---\n\nNew words");
+    EXPECT_EQ(db->documents().value(url(QStringLiteral("sub/n.md"))).body, QStringLiteral("New words"));
+
+    // The same key changed on disk to another value: the caller's change is refused.
+    write(QStringLiteral("sub/n.md"), "---\nstatus: blocked\nowner: bob\n---\n\nNew words");
+    const QHash<QUrl, MarkdownDocument> before = db->documents();
+    changes->clear();
+    const MarkdownWriteResult refused =
+        db->updateField(url(QStringLiteral("sub/n.md")), QStringLiteral("status"), text("archived"));
+    EXPECT_EQ(refused.status, Status::refused);
+    EXPECT_TRUE(refused.reason.contains(QStringLiteral("status"))) << refused.reason.toStdString();
+    expectNothingDone(refused, before, "conflicting key");
+    EXPECT_EQ(read(QStringLiteral("sub/n.md")), "---\nstatus: blocked\nowner: bob\n---\n\nNew words");
+}
+
+TEST_F(MarkdownDBWritesTest, ABodyUpdateMergesWithAnOutsideChangeOrRefuses)
+{
+    write(QStringLiteral("sub/m.md"), "---\nk: v\n---\n\none\ntwo\nthree\nfour\nfive");
+    makeDB();
+    write(QStringLiteral("sub/m.md"), "---\nk: v\n---\n\nONE\ntwo\nthree\nfour\nfive");
+    const MarkdownWriteResult merged = db->update(url(QStringLiteral("sub/m.md")), std::nullopt,
+                                                  QStringLiteral("one\ntwo\nthree\nfour\nFIVE"));
+    EXPECT_TRUE(merged.isDone()) << merged.reason.toStdString();
+    EXPECT_EQ(read(QStringLiteral("sub/m.md")), "---\nk: v\n---\n\nONE\ntwo\nthree\nfour\nFIVE");
+
+    write(QStringLiteral("sub/m.md"), "---\nk: v\n---\n\nONE\ntwo\nTHEIRS\nfour\nFIVE");
+    changes->clear();
+    const MarkdownWriteResult conflict = db->update(url(QStringLiteral("sub/m.md")), std::nullopt,
+                                                    QStringLiteral("ONE\ntwo\nOURS\nfour\nFIVE"));
+    EXPECT_EQ(conflict.status, Status::refused);
+    EXPECT_EQ(read(QStringLiteral("sub/m.md")), "---\nk: v\n---\n\nONE\ntwo\nTHEIRS\nfour\nFIVE");
+    // The index catches up with the file, so the next try merges against it.
+    EXPECT_EQ(db->documents().value(url(QStringLiteral("sub/m.md"))).body, QStringLiteral("ONE\ntwo\nTHEIRS\nfour\nFIVE"));
+    EXPECT_EQ(sent(), (std::vector<QSet<QUrl>>{{url(QStringLiteral("sub/m.md"))}}));
+    EXPECT_EQ(warnings(), 1);
+}
+
+TEST_F(MarkdownDBWritesTest, AnUnchangedResultWritesNothing)
+{
+    write(QStringLiteral("same.md"), "---\nk: v\n---\n\nBody");
+    makeDB();
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(vault.path(QStringLiteral("same.md"))).constData(), &before), 0);
+    ASSERT_TRUE(db->updateField(url(QStringLiteral("same.md")), QStringLiteral("k"), text("v")).isDone());
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(vault.path(QStringLiteral("same.md"))).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    EXPECT_EQ(sent().size(), 1u);
+}
+
+TEST_F(MarkdownDBWritesTest, AReadOnlyFolderFailsAndChangesNothing)
+{
+    write(QStringLiteral("locked/n.md"), "---\nk: v\n---\n\nBody");
+    makeDB();
+    SaveTest::ReadOnlyFolder locked(vault.path(QStringLiteral("locked")));
+    if (!locked.applied())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    const QHash<QUrl, MarkdownDocument> before = db->documents();
+    const MarkdownWriteResult update = db->updateField(url(QStringLiteral("locked/n.md")), QStringLiteral("k"), text("w"));
+    EXPECT_EQ(update.status, Status::failed);
+    expectNothingDone(update, before, "update");
+    const MarkdownWriteResult create =
+        db->create(vault.url(QStringLiteral("locked")), QStringLiteral("new.md"), FrontMatter(), QStringLiteral("x"));
+    EXPECT_EQ(create.status, Status::failed);
+    expectNothingDone(create, before, "create");
+    locked.release();
+    EXPECT_EQ(read(QStringLiteral("locked/n.md")), "---\nk: v\n---\n\nBody");
+    EXPECT_EQ(QDir(vault.path(QStringLiteral("locked"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("n.md")});
+}
+
+TEST_F(MarkdownDBWritesTest, AFrontMatterTheWriterRefusesIsAFailure)
+{
+    write(QStringLiteral("n.md"), "Body");
+    makeDB();
+    const QHash<QUrl, MarkdownDocument> before = db->documents();
+    const MarkdownWriteResult result =
+        db->updateField(url(QStringLiteral("n.md")), QStringLiteral("bad: key"), text("x"));
+    EXPECT_EQ(result.status, Status::failed);
+    expectNothingDone(result, before, "refused key");
+    EXPECT_EQ(read(QStringLiteral("n.md")), "Body");
+}
+
+TEST_F(MarkdownDBWritesTest, UpdatesActOnlyOnIndexedMarkdownFilesInsideARoot)
+{
+    TempVault outside;
+    NotesTest::writeFile(outside.path(QStringLiteral("secret.md")), "---\nk: v\n---\n\nsecret");
+    write(QStringLiteral("n.md"), "---\nk: v\n---\n\nBody");
+    write(QStringLiteral("escape.md"), "---\nk: v\n---\n\nBody");
+    makeDB();
+    // Indexed as a file, then replaced by a link leading out of the root.
+    QFile::remove(vault.path(QStringLiteral("escape.md")));
+    vault.link(QStringLiteral("escape.md"), outside.path(QStringLiteral("secret.md")));
+    const QHash<QUrl, MarkdownDocument> before = db->documents();
+    const std::vector<std::pair<const char*, QUrl>> refused{
+        {"not the index's form", QUrl::fromLocalFile(vault.root() + QStringLiteral("/./n.md"))},
+        {"outside every root", fileUrl(outside.path(QStringLiteral("secret.md")))},
+        {"a link leading out", url(QStringLiteral("escape.md"))},
+        {"no local file", QUrl(QStringLiteral("https://example.com/n.md"))},
+    };
+    for (const auto& [label, target] : refused) {
+        const MarkdownWriteResult result = db->updateField(target, QStringLiteral("k"), text("w"));
+        EXPECT_EQ(result.status, Status::refused) << label;
+        expectNothingDone(result, before, label);
+    }
+    EXPECT_EQ(NotesTest::readFile(outside.path(QStringLiteral("secret.md"))), "---\nk: v\n---\n\nsecret");
+    EXPECT_EQ(read(QStringLiteral("n.md")), "---\nk: v\n---\n\nBody");
+}
+
+TEST_F(MarkdownDBWritesTest, CreateWritesANewNoteAndIndexesIt)
+{
+    makeDB();
+    const MarkdownWriteResult top =
+        db->create(std::nullopt, QStringLiteral("Top.md"), keys({{"k", text("v")}}), QStringLiteral("# Hi\n"));
+    ASSERT_TRUE(top.isDone()) << top.reason.toStdString();
+    EXPECT_EQ(top.url, url(QStringLiteral("Top.md")));
+    EXPECT_EQ(read(QStringLiteral("Top.md")), "---\nk: v\n---\n\n# Hi\n");
+    EXPECT_EQ(db->documents().value(top.url).title, QStringLiteral("Hi"));
+
+    const MarkdownWriteResult deep =
+        db->create(vault.url(QStringLiteral("a/b")), QStringLiteral("Deep.MD"), FrontMatter(), QStringLiteral("d"));
+    ASSERT_TRUE(deep.isDone()) << deep.reason.toStdString();
+    EXPECT_EQ(read(QStringLiteral("a/b/Deep.MD")), "d");
+    EXPECT_EQ(sent(), (std::vector<QSet<QUrl>>{{top.url}, {deep.url}}));
+    EXPECT_EQ(db->documents().size(), 2);
+}
+
+TEST_F(MarkdownDBWritesTest, CreateRefusesNamesFoldersAndFilesItMustNotTouch)
+{
+    TempVault outside;
+    write(QStringLiteral("taken.md"), "mine");
+    vault.link(QStringLiteral("out"), outside.root());
+    vault.link(QStringLiteral("dangling.md"), outside.path(QStringLiteral("missing.md")));
+    makeDB();
+    const QHash<QUrl, MarkdownDocument> before = db->documents();
+    struct Case {
+        const char* label;
+        std::optional<QUrl> folder;
+        QString name;
+    };
+    const std::vector<Case> cases{
+        {"existing file", std::nullopt, QStringLiteral("taken.md")},
+        {"a link where the file would go", std::nullopt, QStringLiteral("dangling.md")},
+        {"climbs out", std::nullopt, QStringLiteral("../x.md")},
+        {"holds a folder", std::nullopt, QStringLiteral("a/x.md")},
+        {"no .md ending", std::nullopt, QStringLiteral("x.txt")},
+        {"hidden", std::nullopt, QStringLiteral(".x.md")},
+        {"empty", std::nullopt, QString()},
+        {"control character", std::nullopt, QStringLiteral("x\n.md")},
+        {"folder outside every root", outside.url(QString()), QStringLiteral("x.md")},
+        {"folder through a link leading out", vault.url(QStringLiteral("out/new")), QStringLiteral("x.md")},
+        {"folder climbing out", QUrl::fromLocalFile(vault.root() + QStringLiteral("/../x")), QStringLiteral("x.md")},
+        {"no local folder", QUrl(QStringLiteral("https://example.com/")), QStringLiteral("x.md")},
+    };
+    for (const Case& c : cases) {
+        const MarkdownWriteResult result = db->create(c.folder, c.name, FrontMatter(), QStringLiteral("new"));
+        EXPECT_EQ(result.status, Status::refused) << c.label;
+        expectNothingDone(result, before, c.label);
+    }
+    EXPECT_EQ(read(QStringLiteral("taken.md")), "mine");
+    EXPECT_TRUE(QFileInfo(vault.path(QStringLiteral("dangling.md"))).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(outside.path(QStringLiteral("missing.md"))));
+    EXPECT_TRUE(QDir(outside.root()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+TEST_F(MarkdownDBWritesTest, DeleteMovesTheNoteToTheTestHomesTrash)
+{
+    write(QStringLiteral("sub/gone-from-index.md"), "# Gone\n");
+    write(QStringLiteral("missing.md"), "m");
+    makeDB();
+    QFile::remove(vault.path(QStringLiteral("missing.md")));
+    ASSERT_TRUE(db->deleteNote(url(QStringLiteral("sub/gone-from-index.md"))).isDone());
+    ASSERT_TRUE(db->deleteNote(url(QStringLiteral("missing.md"))).isDone());
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("sub/gone-from-index.md"))));
+    const QString trashed = Trash::homeTrashPath() + QStringLiteral("/files/gone-from-index.md");
+    EXPECT_TRUE(qEnvironmentVariable("HOME").contains(QStringLiteral("mirel-test-home")));
+    EXPECT_EQ(NotesTest::readFile(trashed), "# Gone\n");
+    QFile::remove(trashed);
+    EXPECT_TRUE(db->documents().isEmpty());
+    EXPECT_EQ(sent(), (std::vector<QSet<QUrl>>{{url(QStringLiteral("sub/gone-from-index.md"))}, {url(QStringLiteral("missing.md"))}}));
+}
+
+TEST_F(MarkdownDBWritesTest, DeleteRefusesWhatIsNoIndexedNoteAndKeepsItWhenTheTrashRefuses)
+{
+    TempVault outside;
+    NotesTest::writeFile(outside.path(QStringLiteral("h.md")), "outside");
+    write(QStringLiteral("n.md"), "n");
+    write(QStringLiteral("pipe.md"), "p");
+    write(QStringLiteral("plain.txt"), "t");
+    vault.link(QStringLiteral("out.md"), outside.path(QStringLiteral("h.md")));
+    makeDB();
+    QFile::remove(vault.path(QStringLiteral("pipe.md")));
+    ASSERT_EQ(mkfifo(QFile::encodeName(vault.path(QStringLiteral("pipe.md"))).constData(), 0600), 0);
+    const QHash<QUrl, MarkdownDocument> before = db->documents();
+    const std::vector<std::pair<const char*, QUrl>> refused{
+        {"not indexed", url(QStringLiteral("plain.txt"))},
+        {"no longer a regular file", url(QStringLiteral("pipe.md"))},
+        {"a link leading out", url(QStringLiteral("out.md"))},
+        {"the folder", vault.url(QString())},
+    };
+    for (const auto& [label, target] : refused) {
+        const MarkdownWriteResult result = db->deleteNote(target);
+        EXPECT_EQ(result.status, Status::refused) << label;
+        expectNothingDone(result, before, label);
+    }
+    EXPECT_EQ(NotesTest::readFile(outside.path(QStringLiteral("h.md"))), "outside");
+    EXPECT_TRUE(QFileInfo(vault.path(QStringLiteral("out.md"))).isSymLink());
+
+    // A file where the trash belongs: the note is never removed for good instead.
+    const QString trash = Trash::homeTrashPath();
+    ASSERT_TRUE(QDir(trash).removeRecursively());
+    NotesTest::writeFile(trash, "not a folder");
+    const MarkdownWriteResult result = db->deleteNote(url(QStringLiteral("n.md")));
+    QFile::remove(trash);
+    EXPECT_EQ(result.status, Status::failed);
+    expectNothingDone(result, before, "trash refused");
+    EXPECT_EQ(read(QStringLiteral("n.md")), "n");
+}
+
+// A rescan that read the files before a write must not put the old record back.
+TEST_F(MarkdownDBWritesTest, AWriteDuringARescanSurvivesIt)
+{
+    for (int i = 0; i < 300; ++i)
+        write(QStringLiteral("n%1.md").arg(i), "- [ ] task\n");
+    write(QStringLiteral("a.md"), "---\nk: v\n---\n\nA");
+    makeDB();
+    db->setRescanDelay(std::chrono::milliseconds(0));
+    QSignalSpy rescans(db.get(), &MarkdownDB::rescanFinished);
+    write(QStringLiteral("trigger.md"), "t");
+    QTest::qWait(60); // the watcher's batch has started a rescan, or soon will
+    ASSERT_TRUE(db->updateField(url(QStringLiteral("a.md")), QStringLiteral("k"), text("w")).isDone());
+    const qsizetype before = rescans.count();
+    QTRY_VERIFY_WITH_TIMEOUT(rescans.count() > before, 10000);
+    db->waitForRescanForTesting();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(db->documents().value(url(QStringLiteral("a.md"))).frontMatter, keys({{"k", text("w")}}));
+    EXPECT_EQ(read(QStringLiteral("a.md")), "---\nk: w\n---\n\nA");
+    EXPECT_EQ(sent().size(), 1u) << "rescans send nothing";
+}
+
+// The note is open in the editor with words not yet saved: the change goes
+// through its shared document, and the note store writes both.
+class MarkdownDBOpenNoteTest : public StoreTestFixture {
+protected:
+    MarkdownDBOpenNoteTest()
+        : StoreTestFixture(QStringLiteral("markdowndb.open"))
+    {
+    }
+};
+
+TEST_F(MarkdownDBOpenNoteTest, AnOpenNoteChangesThroughItsDocumentAndTheStoreSavesIt)
+{
+    const QString path = vault.path(QStringLiteral("n.md"));
+    NotesTest::writeFile(path, "---\nk: v\n---\n\nBody");
+    prefs->setFileTrees({NotesTest::fileTree(vault.root(), QStringLiteral("Vault"))});
+    makeStore();
+    const QUrl note = fileUrl(path);
+    store->openTab(note);
+    const std::shared_ptr<SharedDocument> document = DocumentRegistry::shared().document(note);
+    ASSERT_TRUE(document);
+    store->updateContent(QStringLiteral("---\nk: v\n---\n\nBody\nunsaved words"));
+
+    MarkdownDB db({vault.url(QString())});
+    const MarkdownWriteResult result = db.updateField(note, QStringLiteral("k"), text("w"));
+    ASSERT_TRUE(result.isDone()) << result.reason.toStdString();
+    const QString expected = QStringLiteral("---\nk: w\n---\n\nBody\nunsaved words");
+    EXPECT_EQ(document->text(), expected);
+    EXPECT_EQ(store->editingContent(), expected);
+    EXPECT_EQ(db.documents().value(note).body, QStringLiteral("Body\nunsaved words"));
+    EXPECT_TRUE(store->flushPendingWrites().isEmpty());
+    EXPECT_EQ(NotesTest::readFile(path), expected.toUtf8());
+}
+
+} // namespace

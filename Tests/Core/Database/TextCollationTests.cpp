@@ -1,0 +1,88 @@
+#include "MirelNotesCore/Database/TextCollation.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct OrderCase {
+    const char* a;
+    const char* b;
+    std::weak_ordering order;
+};
+
+// What every locale the tests run under must give: these run in the test
+// program's own locale, and again below under fixed ones.
+TEST(TextCollationInLocale, LocalizedStandardOrder)
+{
+    const QByteArray expected = qgetenv("MIREL_EXPECTED_LANG");
+    if (!expected.isEmpty()) {
+        ASSERT_EQ(qgetenv("LANG"), expected);
+    }
+    const TextCollation collation;
+    const std::vector<OrderCase> cases{
+        {"item 9", "item 10", std::weak_ordering::less},
+        {"9", "10", std::weak_ordering::less},
+        {"apple", "Banana", std::weak_ordering::less},
+        {"\xef\xbc\xa1" "b", "Ac", std::weak_ordering::less}, // a fullwidth A is an A
+        {"caf\xc3\xa9", "cafe\xcc\x81", std::weak_ordering::equivalent},
+        {"same", "same", std::weak_ordering::equivalent},
+    };
+    for (const OrderCase& c : cases) {
+        const QString a = QString::fromUtf8(c.a);
+        const QString b = QString::fromUtf8(c.b);
+        EXPECT_EQ(collation.localizedStandardCompare(a, b), c.order) << c.a << " " << c.b;
+        EXPECT_EQ(collation.localizedStandardCompare(b, a), 0 <=> c.order) << c.b << " " << c.a;
+    }
+    // Only equivalent texts compare equivalent; the others get a fixed order.
+    for (const auto& [a, b] : std::vector<std::pair<const char*, const char*>>{
+             {"Item", "item"}, {"007", "7"}, {"\xef\xbc\xa1", "A"}}) {
+        const std::weak_ordering forward = collation.localizedStandardCompare(QString::fromUtf8(a), QString::fromUtf8(b));
+        EXPECT_NE(forward, std::weak_ordering::equivalent) << a << " " << b;
+        EXPECT_EQ(collation.localizedStandardCompare(QString::fromUtf8(b), QString::fromUtf8(a)), 0 <=> forward);
+    }
+}
+
+TEST(TextCollationInLocale, CaseInsensitiveContainment)
+{
+    const std::vector<std::tuple<const char*, const char*, bool>> cases{
+        {"Meeting Notes", "notes", true},
+        {"Meeting Notes", "", false},
+        {"cafe\xcc\x81 au lait", "CAF\xc3\x89", true},
+        {"Stra\xc3\x9f" "e", "SS", false}, // full lower-casing keeps the sharp s
+        {"STRASSE", "stra\xc3\x9f" "e", false},
+        {"\xc3\x9f", "\xe1\xba\x9e", true}, // the capital sharp s lowers to it
+    };
+    for (const auto& [text, needle, holds] : cases)
+        EXPECT_EQ(TextCollation::localizedCaseInsensitiveContains(QString::fromUtf8(text), QString::fromUtf8(needle)),
+                  holds)
+            << text << " / " << needle;
+}
+
+// The collator follows the locale fixed before the process starts: the C
+// locale (where Qt's collator orders neither numbers nor accents) and German.
+TEST(TextCollation, SameRulesUnderTheCAndGermanLocales)
+{
+    for (const char* lang : {"C.UTF-8", "de_DE.UTF-8"}) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LC_ALL", "LC_COLLATE", "LC_CTYPE", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(lang));
+        environment.insert(QStringLiteral("MIREL_EXPECTED_LANG"), QString::fromLatin1(lang));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TextCollationInLocale.*")});
+        ASSERT_TRUE(child.waitForFinished(120000)) << lang;
+        const QString output = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << lang << "\n" << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << lang << "\n" << output.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "MirelNotesCore/Platform/ReachesUp.h"
+#include "Sibling.h"
