@@ -8,7 +8,7 @@
 #include "MirelNotesCore/Notes/NoteEditingSession.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
 
-#include "Core/Notes/TempVault.h"
+#include "Support/TempVault.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -63,7 +63,7 @@ ContentView::~ContentView() = default;
 
 std::unique_ptr<QWidget> ContentView::make(const ShadeContentArguments& arguments)
 {
-    return std::make_unique<ContentView>(arguments, std::make_unique<PlainShadePanes>(arguments.appState), nullptr);
+    return std::make_unique<ContentView>(arguments, std::make_unique<PlainShadePanes>(arguments.noteStore, arguments.appState, arguments.prefs), nullptr);
 }
 
 void ContentView::buildWorkArea()

@@ -72,9 +72,9 @@ void GroupDotRow::startDrag(qint64 group)
     // Parented to the row: the dot that started it is restyled, never deleted,
     // while the groups move under the drag.
     QPointer<QDrag> drag = new QDrag(this);
-    auto* data = new QMimeData;
-    data->setText(QString::number(group));
-    drag->setMimeData(data);
+    auto* payload = new QMimeData;
+    payload->setText(QString::number(group));
+    drag->setMimeData(payload);
     drag->exec(Qt::CopyAction);
     if (drag)
         drag->deleteLater();

@@ -1,22 +1,17 @@
 #include "PlainShadePanes.h"
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Sidebar/SidebarView.h"
 
-#include <QWidget>
-
-PlainShadePanes::PlainShadePanes(AppState& appState)
-    : m_appState(appState)
+PlainShadePanes::PlainShadePanes(NoteStore& store, AppState& appState, AppPreferences& prefs)
+    : m_store(store)
+    , m_appState(appState)
+    , m_prefs(prefs)
 {
 }
 
 std::unique_ptr<QWidget> PlainShadePanes::makeSidebar()
 {
-    auto sidebar = std::make_unique<QWidget>();
-    QWidget* view = sidebar.get();
-    view->setFixedWidth(int(m_appState.sidebarWidth()));
-    QObject::connect(&m_appState, &AppState::sidebarWidthChanged, view,
-                     [view](double width) { view->setFixedWidth(int(width)); });
-    return sidebar;
+    return std::make_unique<SidebarView>(m_store, m_appState, m_prefs);
 }
 
 std::unique_ptr<QWidget> PlainShadePanes::makeEditorPane()

@@ -2,18 +2,21 @@
 
 #include "ShadePanes.h"
 
+class AppPreferences;
 class AppState;
+class NoteStore;
 
-// The panes the shade shows until the real sidebar and editor are wired: an
-// empty sidebar as wide as the state says and an empty editor pane (the
-// content view paints the editor's background).
+// The panes the shade shows until the real editor is wired: the sidebar and an
+// empty editor pane (the content view paints the editor's background).
 class PlainShadePanes : public ShadePanes {
 public:
-    explicit PlainShadePanes(AppState& appState);
+    PlainShadePanes(NoteStore& store, AppState& appState, AppPreferences& prefs);
 
     std::unique_ptr<QWidget> makeSidebar() override;
     std::unique_ptr<QWidget> makeEditorPane() override;
 
 private:
+    NoteStore& m_store;
     AppState& m_appState;
+    AppPreferences& m_prefs;
 };

@@ -156,18 +156,6 @@ Glyph xmarkGlyph()
     return glyph;
 }
 
-// A solid disc with the cross cut out of it.
-Glyph xmarkCircleFillGlyph()
-{
-    QPainterPathStroker stroker;
-    stroker.setWidth(strokeWidth);
-    stroker.setCapStyle(Qt::RoundCap);
-    Glyph glyph;
-    glyph.fill.addEllipse(QPointF(8, 8), 7, 7);
-    glyph.fill = glyph.fill.subtracted(stroker.createStroke(line({5.5, 5.5}, {10.5, 10.5}) + line({10.5, 5.5}, {5.5, 10.5})));
-    return glyph;
-}
-
 Glyph sortGlyph()
 {
     Glyph glyph;
@@ -369,6 +357,80 @@ Glyph pencilCircleGlyph()
     return glyph;
 }
 
+QPainterPath documentPath()
+{
+    QPainterPath path;
+    path.moveTo(9.5, 1.5);
+    path.lineTo(3, 1.5);
+    path.lineTo(3, 14.5);
+    path.lineTo(13, 14.5);
+    path.lineTo(13, 5);
+    path.lineTo(9.5, 1.5);
+    return path;
+}
+
+Glyph badgePlus(QPainterPath base)
+{
+    Glyph glyph;
+    glyph.stroke = base;
+    glyph.stroke.addPath(line({12, 9}, {12, 15}) + line({9, 12}, {15, 12}));
+    return glyph;
+}
+
+Glyph collapseGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.addPath(line({2, 14}, {7, 9}) + chevron({3.5, 9}, {7, 9}, {7, 12.5}));
+    glyph.stroke.addPath(line({14, 2}, {9, 7}) + chevron({9, 3.5}, {9, 7}, {12.5, 7}));
+    return glyph;
+}
+
+Glyph documentTextOutlineGlyph()
+{
+    Glyph glyph;
+    glyph.stroke = documentPath();
+    for (double y : {7.0, 9.5, 12.0})
+        glyph.stroke.addPath(line({5.5, y}, {10.5, y}));
+    return glyph;
+}
+
+Glyph trashGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.addPath(line({2, 3.5}, {14, 3.5}) + chevron({6, 3.5}, {6.5, 1.5}, {9.5, 1.5}) + line({9.5, 1.5}, {10, 3.5}));
+    glyph.stroke.moveTo(3.5, 3.5);
+    glyph.stroke.lineTo(4.5, 14.5);
+    glyph.stroke.lineTo(11.5, 14.5);
+    glyph.stroke.lineTo(12.5, 3.5);
+    glyph.stroke.addPath(line({6.5, 6}, {6.5, 12}) + line({9.5, 6}, {9.5, 12}));
+    return glyph;
+}
+
+Glyph clockwiseArrowGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.arcMoveTo(QRectF(2, 2, 12, 12), 60);
+    glyph.stroke.arcTo(QRectF(2, 2, 12, 12), 60, 300);
+    glyph.stroke.addPath(chevron({8.5, 1.5}, {11, 3}, {9.5, 5.5}));
+    return glyph;
+}
+
+Glyph minusCircleGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.addEllipse(QPointF(8, 8), 6.5, 6.5);
+    glyph.stroke.addPath(line({4.5, 8}, {11.5, 8}));
+    return glyph;
+}
+
+Glyph starSlashGlyph()
+{
+    Glyph glyph;
+    glyph.stroke = starPath();
+    glyph.stroke.addPath(line({2, 14}, {14, 2}));
+    return glyph;
+}
+
 const QHash<QString, Glyph>& glyphs()
 {
     static const QHash<QString, Glyph> table = [] {
@@ -391,7 +453,7 @@ const QHash<QString, Glyph>& glyphs()
         t.insert(QStringLiteral("clock"), clockGlyph(false));
         t.insert(QStringLiteral("clock.fill"), clockGlyph(true));
         t.insert(QStringLiteral("xmark"), xmarkGlyph());
-        t.insert(QStringLiteral("xmark.circle.fill"), xmarkCircleFillGlyph());
+        t.insert(QStringLiteral("xmark.circle.fill"), xmarkCircleGlyph());
         t.insert(QStringLiteral("arrow.up.arrow.down"), sortGlyph());
         t.insert(QStringLiteral("chevron.right.square"), chevronSquareGlyph());
         t.insert(QStringLiteral("house.fill"), houseGlyph());
@@ -403,13 +465,24 @@ const QHash<QString, Glyph>& glyphs()
         t.insert(QStringLiteral("lightbulb.fill"), lightbulbGlyph());
         t.insert(QStringLiteral("checkmark.circle.fill"), discWithMark(chevron({4.5, 8.2}, {7, 10.7}, {11.5, 5.5})));
         t.insert(QStringLiteral("exclamationmark.triangle.fill"), triangleWithMarkGlyph());
-        t.insert(QStringLiteral("xmark.circle.fill"), xmarkCircleGlyph());
         t.insert(QStringLiteral("list.bullet"), listBulletGlyph());
         t.insert(QStringLiteral("quote.bubble.fill"), quoteBubbleGlyph());
         t.insert(QStringLiteral("doc.text.fill"), documentTextGlyph());
         t.insert(QStringLiteral("questionmark.circle.fill"), questionCircleGlyph());
         t.insert(QStringLiteral("pencil.circle.fill"), pencilCircleGlyph());
         SymbolGlyphs::addToolbarSymbols(t);
+        t.insert(QStringLiteral("doc.badge.plus"), badgePlus(documentPath()));
+        t.insert(QStringLiteral("arrow.down.right.and.arrow.up.left"), collapseGlyph());
+        t.insert(QStringLiteral("doc.text"), documentTextOutlineGlyph());
+        t.insert(QStringLiteral("trash"), trashGlyph());
+        t.insert(QStringLiteral("arrow.clockwise"), clockwiseArrowGlyph());
+        t.insert(QStringLiteral("minus.circle"), minusCircleGlyph());
+        t.insert(QStringLiteral("circle.fill"), {{}, [] {
+                     QPainterPath disc;
+                     disc.addEllipse(QPointF(8, 8), 6, 6);
+                     return disc;
+                 }()});
+        t.insert(QStringLiteral("star.slash"), starSlashGlyph());
         return t;
     }();
     return table;

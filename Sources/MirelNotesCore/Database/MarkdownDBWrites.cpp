@@ -126,7 +126,7 @@ MarkdownWriteResult MarkdownDB::deleteNote(const QUrl& url)
     if (!isIndexable(url) || !info.isFile())
         return refuse(operation, MarkdownWriteResult::refused(
                                      QStringLiteral("%1 is no Markdown file inside a root").arg(path)));
-    const Trash::Result trashed = Trash::moveToTrash(path, Trash::Fallback::none);
+    const Trash::Result trashed = Trash::moveToTrash(path);
     if (trashed.outcome != Trash::Result::Outcome::trashed)
         return refuse(operation, MarkdownWriteResult::failed(
                                      QStringLiteral("%1 was not moved to the trash: %2").arg(path, trashed.reason)));

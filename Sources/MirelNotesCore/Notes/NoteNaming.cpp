@@ -56,7 +56,8 @@ QString clean(QStringView typed)
 std::optional<QString> cleanedName(QStringView typed)
 {
     const QString name = clean(typed);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    // A hidden name would drop the item out of every list while it still exists.
+    if (name.isEmpty() || name.startsWith(u'.'))
         return std::nullopt;
     if (!name.isValidUtf16() || breaksTheLine(name))
         return std::nullopt;

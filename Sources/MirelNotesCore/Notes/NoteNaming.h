@@ -21,7 +21,8 @@ inline const QString noteExtension = QStringLiteral(".md");
 QString clean(QStringView typed);
 
 // The cleaned name when it can name an item of a folder; none when it is empty,
-// "." or "..", holds a control character or another line break (the sidebar's
+// starts with "." (".", "..", and hidden names, which the scans leave out),
+// holds a control character or another line break (the sidebar's
 // rows and the rename field show one line) or is not valid UTF-16.
 std::optional<QString> cleanedName(QStringView typed);
 

@@ -5,6 +5,7 @@
 #include "NoteNaming.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace NoteOperations {
 
@@ -25,6 +26,16 @@ Created makeFolder(const QString& parent)
 {
     const QString path = parent + u'/' + NoteNaming::freeFolderName(parent, QStringLiteral("New Folder"));
     if (!QDir().mkpath(path))
+        return {path, QStringLiteral("Could not create the folder %1").arg(path)};
+    return {path, std::nullopt};
+}
+
+Created makeNamedFolder(const QString& parent, const QString& name)
+{
+    const QString path = parent + u'/' + NoteNaming::freeFolderName(parent, name);
+    if (!QFileInfo(parent).isDir())
+        return {path, QStringLiteral("Could not create the folder %1: %2 is not a folder").arg(path, parent)};
+    if (!QDir().mkdir(path))
         return {path, QStringLiteral("Could not create the folder %1").arg(path)};
     return {path, std::nullopt};
 }

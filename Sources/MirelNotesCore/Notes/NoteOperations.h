@@ -28,4 +28,8 @@ Created writeNote(const QString& folder, const QString& baseName, const QByteArr
 // `parent`, with any missing folders above it.
 Created makeFolder(const QString& parent);
 
+// Makes the folder `name` (an already cleaned name), counted when taken
+// ("Plans 2"), in `parent`, which must exist: no missing folders are made.
+Created makeNamedFolder(const QString& parent, const QString& name);
+
 } // namespace NoteOperations

@@ -19,6 +19,7 @@
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/History/RevisionStore.h"
 #include "MirelNotesCore/History/ThreeWayMerge.h"
+#include "MirelNotesCore/Platform/Trash.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QDateTime>
@@ -289,6 +290,11 @@ public:
     QUrl createNoteForTearOff(int group);
     // "New Folder" (counted when taken) in `parent`, else in the vault; expanded.
     QUrl addFolder(const std::optional<QUrl>& parent = std::nullopt);
+    // The folder named after the cleaned `typedName` (counted when taken) in
+    // the existing folder `parent`, rescanned and expanded; its URL. None, with
+    // the failure in the file notice, when the name cleans to nothing, the
+    // parent is missing or the folder cannot be made.
+    std::optional<QUrl> addFolder(const QUrl& parent, const QString& typedName);
     // Renames the note to the cleaned name + ".md" (counted when taken) and
     // returns the new URL; nothing when the name cleans to nothing, is the
     // current one, the pending save did not go through or the move failed.
@@ -320,14 +326,19 @@ public:
     // it is; one that would land in itself (the folder is the item or lies
     // beneath it) is refused. The folder is expanded afterwards.
     void moveItems(const QList<QUrl>& items, const QUrl& folder, bool copy);
-    // Moves the items to the trash (removing them where the trash refuses).
-    // A deleted selection gives way to the first remaining tab; with nothing
-    // open the newest file opens, and a vault left without files gets the note
-    // "New Note".
-    void deleteFiles(const QSet<QUrl>& urls);
-    // Deletes every note of the vault's tree except those in its "plugins"
-    // folder; images and folders stay. Opens a new "New Note" alone.
-    void deleteAllNotes();
+    // Moves the items to the trash. A deleted selection gives way to the first
+    // remaining tab; with nothing open the newest file opens, and a vault left
+    // without files gets the note "New Note". Returns the items the trash
+    // refused: they stay where they are, with their tabs, selection and stars,
+    // and are not reported as failures (the caller may offer removePermanently).
+    [[nodiscard]] QList<QUrl> deleteFiles(const QSet<QUrl>& urls);
+    // Removes the items for good, with deleteFiles' follow-up. Only after the
+    // user confirmed it.
+    void removeFilesPermanently(const QList<QUrl>& urls);
+    // Moves every note of the vault's tree to the trash except those in its
+    // "plugins" folder; images and folders stay. Opens a new "New Note".
+    // Returns the notes the trash refused, left in place with their tabs and stars.
+    [[nodiscard]] QList<QUrl> deleteAllNotes();
     // Writes the welcome note into the vault (counted when taken) and opens it.
     void createFromSample();
 
@@ -423,6 +434,11 @@ private:
     std::optional<QString> moveItem(const QUrl& item, const QString& folder, bool copy);
     // Publishes the global starred set and saves it.
     void replaceStarred(QSet<QUrl> starred);
+    // Deletes each item with `remover` (Trash::moveToTrash or
+    // Trash::removePermanently), then brings the lists in line; the refused items.
+    QList<QUrl> deleteItems(const QSet<QUrl>& urls, Trash::Result (*remover)(const QString& path));
+    // Tabs, selection and stars leave the deleted items; rescanned.
+    void followDeletion(const QSet<QUrl>& deleted);
     void selectAfterDeletion(const QSet<QUrl>& deleted);
     void openNewestOrReplacementNote();
     // Writes a note into the vault under the free name for `baseName`, rescans

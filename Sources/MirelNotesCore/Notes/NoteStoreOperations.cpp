@@ -51,12 +51,19 @@ std::optional<QString> copyOnDisk(const QString& from, const QString& to)
     return what.arg(first.path, first.reason);
 }
 
-std::optional<QString> trashOnDisk(const QUrl& url)
+using Remover = Trash::Result (*)(const QString& path);
+
+// What became of one item: gone, refused by the trash (still there, not a
+// failure) or failed (still there, reported).
+Trash::Result::Outcome deleteOnDisk(const QUrl& url, Remover remover, QStringList& failures)
 {
-    const Trash::Result result = Trash::moveToTrash(url.toLocalFile());
-    if (result.outcome != Trash::Result::Outcome::failed)
-        return std::nullopt;
-    return QStringLiteral("Could not delete %1: %2").arg(url.toLocalFile(), result.reason);
+    // Only files and folders are deleted; any other address only leaves the lists.
+    if (!url.isLocalFile())
+        return Trash::Result::Outcome::removed;
+    const Trash::Result result = remover(url.toLocalFile());
+    if (result.outcome == Trash::Result::Outcome::failed)
+        failures.append(QStringLiteral("Could not delete %1: %2").arg(url.toLocalFile(), result.reason));
+    return result.outcome;
 }
 
 // A note file that the vault itself holds, as the tree listed it. The tree
@@ -139,6 +146,24 @@ QUrl NoteStore::addFolder(const std::optional<QUrl>& parent)
 {
     const NoteOperations::Created folder = NoteOperations::makeFolder(parent.value_or(m_vaultURL).toLocalFile());
     reportFileError(folder.error);
+    rescan();
+    const QUrl url = fileUrl(folder.path);
+    setExpandedFolders(m_expandedFolders + QSet<QUrl>{url});
+    return url;
+}
+
+std::optional<QUrl> NoteStore::addFolder(const QUrl& parent, const QString& typedName)
+{
+    const std::optional<QString> name = NoteNaming::cleanedName(typedName);
+    if (!name || !parent.isLocalFile()) {
+        reportFileError(QStringLiteral("Could not create the folder \u201C%1\u201D: the name is not usable").arg(typedName));
+        return std::nullopt;
+    }
+    const NoteOperations::Created folder = NoteOperations::makeNamedFolder(parent.toLocalFile(), *name);
+    if (folder.error) {
+        reportFileError(folder.error);
+        return std::nullopt;
+    }
     rescan();
     const QUrl url = fileUrl(folder.path);
     setExpandedFolders(m_expandedFolders + QSet<QUrl>{url});
@@ -320,10 +345,22 @@ void NoteStore::replaceStarred(QSet<QUrl> starred)
     saveStarred();
 }
 
-void NoteStore::deleteFiles(const QSet<QUrl>& urls)
+QList<QUrl> NoteStore::deleteFiles(const QSet<QUrl>& urls)
+{
+    if (flushSave() != FlushResult::clean)
+        return {};
+    return deleteItems(urls, Trash::moveToTrash);
+}
+
+void NoteStore::removeFilesPermanently(const QList<QUrl>& urls)
 {
     if (flushSave() != FlushResult::clean)
         return;
+    (void)deleteItems(QSet<QUrl>(urls.cbegin(), urls.cend()), Trash::removePermanently);
+}
+
+QList<QUrl> NoteStore::deleteItems(const QSet<QUrl>& urls, Remover remover)
+{
     QSet<QUrl> asked;
     for (const QUrl& url : urls)
         asked.insert(normalised(url));
@@ -332,23 +369,32 @@ void NoteStore::deleteFiles(const QSet<QUrl>& urls)
     QStringList failures;
     QSet<QUrl> kept;
     QList<QUrl> removed;
+    QList<QUrl> refused;
     for (const QUrl& url : std::as_const(ordered)) {
-        m_notePreviews.forgetAtOrBeneath(url);
         // Sorted, a folder comes before the items inside it, which went with it.
         if (liesInAny(url, removed))
             continue;
-        // A failure leaves the item, with its tab and star, and the rescan shows it again.
-        if (std::optional<QString> failure = url.isLocalFile() ? trashOnDisk(url) : std::nullopt) {
-            failures.append(std::move(*failure));
+        // An item left in place keeps its tab and star, and the rescan shows it again.
+        const Trash::Result::Outcome outcome = deleteOnDisk(url, remover, failures);
+        if (outcome == Trash::Result::Outcome::refused)
+            refused.append(url);
+        if (outcome == Trash::Result::Outcome::refused || outcome == Trash::Result::Outcome::failed) {
             kept.insert(url);
             continue;
         }
+        m_notePreviews.forgetAtOrBeneath(url);
         removed.append(url);
         DocumentRegistry::shared().forgetBeneath(url);
     }
-    // Only the items themselves leave tabs and stars: a note inside a deleted
-    // folder keeps its tab, and its star shows it among the missing ones.
-    const QSet<QUrl> deleted = asked - kept;
+    followDeletion(asked - kept);
+    reportFileErrors(failures);
+    return refused;
+}
+
+// Only the items themselves leave tabs and stars: a note inside a deleted
+// folder keeps its tab, and its star shows it among the missing ones.
+void NoteStore::followDeletion(const QSet<QUrl>& deleted)
+{
     QList<QUrl> tabs = m_openTabs;
     tabs.removeIf([&deleted](const QUrl& tab) { return deleted.contains(tab); });
     publishTabs(std::move(tabs));
@@ -357,7 +403,6 @@ void NoteStore::deleteFiles(const QSet<QUrl>& urls)
     rescan();
     openNewestOrReplacementNote();
     saveGroupTabs(m_activeGroup);
-    reportFileErrors(failures);
 }
 
 // The first remaining tab, not a neighbour of the deleted one.
@@ -382,25 +427,30 @@ void NoteStore::openNewestOrReplacementNote()
         openTab(*DirectoryScanner::newestFile(files));
 }
 
-void NoteStore::deleteAllNotes()
+QList<QUrl> NoteStore::deleteAllNotes()
 {
     if (flushSave() != FlushResult::clean)
-        return;
+        return {};
     const QUrl plugins = fileUrl(m_vaultURL.toLocalFile() + u'/' + pluginsFolderName);
     QStringList failures;
     QSet<QUrl> trashed;
+    QList<QUrl> refused;
     for (const FileNode& file : DirectoryScanner::allFiles(m_tree)) {
         if (FileKinds::kindOf(file.url.fileName()) != FileKind::note || PathRemap::isAtOrBeneath(file.url, plugins)
             || !isVaultsOwnFile(file.url.toLocalFile(), m_vaultURL.toLocalFile()))
             continue;
-        if (std::optional<QString> failure = trashOnDisk(file.url)) {
-            failures.append(std::move(*failure));
+        const Trash::Result::Outcome outcome = deleteOnDisk(file.url, Trash::moveToTrash, failures);
+        if (outcome == Trash::Result::Outcome::refused)
+            refused.append(file.url);
+        if (outcome != Trash::Result::Outcome::trashed)
             continue;
-        }
         trashed.insert(file.url);
         DocumentRegistry::shared().forgetBeneath(file.url);
     }
-    publishTabs({});
+    // The notes left in place keep their tabs; the new note opens beside them.
+    QList<QUrl> tabs = m_openTabs;
+    tabs.removeIf([&refused](const QUrl& tab) { return !refused.contains(tab); });
+    publishTabs(std::move(tabs));
     publishSelection(std::nullopt);
     m_editing.close();
     m_notePreviews.clear();
@@ -408,6 +458,7 @@ void NoteStore::deleteAllNotes()
     replaceStarred(m_starredURLs - trashed);
     openNewVaultNote(replacementNoteName, NoteOperations::newNoteText(replacementNoteName));
     reportFileErrors(failures);
+    return refused;
 }
 
 void NoteStore::createFromSample()

@@ -41,9 +41,7 @@ bool ensureHomeTrash(QString* reason)
     return true;
 }
 
-// Removal that never reaches through a link: a link to a folder loses the link,
-// not the folder's contents.
-bool removePermanently(const QString& path, const QFileInfo& info)
+bool removeItem(const QString& path, const QFileInfo& info)
 {
     if (info.isDir() && !info.isSymLink())
         return QDir(path).removeRecursively();
@@ -85,11 +83,16 @@ bool isInTrashFiles(const QString& path)
         || (trash.fileName() == uid && QFileInfo(trash.path()).fileName() == QLatin1String(".Trash"));
 }
 
-Result moveToTrash(const QString& path, Fallback fallback)
+Result moveToTrash(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return {Result::Outcome::failed, path, QStringLiteral("nothing exists at %1").arg(path)};
+
+    // An item its folder will not let go of cannot be removed in any way: a
+    // failure, not something to offer to delete permanently.
+    if (!QFileInfo(info.absolutePath()).isWritable())
+        return {Result::Outcome::failed, path, QStringLiteral("the folder %1 does not allow changes").arg(info.absolutePath())};
 
     QString refusal;
     if (ensureHomeTrash(&refusal)) {
@@ -104,14 +107,18 @@ Result moveToTrash(const QString& path, Fallback fallback)
             refusal = item.errorString();
         }
     }
-    if (fallback == Fallback::none)
-        return {Result::Outcome::failed, path, QStringLiteral("the trash refused it (%1)").arg(refusal)};
-    if (!removePermanently(path, info))
-        return {Result::Outcome::failed, path,
-                QStringLiteral("the trash refused it (%1) and removing it failed").arg(refusal)};
-    AppLogger::log(QStringLiteral("The trash refused %1; it was removed permanently").arg(path), logCategory,
-                   LogEntry::Level::warning, refusal, std::nullopt);
-    return {Result::Outcome::removedPermanently, path, refusal};
+    return {Result::Outcome::refused, path, refusal};
+}
+
+Result removePermanently(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {Result::Outcome::failed, path, QStringLiteral("nothing exists at %1").arg(path)};
+    if (!removeItem(path, info))
+        return {Result::Outcome::failed, path, QStringLiteral("removing %1 failed").arg(path)};
+    AppLogger::log(QStringLiteral("Removed permanently: %1").arg(path), logCategory, LogEntry::Level::info);
+    return {Result::Outcome::removed, path, QString()};
 }
 
 } // namespace Trash

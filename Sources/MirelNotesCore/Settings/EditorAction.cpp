@@ -40,7 +40,7 @@ constexpr std::array<ActionName, editorActionCount> actionNames{{
     {EditorAction::heading3, u"heading3", u"Heading 3"},
     {EditorAction::heading4, u"heading4", u"Heading 4"},
     {EditorAction::heading5, u"heading5", u"Heading 5"},
-    {EditorAction::navigatorShowInFinder, u"navigatorShowInFinder", u"Show in Finder"},
+    {EditorAction::navigatorShowInFinder, u"navigatorShowInFinder", u"Show in File Manager"},
     {EditorAction::navigatorShowInWorkspace, u"navigatorShowInWorkspace", u"Show in Workspace"},
     {EditorAction::navigatorCopyPath, u"navigatorCopyPath", u"Copy Path"},
 }};

@@ -65,7 +65,8 @@ TEST_F(ContentViewOnX11, TheShadeOpensWithItsContentShapedToTheBody)
     auto* content = qobject_cast<ContentView*>(shade.window().content());
     ASSERT_NE(content, nullptr);
     const QRgb body = ShadeStyle::themeBackground(Theme::light).rgb();
-    const QPoint inBody(openFrame.left() + 100, openFrame.top() + 300);
+    // Right of the sidebar, which paints its own shade over the body.
+    const QPoint inBody(openFrame.left() + int(appState.sidebarWidth()) + 100, openFrame.top() + 300);
     const QPoint stripCorner(openFrame.left() + 2, openFrame.bottom() - 2);
     const QPoint farRight(openFrame.right() - 100, openFrame.top() + 300);
     EXPECT_TRUE(waitUntil([&] { return screenPixel(inBody) == body && screenPixel(farRight) == body; }))

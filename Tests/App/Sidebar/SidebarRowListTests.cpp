@@ -2,7 +2,7 @@
 
 #include "Core/Notes/NotesTestFiles.h"
 #include "Core/Notes/NotesTestSupport.h"
-#include "Core/Notes/StoreTestFixture.h"
+#include "Support/StoreTestFixture.h"
 #include "MirelNotes/Shell/AppState.h"
 #include "MirelNotes/Shell/NotificationCenter.h"
 #include "MirelNotes/Shell/NotificationUserInfo.h"

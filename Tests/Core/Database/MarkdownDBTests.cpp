@@ -1,7 +1,7 @@
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/FileNode.h"
 
-#include "../Notes/TempVault.h"
+#include "Support/TempVault.h"
 
 #include <QSignalSpy>
 #include <QTest>

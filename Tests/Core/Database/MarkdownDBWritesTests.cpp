@@ -6,8 +6,8 @@
 
 #include "../Notes/NotesTestSupport.h"
 #include "../Notes/SaveTestSupport.h"
-#include "../Notes/StoreTestFixture.h"
-#include "../Notes/TempVault.h"
+#include "Support/StoreTestFixture.h"
+#include "Support/TempVault.h"
 
 #include <QSignalSpy>
 #include <QTest>

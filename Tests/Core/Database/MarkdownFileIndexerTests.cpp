@@ -1,7 +1,7 @@
 #include "MirelNotesCore/Database/MarkdownFileIndexer.h"
 #include "MirelNotesCore/Notes/FileNode.h"
 
-#include "../Notes/TempVault.h"
+#include "Support/TempVault.h"
 
 #include <QDeadlineTimer>
 #include <QThreadPool>

@@ -1,7 +1,7 @@
 #include "MirelNotesCore/Notes/DirectoryScanner.h"
 
 #include "NotesTestSupport.h"
-#include "TempVault.h"
+#include "Support/TempVault.h"
 
 #include <gtest/gtest.h>
 

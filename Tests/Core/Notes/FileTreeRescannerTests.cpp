@@ -1,7 +1,7 @@
 #include "MirelNotesCore/Notes/FileTreeRescanner.h"
 
 #include "NotesTestSupport.h"
-#include "TempVault.h"
+#include "Support/TempVault.h"
 
 #include <QSemaphore>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "MirelNotesCore/Notes/FolderWalker.h"
 
 #include "NotesTestSupport.h"
-#include "TempVault.h"
+#include "Support/TempVault.h"
 
 #include "Support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 #include "MirelNotesCore/Notes/NotePreviews.h"
 
 #include "NotesTestFiles.h"
-#include "TempVault.h"
+#include "Support/TempVault.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -5,7 +5,7 @@
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
-#include "TempVault.h"
+#include "Support/TempVault.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

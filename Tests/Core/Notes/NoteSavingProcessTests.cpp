@@ -5,7 +5,7 @@
 #include "MirelNotesCore/Notes/NoteEditingSession.h"
 
 #include "NotesTestFiles.h"
-#include "TempVault.h"
+#include "Support/TempVault.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -2,7 +2,7 @@
 
 #include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
-#include "TempVault.h"
+#include "Support/TempVault.h"
 
 #include "Support/TestEnvironment.h"
 

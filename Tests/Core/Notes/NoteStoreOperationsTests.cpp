@@ -8,7 +8,7 @@
 #include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
-#include "StoreTestFixture.h"
+#include "Support/StoreTestFixture.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -163,6 +163,53 @@ TEST_F(NoteStoreOperationsTest, NewFoldersCountUpPastFilesAndFoldersAndAreExpand
     EXPECT_TRUE(treeHolds(second));
     EXPECT_EQ(store->expandedFolders(), (QSet<QUrl>{first, second, nested}));
     EXPECT_FALSE(store->fileErrorNotice().has_value());
+}
+
+TEST_F(NoteStoreOperationsTest, NamedFoldersAreCleanedCountedAndExpanded)
+{
+    vault.folder(QStringLiteral("Plans"));
+    makeStore();
+
+    const std::optional<QUrl> plain = store->addFolder(vault.url(QStringLiteral("Plans")), QStringLiteral("  2024 "));
+    const std::optional<QUrl> counted = store->addFolder(store->vaultURL(), QStringLiteral("Plans"));
+    const std::optional<QUrl> separators = store->addFolder(store->vaultURL(), QStringLiteral("a/b"));
+
+    EXPECT_EQ(plain, vault.url(QStringLiteral("Plans/2024")));
+    EXPECT_EQ(counted, vault.url(QStringLiteral("Plans 2")));
+    EXPECT_EQ(separators, vault.url(QStringLiteral("a-b"))); // one folder, not two
+    for (const std::optional<QUrl>& made : {plain, counted, separators}) {
+        ASSERT_TRUE(made);
+        EXPECT_TRUE(QFileInfo(made->toLocalFile()).isDir());
+        EXPECT_TRUE(treeHolds(*made));
+        EXPECT_TRUE(store->expandedFolders().contains(*made));
+    }
+    EXPECT_FALSE(store->fileErrorNotice().has_value());
+}
+
+TEST_F(NoteStoreOperationsTest, ANamedFolderThatCannotBeMadeIsReportedAndGivesNothing)
+{
+    vault.folder(QStringLiteral("Locked"));
+    makeStore();
+    const QSet<QUrl> expanded = store->expandedFolders();
+
+    EXPECT_FALSE(store->addFolder(vault.url(QStringLiteral("missing/deeper")), QStringLiteral("New")));
+    ASSERT_TRUE(store->fileErrorNotice().has_value());
+    EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("missing/deeper"))));
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("missing"))));
+
+    store->setFileErrorNotice(std::nullopt);
+    EXPECT_FALSE(store->addFolder(store->vaultURL(), QStringLiteral(".hidden")));
+    EXPECT_TRUE(store->fileErrorNotice().has_value());
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral(".hidden"))));
+
+    SaveTest::ReadOnlyFolder locked(vault.path(QStringLiteral("Locked")));
+    if (!locked.applied())
+        GTEST_SKIP() << "no way to make a folder refuse changes here";
+    store->setFileErrorNotice(std::nullopt);
+    EXPECT_FALSE(store->addFolder(vault.url(QStringLiteral("Locked")), QStringLiteral("Inside")));
+    ASSERT_TRUE(store->fileErrorNotice().has_value());
+    EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("Locked/Inside"))));
+    EXPECT_EQ(store->expandedFolders(), expanded);
 }
 
 TEST_F(NoteStoreOperationsTest, VaultDirectoryIsTheVault)
@@ -389,12 +436,12 @@ const QList<Effects> effectRows = {
     // The tab and star of a note inside a deleted folder stay; the tab is the first one left.
     {"delete",
      [](NoteStore& store, const TempVault& vault) {
-         store.deleteFiles({vault.url("a.md"), vault.url("Folder/inner.md"), vault.url("Folder/Sub")});
+         (void)store.deleteFiles({vault.url("a.md"), vault.url("Folder/inner.md"), vault.url("Folder/Sub")});
      },
      {"Folder/Sub/deep.md", "b.md"}, "Folder/Sub/deep.md", {"Folder", "Folder/Sub/deep.md"}, true, effectExpanded,
      effectHistories, {"a.md", "Folder/inner.md", "Folder/Sub/deep.md"}, true, {"Folder/closed.md"},
      {"a.md", "Folder/inner.md", "Folder/Sub"}},
-    {"delete every note", [](NoteStore& store, const TempVault&) { store.deleteAllNotes(); }, {"New Note.md"},
+    {"delete every note", [](NoteStore& store, const TempVault&) { (void)store.deleteAllNotes(); }, {"New Note.md"},
      "New Note.md", {"Folder"}, true, effectExpanded, effectHistories, effectNotes, true,
      {"New Note.md", "Folder/Sub", "Target"}, effectNotes},
     {"new folder", [](NoteStore& store, const TempVault&) { store.addFolder(); }, effectTabs, "Folder/inner.md",
@@ -726,6 +773,19 @@ TEST_F(NoteStoreOperationsTest, EachItemIsMovedOnItsOwn)
 class NoteStoreDeletionTest : public NoteStoreOperationsTest {
 protected:
     QString trashed(const QString& name) const { return Trash::homeTrashPath() + QStringLiteral("/files/") + name; }
+
+    void TearDown() override
+    {
+        if (QFileInfo(Trash::homeTrashPath()).isFile())
+            QFile::remove(Trash::homeTrashPath());
+    }
+
+    // A file where the trash folder belongs: the trash refuses everything.
+    static void blockTrash()
+    {
+        ASSERT_TRUE(QDir(Trash::homeTrashPath()).removeRecursively());
+        NotesTest::writeFile(Trash::homeTrashPath(), "a file where the trash folder belongs");
+    }
 };
 
 TEST_F(NoteStoreDeletionTest, DeletedItemsGoToTheTrash)
@@ -734,7 +794,7 @@ TEST_F(NoteStoreDeletionTest, DeletedItemsGoToTheTrash)
     makeStore();
     ASSERT_TRUE(vault.root().startsWith(QDir::homePath()));
 
-    store->deleteFiles({vault.url(QStringLiteral("a.md")), vault.url(QStringLiteral("Folder"))});
+    EXPECT_TRUE(store->deleteFiles({vault.url(QStringLiteral("a.md")), vault.url(QStringLiteral("Folder"))}).isEmpty());
 
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("a.md"))));
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Folder"))));
@@ -743,19 +803,70 @@ TEST_F(NoteStoreDeletionTest, DeletedItemsGoToTheTrash)
     EXPECT_FALSE(store->fileErrorNotice().has_value());
 }
 
-TEST_F(NoteStoreDeletionTest, WhereTheTrashRefusesItemsAreRemovedAndTheFallbackLogged)
+// Nothing is removed for good behind the user's back: what the trash refuses
+// stays, with its tab, selection and star, until the user confirms removing it.
+TEST_F(NoteStoreDeletionTest, WhatTheTrashRefusesStaysUntilRemovedPermanently)
 {
-    ASSERT_TRUE(QDir(Trash::homeTrashPath()).removeRecursively());
-    NotesTest::writeFile(Trash::homeTrashPath(), "a file where the trash folder belongs");
+    ASSERT_NO_FATAL_FAILURE(blockTrash());
     NotesTest::writeFile(vault.path(QStringLiteral("b.md")), "b");
     makeStore();
+    const QUrl note = vault.url(QStringLiteral("a.md"));
+    store->openTab(note);
+    store->toggleStar(note);
 
-    store->deleteFiles({vault.url(QStringLiteral("a.md"))});
+    const QList<QUrl> refused = store->deleteFiles({note});
+
+    EXPECT_EQ(refused, QList<QUrl>{note});
+    EXPECT_EQ(disk(note), QStringLiteral("a"));
+    EXPECT_TRUE(store->openTabs().contains(note));
+    EXPECT_EQ(store->selectedURL(), note);
+    EXPECT_TRUE(store->isStarred(note));
+    EXPECT_FALSE(store->fileErrorNotice().has_value()); // a refusal is a question, not a failure
+
+    store->removeFilesPermanently(refused);
 
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("a.md"))));
+    EXPECT_FALSE(store->openTabs().contains(note));
+    EXPECT_FALSE(store->isStarred(note));
+    EXPECT_FALSE(treeHolds(note));
     EXPECT_EQ(disk(vault.url(QStringLiteral("b.md"))), QStringLiteral("b"));
-    EXPECT_EQ(NotesTest::logLines(QStringLiteral("The trash refused ")).size(), 1);
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("Removed permanently: ")).size(), 1);
     EXPECT_FALSE(store->fileErrorNotice().has_value());
+}
+
+TEST_F(NoteStoreDeletionTest, RemovingPermanentlyWhatIsGoneIsReported)
+{
+    makeStore();
+    store->removeFilesPermanently({vault.url(QStringLiteral("gone.md"))});
+    ASSERT_TRUE(store->fileErrorNotice().has_value());
+    EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("gone.md"))));
+    EXPECT_EQ(disk(vault.url(QStringLiteral("a.md"))), QStringLiteral("a"));
+}
+
+TEST_F(NoteStoreDeletionTest, DeletingEveryNoteReturnsWhatTheTrashRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(blockTrash());
+    NotesTest::writeFile(vault.path(QStringLiteral("Folder/n.md")), "n");
+    NotesTest::writeFile(vault.path(QStringLiteral("img.png")), "png");
+    makeStore();
+    store->openTab(vault.url(QStringLiteral("a.md")));
+
+    QList<QUrl> refused = store->deleteAllNotes();
+    std::sort(refused.begin(), refused.end());
+
+    EXPECT_EQ(refused, (QList<QUrl>{vault.url(QStringLiteral("Folder/n.md")), vault.url(QStringLiteral("a.md"))}));
+    EXPECT_EQ(disk(vault.url(QStringLiteral("a.md"))), QStringLiteral("a"));
+    EXPECT_EQ(disk(vault.url(QStringLiteral("Folder/n.md"))), QStringLiteral("n"));
+    const QUrl fresh = vault.url(QStringLiteral("New Note.md"));
+    EXPECT_EQ(store->openTabs(), (QList<QUrl>{vault.url(QStringLiteral("a.md")), fresh}));
+    EXPECT_EQ(store->selectedURL(), fresh);
+    EXPECT_FALSE(store->fileErrorNotice().has_value());
+
+    store->removeFilesPermanently(refused);
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("a.md"))));
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Folder/n.md"))));
+    EXPECT_TRUE(QFileInfo::exists(vault.path(QStringLiteral("img.png"))));
+    EXPECT_EQ(store->openTabs(), (QList<QUrl>{fresh}));
 }
 
 TEST_F(NoteStoreDeletionTest, EachItemIsDeletedOnItsOwnAndOnlyWhatWasAsked)
@@ -773,7 +884,7 @@ TEST_F(NoteStoreDeletionTest, EachItemIsDeletedOnItsOwnAndOnlyWhatWasAsked)
         store->toggleStar(url);
     }
 
-    store->deleteFiles({vault.url(QStringLiteral("gone.md")), refused, deleted});
+    (void)store->deleteFiles({vault.url(QStringLiteral("gone.md")), refused, deleted});
     locked.release();
 
     // What the trash refused keeps its tab, selection and star.
@@ -800,7 +911,7 @@ TEST_F(NoteStoreDeletionTest, ItemsInsideADeletedFolderGoWithIt)
     makeStore();
     store->openTab(vault.url(QStringLiteral("Folder/x.md")));
 
-    store->deleteFiles({vault.url(QStringLiteral("Folder/Sub/y.md")), vault.url(QStringLiteral("Folder")),
+    (void)store->deleteFiles({vault.url(QStringLiteral("Folder/Sub/y.md")), vault.url(QStringLiteral("Folder")),
                         vault.url(QStringLiteral("Folder/x.md"))});
 
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Folder"))));
@@ -819,12 +930,12 @@ TEST_F(NoteStoreDeletionTest, ADeletedSelectionGivesWayToTheFirstRemainingTab)
     for (const QUrl& tab : tabs)
         store->openTab(tab);
 
-    store->deleteFiles({tabs[2]});
+    (void)store->deleteFiles({tabs[2]});
     EXPECT_EQ(store->openTabs(), (QList<QUrl>{tabs[0], tabs[1]}));
     EXPECT_EQ(store->selectedURL(), tabs[0]); // not the neighbour
     EXPECT_EQ(store->editingContent(), QStringLiteral("a"));
 
-    store->deleteFiles({tabs[1]}); // not the selection: it stays
+    (void)store->deleteFiles({tabs[1]}); // not the selection: it stays
     EXPECT_EQ(store->selectedURL(), tabs[0]);
     EXPECT_EQ(store->editingContent(), QStringLiteral("a"));
 }
@@ -837,7 +948,7 @@ TEST_F(NoteStoreDeletionTest, WithNothingOpenTheNewestRemainingFileOpens)
     makeStore();
     ASSERT_TRUE(store->openTabs().isEmpty());
 
-    store->deleteFiles({vault.url(QStringLiteral("a.md"))});
+    (void)store->deleteFiles({vault.url(QStringLiteral("a.md"))});
 
     EXPECT_EQ(store->selectedURL(), vault.url(QStringLiteral("Folder/first.md")));
     EXPECT_EQ(store->openTabs(), (QList<QUrl>{vault.url(QStringLiteral("Folder/first.md"))}));
@@ -850,7 +961,7 @@ TEST_F(NoteStoreDeletionTest, AVaultLeftWithoutFilesGetsANewNote)
     makeStore();
     store->openTab(vault.url(QStringLiteral("a.md")));
 
-    store->deleteFiles({vault.url(QStringLiteral("a.md"))});
+    (void)store->deleteFiles({vault.url(QStringLiteral("a.md"))});
 
     const QUrl note = vault.url(QStringLiteral("New Note.md"));
     EXPECT_EQ(disk(note), QStringLiteral("# New Note\n\n"));
@@ -869,7 +980,7 @@ TEST_F(NoteStoreDeletionTest, DeletingEveryNoteKeepsImagesPluginsAndFolders)
     makeStore();
     store->openTab(vault.url(QStringLiteral("Folder/n.md")));
 
-    store->deleteAllNotes();
+    (void)store->deleteAllNotes();
 
     for (const char* gone : {"a.md", "Folder/n.md", "plugins.md"})
         EXPECT_FALSE(QFileInfo::exists(vault.path(QString::fromUtf8(gone)))) << gone;
@@ -899,7 +1010,7 @@ TEST_F(NoteStoreDeletionTest, DeletingEveryNoteLeavesWhatLinkedFoldersReach)
     ASSERT_TRUE(QFile::remove(vault.path(QStringLiteral("a.md"))));
     NotesTest::writeFile(vault.path(QStringLiteral("a.md/inside.md")), "inside");
 
-    store->deleteAllNotes();
+    (void)store->deleteAllNotes();
 
     for (const char* kept : {"elsewhere.md", "Deeper/more.md"})
         EXPECT_TRUE(QFileInfo::exists(outside.path(QString::fromUtf8(kept)))) << kept;
@@ -918,7 +1029,7 @@ TEST_F(NoteStoreDeletionTest, DeletingEveryNoteOfAVaultReachedThroughALink)
     prefs->setFileTrees({fileTree(vault.path(QStringLiteral("VaultLink")))});
     makeStore();
 
-    store->deleteAllNotes();
+    (void)store->deleteAllNotes();
 
     EXPECT_FALSE(QFileInfo::exists(real.path(QStringLiteral("top.md"))));
     EXPECT_FALSE(QFileInfo::exists(real.path(QStringLiteral("Folder/inner.md"))));
@@ -963,11 +1074,11 @@ const QList<MovingOperation> movingOperations = {
     {"move folder",
      [](NoteStore& store, const TempVault& vault) { store.moveItems({vault.url("Folder")}, vault.url("Into"), false); },
      QStringLiteral("Into/Folder/x.md"), true},
-    {"delete note", [](NoteStore& store, const TempVault& vault) { store.deleteFiles({vault.url("Folder/x.md")}); },
+    {"delete note", [](NoteStore& store, const TempVault& vault) { (void)store.deleteFiles({vault.url("Folder/x.md")}); },
      std::nullopt},
-    {"delete folder", [](NoteStore& store, const TempVault& vault) { store.deleteFiles({vault.url("Folder")}); },
+    {"delete folder", [](NoteStore& store, const TempVault& vault) { (void)store.deleteFiles({vault.url("Folder")}); },
      std::nullopt},
-    {"delete every note", [](NoteStore& store, const TempVault&) { store.deleteAllNotes(); }, std::nullopt},
+    {"delete every note", [](NoteStore& store, const TempVault&) { (void)store.deleteAllNotes(); }, std::nullopt},
 };
 
 class OpenNoteThroughOperationsTest : public NoteStoreOperationsTest {

@@ -2,7 +2,7 @@
 
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
-#include "StoreTestFixture.h"
+#include "Support/StoreTestFixture.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
-#include "StoreTestFixture.h"
+#include "Support/StoreTestFixture.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -9,7 +9,7 @@
 #include "MirelNotesCore/Notes/WelcomeNote.h"
 #include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
-#include "StoreTestFixture.h"
+#include "Support/StoreTestFixture.h"
 
 #include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
 

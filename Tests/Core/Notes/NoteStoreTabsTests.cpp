@@ -5,7 +5,7 @@
 #include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
-#include "StoreTestFixture.h"
+#include "Support/StoreTestFixture.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

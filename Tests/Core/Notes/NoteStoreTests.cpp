@@ -7,7 +7,7 @@
 #include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
-#include "TempVault.h"
+#include "Support/TempVault.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 #include "MirelNotesCore/Notes/NoteTextMatcher.h"
 
 #include "NotesTestFiles.h"
-#include "TempVault.h"
+#include "Support/TempVault.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

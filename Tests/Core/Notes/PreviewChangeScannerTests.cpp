@@ -5,7 +5,7 @@
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
-#include "TempVault.h"
+#include "Support/TempVault.h"
 
 #include <QTest>
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "MirelNotesCore/Notes/PreviewChangeScanner.h"
 #include "NotesTestFiles.h"
-#include "TempVault.h"
+#include "Support/TempVault.h"
 
 #include <QCryptographicHash>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "MirelNotesCore/Notes/SaveLeftovers.h"
 
-#include "TempVault.h"
+#include "Support/TempVault.h"
 
 #include <QDir>
 #include <QFile>

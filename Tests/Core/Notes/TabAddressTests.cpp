@@ -1,7 +1,7 @@
 #include "MirelNotesCore/Notes/TabAddress.h"
 
 #include "NotesTestSupport.h"
-#include "TempVault.h"
+#include "Support/TempVault.h"
 
 #include <QFileInfo>
 

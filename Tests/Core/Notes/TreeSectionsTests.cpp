@@ -1,7 +1,7 @@
 #include "MirelNotesCore/Notes/TreeSections.h"
 
 #include "NotesTestSupport.h"
-#include "TempVault.h"
+#include "Support/TempVault.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "NotesTestSupport.h"
-#include "StoreTestFixture.h"
+#include "Support/StoreTestFixture.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -115,44 +115,58 @@ TEST_F(TrashTest, SameNameTwiceKeepsBothWhereReported)
     EXPECT_EQ(read(second.path), "second");
 }
 
-TEST_F(TrashTest, RefusedItemsAreRemovedPermanentlyAndLogged)
+TEST_F(TrashTest, RefusedItemsStayWhereTheyAre)
 {
     ASSERT_NO_FATAL_FAILURE(blockTrash());
     for (const QString& name : {QStringLiteral("a.md"), QStringLiteral("Folder"), QStringLiteral("Shortcut")}) {
         const QString original = vault + QLatin1Char('/') + name;
         const Trash::Result result = Trash::moveToTrash(original);
-        EXPECT_EQ(result.outcome, Outcome::removedPermanently) << show(name);
+        EXPECT_EQ(result.outcome, Outcome::refused) << show(name);
         EXPECT_FALSE(result.reason.isEmpty());
+        EXPECT_TRUE(QFileInfo(original).exists()) << show(name);
+    }
+    EXPECT_EQ(read(vault + QStringLiteral("/a.md")), "# A\n");
+    EXPECT_EQ(read(vault + QStringLiteral("/Folder/sub/c.md")), "# C\n");
+    // Nothing strayed into the working folder either.
+    EXPECT_TRUE(QDir(workDir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(loggedEntries().isEmpty());
+}
+
+TEST_F(TrashTest, PermanentRemovalNeverReachesThroughALinkAndIsLogged)
+{
+    for (const QString& name : {QStringLiteral("a.md"), QStringLiteral("Folder"), QStringLiteral("Shortcut")}) {
+        const QString original = vault + QLatin1Char('/') + name;
+        const Trash::Result result = Trash::removePermanently(original);
+        EXPECT_EQ(result.outcome, Outcome::removed) << show(name);
         EXPECT_FALSE(QFileInfo(original).exists() || QFileInfo(original).isSymLink()) << show(name);
     }
-    // The link went, not what it pointed to; and nothing strayed into the working folder.
+    // The link went, not what it pointed to.
     EXPECT_EQ(read(vault + QStringLiteral("/Outside/kept.md")), "outside");
-    EXPECT_TRUE(QDir(workDir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
-
     const QList<LogEntry> entries = loggedEntries();
     ASSERT_EQ(entries.size(), 3);
     for (const LogEntry& entry : entries) {
-        EXPECT_EQ(entry.level, LogEntry::Level::warning);
         EXPECT_EQ(entry.category, QStringLiteral("fileIO"));
         EXPECT_TRUE(entry.message.contains(vault)) << show(entry.message);
     }
 }
 
-TEST_F(TrashTest, DanglingLinkThatTheTrashRefusesIsRemoved)
+TEST_F(TrashTest, DanglingLinkCanBeRemovedPermanently)
 {
     const QString link = vault + QStringLiteral("/dangling.md");
     ASSERT_TRUE(QFile::link(vault + QStringLiteral("/missing.md"), link));
-    const Trash::Result result = Trash::moveToTrash(link);
-    EXPECT_EQ(result.outcome, Outcome::removedPermanently) << show(result.reason);
+    const Trash::Result result = Trash::removePermanently(link);
+    EXPECT_EQ(result.outcome, Outcome::removed) << show(result.reason);
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_EQ(loggedEntries().size(), 1);
 }
 
 TEST_F(TrashTest, MissingItemFailsAndChangesNothing)
 {
-    const Trash::Result result = Trash::moveToTrash(vault + QStringLiteral("/gone.md"));
-    EXPECT_EQ(result.outcome, Outcome::failed);
-    EXPECT_FALSE(result.reason.isEmpty());
+    for (const Trash::Result& result :
+         {Trash::moveToTrash(vault + QStringLiteral("/gone.md")), Trash::removePermanently(vault + QStringLiteral("/gone.md"))}) {
+        EXPECT_EQ(result.outcome, Outcome::failed);
+        EXPECT_FALSE(result.reason.isEmpty());
+    }
     EXPECT_TRUE(QFileInfo::exists(vault + QStringLiteral("/a.md")));
     EXPECT_TRUE(loggedEntries().isEmpty());
 }
@@ -161,14 +175,14 @@ TEST_F(TrashTest, TrashOnlyKeepsWhatTheTrashRefuses)
 {
     ASSERT_NO_FATAL_FAILURE(blockTrash());
     const QString original = vault + QStringLiteral("/a.md");
-    const Trash::Result result = Trash::moveToTrash(original, Trash::Fallback::none);
-    EXPECT_EQ(result.outcome, Outcome::failed);
+    const Trash::Result result = Trash::moveToTrash(original);
+    EXPECT_EQ(result.outcome, Outcome::refused);
     EXPECT_FALSE(result.reason.isEmpty());
     EXPECT_EQ(read(original), "# A\n");
     EXPECT_TRUE(loggedEntries().isEmpty());
 
     ASSERT_TRUE(QFile::remove(trash));
-    const Trash::Result trashed = Trash::moveToTrash(original, Trash::Fallback::none);
+    const Trash::Result trashed = Trash::moveToTrash(original);
     EXPECT_EQ(trashed.outcome, Outcome::trashed) << show(trashed.reason);
     EXPECT_TRUE(Trash::isInTrashFiles(trashed.path));
 }

@@ -38,7 +38,7 @@ TEST(EditorAction, ThirtyTwoActionsNamedByThemselvesWithTheirLabels)
         {"heading3", "Heading 3"},
         {"heading4", "Heading 4"},
         {"heading5", "Heading 5"},
-        {"navigatorShowInFinder", "Show in Finder"},
+        {"navigatorShowInFinder", "Show in File Manager"},
         {"navigatorShowInWorkspace", "Show in Workspace"},
         {"navigatorCopyPath", "Copy Path"},
     };

@@ -2,7 +2,7 @@
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
-#include "TempVault.h"
+#include "Support/TempVault.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "FileTreeActions.h"
+#include "SidebarDeleteFlow.h"
+#include "SidebarMenus.h"
+#include "SidebarState.h"
+
+#include "MirelNotes/Shell/SidebarTab.h"
+
+#include <QHash>
+#include <QWidget>
+
+class AppPreferences;
+class AppState;
+class FileRevealer;
+class MoveConfirmation;
+class NoteStore;
+class QStackedWidget;
+class SidebarBottomBar;
+class SidebarEditing;
+class SidebarRowList;
+class SidebarSearchRow;
+class SidebarTabButton;
+
+// What tests and other hosts may replace in the sidebar: the file manager
+// (the shared one by default) and the way questions are asked (window-modal
+// message boxes by default).
+struct SidebarServices {
+    FileRevealer* revealer = nullptr;
+    FileTreeActions::Confirmer confirmer;
+};
+
+// The shade's left column: the search row, the tab picker, the selected tab's
+// content (or the search results while a search is active) and the bottom
+// bar, as wide as the shared UI state says. It builds and wires its panes; the
+// behaviour lives in the search row, the bottom bar, the menus, the delete
+// flow and the move confirmation. It also answers the application's
+// "renameNote" request by starting the inline rename of that note.
+class SidebarView : public QWidget {
+    Q_OBJECT
+
+public:
+    SidebarView(NoteStore& store, AppState& appState, AppPreferences& prefs, SidebarServices services = {},
+                QWidget* parent = nullptr);
+    ~SidebarView() override;
+
+    // The content of a tab: the plug-in section, and the home, hook and
+    // starred pages. The view takes ownership.
+    void setTabContent(SidebarTab tab, QWidget* content);
+    void setPluginSection(QWidget* section) { setTabContent(SidebarTab::plugins, section); }
+    void setEditing(SidebarEditing* editing);
+
+    SidebarState& state() { return m_state; }
+    const SidebarMenus& menus() const { return m_menus; }
+    SidebarDeleteFlow& deleteFlow() { return *m_deleteFlow; }
+    FileTreeActions& treeActions() { return m_treeActions; }
+    SidebarSearchRow* searchRow() const { return m_searchRow; }
+    SidebarBottomBar* bottomBar() const { return m_bottomBar; }
+    SidebarRowList* resultsList() const { return m_results; }
+    MoveConfirmation* moveConfirmation() const { return m_moveConfirmation; }
+    QList<SidebarTabButton*> tabButtons() const { return m_tabButtons; }
+    // What the content area shows now.
+    QWidget* currentContent() const;
+    QWidget* tabContent(SidebarTab tab) const { return m_pages.value(tab); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* makeTabPicker();
+    QWidget* makeDivider();
+    void buildContent();
+    void showContent();
+    void updateResults();
+    void updateHighlights();
+    void observeRenameRequests();
+    void renameRequested(const QVariantMap& userInfo);
+
+    NoteStore& m_store;
+    AppState& m_appState;
+    AppPreferences& m_prefs;
+    SidebarState m_state;
+    FileTreeActions m_treeActions;
+    SidebarDeleteFlow* m_deleteFlow;
+    SidebarMenus m_menus;
+    SidebarEditing* m_editing = nullptr;
+    SidebarSearchRow* m_searchRow = nullptr;
+    QList<SidebarTabButton*> m_tabButtons;
+    QStackedWidget* m_content = nullptr;
+    SidebarRowList* m_results = nullptr;
+    QHash<SidebarTab, QWidget*> m_pages;
+    SidebarBottomBar* m_bottomBar = nullptr;
+    MoveConfirmation* m_moveConfirmation = nullptr;
+    int m_renameObserver = 0;
+};

@@ -1,0 +1,75 @@
+#include "MirelNotes/Platform/FileRevealer.h"
+
+#include <QDBusConnection>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Recorder {
+    explicit Recorder(bool answers)
+        : revealer(
+              [this, answers](const FileRevealer::BusRequest& request, std::function<void(bool)> done) {
+                  requests.append(request);
+                  done(answers);
+              },
+              [this](const QUrl& folder) { opened.append(folder); })
+    {
+    }
+
+    QList<FileRevealer::BusRequest> requests;
+    QList<QUrl> opened;
+    FileRevealer revealer;
+};
+
+TEST(FileRevealerTest, FilesAreSelectedAndFoldersOpened)
+{
+    const QUrl note = QUrl::fromLocalFile(QStringLiteral("/home/me/Notes/a b#1.md"));
+    const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/home/me/Notes/Sub"));
+    EXPECT_EQ(FileRevealer::request(note, FileRevealer::Target::item),
+              (FileRevealer::BusRequest{QStringLiteral("ShowItems"), {QStringLiteral("file:///home/me/Notes/a%20b%231.md")}}));
+    EXPECT_EQ(FileRevealer::request(folder, FileRevealer::Target::folder),
+              (FileRevealer::BusRequest{QStringLiteral("ShowFolders"), {QStringLiteral("file:///home/me/Notes/Sub")}}));
+
+    Recorder answered(true);
+    answered.revealer.showItem(note);
+    answered.revealer.showFolder(folder);
+    ASSERT_EQ(answered.requests.size(), 2);
+    EXPECT_EQ(answered.requests[0].method, QStringLiteral("ShowItems"));
+    EXPECT_EQ(answered.requests[1].method, QStringLiteral("ShowFolders"));
+    EXPECT_TRUE(answered.opened.isEmpty());
+}
+
+TEST(FileRevealerTest, WithoutAFileManagerTheFolderOpens)
+{
+    Recorder silent(false);
+    silent.revealer.showItem(QUrl::fromLocalFile(QStringLiteral("/home/me/Notes/a.md")));
+    silent.revealer.showFolder(QUrl::fromLocalFile(QStringLiteral("/home/me/Notes/Sub")));
+    EXPECT_EQ(silent.opened, (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/home/me/Notes")),
+                                          QUrl::fromLocalFile(QStringLiteral("/home/me/Notes/Sub"))}));
+}
+
+TEST(FileRevealerTest, OnlyLocalFilesAreShown)
+{
+    Recorder recorder(false);
+    recorder.revealer.showItem(QUrl(QStringLiteral("https://example.com/a.md")));
+    recorder.revealer.showFolder(QUrl());
+    EXPECT_TRUE(recorder.requests.isEmpty());
+    EXPECT_TRUE(recorder.opened.isEmpty());
+}
+
+// No session bus answers at this address: the request reports no answer.
+TEST(FileRevealerTest, TheSessionBusCallReportsWhenNoBusAnswers)
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/mirel-test-bus");
+    if (QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "a session bus was connected before the address was changed";
+    std::optional<bool> answered;
+    FileRevealer::sessionBusCall()(FileRevealer::request(QUrl::fromLocalFile(QStringLiteral("/tmp")),
+                                                         FileRevealer::Target::folder),
+                                   [&answered](bool value) { answered = value; });
+    ASSERT_TRUE(answered.has_value());
+    EXPECT_FALSE(*answered);
+}
+
+} // namespace
