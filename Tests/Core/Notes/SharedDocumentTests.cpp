@@ -40,7 +40,7 @@ TEST(SharedDocument, EveryAssignmentSignalsAlsoOfAnEqualValue)
 // The application's handle carries the real undo history; the core only keeps it.
 class TaggedHandle : public UndoHandle {
 public:
-    explicit TaggedHandle(int tag) : tag(tag) {}
+    explicit TaggedHandle(int value) : tag(value) {}
     int tag;
 };
 
