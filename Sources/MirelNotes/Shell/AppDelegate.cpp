@@ -4,6 +4,7 @@
 #include "HotKeyActions.h"
 #include "LocalEventMonitor.h"
 #include "NotificationCenter.h"
+#include "NotificationUserInfo.h"
 #include "Notifications.h"
 #include "ParasolIcon.h"
 #include "QuitSignals.h"
@@ -13,6 +14,7 @@
 #include "ShadeWindowController.h"
 
 #include "MirelNotes/Platform/GlobalInputMonitor.h"
+#include "MirelNotes/Platform/KeyCodeMap.h"
 #include "MirelNotes/Platform/TriggerZone.h"
 #include "MirelNotes/Platform/UpdaterService.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointingDevice>
@@ -93,6 +96,7 @@ ShadeHooks AppDelegate::shadeHooks()
 void AppDelegate::applicationDidFinishLaunching()
 {
     AppLogger::startup(QStringLiteral("applicationDidFinishLaunching"));
+    m_commands.applyAppIcon();
     UpdaterService::shared();
     setupMainMenu();
     setupShadeController();
@@ -102,7 +106,7 @@ void AppDelegate::applicationDidFinishLaunching()
     registerStickyNoteHotkey();
     registerHomeHotkey();
     registerNavigatorHotkey();
-    observeHotkeyChanges();
+    observeNotifications();
     reportSessionLimits();
 }
 
@@ -112,7 +116,8 @@ void AppDelegate::setSession(PlatformSession::Kind kind, const std::optional<QBy
     m_x11Display = x11Display;
 }
 
-void AppDelegate::observeHotkeyChanges()
+// Registered once at start-up and never removed: the delegate lives as long as the process.
+void AppDelegate::observeNotifications()
 {
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(Notifications::globalHotkeyChanged, this, [this](const QVariantMap&, QObject*) {
@@ -124,6 +129,23 @@ void AppDelegate::observeHotkeyChanges()
     center.addObserver(Notifications::navigatorHotkeyChanged, this, [this](const QVariantMap&, QObject*) {
         handleNavigatorHotkeyChanged();
     });
+    observeCommands(center);
+}
+
+void AppDelegate::observeCommands(NotificationCenter& center)
+{
+    TabGroupCommands* commands = &m_commands;
+    const std::vector<std::pair<QString, std::function<void(const QVariantMap&)>>> rows{
+        {Notifications::switchToNextTab, [commands](const QVariantMap&) { commands->handleNextTab(); }},
+        {Notifications::switchToPreviousTab, [commands](const QVariantMap&) { commands->handlePreviousTab(); }},
+        {Notifications::switchToTabByIndex, [commands](const QVariantMap& info) { commands->handleTabByIndex(info); }},
+        {Notifications::newNote, [commands](const QVariantMap&) { commands->newNote(); }},
+        {Notifications::newFolder, [commands](const QVariantMap&) { commands->newFolder(); }},
+        {Notifications::switchToTabGroup, [commands](const QVariantMap& info) { commands->handleSwitchTabGroup(info); }},
+        {Notifications::focusHomePage, [commands](const QVariantMap&) { commands->handleFocusHomePage(); }},
+    };
+    for (const auto& [name, handler] : rows)
+        center.addObserver(name, this, [handler](const QVariantMap& info, QObject*) { handler(info); });
 }
 
 // Grabs and raw events under XWayland would see only X11 clients, and a native
@@ -433,7 +455,7 @@ void AppDelegate::performHotkeyAction(int id)
 void AppDelegate::handleHomeHotkey()
 {
     if (m_shadeController)
-        HotKeyActions::showHomePage(*m_shadeController, m_prefs);
+        HotKeyActions::showHomePage(*m_shadeController, m_prefs, m_commands);
 }
 
 void AppDelegate::setupMonitors()
@@ -451,6 +473,21 @@ void AppDelegate::setupMonitors()
         return false; // the window under the pointer still gets its scroll
     });
     m_clickMonitor = connect(m_globalInput.get(), &GlobalInputMonitor::mouseDown, this, &AppDelegate::handleGlobalClick);
+    setupAltTabMonitors();
+}
+
+// Both release paths may fire for one release: confirming a hidden switcher does nothing.
+void AppDelegate::setupAltTabMonitors()
+{
+    m_altTabKeyMonitor = m_localEvents->addMonitor(QEvent::KeyPress, [this](QEvent& event) {
+        return handleAltTabKeyPress(static_cast<const QKeyEvent&>(event));
+    });
+    m_altTabFlagsMonitor = m_localEvents->addMonitor(QEvent::KeyRelease, [this](QEvent&) {
+        handleAltTabModifiers(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
+        return false;
+    });
+    m_altTabGlobalFlagsMonitor = connect(m_globalInput.get(), &GlobalInputMonitor::modifiersChanged, this,
+                                         [this](Qt::KeyboardModifiers held) { handleAltTabModifiers(held.testFlag(Qt::AltModifier)); });
 }
 
 void AppDelegate::teardownMonitors()
@@ -459,9 +496,17 @@ void AppDelegate::teardownMonitors()
     if (m_localEvents && m_localScrollMonitor)
         m_localEvents->removeMonitor(m_localScrollMonitor);
     disconnect(m_clickMonitor);
+    for (const int monitor : {m_altTabKeyMonitor, m_altTabFlagsMonitor}) {
+        if (m_localEvents && monitor)
+            m_localEvents->removeMonitor(monitor);
+    }
+    disconnect(m_altTabGlobalFlagsMonitor);
     m_scrollMonitor = {};
     m_localScrollMonitor = 0;
     m_clickMonitor = {};
+    m_altTabKeyMonitor = 0;
+    m_altTabFlagsMonitor = 0;
+    m_altTabGlobalFlagsMonitor = {};
     m_localEvents.reset();
     m_globalInput.reset();
 }
@@ -510,4 +555,48 @@ void AppDelegate::handleGlobalClick()
         return;
     if (!m_shadeController->isAnimating())
         m_shadeController->close();
+}
+
+namespace {
+
+// Qt reports Shift-Tab as Backtab, which has no key code of its own, and
+// synthesised events carry no scan code: Backtab is read as Tab.
+AltTabSwitcher::Key altTabKey(const QKeyEvent& event)
+{
+    const std::optional<qint64> code = event.key() == Qt::Key_Backtab
+        ? std::optional<qint64>(AltTabSwitcher::tabKeyCode)
+        : KeyCodeMap::macKeyCode(event.nativeScanCode(), event.key(), event.modifiers());
+    return {int(code.value_or(-1)), quint32(KeyCodeMap::macModifiers(event.modifiers())), event.text()};
+}
+
+} // namespace
+
+bool AppDelegate::handleAltTabKeyPress(const QKeyEvent& event)
+{
+    if (!m_shadeController)
+        return false;
+    AltTabSwitcher::State state{m_appState.showAltTabSwitcher(), m_appState.altTabHighlightedGroup(), m_optionKeyIsDown};
+    const bool open = m_shadeController->isOpen() || m_appState.isWindowMode();
+    const QList<int> visible = AltTabSwitcher::visibleGroups(m_prefs.tabGroupOrder(), m_prefs.tabGroupVisibleCount());
+    const AltTabSwitcher::Outcome outcome =
+        AltTabSwitcher::keyDown(state, altTabKey(event), open, visible, m_prefs.activeTabGroup());
+    applyAltTab(state, outcome.switchTo);
+    return outcome.consumed;
+}
+
+void AppDelegate::handleAltTabModifiers(bool altHeld)
+{
+    AltTabSwitcher::State state{m_appState.showAltTabSwitcher(), m_appState.altTabHighlightedGroup(), m_optionKeyIsDown};
+    const std::optional<int> switchTo = AltTabSwitcher::modifiersChanged(state, altHeld);
+    applyAltTab(state, switchTo);
+}
+
+void AppDelegate::applyAltTab(const AltTabSwitcher::State& state, std::optional<int> switchTo)
+{
+    m_optionKeyIsDown = state.optionKeyIsDown;
+    m_appState.setAltTabHighlightedGroup(state.highlightedGroup);
+    m_appState.setShowAltTabSwitcher(state.shown);
+    if (switchTo)
+        NotificationCenter::defaultCenter().post(Notifications::switchToTabGroup,
+                                                 {{NotificationUserInfo::groupIndex, *switchTo}});
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "AltTabSwitcher.h"
 #include "AppState.h"
+#include "TabGroupCommands.h"
 
 #include "MirelNotes/Platform/GlobalHotKeys.h"
 #include "MirelNotes/Platform/PlatformSession.h"
@@ -17,6 +19,8 @@
 
 class GlobalInputMonitor;
 class LocalEventMonitor;
+class QKeyEvent;
+class NotificationCenter;
 class QAction;
 class QMenu;
 class QuitSignals;
@@ -36,6 +40,8 @@ public:
 
     AppState& appState() { return m_appState; }
     AppPreferences& prefs() { return m_prefs; }
+    // The tab, group and note commands the menus and notifications reach.
+    TabGroupCommands& commands() { return m_commands; }
 
     // Start-up builds the shade through the factory, unless one was set
     // before; tests hand in their own shade or factory. The delegate owns what
@@ -119,6 +125,11 @@ public:
     void handleLocalScroll(const ScrollEvent& event);
     // A left or right mouse-down in another client's window.
     void handleGlobalClick();
+    // The Alt-Tab group switcher: a key press on our windows (true when the
+    // switcher took it) and a change of the held modifiers, local or global.
+    bool handleAltTabKeyPress(const QKeyEvent& event);
+    void handleAltTabModifiers(bool altHeld);
+    bool optionKeyIsDown() const { return m_optionKeyIsDown; }
 
     // Shows the failures of a menu Quit before the process ends; replaceable in tests.
     std::function<void(const QStringList&)> showQuitFailures;
@@ -131,7 +142,10 @@ private:
     void registerHotkey(int id);
     void performHotkeyAction(int id);
     void scrollInTriggerZone(double amount);
-    void observeHotkeyChanges();
+    void observeNotifications();
+    void applyAltTab(const AltTabSwitcher::State& state, std::optional<int> switchTo);
+    void setupAltTabMonitors();
+    void observeCommands(NotificationCenter& center);
     void reportSessionLimits();
     void releaseSystemHooks();
 
@@ -141,6 +155,7 @@ private:
     std::unique_ptr<ShadeControl> m_ownedShade;
     ShadeFactory m_shadeFactory;
     ShadeControl* m_shadeController = nullptr;
+    TabGroupCommands m_commands{m_appState, m_prefs, [this] { return m_shadeController; }};
     std::vector<std::unique_ptr<QMenu>> m_mainMenus;
     std::unique_ptr<QMenu> m_statusItemMenu; // before the tray icon, which shows it
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
@@ -158,4 +173,8 @@ private:
     QMetaObject::Connection m_scrollMonitor;
     int m_localScrollMonitor = 0;
     QMetaObject::Connection m_clickMonitor;
+    int m_altTabKeyMonitor = 0;
+    int m_altTabFlagsMonitor = 0;
+    QMetaObject::Connection m_altTabGlobalFlagsMonitor;
+    bool m_optionKeyIsDown = false;
 };

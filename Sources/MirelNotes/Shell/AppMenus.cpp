@@ -82,10 +82,10 @@ std::vector<std::unique_ptr<QMenu>> buildMainMenus(AppDelegate& delegate)
                               separator,
                               {QStringLiteral("Quit Mirel Notes"), keys(Qt::CTRL | Qt::Key_Q), [target] { target->quitFromMenu(); }}}));
     menus.push_back(makeMenu(QStringLiteral("File"),
-                             {{QStringLiteral("New Note"), keys(Qt::CTRL | Qt::Key_N), {}},
-                              {QStringLiteral("New Folder"), keys(Qt::CTRL | Qt::SHIFT | Qt::Key_N), {}},
+                             {{QStringLiteral("New Note"), keys(Qt::CTRL | Qt::Key_N), [target] { target->commands().newNote(); }},
+                              {QStringLiteral("New Folder"), keys(Qt::CTRL | Qt::SHIFT | Qt::Key_N), [target] { target->commands().newFolder(); }},
                               separator,
-                              {QStringLiteral("Close Tab"), keys(Qt::CTRL | Qt::Key_W), {}},
+                              {QStringLiteral("Close Tab"), keys(Qt::CTRL | Qt::Key_W), [target] { target->commands().closeActiveTab(); }},
                               {QStringLiteral("Tear Off as Sticky Note"), keys(Qt::CTRL | Qt::ALT | Qt::Key_T), {}}}));
     menus.push_back(makeMenu(QStringLiteral("Edit"),
                              {{QStringLiteral("Undo"), keys(Qt::CTRL | Qt::Key_Z), toFocusWidget("undo")},

@@ -4,6 +4,7 @@
 #include "NotificationUserInfo.h"
 #include "Notifications.h"
 #include "ShadeControl.h"
+#include "TabGroupCommands.h"
 
 #include "MirelNotes/Platform/GlobalHotKeys.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -42,18 +43,16 @@ void postNewStickyNote(const ShadeControl* shade)
     NotificationCenter::defaultCenter().post(Notifications::tearOffNote, {{NotificationUserInfo::groupIndex, group}});
 }
 
-void showHomePage(ShadeControl& shade, AppPreferences& prefs)
+void showHomePage(ShadeControl& shade, AppPreferences& prefs, TabGroupCommands& commands)
 {
     if (!shade.isOpen())
         shade.expandShade(true);
     NoteStore* store = shade.noteStore();
     if (!store)
         return;
-    if (store->activeGroup() != 0) {
-        store->switchToGroup(0);
-        prefs.setActiveTabGroup(0);
-        shade.refreshPullTab();
-    }
+    // A refused switch (a save that failed) leaves the page of the group shown.
+    if (store->activeGroup() != 0 && !commands.switchToGroup(0))
+        return;
     if (const std::optional<QUrl> home = prefs.homePage(0))
         store->openTab(*home);
 }

@@ -4,6 +4,7 @@
 
 class AppPreferences;
 class ShadeControl;
+class TabGroupCommands;
 
 // What the system-wide hot keys are bound to and what ids 2 and 3 do. Id 1
 // toggles the shade like the status item; id 4 asks for the navigator.
@@ -22,7 +23,8 @@ Chord chordFor(int id, const AppPreferences& prefs);
 // Asks for a new sticky note in the active tab group (group 0 without a shade).
 void postNewStickyNote(const ShadeControl* shade);
 
-// Opens the shade on the first tab group and selects that group's home page.
-void showHomePage(ShadeControl& shade, AppPreferences& prefs);
+// Opens the shade on the first tab group (through the commands' group switch)
+// and selects that group's home page.
+void showHomePage(ShadeControl& shade, AppPreferences& prefs, TabGroupCommands& commands);
 
 } // namespace HotKeyActions

@@ -55,10 +55,10 @@ TEST(AppMenus, MainMenusHaveTheirTitlesItemsSeparatorsShortcutsAndStates)
                            {sep, {}, true},
                            {QStringLiteral("Quit Mirel Notes"), keys(Qt::CTRL | Qt::Key_Q), true}});
     EXPECT_EQ(menus[1]->title(), QStringLiteral("File"));
-    expectMenu(*menus[1], {{QStringLiteral("New Note"), keys(Qt::CTRL | Qt::Key_N), false},
-                           {QStringLiteral("New Folder"), keys(Qt::CTRL | Qt::SHIFT | Qt::Key_N), false},
+    expectMenu(*menus[1], {{QStringLiteral("New Note"), keys(Qt::CTRL | Qt::Key_N), true},
+                           {QStringLiteral("New Folder"), keys(Qt::CTRL | Qt::SHIFT | Qt::Key_N), true},
                            {sep, {}, true},
-                           {QStringLiteral("Close Tab"), keys(Qt::CTRL | Qt::Key_W), false},
+                           {QStringLiteral("Close Tab"), keys(Qt::CTRL | Qt::Key_W), true},
                            {QStringLiteral("Tear Off as Sticky Note"), keys(Qt::CTRL | Qt::ALT | Qt::Key_T), false}});
     EXPECT_EQ(menus[2]->title(), QStringLiteral("Edit"));
     expectMenu(*menus[2], {{QStringLiteral("Undo"), keys(Qt::CTRL | Qt::Key_Z), true},

@@ -3,6 +3,7 @@
 #include "MirelNotes/Shell/NotificationCenter.h"
 #include "MirelNotes/Shell/NotificationUserInfo.h"
 #include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Shell/TabGroupCommands.h"
 #include "ShellTestDoubles.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -50,6 +51,7 @@ protected:
     AppState state;
     FakeShade shade{state};
     std::unique_ptr<NoteStore> store;
+    TabGroupCommands commands{state, prefs, [this] { return &shade; }};
 };
 
 TEST_F(HotKeyActionsTest, ChordsComeFromTheSettingsExceptTheFixedHomeChord)
@@ -93,7 +95,7 @@ TEST_F(HotKeyActionsTest, HomeOpensTheShadeOnGroupZerosHomePage)
     const std::optional<QUrl> home = prefs.homePage(0);
     ASSERT_TRUE(home.has_value());
 
-    HotKeyActions::showHomePage(shade, prefs);
+    HotKeyActions::showHomePage(shade, prefs, commands);
     EXPECT_EQ(shade.calls, (QStringList{"expand animated", "refresh pull tab"}));
     EXPECT_EQ(notes.activeGroup(), 0);
     EXPECT_EQ(prefs.activeTabGroup(), 0);
@@ -104,7 +106,7 @@ TEST_F(HotKeyActionsTest, HomeOpensTheShadeOnGroupZerosHomePage)
     notes.openTab(other);
     ASSERT_EQ(notes.selectedURL(), std::optional<QUrl>(other));
     shade.calls.clear();
-    HotKeyActions::showHomePage(shade, prefs);
+    HotKeyActions::showHomePage(shade, prefs, commands);
     EXPECT_TRUE(shade.calls.isEmpty());
     EXPECT_EQ(notes.selectedURL(), home);
 }

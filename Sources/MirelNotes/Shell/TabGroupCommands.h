@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QImage>
+#include <QVariantMap>
+
+#include <functional>
+
+class AppPreferences;
+class AppState;
+class NoteStore;
+class ShadeControl;
+
+// The commands that act on tabs, tab groups and notes as a whole, whoever asks
+// for them: the File menu, the editor's keys, the toolbar, the group dots, the
+// navigator and the home hot key. Each needs the shade's note store and does
+// nothing without it, except where a command says otherwise.
+class TabGroupCommands {
+public:
+    using ShadeAccess = std::function<ShadeControl*()>;
+    using IconSink = std::function<void(const QImage&)>;
+
+    // `shade` is asked at every command: the shade appears after start-up.
+    TabGroupCommands(AppState& state, AppPreferences& prefs, ShadeAccess shade);
+
+    // Where a new application icon goes; QApplication::setWindowIcon unless replaced.
+    void setIconSink(IconSink sink) { m_iconSink = std::move(sink); }
+    // The icon for the active group: drawn in the first group's colours until
+    // the shade exists, then in the active group's.
+    QImage makeAppIcon() const;
+    void applyAppIcon();
+
+    // Moves the note store to `group`. Only when the store is on `group`
+    // afterwards (it refuses an index outside 0 to 19 and a switch over a save
+    // that failed) do the setting, the pull tab and the icon follow, so they
+    // never disagree with the store. Answers whether the store is on `group`.
+    bool switchToGroup(int group);
+
+    // Notification handlers: user info is read by type, anything else is ignored.
+    void handleSwitchTabGroup(const QVariantMap& userInfo);
+    void handleNextTab();
+    void handlePreviousTab();
+    void handleTabByIndex(const QVariantMap& userInfo);
+    void handleFocusHomePage();
+    // Leaves read-only mode even without a shade, then creates a note in the
+    // active workspace's root, which the store opens in a tab.
+    void newNote();
+    void newFolder();
+    // Needs no shade: the shade turns the current note into a sticky note.
+    void tearOffCurrentNote();
+    // Closes the selected tab; when none is selected or none remains, leaves
+    // window mode or closes an open shade that is not sliding.
+    void closeActiveTab();
+
+private:
+    NoteStore* store() const;
+
+    AppState& m_state;
+    AppPreferences& m_prefs;
+    ShadeAccess m_shade;
+    IconSink m_iconSink;
+};

@@ -1,0 +1,378 @@
+#include "MirelNotes/Shell/TabGroupCommands.h"
+
+#include "MirelNotes/Shell/AppDelegate.h"
+#include "MirelNotes/Shell/AppMenus.h"
+#include "MirelNotes/Shell/HotKeyActions.h"
+#include "MirelNotes/Shell/NotificationCenter.h"
+#include "MirelNotes/Shell/NotificationUserInfo.h"
+#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Shell/ShadeHooks.h"
+#include "ShellTestDoubles.h"
+
+#include "Core/Notes/SaveTestSupport.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<ShadeControl> noShade(AppDelegate&, const ShadeHooks&)
+{
+    return nullptr;
+}
+
+// The delegate started as at launch, with a real note store on group 1 behind
+// a shade that records what it is asked.
+class TabGroupCommandsTest : public ::testing::Test {
+protected:
+    TabGroupCommandsTest()
+    {
+        delegate.setShadeFactory(noShade);
+        delegate.applicationDidFinishLaunching();
+        delegate.prefs().setActiveTabGroup(1);
+        store = std::make_unique<NoteStore>(delegate.prefs().defaults(), 1, &delegate.prefs());
+        store->start();
+        store->restoreTabs();
+        shade = std::make_unique<StoreShade>(delegate.appState(), *store);
+        delegate.setShadeController(shade.get());
+    }
+    ~TabGroupCommandsTest() override { delegate.setShadeController(nullptr); }
+
+    QString vaultPath(const QString& name = {}) const
+    {
+        const QString root = store->vaultURL().toLocalFile();
+        return name.isEmpty() ? root : root + QLatin1Char('/') + name;
+    }
+    QUrl note(const QString& name)
+    {
+        const QString path = vaultPath(name + QStringLiteral(".md"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!QFile::exists(path)) {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(name.toUtf8());
+        }
+        return QUrl::fromLocalFile(path);
+    }
+    static void post(const QString& name, const QVariantMap& userInfo = {})
+    {
+        NotificationCenter::defaultCenter().post(name, userInfo);
+    }
+    static qint64 iconKey() { return QApplication::windowIcon().cacheKey(); }
+    QAction* menuAction(const QString& title) const
+    {
+        for (const std::unique_ptr<QMenu>& menu : delegate.mainMenus()) {
+            if (QAction* action = findAction(*menu, title))
+                return action;
+        }
+        return nullptr;
+    }
+    int refreshes() const { return int(shade->calls.count(QStringLiteral("refresh pull tab"))); }
+
+    AppDelegate delegate{QStringLiteral("TabGroupCommandsTests")};
+    std::unique_ptr<NoteStore> store;
+    std::unique_ptr<StoreShade> shade;
+};
+
+struct GroupCase {
+    const char* label;
+    QVariantMap userInfo;
+    bool sidebarVisible;
+    int expectedGroup; // the store's and the setting's group afterwards
+    bool switches;
+};
+
+TEST_F(TabGroupCommandsTest, AGroupSwitchMovesStoreSettingPullTabAndIconTogether)
+{
+    const QString key = NotificationUserInfo::groupIndex;
+    const QList<GroupCase> cases{
+        {"another group, sidebar shown", {{key, 3}}, true, 3, true},
+        {"another group, sidebar hidden", {{key, 4}}, false, 4, true},
+        {"the active group again", {{key, 1}}, true, 1, true},
+        {"negative", {{key, -1}}, true, 1, false},
+        {"past the last group", {{key, 20}}, true, 1, false},
+        {"a text", {{key, QStringLiteral("3")}}, true, 1, false},
+        {"a double", {{key, 3.0}}, true, 1, false},
+        {"missing", {}, true, 1, false},
+    };
+    for (const GroupCase& row : cases) {
+        ASSERT_TRUE(store->activeGroup() == 1 || (store->switchToGroup(1), store->activeGroup() == 1));
+        delegate.prefs().setActiveTabGroup(1);
+        delegate.appState().setSidebarVisible(row.sidebarVisible);
+        delegate.appState().setSidebarTab(SidebarTab::starred);
+        shade->calls.clear();
+        const qint64 iconBefore = iconKey();
+
+        post(Notifications::switchToTabGroup, row.userInfo);
+        EXPECT_EQ(store->activeGroup(), row.expectedGroup) << row.label;
+        EXPECT_EQ(delegate.prefs().activeTabGroup(), row.expectedGroup) << row.label;
+        EXPECT_EQ(refreshes(), row.switches ? 1 : 0) << row.label;
+        EXPECT_EQ(iconKey() != iconBefore, row.switches) << row.label;
+        const SidebarTab tab = row.switches && row.sidebarVisible ? SidebarTab::hook : SidebarTab::starred;
+        EXPECT_EQ(delegate.appState().sidebarTab(), tab) << row.label;
+    }
+}
+
+TEST_F(TabGroupCommandsTest, TheIconCarriesTheActiveGroupsBadge)
+{
+    post(Notifications::switchToTabGroup, {{NotificationUserInfo::groupIndex, 3}});
+    const QImage withBadge = QApplication::windowIcon().pixmap(512).toImage();
+    ASSERT_EQ(withBadge.width(), 512);
+    const PaletteColor accent = delegate.prefs().accentColor(3);
+    const QColor centre = withBadge.pixelColor(qRound(0.78 * 512), qRound((1 - 0.22) * 512));
+    EXPECT_NEAR(centre.redF(), accent.r, 0.02);
+    EXPECT_NEAR(centre.greenF(), accent.g, 0.02);
+    EXPECT_NEAR(centre.blueF(), accent.b, 0.02);
+
+    post(Notifications::switchToTabGroup, {{NotificationUserInfo::groupIndex, 0}});
+    const QImage plain = QApplication::windowIcon().pixmap(512).toImage();
+    EXPECT_NE(plain.pixelColor(qRound(0.78 * 512), qRound((1 - 0.22) * 512)), centre) << "no badge on group 0";
+}
+
+TEST_F(TabGroupCommandsTest, ASaveThatFailsKeepsStoreSettingAndIconOnTheGroup)
+{
+    const QUrl locked = note(QStringLiteral("locked/n"));
+    store->openTab(locked);
+    SaveTest::ReadOnlyFolder readOnly(vaultPath(QStringLiteral("locked")));
+    if (!readOnly.applied())
+        GTEST_SKIP() << "this system cannot make a folder read-only";
+    store->updateContent(QStringLiteral("typed before the switch"));
+    delegate.appState().setSidebarTab(SidebarTab::starred);
+    shade->calls.clear();
+    const qint64 iconBefore = iconKey();
+
+    post(Notifications::switchToTabGroup, {{NotificationUserInfo::groupIndex, 2}});
+    delegate.handleHomeHotkey();
+    EXPECT_EQ(store->activeGroup(), 1);
+    EXPECT_EQ(delegate.prefs().activeTabGroup(), 1);
+    EXPECT_EQ(refreshes(), 0);
+    EXPECT_EQ(iconKey(), iconBefore);
+    EXPECT_EQ(delegate.appState().sidebarTab(), SidebarTab::starred);
+    EXPECT_EQ(store->selectedURL(), std::optional<QUrl>(locked)) << "the home page is not opened over the failure";
+    EXPECT_TRUE(store->fileErrorNotice().has_value());
+
+    readOnly.release();
+    delegate.handleHomeHotkey();
+    EXPECT_EQ(store->activeGroup(), 0);
+    EXPECT_EQ(delegate.prefs().activeTabGroup(), 0);
+    EXPECT_EQ(refreshes(), 1);
+}
+
+TEST_F(TabGroupCommandsTest, TabCommandsArriveAsNotifications)
+{
+    const QUrl a = note(QStringLiteral("a"));
+    const QUrl b = note(QStringLiteral("b"));
+    store->openTab(a);
+    store->openTab(b);
+    const qsizetype bIndex = store->openTabs().indexOf(b);
+    ASSERT_GE(bIndex, 1);
+
+    post(Notifications::switchToPreviousTab);
+    EXPECT_EQ(store->selectedURL(), store->openTabs().at(bIndex - 1));
+    post(Notifications::switchToNextTab);
+    EXPECT_EQ(store->selectedURL(), std::optional<QUrl>(b));
+    post(Notifications::switchToTabByIndex, {{NotificationUserInfo::index, int(store->openTabs().indexOf(a))}});
+    EXPECT_EQ(store->selectedURL(), std::optional<QUrl>(a));
+    for (const QVariantMap& mistyped : {QVariantMap{{NotificationUserInfo::index, QStringLiteral("1")}},
+                                        QVariantMap{{NotificationUserInfo::index, 1.0}}, QVariantMap{}}) {
+        post(Notifications::switchToTabByIndex, mistyped);
+        EXPECT_EQ(store->selectedURL(), std::optional<QUrl>(a));
+    }
+    post(Notifications::switchToTabByIndex, {{NotificationUserInfo::index, 99}});
+    EXPECT_EQ(store->selectedURL(), std::optional<QUrl>(a)) << "the store ignores an index out of range";
+
+    const QUrl home = QUrl(QStringLiteral("mirelplugin://board?name=Board"));
+    delegate.prefs().setHomePage(home, 1);
+    post(Notifications::focusHomePage);
+    EXPECT_EQ(store->selectedURL(), std::optional<QUrl>(home));
+}
+
+TEST_F(TabGroupCommandsTest, NewNoteAndNewFolderFromTheMenuAndAsNotifications)
+{
+    const QList<std::pair<const char*, std::function<void()>>> routes{
+        {"menu", [this] { menuAction(QStringLiteral("New Note"))->trigger(); }},
+        {"notification", [] { post(Notifications::newNote); }},
+    };
+    for (const auto& [label, route] : routes) {
+        delegate.appState().setReadOnly(true);
+        bool readOnlyAtCreation = true;
+        QObject context;
+        QObject::connect(store.get(), &NoteStore::openTabsChanged, &context,
+                         [&] { readOnlyAtCreation = delegate.appState().readOnly(); });
+        const qsizetype before = QDir(vaultPath()).entryList({QStringLiteral("*.md")}, QDir::Files).size();
+        route();
+        EXPECT_FALSE(readOnlyAtCreation) << label;
+        EXPECT_EQ(QDir(vaultPath()).entryList({QStringLiteral("*.md")}, QDir::Files).size(), before + 1) << label;
+        ASSERT_TRUE(store->selectedURL().has_value()) << label;
+        EXPECT_TRUE(QFile::exists(store->selectedURL()->toLocalFile())) << label;
+    }
+
+    for (const auto& route : std::vector<std::function<void()>>{[this] { menuAction(QStringLiteral("New Folder"))->trigger(); },
+                                                               [] { post(Notifications::newFolder); }}) {
+        const qsizetype before = QDir(vaultPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        route();
+        EXPECT_EQ(QDir(vaultPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), before + 1);
+    }
+}
+
+TEST_F(TabGroupCommandsTest, NewNoteWithoutAShadeStillLeavesReadOnlyMode)
+{
+    delegate.setShadeController(nullptr);
+    delegate.appState().setReadOnly(true);
+    post(Notifications::newNote);
+    EXPECT_FALSE(delegate.appState().readOnly());
+    post(Notifications::switchToTabGroup, {{NotificationUserInfo::groupIndex, 2}});
+    EXPECT_EQ(delegate.prefs().activeTabGroup(), 1);
+    EXPECT_TRUE(shade->calls.isEmpty());
+}
+
+struct CloseCase {
+    const char* label;
+    bool onHomePage;
+    bool windowMode;
+    bool open;
+    bool animating;
+    QStringList shadeCalls;
+};
+
+TEST_F(TabGroupCommandsTest, CloseTabFromTheMenu)
+{
+    const QList<CloseCase> cases{
+        {"home page stays", true, false, true, false, {}},
+        {"last tab closes the shade", false, false, true, false, {"close"}},
+        {"last tab while sliding", false, false, true, true, {}},
+        {"last tab, shade closed", false, false, false, false, {}},
+        {"last tab in window mode", false, true, true, false, {"window mode off"}},
+    };
+    const QUrl home = QUrl(QStringLiteral("mirelplugin://board?name=Board"));
+    for (const CloseCase& row : cases) {
+        store->closeAllTabs();
+        delegate.prefs().setHomePage(row.onHomePage ? std::optional<QUrl>(home) : std::nullopt, 1);
+        store->openTab(row.onHomePage ? home : note(QStringLiteral("last")));
+        delegate.appState().setIsWindowMode(row.windowMode);
+        shade->open = row.open;
+        shade->animating = row.animating;
+        shade->calls.clear();
+
+        menuAction(QStringLiteral("Close Tab"))->trigger();
+        EXPECT_EQ(shade->calls, row.shadeCalls) << row.label;
+        EXPECT_EQ(store->openTabs().isEmpty(), !row.onHomePage) << row.label;
+    }
+    // Two tabs: the selected one closes and nothing else happens.
+    store->openTab(note(QStringLiteral("one")));
+    store->openTab(note(QStringLiteral("two")));
+    shade->calls.clear();
+    menuAction(QStringLiteral("Close Tab"))->trigger();
+    EXPECT_EQ(store->openTabs(), QList<QUrl>{note(QStringLiteral("one"))});
+    EXPECT_TRUE(shade->calls.isEmpty());
+}
+
+TEST_F(TabGroupCommandsTest, TearOffPostsWithoutAShadeAndStaysOffTheMenu)
+{
+    delegate.setShadeController(nullptr);
+    int posted = 0;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver(Notifications::tearOffCurrentNote, &context,
+                                                    [&](const QVariantMap& userInfo, QObject* sender) {
+        ++posted;
+        EXPECT_TRUE(userInfo.isEmpty());
+        EXPECT_EQ(sender, nullptr);
+    });
+    delegate.commands().tearOffCurrentNote();
+    EXPECT_EQ(posted, 1);
+    EXPECT_FALSE(menuAction(QStringLiteral("Tear Off as Sticky Note"))->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// A window that records the keys it gets.
+class KeyLogWidget : public QWidget {
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys << event->key(); }
+};
+
+// The Alt-Tab switcher as the user drives it: keys sent to the window handle
+// pass through the application's event filter before any widget sees them.
+class AltTabKeysTest : public TabGroupCommandsTest {
+protected:
+    AltTabKeysTest()
+    {
+        delegate.prefs().setTabGroupVisibleCount(4);
+        window.resize(200, 100);
+        window.show();
+    }
+
+    // Through the window system interface, as the platform delivers keys: the
+    // application's modifier state follows each event.
+    // Answers whether the key reached the window.
+    bool press(int key, Qt::KeyboardModifiers modifiers, const QString& text = {})
+    {
+        window.keys.clear();
+        QTest::sendKeyEvent(QTest::Press, window.windowHandle(), Qt::Key(key), text, modifiers);
+        return window.keys.contains(key);
+    }
+    void releaseAlt() { QTest::sendKeyEvent(QTest::Release, window.windowHandle(), Qt::Key_Alt, QString(), Qt::NoModifier); }
+    bool shown() { return delegate.appState().showAltTabSwitcher(); }
+    int highlighted() { return delegate.appState().altTabHighlightedGroup(); }
+
+    KeyLogWidget window;
+};
+
+TEST_F(AltTabKeysTest, AltTabThroughTheFilterSwitchesOnRelease)
+{
+    ASSERT_NE(window.windowHandle(), nullptr);
+    shade->open = false;
+    EXPECT_TRUE(press(Qt::Key_Tab, Qt::AltModifier)) << "with the shade closed the key reaches the window";
+    EXPECT_FALSE(shown());
+
+    shade->open = true;
+    EXPECT_FALSE(press(Qt::Key_Tab, Qt::AltModifier));
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(highlighted(), 2);
+    EXPECT_FALSE(press(Qt::Key_Tab, Qt::AltModifier));
+    EXPECT_EQ(highlighted(), 3);
+    EXPECT_FALSE(press(Qt::Key_Backtab, Qt::AltModifier | Qt::ShiftModifier));
+    EXPECT_EQ(highlighted(), 2) << "Backtab counts as Tab";
+    EXPECT_TRUE(press(Qt::Key_A, Qt::AltModifier, QStringLiteral("a"))) << "another key passes on";
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(store->activeGroup(), 1);
+
+    releaseAlt();
+    EXPECT_FALSE(shown());
+    EXPECT_FALSE(delegate.optionKeyIsDown());
+    EXPECT_EQ(store->activeGroup(), 2);
+    EXPECT_EQ(delegate.prefs().activeTabGroup(), 2);
+}
+
+TEST_F(AltTabKeysTest, DigitsPickAtOnceAndEscapeCancels)
+{
+    shade->open = true;
+    EXPECT_FALSE(press(Qt::Key_Tab, Qt::AltModifier));
+    EXPECT_FALSE(press(Qt::Key_4, Qt::AltModifier, QStringLiteral("4")));
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(store->activeGroup(), 3);
+
+    EXPECT_FALSE(press(Qt::Key_Tab, Qt::AltModifier));
+    for (const QString& text : {QStringLiteral("5"), QStringLiteral("+"), QStringLiteral("12"), QStringLiteral("\u0663")})
+        EXPECT_TRUE(press(Qt::Key_unknown, Qt::AltModifier, text)) << "not a digit of the switcher: passes on";
+    EXPECT_TRUE(shown());
+    EXPECT_FALSE(press(Qt::Key_Escape, Qt::AltModifier));
+    EXPECT_FALSE(shown());
+    releaseAlt();
+    EXPECT_EQ(store->activeGroup(), 3) << "nothing switches after Escape";
+}
+
+} // namespace
