@@ -5,6 +5,7 @@
 #include "ContentPaneHost.h"
 #include "MinimizeRestoreOverlay.h"
 #include "PlainShadePanes.h"
+#include "PullTabView.h"
 #include "ShadeOverlays.h"
 #include "ShadePanes.h"
 #include "ShadeToolbar.h"
@@ -52,6 +53,7 @@ ContentView::ContentView(const ShadeContentArguments& arguments, std::unique_ptr
     buildWorkArea();
     buildLayout(arguments);
     m_pullTabSlot = new QWidget(this);
+    PullTabView::fillBottomStrip(*m_pullTabSlot, m_prefs, arguments.quit);
     m_border = new BorderOverlay(this);
     m_buildInfo = new BuildInfoOverlay(*this);
     m_overlays = new ShadeOverlays(m_appState, m_prefs, *this);

@@ -17,10 +17,12 @@ void postToggle()
 } // namespace
 
 PullTabController::PullTabController(AppPreferences& prefs, ShadeViewFactories::PullTabFactory factory,
-                                     WindowSystem& windowSystem, bool compositor, QObject* parent)
+                                     WindowSystem& windowSystem, bool compositor, std::function<void()> quit,
+                                     QObject* parent)
     : QObject(parent)
     , m_prefs(prefs)
     , m_factory(std::move(factory))
+    , m_quit(std::move(quit))
     , m_compositor(compositor)
 {
     m_window.setWindowTitle(QStringLiteral("Mirel Notes Pull Tab"));
@@ -54,6 +56,8 @@ PullTabArguments PullTabController::arguments(QSize size)
     result.onTap = postToggle;
     result.prefs = &m_prefs;
     result.setOutline = [this](const QRegion& outline) { setOutline(outline); };
+    result.onDragStateChanged = [this](bool active) { setGestureActive(active); };
+    result.quit = m_quit;
     return result;
 }
 
