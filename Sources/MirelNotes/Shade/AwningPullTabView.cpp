@@ -108,7 +108,7 @@ AwningLayout::Metrics AwningPullTabView::metrics() const
 
 QList<qint64> AwningPullTabView::order() const
 {
-    return AwningLayout::visibleOrder(m_prefs.tabGroupVisibleCount(), m_prefs.tabGroupOrder());
+    return AwningLayout::visibleOrder(m_prefs.tabGroupVisibleCount(), AwningTaps::displayOrder(m_prefs));
 }
 
 QRectF AwningPullTabView::rowRect() const

@@ -15,7 +15,7 @@ namespace {
 
 std::optional<qint64> groupAt(double x, const AppPreferences& prefs)
 {
-    return AwningLayout::groupAt(x, prefs.awningTabWidth(), prefs.tabGroupVisibleCount(), prefs.tabGroupOrder());
+    return AwningLayout::groupAt(x, prefs.awningTabWidth(), prefs.tabGroupVisibleCount(), AwningTaps::displayOrder(prefs));
 }
 
 void switchTo(qint64 group)
@@ -27,6 +27,17 @@ void switchTo(qint64 group)
 } // namespace
 
 namespace AwningTaps {
+
+QList<qint64> displayOrder(const AppPreferences& prefs)
+{
+    const QList<qint64> visible = prefs.visibleWorkspaceIndices();
+    QList<qint64> order;
+    for (const qint64 group : prefs.tabGroupOrder()) {
+        if (visible.contains(group))
+            order.append(group);
+    }
+    return order;
+}
 
 int indexValue(qint64 group)
 {

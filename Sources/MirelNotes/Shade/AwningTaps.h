@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPointF>
 
 #include <functional>
@@ -15,6 +16,10 @@ inline constexpr double shadowOpacity = 0.35;
 inline constexpr double shadowRadius = 4;
 inline constexpr QPointF shadowOffset{0, 2};
 
+// The order the awning walks: the display order, keeping the visible workspaces
+// (the two agree while the visible ones are a prefix, which is all the
+// count's setter makes; a workspace hidden on its own never shows).
+QList<qint64> displayOrder(const AppPreferences& prefs);
 // A group index as an int (the colour table clamps it further to its 20 entries).
 int indexValue(qint64 group);
 // Switches to the active group, then toggles the shade.

@@ -25,7 +25,7 @@ constexpr Element elements[] = {
 
 QTransform turn()
 {
-    const QPointF centre(TearOffGhost::size.width() / 2.0, TearOffGhost::size.height() / 2.0);
+    const QPointF centre(TearOffGhost::ghostSize.width() / 2.0, TearOffGhost::ghostSize.height() / 2.0);
     return QTransform().translate(centre.x(), centre.y()).rotate(TearOffGhost::turnDegrees).translate(-centre.x(), -centre.y());
 }
 
@@ -40,7 +40,7 @@ TearOffGhost::TearOffGhost(QColor color, bool compositor)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setWindowTitle(QStringLiteral("Mirel Notes Tear-off"));
-    setFixedSize(size);
+    setFixedSize(ghostSize);
     if (compositor)
         setAttribute(Qt::WA_TranslucentBackground);
     else
@@ -49,7 +49,7 @@ TearOffGhost::TearOffGhost(QColor color, bool compositor)
 
 QRectF TearOffGhost::cardRect()
 {
-    return QRectF(QPointF(0, 0), QSizeF(size)).adjusted(inset, inset, -inset, -inset);
+    return QRectF(QPointF(0, 0), QSizeF(ghostSize)).adjusted(inset, inset, -inset, -inset);
 }
 
 QList<QRectF> TearOffGhost::elementRects()
@@ -73,7 +73,7 @@ QPainterPath TearOffGhost::turnedCard()
 
 void TearOffGhost::moveCentredOn(QPointF global)
 {
-    move((global - QPointF(size.width() / 2.0, size.height() / 2.0)).toPoint());
+    move((global - QPointF(ghostSize.width() / 2.0, ghostSize.height() / 2.0)).toPoint());
 }
 
 void TearOffGhost::paintEvent(QPaintEvent*)

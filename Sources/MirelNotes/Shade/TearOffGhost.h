@@ -15,7 +15,7 @@ class TearOffGhost : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr QSize size{180, 120};
+    static constexpr QSize ghostSize{180, 120};
     static constexpr double inset = 14;
     static constexpr double turnDegrees = 4;
 
