@@ -73,7 +73,14 @@ void PullTabController::rebuild()
 {
     const QSize tabSize = size();
     m_size = tabSize;
-    delete m_view;
+    // A click on the view itself may ask for the rebuild (switching groups
+    // from the awning): it goes once its event is done, and hides now, which
+    // ends any gesture on it.
+    if (m_view) {
+        m_view->hide();
+        m_view->deleteLater();
+        m_view = nullptr;
+    }
     m_outline = QRegion();
     applyMask();
     std::unique_ptr<QWidget> view = makeTabHostingView(tabSize);

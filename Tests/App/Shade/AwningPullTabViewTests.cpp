@@ -7,6 +7,9 @@
 #include "MirelNotes/Shade/PullTabDragOverlay.h"
 #include "MirelNotes/Shade/ShadeStyle.h"
 #include "MirelNotes/Shade/TearOffGhost.h"
+#include "MirelNotes/Platform/WindowSystem.h"
+#include "MirelNotes/Shell/NotificationUserInfo.h"
+#include "MirelNotes/Shell/PullTabController.h"
 #include "Support/XvfbServer.h"
 
 #include <QCursor>
@@ -268,6 +271,40 @@ TEST_F(AwningTest, ADestroyedAwningClosesItsGhostAndPostsNoTearOff)
     window.reset();
     EXPECT_TRUE(ghost.isNull());
     EXPECT_TRUE(log.posts.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The shade controller rebuilds the awning when a click on it switches groups.
+TEST(AwningInItsWindow, AClickThatRebuildsTheAwningStillTogglesAndLeavesNoDanglingView)
+{
+    auto prefs = PullTabTest::makePrefs("awning.rebuild.");
+    prefs->setTabGroupVisibleCount(3);
+    prefs->setAwningTabWidth(40);
+    prefs->setAwningPullTab(true);
+    WindowSystem windowSystem(PlatformSession::Kind::wayland);
+    PullTabController controller(*prefs, ShadeViewFactories::standardPullTab, windowSystem, false);
+    controller.rebuild();
+    controller.place(QRect(500, 0, 120, 18));
+    controller.show();
+    QPointer<QWidget> first = controller.view();
+    ASSERT_TRUE(qobject_cast<AwningPullTabView*>(first.data()));
+    PullTabPostLog log;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver(Notifications::switchToTabGroup, &context,
+                                                    [&](const QVariantMap&, QObject*) { controller.rebuild(); });
+    auto& overlay = static_cast<AwningPullTabView*>(first.data())->overlay();
+    QTest::mouseClick(&overlay, Qt::LeftButton, {}, QPoint(50, 9));
+    EXPECT_EQ(log.names(), (QStringList{Notifications::switchToTabGroup, Notifications::shadeWindowShouldToggle}));
+    EXPECT_EQ(log.posts[0].second.value(NotificationUserInfo::groupIndex), QVariant(1));
+    EXPECT_FALSE(controller.isGestureActive());
+    ASSERT_NE(controller.view(), first.data()) << "a new awning took its place";
+    EXPECT_FALSE(first.isNull()) << "not deleted inside its own mouse event";
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return first.isNull(); })) << "the old one goes once its event is done";
+    EXPECT_TRUE(controller.view()->isVisible());
 }
 
 } // namespace
