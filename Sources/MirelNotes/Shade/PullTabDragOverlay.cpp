@@ -48,8 +48,11 @@ void PullTabDragOverlay::mousePressEvent(QMouseEvent* event)
 
 void PullTabDragOverlay::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The second press of a double click is a press like any other.
-    mousePressEvent(event);
+    // The second press of a double click is a press like any other; a second
+    // right press does not open the menu again.
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        mousePressEvent(event);
 }
 
 void PullTabDragOverlay::mouseMoveEvent(QMouseEvent* event)

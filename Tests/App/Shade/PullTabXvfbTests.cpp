@@ -37,6 +37,8 @@ protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
 
+// The awning is pressed 3 px from the top: its row is there in both forms, so
+// a loaded machine that lets it shrink first does not change the test.
 class PullTabOnX11 : public XvfbAppTest {
 protected:
     void SetUp() override
@@ -187,7 +189,7 @@ TEST_F(PullTabOnX11, HidingTheWindowMidDragEndsTheGestureOnce)
 TEST_F(PullTabOnX11, HidingTheAwningMidTearOffPostsNoTearOff)
 {
     AwningPullTabView& awning = showAwning(QRect(500, 0, 120, 18));
-    ASSERT_TRUE(xdo("mousemove 560 9 mousedown 1 mousemove 560 30"));
+    ASSERT_TRUE(xdo("mousemove 560 3 mousedown 1 mousemove 560 30"));
     ASSERT_TRUE(waitUntil([&] { return awning.overlay().ghost() != nullptr; }));
     host->hide();
     EXPECT_EQ(awning.overlay().ghost(), nullptr);
@@ -198,7 +200,7 @@ TEST_F(PullTabOnX11, HidingTheAwningMidTearOffPostsNoTearOff)
 TEST_F(PullTabOnX11, TearingATabOffTheAwningShowsTheGhostAndPostsItsGroup)
 {
     AwningPullTabView& awning = showAwning(QRect(500, 0, 120, 18));
-    ASSERT_TRUE(xdo("mousemove 560 9 mousedown 1 mousemove 560 14"));
+    ASSERT_TRUE(xdo("mousemove 560 3 mousedown 1 mousemove 560 8"));
     QTest::qWait(100);
     EXPECT_EQ(awning.overlay().ghost(), nullptr) << "5 px down is not yet a tear-off";
     ASSERT_TRUE(xdo("mousemove 560 40"));
@@ -240,7 +242,7 @@ TEST_F(PullTabOnX11, TheGhostLetsClicksThroughToTheWindowBelow)
 TEST_F(PullTabOnX11, LeavingTheAwningUpwardsKeepsItExpandedDownwardsShrinksIt)
 {
     AwningPullTabView& awning = showAwning(QRect(500, 0, 120, 18));
-    ASSERT_TRUE(xdo("mousemove 560 9"));
+    ASSERT_TRUE(xdo("mousemove 560 3"));
     ASSERT_TRUE(waitUntil([&] { return awning.shrink().isHovering(); }));
     ASSERT_TRUE(xdo("mousemove 700 0")); // out along the top edge, as into a top panel
     ASSERT_TRUE(waitUntil([&] { return !awning.shrink().isHovering(); }));
@@ -248,7 +250,7 @@ TEST_F(PullTabOnX11, LeavingTheAwningUpwardsKeepsItExpandedDownwardsShrinksIt)
     QTest::qWait(300);
     EXPECT_FALSE(awning.shrink().isCompact());
 
-    ASSERT_TRUE(xdo("mousemove 560 9"));
+    ASSERT_TRUE(xdo("mousemove 560 3"));
     ASSERT_TRUE(waitUntil([&] { return awning.shrink().isHovering(); }));
     ASSERT_TRUE(xdo("mousemove 560 200"));
     ASSERT_TRUE(waitUntil([&] { return !awning.shrink().isHovering(); }));
