@@ -128,9 +128,10 @@ public:
         store->switchToTab(tab(selected));
     }
 
-    TabBar& makeBar(int width = 900)
+    // A window of its own, or a child of `host`.
+    TabBar& makeBar(int width = 900, QWidget* host = nullptr)
     {
-        bar = std::make_unique<TabBar>(*store, appState, *prefs, &pluginPages, reveal.revealer);
+        bar = std::make_unique<TabBar>(*store, appState, *prefs, &pluginPages, reveal.revealer, host);
         bar->resize(width, 30);
         bar->show();
         settle();
