@@ -54,7 +54,10 @@ void TabActions::run(TabMenuModel::Command command, const QUrl& url)
         return;
     case Command::closeAllTabs:
         m_store.closeAllTabs();
-        postShadeShouldClose();
+        // Refused (the pending save failed), the tabs stay and the editor's
+        // notice says why: the shade stays open to show it.
+        if (m_store.openTabs().isEmpty())
+            postShadeShouldClose();
         return;
     }
 }

@@ -11,7 +11,7 @@ class NoteStore;
 // What the tab bar's buttons and menu items do to the store, the settings and
 // the rest of the application. Store operations that must write the pending
 // save first change nothing when it fails, and the store's file notice says
-// why; nothing here works around that.
+// why; nothing here works around that, and the shade is not closed over it.
 class TabActions {
 public:
     TabActions(NoteStore& store, AppPreferences& prefs, FileRevealer& revealer);

@@ -11,11 +11,14 @@
 #include "MirelNotes/Shade/TabStripLayout.h"
 #include "Support/TestEnvironment.h"
 
+#include "Core/Notes/SaveTestSupport.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -272,6 +275,63 @@ TEST_F(TabBarTest, AClosedTabsMenuChangesNothing)
     action(*menu, QStringLiteral("Close Tabs to the Right"))->trigger();
     action(*menu, QStringLiteral("Close Other Tabs"))->trigger();
     EXPECT_TRUE(world.store->openTabs().contains(world.tab("b")));
+    EXPECT_TRUE(posts.names.isEmpty());
+}
+
+TEST_F(TabBarTest, ClosesRefusedByAFailingSaveLeaveTheTabsAndTheShade)
+{
+    world.vault.folder(QStringLiteral("locked"));
+    world.vault.file(QStringLiteral("locked/n.md"));
+    const QUrl locked = world.vault.url(QStringLiteral("locked/n.md"));
+    world.openTabs({"a", "b"}, "a");
+    world.store->openTab(locked);
+    TabBar& bar = world.makeBar();
+    SaveTest::ReadOnlyFolder readOnly(world.vault.path(QStringLiteral("locked")));
+    if (!readOnly.applied())
+        GTEST_SKIP() << "this system cannot make a folder read-only";
+    world.store->updateContent(QStringLiteral("edited, not yet saved"));
+    const QStringList before = world.storeNames();
+
+    QTest::mouseClick(&item("a").closeButton(), Qt::LeftButton);
+    EXPECT_EQ(world.storeNames(), before);
+    EXPECT_EQ(world.shownNames(), before);
+    action(*bar.makeBarMenu(), QStringLiteral("Close All Tabs"))->trigger();
+    action(*bar.makeTabMenu(world.tab("b")), QStringLiteral("Close Other Tabs"))->trigger();
+    EXPECT_EQ(world.storeNames(), before);
+    EXPECT_EQ(world.shownNames(), before);
+    EXPECT_EQ(world.store->selectedURL(), locked);
+    EXPECT_TRUE(world.store->fileErrorNotice().has_value()) << "the editor says why";
+    EXPECT_TRUE(posts.names.isEmpty()) << "the shade stays open over the notice";
+    readOnly.release();
+}
+
+TEST_F(TabBarTest, TheMenusOpenFromTheButtonAndTheTab)
+{
+    world.openTabs({"a", "b", "c"}, "b");
+    TabBar& bar = world.makeBar();
+    QStringList shown;
+    // Picks an item of the menu that opens next, as the user would.
+    const auto choose = [&shown](const QString& title) {
+        QTimer::singleShot(0, [&shown, title] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            shown = titles(*menu);
+            if (QAction* chosen = action(*menu, title))
+                menu->setActiveAction(chosen);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+    };
+    choose(QStringLiteral("Close Tabs to the Right"));
+    QTest::mouseClick(&bar.menuButton(), Qt::LeftButton);
+    EXPECT_EQ(shown, (QStringList{"Close Tabs to the Right", "Close All Tabs"}));
+    EXPECT_EQ(world.storeNames(), (QStringList{"Home", "a", "b"}));
+
+    choose(QStringLiteral("Close Other Tabs"));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(8, 8), item("a").mapToGlobal(QPoint(8, 8)));
+    QCoreApplication::sendEvent(&item("a"), &request);
+    EXPECT_EQ(shown.first(), QStringLiteral("Close Tab"));
+    EXPECT_EQ(world.storeNames(), (QStringList{"a"}));
     EXPECT_TRUE(posts.names.isEmpty());
 }
 
