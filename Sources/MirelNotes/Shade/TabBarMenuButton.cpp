@@ -11,7 +11,6 @@ TabBarMenuButton::TabBarMenuButton(QWidget* parent)
     : QAbstractButton(parent)
 {
     setFixedSize(TabStripLayout::menuButton);
-    setToolTip(QStringLiteral("Tabs"));
     setAccessibleName(QStringLiteral("Tab menu"));
     setFocusPolicy(Qt::NoFocus);
 }

@@ -400,6 +400,8 @@ TEST_F(TabBarTest, TitlesComeFromTheTabAddressAndLongOnesElide)
     world.openTabs({"a"}, "a");
     const QUrl unnamed(QStringLiteral("mirelplugin://board?name="));
     const QUrl hostless(QStringLiteral("mirelplugin:///odd%20page"));
+    const QUrl web(QStringLiteral("https://example.com/notes/Web%20Page.md"));
+    world.store->openTab(web);
     world.store->openTab(unnamed);
     world.store->openTab(hostless);
     world.store->openTab(world.vault.url(longName + QStringLiteral(".md")));
@@ -407,6 +409,8 @@ TEST_F(TabBarTest, TitlesComeFromTheTabAddressAndLongOnesElide)
     EXPECT_EQ(bar.item(unnamed)->look().title, QStringLiteral("board"));
     EXPECT_EQ(bar.item(unnamed)->look().icon, QStringLiteral("list.bullet"));
     EXPECT_EQ(bar.item(hostless)->look().title, QStringLiteral("odd page"));
+    EXPECT_EQ(bar.item(web)->look().title, QStringLiteral("Web Page"));
+    EXPECT_EQ(bar.item(web)->look().icon, std::nullopt);
     TabItem& longTab = *bar.item(world.vault.url(longName + QStringLiteral(".md")));
     EXPECT_EQ(longTab.look().title, longName);
     EXPECT_TRUE(longTab.shownTitle().endsWith(QStringLiteral("…")));
