@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QSet>
 
+#include <cmath>
+
 namespace {
 
 QRect mix(const QRect& from, const QRect& to, double amount)

@@ -108,6 +108,7 @@ TEST_F(TabBarOnX11, EnteringTabsDuringADragMovesTheTabLiveAndADropOnItselfEndsIt
         QStringList order;
         QStringList saved;
         bool accepted;
+        bool sliding = false;
     };
     QList<Seen> seen;
     std::optional<QUrl> dragging;
@@ -118,7 +119,8 @@ TEST_F(TabBarOnX11, EnteringTabsDuringADragMovesTheTabLiveAndADropOnItselfEndsIt
     const auto enter = [&](const QString& name) {
         QDragEnterEvent event(QPoint(4, 4), Qt::CopyAction, &payload, Qt::LeftButton, {});
         QCoreApplication::sendEvent(&item(name), &event);
-        seen.append({world->storeNames(), world->savedOnDisk(), event.isAccepted() && event.dropAction() == Qt::CopyAction});
+        seen.append({world->storeNames(), world->savedOnDisk(), event.isAccepted() && event.dropAction() == Qt::CopyAction,
+                     world->bar->isSliding()});
     };
     dragInsideTheLoop(QStringLiteral("d"), [&] {
         dragging = world->bar->dragController().draggingURL();
@@ -138,6 +140,7 @@ TEST_F(TabBarOnX11, EnteringTabsDuringADragMovesTheTabLiveAndADropOnItselfEndsIt
     const QStringList da{"Home", "d", "a", "b", "c"};
     EXPECT_EQ(seen[0].order, dc);
     EXPECT_EQ(seen[0].saved, dc);
+    EXPECT_TRUE(seen[0].sliding) << "the tabs ease into their new places";
     EXPECT_EQ(seen[1].order, da);
     EXPECT_EQ(seen[1].saved, da);
     EXPECT_EQ(seen[2].order, da) << "entering itself moves nothing";
