@@ -27,7 +27,12 @@ NavigatorLauncher::NavigatorLauncher(AppState& state, AppPreferences& prefs, Tab
 {
 }
 
-NavigatorLauncher::~NavigatorLauncher() = default;
+// reset() lets go of the window before deleting it: a window that announces
+// its disposal while it is destroyed finds none to release.
+NavigatorLauncher::~NavigatorLauncher()
+{
+    m_window.reset();
+}
 
 NavigatorLauncher::Factory NavigatorLauncher::defaultFactory()
 {

@@ -25,7 +25,12 @@ public:
     {
         ++live;
     }
-    ~FakeNavigator() override { --live; }
+    ~FakeNavigator() override
+    {
+        if (disposeWhenDestroyed && dispose)
+            dispose();
+        --live;
+    }
 
     void setOnOpenFile(OpenFile callback) override { openFile = std::move(callback); }
     void setOnDispose(Dispose callback) override { dispose = std::move(callback); }
@@ -43,6 +48,7 @@ public:
     Dispose dispose;
     NoteStore* noteStore = nullptr;
     QStringList calls;
+    bool disposeWhenDestroyed = false;
 };
 
 class FakeStickyNotes : public StickyNoteCoordinator {
@@ -243,6 +249,24 @@ TEST_F(NavigatorLauncherTest, ALateDisposalOfADroppedNavigatorKeepsTheNewOne)
     EXPECT_EQ(navigator(), second) << "only the navigator that closes is dropped";
     settle();
     EXPECT_EQ(live, 1);
+}
+
+TEST_F(NavigatorLauncherTest, AWindowThatAnnouncesItsDisposalAsItIsDestroyedGoesOnce)
+{
+    int windows = 0;
+    {
+        NavigatorLauncher launcher(delegate.appState(), delegate.prefs(), delegate.commands(),
+                                   [this]() -> ShadeControl* { return shade.get(); });
+        launcher.setFactory([&windows](NoteStore&, AppPreferences&, AppState&, NavigatorWindowMode) {
+            auto window = std::make_unique<FakeNavigator>(windows);
+            window->disposeWhenDestroyed = true;
+            return window;
+        });
+        launcher.handleShowNavigator();
+        ASSERT_EQ(windows, 1);
+    }
+    settle();
+    EXPECT_EQ(windows, 0);
 }
 
 } // namespace
