@@ -8,6 +8,7 @@
 #include "MirelNotes/Shell/NotificationUserInfo.h"
 #include "MirelNotes/Shell/Notifications.h"
 #include "MirelNotes/Shell/ShadeHooks.h"
+#include "MirelNotes/Shell/ShadeWindowController.h"
 #include "DelegateWithStore.h"
 
 #include "Core/Notes/SaveTestSupport.h"
@@ -17,7 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -352,6 +355,106 @@ TEST_F(AltTabKeysTest, DigitsPickAtOnceAndEscapeCancels)
     EXPECT_FALSE(shown());
     releaseAlt();
     EXPECT_EQ(store->activeGroup(), 3) << "nothing switches after Escape";
+}
+
+} // namespace
+
+namespace {
+
+// The delegate with the real shade controller over a temporary vault; each
+// pull tab it builds is recorded with the accent it was given.
+class TabGroupCommandsOnTheShade : public ::testing::Test {
+protected:
+    TabGroupCommandsOnTheShade()
+    {
+        delegate.setSession(PlatformSession::Kind::none, std::nullopt);
+        delegate.prefs().setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+        delegate.setShadeFactory([this](AppDelegate& owner, const ShadeHooks& hooks) -> std::unique_ptr<ShadeControl> {
+            ShadeViewFactories views;
+            views.pullTab = [this](const PullTabArguments& arguments) {
+                tabAccents.append(arguments.accent);
+                return ShadeViewFactories::plainPullTab(arguments);
+            };
+            ShadeOptions options;
+            options.session = PlatformSession::Kind::none;
+            options.slideDuration = std::chrono::milliseconds(1);
+            return std::make_unique<ShadeWindowController>(owner.appState(), owner.prefs(), hooks, views, options);
+        });
+        delegate.applicationDidFinishLaunching();
+    }
+
+    NoteStore& store() { return *delegate.shadeController()->noteStore(); }
+    QColor accentOf(qint64 group)
+    {
+        const PaletteColor colour = delegate.prefs().accentColor(group);
+        return QColor::fromRgbF(float(colour.r), float(colour.g), float(colour.b), 1);
+    }
+    QAction* fileMenuAction(const QString& title) const
+    {
+        for (const std::unique_ptr<QMenu>& menu : delegate.mainMenus()) {
+            if (QAction* action = findAction(*menu, title))
+                return action;
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir vault;
+    AppDelegate delegate{QStringLiteral("TabGroupCommandsShadeTests")};
+    QList<QColor> tabAccents;
+};
+
+TEST_F(TabGroupCommandsOnTheShade, ASwitchRebuildsThePullTabOnceInTheNewGroupsColour)
+{
+    ASSERT_EQ(store().activeGroup(), 0);
+    const struct {
+        const char* label;
+        QVariant group;
+        int expected;
+        int rebuilds;
+    } cases[] = {
+        {"another group", 3, 3, 1},
+        {"the active group again", 3, 3, 1},
+        {"past the last group", 25, 3, 0},
+        {"negative", -2, 3, 0},
+        {"back to the first", 0, 0, 1},
+    };
+    for (const auto& row : cases) {
+        const qsizetype before = tabAccents.size();
+        const qint64 iconBefore = QApplication::windowIcon().cacheKey();
+        NotificationCenter::defaultCenter().post(Notifications::switchToTabGroup,
+                                                 {{NotificationUserInfo::groupIndex, row.group}});
+        EXPECT_EQ(store().activeGroup(), row.expected) << row.label;
+        EXPECT_EQ(delegate.prefs().activeTabGroup(), row.expected) << row.label;
+        ASSERT_EQ(tabAccents.size() - before, row.rebuilds) << row.label;
+        if (row.rebuilds) {
+            EXPECT_EQ(tabAccents.last(), accentOf(row.expected)) << row.label;
+        }
+        EXPECT_EQ(QApplication::windowIcon().cacheKey() != iconBefore, row.rebuilds > 0) << row.label;
+    }
+}
+
+TEST_F(TabGroupCommandsOnTheShade, CloseTabInWindowModeAndNewNoteOnDisk)
+{
+    delegate.appState().setReadOnly(true);
+    fileMenuAction(QStringLiteral("New Note"))->trigger();
+    EXPECT_FALSE(delegate.appState().readOnly());
+    ASSERT_TRUE(store().selectedURL().has_value());
+    const QString created = store().selectedURL()->toLocalFile();
+    EXPECT_TRUE(QFile::exists(created));
+    EXPECT_TRUE(created.startsWith(vault.path()));
+
+    store().closeAllTabs();
+    const QString path = vault.filePath(QStringLiteral("last.md"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the last tab");
+    file.close();
+    store().openTab(QUrl::fromLocalFile(path));
+    delegate.shadeController()->setWindowMode(true);
+    ASSERT_TRUE(delegate.appState().isWindowMode());
+    fileMenuAction(QStringLiteral("Close Tab"))->trigger();
+    EXPECT_TRUE(store().openTabs().isEmpty());
+    EXPECT_FALSE(delegate.appState().isWindowMode()) << "the last tab closed leaves window mode";
 }
 
 } // namespace
