@@ -17,6 +17,7 @@ QLabel* makeLabel(const QString& text, const QFont& font, double opacity, QWidge
     auto* label = new QLabel(text, parent);
     label->setFont(font);
     label->setAlignment(Qt::AlignHCenter);
+    label->setWordWrap(true);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, SidebarStyle::primary(parent->palette(), opacity));
     label->setPalette(palette);

@@ -17,6 +17,8 @@ FileList::FileList(FileListContext& context, QWidget* parent)
     : SidebarRowList(context.store, context.appState, context.prefs, parent)
     , m_context(context)
 {
+    // The rows draw on the sidebar's own tint.
+    viewport()->setAutoFillBackground(false);
     setDropHandler(context.dropHandler);
     connect(this, &SidebarRowList::rowClicked, this, &FileList::clicked);
     connect(this, &SidebarRowList::rowDoubleClicked, this, [this](const QUrl& url) { doubleClicked(url); });

@@ -7,11 +7,15 @@
 #include "MirelNotes/Sidebar/SidebarMenus.h"
 #include "MirelNotes/Sidebar/SidebarSelection.h"
 #include "SidebarListsFixture.h"
+#include "Support/App/XvfbChildTest.h"
 #include "Support/TestEnvironment.h"
+#include "Support/XvfbServer.h"
 
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -304,6 +308,102 @@ TEST_F(FileListTest, OffscreenScreenshotOfARenameInRed)
     QTest::keyClicks(field, QStringLiteral("b"));
     settle();
     EXPECT_TRUE(view->grab().save(MirelTest::screenshotPath(QStringLiteral("FileList-rename-invalid-offscreen"))));
+}
+
+} // namespace
+
+namespace {
+
+// The sidebar on a real X server, driven with xdotool: the window system's own
+// clicks, double clicks and typing.
+class FileListOnX11Child : public FileListTest {
+protected:
+    void SetUp() override
+    {
+        if (!XvfbChildTest::isChild())
+            GTEST_SKIP() << "runs in a child process on a private X server";
+        FileListTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        view->move(20, 20);
+        view->activateWindow(); // no window manager gives it the focus
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    }
+
+    QPoint globalName(const QUrl& url) const { return list->viewport()->mapToGlobal(namePoint(*list, url)); }
+
+    static bool xdotool(const QStringList& arguments)
+    {
+        return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+    }
+
+    void shoot(const QString& name)
+    {
+        settle();
+        view->window()->repaint();
+        const QImage shot = view->screen()->grabWindow(view->winId()).toImage();
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(MirelTest::screenshotPath(name)));
+    }
+};
+
+TEST_F(FileListOnX11Child, RenameByDoubleClickAndTypingThenAClickOnAnotherRowOpensIt)
+{
+    const QPoint note = globalName(url("a.md"));
+    const QPoint other = globalName(url("b.md"));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(note.x()), QString::number(note.y()),
+                         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                         QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return list->renameField() && list->renameField()->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return list->renameField()->selectedText() == QStringLiteral("a"); }));
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Trip")}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view->state().editingName() == QStringLiteral("Trip"); }));
+    ASSERT_TRUE(XvfbChildTest::pointerTo(other, 1));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store->selectedURL() == url("b.md"); }));
+    EXPECT_TRUE(QFileInfo::exists(vault.path(QStringLiteral("Trip.md"))));
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("a.md"))));
+    EXPECT_EQ(appState.selectedURLs(), QSet<QUrl>{url("b.md")});
+    EXPECT_FALSE(view->state().editingURL());
+}
+
+TEST_F(FileListOnX11Child, Screenshots)
+{
+    store->setShowPreviews(true);
+    prefs->setFileTrees({NotesTest::fileTree(vault.root()), NotesTest::fileTree(vault.path(QStringLiteral("Folder")))});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store->treeSections().size() == 2; }));
+    appState.setExpandedTreeIDs({store->treeSections().front().config.id});
+    store->setExpandedFolders({url("Folder")});
+    ASSERT_NO_FATAL_FAILURE(shoot(QStringLiteral("HomeTab-two-sections-xvfb")));
+
+    FileList* section = view->homeTab()->sectionList(store->treeSections().front().config.id);
+    ASSERT_TRUE(section);
+    settle();
+    view->renameController().startEditing(FileNode{url("a.md"), QStringLiteral("a"), false, {}, {}});
+    ASSERT_TRUE(QTest::qWaitFor([section] { return section->renameField() && section->renameField()->hasFocus(); }));
+    QTest::keyClicks(section->renameField(), QStringLiteral("b"));
+    ASSERT_FALSE(section->renameField()->isValid());
+    ASSERT_NO_FATAL_FAILURE(shoot(QStringLiteral("FileList-rename-invalid-xvfb")));
+    QTest::keyClick(section->renameField(), Qt::Key_Escape);
+
+    appState.setSidebarTab(SidebarTab::starred);
+    ASSERT_NO_FATAL_FAILURE(shoot(QStringLiteral("StarredTab-empty-xvfb")));
+
+    prefs->setRootPath(vault.root(), 0);
+    store->toggleStar(url("b.md"), 0);
+    store->toggleStar(url("Folder/c.md"), 0);
+    appState.setSidebarTab(SidebarTab::hook);
+    ASSERT_NO_FATAL_FAILURE(shoot(QStringLiteral("HookTab-split-xvfb")));
+}
+
+class FileListOnX11 : public XvfbTest {};
+
+TEST_F(FileListOnX11, RealInputAndScreenshots)
+{
+    if (!serverReady())
+        return;
+    const XvfbChildTest::Result result = XvfbChildTest::run(server.displayName(), QStringLiteral("FileListOnX11Child.*"));
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << result.output.toStdString();
 }
 
 } // namespace
