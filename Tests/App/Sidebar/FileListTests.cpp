@@ -179,6 +179,29 @@ TEST_F(FileListTest, ReturnWithAValidNameRenamesOnDiskAndTabsAndStarsFollow)
     EXPECT_FALSE(list->renameField());
 }
 
+// The press commits the rename, which rescans at once and moves the rows; the
+// click still belongs to the row that was under the pointer when pressed.
+TEST_F(FileListTest, AClickThatEndsARenameLandsOnTheRowTheUserSaw)
+{
+    prefs->setFileSortMode(FileSortMode::nameAsc);
+    store->rescan();
+    settle();
+    ASSERT_LT(list->rowRect(url("a.md")).top(), list->rowRect(url("b.md")).top());
+    doubleClick(*list, url("a.md"));
+    InlineRenameField* field = waitForField();
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, QStringLiteral("c"));
+    const QPoint seen = namePoint(*list, url("b.md"));
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, seen);
+    EXPECT_TRUE(QFileInfo::exists(vault.path(QStringLiteral("c.md")))) << "the press committed the rename";
+    settle();
+    ASSERT_TRUE(list->rowFor(url("c.md")));
+    EXPECT_TRUE(list->rowRect(url("c.md")).contains(seen)) << "the renamed note now sits where the pointer is";
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, seen);
+    EXPECT_EQ(store->selectedURL(), url("b.md"));
+    EXPECT_EQ(appState.selectedURLs(), QSet<QUrl>{url("b.md")});
+}
+
 TEST_F(FileListTest, ARescanDuringARenameKeepsTheFieldItsTextAndItsCaret)
 {
     const int scroll = list->verticalScrollBar()->value();
