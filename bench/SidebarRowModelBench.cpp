@@ -7,6 +7,7 @@
 
 #include "MirelNotes/Shell/AppState.h"
 #include "MirelNotes/Sidebar/SidebarRowList.h"
+#include "MirelNotes/Sidebar/SidebarRowModel.h"
 #include "MirelNotes/Sidebar/VisibleItems.h"
 
 #include <benchmark/benchmark.h>
@@ -93,5 +94,33 @@ void BM_TreeChangeByReset(benchmark::State& state)
     runTreeChanges(state, [](SidebarRowList& list, QList<SidebarRow> rows) { list.replaceRows(std::move(rows)); });
 }
 BENCHMARK(BM_TreeChangeByReset)->Unit(benchmark::kMicrosecond);
+
+// The model alone, without a view reacting to it: what the diff itself costs.
+template <typename Update>
+void runModelChanges(benchmark::State& state, Update update)
+{
+    SidebarRowModel model;
+    const QList<SidebarRow> before = rowsOf(trees().before);
+    const QList<SidebarRow> after = rowsOf(trees().after);
+    update(model, before);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        update(model, flip ? after : before);
+    }
+    state.counters["rows"] = double(model.rowCount());
+}
+
+void BM_ModelOnlyByURL(benchmark::State& state)
+{
+    runModelChanges(state, [](SidebarRowModel& model, QList<SidebarRow> rows) { model.setRows(std::move(rows)); });
+}
+BENCHMARK(BM_ModelOnlyByURL)->Unit(benchmark::kMicrosecond);
+
+void BM_ModelOnlyByReset(benchmark::State& state)
+{
+    runModelChanges(state, [](SidebarRowModel& model, QList<SidebarRow> rows) { model.replaceRows(std::move(rows)); });
+}
+BENCHMARK(BM_ModelOnlyByReset)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -98,9 +98,12 @@ void SidebarRowList::setClock(SidebarRowInputs::Clock clock)
     viewport()->update();
 }
 
+// Inserted, removed and moved rows lay the list out again by themselves; a
+// kept row that reads differently may change its height.
 void SidebarRowList::setRows(QList<SidebarRow> rows)
 {
-    m_model->setRows(std::move(rows));
+    if (m_model->setRows(std::move(rows)))
+        scheduleDelayedItemsLayout();
     fitContent();
     placeRenameField();
 }
@@ -446,8 +449,11 @@ void SidebarRowList::setRename(std::optional<RenameState> rename)
     const bool newEdit = !rename || !m_state.rename || m_state.rename->url != rename->url;
     if (newEdit)
         endRenameField();
+    const bool hadRename = m_state.rename.has_value();
     m_state.rename = std::move(rename);
-    relayoutRows();
+    // A row changes its height only when its edit starts or ends, not per keystroke.
+    if (newEdit && (hadRename || m_state.rename))
+        relayoutRows();
     if (!m_state.rename)
         return;
     if (!m_renameField) {

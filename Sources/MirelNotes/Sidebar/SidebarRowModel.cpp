@@ -17,6 +17,15 @@ QList<SidebarRow> withoutRepeatedURLs(QList<SidebarRow> rows, QHash<QUrl, int>& 
     return unique;
 }
 
+// What a row draws from itself; the rest (previews, stars) the view reads by URL.
+bool looksTheSame(const SidebarRow& a, const SidebarRow& b)
+{
+    const FileNode& x = a.item.node;
+    const FileNode& y = b.item.node;
+    return a.kind == b.kind && a.item.depth == b.item.depth && a.starColor == b.starColor && x.name == y.name
+           && x.isDirectory == y.isDirectory && x.modifiedAt == y.modifiedAt;
+}
+
 } // namespace
 
 void SidebarRowModel::replaceRows(QList<SidebarRow> rows)
@@ -28,13 +37,13 @@ void SidebarRowModel::replaceRows(QList<SidebarRow> rows)
     endResetModel();
 }
 
-void SidebarRowModel::setRows(QList<SidebarRow> rows)
+bool SidebarRowModel::setRows(QList<SidebarRow> rows)
 {
     QHash<QUrl, int> wanted;
     rows = withoutRepeatedURLs(std::move(rows), wanted);
     removeVanished(wanted);
     reorderKept(wanted);
-    insertNew(std::move(rows));
+    return insertNew(std::move(rows));
 }
 
 // Runs of rows that are no longer wanted go in one removal each, from the end
@@ -84,11 +93,13 @@ void SidebarRowModel::reorderKept(const QHash<QUrl, int>& wanted)
 }
 
 // New rows go in by runs; kept rows take their new values, announced in one change.
-void SidebarRowModel::insertNew(QList<SidebarRow> rows)
+bool SidebarRowModel::insertNew(QList<SidebarRow> rows)
 {
+    bool changed = false;
     int position = 0;
     while (position < rows.size()) {
         if (position < m_rows.size() && m_rows.at(position).url() == rows.at(position).url()) {
+            changed = changed || !looksTheSame(m_rows.at(position), rows.at(position));
             m_rows[position] = std::move(rows[position]);
             ++position;
             continue;
@@ -105,6 +116,7 @@ void SidebarRowModel::insertNew(QList<SidebarRow> rows)
     reindex();
     if (!m_rows.isEmpty())
         emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+    return changed;
 }
 
 void SidebarRowModel::reindex()

@@ -17,8 +17,9 @@ public:
     // Updates the rows by URL: rows that left are removed, new ones inserted,
     // kept ones moved and refreshed, so the view keeps its scroll position, its
     // hover and anything placed over a row. Rows are told apart by URL; a URL
-    // given twice keeps its first row.
-    void setRows(QList<SidebarRow> rows);
+    // given twice keeps its first row. Whether a kept row now reads differently
+    // (and may need another height).
+    bool setRows(QList<SidebarRow> rows);
     // Replaces every row at once, for lists whose rows all change together.
     void replaceRows(QList<SidebarRow> rows);
     const QList<SidebarRow>& rows() const { return m_rows; }
@@ -32,7 +33,7 @@ public:
 private:
     void removeVanished(const QHash<QUrl, int>& wanted);
     void reorderKept(const QHash<QUrl, int>& wanted);
-    void insertNew(QList<SidebarRow> rows);
+    bool insertNew(QList<SidebarRow> rows);
     void reindex();
 
     QList<SidebarRow> m_rows;

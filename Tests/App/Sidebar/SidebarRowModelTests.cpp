@@ -87,6 +87,18 @@ TEST(SidebarRowModelTest, APersistentIndexStaysOnItsRowThroughMovesInsertsAndRem
     EXPECT_FALSE(a.isValid()) << "the removed row's index goes";
 }
 
+TEST(SidebarRowModelTest, ItSaysWhenAKeptRowReadsDifferently)
+{
+    SidebarRowModel model;
+    model.setRows(rowsOf(QStringLiteral("abc")));
+    EXPECT_FALSE(model.setRows(rowsOf(QStringLiteral("abc"))));
+    EXPECT_FALSE(model.setRows(rowsOf(QStringLiteral("xbc")))) << "new and removed rows lay out by themselves";
+    EXPECT_TRUE(model.setRows(rowsOf(QStringLiteral("xbc"), QStringLiteral(" renamed"))));
+    QList<SidebarRow> deeper = rowsOf(QStringLiteral("xbc"), QStringLiteral(" renamed"));
+    deeper[1].item.depth = 2;
+    EXPECT_TRUE(model.setRows(deeper));
+}
+
 TEST(SidebarRowModelTest, ARepeatedURLKeepsItsFirstRowAndAReplaceResets)
 {
     SidebarRowModel model;
