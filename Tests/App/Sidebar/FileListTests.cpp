@@ -278,6 +278,17 @@ TEST_F(FileListTest, ARightClickOpensTheRowsMenu)
     list->openMenu()->close();
 }
 
+TEST_F(FileListTest, AFoldersGroupButtonOpensThePickerForThatFolder)
+{
+    emit list->groupPickerRequested(vault.path(QStringLiteral("Folder")), QRect(list->mapToGlobal(QPoint(10, 10)), QSize(20, 20)));
+    ASSERT_TRUE(list->picker());
+    EXPECT_EQ(list->picker()->rootPath(), vault.path(QStringLiteral("Folder")));
+    const QPointer<DotPickerPopover> first = list->picker();
+    emit list->groupPickerRequested(vault.path(QStringLiteral("Folder")), QRect(list->mapToGlobal(QPoint(10, 10)), QSize(20, 20)));
+    EXPECT_NE(list->picker(), first.data()) << "one picker at a time";
+    EXPECT_TRUE(!first || !first->isVisible());
+}
+
 // Drops are someone else's to judge; the list finds the row and reports.
 class RecordingDrops : public RowDropHandler {
 public:
