@@ -373,7 +373,7 @@ protected:
             ShadeViewFactories views;
             views.pullTab = [this](const PullTabArguments& arguments) {
                 tabAccents.append(arguments.accent);
-                return ShadeViewFactories::plainPullTab(arguments);
+                return ShadeViewFactories::standardPullTab(arguments);
             };
             ShadeOptions options;
             options.session = PlatformSession::Kind::none;
