@@ -8,10 +8,7 @@ using PassKind = WYSIWYGRenderer::PassKind;
 
 std::vector<std::pair<TextRange, TextAttributes>> allRuns(const StyleStore& store)
 {
-    std::vector<std::pair<TextRange, TextAttributes>> runs;
-    for (const auto& [range, attrs] : store.runs({0, store.length()}))
-        runs.emplace_back(range, *attrs);
-    return runs;
+    return comparableRuns(store);
 }
 
 // The attribute runs a renderer that never saw the text before gives it.
