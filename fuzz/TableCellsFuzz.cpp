@@ -31,7 +31,7 @@ void checkCells(QStringView line)
 {
     const QStringList cells = TableCells::parseCells(line);
     if (cells.size() > line.count(u'|') + 1)
-        fail("more cells than pieces", line);
+        fail("more cells than the pipes allow", line);
     for (const QString& cell : cells) {
         if (cell.contains(u'|'))
             fail("a cell holds a pipe", line);

@@ -8,14 +8,14 @@
 
 namespace {
 
-struct Pieces {
+struct Halves {
     QStringView first;
     std::optional<QStringView> rest;
 };
 
-// At most two pieces around the first separator that has something before it;
-// a rest that is empty is no piece.
-Pieces splitOnce(QStringView text, QChar separator)
+// At most two parts around the first separator that has something before it;
+// a rest that is empty is no part.
+Halves splitOnce(QStringView text, QChar separator)
 {
     qsizetype start = 0;
     while (start < text.size() && text[start] == separator)
@@ -27,10 +27,10 @@ Pieces splitOnce(QStringView text, QChar separator)
     return {text.mid(start, at - start), rest.isEmpty() ? std::nullopt : std::optional<QStringView>(rest)};
 }
 
-QStringView firstNonEmptyPiece(QStringView text, QChar separator)
+QStringView firstNonEmptySegment(QStringView text, QChar separator)
 {
-    for (QStringView piece : QStringTokenizer(text, separator, Qt::SkipEmptyParts))
-        return piece;
+    for (QStringView segment : QStringTokenizer(text, separator, Qt::SkipEmptyParts))
+        return segment;
     return {};
 }
 
@@ -107,11 +107,11 @@ std::optional<double> ImageEmbedTarget::parseDecimal(QStringView text)
 
 ImageEmbedTarget ImageEmbedTarget::parse(QStringView target)
 {
-    const Pieces pieces = splitOnce(target, u'|');
-    ImageEmbedTarget result{trimmedSpacesAndTabs(pieces.first).toString(), std::nullopt};
-    if (!pieces.rest)
+    const Halves halves = splitOnce(target, u'|');
+    ImageEmbedTarget result{trimmedSpacesAndTabs(halves.first).toString(), std::nullopt};
+    if (!halves.rest)
         return result;
-    const QStringView number = firstNonEmptyPiece(trimmedSpacesAndTabs(*pieces.rest), u'x');
+    const QStringView number = firstNonEmptySegment(trimmedSpacesAndTabs(*halves.rest), u'x');
     const std::optional<double> width = parseDecimal(number);
     if (width && *width > 0)
         result.width = width;

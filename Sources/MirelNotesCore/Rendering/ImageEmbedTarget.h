@@ -14,9 +14,9 @@ struct ImageEmbedTarget {
 
     friend bool operator==(const ImageEmbedTarget&, const ImageEmbedTarget&) = default;
 
-    // Splits at the first "|" that has something before it: empty pieces are
+    // Splits at the first "|" that has something before it: empty parts are
     // dropped, so "|400" is a name and a trailing "|" gives no width part. The
-    // width part, trimmed, is cut at every "x"; its first non-empty piece must
+    // width part, trimmed, is cut at every "x"; its first non-empty segment must
     // read as a plain decimal number that is finite and above 0, else there is
     // no width (a width of zero, below zero, "inf" or "nan" cannot be drawn).
     static ImageEmbedTarget parse(QStringView target);

@@ -26,14 +26,14 @@ INSTANTIATE_TEST_SUITE_P(Targets, ImageEmbedTargetTest, testing::Values(
     EmbedRow{u"photo.png", u"photo.png", std::nullopt},
     EmbedRow{u"photo.png|400", u"photo.png", 400},
     EmbedRow{u"photo.png|400x300", u"photo.png", 400},
-    EmbedRow{u"photo.png|x300", u"photo.png", 300},          // the first non-empty piece
+    EmbedRow{u"photo.png|x300", u"photo.png", 300},          // the first non-empty segment
     EmbedRow{u"photo.png|xx250.5xx", u"photo.png", 250.5},
     EmbedRow{u" \tphoto.png\t |\t 400 ", u"photo.png", 400}, // spaces and tabs trimmed
     EmbedRow{u"\u3000photo.png\u00a0|\u2003400", u"photo.png", 400}, // Unicode space separators
     EmbedRow{u"photo.png\n|400", u"photo.png\n", 400},       // line breaks are not trimmed
     EmbedRow{u"photo.png|", u"photo.png", std::nullopt},     // a trailing "|" gives no width part
     EmbedRow{u"photo.png||400", u"photo.png", std::nullopt}, // the width part is "|400"
-    EmbedRow{u"|400", u"400", std::nullopt},                 // empty pieces are dropped
+    EmbedRow{u"|400", u"400", std::nullopt},                 // empty parts are dropped
     EmbedRow{u"||a|5", u"a", 5},
     EmbedRow{u"", u"", std::nullopt},
     EmbedRow{u"|", u"", std::nullopt},
