@@ -299,6 +299,7 @@ void FileContentBinding::readFinished(quint64 ticket, const NoteFileReadResult& 
     if (ticket != m_readTicket)
         return; // a newer read, a save or a new address made it stale
     m_readRunning = false;
+    ++m_readsApplied;
     if (m_document->isManaged())
         return;
     if (!read.note) {

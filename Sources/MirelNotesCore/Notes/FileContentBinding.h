@@ -107,11 +107,12 @@ public:
     const QString& notice() const { return m_notice; }
     void setNotice(const QString& notice);
 
-    // For tests: the debounce, whether the file is watched, and whether a
-    // read after a change is under way.
+    // For tests: the debounce, whether the file is watched, whether a read
+    // after a change is under way, and how many such reads were applied.
     const QTimer& debounce() const { return *m_debounce; }
     bool isWatching() const { return m_watcher.isWatching(); }
     bool isReading() const { return m_readRunning; }
+    quint64 readsApplied() const { return m_readsApplied; }
 
 signals:
     void textChanged(const QString& text);
@@ -197,6 +198,7 @@ private:
     // The newest read in the background; an older one's result is dropped.
     quint64 m_readTicket = 0;
     bool m_readRunning = false;
+    quint64 m_readsApplied = 0;
 
     LoadState m_loadState = LoadState::ok;
     QString m_loadFailure;

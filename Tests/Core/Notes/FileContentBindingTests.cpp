@@ -181,9 +181,11 @@ TEST_P(FileContentBindingOutsideTest, AnOutsideTextIsTakenAndAnEqualOneChangesNo
     EXPECT_EQ(binding->sharedDocument()->text(), binding->text());
     EXPECT_TRUE(settled(*binding));
 
+    const quint64 readsBefore = binding->readsApplied();
     GetParam().write(path, "from another program\n"); // the same text again
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !binding->isReading(); }));
-    GetParam().write(path, "and a second change\n"); // shows that the equal one was read before
+    ASSERT_TRUE(QTest::qWaitFor([&] { return binding->readsApplied() > readsBefore; }));
+    EXPECT_EQ(texts.size(), 1);
+    GetParam().write(path, "and a second change\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return binding->text() == QStringLiteral("and a second change\n"); }));
     EXPECT_EQ(texts.size(), 2);
     EXPECT_EQ(binding->notice(), QString());
@@ -201,15 +203,16 @@ TEST_F(FileContentBindingTest, ItsOwnSaveNeverComesBackAsAnOutsideChange)
     QSignalSpy texts(binding.get(), &FileContentBinding::textChanged);
     const qsizetype reloadsBefore = logCount(QStringLiteral("Sticky note reloaded: Sticky.md"));
 
+    const quint64 readsBefore = binding->readsApplied();
     edit(*binding, QStringLiteral("typed\n"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return disk() == "typed\n"; }));
-    ASSERT_TRUE(settled(*binding));
-    SaveTest::writeAsOtherProgram(path, "outside\n"); // a marker: its read comes after the save's
-    ASSERT_TRUE(QTest::qWaitFor([&] { return binding->text() == QStringLiteral("outside\n"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return binding->readsApplied() > readsBefore && settled(*binding); }));
 
-    EXPECT_EQ(texts.size(), 2); // the edit and the outside text, nothing in between
-    EXPECT_EQ(logCount(QStringLiteral("Sticky note reloaded: Sticky.md")) - reloadsBefore, 1);
+    EXPECT_EQ(texts.size(), 1); // the edit only
+    EXPECT_EQ(logCount(QStringLiteral("Sticky note reloaded: Sticky.md")) - reloadsBefore, 0);
     EXPECT_EQ(binding->notice(), QString());
+    EXPECT_FALSE(binding->debounce().isActive()); // nothing written back
+    EXPECT_EQ(disk(), "typed\n");
 }
 
 // ---- Merges and conflicts
@@ -393,6 +396,25 @@ TEST_F(FileContentBindingTest, TwoBindingsOnOneFileShowAndSaveOneText)
     EXPECT_EQ(first->notice(), QString());
     EXPECT_EQ(second->notice(), QString());
     EXPECT_EQ(disk(), "marker\n");
+}
+
+// The second binding reads the first one's save while the text has moved on:
+// it must know that save for the application's own, not merge or conflict.
+TEST_F(FileContentBindingTest, OneBindingsSaveIsNoOutsideChangeForTheOther)
+{
+    auto first = open("start\n", 1h);
+    auto second = bind(1h);
+    edit(*first, QStringLiteral("start typed\n"));
+    ASSERT_EQ(first->flushPendingSave(), std::nullopt);
+    edit(*first, QStringLiteral("start typed more\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->readsApplied() > 0 && second->readsApplied() > 0; }));
+
+    for (const FileContentBinding* binding : {first.get(), second.get()}) {
+        EXPECT_EQ(binding->text(), QStringLiteral("start typed more\n"));
+        EXPECT_EQ(binding->notice(), QString());
+    }
+    EXPECT_EQ(first->flushPendingSave(), std::nullopt);
+    EXPECT_EQ(disk(), "start typed more\n");
 }
 
 TEST_F(FileContentBindingTest, AnotherHoldersTextIsSavedLikeAnEdit)
