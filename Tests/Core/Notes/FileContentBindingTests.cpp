@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <ostream>
 #include <functional>
 
 using namespace std::chrono_literals;
@@ -166,6 +167,8 @@ TEST_F(FileContentBindingTest, TheManagedFlagArmsAndDisarmsTheWatchAndTheDebounc
 struct OutsideWrite {
     const char* label;
     std::function<void(const QString& path, const QByteArray& bytes)> write;
+
+    friend void PrintTo(const OutsideWrite& write, std::ostream* out) { *out << write.label; }
 };
 
 class FileContentBindingOutsideTest : public FileContentBindingTest,
@@ -291,6 +294,8 @@ TEST_F(FileContentBindingTest, AByteOrderMarkAndCrLfLineBreaksSurviveAnEdit)
 struct UnreadableFile {
     const char* label;
     std::function<void(const QString& path)> make;
+
+    friend void PrintTo(const UnreadableFile& file, std::ostream* out) { *out << file.label; }
 };
 
 class FileContentBindingUnreadableTest : public FileContentBindingTest,
