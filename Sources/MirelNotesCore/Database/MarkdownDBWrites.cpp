@@ -126,6 +126,7 @@ MarkdownWriteResult MarkdownDB::deleteNote(const QUrl& url)
     if (!isIndexable(url) || !info.isFile())
         return refuse(operation, MarkdownWriteResult::refused(
                                      QStringLiteral("%1 is no Markdown file inside a root").arg(path)));
+    DocumentRegistry::shared().flushBeneath(url); // no sticky note's waiting save recreates it
     const Trash::Result trashed = Trash::moveToTrash(path);
     if (trashed.outcome != Trash::Result::Outcome::trashed)
         return refuse(operation, MarkdownWriteResult::failed(

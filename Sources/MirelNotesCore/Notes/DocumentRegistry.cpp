@@ -60,3 +60,20 @@ void DocumentRegistry::forgetBeneath(const QUrl& item)
     std::lock_guard guard(m_lock);
     m_cache.removeIf([&item](const auto& entry) { return PathRemap::isAtOrBeneath(entry.key(), item); });
 }
+
+void DocumentRegistry::flushBeneath(const QUrl& item)
+{
+    QList<std::shared_ptr<SharedDocument>> live;
+    {
+        std::lock_guard guard(m_lock);
+        for (auto entry = m_cache.cbegin(); entry != m_cache.cend(); ++entry) {
+            if (!PathRemap::isAtOrBeneath(entry.key(), item))
+                continue;
+            if (std::shared_ptr<SharedDocument> document = entry->lock())
+                live.append(std::move(document));
+        }
+    }
+    // Outside the lock: a holder's flush may look documents up.
+    for (const std::shared_ptr<SharedDocument>& document : std::as_const(live))
+        document->requestFlush();
+}

@@ -33,6 +33,11 @@ public:
     // document instead of the deleted one's text and undo history. Holders keep
     // the documents they have.
     void forgetBeneath(const QUrl& item);
+    // Before a file or a folder is renamed, moved or deleted: every live
+    // document at or beneath `item` is asked to flush (SharedDocument::
+    // requestFlush), so that no waiting save of a holder lands at the old
+    // address or is lost. Call it on the documents' (GUI) thread.
+    void flushBeneath(const QUrl& item);
 
 private:
     DocumentRegistry() = default;

@@ -129,6 +129,10 @@ void NoteEditingSession::load(const QUrl& url)
     publish(m_mergeConflict, std::optional<MergeConflict>(), &NoteEditingSession::mergeConflictChanged);
 
     const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    // Another holder's waiting edit (a sticky note's) is written first, so
+    // that the read below finds it instead of the text it replaces.
+    if (const std::shared_ptr<SharedDocument> live = DocumentRegistry::shared().document(url))
+        live->requestFlush();
     const NoteFileReadResult read =
         path.isEmpty() ? NoteFileReadResult{NoteFileText{}, std::nullopt, {}} : NoteFileCodec::read(path);
     const bool usable = read.note || read.failure == NoteFileFailure::missing;
@@ -138,6 +142,8 @@ void NoteEditingSession::load(const QUrl& url)
     // An unreadable file leaves a shared buffer's text as it is: it may be the
     // only copy of what a sticky note holds.
     attachDocument(url, note.text, usable);
+    m_activeDocument->setReadFailure(usable ? std::nullopt
+                                            : std::optional(NoteFileCodec::failureDescription(read)));
     if (!path.isEmpty())
         startWatchingCurrentFile();
 

@@ -29,8 +29,11 @@ const QString replacementNoteName = QStringLiteral("New Note");
 // Plug-in definitions live in the vault as Markdown files, but they are not notes.
 const QString pluginsFolderName = QStringLiteral("plugins");
 
+// A sticky note's waiting edit is written first, so that it goes along
+// instead of landing at the old address after the move.
 std::optional<QString> renameOnDisk(const QString& from, const QString& to)
 {
+    DocumentRegistry::shared().flushBeneath(fileUrl(from));
     QFile item(from);
     if (item.rename(to))
         return std::nullopt;
@@ -39,6 +42,7 @@ std::optional<QString> renameOnDisk(const QString& from, const QString& to)
 
 std::optional<QString> copyOnDisk(const QString& from, const QString& to)
 {
+    DocumentRegistry::shared().flushBeneath(fileUrl(from)); // the copy gets the newest text
     const FolderCopy::Result result = FolderCopy::copyItem(from, to);
     if (result.status == FolderCopy::Result::Status::copied)
         return std::nullopt;
@@ -60,6 +64,7 @@ Trash::Result::Outcome deleteOnDisk(const QUrl& url, Remover remover, QStringLis
     // Only files and folders are deleted; any other address only leaves the lists.
     if (!url.isLocalFile())
         return Trash::Result::Outcome::removed;
+    DocumentRegistry::shared().flushBeneath(url); // no waiting save recreates it afterwards
     const Trash::Result result = remover(url.toLocalFile());
     if (result.outcome == Trash::Result::Outcome::failed)
         failures.append(QStringLiteral("Could not delete %1: %2").arg(url.toLocalFile(), result.reason));
@@ -180,7 +185,7 @@ std::optional<QUrl> NoteStore::renameFile(const QUrl& note, const QString& typed
     if (target == note)
         return std::nullopt;
     target = fileUrl(folder + u'/' + NoteNaming::freeNoteName(folder, *name));
-    if (!QFile::rename(note.toLocalFile(), target.toLocalFile())) {
+    if (renameOnDisk(note.toLocalFile(), target.toLocalFile())) {
         reportFileError(QStringLiteral("Could not rename %1 to %2").arg(note.toLocalFile(), target.fileName()));
         return std::nullopt;
     }
@@ -224,7 +229,7 @@ std::optional<QString> NoteStore::renameFromHeading(const QString& text)
         target = folder + u'/' + NoteNaming::freeNoteName(folder, *title);
     if (target == *path)
         return std::nullopt;
-    if (!QFile::rename(*path, target)) {
+    if (renameOnDisk(*path, target)) {
         reportFileError(QStringLiteral("Could not rename %1 to %2").arg(*path, QFileInfo(target).fileName()));
         return std::nullopt;
     }

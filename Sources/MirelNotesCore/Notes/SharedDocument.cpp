@@ -38,3 +38,41 @@ void SharedDocument::setManaged(bool managed)
     m_isManaged = managed;
     emit isManagedChanged(m_isManaged);
 }
+
+const std::optional<QString>& SharedDocument::readFailure() const
+{
+    return m_readFailure;
+}
+
+void SharedDocument::setReadFailure(std::optional<QString> failure)
+{
+    if (failure == m_readFailure)
+        return;
+    m_readFailure = std::move(failure);
+    emit readFailureChanged(m_readFailure);
+}
+
+void SharedDocument::requestFlush()
+{
+    emit flushRequested();
+}
+
+QStringList SharedDocument::savedTexts() const
+{
+    QStringList texts = m_savesInFlight;
+    if (m_lastWrittenText)
+        texts.append(*m_lastWrittenText);
+    return texts;
+}
+
+void SharedDocument::savePosted(const QString& text)
+{
+    m_savesInFlight.append(text);
+}
+
+void SharedDocument::saveEnded(const QString& text, bool written)
+{
+    m_savesInFlight.removeOne(text);
+    if (written)
+        m_lastWrittenText = text;
+}

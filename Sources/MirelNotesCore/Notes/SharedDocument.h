@@ -4,9 +4,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 // The one text buffer of a note file while some holder (the note store, a
 // sticky note) has it open, with the undo history all its editors share.
@@ -38,10 +40,33 @@ public:
     bool isManaged() const;
     void setManaged(bool managed);
 
+    // Why the file cannot be read as a note, in words for the user: set by the
+    // holder that read it and cleared by a good read, so that a holder that
+    // opens the file later keeps it read-only without reading it again. Its
+    // signal comes only with a change.
+    const std::optional<QString>& readFailure() const;
+    void setReadFailure(std::optional<QString> failure);
+
+    // Asks every holder that saves the file itself to write its waiting edit
+    // now. Holders connect directly, so the edits are on disk (or their
+    // failure is told) when this returns. Call it before reading the file
+    // or moving it, so that no waiting save is lost or lands at the old path.
+    void requestFlush();
+
+    // Texts of the file's saves made by holders that save it themselves: those
+    // posted and not yet finished, and the last one written. A holder that
+    // finds one of them on disk knows it for the application's own write,
+    // whichever holder made it.
+    QStringList savedTexts() const;
+    void savePosted(const QString& text);
+    void saveEnded(const QString& text, bool written);
+
 signals:
     void urlChanged(const QUrl& url);
     void textChanged(const QString& text);
     void isManagedChanged(bool managed);
+    void readFailureChanged(const std::optional<QString>& failure);
+    void flushRequested();
 
 private:
     friend class DocumentRegistry;
@@ -50,4 +75,7 @@ private:
     const std::shared_ptr<UndoHandle> m_undoHandle;
     QString m_text;
     bool m_isManaged = false;
+    std::optional<QString> m_readFailure;
+    QStringList m_savesInFlight;
+    std::optional<QString> m_lastWrittenText;
 };

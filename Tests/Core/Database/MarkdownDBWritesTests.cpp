@@ -1,5 +1,6 @@
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Notes/FileContentBinding.h"
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Platform/Trash.h"
 #include "MirelNotesCore/Platform/LogStore.h"
@@ -336,6 +337,28 @@ TEST_F(MarkdownDBWritesTest, DeleteMovesTheNoteToTheTestHomesTrash)
     QFile::remove(trashed);
     EXPECT_TRUE(db->documents().isEmpty());
     EXPECT_EQ(sent(), (std::vector<QSet<QUrl>>{{url(QStringLiteral("sub/gone-from-index.md"))}, {url(QStringLiteral("missing.md"))}}));
+}
+
+// A sticky note's waiting edit goes to the trash with the note, instead of
+// making the note again after it.
+TEST_F(MarkdownDBWritesTest, DeleteWritesAStickyNotesWaitingEditFirst)
+{
+    write(QStringLiteral("sticky-delete.md"), "# Sticky\n");
+    makeDB();
+    auto debounce = std::make_unique<QTimer>();
+    debounce->setInterval(std::chrono::hours(1));
+    FileContentBinding binding(url(QStringLiteral("sticky-delete.md")),
+                               FileContentBinding::Options{std::move(debounce), nullptr});
+    binding.setText(QStringLiteral("# Sticky\ntyped just before the delete\n"));
+    binding.scheduleSave();
+
+    ASSERT_TRUE(db->deleteNote(url(QStringLiteral("sticky-delete.md"))).isDone());
+    EXPECT_FALSE(binding.debounce().isActive());
+    const QString trashed = Trash::homeTrashPath() + QStringLiteral("/files/sticky-delete.md");
+    EXPECT_EQ(NotesTest::readFile(trashed), "# Sticky\ntyped just before the delete\n");
+    QFile::remove(trashed);
+    EXPECT_EQ(binding.flushPendingSave(), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("sticky-delete.md"))));
 }
 
 TEST_F(MarkdownDBWritesTest, DeleteRefusesWhatIsNoIndexedNoteAndKeepsItWhenTheTrashRefuses)

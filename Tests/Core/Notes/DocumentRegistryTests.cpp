@@ -118,6 +118,25 @@ TEST(DocumentRegistry, ForgetBeneathDropsTheItemAndEverythingInsideItOnly)
     EXPECT_EQ(folderNote->text(), QStringLiteral("deleted text"));
 }
 
+TEST(DocumentRegistry, FlushBeneathAsksTheItemAndEverythingInsideItOnly)
+{
+    struct Entry {
+        const char* name;
+        bool asked;
+    };
+    const Entry entries[] = {{"Flush/a.md", true}, {"Flush/deep/b.md", true}, {"Flush", true},
+                             {"Flush 2/c.md", false}, {"Flushed.md", false}, {"d.md", false}};
+    std::vector<std::shared_ptr<SharedDocument>> documents;
+    std::vector<int> requests(std::size(entries), 0);
+    for (size_t i = 0; i < std::size(entries); ++i) {
+        documents.push_back(registered(note(QString::fromUtf8(entries[i].name))));
+        QObject::connect(documents.back().get(), &SharedDocument::flushRequested, [&requests, i] { ++requests[i]; });
+    }
+    DocumentRegistry::shared().flushBeneath(note(QStringLiteral("Flush")));
+    for (size_t i = 0; i < std::size(entries); ++i)
+        EXPECT_EQ(requests[i], entries[i].asked ? 1 : 0) << entries[i].name;
+}
+
 TEST(DocumentRegistry, RekeyBeneathMovesTheItemAndEverythingInsideIt)
 {
     struct Entry {

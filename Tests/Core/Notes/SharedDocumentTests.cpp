@@ -37,6 +37,31 @@ TEST(SharedDocument, EveryAssignmentSignalsAlsoOfAnEqualValue)
     EXPECT_TRUE(document.isManaged());
 }
 
+TEST(SharedDocument, ItsReadFailureSignalsOnlyChanges)
+{
+    SharedDocument document(url, QString());
+    QSignalSpy failures(&document, &SharedDocument::readFailureChanged);
+    document.setReadFailure(std::nullopt);
+    document.setReadFailure(QStringLiteral("not UTF-8"));
+    document.setReadFailure(QStringLiteral("not UTF-8"));
+    document.setReadFailure(std::nullopt);
+    ASSERT_EQ(failures.size(), 2);
+    EXPECT_EQ(document.readFailure(), std::nullopt);
+}
+
+// The texts a holder may find on disk as the application's own saves.
+TEST(SharedDocument, SavedTextsAreThoseInFlightAndTheLastWritten)
+{
+    SharedDocument document(url, QString());
+    document.savePosted(QStringLiteral("a"));
+    document.savePosted(QStringLiteral("b"));
+    EXPECT_EQ(document.savedTexts(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    document.saveEnded(QStringLiteral("a"), true);
+    EXPECT_EQ(document.savedTexts(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+    document.saveEnded(QStringLiteral("b"), false);
+    EXPECT_EQ(document.savedTexts(), QStringList{QStringLiteral("a")});
+}
+
 // The application's handle carries the real undo history; the core only keeps it.
 class TaggedHandle : public UndoHandle {
 public:

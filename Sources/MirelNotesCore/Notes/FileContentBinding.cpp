@@ -1,0 +1,414 @@
+#include "FileContentBinding.h"
+
+#include "DocumentRegistry.h"
+#include "ExternalChangeCheck.h"
+#include "FileContentBindingSupport.h"
+
+#include "MirelNotesCore/Platform/AppLogger.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+#include <QThreadPool>
+
+using namespace FileContentBindingSupport;
+
+namespace {
+
+const QString mergedNotice = QStringLiteral("Merged external changes");
+const QString conflictNotice = QStringLiteral("Changed on disk — its version is shown; Undo brings yours back");
+
+// The binding putting a text into a shared document right now. The other
+// bindings on the document show that text without saving it: its binding does.
+const FileContentBinding* pushingBinding = nullptr;
+
+std::unique_ptr<QTimer> debounceOrDefault(std::unique_ptr<QTimer> given)
+{
+    if (given)
+        return given;
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(FileContentBinding::defaultSaveDelay);
+    return timer;
+}
+
+} // namespace
+
+FileContentBinding::FileContentBinding(const QUrl& url, QObject* parent)
+    : FileContentBinding(url, Options{}, parent)
+{
+}
+
+FileContentBinding::FileContentBinding(const QUrl& url, Options options, QObject* parent)
+    : QObject(parent)
+    , m_url(url)
+    , m_debounce(debounceOrDefault(std::move(options.debounce)))
+    , m_saveQueue(options.saveQueue)
+    , m_generation(nextGeneration())
+{
+    m_debounce->setSingleShot(true);
+    if (!m_saveQueue) {
+        m_ownQueue = std::make_unique<NoteSaveQueue>();
+        m_saveQueue = m_ownQueue.get();
+    }
+    connect(m_debounce.get(), &QTimer::timeout, this, &FileContentBinding::saveDue);
+    connect(m_saveQueue, &NoteSaveQueue::finished, this, &FileContentBinding::saveFinished);
+    connect(&m_watcher, &DirectoryWatcher::changed, this, &FileContentBinding::fileChanged);
+    attach();
+}
+
+// A close, a release or the end of the program: nothing typed is dropped.
+FileContentBinding::~FileContentBinding()
+{
+    flushPendingSave();
+    disconnect(m_saveQueue, nullptr, this, nullptr);
+}
+
+// ---- Opening
+
+// The shade's editor holds a managed document and has read the file: the
+// binding takes its text and state without reading the disk. Any other live
+// document is another sticky note's: the file is read only to learn what it
+// holds, and the document's text (perhaps with an edit still waiting) stays.
+void FileContentBinding::attach()
+{
+    m_document = DocumentRegistry::shared().document(m_url);
+    const bool local = m_url.isLocalFile();
+    const NoteFileReadResult read = local && !(m_document && m_document->isManaged())
+                                        ? NoteFileCodec::read(m_url.toLocalFile())
+                                        : NoteFileReadResult{};
+    if (!m_document) {
+        m_document = std::make_shared<SharedDocument>(m_url, read.note ? read.note->text : QString());
+        DocumentRegistry::shared().registerDocument(m_document);
+    }
+    m_text = m_document->text();
+    if (!local) {
+        AppLogger::log(QStringLiteral("Sticky note refused: %1 is not a local file").arg(m_url.toString()),
+                       fileIOCategory, LogEntry::Level::error);
+        setLoadState(LoadState::unreadable, notLocalReason);
+    } else if (m_document->isManaged()) {
+        m_base = m_text;
+        if (m_document->readFailure())
+            setLoadState(LoadState::unreadable, *m_document->readFailure());
+    } else {
+        takeFirstRead(read);
+    }
+    followDocument();
+    startWatching();
+}
+
+// A missing file is an empty note; a file that exists but is no note keeps
+// the binding (and every later holder, through the document) from writing it.
+void FileContentBinding::takeFirstRead(const NoteFileReadResult& read)
+{
+    if (read.note) {
+        m_base = read.note->text;
+        m_format = read.note->format;
+        m_document->setReadFailure(std::nullopt);
+        setLoadState(LoadState::ok);
+        return;
+    }
+    m_base.clear();
+    m_format = {};
+    if (read.failure == NoteFileFailure::missing) {
+        setLoadState(LoadState::missing);
+        return;
+    }
+    const QString reason = NoteFileCodec::failureDescription(read);
+    AppLogger::log(QStringLiteral("Sticky note load failed: %1 — %2").arg(m_url.toLocalFile(), reason),
+                   fileIOCategory, LogEntry::Level::error);
+    m_document->setReadFailure(reason);
+    setLoadState(LoadState::unreadable, reason);
+}
+
+void FileContentBinding::followDocument()
+{
+    SharedDocument* document = m_document.get();
+    connect(document, &SharedDocument::textChanged, this, &FileContentBinding::documentTextChanged);
+    connect(document, &SharedDocument::isManagedChanged, this, &FileContentBinding::documentManagedChanged);
+    connect(document, &SharedDocument::urlChanged, this, &FileContentBinding::documentUrlChanged);
+    connect(document, &SharedDocument::readFailureChanged, this, &FileContentBinding::documentReadFailureChanged);
+    connect(document, &SharedDocument::flushRequested, this, [this] { flushPendingSave(); });
+}
+
+// ---- The document's signals
+
+// Another holder's text. One that a binding pushed is saved by that binding;
+// any other (the note store's, a database write) is saved here like an edit.
+void FileContentBinding::documentTextChanged(const QString& text)
+{
+    if (pushingBinding == this)
+        return;
+    const bool fromBinding = pushingBinding != nullptr;
+    if (text != m_text) {
+        m_text = text;
+        emit textChanged(m_text);
+    }
+    if (!fromBinding && text != m_base && savesItself())
+        arm();
+}
+
+// The shade's editor takes the file (its load has flushed this binding
+// already) or lets it go; letting go, the binding reads what the file holds
+// now, and saves the text if it differs.
+void FileContentBinding::documentManagedChanged(bool managed)
+{
+    ++m_readTicket;
+    m_readRunning = false;
+    if (managed) {
+        flushPendingSave();
+        m_debounce->stop();
+        m_retryNeeded = false;
+        m_saveFailure.clear();
+        stopWatching();
+        m_base = m_text;
+    } else if (m_url.isLocalFile()) {
+        takeFirstRead(NoteFileCodec::read(m_url.toLocalFile()));
+        if (m_loadState == LoadState::ok && m_text != m_base)
+            arm();
+        startWatching();
+    }
+    updateSaveState();
+}
+
+// The note store renamed or moved the file (or a folder above it), having
+// flushed this binding first: the watch and any later save follow.
+void FileContentBinding::documentUrlChanged(const QUrl& url)
+{
+    m_url = url;
+    m_generation = nextGeneration();
+    ++m_readTicket;
+    m_readRunning = false;
+    stopWatching();
+    startWatching();
+    emit urlChanged(m_url);
+}
+
+void FileContentBinding::documentReadFailureChanged(const std::optional<QString>& failure)
+{
+    if (failure)
+        setLoadState(LoadState::unreadable, *failure);
+    else if (m_loadState == LoadState::unreadable && m_url.isLocalFile())
+        setLoadState(LoadState::ok);
+}
+
+// ---- The editor's side
+
+void FileContentBinding::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    emit textChanged(m_text);
+}
+
+// An edit of a file that cannot be read is put back: nothing may reach a
+// file whose bytes the binding could not read.
+void FileContentBinding::scheduleSave()
+{
+    if (m_loadState == LoadState::unreadable) {
+        if (m_text != m_document->text()) {
+            AppLogger::log(QStringLiteral("Sticky note edit ignored: %1 is read-only — %2").arg(fileName(), m_loadFailure),
+                           fileIOCategory, LogEntry::Level::warning);
+            m_text = m_document->text();
+            emit textChanged(m_text);
+        }
+        return;
+    }
+    pushIntoDocument(m_text);
+    if (savesItself())
+        arm();
+}
+
+void FileContentBinding::setNotice(const QString& notice)
+{
+    if (notice == m_notice)
+        return;
+    m_notice = notice;
+    emit noticeChanged(m_notice);
+}
+
+void FileContentBinding::pushIntoDocument(const QString& text)
+{
+    if (m_document->text() == text)
+        return;
+    const QScopedValueRollback<const FileContentBinding*> pushing(pushingBinding, this);
+    m_document->setText(text);
+}
+
+// ---- Watching and reading after a change
+
+// The folder is watched for the file's name: the watch outlives atomic saves
+// and sees a file moved over the note as well as a write into it.
+void FileContentBinding::startWatching()
+{
+    if (m_document->isManaged() || !m_url.isLocalFile())
+        return;
+    const QFileInfo info(m_url.toLocalFile());
+    if (m_watchedPath == info.absoluteFilePath() && m_watcher.isWatching())
+        return;
+    m_watchedPath = info.absoluteFilePath();
+    if (!m_watcher.startSingleFolder(info.absolutePath(), {info.fileName()})) {
+        m_watchedPath.clear();
+        AppLogger::log(QStringLiteral("Sticky note cannot watch %1: outside changes are seen at its next save")
+                           .arg(info.absoluteFilePath()),
+                       fileIOCategory, LogEntry::Level::warning);
+    }
+}
+
+void FileContentBinding::stopWatching()
+{
+    m_watcher.stop();
+    m_watchedPath.clear();
+}
+
+void FileContentBinding::fileChanged()
+{
+    if (!m_document->isManaged())
+        readInBackground();
+}
+
+// The result comes back on the GUI thread through the application object, so
+// that a binding released meanwhile is simply not found.
+void FileContentBinding::readInBackground()
+{
+    const quint64 ticket = ++m_readTicket;
+    m_readRunning = true;
+    const QString path = m_url.toLocalFile();
+    const QStringList known = QStringList{m_text, m_base} + ownTexts();
+    QPointer<FileContentBinding> self(this);
+    QThreadPool::globalInstance()->start([self, ticket, path, known] {
+        NoteFileReadResult read = readSettled(path, known);
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application)
+            return;
+        QMetaObject::invokeMethod(
+            application,
+            [self, ticket, read = std::move(read)] {
+                if (self)
+                    self->readFinished(ticket, read);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void FileContentBinding::readFinished(quint64 ticket, const NoteFileReadResult& read)
+{
+    if (ticket != m_readTicket)
+        return; // a newer read, a save or a new address made it stale
+    m_readRunning = false;
+    ++m_readsApplied;
+    if (m_document->isManaged())
+        return;
+    if (!read.note) {
+        readFailed(read);
+        return;
+    }
+    m_document->setReadFailure(std::nullopt);
+    setLoadState(LoadState::ok);
+    applyDiskText(*read.note);
+}
+
+// The text stays as it is until a later change gives a good read.
+void FileContentBinding::readFailed(const NoteFileReadResult& read)
+{
+    if (read.failure == NoteFileFailure::missing) {
+        AppLogger::log(QStringLiteral("Sticky note file gone: %1").arg(m_url.toLocalFile()), fileIOCategory,
+                       LogEntry::Level::info);
+        setLoadState(LoadState::missing);
+        return;
+    }
+    const QString reason = NoteFileCodec::failureDescription(read);
+    AppLogger::log(QStringLiteral("Sticky note read failed: %1 — %2").arg(m_url.toLocalFile(), reason),
+                   fileIOCategory, LogEntry::Level::error);
+    m_document->setReadFailure(reason);
+    setLoadState(LoadState::unreadable, reason);
+}
+
+void FileContentBinding::applyDiskText(const NoteFileText& disk)
+{
+    using Action = ExternalChangeCheck::Decision::Action;
+    const ExternalChangeCheck::Decision decision =
+        ExternalChangeCheck::decide({disk.text, m_text, m_base, ownTexts(), false});
+    m_base = disk.text;
+    m_format = disk.format;
+    switch (decision.action) {
+    case Action::adopt:
+    case Action::refreshTheirs:
+        break;
+    case Action::reload:
+        AppLogger::log(QStringLiteral("Sticky note reloaded: ") + fileName(), fileIOCategory, LogEntry::Level::info);
+        takeOutsideText(disk.text);
+        break;
+    case Action::merged:
+        AppLogger::log(QStringLiteral("Sticky note merged: ") + fileName(), conflictCategory, LogEntry::Level::info);
+        takeOutsideText(decision.mergedText);
+        m_retryNeeded = true;
+        setNotice(mergedNotice);
+        break;
+    case Action::conflicted:
+        conflicted(disk.text);
+        break;
+    }
+    if (m_text == m_base) {
+        m_debounce->stop();
+        m_retryNeeded = false;
+    } else if (m_retryNeeded && !m_isFlushing) {
+        arm();
+    }
+    updateSaveState();
+}
+
+// The outside text replaces the local one in one step of the document, so the
+// local text is one Undo away; nothing local waits to be written any more.
+void FileContentBinding::conflicted(const QString& diskText)
+{
+    AppLogger::log(QStringLiteral("Sticky note conflict: %1 changed on disk; its version replaced the local edit")
+                       .arg(m_url.toLocalFile()),
+                   conflictCategory, LogEntry::Level::warning);
+    m_debounce->stop();
+    m_retryNeeded = false;
+    takeOutsideText(diskText);
+    setNotice(conflictNotice);
+    if (m_isFlushing)
+        m_flushConflict = QStringLiteral("%1 was changed by another program; its version replaced yours").arg(fileName());
+}
+
+void FileContentBinding::takeOutsideText(const QString& text)
+{
+    if (text != m_text) {
+        m_text = text;
+        emit textChanged(m_text);
+    }
+    pushIntoDocument(text);
+}
+
+// ---- Published state
+
+void FileContentBinding::setLoadState(LoadState state, const QString& failure)
+{
+    if (state == m_loadState && failure == m_loadFailure)
+        return;
+    m_loadState = state;
+    m_loadFailure = failure;
+    emit loadStateChanged(m_loadState);
+}
+
+void FileContentBinding::updateSaveState()
+{
+    SaveState state = SaveState::saved;
+    const bool inFlight = std::any_of(m_savesInFlight.cbegin(), m_savesInFlight.cend(),
+                                      [this](const SaveInFlight& save) { return save.generation == m_generation; });
+    if (m_document->isManaged())
+        state = SaveState::saved;
+    else if (!m_saveFailure.isEmpty())
+        state = SaveState::failed;
+    else if (hasPendingSave() || inFlight)
+        state = SaveState::pending;
+    if (state == m_saveState)
+        return;
+    m_saveState = state;
+    emit saveStateChanged(m_saveState);
+}

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "NoteFileCodec.h"
+#include "NoteSaveQueue.h"
+#include "SharedDocument.h"
+
+#include "MirelNotesCore/Platform/DirectoryWatcher.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+// The text of one note file as a sticky note edits it, kept in step with the
+// file's shared document (and so with the shade's editor and other sticky
+// notes on the file) and with other programs that write the file. GUI thread.
+//
+// Who saves follows the document's `isManaged`:
+// - managed (the shade's editor holds the file): every edit goes into the
+//   document at once and the note store saves, watches and merges; the binding
+//   has no watch and no save waiting.
+// - unmanaged: edits still go into the document at once, so every holder shows
+//   one text over the one undo history; the binding saves the document's text
+//   half a second after the last edit and watches the file's folder for the
+//   file's name (so a replacement by rename is seen as well as a write in place).
+//
+// A save never writes over a text the binding has not read: the save job reads
+// the file first and stands back for any text that is neither the last one
+// read or written nor one of the application's own saves. An outside text is
+// judged against the local one: taken when nothing local waits, merged when
+// the two merge cleanly (and the merge saved), and otherwise taken as one
+// replacement of the document's text, so that the local edit is one Undo away.
+// A file that exists but cannot be read as a note is never written.
+class FileContentBinding : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(QUrl url READ url NOTIFY urlChanged)
+    Q_PROPERTY(LoadState loadState READ loadState NOTIFY loadStateChanged)
+    Q_PROPERTY(SaveState saveState READ saveState NOTIFY saveStateChanged)
+    Q_PROPERTY(QString notice READ notice WRITE setNotice NOTIFY noticeChanged)
+
+public:
+    enum class LoadState {
+        ok,
+        missing,    // no file at the address: an empty note, made by the first save
+        unreadable, // the file exists but is no note (see loadFailure): never written
+    };
+    Q_ENUM(LoadState)
+    enum class SaveState {
+        saved,   // the file holds the text, or the note store saves it
+        pending, // a save waits for its delay or is being written
+        failed,  // the last save failed (see saveFailure); the text waits for a retry
+    };
+    Q_ENUM(SaveState)
+
+    static constexpr std::chrono::milliseconds defaultSaveDelay{500};
+    // Gathers the events of one write of the file (an atomic save is a create
+    // and a rename) into one read.
+    static constexpr std::chrono::milliseconds fileWatchDelay{50};
+
+    struct Options {
+        // The debounce of saves: made single-shot; by default one of
+        // defaultSaveDelay.
+        std::unique_ptr<QTimer> debounce;
+        // A queue the binding shares with others (it must outlive the
+        // binding); by default the binding has its own.
+        NoteSaveQueue* saveQueue = nullptr;
+    };
+
+    // Takes the file's live shared document or reads the file into a new one
+    // (on this thread), and starts watching it unless the note store holds it.
+    explicit FileContentBinding(const QUrl& url, QObject* parent = nullptr);
+    FileContentBinding(const QUrl& url, Options options, QObject* parent = nullptr);
+    // Writes a waiting edit first, and waits for it.
+    ~FileContentBinding() override;
+    FileContentBinding(const FileContentBinding&) = delete;
+    FileContentBinding& operator=(const FileContentBinding&) = delete;
+
+    // The text the editor shows; the editor sets it on every edit and then
+    // calls scheduleSave().
+    const QString& text() const { return m_text; }
+    void setText(const QString& text);
+    // Puts the text into the shared document and, while unmanaged, (re)starts
+    // the save's delay. Ignored while the file is unreadable.
+    void scheduleSave();
+    // Writes a waiting or failed save now and waits for it. None when the file
+    // holds the text (or the note store saves it); else why it does not.
+    std::optional<QString> flushPendingSave();
+
+    // Follows renames and moves made through the note store.
+    QUrl url() const { return m_url; }
+    std::shared_ptr<SharedDocument> sharedDocument() const { return m_document; }
+
+    LoadState loadState() const { return m_loadState; }
+    // Why the file cannot be read, for unreadable; else empty.
+    const QString& loadFailure() const { return m_loadFailure; }
+    SaveState saveState() const { return m_saveState; }
+    // Why the last save failed, for failed; else empty.
+    const QString& saveFailure() const { return m_saveFailure; }
+    // Tells of a merge or a conflict with another program's text; empty for
+    // none. The window clears it once shown.
+    const QString& notice() const { return m_notice; }
+    void setNotice(const QString& notice);
+
+    // For tests: the debounce, whether the file is watched, whether a read
+    // after a change is under way, and how many such reads were applied.
+    const QTimer& debounce() const { return *m_debounce; }
+    bool isWatching() const { return m_watcher.isWatching(); }
+    bool isReading() const { return m_readRunning; }
+    quint64 readsApplied() const { return m_readsApplied; }
+
+signals:
+    void textChanged(const QString& text);
+    void urlChanged(const QUrl& url);
+    void loadStateChanged(FileContentBinding::LoadState state);
+    void saveStateChanged(FileContentBinding::SaveState state);
+    void noticeChanged(const QString& notice);
+
+private:
+    struct SaveInFlight {
+        quint64 generation = 0;
+        QString text;
+    };
+
+    // Opening.
+    void attach();
+    void takeFirstRead(const NoteFileReadResult& read);
+    void learnDiskState();
+    void followDocument();
+
+    // The document's signals.
+    void documentTextChanged(const QString& text);
+    void documentManagedChanged(bool managed);
+    void documentUrlChanged(const QUrl& url);
+    void documentReadFailureChanged(const std::optional<QString>& failure);
+
+    // Watching and reading after a change.
+    void startWatching();
+    void stopWatching();
+    void fileChanged();
+    void readInBackground();
+    void readFinished(quint64 ticket, const NoteFileReadResult& read);
+    void readFailed(const NoteFileReadResult& read);
+    void applyDiskText(const NoteFileText& disk);
+    void conflicted(const QString& diskText);
+    void takeOutsideText(const QString& text);
+
+    // Saving.
+    bool hasPendingSave() const { return m_debounce->isActive() || m_retryNeeded; }
+    // The file may be written: a local note that could be read (or is missing).
+    bool canWrite() const;
+    // The binding saves edits itself: it may write and the note store does not hold the file.
+    bool savesItself() const;
+    void arm();
+    void saveDue();
+    bool postSave(NoteSaveRequest::Kind kind);
+    QStringList ownTexts() const;
+    void saveFinished(const NoteSaveRequest& request, const NoteSaveOutcome& outcome);
+    void saveWritten(const NoteSaveRequest& request);
+    void saveHeldBack();
+    void saveFailed(const QString& path, const QString& reason);
+    void readNowAndApply();
+    std::optional<QString> unsavedReason() const;
+
+    // Published state.
+    void pushIntoDocument(const QString& text);
+    void setLoadState(LoadState state, const QString& failure = {});
+    void updateSaveState();
+    QString fileName() const { return m_url.fileName(); }
+
+    QUrl m_url;
+    QString m_text;
+    std::shared_ptr<SharedDocument> m_document;
+    std::unique_ptr<QTimer> m_debounce;
+    std::unique_ptr<NoteSaveQueue> m_ownQueue;
+    NoteSaveQueue* m_saveQueue = nullptr;
+    DirectoryWatcher m_watcher{fileWatchDelay};
+    QString m_watchedPath;
+
+    // What the file held when last read or written: the merge's base.
+    QString m_base;
+    NoteFileFormat m_format;
+    // Tells this binding's save jobs apart from any other's on a shared queue,
+    // and from its own for an earlier address.
+    quint64 m_generation = 0;
+    QList<SaveInFlight> m_savesInFlight;
+    std::optional<QString> m_lastWrittenText;
+    bool m_retryNeeded = false;
+    bool m_isFlushing = false;
+    // Another program's text replaced the local one during a flush: the flush
+    // says so, since the local text is then only in the undo history.
+    std::optional<QString> m_flushConflict;
+    // The newest read in the background; an older one's result is dropped.
+    quint64 m_readTicket = 0;
+    bool m_readRunning = false;
+    quint64 m_readsApplied = 0;
+
+    LoadState m_loadState = LoadState::ok;
+    QString m_loadFailure;
+    SaveState m_saveState = SaveState::saved;
+    QString m_saveFailure;
+    QString m_notice;
+};

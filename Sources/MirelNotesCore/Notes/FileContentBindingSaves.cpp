@@ -1,0 +1,184 @@
+// FileContentBinding: its saves, the flush, and a save that stood back for an
+// outside change.
+#include "FileContentBinding.h"
+
+#include "FileContentBindingSupport.h"
+
+#include "MirelNotesCore/Platform/AppLogger.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+using namespace FileContentBindingSupport;
+
+namespace {
+
+// A flush that keeps meeting outside changes gives up after this many writes,
+// leaving the text unsaved rather than racing the other writer for ever.
+constexpr int flushAttempts = 3;
+
+} // namespace
+
+bool FileContentBinding::canWrite() const
+{
+    return m_url.isLocalFile() && m_loadState != LoadState::unreadable;
+}
+
+bool FileContentBinding::savesItself() const
+{
+    return canWrite() && !m_document->isManaged();
+}
+
+void FileContentBinding::arm()
+{
+    m_debounce->start();
+    updateSaveState();
+}
+
+void FileContentBinding::saveDue()
+{
+    if (!postSave(NoteSaveRequest::Kind::debounced) && m_loadState == LoadState::unreadable && m_text != m_base) {
+        m_retryNeeded = true;
+        saveFailed(m_url.toString(QUrl::PreferLocalFile), m_loadFailure);
+    }
+}
+
+// The document's text of this moment, whichever holder typed it last. Also
+// while the note store takes the file over: its flush comes first.
+bool FileContentBinding::postSave(NoteSaveRequest::Kind kind)
+{
+    if (!canWrite())
+        return false;
+    NoteSaveRequest request;
+    request.path = m_url.toLocalFile();
+    request.text = m_document->text();
+    request.format = m_format;
+    request.knownTexts = QStringList{m_base} + ownTexts();
+    request.generation = m_generation;
+    request.kind = kind;
+    m_savesInFlight.append({m_generation, request.text});
+    m_document->savePosted(request.text);
+    m_retryNeeded = false;
+    m_saveQueue->post(std::move(request));
+    updateSaveState();
+    return true;
+}
+
+// The application's own texts: finding one on disk is a save coming back.
+QStringList FileContentBinding::ownTexts() const
+{
+    QStringList texts = m_document->savedTexts();
+    if (m_lastWrittenText)
+        texts.append(*m_lastWrittenText);
+    for (const SaveInFlight& save : m_savesInFlight)
+        texts.append(save.text);
+    return texts;
+}
+
+std::optional<QString> FileContentBinding::flushPendingSave()
+{
+    const QScopedValueRollback<bool> flushing(m_isFlushing, true);
+    m_flushConflict.reset();
+    m_saveQueue->finishPending();
+    for (int attempt = 0; attempt < flushAttempts && hasPendingSave(); ++attempt) {
+        m_debounce->stop();
+        if (!postSave(NoteSaveRequest::Kind::immediate))
+            break;
+        m_saveQueue->finishPending();
+        if (!m_saveFailure.isEmpty())
+            break;
+    }
+    updateSaveState();
+    return unsavedReason();
+}
+
+std::optional<QString> FileContentBinding::unsavedReason() const
+{
+    if (m_flushConflict)
+        return m_flushConflict;
+    if (!hasPendingSave() || m_document->isManaged())
+        return std::nullopt;
+    if (m_loadState == LoadState::unreadable)
+        return QStringLiteral("Cannot save %1 — %2").arg(fileName(), m_loadFailure);
+    if (!m_saveFailure.isEmpty())
+        return QStringLiteral("Could not save %1 — %2").arg(fileName(), m_saveFailure);
+    return QStringLiteral("Could not save %1 — another program keeps changing it").arg(fileName());
+}
+
+void FileContentBinding::saveFinished(const NoteSaveRequest& request, const NoteSaveOutcome& outcome)
+{
+    const auto mine = std::find_if(m_savesInFlight.begin(), m_savesInFlight.end(), [&request](const SaveInFlight& save) {
+        return save.generation == request.generation && save.text == request.text;
+    });
+    if (mine == m_savesInFlight.end())
+        return; // another binding's job on a shared queue
+    m_savesInFlight.erase(mine);
+    const bool written = outcome.status == NoteSaveOutcome::Status::written;
+    m_document->saveEnded(request.text, written);
+    if (request.generation != m_generation) {
+        if (!written) // a text for the file's earlier address
+            AppLogger::log(QStringLiteral("Sticky note save failed: %1 — %2").arg(request.path, outcome.reason),
+                           savesCategory, LogEntry::Level::error);
+    } else if (written) {
+        saveWritten(request);
+    } else if (outcome.status == NoteSaveOutcome::Status::changedOnDisk) {
+        saveHeldBack();
+    } else {
+        m_retryNeeded = true;
+        saveFailed(request.path, outcome.reason);
+    }
+    updateSaveState();
+}
+
+// A read begun before this write may have seen the file before it: it is
+// dropped, and the file read again for any change that came with it.
+void FileContentBinding::saveWritten(const NoteSaveRequest& request)
+{
+    m_base = request.text;
+    m_lastWrittenText = request.text;
+    if (!m_saveFailure.isEmpty()) {
+        AppLogger::log(QStringLiteral("Sticky note saved after earlier failures: ") + request.path, savesCategory,
+                       LogEntry::Level::info);
+        m_saveFailure.clear();
+    }
+    if (m_loadState == LoadState::missing)
+        setLoadState(LoadState::ok);
+    if (m_readRunning)
+        readInBackground();
+}
+
+// The file holds a text the binding has not read: it is read and judged
+// against the local one before anything is written.
+void FileContentBinding::saveHeldBack()
+{
+    AppLogger::log(QStringLiteral("Sticky note save held back: %1 changed on disk").arg(fileName()), savesCategory,
+                   LogEntry::Level::info);
+    m_retryNeeded = true;
+    if (m_isFlushing)
+        readNowAndApply();
+    else
+        readInBackground();
+}
+
+// A flush decides at once, on this thread.
+void FileContentBinding::readNowAndApply()
+{
+    ++m_readTicket;
+    m_readRunning = false;
+    const NoteFileReadResult read = NoteFileCodec::read(m_url.toLocalFile());
+    if (!read.note) {
+        readFailed(read);
+        return;
+    }
+    applyDiskText(*read.note);
+}
+
+// The text stays waiting and is tried again at the next edit or flush.
+void FileContentBinding::saveFailed(const QString& path, const QString& reason)
+{
+    AppLogger::log(QStringLiteral("Sticky note save failed: %1 — %2").arg(path, reason), savesCategory,
+                   LogEntry::Level::error);
+    m_saveFailure = reason;
+    updateSaveState();
+}

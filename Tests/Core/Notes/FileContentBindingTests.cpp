@@ -1,0 +1,507 @@
+#include "MirelNotesCore/Notes/FileContentBinding.h"
+
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Notes/FileNode.h"
+#include "NotesTestSupport.h"
+#include "SaveTestSupport.h"
+#include "Support/TempVault.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ostream>
+#include <functional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using LoadState = FileContentBinding::LoadState;
+using SaveState = FileContentBinding::SaveState;
+using NotesTest::readFile;
+
+const QString base = QStringLiteral("one\ntwo\nthree\n");
+const QString oursFirst = QStringLiteral("ONE\ntwo\nthree\n");
+const QString theirsLast = QStringLiteral("one\ntwo\nTHREE\n");
+const QString theirsFirst = QStringLiteral("uno\ntwo\nthree\n");
+const QString bothMerged = QStringLiteral("ONE\ntwo\nTHREE\n");
+
+// A day ahead, so that a read never waits for the file to settle.
+QDateTime future()
+{
+    static int second = 0;
+    return QDateTime::currentDateTimeUtc().addSecs(86'400 + ++second);
+}
+
+// Another program's atomic save: a new file moved over the note.
+void replaceByRename(const QString& path, const QByteArray& bytes)
+{
+    const QString staged = path + QStringLiteral(".other-program");
+    NotesTest::writeFile(staged, bytes, future());
+    ASSERT_EQ(std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+qsizetype logCount(const QString& prefix)
+{
+    return NotesTest::logLines(prefix).size();
+}
+
+class FileContentBindingTest : public ::testing::Test {
+protected:
+    TempVault vault;
+    QString path = vault.path(QStringLiteral("Sticky.md"));
+    QUrl url = fileUrl(path);
+
+    // With no delay a save is posted at the next turn of the event loop; with
+    // a long one it is written only by a flush or a release.
+    std::unique_ptr<FileContentBinding> bind(std::chrono::milliseconds delay = 0ms, NoteSaveQueue* queue = nullptr)
+    {
+        auto debounce = std::make_unique<QTimer>();
+        debounce->setInterval(delay);
+        return std::make_unique<FileContentBinding>(url, FileContentBinding::Options{std::move(debounce), queue});
+    }
+    std::unique_ptr<FileContentBinding> open(const QByteArray& bytes, std::chrono::milliseconds delay = 0ms)
+    {
+        SaveTest::writeAsOtherProgram(path, bytes);
+        return bind(delay);
+    }
+    static void edit(FileContentBinding& binding, const QString& text)
+    {
+        binding.setText(text);
+        binding.scheduleSave();
+    }
+    static bool settled(const FileContentBinding& binding)
+    {
+        return QTest::qWaitFor([&binding] { return binding.saveState() == SaveState::saved && !binding.isReading(); });
+    }
+    QByteArray disk() const { return readFile(path); }
+};
+
+// ---- Saving and the two states
+
+TEST_F(FileContentBindingTest, ABurstOfEditsIsWrittenOnceWithTheLastText)
+{
+    auto binding = open("start\n");
+    ASSERT_EQ(binding->text(), QStringLiteral("start\n"));
+    ASSERT_EQ(binding->loadState(), LoadState::ok);
+    EXPECT_TRUE(binding->isWatching());
+    const qsizetype savesBefore = logCount(QStringLiteral("Saved: Sticky.md"));
+
+    for (const char* text : {"s", "st", "sta", "star", "start again\n"})
+        edit(*binding, QString::fromUtf8(text));
+    EXPECT_TRUE(binding->debounce().isActive());
+    EXPECT_EQ(binding->saveState(), SaveState::pending);
+    EXPECT_EQ(binding->sharedDocument()->text(), QStringLiteral("start again\n")); // in the document at once
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return disk() == "start again\n"; }));
+    ASSERT_TRUE(settled(*binding));
+    EXPECT_EQ(logCount(QStringLiteral("Saved: Sticky.md")) - savesBefore, 1);
+}
+
+TEST_F(FileContentBindingTest, AMissingFileOpensEmptyAndTheFirstSaveMakesIt)
+{
+    auto binding = bind();
+    EXPECT_EQ(binding->text(), QString());
+    EXPECT_EQ(binding->loadState(), LoadState::missing);
+
+    edit(*binding, QStringLiteral("new note"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return disk() == "new note"; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return binding->loadState() == LoadState::ok; }));
+}
+
+TEST_F(FileContentBindingTest, ANewBindingOnAManagedDocumentNeitherReadsNorWatchesNorSaves)
+{
+    SaveTest::writeAsOtherProgram(path, "what the disk holds");
+    auto document = std::make_shared<SharedDocument>(url, QStringLiteral("the shade's text"));
+    DocumentRegistry::shared().registerDocument(document);
+    document->setManaged(true);
+    QSignalSpy documentTexts(document.get(), &SharedDocument::textChanged);
+
+    auto binding = bind();
+    EXPECT_EQ(binding->sharedDocument(), document);
+    EXPECT_EQ(binding->text(), QStringLiteral("the shade's text"));
+    EXPECT_FALSE(binding->isWatching());
+
+    edit(*binding, QStringLiteral("typed in the sticky note"));
+    EXPECT_EQ(documentTexts.size(), 1); // shown in the shade at once
+    EXPECT_EQ(document->text(), QStringLiteral("typed in the sticky note"));
+    EXPECT_FALSE(binding->debounce().isActive());
+    EXPECT_EQ(binding->flushPendingSave(), std::nullopt);
+    QTest::qWait(20);
+    EXPECT_EQ(disk(), "what the disk holds");
+    EXPECT_EQ(binding->saveState(), SaveState::saved);
+}
+
+TEST_F(FileContentBindingTest, TheManagedFlagArmsAndDisarmsTheWatchAndTheDebounce)
+{
+    auto binding = open("start", 1h);
+    edit(*binding, QStringLiteral("waiting edit"));
+    ASSERT_TRUE(binding->debounce().isActive());
+    const std::shared_ptr<SharedDocument> document = binding->sharedDocument();
+
+    document->setManaged(true);
+    EXPECT_FALSE(binding->isWatching());
+    EXPECT_FALSE(binding->debounce().isActive());
+    EXPECT_EQ(disk(), "waiting edit"); // written on the hand-over, not dropped
+    SaveTest::writeAsOtherProgram(path, "outside, while the shade holds it");
+    edit(*binding, QStringLiteral("into the document only"));
+    EXPECT_FALSE(binding->debounce().isActive());
+
+    document->setManaged(false);
+    EXPECT_TRUE(binding->isWatching());
+    EXPECT_TRUE(binding->debounce().isActive()); // the text differs from the file
+    document->setManaged(true);
+    document->setManaged(false);
+    ASSERT_EQ(binding->flushPendingSave(), std::nullopt);
+    EXPECT_EQ(disk(), "into the document only");
+}
+
+// ---- Outside changes
+
+struct OutsideWrite {
+    const char* label;
+    std::function<void(const QString& path, const QByteArray& bytes)> write;
+
+    friend void PrintTo(const OutsideWrite& write, std::ostream* out) { *out << write.label; }
+};
+
+class FileContentBindingOutsideTest : public FileContentBindingTest,
+                                      public ::testing::WithParamInterface<OutsideWrite> {};
+
+TEST_P(FileContentBindingOutsideTest, AnOutsideTextIsTakenAndAnEqualOneChangesNothing)
+{
+    auto binding = open("start\n");
+    QSignalSpy texts(binding.get(), &FileContentBinding::textChanged);
+
+    GetParam().write(path, "from another program\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return binding->text() == QStringLiteral("from another program\n"); }));
+    EXPECT_EQ(binding->sharedDocument()->text(), binding->text());
+    EXPECT_TRUE(settled(*binding));
+
+    const quint64 readsBefore = binding->readsApplied();
+    GetParam().write(path, "from another program\n"); // the same text again
+    ASSERT_TRUE(QTest::qWaitFor([&] { return binding->readsApplied() > readsBefore; }));
+    EXPECT_EQ(texts.size(), 1);
+    GetParam().write(path, "and a second change\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return binding->text() == QStringLiteral("and a second change\n"); }));
+    EXPECT_EQ(texts.size(), 2);
+    EXPECT_EQ(binding->notice(), QString());
+    EXPECT_EQ(disk(), "and a second change\n"); // nothing written back
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, FileContentBindingOutsideTest,
+                         ::testing::Values(OutsideWrite{"InPlace", SaveTest::writeAsOtherProgram},
+                                           OutsideWrite{"ByRename", replaceByRename}),
+                         [](const auto& test) { return std::string(test.param.label); });
+
+TEST_F(FileContentBindingTest, ItsOwnSaveNeverComesBackAsAnOutsideChange)
+{
+    auto binding = open("start\n");
+    QSignalSpy texts(binding.get(), &FileContentBinding::textChanged);
+    const qsizetype reloadsBefore = logCount(QStringLiteral("Sticky note reloaded: Sticky.md"));
+
+    const quint64 readsBefore = binding->readsApplied();
+    edit(*binding, QStringLiteral("typed\n"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return disk() == "typed\n"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return binding->readsApplied() > readsBefore && settled(*binding); }));
+
+    EXPECT_EQ(texts.size(), 1); // the edit only
+    EXPECT_EQ(logCount(QStringLiteral("Sticky note reloaded: Sticky.md")) - reloadsBefore, 0);
+    EXPECT_EQ(binding->notice(), QString());
+    EXPECT_FALSE(binding->debounce().isActive()); // nothing written back
+    EXPECT_EQ(disk(), "typed\n");
+}
+
+// ---- Merges and conflicts
+
+TEST_F(FileContentBindingTest, ALocalEditMergesCleanlyWithAnOutsideOneAndTheMergeIsSaved)
+{
+    auto binding = open(base.toUtf8(), 1h);
+    edit(*binding, oursFirst);
+    SaveTest::writeAsOtherProgram(path, theirsLast.toUtf8());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return binding->text() == bothMerged; }));
+    EXPECT_EQ(binding->sharedDocument()->text(), bothMerged);
+    EXPECT_EQ(binding->notice(), QStringLiteral("Merged external changes"));
+    EXPECT_EQ(binding->saveState(), SaveState::pending);
+    EXPECT_EQ(binding->flushPendingSave(), std::nullopt);
+    EXPECT_EQ(disk(), bothMerged.toUtf8());
+}
+
+TEST_F(FileContentBindingTest, AConflictReplacesTheLocalTextInOneStepAndWritesNothing)
+{
+    auto binding = open(base.toUtf8(), 1h);
+    QSignalSpy documentTexts(binding->sharedDocument().get(), &SharedDocument::textChanged);
+    const qsizetype warningsBefore = logCount(QStringLiteral("Sticky note conflict: "));
+    edit(*binding, oursFirst);
+    SaveTest::writeAsOtherProgram(path, theirsFirst.toUtf8());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return binding->text() == theirsFirst; }));
+    ASSERT_EQ(documentTexts.size(), 2);
+    EXPECT_EQ(documentTexts.at(0).at(0).toString(), oursFirst);
+    EXPECT_EQ(documentTexts.at(1).at(0).toString(), theirsFirst); // one replacement: one Undo back
+    EXPECT_FALSE(binding->debounce().isActive());
+    EXPECT_EQ(binding->saveState(), SaveState::saved);
+    EXPECT_FALSE(binding->notice().isEmpty());
+    EXPECT_EQ(logCount(QStringLiteral("Sticky note conflict: ")) - warningsBefore, 1);
+    EXPECT_EQ(binding->flushPendingSave(), std::nullopt);
+    EXPECT_EQ(disk(), theirsFirst.toUtf8());
+}
+
+// No turn of the event loop between the outside write and the flush: the
+// watch has not told of it, and only the check before the write finds it.
+TEST_F(FileContentBindingTest, AChangeTheWatchHasNotToldOfIsMergedBeforeTheWrite)
+{
+    struct Case {
+        const char* label;
+        QString disk;
+        QString expected;
+        bool reported;
+    };
+    for (const Case& test : {Case{"merges", theirsLast, bothMerged, false},
+                             Case{"conflicts", theirsFirst, theirsFirst, true}}) {
+        auto binding = open(base.toUtf8(), 1h);
+        edit(*binding, oursFirst);
+        replaceByRename(path, test.disk.toUtf8());
+
+        const std::optional<QString> unsaved = binding->flushPendingSave();
+        EXPECT_EQ(unsaved.has_value(), test.reported) << test.label;
+        EXPECT_EQ(disk(), test.expected.toUtf8()) << test.label;
+        EXPECT_EQ(binding->text(), test.expected) << test.label;
+        binding.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+}
+
+// ---- File formats and files that are no notes
+
+TEST_F(FileContentBindingTest, AByteOrderMarkAndCrLfLineBreaksSurviveAnEdit)
+{
+    auto binding = open("\xEF\xBB\xBFone\r\ntwo\r\n");
+    EXPECT_EQ(binding->text(), QStringLiteral("one\ntwo\n"));
+    edit(*binding, QStringLiteral("one\ntwo\nthree\n"));
+    ASSERT_EQ(binding->flushPendingSave(), std::nullopt);
+    EXPECT_EQ(disk(), "\xEF\xBB\xBFone\r\ntwo\r\nthree\r\n");
+}
+
+struct UnreadableFile {
+    const char* label;
+    std::function<void(const QString& path)> make;
+
+    friend void PrintTo(const UnreadableFile& file, std::ostream* out) { *out << file.label; }
+};
+
+class FileContentBindingUnreadableTest : public FileContentBindingTest,
+                                         public ::testing::WithParamInterface<UnreadableFile> {
+protected:
+    // What lies at the path, byte for byte, or the kind of thing it is.
+    QByteArray snapshot() const
+    {
+        const QFileInfo info(path);
+        return info.isDir() ? QByteArray("a folder") : info.isFile() ? disk() : QByteArray("something else");
+    }
+};
+
+TEST_P(FileContentBindingUnreadableTest, StaysUntouchedThroughEditsOfTwoBindings)
+{
+    GetParam().make(path);
+    const QByteArray before = snapshot();
+    const qsizetype errorsBefore = logCount(QStringLiteral("Sticky note load failed: ") + path);
+
+    auto first = bind();
+    EXPECT_EQ(first->loadState(), LoadState::unreadable);
+    EXPECT_FALSE(first->loadFailure().isEmpty());
+    EXPECT_EQ(first->text(), QString());
+    EXPECT_EQ(logCount(QStringLiteral("Sticky note load failed: ") + path) - errorsBefore, 1);
+    edit(*first, QStringLiteral("typed over it"));
+    EXPECT_EQ(first->text(), QString()); // put back
+    EXPECT_FALSE(first->debounce().isActive());
+
+    auto second = bind();
+    EXPECT_EQ(second->sharedDocument(), first->sharedDocument());
+    EXPECT_EQ(second->loadState(), LoadState::unreadable);
+    edit(*second, QStringLiteral("typed over it too"));
+    EXPECT_EQ(first->flushPendingSave(), std::nullopt);
+    EXPECT_EQ(second->flushPendingSave(), std::nullopt);
+    first.reset();
+    second.reset();
+    QTest::qWait(20);
+    EXPECT_EQ(snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileContentBindingUnreadableTest,
+    ::testing::Values(
+        UnreadableFile{"Latin1", [](const QString& path) { NotesTest::writeFile(path, "caf\xE9\n"); }},
+        UnreadableFile{"CutSequence", [](const QString& path) { NotesTest::writeFile(path, "note \xE2\x82"); }},
+        UnreadableFile{"Folder", [](const QString& path) { QDir().mkpath(path); }},
+        UnreadableFile{"Pipe",
+                       [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }}),
+    [](const auto& test) { return std::string(test.param.label); });
+
+TEST_F(FileContentBindingTest, AFileThatBecomesUnreadableKeepsTheTextAndALaterGoodReadFreesIt)
+{
+    auto binding = open("fine\n");
+    SaveTest::writeAsOtherProgram(path, "caf\xE9\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return binding->loadState() == LoadState::unreadable; }));
+    EXPECT_EQ(binding->text(), QStringLiteral("fine\n"));
+    EXPECT_EQ(binding->sharedDocument()->readFailure(), binding->loadFailure());
+    edit(*binding, QStringLiteral("not written"));
+    EXPECT_EQ(disk(), "caf\xE9\n");
+
+    SaveTest::writeAsOtherProgram(path, "repaired\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return binding->text() == QStringLiteral("repaired\n"); }));
+    EXPECT_EQ(binding->loadState(), LoadState::ok);
+    EXPECT_EQ(binding->sharedDocument()->readFailure(), std::nullopt);
+}
+
+TEST_F(FileContentBindingTest, ANonLocalAddressIsRefusedAndNothingIsWritten)
+{
+    const qsizetype errorsBefore = logCount(QStringLiteral("Sticky note refused: "));
+    FileContentBinding binding(QUrl(QStringLiteral("https://example.com/Sticky.md")));
+    EXPECT_EQ(binding.loadState(), LoadState::unreadable);
+    EXPECT_FALSE(binding.isWatching());
+    edit(binding, QStringLiteral("typed"));
+    EXPECT_FALSE(binding.debounce().isActive());
+    EXPECT_EQ(logCount(QStringLiteral("Sticky note refused: ")) - errorsBefore, 1);
+}
+
+// ---- Two bindings on one file
+
+TEST_F(FileContentBindingTest, TwoBindingsOnOneFileShowAndSaveOneText)
+{
+    auto first = open("start\n");
+    auto second = bind();
+    ASSERT_EQ(first->sharedDocument(), second->sharedDocument());
+    QSignalSpy secondTexts(second.get(), &FileContentBinding::textChanged);
+
+    edit(*first, QStringLiteral("first typed\n"));
+    EXPECT_EQ(second->text(), QStringLiteral("first typed\n")); // at once, before any save
+    EXPECT_EQ(secondTexts.size(), 1);
+    edit(*second, QStringLiteral("first typed\nsecond typed\n"));
+    edit(*first, QStringLiteral("first typed\nsecond typed\nfirst again\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk() == "first typed\nsecond typed\nfirst again\n"; }));
+    ASSERT_TRUE(settled(*first) && settled(*second));
+    const QString expected = QStringLiteral("first typed\nsecond typed\nfirst again\n");
+    EXPECT_EQ(first->text(), expected);
+    EXPECT_EQ(second->text(), expected);
+
+    // A marker, read after the saves' own watch events: neither binding took
+    // the other's save for an outside change (which would merge or conflict).
+    SaveTest::writeAsOtherProgram(path, "marker\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->text() == "marker\n" && settled(*first) && settled(*second); }));
+    EXPECT_EQ(second->text(), QStringLiteral("marker\n"));
+    EXPECT_EQ(first->notice(), QString());
+    EXPECT_EQ(second->notice(), QString());
+    EXPECT_EQ(disk(), "marker\n");
+}
+
+// The second binding reads the first one's save while the text has moved on:
+// it must know that save for the application's own, not merge or conflict.
+TEST_F(FileContentBindingTest, OneBindingsSaveIsNoOutsideChangeForTheOther)
+{
+    auto first = open("start\n", 1h);
+    auto second = bind(1h);
+    edit(*first, QStringLiteral("start typed\n"));
+    ASSERT_EQ(first->flushPendingSave(), std::nullopt);
+    edit(*first, QStringLiteral("start typed more\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->readsApplied() > 0 && second->readsApplied() > 0; }));
+
+    for (const FileContentBinding* binding : {first.get(), second.get()}) {
+        EXPECT_EQ(binding->text(), QStringLiteral("start typed more\n"));
+        EXPECT_EQ(binding->notice(), QString());
+    }
+    EXPECT_EQ(first->flushPendingSave(), std::nullopt);
+    EXPECT_EQ(disk(), "start typed more\n");
+}
+
+TEST_F(FileContentBindingTest, AnotherHoldersTextIsSavedLikeAnEdit)
+{
+    auto first = open("start\n", 1h);
+    auto second = bind(1h);
+    first->sharedDocument()->setText(QStringLiteral("written by a table view\n"));
+    EXPECT_EQ(first->text(), QStringLiteral("written by a table view\n"));
+    EXPECT_EQ(second->text(), QStringLiteral("written by a table view\n"));
+    EXPECT_TRUE(first->debounce().isActive());
+
+    first.reset(); // its release writes it
+    EXPECT_EQ(disk(), "written by a table view\n");
+    EXPECT_EQ(second->flushPendingSave(), std::nullopt);
+    EXPECT_EQ(disk(), "written by a table view\n");
+}
+
+// ---- Failures and releases
+
+TEST_F(FileContentBindingTest, AFailedSaveIsToldAndRetriedOnceTheFolderIsWritable)
+{
+    vault.folder(QStringLiteral("locked"));
+    path = vault.path(QStringLiteral("locked/Sticky.md"));
+    url = fileUrl(path);
+    auto binding = open("start\n", 1h);
+    SaveTest::ReadOnlyFolder readOnly(vault.path(QStringLiteral("locked")));
+    if (!readOnly.applied())
+        GTEST_SKIP() << "this system cannot make a folder read-only";
+    const qsizetype errorsBefore = logCount(QStringLiteral("Sticky note save failed: ") + path);
+
+    edit(*binding, QStringLiteral("kept\n"));
+    const std::optional<QString> unsaved = binding->flushPendingSave();
+    ASSERT_TRUE(unsaved.has_value());
+    EXPECT_TRUE(unsaved->contains(QStringLiteral("Sticky.md")));
+    EXPECT_EQ(binding->saveState(), SaveState::failed);
+    EXPECT_FALSE(binding->saveFailure().isEmpty());
+    EXPECT_EQ(logCount(QStringLiteral("Sticky note save failed: ") + path) - errorsBefore, 1);
+    EXPECT_EQ(disk(), "start\n");
+    EXPECT_EQ(binding->text(), QStringLiteral("kept\n"));
+
+    readOnly.release();
+    EXPECT_EQ(binding->flushPendingSave(), std::nullopt);
+    EXPECT_EQ(disk(), "kept\n");
+    EXPECT_EQ(binding->saveState(), SaveState::saved);
+    EXPECT_EQ(binding->saveFailure(), QString());
+}
+
+TEST_F(FileContentBindingTest, AReleaseWritesTheWaitingEdit)
+{
+    auto binding = open("start\n", 1h);
+    edit(*binding, QStringLiteral("typed just before the close\n"));
+    binding.reset();
+    EXPECT_EQ(disk(), "typed just before the close\n");
+}
+
+TEST_F(FileContentBindingTest, AReadFinishingAfterTheReleaseHasNoEffect)
+{
+    auto binding = open("start\n");
+    const std::shared_ptr<SharedDocument> document = binding->sharedDocument();
+    NotesTest::writeFile(path, "just written\n"); // dated now: the read waits for it to settle
+    ASSERT_TRUE(QTest::qWaitFor([&] { return binding->isReading(); }));
+    binding.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(document->text(), QStringLiteral("start\n"));
+}
+
+TEST_F(FileContentBindingTest, AReleaseDuringAWriteOnASharedQueueWaitsForIt)
+{
+    NoteSaveQueue queue;
+    SaveTest::writeAsOtherProgram(path, "start\n");
+    auto other = std::make_unique<FileContentBinding>(fileUrl(vault.path(QStringLiteral("Other.md"))),
+                                                      FileContentBinding::Options{nullptr, &queue});
+    {
+        auto shared = bind(0ms, &queue);
+        edit(*shared, QStringLiteral("posted\n"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shared->saveState() == SaveState::pending && !shared->debounce().isActive(); }));
+        edit(*other, QStringLiteral("other note\n"));
+    }
+    EXPECT_EQ(disk(), "posted\n");
+    EXPECT_EQ(other->flushPendingSave(), std::nullopt);
+    EXPECT_EQ(readFile(vault.path(QStringLiteral("Other.md"))), "other note\n");
+}
+
+} // namespace
