@@ -85,9 +85,11 @@ std::vector<data> mustacheContexts()
                 object.set(entry.key.toStdString(), entry.value.asString().toStdString());
         }
         data list{data::type::list};
-        for (const FrontMatterValue& item : *context.value(QStringLiteral("items"))->arrayValue()) {
+        const FrontMatterValue::Array items = context.value(QStringLiteral("items"))->arrayValue().value_or(FrontMatterValue::Array());
+        for (const FrontMatterValue& item : items) {
             data element;
-            for (const FrontMatter::Entry& entry : *item.dictValue())
+            const FrontMatter entries = item.dictValue().value_or(FrontMatter());
+            for (const FrontMatter::Entry& entry : entries)
                 element.set(entry.key.toStdString(), entry.value.asString().toStdString());
             list.push_back(element);
         }

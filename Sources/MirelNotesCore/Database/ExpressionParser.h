@@ -22,6 +22,14 @@ struct Token {
     friend bool operator==(const Token& a, const Token& b);
 };
 
+} // namespace ExpressionParser
+
+// Tokens move as bytes when a token list grows (measured: without this, most
+// of the tokenizer's time went into copying tokens on growth).
+Q_DECLARE_TYPEINFO(ExpressionParser::Token, Q_RELOCATABLE_TYPE);
+
+namespace ExpressionParser {
+
 // Where a level function reads (advanced past what it consumed) and how deep
 // the parse is nested in parentheses, prefixes, ternary branches and call
 // arguments. Plug-in files are outside text: past Expression::maxDepth the
