@@ -83,7 +83,7 @@ qsizetype appendBlock(TemplateNode::List& nodes, const BlockTag& tag, QStringVie
 
 struct RenderState {
     const ExpressionClock& clock;
-    qint64 stepsLeft = maxRenderSteps;
+    qint64 stepsLeft;
 };
 
 // Takes the steps of a node (or loop element) with the given expression or
@@ -290,10 +290,11 @@ BlockScan parseBlock(QStringView text, QStringView tagName)
     return {text.size(), std::nullopt, text.size()};
 }
 
-QString renderNodes(const TemplateNode::List& nodes, const FrontMatter& context, const ExpressionClock& clock)
+QString renderNodes(const TemplateNode::List& nodes, const FrontMatter& context, const ExpressionClock& clock,
+                    qint64 steps)
 {
     QString out;
-    RenderState state{clock};
+    RenderState state{clock, steps};
     renderInto(out, nodes, context, state);
     return out;
 }

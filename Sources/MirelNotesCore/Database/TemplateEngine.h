@@ -60,7 +60,9 @@ bool isTruthy(const FrontMatterValue& value);
 // The steps of render, open to tests.
 TemplateNode::List parse(QStringView text, int depth = 0);
 BlockScan parseBlock(QStringView text, QStringView tagName);
-QString renderNodes(const TemplateNode::List& nodes, const FrontMatter& context, const ExpressionClock& clock = {});
+// Renders with a budget of steps (see maxRenderSteps).
+QString renderNodes(const TemplateNode::List& nodes, const FrontMatter& context, const ExpressionClock& clock = {},
+                    qint64 steps = maxRenderSteps);
 QString evaluateInterpolation(QStringView text, const FrontMatter& context, const ExpressionClock& clock = {});
 QString applyFilter(QStringView filter, const FrontMatterValue& value);
 

@@ -350,31 +350,34 @@ TEST(TemplateEngine, NestingIsCapped)
 }
 
 // Loops nested inside loops multiply: a render stops at its budget instead
-// of running for ever, and what it rendered before stays.
+// of running for ever, and what it rendered before stays. A small budget
+// shows the rule; render() uses the same path with maxRenderSteps.
 TEST(TemplateEngine, RenderWorkIsBounded)
 {
+    constexpr qint64 budget = 20000;
     FrontMatterValue::Array many;
     for (int i = 0; i < 1000; ++i)
         many.append(integer(i));
     const FrontMatter dictionary = context({{"xs", FrontMatterValue::fromArray(many)}});
-    const QString cubed = QStringLiteral("{{#each xs}}{{#each xs}}{{#each xs}}ab{{/each}}{{/each}}{{/each}}");
-    const QString rendered = TemplateEngine::render(cubed, dictionary);
-    // A billion bodies would be due; about a step per element and one per text.
-    EXPECT_GT(rendered.size(), TemplateEngine::maxRenderSteps / 2);
-    EXPECT_LE(rendered.size(), 2 * TemplateEngine::maxRenderSteps);
-    EXPECT_TRUE(rendered.startsWith(QStringLiteral("abab")));
-    // Loops with nothing to render cost their elements.
-    EXPECT_TRUE(TemplateEngine::render(QStringLiteral("{{#each xs}}{{#each xs}}{{#each xs}}{{/each}}{{/each}}{{/each}}x"),
-                                       dictionary)
-                    .isEmpty());
-    // Long expressions cost their length.
-    const QString longCondition = QStringLiteral("{{#each xs}}{{#each xs}}{{#if '") + QString(100000, u'x')
-                                + QStringLiteral("'}}c{{/if}}{{/each}}{{/each}}");
-    const QString conditioned = TemplateEngine::render(longCondition, dictionary);
+    const auto rendered = [&](const QString& text) {
+        return TemplateEngine::renderNodes(TemplateEngine::parse(text), dictionary, {}, budget);
+    };
+    // A billion bodies would be due; a step per element and one per text node.
+    const QString cubed = rendered(QStringLiteral("{{#each xs}}{{#each xs}}{{#each xs}}ab{{/each}}{{/each}}{{/each}}"));
+    EXPECT_GT(cubed.size(), budget / 2);
+    EXPECT_LE(cubed.size(), 2 * budget);
+    EXPECT_TRUE(cubed.startsWith(QStringLiteral("abab")));
+    // Loops with nothing to render cost their elements: the text after them is never reached.
+    EXPECT_TRUE(rendered(QStringLiteral("{{#each xs}}{{#each xs}}{{#each xs}}{{/each}}{{/each}}{{/each}}x")).isEmpty());
+    // Long expressions cost their length: 1 + 10000 / 16 steps for each evaluation.
+    const QString conditioned = rendered(QStringLiteral("{{#each xs}}{{#each xs}}{{#if '") + QString(10000, u'x')
+                                         + QStringLiteral("'}}c{{/if}}{{/each}}{{/each}}"));
     EXPECT_TRUE(conditioned.startsWith(u'c'));
-    EXPECT_LT(conditioned.size(), 1000);
+    EXPECT_LT(conditioned.size(), budget / 500);
     // A render within the budget is whole.
-    EXPECT_EQ(TemplateEngine::render(QStringLiteral("{{#each xs}}a{{/each}}"), dictionary), QString(1000, u'a'));
+    EXPECT_EQ(rendered(QStringLiteral("{{#each xs}}a{{/each}}")), QString(1000, u'a'));
+    EXPECT_TRUE(TemplateEngine::render(QStringLiteral("{{#each xs}}{{@index}},{{/each}}"), dictionary)
+                    .endsWith(QStringLiteral(",998,999,")));
 }
 
 } // namespace
