@@ -6,6 +6,7 @@
 #include "MirelNotes/Renderer/RenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
+#include "MirelNotesCore/Rendering/TableInfo.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -44,13 +45,31 @@ QString decode(const std::uint8_t* data, std::size_t size)
     return QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
+// Every styling of a grid table makes a new object: tables of equal content
+// are made one, so that two stores compare by what they say.
+std::shared_ptr<const TableInfo> canonicalTable(const std::shared_ptr<const TableInfo>& table)
+{
+    static std::vector<std::shared_ptr<const TableInfo>> seen;
+    for (const std::shared_ptr<const TableInfo>& known : seen) {
+        if (known->sameTable(*table))
+            return known;
+    }
+    if (seen.size() > 64)
+        seen.clear();
+    seen.push_back(table);
+    return table;
+}
+
 std::vector<std::pair<TextRange, TextAttributes>> runsOf(const StyleStore& store)
 {
     std::vector<std::pair<TextRange, TextAttributes>> runs;
     for (const auto& [range, attrs] : store.runs({0, store.length()})) {
         if (range.start < 0 || range.end > store.length() || range.isEmpty())
             fail("a run outside the text", store.text());
-        runs.emplace_back(range, *attrs);
+        TextAttributes copy = *attrs;
+        if (const auto* table = attrs->get<std::shared_ptr<const TableInfo>>(AttributeKey::tableRendered))
+            copy.set(AttributeKey::tableRendered, canonicalTable(*table));
+        runs.emplace_back(range, copy);
     }
     return runs;
 }

@@ -9,6 +9,8 @@
 #include <optional>
 
 class CodeBlockCache;
+class ImageFileResolver;
+class ImageSizeCache;
 
 // Size tier of a text, from its line count: long notes lose the grid tables
 // from 3000 lines and the code colouring from 6000.
@@ -32,6 +34,10 @@ struct RenderPass {
     const RenderPalette& palette;
     // The renderer's syntax tokens of code blocks; none colours afresh.
     CodeBlockCache* codeCache = nullptr;
+    // Image names to files, and the sizes the views measured; without them no
+    // image is found.
+    const ImageFileResolver* images = nullptr;
+    const ImageSizeCache* imageSizes = nullptr;
 
     // The span's range when it lies inside the text and is not empty.
     std::optional<TextRange> guarded(const Span& span) const;

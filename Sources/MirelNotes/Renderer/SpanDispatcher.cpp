@@ -7,8 +7,10 @@
 #include "MirelNotes/Renderer/CodeBlockStyler.h"
 #include "MirelNotes/Renderer/FrontMatterStyler.h"
 #include "MirelNotes/Renderer/HeadingStyler.h"
+#include "MirelNotes/Renderer/ImageStyler.h"
 #include "MirelNotes/Renderer/InlineMarks.h"
 #include "MirelNotes/Renderer/ListItemStyler.h"
+#include "MirelNotes/Renderer/TableStyler.h"
 
 #include <algorithm>
 
@@ -101,12 +103,16 @@ void applyEmoji(const Emoji& emoji, TextRange r, const RenderPass& pass)
     pass.add({paragraph.start, paragraph.end}, TextAttributes().set(AttributeKey::paragraphStyle, style));
 }
 
-// Rule 5: the column count over the whole table, then its rows.
+// Rule 5: the column count over the whole table, then the source form near
+// the caret and in the tiers of long notes, else the grid.
 void applyTable(const Span& span, TextRange r, const RenderPass& pass)
 {
     const qsizetype columns = span.children.empty() ? 1 : std::max<qsizetype>(span.children.front().children.size(), 1);
     pass.add(r, TextAttributes().set(AttributeKey::table, int(std::min<qsizetype>(columns, INT_MAX))));
-    applyChildren(span, pass);
+    if (pass.isFocused(r) || pass.tier != RenderTier::full)
+        TableStyler::applyTableFocused(span, pass);
+    else
+        TableStyler::applyTableRendered(r, pass);
 }
 
 // Rule 6: the view draws the rule away from the caret's paragraph.
@@ -155,6 +161,8 @@ struct Dispatch {
     void operator()(const TaskCheckbox& box) const { applyCheckbox(box, r, pass); }
     void operator()(const Link& link) const { applyLink(link, r, pass); }
     void operator()(const Wikilink&) const { applyWikilink(r, pass); }
+    void operator()(const Image& image) const { ImageStyler::applyLink(span, image.url, pass); }
+    void operator()(const WikiImage& image) const { ImageStyler::applyWikilink(span, image.target, pass); }
     void operator()(const AutoURL& url) const
     {
         pass.add(r, pass.colored(pass.palette.cLink()).set(AttributeKey::link, linkValue(url.url)));

@@ -4,6 +4,7 @@
 #include "MirelNotesCore/Markdown/BlockTokenizer.h"
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
 #include "MirelNotesCore/Markdown/ParagraphRange.h"
+#include "MirelNotesCore/Notes/ImageSizeCache.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotes/Renderer/CodeBlockCache.h"
@@ -71,6 +72,7 @@ struct WYSIWYGRenderer::Geometry {
     bool raw = false;
     std::optional<qint64> accent;
     quint64 settings = 0;
+    quint64 images = 0;
     std::optional<TextChange> change; // from the cached text, when the store holds it
 };
 
@@ -105,6 +107,7 @@ private:
 
 WYSIWYGRenderer::WYSIWYGRenderer(QObject* parent)
     : QObject(parent)
+    , m_images(&m_imageIndex, std::nullopt, {})
     , m_logsTimings(AppPreferences::isDev())
     , m_codeBlockCache(std::make_unique<CodeBlockCache>())
 {
@@ -131,6 +134,36 @@ void WYSIWYGRenderer::setPrefs(AppPreferences* prefs)
     QObject::disconnect(s_prefsConnection);
     s_prefs = nullptr;
     ++s_settingsVersion;
+}
+
+ImageSizeCache& WYSIWYGRenderer::imageSizeCache()
+{
+    static ImageSizeCache cache;
+    return cache;
+}
+
+void WYSIWYGRenderer::setDocumentURL(std::optional<QUrl> url)
+{
+    m_documentURL = std::move(url);
+    imagesChanged();
+}
+
+void WYSIWYGRenderer::setImageIndex(QHash<QString, QUrl> index)
+{
+    m_imageIndex = std::move(index);
+    imagesChanged();
+}
+
+void WYSIWYGRenderer::setImageRoots(QStringList roots)
+{
+    m_imageRoots = std::move(roots);
+    imagesChanged();
+}
+
+void WYSIWYGRenderer::imagesChanged()
+{
+    m_images = ImageFileResolver(&m_imageIndex, m_documentURL, m_imageRoots);
+    ++m_imagesVersion;
 }
 
 WYSIWYGRenderer::PassKind WYSIWYGRenderer::decidePass(const PassInputs& inputs)
@@ -161,6 +194,7 @@ WYSIWYGRenderer::Geometry WYSIWYGRenderer::measure(RenderTarget& target, const Q
     geometry.raw = m_rawMode;
     geometry.accent = m_accentGroupOverride;
     geometry.settings = s_settingsVersion;
+    geometry.images = m_imagesVersion;
     if (m_last && m_last->complete && target.store().text() == m_cachedText) {
         const TextChange change = diffTexts(m_cachedText, text);
         geometry.change = change;
@@ -187,8 +221,9 @@ TextAttributes WYSIWYGRenderer::baseAttributes(const RenderPalette& palette) con
 RenderPass WYSIWYGRenderer::makePass(StyleStore& store, const QString& text, const Geometry& geometry,
                                      const RenderPalette& palette) const
 {
-    return RenderPass{store,         text,           geometry.len,          geometry.cursor, geometry.focusedPara,
-                      geometry.tier, geometry.headingScale, geometry.width, palette,    m_codeBlockCache.get()};
+    return RenderPass{store,          text,           geometry.len,          geometry.cursor,
+                      geometry.focusedPara, geometry.tier, geometry.headingScale, geometry.width,
+                      palette,        m_codeBlockCache.get(), &m_images,    &imageSizeCache()};
 }
 
 void WYSIWYGRenderer::render(RenderTarget& target, std::optional<qint64> accentGroup,
@@ -234,7 +269,7 @@ std::optional<WYSIWYGRenderer::Incremental> WYSIWYGRenderer::planIncremental(con
         return std::nullopt;
     const Geometry& last = m_last->geometry;
     if (last.tier != geometry.tier || last.width != geometry.width || last.raw != geometry.raw
-        || last.accent != geometry.accent || last.settings != geometry.settings
+        || last.accent != geometry.accent || last.settings != geometry.settings || last.images != geometry.images
         || last.headingScale != geometry.headingScale)
         return std::nullopt;
     const TextChange change = *geometry.change;
@@ -277,7 +312,7 @@ void WYSIWYGRenderer::runIncremental(RenderTarget& target, const QString& text, 
     for (const TextRange& stale : m_last->stale)
         wanted.push_back({change.map(stale.start), change.map(stale.end)});
     if (plan.spliced) {
-        wanted.push_back(plan.spliced->retokenized);
+        wanted.push_back(plan.spliced->changed);
         m_cachedSpans = std::move(plan.spliced->spans);
         m_linkRefs = std::move(plan.spliced->linkRefs);
         m_cachedText = text;

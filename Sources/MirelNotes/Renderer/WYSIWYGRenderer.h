@@ -2,6 +2,7 @@
 
 #include "MirelNotesCore/Markdown/LinkReferences.h"
 #include "MirelNotesCore/Markdown/MarkdownModel.h"
+#include "MirelNotesCore/Notes/ImageFileResolver.h"
 #include "MirelNotesCore/Rendering/SpanSplice.h"
 #include "MirelNotesCore/Rendering/TextAttributes.h"
 #include "MirelNotes/Renderer/RenderPass.h"
@@ -19,6 +20,7 @@
 
 class AppPreferences;
 class CodeBlockCache;
+class ImageSizeCache;
 struct DocumentStructure;
 
 Q_DECLARE_LOGGING_CATEGORY(lcRender)
@@ -55,10 +57,20 @@ public:
 
     bool rawMode() const { return m_rawMode; }
     void setRawMode(bool raw) { m_rawMode = raw; }
+    // What image names resolve against, set by the owning view: the note
+    // store's image index, the note's location and the folders images may be
+    // loaded from (ImageFileResolver::rootsFor the vault and the file trees).
+    // A change restyles the whole text at the next pass.
     std::optional<QUrl> documentURL() const { return m_documentURL; }
-    void setDocumentURL(std::optional<QUrl> url) { m_documentURL = std::move(url); }
+    void setDocumentURL(std::optional<QUrl> url);
     const QHash<QString, QUrl>& imageIndex() const { return m_imageIndex; }
-    void setImageIndex(QHash<QString, QUrl> index) { m_imageIndex = std::move(index); }
+    void setImageIndex(QHash<QString, QUrl> index);
+    const QStringList& imageRoots() const { return m_imageRoots; }
+    void setImageRoots(QStringList roots);
+    // An image name as a Markdown image's target resolves, confined to the roots.
+    std::optional<ImageFile> resolveImageURL(const QString& name) const { return m_images.resolveImageURL(name); }
+    // Natural image sizes the views record as they draw; the renderer reads them.
+    static ImageSizeCache& imageSizeCache();
     // Timing lines go to the log in developer mode; tests switch them on.
     void setLogsTimings(bool logs) { m_logsTimings = logs; }
 
@@ -112,6 +124,7 @@ private:
     bool applyFullBackground(RenderTarget& target, const std::vector<Span>& spans, const QString& text,
                              std::optional<qint64> accentGroup);
     void log(const QString& line) const;
+    void imagesChanged();
 
     bool m_rawMode = false;
     double m_availableWidth = 600;
@@ -124,6 +137,9 @@ private:
     LinkReferences m_linkRefs;
     std::optional<QUrl> m_documentURL;
     QHash<QString, QUrl> m_imageIndex;
+    QStringList m_imageRoots;
+    ImageFileResolver m_images;
+    quint64 m_imagesVersion = 0;
     bool m_logsTimings;
     quint64 m_generation = 0;
     std::optional<PassKind> m_lastPassKind;

@@ -5,13 +5,16 @@
 #include "ContentPaneHost.h"
 #include "MinimizeRestoreOverlay.h"
 #include "PlainShadePanes.h"
+#include "PullTabView.h"
 #include "ShadeOverlays.h"
 #include "ShadePanes.h"
 #include "ShadeToolbar.h"
 #include "ShadeStyle.h"
 #include "SidebarDivider.h"
+#include "TabBar.h"
 #include "ToolbarStrip.h"
 
+#include "MirelNotes/Platform/FileRevealer.h"
 #include "MirelNotes/Shell/AppState.h"
 #include "MirelNotes/Shell/BuildInfoOverlay.h"
 
@@ -52,6 +55,7 @@ ContentView::ContentView(const ShadeContentArguments& arguments, std::unique_ptr
     buildWorkArea();
     buildLayout(arguments);
     m_pullTabSlot = new QWidget(this);
+    PullTabView::fillBottomStrip(*m_pullTabSlot, m_prefs, arguments.quit);
     m_border = new BorderOverlay(this);
     m_buildInfo = new BuildInfoOverlay(*this);
     m_overlays = new ShadeOverlays(m_appState, m_prefs, *this);
@@ -84,7 +88,8 @@ void ContentView::buildLayout(const ShadeContentArguments& arguments)
     m_toolbar = new ToolbarStrip(m_appState, m_prefs);
     m_toolbarContent = new ShadeToolbar(m_appState, m_prefs, m_store, arguments.quit, m_toolbar->row(), *m_toolbar);
     m_tabBarSlot = new QWidget;
-    unconstrained(new QHBoxLayout(m_tabBarSlot));
+    m_tabBar = new TabBar(m_store, m_appState, m_prefs, m_pluginPages, FileRevealer::shared());
+    unconstrained(new QHBoxLayout(m_tabBarSlot))->addWidget(m_tabBar);
     m_divider = new ChromeDivider(m_prefs);
     QBoxLayout* column = unconstrained(new QVBoxLayout(this));
     column->addWidget(m_toolbar);
@@ -134,6 +139,7 @@ void ContentView::refresh()
     m_presence = ShadeLayoutRules::presence(layoutInput());
     m_toolbar->setVisible(m_presence.toolbar);
     m_tabBarSlot->setVisible(m_presence.tabBar);
+    m_tabBar->setShowRestoreButton(m_appState.isMinimized());
     m_sidebar->setVisible(m_presence.sidebar);
     m_sidebarDivider->setVisible(m_presence.sidebar);
     m_restoreOverlay->setPresent(m_presence.restoreControl);

@@ -135,6 +135,7 @@ void AppDelegate::observeNotifications()
 void AppDelegate::observeCommands(NotificationCenter& center)
 {
     TabGroupCommands* commands = &m_commands;
+    NavigatorLauncher* navigator = &m_navigator;
     const std::vector<std::pair<QString, std::function<void(const QVariantMap&)>>> rows{
         {Notifications::switchToNextTab, [commands](const QVariantMap&) { commands->handleNextTab(); }},
         {Notifications::switchToPreviousTab, [commands](const QVariantMap&) { commands->handlePreviousTab(); }},
@@ -143,6 +144,9 @@ void AppDelegate::observeCommands(NotificationCenter& center)
         {Notifications::newFolder, [commands](const QVariantMap&) { commands->newFolder(); }},
         {Notifications::switchToTabGroup, [commands](const QVariantMap& info) { commands->handleSwitchTabGroup(info); }},
         {Notifications::focusHomePage, [commands](const QVariantMap&) { commands->handleFocusHomePage(); }},
+        {Notifications::showNavigator, [navigator](const QVariantMap&) { navigator->handleShowNavigator(); }},
+        {Notifications::navigatorWindowModeChanged,
+         [navigator](const QVariantMap&) { navigator->handleNavigatorWindowModeChanged(); }},
     };
     for (const auto& [name, handler] : rows)
         center.addObserver(name, this, [handler](const QVariantMap& info, QObject*) { handler(info); });

@@ -2,6 +2,7 @@
 
 #include "AltTabSwitcher.h"
 #include "AppState.h"
+#include "NavigatorLauncher.h"
 #include "TabGroupCommands.h"
 
 #include "MirelNotes/Platform/GlobalHotKeys.h"
@@ -42,6 +43,8 @@ public:
     AppPreferences& prefs() { return m_prefs; }
     // The tab, group and note commands the menus and notifications reach.
     TabGroupCommands& commands() { return m_commands; }
+    // The navigator window, made on the first request.
+    NavigatorLauncher& navigator() { return m_navigator; }
 
     // Start-up builds the shade through the factory, unless one was set
     // before; tests hand in their own shade or factory. The delegate owns what
@@ -156,6 +159,8 @@ private:
     ShadeFactory m_shadeFactory;
     ShadeControl* m_shadeController = nullptr;
     TabGroupCommands m_commands{m_appState, m_prefs, [this] { return m_shadeController; }};
+    // Declared after the shade: the navigator lists the shade's store and goes first.
+    NavigatorLauncher m_navigator{m_appState, m_prefs, m_commands, [this] { return m_shadeController; }};
     std::vector<std::unique_ptr<QMenu>> m_mainMenus;
     std::unique_ptr<QMenu> m_statusItemMenu; // before the tray icon, which shows it
     std::unique_ptr<QSystemTrayIcon> m_statusItem;

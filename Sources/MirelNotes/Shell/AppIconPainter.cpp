@@ -61,24 +61,40 @@ QPainterPath arrowPath()
     return path;
 }
 
-// One horizontal box-blur pass over every channel of a premultiplied image, then the transposed pass.
+// The mean of each pixel's window of up to 2r + 1 pixels along one row or
+// column, clipped at the ends. A running sum keeps the cost independent of the
+// radius: the icon is drawn again at every group switch.
+void blurLine(const QRgb* source, QRgb* target, int length, qsizetype step, int radius)
+{
+    int sum[4] = {0, 0, 0, 0};
+    int count = 0;
+    const auto take = [&](QRgb p, int sign) {
+        sum[0] += sign * qRed(p), sum[1] += sign * qGreen(p), sum[2] += sign * qBlue(p), sum[3] += sign * qAlpha(p);
+        count += sign;
+    };
+    for (int k = 0; k < std::min(length, radius + 1); ++k)
+        take(source[k * step], 1);
+    for (int i = 0; i < length; ++i) {
+        target[i * step] = qRgba(sum[0] / count, sum[1] / count, sum[2] / count, sum[3] / count);
+        if (i + radius + 1 < length)
+            take(source[(i + radius + 1) * step], 1);
+        if (i - radius >= 0)
+            take(source[(i - radius) * step], -1);
+    }
+}
+
+// A box blur of every channel of a premultiplied image: the rows, then the columns.
 void boxBlur(QImage& image, int radius)
 {
-    for (int pass = 0; pass < 2; ++pass) {
-        QImage source = image.copy();
-        const int lines = pass == 0 ? image.height() : image.width();
-        const int length = pass == 0 ? image.width() : image.height();
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    for (const bool rows : {true, false}) {
+        const QImage source = image.copy();
+        const auto* in = reinterpret_cast<const QRgb*>(source.constBits());
+        auto* out = reinterpret_cast<QRgb*>(image.bits());
+        const int lines = rows ? image.height() : image.width();
         for (int line = 0; line < lines; ++line) {
-            for (int i = 0; i < length; ++i) {
-                int sum[4] = {0, 0, 0, 0};
-                int count = 0;
-                for (int k = std::max(0, i - radius); k <= std::min(length - 1, i + radius); ++k, ++count) {
-                    const QRgb p = pass == 0 ? source.pixel(k, line) : source.pixel(line, k);
-                    sum[0] += qRed(p), sum[1] += qGreen(p), sum[2] += qBlue(p), sum[3] += qAlpha(p);
-                }
-                const QRgb blurred = qRgba(sum[0] / count, sum[1] / count, sum[2] / count, sum[3] / count);
-                pass == 0 ? image.setPixel(i, line, blurred) : image.setPixel(line, i, blurred);
-            }
+            const qsizetype start = rows ? line * stride : line;
+            blurLine(in + start, out + start, rows ? image.width() : image.height(), rows ? 1 : stride, radius);
         }
     }
 }

@@ -17,10 +17,12 @@ void postToggle()
 } // namespace
 
 PullTabController::PullTabController(AppPreferences& prefs, ShadeViewFactories::PullTabFactory factory,
-                                     WindowSystem& windowSystem, bool compositor, QObject* parent)
+                                     WindowSystem& windowSystem, bool compositor, std::function<void()> quit,
+                                     QObject* parent)
     : QObject(parent)
     , m_prefs(prefs)
     , m_factory(std::move(factory))
+    , m_quit(std::move(quit))
     , m_compositor(compositor)
 {
     m_window.setWindowTitle(QStringLiteral("Mirel Notes Pull Tab"));
@@ -54,6 +56,8 @@ PullTabArguments PullTabController::arguments(QSize size)
     result.onTap = postToggle;
     result.prefs = &m_prefs;
     result.setOutline = [this](const QRegion& outline) { setOutline(outline); };
+    result.onDragStateChanged = [this](bool active) { setGestureActive(active); };
+    result.quit = m_quit;
     return result;
 }
 
@@ -69,7 +73,14 @@ void PullTabController::rebuild()
 {
     const QSize tabSize = size();
     m_size = tabSize;
-    delete m_view;
+    // A click on the view itself may ask for the rebuild (switching groups
+    // from the awning): it goes once its event is done, and hides now, which
+    // ends any gesture on it.
+    if (m_view) {
+        m_view->hide();
+        m_view->deleteLater();
+        m_view = nullptr;
+    }
     m_outline = QRegion();
     applyMask();
     std::unique_ptr<QWidget> view = makeTabHostingView(tabSize);

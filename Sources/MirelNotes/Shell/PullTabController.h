@@ -21,8 +21,9 @@ class PullTabController : public QObject {
     Q_OBJECT
 
 public:
+    // `quit` is the application's way out, for the tab's menu.
     PullTabController(AppPreferences& prefs, ShadeViewFactories::PullTabFactory factory, WindowSystem& windowSystem,
-                      bool compositor, QObject* parent = nullptr);
+                      bool compositor, std::function<void()> quit = {}, QObject* parent = nullptr);
 
     QWidget& window() { return m_window; }
     // The size the settings give now; an absurd setting is clamped and logged.
@@ -59,6 +60,7 @@ private:
 
     AppPreferences& m_prefs;
     ShadeViewFactories::PullTabFactory m_factory;
+    std::function<void()> m_quit;
     bool m_compositor;
     QWidget m_window;
     QPointer<QWidget> m_view;

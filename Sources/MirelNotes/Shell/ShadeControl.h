@@ -7,6 +7,7 @@
 #include <optional>
 
 class NoteStore;
+class StickyNoteCoordinator;
 
 // What the application delegate needs of the shade: its slide, window mode,
 // frames, and the persistence it runs at the end. The shade window controller
@@ -23,6 +24,8 @@ public:
     // Raises the shade's window and makes it the active window.
     virtual void bringWindowForward() = 0;
     virtual NoteStore* noteStore() const = 0;
+    // The helper that owns the sticky-note windows; null while the shade has none.
+    virtual StickyNoteCoordinator* stickyNoteCoordinator() const = 0;
     // Rebuilds the pull tab at its current size and puts it back in place.
     virtual void refreshPullTab() = 0;
     // A scroll in the trigger zone while the shade is open: above 0 pushes it

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointF>
 #include <QRegion>
 #include <QSize>
 #include <QSizeF>
@@ -26,7 +27,9 @@ struct ShadeContentArguments {
 // What a pull-tab view receives: the awning strip when `awning` is set (it
 // reads `prefs` and calls `onTap` on a plain click), else the single tab with
 // its shadow, accent and sizes. `setOutline` tells the pull-tab window which
-// part of it the view paints, for the window's shape without a compositor.
+// part of it the view paints, for the window's shape without a compositor;
+// `onDragStateChanged` tells it when a gesture on the view starts and ends;
+// `quit` is the menu's way out.
 struct PullTabArguments {
     QSize size;
     bool awning = false;
@@ -36,9 +39,11 @@ struct PullTabArguments {
     QSizeF fullSize{48, 18};
     QSizeF compactSize{20, 6};
     std::function<void()> onTap;
-    std::function<void()> onTearOff; // none: the pull tab cannot be torn off
+    std::function<void(QPointF)> onTearOff; // none: the pull tab cannot be torn off
     AppPreferences* prefs = nullptr;
     std::function<void(const QRegion&)> setOutline;
+    std::function<void(bool)> onDragStateChanged;
+    std::function<void()> quit;
 };
 
 // Builds the shade's views; tests hand in their own.
@@ -47,8 +52,8 @@ struct ShadeViewFactories {
     using PullTabFactory = std::function<std::unique_ptr<QWidget>(const PullTabArguments&)>;
 
     static std::unique_ptr<QWidget> standardContent(const ShadeContentArguments& arguments);
-    static std::unique_ptr<QWidget> plainPullTab(const PullTabArguments& arguments);
+    static std::unique_ptr<QWidget> standardPullTab(const PullTabArguments& arguments);
 
     ContentFactory content = standardContent;
-    PullTabFactory pullTab = plainPullTab;
+    PullTabFactory pullTab = standardPullTab;
 };

@@ -189,7 +189,8 @@ void ShadeWindowController::registerDragObservers()
 
 void ShadeWindowController::buildPullTab()
 {
-    m_pullTab = std::make_unique<PullTabController>(m_prefs, m_factories.pullTab, m_windowSystem, m_compositor);
+    m_pullTab = std::make_unique<PullTabController>(m_prefs, m_factories.pullTab, m_windowSystem, m_compositor,
+                                                    m_hooks.quit);
     m_pullTab->rebuild();
     repositionPullTab();
 }

@@ -65,6 +65,8 @@ public:
     void setWindowMode(bool on) override;
     void bringWindowForward() override;
     NoteStore* noteStore() const override { return m_noteStore; }
+    // The sticky-note windows are not managed by this controller yet.
+    StickyNoteCoordinator* stickyNoteCoordinator() const override { return nullptr; }
     MarkdownDB& markdownDB() const { return *m_markdownDB; }
     void refreshPullTab() override;
     void handleScrollOnShade(double deltaY) override;

@@ -24,11 +24,11 @@ public:
     void startPendingFolder(const QUrl& parent) override;
     // The first free "New Folder" name in the folder.
     static QString nextAvailableFolderName(const QUrl& parent);
-    bool isEditingNameValid() const;
+    bool isEditingNameValid() const override;
     // Applies a valid name and ends the edit, whatever the store returns; an
     // invalid one only ends it.
-    void commitRename();
-    void clearEditing();
+    void commitRename() override;
+    void clearEditing() override;
 
 private:
     RenameRules::Edit edit() const;

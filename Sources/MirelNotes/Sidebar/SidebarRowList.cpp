@@ -2,6 +2,7 @@
 
 #include "ImagePreviewList.h"
 #include "InlineRenameField.h"
+#include "RowDropHandler.h"
 #include "SidebarRowDelegate.h"
 #include "SidebarRowModel.h"
 #include "StarButton.h"
@@ -14,6 +15,9 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -94,16 +98,56 @@ void SidebarRowList::setClock(SidebarRowInputs::Clock clock)
     viewport()->update();
 }
 
+// Inserted, removed and moved rows lay the list out again by themselves; a
+// kept row that reads differently may change its height.
 void SidebarRowList::setRows(QList<SidebarRow> rows)
 {
-    m_pressed.reset();
-    m_model->setRows(std::move(rows));
+    if (m_model->setRows(std::move(rows)))
+        scheduleDelayedItemsLayout();
+    fitContent();
     placeRenameField();
+}
+
+void SidebarRowList::replaceRows(QList<SidebarRow> rows)
+{
+    m_pressed.reset();
+    m_rowPress.reset();
+    m_model->replaceRows(std::move(rows));
+    fitContent();
+    placeRenameField();
+}
+
+void SidebarRowList::setFitsContent(bool fits)
+{
+    m_fitsContent = fits;
+    setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    fitContent();
+}
+
+int SidebarRowList::contentHeight() const
+{
+    const int width = viewport()->width();
+    int height = 0;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        height += m_delegate->rowHeight(row, width);
+    return height;
+}
+
+void SidebarRowList::fitContent()
+{
+    if (m_fitsContent)
+        setFixedHeight(contentHeight() + 2 * frameWidth());
 }
 
 const QList<SidebarRow>& SidebarRowList::rows() const
 {
     return m_model->rows();
+}
+
+const SidebarRow* SidebarRowList::rowFor(const QUrl& url) const
+{
+    const int row = m_model->rowOf(url);
+    return row < 0 ? nullptr : &m_model->row(row);
 }
 
 void SidebarRowList::setHighlightedURLs(QSet<QUrl> urls)
@@ -121,6 +165,7 @@ void SidebarRowList::setDropTarget(std::optional<FileDropTarget> target)
 void SidebarRowList::relayoutRows()
 {
     m_delegate->setRowWidth(viewport()->width());
+    fitContent();
     scheduleDelayedItemsLayout();
     viewport()->update();
 }
@@ -129,6 +174,8 @@ void SidebarRowList::resizeEvent(QResizeEvent* event)
 {
     m_delegate->setRowWidth(viewport()->width());
     QListView::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        fitContent();
 }
 
 QRect SidebarRowList::rowRect(const QUrl& url) const
@@ -179,6 +226,13 @@ void SidebarRowList::setHover(std::optional<QUrl> url, RowPart part)
 
 void SidebarRowList::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_rowPress && event->buttons().testFlag(Qt::LeftButton)
+        && (event->position().toPoint() - m_rowPress->position).manhattanLength() >= QApplication::startDragDistance()) {
+        const QUrl url = m_rowPress->url;
+        m_rowPress.reset();
+        startRowDrag(url);
+        return;
+    }
     const Hit hit = hitAt(event->position().toPoint());
     setHover(hit.url.isEmpty() ? std::nullopt : std::optional<QUrl>(hit.url), hit.part);
     QListView::mouseMoveEvent(event);
@@ -215,18 +269,29 @@ bool SidebarRowList::pressPart(const QPoint& point)
 
 void SidebarRowList::mousePressEvent(QMouseEvent* event)
 {
+    m_rowPress.reset();
     if (event->button() == Qt::LeftButton && pressPart(event->position().toPoint())) {
         event->accept();
         return;
     }
+    const Hit hit = hitAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && !hit.url.isEmpty())
+        m_rowPress = RowPress{hit.url, event->position().toPoint()};
     QListView::mousePressEvent(event);
 }
 
 void SidebarRowList::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    m_rowPress.reset();
     // A quick second click on a button is a second click, not a double click.
     if (event->button() == Qt::LeftButton && pressPart(event->position().toPoint())) {
         event->accept();
+        return;
+    }
+    const Hit hit = hitAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && !hit.url.isEmpty()) {
+        event->accept();
+        emit rowDoubleClicked(hit.url, event->modifiers());
         return;
     }
     QListView::mouseDoubleClickEvent(event);
@@ -235,7 +300,10 @@ void SidebarRowList::mouseDoubleClickEvent(QMouseEvent* event)
 void SidebarRowList::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!m_pressed) {
+        const std::optional<RowPress> press = std::exchange(m_rowPress, std::nullopt);
         QListView::mouseReleaseEvent(event);
+        if (press && event->button() == Qt::LeftButton && viewport()->rect().contains(event->position().toPoint()))
+            emit rowClicked(press->url, event->modifiers());
         return;
     }
     const Hit pressed = *m_pressed;
@@ -263,6 +331,100 @@ void SidebarRowList::activate(const QUrl& url, RowPart part)
     }
 }
 
+// Mouse context menus arrive through the viewport, in its coordinates.
+void SidebarRowList::contextMenuEvent(QContextMenuEvent* event)
+{
+    const Hit hit = hitAt(event->pos());
+    if (hit.url.isEmpty() || isPendingFolder(hit.url)) {
+        QListView::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    emit rowMenuRequested(hit.url, event->globalPos());
+}
+
+// A row leaves as its file URL; the placeholder of a folder being named has none.
+void SidebarRowList::startRowDrag(const QUrl& url)
+{
+    if (isPendingFolder(url))
+        return;
+    auto* drag = new QDrag(this);
+    auto* mime = new QMimeData;
+    mime->setUrls({url});
+    drag->setMimeData(mime);
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+}
+
+void SidebarRowList::setDropHandler(RowDropHandler* handler)
+{
+    m_dropHandler = handler;
+    setAcceptDrops(handler != nullptr);
+    viewport()->setAcceptDrops(handler != nullptr);
+}
+
+const SidebarRow* SidebarRowList::dropRowAt(const QPoint& point, QRect* rect) const
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid() || isPendingFolder(m_model->row(index.row()).url()))
+        return nullptr;
+    const SidebarRow& row = m_model->row(index.row());
+    *rect = rowRect(row.url());
+    return &row;
+}
+
+void SidebarRowList::leaveDropRow()
+{
+    if (const std::optional<QUrl> left = std::exchange(m_dropRow, std::nullopt); left && m_dropHandler)
+        m_dropHandler->dragLeft(*left);
+}
+
+void SidebarRowList::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!m_dropHandler || !event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    dragMoveEvent(event);
+}
+
+void SidebarRowList::dragMoveEvent(QDragMoveEvent* event)
+{
+    QRect rect;
+    const SidebarRow* row = m_dropHandler ? dropRowAt(event->position().toPoint(), &rect) : nullptr;
+    if (!row || m_dropRow != row->url())
+        leaveDropRow();
+    if (!row) {
+        event->ignore();
+        return;
+    }
+    m_dropRow = row->url();
+    const Qt::DropAction action = m_dropHandler->dragOver(*row, rect, *event);
+    if (action == Qt::IgnoreAction) {
+        event->ignore(rect);
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void SidebarRowList::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    leaveDropRow();
+    event->accept();
+}
+
+void SidebarRowList::dropEvent(QDropEvent* event)
+{
+    QRect rect;
+    const SidebarRow* row = m_dropHandler ? dropRowAt(event->position().toPoint(), &rect) : nullptr;
+    m_dropRow.reset();
+    if (row && m_dropHandler->drop(*row, rect, *event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
 void SidebarRowList::showImagePreview(const QUrl& url)
 {
     ImagePreviewPresenter* presenter = ImagePreviewPresenter::installed();
@@ -287,8 +449,11 @@ void SidebarRowList::setRename(std::optional<RenameState> rename)
     const bool newEdit = !rename || !m_state.rename || m_state.rename->url != rename->url;
     if (newEdit)
         endRenameField();
+    const bool hadRename = m_state.rename.has_value();
     m_state.rename = std::move(rename);
-    relayoutRows();
+    // A row changes its height only when its edit starts or ends, not per keystroke.
+    if (newEdit && (hadRename || m_state.rename))
+        relayoutRows();
     if (!m_state.rename)
         return;
     if (!m_renameField) {

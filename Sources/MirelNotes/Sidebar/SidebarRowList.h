@@ -15,6 +15,7 @@
 class AppPreferences;
 class AppState;
 class NoteStore;
+class RowDropHandler;
 class SidebarRowDelegate;
 class SidebarRowModel;
 
@@ -23,7 +24,10 @@ class SidebarRowModel;
 // pointer (row and part), turns clicks on a row's buttons into actions
 // (the star toggles through the store; "Preview" and "Insert at Cursor" act at
 // once) or signals (chevron, group picker), and hosts the inline rename field
-// over the row being renamed. Clicks elsewhere on a row go to the view as usual.
+// over the row being renamed. A click elsewhere on a row is announced for the
+// row under the press, so rows that change between press and release (a
+// rename the press committed) do not move the click to another row. Rows can
+// be dragged out as file URLs; drops on rows go to a drop handler.
 class SidebarRowList : public QListView {
     Q_OBJECT
 
@@ -31,8 +35,18 @@ public:
     SidebarRowList(NoteStore& store, AppState& appState, AppPreferences& prefs, QWidget* parent = nullptr);
     ~SidebarRowList() override;
 
+    // Updates the rows by URL, keeping scroll position, hover and rename field.
     void setRows(QList<SidebarRow> rows);
+    // Replaces all rows, for lists whose rows all change together.
+    void replaceRows(QList<SidebarRow> rows);
     const QList<SidebarRow>& rows() const;
+    // The row of the URL, or null.
+    const SidebarRow* rowFor(const QUrl& url) const;
+    // As tall as its rows, for lists stacked in an outer scroll area.
+    void setFitsContent(bool fits);
+    int contentHeight() const;
+    // Drops on rows go to the handler (not owned); none refuses them.
+    void setDropHandler(RowDropHandler* handler);
 
     void setHighlightedURLs(QSet<QUrl> urls);
     void setDropTarget(std::optional<FileDropTarget> target);
@@ -60,6 +74,9 @@ signals:
     void renameTextEdited(const QString& text);
     void renameCommitted();
     void renameCancelled();
+    void rowClicked(const QUrl& url, Qt::KeyboardModifiers modifiers);
+    void rowDoubleClicked(const QUrl& url, Qt::KeyboardModifiers modifiers);
+    void rowMenuRequested(const QUrl& url, const QPoint& globalPosition);
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -70,11 +87,20 @@ protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     struct Hit {
         QUrl url;
         RowPart part = RowPart::none;
+    };
+    struct RowPress {
+        QUrl url;
+        QPoint position;
     };
 
     Hit hitAt(const QPoint& point) const;
@@ -90,6 +116,10 @@ private:
     void endRenameField();
     void connectStores();
     void followDatesSetting();
+    void fitContent();
+    void startRowDrag(const QUrl& url);
+    void leaveDropRow();
+    const SidebarRow* dropRowAt(const QPoint& point, QRect* rect) const;
 
     NoteStore& m_store;
     AppState& m_appState;
@@ -101,6 +131,10 @@ private:
     SidebarRowDelegate* m_delegate;
     QPointer<InlineRenameField> m_renameField;
     std::optional<Hit> m_pressed;
+    std::optional<RowPress> m_rowPress;
+    RowDropHandler* m_dropHandler = nullptr;
+    std::optional<QUrl> m_dropRow;
+    bool m_fitsContent = false;
     QTimer m_minuteTimer; // repaints relative dates
     QTimer m_frameTimer;  // frames of a growing star
 };

@@ -1,9 +1,12 @@
 #include "SidebarView.h"
 
+#include "FileList.h"
+#include "HomeTab.h"
+#include "HookTab.h"
 #include "MoveConfirmation.h"
+#include "StarredTab.h"
 #include "SidebarBottomBar.h"
 #include "SidebarEditing.h"
-#include "SidebarRowList.h"
 #include "SidebarSearchRow.h"
 #include "SidebarSelection.h"
 #include "SidebarTabButton.h"
@@ -61,7 +64,12 @@ SidebarView::SidebarView(NoteStore& store, AppState& appState, AppPreferences& p
     , m_deleteFlow(new SidebarDeleteFlow(store, appState, confirmerOrDefault(services.confirmer, this), this))
     , m_menus(store, appState, prefs, m_treeActions, services.revealer ? *services.revealer : FileRevealer::shared(),
               *m_deleteFlow)
+    , m_refresh(store, appState, prefs, m_state)
+    , m_renameController(store, m_state)
+    , m_context{store, appState, prefs, m_state, m_menus, m_treeActions, m_refresh,
+                SidebarNavigation(store, appState, m_menus), nullptr, nullptr}
 {
+    setEditing(&m_renameController);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -74,7 +82,7 @@ SidebarView::SidebarView(NoteStore& store, AppState& appState, AppPreferences& p
     layout->addWidget(searchPane);
     layout->addWidget(makeTabPicker());
     layout->addWidget(makeDivider());
-    buildContent();
+    buildContent(FolderChooser(services.chooseFolder));
     layout->addWidget(m_content, 1);
     layout->addWidget(makeDivider());
     m_bottomBar = new SidebarBottomBar(store, appState, prefs, m_menus, *m_deleteFlow, this);
@@ -88,6 +96,7 @@ SidebarView::SidebarView(NoteStore& store, AppState& appState, AppPreferences& p
     connect(&m_store, &NoteStore::searchResultsChanged, this, &SidebarView::updateResults);
     connect(&m_appState, &AppState::selectedURLsChanged, this, &SidebarView::updateHighlights);
     connect(&m_store, &NoteStore::selectedURLChanged, this, &SidebarView::updateHighlights);
+    connect(&m_refresh, &SidebarRefresh::refresh, this, &SidebarView::updateHighlights);
     observeRenameRequests();
     updateResults();
     updateHighlights();
@@ -120,17 +129,21 @@ QWidget* SidebarView::makeDivider()
     return divider;
 }
 
-void SidebarView::buildContent()
+void SidebarView::buildContent(const FolderChooser& chooser)
 {
     m_content = new QStackedWidget(this);
-    m_results = new SidebarRowList(m_store, m_appState, m_prefs, m_content);
+    m_results = new FileList(m_context, m_content);
     m_content->addWidget(m_results);
-    for (const TabEntry& entry : tabEntries) {
-        QWidget* page = entry.tab == SidebarTab::themes ? new SidebarThemeList(m_prefs, m_appState, m_content)
-                                                        : new QWidget(m_content);
-        m_pages.insert(entry.tab, page);
-        m_content->addWidget(page);
-    }
+    m_homeTab = new HomeTab(m_context, chooser, m_content);
+    m_hookTab = new HookTab(m_context, chooser, m_content);
+    m_starredTab = new StarredTab(m_context, m_content);
+    m_pages.insert(SidebarTab::home, m_homeTab);
+    m_pages.insert(SidebarTab::hook, m_hookTab);
+    m_pages.insert(SidebarTab::starred, m_starredTab);
+    m_pages.insert(SidebarTab::plugins, new QWidget(m_content));
+    m_pages.insert(SidebarTab::themes, new SidebarThemeList(m_prefs, m_appState, m_content));
+    for (const TabEntry& entry : tabEntries)
+        m_content->addWidget(m_pages.value(entry.tab));
 }
 
 void SidebarView::setTabContent(SidebarTab tab, QWidget* content)
@@ -146,7 +159,16 @@ void SidebarView::setTabContent(SidebarTab tab, QWidget* content)
 void SidebarView::setEditing(SidebarEditing* editing)
 {
     m_editing = editing;
+    m_context.editing = editing;
     m_menus.setEditing(editing);
+    m_refresh.request();
+}
+
+void SidebarView::setDropHandler(RowDropHandler* handler)
+{
+    m_context.dropHandler = handler;
+    for (FileList* list : findChildren<FileList*>())
+        list->setDropHandler(handler);
 }
 
 QWidget* SidebarView::currentContent() const
@@ -166,12 +188,13 @@ void SidebarView::updateResults()
     QList<SidebarRow> rows;
     for (TreeItem& item : SidebarSearchRow::searchItems(m_store.searchResults()))
         rows.append(item.node.isDirectory ? SidebarRow::folder(std::move(item)) : SidebarRow::file(std::move(item)));
-    m_results->setRows(std::move(rows));
+    m_results->replaceRows(std::move(rows));
+    m_results->syncState();
 }
 
 void SidebarView::updateHighlights()
 {
-    m_results->setHighlightedURLs(SidebarSelection::highlightedURLs(m_appState.selectedURLs(), m_store.selectedURL()));
+    m_results->syncState();
 }
 
 void SidebarView::observeRenameRequests()

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "FileListContext.h"
 #include "FileTreeActions.h"
+#include "FolderChooser.h"
+#include "RenameController.h"
 #include "SidebarDeleteFlow.h"
 #include "SidebarMenus.h"
+#include "SidebarRefresh.h"
 #include "SidebarState.h"
 
 #include "MirelNotes/Shell/SidebarTab.h"
@@ -17,17 +21,22 @@ class MoveConfirmation;
 class NoteStore;
 class QStackedWidget;
 class SidebarBottomBar;
+class FileList;
+class HomeTab;
+class HookTab;
+class RowDropHandler;
 class SidebarEditing;
-class SidebarRowList;
+class StarredTab;
 class SidebarSearchRow;
 class SidebarTabButton;
 
 // What tests and other hosts may replace in the sidebar: the file manager
-// (the shared one by default) and the way questions are asked (window-modal
-// message boxes by default).
+// (the shared one by default), the way questions are asked (window-modal
+// message boxes by default) and the way a folder is chosen (a file dialog).
 struct SidebarServices {
     FileRevealer* revealer = nullptr;
     FileTreeActions::Confirmer confirmer;
+    FolderChooser::Choose chooseFolder;
 };
 
 // The shade's left column: the search row, the tab picker, the selected tab's
@@ -48,7 +57,10 @@ public:
     // starred pages. The view takes ownership.
     void setTabContent(SidebarTab tab, QWidget* content);
     void setPluginSection(QWidget* section) { setTabContent(SidebarTab::plugins, section); }
+    // The inline rename; the sidebar's own rename controller by default.
     void setEditing(SidebarEditing* editing);
+    // Who takes drops on the rows of every list (not owned); none refuses them.
+    void setDropHandler(RowDropHandler* handler);
 
     SidebarState& state() { return m_state; }
     const SidebarMenus& menus() const { return m_menus; }
@@ -56,7 +68,12 @@ public:
     FileTreeActions& treeActions() { return m_treeActions; }
     SidebarSearchRow* searchRow() const { return m_searchRow; }
     SidebarBottomBar* bottomBar() const { return m_bottomBar; }
-    SidebarRowList* resultsList() const { return m_results; }
+    FileList* resultsList() const { return m_results; }
+    RenameController& renameController() { return m_renameController; }
+    SidebarRefresh& refresh() { return m_refresh; }
+    HomeTab* homeTab() const { return m_homeTab; }
+    HookTab* hookTab() const { return m_hookTab; }
+    StarredTab* starredTab() const { return m_starredTab; }
     MoveConfirmation* moveConfirmation() const { return m_moveConfirmation; }
     QList<SidebarTabButton*> tabButtons() const { return m_tabButtons; }
     // What the content area shows now.
@@ -69,7 +86,7 @@ protected:
 private:
     QWidget* makeTabPicker();
     QWidget* makeDivider();
-    void buildContent();
+    void buildContent(const FolderChooser& chooser);
     void showContent();
     void updateResults();
     void updateHighlights();
@@ -83,11 +100,17 @@ private:
     FileTreeActions m_treeActions;
     SidebarDeleteFlow* m_deleteFlow;
     SidebarMenus m_menus;
+    SidebarRefresh m_refresh;
+    RenameController m_renameController;
+    FileListContext m_context;
     SidebarEditing* m_editing = nullptr;
     SidebarSearchRow* m_searchRow = nullptr;
     QList<SidebarTabButton*> m_tabButtons;
     QStackedWidget* m_content = nullptr;
-    SidebarRowList* m_results = nullptr;
+    FileList* m_results = nullptr;
+    HomeTab* m_homeTab = nullptr;
+    HookTab* m_hookTab = nullptr;
+    StarredTab* m_starredTab = nullptr;
     QHash<SidebarTab, QWidget*> m_pages;
     SidebarBottomBar* m_bottomBar = nullptr;
     MoveConfirmation* m_moveConfirmation = nullptr;

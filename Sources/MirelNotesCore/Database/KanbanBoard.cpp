@@ -29,6 +29,17 @@ bool isBlank(const QString& line)
     return trimmed(line).isEmpty();
 }
 
+// The settings block as read, its opening marker without leading white space:
+// written after the last card, an indented marker would read back as that
+// card's body and the block's lines as cards.
+QString flushLeftMarker(const QString& block)
+{
+    qsizetype start = 0;
+    while (start < block.size() && (block.at(start) == QLatin1Char(' ') || block.at(start) == QLatin1Char('\t')))
+        ++start;
+    return block.mid(start);
+}
+
 QString readCardId(int position, const QString& title)
 {
     return QStringLiteral("card-%1-%2").arg(position).arg(qint64(qHash(title)));
@@ -205,7 +216,7 @@ QString KanbanBoard::serialize() const
         lines << settingsStart << QStringLiteral("```") << QStringLiteral("{\"kanban-plugin\":\"board\"}")
               << QStringLiteral("```") << QStringLiteral("%%");
     else
-        lines << m_settingsBlock;
+        lines << flushLeftMarker(m_settingsBlock);
     return lines.join(QLatin1Char('\n'));
 }
 

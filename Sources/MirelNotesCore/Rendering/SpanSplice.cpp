@@ -136,6 +136,22 @@ size_t firstResumableBlock(const std::vector<Span>& spans, qsizetype position, c
     return static_cast<size_t>(it - spans.begin());
 }
 
+// Where the new blocks first differ from the old ones at restart...resume.
+qsizetype firstChangedBlock(const std::vector<Span>& old, size_t restart, size_t resume,
+                            const std::vector<Span>& blocks, TextChange change, qsizetype resumeAt)
+{
+    size_t same = 0;
+    while (same < blocks.size() && restart + same < resume && blocks[same].range.end < change.start
+           && blocks[same] == old[restart + same])
+        ++same;
+    qsizetype from = resumeAt;
+    if (same < blocks.size())
+        from = std::min(from, blocks[same].range.start);
+    if (restart + same < resume)
+        from = std::min(from, change.map(old[restart + same].range.start));
+    return from;
+}
+
 } // namespace
 
 std::optional<SplicedSpans> spliceSpans(const QString& before, std::vector<Span> spans,
@@ -171,6 +187,7 @@ std::optional<SplicedSpans> spliceSpans(const QString& before, std::vector<Span>
     // Up to the first kept block: the old blocks replaced there may have
     // covered more than the new ones do.
     result.retokenized = {start, resumeAt};
+    result.changed = {firstChangedBlock(spans, restart, resume, blocks, change, resumeAt), resumeAt};
     for (size_t i = resume; i < spans.size(); ++i)
         shiftSpan(spans[i], delta);
     const auto kept = spans.erase(spans.begin() + qsizetype(restart), spans.begin() + qsizetype(resume));

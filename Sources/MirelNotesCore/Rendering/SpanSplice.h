@@ -33,6 +33,10 @@ TextChange diffTexts(QStringView before, QStringView after);
 struct SplicedSpans {
     std::vector<Span> spans;
     TextRange retokenized; // from the first new block to the first kept one, in the new text
+    // The part of retokenized from the first block that differs from the one
+    // it replaced: blocks wholly before the edit that came out the same need
+    // no restyling (a table there is not measured again on a keystroke below it).
+    TextRange changed;
     LinkReferences linkRefs;
 };
 

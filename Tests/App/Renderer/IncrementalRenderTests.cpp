@@ -8,10 +8,7 @@ using PassKind = WYSIWYGRenderer::PassKind;
 
 std::vector<std::pair<TextRange, TextAttributes>> allRuns(const StyleStore& store)
 {
-    std::vector<std::pair<TextRange, TextAttributes>> runs;
-    for (const auto& [range, attrs] : store.runs({0, store.length()}))
-        runs.emplace_back(range, *attrs);
-    return runs;
+    return comparableRuns(store);
 }
 
 // The attribute runs a renderer that never saw the text before gives it.
@@ -29,7 +26,8 @@ std::vector<std::pair<TextRange, TextAttributes>> freshRuns(const QString& text,
 const char* const pieces[] = {"```\n", "```", "~~~\n", "---\n", "===\n", "| a | b |\n", "|---|---|\n",
                               "[ref]: http://x.y\n", "> ", "> [!note] T\n", "- ", "- [ ] ", "1. ", "\n", "\n\n",
                               "    ", "**", "*", "`", "[ref]", "[[w]]", "text ", "# ", ":smile:", ":rocket|30:",
-                              "==", "~~", "|", "[l](http://a.b)", "\U0001F600", "\r"};
+                              "==", "~~", "|", "[l](http://a.b)", "\U0001F600", "\r", "![i](p.png)",
+                              "![[p.png|40]]", "| **x** |"};
 
 const char* const seedText = "# Title\n\nA paragraph with **bold**, *it* and `code`.\nSecond line\n===\n\n"
                              "```swift\nlet x = 1\n```\n\n| h | i |\n|---|---|\n| 1 | 2 |\n\n"

@@ -166,13 +166,7 @@ TEST_F(QtTextAdapterTest, AOneCharacterEditPushesOnlyTheChangedBlocks)
     fresh.caretValue = at + 1;
     WYSIWYGRenderer freshRenderer;
     freshRenderer.render(fresh);
-    const auto runs = [](const StyleStore& store) {
-        std::vector<std::pair<TextRange, TextAttributes>> result;
-        for (const auto& [range, attrs] : store.runs({0, store.length()}))
-            result.emplace_back(range, *attrs);
-        return result;
-    };
-    EXPECT_TRUE(runs(target->store()) == runs(fresh.styleStore));
+    EXPECT_TRUE(comparableRuns(target->store()) == comparableRuns(fresh.styleStore));
 }
 
 TEST_F(QtTextAdapterTest, ScreenshotOfEveryInlineConstruct)

@@ -3,12 +3,14 @@
 #include "MirelNotes/Renderer/RenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
+#include "MirelNotesCore/Rendering/TableInfo.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QObject>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 // A render target without a widget: the tests set its text, caret and
@@ -45,6 +47,25 @@ public:
     bool isReadOnly() const override { return readOnly; }
     double headingScaleFactor() const override { return headingScale; }
 };
+
+// The attribute runs of a store, for comparing two stores: a grid table is a
+// new object in every styling, so tables of equal content are made one.
+inline std::vector<std::pair<TextRange, TextAttributes>> comparableRuns(const StyleStore& store)
+{
+    static std::vector<std::shared_ptr<const TableInfo>> seen;
+    std::vector<std::pair<TextRange, TextAttributes>> runs;
+    for (const auto& [range, attrs] : store.runs({0, store.length()})) {
+        TextAttributes copy = *attrs;
+        if (const auto* table = attrs->get<std::shared_ptr<const TableInfo>>(AttributeKey::tableRendered)) {
+            auto known = std::find_if(seen.begin(), seen.end(), [&](const auto& t) { return t->sameTable(**table); });
+            if (known == seen.end())
+                known = seen.insert(seen.end(), *table);
+            copy.set(AttributeKey::tableRendered, *known);
+        }
+        runs.emplace_back(range, copy);
+    }
+    return runs;
+}
 
 // Pins the renderer's preferences to a private suite with the DejaVu fonts,
 // so sizes and families are the same on every machine.

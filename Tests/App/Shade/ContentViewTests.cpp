@@ -157,7 +157,8 @@ TEST_F(ContentViewTest, TheWindowIsShapedToTheBodyOutsideWindowMode)
     make();
     const QRegion shape = view->visibleRegion();
     EXPECT_TRUE(shape.contains(QPoint(450, 10)));
-    EXPECT_FALSE(shape.contains(QPoint(450, 510))); // the strip, no pull tab in it
+    EXPECT_TRUE(shape.contains(QPoint(450, 510)));  // the pull tab in the strip
+    EXPECT_FALSE(shape.contains(QPoint(400, 510))); // the strip beside it
     EXPECT_FALSE(shape.contains(QPoint(0, 501)));   // a rounded corner
     appState.setIsWindowMode(true);
     EXPECT_TRUE(view->visibleRegion().isEmpty());
@@ -165,7 +166,8 @@ TEST_F(ContentViewTest, TheWindowIsShapedToTheBodyOutsideWindowMode)
     EXPECT_FALSE(view->visibleRegion().isEmpty());
     window->resize(600, 300);
     settle();
-    EXPECT_EQ(view->visibleRegion().boundingRect(), QRect(0, 0, 600, 282));
+    EXPECT_EQ(view->visibleRegion().boundingRect(), QRect(0, 0, 600, 300)) << "down to the pull tab's foot";
+    EXPECT_FALSE(view->visibleRegion().contains(QPoint(100, 290)));
 }
 
 struct ShotCase {

@@ -118,8 +118,14 @@ TEST(AppIconPainter, ABrokenResourceFallsBackToTheDrawnIcon)
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
     cut.write(source.read(40));
     cut.close();
+    // A header that asks for 30000 x 30000 pixels: refused before any allocation.
+    const QString huge = dir.filePath(QStringLiteral("huge.ppm"));
+    QFile big(huge);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray("P6\n30000 30000\n255\n") + QByteArray(4096, '\x7f'));
+    big.close();
     const QImage drawn = AppIconPainter::makeDevFallbackAppIcon(orange, lightOrange);
-    for (const QString& path : {garbage, truncated, dir.filePath(QStringLiteral("missing.png"))}) {
+    for (const QString& path : {garbage, truncated, huge, dir.filePath(QStringLiteral("missing.png"))}) {
         EXPECT_TRUE(AppIconPainter::loadBase(path).isNull()) << path.toStdString();
         EXPECT_EQ(AppIconPainter::makeAppIcon(inputs(0, blue, path)), drawn) << path.toStdString();
     }

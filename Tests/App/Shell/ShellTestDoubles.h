@@ -40,6 +40,7 @@ public:
     }
     void bringWindowForward() override { calls << QStringLiteral("bring forward"); }
     NoteStore* noteStore() const override { return store; }
+    StickyNoteCoordinator* stickyNoteCoordinator() const override { return sticky; }
     void refreshPullTab() override { calls << QStringLiteral("refresh pull tab"); }
     void handleScrollOnShade(double deltaY) override { calls << QStringLiteral("scroll %1").arg(deltaY); }
     QRect shadeFrame() const override { return frame; }
@@ -74,6 +75,7 @@ public:
     bool animating = false;
     bool drains = true;
     NoteStore* store = nullptr;
+    StickyNoteCoordinator* sticky = nullptr;
     QRect frame;
     std::optional<QRect> pullTab;
     QStringList flushFailures;

@@ -1,13 +1,15 @@
 #include "MirelNotes/Shell/TabGroupCommands.h"
 
 #include "MirelNotes/Shell/AppDelegate.h"
+#include "MirelNotes/Shell/AppIconPainter.h"
 #include "MirelNotes/Shell/AppMenus.h"
 #include "MirelNotes/Shell/HotKeyActions.h"
 #include "MirelNotes/Shell/NotificationCenter.h"
 #include "MirelNotes/Shell/NotificationUserInfo.h"
 #include "MirelNotes/Shell/Notifications.h"
 #include "MirelNotes/Shell/ShadeHooks.h"
-#include "ShellTestDoubles.h"
+#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "DelegateWithStore.h"
 
 #include "Core/Notes/SaveTestSupport.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -16,7 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -24,63 +28,7 @@
 
 namespace {
 
-std::unique_ptr<ShadeControl> noShade(AppDelegate&, const ShadeHooks&)
-{
-    return nullptr;
-}
-
-// The delegate started as at launch, with a real note store on group 1 behind
-// a shade that records what it is asked.
-class TabGroupCommandsTest : public ::testing::Test {
-protected:
-    TabGroupCommandsTest()
-    {
-        delegate.setShadeFactory(noShade);
-        delegate.applicationDidFinishLaunching();
-        delegate.prefs().setActiveTabGroup(1);
-        store = std::make_unique<NoteStore>(delegate.prefs().defaults(), 1, &delegate.prefs());
-        store->start();
-        store->restoreTabs();
-        shade = std::make_unique<StoreShade>(delegate.appState(), *store);
-        delegate.setShadeController(shade.get());
-    }
-    ~TabGroupCommandsTest() override { delegate.setShadeController(nullptr); }
-
-    QString vaultPath(const QString& name = {}) const
-    {
-        const QString root = store->vaultURL().toLocalFile();
-        return name.isEmpty() ? root : root + QLatin1Char('/') + name;
-    }
-    QUrl note(const QString& name)
-    {
-        const QString path = vaultPath(name + QStringLiteral(".md"));
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!QFile::exists(path)) {
-            QFile file(path);
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(name.toUtf8());
-        }
-        return QUrl::fromLocalFile(path);
-    }
-    static void post(const QString& name, const QVariantMap& userInfo = {})
-    {
-        NotificationCenter::defaultCenter().post(name, userInfo);
-    }
-    static qint64 iconKey() { return QApplication::windowIcon().cacheKey(); }
-    QAction* menuAction(const QString& title) const
-    {
-        for (const std::unique_ptr<QMenu>& menu : delegate.mainMenus()) {
-            if (QAction* action = findAction(*menu, title))
-                return action;
-        }
-        return nullptr;
-    }
-    int refreshes() const { return int(shade->calls.count(QStringLiteral("refresh pull tab"))); }
-
-    AppDelegate delegate{QStringLiteral("TabGroupCommandsTests")};
-    std::unique_ptr<NoteStore> store;
-    std::unique_ptr<StoreShade> shade;
-};
+class TabGroupCommandsTest : public DelegateWithStore {};
 
 struct GroupCase {
     const char* label;
@@ -135,6 +83,40 @@ TEST_F(TabGroupCommandsTest, TheIconCarriesTheActiveGroupsBadge)
     post(Notifications::switchToTabGroup, {{NotificationUserInfo::groupIndex, 0}});
     const QImage plain = QApplication::windowIcon().pixmap(512).toImage();
     EXPECT_NE(plain.pixelColor(qRound(0.78 * 512), qRound((1 - 0.22) * 512)), centre) << "no badge on group 0";
+}
+
+// The drawn icon's shade takes the first colour pair until the shade exists,
+// then the active group's; its badge always shows the active group.
+TEST(TabGroupCommandsIcon, TheFirstColoursAtLaunchThenTheActiveGroups)
+{
+    AppDelegate launching(QStringLiteral("TabGroupCommandsIconTests"));
+    launching.setShadeFactory(noShade);
+    launching.prefs().setActiveTabGroup(3);
+    launching.applicationDidFinishLaunching();
+    const QImage atLaunch = QApplication::windowIcon().pixmap(512).toImage().convertToFormat(QImage::Format_RGB32);
+    const AccentColorPair first = AppPreferences::tabGroupColors().front();
+    const PaletteColor third = launching.prefs().accentColor(3);
+    ASSERT_NE(third, first.normal);
+    const QPoint inShade(120, 100);
+    const QPoint badge(qRound(0.78 * 512), qRound((1 - 0.22) * 512));
+    const auto drawn = [&](const PaletteColor& normal, const PaletteColor& hover) {
+        return AppIconPainter::makeDevFallbackAppIcon(normal, hover).convertToFormat(QImage::Format_RGB32).pixel(inShade);
+    };
+    EXPECT_EQ(atLaunch.pixel(inShade), drawn(first.normal, first.hover));
+    const QColor badgeColour = atLaunch.pixelColor(badge);
+    EXPECT_NEAR(badgeColour.redF(), third.r, 0.02) << "the badge already shows group 3";
+    EXPECT_NEAR(badgeColour.greenF(), third.g, 0.02);
+    EXPECT_NEAR(badgeColour.blueF(), third.b, 0.02);
+
+    NoteStore notes(launching.prefs().defaults(), 3, &launching.prefs());
+    notes.start();
+    StoreShade fake(launching.appState(), notes);
+    launching.setShadeController(&fake);
+    ASSERT_TRUE(launching.commands().switchToGroup(3));
+    const QImage afterSwitch = QApplication::windowIcon().pixmap(512).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(afterSwitch.pixel(inShade), drawn(third, launching.prefs().accentColor(3, true)));
+    EXPECT_NE(afterSwitch.pixel(inShade), atLaunch.pixel(inShade));
+    launching.setShadeController(nullptr);
 }
 
 TEST_F(TabGroupCommandsTest, ASaveThatFailsKeepsStoreSettingAndIconOnTheGroup)
@@ -373,6 +355,106 @@ TEST_F(AltTabKeysTest, DigitsPickAtOnceAndEscapeCancels)
     EXPECT_FALSE(shown());
     releaseAlt();
     EXPECT_EQ(store->activeGroup(), 3) << "nothing switches after Escape";
+}
+
+} // namespace
+
+namespace {
+
+// The delegate with the real shade controller over a temporary vault; each
+// pull tab it builds is recorded with the accent it was given.
+class TabGroupCommandsOnTheShade : public ::testing::Test {
+protected:
+    TabGroupCommandsOnTheShade()
+    {
+        delegate.setSession(PlatformSession::Kind::none, std::nullopt);
+        delegate.prefs().setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+        delegate.setShadeFactory([this](AppDelegate& owner, const ShadeHooks& hooks) -> std::unique_ptr<ShadeControl> {
+            ShadeViewFactories views;
+            views.pullTab = [this](const PullTabArguments& arguments) {
+                tabAccents.append(arguments.accent);
+                return ShadeViewFactories::standardPullTab(arguments);
+            };
+            ShadeOptions options;
+            options.session = PlatformSession::Kind::none;
+            options.slideDuration = std::chrono::milliseconds(1);
+            return std::make_unique<ShadeWindowController>(owner.appState(), owner.prefs(), hooks, views, options);
+        });
+        delegate.applicationDidFinishLaunching();
+    }
+
+    NoteStore& store() { return *delegate.shadeController()->noteStore(); }
+    QColor accentOf(qint64 group)
+    {
+        const PaletteColor colour = delegate.prefs().accentColor(group);
+        return QColor::fromRgbF(float(colour.r), float(colour.g), float(colour.b), 1);
+    }
+    QAction* fileMenuAction(const QString& title) const
+    {
+        for (const std::unique_ptr<QMenu>& menu : delegate.mainMenus()) {
+            if (QAction* action = findAction(*menu, title))
+                return action;
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir vault;
+    AppDelegate delegate{QStringLiteral("TabGroupCommandsShadeTests")};
+    QList<QColor> tabAccents;
+};
+
+TEST_F(TabGroupCommandsOnTheShade, ASwitchRebuildsThePullTabOnceInTheNewGroupsColour)
+{
+    ASSERT_EQ(store().activeGroup(), 0);
+    const struct {
+        const char* label;
+        QVariant group;
+        int expected;
+        int rebuilds;
+    } cases[] = {
+        {"another group", 3, 3, 1},
+        {"the active group again", 3, 3, 1},
+        {"past the last group", 25, 3, 0},
+        {"negative", -2, 3, 0},
+        {"back to the first", 0, 0, 1},
+    };
+    for (const auto& row : cases) {
+        const qsizetype before = tabAccents.size();
+        const qint64 iconBefore = QApplication::windowIcon().cacheKey();
+        NotificationCenter::defaultCenter().post(Notifications::switchToTabGroup,
+                                                 {{NotificationUserInfo::groupIndex, row.group}});
+        EXPECT_EQ(store().activeGroup(), row.expected) << row.label;
+        EXPECT_EQ(delegate.prefs().activeTabGroup(), row.expected) << row.label;
+        ASSERT_EQ(tabAccents.size() - before, row.rebuilds) << row.label;
+        if (row.rebuilds) {
+            EXPECT_EQ(tabAccents.last(), accentOf(row.expected)) << row.label;
+        }
+        EXPECT_EQ(QApplication::windowIcon().cacheKey() != iconBefore, row.rebuilds > 0) << row.label;
+    }
+}
+
+TEST_F(TabGroupCommandsOnTheShade, CloseTabInWindowModeAndNewNoteOnDisk)
+{
+    delegate.appState().setReadOnly(true);
+    fileMenuAction(QStringLiteral("New Note"))->trigger();
+    EXPECT_FALSE(delegate.appState().readOnly());
+    ASSERT_TRUE(store().selectedURL().has_value());
+    const QString created = store().selectedURL()->toLocalFile();
+    EXPECT_TRUE(QFile::exists(created));
+    EXPECT_TRUE(created.startsWith(vault.path()));
+
+    store().closeAllTabs();
+    const QString path = vault.filePath(QStringLiteral("last.md"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the last tab");
+    file.close();
+    store().openTab(QUrl::fromLocalFile(path));
+    delegate.shadeController()->setWindowMode(true);
+    ASSERT_TRUE(delegate.appState().isWindowMode());
+    fileMenuAction(QStringLiteral("Close Tab"))->trigger();
+    EXPECT_TRUE(store().openTabs().isEmpty());
+    EXPECT_FALSE(delegate.appState().isWindowMode()) << "the last tab closed leaves window mode";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "MirelNotes/Sidebar/SidebarSearchRow.h"
 
+#include "MirelNotes/Sidebar/FileList.h"
 #include "MirelNotes/Sidebar/BusySpinner.h"
 #include "MirelNotes/Sidebar/SidebarRowList.h"
 #include "MirelNotes/Sidebar/SidebarThemeList.h"

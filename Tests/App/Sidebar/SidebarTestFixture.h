@@ -54,9 +54,14 @@ class RecordingEditing : public SidebarEditing {
 public:
     void startEditing(const FileNode& node) override { edited.append(node.url); }
     void startPendingFolder(const QUrl& parent) override { pendingParents.append(parent); }
+    bool isEditingNameValid() const override { return true; }
+    void commitRename() override { ++commits; }
+    void clearEditing() override { ++clears; }
 
     QList<QUrl> edited;
     QList<QUrl> pendingParents;
+    int commits = 0;
+    int clears = 0;
 };
 
 // A real note store on a temporary vault, "a.md", "b.md" and "Folder/c.md",

@@ -29,7 +29,7 @@ protected:
     {
         view.reset();
         view = std::make_unique<SidebarView>(*store, appState, *prefs,
-                                             SidebarServices{&revealer.revealer, confirmer.confirmer()});
+                                             SidebarServices{&revealer.revealer, confirmer.confirmer(), {}});
         view->setEditing(&editing);
         view->resize(int(appState.sidebarWidth()), 480);
         view->show();

@@ -1,5 +1,6 @@
 #include "MirelNotes/Sidebar/SidebarView.h"
 
+#include "MirelNotes/Sidebar/FileList.h"
 #include "MirelNotes/Shell/NotificationCenter.h"
 #include "MirelNotes/Shell/NotificationUserInfo.h"
 #include "MirelNotes/Shell/Notifications.h"

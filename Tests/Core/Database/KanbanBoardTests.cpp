@@ -103,6 +103,25 @@ TEST(KanbanBoardTest, FrontMatterAndSettingsAreWrittenBackVerbatim)
               QStringLiteral("---\ntags: [x]\nkanban-plugin: board\n---\n\n## A\n\n\n\n\n%% kanban:settings\nnot json"));
 }
 
+// Found by fuzzing: a settings marker read with indentation after a dropped
+// line was written back indented under the last card, so the next read took
+// it as that card's body and the block's task lines as new cards.
+TEST(KanbanBoardTest, AnIndentedSettingsMarkerIsWrittenSoItReadsBackAsSettings)
+{
+    const std::optional<KanbanBoard> board = KanbanBoard::parse(
+        QStringLiteral("## A\n- [ ] a\n  - ---\n    kanban-plugin: no\n    %% kanban:settings\n- [ ] b\n"));
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->columns.size(), 1);
+    ASSERT_EQ(board->columns[0].cards.size(), 1);
+    const QString written = board->serialize();
+    EXPECT_TRUE(written.endsWith(QStringLiteral("\n%% kanban:settings\n- [ ] b\n"))) << written.toStdString();
+    const std::optional<KanbanBoard> again = KanbanBoard::parse(written);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->columns.size(), 1);
+    EXPECT_EQ(again->columns[0].cards.size(), 1);
+    EXPECT_EQ(again->serialize(), written);
+}
+
 // Only the blank run at the end of a body is left out: paragraphs of a
 // column's last card stay apart through any number of saves.
 TEST(KanbanBoardTest, BodiesKeepTheirBlankLinesThroughSaves)

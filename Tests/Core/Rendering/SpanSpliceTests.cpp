@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -56,6 +57,20 @@ QString randomEdit(std::mt19937& random, const QString& text)
     return next;
 }
 
+// Every block tokenized again before the changed part lies wholly before the
+// edit and equals the block it replaced.
+void expectUnchangedBefore(const SplicedSpans& result, const std::vector<Span>& old, TextChange change)
+{
+    EXPECT_GE(result.changed.start, result.retokenized.start);
+    EXPECT_EQ(result.changed.end, result.retokenized.end);
+    for (const Span& span : result.spans) {
+        if (span.range.start < result.retokenized.start || span.range.start >= result.changed.start)
+            continue;
+        EXPECT_LT(span.range.end, change.start);
+        EXPECT_NE(std::find(old.begin(), old.end(), span), old.end()) << span.range.start;
+    }
+}
+
 TEST(SpanSpliceTest, RandomEditsGiveTheSpansOfAWholeTokenize)
 {
     int spliced = 0;
@@ -73,6 +88,7 @@ TEST(SpanSpliceTest, RandomEditsGiveTheSpansOfAWholeTokenize)
                 ASSERT_EQ(result->spans, expected) << "seed " << seed << " step " << step << "\n"
                                                    << next.toStdString() << "\n----BEFORE\n" << text.toStdString();
                 EXPECT_LE(result->retokenized.start, diffTexts(text, next).start);
+                expectUnchangedBefore(*result, spans, diffTexts(text, next));
             }
             text = next;
             spans = expected;
@@ -116,6 +132,28 @@ TEST(SpanSpliceTest, AOneCharacterEditRetokenizesOnlyNearbyBlocks)
     ASSERT_TRUE(result);
     EXPECT_EQ(result->spans, MarkdownTokenizer::tokenize(next));
     EXPECT_LT(result->retokenized.length(), 200);
+}
+
+// The blocks tokenized again before an edit that came out the same are not
+// part of what changed: a table two blocks above a keystroke keeps its styling.
+TEST(SpanSpliceTest, UnchangedBlocksBeforeTheEditAreNotChanged)
+{
+    const QString text = QStringLiteral("intro\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\nclosing words\n");
+    const qsizetype at = text.indexOf(QStringLiteral("words"));
+    QString next = text;
+    next.insert(at, u'z');
+    const auto result = spliceSpans(text, MarkdownTokenizer::tokenize(text), refsOf(text), next, diffTexts(text, next));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->spans, MarkdownTokenizer::tokenize(next));
+    EXPECT_LT(result->retokenized.start, text.indexOf(u'|'));
+    EXPECT_EQ(result->changed.start, text.indexOf(QStringLiteral("closing")));
+    // An edit of the table itself changes it.
+    QString edited = text;
+    edited.insert(text.indexOf(u'a'), u'z');
+    const auto inTable =
+        spliceSpans(text, MarkdownTokenizer::tokenize(text), refsOf(text), edited, diffTexts(text, edited));
+    ASSERT_TRUE(inTable);
+    EXPECT_LE(inTable->changed.start, text.indexOf(u'|'));
 }
 
 } // namespace

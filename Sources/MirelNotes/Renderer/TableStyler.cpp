@@ -1,0 +1,168 @@
+#include "MirelNotes/Renderer/TableStyler.h"
+
+#include "MirelNotesCore/Rendering/TableInfo.h"
+#include "MirelNotes/Renderer/InlineMarks.h"
+#include "MirelNotes/Renderer/QtStyleConversion.h"
+#include "MirelNotes/Renderer/SpanDispatcher.h"
+
+#include <QFontMetricsF>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace TableStyler {
+
+namespace {
+
+using namespace SpanKinds;
+
+// The cell patterns, applied in this order: the longer markers first, so
+// "***" is not read as "**" around "*".
+struct CellPatterns {
+    QRegularExpression boldItalic{QStringLiteral("\\*\\*\\*(.+?)\\*\\*\\*")};
+    QRegularExpression bold{QStringLiteral("\\*\\*(.+?)\\*\\*")};
+    QRegularExpression italic{QStringLiteral("(?<!\\*)\\*(?!\\*)(.+?)(?<!\\*)\\*(?!\\*)")};
+    QRegularExpression code{QStringLiteral("`(.+?)`")};
+    QRegularExpression strike{QStringLiteral("~~(.+?)~~")};
+    QRegularExpression highlight{QStringLiteral("==(.+?)==")};
+};
+
+const CellPatterns& cellPatterns()
+{
+    static const CellPatterns patterns = [] {
+        CellPatterns compiled;
+        for (const QRegularExpression* regex : {&compiled.boldItalic, &compiled.bold, &compiled.italic, &compiled.code,
+                                                &compiled.strike, &compiled.highlight}) {
+            // Constant patterns: one that does not compile is a programming error.
+            if (!regex->isValid())
+                qFatal("A table cell pattern does not compile: %s", qPrintable(regex->errorString()));
+            regex->optimize();
+        }
+        return compiled;
+    }();
+    return patterns;
+}
+
+FontSpec bolder(FontSpec font)
+{
+    font.weight = FontSpec::boldWeight;
+    return font;
+}
+
+PaletteColor withAlpha(PaletteColor color, double alpha)
+{
+    color.a = alpha;
+    return color;
+}
+
+void widenToCells(const QStringList& cells, qsizetype columns, const QFontMetricsF& metrics,
+                  std::vector<double>& widths)
+{
+    for (qsizetype j = 0; j < std::min<qsizetype>(cells.size(), columns); ++j)
+        widths[size_t(j)] = std::max(widths[size_t(j)], metrics.horizontalAdvance(cells[j]) + 16);
+}
+
+void clearRanges(const std::vector<TextRange>& ranges, const RenderPass& pass)
+{
+    for (const TextRange& range : ranges) {
+        if (range.start >= 0 && range.length() >= 1 && range.end <= pass.len)
+            pass.add(range, pass.colored(RenderPalette::clearColor()));
+    }
+}
+
+// Every "|" of the row in the dim colour, at its own offset.
+void dimPipes(TextRange row, const RenderPass& pass)
+{
+    const QStringView text = QStringView(pass.text).mid(row.start, row.length());
+    for (qsizetype at = text.indexOf(u'|'); at >= 0; at = text.indexOf(u'|', at + 1))
+        pass.add({row.start + at, row.start + at + 1}, pass.dimmed());
+}
+
+void applyRow(const Span& row, const RenderPass& pass)
+{
+    const std::optional<TextRange> r = pass.guarded(row);
+    if (!r)
+        return;
+    const TableRow* kind = std::get_if<TableRow>(&row.kind);
+    if (kind && kind->isHeader)
+        pass.add(*r, pass.colored(pass.palette.cHead()).set(AttributeKey::font, bolder(pass.palette.codeFont())));
+    else
+        pass.add(*r, TextAttributes().set(AttributeKey::font, pass.palette.codeFont()));
+    dimPipes(*r, pass);
+    for (const Span& cell : row.children) {
+        for (const Span& inlineSpan : cell.children)
+            SpanDispatcher::apply(inlineSpan, pass);
+    }
+}
+
+} // namespace
+
+void applyTableFocused(const Span& table, const RenderPass& pass)
+{
+    const std::optional<TextRange> r = pass.guarded(table);
+    if (!r)
+        return;
+    ParagraphStyle style;
+    style.lineHeightMultiple = 1.35;
+    style.paragraphSpacing = 1;
+    pass.add(*r, TextAttributes().set(AttributeKey::paragraphStyle, style));
+    const TextAttributes separator = pass.dimmed().set(AttributeKey::font, pass.palette.codeFont());
+    for (const TextRange& line : TableCells::readLines(pass.text, *r).separatorRanges)
+        pass.add(line, separator);
+    for (const Span& row : table.children)
+        applyRow(row, pass);
+}
+
+std::vector<double> idealColumnWidths(const TableCells::Lines& lines, const FontSpec& tableFont)
+{
+    std::vector<double> widths(size_t(lines.columnCount), TableInfo::minimumColumnWidth);
+    const QFontMetricsF bold(QtStyleConversion::toQFont(bolder(tableFont)));
+    const QFontMetricsF plain(QtStyleConversion::toQFont(tableFont));
+    widenToCells(lines.headers, lines.columnCount, bold, widths);
+    for (const QStringList& row : lines.bodyRows)
+        widenToCells(row, lines.columnCount, plain, widths);
+    return widths;
+}
+
+void applyTableRendered(TextRange r, const RenderPass& pass)
+{
+    TableCells::Lines lines = TableCells::readLines(pass.text, r);
+    if (lines.isEmpty())
+        return;
+    std::vector<double> ideal = idealColumnWidths(lines, pass.palette.tableFont());
+    clearRanges(lines.rowRanges, pass);
+    clearRanges(lines.separatorRanges, pass);
+    for (TextRange& row : lines.rowRanges)
+        row = {row.start - r.start, row.end - r.start};
+    auto info = std::make_shared<const TableInfo>(std::move(lines.headers), std::move(lines.bodyRows),
+                                                  lines.columnCount, std::move(ideal), std::move(lines.rowRanges));
+    pass.add(r, TextAttributes().set(AttributeKey::tableRendered, std::shared_ptr<const TableInfo>(info)));
+}
+
+StyleStore styledCellString(const QString& text, const FontSpec& font, const PaletteColor& color,
+                            const RenderPalette& palette)
+{
+    StyleStore string(text, TextAttributes().set(AttributeKey::font, font).set(AttributeKey::foreground, color));
+    const CellPatterns& patterns = cellPatterns();
+    const ThemePalette& theme = palette.themeColors();
+    const FontSpec code{RenderPalette::systemFixedFamily(), palette.baseFont().pixelSize - 1};
+    using InlineMarks::applyInlinePattern;
+    applyInlinePattern(string, patterns.boldItalic, TextAttributes().set(AttributeKey::font, palette.boldItalicFont()));
+    applyInlinePattern(string, patterns.bold, TextAttributes().set(AttributeKey::font, palette.boldFont()));
+    applyInlinePattern(string, patterns.italic, TextAttributes().set(AttributeKey::font, palette.italicFont()));
+    applyInlinePattern(string, patterns.code,
+                       TextAttributes()
+                           .set(AttributeKey::font, code)
+                           .set(AttributeKey::foreground, palette.cInlineCode())
+                           .set(AttributeKey::background, palette.cInlineCodeBg()));
+    applyInlinePattern(string, patterns.strike,
+                       TextAttributes()
+                           .set(AttributeKey::strikethroughStyle, 1)
+                           .set(AttributeKey::foreground, withAlpha(theme.strike, 1)));
+    applyInlinePattern(string, patterns.highlight,
+                       TextAttributes().set(AttributeKey::background, withAlpha(theme.highlight, 0.3)));
+    InlineMarks::replaceCheckboxes(string, palette);
+    return string;
+}
+
+} // namespace TableStyler

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "MirelNotesCore/Rendering/TableCells.h"
+#include "MirelNotes/Renderer/RenderPass.h"
+
+#include <vector>
+
+// Markdown tables in two forms: the source form the user edits (code font,
+// bold header, dimmed pipes and separator lines) and the grid form, whose
+// text turns clear under a TableInfo from which the views draw the grid.
+namespace TableStyler {
+
+// The source form over the table span, then the inline spans of its cells.
+void applyTableFocused(const Span& table, const RenderPass& pass);
+
+// The grid form over the table at r: measures every cell once and attaches a
+// new TableInfo. A table without rows or columns is left as it was.
+void applyTableRendered(TextRange r, const RenderPass& pass);
+
+// One width per column: the widest cell plus 16, in the bold table font for
+// the header and the table font for the rest, never below 40.
+std::vector<double> idealColumnWidths(const TableCells::Lines& lines, const FontSpec& tableFont);
+
+// A cell's text as the views draw it in grid form, in font and color: bold,
+// italic, code, strike and highlight markers become their styles, and task
+// boxes their symbols.
+StyleStore styledCellString(const QString& text, const FontSpec& font, const PaletteColor& color,
+                            const RenderPalette& palette);
+
+} // namespace TableStyler

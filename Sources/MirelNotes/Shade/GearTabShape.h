@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QSizeF>
+
+// The outline of a tab hanging from a top edge: straight along the top, its
+// two bottom corners rounded with a radius of 45 % of its height. Drawn by
+// the pull tab and the awning.
+namespace GearTabShape {
+
+inline constexpr double radiusShare = 0.45;
+
+// The outline in the rectangle's own coordinates (origin at its top left).
+QPainterPath path(QSizeF size);
+
+} // namespace GearTabShape

@@ -1,0 +1,35 @@
+#include "PullTabMenu.h"
+
+#include "MirelNotes/Shell/NotificationCenter.h"
+#include "MirelNotes/Shell/Notifications.h"
+
+#include <QMenu>
+
+namespace PullTabMenu {
+
+std::unique_ptr<QMenu> make(std::function<void()> quit, const QString& title)
+{
+    auto menu = std::make_unique<QMenu>(title);
+    menu->addAction(QStringLiteral("Show"), [] {
+        NotificationCenter::defaultCenter().post(Notifications::shadeWindowShouldToggle);
+    });
+    menu->addAction(QStringLiteral("Preferences…"), [] {
+        NotificationCenter::defaultCenter().post(Notifications::showPreferences);
+    });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Quit Mirel Notes"), [quit = std::move(quit)] {
+        if (quit)
+            quit();
+    });
+    return menu;
+}
+
+QMenu* popUp(const std::function<void()>& quit, const QPoint& global, const QString& title)
+{
+    QMenu* menu = make(quit, title).release();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(global);
+    return menu;
+}
+
+} // namespace PullTabMenu

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "NavigatorWindow.h"
+#include "TabGroupCommands.h"
+
+#include "MirelNotesCore/Settings/PreferenceEnums.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class AppPreferences;
+class AppState;
+class NoteStore;
+
+// Creates the navigator window on the first request and keeps it, hidden or
+// shown, until it is disposed or its window mode changes; carries out what the
+// user picks in it. Every request needs the shade's note store.
+class NavigatorLauncher : public QObject {
+    Q_OBJECT
+
+public:
+    using Factory = std::function<std::unique_ptr<NavigatorWindow>(NoteStore& store, AppPreferences& prefs,
+                                                                   AppState& state, NavigatorWindowMode mode)>;
+
+    NavigatorLauncher(AppState& state, AppPreferences& prefs, TabGroupCommands& commands,
+                      TabGroupCommands::ShadeAccess shade);
+    ~NavigatorLauncher() override;
+
+    // What builds the navigator window; without one a request logs once and
+    // does nothing.
+    static Factory defaultFactory();
+    void setFactory(Factory factory) { m_factory = std::move(factory); }
+    NavigatorWindow* navigatorController() const { return m_window.get(); }
+
+    // Shows the navigator, creating it when there is none, listing the shade's store.
+    void handleShowNavigator();
+    // A note picked in the navigator: as a floating sticky note, or as a tab
+    // of its group in the shade, which then comes forward.
+    void handleNavigatorOpen(const QUrl& url, int groupIndex, bool inFloating);
+    // Hides and drops the navigator, so the next request builds it in the new mode.
+    void handleNavigatorWindowModeChanged();
+
+private:
+    void create(NoteStore& store);
+    // The window may still be running the code that called us: it is destroyed
+    // once control is back in the event loop.
+    void release();
+    void logOnce(bool& logged, const QString& message);
+
+    AppState& m_state;
+    AppPreferences& m_prefs;
+    TabGroupCommands& m_commands;
+    TabGroupCommands::ShadeAccess m_shade;
+    Factory m_factory;
+    std::unique_ptr<NavigatorWindow> m_window;
+    // Counts the windows made, so a late disposal of a dropped one is told apart.
+    quint64 m_generation = 0;
+    bool m_loggedNoNavigator = false;
+    bool m_loggedNoStickyNotes = false;
+};

@@ -1,0 +1,99 @@
+#include "TableCells.h"
+
+#include "MirelNotesCore/Markdown/BlockLines.h"
+#include "MirelNotesCore/Markdown/ParagraphRange.h"
+#include "MirelNotesCore/Rendering/ImageEmbedTarget.h"
+
+#include <algorithm>
+
+namespace TableCells {
+
+namespace {
+
+bool isWhiteSpaceAt(QStringView text, qsizetype at, qsizetype* width)
+{
+    const QChar c = text[at];
+    char32_t codePoint = c.unicode();
+    *width = 1;
+    if (c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+        codePoint = QChar::surrogateToUcs4(c, text[at + 1]);
+        *width = 2;
+    }
+    return CharClass::isWhiteSpace(codePoint);
+}
+
+// range of text without leading and trailing white space and line breaks.
+TextRange trimmedAll(QStringView text, TextRange range)
+{
+    qsizetype width = 1;
+    while (range.start < range.end && isWhiteSpaceAt(text, range.start, &width))
+        range.start += width;
+    while (range.end > range.start) {
+        const bool pair = range.end - 2 >= range.start && text[range.end - 1].isLowSurrogate()
+            && text[range.end - 2].isHighSurrogate();
+        const qsizetype at = range.end - (pair ? 2 : 1);
+        if (!isWhiteSpaceAt(text, at, &width))
+            break;
+        range.end = at;
+    }
+    return range;
+}
+
+void addRow(Lines& lines, QStringList cells, TextRange paragraph)
+{
+    lines.columnCount = std::max(lines.columnCount, qsizetype(cells.size()));
+    if (lines.hasHeader)
+        lines.bodyRows.append(std::move(cells));
+    else
+        lines.headers = std::move(cells);
+    lines.hasHeader = true;
+    lines.rowRanges.push_back(paragraph);
+}
+
+} // namespace
+
+QStringList parseCells(QStringView line)
+{
+    QList<QStringView> components = line.split(u'|');
+    if (!components.isEmpty() && trimmedSpacesAndTabs(components.front()).isEmpty())
+        components.removeFirst();
+    if (!components.isEmpty() && trimmedSpacesAndTabs(components.back()).isEmpty())
+        components.removeLast();
+    QStringList cells;
+    cells.reserve(components.size());
+    for (QStringView component : components)
+        cells.append(trimmedSpacesAndTabs(component).toString());
+    return cells;
+}
+
+bool isSeparatorLine(QStringView line)
+{
+    const TextRange trimmed = trimmedAll(line, {0, line.size()});
+    if (trimmed.isEmpty())
+        return false;
+    const TextClusters clusters(line.mid(trimmed.start, trimmed.length()).toString());
+    return MarkdownTokenizer::isSeparatorRow({0, clusters.size()}, clusters);
+}
+
+Lines readLines(const QString& text, TextRange table)
+{
+    Lines lines;
+    const qsizetype end = std::min(table.end, text.size());
+    qsizetype offset = std::max<qsizetype>(table.start, 0);
+    while (offset < end) {
+        const ParagraphRange paragraph = paragraphRangeAt(text, offset);
+        if (paragraph.end <= offset)
+            break;
+        const TextRange range{paragraph.start, paragraph.end};
+        const TextRange content = trimmedAll(text, {paragraph.start, paragraph.contentEnd});
+        const QStringView line = QStringView(text).mid(content.start, content.length());
+        if (isSeparatorLine(line))
+            lines.separatorRanges.push_back(range);
+        else if (!line.isEmpty()) // a blank line takes no row
+            addRow(lines, parseCells(line), range);
+        offset = paragraph.end;
+    }
+    return lines;
+}
+
+} // namespace TableCells

@@ -1,0 +1,326 @@
+// The pull tab, the awning and the ghost on real windows of a private X
+// server, driven with xdotool while an observer records the notifications.
+#include "PullTabTestSupport.h"
+
+#include "MirelNotes/Shade/AwningPullTabView.h"
+#include "MirelNotes/Shade/PullTabDragOverlay.h"
+#include "MirelNotes/Shade/PullTabView.h"
+#include "MirelNotes/Shade/TearOffGhost.h"
+#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Shell/NotificationUserInfo.h"
+#include "MirelNotes/Shell/PullTabController.h"
+#include "MirelNotes/Shell/ShadeDragHandlers.h"
+#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "Support/App/X11TestClient.h"
+#include "Support/TestEnvironment.h"
+#include "Support/XvfbApp.h"
+
+#include "MirelNotesCore/Settings/AppPreferences.h"
+#include "MirelNotesCore/Settings/FileTreeConfig.h"
+
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A widget that counts the presses the server sends it.
+class PressCounter : public QWidget {
+public:
+    using QWidget::QWidget;
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+// The awning is pressed 3 px from the top: its row is there in both forms, so
+// a loaded machine that lets it shrink first does not change the test.
+class PullTabOnX11 : public XvfbAppTest {
+protected:
+    void SetUp() override
+    {
+        XvfbAppTest::SetUp();
+        if (!serverReady())
+            return;
+        prefs = std::make_unique<AppPreferences>(QStringLiteral("pulltab.x11.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+        client = std::make_unique<X11TestClient>(server().displayName());
+        ASSERT_TRUE(xdo("mousemove 1200 700"));
+    }
+
+    // A frameless window at the top edge like the pull tab's own.
+    QWidget& hostAt(const QRect& frame)
+    {
+        host = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                                      | Qt::X11BypassWindowManagerHint);
+        host->setGeometry(frame);
+        return *host;
+    }
+
+    PullTabView& showTab(bool canShrink = true)
+    {
+        QWidget& window = hostAt(QRect(600, 0, 48, 18));
+        PullTabSetup setup;
+        setup.canShrink = canShrink;
+        setup.accent = Qt::darkCyan;
+        setup.onTap = [] { NotificationCenter::defaultCenter().post(Notifications::shadeWindowShouldToggle); };
+        auto* tab = new PullTabView(setup, *prefs, &window);
+        tab->setGeometry(0, 0, 48, 18);
+        showAndWait(window);
+        return *tab;
+    }
+
+    AwningPullTabView& showAwning(const QRect& frame, AwningStyle style = AwningStyle::stripes)
+    {
+        prefs->setTabGroupVisibleCount(3);
+        prefs->setAwningTabWidth(40);
+        prefs->setAwningStyle(style);
+        QWidget& window = hostAt(frame);
+        AwningSetup setup;
+        setup.onToggle = [] { NotificationCenter::defaultCenter().post(Notifications::shadeWindowShouldToggle); };
+        auto* awning = new AwningPullTabView(setup, *prefs, &window);
+        awning->setGeometry(QRect(QPoint(0, 0), frame.size()));
+        showAndWait(window);
+        return *awning;
+    }
+
+    void showAndWait(QWidget& window)
+    {
+        window.show();
+        ASSERT_TRUE(waitUntil([&] { return client->isMapped(xcb_window_t(window.winId())); }));
+        QTest::qWait(50); // the server's first expose reaches Qt
+    }
+
+    bool xdo(const QString& command) const { return server().xdotool(command.split(QLatin1Char(' '))); }
+    bool posted(const QString& name, int count) const
+    {
+        return waitUntil([&] { return log.count(name) >= count; });
+    }
+    // The last posts settle, then the log is read as it stands.
+    QStringList settledNames() const
+    {
+        QTest::qWait(150);
+        return log.names();
+    }
+
+    QTemporaryDir vault;
+    std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<X11TestClient> client;
+    std::unique_ptr<QWidget> host;
+    PullTabPostLog log;
+};
+
+TEST_F(PullTabOnX11, AClickPostsOneToggleAlsoWithAPixelOfJitter)
+{
+    PullTabView& tab = showTab();
+    ASSERT_TRUE(xdo("mousemove 624 9 click 1"));
+    ASSERT_TRUE(posted(Notifications::shadeWindowShouldToggle, 1));
+    EXPECT_EQ(settledNames(), QStringList{Notifications::shadeWindowShouldToggle});
+
+    log.clear();
+    ASSERT_TRUE(xdo("mousemove 624 9 mousedown 1 mousemove 625 10 mouseup 1"));
+    ASSERT_TRUE(posted(Notifications::shadeWindowShouldToggle, 1));
+    EXPECT_EQ(settledNames(), QStringList{Notifications::shadeWindowShouldToggle}) << "a jittery click is a click";
+    EXPECT_FALSE(tab.overlay().isDragging());
+}
+
+TEST_F(PullTabOnX11, DraggingDownPostsGrowingStepsAndOneEnd)
+{
+    showTab();
+    ASSERT_TRUE(xdo("mousemove 624 9 mousedown 1"));
+    for (const int y : {30, 60, 120}) {
+        ASSERT_TRUE(xdo(QStringLiteral("mousemove 624 %1").arg(y)));
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<QVariant> steps = log.values(Notifications::shadeResizeDragging, NotificationUserInfo::deltaY);
+            return !steps.isEmpty() && steps.last().toDouble() == y - 9;
+        })) << y;
+    }
+    ASSERT_TRUE(xdo("mouseup 1"));
+    ASSERT_TRUE(posted(Notifications::shadeResizeEnded, 1));
+    const QStringList names = settledNames();
+    EXPECT_EQ(names.count(Notifications::shadeResizeEnded), 1);
+    EXPECT_EQ(names.last(), Notifications::shadeResizeEnded);
+    EXPECT_FALSE(names.contains(Notifications::shadeWindowShouldToggle));
+    double previous = 2;
+    for (const QVariant& step : log.values(Notifications::shadeResizeDragging, NotificationUserInfo::deltaY)) {
+        EXPECT_EQ(step.typeId(), QMetaType::Double);
+        EXPECT_GT(step.toDouble(), previous) << "every step carries the whole travel so far";
+        previous = step.toDouble();
+    }
+}
+
+TEST_F(PullTabOnX11, DraggingSidewaysPostsAcrossStepsAndOneEnd)
+{
+    showTab();
+    ASSERT_TRUE(xdo("mousemove 624 9 mousedown 1"));
+    for (const int x : {640, 700, 580}) {
+        ASSERT_TRUE(xdo(QStringLiteral("mousemove %1 12").arg(x)));
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<QVariant> steps = log.values(Notifications::pullTabHorizDragging, NotificationUserInfo::deltaX);
+            return !steps.isEmpty() && steps.last().toDouble() == x - 624;
+        })) << x;
+    }
+    ASSERT_TRUE(xdo("mouseup 1"));
+    ASSERT_TRUE(posted(Notifications::pullTabHorizDragEnded, 1));
+    const QStringList names = settledNames();
+    EXPECT_EQ(names.count(Notifications::pullTabHorizDragEnded), 1);
+    EXPECT_FALSE(names.contains(Notifications::shadeResizeDragging)) << "the axis stays locked";
+    EXPECT_FALSE(names.contains(Notifications::shadeWindowShouldToggle));
+}
+
+TEST_F(PullTabOnX11, HidingTheWindowMidDragEndsTheGestureOnce)
+{
+    PullTabView& tab = showTab();
+    ASSERT_TRUE(xdo("mousemove 624 9 mousedown 1 mousemove 624 40"));
+    ASSERT_TRUE(posted(Notifications::shadeResizeDragging, 1));
+    host->hide();
+    EXPECT_FALSE(tab.overlay().isDragging());
+    ASSERT_TRUE(xdo("mousemove 624 80 mouseup 1"));
+    const QStringList names = settledNames();
+    EXPECT_EQ(names.count(Notifications::shadeResizeEnded), 1);
+    EXPECT_EQ(names.last(), Notifications::shadeResizeEnded);
+    EXPECT_FALSE(names.contains(Notifications::shadeWindowShouldToggle));
+}
+
+TEST_F(PullTabOnX11, HidingTheAwningMidTearOffPostsNoTearOff)
+{
+    AwningPullTabView& awning = showAwning(QRect(500, 0, 120, 18));
+    ASSERT_TRUE(xdo("mousemove 560 3 mousedown 1 mousemove 560 30"));
+    ASSERT_TRUE(waitUntil([&] { return awning.overlay().ghost() != nullptr; }));
+    host->hide();
+    EXPECT_EQ(awning.overlay().ghost(), nullptr);
+    ASSERT_TRUE(xdo("mousemove 560 60 mouseup 1"));
+    EXPECT_TRUE(settledNames().isEmpty());
+}
+
+TEST_F(PullTabOnX11, TearingATabOffTheAwningShowsTheGhostAndPostsItsGroup)
+{
+    AwningPullTabView& awning = showAwning(QRect(500, 0, 120, 18));
+    ASSERT_TRUE(xdo("mousemove 560 3 mousedown 1 mousemove 560 8"));
+    QTest::qWait(100);
+    EXPECT_EQ(awning.overlay().ghost(), nullptr) << "5 px down is not yet a tear-off";
+    ASSERT_TRUE(xdo("mousemove 560 40"));
+    ASSERT_TRUE(waitUntil([&] { return awning.overlay().ghost() != nullptr; }));
+    TearOffGhost& ghost = *awning.overlay().ghost();
+    const auto ghostWindow = xcb_window_t(ghost.winId());
+    EXPECT_TRUE(waitUntil([&] { return client->frame(ghostWindow) == QRect(560 - 90, 40 - 60, 180, 120); }));
+    ASSERT_TRUE(xdo("mousemove 700 300"));
+    EXPECT_TRUE(waitUntil([&] { return client->frame(ghostWindow) == QRect(700 - 90, 300 - 60, 180, 120); }))
+        << "the ghost follows the pointer";
+    EXPECT_TRUE(client->isMapped(ghostWindow));
+    const Qt::WindowFlags flags = ghost.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint) && flags.testFlag(Qt::X11BypassWindowManagerHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTransparentForInput));
+    client->grabScreen().save(MirelTest::screenshotPath(QStringLiteral("tear-off-ghost-x11")));
+
+    ASSERT_TRUE(xdo("mousemove 700 310 mouseup 1"));
+    ASSERT_TRUE(posted(Notifications::tearOffNote, 1));
+    EXPECT_FALSE(client->isMapped(ghostWindow) && awning.overlay().ghost());
+    EXPECT_EQ(settledNames(), QStringList{Notifications::tearOffNote});
+    const QVariantMap info = log.posts[0].second;
+    EXPECT_EQ(info.value(NotificationUserInfo::groupIndex), QVariant(1)) << "the tab under the press";
+    EXPECT_EQ(info.value(NotificationUserInfo::releasePoint), QVariant(QPointF(700, 310)));
+}
+
+TEST_F(PullTabOnX11, TheGhostLetsClicksThroughToTheWindowBelow)
+{
+    PressCounter below(nullptr);
+    below.setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    below.setGeometry(200, 200, 400, 300);
+    showAndWait(below);
+    TearOffGhost ghost(Qt::yellow, false);
+    ghost.moveCentredOn(QPointF(400, 350));
+    showAndWait(ghost);
+    ASSERT_TRUE(xdo("mousemove 400 350 click 1"));
+    EXPECT_TRUE(waitUntil([&] { return below.presses == 1; }));
+}
+
+TEST_F(PullTabOnX11, LeavingTheAwningUpwardsKeepsItExpandedDownwardsShrinksIt)
+{
+    AwningPullTabView& awning = showAwning(QRect(500, 0, 120, 18));
+    ASSERT_TRUE(xdo("mousemove 560 3"));
+    ASSERT_TRUE(waitUntil([&] { return awning.shrink().isHovering(); }));
+    ASSERT_TRUE(xdo("mousemove 700 0")); // out along the top edge, as into a top panel
+    ASSERT_TRUE(waitUntil([&] { return !awning.shrink().isHovering(); }));
+    EXPECT_EQ(awning.shrink().pendingShrink(), std::nullopt);
+    QTest::qWait(300);
+    EXPECT_FALSE(awning.shrink().isCompact());
+
+    ASSERT_TRUE(xdo("mousemove 560 3"));
+    ASSERT_TRUE(waitUntil([&] { return awning.shrink().isHovering(); }));
+    ASSERT_TRUE(xdo("mousemove 560 200"));
+    ASSERT_TRUE(waitUntil([&] { return !awning.shrink().isHovering(); }));
+    EXPECT_TRUE(waitUntil([&] { return awning.shrink().form() == 1; }));
+}
+
+// With the shade controller, its drag handlers and its pull-tab window.
+class PulledShadeOnX11 : public PullTabOnX11 {
+protected:
+    void SetUp() override
+    {
+        PullTabOnX11::SetUp();
+        if (!serverReady())
+            return;
+        ShadeOptions options;
+        options.slideDuration = 60ms;
+        options.session = PlatformSession::kind();
+        controller = std::make_unique<ShadeWindowController>(appState, *prefs, ShadeHooks(), ShadeViewFactories(), options);
+    }
+
+    xcb_window_t shadeWindow() const
+    {
+        controller->window().winId();
+        return xcb_window_t(controller->window().windowHandle()->winId());
+    }
+    xcb_window_t tabWindow() const { return xcb_window_t(controller->pullTab().window().winId()); }
+
+    AppState appState;
+    std::unique_ptr<ShadeWindowController> controller;
+};
+
+TEST_F(PulledShadeOnX11, PullingTheTabDownOpensTheShadeToThePointer)
+{
+    ASSERT_TRUE(waitUntil([&] { return client->isMapped(tabWindow()) && !client->isMapped(shadeWindow()); }));
+    const QRect tab = *controller->pullTabFrame();
+    auto* view = qobject_cast<PullTabView*>(controller->pullTab().view());
+    ASSERT_NE(view, nullptr);
+    // The stub's top row is on the tab in both forms; hovering grows it.
+    const int x = tab.center().x();
+    ASSERT_TRUE(xdo(QStringLiteral("mousemove %1 2").arg(x)));
+    ASSERT_TRUE(waitUntil([&] { return view->shrink().isHovering() && view->shrink().form() == 0; }));
+    ASSERT_TRUE(xdo(QStringLiteral("mousedown 1 mousemove %1 100").arg(x)));
+    ASSERT_TRUE(waitUntil([&] { return client->isMapped(shadeWindow()); }));
+    EXPECT_TRUE(waitUntil([&] { return client->frame(shadeWindow()).value_or(QRect()).height() == 98 + 18; }));
+    ASSERT_TRUE(xdo(QStringLiteral("mousemove %1 250").arg(x)));
+    EXPECT_TRUE(waitUntil([&] { return client->frame(shadeWindow()).value_or(QRect()).height() == 248 + 18; }))
+        << "the shade follows the pointer";
+    EXPECT_TRUE(client->isMapped(tabWindow())) << "the tab keeps its grab until the release";
+    EXPECT_TRUE(controller->pullTab().isConcealed());
+
+    ASSERT_TRUE(xdo("mouseup 1"));
+    EXPECT_TRUE(waitUntil([&] { return !client->isMapped(tabWindow()); })) << "hidden once the gesture ended";
+    EXPECT_TRUE(controller->isOpen());
+    EXPECT_EQ(log.count(Notifications::shadeResizeEnded), 1);
+    EXPECT_EQ(settledNames().count(Notifications::shadeWindowShouldToggle), 0);
+    EXPECT_EQ(client->frame(shadeWindow()).value_or(QRect()).height(), 248 + 18) << "left at the dragged height";
+    EXPECT_EQ(controller->drags().dragStartHeight(), std::nullopt);
+}
+
+TEST_F(PulledShadeOnX11, AJitteryClickOnTheClosedShadesTabOpensIt)
+{
+    ASSERT_TRUE(waitUntil([&] { return client->isMapped(tabWindow()); }));
+    const QRect tab = *controller->pullTabFrame();
+    const int x = tab.center().x();
+    ASSERT_TRUE(xdo(QStringLiteral("mousemove %1 2").arg(x)));
+    ASSERT_TRUE(waitUntil([&] { return controller->pullTab().view()->underMouse(); }));
+    ASSERT_TRUE(xdo(QStringLiteral("mousedown 1 mousemove %1 3 mouseup 1").arg(x + 1)));
+    ASSERT_TRUE(waitUntil([&] { return controller->isOpen() && !controller->isAnimating(); }));
+    EXPECT_TRUE(waitUntil([&] { return client->isMapped(shadeWindow()) && !client->isMapped(tabWindow()); }));
+    EXPECT_EQ(settledNames(), QStringList{Notifications::shadeWindowShouldToggle});
+}
+
+} // namespace

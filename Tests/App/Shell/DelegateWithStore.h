@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ShellTestDoubles.h"
+
+#include "MirelNotes/Shell/AppDelegate.h"
+#include "MirelNotes/Shell/NotificationCenter.h"
+#include "MirelNotes/Shell/ShadeHooks.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+inline std::unique_ptr<ShadeControl> noShade(AppDelegate&, const ShadeHooks&)
+{
+    return nullptr;
+}
+
+// The delegate started as at launch, with a real note store on group 1 behind
+// a shade that records what it is asked.
+class DelegateWithStore : public ::testing::Test {
+protected:
+    DelegateWithStore()
+    {
+        delegate.setShadeFactory(noShade);
+        delegate.applicationDidFinishLaunching();
+        delegate.prefs().setActiveTabGroup(1);
+        store = std::make_unique<NoteStore>(delegate.prefs().defaults(), 1, &delegate.prefs());
+        store->start();
+        store->restoreTabs();
+        shade = std::make_unique<StoreShade>(delegate.appState(), *store);
+        delegate.setShadeController(shade.get());
+    }
+    ~DelegateWithStore() override { delegate.setShadeController(nullptr); }
+
+    QString vaultPath(const QString& name = {}) const
+    {
+        const QString root = store->vaultURL().toLocalFile();
+        return name.isEmpty() ? root : root + QLatin1Char('/') + name;
+    }
+    QUrl note(const QString& name)
+    {
+        const QString path = vaultPath(name + QStringLiteral(".md"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!QFile::exists(path)) {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(name.toUtf8());
+        }
+        return QUrl::fromLocalFile(path);
+    }
+    static void post(const QString& name, const QVariantMap& userInfo = {})
+    {
+        NotificationCenter::defaultCenter().post(name, userInfo);
+    }
+    static qint64 iconKey() { return QApplication::windowIcon().cacheKey(); }
+    QAction* menuAction(const QString& title) const
+    {
+        for (const std::unique_ptr<QMenu>& menu : delegate.mainMenus()) {
+            if (QAction* action = findAction(*menu, title))
+                return action;
+        }
+        return nullptr;
+    }
+    int refreshes() const { return int(shade->calls.count(QStringLiteral("refresh pull tab"))); }
+
+    AppDelegate delegate{QStringLiteral("TabGroupCommandsTests")};
+    std::unique_ptr<NoteStore> store;
+    std::unique_ptr<StoreShade> shade;
+};
+

@@ -1,0 +1,83 @@
+// What a group switch costs the user: the application icon drawn at 512 px,
+// and one whole switch (note store, setting, pull tab rebuilt, icon replaced)
+// on the real shade controller over a small vault.
+#include "MirelNotes/Shell/AppIconPainter.h"
+#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/Shell/TabGroupCommands.h"
+
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+void AppIconAt512(benchmark::State& state)
+{
+    AppIconPainter::Inputs inputs;
+    inputs.activeGroup = 3;
+    inputs.accent = PaletteColor::rgba(0.2, 0.5, 0.9, 1);
+    inputs.shadeNormal = AppPreferences::tabGroupColors().front().normal;
+    inputs.shadeHover = AppPreferences::tabGroupColors().front().hover;
+    for (auto _ : state) {
+        const QImage icon = AppIconPainter::makeAppIcon(inputs);
+        benchmark::DoNotOptimize(icon.constBits());
+    }
+    state.SetLabel("drawn base with the badge");
+}
+BENCHMARK(AppIconAt512)->Unit(benchmark::kMillisecond);
+
+// Each group holds one open note, so every switch saves and restores tabs.
+void FullGroupSwitch(benchmark::State& state)
+{
+    QTemporaryDir vault;
+    for (int note = 0; note < 20; ++note) {
+        QFile file(vault.filePath(QStringLiteral("note%1.md").arg(note)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray("# Note\n\n").repeated(50));
+    }
+    AppPreferences prefs(QStringLiteral("bench.groups.") + QUuid::createUuid().toString(QUuid::Id128));
+    prefs.setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+    AppState appState;
+    ShadeOptions options;
+    options.session = PlatformSession::Kind::none;
+    ShadeWindowController shade(appState, prefs, ShadeHooks(), ShadeViewFactories(), options);
+    TabGroupCommands commands(appState, prefs, [&shade]() -> ShadeControl* { return &shade; });
+    commands.setIconSink([](const QImage& icon) { benchmark::DoNotOptimize(icon.constBits()); });
+    for (const int group : {1, 2}) {
+        commands.switchToGroup(group);
+        shade.noteStore()->openTab(QUrl::fromLocalFile(vault.filePath(QStringLiteral("note%1.md").arg(group))));
+    }
+    int group = 1;
+    for (auto _ : state) {
+        if (!commands.switchToGroup(group)) {
+            state.SkipWithError("the store refused the switch");
+            break;
+        }
+        group = 3 - group;
+    }
+    state.SetLabel("real shade controller, offscreen");
+}
+BENCHMARK(FullGroupSwitch)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true); // never the real home's settings
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
