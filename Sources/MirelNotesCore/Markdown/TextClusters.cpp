@@ -1,5 +1,7 @@
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
+#include "MirelNotesCore/Markdown/UnicodeProperties.h"
+
 #include <QChar>
 #include <QTextBoundaryFinder>
 
@@ -28,6 +30,20 @@ bool isWhiteSpace(char32_t codePoint)
     if (codePoint < 0x80)
         return codePoint == U' ' || (codePoint >= U'\t' && codePoint <= U'\r');
     return QChar::isSpace(codePoint);
+}
+
+bool isAlphabetic(char32_t codePoint)
+{
+    if (codePoint < 0x80)
+        return (codePoint | 0x20) >= U'a' && (codePoint | 0x20) <= U'z';
+    return UnicodeProperties::isAlphabetic(codePoint);
+}
+
+bool hasNumericType(char32_t codePoint)
+{
+    if (codePoint < 0x80)
+        return codePoint >= U'0' && codePoint <= U'9';
+    return UnicodeProperties::hasNumericType(codePoint);
 }
 
 bool isHorizontalSpace(char32_t codePoint)

@@ -55,6 +55,12 @@ bool isNumeric(char32_t codePoint);
 bool isWhiteSpace(char32_t codePoint);
 // Horizontal white space for trimming: the tab and the space separators (Zs).
 bool isHorizontalSpace(char32_t codePoint);
+// The Unicode Alphabetic property: category L, letter numbers (Nl) and
+// Other_Alphabetic (circled letters, vowel signs), wider than isLetter.
+bool isAlphabetic(char32_t codePoint);
+// Any Unicode numeric type (Decimal, Digit, Numeric): besides category N, the
+// ideographs with a numeric value (U+4E00 and others).
+bool hasNumericType(char32_t codePoint);
 } // namespace CharClass
 
 class TextClusters {
