@@ -148,6 +148,7 @@ void EditorTextView::replaceFromOutside(const QString& newText)
     const qsizetype oldCaret = selection().position;
     const int scroll = verticalScrollBar()->value();
     m_undo.adoptOutsideText(newText);
+    m_applying = true; // the document moves the caret with the text: not a move of the user's
     m_tracker->beginIgnoring();
     if (!DocumentTextFolding::holdsVerbatim(newText) || !DocumentTextFolding::holdsVerbatim(old)) {
         m_target->setText(newText);
@@ -159,7 +160,6 @@ void EditorTextView::replaceFromOutside(const QString& newText)
     }
     m_tracker->endIgnoring();
     ++m_revision;
-    m_applying = true;
     if (m_options.readOnly) {
         m_applier->setSelection(TextSelection::caret(0));
         verticalScrollBar()->setValue(0);
@@ -168,8 +168,9 @@ void EditorTextView::replaceFromOutside(const QString& newText)
         verticalScrollBar()->setValue(scroll);
     }
     m_applying = false;
+    // The typing run stays open: a text from another editor of the file is
+    // that editor's typing, already in the shared history.
     m_lastSelection = selection();
-    m_undo.breakTypingRun();
     fullRender();
 }
 

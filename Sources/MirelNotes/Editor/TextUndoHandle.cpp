@@ -24,7 +24,9 @@ void TextUndoHandle::adoptInitialText(const QString& text)
 
 void TextUndoHandle::adoptOutsideText(const QString& text)
 {
-    if (!m_knownText) {
+    // While a step is undone or redone, the file's other editors receive its
+    // text through their bindings: it is the step's own, not a new one.
+    if (!m_knownText || m_applier) {
         m_knownText = text;
         return;
     }
