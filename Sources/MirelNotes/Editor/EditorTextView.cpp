@@ -132,10 +132,12 @@ void EditorTextView::setFileUndoManager(std::shared_ptr<UndoHandle> handle)
     m_undo.adoptInitialText(text());
 }
 
+// A text the document cannot hold verbatim goes in folded, one character for
+// one, so positions stay those of the note (such a note is shown read-only).
 void EditorTextView::loadText(const QString& text)
 {
     m_tracker->beginIgnoring();
-    m_target->setText(text);
+    m_target->setText(DocumentTextFolding::folded(text));
     m_tracker->endIgnoring();
     ++m_revision;
     m_undo.adoptInitialText(text);
@@ -147,11 +149,10 @@ void EditorTextView::replaceFromOutside(const QString& newText)
     const QString old = text();
     const qsizetype oldCaret = selection().position;
     const int scroll = verticalScrollBar()->value();
-    m_undo.adoptOutsideText(newText);
     m_applying = true; // the document moves the caret with the text: not a move of the user's
     m_tracker->beginIgnoring();
-    if (!DocumentTextFolding::holdsVerbatim(newText) || !DocumentTextFolding::holdsVerbatim(old)) {
-        m_target->setText(newText);
+    if (!DocumentTextFolding::holdsVerbatim(newText)) {
+        m_target->setText(DocumentTextFolding::folded(newText));
     } else if (const std::optional<TextEditRecord> change = TextEditRecords::smallestChange(old, newText)) {
         QTextCursor cursor(document());
         cursor.setPosition(int(change->from));
@@ -160,11 +161,12 @@ void EditorTextView::replaceFromOutside(const QString& newText)
     }
     m_tracker->endIgnoring();
     ++m_revision;
+    m_undo.adoptOutsideText(text());
     if (m_options.readOnly) {
         m_applier->setSelection(TextSelection::caret(0));
         verticalScrollBar()->setValue(0);
     } else {
-        m_applier->setSelection(TextSelection::caret(stableCursor(oldCaret, old, newText)));
+        m_applier->setSelection(TextSelection::caret(stableCursor(oldCaret, old, text())));
         verticalScrollBar()->setValue(scroll);
     }
     m_applying = false;

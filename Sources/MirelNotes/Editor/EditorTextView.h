@@ -162,6 +162,7 @@ private:
     int m_lastFrameWidth = 0;
     QTimer m_resizeRender;
     QPoint m_pressPoint;
+    std::optional<QUrl> m_pressedLink;
     QList<QTextEdit::ExtraSelection> m_titleUnderline;
     QList<QTextEdit::ExtraSelection> m_findHighlights;
     quint64 m_revision = 0; // counts changes of the text

@@ -183,9 +183,14 @@ void EditorTextView::showEvent(QShowEvent* event)
     });
 }
 
+// The link is read at the press: the caret the press places shows the
+// paragraph's markers, which moves the text under the pointer.
 void EditorTextView::mousePressEvent(QMouseEvent* event)
 {
     m_pressPoint = event->position().toPoint();
+    m_pressedLink = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier
+        ? linkAt(m_pressPoint)
+        : std::nullopt;
     QTextEdit::mousePressEvent(event);
 }
 
@@ -193,11 +198,10 @@ void EditorTextView::mousePressEvent(QMouseEvent* event)
 void EditorTextView::mouseReleaseEvent(QMouseEvent* event)
 {
     QTextEdit::mouseReleaseEvent(event);
+    const std::optional<QUrl> link = std::exchange(m_pressedLink, std::nullopt);
     const QPoint point = event->position().toPoint();
-    if (event->button() != Qt::LeftButton || event->modifiers() != Qt::NoModifier
-        || (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance())
-        return;
-    if (const std::optional<QUrl> link = linkAt(point))
+    if (link && event->button() == Qt::LeftButton
+        && (point - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
         m_linkOpener.open(*link);
 }
 
