@@ -46,7 +46,7 @@ void EditorTextView::setUp()
     setAcceptRichText(false);
     setFrameShape(QFrame::NoFrame);
     m_target = new QTextEditRenderTarget(this, this);
-    m_target->setInset(2.0 * m_options.editorMargin, m_options.editorVerticalInset);
+    applyInset();
     m_tracker = std::make_unique<EditorChangeTracker>(*m_target);
     m_tracker->onChange = [this](const TextEditRecord& change) { announce(change, true); };
     EditApplier::Hooks hooks{[this] { return m_options.readOnly; },
@@ -111,9 +111,14 @@ void EditorTextView::setOptions(const EditorOptions& options)
                                                    : Qt::TextEditorInteraction);
     }
     if (marginChanged) {
-        m_target->setInset(2.0 * m_options.editorMargin, verticalInset);
+        applyInset();
         fullRender();
     }
+}
+
+void EditorTextView::applyInset()
+{
+    m_target->setInset(2.0 * m_options.editorMargin, m_options.editorVerticalInset);
 }
 
 QString EditorTextView::text() const
@@ -138,9 +143,10 @@ void EditorTextView::loadText(const QString& text)
 {
     m_tracker->beginIgnoring();
     m_target->setText(DocumentTextFolding::folded(text));
+    applyInset(); // loading resets the root frame
     m_tracker->endIgnoring();
     ++m_revision;
-    m_undo.adoptInitialText(text);
+    m_undo.adoptInitialText(this->text());
     m_lastSelection = selection();
 }
 
@@ -153,6 +159,7 @@ void EditorTextView::replaceFromOutside(const QString& newText)
     m_tracker->beginIgnoring();
     if (!DocumentTextFolding::holdsVerbatim(newText)) {
         m_target->setText(DocumentTextFolding::folded(newText));
+        applyInset();
     } else if (const std::optional<TextEditRecord> change = TextEditRecords::smallestChange(old, newText)) {
         QTextCursor cursor(document());
         cursor.setPosition(int(change->from));

@@ -134,6 +134,7 @@ private:
     void setUp();
     void observeNotifications();
     void applyBaseLook();
+    void applyInset();
     bool handleShellKey(QKeyEvent& event);
     bool insertBacktickRule();
     void widenThroughHiddenMarkers();
