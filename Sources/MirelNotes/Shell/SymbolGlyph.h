@@ -20,6 +20,11 @@ inline constexpr double strokeWidth = 1.5;
 // A path through the points, open.
 QPainterPath polyline(std::initializer_list<QPointF> points);
 
+// The parts drawn together, each as it stands. QPainterPath's own `+` is a
+// union of filled areas: it drops open lines and outlines lying inside
+// another part, so a glyph's parts are never added with it.
+QPainterPath joined(std::initializer_list<QPainterPath> parts);
+
 // The symbols of the shade's toolbar, its menu and its tab bar.
 void addToolbarSymbols(QHash<QString, SymbolGlyph>& table);
 

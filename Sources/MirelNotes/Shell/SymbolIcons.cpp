@@ -15,6 +15,7 @@ namespace {
 
 using SymbolGlyphs::box;
 using SymbolGlyphs::strokeWidth;
+using SymbolGlyphs::joined;
 using Glyph = SymbolGlyph;
 
 QPainterPath starPath()
@@ -228,9 +229,9 @@ Glyph expandVerticalGlyph()
 {
     QPainterPath flatBox;
     flatBox.addRoundedRect(QRectF(3, 6.5, 10, 3), 1, 1);
-    const QPainterPath arrows = line({8, 5}, {8, 1.5}) + line({6, 3.5}, {8, 1.5}) + line({10, 3.5}, {8, 1.5}) +
-                                line({8, 11}, {8, 14.5}) + line({6, 12.5}, {8, 14.5}) + line({10, 12.5}, {8, 14.5});
-    return {flatBox + arrows, {}};
+    return {joined({flatBox, line({8, 5}, {8, 1.5}), line({6, 3.5}, {8, 1.5}), line({10, 3.5}, {8, 1.5}),
+                    line({8, 11}, {8, 14.5}), line({6, 12.5}, {8, 14.5}), line({10, 12.5}, {8, 14.5})}),
+            {}};
 }
 
 // A solid disc with a mark cut out of it, as the filled circle symbols are drawn.
@@ -328,7 +329,7 @@ Glyph documentTextGlyph()
     QPainterPathStroker stroker;
     stroker.setWidth(1.2);
     stroker.setCapStyle(Qt::RoundCap);
-    const QPainterPath lines = line({5, 7}, {11, 7}) + line({5, 9.5}, {11, 9.5}) + line({5, 12}, {9, 12});
+    const QPainterPath lines = joined({line({5, 7}, {11, 7}), line({5, 9.5}, {11, 9.5}), line({5, 12}, {9, 12})});
     Glyph glyph;
     glyph.fill = page.subtracted(stroker.createStroke(lines));
     return glyph;
@@ -373,15 +374,15 @@ Glyph badgePlus(QPainterPath base)
 {
     Glyph glyph;
     glyph.stroke = base;
-    glyph.stroke.addPath(line({12, 9}, {12, 15}) + line({9, 12}, {15, 12}));
+    glyph.stroke.addPath(joined({line({12, 9}, {12, 15}), line({9, 12}, {15, 12})}));
     return glyph;
 }
 
 Glyph collapseGlyph()
 {
     Glyph glyph;
-    glyph.stroke.addPath(line({2, 14}, {7, 9}) + chevron({3.5, 9}, {7, 9}, {7, 12.5}));
-    glyph.stroke.addPath(line({14, 2}, {9, 7}) + chevron({9, 3.5}, {9, 7}, {12.5, 7}));
+    glyph.stroke.addPath(joined({line({2, 14}, {7, 9}), chevron({3.5, 9}, {7, 9}, {7, 12.5})}));
+    glyph.stroke.addPath(joined({line({14, 2}, {9, 7}), chevron({9, 3.5}, {9, 7}, {12.5, 7})}));
     return glyph;
 }
 
@@ -397,12 +398,13 @@ Glyph documentTextOutlineGlyph()
 Glyph trashGlyph()
 {
     Glyph glyph;
-    glyph.stroke.addPath(line({2, 3.5}, {14, 3.5}) + chevron({6, 3.5}, {6.5, 1.5}, {9.5, 1.5}) + line({9.5, 1.5}, {10, 3.5}));
+    glyph.stroke.addPath(
+        joined({line({2, 3.5}, {14, 3.5}), chevron({6, 3.5}, {6.5, 1.5}, {9.5, 1.5}), line({9.5, 1.5}, {10, 3.5})}));
     glyph.stroke.moveTo(3.5, 3.5);
     glyph.stroke.lineTo(4.5, 14.5);
     glyph.stroke.lineTo(11.5, 14.5);
     glyph.stroke.lineTo(12.5, 3.5);
-    glyph.stroke.addPath(line({6.5, 6}, {6.5, 12}) + line({9.5, 6}, {9.5, 12}));
+    glyph.stroke.addPath(joined({line({6.5, 6}, {6.5, 12}), line({9.5, 6}, {9.5, 12})}));
     return glyph;
 }
 
@@ -447,7 +449,7 @@ const QHash<QString, Glyph>& glyphs()
         t.insert(QStringLiteral("plus.circle"), plusCircleGlyph());
         t.insert(QStringLiteral("checkmark"), {chevron({3, 8.5}, {6.5, 12}, {13, 4}), {}});
         t.insert(QStringLiteral("paintpalette"), paletteGlyph());
-        t.insert(QStringLiteral("plus"), {line({8, 2.5}, {8, 13.5}) + line({2.5, 8}, {13.5, 8}), {}});
+        t.insert(QStringLiteral("plus"), {joined({line({8, 2.5}, {8, 13.5}), line({2.5, 8}, {13.5, 8})}), {}});
         t.insert(QStringLiteral("minus"), {line({2.5, 8}, {13.5, 8}), {}});
         t.insert(QStringLiteral("eye.slash"), eyeSlashGlyph());
         t.insert(QStringLiteral("clock"), clockGlyph(false));

@@ -40,6 +40,47 @@ TEST(SymbolIcons, EverySymbolTheRowsUseDrawsInTheCallersColour)
         << "the filled star is solid, the other an outline";
 }
 
+// Whether the symbol, drawn four times its size, covers the point given in its
+// own 16 × 16 box.
+bool paintsAt(const QString& name, QPointF boxPoint)
+{
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        SymbolIcons::paint(painter, name, QRectF(0, 0, 64, 64), Qt::black);
+    }
+    return image.pixelColor((boxPoint * 4).toPoint()).alpha() > 0;
+}
+
+TEST(SymbolIcons, OpenLinesAndInnerOutlinesOfASymbolAreDrawn)
+{
+    // Each point lies on a line of the symbol that is open or sits inside
+    // another of its outlines: drawn as a union of areas, these vanish.
+    const struct {
+        const char* name;
+        QPointF point;
+    } cases[] = {
+        {"magnifyingglass", {12.25, 12.25}},
+        {"plus", {8, 4}},
+        {"plus", {4, 8}},
+        {"sidebar.left", {6, 8}},
+        {"info.circle", {8, 9.5}},
+        {"checkmark.square", {5.75, 9.75}},
+        {"power", {8, 4}},
+        {"gearshape", {8, 6.2}},
+        {"arrow.down.circle", {8, 6}},
+        {"doc.plaintext", {8, 8}},
+        {"trash", {6.5, 9}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SymbolIcons::contains(QString::fromLatin1(c.name))) << c.name;
+        EXPECT_TRUE(paintsAt(QString::fromLatin1(c.name), c.point)) << c.name << " at " << c.point.x() << ", "
+                                                                     << c.point.y();
+    }
+    EXPECT_FALSE(paintsAt(QStringLiteral("magnifyingglass"), {6.5, 6.5})) << "the lens stays open";
+}
+
 TEST(SymbolIcons, AnUnknownNameDrawsNothing)
 {
     EXPECT_FALSE(SymbolIcons::contains(QStringLiteral("no.such.symbol")));
