@@ -1,5 +1,7 @@
 #include "FileRevealer.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -68,8 +70,24 @@ void FileRevealer::reveal(const QUrl& url, Target target)
 {
     if (!url.isLocalFile())
         return;
-    m_busCall(request(url, target), [opener = m_opener, folder = fallbackFolder(url, target)](bool answered) {
-        if (!answered)
-            opener(folder);
+    const QUrl folder = fallbackFolder(url, target);
+    // A file manager asked to select a file that is gone shows an error or
+    // nothing; its folder is the most that can be shown.
+    if (target == Target::item && !QFileInfo::exists(url.toLocalFile())) {
+        logFallback(url, QStringLiteral("the file is gone"));
+        m_opener(folder);
+        return;
+    }
+    m_busCall(request(url, target), [opener = m_opener, folder, url](bool answered) {
+        if (answered)
+            return;
+        logFallback(url, QStringLiteral("no file manager answered on the session bus"));
+        opener(folder);
     });
+}
+
+void FileRevealer::logFallback(const QUrl& url, const QString& reason)
+{
+    AppLogger::log(QStringLiteral("Showing the folder of %1 instead: %2").arg(url.toLocalFile(), reason),
+                   QStringLiteral("fileIO"), LogEntry::Level::info);
 }

@@ -9,8 +9,9 @@
 // Shows a file or folder in the desktop's file manager: through the
 // freedesktop.org "org.freedesktop.FileManager1" service on the session bus
 // ("ShowItems" selects a file in its folder, "ShowFolders" opens a folder),
-// else, when no file manager answers, by opening the folder with the desktop's
-// default program. Nothing passes through a shell.
+// else, when no file manager answers or the file to select is gone, by opening
+// the folder with the desktop's default program (and logging why). Nothing
+// passes through a shell.
 class FileRevealer {
 public:
     enum class Target { item, folder };
@@ -46,6 +47,7 @@ public:
 
 private:
     void reveal(const QUrl& url, Target target);
+    static void logFallback(const QUrl& url, const QString& reason);
 
     BusCall m_busCall;
     Opener m_opener;

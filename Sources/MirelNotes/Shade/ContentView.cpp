@@ -10,8 +10,10 @@
 #include "ShadeToolbar.h"
 #include "ShadeStyle.h"
 #include "SidebarDivider.h"
+#include "TabBar.h"
 #include "ToolbarStrip.h"
 
+#include "MirelNotes/Platform/FileRevealer.h"
 #include "MirelNotes/Shell/AppState.h"
 #include "MirelNotes/Shell/BuildInfoOverlay.h"
 
@@ -84,7 +86,8 @@ void ContentView::buildLayout(const ShadeContentArguments& arguments)
     m_toolbar = new ToolbarStrip(m_appState, m_prefs);
     m_toolbarContent = new ShadeToolbar(m_appState, m_prefs, m_store, arguments.quit, m_toolbar->row(), *m_toolbar);
     m_tabBarSlot = new QWidget;
-    unconstrained(new QHBoxLayout(m_tabBarSlot));
+    m_tabBar = new TabBar(m_store, m_appState, m_prefs, m_pluginPages, FileRevealer::shared());
+    unconstrained(new QHBoxLayout(m_tabBarSlot))->addWidget(m_tabBar);
     m_divider = new ChromeDivider(m_prefs);
     QBoxLayout* column = unconstrained(new QVBoxLayout(this));
     column->addWidget(m_toolbar);
@@ -134,6 +137,7 @@ void ContentView::refresh()
     m_presence = ShadeLayoutRules::presence(layoutInput());
     m_toolbar->setVisible(m_presence.toolbar);
     m_tabBarSlot->setVisible(m_presence.tabBar);
+    m_tabBar->setShowRestoreButton(m_appState.isMinimized());
     m_sidebar->setVisible(m_presence.sidebar);
     m_sidebarDivider->setVisible(m_presence.sidebar);
     m_restoreOverlay->setPresent(m_presence.restoreControl);

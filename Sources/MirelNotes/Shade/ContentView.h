@@ -25,6 +25,7 @@ class ShadeOverlays;
 class ShadeToolbar;
 class ShadePanes;
 class SidebarDivider;
+class TabBar;
 class ToolbarStrip;
 
 // The shade's root view. It builds the shade's pieces, decides from the note
@@ -55,6 +56,7 @@ public:
     // The slots the shade's other pieces fill.
     QHBoxLayout& toolbarRow() const;
     QWidget& tabBarSlot() const { return *m_tabBarSlot; }
+    TabBar& tabBar() const { return *m_tabBar; }
     QWidget& pullTabSlot() const { return *m_pullTabSlot; }
     QWidget& workArea() const { return *m_workArea; }
 
@@ -97,6 +99,7 @@ private:
 
     ToolbarStrip* m_toolbar = nullptr;
     QWidget* m_tabBarSlot = nullptr;
+    TabBar* m_tabBar = nullptr;
     ChromeDivider* m_divider = nullptr;
     QWidget* m_workArea = nullptr;
     QWidget* m_sidebar = nullptr;

@@ -1,6 +1,9 @@
 #include "MirelNotes/Platform/FileRevealer.h"
 
 #include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,14 @@ struct Recorder {
     FileRevealer revealer;
 };
 
+// A file that exists, for the reveals that ask the file manager.
+QUrl existingFile(const QTemporaryDir& dir, const QString& name)
+{
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    return QUrl::fromLocalFile(file.fileName());
+}
+
 TEST(FileRevealerTest, FilesAreSelectedAndFoldersOpened)
 {
     const QUrl note = QUrl::fromLocalFile(QStringLiteral("/home/me/Notes/a b#1.md"));
@@ -31,22 +42,36 @@ TEST(FileRevealerTest, FilesAreSelectedAndFoldersOpened)
     EXPECT_EQ(FileRevealer::request(folder, FileRevealer::Target::folder),
               (FileRevealer::BusRequest{QStringLiteral("ShowFolders"), {QStringLiteral("file:///home/me/Notes/Sub")}}));
 
+    QTemporaryDir dir;
+    const QUrl existing = existingFile(dir, QStringLiteral("a b#1.md"));
     Recorder answered(true);
-    answered.revealer.showItem(note);
+    answered.revealer.showItem(existing);
     answered.revealer.showFolder(folder);
     ASSERT_EQ(answered.requests.size(), 2);
-    EXPECT_EQ(answered.requests[0].method, QStringLiteral("ShowItems"));
+    EXPECT_EQ(answered.requests[0], FileRevealer::request(existing, FileRevealer::Target::item));
     EXPECT_EQ(answered.requests[1].method, QStringLiteral("ShowFolders"));
     EXPECT_TRUE(answered.opened.isEmpty());
 }
 
 TEST(FileRevealerTest, WithoutAFileManagerTheFolderOpens)
 {
+    QTemporaryDir dir;
     Recorder silent(false);
-    silent.revealer.showItem(QUrl::fromLocalFile(QStringLiteral("/home/me/Notes/a.md")));
+    silent.revealer.showItem(existingFile(dir, QStringLiteral("a.md")));
     silent.revealer.showFolder(QUrl::fromLocalFile(QStringLiteral("/home/me/Notes/Sub")));
-    EXPECT_EQ(silent.opened, (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/home/me/Notes")),
+    EXPECT_EQ(silent.requests.size(), 2);
+    EXPECT_EQ(silent.opened, (QList<QUrl>{QUrl::fromLocalFile(QDir(dir.path()).absolutePath()),
                                           QUrl::fromLocalFile(QStringLiteral("/home/me/Notes/Sub"))}));
+}
+
+TEST(FileRevealerTest, AFileThatIsGoneOpensItsFolderWithoutAskingTheFileManager)
+{
+    QTemporaryDir dir;
+    const QUrl gone = QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.md")));
+    Recorder answered(true);
+    answered.revealer.showItem(gone);
+    EXPECT_TRUE(answered.requests.isEmpty());
+    EXPECT_EQ(answered.opened, QList<QUrl>{QUrl::fromLocalFile(QDir(dir.path()).absolutePath())});
 }
 
 TEST(FileRevealerTest, OnlyLocalFilesAreShown)
