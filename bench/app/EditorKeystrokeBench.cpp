@@ -20,7 +20,7 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
-#include <QTest>
+#include <QKeyEvent>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -72,6 +72,15 @@ struct Samples {
     }
 };
 
+// A key press as the window system delivers it (no test library here).
+void typeKey(QWidget& widget, const QString& character = QStringLiteral("x"))
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, character);
+    QCoreApplication::sendEvent(&widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, character);
+    QCoreApplication::sendEvent(&widget, &release);
+}
+
 void report(benchmark::State& state, const char* name, Samples& samples)
 {
     state.counters[std::string(name) + "_p50_ms"] = samples.percentile(0.5);
@@ -112,7 +121,7 @@ void editorKeystroke(benchmark::State& state)
     Samples total, edited, binding, restyle, rest, paint;
     for (auto _ : state) {
         clock.start();
-        QTest::keyClick(&edit, Qt::Key_X);
+        typeKey(edit);
         const qint64 handled = clock.nsecsElapsed();
         edit.viewport()->repaint();
         const qint64 painted = clock.nsecsElapsed();
@@ -148,7 +157,7 @@ void peerKeystroke(benchmark::State& state)
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
-        QTest::keyClick(&edit, Qt::Key_X);
+        typeKey(edit);
         edit.viewport()->repaint();
         total.add(clock.nsecsElapsed());
     }
@@ -200,7 +209,8 @@ void undoOfATypingRun(benchmark::State& state)
     pinPreferences();
     BoundEditor editor(note(100 * kilobyte));
     EditorTextView& edit = editor.edit();
-    QTest::keyClicks(&edit, QString(1000, u'a'));
+    for (int i = 0; i < 1000; ++i)
+        typeKey(edit, QStringLiteral("a"));
     Samples undo;
     QElapsedTimer clock;
     for (auto _ : state) {
