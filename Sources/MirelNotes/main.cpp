@@ -1,3 +1,4 @@
+#include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Platform/PlatformSession.h"
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/Shell/SingleInstance.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
 
     PlatformSession::prepareEnvironment();
     QApplication app(argc, argv);
+    // Before any store or document makes a history: every note's is a stack of text edits.
+    TextUndoHandle::installAsFactory();
     QApplication::setApplicationName(QStringLiteral("MirelNotes"));
     QApplication::setApplicationVersion(QStringLiteral(MIREL_APP_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -124,6 +124,7 @@ std::unique_ptr<NoteEditingSession> openNote(const QString& path)
         [url] { return std::optional(url); },
         [] { return ConflictResolutionMode::alwaysAsk; },
         [] { return SaveRecipients{}; },
+        {},
     };
     auto session = std::make_unique<NoteEditingSession>(environment, 50ms);
     session->load(url);

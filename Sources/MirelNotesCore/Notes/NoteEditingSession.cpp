@@ -202,7 +202,8 @@ void NoteEditingSession::attachDocument(const QUrl& url, const QString& text, bo
 {
     m_activeDocument = DocumentRegistry::shared().document(url);
     if (!m_activeDocument) {
-        m_activeDocument = std::make_shared<SharedDocument>(url, text);
+        std::shared_ptr<UndoHandle> history = m_environment.undoHandle ? m_environment.undoHandle(url) : nullptr;
+        m_activeDocument = std::make_shared<SharedDocument>(url, text, std::move(history));
         DocumentRegistry::shared().registerDocument(m_activeDocument);
     } else if (assignText) {
         setDocumentText(text); // the disk text replaces whatever the buffer held

@@ -55,6 +55,9 @@ public:
         std::function<std::optional<QUrl>()> selectedURL;
         std::function<ConflictResolutionMode()> conflictMode;
         std::function<SaveRecipients()> saveRecipients;
+        // The undo history a document made for the URL continues; empty (or
+        // a null answer) gives the document a new one.
+        std::function<std::shared_ptr<UndoHandle>(const QUrl&)> undoHandle;
     };
 
     static constexpr std::chrono::milliseconds defaultSaveDelay{500};

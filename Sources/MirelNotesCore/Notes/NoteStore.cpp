@@ -310,6 +310,7 @@ NoteEditingSession::Environment NoteStore::editingEnvironment()
                               m_vaultURL.toLocalFile(),
                               m_prefs ? m_prefs->fileTrees() : QList<FileTreeConfig>()};
     };
+    environment.undoHandle = [this](const QUrl& url) { return undoManager(url); };
     return environment;
 }
 
@@ -383,10 +384,12 @@ void NoteStore::setRestoreCursorOnNextLoad(std::optional<int> offset)
 
 std::shared_ptr<UndoHandle> NoteStore::undoManager(const QUrl& file)
 {
-    if (const std::shared_ptr<SharedDocument> document = DocumentRegistry::shared().document(file))
-        return document->undoHandle();
     std::shared_ptr<UndoHandle>& kept = m_undoManagers[file];
-    if (!kept)
+    // The live document's history is kept as well, so that it outlives the
+    // document (a tab switch drops it) and the next document continues it.
+    if (const std::shared_ptr<SharedDocument> document = DocumentRegistry::shared().document(file))
+        kept = document->undoHandle();
+    else if (!kept)
         kept = UndoHandle::make();
     return kept;
 }

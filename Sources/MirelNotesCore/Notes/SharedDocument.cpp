@@ -1,8 +1,13 @@
 #include "SharedDocument.h"
 
 SharedDocument::SharedDocument(const QUrl& url, const QString& text)
+    : SharedDocument(url, text, nullptr)
+{
+}
+
+SharedDocument::SharedDocument(const QUrl& url, const QString& text, std::shared_ptr<UndoHandle> undoHandle)
     : m_url(url)
-    , m_undoHandle(UndoHandle::make())
+    , m_undoHandle(undoHandle ? std::move(undoHandle) : UndoHandle::make())
     , m_text(text)
 {
 }

@@ -65,6 +65,7 @@ protected:
             [this] {
                 return SaveRecipients{revisionHistory ? &revisions : nullptr, &history, vault.root(), {}};
             },
+            {},
         };
         session = std::make_unique<NoteEditingSession>(environment, saveDelay);
     }

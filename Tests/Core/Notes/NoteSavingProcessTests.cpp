@@ -36,6 +36,7 @@ std::unique_ptr<NoteEditingSession> openSession(const QString& path, std::chrono
         [url] { return std::optional(url); },
         [] { return ConflictResolutionMode::alwaysAsk; },
         [] { return SaveRecipients{}; },
+        {},
     };
     auto session = std::make_unique<NoteEditingSession>(environment, delay);
     session->load(url);

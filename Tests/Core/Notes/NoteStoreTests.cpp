@@ -211,6 +211,35 @@ TEST_F(NoteStoreTest, UndoManagerIsStableThenTheDocuments)
     EXPECT_EQ(store->undoManager(file), document->undoHandle());
 }
 
+// A tab switch drops the open note's document; opening the note again must
+// continue its history, not start a new one.
+TEST_F(NoteStoreTest, UndoHistorySurvivesATabSwitch)
+{
+    for (const char* name : {"a.md", "b.md"}) {
+        QFile file(vault.path(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("text");
+    }
+    useTrees();
+    const auto store = make();
+    const QUrl a = vault.url(QStringLiteral("a.md"));
+    const QUrl b = vault.url(QStringLiteral("b.md"));
+    store->openTab(a);
+    store->openTab(b);
+    store->select(a);
+    ASSERT_NE(DocumentRegistry::shared().document(a), nullptr);
+    const std::shared_ptr<UndoHandle> history = store->undoManager(a);
+    EXPECT_EQ(DocumentRegistry::shared().document(a)->undoHandle(), history);
+
+    store->select(b);
+    EXPECT_EQ(DocumentRegistry::shared().document(a), nullptr); // the document went with the switch
+    EXPECT_EQ(store->undoManager(a), history);
+    store->select(a);
+    ASSERT_NE(DocumentRegistry::shared().document(a), nullptr);
+    EXPECT_EQ(DocumentRegistry::shared().document(a)->undoHandle(), history);
+    EXPECT_NE(store->undoManager(b), history);
+}
+
 TEST_F(NoteStoreTest, PublishedSettersAnnounceEveryAssignment)
 {
     const auto store = make();

@@ -1,0 +1,396 @@
+#include "EditorTextView.h"
+
+#include "MirelNotes/Editor/DocumentTextFolding.h"
+#include "MirelNotes/Editor/EditorKeyHandler.h"
+#include "MirelNotes/Renderer/QTextEditRenderTarget.h"
+#include "MirelNotes/Renderer/QtStyleConversion.h"
+#include "MirelNotes/Renderer/RenderPalette.h"
+#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Shell/NotificationCenter.h"
+#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotesCore/Editing/ClusterSnap.h"
+#include "MirelNotesCore/Editing/StableCursor.h"
+#include "MirelNotesCore/Editing/TableFormatter.h"
+#include "MirelNotesCore/Editing/TableText.h"
+#include "MirelNotesCore/Editing/TitleUniqueness.h"
+#include "MirelNotesCore/Rendering/StyleStore.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <QFontDatabase>
+#include <QScrollBar>
+#include <QTextCursor>
+
+namespace {
+
+// A width change renders once the drag pauses this long.
+constexpr int resizeRenderDelayMs = 100;
+
+} // namespace
+
+EditorTextView::EditorTextView(const EditorOptions& options, std::shared_ptr<UndoHandle> fileUndoManager,
+                               QWidget* parent)
+    : QTextEdit(parent)
+    , m_options(options)
+    , m_undo(std::move(fileUndoManager))
+{
+    setUp();
+    observeNotifications();
+}
+
+EditorTextView::~EditorTextView() = default;
+
+// The document's undo goes off and the renderer's target attaches before any
+// text is loaded: attaching to a loaded megabyte lays it all out twice.
+void EditorTextView::setUp()
+{
+    setAcceptRichText(false);
+    setFrameShape(QFrame::NoFrame);
+    m_target = new QTextEditRenderTarget(this, this);
+    applyInset();
+    m_tracker = std::make_unique<EditorChangeTracker>(*m_target);
+    m_tracker->onChange = [this](const TextEditRecord& change) { announce(change, true); };
+    EditApplier::Hooks hooks{[this] { return m_options.readOnly; },
+                             [this](const TextEditRecord& change, bool record) { announce(change, record); }};
+    m_applier = std::make_unique<EditApplier>(*this, *m_tracker, std::move(hooks));
+    m_keys = std::make_unique<EditorKeyHandler>(*this);
+    m_resizeRender.setSingleShot(true);
+    m_resizeRender.setInterval(resizeRenderDelayMs);
+    connect(&m_resizeRender, &QTimer::timeout, this, &EditorTextView::fullRender);
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] { selectionMoved(false); });
+    connect(this, &QTextEdit::selectionChanged, this, [this] { selectionMoved(false); });
+    if (AppState::shared)
+        m_renderer.setRawMode(AppState::shared->rawMode());
+    QTextEdit::setReadOnly(m_options.readOnly);
+    setTextInteractionFlags(m_options.readOnly ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                               : Qt::TextEditorInteraction);
+    applyBaseLook();
+}
+
+void EditorTextView::observeNotifications()
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addObserver(Notifications::rawModeToggled, this, [this](const QVariantMap&, QObject*) {
+        handleRawModeToggled();
+    });
+    center.addObserver(Notifications::insertImageAtCursor, this, [this](const QVariantMap& info, QObject*) {
+        if (onInsertImage)
+            onInsertImage(info.value(QStringLiteral("url")).toUrl());
+    });
+}
+
+// The body font at the effective size in pixels (the renderer's own), and the
+// theme's foreground; the host draws the background.
+void EditorTextView::applyBaseLook()
+{
+    const AppPreferences& prefs = WYSIWYGRenderer::prefs();
+    QFont font = QFontDatabase::hasFamily(prefs.bodyFontName()) ? QFont(prefs.bodyFontName())
+                                                                 : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(qMax(1, qRound(prefs.effectiveBodyFontSize())));
+    if (document()->defaultFont() != font)
+        document()->setDefaultFont(font);
+    const RenderPalette palette(prefs, m_options.accentGroup);
+    QPalette colors = this->palette();
+    QColor foreground = QtStyleConversion::toQColor(palette.themeColors().foreground);
+    foreground.setAlpha(255);
+    colors.setColor(QPalette::Text, foreground);
+    colors.setColor(QPalette::Base, Qt::transparent);
+    setPalette(colors);
+    viewport()->setAutoFillBackground(false);
+}
+
+void EditorTextView::setOptions(const EditorOptions& options)
+{
+    const bool readOnlyChanged = options.readOnly != m_options.readOnly;
+    const bool marginChanged = options.editorMargin != m_options.editorMargin;
+    const int verticalInset = m_options.editorVerticalInset; // fixed at creation
+    m_options = options;
+    m_options.editorVerticalInset = verticalInset;
+    if (readOnlyChanged) {
+        QTextEdit::setReadOnly(m_options.readOnly);
+        setTextInteractionFlags(m_options.readOnly ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                                   : Qt::TextEditorInteraction);
+    }
+    if (marginChanged) {
+        applyInset();
+        fullRender();
+    }
+}
+
+void EditorTextView::applyInset()
+{
+    m_target->setInset(2.0 * m_options.editorMargin, m_options.editorVerticalInset);
+}
+
+QString EditorTextView::text() const
+{
+    return m_target->text();
+}
+
+const StyleStore& EditorTextView::styles() const
+{
+    return m_target->store();
+}
+
+void EditorTextView::setFileUndoManager(std::shared_ptr<UndoHandle> handle)
+{
+    m_undo.setHandle(std::move(handle));
+    m_undo.adoptInitialText(text());
+}
+
+// A text the document cannot hold verbatim goes in folded, one character for
+// one, so positions stay those of the note (such a note is shown read-only).
+void EditorTextView::loadText(const QString& text)
+{
+    m_tracker->beginIgnoring();
+    m_target->setText(DocumentTextFolding::folded(text));
+    applyInset(); // loading resets the root frame
+    m_tracker->endIgnoring();
+    ++m_revision;
+    m_undo.adoptInitialText(this->text());
+    m_lastSelection = selection();
+}
+
+void EditorTextView::replaceFromOutside(const QString& newText)
+{
+    const QString old = text();
+    const qsizetype oldCaret = selection().position;
+    const int scroll = verticalScrollBar()->value();
+    m_applying = true; // the document moves the caret with the text: not a move of the user's
+    m_tracker->beginIgnoring();
+    if (!DocumentTextFolding::holdsVerbatim(newText)) {
+        m_target->setText(DocumentTextFolding::folded(newText));
+        applyInset();
+    } else if (const std::optional<TextEditRecord> change = TextEditRecords::smallestChange(old, newText)) {
+        QTextCursor cursor(document());
+        cursor.setPosition(int(change->from));
+        cursor.setPosition(int(change->from + change->removed.size()), QTextCursor::KeepAnchor);
+        cursor.insertText(change->inserted);
+    }
+    m_tracker->endIgnoring();
+    ++m_revision;
+    m_undo.adoptOutsideText(text());
+    if (m_options.readOnly) {
+        m_applier->setSelection(TextSelection::caret(0));
+        verticalScrollBar()->setValue(0);
+    } else {
+        m_applier->setSelection(TextSelection::caret(stableCursor(oldCaret, old, text())));
+        verticalScrollBar()->setValue(scroll);
+    }
+    m_applying = false;
+    // The typing run stays open: a text from another editor of the file is
+    // that editor's typing, already in the shared history.
+    m_lastSelection = selection();
+    fullRender();
+}
+
+void EditorTextView::setSelection(TextSelection selection)
+{
+    m_applier->setSelection(ClusterSnap::clamp(text(), selection));
+}
+
+bool EditorTextView::applyStep(const std::optional<EditStep>& step)
+{
+    if (!step)
+        return false;
+    m_undo.breakTypingRun();
+    m_applying = true;
+    const bool changed = m_applier->apply(*step);
+    m_applying = false;
+    selectionMoved(true);
+    return changed;
+}
+
+// An undone re-alignment stays undone: the table the caret lands in counts
+// as examined until the caret leaves it.
+QString EditorTextView::applyFromHistory(const TextReplacement& replacement, TextSelection selection)
+{
+    m_applying = true;
+    const QString after = m_applier->applyUnrecorded(replacement, selection);
+    if (const std::optional<TextRange> table = tableFullRange())
+        m_lastFormattedTableLocation = table->start;
+    m_applying = false;
+    selectionMoved(true);
+    return after;
+}
+
+EditingContext EditorTextView::editingContext() const
+{
+    EditingContext context;
+    context.options = {m_options.autoContinueLists, m_options.autoContinueCheckboxLists,
+                       m_options.autoContinueCheckboxes, m_options.autoContinueBlockquotes, m_options.readOnly};
+    context.isInsideCodeBlock = [this](qsizetype position) { return m_renderer.isInsideCodeBlock(position, text()); };
+    context.isHidden = [this](qsizetype position) { return m_target->store().isHidden(position); };
+    return context;
+}
+
+// ---- The change handling
+
+void EditorTextView::announce(TextEditRecord change, bool recordUndo)
+{
+    if (recordUndo)
+        m_undo.record(std::move(change), text());
+    didChangeText();
+}
+
+// Every change: the binding's write, the restyle, the caret into view, the
+// find refresh and the first-line title check.
+void EditorTextView::didChangeText()
+{
+    ++m_revision;
+    emit textDidChange(text());
+    fullRender();
+    ensureCursorVisible();
+    if (afterTextChange)
+        afterTextChange();
+    validateTitleUniqueness();
+}
+
+void EditorTextView::selectionMoved(bool byEdit)
+{
+    if (m_applying || m_tracker->hasPendingChange())
+        return; // the edit's own caret move, told once the edit is done
+    const TextSelection now = selection();
+    if (now == m_lastSelection)
+        return;
+    m_lastSelection = now;
+    if (!byEdit)
+        m_undo.breakTypingRun();
+    emit selectionDidChange();
+}
+
+void EditorTextView::fullRender()
+{
+    const bool raw = m_renderer.rawMode();
+    if (m_options.forceRawMode)
+        m_renderer.setRawMode(true);
+    m_renderer.render(*m_target, m_options.accentGroup);
+    m_renderer.setRawMode(raw);
+    m_renderedRevision = m_revision;
+    m_renderedSelection = selection();
+    emit rendered();
+}
+
+void EditorTextView::reapplyVisible()
+{
+    m_renderer.reapplyVisible(*m_target, m_options.accentGroup);
+}
+
+void EditorTextView::setZoomLevel(double level)
+{
+    WYSIWYGRenderer::prefs().setZoomLevel(level);
+    applyBaseLook();
+    fullRender();
+    viewport()->update();
+}
+
+void EditorTextView::toggleRawMode()
+{
+    if (AppState::shared) {
+        AppState::shared->setRawMode(!AppState::shared->rawMode());
+        m_renderer.setRawMode(AppState::shared->rawMode());
+    }
+    fullRender();
+    viewport()->update();
+}
+
+void EditorTextView::handleRawModeToggled()
+{
+    if (AppState::shared)
+        m_renderer.setRawMode(AppState::shared->rawMode());
+    fullRender();
+    viewport()->update();
+}
+
+// ---- Undo
+
+void EditorTextView::undo()
+{
+    if (!m_options.readOnly)
+        m_undo.undo([this](const TextReplacement& r, TextSelection s) { return applyFromHistory(r, s); });
+}
+
+void EditorTextView::redo()
+{
+    if (!m_options.readOnly)
+        m_undo.redo([this](const TextReplacement& r, TextSelection s) { return applyFromHistory(r, s); });
+}
+
+// ---- Tables
+
+std::optional<TextRange> EditorTextView::tableFullRange() const
+{
+    const StyleStore& store = m_target->store();
+    return TableEditing::tableFullRange(text(), selection().position, [&store](qsizetype position) {
+        TextRange range;
+        if (!store.attribute(position, AttributeKey::table, &range))
+            return std::optional<TextRange>();
+        return std::optional(range);
+    });
+}
+
+bool EditorTextView::isInTable() const
+{
+    return tableFullRange().has_value();
+}
+
+void EditorTextView::formatTableAtCursorIfNeeded()
+{
+    if (m_isFormattingTable || text().isEmpty())
+        return;
+    const TableEditing::TableFormatResult result = TableEditing::formatTableAtCursorIfNeeded(
+        text(), selection().position, tableFullRange(), m_options.tableAutoFormat, m_lastFormattedTableLocation);
+    m_lastFormattedTableLocation = result.lastFormattedTableLocation;
+    if (!result.step)
+        return;
+    m_isFormattingTable = true;
+    applyStep(result.step);
+    m_isFormattingTable = false;
+}
+
+// ---- Width changes and decorations
+
+void EditorTextView::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    renderAfterResize();
+}
+
+void EditorTextView::renderAfterResize()
+{
+    const int width = viewport()->width();
+    if (width == m_lastFrameWidth || text().isEmpty())
+        return;
+    m_lastFrameWidth = width;
+    m_resizeRender.start();
+}
+
+void EditorTextView::validateTitleUniqueness()
+{
+    const std::optional<TextRange> range =
+        ::validateTitleUniqueness(text(), m_options.checkTitleCollision);
+    QList<QTextEdit::ExtraSelection> underline;
+    if (range) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document());
+        selection.cursor.setPosition(int(range->start));
+        selection.cursor.setPosition(int(range->end), QTextCursor::KeepAnchor);
+        selection.format.setUnderlineStyle(QTextCharFormat::DotLine);
+        selection.format.setUnderlineColor(Qt::red);
+        underline.append(selection);
+    }
+    if (underline.isEmpty() && m_titleUnderline.isEmpty())
+        return;
+    m_titleUnderline = underline;
+    refreshExtraSelections();
+}
+
+void EditorTextView::setFindHighlights(const QList<QTextEdit::ExtraSelection>& highlights)
+{
+    m_findHighlights = highlights;
+    refreshExtraSelections();
+}
+
+void EditorTextView::refreshExtraSelections()
+{
+    setExtraSelections(m_findHighlights + m_titleUnderline);
+}

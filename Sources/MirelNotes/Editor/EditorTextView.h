@@ -1,0 +1,172 @@
+#pragma once
+
+#include "MirelNotes/Editor/EditApplier.h"
+#include "MirelNotes/Editor/EditorChangeTracker.h"
+#include "MirelNotes/Editor/EditorGeometry.h"
+#include "MirelNotes/Editor/EditorOptions.h"
+#include "MirelNotes/Editor/EditorUndoBridge.h"
+#include "MirelNotes/Editor/LinkOpener.h"
+#include "MirelNotes/Renderer/RenderTarget.h"
+#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Shell/RerenderableTextView.h"
+#include "MirelNotesCore/Editing/EditingContext.h"
+
+#include <QPoint>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class EditorKeyHandler;
+class QTextEditRenderTarget;
+class StyleStore;
+
+// The editing view of every Markdown editor: a QTextEdit whose text is the
+// note's Markdown source and whose look the renderer sets in place. It only
+// wires its helpers: the change tracker (what the user changed), the edit
+// applier (commands as typing), the undo bridge (the file's shared history),
+// the key handler (bindings and fixed keys before the text sees a key) and
+// the geometry helper. Text goes in through loadText and replaceFromOutside
+// and leaves through textDidChange.
+class EditorTextView : public QTextEdit, public RendererReadOnlyProvider, public RerenderableTextView {
+    Q_OBJECT
+
+public:
+    explicit EditorTextView(const EditorOptions& options = {}, std::shared_ptr<UndoHandle> fileUndoManager = nullptr,
+                            QWidget* parent = nullptr);
+    ~EditorTextView() override;
+
+    bool isReadOnly() const override { return m_options.readOnly; }
+    double headingScaleFactor() const override { return m_options.headingScaleFactor; }
+    void rerender() override { fullRender(); }
+
+    const EditorOptions& options() const { return m_options; }
+    void setOptions(const EditorOptions& options);
+
+    // The text as the note holds it (never the document's plain text, which
+    // turns no-break spaces into spaces).
+    QString text() const;
+    // The first text: no undo step, no announcement.
+    void loadText(const QString& text);
+    // A text from outside (another editor of the file, a reload): its
+    // smallest replacement, unannounced; the caret keeps its place in the text.
+    void replaceFromOutside(const QString& text);
+
+    TextSelection selection() const { return m_applier->selection(); }
+    void setSelection(TextSelection selection);
+    // A command's step, applied like typing; false when nothing changed.
+    bool applyStep(const std::optional<EditStep>& step);
+    EditingContext editingContext() const;
+
+    // Restyles through the renderer (its cost follows the changed blocks).
+    void fullRender();
+    // True when no change or caret move came since the last render.
+    bool isRenderCurrent() const { return m_renderedRevision == m_revision && m_renderedSelection == selection(); }
+    void reapplyVisible();
+    void setZoomLevel(double level);
+    void toggleRawMode();
+    void handleRawModeToggled();
+
+    WYSIWYGRenderer& renderer() { return m_renderer; }
+    QTextEditRenderTarget& renderTarget() { return *m_target; }
+    const StyleStore& styles() const;
+    EditorGeometry geometry() const { return EditorGeometry(*this); }
+    TextUndoHandle& undoHandle() { return *m_undo.handle(); }
+    void setFileUndoManager(std::shared_ptr<UndoHandle> handle);
+
+    bool isOnLine1() const { return m_isOnLine1; }
+    void setIsOnLine1(bool onLine1) { m_isOnLine1 = onLine1; }
+
+    // Tables, found through the renderer's marking.
+    std::optional<TextRange> tableFullRange() const;
+    bool isInTable() const;
+    void formatTableAtCursorIfNeeded();
+
+    // The link under a viewport point: the renderer's link run there.
+    std::optional<QUrl> linkAt(const QPoint& viewportPoint) const;
+    void setLinkOpener(LinkOpener opener) { m_linkOpener = std::move(opener); }
+    // The delay of the render that follows a width change.
+    void setResizeRenderDelay(int milliseconds) { m_resizeRender.setInterval(milliseconds); }
+
+    // The title underline and the find highlights share the extra selections.
+    void setFindHighlights(const QList<QTextEdit::ExtraSelection>& highlights);
+    const QList<QTextEdit::ExtraSelection>& titleUnderline() const { return m_titleUnderline; }
+
+    // Hooks of the features built on the view.
+    std::function<void()> onCloseWindow;             // a sticky note's window
+    std::function<void(bool forward)> onFindStep;    // the find bar's next and previous
+    std::function<void()> onPrefillFind;             // the query from the selection
+    std::function<void()> onClearFindHighlights;
+    std::function<void()> afterTextChange;           // the find refresh
+    std::function<void()> onOpenSlashMenu;
+    std::function<void(const QUrl&)> onInsertImage;  // the sidebar's "Insert at Cursor"
+
+public slots:
+    // Called by name from the Edit menu; they shadow QTextEdit's own, which
+    // would reach the document's (disabled) history and skip the widening.
+    void undo();
+    void redo();
+    void cut();
+
+signals:
+    // Every change of the text, with the whole text: the binding's write.
+    void textDidChange(const QString& text);
+    // The selection moved (by the user or by an edit).
+    void selectionDidChange();
+    void rendered();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    friend class EditorKeyHandler;
+
+    void setUp();
+    void observeNotifications();
+    void applyBaseLook();
+    void applyInset();
+    bool handleShellKey(QKeyEvent& event);
+    bool insertBacktickRule();
+    void widenThroughHiddenMarkers();
+    void throughBase(const std::function<void()>& baseHandling, bool typing);
+    void announce(TextEditRecord change, bool recordUndo);
+    void didChangeText();
+    void selectionMoved(bool byEdit);
+    void validateTitleUniqueness();
+    void refreshExtraSelections();
+    void renderAfterResize();
+    QString applyFromHistory(const TextReplacement& replacement, TextSelection selection);
+
+    EditorOptions m_options;
+    WYSIWYGRenderer m_renderer;
+    QTextEditRenderTarget* m_target = nullptr;
+    std::unique_ptr<EditorChangeTracker> m_tracker;
+    std::unique_ptr<EditApplier> m_applier;
+    std::unique_ptr<EditorKeyHandler> m_keys;
+    EditorUndoBridge m_undo;
+    LinkOpener m_linkOpener;
+    TextSelection m_lastSelection = TextSelection::caret(0);
+    bool m_applying = false;
+    bool m_isOnLine1 = false;
+    std::optional<qsizetype> m_lastFormattedTableLocation;
+    bool m_isFormattingTable = false;
+    int m_lastFrameWidth = 0;
+    QTimer m_resizeRender;
+    QPoint m_pressPoint;
+    std::optional<QUrl> m_pressedLink;
+    QList<QTextEdit::ExtraSelection> m_titleUnderline;
+    QList<QTextEdit::ExtraSelection> m_findHighlights;
+    quint64 m_revision = 0; // counts changes of the text
+    quint64 m_renderedRevision = ~quint64(0);
+    TextSelection m_renderedSelection;
+};

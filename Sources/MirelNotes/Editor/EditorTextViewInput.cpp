@@ -1,0 +1,232 @@
+// The input side of EditorTextView: keys, input methods, the mouse, pastes
+// and drops. Every path that lets QTextEdit change the text runs inside one
+// batch of the change tracker, so each user action is one announced change.
+#include "EditorTextView.h"
+
+#include "MirelNotes/Editor/EditorKeyHandler.h"
+#include "MirelNotesCore/Editing/BacktickPairing.h"
+#include "MirelNotesCore/Editing/HiddenMarkers.h"
+#include "MirelNotesCore/Editing/LineContinuation.h"
+#include "MirelNotesCore/Rendering/StyleStore.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+
+namespace {
+
+const QString backtick = QStringLiteral("`");
+
+bool isDeletingKey(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete || event.matches(QKeySequence::Cut)
+        || event.matches(QKeySequence::DeleteStartOfWord) || event.matches(QKeySequence::DeleteEndOfWord)
+        || event.matches(QKeySequence::DeleteEndOfLine);
+}
+
+// Keys whose changes merge into one undo step while they follow each other.
+bool isTypingKey(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers held = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (held != Qt::NoModifier)
+        return false;
+    if (event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete)
+        return true;
+    return !event.text().isEmpty() && event.text().at(0).isPrint();
+}
+
+bool isReturnKey(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+bool EditorTextView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && m_keys->claims(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
+void EditorTextView::keyPressEvent(QKeyEvent* event)
+{
+    if (m_keys->handle(*event) || handleShellKey(*event)) {
+        event->accept();
+        return;
+    }
+    const bool typing = isTypingKey(*event) && selection().isEmpty();
+    throughBase([this, event] { QTextEdit::keyPressEvent(event); }, typing);
+}
+
+// Return (Shift-Return too: QTextEdit would insert a line separator), Tab,
+// Shift-Tab, the backtick and the widening before deleting keys.
+bool EditorTextView::handleShellKey(QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers held = event.modifiers() & ~Qt::KeypadModifier;
+    if (m_options.readOnly)
+        return false;
+    if (isReturnKey(event) && (held == Qt::NoModifier || held == Qt::ShiftModifier)) {
+        const TextSelection current = selection();
+        std::optional<EditStep> step = LineContinuation::insertNewline(text(), current, editingContext());
+        if (!step)
+            step = makeEditStep(text(), {current.position, current.length, QStringLiteral("\n")},
+                                TextSelection::caret(current.position + 1));
+        applyStep(step);
+        return true;
+    }
+    if (event.key() == Qt::Key_Tab && held == Qt::NoModifier)
+        return applyStep(LineContinuation::insertTab(text(), selection()));
+    if (event.key() == Qt::Key_Backtab)
+        return applyStep(LineContinuation::insertBacktab(text(), selection()));
+    if (event.text() == backtick && (held & ~Qt::ShiftModifier) == Qt::NoModifier)
+        return insertBacktickRule();
+    if (isDeletingKey(event))
+        widenThroughHiddenMarkers();
+    return false;
+}
+
+bool EditorTextView::insertBacktickRule()
+{
+    const std::optional<EditStep> step = BacktickPairing::insertText(text(), selection(), backtick, editingContext());
+    if (!step)
+        return false;
+    applyStep(step);
+    return true;
+}
+
+void EditorTextView::widenThroughHiddenMarkers()
+{
+    if (const std::optional<TextSelection> wider =
+            expandSelectionThroughHiddenMarkers(text(), selection(), editingContext()))
+        setSelection(*wider);
+}
+
+// A dead key's backtick arrives committed through the input method.
+void EditorTextView::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!m_options.readOnly && event->commitString() == backtick && event->preeditString().isEmpty()
+        && event->replacementLength() == 0 && insertBacktickRule()) {
+        event->accept();
+        return;
+    }
+    throughBase([this, event] { QTextEdit::inputMethodEvent(event); }, false);
+}
+
+void EditorTextView::throughBase(const std::function<void()>& baseHandling, bool typing)
+{
+    const TextSelection before = m_lastSelection;
+    m_tracker->beginBatch();
+    baseHandling();
+    std::optional<TextEditRecord> change = m_tracker->endBatch();
+    if (change) {
+        change->before = before;
+        change->after = selection();
+        change->typing = typing;
+        m_undo.record(std::move(*change), text());
+        didChangeText();
+        selectionMoved(true);
+    } else {
+        selectionMoved(false);
+    }
+}
+
+void EditorTextView::cut()
+{
+    if (!m_options.readOnly)
+        widenThroughHiddenMarkers();
+    throughBase([this] { QTextEdit::cut(); }, false);
+}
+
+// Pasted text keeps its characters, but its line breaks become the note's LF
+// (a CR LF would be two breaks in the document), and the document's frame
+// marks, which it cannot hold, the replacement character.
+void EditorTextView::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText() || m_options.readOnly)
+        return;
+    QString pasted = source->text();
+    pasted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    pasted.replace(u'\r', u'\n');
+    pasted.replace(QChar::ParagraphSeparator, u'\n');
+    pasted.replace(QChar(0xFDD0), QChar::ReplacementCharacter);
+    pasted.replace(QChar(0xFDD1), QChar::ReplacementCharacter);
+    throughBase([this, &pasted] {
+        QTextCursor cursor = textCursor();
+        cursor.beginEditBlock();
+        cursor.insertText(pasted);
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+    }, false);
+}
+
+// A drag moved inside the text removes and inserts: one change.
+void EditorTextView::dropEvent(QDropEvent* event)
+{
+    throughBase([this, event] { QTextEdit::dropEvent(event); }, false);
+}
+
+// The view takes the keyboard one turn after it is shown.
+void EditorTextView::showEvent(QShowEvent* event)
+{
+    QTextEdit::showEvent(event);
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            setFocus(Qt::OtherFocusReason);
+    });
+}
+
+// The link is read at the press: the caret the press places shows the
+// paragraph's markers, which moves the text under the pointer.
+void EditorTextView::mousePressEvent(QMouseEvent* event)
+{
+    m_pressPoint = event->position().toPoint();
+    m_pressedLink = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier
+        ? linkAt(m_pressPoint)
+        : std::nullopt;
+    QTextEdit::mousePressEvent(event);
+}
+
+// A click (no drag, no modifier) on a link opens it.
+void EditorTextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    const std::optional<QUrl> link = std::exchange(m_pressedLink, std::nullopt);
+    const QPoint point = event->position().toPoint();
+    if (link && event->button() == Qt::LeftButton
+        && (point - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
+        m_linkOpener.open(*link);
+}
+
+std::optional<QUrl> EditorTextView::linkAt(const QPoint& viewportPoint) const
+{
+    const QPointF documentPoint = viewportPoint + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int hit = document()->documentLayout()->hitTest(documentPoint, Qt::ExactHit);
+    if (hit < 0)
+        return std::nullopt;
+    const QTextBlock block = document()->findBlock(hit);
+    const QTextLayout* layout = block.layout();
+    if (!layout)
+        return std::nullopt;
+    const QPointF inBlock = documentPoint - document()->documentLayout()->blockBoundingRect(block).topLeft();
+    for (const int at : {hit - 1, hit}) {
+        const int offset = at - block.position();
+        if (offset < 0 || offset >= block.length() - 1)
+            continue;
+        const QTextLine line = layout->lineForTextPosition(offset);
+        const double left = line.cursorToX(offset);
+        const double right = line.cursorToX(offset + 1);
+        if (inBlock.x() < std::min(left, right) || inBlock.x() > std::max(left, right))
+            continue;
+        if (const QUrl* url = styles().value<QUrl>(at, AttributeKey::link))
+            return *url;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,151 @@
+#include "MarkdownEditorView.h"
+
+#include "MirelNotes/Editor/DocumentTextFolding.h"
+#include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotesCore/Editing/CaretTracking.h"
+
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double toastSeconds = 3.0;
+const QString foldedNotice =
+    QStringLiteral("This note mixes line endings the editor cannot keep — it opens read-only so nothing changes");
+
+} // namespace
+
+MarkdownEditorView::MarkdownEditorView(const QString& text, const EditorOptions& options, Creation creation,
+                                       QWidget* parent)
+    : QWidget(parent)
+    , m_options(options)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new EditorTextView(options, creation.fileUndoManager, this);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(m_view);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (onScroll)
+            onScroll();
+    });
+    connect(m_view, &EditorTextView::textDidChange, this, &MarkdownEditorView::textEdited);
+    connect(m_view, &EditorTextView::selectionDidChange, this, &MarkdownEditorView::caretMoved);
+    checkVerbatim(text);
+    m_view->loadText(text);
+    m_view->fullRender();
+    placeInitialCaret(creation);
+    QTimer::singleShot(0, this, [this, created = std::move(creation.onViewCreated)] {
+        if (created)
+            created();
+        if (onGutterUpdate)
+            onGutterUpdate();
+    });
+}
+
+MarkdownEditorView::~MarkdownEditorView() = default;
+
+QString MarkdownEditorView::text() const
+{
+    return m_view->text();
+}
+
+void MarkdownEditorView::placeInitialCaret(const Creation& creation)
+{
+    const InitialCaret caret =
+        initialCaret(m_view->text(), creation.selectHeading, creation.restoreCursor, m_view->selection());
+    if (caret.selection)
+        m_view->setSelection(*caret.selection);
+    m_view->setIsOnLine1(caret.isOnLine1);
+}
+
+// A text the document would fold (a lone CR, mixed line endings) is shown
+// read-only: typing in it would save the folded characters over the file.
+void MarkdownEditorView::checkVerbatim(const QString& text)
+{
+    const bool forced = !DocumentTextFolding::holdsVerbatim(text);
+    if (forced && !m_forcedReadOnly && AppState::shared)
+        AppState::shared->toast(foldedNotice, toastSeconds);
+    m_forcedReadOnly = forced;
+    applyEffectiveOptions();
+}
+
+void MarkdownEditorView::applyEffectiveOptions()
+{
+    EditorOptions effective = m_options;
+    effective.readOnly = m_options.readOnly || m_forcedReadOnly;
+    if (m_view)
+        m_view->setOptions(effective);
+}
+
+void MarkdownEditorView::updateOptions(const EditorOptions& options)
+{
+    m_options = options;
+    applyEffectiveOptions();
+}
+
+void MarkdownEditorView::setImageIndex(const QHash<QString, QUrl>& index)
+{
+    m_view->renderer().setImageIndex(index);
+    const QList<QString> keyList = index.keys();
+    const QSet<QString> keys(keyList.cbegin(), keyList.cend());
+    if (keys == m_lastImageIndexKeys)
+        return;
+    m_lastImageIndexKeys = keys;
+    m_view->fullRender();
+}
+
+void MarkdownEditorView::setDocumentURL(const std::optional<QUrl>& url)
+{
+    m_view->renderer().setDocumentURL(url);
+}
+
+// Compared in the form the document holds, so a text it folds never loops.
+void MarkdownEditorView::setExternalText(const QString& text)
+{
+    if (DocumentTextFolding::folded(m_view->text()) == DocumentTextFolding::folded(text))
+        return;
+    checkVerbatim(text);
+    m_view->replaceFromOutside(text);
+}
+
+void MarkdownEditorView::caretMoved()
+{
+    if (m_view->isReadOnly() || m_view->text().isEmpty())
+        return;
+    const CaretMove move = caretMoveDecision(m_view->text(), m_lastFocusedPara, m_lastCursorPos, m_view->selection());
+    if (move.kind == CaretMove::Kind::none)
+        return;
+    m_lastFocusedPara = move.paragraph;
+    m_lastCursorPos = move.caret;
+    if (move.kind == CaretMove::Kind::paragraphChanged) {
+        paragraphChanged(move.onLine1, move.leftLine1);
+        return;
+    }
+    m_view->reapplyVisible();
+    if (onCaretMoved)
+        onCaretMoved();
+}
+
+// The render shows the new paragraph's markers; it passes the editor's own
+// accent group, as every other render does. A render that already saw this
+// text and caret (the edit that moved the caret) is not repeated.
+void MarkdownEditorView::paragraphChanged(bool onLine1, bool leftLine1)
+{
+    if (leftLine1 && onLeaveLine1)
+        onLeaveLine1(m_view->selection().position);
+    if (m_view->isOnLine1() != onLine1) {
+        m_view->setIsOnLine1(onLine1);
+        if (onGutterUpdate)
+            onGutterUpdate();
+    }
+    m_view->formatTableAtCursorIfNeeded();
+    if (onCaretParagraphChanged)
+        onCaretParagraphChanged();
+    if (!m_view->isRenderCurrent())
+        m_view->fullRender();
+}

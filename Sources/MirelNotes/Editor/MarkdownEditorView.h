@@ -1,0 +1,81 @@
+#pragma once
+
+#include "MirelNotes/Editor/EditorOptions.h"
+#include "MirelNotesCore/Markdown/ParagraphRange.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class EditorTextView;
+class UndoHandle;
+
+// What only the creation of an editor applies.
+struct EditorCreation {
+    bool selectHeading = false;             // select a new note's "# " title
+    std::optional<qsizetype> restoreCursor; // the caret to restore
+    std::shared_ptr<UndoHandle> fileUndoManager;
+    std::function<void()> onViewCreated;    // one turn after creation
+};
+
+// The editor as a host embeds it: one EditorTextView bound to a note's text.
+// Every edit leaves through textEdited (the host writes it to the note store
+// or the shared document); a text from outside comes in through
+// setExternalText, which replaces only what changed and keeps the caret on its
+// text. Caret moves restyle what they must: a move to another paragraph
+// renders (its markers show), a move inside one re-applies the visible
+// styling.
+class MarkdownEditorView : public QWidget {
+    Q_OBJECT
+
+public:
+    using Creation = EditorCreation;
+
+    MarkdownEditorView(const QString& text, const EditorOptions& options, Creation creation = {},
+                       QWidget* parent = nullptr);
+    ~MarkdownEditorView() override;
+
+    EditorTextView* textView() const { return m_view; }
+    QString text() const;
+
+    // An update of the host's values: the options, then the renderer's inputs.
+    void updateOptions(const EditorOptions& options);
+    void setImageIndex(const QHash<QString, QUrl>& index);
+    void setDocumentURL(const std::optional<QUrl>& url);
+    // True while the text holds characters the view cannot keep verbatim.
+    bool isForcedReadOnly() const { return m_forcedReadOnly; }
+
+    // The caret left the first paragraph; told the selection's position.
+    std::function<void(qsizetype)> onLeaveLine1;
+    // Hooks of the gutter and the floating toolbars.
+    std::function<void()> onGutterUpdate;
+    std::function<void()> onCaretParagraphChanged;
+    std::function<void()> onCaretMoved;
+    std::function<void()> onScroll;
+
+public slots:
+    void setExternalText(const QString& text);
+
+signals:
+    void textEdited(const QString& text);
+
+private:
+    void placeInitialCaret(const Creation& creation);
+    void caretMoved();
+    void paragraphChanged(bool onLine1, bool leftLine1);
+    void applyEffectiveOptions();
+    void checkVerbatim(const QString& text);
+
+    EditorTextView* m_view = nullptr;
+    EditorOptions m_options;
+    bool m_forcedReadOnly = false;
+    std::optional<ParagraphRange> m_lastFocusedPara;
+    std::optional<qsizetype> m_lastCursorPos;
+    QSet<QString> m_lastImageIndexKeys;
+};

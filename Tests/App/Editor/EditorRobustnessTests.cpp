@@ -1,0 +1,71 @@
+#include "EditorTestFixture.h"
+
+#include "MirelNotes/Editor/KeyEventDescriptor.h"
+#include "Support/TestEnvironment.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+using EditorLookAndInputTest = EditorFixture;
+
+// What a user sees of a note: headings, lists, a table, code, and the
+// markers of the caret's paragraph shown.
+TEST_F(EditorLookAndInputTest, AFixtureNoteAsTheUserSeesIt)
+{
+    openNote(QStringLiteral("a.md"),
+             "# Groceries\n\nA list with **bold**, *italic* and `code`.\n\n## Items\n\n- [ ] apples\n- [x] pears\n"
+             "1. first\n2. second\n\n> a quote\n\n| Item  | Qty |\n| ----- | --- |\n| apple | 3   |\n\n"
+             "```swift\nlet x = 1\n```\n");
+    EditorOptions options;
+    options.editorMargin = 8;
+    MarkdownEditorView& editor = storeEditor(options);
+    editor.resize(640, 560);
+    editor.setAutoFillBackground(true);
+    QPalette background = editor.palette();
+    background.setColor(QPalette::Window, Qt::white);
+    editor.setPalette(background);
+    EditorTextView& view = *editor.textView();
+    caret(view, 30); // inside the paragraph with the bold word: its markers show
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.styles().isHidden(view.text().indexOf(QStringLiteral("**bold"))));
+    EXPECT_TRUE(view.styles().isHidden(0)); // the heading's marker, away from the caret
+    const QImage image = editor.grab().toImage();
+    EXPECT_TRUE(image.save(MirelTest::screenshotPath(QStringLiteral("editor-fixture-note"))));
+    EXPECT_EQ(image.width(), 640 * int(image.devicePixelRatio()));
+}
+
+// Any note content and any key: no crash, no silent change of characters.
+TEST_F(EditorLookAndInputTest, HostileTextsAndUnknownKeysChangeNothing)
+{
+    // A megabyte on one line, with words; a long line without any break
+    // opportunity is kept shorter: Qt's line breaking takes time quadratic in
+    // such a line's length (minutes for a megabyte).
+    QString megabyteLine;
+    while (megabyteLine.size() < (1 << 20))
+        megabyteLine += QStringLiteral("word ");
+    const QString unbreakable = QString(64 * 1024, u'x');
+    QString nul = QStringLiteral("nul ");
+    nul.append(QChar(0));
+    nul.append(QStringLiteral(" inside"));
+    const QList<QString> texts{megabyteLine, unbreakable, nul, QStringLiteral("lone ") + QChar(0xDC00) + QStringLiteral(" low"),
+                               QStringLiteral("high ") + QChar(0xD83D), QStringLiteral("\ufffc\ufeff\u200d")};
+    for (const QString& text : texts) {
+        openNote(QStringLiteral("a.md"), text.toUtf8());
+        const QString loaded = store->editingContent();
+        MarkdownEditorView& editor = storeEditor();
+        EditorTextView& view = *editor.textView();
+        EXPECT_EQ(view.text(), loaded);
+        caret(view, view.text().size());
+        for (const int key : {0x01ffffff, int(Qt::Key_unknown), int(Qt::Key_F35), int(Qt::Key_Launch0)}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier | Qt::AltModifier, QString());
+            QCoreApplication::sendEvent(&view, &press);
+        }
+        QTest::keyClick(&view, Qt::Key_Backspace, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        EXPECT_EQ(store->editingContent(), view.text());
+        EXPECT_EQ(view.text().size() <= loaded.size(), true);
+        editors.clear();
+    }
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+#include "EditorTestFixture.h"
+
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
+
+#include <QScrollBar>
+
+namespace {
+
+using EditorBindingTest = EditorFixture;
+
+TEST_F(EditorBindingTest, TypingReachesTheDocumentTheBindingAndTheStoreWithOneRenderEach)
+{
+    openNote(QStringLiteral("a.md"), "# Title\n\nbody");
+    MarkdownEditorView& editor = storeEditor();
+    EditorTextView& view = *editor.textView();
+    caret(view, 14);
+    QSignalSpy edited(&editor, &MarkdownEditorView::textEdited);
+    QSignalSpy renders(&view, &EditorTextView::rendered);
+    type(view, QStringLiteral(" text"));
+    EXPECT_EQ(view.text(), QStringLiteral("# Title\n\nbody text"));
+    EXPECT_EQ(view.document()->toRawText(), QStringLiteral("# Title\u2029\u2029body text"));
+    EXPECT_EQ(store->editingContent(), view.text());
+    ASSERT_EQ(edited.size(), 5);
+    EXPECT_EQ(edited.last().at(0).toString(), view.text());
+    EXPECT_EQ(renders.size(), 5);
+}
+
+TEST_F(EditorBindingTest, ReturnContinuesAListAsOneChange)
+{
+    openNote(QStringLiteral("a.md"), "- one");
+    MarkdownEditorView& editor = storeEditor();
+    EditorTextView& view = *editor.textView();
+    caret(view, 5);
+    QSignalSpy edited(&editor, &MarkdownEditorView::textEdited);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(store->editingContent(), QStringLiteral("- one\n- "));
+    EXPECT_EQ(view.selection(), TextSelection::caret(8));
+    EXPECT_EQ(edited.size(), 1);
+    // Shift-Return outside a table takes the same path: no line separator.
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(store->editingContent(), QStringLiteral("- one\n"));
+    EXPECT_FALSE(view.text().contains(QChar::LineSeparator));
+}
+
+TEST_F(EditorBindingTest, ShellKeysOfLinesAndBackticks)
+{
+    struct Case {
+        const char* label;
+        QString text;
+        TextSelection selection;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString expected;
+        TextSelection expectedSelection;
+    };
+    const QList<Case> cases{
+        {"tab indents a list item", QStringLiteral("- a"), TextSelection::caret(3), Qt::Key_Tab, {},
+         QStringLiteral("  - a"), TextSelection::caret(5)},
+        {"shift-tab outdents", QStringLiteral("  - a"), TextSelection::caret(5), Qt::Key_Backtab, Qt::ShiftModifier,
+         QStringLiteral("- a"), TextSelection::caret(3)},
+        {"keypad enter continues a quote", QStringLiteral("> q"), TextSelection::caret(3), Qt::Key_Enter,
+         Qt::KeypadModifier, QStringLiteral("> q\n> "), TextSelection::caret(6)},
+        {"a backtick pairs", QStringLiteral("ab"), TextSelection::caret(1), Qt::Key_QuoteLeft, {},
+         QStringLiteral("a``b"), TextSelection::caret(2)},
+        {"a backtick wraps a selection", QStringLiteral("word"), TextSelection{0, 4}, Qt::Key_QuoteLeft, {},
+         QStringLiteral("`word`"), TextSelection::caret(6)},
+    };
+    for (const Case& test : cases) {
+        openNote(QStringLiteral("a.md"), test.text.toUtf8());
+        MarkdownEditorView& editor = storeEditor();
+        EditorTextView& view = *editor.textView();
+        view.setSelection(test.selection);
+        QTest::keyClick(&view, test.key, test.modifiers);
+        EXPECT_EQ(view.text(), test.expected) << test.label;
+        EXPECT_EQ(store->editingContent(), test.expected) << test.label;
+        EXPECT_EQ(view.selection(), test.expectedSelection) << test.label;
+        editors.clear();
+    }
+}
+
+TEST_F(EditorBindingTest, AnOutsideChangeAboveTheCaretKeepsTheCaretOnItsTextAndTheScroll)
+{
+    QString text;
+    for (int line = 0; line < 200; ++line)
+        text += QStringLiteral("line number %1 of the note\n").arg(line);
+    openNote(QStringLiteral("a.md"), text.toUtf8());
+    MarkdownEditorView& editor = storeEditor();
+    EditorTextView& view = *editor.textView();
+    const qsizetype target = text.indexOf(QStringLiteral("line number 150")) + 5;
+    caret(view, target);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+    const int scroll = view.verticalScrollBar()->value();
+    QSignalSpy edited(&editor, &MarkdownEditorView::textEdited);
+
+    const QString inserted = QStringLiteral("a new first line\n");
+    store->setEditingContent(inserted + text);
+    EXPECT_EQ(view.text(), inserted + text);
+    EXPECT_EQ(view.selection(), TextSelection::caret(target + inserted.size()));
+    EXPECT_EQ(view.verticalScrollBar()->value(), scroll);
+    EXPECT_EQ(edited.size(), 0); // an outside change is not written back
+}
+
+TEST_F(EditorBindingTest, NoBreakSpacesAndLineSeparatorsSurviveByteForByte)
+{
+    const QByteArray bytes = QStringLiteral("a\u00a0b\u2028c\u202fd\nend").toUtf8();
+    openNote(QStringLiteral("a.md"), bytes);
+    MarkdownEditorView& editor = storeEditor();
+    EditorTextView& view = *editor.textView();
+    EXPECT_EQ(view.text(), QString::fromUtf8(bytes));
+    caret(view, view.text().size());
+    type(view, QStringLiteral("!"));
+    EXPECT_EQ(store->flushSave(), FlushResult::clean);
+    EXPECT_EQ(readFile(QStringLiteral("a.md")), bytes + "!");
+}
+
+TEST_F(EditorBindingTest, AMixedEndingNoteOpensReadOnlyLoopsNeverAndStaysByteIdentical)
+{
+    const QByteArray bytes = "one\r\ntwo\nthree\rfour";
+    openNote(QStringLiteral("a.md"), bytes);
+    MarkdownEditorView& editor = storeEditor();
+    EditorTextView& view = *editor.textView();
+    EXPECT_TRUE(editor.isForcedReadOnly());
+    EXPECT_TRUE(view.isReadOnly());
+    EXPECT_TRUE(appState->showToast());
+    EXPECT_TRUE(appState->toastMessage().contains(QStringLiteral("read-only")));
+
+    QSignalSpy edited(&editor, &MarkdownEditorView::textEdited);
+    QSignalSpy renders(&view, &EditorTextView::rendered);
+    store->setEditingContent(store->editingContent()); // the store announces an equal value
+    caret(view, 2);
+    type(view, QStringLiteral("xyz"));
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    EXPECT_EQ(edited.size(), 0);
+    EXPECT_EQ(renders.size(), 0);
+    EXPECT_EQ(store->editingContent(), QString::fromUtf8(bytes));
+    EXPECT_EQ(store->flushSave(), FlushResult::clean);
+    EXPECT_EQ(readFile(QStringLiteral("a.md")), bytes);
+}
+
+TEST_F(EditorBindingTest, ResizeBurstsGiveOneRender)
+{
+    openNote(QStringLiteral("a.md"), "| a | b |\n|---|---|\n| 1 | 2 |\n");
+    MarkdownEditorView& editor = storeEditor();
+    EditorTextView& view = *editor.textView();
+    view.setResizeRenderDelay(0);
+    QCoreApplication::processEvents();
+    QSignalSpy renders(&view, &EditorTextView::rendered);
+    for (int width = 500; width < 600; width += 10) {
+        editor.resize(width, 480);
+        QCoreApplication::sendPostedEvents();
+    }
+    EXPECT_EQ(renders.size(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return renders.size() >= 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(renders.size(), 1);
+}
+
+TEST_F(EditorBindingTest, LeavingTheFirstLineIsToldOncePerLeave)
+{
+    openNote(QStringLiteral("a.md"), "# Title\nsecond\nthird");
+    MarkdownEditorView& editor = storeEditor();
+    EditorTextView& view = *editor.textView();
+    QList<qsizetype> leaves;
+    editor.onLeaveLine1 = [&leaves](qsizetype at) { leaves.append(at); };
+    caret(view, 3);
+    caret(view, 5); // within line 1
+    caret(view, 17); // line 3
+    caret(view, 10); // line 2
+    caret(view, 2);
+    caret(view, 12);
+    EXPECT_EQ(leaves, QList<qsizetype>({17, 12}));
+    EXPECT_FALSE(view.isOnLine1());
+}
+
+TEST_F(EditorBindingTest, SelectHeadingAndRestoredCaret)
+{
+    openNote(QStringLiteral("a.md"), "# New note\nbody");
+    EditorCreation heading;
+    heading.selectHeading = true;
+    MarkdownEditorView& first = storeEditor({}, std::move(heading));
+    EXPECT_EQ(first.textView()->selection(), (TextSelection{2, 8}));
+    EXPECT_TRUE(first.textView()->isOnLine1());
+    EditorCreation restore;
+    restore.restoreCursor = 999;
+    MarkdownEditorView& second = storeEditor({}, std::move(restore));
+    EXPECT_EQ(second.textView()->selection(), TextSelection::caret(15));
+    EXPECT_FALSE(second.textView()->isOnLine1());
+}
+
+TEST_F(EditorBindingTest, TheTableIsRealignedOncePerEntryAsOneUndoStep)
+{
+    const QByteArray table = "intro\n\n| Name | Qty |\n|-|:-:|\n| apple | 3 |\n\nafter";
+    openNote(QStringLiteral("a.md"), table);
+    MarkdownEditorView& editor = storeEditor();
+    EditorTextView& view = *editor.textView();
+    caret(view, 2);
+    QSignalSpy edited(&editor, &MarkdownEditorView::textEdited);
+    caret(view, 11); // into the table
+    const QString aligned = QStringLiteral("intro\n\n| Name  | Qty |\n| ----- | :-: |\n| apple | 3   |\n\nafter");
+    EXPECT_EQ(view.text(), aligned);
+    EXPECT_EQ(edited.size(), 1);
+    caret(view, 31); // another row of the same table: nothing more
+    EXPECT_EQ(edited.size(), 1);
+    caret(view, view.text().size()); // out of the table
+    view.undo(); // the caret goes back into the table, which stays as it was
+    EXPECT_EQ(view.text(), QString::fromUtf8(table));
+    EXPECT_EQ(store->editingContent(), QString::fromUtf8(table));
+    caret(view, 31);
+    EXPECT_EQ(view.text(), QString::fromUtf8(table));
+    caret(view, view.text().size());
+    caret(view, 11); // back in: re-aligned once more
+    EXPECT_EQ(view.text(), aligned);
+    EXPECT_EQ(store->editingContent(), aligned);
+}
+
+TEST_F(EditorBindingTest, AOneCharacterEditInALongNotePushesOnlyTheChangedBlocks)
+{
+    QString text;
+    while (text.size() < 100 * 1024)
+        text += QStringLiteral("A paragraph with **bold** and `code` in it, number %1.\n\n").arg(text.size());
+    openNote(QStringLiteral("a.md"), text.toUtf8());
+    MarkdownEditorView& editor = storeEditor();
+    EditorTextView& view = *editor.textView();
+    caret(view, text.size() / 2);
+    QCoreApplication::processEvents();
+    type(view, QStringLiteral("x"));
+    EXPECT_GE(view.renderTarget().adapter().lastPushedBlocks(), 1);
+    EXPECT_LE(view.renderTarget().adapter().lastPushedBlocks(), 8);
+    EXPECT_GT(view.document()->blockCount(), 2000);
+}
+
+} // namespace
