@@ -16,20 +16,6 @@ QStringView withoutBrackets(QStringView embed)
     return embed;
 }
 
-// Splits at the first separator that has something before it, dropping empty
-// pieces: "|400" is one piece, "a||b" is "a" and "|b".
-std::pair<QStringView, std::optional<QStringView>> splitOnce(QStringView text, QChar separator)
-{
-    qsizetype start = 0;
-    while (start < text.size() && text[start] == separator)
-        ++start;
-    const qsizetype at = text.indexOf(separator, start);
-    if (at < 0)
-        return {text.mid(start), std::nullopt};
-    const QStringView rest = text.mid(at + 1);
-    return {text.mid(start, at - start), rest.isEmpty() ? std::nullopt : std::optional<QStringView>(rest)};
-}
-
 QString trimmedName(QStringView piece)
 {
     const TextClusters clusters(piece.toString());
@@ -41,7 +27,7 @@ QString trimmedName(QStringView piece)
 // "inf" and "nan", neither of which can be written back).
 std::optional<double> widthOf(QStringView piece)
 {
-    const QStringView number = splitOnce(piece, u'x').first;
+    const QStringView number = splitAtFirstSeparator(piece, u'x').first;
     if (number.isEmpty() || number.front().isSpace() || number.back().isSpace())
         return std::nullopt;
     bool ok = false;
@@ -53,9 +39,21 @@ std::optional<double> widthOf(QStringView piece)
 
 } // namespace
 
+std::pair<QStringView, std::optional<QStringView>> splitAtFirstSeparator(QStringView text, QChar separator)
+{
+    qsizetype start = 0;
+    while (start < text.size() && text[start] == separator)
+        ++start;
+    const qsizetype at = text.indexOf(separator, start);
+    if (at < 0)
+        return {text.mid(start), std::nullopt};
+    const QStringView rest = text.mid(at + 1);
+    return {text.mid(start, at - start), rest.isEmpty() ? std::nullopt : std::optional<QStringView>(rest)};
+}
+
 WikiImageSpan parseWikiImageSpan(QStringView embed, double naturalWidth)
 {
-    const auto [namePiece, widthPiece] = splitOnce(withoutBrackets(embed), u'|');
+    const auto [namePiece, widthPiece] = splitAtFirstSeparator(withoutBrackets(embed), u'|');
     WikiImageSpan span{trimmedName(namePiece), naturalWidth};
     if (widthPiece) {
         if (const std::optional<double> width = widthOf(*widthPiece))

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <utility>
 
 // A wiki-style image embed, "![[" + name + "|" + width + "]]", as the editor
 // reads it when a resize starts and writes it when one ends.
@@ -15,6 +16,11 @@ struct WikiImageSpan {
 
     friend bool operator==(const WikiImageSpan&, const WikiImageSpan&) = default;
 };
+
+// The two pieces around the first `separator` that has something before it:
+// leading separators are skipped and an empty rest is none, so "|400" is one
+// piece and "a||b" is "a" and "|b".
+std::pair<QStringView, std::optional<QStringView>> splitAtFirstSeparator(QStringView text, QChar separator);
 
 // The name and the width to start a resize from. The width part is read up to
 // its first "x" (a height part is ignored); it must be a finite number with no

@@ -1,5 +1,6 @@
 #include "ImageEmbedTarget.h"
 
+#include "MirelNotesCore/Editing/WikiImageEmbed.h"
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
 #include <QStringTokenizer>
@@ -7,25 +8,6 @@
 #include <cmath>
 
 namespace {
-
-struct Halves {
-    QStringView first;
-    std::optional<QStringView> rest;
-};
-
-// At most two parts around the first separator that has something before it;
-// a rest that is empty is no part.
-Halves splitOnce(QStringView text, QChar separator)
-{
-    qsizetype start = 0;
-    while (start < text.size() && text[start] == separator)
-        ++start;
-    const qsizetype at = text.indexOf(separator, start);
-    if (at < 0)
-        return {text.mid(start), std::nullopt};
-    const QStringView rest = text.mid(at + 1);
-    return {text.mid(start, at - start), rest.isEmpty() ? std::nullopt : std::optional<QStringView>(rest)};
-}
 
 QStringView firstNonEmptySegment(QStringView text, QChar separator)
 {
@@ -107,11 +89,11 @@ std::optional<double> ImageEmbedTarget::parseDecimal(QStringView text)
 
 ImageEmbedTarget ImageEmbedTarget::parse(QStringView target)
 {
-    const Halves halves = splitOnce(target, u'|');
-    ImageEmbedTarget result{trimmedSpacesAndTabs(halves.first).toString(), std::nullopt};
-    if (!halves.rest)
+    const auto [namePart, widthPart] = splitAtFirstSeparator(target, u'|');
+    ImageEmbedTarget result{trimmedSpacesAndTabs(namePart).toString(), std::nullopt};
+    if (!widthPart)
         return result;
-    const QStringView number = firstNonEmptySegment(trimmedSpacesAndTabs(*halves.rest), u'x');
+    const QStringView number = firstNonEmptySegment(trimmedSpacesAndTabs(*widthPart), u'x');
     const std::optional<double> width = parseDecimal(number);
     if (width && *width > 0)
         result.width = width;

@@ -136,7 +136,8 @@ TEST(FileContentBindingReadFailureTest, ASecondHolderOfAnUnreadableFileOpensRead
     const QString path = vault.path(QStringLiteral("Latin.md"));
     NotesTest::writeFile(path, "caf\xE9\n");
     NoteEditingSession session({[&] { return std::optional(fileUrl(path)); },
-                                [] { return ConflictResolutionMode::alwaysAsk; }, [] { return SaveRecipients{}; }});
+                                [] { return ConflictResolutionMode::alwaysAsk; }, [] { return SaveRecipients{}; },
+                                {}});
     session.load(fileUrl(path));
     ASSERT_TRUE(session.activeDocument()->readFailure().has_value());
 
