@@ -185,7 +185,8 @@ TEST_F(OverlaysOnX11, TypingOnTheListContinuesTheSearch)
     ASSERT_TRUE(waitUntil([&] { return panel.searchField().text() == QStringLiteral("pine"); }));
     EXPECT_TRUE(panel.searchField().hasFocus());
     EXPECT_EQ(panel.model().rows(), QList<Theme>{Theme::rosePine});
-    EXPECT_EQ(prefs->theme(), Theme::rosePine) << "row 0 after filtering is previewed";
+    // The preview of the filtered row 0 is written once the keys are handled.
+    EXPECT_TRUE(waitUntil([&] { return prefs->theme() == Theme::rosePine; })) << "row 0 after filtering is previewed";
     screenshot("theme-picker-filtered");
 }
 
