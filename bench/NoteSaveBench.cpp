@@ -71,7 +71,7 @@ void updateContent(benchmark::State& state)
     file.close();
 
     NoteEditingSession session({[url] { return std::optional(url); },
-                                [] { return ConflictResolutionMode::alwaysAsk; }, [] { return SaveRecipients{}; }},
+                                [] { return ConflictResolutionMode::alwaysAsk; }, [] { return SaveRecipients{}; }, {}},
                                std::chrono::hours(1));
     session.load(url);
     // Replacements at the end keep the length, so every comparison with the

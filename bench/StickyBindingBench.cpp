@@ -85,7 +85,7 @@ void typeIntoTheShade(benchmark::State& state)
     application();
     const BenchNote bench(state.range(0));
     NoteEditingSession session({[&bench] { return std::optional(bench.url); },
-                                [] { return ConflictResolutionMode::alwaysAsk; }, [] { return SaveRecipients{}; }},
+                                [] { return ConflictResolutionMode::alwaysAsk; }, [] { return SaveRecipients{}; }, {}},
                                std::chrono::hours(1));
     session.load(bench.url);
     const QString edits[] = {bench.text.chopped(1) + u'a', bench.text.chopped(1) + u'b'};

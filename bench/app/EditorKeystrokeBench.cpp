@@ -10,6 +10,7 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"
+#include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotesCore/Notes/SharedDocument.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -94,7 +95,7 @@ struct BoundEditor {
 
     explicit BoundEditor(const QString& text)
         : document(std::make_shared<SharedDocument>(QUrl::fromLocalFile(QStringLiteral("/bench.md")), text))
-        , view(std::make_unique<MarkdownEditorView>(text, EditorOptions{}, EditorCreation{nullptr, {},
+        , view(std::make_unique<MarkdownEditorView>(text, EditorOptions{}, EditorCreation{false, {},
                                                                                           document->undoHandle(), {}}))
     {
         EditorBinding::bindToDocument(*view, document);
