@@ -14,6 +14,9 @@ struct EditorOptions {
     bool readOnly = false;
     bool forceRawMode = false;
     bool isSticky = false;
+    // The shade pane's own editor: the only one that searches, replaces and
+    // takes images sent to "the caret", so other open notes never change.
+    bool isShadeEditor = false;
     std::optional<qint64> accentGroup; // none: the active group's accent
     double headingScaleFactor = 1.0;
     int editorMargin = 0;         // the horizontal inset is twice this
