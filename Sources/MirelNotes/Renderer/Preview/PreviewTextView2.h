@@ -69,6 +69,7 @@ public:
     void rerender() override;
     // The delay of the restyle after a width change (0.15 s).
     void setResizeRestyleDelay(int milliseconds) { m_resizeDebounce.setInterval(milliseconds); }
+    bool isResizeRestylePending() const { return m_resizeDebounce.isActive(); }
     void setLinkOpener(LinkOpener opener) { m_linkOpener = std::move(opener); }
 
     // Settings of the owning preview.
