@@ -1,6 +1,7 @@
 #include "MirelNotes/Renderer/Preview/PreviewTextView2.h"
 
 #include "MirelNotes/Platform/KeyCodeMap.h"
+#include "MirelNotes/Renderer/Preview/PreviewPainter.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
 #include "MirelNotes/Windows/ImagePreviewPresenter.h"
@@ -219,8 +220,7 @@ void PreviewTextView2::paintEvent(QPaintEvent* event)
     background.setAlphaF(1);
     painter.fillRect(event->rect(), background);
     painter.translate(0, -scrollOffset());
-    const QRectF dirty = QRectF(event->rect()).translated(0, scrollOffset());
-    drawText(painter, dirty);
+    PreviewPainter(*this).paint(painter, QRectF(event->rect()).translated(0, scrollOffset()));
 }
 
 void PreviewTextView2::drawText(QPainter& painter, const QRectF& dirty)

@@ -113,6 +113,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    friend class PreviewPainter;
+
     void layoutViewport();
     void updateScrollRange();
     double paragraphTop(qsizetype index) const;

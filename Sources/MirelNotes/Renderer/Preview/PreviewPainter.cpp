@@ -1,0 +1,52 @@
+#include "MirelNotes/Renderer/Preview/PreviewPainter.h"
+
+#include "MirelNotes/Renderer/Preview/PreviewDecorationStyle.h"
+#include "MirelNotes/Renderer/Preview/PreviewTextView2.h"
+
+#include <QPainter>
+
+PreviewPainter::PreviewPainter(PreviewTextView2& view)
+    : m_view(view)
+{
+}
+
+void PreviewPainter::paint(QPainter& painter, const QRectF& dirty)
+{
+    m_view.drawText(painter, dirty);
+    if (m_view.previewRawMode)
+        return;
+    drawEmoji(painter);
+}
+
+std::vector<PreviewPainter::Run> PreviewPainter::visibleRuns(AttributeKey key) const
+{
+    std::vector<Run> runs;
+    const TextRange visible = m_view.visibleCharacterRange();
+    const TextRange range{std::max<qsizetype>(visible.start, 0), std::min(visible.end, m_view.styles().length())};
+    if (range.length() < 1)
+        return runs;
+    for (const StyleStore::Run& run : m_view.styles().enumerate(key, range)) {
+        if (!run.value)
+            continue;
+        if (const std::optional<QRectF> rect = m_view.boundingRect(run.range))
+            runs.push_back({*run.value, run.range, *rect});
+    }
+    return runs;
+}
+
+// Each emoji in the system font at its run's size, held to its line.
+void PreviewPainter::drawEmoji(QPainter& painter) const
+{
+    for (const Run& run : visibleRuns(AttributeKey::emoji)) {
+        const QString* emoji = std::get_if<QString>(&run.value);
+        const double* size = m_view.styles().value<double>(run.range.start, AttributeKey::emojiSize);
+        const std::optional<QRectF> segment = m_view.segmentRect(run.range);
+        if (!emoji || !size || !segment)
+            continue;
+        const double drawn = PreviewDecorationStyle::emojiSize(*size, *segment);
+        QFont font;
+        font.setPixelSize(std::max(1, int(drawn)));
+        painter.setFont(font);
+        painter.drawText(PreviewDecorationStyle::emojiRect(*segment, drawn), Qt::AlignLeft | Qt::AlignVCenter, *emoji);
+    }
+}

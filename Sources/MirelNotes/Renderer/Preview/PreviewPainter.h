@@ -1,0 +1,39 @@
+#pragma once
+
+#include "MirelNotesCore/Markdown/TextClusters.h"
+#include "MirelNotesCore/Rendering/TextAttributes.h"
+
+#include <QRectF>
+
+#include <vector>
+
+class PreviewTextView2;
+class QPainter;
+
+// The newer preview's drawing pass, in order: the background; callout,
+// code-block and inline-code backgrounds; the text; then rules, checkboxes,
+// bullets, tables, images, emoji, callout icons and code-block labels. Every
+// pass reads only the runs of the paragraphs that meet the viewport, so a
+// long note costs no more to draw than its visible part. Raw mode draws the
+// background and the text only.
+class PreviewPainter {
+public:
+    explicit PreviewPainter(PreviewTextView2& view);
+
+    // Draws in document coordinates (the painter is translated by the scroll).
+    void paint(QPainter& painter, const QRectF& dirty);
+
+    // A run of one key's value over the visible range, with the union of its
+    // paragraphs' rectangles.
+    struct Run {
+        AttributeValue value;
+        TextRange range;
+        QRectF rect;
+    };
+    std::vector<Run> visibleRuns(AttributeKey key) const;
+
+private:
+    void drawEmoji(QPainter& painter) const;
+
+    PreviewTextView2& m_view;
+};
