@@ -1,6 +1,7 @@
 #include "MirelNotes/Renderer/Preview/PreviewPainter.h"
 
 #include "MirelNotes/Renderer/Preview/PreviewDecorationStyle.h"
+#include "MirelNotes/Renderer/Preview/PreviewImagePass.h"
 #include "MirelNotes/Renderer/Preview/PreviewTextView2.h"
 
 #include <QPainter>
@@ -15,7 +16,25 @@ void PreviewPainter::paint(QPainter& painter, const QRectF& dirty)
     m_view.drawText(painter, dirty);
     if (m_view.previewRawMode)
         return;
+    drawImages(painter);
     drawEmoji(painter);
+}
+
+// Rebuilds the image rectangles; a newly learnt natural size asks the owner,
+// once per pass, for a restyle that reserves the image's room.
+void PreviewPainter::drawImages(QPainter& painter) const
+{
+    std::vector<Run> broken = visibleRuns(AttributeKey::wikiImageBroken);
+    std::erase_if(broken, [](const Run& run) {
+        const bool* flag = std::get_if<bool>(&run.value);
+        return !flag || !*flag;
+    });
+    PreviewImagePass pass(m_view, m_view.imageLoader());
+    PreviewImagePass::Outcome outcome =
+        pass.paint(painter, visibleRuns(AttributeKey::wikiImage), broken, m_view.m_hoveredImageURL);
+    m_view.m_imageRects = std::move(outcome.rects);
+    if (outcome.recordedNewSize)
+        m_view.requestRerender();
 }
 
 std::vector<PreviewPainter::Run> PreviewPainter::visibleRuns(AttributeKey key) const

@@ -33,6 +33,7 @@ public:
     std::vector<Run> visibleRuns(AttributeKey key) const;
 
 private:
+    void drawImages(QPainter& painter) const;
     void drawEmoji(QPainter& painter) const;
 
     PreviewTextView2& m_view;

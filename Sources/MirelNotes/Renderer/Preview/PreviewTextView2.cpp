@@ -1,6 +1,7 @@
 #include "MirelNotes/Renderer/Preview/PreviewTextView2.h"
 
 #include "MirelNotes/Platform/KeyCodeMap.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/Preview/PreviewPainter.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
@@ -44,6 +45,24 @@ PreviewTextView2::PreviewTextView2(QWidget* parent)
     m_resizeDebounce.setSingleShot(true);
     m_resizeDebounce.setInterval(resizeRestyleMs);
     connect(&m_resizeDebounce, &QTimer::timeout, this, &PreviewTextView2::restyleAfterResize);
+    setImageLoader(ImageLoader::shared());
+}
+
+// A decode that arrives is drawn at the next paint.
+void PreviewTextView2::setImageLoader(ImageLoader& loader)
+{
+    disconnect(m_loaderConnection);
+    m_loader = &loader;
+    m_loaderConnection = connect(&loader, &ImageLoader::imageReady, viewport(), qOverload<>(&QWidget::update));
+}
+
+// Queued, and dropped with the view.
+void PreviewTextView2::requestRerender()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (onNeedsRerender)
+            onNeedsRerender();
+    });
 }
 
 PreviewTextView2::~PreviewTextView2() = default;

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+class ImageLoader;
 class QMenu;
 
 // The newer read-only preview: a scroll area with no QTextDocument that lays
@@ -80,6 +81,10 @@ public:
     std::function<void()> onToggleRawMode;
     std::function<void()> onNeedsRerender;
 
+    // The loader images come from (the shared one unless set).
+    ImageLoader& imageLoader() const { return *m_loader; }
+    void setImageLoader(ImageLoader& loader);
+
     const std::vector<PreviewImageRect>& imageRects() const { return m_imageRects; }
     std::optional<QUrl> hoveredImageURL() const { return m_hoveredImageURL; }
 
@@ -127,6 +132,7 @@ private:
     void openImages(const QUrl& clicked);
     void updateHover(QPointF documentPoint);
     void restyleAfterResize();
+    void requestRerender();
     QFont bodyFont() const;
 
     WYSIWYGRenderer m_renderer;
@@ -145,4 +151,6 @@ private:
     bool m_dragged = false;
     std::optional<QUrl> m_pressedLink;
     bool m_layingOut = false;
+    ImageLoader* m_loader = nullptr;
+    QMetaObject::Connection m_loaderConnection;
 };
