@@ -4,6 +4,16 @@
 #include "MirelNotes/Renderer/Preview/PreviewImagePass.h"
 #include "MirelNotes/Renderer/Preview/PreviewTextView2.h"
 
+#include "MirelNotes/Editor/CalloutPainter.h"
+#include "MirelNotes/Editor/CodeBlockPainter.h"
+#include "MirelNotes/Editor/DrawListPainter.h"
+#include "MirelNotes/Editor/DrawingSettings.h"
+#include "MirelNotes/Editor/InlineCodePainter.h"
+#include "MirelNotes/Editor/ListMarkPainter.h"
+#include "MirelNotes/Editor/PaintContext.h"
+#include "MirelNotes/Editor/TablePainter.h"
+#include "MirelNotes/Renderer/Preview/PreviewTextGeometry.h"
+
 #include <QPainter>
 
 PreviewPainter::PreviewPainter(PreviewTextView2& view)
@@ -13,11 +23,44 @@ PreviewPainter::PreviewPainter(PreviewTextView2& view)
 
 void PreviewPainter::paint(QPainter& painter, const QRectF& dirty)
 {
+    if (!m_view.previewRawMode)
+        runSharedPasses(painter, dirty, true);
     m_view.drawText(painter, dirty);
     if (m_view.previewRawMode)
         return;
+    runSharedPasses(painter, dirty, false);
+}
+
+// The passes under the text (backgrounds) or over it, in their order; the
+// images and emoji are this view's own and run between the tables and the
+// callout icons.
+void PreviewPainter::runSharedPasses(QPainter& painter, const QRectF& dirty, bool backgrounds)
+{
+    using Pass = void (*)(const PaintContext&, DrawList&);
+    PreviewTextGeometry geometry(m_view.m_layouts, m_view.m_inset);
+    const DrawingSettings settings = m_view.drawingSettings();
+    PaintContext context(geometry, m_view.styles(), settings);
+    m_view.fillPaintContext(context, dirty);
+    DrawListPainter replay(painter, &m_view);
+    const auto run = [&](Pass pass) {
+        const size_t before = m_frame.size();
+        pass(context, m_frame);
+        replay.paint(m_frame, before);
+    };
+    if (backgrounds) {
+        m_frame.clear();
+        for (Pass pass : {&CalloutPainter::paintBackgrounds, &CodeBlockPainter::paintBackgrounds,
+                          &InlineCodePainter::paint})
+            run(pass);
+        return;
+    }
+    for (Pass pass : {&ListMarkPainter::paintRules, &ListMarkPainter::paintCheckboxes, &ListMarkPainter::paintBullets,
+                      &TablePainter::paint})
+        run(pass);
     drawImages(painter);
     drawEmoji(painter);
+    for (Pass pass : {&CalloutPainter::paintIcons, &CodeBlockPainter::paintLanguageLabels})
+        run(pass);
 }
 
 // Rebuilds the image rectangles; a newly learnt natural size asks the owner,

@@ -1,6 +1,9 @@
 #include "MirelNotes/Renderer/Preview/PreviewTextView2.h"
 
+#include "MirelNotes/Editor/DrawingSettings.h"
+#include "MirelNotes/Editor/PaintContext.h"
 #include "MirelNotes/Platform/KeyCodeMap.h"
+#include "MirelNotes/Renderer/Preview/PreviewDecorationStyle.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/Preview/PreviewPainter.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
@@ -239,7 +242,33 @@ void PreviewTextView2::paintEvent(QPaintEvent* event)
     background.setAlphaF(1);
     painter.fillRect(event->rect(), background);
     painter.translate(0, -scrollOffset());
-    PreviewPainter(*this).paint(painter, QRectF(event->rect()).translated(0, scrollOffset()));
+    PreviewPainter pass(*this);
+    pass.paint(painter, QRectF(event->rect()).translated(0, scrollOffset()));
+    m_lastFrame = pass.lastFrame();
+}
+
+// The checkboxes take the view's style and colour mode, and the workspace's
+// accent (the desktop's highlight without a workspace).
+DrawingSettings PreviewTextView2::drawingSettings() const
+{
+    const QColor accent = PreviewDecorationStyle::checkboxAccent(accentGroup, palette());
+    DrawingSettings settings = DrawingSettings::read(WYSIWYGRenderer::prefs(), accentGroup, accent);
+    settings.checkboxStyle = checkboxStyle;
+    settings.checkboxColorMode = checkboxColorMode;
+    return settings;
+}
+
+void PreviewTextView2::fillPaintContext(PaintContext& context, const QRectF& dirty) const
+{
+    context.mode = DrawingModeTable::DrawingMode::readOnly;
+    context.elements = DrawingModeTable::elements(false, true, {}, {});
+    context.inset = QSizeF(m_inset.x(), m_inset.y());
+    context.boundsWidth = viewport()->width();
+    context.visibleRect = QRectF(QPointF(0, scrollOffset()), QSizeF(viewport()->size()));
+    context.dirty = dirty;
+    context.visibleRange = viewportRange();
+    context.caret = m_selection.position();
+    context.devicePixelRatio = viewport()->devicePixelRatioF();
 }
 
 void PreviewTextView2::drawText(QPainter& painter, const QRectF& dirty)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotes/Editor/DrawList.h"
 #include "MirelNotes/Editor/LinkOpener.h"
 #include "MirelNotes/Renderer/Preview/ParagraphLayouts.h"
 #include "MirelNotes/Renderer/Preview/PreviewGeometry.h"
@@ -22,6 +23,8 @@
 
 class ImageLoader;
 class QMenu;
+struct DrawingSettings;
+struct PaintContext;
 
 // The newer read-only preview: a scroll area with no QTextDocument that lays
 // out only the paragraphs near its viewport (one QTextLayout each) and draws
@@ -85,6 +88,9 @@ public:
     ImageLoader& imageLoader() const { return *m_loader; }
     void setImageLoader(ImageLoader& loader);
 
+    // The shapes the shared decoration passes drew in the last paint.
+    const DrawList& lastFrame() const { return m_lastFrame; }
+
     const std::vector<PreviewImageRect>& imageRects() const { return m_imageRects; }
     std::optional<QUrl> hoveredImageURL() const { return m_hoveredImageURL; }
 
@@ -133,6 +139,10 @@ private:
     void updateHover(QPointF documentPoint);
     void restyleAfterResize();
     void requestRerender();
+    // What the shared drawing passes read: the settings with this view's
+    // checkbox look, and where the view stands.
+    DrawingSettings drawingSettings() const;
+    void fillPaintContext(PaintContext& context, const QRectF& dirty) const;
     QFont bodyFont() const;
 
     WYSIWYGRenderer m_renderer;
@@ -152,5 +162,6 @@ private:
     std::optional<QUrl> m_pressedLink;
     bool m_layingOut = false;
     ImageLoader* m_loader = nullptr;
+    DrawList m_lastFrame;
     QMetaObject::Connection m_loaderConnection;
 };
