@@ -1,14 +1,25 @@
-// The newer preview beside a plain QTextEdit on the same notes, in one run:
+// The newer preview ("textkit2") beside the whole-text preview ("textkit1")
+// and a plain QTextEdit on the same notes, in one run:
 // - opening a note of 10,000 and 100,000 lines: text in, styled, first frame
 //   painted (the layouts built are counted);
-// - a scroll through the note in 60 steps, one painted frame per step.
+// - a scroll through the note in 60 steps, one painted frame per step;
+// - a frame of a 200 x 8 grid table;
+// - 200 large images scrolled through: the loader's decoded bytes at the end.
+#include "MirelNotes/Renderer/ImageLoader.h"
+#include "MirelNotes/Renderer/Preview/PreviewTextView.h"
 #include "MirelNotes/Renderer/Preview/PreviewTextView2.h"
+#include "MirelNotes/Renderer/Preview/TextKit1PreviewView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTextEdit>
@@ -68,6 +79,22 @@ std::unique_ptr<QTextEdit> openedTextEdit(const QString& text)
     return edit;
 }
 
+std::unique_ptr<TextKit1PreviewView> openedTextKit1(const QString& text)
+{
+    PreviewProps props;
+    props.backend = PreviewBackend::textKit1;
+    props.text = text;
+    props.themeID = QStringLiteral("dark");
+    props.editorMargin = 20;
+    props.editorVerticalInset = 24;
+    auto view = std::make_unique<TextKit1PreviewView>(props);
+    view->resize(800, 700);
+    view->show();
+    view->setProps(props);
+    view->textView().viewport()->repaint();
+    return view;
+}
+
 void BM_Open_Preview2(benchmark::State& state)
 {
     benchPrefs();
@@ -84,6 +111,19 @@ void BM_Open_Preview2(benchmark::State& state)
 }
 BENCHMARK(BM_Open_Preview2)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+void BM_Open_TextKit1(benchmark::State& state)
+{
+    benchPrefs();
+    const QString text = note(int(state.range(0)));
+    for (auto _ : state) {
+        auto view = openedTextKit1(text);
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Open_TextKit1)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void BM_Open_QTextEdit(benchmark::State& state)
 {
     benchPrefs();
@@ -97,7 +137,7 @@ void BM_Open_QTextEdit(benchmark::State& state)
 }
 BENCHMARK(BM_Open_QTextEdit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// One iteration is one step of 60 through the note, painted.
+// One iteration is one step of 60 through the note, painted (grabbed).
 template <typename View>
 void scrollSteps(benchmark::State& state, View& view)
 {
@@ -105,7 +145,7 @@ void scrollSteps(benchmark::State& state, View& view)
     int step = 0;
     for (auto _ : state) {
         bar->setValue(bar->maximum() * (step % 60 + 1) / 60);
-        view.viewport()->repaint();
+        benchmark::DoNotOptimize(view.viewport()->grab());
         ++step;
     }
 }
@@ -126,6 +166,99 @@ void BM_Scroll60_QTextEdit(benchmark::State& state)
     scrollSteps(state, *edit);
 }
 BENCHMARK(BM_Scroll60_QTextEdit)->Arg(10000)->Arg(100000)->Iterations(60)->Unit(benchmark::kMicrosecond);
+
+void BM_Scroll60_TextKit1(benchmark::State& state)
+{
+    benchPrefs();
+    auto view = openedTextKit1(note(int(state.range(0))));
+    scrollSteps(state, view->textView());
+}
+BENCHMARK(BM_Scroll60_TextKit1)->Arg(10000)->Arg(100000)->Iterations(60)->Unit(benchmark::kMicrosecond);
+
+QString gridNote()
+{
+    QString text = QStringLiteral("| Name | Kind | Size | Owner | State | Due | Notes | Tag |\n|---|---|---|---|---|---|---|---|\n");
+    for (int row = 0; row < 200; ++row)
+        text += QStringLiteral("| item %1 | **bold** | %2 | someone | done | 2024-01-02 | a `code` note | hi |\n")
+                    .arg(row)
+                    .arg(row * 37);
+    return text;
+}
+
+// One painted frame of the table's first screen (grabbed: an offscreen
+// window paints nothing on repaint before it is exposed).
+template <typename View>
+void tableFrames(benchmark::State& state, View& view)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(view.viewport()->grab());
+}
+
+void BM_TableFrame_Preview2(benchmark::State& state)
+{
+    benchPrefs();
+    auto view = openedPreview(gridNote());
+    tableFrames(state, *view);
+}
+BENCHMARK(BM_TableFrame_Preview2)->Unit(benchmark::kMicrosecond);
+
+void BM_TableFrame_TextKit1(benchmark::State& state)
+{
+    benchPrefs();
+    auto view = openedTextKit1(gridNote());
+    tableFrames(state, view->textView());
+}
+BENCHMARK(BM_TableFrame_TextKit1)->Unit(benchmark::kMicrosecond);
+
+void BM_TableFrame_QTextEdit(benchmark::State& state)
+{
+    benchPrefs();
+    auto edit = openedTextEdit(gridNote());
+    tableFrames(state, *edit);
+}
+BENCHMARK(BM_TableFrame_QTextEdit)->Unit(benchmark::kMicrosecond);
+
+// 200 embeds of 2,400 x 1,800 images; one iteration scrolls through all of
+// them, decoding synchronously into a loader bounded at 64 MB.
+void BM_Images200_Preview2(benchmark::State& state)
+{
+    benchPrefs();
+    QTemporaryDir dir;
+    QImage image(2400, 1800, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QString text;
+    for (int i = 0; i < 200; ++i) {
+        QFile file(dir.filePath(QStringLiteral("img%1.png").arg(i)));
+        file.open(QIODevice::WriteOnly);
+        file.write(png);
+        text += QStringLiteral("![[img%1.png]]\n\n").arg(i);
+    }
+    ImageLoader loader(ImageLoader::Mode::synchronous, 64LL * 1024 * 1024);
+    qint64 most = 0;
+    for (auto _ : state) {
+        PreviewTextView2 view;
+        view.setImageLoader(loader);
+        view.renderer().setImageRoots({QDir::cleanPath(dir.path())});
+        view.renderer().setDocumentURL(QUrl::fromLocalFile(dir.filePath(QStringLiteral("note.md"))));
+        view.resize(800, 700);
+        view.show();
+        view.setText(text);
+        view.renderer().render(view);
+        QScrollBar* bar = view.verticalScrollBar();
+        for (int step = 0; step < 400 && bar->value() < bar->maximum(); ++step) {
+            view.viewport()->repaint();
+            QCoreApplication::processEvents();
+            bar->setValue(bar->value() + view.viewport()->height());
+            most = std::max(most, loader.cachedBytes());
+        }
+    }
+    state.counters["peakDecodedMB"] = double(most) / (1024 * 1024);
+}
+BENCHMARK(BM_Images200_Preview2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
