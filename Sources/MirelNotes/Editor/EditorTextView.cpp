@@ -1,7 +1,9 @@
 #include "EditorTextView.h"
 
+#include "MirelNotes/Editor/CaretPopupController.h"
 #include "MirelNotes/Editor/DocumentTextFolding.h"
 #include "MirelNotes/Editor/EditorKeyHandler.h"
+#include "MirelNotes/Editor/EditorToolbars.h"
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
@@ -53,6 +55,9 @@ void EditorTextView::setUp()
                              [this](const TextEditRecord& change, bool record) { announce(change, record); }};
     m_applier = std::make_unique<EditApplier>(*this, *m_tracker, std::move(hooks));
     m_keys = std::make_unique<EditorKeyHandler>(*this);
+    m_popups = std::make_unique<CaretPopupController>(*this);
+    m_toolbars = std::make_unique<EditorToolbars>(*this);
+    onOpenSlashMenu = [this] { m_popups->openSlashPanelFromShortcut(); };
     m_resizeRender.setSingleShot(true);
     m_resizeRender.setInterval(resizeRenderDelayMs);
     connect(&m_resizeRender, &QTimer::timeout, this, &EditorTextView::fullRender);
@@ -342,6 +347,18 @@ void EditorTextView::formatTableAtCursorIfNeeded()
     m_lastFormattedTableLocation = result.lastFormattedTableLocation;
     if (!result.step)
         return;
+    m_isFormattingTable = true;
+    applyStep(result.step);
+    m_isFormattingTable = false;
+}
+
+void EditorTextView::forceFormatTable()
+{
+    if (m_isFormattingTable || text().isEmpty())
+        return;
+    const TableEditing::TableFormatResult result =
+        TableEditing::forceFormatTable(text(), selection().position, tableFullRange());
+    m_lastFormattedTableLocation = result.lastFormattedTableLocation;
     m_isFormattingTable = true;
     applyStep(result.step);
     m_isFormattingTable = false;
