@@ -52,6 +52,12 @@ EditorToolbars::EditorToolbars(EditorTextView& view)
 {
     view.installEventFilter(this);
     connect(view.verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorToolbars::handleScroll);
+    // Every selection change, even one that keeps the selection's start:
+    // selected text hides the table toolbar.
+    connect(&view, &EditorTextView::selectionDidChange, this, [this] {
+        if (!m_view.isReadOnly() && !m_view.text().isEmpty())
+            updateTableToolbar();
+    });
 }
 
 EditorToolbars::~EditorToolbars() = default;

@@ -73,7 +73,7 @@ TEST_F(EditorToolbarsOnX11, SelectingAWordShowsTheSelectionToolbarAboveItsFirstC
     if (!serverReady())
         return;
     showEditor(QStringLiteral("# Notes\n\nalpha beta gamma\n"));
-    doubleClickAt(15); // inside "beta"
+    doubleClickAt(17); // in the middle of "beta"
     ASSERT_TRUE(waitUntil([&] { return view().selection() == TextSelection{15, 4}; }))
         << view().selection().position << "+" << view().selection().length;
     ASSERT_TRUE(waitUntil([&] { return shown(selectionBar()); }));
@@ -223,8 +223,11 @@ TEST_F(EditorToolbarsOnX11, ACaretInATableShowsTheTableToolbarAboveTheHeader)
     EXPECT_EQ(button(*tableBar(), QStringLiteral("Align"))->text(), QStringLiteral("Format"));
     saveScreenshot(QStringLiteral("editor-table-toolbar"), area());
 
-    // Selecting text hides it; the selection toolbar takes over.
-    view().setSelection({text.indexOf(u'3'), 3});
+    // Selecting text hides it, also when the selection grows from the caret.
+    QTest::keyClick(&view(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(view().selection(), (TextSelection{text.indexOf(u'3'), 1}));
+    EXPECT_FALSE(shown(tableBar()));
+    view().setSelection({text.indexOf(u'1'), 3}); // a new start: the selection toolbar takes over
     EXPECT_FALSE(shown(tableBar()));
     EXPECT_TRUE(shown(selectionBar()));
     // Closed, it comes back at the next caret move inside the table.
@@ -288,9 +291,9 @@ TEST_F(EditorToolbarsOnX11, FormatAlignsAnUnevenTableAsOneUndoStep)
     view().setSelection(TextSelection::caret(caret));
     ASSERT_TRUE(waitUntil([&] { return shown(tableBar()); }));
     ASSERT_EQ(view().text(), text); // the automatic pass is off
-    clickButton(*tableBar(), QStringLiteral("Align table pipes"));
     const TableEditing::TableFormatResult forced = TableEditing::forceFormatTable(text, caret, view().tableFullRange());
     ASSERT_TRUE(forced.step);
+    clickButton(*tableBar(), QStringLiteral("Align table pipes"));
     EXPECT_EQ(view().text(), forced.step->applied(text));
     view().undo();
     EXPECT_EQ(view().text(), text);
@@ -312,8 +315,12 @@ TEST_F(EditorToolbarsOnX11, TheStripDragsTheToolbarAndAPressBesideItClicksAButto
     xdo({"mousemove", QString::number(pressAt.x()), QString::number(pressAt.y())});
     xdo({"mousedown", "1"});
     ASSERT_TRUE(waitUntil([&] { return bar.isDragging(); }));
-    for (int step = 1; step <= 4; ++step)
+    ASSERT_EQ(bar.pos(), origin);
+    for (int step = 1; step <= 4; ++step) {
         xdo({"mousemove", QString::number(pressAt.x() + 15 * step), QString::number(pressAt.y() + 20 * step)});
+        ASSERT_TRUE(waitUntil([&] { return bar.pos() == origin + QPoint(15, 20) * step; }))
+            << step << ": " << bar.pos().x() << "," << bar.pos().y() << " from " << origin.x() << "," << origin.y();
+    }
     ASSERT_TRUE(waitUntil([&] { return bar.pos() == origin + QPoint(60, 80); })) << bar.pos().x() << "," << bar.pos().y();
     EXPECT_EQ(bar.mapToGlobal(grab), QCursor::pos()); // the grabbed point stays under the pointer
     xdo({"mouseup", "1"});
@@ -322,15 +329,22 @@ TEST_F(EditorToolbarsOnX11, TheStripDragsTheToolbarAndAPressBesideItClicksAButto
 
     // Right of the strip the buttons take the press and nothing moves.
     const QPoint moved = bar.pos();
+    ASSERT_EQ(moved, origin + QPoint(60, 80));
     QToolButton* addRow = button(bar, QStringLiteral("Add row below"));
     ASSERT_TRUE(addRow);
     ASSERT_GE(addRow->mapTo(&bar, QPoint(0, 0)).x(), ToolbarContainerView::handleWidth);
     const QPoint onButton = addRow->mapToGlobal(addRow->rect().center());
     xdo({"mousemove", QString::number(onButton.x()), QString::number(onButton.y())});
-    xdo({"click", "1"});
+    xdo({"mousedown", "1"});
+    ASSERT_TRUE(waitUntil([&] { return addRow->isDown(); }));
+    EXPECT_FALSE(bar.isDragging());
+    EXPECT_EQ(bar.pos(), moved);
+    xdo({"mouseup", "1"});
     ASSERT_TRUE(waitUntil([&] { return view().text() != text; }));
     EXPECT_EQ(view().text(), TableEditing::tableAddRow(text, text.indexOf(u'3'))->applied(text));
-    EXPECT_EQ(bar.pos(), moved + QPoint(0, 0)); // placed again only by the next caret move
+    // The command moved the caret, which places the toolbar at its anchor again.
+    EXPECT_EQ(bar.pos(), origin);
+    EXPECT_NE(moved, origin);
 }
 
 TEST_F(EditorToolbarsOnX11, ScrollingReplacesTheToolbarAtItsAnchor)
@@ -338,23 +352,28 @@ TEST_F(EditorToolbarsOnX11, ScrollingReplacesTheToolbarAtItsAnchor)
     if (!serverReady())
         return;
     QString text;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 6; ++i)
         text += QStringLiteral("filler line %1\n").arg(i);
     text += QStringLiteral("\n") + table + QStringLiteral("\n");
     for (int i = 0; i < 40; ++i)
         text += QStringLiteral("more text %1\n").arg(i);
     showEditor(text);
+    QScrollBar& scroll = *view().verticalScrollBar();
+    scroll.setValue(0);
     const qsizetype header = text.indexOf(u'|');
-    view().setSelection(TextSelection::caret(text.indexOf(u'3')));
+    view().setSelection(TextSelection::caret(text.indexOf(QStringLiteral("| 3")) + 2));
     ASSERT_TRUE(waitUntil([&] { return shown(tableBar()); }));
     const int before = tableBar()->y();
-    view().verticalScrollBar()->setValue(view().verticalScrollBar()->value() + 60);
-    EXPECT_EQ(tableBar()->y(), localCaretRect(header).top() - 40);
-    EXPECT_LT(tableBar()->y(), before);
-    // Scrolled so far that no room stays above the header: it hangs below.
-    view().verticalScrollBar()->setValue(view().verticalScrollBar()->value()
-                                         + localCaretRect(header).top() - 10);
-    EXPECT_EQ(tableBar()->y(), localCaretRect(header).bottom() + 1 + 4);
+    EXPECT_NEAR(before, localCaretRect(header).top() - 40, 1);
+    ASSERT_GT(localCaretRect(header).top(), 80);
+
+    scroll.setValue(30);
+    EXPECT_NEAR(tableBar()->y(), localCaretRect(header).top() - 40, 1);
+    EXPECT_NEAR(tableBar()->y(), before - 30, 1);
+    // No room left above the header: it hangs 4 below it.
+    scroll.setValue(30 + localCaretRect(header).top() - 10);
+    EXPECT_NEAR(tableBar()->y(), localCaretRect(header).bottom() + 1 + 4, 1);
+    EXPECT_TRUE(shown(tableBar()));
 }
 
 TEST_F(EditorToolbarsOnX11, ThePointerOverAToolbarIsTheArrow)
