@@ -44,7 +44,7 @@ TEST_F(CaretPopupsOnX11, SlashOnAnEmptyLineOpensTheListWhileTheEditorKeepsTheKey
     SlashCommandPanel& panel = popups().slashPanel();
 
     typeOnServer(QStringLiteral("/"));
-    ASSERT_TRUE(waitUntil([&] { return panel.isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return panel.isVisible(); }));
     EXPECT_TRUE(popups().openLists().slash);
     EXPECT_EQ(panel.commandModel().commands().size(), SlashCommand::allCommands().size());
     EXPECT_TRUE(editorHasKeyboard());
@@ -71,19 +71,19 @@ TEST_F(CaretPopupsOnX11, ArrowsMoveTheHighlightAndReturnCommitsItAsOneUndoStep)
     popups().now = [] { return QDateTime(QDate(2024, 3, 9), QTime(14, 5)); };
     typeOnServer(QStringLiteral("/ta"));
     SlashCommandPanel& panel = popups().slashPanel();
-    ASSERT_TRUE(waitUntil([&] { return panel.isVisible() && view().text() == QStringLiteral("intro\n/ta"); }))
+    ASSERT_TRUE(eventually([&] { return panel.isVisible() && view().text() == QStringLiteral("intro\n/ta"); }))
         << view().text().toStdString() << " visible " << panel.isVisible();
     const QList<SlashCommand> shown = panel.commandModel().commands();
     ASSERT_GE(shown.size(), 2);
 
     keyOnServer(QStringLiteral("Up"));
-    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == &view(); }));
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == &view(); }));
     EXPECT_EQ(panel.model().selectedIndex(), 0); // stays on the first
     for (qsizetype i = 0; i < shown.size() + 2; ++i)
         keyOnServer(QStringLiteral("Down"));
-    ASSERT_TRUE(waitUntil([&] { return panel.model().selectedIndex() == shown.size() - 1; })); // stops at the last
+    ASSERT_TRUE(eventually([&] { return panel.model().selectedIndex() == shown.size() - 1; })); // stops at the last
     keyOnServer(QStringLiteral("Up"));
-    ASSERT_TRUE(waitUntil([&] { return panel.model().selectedIndex() == shown.size() - 2; }));
+    ASSERT_TRUE(eventually([&] { return panel.model().selectedIndex() == shown.size() - 2; }));
     EXPECT_EQ(view().text(), QStringLiteral("intro\n/ta")); // the arrows moved no caret
     saveScreenshot(QStringLiteral("caret-popups-slash-highlight"), area());
 
@@ -105,9 +105,9 @@ TEST_F(CaretPopupsOnX11, EscapeClosesTheListAndLeavesTheSlash)
         return;
     showEditor(QString());
     typeOnServer(QStringLiteral("/"));
-    ASSERT_TRUE(waitUntil([&] { return popups().slashPanel().isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return popups().slashPanel().isVisible(); }));
     keyOnServer(QStringLiteral("Escape"));
-    ASSERT_TRUE(waitUntil([&] { return !popups().slashPanel().isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return !popups().slashPanel().isVisible(); }));
     EXPECT_FALSE(popups().openLists().slash);
     EXPECT_EQ(view().text(), QStringLiteral("/"));
     EXPECT_TRUE(editorHasKeyboard());
@@ -119,7 +119,7 @@ TEST_F(CaretPopupsOnX11, AQueryThatMatchesNothingClosesTheList)
         return;
     showEditor(QString());
     typeOnServer(QStringLiteral("/h"));
-    ASSERT_TRUE(waitUntil([&] { return popups().slashPanel().isVisible() && view().text() == QStringLiteral("/h"); }));
+    ASSERT_TRUE(eventually([&] { return popups().slashPanel().isVisible() && view().text() == QStringLiteral("/h"); }));
     typeOnServer(QStringLiteral("zzq"));
     ASSERT_TRUE(waitForText(QStringLiteral("/hzzq")));
     EXPECT_FALSE(popups().slashPanel().isVisible());
@@ -135,10 +135,10 @@ TEST_F(CaretPopupsOnX11, TheCalloutCommandHandsOverToTheCalloutTypeList)
         return;
     showEditor(QString(), {}, QRect(200, 330, 640, 400)); // room above the first line
     typeOnServer(QStringLiteral("/callout"));
-    ASSERT_TRUE(waitUntil([&] { return view().text() == QStringLiteral("/callout") && popups().slashPanel().isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return view().text() == QStringLiteral("/callout") && popups().slashPanel().isVisible(); }));
     keyOnServer(QStringLiteral("Return"));
     CalloutTypePanel& types = popups().calloutTypePanel();
-    ASSERT_TRUE(waitUntil([&] { return types.isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return types.isVisible(); }));
     EXPECT_EQ(view().text(), QStringLiteral("> [!]\n> "));
     EXPECT_EQ(view().selection(), TextSelection::caret(4));
     EXPECT_FALSE(popups().slashPanel().isVisible());
@@ -163,7 +163,7 @@ TEST_F(CaretPopupsOnX11, TheCalloutListFollowsTheTypeInsideTheHeaderAndTabCommit
     caret(4);
     typeOnServer(QStringLiteral("wa"));
     CalloutTypePanel& types = popups().calloutTypePanel();
-    ASSERT_TRUE(waitUntil([&] { return types.isVisible() && view().text() == QStringLiteral("> [!wa] rest"); }));
+    ASSERT_TRUE(eventually([&] { return types.isVisible() && view().text() == QStringLiteral("> [!wa] rest"); }));
     EXPECT_EQ(types.typeModel().types(), CalloutType::filter(QStringLiteral("wa")));
     keyOnServer(QStringLiteral("Tab"));
     ASSERT_TRUE(waitForText(QStringLiteral("> [!WARNING]  rest")));
@@ -180,12 +180,12 @@ TEST_F(CaretPopupsOnX11, AColonWithTwoShortcodeCharactersOpensTheEmojiList)
     ASSERT_TRUE(waitForText(QStringLiteral("note :s")));
     EXPECT_FALSE(panel.isVisible());
     typeOnServer(QStringLiteral("m"));
-    ASSERT_TRUE(waitUntil([&] { return panel.isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return panel.isVisible(); }));
     const QList<EmojiData::Match> expected = EmojiData::search(QStringLiteral("sm")).mid(0, 6);
     EXPECT_EQ(panel.emojiModel().results(), expected);
     EXPECT_TRUE(editorHasKeyboard());
     keyOnServer(QStringLiteral("Down"));
-    ASSERT_TRUE(waitUntil([&] { return panel.model().selectedIndex() == 1; }));
+    ASSERT_TRUE(eventually([&] { return panel.model().selectedIndex() == 1; }));
     saveScreenshot(QStringLiteral("caret-popups-emoji"), area());
 
     keyOnServer(QStringLiteral("Return"));
@@ -203,7 +203,7 @@ TEST_F(CaretPopupsOnX11, TheShortcutOpensTheWholeListMidLine)
     caret(3);
     keyOnServer(QStringLiteral("ctrl+period"));
     SlashCommandPanel& panel = popups().slashPanel();
-    ASSERT_TRUE(waitUntil([&] { return panel.isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return panel.isVisible(); }));
     EXPECT_EQ(view().text(), QStringLiteral("abc/def"));
     EXPECT_EQ(view().selection(), TextSelection::caret(4));
     EXPECT_EQ(panel.commandModel().commands().size(), SlashCommand::allCommands().size());
@@ -214,7 +214,7 @@ TEST_F(CaretPopupsOnX11, TheShortcutOpensTheWholeListMidLine)
     EXPECT_TRUE(panel.isVisible());
     EXPECT_EQ(names(panel.commandModel().commands()), names(SlashCommands::filter(QStringLiteral("h1"))));
     keyOnServer(QStringLiteral("Escape"));
-    ASSERT_TRUE(waitUntil([&] { return !panel.isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return !panel.isVisible(); }));
     EXPECT_EQ(view().text(), QStringLiteral("abc/h1def"));
 }
 
@@ -226,18 +226,18 @@ TEST_F(CaretPopupsOnX11, TheEmojiCommandOpensTheWholeTableAndInsertsAtTheCaret)
     caret(5);
     // After text a typed "/" opens nothing: the shortcut brings the list.
     keyOnServer(QStringLiteral("ctrl+period"));
-    ASSERT_TRUE(waitUntil([&] { return popups().slashPanel().isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return popups().slashPanel().isVisible(); }));
     typeOnServer(QStringLiteral("emoji"));
     ASSERT_TRUE(waitForText(QStringLiteral("Done /emoji")));
     keyOnServer(QStringLiteral("Return"));
     EmojiPickerPanel& panel = popups().emojiPanel();
-    ASSERT_TRUE(waitUntil([&] { return panel.isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return panel.isVisible(); }));
     EXPECT_EQ(view().text(), QStringLiteral("Done "));
     EXPECT_EQ(panel.emojiModel().results().size(), EmojiData::table().size());
     EXPECT_TRUE(editorHasKeyboard());
     for (int i = 0; i < 12; ++i)
         keyOnServer(QStringLiteral("Down"));
-    ASSERT_TRUE(waitUntil([&] { return panel.model().selectedIndex() == 12; }));
+    ASSERT_TRUE(eventually([&] { return panel.model().selectedIndex() == 12; }));
     EXPECT_GT(panel.listView().verticalScrollBar()->value(), 0); // this list scrolls
     saveScreenshot(QStringLiteral("caret-popups-emoji-whole-table"), area());
     const QString shortcode = panel.emojiModel().results().at(12).shortcode;
@@ -253,7 +253,7 @@ TEST_F(CaretPopupsOnX11, AClickOnARowCommitsItAndTheEditorKeepsTheKeyboard)
     showEditor(QString());
     typeOnServer(QStringLiteral("/h"));
     SlashCommandPanel& panel = popups().slashPanel();
-    ASSERT_TRUE(waitUntil([&] { return panel.isVisible() && view().text() == QStringLiteral("/h"); }));
+    ASSERT_TRUE(eventually([&] { return panel.isVisible() && view().text() == QStringLiteral("/h"); }));
     const QList<SlashCommand> shown = panel.commandModel().commands();
     const int row = int(shown.indexOf(SlashCommand::heading2()));
     ASSERT_GE(row, 0);
@@ -271,18 +271,19 @@ TEST_F(CaretPopupsOnX11, AnOpenPanelStaysAboveTheStaysOnTopShade)
 {
     if (!serverReady())
         return;
+    startWindowManager();
     showEditor(QStringLiteral("line one\n"));
     caret(9);
     typeOnServer(QStringLiteral("/"));
     SlashCommandPanel& panel = popups().slashPanel();
-    ASSERT_TRUE(waitUntil([&] { return panel.isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return panel.isVisible(); }));
     // The shade comes forward again (a click on it), over the panel's place.
     window->raise();
     window->activateWindow();
     QTest::qWait(0);
     const QPoint probe(panel.geometry().center().x(), panel.geometry().top() + 3); // the panel's top margin
     ASSERT_TRUE(window->geometry().contains(probe));
-    ASSERT_TRUE(waitUntil([&] { return screenImage().pixelColor(probe) == QColor(38, 38, 42); }))
+    ASSERT_TRUE(eventually([&] { return screenImage().pixelColor(probe) == QColor(38, 38, 42); }))
         << screenImage().pixelColor(probe).name().toStdString();
     saveScreenshot(QStringLiteral("caret-popups-slash-over-shade"), area());
 }
@@ -293,18 +294,18 @@ TEST_F(CaretPopupsOnX11, HidingOrDestroyingTheEditorClosesItsList)
         return;
     showEditor(QString());
     typeOnServer(QStringLiteral("/"));
-    ASSERT_TRUE(waitUntil([&] { return popups().slashPanel().isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return popups().slashPanel().isVisible(); }));
     window->hide(); // the shade closes
     EXPECT_FALSE(popups().slashPanel().isVisible());
     EXPECT_FALSE(popups().openLists().any());
 
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), patienceMs));
     EXPECT_FALSE(popups().slashPanel().isVisible()); // it does not come back on its own
     view().setFocus();
     QTest::keyClick(&view(), Qt::Key_Return);
     QTest::keyClicks(&view(), QStringLiteral(":sm"));
-    ASSERT_TRUE(waitUntil([&] { return popups().emojiPanel().isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return popups().emojiPanel().isVisible(); }));
     QPointer<QWidget> panel(&popups().emojiPanel());
     window.reset(); // a sticky note closed for good
     EXPECT_TRUE(panel.isNull());
@@ -321,7 +322,7 @@ TEST_F(CaretPopupsOnX11, ACaretOnASecondMonitorKeepsThePanelThere)
     popups().slashPanel().screens = [monitors] { return monitors; };
     typeOnServer(QStringLiteral("/"));
     SlashCommandPanel& panel = popups().slashPanel();
-    ASSERT_TRUE(waitUntil([&] { return panel.isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return panel.isVisible(); }));
     EXPECT_GE(panel.geometry().left(), 640);
     EXPECT_EQ(panel.geometry().right() + 1, std::min(1280, view().viewport()->mapToGlobal(view().cursorRect().topLeft()).x() + 280));
 }

@@ -21,19 +21,23 @@
 
 #include <memory>
 
-// A real editor in a window on the private X server, with openbox managing
-// the windows (it honours positions and keeps windows on top, which a bare
-// server does not). Keys go through the server with xdotool where the
-// keyboard's owner matters.
+// A real editor in a window on the private X server. Keys go through the
+// server with xdotool where the keyboard's owner matters. Stacking needs a
+// window manager (a bare server keeps no window on top): those tests start
+// openbox, which honours positions and keeps windows on top.
 class EditorOnScreen : public XvfbAppTest {
 protected:
+    // Other programs share the machine: a window manager, a window or a key
+    // may take seconds to arrive, never this long.
+    static constexpr int patienceMs = 20000;
+    static bool eventually(const std::function<bool()>& condition) { return waitUntil(condition, patienceMs); }
+
     void SetUp() override
     {
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
         ASSERT_TRUE(server().run(QStringLiteral("setxkbmap"), {QStringLiteral("us")}));
-        startWindowManager();
         prefs = std::make_unique<AppPreferences>(QStringLiteral("popups.x11.")
                                                  + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
@@ -57,14 +61,17 @@ protected:
         }
     }
 
+    // Called first thing in a test that needs one.
     void startWindowManager()
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server().displayName()));
         windowManager.setProcessEnvironment(environment);
-        windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        // No autostart programs: only the window manager itself.
+        windowManager.start(QStringLiteral("openbox"),
+                            {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("true")});
         ASSERT_TRUE(windowManager.waitForStarted()) << "openbox is part of debian-packages.txt";
-        ASSERT_TRUE(waitUntil([this] { return windowManagerRunning(); }, 10000));
+        ASSERT_TRUE(eventually([this] { return windowManagerRunning(); }));
     }
 
     // A managing window manager names its check window on the root.
@@ -101,18 +108,22 @@ protected:
         layout->addWidget(editor);
         window->setGeometry(frame);
         window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        EXPECT_TRUE(waitUntil([this] { return windowManaged(); }));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get(), patienceMs))
+            << "openbox state " << windowManager.state() << ": " << windowManager.readAllStandardError().toStdString()
+            << windowManager.readAllStandardOutput().toStdString();
+        if (windowManager.state() == QProcess::Running) {
+            EXPECT_TRUE(eventually([this] { return windowManaged(); }));
+        }
         // A busy window manager may still be placing the window when the
         // first click lands: click (and ask for activation) until it has it.
         const QPoint inside = window->geometry().center();
         bool focused = false;
-        for (int attempt = 0; attempt < 4 && !focused; ++attempt) {
+        for (int attempt = 0; attempt < 5 && !focused; ++attempt) {
             EXPECT_TRUE(server().xdotool({QStringLiteral("mousemove"), QString::number(inside.x()),
                                           QString::number(inside.y()), QStringLiteral("click"), QStringLiteral("1")}));
             window->activateWindow();
             focused = waitUntil([this] { return window->isActiveWindow() && QApplication::focusWidget() == editor->textView(); },
-                                2500);
+                                4000);
         }
         EXPECT_TRUE(focused);
         return *editor;
@@ -147,7 +158,7 @@ protected:
     }
     bool waitForText(const QString& text) const
     {
-        return waitUntil([this, &text] { return view().text() == text; });
+        return eventually([this, &text] { return view().text() == text; });
     }
     void caret(qsizetype position) const { view().setSelection(TextSelection::caret(position)); }
 

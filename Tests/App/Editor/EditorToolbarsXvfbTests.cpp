@@ -74,9 +74,9 @@ TEST_F(EditorToolbarsOnX11, SelectingAWordShowsTheSelectionToolbarAboveItsFirstC
         return;
     showEditor(QStringLiteral("# Notes\n\nalpha beta gamma\n"));
     doubleClickAt(17); // in the middle of "beta"
-    ASSERT_TRUE(waitUntil([&] { return view().selection() == TextSelection{15, 4}; }))
+    ASSERT_TRUE(eventually([&] { return view().selection() == TextSelection{15, 4}; }))
         << view().selection().position << "+" << view().selection().length;
-    ASSERT_TRUE(waitUntil([&] { return shown(selectionBar()); }));
+    ASSERT_TRUE(eventually([&] { return shown(selectionBar()); }));
     const QRect caret = localCaretRect(15);
     EXPECT_EQ(selectionBar()->geometry().top(), caret.top() - 36 - 4);
     EXPECT_EQ(selectionBar()->geometry().left(), caret.left());
@@ -113,7 +113,7 @@ TEST_F(EditorToolbarsOnX11, EachSelectionButtonRunsItsCommandAsOneUndoStep)
         SCOPED_TRACE(c.tooltip);
         view().setSelection(TextSelection::caret(0));
         view().setSelection(two);
-        ASSERT_TRUE(waitUntil([&] { return shown(selectionBar()); }));
+        ASSERT_TRUE(eventually([&] { return shown(selectionBar()); }));
         clickButton(*selectionBar(), QString::fromLatin1(c.tooltip));
         EXPECT_EQ(view().text(), c.expected);
         EXPECT_EQ(QApplication::focusWidget(), &view());
@@ -128,7 +128,7 @@ TEST_F(EditorToolbarsOnX11, BoldTwiceWrapsTwiceAndLinkLeavesTheCaretInTheParenth
         return;
     showEditor(QStringLiteral("one two\n"));
     view().setSelection({4, 3});
-    ASSERT_TRUE(waitUntil([&] { return shown(selectionBar()); }));
+    ASSERT_TRUE(eventually([&] { return shown(selectionBar()); }));
     clickButton(*selectionBar(), QStringLiteral("Bold"));
     ASSERT_TRUE(shown(selectionBar()));
     clickButton(*selectionBar(), QStringLiteral("Bold"));
@@ -146,7 +146,7 @@ TEST_F(EditorToolbarsOnX11, CloseHidesTheToolbarUntilTheSelectionStartMoves)
         return;
     showEditor(QStringLiteral("\n\nalpha beta gamma delta\n"));
     view().setSelection({8, 4});
-    ASSERT_TRUE(waitUntil([&] { return shown(selectionBar()); }));
+    ASSERT_TRUE(eventually([&] { return shown(selectionBar()); }));
     clickButton(*selectionBar(), QStringLiteral("Close"));
     EXPECT_FALSE(shown(selectionBar()));
     QTest::keyClick(&view(), Qt::Key_Right, Qt::ShiftModifier); // extends forward from the same start
@@ -165,7 +165,7 @@ TEST_F(EditorToolbarsOnX11, AReadOnlyEditorShowsNoToolbar)
     options.readOnly = true;
     showEditor(QStringLiteral("\n\nalpha beta\n\n") + table, options);
     doubleClickAt(9);
-    ASSERT_TRUE(waitUntil([&] { return !view().selection().isEmpty(); }));
+    ASSERT_TRUE(eventually([&] { return !view().selection().isEmpty(); }));
     view().setSelection(TextSelection::caret(qsizetype(view().text().indexOf(u'3'))));
     EXPECT_FALSE(shown(selectionBar()));
     EXPECT_FALSE(shown(tableBar()));
@@ -177,7 +177,7 @@ TEST_F(EditorToolbarsOnX11, SelectionTooltipsNameTheDefaultChordsInTheOneDisplay
         return;
     showEditor(QStringLiteral("one two\n"));
     view().setSelection({0, 3});
-    ASSERT_TRUE(waitUntil([&] { return shown(selectionBar()); }));
+    ASSERT_TRUE(eventually([&] { return shown(selectionBar()); }));
     const quint64 command = KeyBinding::command;
     const auto chord = [](const char* words, qint64 key, quint64 modifiers) {
         return QString::fromLatin1(words) + QStringLiteral(" (") + shortcutDisplayString(key, modifiers) + u')';
@@ -211,7 +211,7 @@ TEST_F(EditorToolbarsOnX11, ACaretInATableShowsTheTableToolbarAboveTheHeader)
     showEditor(text);
     const qsizetype header = text.indexOf(u'|');
     view().setSelection(TextSelection::caret(text.indexOf(u'3')));
-    ASSERT_TRUE(waitUntil([&] { return shown(tableBar()); }));
+    ASSERT_TRUE(eventually([&] { return shown(tableBar()); }));
     const QRect headerRect = localCaretRect(header);
     EXPECT_EQ(tableBar()->geometry().top(), headerRect.top() - 36 - 4);
     EXPECT_EQ(tableBar()->geometry().left(), headerRect.left());
@@ -265,7 +265,7 @@ TEST_F(EditorToolbarsOnX11, EachTableButtonRunsItsCommandAsOneUndoStep)
         SCOPED_TRACE(c.tooltip);
         view().setSelection(TextSelection::caret(0));
         view().setSelection(TextSelection::caret(caret));
-        ASSERT_TRUE(waitUntil([&] { return shown(tableBar()); }));
+        ASSERT_TRUE(eventually([&] { return shown(tableBar()); }));
         const std::optional<TextRange> extent = view().tableFullRange();
         ASSERT_TRUE(extent);
         EXPECT_EQ(extent->start, text.indexOf(u'|'));
@@ -289,7 +289,7 @@ TEST_F(EditorToolbarsOnX11, FormatAlignsAnUnevenTableAsOneUndoStep)
     showEditor(text, options);
     const qsizetype caret = text.indexOf(u'1');
     view().setSelection(TextSelection::caret(caret));
-    ASSERT_TRUE(waitUntil([&] { return shown(tableBar()); }));
+    ASSERT_TRUE(eventually([&] { return shown(tableBar()); }));
     ASSERT_EQ(view().text(), text); // the automatic pass is off
     const TableEditing::TableFormatResult forced = TableEditing::forceFormatTable(text, caret, view().tableFullRange());
     ASSERT_TRUE(forced.step);
@@ -306,7 +306,7 @@ TEST_F(EditorToolbarsOnX11, TheStripDragsTheToolbarAndAPressBesideItClicksAButto
     const QString text = QStringLiteral("intro\n\n") + table + QStringLiteral("\n");
     showEditor(text);
     view().setSelection(TextSelection::caret(text.indexOf(u'3')));
-    ASSERT_TRUE(waitUntil([&] { return shown(tableBar()); }));
+    ASSERT_TRUE(eventually([&] { return shown(tableBar()); }));
     ToolbarContainerView& bar = *tableBar();
     const QPoint origin = bar.pos();
     const QPoint grab(10, 20);
@@ -314,17 +314,17 @@ TEST_F(EditorToolbarsOnX11, TheStripDragsTheToolbarAndAPressBesideItClicksAButto
     const auto xdo = [this](QStringList arguments) { ASSERT_TRUE(server().xdotool(arguments)); };
     xdo({"mousemove", QString::number(pressAt.x()), QString::number(pressAt.y())});
     xdo({"mousedown", "1"});
-    ASSERT_TRUE(waitUntil([&] { return bar.isDragging(); }));
+    ASSERT_TRUE(eventually([&] { return bar.isDragging(); }));
     ASSERT_EQ(bar.pos(), origin);
     for (int step = 1; step <= 4; ++step) {
         xdo({"mousemove", QString::number(pressAt.x() + 15 * step), QString::number(pressAt.y() + 20 * step)});
-        ASSERT_TRUE(waitUntil([&] { return bar.pos() == origin + QPoint(15, 20) * step; }))
+        ASSERT_TRUE(eventually([&] { return bar.pos() == origin + QPoint(15, 20) * step; }))
             << step << ": " << bar.pos().x() << "," << bar.pos().y() << " from " << origin.x() << "," << origin.y();
     }
-    ASSERT_TRUE(waitUntil([&] { return bar.pos() == origin + QPoint(60, 80); })) << bar.pos().x() << "," << bar.pos().y();
+    ASSERT_TRUE(eventually([&] { return bar.pos() == origin + QPoint(60, 80); })) << bar.pos().x() << "," << bar.pos().y();
     EXPECT_EQ(bar.mapToGlobal(grab), QCursor::pos()); // the grabbed point stays under the pointer
     xdo({"mouseup", "1"});
-    ASSERT_TRUE(waitUntil([&] { return !bar.isDragging(); }));
+    ASSERT_TRUE(eventually([&] { return !bar.isDragging(); }));
     EXPECT_EQ(view().text(), text);
 
     // Right of the strip the buttons take the press and nothing moves.
@@ -336,11 +336,11 @@ TEST_F(EditorToolbarsOnX11, TheStripDragsTheToolbarAndAPressBesideItClicksAButto
     const QPoint onButton = addRow->mapToGlobal(addRow->rect().center());
     xdo({"mousemove", QString::number(onButton.x()), QString::number(onButton.y())});
     xdo({"mousedown", "1"});
-    ASSERT_TRUE(waitUntil([&] { return addRow->isDown(); }));
+    ASSERT_TRUE(eventually([&] { return addRow->isDown(); }));
     EXPECT_FALSE(bar.isDragging());
     EXPECT_EQ(bar.pos(), moved);
     xdo({"mouseup", "1"});
-    ASSERT_TRUE(waitUntil([&] { return view().text() != text; }));
+    ASSERT_TRUE(eventually([&] { return view().text() != text; }));
     EXPECT_EQ(view().text(), TableEditing::tableAddRow(text, text.indexOf(u'3'))->applied(text));
     // The command moved the caret, which places the toolbar at its anchor again.
     EXPECT_EQ(bar.pos(), origin);
@@ -362,7 +362,7 @@ TEST_F(EditorToolbarsOnX11, ScrollingReplacesTheToolbarAtItsAnchor)
     scroll.setValue(0);
     const qsizetype header = text.indexOf(u'|');
     view().setSelection(TextSelection::caret(text.indexOf(QStringLiteral("| 3")) + 2));
-    ASSERT_TRUE(waitUntil([&] { return shown(tableBar()); }));
+    ASSERT_TRUE(eventually([&] { return shown(tableBar()); }));
     const int before = tableBar()->y();
     EXPECT_NEAR(before, localCaretRect(header).top() - 40, 1);
     ASSERT_GT(localCaretRect(header).top(), 80);
@@ -383,11 +383,11 @@ TEST_F(EditorToolbarsOnX11, ThePointerOverAToolbarIsTheArrow)
     const QString text = QStringLiteral("intro\n\n") + table + QStringLiteral("\n");
     showEditor(text);
     view().setSelection(TextSelection::caret(text.indexOf(u'3')));
-    ASSERT_TRUE(waitUntil([&] { return shown(tableBar()); }));
+    ASSERT_TRUE(eventually([&] { return shown(tableBar()); }));
     for (const QPoint local : {QPoint(5, 18), QPoint(tableBar()->width() / 2, 18)}) {
         const QPoint point = tableBar()->mapToGlobal(local);
         ASSERT_TRUE(server().xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())}));
-        ASSERT_TRUE(waitUntil([&] { return QApplication::widgetAt(QCursor::pos()) != nullptr; }));
+        ASSERT_TRUE(eventually([&] { return QApplication::widgetAt(QCursor::pos()) != nullptr; }));
         const QWidget* under = QApplication::widgetAt(QCursor::pos());
         EXPECT_TRUE(tableBar()->isAncestorOf(under)) << local.x();
         EXPECT_EQ(under->cursor().shape(), Qt::ArrowCursor) << local.x();
@@ -402,10 +402,10 @@ TEST_F(EditorToolbarsOnX11, HidingTheEditorHidesItsToolbars)
     const QString text = QStringLiteral("intro\n\n") + table + QStringLiteral("\n");
     showEditor(text);
     view().setSelection(TextSelection::caret(text.indexOf(u'3')));
-    ASSERT_TRUE(waitUntil([&] { return shown(tableBar()); }));
+    ASSERT_TRUE(eventually([&] { return shown(tableBar()); }));
     window->hide();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), patienceMs));
     EXPECT_FALSE(tableBar()->isVisible());
 }
 
