@@ -43,7 +43,7 @@ protected:
         prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs->setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
         prefs->setTableFontName(QStringLiteral("DejaVu Sans Mono"));
-        prefs->setTheme(Theme::dark);
+        prefs->setTheme(Theme::light);
         WYSIWYGRenderer::setPrefs(prefs.get());
         TextUndoHandle::installAsFactory();
     }
@@ -167,8 +167,14 @@ protected:
     {
         return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     }
-    static void saveScreenshot(const QString& name, const QRect& area)
+    void saveScreenshot(const QString& name, const QRect& area) const
     {
+        // Whatever was shown last paints before the picture is taken.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible())
+                top->repaint();
+        }
+        QCoreApplication::processEvents();
         QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
             .save(MirelTest::screenshotPath(name));
     }
