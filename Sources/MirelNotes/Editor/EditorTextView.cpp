@@ -2,6 +2,7 @@
 
 #include "MirelNotes/Editor/CaretPopupController.h"
 #include "MirelNotes/Editor/DocumentTextFolding.h"
+#include "MirelNotes/Editor/EditorDrawing.h"
 #include "MirelNotes/Editor/EditorKeyHandler.h"
 #include "MirelNotes/Editor/EditorToolbars.h"
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
@@ -58,6 +59,9 @@ void EditorTextView::setUp()
     m_popups = std::make_unique<CaretPopupController>(*this);
     m_toolbars = std::make_unique<EditorToolbars>(*this);
     onOpenSlashMenu = [this] { m_popups->openSlashPanelFromShortcut(); };
+    m_drawing = std::make_unique<EditorDrawing>(*this);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorTextView::updateGutterIcon);
+    connect(this, &EditorTextView::rendered, this, &EditorTextView::updateGutterIcon);
     m_resizeRender.setSingleShot(true);
     m_resizeRender.setInterval(resizeRenderDelayMs);
     connect(&m_resizeRender, &QTimer::timeout, this, &EditorTextView::fullRender);
@@ -370,6 +374,22 @@ void EditorTextView::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
     renderAfterResize();
+}
+
+void EditorTextView::paintEvent(QPaintEvent* event)
+{
+    m_drawing->paint(event, [this](QPaintEvent* textEvent) { QTextEdit::paintEvent(textEvent); });
+}
+
+void EditorTextView::setIsOnLine1(bool onLine1)
+{
+    m_isOnLine1 = onLine1;
+    updateGutterIcon();
+}
+
+void EditorTextView::updateGutterIcon()
+{
+    m_drawing->updateGutterIcon();
 }
 
 void EditorTextView::renderAfterResize()
