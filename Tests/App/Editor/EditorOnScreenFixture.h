@@ -107,8 +107,15 @@ protected:
         editor = new MarkdownEditorView(text, options);
         layout->addWidget(editor);
         window->setGeometry(frame);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get(), patienceMs))
+        // A window manager still settling in can drop the first map request:
+        // ask again rather than wait on a window that will never show.
+        bool exposed = false;
+        for (int attempt = 0; attempt < 3 && !exposed; ++attempt) {
+            window->hide();
+            window->show();
+            exposed = QTest::qWaitForWindowExposed(window.get(), patienceMs / 3);
+        }
+        EXPECT_TRUE(exposed)
             << "openbox state " << windowManager.state() << ": " << windowManager.readAllStandardError().toStdString()
             << windowManager.readAllStandardOutput().toStdString();
         if (windowManager.state() == QProcess::Running) {
