@@ -85,6 +85,20 @@ TEST_F(EditorPaneTest, ASettingsChangeReachesTheOpenEditorWithoutANewOne)
     EXPECT_FALSE(view().isReadOnly());
 }
 
+TEST_F(EditorPaneTest, ANoteThatIsNoTextOpensReadOnly)
+{
+    openNotes({{QStringLiteral("a.md"), "text"}, {QStringLiteral("binary.md"), QByteArray("\xff\xfe\x00\xc3(", 5)}});
+    EXPECT_FALSE(view().isReadOnly());
+    select(QStringLiteral("binary.md"));
+    ASSERT_TRUE(store->isReadOnly());
+    EXPECT_TRUE(view().isReadOnly());
+    type(view(), QStringLiteral("x"));
+    store->flushSave();
+    EXPECT_EQ(readFile(QStringLiteral("binary.md")), QByteArray("\xff\xfe\x00\xc3(", 5));
+    select(QStringLiteral("a.md"));
+    EXPECT_FALSE(view().isReadOnly());
+}
+
 class EditorPaneConflictTest : public EditorPaneFixture {
 protected:
     // A local edit, then another program's change of the same line.
