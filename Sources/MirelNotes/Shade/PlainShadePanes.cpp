@@ -1,5 +1,6 @@
 #include "PlainShadePanes.h"
 
+#include "MirelNotes/Editor/EditorPane.h"
 #include "MirelNotes/Sidebar/SidebarView.h"
 
 PlainShadePanes::PlainShadePanes(NoteStore& store, AppState& appState, AppPreferences& prefs)
@@ -16,5 +17,5 @@ std::unique_ptr<QWidget> PlainShadePanes::makeSidebar()
 
 std::unique_ptr<QWidget> PlainShadePanes::makeEditorPane()
 {
-    return std::make_unique<QWidget>();
+    return std::make_unique<EditorPane>(m_store, m_appState, m_prefs);
 }

@@ -6,8 +6,8 @@ class AppPreferences;
 class AppState;
 class NoteStore;
 
-// The panes the shade shows until the real editor is wired: the sidebar and an
-// empty editor pane (the content view paints the editor's background).
+// The shade's panes: the sidebar and the editor pane (the content view paints
+// the editor's background).
 class PlainShadePanes : public ShadePanes {
 public:
     PlainShadePanes(NoteStore& store, AppState& appState, AppPreferences& prefs);

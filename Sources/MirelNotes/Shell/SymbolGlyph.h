@@ -29,5 +29,7 @@ QPainterPath joined(std::initializer_list<QPainterPath> parts);
 void addToolbarSymbols(QHash<QString, SymbolGlyph>& table);
 // The symbols of the editor's pop-up lists and floating toolbars.
 void addEditorSymbols(QHash<QString, SymbolGlyph>& table);
+// The symbols of the editor pane: its placeholder and the find bar's replace buttons.
+void addEditorPaneSymbols(QHash<QString, SymbolGlyph>& table);
 
 } // namespace SymbolGlyphs

@@ -1,0 +1,269 @@
+#include "EditorPane.h"
+
+#include "MirelNotes/Editor/ConflictBanner.h"
+#include "MirelNotes/Editor/ConflictDiffWindowController.h"
+#include "MirelNotes/Editor/EditorBinding.h"
+#include "MirelNotes/Editor/EditorFindController.h"
+#include "MirelNotes/Editor/EditorPaneLayers.h"
+#include "MirelNotes/Editor/EditorPaneOptions.h"
+#include "MirelNotes/Editor/EditorPlaceholder.h"
+#include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Editor/FindReplaceBar.h"
+#include "MirelNotes/Editor/MarkdownEditorView.h"
+#include "MirelNotes/Editor/ToastOverlay.h"
+#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Shell/NotificationCenter.h"
+#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace {
+
+constexpr double toastSeconds = 3.0;
+
+} // namespace
+
+EditorPane::EditorPane(NoteStore& store, AppState& state, AppPreferences& prefs, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_state(state)
+    , m_prefs(prefs)
+    , m_layers(new EditorPaneLayers(this))
+    , m_placeholder(new EditorPlaceholder(state.isDarkTheme()))
+    , m_toast(new ToastOverlay(state))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->addWidget(m_layers, 1);
+    m_layers->setBase(m_placeholder);
+    m_layers->setToast(m_toast);
+    wireStore();
+    wireState();
+    observeFindNotifications();
+    conflictChanged();
+    showFindBar(m_state.showFindBar());
+    if (m_store.selectedURL() && !NoteStore::isPluginTab(*m_store.selectedURL()))
+        buildEditor(*m_store.selectedURL(), false);
+}
+
+EditorPane::~EditorPane() = default;
+
+MarkdownEditorView* EditorPane::editor() const
+{
+    return m_editor;
+}
+
+EditorFindController* EditorPane::findController() const
+{
+    return m_find;
+}
+
+FindReplaceBar* EditorPane::findBar() const
+{
+    return m_findBar;
+}
+
+void EditorPane::wireStore()
+{
+    connect(&m_store, &NoteStore::selectedURLChanged, this, &EditorPane::selectionChanged);
+    connect(&m_store, &NoteStore::mergeConflictChanged, this, &EditorPane::conflictChanged);
+    connect(&m_store, &NoteStore::isReadOnlyChanged, this, &EditorPane::refreshOptions);
+    connect(&m_store, &NoteStore::activeGroupChanged, this, &EditorPane::refreshOptions);
+    connect(&m_store, &NoteStore::treeChanged, this, &EditorPane::refreshImageIndex);
+    // Each notice is shown once and handed back, so the same text set again shows again.
+    connect(&m_store, &NoteStore::externalReloadNoticeChanged, this, [this](const std::optional<QString>& notice) {
+        if (!notice)
+            return;
+        m_state.toast(*notice, toastSeconds);
+        m_store.setExternalReloadNotice(std::nullopt);
+    });
+    connect(&m_store, &NoteStore::fileErrorNoticeChanged, this, [this](const std::optional<QString>& notice) {
+        if (!notice)
+            return;
+        m_state.toast(*notice, toastSeconds, ToastKind::warning);
+        m_store.setFileErrorNotice(std::nullopt);
+    });
+    connect(&m_store, &NoteStore::saveRecovered, this,
+            [this](const QString& message) { m_state.toast(message, toastSeconds); });
+}
+
+void EditorPane::wireState()
+{
+    connect(&m_state, &AppState::readOnlyChanged, this, &EditorPane::refreshOptions);
+    connect(&m_state, &AppState::showFindBarChanged, this, &EditorPane::showFindBar);
+    connect(&m_state, &AppState::isDarkThemeChanged, this, &EditorPane::refreshLook);
+    connect(&m_prefs, &AppPreferences::changed, this, &EditorPane::refreshOptions);
+}
+
+void EditorPane::observeFindNotifications()
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    const auto forward = [this](void (EditorFindController::*action)()) {
+        return [this, action](const QVariantMap&, QObject*) {
+            if (m_find)
+                (m_find->*action)();
+        };
+    };
+    center.addObserver(Notifications::findQueryChanged, this, forward(&EditorFindController::performFind));
+    center.addObserver(Notifications::findNext, this, forward(&EditorFindController::findNextMatch));
+    center.addObserver(Notifications::findPrevious, this, forward(&EditorFindController::findPreviousMatch));
+    center.addObserver(Notifications::replaceOne, this, forward(&EditorFindController::replaceCurrent));
+    center.addObserver(Notifications::replaceAll, this, forward(&EditorFindController::replaceAllMatches));
+}
+
+// The store publishes a new selection before it loads that note's text (and
+// a rename publishes it from inside the old editor's caret handling): the old
+// editor goes at once, the new one is made on the next turn from what the
+// store then holds.
+void EditorPane::selectionChanged()
+{
+    const std::optional<QUrl>& selected = m_store.selectedURL();
+    if (m_editor && selected == m_editorURL)
+        return;
+    const bool hadFocus = m_editor && m_editor->textView()->hasFocus();
+    dropEditor();
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QMetaObject::invokeMethod(this, [this, hadFocus] {
+        m_rebuildPending = false;
+        const std::optional<QUrl>& url = m_store.selectedURL();
+        if (!m_editor && url && !NoteStore::isPluginTab(*url))
+            buildEditor(*url, hadFocus);
+    }, Qt::QueuedConnection);
+}
+
+void EditorPane::dropEditor()
+{
+    if (!m_editor)
+        return;
+    MarkdownEditorView* old = m_editor;
+    QObject::disconnect(&m_store, nullptr, old, nullptr);
+    QObject::disconnect(old, nullptr, &m_store, nullptr);
+    old->onLeaveLine1 = nullptr;
+    old->hide();
+    old->deleteLater();
+    m_editor = nullptr;
+    m_find = nullptr;
+    m_editorURL.reset();
+    m_layers->setBase(m_placeholder);
+    m_placeholder->show();
+}
+
+void EditorPane::buildEditor(const QUrl& url, bool takeFocus)
+{
+    EditorCreation creation;
+    creation.selectHeading = m_store.selectHeadingOnNextLoad();
+    if (const std::optional<int> caret = m_store.restoreCursorOnNextLoad())
+        creation.restoreCursor = *caret;
+    creation.fileUndoManager = m_store.undoManager(url);
+    creation.onViewCreated = [store = &m_store] {
+        store->setSelectHeadingOnNextLoad(false);
+        store->setRestoreCursorOnNextLoad(std::nullopt);
+    };
+    auto* editor = new MarkdownEditorView(m_store.editingContent(), currentOptions(), std::move(creation));
+    editor->setDocumentURL(url);
+    editor->setImageIndex(m_store.imageIndex());
+    editor->onLeaveLine1 = [this](qsizetype caret) { renameFromHeading(caret); };
+    EditorBinding::bindToNoteStore(*editor, m_store);
+    m_editor = editor;
+    m_editorURL = url;
+    m_find = new EditorFindController(*editor->textView(), m_state);
+    m_placeholder->hide();
+    m_layers->setBase(editor);
+    if (takeFocus)
+        editor->textView()->setFocus(Qt::OtherFocusReason);
+    if (m_state.showFindBar())
+        m_find->refreshAfterEdit();
+}
+
+EditorOptions EditorPane::currentOptions() const
+{
+    const EditorPaneOptions::ReadOnlyReasons reasons{m_state.readOnly(), m_store.mergeConflict().has_value(),
+                                                     m_store.isReadOnly()};
+    EditorOptions options = EditorPaneOptions::make(m_prefs, reasons, m_store.activeGroup());
+    options.checkTitleCollision = [store = &m_store](const QString& title) {
+        return store->titleCollidesWithSibling(title);
+    };
+    return options;
+}
+
+void EditorPane::refreshOptions()
+{
+    if (m_editor)
+        m_editor->updateOptions(currentOptions());
+}
+
+void EditorPane::refreshImageIndex()
+{
+    if (m_editor)
+        m_editor->setImageIndex(m_store.imageIndex());
+}
+
+void EditorPane::conflictChanged()
+{
+    const bool pending = m_store.mergeConflict().has_value();
+    if (pending && !m_banner) {
+        m_banner = new ConflictBanner([this] { m_store.resolveConflict(true); },
+                                      [this] { m_store.resolveConflict(false); }, [this] { viewConflict(); }, this);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_banner);
+        m_banner->show();
+    } else if (!pending && m_banner) {
+        m_banner->hide();
+        m_banner->deleteLater(); // its button's click may be what resolved it
+        m_banner = nullptr;
+    }
+    refreshOptions();
+}
+
+void EditorPane::viewConflict()
+{
+    if (const std::optional<MergeConflict>& conflict = m_store.mergeConflict())
+        ConflictDiffWindowController::shared().show(*conflict);
+}
+
+// A bar closed from inside its own click handling is deleted later; the
+// keyboard goes back to the editor when the bar had it.
+void EditorPane::showFindBar(bool shown)
+{
+    if (shown && !m_findBar) {
+        m_findBar = new FindReplaceBar(m_state);
+        m_layers->setFindBar(m_findBar);
+    } else if (!shown && m_findBar) {
+        const bool hadFocus = m_findBar->isAncestorOf(QApplication::focusWidget());
+        m_findBar->hide();
+        m_findBar->deleteLater();
+        m_findBar = nullptr;
+        m_layers->setFindBar(nullptr);
+        if (m_find)
+            m_find->clearFindHighlights();
+        if (hadFocus && m_editor)
+            m_editor->textView()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// The caret's offset is stored before the rename: the rename publishes the
+// new selection at once, and the new editor reads the offset as it is made.
+// Without a rename the request is withdrawn, or the next note opened would
+// take this caret.
+void EditorPane::renameFromHeading(qsizetype caret)
+{
+    m_store.setRestoreCursorOnNextLoad(int(std::min<qsizetype>(caret, std::numeric_limits<int>::max())));
+    const std::optional<QString> name = m_store.renameFromHeading(m_store.editingContent());
+    if (name)
+        m_state.toast(QStringLiteral("Renamed to ") + *name, toastSeconds);
+    else
+        m_store.setRestoreCursorOnNextLoad(std::nullopt);
+}
+
+void EditorPane::refreshLook()
+{
+    m_placeholder->setDark(m_state.isDarkTheme());
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+
+class AppPreferences;
+class AppState;
+class ConflictBanner;
+class EditorFindController;
+class EditorPaneLayers;
+class EditorPlaceholder;
+class FindReplaceBar;
+class MarkdownEditorView;
+class NoteStore;
+class ToastOverlay;
+struct EditorOptions;
+
+// The shade's editor area for the note of the selected tab. It only builds
+// and wires: the conflict banner (while the store holds a conflict) above a
+// layered area of the editor (or the placeholder), the find bar and the toast.
+//
+// One editor per selected note: a new one whenever the selection names
+// another file (a rename too), none for a plug-in tab. The editor's inputs
+// come from the store (text, undo history, cursor requests, read-only file,
+// conflict), AppState (read-only switch) and the preferences (every editor
+// setting, followed without a new editor).
+//
+// The pane is the only registrant of the find bar's notifications: it hands
+// them to its own editor, so the bar never searches or replaces in a sticky
+// note or any other editor of another (or the same) file.
+class EditorPane : public QWidget {
+    Q_OBJECT
+
+public:
+    EditorPane(NoteStore& store, AppState& state, AppPreferences& prefs, QWidget* parent = nullptr);
+    ~EditorPane() override;
+
+    // None while the placeholder shows.
+    MarkdownEditorView* editor() const;
+    EditorFindController* findController() const;
+    EditorPlaceholder* placeholder() const { return m_placeholder; }
+    // None while the find bar or the banner is hidden.
+    FindReplaceBar* findBar() const;
+    ConflictBanner* banner() const { return m_banner; }
+    ToastOverlay* toast() const { return m_toast; }
+
+private:
+    void wireStore();
+    void wireState();
+    void observeFindNotifications();
+
+    void selectionChanged();
+    void rebuildEditor();
+    void dropEditor();
+    void buildEditor(const QUrl& url, bool takeFocus);
+    EditorOptions currentOptions() const;
+    void refreshOptions();
+    void refreshImageIndex();
+
+    void conflictChanged();
+    void viewConflict();
+    void showFindBar(bool shown);
+    void renameFromHeading(qsizetype caret);
+    void refreshLook();
+
+    NoteStore& m_store;
+    AppState& m_state;
+    AppPreferences& m_prefs;
+    ConflictBanner* m_banner = nullptr;
+    EditorPaneLayers* m_layers;
+    EditorPlaceholder* m_placeholder;
+    ToastOverlay* m_toast;
+    QPointer<MarkdownEditorView> m_editor;
+    QPointer<EditorFindController> m_find;
+    QPointer<FindReplaceBar> m_findBar;
+    std::optional<QUrl> m_editorURL;
+    bool m_rebuildPending = false;
+};

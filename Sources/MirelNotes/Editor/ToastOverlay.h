@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class AppState;
+class QParallelAnimationGroup;
+class ToastView;
+
+// The toast's layer over the editor: shows AppState's toast in the bottom-right
+// corner, moving in from the bottom edge and fading in over 0.25 s (ease in
+// and out), and out the same way when AppState hides it. The layer leaves
+// room around the capsule for its shadow.
+class ToastOverlay : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ToastOverlay(AppState& state, QWidget* parent = nullptr);
+
+    ToastView* toastView() const { return m_toast; }
+    // Shown, or on its way in.
+    bool isShowing() const { return m_showing; }
+    bool isAnimating() const;
+    void setAnimationDuration(int milliseconds);
+    // Puts the toast 16 px from the parent's bottom and right edges (or
+    // below the bottom edge while hidden).
+    void place();
+
+    static constexpr int edgeInset = 16;
+
+private:
+    void stateChanged();
+    void animate(bool in);
+    QPoint restingPosition() const;
+    QPoint outsidePosition() const;
+
+    AppState& m_state;
+    ToastView* m_toast;
+    QParallelAnimationGroup* m_animation;
+    bool m_showing = false;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "EditorTestFixture.h"
+
+#include "MirelNotes/Editor/ConflictDiffWindowController.h"
+#include "MirelNotes/Editor/EditorPane.h"
+#include "MirelNotes/Shell/NotificationCenter.h"
+
+#include <QApplication>
+
+// The shade's editor pane over a real note store on a temporary vault, the
+// shared UI state and the preferences, shown offscreen at 800 × 600.
+class EditorPaneFixture : public EditorFixture {
+protected:
+    void TearDown() override
+    {
+        pane.reset();
+        ConflictDiffWindowController::destroyShared();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EditorFixture::TearDown();
+    }
+
+    // Writes the notes, starts the store and opens the first of them.
+    void openNotes(const QList<std::pair<QString, QByteArray>>& notes)
+    {
+        for (const auto& [name, bytes] : notes)
+            writeFile(name, bytes);
+        makeStore();
+        store->openTab(vault.url(notes.front().first));
+        makePane();
+    }
+
+    void makePane()
+    {
+        pane = std::make_unique<EditorPane>(*store, *appState, *prefs);
+        pane->resize(800, 600);
+        pane->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+        settle();
+    }
+
+    // Lets the pane make a new editor (one turn later) and drops the old one.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    EditorTextView& view() const { return *pane->editor()->textView(); }
+
+    void select(const QString& name)
+    {
+        store->select(vault.url(name));
+        settle();
+    }
+
+    std::unique_ptr<EditorPane> pane;
+};

@@ -1,0 +1,293 @@
+#include "EditorPaneTestFixture.h"
+
+#include "MirelNotes/Editor/ConflictBanner.h"
+#include "MirelNotes/Editor/ConflictDiffModel.h"
+#include "MirelNotes/Editor/ConflictDiffView.h"
+#include "MirelNotes/Editor/EditorPlaceholder.h"
+#include "MirelNotes/Editor/ToastOverlay.h"
+#include "MirelNotes/Editor/ToastView.h"
+#include "Support/TestEnvironment.h"
+
+#include <QListView>
+#include <QPushButton>
+
+namespace {
+
+using EditorPaneTest = EditorPaneFixture;
+
+TEST_F(EditorPaneTest, APlugInTabAndNoSelectionShowThePlaceholder)
+{
+    appState->setIsDarkTheme(false);
+    openNotes({{QStringLiteral("a.md"), "alpha"}});
+    ASSERT_NE(pane->editor(), nullptr);
+    EXPECT_TRUE(pane->placeholder()->isHidden());
+
+    store->openTab(NoteStore::pluginURL(QStringLiteral("builtin.recent"), QStringLiteral("Recent Notes")));
+    settle();
+    EXPECT_EQ(pane->editor(), nullptr);
+    EXPECT_TRUE(pane->placeholder()->isVisible());
+    EXPECT_EQ(pane->placeholder()->geometry().size(), QSize(800, 600));
+    EXPECT_TRUE(pane->grab().save(MirelTest::screenshotPath(QStringLiteral("editor-pane-placeholder"))));
+}
+
+TEST_F(EditorPaneTest, EachSelectedNoteGetsItsOwnEditorAndTheOldOneGoes)
+{
+    openNotes({{QStringLiteral("a.md"), "alpha"}, {QStringLiteral("b.md"), "beta"}});
+    QPointer<MarkdownEditorView> first = pane->editor();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->text(), QStringLiteral("alpha"));
+    store->openTab(vault.url(QStringLiteral("b.md")));
+    settle();
+    ASSERT_NE(pane->editor(), nullptr);
+    EXPECT_EQ(pane->editor()->text(), QStringLiteral("beta"));
+    EXPECT_TRUE(first.isNull());
+    // The store's note is the editor's: typing reaches b, never a.
+    caret(view(), 4);
+    type(view(), QStringLiteral("!"));
+    EXPECT_EQ(store->editingContent(), QStringLiteral("beta!"));
+    store->flushSave();
+    EXPECT_EQ(readFile(QStringLiteral("a.md")), QByteArray("alpha"));
+    EXPECT_EQ(readFile(QStringLiteral("b.md")), QByteArray("beta!"));
+}
+
+TEST_F(EditorPaneTest, UndoHistorySurvivesATabSwitch)
+{
+    openNotes({{QStringLiteral("a.md"), "note"}, {QStringLiteral("b.md"), "other"}});
+    store->openTab(vault.url(QStringLiteral("b.md")));
+    select(QStringLiteral("a.md"));
+    caret(view(), 4);
+    type(view(), QStringLiteral(" kept"));
+    select(QStringLiteral("b.md"));
+    select(QStringLiteral("a.md"));
+    ASSERT_EQ(view().text(), QStringLiteral("note kept"));
+    view().undo();
+    EXPECT_EQ(view().text(), QStringLiteral("note"));
+    EXPECT_EQ(store->editingContent(), QStringLiteral("note"));
+}
+
+TEST_F(EditorPaneTest, ASettingsChangeReachesTheOpenEditorWithoutANewOne)
+{
+    openNotes({{QStringLiteral("a.md"), "alpha"}});
+    MarkdownEditorView* editor = pane->editor();
+    EXPECT_FALSE(view().options().lineNumbersInEdit);
+    EXPECT_TRUE(view().options().isShadeEditor);
+    EXPECT_EQ(view().options().editorVerticalInset, 24);
+    prefs->setLineNumbersInEdit(true);
+    prefs->setEditorMargin(30);
+    EXPECT_EQ(pane->editor(), editor);
+    EXPECT_TRUE(view().options().lineNumbersInEdit);
+    EXPECT_EQ(view().options().editorMargin, 30);
+    appState->setReadOnly(true);
+    EXPECT_TRUE(view().isReadOnly());
+    type(view(), QStringLiteral("x"));
+    EXPECT_EQ(store->editingContent(), QStringLiteral("alpha"));
+    appState->setReadOnly(false);
+    EXPECT_FALSE(view().isReadOnly());
+}
+
+TEST_F(EditorPaneTest, ANoteThatIsNoTextOpensReadOnly)
+{
+    openNotes({{QStringLiteral("a.md"), "text"}, {QStringLiteral("binary.md"), QByteArray("\xff\xfe\x00\xc3(", 5)}});
+    EXPECT_FALSE(view().isReadOnly());
+    select(QStringLiteral("binary.md"));
+    ASSERT_TRUE(store->isReadOnly());
+    EXPECT_TRUE(view().isReadOnly());
+    type(view(), QStringLiteral("x"));
+    store->flushSave();
+    EXPECT_EQ(readFile(QStringLiteral("binary.md")), QByteArray("\xff\xfe\x00\xc3(", 5));
+    select(QStringLiteral("a.md"));
+    EXPECT_FALSE(view().isReadOnly());
+}
+
+class EditorPaneConflictTest : public EditorPaneFixture {
+protected:
+    // A local edit, then another program's change of the same line.
+    void makeConflict()
+    {
+        prefs->setConflictResolutionMode(ConflictResolutionMode::alwaysAsk);
+        openNotes({{QStringLiteral("a.md"), "one line\nsame\n"}});
+        caret(view(), 8);
+        type(view(), QStringLiteral(" mine"));
+        writeFile(QStringLiteral("a.md"), "one line theirs\nsame\nadded\n");
+        NoteStoreTestAccess::checkOpenFile(*store);
+        ASSERT_TRUE(store->mergeConflict());
+    }
+
+    void click(const QString& title) const
+    {
+        ASSERT_NE(pane->banner(), nullptr);
+        QPushButton* button = pane->banner()->button(title);
+        ASSERT_NE(button, nullptr) << qPrintable(title);
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
+};
+
+TEST_F(EditorPaneConflictTest, TheBannerShowsAndTheEditorIsReadOnlyUntilKeepMine)
+{
+    makeConflict();
+    ASSERT_NE(pane->banner(), nullptr);
+    EXPECT_TRUE(pane->banner()->isVisible());
+    EXPECT_LT(pane->banner()->geometry().bottom(), pane->editor()->mapTo(pane.get(), QPoint(0, 0)).y() + 1);
+    EXPECT_TRUE(view().isReadOnly());
+    type(view(), QStringLiteral("Z"));
+    EXPECT_EQ(view().text(), QStringLiteral("one line mine\nsame\n"));
+    EXPECT_TRUE(pane->grab().save(MirelTest::screenshotPath(QStringLiteral("editor-pane-conflict-banner"))));
+
+    click(QStringLiteral("Keep mine"));
+    EXPECT_EQ(pane->banner(), nullptr);
+    EXPECT_FALSE(store->mergeConflict());
+    EXPECT_FALSE(view().isReadOnly());
+    EXPECT_EQ(view().text(), QStringLiteral("one line mine\nsame\n"));
+    caret(view(), 0);
+    type(view(), QStringLiteral("# "));
+    EXPECT_EQ(store->editingContent(), QStringLiteral("# one line mine\nsame\n"));
+}
+
+TEST_F(EditorPaneConflictTest, KeepTheirsTakesTheDiskVersionAndReenablesEditing)
+{
+    makeConflict();
+    click(QStringLiteral("Keep theirs"));
+    EXPECT_EQ(pane->banner(), nullptr);
+    EXPECT_EQ(view().text(), QStringLiteral("one line theirs\nsame\nadded\n"));
+    EXPECT_FALSE(view().isReadOnly());
+}
+
+TEST_F(EditorPaneConflictTest, ViewDiffOpensOneWindowBackAtMyChanges)
+{
+    makeConflict();
+    click(QStringLiteral("View diff"));
+    ConflictDiffWindowController& controller = ConflictDiffWindowController::shared();
+    QWidget* window = controller.window();
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Merge Conflict"));
+    EXPECT_EQ(window->size(), QSize(660, 500));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    ConflictDiffView* view = controller.view();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->selection(), 0);
+    using Kind = DiffLine::Kind;
+    EXPECT_EQ(view->model().lines(), (QList<DiffLine>{{Kind::removed, QStringLiteral("one line")},
+                                                      {Kind::added, QStringLiteral("one line mine")},
+                                                      {Kind::unchanged, QStringLiteral("same")},
+                                                      {Kind::unchanged, QString()}}));
+
+    QTest::mouseClick(view->button(QStringLiteral("Their changes")), Qt::LeftButton);
+    EXPECT_EQ(view->selection(), 1);
+    EXPECT_EQ(view->model().lines(), (QList<DiffLine>{{Kind::removed, QStringLiteral("one line")},
+                                                      {Kind::added, QStringLiteral("one line theirs")},
+                                                      {Kind::unchanged, QStringLiteral("same")},
+                                                      {Kind::added, QStringLiteral("added")},
+                                                      {Kind::unchanged, QString()}}));
+
+    click(QStringLiteral("View diff"));
+    EXPECT_EQ(controller.window(), window);
+    EXPECT_EQ(window->findChildren<ConflictDiffView*>().size(), 1);
+    EXPECT_EQ(controller.view()->selection(), 0);
+
+    // Resolving leaves the open window as it is.
+    QPointer<ConflictDiffView> shown = controller.view();
+    click(QStringLiteral("Keep mine"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(controller.view(), shown.data());
+    // "Close" hides the window; it is made again by nobody.
+    QTest::mouseClick(controller.view()->button(QStringLiteral("Close")), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(controller.window(), window);
+}
+
+TEST_F(EditorPaneConflictTest, TheWindowCanBeMadeSmallerThanItsContent)
+{
+    makeConflict();
+    click(QStringLiteral("View diff"));
+    QWidget* window = ConflictDiffWindowController::shared().window();
+    window->resize(120, 90);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(120, 90));
+    EXPECT_EQ(ConflictDiffWindowController::shared().view()->size(), QSize(120, 90));
+}
+
+TEST_F(EditorPaneTest, AHeadingRenamesAnUntitledNoteWhenTheCaretLeavesLineOne)
+{
+    openNotes({{QStringLiteral("Untitled.md"), "# Shopping\nmilk\neggs\n"}});
+    caret(view(), 3);
+    caret(view(), 14); // line 2
+    settle();
+    const QUrl renamed = vault.url(QStringLiteral("Shopping.md"));
+    ASSERT_EQ(store->selectedURL(), renamed);
+    EXPECT_TRUE(QFile::exists(vault.path(QStringLiteral("Shopping.md"))));
+    EXPECT_FALSE(QFile::exists(vault.path(QStringLiteral("Untitled.md"))));
+    EXPECT_EQ(appState->toastMessage(), QStringLiteral("Renamed to Shopping"));
+    EXPECT_TRUE(appState->showToast());
+    ASSERT_NE(pane->editor(), nullptr);
+    EXPECT_EQ(pane->editor()->text(), QStringLiteral("# Shopping\nmilk\neggs\n"));
+    EXPECT_EQ(view().selection(), TextSelection::caret(14));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !store->restoreCursorOnNextLoad(); })); // applied once
+}
+
+TEST_F(EditorPaneTest, NoRenameLeavesNoCaretForTheNextNote)
+{
+    struct Row {
+        const char* name;
+        QByteArray text;
+    };
+    for (const Row& row : {Row{"plain.md", "# Title\nbody line\n"}, Row{"Untitled.md", "# .plan\nbody line\n"}}) {
+        SCOPED_TRACE(row.name);
+        pane.reset();
+        openNotes({{QString::fromLatin1(row.name), row.text}, {QStringLiteral("other.md"), "x\ny\nz\nlonger text here"}});
+        caret(view(), 2);
+        caret(view(), 12);
+        settle();
+        EXPECT_EQ(store->selectedURL(), vault.url(QString::fromLatin1(row.name)));
+        EXPECT_EQ(store->restoreCursorOnNextLoad(), std::nullopt);
+        select(QStringLiteral("other.md"));
+        // A new editor's own caret (the end of the note), not the stale 12.
+        EXPECT_EQ(view().selection(), TextSelection::caret(view().text().size()));
+    }
+    EXPECT_FALSE(QFile::exists(vault.path(QStringLiteral(".plan.md"))));
+}
+
+TEST_F(EditorPaneTest, NoticesBecomeToastsAndAreHandedBack)
+{
+    openNotes({{QStringLiteral("a.md"), "alpha"}});
+    const QString notice = QStringLiteral("File changed externally — your edits saved");
+    store->setExternalReloadNotice(notice);
+    EXPECT_EQ(appState->toastMessage(), notice);
+    EXPECT_EQ(appState->toastKind(), ToastKind::success);
+    EXPECT_EQ(store->externalReloadNotice(), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return pane->toast()->isVisible(); }));
+    EXPECT_EQ(pane->toast()->toastView()->symbolName(), QStringLiteral("checkmark.circle.fill"));
+
+    appState->toast(QStringLiteral("something else"), 3.0);
+    QSignalSpy shown(appState.get(), &AppState::toastMessageChanged);
+    store->setExternalReloadNotice(notice);
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(appState->toastMessage(), notice);
+
+    const QString failure = QStringLiteral("Could not save a.md: No space left on device");
+    store->setFileErrorNotice(failure);
+    EXPECT_EQ(appState->toastMessage(), failure);
+    EXPECT_EQ(appState->toastKind(), ToastKind::warning);
+    EXPECT_EQ(store->fileErrorNotice(), std::nullopt);
+    EXPECT_EQ(pane->toast()->toastView()->symbolName(), QStringLiteral("exclamationmark.triangle.fill"));
+    EXPECT_EQ(pane->toast()->toastView()->message(), failure);
+}
+
+TEST_F(EditorPaneTest, TheToastRestsInTheBottomRightCornerAndLeavesWhenHidden)
+{
+    openNotes({{QStringLiteral("a.md"), "alpha"}});
+    pane->toast()->setAnimationDuration(1);
+    appState->toast(QStringLiteral("a long notice ").repeated(150), 0.2);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return pane->toast()->isVisible(); }));
+    ToastView* toast = pane->toast()->toastView();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QRect shown(toast->mapTo(pane.get(), QPoint(0, 0)), toast->size());
+        return shown.right() == 800 - 1 - ToastOverlay::edgeInset && shown.bottom() == 600 - 1 - ToastOverlay::edgeInset;
+    }));
+    EXPECT_LE(toast->width(), ToastView::maximumMessageWidth + 12 * 2 + 8 + 14); // capped, wrapped
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !pane->toast()->isVisible(); }));
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+// Opening the "Merge Conflict" window on two 5,000-line versions of a note
+// (one line in ten changed on each side): the line diff alone, then the
+// window filled and laid out, switched to the other side, as the user meets it.
+#include "MirelNotes/Editor/ConflictDiffModel.h"
+#include "MirelNotes/Editor/ConflictDiffView.h"
+#include "MirelNotes/Editor/ConflictDiffWindowController.h"
+#include "MirelNotesCore/History/RevisionStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QStandardPaths>
+
+namespace {
+
+// 5,000 lines; every tenth line (offset by `shift`) rewritten by `side`.
+QString version(const QString& side, int shift)
+{
+    QString text;
+    for (int line = 0; line < 5'000; ++line) {
+        text += (line % 10 == shift) ? QStringLiteral("%1 changed by %2\n").arg(line).arg(side)
+                                     : QStringLiteral("line %1 of the note as both sides knew it\n").arg(line);
+    }
+    return text;
+}
+
+const MergeConflict& conflict()
+{
+    static const MergeConflict value{version(QStringLiteral("nobody"), -1), version(QStringLiteral("me"), 3),
+                                     version(QStringLiteral("them"), 7)};
+    return value;
+}
+
+void BM_MyersDiffOfOneSide(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RevisionStore::myersDiff(conflict().base, conflict().ours));
+}
+BENCHMARK(BM_MyersDiffOfOneSide)->Unit(benchmark::kMillisecond);
+
+void BM_OpenTheWindow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ConflictDiffWindowController::shared().show(conflict());
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = double(ConflictDiffWindowController::shared().view()->model().rowCount());
+    ConflictDiffWindowController::destroyShared();
+}
+BENCHMARK(BM_OpenTheWindow)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchToTheirChanges(benchmark::State& state)
+{
+    ConflictDiffWindowController::shared().show(conflict());
+    ConflictDiffView* view = ConflictDiffWindowController::shared().view();
+    int side = 0;
+    for (auto _ : state) {
+        side = 1 - side;
+        view->setSelection(side);
+        QCoreApplication::processEvents();
+    }
+    ConflictDiffWindowController::destroyShared();
+}
+BENCHMARK(BM_SwitchToTheirChanges)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
