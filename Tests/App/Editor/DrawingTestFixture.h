@@ -59,7 +59,9 @@ protected:
         view->loadText(text);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        view->setSelection(TextSelection::caret(0));
         view->fullRender();
+        view->verticalScrollBar()->setValue(0);
         views.push_back(std::move(view));
         return *views.back();
     }
@@ -148,6 +150,9 @@ protected:
         EXPECT_GE(found, 0) << qPrintable(needle);
         return found;
     }
+
+    // Tall enough to show the whole fixture note.
+    static constexpr QSize tall = QSize(640, 1100);
 
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<AppState> appState;
