@@ -22,11 +22,16 @@
 #include <vector>
 
 // Real editor views on their own preferences (DejaVu fonts, light theme), a
-// 40 px gutter, painted offscreen; the shapes of the last paint are read back.
-class DrawingFixture : public ::testing::Test {
+// 40 px gutter, painted offscreen (or on the test's X server); the shapes of
+// the last paint are read back.
+template <typename Base>
+class DrawingFixtureOn : public Base {
 protected:
     void SetUp() override
     {
+        Base::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
         prefs = std::make_unique<AppPreferences>(QStringLiteral("drawing.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs->setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
@@ -158,3 +163,5 @@ protected:
     std::unique_ptr<AppState> appState;
     std::vector<std::unique_ptr<EditorTextView>> views;
 };
+
+using DrawingFixture = DrawingFixtureOn<::testing::Test>;
