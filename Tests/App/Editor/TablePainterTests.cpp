@@ -152,6 +152,29 @@ TEST_F(TablePainterTest, ATallTableScrolledToItsLowerRowsStillDrawsItsWholeGrid)
     EXPECT_GE(cells.size(), 10u);
 }
 
+TEST_F(TablePainterTest, ATableOfHundredsOfColumnsStylesOnlyTheCellsOnScreen)
+{
+    QString header;
+    QString separator;
+    QString row;
+    for (int c = 0; c < 300; ++c) {
+        header += QStringLiteral("| h%1 ").arg(c);
+        separator += QStringLiteral("|---");
+        row += QStringLiteral("| v%1 ").arg(c);
+    }
+    const QString text = QStringLiteral("intro\n\n") + header + QStringLiteral("|\n") + separator + QStringLiteral("|\n")
+        + row + QStringLiteral("|\n") + row + QStringLiteral("|\n\nend\n");
+    EditorTextView& view = makeView(text, editing(), QSize(600, 600));
+    const std::shared_ptr<const TableInfo> info = tableAt(view, at(view, QStringLiteral("| h0")));
+    ASSERT_TRUE(info);
+    const DrawList& frame = paint(view);
+    const std::vector<const DrawItem*> strokes = ofKind(frame, DrawItem::Kind::stroke);
+    ASSERT_FALSE(strokes.empty());
+    EXPECT_GE(strokes[0]->path.boundingRect().width(), 300 * 40) << "no column narrower than 40";
+    EXPECT_GT(info->cellStringCache.size(), 0);
+    EXPECT_LT(info->cellStringCache.size(), 3 * 20) << "only the columns in the 600 px view were styled";
+}
+
 // A store made by hand: a table value without rows is skipped and the next
 // table still draws; a cell of megabytes is laid out only as far as it shows.
 TEST_F(TablePainterTest, GuardsAndHugeCells)
