@@ -6,6 +6,7 @@
 //   line numbers and whitespace marks on;
 // - a screen in the middle of 2,000 checkboxes;
 // - a screen in the middle of a 50-column, 500-row table drawn as a grid.
+#include "MirelNotes/Editor/DrawingSettings.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Shell/AppState.h"
@@ -92,14 +93,30 @@ QString bigTable(int columns, int rows)
     return text + QStringLiteral("\nEnd\n");
 }
 
+// The settings, fonts and colours every paint reads first.
+void BM_ReadDrawingSettings(benchmark::State& state)
+{
+    const AppPreferences& prefs = benchPrefs();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DrawingSettings::read(prefs, std::nullopt));
+}
+BENCHMARK(BM_ReadDrawingSettings)->Unit(benchmark::kMicrosecond);
+
 struct Scene {
     std::unique_ptr<AppState> appState = std::make_unique<AppState>();
     std::unique_ptr<BenchView> view;
     QImage image;
 };
 
+// The scenes live until main ends them, before the application goes.
+std::vector<std::unique_ptr<Scene>>& scenes()
+{
+    static std::vector<std::unique_ptr<Scene>> all;
+    return all;
+}
+
 // A shown editor of 900 x 700 with the text styled, scrolled to `fraction`.
-std::unique_ptr<Scene> makeScene(const QString& text, double fraction)
+Scene& makeScene(const QString& text, double fraction)
 {
     benchPrefs();
     auto scene = std::make_unique<Scene>();
@@ -114,7 +131,8 @@ std::unique_ptr<Scene> makeScene(const QString& text, double fraction)
     QScrollBar* bar = scene->view->verticalScrollBar();
     bar->setValue(int(bar->maximum() * fraction));
     scene->image = QImage(scene->view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    return scene;
+    scenes().push_back(std::move(scene));
+    return *scenes().back();
 }
 
 void paintLoop(benchmark::State& state, Scene& scene)
@@ -129,22 +147,22 @@ void paintLoop(benchmark::State& state, Scene& scene)
 
 void BM_LastScreenOf20000Lines(benchmark::State& state)
 {
-    static const std::unique_ptr<Scene> scene = makeScene(everyDecoration(20000), 1.0);
-    paintLoop(state, *scene);
+    static Scene& scene = makeScene(everyDecoration(20000), 1.0);
+    paintLoop(state, scene);
 }
 BENCHMARK(BM_LastScreenOf20000Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ScreenOf2000Checkboxes(benchmark::State& state)
 {
-    static const std::unique_ptr<Scene> scene = makeScene(checkboxes(2000), 0.5);
-    paintLoop(state, *scene);
+    static Scene& scene = makeScene(checkboxes(2000), 0.5);
+    paintLoop(state, scene);
 }
 BENCHMARK(BM_ScreenOf2000Checkboxes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Table50By500(benchmark::State& state)
 {
-    static const std::unique_ptr<Scene> scene = makeScene(bigTable(50, 500), 0.5);
-    paintLoop(state, *scene);
+    static Scene& scene = makeScene(bigTable(50, 500), 0.5);
+    paintLoop(state, scene);
 }
 BENCHMARK(BM_Table50By500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -158,5 +176,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    scenes().clear();
     return 0;
 }
