@@ -43,19 +43,29 @@ void CalloutPainter::paintBackgrounds(const PaintContext& context, DrawList& sha
     }
 }
 
+// Destination-in keeps the colour only where the symbol's image has alpha;
+// the symbol is drawn into an image of its own first, so that the clear parts
+// of that image clear the colour too.
 QImage CalloutPainter::tintedSymbol(const QString& name, const QColor& color, qreal devicePixelRatio)
 {
     if (!SymbolIcons::contains(name))
         return {};
     const int side = qCeil(iconSide * devicePixelRatio);
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(withAlpha(color, 1.0));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    QImage symbol(side, side, QImage::Format_ARGB32_Premultiplied);
+    symbol.setDevicePixelRatio(devicePixelRatio);
+    symbol.fill(Qt::transparent);
+    {
+        QPainter painter(&symbol);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        SymbolIcons::paint(painter, name, QRectF(0, 0, iconSide, iconSide), Qt::black);
+    }
+    QImage tinted(side, side, QImage::Format_ARGB32_Premultiplied);
+    tinted.setDevicePixelRatio(devicePixelRatio);
+    tinted.fill(withAlpha(color, 1.0));
+    QPainter painter(&tinted);
     painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    SymbolIcons::paint(painter, name, QRectF(0, 0, iconSide, iconSide), Qt::black);
-    return image;
+    painter.drawImage(QRectF(0, 0, iconSide, iconSide), symbol);
+    return tinted;
 }
 
 void CalloutPainter::paintIcons(const PaintContext& context, DrawList& shapes)

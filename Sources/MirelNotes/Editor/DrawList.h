@@ -42,7 +42,7 @@ struct DrawItem {
         fill,           // path filled with color
         stroke,         // path stroked with color, lineWidth, cap and join
         text,           // text in font and color, its baseline starting at origin; rect is its box
-        layout,         // the first lineCount lines of layout at origin, clipped to rect
+        layout,         // the first lineCount lines of layout at origin (clip: the cell's box)
         image,          // image scaled into rect
         systemCheckbox, // the style's check box indicator in rect, showing state
     };
@@ -55,6 +55,7 @@ struct DrawItem {
     Qt::PenCapStyle cap = Qt::FlatCap;
     Qt::PenJoinStyle join = Qt::MiterJoin;
     QRectF rect;
+    QRectF clip;       // when not empty, nothing of the item shows outside it
     QPointF origin;
     QString text;
     QFont font;

@@ -23,6 +23,8 @@ void DrawListPainter::paint(const DrawItem& item)
 {
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, true);
+    if (!item.clip.isEmpty())
+        m_painter.setClipRect(item.clip, Qt::IntersectClip);
     switch (item.kind) {
     case DrawItem::Kind::fill:
         m_painter.fillPath(item.path, item.color);
@@ -55,7 +57,6 @@ void DrawListPainter::paintLayout(const DrawItem& item)
 {
     if (!item.layout)
         return;
-    m_painter.setClipRect(item.rect, Qt::IntersectClip);
     const int lines = std::min(item.lineCount, item.layout->lineCount());
     for (int i = 0; i < lines; ++i)
         item.layout->lineAt(i).draw(&m_painter, item.origin);

@@ -1,8 +1,9 @@
 #include "GutterIcon.h"
 
 #include "MirelNotes/Editor/DocumentGeometry.h"
-#include "MirelNotes/Editor/DrawingSettings.h"
 #include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Renderer/QtStyleConversion.h"
+#include "MirelNotes/Renderer/RenderPalette.h"
 #include "MirelNotes/Shell/SymbolIcons.h"
 
 #include <QLabel>
@@ -60,8 +61,8 @@ void GutterIcon::update()
         m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_label->hide();
     }
-    const DrawingSettings settings = DrawingSettings::read(WYSIWYGRenderer::prefs(), m_view.options().accentGroup);
-    m_label->setPixmap(pencilPixmap(settings.cHead, m_view.devicePixelRatioF()));
+    const PaletteColor head = RenderPalette(WYSIWYGRenderer::prefs(), m_view.options().accentGroup).cHead();
+    m_label->setPixmap(pencilPixmap(QtStyleConversion::toQColor(head), m_view.devicePixelRatioF()));
     const DocumentGeometry geometry(*m_view.document());
     const QTextBlock first = m_view.document()->firstBlock();
     const QRectF line = geometry.boundingRect({0, std::max(0, first.length() - 1)});

@@ -67,10 +67,11 @@ void GutterPainter::paint(const PaintContext& context, DrawList& shapes)
         break;
     }
     if (!stripes.isEmpty()) {
-        // The bands run past the gutter; only the gutter shows them.
-        QPainterPath gutter;
-        gutter.addRect(area);
-        shapes.add(DrawItem::fill(DrawPass::gutterStripes, stripes.intersected(gutter), color));
+        // The bands run past the gutter; a clip trims them (cutting the path
+        // itself costs milliseconds a paint).
+        DrawItem item = DrawItem::fill(DrawPass::gutterStripes, stripes, color);
+        item.clip = area;
+        shapes.add(item);
     }
     if (context.elements.lineNumbers)
         addLineNumbers(context, shapes);

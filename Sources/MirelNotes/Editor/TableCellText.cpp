@@ -92,6 +92,7 @@ void TableCellText::addShapes(const StyleStore& cell, const QRectF& box, DrawPas
     item.pass = pass;
     item.kind = DrawItem::Kind::layout;
     item.rect = box;
+    item.clip = box;
     item.origin = box.topLeft();
     item.text = cell.text().left(length);
     item.lineCount = fit.overflows ? fit.lines - 1 : fit.lines;

@@ -109,9 +109,10 @@ void TablePainter::addCells(const PaintContext& context, const TableInfo& info, 
         if (rows[i].bottom() < context.dirty.top() || rows[i].top() > context.dirty.bottom())
             continue;
         double x = context.inset.width();
-        for (size_t c = 0; c < widths.size(); ++c) {
-            TableCellText::addShapes(cellString(context, info, i, c), TableGrid::cellTextRect(x, widths[c], rows[i]),
-                                     DrawPass::tables, shapes);
+        for (size_t c = 0; c < widths.size() && x < context.dirty.right(); ++c) {
+            if (x + widths[c] > context.dirty.left())
+                TableCellText::addShapes(cellString(context, info, i, c),
+                                         TableGrid::cellTextRect(x, widths[c], rows[i]), DrawPass::tables, shapes);
             x += widths[c];
         }
     }

@@ -9,7 +9,8 @@ struct TableInfo;
 // transparent and gives each row's line the height the row needs; this draws
 // the stripes, the cells' styled text, the border and the lines over those
 // row lines. A table that starts above the viewport is drawn whole (clipped);
-// cell text is laid out only for rows meeting the painted area.
+// cell text is styled and laid out only for the cells meeting the painted
+// area, so a table of hundreds of columns or rows costs what shows.
 class TablePainter {
 public:
     static constexpr double stripeAlpha = 0.08;

@@ -22,11 +22,16 @@
 #include <vector>
 
 // Real editor views on their own preferences (DejaVu fonts, light theme), a
-// 40 px gutter, painted offscreen; the shapes of the last paint are read back.
-class DrawingFixture : public ::testing::Test {
+// 40 px gutter, painted offscreen (or on the test's X server); the shapes of
+// the last paint are read back.
+template <typename Base>
+class DrawingFixtureOn : public Base {
 protected:
     void SetUp() override
     {
+        Base::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
         prefs = std::make_unique<AppPreferences>(QStringLiteral("drawing.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs->setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
@@ -59,7 +64,9 @@ protected:
         view->loadText(text);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        view->setSelection(TextSelection::caret(0));
         view->fullRender();
+        view->verticalScrollBar()->setValue(0);
         views.push_back(std::move(view));
         return *views.back();
     }
@@ -149,7 +156,12 @@ protected:
         return found;
     }
 
+    // Tall enough to show the whole fixture note.
+    static constexpr QSize tall = QSize(640, 1100);
+
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<AppState> appState;
     std::vector<std::unique_ptr<EditorTextView>> views;
 };
+
+using DrawingFixture = DrawingFixtureOn<::testing::Test>;

@@ -87,9 +87,9 @@ TEST_F(EditorDrawingTest, AnEmptyNoteHasStripesButNoNumbersOrBar)
     EXPECT_TRUE(edit.of(DrawPass::lineNumbers).empty());
     EXPECT_TRUE(edit.of(DrawPass::caretBar).empty());
     ASSERT_EQ(edit.of(DrawPass::gutterStripes).size(), 1u);
-    const QRectF stripes = edit.of(DrawPass::gutterStripes)[0]->path.boundingRect();
-    EXPECT_GE(stripes.left(), -0.01);
-    EXPECT_LE(stripes.right(), 40.01) << "stripes stay in the gutter";
+    const DrawItem& stripes = *edit.of(DrawPass::gutterStripes)[0];
+    EXPECT_EQ(stripes.clip, QRectF(0, 0, 40, view.viewport()->height())) << "stripes stay in the gutter";
+    EXPECT_TRUE(stripes.path.boundingRect().contains(stripes.clip));
     view.renderer().setRawMode(true);
     EXPECT_EQ(paint(view).of(DrawPass::gutterStripes).size(), 1u);
 }
