@@ -1,6 +1,10 @@
 #include "EditorTextView.h"
 
 #include "MirelNotes/Editor/DocumentTextFolding.h"
+#include "MirelNotes/Editor/EditorHoverTracker.h"
+#include "MirelNotes/Editor/EditorImageInserter.h"
+#include "MirelNotes/Editor/EditorImagePass.h"
+#include "MirelNotes/Editor/EditorMouseHandler.h"
 #include "MirelNotes/Editor/EditorKeyHandler.h"
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
@@ -53,6 +57,11 @@ void EditorTextView::setUp()
                              [this](const TextEditRecord& change, bool record) { announce(change, record); }};
     m_applier = std::make_unique<EditApplier>(*this, *m_tracker, std::move(hooks));
     m_keys = std::make_unique<EditorKeyHandler>(*this);
+    m_images = std::make_unique<EditorImageInserter>(*this);
+    m_imagePass = std::make_unique<EditorImagePass>(*this);
+    m_mouse = std::make_unique<EditorMouseHandler>(*this, *m_imagePass);
+    m_hover = std::make_unique<EditorHoverTracker>(*this, *m_imagePass, *m_mouse);
+    viewport()->setMouseTracking(true);
     m_resizeRender.setSingleShot(true);
     m_resizeRender.setInterval(resizeRenderDelayMs);
     connect(&m_resizeRender, &QTimer::timeout, this, &EditorTextView::fullRender);
@@ -73,8 +82,7 @@ void EditorTextView::observeNotifications()
         handleRawModeToggled();
     });
     center.addObserver(Notifications::insertImageAtCursor, this, [this](const QVariantMap& info, QObject*) {
-        if (onInsertImage)
-            onInsertImage(info.value(QStringLiteral("url")).toUrl());
+        m_images->insertAtCursor(info);
     });
 }
 
