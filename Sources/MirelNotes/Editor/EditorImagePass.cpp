@@ -83,8 +83,11 @@ QRectF EditorImagePass::handleHitSquare(const QRectF& image)
     return QRectF(image.right() - handleSquare, image.bottom() - handleSquare, handleSquare, handleSquare);
 }
 
-// The run's glyphs on its first line, in content coordinates: the line's full
-// height, which an embed's paragraph style makes the image's.
+// The run's glyphs on its first line, in content coordinates, as tall as the
+// line's box. A fixed line height (an embed's paragraph takes the image's)
+// sets the box: Qt then places the text low in it and reports the line and
+// the block at the text's own height, so the box is counted from the block's
+// top.
 QRectF EditorImagePass::glyphRect(TextRange range) const
 {
     const QTextDocument* document = m_view.document();
@@ -101,7 +104,14 @@ QRectF EditorImagePass::glyphRect(TextRange range) const
     const double right = endOffset <= line.textStart() + line.textLength() ? line.cursorToX(endOffset)
                                                                            : line.x() + line.naturalTextWidth();
     const QPointF origin = document->documentLayout()->blockBoundingRect(block).topLeft();
-    return QRectF(origin.x() + std::min(left, right), origin.y() + line.y(), std::abs(right - left), line.height());
+    const QTextBlockFormat format = block.blockFormat();
+    double top = line.y();
+    double height = line.height();
+    if (format.lineHeightType() == QTextBlockFormat::FixedHeight && format.lineHeight() > 0) {
+        height = format.lineHeight();
+        top = format.topMargin() + line.lineNumber() * height;
+    }
+    return QRectF(origin.x() + std::min(left, right), origin.y() + top, std::abs(right - left), height);
 }
 
 // ---- Planning
@@ -198,9 +208,16 @@ void EditorImagePass::planEmoji(ImagePassPlan& plan, TextRange visible) const
 
 void EditorImagePass::paint(QPainter& painter)
 {
-    const ImagePassPlan plan = planned();
     painter.save();
     painter.translate(-m_view.horizontalScrollBar()->value(), -m_view.verticalScrollBar()->value());
+    paintInDocument(painter);
+    painter.restore();
+}
+
+void EditorImagePass::paintInDocument(QPainter& painter)
+{
+    const ImagePassPlan plan = planned();
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     draw(painter, plan);

@@ -73,8 +73,10 @@ public:
     const std::optional<std::pair<TextRange, double>>& liveResize() const { return m_live; }
 
     ImagePassPlan planned();
-    // Plans, draws (the painter on the viewport) and keeps the drawn images.
+    // Plans, draws and keeps the drawn images: paint() on the viewport,
+    // paintInDocument() on a painter already in content coordinates.
     void paint(QPainter& painter);
+    void paintInDocument(QPainter& painter);
     const std::vector<DrawnImage>& imageRects() const { return m_imageRects; }
     // Whether the loaded image of an embed's URL is an animated GIF.
     bool isAnimatedGif(const QUrl& url) const;
