@@ -1,4 +1,5 @@
 #include "EditorTestFixture.h"
+#include "TestImages.h"
 
 #include "MirelNotes/Editor/EditorHoverTracker.h"
 #include "MirelNotes/Editor/EditorImagePass.h"
@@ -8,33 +9,10 @@
 #include "Support/TestEnvironment.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
 
 namespace {
-
-QByteArray pngOf(QSize size, QColor color)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// Two 2 × 2 frames, written by hand (Qt has no GIF writer).
-QByteArray twoFrameGif()
-{
-    const QByteArray header = QByteArray::fromHex("474946383961" "0200" "0200" "80" "00" "00" "000000" "ffffff"
-                                                  "21ff0b" "4e45545343415045322e30" "03" "01" "0000" "00");
-    const QByteArray frame =
-        QByteArray::fromHex("21f904" "00" "0a00" "00" "00" "2c" "0000" "0000" "0200" "0200" "00" "02" "02" "8451" "00");
-    return header + frame + frame + QByteArray::fromHex("3b");
-}
 
 class RecordingPresenter : public ImagePreviewPresenter {
 public:
@@ -59,9 +37,9 @@ protected:
         ImageLoader::setShared(&loader);
         ImagePreviewPresenter::install(&presenter);
         vault.folder(QStringLiteral("Notes/_img"));
-        writeFile(QStringLiteral("Notes/_img/wide.png"), pngOf({600, 300}, Qt::darkCyan));
-        writeFile(QStringLiteral("Notes/_img/other.png"), pngOf({600, 300}, Qt::darkRed));
-        writeFile(QStringLiteral("Notes/_img/anim.gif"), twoFrameGif());
+        writeFile(QStringLiteral("Notes/_img/wide.png"), TestImages::png({600, 300}, Qt::darkCyan));
+        writeFile(QStringLiteral("Notes/_img/other.png"), TestImages::png({600, 300}, Qt::darkRed));
+        writeFile(QStringLiteral("Notes/_img/anim.gif"), TestImages::animatedGif({120, 80}));
     }
 
     void TearDown() override
@@ -161,7 +139,7 @@ TEST_F(EditorImageMouseTest, ImagesAreNeverEnlargedAndKeepToTheColumn)
     EditorTextView& view = openEditor(QStringLiteral("![[_img/wide.png|2000]]\n\n![[_img/anim.gif|400]]\n\nend"));
     ASSERT_EQ(view.imagePass().imageRects().size(), 2u);
     EXPECT_EQ(view.imagePass().imageRects()[0].rect.width(), 600) << "natural width, not enlarged";
-    EXPECT_EQ(view.imagePass().imageRects()[1].rect.size(), QSizeF(2, 2));
+    EXPECT_EQ(view.imagePass().imageRects()[1].rect.size(), QSizeF(120, 80));
 
     editors.back()->resize(300, 480);
     paintNow(view);
@@ -337,6 +315,11 @@ TEST_F(EditorImageMouseTest, AReadOnlyViewMarksAHoveredGifButNoHoveredImage)
     EXPECT_EQ(view.imagePass().hoveredGif(), imageURL(QStringLiteral("anim.gif")));
     EXPECT_FALSE(view.imagePass().hoveredImage());
     EXPECT_EQ(cursorShape(view), Qt::BitmapCursor);
+    const ImagePassPlan plan = view.imagePass().planned();
+    ASSERT_EQ(plan.pictures.size(), 1u);
+    EXPECT_TRUE(plan.pictures.front().playBadge);
+    EXPECT_FALSE(plan.pictures.front().eyeBadge) << "no eye and no handle in a read-only view";
+    EXPECT_FALSE(plan.pictures.front().handle);
 }
 
 TEST_F(EditorImageMouseTest, BadgesNeedRoomAndSitOnTheImagesCentre)
