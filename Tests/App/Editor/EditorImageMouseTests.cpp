@@ -6,6 +6,7 @@
 #include "MirelNotes/Editor/EditorMouseHandler.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Windows/ImagePreviewPresenter.h"
+#include "MirelNotesCore/Markdown/EmojiData.h"
 #include "Support/TestEnvironment.h"
 
 #include <QApplication>
@@ -343,6 +344,24 @@ TEST_F(EditorImageMouseTest, AMissingImageGetsTheWarningMarkAndNoRect)
     ASSERT_EQ(plan.brokenMarks.size(), 1u);
     const QRectF embed = view.imagePass().glyphRect({0, 22});
     EXPECT_NEAR(plan.brokenMarks.front().left(), embed.right() + 4, 1e-9);
+}
+
+TEST_F(EditorImageMouseTest, ReplacedEmojiAreDrawnInAFontOfTheirSize)
+{
+    EditorTextView& view = openEditor(QStringLiteral("Party :tada: time\n\nend"));
+    const ImagePassPlan plan = view.imagePass().planned();
+    ASSERT_EQ(plan.emoji.size(), 1u);
+    EXPECT_EQ(plan.emoji.front().text, EmojiData::emoji(QStringLiteral("tada")).value_or(QString()));
+    const qsizetype at = view.text().indexOf(u':');
+    const double* size = view.styles().value<double>(at, AttributeKey::emojiSize);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(plan.emoji.front().font.pixelSize(), qRound(*size));
+    EXPECT_NEAR(plan.emoji.front().rect.width(), *size * 1.2, 1e-9);
+    EXPECT_NEAR(plan.emoji.front().rect.left(), view.imagePass().glyphRect({at, at + 6}).left(), 1e-9);
+
+    caret(view, at + 2); // on its paragraph the shortcode shows instead
+    view.fullRender();
+    EXPECT_TRUE(view.imagePass().planned().emoji.empty());
 }
 
 } // namespace
