@@ -197,5 +197,5 @@ void EditorImageInserter::report(const QList<Failure>& failures) const
     if (failures.size() > 1)
         message += QStringLiteral(" (and %1 more)").arg(failures.size() - 1);
     if (AppState::shared)
-        AppState::shared->toast(message, failureToastSeconds);
+        AppState::shared->toast(message, failureToastSeconds, ToastKind::warning);
 }

@@ -206,39 +206,47 @@ void EditorImagePass::planEmoji(ImagePassPlan& plan, TextRange visible) const
 
 // ---- Drawing
 
+void EditorImagePass::beginFrame()
+{
+    m_imageRects.clear();
+    m_frame = ImagePassPlan();
+}
+
+void EditorImagePass::paintImages(QPainter& painter)
+{
+    m_frame = planned();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const ImagePassPlan::Picture& picture : m_frame.pictures)
+        drawPicture(painter, picture);
+    QColor secondary = m_view.palette().color(QPalette::Text);
+    secondary.setAlphaF(0.5);
+    for (const QRectF& mark : m_frame.brokenMarks)
+        SymbolIcons::paint(painter, brokenSymbol, mark, secondary);
+    painter.restore();
+    if (m_frame.learnedSize)
+        requestRender();
+}
+
+void EditorImagePass::paintEmoji(QPainter& painter) const
+{
+    painter.save();
+    painter.setPen(m_view.palette().color(QPalette::Text));
+    for (const ImagePassPlan::Glyph& emoji : m_frame.emoji) {
+        painter.setFont(emoji.font);
+        painter.drawText(emoji.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, emoji.text);
+    }
+    painter.restore();
+}
+
 void EditorImagePass::paint(QPainter& painter)
 {
     painter.save();
     painter.translate(-m_view.horizontalScrollBar()->value(), -m_view.verticalScrollBar()->value());
-    paintInDocument(painter);
+    paintImages(painter);
+    paintEmoji(painter);
     painter.restore();
-}
-
-void EditorImagePass::paintInDocument(QPainter& painter)
-{
-    const ImagePassPlan plan = planned();
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    draw(painter, plan);
-    painter.restore();
-    if (plan.learnedSize)
-        requestRender();
-}
-
-void EditorImagePass::draw(QPainter& painter, const ImagePassPlan& plan) const
-{
-    for (const ImagePassPlan::Picture& picture : plan.pictures)
-        drawPicture(painter, picture);
-    QColor secondary = m_view.palette().color(QPalette::Text);
-    secondary.setAlphaF(0.5);
-    for (const QRectF& mark : plan.brokenMarks)
-        SymbolIcons::paint(painter, brokenSymbol, mark, secondary);
-    painter.setPen(m_view.palette().color(QPalette::Text));
-    for (const ImagePassPlan::Glyph& emoji : plan.emoji) {
-        painter.setFont(emoji.font);
-        painter.drawText(emoji.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, emoji.text);
-    }
 }
 
 void EditorImagePass::drawPicture(QPainter& painter, const ImagePassPlan::Picture& picture) const

@@ -73,10 +73,14 @@ public:
     const std::optional<std::pair<TextRange, double>>& liveResize() const { return m_live; }
 
     ImagePassPlan planned();
-    // Plans, draws and keeps the drawn images: paint() on the viewport,
-    // paintInDocument() on a painter already in content coordinates.
+    // A frame's two slots, on a painter in content coordinates: the pictures
+    // (planned and kept as the drawn images) with the missing-image marks,
+    // then the emoji of that plan. beginFrame() forgets the last frame.
+    void beginFrame();
+    void paintImages(QPainter& painter);
+    void paintEmoji(QPainter& painter) const;
+    // Both slots on a painter over the viewport.
     void paint(QPainter& painter);
-    void paintInDocument(QPainter& painter);
     const std::vector<DrawnImage>& imageRects() const { return m_imageRects; }
     // Whether the loaded image of an embed's URL is an animated GIF.
     bool isAnimatedGif(const QUrl& url) const;
@@ -96,7 +100,6 @@ private:
     void planBroken(ImagePassPlan& plan, TextRange visible) const;
     void planEmoji(ImagePassPlan& plan, TextRange visible) const;
     std::optional<ImagePassPlan::Picture> planPicture(TextRange run, const QUrl& url, ImagePassPlan& plan);
-    void draw(QPainter& painter, const ImagePassPlan& plan) const;
     void drawPicture(QPainter& painter, const ImagePassPlan::Picture& picture) const;
     void drawEye(QPainter& painter, const QRectF& image, double diameter) const;
     void requestRender();
@@ -106,5 +109,6 @@ private:
     std::optional<QUrl> m_hoveredImage;
     std::optional<std::pair<TextRange, double>> m_live;
     std::vector<DrawnImage> m_imageRects;
+    ImagePassPlan m_frame;
     bool m_renderQueued = false;
 };

@@ -1,6 +1,7 @@
 #include "EditorTextView.h"
 
 #include "MirelNotes/Editor/DocumentTextFolding.h"
+#include "MirelNotes/Editor/EditorDrawing.h"
 #include "MirelNotes/Editor/EditorHoverTracker.h"
 #include "MirelNotes/Editor/EditorImageInserter.h"
 #include "MirelNotes/Editor/EditorImagePass.h"
@@ -62,6 +63,15 @@ void EditorTextView::setUp()
     m_mouse = std::make_unique<EditorMouseHandler>(*this, *m_imagePass);
     m_hover = std::make_unique<EditorHoverTracker>(*this, *m_imagePass, *m_mouse);
     viewport()->setMouseTracking(true);
+    m_drawing = std::make_unique<EditorDrawing>(*this);
+    m_drawing->setImagePass([this](QPainter& painter, const PaintContext&, DrawList&) {
+        m_imagePass->paintImages(painter);
+    });
+    m_drawing->setEmojiPass([this](QPainter& painter, const PaintContext&, DrawList&) {
+        m_imagePass->paintEmoji(painter);
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorTextView::updateGutterIcon);
+    connect(this, &EditorTextView::rendered, this, &EditorTextView::updateGutterIcon);
     m_resizeRender.setSingleShot(true);
     m_resizeRender.setInterval(resizeRenderDelayMs);
     connect(&m_resizeRender, &QTimer::timeout, this, &EditorTextView::fullRender);
@@ -361,6 +371,25 @@ void EditorTextView::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
     renderAfterResize();
+}
+
+// The image rectangles describe the last frame only: a frame that draws no
+// images (raw mode) leaves none to click or hover.
+void EditorTextView::paintEvent(QPaintEvent* event)
+{
+    m_imagePass->beginFrame();
+    m_drawing->paint(event, [this](QPaintEvent* textEvent) { QTextEdit::paintEvent(textEvent); });
+}
+
+void EditorTextView::setIsOnLine1(bool onLine1)
+{
+    m_isOnLine1 = onLine1;
+    updateGutterIcon();
+}
+
+void EditorTextView::updateGutterIcon()
+{
+    m_drawing->updateGutterIcon();
 }
 
 void EditorTextView::renderAfterResize()

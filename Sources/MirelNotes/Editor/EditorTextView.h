@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class EditorDrawing;
 class EditorHoverTracker;
 class EditorImageInserter;
 class EditorImagePass;
@@ -90,7 +91,13 @@ public:
     void setFileUndoManager(std::shared_ptr<UndoHandle> handle);
 
     bool isOnLine1() const { return m_isOnLine1; }
-    void setIsOnLine1(bool onLine1) { m_isOnLine1 = onLine1; }
+    void setIsOnLine1(bool onLine1);
+
+    // The decorations drawn around the text (EditorDrawing has the order).
+    EditorDrawing& drawing() { return *m_drawing; }
+    const EditorDrawing& drawing() const { return *m_drawing; }
+    // Shows, places or hides the pencil beside the first line.
+    void updateGutterIcon();
 
     // Tables, found through the renderer's marking.
     std::optional<TextRange> tableFullRange() const;
@@ -135,13 +142,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -177,6 +184,7 @@ private:
     std::unique_ptr<EditorImagePass> m_imagePass;
     std::unique_ptr<EditorMouseHandler> m_mouse;
     std::unique_ptr<EditorHoverTracker> m_hover;
+    std::unique_ptr<EditorDrawing> m_drawing;
     EditorUndoBridge m_undo;
     LinkOpener m_linkOpener;
     TextSelection m_lastSelection = TextSelection::caret(0);

@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -282,13 +281,6 @@ bool EditorTextView::viewportEvent(QEvent* event)
     if (event->type() == QEvent::Leave)
         m_hover->leave();
     return QTextEdit::viewportEvent(event);
-}
-
-void EditorTextView::paintEvent(QPaintEvent* event)
-{
-    QTextEdit::paintEvent(event);
-    QPainter painter(viewport());
-    m_imagePass->paint(painter);
 }
 
 std::optional<QUrl> EditorTextView::linkAt(const QPoint& viewportPoint) const

@@ -145,6 +145,7 @@ TEST_F(EditorImageInsertTest, AFolderThatCannotBeMadeInsertsNothingAndSaysSo)
     ASSERT_EQ(toasts.count(), 1);
     EXPECT_TRUE(appState->toastMessage().contains(QStringLiteral("screenshot-")));
     EXPECT_TRUE(appState->toastMessage().contains(QStringLiteral("_img")));
+    EXPECT_EQ(appState->toastKind(), ToastKind::warning);
 }
 
 TEST_F(EditorImageInsertTest, APasteWithoutANoteFileInsertsNothingAndSaysSo)
