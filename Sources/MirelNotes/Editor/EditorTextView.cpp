@@ -118,6 +118,12 @@ void EditorTextView::applyBaseLook()
 
 void EditorTextView::setOptions(const EditorOptions& options)
 {
+    if (adoptOptions(options))
+        fullRender();
+}
+
+bool EditorTextView::adoptOptions(const EditorOptions& options)
+{
     const bool readOnlyChanged = options.readOnly != m_options.readOnly;
     const bool marginChanged = options.editorMargin != m_options.editorMargin;
     const int verticalInset = m_options.editorVerticalInset; // fixed at creation
@@ -128,10 +134,9 @@ void EditorTextView::setOptions(const EditorOptions& options)
         setTextInteractionFlags(m_options.readOnly ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
                                                    : Qt::TextEditorInteraction);
     }
-    if (marginChanged) {
+    if (marginChanged)
         applyInset();
-        fullRender();
-    }
+    return marginChanged;
 }
 
 void EditorTextView::applyInset()

@@ -49,6 +49,9 @@ public:
 
     const EditorOptions& options() const { return m_options; }
     void setOptions(const EditorOptions& options);
+    // Takes the options without restyling; true when the margin changed (the
+    // new inset is applied).
+    bool adoptOptions(const EditorOptions& options);
 
     // The text as the note holds it (never the document's plain text, which
     // turns no-break spaces into spaces).
@@ -167,7 +170,8 @@ private:
     void widenThroughHiddenMarkers();
     void throughBase(const std::function<void()>& baseHandling, bool typing);
     void announce(TextEditRecord change, bool recordUndo);
-    void didChangeText();
+    // Every change's handling; a view that never changes its text opts out.
+    virtual void didChangeText();
     void selectionMoved(bool byEdit);
     void validateTitleUniqueness();
     void refreshExtraSelections();
