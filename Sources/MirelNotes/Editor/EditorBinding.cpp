@@ -1,8 +1,11 @@
 #include "EditorBinding.h"
 
+#include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/SharedDocument.h"
+
+#include <QPointer>
 
 namespace EditorBinding {
 
@@ -10,6 +13,11 @@ void bindToNoteStore(MarkdownEditorView& editor, NoteStore& store)
 {
     QObject::connect(&editor, &MarkdownEditorView::textEdited, &store, &NoteStore::updateContent);
     QObject::connect(&store, &NoteStore::editingContentChanged, &editor, &MarkdownEditorView::setExternalText);
+    // New images join the vault's image index at the next scan.
+    editor.textView()->onImageSaved = [guard = QPointer<NoteStore>(&store)] {
+        if (guard)
+            guard->rescan();
+    };
 }
 
 void bindToDocument(MarkdownEditorView& editor, std::shared_ptr<SharedDocument> document)

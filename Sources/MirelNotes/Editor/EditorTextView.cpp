@@ -3,6 +3,10 @@
 #include "MirelNotes/Editor/CaretPopupController.h"
 #include "MirelNotes/Editor/DocumentTextFolding.h"
 #include "MirelNotes/Editor/EditorDrawing.h"
+#include "MirelNotes/Editor/EditorHoverTracker.h"
+#include "MirelNotes/Editor/EditorImageInserter.h"
+#include "MirelNotes/Editor/EditorImagePass.h"
+#include "MirelNotes/Editor/EditorMouseHandler.h"
 #include "MirelNotes/Editor/EditorKeyHandler.h"
 #include "MirelNotes/Editor/EditorToolbars.h"
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
@@ -59,7 +63,18 @@ void EditorTextView::setUp()
     m_popups = std::make_unique<CaretPopupController>(*this);
     m_toolbars = std::make_unique<EditorToolbars>(*this);
     onOpenSlashMenu = [this] { m_popups->openSlashPanelFromShortcut(); };
+    m_images = std::make_unique<EditorImageInserter>(*this);
+    m_imagePass = std::make_unique<EditorImagePass>(*this);
+    m_mouse = std::make_unique<EditorMouseHandler>(*this, *m_imagePass);
+    m_hover = std::make_unique<EditorHoverTracker>(*this, *m_imagePass, *m_mouse);
+    viewport()->setMouseTracking(true);
     m_drawing = std::make_unique<EditorDrawing>(*this);
+    m_drawing->setImagePass([this](QPainter& painter, const PaintContext&, DrawList&) {
+        m_imagePass->paintImages(painter);
+    });
+    m_drawing->setEmojiPass([this](QPainter& painter, const PaintContext&, DrawList&) {
+        m_imagePass->paintEmoji(painter);
+    });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorTextView::updateGutterIcon);
     connect(this, &EditorTextView::rendered, this, &EditorTextView::updateGutterIcon);
     m_resizeRender.setSingleShot(true);
@@ -82,8 +97,7 @@ void EditorTextView::observeNotifications()
         handleRawModeToggled();
     });
     center.addObserver(Notifications::insertImageAtCursor, this, [this](const QVariantMap& info, QObject*) {
-        if (onInsertImage)
-            onInsertImage(info.value(QStringLiteral("url")).toUrl());
+        m_images->insertAtCursor(info);
     });
 }
 
@@ -381,8 +395,11 @@ void EditorTextView::resizeEvent(QResizeEvent* event)
     renderAfterResize();
 }
 
+// The image rectangles describe the last frame only: a frame that draws no
+// images (raw mode) leaves none to click or hover.
 void EditorTextView::paintEvent(QPaintEvent* event)
 {
+    m_imagePass->beginFrame();
     m_drawing->paint(event, [this](QPaintEvent* textEvent) { QTextEdit::paintEvent(textEvent); });
 }
 

@@ -21,6 +21,10 @@
 
 class CaretPopupController;
 class EditorDrawing;
+class EditorHoverTracker;
+class EditorImageInserter;
+class EditorImagePass;
+class EditorMouseHandler;
 class EditorKeyHandler;
 class EditorToolbars;
 class QTextEditRenderTarget;
@@ -65,6 +69,15 @@ public:
     // A command's step, applied like typing; false when nothing changed.
     bool applyStep(const std::optional<EditStep>& step);
     EditingContext editingContext() const;
+    // Text typed over the selection: one change, the caret after it.
+    void insertOverSelection(const QString& text);
+    EditorImageInserter& imageInserter() { return *m_images; }
+    // The image overlay, the clicks and drags on it, and the pointer's hover.
+    EditorImagePass& imagePass() { return *m_imagePass; }
+    EditorMouseHandler& mouseHandler() { return *m_mouse; }
+    EditorHoverTracker& hoverTracker() { return *m_hover; }
+    // A viewport point in the text's content coordinates.
+    QPointF contentPoint(QPointF viewportPoint) const;
 
     // Restyles through the renderer (its cost follows the changed blocks).
     void fullRender();
@@ -120,7 +133,7 @@ public:
     std::function<void()> onClearFindHighlights;
     std::function<void()> afterTextChange;           // the find refresh
     std::function<void()> onOpenSlashMenu;
-    std::function<void(const QUrl&)> onInsertImage;  // the sidebar's "Insert at Cursor"
+    std::function<void()> onImageSaved;              // images were embedded: the vault's rescan
 
 public slots:
     // Called by name from the Edit menu; they shadow QTextEdit's own, which
@@ -145,7 +158,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
@@ -176,6 +195,10 @@ private:
     std::unique_ptr<EditorKeyHandler> m_keys;
     std::unique_ptr<CaretPopupController> m_popups;
     std::unique_ptr<EditorToolbars> m_toolbars;
+    std::unique_ptr<EditorImageInserter> m_images;
+    std::unique_ptr<EditorImagePass> m_imagePass;
+    std::unique_ptr<EditorMouseHandler> m_mouse;
+    std::unique_ptr<EditorHoverTracker> m_hover;
     std::unique_ptr<EditorDrawing> m_drawing;
     EditorUndoBridge m_undo;
     LinkOpener m_linkOpener;

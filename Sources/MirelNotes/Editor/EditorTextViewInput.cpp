@@ -4,6 +4,10 @@
 #include "EditorTextView.h"
 
 #include "MirelNotes/Editor/CaretPopupController.h"
+#include "MirelNotes/Editor/EditorHoverTracker.h"
+#include "MirelNotes/Editor/EditorImageInserter.h"
+#include "MirelNotes/Editor/EditorImagePass.h"
+#include "MirelNotes/Editor/EditorMouseHandler.h"
 #include "MirelNotes/Editor/EditorKeyHandler.h"
 #include "MirelNotesCore/Editing/BacktickPairing.h"
 #include "MirelNotesCore/Editing/HiddenMarkers.h"
@@ -12,6 +16,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -156,12 +161,18 @@ void EditorTextView::cut()
     throughBase([this] { QTextEdit::cut(); }, false);
 }
 
+bool EditorTextView::canInsertFromMimeData(const QMimeData* source) const
+{
+    return EditorImageInserter::holdsImages(source) || QTextEdit::canInsertFromMimeData(source);
+}
+
+// Images first (files, PNG bytes, a decodable image), else the text.
 // Pasted text keeps its characters, but its line breaks become the note's LF
 // (a CR LF would be two breaks in the document), and the document's frame
 // marks, which it cannot hold, the replacement character.
 void EditorTextView::insertFromMimeData(const QMimeData* source)
 {
-    if (!source || !source->hasText() || m_options.readOnly)
+    if (!source || m_options.readOnly || m_images->insert(source) || !source->hasText())
         return;
     QString pasted = source->text();
     pasted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -169,16 +180,41 @@ void EditorTextView::insertFromMimeData(const QMimeData* source)
     pasted.replace(QChar::ParagraphSeparator, u'\n');
     pasted.replace(QChar(0xFDD0), QChar::ReplacementCharacter);
     pasted.replace(QChar(0xFDD1), QChar::ReplacementCharacter);
-    throughBase([this, &pasted] {
+    insertOverSelection(pasted);
+}
+
+void EditorTextView::insertOverSelection(const QString& inserted)
+{
+    throughBase([this, &inserted] {
         QTextCursor cursor = textCursor();
         cursor.beginEditBlock();
-        cursor.insertText(pasted);
+        cursor.insertText(inserted);
         cursor.endEditBlock();
         setTextCursor(cursor);
     }, false);
 }
 
-// A drag moved inside the text removes and inserts: one change.
+// Image files are copied, never moved, whatever the source proposes.
+void EditorTextView::dragEnterEvent(QDragEnterEvent* event)
+{
+    QTextEdit::dragEnterEvent(event);
+    if (!m_options.readOnly && !EditorImageInserter::imageFileURLs(event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+}
+
+void EditorTextView::dragMoveEvent(QDragMoveEvent* event)
+{
+    QTextEdit::dragMoveEvent(event);
+    if (!m_options.readOnly && !EditorImageInserter::imageFileURLs(event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+}
+
+// A drag moved inside the text removes and inserts: one change. The base puts
+// the caret at the drop point before it inserts.
 void EditorTextView::dropEvent(QDropEvent* event)
 {
     throughBase([this, event] { QTextEdit::dropEvent(event); }, false);
@@ -194,10 +230,22 @@ void EditorTextView::showEvent(QShowEvent* event)
     });
 }
 
-// The link is read at the press: the caret the press places shows the
+QPointF EditorTextView::contentPoint(QPointF viewportPoint) const
+{
+    return viewportPoint + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+// Images, their handles and checkboxes take a left press before the text
+// does. The link is read at the press: the caret the press places shows the
 // paragraph's markers, which moves the text under the pointer.
 void EditorTextView::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier
+        && m_mouse->press(contentPoint(event->position()))) {
+        m_pressedLink.reset();
+        event->accept();
+        return;
+    }
     m_pressPoint = event->position().toPoint();
     m_pressedLink = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier
         ? linkAt(m_pressPoint)
@@ -205,15 +253,45 @@ void EditorTextView::mousePressEvent(QMouseEvent* event)
     QTextEdit::mousePressEvent(event);
 }
 
-// A click (no drag, no modifier) on a link opens it.
+// A release ends a resize drag (writing its width); a click (no drag, no
+// modifier) on a link opens it.
 void EditorTextView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_mouse->release()) {
+        event->accept();
+        return;
+    }
     QTextEdit::mouseReleaseEvent(event);
     const std::optional<QUrl> link = std::exchange(m_pressedLink, std::nullopt);
     const QPoint point = event->position().toPoint();
     if (link && event->button() == Qt::LeftButton
         && (point - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
         m_linkOpener.open(*link);
+}
+
+void EditorTextView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF point = contentPoint(event->position());
+    const bool taken = event->buttons() & Qt::LeftButton ? m_mouse->drag(point) : m_hover->move(point);
+    if (taken) {
+        event->accept();
+        return;
+    }
+    QTextEdit::mouseMoveEvent(event);
+}
+
+void EditorTextView::leaveEvent(QEvent* event)
+{
+    m_hover->leave();
+    QTextEdit::leaveEvent(event);
+}
+
+// The viewport's own leave (the pointer onto a scroll bar or a toolbar).
+bool EditorTextView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        m_hover->leave();
+    return QTextEdit::viewportEvent(event);
 }
 
 std::optional<QUrl> EditorTextView::linkAt(const QPoint& viewportPoint) const

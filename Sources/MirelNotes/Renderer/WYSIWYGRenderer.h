@@ -71,6 +71,8 @@ public:
     std::optional<ImageFile> resolveImageURL(const QString& name) const { return m_images.resolveImageURL(name); }
     // Natural image sizes the views record as they draw; the renderer reads them.
     static ImageSizeCache& imageSizeCache();
+    // A view recorded new sizes: the next pass restyles the embeds' lines.
+    void imageSizesChanged() { imagesChanged(); }
     // Timing lines go to the log in developer mode; tests switch them on.
     void setLogsTimings(bool logs) { m_logsTimings = logs; }
 

@@ -66,6 +66,33 @@ Glyph photoGlyph()
     return glyph;
 }
 
+// The photo with a warning disc at its lower right: a missing image.
+Glyph photoBadgeExclamationGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.moveTo(9, 13.5);
+    glyph.stroke.lineTo(3, 13.5);
+    glyph.stroke.quadTo(1.5, 13.5, 1.5, 12);
+    glyph.stroke.lineTo(1.5, 4);
+    glyph.stroke.quadTo(1.5, 2.5, 3, 2.5);
+    glyph.stroke.lineTo(12.5, 2.5);
+    glyph.stroke.quadTo(14, 2.5, 14, 4);
+    glyph.stroke.lineTo(14, 8.5);
+    glyph.fill.moveTo(3, 12);
+    glyph.fill.lineTo(6, 8);
+    glyph.fill.lineTo(8.5, 11);
+    glyph.fill.lineTo(8.5, 12);
+    glyph.fill.closeSubpath();
+    glyph.fill.addEllipse(QPointF(10.5, 5.5), 1.2, 1.2);
+    QPainterPath disc;
+    disc.addEllipse(QPointF(12.5, 12.5), 3.5, 3.5);
+    QPainterPath mark;
+    mark.addRect(QRectF(12, 10, 1, 3));
+    mark.addRect(QRectF(12, 13.8, 1, 1));
+    glyph.fill.addPath(disc.subtracted(mark));
+    return glyph;
+}
+
 Glyph eyeGlyph()
 {
     Glyph glyph;
@@ -445,6 +472,7 @@ const QHash<QString, Glyph>& glyphs()
         t.insert(QStringLiteral("chevron.down"), {chevron({3, 6}, {8, 11}, {13, 6}), {}});
         t.insert(QStringLiteral("photo"), photoGlyph());
         t.insert(QStringLiteral("eye"), eyeGlyph());
+        t.insert(QStringLiteral("photo.badge.exclamationmark"), photoBadgeExclamationGlyph());
         t.insert(QStringLiteral("arrow.down.doc"), documentArrowGlyph());
         t.insert(QStringLiteral("plus.circle"), plusCircleGlyph());
         t.insert(QStringLiteral("checkmark"), {chevron({3, 8.5}, {6.5, 12}, {13, 4}), {}});
