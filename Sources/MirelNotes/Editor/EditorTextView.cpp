@@ -1,6 +1,7 @@
 #include "EditorTextView.h"
 
 #include "MirelNotes/Editor/DocumentTextFolding.h"
+#include "MirelNotes/Editor/EditorDrawing.h"
 #include "MirelNotes/Editor/EditorKeyHandler.h"
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
@@ -56,6 +57,9 @@ void EditorTextView::setUp()
                              [this](const TextEditRecord& change, bool record) { announce(change, record); }};
     m_applier = std::make_unique<EditApplier>(*this, *m_tracker, std::move(hooks));
     m_keys = std::make_unique<EditorKeyHandler>(*this);
+    m_drawing = std::make_unique<EditorDrawing>(*this);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorTextView::updateGutterIcon);
+    connect(this, &EditorTextView::rendered, this, &EditorTextView::updateGutterIcon);
     m_resizeRender.setSingleShot(true);
     m_resizeRender.setInterval(resizeRenderDelayMs);
     connect(&m_resizeRender, &QTimer::timeout, this, &EditorTextView::fullRender);
@@ -103,6 +107,12 @@ void EditorTextView::applyBaseLook()
 
 void EditorTextView::setOptions(const EditorOptions& options)
 {
+    if (adoptOptions(options))
+        fullRender();
+}
+
+bool EditorTextView::adoptOptions(const EditorOptions& options)
+{
     const bool readOnlyChanged = options.readOnly != m_options.readOnly;
     const bool marginChanged = options.editorMargin != m_options.editorMargin;
     const int verticalInset = m_options.editorVerticalInset; // fixed at creation
@@ -113,10 +123,9 @@ void EditorTextView::setOptions(const EditorOptions& options)
         setTextInteractionFlags(m_options.readOnly ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
                                                    : Qt::TextEditorInteraction);
     }
-    if (marginChanged) {
+    if (marginChanged)
         applyInset();
-        fullRender();
-    }
+    return marginChanged;
 }
 
 void EditorTextView::applyInset()
@@ -391,6 +400,22 @@ void EditorTextView::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
     renderAfterResize();
+}
+
+void EditorTextView::paintEvent(QPaintEvent* event)
+{
+    m_drawing->paint(event, [this](QPaintEvent* textEvent) { QTextEdit::paintEvent(textEvent); });
+}
+
+void EditorTextView::setIsOnLine1(bool onLine1)
+{
+    m_isOnLine1 = onLine1;
+    updateGutterIcon();
+}
+
+void EditorTextView::updateGutterIcon()
+{
+    m_drawing->updateGutterIcon();
 }
 
 void EditorTextView::renderAfterResize()

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class EditorDrawing;
 class EditorKeyHandler;
 class QTextEditRenderTarget;
 class StyleStore;
@@ -44,6 +45,9 @@ public:
 
     const EditorOptions& options() const { return m_options; }
     void setOptions(const EditorOptions& options);
+    // Takes the options without restyling; true when the margin changed (the
+    // new inset is applied).
+    bool adoptOptions(const EditorOptions& options);
 
     // The text as the note holds it (never the document's plain text, which
     // turns no-break spaces into spaces).
@@ -77,7 +81,13 @@ public:
     void setFileUndoManager(std::shared_ptr<UndoHandle> handle);
 
     bool isOnLine1() const { return m_isOnLine1; }
-    void setIsOnLine1(bool onLine1) { m_isOnLine1 = onLine1; }
+    void setIsOnLine1(bool onLine1);
+
+    // The decorations drawn around the text (EditorDrawing has the order).
+    EditorDrawing& drawing() { return *m_drawing; }
+    const EditorDrawing& drawing() const { return *m_drawing; }
+    // Shows, places or hides the pencil beside the first line.
+    void updateGutterIcon();
 
     // Tables, found through the renderer's marking.
     std::optional<TextRange> tableFullRange() const;
@@ -122,6 +132,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -140,7 +151,8 @@ private:
     void widenThroughHiddenMarkers();
     void throughBase(const std::function<void()>& baseHandling, bool typing);
     void announce(TextEditRecord change, bool recordUndo);
-    void didChangeText();
+    // Every change's handling; a view that never changes its text opts out.
+    virtual void didChangeText();
     void selectionMoved(bool byEdit);
     void validateTitleUniqueness();
     void refreshExtraSelections();
@@ -156,6 +168,7 @@ private:
     std::unique_ptr<EditorChangeTracker> m_tracker;
     std::unique_ptr<EditApplier> m_applier;
     std::unique_ptr<EditorKeyHandler> m_keys;
+    std::unique_ptr<EditorDrawing> m_drawing;
     EditorUndoBridge m_undo;
     LinkOpener m_linkOpener;
     TextSelection m_lastSelection = TextSelection::caret(0);

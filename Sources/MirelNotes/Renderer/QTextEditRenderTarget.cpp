@@ -99,14 +99,29 @@ double QTextEditRenderTarget::columnWidth() const
 
 std::optional<double> QTextEditRenderTarget::viewportHeight() const
 {
+    if (m_enclosing)
+        return m_enclosing->viewport()->height();
     return m_edit->viewport()->height();
+}
+
+// The part of the view's own viewport that the enclosing viewport shows.
+QRect QTextEditRenderTarget::visibleRect() const
+{
+    const QWidget* viewport = m_edit->viewport();
+    if (!m_enclosing)
+        return viewport->rect();
+    const QWidget* outer = m_enclosing->viewport();
+    const QPoint origin = viewport->mapFromGlobal(outer->mapToGlobal(QPoint(0, 0)));
+    return QRect(origin, outer->size()).intersected(viewport->rect());
 }
 
 std::optional<TextRange> QTextEditRenderTarget::viewportRange() const
 {
-    const QWidget* viewport = m_edit->viewport();
-    const qsizetype start = m_edit->cursorForPosition(QPoint(0, 0)).position();
-    const qsizetype end = m_edit->cursorForPosition(QPoint(viewport->width() - 1, viewport->height() - 1)).position();
+    const QRect visible = visibleRect();
+    if (visible.isEmpty())
+        return std::nullopt;
+    const qsizetype start = m_edit->cursorForPosition(visible.topLeft()).position();
+    const qsizetype end = m_edit->cursorForPosition(visible.bottomRight()).position();
     if (start >= end)
         return std::nullopt;
     return TextRange{start, end};

@@ -5,6 +5,7 @@
 #include "MirelNotes/Renderer/RenderTarget.h"
 
 #include <QObject>
+#include <QAbstractScrollArea>
 #include <QPointer>
 #include <QTextEdit>
 
@@ -39,6 +40,10 @@ public:
     void pushStyles() override;
     void redisplay() override;
 
+    // A view placed inside another scroll area, not scrolling itself, reports
+    // that area's viewport: its height, and the characters seen through it.
+    void setEnclosingScrollArea(QAbstractScrollArea* area) { m_enclosing = area; }
+
     QTextEdit* edit() const { return m_edit; }
     const QtTextAdapter& adapter() const { return m_adapter; }
     // Counts the texts the target has held: a load or an edit adds one.
@@ -49,10 +54,12 @@ public:
 
 private:
     void followEdit(int position, int removed, int added);
+    QRect visibleRect() const;
     void forgetStyles();
     QString documentText(int position, int length) const;
 
     QPointer<QTextEdit> m_edit;
+    QPointer<QAbstractScrollArea> m_enclosing;
     const RendererReadOnlyProvider* m_provider;
     StyleStore m_store;
     QtTextAdapter m_adapter;

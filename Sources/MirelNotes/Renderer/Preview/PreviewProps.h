@@ -1,0 +1,45 @@
+#pragma once
+
+#include "MirelNotesCore/Markdown/DocumentStructure.h"
+#include "MirelNotesCore/Settings/PreferenceEnums.h"
+
+#include <QHash>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QAbstractScrollArea;
+
+// Everything an owner hands a read-only preview: the router's fields, the
+// same for every back end. A back end keeps what it needs and compares the
+// text, the render key and the raw flag with its last restyle.
+struct PreviewProps {
+    // Which back end shows the text; the back ends themselves ignore it.
+    PreviewBackend backend = PreviewBackend::textKit2;
+    QString text;
+    // The render key: a theme's raw value, or a longer key that changes with
+    // every setting the styling depends on. A change restyles.
+    QString themeID;
+    // Image file name to file URL, for image embeds.
+    QHash<QString, QUrl> imageIndex;
+    // The note's own file, for resolving images; none for text without a file.
+    std::optional<QUrl> documentURL;
+    // The tab group whose colour the accents take; none for the active one.
+    std::optional<qint64> accentGroup;
+    int editorMargin = 0;        // the horizontal inset is twice this
+    int editorVerticalInset = 0; // taken when the back end is built
+    // Scale of heading sizes; only the whole-text back end (textkit1) uses it.
+    double headingScaleFactor = 1.0;
+    CheckboxStyle checkboxStyle = CheckboxStyle::roundedCheckmark;
+    CheckboxColorMode checkboxColorMode = CheckboxColorMode::bodyText;
+    bool previewRawMode = false;
+    // What the preview's raw-mode key calls; the key is consumed without it.
+    std::function<void()> onToggleRawMode;
+    // A structure of `text` the owner already has; none lets the back end
+    // compute one in the background.
+    std::optional<DocumentStructure> structure;
+    // Told the back end's scroll area once, on the turn after it is built.
+    std::function<void(QAbstractScrollArea*)> onScrollViewMounted;
+};
