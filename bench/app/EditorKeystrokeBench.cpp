@@ -6,25 +6,37 @@
 // layouts, what follows, and the paint. Also: caret moves across and within
 // paragraphs, a one-line outside change at 1 MB, and the undo of a
 // 1,000-character typing run. Aim: keystroke to frame within 2 ms at 100 KB.
+//
+// Times are this thread's CPU time (the machine is shared: waiting for a core
+// is not the editor's cost). The editor restyles inside the document's report
+// of the edit, so edit_readback holds the restyle (restyle_ms, as the renderer
+// reports it) and restyle_push only what follows the binding. After the rows,
+// a summary types into the editor and both peers in interleaved rounds at
+// 100 KB and prints the ratios.
 #include "MirelNotes/Editor/EditorBinding.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Shell/NotificationCenter.h"
+#include "MirelNotes/Shell/NotificationUserInfo.h"
+#include "MirelNotes/Shell/Notifications.h"
 #include "MirelNotesCore/Notes/SharedDocument.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QKeyEvent>
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -59,6 +71,22 @@ void pinPreferences()
     WYSIWYGRenderer::setPrefs(&prefs);
     TextUndoHandle::installAsFactory();
 }
+
+// This thread's CPU time since start().
+class ThreadClock {
+public:
+    void start() { m_start = now(); }
+    qint64 nsecsElapsed() const { return now() - m_start; }
+
+private:
+    static qint64 now()
+    {
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+    }
+    qint64 m_start = 0;
+};
 
 // Milliseconds, with the median and 95th percentile as counters.
 struct Samples {
@@ -113,14 +141,19 @@ void editorKeystroke(benchmark::State& state)
     pinPreferences();
     BoundEditor editor(note(state.range(0) * kilobyte));
     EditorTextView& edit = editor.edit();
-    QElapsedTimer clock;
+    ThreadClock clock;
     qint64 changed = 0, written = 0, rendered = 0;
     QObject::connect(&edit, &EditorTextView::textDidChange, &edit, [&] { changed = clock.nsecsElapsed(); },
                      Qt::DirectConnection);
     QObject::connect(editor.document.get(), &SharedDocument::textChanged, &edit, [&] { written = clock.nsecsElapsed(); });
     QObject::connect(&edit, &EditorTextView::rendered, &edit, [&] { rendered = clock.nsecsElapsed(); });
-    Samples total, edited, binding, restyle, rest, paint;
+    double passMs = 0;
+    NotificationCenter::defaultCenter().addObserver(
+        Notifications::rendererDidRender, &edit,
+        [&](const QVariantMap& info, QObject*) { passMs += info.value(NotificationUserInfo::ms).toDouble(); });
+    Samples total, edited, binding, restyle, rest, paint, pass;
     for (auto _ : state) {
+        passMs = 0;
         clock.start();
         typeKey(edit);
         const qint64 handled = clock.nsecsElapsed();
@@ -132,9 +165,11 @@ void editorKeystroke(benchmark::State& state)
         restyle.add(rendered - written);
         rest.add(handled - rendered);
         paint.add(painted - handled);
+        pass.add(qint64(passMs * 1e6));
     }
     report(state, "frame", total);
     report(state, "edit_readback", edited);
+    report(state, "restyle_ms", pass);
     report(state, "binding", binding);
     report(state, "restyle_push", restyle);
     report(state, "after", rest);
@@ -155,7 +190,7 @@ void peerKeystroke(benchmark::State& state)
     edit.setTextCursor(cursor);
     QCoreApplication::processEvents();
     Samples total;
-    QElapsedTimer clock;
+    ThreadClock clock;
     for (auto _ : state) {
         clock.start();
         typeKey(edit);
@@ -173,7 +208,7 @@ void caretMoves(benchmark::State& state)
     const qsizetype middle = edit.text().size() / 2;
     const qsizetype otherParagraph = edit.text().indexOf(u'\n', middle + 200) + 1;
     Samples across, within;
-    QElapsedTimer clock;
+    ThreadClock clock;
     for (auto _ : state) {
         clock.start();
         edit.setSelection(TextSelection::caret(otherParagraph));
@@ -195,7 +230,7 @@ void outsideChangeAtOneMegabyte(benchmark::State& state)
     const QString changed = QStringLiteral("# A line added by another editor\n") + text;
     bool flip = false;
     Samples samples;
-    QElapsedTimer clock;
+    ThreadClock clock;
     for (auto _ : state) {
         clock.start();
         editor.view->setExternalText(flip ? text : changed);
@@ -213,7 +248,7 @@ void undoOfATypingRun(benchmark::State& state)
     for (int i = 0; i < 1000; ++i)
         typeKey(edit, QStringLiteral("a"));
     Samples undo;
-    QElapsedTimer clock;
+    ThreadClock clock;
     for (auto _ : state) {
         clock.start();
         edit.undo();
@@ -221,6 +256,57 @@ void undoOfATypingRun(benchmark::State& state)
         edit.redo();
     }
     report(state, "undo", undo);
+}
+
+// Median milliseconds of a keystroke and its frame, typed count times.
+double medianFrame(QWidget& widget, QWidget& viewport, int count)
+{
+    Samples samples;
+    ThreadClock clock;
+    for (int i = 0; i < count; ++i) {
+        clock.start();
+        typeKey(widget);
+        viewport.repaint();
+        samples.add(clock.nsecsElapsed());
+    }
+    return samples.percentile(0.5);
+}
+
+template <typename Edit>
+std::unique_ptr<Edit> peerEdit(const QString& text)
+{
+    auto edit = std::make_unique<Edit>();
+    edit->setPlainText(text);
+    edit->resize(900, 700);
+    edit->show();
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(int(text.size() / 2));
+    edit->setTextCursor(cursor);
+    QCoreApplication::processEvents();
+    return edit;
+}
+
+// The editor and both peers typed into in turn, round after round; the best
+// median of each, so a busy machine slows all three alike.
+void summariseKeystrokes()
+{
+    pinPreferences();
+    const QString text = note(100 * kilobyte);
+    BoundEditor editor(text);
+    const auto textEdit = peerEdit<QTextEdit>(text);
+    const auto plainEdit = peerEdit<QPlainTextEdit>(text);
+    const std::vector<std::function<double()>> jobs{
+        [&] { return medianFrame(editor.edit(), *editor.edit().viewport(), 20); },
+        [&] { return medianFrame(*textEdit, *textEdit->viewport(), 20); },
+        [&] { return medianFrame(*plainEdit, *plainEdit->viewport(), 20); }};
+    std::vector<double> best(jobs.size(), 1e30);
+    for (int round = 0; round < 5; ++round) {
+        for (size_t i = 0; i < jobs.size(); ++i)
+            best[i] = std::min(best[i], jobs[i]());
+    }
+    std::printf("\n== keystroke to painted frame at 100 KB (CPU ms, best median of 5 interleaved rounds) ==\n");
+    std::printf("editor %.2f ms   QTextEdit %.2f ms (editor/peer %.2fx)   QPlainTextEdit %.2f ms (%.2fx)\n", best[0],
+                best[1], best[0] / best[1], best[2], best[0] / best[2]);
 }
 
 } // namespace
@@ -240,5 +326,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    summariseKeystrokes();
     return 0;
 }

@@ -60,6 +60,8 @@ void EditorChangeTracker::contentsChange(int position, int removed, int added)
         m_tail = std::min(m_tail, tail);
     }
     m_pending = true;
+    if (onEditReported)
+        onEditReported();
 }
 
 void EditorChangeTracker::contentsChanged()

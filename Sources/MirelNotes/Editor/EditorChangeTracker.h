@@ -41,6 +41,9 @@ public:
     void endIgnoring();
 
     std::function<void(const TextEditRecord&)> onChange;
+    // Told of each document edit of the user as the document reports it,
+    // before the document lays the edit out.
+    std::function<void()> onEditReported;
 
 private:
     void contentsChange(int position, int removed, int added);

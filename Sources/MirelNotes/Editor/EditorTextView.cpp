@@ -27,6 +27,8 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
+#include <utility>
+
 namespace {
 
 // A width change renders once the drag pauses this long.
@@ -56,6 +58,7 @@ void EditorTextView::setUp()
     applyInset();
     m_tracker = std::make_unique<EditorChangeTracker>(*m_target);
     m_tracker->onChange = [this](const TextEditRecord& change) { announce(change, true); };
+    m_tracker->onEditReported = [this] { renderWithinEdit(); };
     EditApplier::Hooks hooks{[this] { return m_options.readOnly; },
                              [this](const TextEditRecord& change, bool record) { announce(change, record); }};
     m_applier = std::make_unique<EditApplier>(*this, *m_tracker, std::move(hooks));
@@ -266,7 +269,11 @@ void EditorTextView::didChangeText()
 {
     ++m_revision;
     emit textDidChange(text());
-    fullRender();
+    if (!reuseEditRender())
+        renderPass();
+    m_renderedRevision = m_revision;
+    m_renderedSelection = selection();
+    emit rendered();
     ensureCursorVisible();
     if (afterTextChange)
         afterTextChange();
@@ -288,14 +295,45 @@ void EditorTextView::selectionMoved(bool byEdit)
 
 void EditorTextView::fullRender()
 {
+    renderPass();
+    m_renderedRevision = m_revision;
+    m_renderedSelection = selection();
+    emit rendered();
+}
+
+void EditorTextView::renderPass()
+{
+    m_editRender.reset();
     const bool raw = m_renderer.rawMode();
     if (m_options.forceRawMode)
         m_renderer.setRawMode(true);
     m_renderer.render(*m_target, m_options.accentGroup);
     m_renderer.setRawMode(raw);
-    m_renderedRevision = m_revision;
-    m_renderedSelection = selection();
-    emit rendered();
+}
+
+// A user's edit is restyled while the document reports it, so the styles
+// join the layout pass of the edit itself instead of a second pass of their
+// own: on a long note each pass walks every block below the edit.
+void EditorTextView::renderWithinEdit()
+{
+    if (m_options.readOnly)
+        return;
+    m_target->renderWithinEdit([this] { renderPass(); });
+    m_editRender = EditRender{m_target->textVersion(), selection(), m_renderer.generation()};
+}
+
+// The change's render is the one made within its edit when nothing moved
+// since: the same text, caret and no other pass; paragraph styles, which are
+// edits of their own, follow now.
+bool EditorTextView::reuseEditRender()
+{
+    const std::optional<EditRender> made = std::exchange(m_editRender, std::nullopt);
+    if (!made || made->textVersion != m_target->textVersion() || !(made->selection == selection())
+        || made->generation != m_renderer.generation())
+        return false;
+    if (m_target->adapter().hasDeferred())
+        m_target->pushStyles();
+    return true;
 }
 
 void EditorTextView::reapplyVisible()

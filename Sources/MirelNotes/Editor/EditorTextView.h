@@ -185,6 +185,9 @@ private:
     void validateTitleUniqueness();
     void refreshExtraSelections();
     void renderAfterResize();
+    void renderPass();
+    void renderWithinEdit();
+    bool reuseEditRender();
     QString applyFromHistory(const TextReplacement& replacement, TextSelection selection);
 
     EditorOptions m_options;
@@ -216,4 +219,12 @@ private:
     quint64 m_revision = 0; // counts changes of the text
     quint64 m_renderedRevision = ~quint64(0);
     TextSelection m_renderedSelection;
+    // The pass made while the document reported the last edit, for the text
+    // version, caret and renderer generation it saw.
+    struct EditRender {
+        quint64 textVersion = 0;
+        TextSelection selection;
+        quint64 generation = 0;
+    };
+    std::optional<EditRender> m_editRender;
 };

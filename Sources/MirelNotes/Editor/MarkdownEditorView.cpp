@@ -111,6 +111,9 @@ void MarkdownEditorView::setDocumentURL(const std::optional<QUrl>& url)
 // Compared in the form the document holds, so a text it folds never loops.
 void MarkdownEditorView::setExternalText(const QString& text)
 {
+    // The echo of the editor's own edit is the same string: no folding needed.
+    if (text == m_view->text())
+        return;
     if (DocumentTextFolding::folded(m_view->text()) == DocumentTextFolding::folded(text))
         return;
     checkVerbatim(text);

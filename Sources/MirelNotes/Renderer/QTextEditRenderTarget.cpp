@@ -26,6 +26,7 @@ void QTextEditRenderTarget::setText(const QString& text)
     document->setPlainText(text);
     m_loading = false;
     m_text = text;
+    ++m_textVersion;
     forgetStyles();
     document->setModified(modified);
 }
@@ -35,6 +36,7 @@ void QTextEditRenderTarget::setText(const QString& text)
 void QTextEditRenderTarget::forgetStyles()
 {
     m_store.reset(QString(), {});
+    m_adapter.forgetDeferred();
 }
 
 void QTextEditRenderTarget::setInset(double horizontal, double vertical)
@@ -55,6 +57,8 @@ void QTextEditRenderTarget::followEdit(int position, int removed, int added)
 {
     if (m_loading || m_adapter.isPushing())
         return;
+    ++m_textVersion;
+    m_lastEdit = {position, position + added};
     const int documentLength = m_edit->document()->characterCount() - 1;
     const qsizetype expected = m_text.size() - removed + added;
     if (position < 0 || position + removed > m_text.size() || expected != documentLength) {
@@ -63,6 +67,7 @@ void QTextEditRenderTarget::followEdit(int position, int removed, int added)
         return;
     }
     m_text.replace(position, removed, documentText(position, added));
+    m_adapter.followEdit(position, removed, added);
 }
 
 // A keystroke reads its few characters one by one; a paste or a reload the
@@ -122,9 +127,19 @@ std::optional<TextRange> QTextEditRenderTarget::viewportRange() const
     return TextRange{start, end};
 }
 
+void QTextEditRenderTarget::renderWithinEdit(const std::function<void()>& render)
+{
+    m_withinEdit = true;
+    render();
+    m_withinEdit = false;
+}
+
 void QTextEditRenderTarget::pushStyles()
 {
-    m_adapter.push(columnWidth());
+    if (m_withinEdit)
+        m_adapter.pushWithinEdit(columnWidth(), m_lastEdit);
+    else
+        m_adapter.push(columnWidth());
 }
 
 void QTextEditRenderTarget::redisplay()

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTextEdit>
 
+#include <functional>
+
 // A QTextEdit as a render target. Attach it before the text is loaded (a
 // highlighter attached to a loaded megabyte lays everything out twice) and
 // load through setText: the document's own undo is switched off for good,
@@ -44,6 +46,11 @@ public:
 
     QTextEdit* edit() const { return m_edit; }
     const QtTextAdapter& adapter() const { return m_adapter; }
+    // Counts the texts the target has held: a load or an edit adds one.
+    quint64 textVersion() const { return m_textVersion; }
+    // Runs a render from inside the document's report of an edit (its
+    // contentsChange): the push joins the layout pass that follows the edit.
+    void renderWithinEdit(const std::function<void()>& render);
 
 private:
     void followEdit(int position, int removed, int added);
@@ -59,4 +66,7 @@ private:
     QString m_text;
     double m_inset = 0;
     bool m_loading = false;
+    bool m_withinEdit = false;
+    TextRange m_lastEdit;
+    quint64 m_textVersion = 0;
 };

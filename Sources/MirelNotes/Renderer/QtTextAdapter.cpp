@@ -9,16 +9,79 @@
 
 #include <algorithm>
 
+namespace {
+
+// Regions closer than this share one dirty call.
+constexpr qsizetype sharedCallGap = 4096;
+
+// Visits each block of the ranges (sorted by start) once, in order, while
+// visit returns true.
+template <typename Visit>
+void forEachBlock(QTextDocument& document, const std::vector<TextRange>& ranges, Visit visit)
+{
+    int previous = -1;
+    for (const TextRange& range : ranges) {
+        for (QTextBlock block = document.findBlock(int(range.start)); block.isValid() && block.position() <= range.end;
+             block = block.next()) {
+            if (block.position() <= previous)
+                continue;
+            previous = block.position();
+            if (!visit(block))
+                return;
+        }
+    }
+}
+
+TextRange blockRange(const QTextBlock& block)
+{
+    return {block.position(), block.position() + block.length()};
+}
+
+// The direction of the first strong character, as the document would find it.
+Qt::LayoutDirection directionOf(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t character = text[i].unicode();
+        if (QChar::isHighSurrogate(character) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            character = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        switch (QChar::direction(character)) {
+        case QChar::DirL:
+            return Qt::LeftToRight;
+        case QChar::DirR:
+        case QChar::DirAL:
+            return Qt::RightToLeft;
+        default:
+            break;
+        }
+    }
+    return Qt::LeftToRight;
+}
+
+} // namespace
+
 QtTextAdapter::QtTextAdapter(QTextDocument* document, StyleStore& store)
     : m_document(document)
     , m_store(store)
 {
 }
 
+std::vector<TextRange> QtTextAdapter::takeDirty()
+{
+    std::vector<TextRange> dirty = m_store.takeDirtyRanges();
+    if (m_deferred.empty())
+        return dirty;
+    dirty.insert(dirty.end(), m_deferred.begin(), m_deferred.end());
+    m_deferred.clear();
+    std::sort(dirty.begin(), dirty.end(), [](const TextRange& a, const TextRange& b) { return a.start < b.start; });
+    return dirty;
+}
+
 void QtTextAdapter::push(double columnWidth)
 {
     m_lastPushedBlocks = 0;
-    const std::vector<TextRange> dirty = m_store.takeDirtyRanges();
+    const std::vector<TextRange> dirty = takeDirty();
     if (!m_document || dirty.empty())
         return;
     m_pushing = true;
@@ -26,19 +89,14 @@ void QtTextAdapter::push(double columnWidth)
     QTextCursor cursor(m_document);
     bool editing = false;
     std::vector<TextRange> pushed;
-    int previous = -1;
-    for (const TextRange& range : dirty) {
-        for (QTextBlock block = m_document->findBlock(int(range.start)); block.isValid() && block.position() <= range.end;
-             block = block.next()) {
-            if (block.position() <= previous)
-                continue;
-            previous = block.position();
-            if (!pushBlock(block, columnWidth, cursor, editing))
-                break;
-            addPushed(pushed, {block.position(), block.position() + block.length()});
+    forEachBlock(*m_document, dirty, [&](const QTextBlock& block) {
+        const BlockPush result = pushBlock(block, columnWidth, true, cursor, editing);
+        if (result == BlockPush::runs || result == BlockPush::paragraph) {
+            addPushed(pushed, blockRange(block));
             ++m_lastPushedBlocks;
         }
-    }
+        return result != BlockPush::stop;
+    });
     if (editing)
         cursor.endEditBlock();
     for (const TextRange& range : pushed)
@@ -47,12 +105,57 @@ void QtTextAdapter::push(double columnWidth)
     m_pushing = false;
 }
 
+// While the document reports an edit, a dirty call only widens the range its
+// layout pass is about to lay out, and no edit may be made.
+void QtTextAdapter::pushWithinEdit(double columnWidth, TextRange near)
+{
+    m_lastPushedBlocks = 0;
+    const std::vector<TextRange> dirty = takeDirty();
+    if (!m_document || dirty.empty())
+        return;
+    std::vector<TextRange> close;
+    for (const TextRange& range : dirty) {
+        if (range.end < near.start - sharedCallGap || range.start > near.end + sharedCallGap)
+            m_deferred.push_back(range);
+        else
+            close.push_back(range);
+    }
+    m_pushing = true;
+    QTextCursor unused;
+    bool editing = false;
+    std::vector<TextRange> pushed;
+    forEachBlock(*m_document, close, [&](const QTextBlock& block) {
+        const BlockPush result = pushBlock(block, columnWidth, false, unused, editing);
+        if (result == BlockPush::paragraph)
+            m_deferred.push_back(blockRange(block));
+        if (result == BlockPush::runs) {
+            addPushed(pushed, blockRange(block));
+            ++m_lastPushedBlocks;
+        }
+        return result != BlockPush::stop;
+    });
+    for (const TextRange& range : pushed)
+        m_document->markContentsDirty(int(range.start), int(range.length()));
+    m_pushing = false;
+}
+
+void QtTextAdapter::followEdit(qsizetype position, qsizetype removed, qsizetype added)
+{
+    const qsizetype removedEnd = position + removed;
+    const auto map = [&](qsizetype offset, qsizetype inside) {
+        if (offset >= removedEnd)
+            return offset + added - removed;
+        return offset > position ? inside : offset;
+    };
+    for (TextRange& range : m_deferred)
+        range = {map(range.start, position), map(range.end, position + added)};
+}
+
 // Each dirty call clears the layouts of its whole range, so two far-apart
 // regions (an edit and the caret's old paragraph) get a call each; regions
 // close together share one, since every call also costs a walk of the layout.
 void QtTextAdapter::addPushed(std::vector<TextRange>& pushed, TextRange block)
 {
-    constexpr qsizetype sharedCallGap = 4096;
     if (!pushed.empty() && block.start - pushed.back().end < sharedCallGap)
         pushed.back().end = std::max(pushed.back().end, block.end);
     else
@@ -60,25 +163,37 @@ void QtTextAdapter::addPushed(std::vector<TextRange>& pushed, TextRange block)
 }
 
 // The runs of the block's characters (its separator excluded) and the style
-// of the paragraph that starts at its first character.
-bool QtTextAdapter::pushBlock(const QTextBlock& block, double columnWidth, QTextCursor& cursor, bool& editing)
+// of the paragraph that starts at its first character; a block whose
+// paragraph style must change is left whole when paragraph styles wait.
+QtTextAdapter::BlockPush QtTextAdapter::pushBlock(const QTextBlock& block, double columnWidth, bool paragraphStyles,
+                                                  QTextCursor& cursor, bool& editing)
 {
     const qsizetype start = block.position();
     const qsizetype end = start + block.length() - 1;
     if (end > m_store.length())
-        return false;
+        return BlockPush::stop;
+    QTextBlockFormat wanted = QtStyleConversion::toBlockFormat(m_store.paragraphStyleAt(start), columnWidth);
+    // The document finds a paragraph's direction again on every layout pass,
+    // for every block below an edit; stated here, it is read instead.
+    if (m_document->defaultTextOption().textDirection() == Qt::LayoutDirectionAuto)
+        wanted.setLayoutDirection(directionOf(block.text()));
+    const bool paragraphChanged = block.blockFormat() != wanted;
+    if (paragraphChanged && !paragraphStyles)
+        return BlockPush::paragraph;
     QList<QTextLayout::FormatRange> formats;
     for (const auto& [range, attrs] : m_store.runs({start, end}))
         formats.append({int(range.start - start), int(range.length()), QtStyleConversion::toCharFormat(*attrs)});
-    block.layout()->setFormats(formats);
-    const QTextBlockFormat wanted = QtStyleConversion::toBlockFormat(m_store.paragraphStyleAt(start), columnWidth);
-    if (block.blockFormat() == wanted)
-        return true;
+    // Setting formats throws the block's lines away, even equal ones.
+    const bool runsChanged = formats != block.layout()->formats();
+    if (runsChanged)
+        block.layout()->setFormats(formats);
+    if (!paragraphChanged)
+        return runsChanged ? BlockPush::runs : BlockPush::unchanged;
     if (!editing) {
         cursor.beginEditBlock();
         editing = true;
     }
     cursor.setPosition(block.position());
     cursor.setBlockFormat(wanted);
-    return true;
+    return BlockPush::paragraph;
 }

@@ -19,25 +19,43 @@ class QTextBlock;
 // - paragraph styles need setBlockFormat, which is an edit: made in one edit
 //   block, only where the format differs, with the document's own undo off
 //   and its modified flag left as found.
+// A block whose runs and paragraph style already match is left alone: its
+// layout stays as laid out. Each paragraph's direction is stated in its
+// format (as found from its first strong character).
 // Custom keys (checkboxes, rules, emoji, …) stay in the store, where the view
 // reads them; a link in a layout format would be no anchor for anchorAt.
 class QtTextAdapter {
 public:
     QtTextAdapter(QTextDocument* document, StyleStore& store);
 
-    // Pushes every dirty range; the column width places tail indents.
+    // Pushes every dirty range (and what a push inside an edit left); the
+    // column width places tail indents.
     void push(double columnWidth);
+    // Pushes while the document reports its own edit, before laying it out:
+    // the dirty calls then join the edit's single layout pass. Paragraph
+    // styles (an edit) and ranges farther than a few kilobytes from `near`
+    // wait for the next push.
+    void pushWithinEdit(double columnWidth, TextRange near);
+    bool hasDeferred() const { return !m_deferred.empty(); }
+    // A later edit of the text moves the waiting ranges with it; a new text
+    // drops them (its first pass pushes everything).
+    void followEdit(qsizetype position, qsizetype removed, qsizetype added);
+    void forgetDeferred() { m_deferred.clear(); }
 
     // Blocks whose formats the last push set (tests count them).
     int lastPushedBlocks() const { return m_lastPushedBlocks; }
     bool isPushing() const { return m_pushing; }
 
 private:
-    bool pushBlock(const QTextBlock& block, double columnWidth, class QTextCursor& cursor, bool& editing);
+    enum class BlockPush { stop, unchanged, runs, paragraph };
+    BlockPush pushBlock(const QTextBlock& block, double columnWidth, bool paragraphStyles, class QTextCursor& cursor,
+                        bool& editing);
+    std::vector<TextRange> takeDirty();
     static void addPushed(std::vector<TextRange>& pushed, TextRange block);
 
     QPointer<QTextDocument> m_document;
     StyleStore& m_store;
+    std::vector<TextRange> m_deferred;
     int m_lastPushedBlocks = 0;
     bool m_pushing = false;
 };

@@ -5,9 +5,30 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Each family look-up asks fontconfig, and every pass makes a palette: the
+// answers are kept until the application's fonts change. The empty name
+// keeps the system's fixed-pitch family.
+QHash<QString, QString>& familyAnswers()
+{
+    static QHash<QString, QString> answers;
+    static const QMetaObject::Connection watch = [] {
+        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        return app ? QObject::connect(app, &QGuiApplication::fontDatabaseChanged, [] { familyAnswers().clear(); })
+                   : QMetaObject::Connection();
+    }();
+    Q_UNUSED(watch);
+    return answers;
+}
+
+} // namespace
 
 RenderPalette::RenderPalette(const AppPreferences& prefs, std::optional<qint64> accentGroup)
     : m_prefs(prefs)
@@ -120,12 +141,24 @@ PaletteColor RenderPalette::syntaxColor(SyntaxTokenKind kind, const RenderPalett
 
 QString RenderPalette::systemFixedFamily()
 {
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    QHash<QString, QString>& answers = familyAnswers();
+    if (const auto known = answers.constFind(QString()); known != answers.constEnd())
+        return *known;
+    const QString family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    answers.insert(QString(), family);
+    return family;
 }
 
 QString RenderPalette::resolvedFamily(const QString& family)
 {
-    return QFontDatabase::hasFamily(family) ? family : systemFixedFamily();
+    if (family.isEmpty())
+        return systemFixedFamily();
+    QHash<QString, QString>& answers = familyAnswers();
+    if (const auto known = answers.constFind(family); known != answers.constEnd())
+        return *known;
+    const QString resolved = QFontDatabase::hasFamily(family) ? family : systemFixedFamily();
+    answers.insert(family, resolved);
+    return resolved;
 }
 
 const QString& RenderPalette::fixedFamily() const

@@ -1,0 +1,211 @@
+// The editor keeps its text, its change records and its layout formats up to
+// date from the document's reports of each edit, reading only the changed
+// characters: each is checked here against a full read-back.
+#include "EditorTestFixture.h"
+
+#include "MirelNotes/Editor/EditorChangeTracker.h"
+#include "MirelNotes/Editor/TextEditRecord.h"
+#include "MirelNotes/Renderer/QtStyleConversion.h"
+#include "MirelNotesCore/Rendering/StyleStore.h"
+
+#include <QInputMethodEvent>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
+
+#include <functional>
+
+namespace {
+
+// The document's whole text, as the editor reads a text it loads.
+QString fullReadBack(const QTextDocument& document)
+{
+    QString text = document.toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+struct DocumentEdit {
+    const char* name;
+    std::function<void(QTextCursor&)> apply;
+};
+
+// Positions are offsets into the starting text below.
+const QString startText = QStringLiteral("# Title\n\nFirst paragraph with **bold** text.\n"
+                                         "Second\u00a0line\u2028with a line separator.\n\n"
+                                         "- item one\n- item \U0001F600 two\n\nLast line");
+
+QTextCursor& select(QTextCursor& cursor, int from, int to)
+{
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+const std::vector<DocumentEdit>& documentEdits()
+{
+    static const std::vector<DocumentEdit> edits{
+        {"type one character", [](QTextCursor& c) { select(c, 12, 12).insertText(QStringLiteral("x")); }},
+        {"type at the very start", [](QTextCursor& c) { select(c, 0, 0).insertText(QStringLiteral("a")); }},
+        {"type at the very end", [](QTextCursor& c) { c.movePosition(QTextCursor::End); c.insertText(QStringLiteral("!")); }},
+        {"delete one character", [](QTextCursor& c) { select(c, 12, 13).removeSelectedText(); }},
+        {"delete a block break", [](QTextCursor& c) { select(c, 7, 8).removeSelectedText(); }},
+        {"split a paragraph", [](QTextCursor& c) { select(c, 20, 20).insertText(QStringLiteral("\n")); }},
+        {"paste lines over a selection across blocks",
+         [](QTextCursor& c) { select(c, 5, 60).insertText(QStringLiteral("one\ntwo\n\nthree")); }},
+        {"replace a character with the same one", [](QTextCursor& c) { select(c, 12, 13).insertText(QStringLiteral("r")); }},
+        {"insert a surrogate pair", [](QTextCursor& c) { select(c, 30, 30).insertText(QStringLiteral("\U0001F680")); }},
+        {"insert a no-break space and a line separator",
+         [](QTextCursor& c) { select(c, 40, 40).insertText(QStringLiteral("\u00a0\u2028")); }},
+        {"delete everything", [](QTextCursor& c) { c.select(QTextCursor::Document); c.removeSelectedText(); }},
+        {"several edits in one edit block",
+         [](QTextCursor& c) {
+             c.beginEditBlock();
+             select(c, 2, 2).insertText(QStringLiteral("A"));
+             select(c, 40, 45).removeSelectedText();
+             c.endEditBlock();
+         }},
+    };
+    return edits;
+}
+
+// The target's text and the tracker's shadow follow each edit from the
+// report alone; the record is the smallest replacement between the full
+// texts before and after.
+TEST(IncrementalReadBackTest, EachEditMatchesAFullReadBack)
+{
+    for (const DocumentEdit& edit : documentEdits()) {
+        SCOPED_TRACE(edit.name);
+        QTextEdit view;
+        QTextEditRenderTarget target(&view);
+        target.setText(startText);
+        EditorChangeTracker tracker(target);
+        std::vector<TextEditRecord> records;
+        tracker.onChange = [&records](const TextEditRecord& record) { records.push_back(record); };
+        const QString before = fullReadBack(*view.document());
+        ASSERT_EQ(before, startText);
+
+        QTextCursor cursor(view.document());
+        edit.apply(cursor);
+
+        const QString after = fullReadBack(*view.document());
+        EXPECT_EQ(target.text(), after);
+        EXPECT_EQ(tracker.shadow(), after);
+        // A deleted break between two equal breaks may be told as either:
+        // the record must turn the old text into the new one, as small as
+        // the smallest replacement a full comparison finds.
+        const std::optional<TextEditRecord> expected = TextEditRecords::smallestChange(before, after, 0, 0);
+        ASSERT_EQ(records.size(), expected ? 1u : 0u);
+        if (!expected)
+            continue;
+        const TextEditRecord& record = records.front();
+        QString replayed = before;
+        replayed.replace(record.from, record.removed.size(), record.inserted);
+        EXPECT_EQ(replayed, after);
+        EXPECT_EQ(record.removed.size(), expected->removed.size());
+        EXPECT_EQ(record.inserted.size(), expected->inserted.size());
+    }
+}
+
+// Edits inside one batch come out as one record of the whole change.
+TEST(IncrementalReadBackTest, ABatchOfEditsIsOneRecordOfTheWholeChange)
+{
+    QTextEdit view;
+    QTextEditRenderTarget target(&view);
+    target.setText(startText);
+    EditorChangeTracker tracker(target);
+    tracker.beginBatch();
+    QTextCursor cursor(view.document());
+    for (const DocumentEdit& edit : documentEdits()) {
+        if (QString::fromLatin1(edit.name) != QStringLiteral("delete everything"))
+            edit.apply(cursor);
+    }
+    const std::optional<TextEditRecord> record = tracker.endBatch();
+    const QString after = fullReadBack(*view.document());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(target.text(), after);
+    EXPECT_EQ(tracker.shadow(), after);
+    QString replayed = startText;
+    replayed.replace(record->from, record->removed.size(), record->inserted);
+    EXPECT_EQ(replayed, after);
+}
+
+using IncrementalStylingTest = EditorFixture;
+
+// Every block's layout carries the store's runs and paragraph style: the
+// push skipped no block it had to reach.
+QString firstBlockOutOfStep(EditorTextView& view)
+{
+    const StyleStore& store = view.styles();
+    const double width = view.renderTarget().columnWidth();
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        const int start = block.position();
+        const int end = start + block.length() - 1;
+        QList<QTextLayout::FormatRange> wanted;
+        for (const auto& [range, attrs] : store.runs({start, end}))
+            wanted.append({int(range.start - start), int(range.length()), QtStyleConversion::toCharFormat(*attrs)});
+        if (block.layout()->formats() != wanted)
+            return QStringLiteral("runs of the block at %1: %2").arg(start).arg(block.text());
+        QTextBlockFormat paragraph = QtStyleConversion::toBlockFormat(store.paragraphStyleAt(start), width);
+        paragraph.setLayoutDirection(block.text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        if (block.blockFormat() != paragraph)
+            return QStringLiteral("paragraph style of the block at %1: %2").arg(start).arg(block.text());
+    }
+    return {};
+}
+
+// Text the input method commits (the test library types ASCII only).
+void commit(EditorTextView& view, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(&view, &event);
+}
+
+QString note()
+{
+    QString text;
+    for (int n = 0; n < 60; ++n)
+        text += QStringLiteral("## Section %1\n\nSome **bold** and `code %1` words.\n\n- item %1\n\n").arg(n);
+    return text;
+}
+
+TEST_F(IncrementalStylingTest, TypingAndCaretMovesKeepEveryLayoutInStepWithTheStore)
+{
+    openNote(QStringLiteral("a.md"), note().toUtf8());
+    MarkdownEditorView& editor = storeEditor();
+    EditorTextView& view = *editor.textView();
+    ASSERT_EQ(firstBlockOutOfStep(view), QString());
+    const qsizetype middle = view.text().indexOf(QStringLiteral("Section 30"));
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps{
+        {"type inside a paragraph", [&] { caret(view, middle + 3); type(view, QStringLiteral("ab")); }},
+        {"make a heading marker bold", [&] { caret(view, middle - 3); type(view, QStringLiteral("**")); }},
+        {"start a heading at a line start", [&] {
+             caret(view, view.text().indexOf(QStringLiteral("Some"), middle));
+             type(view, QStringLiteral("# "));
+         }},
+        {"split with Return", [&] { QTest::keyClick(&view, Qt::Key_Return); }},
+        {"start a paragraph with a right-to-left word", [&] { commit(view, QStringLiteral("\u05e9\u05dc\u05d5\u05dd ")); }},
+        {"delete back over the break", [&] { QTest::keyClick(&view, Qt::Key_Backspace); }},
+        {"open a code fence", [&] {
+             caret(view, view.text().indexOf(QStringLiteral("- item 31")));
+             type(view, QStringLiteral("```"));
+             QTest::keyClick(&view, Qt::Key_Return);
+         }},
+        {"move the caret far away", [&] { caret(view, 5); }},
+        {"move the caret within its paragraph", [&] { caret(view, 8); }},
+        {"type at the end", [&] { caret(view, view.text().size()); type(view, QStringLiteral("*end*")); }},
+        {"undo", [&] { view.undo(); }},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        EXPECT_EQ(firstBlockOutOfStep(view), QString()) << step.name;
+        EXPECT_EQ(view.text(), fullReadBack(*view.document())) << step.name;
+    }
+}
+
+} // namespace
