@@ -4,7 +4,9 @@
 #include "SidebarListsFixture.h"
 #include "Support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
@@ -340,6 +342,17 @@ TEST_F(SidebarDropsTest, DropsOfNoFilesOrNoURLsChangeNothing)
 TEST_F(SidebarDropsTest, InManualOrderANoteDroppedOnANoteTakesItsPlace)
 {
     NotesTest::writeFile(vault.path(QStringLiteral("Other/g.md")), "# Third\n");
+    // Newest first without an order of its own: g, e, f, whatever the clock did
+    // between the writes.
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto age = [this](const char* name, QDateTime time) {
+        QFile file(vault.path(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+    age("Other/f.md", now.addSecs(-20));
+    age("Other/e.md", now.addSecs(-10));
+    age("Other/g.md", now);
     prefs->setFileSortMode(FileSortMode::manual);
     store->setExpandedFolders({url("Other")});
     store->rescan();
