@@ -91,12 +91,13 @@ TEST_F(VirtualPreview, NoReloadInsideTheWindowOneReloadAfterABurst)
 {
     show(propsFor(numberedLines(10000)));
     settle();
-    view->setScrollReloadDelay(30);
+    EXPECT_EQ(view->scrollReloadDelay(), 50);
+    view->setScrollReloadDelay(0); // the quiet time is over at the next turn
     const VirtualWindow::Lines first = *view->loadedLines();
     RenderCounter renders;
     // Less than six lines down wants the same lines.
     bar().setValue(int(5 * view->lineHeight()));
-    QTest::qWait(100);
+    QTRY_VERIFY(!view->isReloadPending());
     EXPECT_EQ(*view->loadedLines(), first);
     EXPECT_EQ(renders.count(), 0);
 
@@ -281,6 +282,16 @@ TEST_F(VirtualPreview, WidthFollowsTheViewport)
     QCoreApplication::processEvents();
     EXPECT_EQ(view->documentView().width(), view->scrollArea()->viewport()->width());
     EXPECT_EQ(tv().width(), view->documentView().width());
+}
+
+TEST_F(VirtualPreview, ScreenshotOfEveryConstruct)
+{
+    const QString note = constructsNote();
+    show(propsFor(note), {700, 1100});
+    settle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tv().text(), note); // a short note fits one window
+    screenshot(*view, QStringLiteral("preview-virtual-constructs"));
 }
 
 TEST_F(VirtualPreview, ScrollAreaIsToldOnceAfterBuilding)
