@@ -1,6 +1,7 @@
 #include "EditorTextView.h"
 
 #include "MirelNotes/Editor/DocumentTextFolding.h"
+#include "MirelNotes/Editor/EditorDrawing.h"
 #include "MirelNotes/Editor/EditorKeyHandler.h"
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
@@ -53,6 +54,9 @@ void EditorTextView::setUp()
                              [this](const TextEditRecord& change, bool record) { announce(change, record); }};
     m_applier = std::make_unique<EditApplier>(*this, *m_tracker, std::move(hooks));
     m_keys = std::make_unique<EditorKeyHandler>(*this);
+    m_drawing = std::make_unique<EditorDrawing>(*this);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorTextView::updateGutterIcon);
+    connect(this, &EditorTextView::rendered, this, &EditorTextView::updateGutterIcon);
     m_resizeRender.setSingleShot(true);
     m_resizeRender.setInterval(resizeRenderDelayMs);
     connect(&m_resizeRender, &QTimer::timeout, this, &EditorTextView::fullRender);
@@ -358,6 +362,22 @@ void EditorTextView::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
     renderAfterResize();
+}
+
+void EditorTextView::paintEvent(QPaintEvent* event)
+{
+    m_drawing->paint(event, [this](QPaintEvent* textEvent) { QTextEdit::paintEvent(textEvent); });
+}
+
+void EditorTextView::setIsOnLine1(bool onLine1)
+{
+    m_isOnLine1 = onLine1;
+    updateGutterIcon();
+}
+
+void EditorTextView::updateGutterIcon()
+{
+    m_drawing->updateGutterIcon();
 }
 
 void EditorTextView::renderAfterResize()

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class EditorDrawing;
 class EditorKeyHandler;
 class QTextEditRenderTarget;
 class StyleStore;
@@ -80,7 +81,13 @@ public:
     void setFileUndoManager(std::shared_ptr<UndoHandle> handle);
 
     bool isOnLine1() const { return m_isOnLine1; }
-    void setIsOnLine1(bool onLine1) { m_isOnLine1 = onLine1; }
+    void setIsOnLine1(bool onLine1);
+
+    // The decorations drawn around the text (EditorDrawing has the order).
+    EditorDrawing& drawing() { return *m_drawing; }
+    const EditorDrawing& drawing() const { return *m_drawing; }
+    // Shows, places or hides the pencil beside the first line.
+    void updateGutterIcon();
 
     // Tables, found through the renderer's marking.
     std::optional<TextRange> tableFullRange() const;
@@ -125,6 +132,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -157,6 +165,7 @@ private:
     std::unique_ptr<EditorChangeTracker> m_tracker;
     std::unique_ptr<EditApplier> m_applier;
     std::unique_ptr<EditorKeyHandler> m_keys;
+    std::unique_ptr<EditorDrawing> m_drawing;
     EditorUndoBridge m_undo;
     LinkOpener m_linkOpener;
     TextSelection m_lastSelection = TextSelection::caret(0);

@@ -33,11 +33,12 @@ std::optional<std::chrono::milliseconds> AppState::toastTimeLeft() const
     return std::chrono::duration_cast<std::chrono::milliseconds>(m_toastDeadline.remainingTimeAsDuration());
 }
 
-void AppState::toast(const QString& message, double seconds)
+void AppState::toast(const QString& message, double seconds, ToastKind kind)
 {
     // Both are announced on every toast, even when unchanged, so a view that
     // restarts its own fade sees the newer toast.
     m_toastTimer.stop();
+    m_toastKind = kind;
     m_toastMessage = message;
     emit toastMessageChanged(m_toastMessage);
     m_showToast = true;

@@ -14,6 +14,10 @@
 #include <chrono>
 #include <optional>
 
+// How a toast looks: a confirmation (the green check) or a failure (an orange
+// warning sign), so an error never wears the success mark.
+enum class ToastKind { success, warning };
+
 // The shade's observable UI state. It holds no document data and persists
 // nothing: every launch starts from the initial values below. Writers keep their
 // own bounds; each published property announces a change through its signal.
@@ -82,6 +86,7 @@ public:
     int findCurrentIndex() const { return m_findCurrentIndex; }
     QString toastMessage() const { return m_toastMessage; }
     bool showToast() const { return m_showToast; }
+    ToastKind toastKind() const { return m_toastKind; }
 
     void setIsWindowMode(bool value);
     void setIsShadeOpen(bool value);
@@ -111,8 +116,9 @@ public:
 
     // Shows a message for `seconds` (a negative or NaN duration counts as 0): the
     // message, then the visible flag, each announced; a newer toast replaces the
-    // message and restarts the full time. The hide keeps the message.
-    void toast(const QString& message, double seconds);
+    // message and restarts the full time. The hide keeps the message. The kind
+    // is set before the message is announced, so it is current when a view reads it.
+    void toast(const QString& message, double seconds, ToastKind kind = ToastKind::success);
     // How long the current toast stays before it hides; none when no hide is pending.
     std::optional<std::chrono::milliseconds> toastTimeLeft() const;
 
@@ -182,6 +188,7 @@ private:
     int m_findCurrentIndex = 0;
     QString m_toastMessage;
     bool m_showToast = false;
+    ToastKind m_toastKind = ToastKind::success;
     QTimer m_toastTimer; // the pending hide of the current toast
     // When that hide is due: QTimer's own remaining time overflows near its limit.
     QDeadlineTimer m_toastDeadline;

@@ -9,6 +9,8 @@
 #include "ShadeDragHandlers.h"
 #include "WindowModeSwitcher.h"
 
+#include "MirelNotes/Platform/AppearancePalette.h"
+
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/VaultWatcher.h"
@@ -50,6 +52,7 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     addGroupRootsToMarkdownDB();
     startVaultWatcher();
     m_appState.setIsDarkTheme(isDark(m_prefs.theme()));
+    followThemeDarkness();
     subscribeToPreferences();
     m_window->setContent(m_factories.content(
         {*m_noteStore, m_appState, m_prefs, m_noteStore->historyStore(), m_hooks.quit}));
@@ -80,6 +83,13 @@ void ShadeWindowController::buildShadeWindow()
     connect(m_window.get(), &ShadeWindow::closeRequested, this, &ShadeWindowController::handleCloseRequest);
     m_slide = std::make_unique<ShadeSlide>(*m_window, m_options.slideDuration);
     connect(m_slide.get(), &ShadeSlide::ended, this, &ShadeWindowController::slideEnded);
+}
+
+void ShadeWindowController::followThemeDarkness()
+{
+    m_window->setPalette(appearancePalette(m_appState.isDarkTheme()));
+    connect(&m_appState, &AppState::isDarkThemeChanged, m_window.get(),
+            [window = m_window.get()](bool dark) { window->setPalette(appearancePalette(dark)); });
 }
 
 void ShadeWindowController::buildEdgeOverlay()

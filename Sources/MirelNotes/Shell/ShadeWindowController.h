@@ -114,6 +114,7 @@ public:
 
 private:
     void buildShadeWindow();
+    void followThemeDarkness();
     void startVaultWatcher();
     // The index of the notes under the file trees' roots, then the tab groups' ones.
     void createMarkdownDB();

@@ -46,7 +46,6 @@ HomeTab::HomeTab(FileListContext& context, FolderChooser chooser, QWidget* paren
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* column = new QWidget(scroll);
-    column->setAutoFillBackground(false);
     m_column = new QVBoxLayout(column);
     m_column->setContentsMargins(0, 4, 0, 4);
     m_column->setSpacing(0);
@@ -56,6 +55,7 @@ HomeTab::HomeTab(FileListContext& context, FolderChooser chooser, QWidget* paren
     m_column->addWidget(m_addButton);
     m_column->addStretch(1);
     scroll->setWidget(column);
+    column->setAutoFillBackground(false); // setWidget turns it on
     scroll->viewport()->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -77,6 +77,18 @@ TEST(AppState, ToastAnnouncesMessageThenVisibleAndHidesKeepingTheMessage)
     EXPECT_EQ(order.last(), QStringLiteral("hidden"));
 }
 
+TEST(AppState, AToastCarriesItsKindWhenTheMessageIsAnnounced)
+{
+    AppState state;
+    EXPECT_EQ(state.toastKind(), ToastKind::success);
+    std::optional<ToastKind> kindSeen;
+    QObject::connect(&state, &AppState::toastMessageChanged, [&](const QString&) { kindSeen = state.toastKind(); });
+    state.toast(QStringLiteral("Could not save"), 3.0, ToastKind::warning);
+    EXPECT_EQ(kindSeen, ToastKind::warning);
+    state.toast(QStringLiteral("Saved"), 3.0);
+    EXPECT_EQ(kindSeen, ToastKind::success); // a plain toast after a warning wears the check again
+}
+
 TEST(AppState, ANewerToastReplacesTheMessageAndRestartsTheFullTime)
 {
     using namespace std::chrono_literals;

@@ -265,10 +265,18 @@ TEST_F(ShadeControllerTest, OnlyAnUpwardScrollClosesAndWindowModeIgnoresToggleAn
     EXPECT_EQ(shade.slide().state(), ShadeSlide::State::closed) << "at once, without a slide";
 }
 
+// Light text on a dark base, as the shade's lists and fields show it.
+bool readsDark(const QWidget& widget)
+{
+    const QPalette& colors = widget.palette();
+    return colors.color(QPalette::Base).lightness() < colors.color(QPalette::Text).lightness();
+}
+
 TEST_F(ShadeControllerTest, SettingChangesOfOneTurnRerenderOnceAndFollowTheTheme)
 {
-    make();
+    ShadeWindowController& shade = make();
     settle();
+    EXPECT_TRUE(readsDark(shade.window())) << "the default theme is dark";
     ASSERT_EQ(views.textViews.size(), 2);
     EXPECT_EQ(views.textViews[0]->rerenders, 0) << "nothing at start-up";
     prefs->setTheme(Theme::light);
@@ -277,11 +285,13 @@ TEST_F(ShadeControllerTest, SettingChangesOfOneTurnRerenderOnceAndFollowTheTheme
     EXPECT_TRUE(appState.isDarkTheme()) << "handled on the next turn";
     settle();
     EXPECT_FALSE(appState.isDarkTheme());
+    EXPECT_FALSE(readsDark(shade.window())) << "the controls follow the theme, not the desktop";
     for (const CountingTextView* view : views.textViews)
         EXPECT_EQ(view->rerenders, 1);
     prefs->setTheme(Theme::nord);
     settle();
     EXPECT_TRUE(appState.isDarkTheme());
+    EXPECT_TRUE(readsDark(shade.window()));
     for (const CountingTextView* view : views.textViews)
         EXPECT_EQ(view->rerenders, 2);
 }

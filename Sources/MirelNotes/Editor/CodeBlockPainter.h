@@ -1,0 +1,26 @@
+#pragma once
+
+#include "MirelNotes/Editor/DrawList.h"
+#include "MirelNotes/Editor/PaintContext.h"
+
+// Fenced code blocks: the background under the text (as wide as the text
+// column, or narrower when a maximum width in characters is set), a darker
+// band on the fence line when the block names a language, and the language
+// right-aligned in that band.
+class CodeBlockPainter {
+public:
+    static constexpr double headerAlpha = 0.18;
+    static constexpr double labelInset = 8;
+    static constexpr int labelPixelSize = 9;
+
+    static void paintBackgrounds(const PaintContext& context, DrawList& shapes);
+    static void paintLanguageLabels(const PaintContext& context, DrawList& shapes);
+
+    // The block width, capped at charWidth × maxCharacters when that is above 0.
+    static double codeWidth(double blockWidth, double charWidth, qint64 maxCharacters);
+    static QFont labelFont();
+
+private:
+    static QString languageOf(const StyleStore::Run& run);
+    static std::vector<std::pair<QString, std::pair<double, double>>> headers(const PaintContext& context);
+};

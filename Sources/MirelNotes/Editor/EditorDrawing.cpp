@@ -1,0 +1,123 @@
+#include "EditorDrawing.h"
+
+#include "MirelNotes/Editor/CalloutPainter.h"
+#include "MirelNotes/Editor/CaretLinePainter.h"
+#include "MirelNotes/Editor/CodeBlockPainter.h"
+#include "MirelNotes/Editor/DocumentGeometry.h"
+#include "MirelNotes/Editor/DrawListPainter.h"
+#include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Editor/GutterIcon.h"
+#include "MirelNotes/Editor/GutterPainter.h"
+#include "MirelNotes/Editor/InlineCodePainter.h"
+#include "MirelNotes/Editor/ListMarkPainter.h"
+#include "MirelNotes/Editor/TablePainter.h"
+#include "MirelNotes/Editor/WhitespacePainter.h"
+#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTextFrame>
+
+namespace {
+
+// A pass that only records shapes.
+EditorDrawing::Pass recorded(void (*build)(const PaintContext&, DrawList&))
+{
+    return [build](QPainter&, const PaintContext& context, DrawList& shapes) { build(context, shapes); };
+}
+
+} // namespace
+
+EditorDrawing::EditorDrawing(EditorTextView& view)
+    : m_view(view)
+    , m_gutterIcon(std::make_unique<GutterIcon>(view))
+{
+}
+
+EditorDrawing::~EditorDrawing() = default;
+
+QPointF EditorDrawing::scrollOffset() const
+{
+    return {double(m_view.horizontalScrollBar()->value()), double(m_view.verticalScrollBar()->value())};
+}
+
+std::unique_ptr<EditorDrawing::Frame> EditorDrawing::makeFrame(const QRect& viewportDirty) const
+{
+    auto frame = std::make_unique<Frame>();
+    const EditorOptions& options = m_view.options();
+    frame->geometry = std::make_unique<DocumentGeometry>(*m_view.document());
+    frame->settings = DrawingSettings::read(WYSIWYGRenderer::prefs(), options.accentGroup, options.gutterAccentColor);
+    frame->context = std::make_unique<PaintContext>(*frame->geometry, m_view.styles(), frame->settings);
+    PaintContext& context = *frame->context;
+    const bool raw = m_view.renderer().rawMode() || options.forceRawMode;
+    context.mode = DrawingModeTable::mode(raw, options.readOnly);
+    context.elements =
+        DrawingModeTable::elements(raw, options.readOnly, frame->settings.lineNumbers, frame->settings.whitespace);
+    const QTextFrameFormat root = m_view.document()->rootFrame()->frameFormat();
+    context.inset = QSizeF(root.leftMargin(), root.topMargin());
+    const QSize viewport = m_view.viewport()->size();
+    context.boundsWidth = viewport.width();
+    context.visibleRect = QRectF(scrollOffset(), QSizeF(viewport));
+    context.dirty = QRectF(viewportDirty).translated(scrollOffset());
+    context.visibleRange = frame->geometry->charactersIn(context.visibleRect.top(), context.visibleRect.bottom());
+    context.caret = m_view.textCursor().position();
+    context.devicePixelRatio = m_view.viewport()->devicePixelRatioF();
+    return frame;
+}
+
+void EditorDrawing::paint(QPaintEvent* event, const std::function<void(QPaintEvent*)>& paintText)
+{
+    const std::unique_ptr<Frame> frame = makeFrame(event->rect());
+    m_lastFrame.clear();
+    if (frame->context->elements.backgrounds)
+        paintBackgrounds(*frame->context);
+    paintText(event);
+    paintOverlays(*frame->context);
+}
+
+void EditorDrawing::runPass(QPainter& painter, const PaintContext& context, const Pass& pass)
+{
+    if (!pass)
+        return;
+    const size_t before = m_lastFrame.size();
+    pass(painter, context, m_lastFrame);
+    DrawListPainter(painter, &m_view).paint(m_lastFrame, before);
+}
+
+void EditorDrawing::paintBackgrounds(const PaintContext& context)
+{
+    QPainter painter(m_view.viewport());
+    painter.translate(-scrollOffset());
+    painter.setClipRect(context.dirty);
+    runPass(painter, context, recorded(&CalloutPainter::paintBackgrounds));
+    runPass(painter, context, recorded(&CodeBlockPainter::paintBackgrounds));
+    runPass(painter, context, recorded(&InlineCodePainter::paint));
+}
+
+void EditorDrawing::paintOverlays(const PaintContext& context)
+{
+    QPainter painter(m_view.viewport());
+    painter.translate(-scrollOffset());
+    painter.setClipRect(context.dirty);
+    runPass(painter, context, recorded(&GutterPainter::paint));
+    runPass(painter, context, recorded(&CaretLinePainter::paint));
+    if (context.elements.whitespace)
+        runPass(painter, context, recorded(&WhitespacePainter::paint));
+    if (!context.elements.overlays)
+        return;
+    runPass(painter, context, recorded(&ListMarkPainter::paintRules));
+    runPass(painter, context, recorded(&ListMarkPainter::paintCheckboxes));
+    runPass(painter, context, recorded(&ListMarkPainter::paintBullets));
+    runPass(painter, context, recorded(&TablePainter::paint));
+    runPass(painter, context, m_imagePass);
+    runPass(painter, context, m_emojiPass);
+    runPass(painter, context, recorded(&CalloutPainter::paintIcons));
+    runPass(painter, context, recorded(&CodeBlockPainter::paintLanguageLabels));
+}
+
+void EditorDrawing::updateGutterIcon()
+{
+    m_gutterIcon->update();
+}

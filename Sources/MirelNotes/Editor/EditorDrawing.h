@@ -1,0 +1,83 @@
+#pragma once
+
+#include "MirelNotes/Editor/DrawList.h"
+#include "MirelNotes/Editor/PaintContext.h"
+
+#include <QRect>
+
+#include <functional>
+#include <memory>
+
+class EditorTextView;
+class GutterIcon;
+class QPainter;
+class QPaintEvent;
+
+// The editor's drawing around the text, in a fixed order:
+//   1. under the text (not in raw mode): callout, code-block and inline-code
+//      backgrounds;
+//   2. the text (QTextEdit's own paint);
+//   3. over it: the gutter (stripes and line numbers), the caret-line bar,
+//      whitespace marks, and outside raw mode rules, checkboxes, bullets,
+//      tables, images, emoji, callout icons and code-block language labels.
+// What each mode shows is DrawingModeTable's. Every pass records its shapes in
+// the frame's DrawList and the list is replayed on the painter as it grows, so
+// a pass that needs the painter itself (the images) still draws in its place.
+// A pass that finds nothing to draw (no layout, empty text, a value of the
+// wrong type) adds nothing; the others still run.
+class EditorDrawing {
+public:
+    // A pass: reads the context, appends its shapes. It may also paint on the
+    // painter directly (in document coordinates, clipped to the dirty area).
+    using Pass = std::function<void(QPainter& painter, const PaintContext& context, DrawList& shapes)>;
+
+    explicit EditorDrawing(EditorTextView& view);
+    ~EditorDrawing();
+
+    // The three steps; paintText is QTextEdit's own paintEvent.
+    void paint(QPaintEvent* event, const std::function<void(QPaintEvent*)>& paintText);
+
+    // The slots of the inline images and of the emoji, run in that order
+    // after the tables and before the callout icons, outside raw mode only.
+    // Empty until the image drawing fills them.
+    void setImagePass(Pass pass) { m_imagePass = std::move(pass); }
+    void setEmojiPass(Pass pass) { m_emojiPass = std::move(pass); }
+
+    // The shapes of the last paint, in drawing order.
+    const DrawList& lastFrame() const { return m_lastFrame; }
+    // The context of a paint of dirty (viewport coordinates), for callers
+    // that measure what a paint would draw.
+    template <typename Use>
+    void withContext(const QRect& dirty, Use&& use) const;
+
+    // Shows, places or hides the pencil beside the first line.
+    void updateGutterIcon();
+
+private:
+    struct Frame;
+    std::unique_ptr<Frame> makeFrame(const QRect& viewportDirty) const;
+    void paintBackgrounds(const PaintContext& context);
+    void paintOverlays(const PaintContext& context);
+    void runPass(QPainter& painter, const PaintContext& context, const Pass& pass);
+    QPointF scrollOffset() const;
+
+    EditorTextView& m_view;
+    Pass m_imagePass;
+    Pass m_emojiPass;
+    DrawList m_lastFrame;
+    std::unique_ptr<GutterIcon> m_gutterIcon;
+};
+
+// The objects a context points at, alive for one paint.
+struct EditorDrawing::Frame {
+    std::unique_ptr<TextGeometry> geometry;
+    DrawingSettings settings;
+    std::unique_ptr<PaintContext> context;
+};
+
+template <typename Use>
+void EditorDrawing::withContext(const QRect& dirty, Use&& use) const
+{
+    const std::unique_ptr<Frame> frame = makeFrame(dirty);
+    use(*frame->context);
+}

@@ -1,0 +1,73 @@
+#include "GutterIcon.h"
+
+#include "MirelNotes/Editor/DocumentGeometry.h"
+#include "MirelNotes/Editor/DrawingSettings.h"
+#include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Shell/SymbolIcons.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+
+namespace {
+
+const QString pencilSymbol = QStringLiteral("square.and.pencil");
+
+QPixmap pencilPixmap(const QColor& color, qreal ratio)
+{
+    QPixmap pixmap(QSize(GutterIcon::side, GutterIcon::side) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    SymbolIcons::paint(painter, pencilSymbol, QRectF(0, 0, GutterIcon::side, GutterIcon::side), color);
+    return pixmap;
+}
+
+} // namespace
+
+GutterIcon::GutterIcon(EditorTextView& view)
+    : m_view(view)
+{
+}
+
+bool GutterIcon::shouldShow() const
+{
+    const bool raw = m_view.renderer().rawMode() || m_view.options().forceRawMode;
+    return m_view.document()->documentLayout() && !m_view.text().isEmpty() && m_view.isOnLine1() && !raw
+        && !m_view.isReadOnly();
+}
+
+void GutterIcon::hide()
+{
+    if (m_label)
+        m_label->hide();
+}
+
+void GutterIcon::update()
+{
+    if (!shouldShow())
+        return hide();
+    if (!SymbolIcons::contains(pencilSymbol))
+        return; // keeps its previous state
+    if (!m_label) {
+        m_label = new QLabel(m_view.viewport());
+        m_label->setScaledContents(true);
+        m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_label->hide();
+    }
+    const DrawingSettings settings = DrawingSettings::read(WYSIWYGRenderer::prefs(), m_view.options().accentGroup);
+    m_label->setPixmap(pencilPixmap(settings.cHead, m_view.devicePixelRatioF()));
+    const DocumentGeometry geometry(*m_view.document());
+    const QTextBlock first = m_view.document()->firstBlock();
+    const QRectF line = geometry.boundingRect({0, std::max(0, first.length() - 1)});
+    const double inset = m_view.document()->rootFrame()->frameFormat().leftMargin();
+    const QPointF scroll(m_view.horizontalScrollBar()->value(), m_view.verticalScrollBar()->value());
+    const QPointF topLeft = QPointF((inset - side) / 2, line.center().y() - side / 2.0) - scroll;
+    m_label->setGeometry(QRect(topLeft.toPoint(), QSize(side, side)));
+    m_label->show();
+}

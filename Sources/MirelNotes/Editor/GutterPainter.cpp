@@ -1,0 +1,97 @@
+#include "GutterPainter.h"
+
+#include <QFontMetricsF>
+
+#include <cmath>
+
+QRectF GutterPainter::gutterArea(const QRectF& dirty, double gutterWidth)
+{
+    if (!(gutterWidth > dirty.left()) || !(dirty.height() > 0))
+        return {};
+    return QRectF(0, dirty.top(), gutterWidth, dirty.height());
+}
+
+GutterPainter::IndexRange GutterPainter::horizontalStripeIndices(const QRectF& area)
+{
+    return {static_cast<long long>(std::floor(area.top() / 6)), static_cast<long long>(std::ceil(area.bottom() / 6))};
+}
+
+GutterPainter::IndexRange GutterPainter::diagonalStripeIndices(const QRectF& area)
+{
+    return {static_cast<long long>(std::floor((area.left() - 7 - area.bottom()) / 14)) - 1,
+            static_cast<long long>(std::ceil((area.right() - area.top()) / 14)) + 1};
+}
+
+QPainterPath GutterPainter::horizontalStripes(const QRectF& area)
+{
+    QPainterPath path;
+    const IndexRange k = horizontalStripeIndices(area);
+    for (long long i = k.first; i <= k.last; ++i)
+        path.addRect(QRectF(area.left(), 6.0 * double(i), area.width(), 2));
+    return path;
+}
+
+QPainterPath GutterPainter::diagonalStripes(const QRectF& area)
+{
+    QPainterPath path;
+    const IndexRange k = diagonalStripeIndices(area);
+    const double top = area.top();
+    const double bottom = area.bottom();
+    for (long long i = k.first; i <= k.last; ++i) {
+        const double shift = 14.0 * double(i);
+        path.moveTo(top + shift, top);
+        path.lineTo(top + shift + 7, top);
+        path.lineTo(bottom + shift + 7, bottom);
+        path.lineTo(bottom + shift, bottom);
+        path.closeSubpath();
+    }
+    return path;
+}
+
+void GutterPainter::paint(const PaintContext& context, DrawList& shapes)
+{
+    const QRectF area = gutterArea(context.dirty, context.inset.width());
+    if (area.isEmpty())
+        return;
+    QColor color = context.settings.gutterAccent;
+    color.setAlphaF(stripeAlpha);
+    QPainterPath stripes;
+    switch (context.elements.stripes) {
+    case DrawingModeTable::GutterStripes::horizontal:
+        stripes = horizontalStripes(area);
+        break;
+    case DrawingModeTable::GutterStripes::diagonal:
+        stripes = diagonalStripes(area);
+        break;
+    case DrawingModeTable::GutterStripes::none:
+        break;
+    }
+    if (!stripes.isEmpty()) {
+        // The bands run past the gutter; only the gutter shows them.
+        QPainterPath gutter;
+        gutter.addRect(area);
+        shapes.add(DrawItem::fill(DrawPass::gutterStripes, stripes.intersected(gutter), color));
+    }
+    if (context.elements.lineNumbers)
+        addLineNumbers(context, shapes);
+}
+
+void GutterPainter::addLineNumbers(const PaintContext& context, DrawList& shapes)
+{
+    const QFontMetricsF metrics(context.settings.numberFont);
+    QColor color = context.settings.dim;
+    color.setAlphaF(0.7);
+    const double right = context.inset.width() - numberRightMargin;
+    for (const TextGeometry::Paragraph& paragraph :
+         context.geometry.paragraphs(context.dirty.top(), context.dirty.bottom())) {
+        const TextGeometry::Line& line = paragraph.firstLine;
+        if (!(context.dirty.top() < line.rect.bottom() && context.dirty.bottom() > line.rect.top()))
+            continue;
+        const QString number = QString::number(paragraph.number);
+        const double width = metrics.horizontalAdvance(number);
+        const double baseline = line.rect.top() + line.ascent;
+        const QRectF box(right - width, baseline - metrics.ascent(), width, metrics.height());
+        shapes.add(DrawItem::label(DrawPass::lineNumbers, number, context.settings.numberFont, color,
+                                   QPointF(right - width, baseline), box));
+    }
+}

@@ -1,0 +1,53 @@
+#include "TextGeometry.h"
+
+#include <algorithm>
+
+std::optional<TextRange> TextGeometry::charactersIn(double top, double bottom) const
+{
+    const std::vector<Paragraph> shown = paragraphs(top, bottom);
+    if (shown.empty())
+        return std::nullopt;
+    return TextRange{shown.front().range.start, shown.back().range.end};
+}
+
+QRectF TextGeometry::boundingRect(TextRange range) const
+{
+    QRectF bounds;
+    for (const Line& line : lines(range)) {
+        const qsizetype from = std::max(range.start, line.range.start);
+        const qsizetype to = std::min(range.end, line.range.end);
+        const double left = xAt(from, line);
+        const double right = to > from ? xAt(to, line) : left;
+        const QRectF span(std::min(left, right), line.rect.top(), std::abs(right - left), line.rect.height());
+        bounds = bounds.isNull() ? span : bounds.united(span);
+    }
+    return bounds;
+}
+
+// Lines are stacked in text order, so the first and the last line give the
+// extent: a callout or code block far longer than the screen costs two look-ups.
+std::optional<std::pair<double, double>> TextGeometry::verticalExtent(TextRange range) const
+{
+    if (range.length() <= 0)
+        return std::nullopt;
+    const std::vector<Line> first = lines({range.start, range.start});
+    const std::vector<Line> last = lines({range.end - 1, range.end - 1});
+    if (first.empty() || last.empty())
+        return std::nullopt;
+    const double top = std::min(first.front().rect.top(), last.back().rect.top());
+    const double bottom = std::max(first.front().rect.bottom(), last.back().rect.bottom());
+    if (!(top < bottom))
+        return std::nullopt;
+    return std::pair{top, bottom};
+}
+
+QRectF TextGeometry::characterRect(qsizetype position) const
+{
+    const std::vector<Line> found = lines({position, position + 1});
+    if (found.empty())
+        return {};
+    const Line& line = found.front();
+    const double left = xAt(position, line);
+    const double right = position + 1 <= line.range.end ? xAt(position + 1, line) : line.used.right();
+    return QRectF(std::min(left, right), line.rect.top(), std::abs(right - left), line.rect.height());
+}

@@ -1,0 +1,180 @@
+// The drawing pipeline on real editor views: which passes a paint runs in
+// each mode, and where the gutter's numbers, the caret bar and the pencil sit.
+#include "DrawingTestFixture.h"
+
+#include "MirelNotes/Editor/CaretLinePainter.h"
+
+#include <QLabel>
+#include <QTextCursor>
+
+namespace {
+
+class EditorDrawingTest : public DrawingFixture {
+protected:
+    std::vector<QString> numbers(const DrawList& frame) const
+    {
+        std::vector<QString> found;
+        for (const DrawItem* item : frame.of(DrawPass::lineNumbers))
+            found.push_back(item->text);
+        return found;
+    }
+
+    const QString longParagraph = QStringLiteral("This paragraph is long enough to wrap onto several visual lines "
+                                                 "in a narrow editor, and it keeps going for a while longer still.");
+};
+
+TEST_F(EditorDrawingTest, OneNumberPerParagraphAtItsFirstLineAndNoneForTheEmptyLastLine)
+{
+    prefs->setLineNumbersInEdit(true);
+    const QString text = QStringLiteral("first\n") + longParagraph + QStringLiteral("\n\nlast\n");
+    EditorTextView& view = makeView(text, editing(), QSize(300, 400));
+    ASSERT_GE(view.document()->findBlock(6).layout()->lineCount(), 3) << "the fixture paragraph must wrap";
+    const DrawList& frame = paint(view);
+    EXPECT_EQ(numbers(frame), (std::vector<QString>{"1", "2", "3", "4"}));
+    const std::vector<const DrawItem*> items = frame.of(DrawPass::lineNumbers);
+    ASSERT_EQ(items.size(), 4u);
+    const qsizetype starts[] = {0, 6, 6 + longParagraph.size() + 1, 6 + longParagraph.size() + 2};
+    for (size_t i = 0; i < 4; ++i) {
+        const QRectF line = firstLineOfBlock(view, starts[i]);
+        const double baseline = line.top() + firstTextLine(view, starts[i]).ascent();
+        EXPECT_DOUBLE_EQ(items[i]->origin.y(), baseline) << i;
+        EXPECT_NEAR(items[i]->rect.right(), 40 - 5, 0.01) << "right-aligned 5 px inside the gutter";
+    }
+    EXPECT_EQ(items[0]->font.pixelSize(), std::max(qRound(prefs->effectiveBodyFontSize()) - 3, 9));
+}
+
+TEST_F(EditorDrawingTest, NumbersFollowTheModeFlagsAndPartialRepaints)
+{
+    prefs->setLineNumbersInRaw(true);
+    EditorTextView& view = makeView(QStringLiteral("one\ntwo\nthree\nfour\n"));
+    EXPECT_TRUE(paint(view).of(DrawPass::lineNumbers).empty()) << "edit mode has its own flag";
+    view.renderer().setRawMode(true);
+    view.fullRender();
+    EXPECT_EQ(numbers(paint(view)).size(), 4u);
+
+    const QRectF third = firstLineOfBlock(view, 8);
+    const int scroll = view.verticalScrollBar()->value();
+    const QRect rightOfGutter(60, 0, 200, 200);
+    EXPECT_TRUE(paintPart(view, rightOfGutter).of(DrawPass::lineNumbers).empty());
+    const QRect acrossThird(0, int(third.top()) - scroll + 2, 300, 2);
+    EXPECT_EQ(numbers(paintPart(view, acrossThird)), (std::vector<QString>{"3"}));
+}
+
+TEST_F(EditorDrawingTest, CaretBarMarksTheCaretLineAndAfterAFinalBreakTheLastCharactersLine)
+{
+    EditorTextView& view = makeView(QStringLiteral("alpha\nbeta\n"));
+    view.setSelection(TextSelection::caret(7));
+    std::vector<const DrawItem*> bars = paint(view).of(DrawPass::caretBar);
+    ASSERT_EQ(bars.size(), 1u);
+    const QRectF beta = firstLineOfBlock(view, 6);
+    EXPECT_NEAR(bars[0]->path.boundingRect().center().y(), beta.center().y(), 0.01);
+    EXPECT_NEAR(bars[0]->path.boundingRect().left(), 40 - 4, 0.01);
+    EXPECT_NEAR(bars[0]->path.boundingRect().width(), 2, 0.01);
+    EXPECT_NEAR(bars[0]->path.boundingRect().height(), CaretLinePainter::barHeight(beta.height()), 0.01);
+
+    view.setSelection(TextSelection::caret(11)); // after the final line break
+    bars = paint(view).of(DrawPass::caretBar);
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_NEAR(bars[0]->path.boundingRect().center().y(), beta.center().y(), 0.01);
+}
+
+TEST_F(EditorDrawingTest, AnEmptyNoteHasStripesButNoNumbersOrBar)
+{
+    prefs->setLineNumbersInEdit(true);
+    prefs->setLineNumbersInRaw(true);
+    EditorTextView& view = makeView(QString());
+    const DrawList& edit = paint(view);
+    EXPECT_TRUE(edit.of(DrawPass::lineNumbers).empty());
+    EXPECT_TRUE(edit.of(DrawPass::caretBar).empty());
+    ASSERT_EQ(edit.of(DrawPass::gutterStripes).size(), 1u);
+    const QRectF stripes = edit.of(DrawPass::gutterStripes)[0]->path.boundingRect();
+    EXPECT_GE(stripes.left(), -0.01);
+    EXPECT_LE(stripes.right(), 40.01) << "stripes stay in the gutter";
+    view.renderer().setRawMode(true);
+    EXPECT_EQ(paint(view).of(DrawPass::gutterStripes).size(), 1u);
+}
+
+TEST_F(EditorDrawingTest, ReadOnlyHasNoStripesEvenRaw)
+{
+    EditorOptions options = editing();
+    options.readOnly = true;
+    EditorTextView& view = makeView(QStringLiteral("text"), options);
+    EXPECT_TRUE(paint(view).of(DrawPass::gutterStripes).empty());
+    view.renderer().setRawMode(true);
+    EXPECT_TRUE(paint(view).of(DrawPass::gutterStripes).empty());
+}
+
+TEST_F(EditorDrawingTest, PassesRunInTheirOrderAndRawStopsAfterTheWhitespace)
+{
+    prefs->setLineNumbersInEdit(true);
+    prefs->setShowWhitespaceInEdit(true);
+    prefs->setShowWhitespaceInRaw(true);
+    EditorTextView& view = makeView(QStringLiteral("a b\n"));
+    int imageCalls = 0;
+    int emojiCalls = 0;
+    std::vector<DrawPass> seenBySlot;
+    view.drawing().setImagePass([&](QPainter&, const PaintContext&, DrawList& shapes) {
+        ++imageCalls;
+        for (const DrawItem& item : shapes.items())
+            seenBySlot.push_back(item.pass);
+    });
+    view.drawing().setEmojiPass([&](QPainter&, const PaintContext&, DrawList&) {
+        EXPECT_EQ(imageCalls, emojiCalls + 1) << "images before emoji";
+        ++emojiCalls;
+    });
+    const DrawList& frame = paint(view);
+    EXPECT_EQ(imageCalls, 1);
+    EXPECT_EQ(emojiCalls, 1);
+    std::vector<DrawPass> order;
+    for (const DrawItem& item : frame.items())
+        if (order.empty() || order.back() != item.pass)
+            order.push_back(item.pass);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << "passes follow DrawPass order";
+    EXPECT_FALSE(seenBySlot.empty());
+    EXPECT_TRUE(std::find(seenBySlot.begin(), seenBySlot.end(), DrawPass::whitespace) != seenBySlot.end());
+
+    view.renderer().setRawMode(true);
+    paint(view);
+    EXPECT_EQ(imageCalls, 1) << "raw mode stops before the overlays";
+    EXPECT_FALSE(view.drawing().lastFrame().of(DrawPass::whitespace).empty());
+}
+
+TEST_F(EditorDrawingTest, PencilShowsOnlyOnLineOneOfAnEditableRenderedNote)
+{
+    EditorTextView& view = makeView(QStringLiteral("Title\nbody"));
+    view.setIsOnLine1(true);
+    const QLabel* pencil = nullptr;
+    for (QLabel* label : view.viewport()->findChildren<QLabel*>())
+        pencil = label;
+    ASSERT_NE(pencil, nullptr);
+    EXPECT_TRUE(pencil->isVisible());
+    const QRectF line = firstLineOfBlock(view, 0);
+    EXPECT_EQ(pencil->size(), QSize(16, 16));
+    EXPECT_NEAR(pencil->geometry().center().x() + 0.5, 20, 1) << "centred in the 40 px gutter";
+    EXPECT_NEAR(pencil->geometry().center().y() + 0.5, line.center().y() - view.verticalScrollBar()->value(), 1);
+
+    view.setIsOnLine1(false);
+    EXPECT_FALSE(pencil->isVisible());
+    view.setIsOnLine1(true);
+    view.renderer().setRawMode(true);
+    view.updateGutterIcon();
+    EXPECT_FALSE(pencil->isVisible());
+    view.renderer().setRawMode(false);
+    view.updateGutterIcon();
+    EXPECT_TRUE(pencil->isVisible());
+    EditorOptions readOnly = view.options();
+    readOnly.readOnly = true;
+    view.setOptions(readOnly);
+    view.updateGutterIcon();
+    EXPECT_FALSE(pencil->isVisible());
+}
+
+TEST_F(EditorDrawingTest, PencilStaysHiddenInAnEmptyNote)
+{
+    EditorTextView& view = makeView(QString());
+    view.setIsOnLine1(true);
+    for (QLabel* label : view.viewport()->findChildren<QLabel*>())
+        EXPECT_FALSE(label->isVisible());
+}
+
+} // namespace
