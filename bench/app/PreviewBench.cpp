@@ -101,6 +101,7 @@ template <typename View>
 void openNote(benchmark::State& state)
 {
     const QString& text = cachedNote(int(state.range(0)));
+    double firstPaintMs = 0;
     double fullMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -111,12 +112,14 @@ void openNote(benchmark::State& state)
         view->setProps(propsFor(text));
         view->textView().viewport()->repaint();
         const qint64 firstPaint = timer.nsecsElapsed();
+        firstPaintMs += double(firstPaint) / 1e6;
         awaitBackground();
         fullMs += double(timer.nsecsElapsed() - firstPaint) / 1e6;
         state.PauseTiming();
         view.reset();
         state.ResumeTiming();
     }
+    state.counters["first_paint_ms"] = benchmark::Counter(firstPaintMs / double(state.iterations()));
     state.counters["background_ms"] = benchmark::Counter(fullMs / double(state.iterations()));
 }
 
@@ -165,7 +168,7 @@ BENCHMARK(BM_VirtualSynchronousScan)->Arg(10000)->Arg(100000)->Unit(benchmark::k
 // A scroll step on a 200,000-unit note, then the visible restyle it leads to.
 void BM_ReapplyVisibleAfterScroll(benchmark::State& state)
 {
-    QString text = cachedNote(4000);
+    QString text = cachedNote(6000);
     text.truncate(200000);
     std::unique_ptr<TextKit1PreviewView> view = shownView<TextKit1PreviewView>();
     view->setProps(propsFor(text));
