@@ -150,6 +150,8 @@ TEST_F(TextKit1Preview, BurstOfScrollsRestylesOnceAndTinyMovesNothing)
     settle();
     EXPECT_EQ(view->scrollRestyleDelay(), 120);
     view->setScrollRestyleDelay(0); // the quiet time is over at the next turn
+    view->textView().setResizeRestyleDelay(0);
+    QTRY_VERIFY(!view->textView().isResizeRestylePending()); // the scroll bar's arrival
     QSignalSpy restyles(&view->textView(), &PreviewTextView::visibleRestyled);
     QScrollBar* bar = view->textView().verticalScrollBar();
     for (int step = 1; step <= 10; ++step)
