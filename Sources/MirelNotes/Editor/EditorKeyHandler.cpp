@@ -1,5 +1,6 @@
 #include "EditorKeyHandler.h"
 
+#include "MirelNotes/Editor/CaretPopupController.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/KeyCommandUserInfo.h"
 #include "MirelNotes/Editor/KeyEventDescriptor.h"
@@ -49,6 +50,7 @@ EditorKeyContext EditorKeyHandler::context() const
     context.isSticky = m_view.options().isSticky;
     context.binding = [&prefs](EditorAction action) { return prefs.binding(action); };
     context.caretInTable = m_view.isInTable();
+    context.openLists = m_view.caretPopups().openLists();
     context.cmd19Target = prefs.cmd19Target();
     context.visibleWorkspaceIndices = prefs.visibleWorkspaceIndices();
     context.activeTabGroup = prefs.activeTabGroup();
@@ -77,10 +79,14 @@ bool EditorKeyHandler::handle(const QKeyEvent& event)
     const EditorKeyDispatch found = dispatch(event);
     if (found.command == Command::notMine)
         return false;
+    if (found.list) {
+        m_view.caretPopups().handleKey(found);
+        return true;
+    }
     if (found.command != Command::consumed) {
         const bool ran = runTextCommand(found) || runTableCommand(found) || runPostingCommand(found)
             || runStateCommand(found) || runViewCommand(found);
-        Q_UNUSED(ran); // the pop-up keys belong to the caret pop-ups, which are not open without them
+        Q_UNUSED(ran); // every other command is one of the runners'
     }
     return true;
 }

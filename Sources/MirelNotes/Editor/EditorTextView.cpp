@@ -1,8 +1,10 @@
 #include "EditorTextView.h"
 
+#include "MirelNotes/Editor/CaretPopupController.h"
 #include "MirelNotes/Editor/DocumentTextFolding.h"
 #include "MirelNotes/Editor/EditorDrawing.h"
 #include "MirelNotes/Editor/EditorKeyHandler.h"
+#include "MirelNotes/Editor/EditorToolbars.h"
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
@@ -54,6 +56,9 @@ void EditorTextView::setUp()
                              [this](const TextEditRecord& change, bool record) { announce(change, record); }};
     m_applier = std::make_unique<EditApplier>(*this, *m_tracker, std::move(hooks));
     m_keys = std::make_unique<EditorKeyHandler>(*this);
+    m_popups = std::make_unique<CaretPopupController>(*this);
+    m_toolbars = std::make_unique<EditorToolbars>(*this);
+    onOpenSlashMenu = [this] { m_popups->openSlashPanelFromShortcut(); };
     m_drawing = std::make_unique<EditorDrawing>(*this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorTextView::updateGutterIcon);
     connect(this, &EditorTextView::rendered, this, &EditorTextView::updateGutterIcon);
@@ -351,6 +356,18 @@ void EditorTextView::formatTableAtCursorIfNeeded()
     m_lastFormattedTableLocation = result.lastFormattedTableLocation;
     if (!result.step)
         return;
+    m_isFormattingTable = true;
+    applyStep(result.step);
+    m_isFormattingTable = false;
+}
+
+void EditorTextView::forceFormatTable()
+{
+    if (m_isFormattingTable || text().isEmpty())
+        return;
+    const TableEditing::TableFormatResult result =
+        TableEditing::forceFormatTable(text(), selection().position, tableFullRange());
+    m_lastFormattedTableLocation = result.lastFormattedTableLocation;
     m_isFormattingTable = true;
     applyStep(result.step);
     m_isFormattingTable = false;

@@ -19,8 +19,10 @@
 #include <memory>
 #include <optional>
 
+class CaretPopupController;
 class EditorDrawing;
 class EditorKeyHandler;
+class EditorToolbars;
 class QTextEditRenderTarget;
 class StyleStore;
 
@@ -93,6 +95,13 @@ public:
     std::optional<TextRange> tableFullRange() const;
     bool isInTable() const;
     void formatTableAtCursorIfNeeded();
+    // The table toolbar's "Format": re-aligns the caret's table even where
+    // the automatic pass would leave it.
+    void forceFormatTable();
+
+    // The caret pop-ups and the floating toolbars.
+    CaretPopupController& caretPopups() const { return *m_popups; }
+    EditorToolbars& toolbars() const { return *m_toolbars; }
 
     // The link under a viewport point: the renderer's link run there.
     std::optional<QUrl> linkAt(const QPoint& viewportPoint) const;
@@ -165,6 +174,8 @@ private:
     std::unique_ptr<EditorChangeTracker> m_tracker;
     std::unique_ptr<EditApplier> m_applier;
     std::unique_ptr<EditorKeyHandler> m_keys;
+    std::unique_ptr<CaretPopupController> m_popups;
+    std::unique_ptr<EditorToolbars> m_toolbars;
     std::unique_ptr<EditorDrawing> m_drawing;
     EditorUndoBridge m_undo;
     LinkOpener m_linkOpener;

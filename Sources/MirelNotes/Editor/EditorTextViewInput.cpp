@@ -3,6 +3,7 @@
 // batch of the change tracker, so each user action is one announced change.
 #include "EditorTextView.h"
 
+#include "MirelNotes/Editor/CaretPopupController.h"
 #include "MirelNotes/Editor/EditorKeyHandler.h"
 #include "MirelNotesCore/Editing/BacktickPairing.h"
 #include "MirelNotesCore/Editing/HiddenMarkers.h"
@@ -56,14 +57,21 @@ bool EditorTextView::event(QEvent* event)
     return QTextEdit::event(event);
 }
 
+// A key the editor's commands leave to the text goes on to the caret
+// pop-ups' triggers once the text has it.
 void EditorTextView::keyPressEvent(QKeyEvent* event)
 {
-    if (m_keys->handle(*event) || handleShellKey(*event)) {
+    if (m_keys->handle(*event)) {
         event->accept();
         return;
     }
-    const bool typing = isTypingKey(*event) && selection().isEmpty();
-    throughBase([this, event] { QTextEdit::keyPressEvent(event); }, typing);
+    if (handleShellKey(*event)) {
+        event->accept();
+    } else {
+        const bool typing = isTypingKey(*event) && selection().isEmpty();
+        throughBase([this, event] { QTextEdit::keyPressEvent(event); }, typing);
+    }
+    m_popups->runTriggersAfterKey();
 }
 
 // Return (Shift-Return too: QTextEdit would insert a line separator), Tab,
@@ -109,15 +117,18 @@ void EditorTextView::widenThroughHiddenMarkers()
         setSelection(*wider);
 }
 
-// A dead key's backtick arrives committed through the input method.
+// A dead key's backtick arrives committed through the input method; so do
+// "/" and ":" on many layouts, hence the pop-up triggers after a commit.
 void EditorTextView::inputMethodEvent(QInputMethodEvent* event)
 {
+    const bool commits = !event->commitString().isEmpty();
     if (!m_options.readOnly && event->commitString() == backtick && event->preeditString().isEmpty()
-        && event->replacementLength() == 0 && insertBacktickRule()) {
+        && event->replacementLength() == 0 && insertBacktickRule())
         event->accept();
-        return;
-    }
-    throughBase([this, event] { QTextEdit::inputMethodEvent(event); }, false);
+    else
+        throughBase([this, event] { QTextEdit::inputMethodEvent(event); }, false);
+    if (commits)
+        m_popups->runTriggersAfterKey();
 }
 
 void EditorTextView::throughBase(const std::function<void()>& baseHandling, bool typing)

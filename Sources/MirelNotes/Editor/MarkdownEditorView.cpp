@@ -2,6 +2,7 @@
 
 #include "MirelNotes/Editor/DocumentTextFolding.h"
 #include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Editor/EditorToolbars.h"
 #include "MirelNotes/Shell/AppState.h"
 #include "MirelNotesCore/Editing/CaretTracking.h"
 
@@ -78,8 +79,11 @@ void MarkdownEditorView::applyEffectiveOptions()
 {
     EditorOptions effective = m_options;
     effective.readOnly = m_options.readOnly || m_forcedReadOnly;
-    if (m_view)
-        m_view->setOptions(effective);
+    if (!m_view)
+        return;
+    m_view->setOptions(effective);
+    if (effective.readOnly)
+        m_view->toolbars().hideAll();
 }
 
 void MarkdownEditorView::updateOptions(const EditorOptions& options)
@@ -115,8 +119,10 @@ void MarkdownEditorView::setExternalText(const QString& text)
 
 void MarkdownEditorView::caretMoved()
 {
-    if (m_view->isReadOnly() || m_view->text().isEmpty())
+    if (m_view->isReadOnly() || m_view->text().isEmpty()) {
+        m_view->toolbars().hideAll();
         return;
+    }
     const CaretMove move = caretMoveDecision(m_view->text(), m_lastFocusedPara, m_lastCursorPos, m_view->selection());
     if (move.kind == CaretMove::Kind::none)
         return;
@@ -127,6 +133,7 @@ void MarkdownEditorView::caretMoved()
         return;
     }
     m_view->reapplyVisible();
+    m_view->toolbars().selectionChanged();
     if (onCaretMoved)
         onCaretMoved();
 }
@@ -144,6 +151,7 @@ void MarkdownEditorView::paragraphChanged(bool onLine1, bool leftLine1)
             onGutterUpdate();
     }
     m_view->formatTableAtCursorIfNeeded();
+    m_view->toolbars().selectionChanged();
     if (onCaretParagraphChanged)
         onCaretParagraphChanged();
     if (!m_view->isRenderCurrent())

@@ -27,5 +27,7 @@ QPainterPath joined(std::initializer_list<QPainterPath> parts);
 
 // The symbols of the shade's toolbar, its menu and its tab bar.
 void addToolbarSymbols(QHash<QString, SymbolGlyph>& table);
+// The symbols of the editor's pop-up lists and floating toolbars.
+void addEditorSymbols(QHash<QString, SymbolGlyph>& table);
 
 } // namespace SymbolGlyphs

@@ -473,6 +473,7 @@ const QHash<QString, Glyph>& glyphs()
         t.insert(QStringLiteral("questionmark.circle.fill"), questionCircleGlyph());
         t.insert(QStringLiteral("pencil.circle.fill"), pencilCircleGlyph());
         SymbolGlyphs::addToolbarSymbols(t);
+        SymbolGlyphs::addEditorSymbols(t);
         t.insert(QStringLiteral("doc.badge.plus"), badgePlus(documentPath()));
         t.insert(QStringLiteral("arrow.down.right.and.arrow.up.left"), collapseGlyph());
         t.insert(QStringLiteral("doc.text"), documentTextOutlineGlyph());

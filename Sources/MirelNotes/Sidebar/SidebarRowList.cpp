@@ -384,8 +384,15 @@ void SidebarRowList::dragEnterEvent(QDragEnterEvent* event)
         event->ignore();
         return;
     }
-    event->accept();
     dragMoveEvent(event);
+    // The list as a whole takes URL drags: a refused enter would end the drag
+    // for this list, so a drag that comes in over a refusing row or a gap
+    // could not go on to a row that takes it. The row's refusal stays in the
+    // action, which the pointer shows.
+    if (!event->isAccepted()) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+    }
 }
 
 void SidebarRowList::dragMoveEvent(QDragMoveEvent* event)
@@ -419,10 +426,14 @@ void SidebarRowList::dropEvent(QDropEvent* event)
     QRect rect;
     const SidebarRow* row = m_dropHandler ? dropRowAt(event->position().toPoint(), &rect) : nullptr;
     m_dropRow.reset();
-    if (row && m_dropHandler->drop(*row, rect, *event))
-        event->acceptProposedAction();
-    else
+    const Qt::DropAction action = row ? m_dropHandler->drop(*row, rect, *event, rows()) : Qt::IgnoreAction;
+    if (action == Qt::IgnoreAction) {
         event->ignore();
+        return;
+    }
+    // The source learns what was done: a copy leaves its files alone.
+    event->setDropAction(action);
+    event->accept();
 }
 
 void SidebarRowList::showImagePreview(const QUrl& url)

@@ -56,6 +56,8 @@ public:
     InlineRenameField* renameField() const { return m_renameField; }
 
     StarBounces& starBounces() { return m_bounces; }
+    // What each row draws, from the state the list was given.
+    const SidebarRowInputs& rowInputs() const { return m_inputs; }
     void setClock(SidebarRowInputs::Clock clock);
     // Whether the rows are being repainted each minute for their dates.
     bool refreshesDates() const { return m_minuteTimer.isActive(); }

@@ -6,6 +6,7 @@
 #include "MoveConfirmation.h"
 #include "StarredTab.h"
 #include "SidebarBottomBar.h"
+#include "SidebarDrops.h"
 #include "SidebarEditing.h"
 #include "SidebarSearchRow.h"
 #include "SidebarSelection.h"
@@ -88,6 +89,8 @@ SidebarView::SidebarView(NoteStore& store, AppState& appState, AppPreferences& p
     m_bottomBar = new SidebarBottomBar(store, appState, prefs, m_menus, *m_deleteFlow, this);
     layout->addWidget(m_bottomBar);
     m_moveConfirmation = new MoveConfirmation(store, m_state, this);
+    m_drops = new SidebarDrops(m_context, this);
+    setDropHandler(m_drops);
 
     setFixedWidth(int(m_appState.sidebarWidth()));
     connect(&m_appState, &AppState::sidebarWidthChanged, this, [this](double width) { setFixedWidth(int(width)); });

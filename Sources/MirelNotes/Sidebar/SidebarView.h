@@ -25,6 +25,7 @@ class FileList;
 class HomeTab;
 class HookTab;
 class RowDropHandler;
+class SidebarDrops;
 class SidebarEditing;
 class StarredTab;
 class SidebarSearchRow;
@@ -60,6 +61,7 @@ public:
     // The inline rename; the sidebar's own rename controller by default.
     void setEditing(SidebarEditing* editing);
     // Who takes drops on the rows of every list (not owned); none refuses them.
+    // The sidebar's own drop handling by default.
     void setDropHandler(RowDropHandler* handler);
 
     SidebarState& state() { return m_state; }
@@ -75,6 +77,7 @@ public:
     HookTab* hookTab() const { return m_hookTab; }
     StarredTab* starredTab() const { return m_starredTab; }
     MoveConfirmation* moveConfirmation() const { return m_moveConfirmation; }
+    SidebarDrops* drops() const { return m_drops; }
     QList<SidebarTabButton*> tabButtons() const { return m_tabButtons; }
     // What the content area shows now.
     QWidget* currentContent() const;
@@ -114,5 +117,6 @@ private:
     QHash<SidebarTab, QWidget*> m_pages;
     SidebarBottomBar* m_bottomBar = nullptr;
     MoveConfirmation* m_moveConfirmation = nullptr;
+    SidebarDrops* m_drops = nullptr;
     int m_renameObserver = 0;
 };

@@ -1,6 +1,8 @@
 #include "MirelNotes/Renderer/Preview/MarkdownPreviewRouter.h"
 #include "MirelNotes/Renderer/Preview/PreviewBackendView.h"
 #include "MirelNotes/Renderer/Preview/TextKit1PreviewView.h"
+#include "MirelNotes/Renderer/Preview/TextKit2PreviewView.h"
+#include "MirelNotes/Renderer/Preview/PreviewTextView2.h"
 #include "PreviewFixture.h"
 
 #include <QAbstractScrollArea>
@@ -74,16 +76,25 @@ TEST_F(PreviewRouter, SwitchingBackEndMountsANewScrollArea)
     EXPECT_EQ(router.findChildren<PreviewBackendView*>().size(), 1);
 }
 
-// The default setting names the newer view; until it exists the whole-text
-// view shows the note.
-TEST_F(PreviewRouter, NewerBackEndShowsTheWholeTextViewForNow)
+// The default setting names the newer view; its headings keep scale 1.
+TEST_F(PreviewRouter, NewerBackEndShowsTheNewerView)
 {
-    PreviewProps props = propsFor(QStringLiteral("text\n"));
+    PreviewProps props = propsFor(QStringLiteral("# Title\ntext\n"));
     ASSERT_EQ(props.backend, PreviewBackend::textKit2);
+    props.headingScaleFactor = 2;
     router.setProps(props);
-    auto* view = dynamic_cast<TextKit1PreviewView*>(router.backendView());
+    auto* view = dynamic_cast<TextKit2PreviewView*>(router.backendView());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->textView().text(), props.text);
+    const FontSpec* scaled = view->textView().styles().value<FontSpec>(3, AttributeKey::font);
+    ASSERT_NE(scaled, nullptr);
+
+    MarkdownPreviewRouter unscaled;
+    props.headingScaleFactor = 1;
+    unscaled.setProps(props);
+    const auto* plain = dynamic_cast<TextKit2PreviewView*>(unscaled.backendView());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(scaled->pixelSize, plain->textView().styles().value<FontSpec>(3, AttributeKey::font)->pixelSize);
 }
 
 } // namespace

@@ -298,10 +298,10 @@ public:
         return Qt::MoveAction;
     }
     void dragLeft(const QUrl& row) override { left.append(row); }
-    bool drop(const SidebarRow& row, const QRect&, const QDropEvent& event) override
+    Qt::DropAction drop(const SidebarRow& row, const QRect&, const QDropEvent& event, const QList<SidebarRow>&) override
     {
         dropped.append({row.url(), event.mimeData()->urls()});
-        return true;
+        return Qt::MoveAction;
     }
 
     QList<QUrl> over;

@@ -2,6 +2,7 @@
 
 #include "MirelNotes/Renderer/Preview/PreviewBackendView.h"
 #include "MirelNotes/Renderer/Preview/TextKit1PreviewView.h"
+#include "MirelNotes/Renderer/Preview/TextKit2PreviewView.h"
 #include "MirelNotes/Renderer/Preview/VirtualTextPreviewView.h"
 
 #include <QVBoxLayout>
@@ -22,9 +23,7 @@ std::unique_ptr<PreviewBackendView> MarkdownPreviewRouter::makeBackend(PreviewBa
     case PreviewBackend::textKit1:
         return std::make_unique<TextKit1PreviewView>(props);
     case PreviewBackend::textKit2:
-        // Until the newer view exists, the default setting shows the
-        // whole-text view rather than nothing.
-        return std::make_unique<TextKit1PreviewView>(props);
+        return std::make_unique<TextKit2PreviewView>(props);
     case PreviewBackend::virtualText:
         return std::make_unique<VirtualTextPreviewView>(props);
     }

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "MirelNotes/Editor/CaretPopupController.h"
+#include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Editor/MarkdownEditorView.h"
+#include "MirelNotes/Editor/TextUndoHandle.h"
+#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/TestEnvironment.h"
+#include "Support/XvfbApp.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include <xcb/xcb.h>
+
+#include <memory>
+
+// A real editor in a window on the private X server. Keys go through the
+// server with xdotool where the keyboard's owner matters. Stacking needs a
+// window manager (a bare server keeps no window on top): those tests start
+// openbox, which honours positions and keeps windows on top.
+class EditorOnScreen : public XvfbAppTest {
+protected:
+    // Other programs share the machine: a window manager, a window or a key
+    // may take seconds to arrive, never this long.
+    static constexpr int patienceMs = 20000;
+    static bool eventually(const std::function<bool()>& condition) { return waitUntil(condition, patienceMs); }
+
+    void SetUp() override
+    {
+        XvfbAppTest::SetUp();
+        if (!serverReady())
+            return;
+        ASSERT_TRUE(server().run(QStringLiteral("setxkbmap"), {QStringLiteral("us")}));
+        prefs = std::make_unique<AppPreferences>(QStringLiteral("popups.x11.")
+                                                 + QUuid::createUuid().toString(QUuid::Id128));
+        prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
+        prefs->setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
+        prefs->setTableFontName(QStringLiteral("DejaVu Sans Mono"));
+        prefs->setTheme(Theme::light);
+        WYSIWYGRenderer::setPrefs(prefs.get());
+        TextUndoHandle::installAsFactory();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        WYSIWYGRenderer::setPrefs(nullptr);
+        UndoHandle::installFactory(nullptr);
+        if (windowManager.state() != QProcess::NotRunning) {
+            windowManager.terminate();
+            if (!windowManager.waitForFinished(5000))
+                windowManager.kill();
+            windowManager.waitForFinished();
+        }
+    }
+
+    // Called first thing in a test that needs one.
+    void startWindowManager()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server().displayName()));
+        windowManager.setProcessEnvironment(environment);
+        // No autostart programs: only the window manager itself.
+        windowManager.start(QStringLiteral("openbox"),
+                            {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("true")});
+        ASSERT_TRUE(windowManager.waitForStarted()) << "openbox is part of debian-packages.txt";
+        ASSERT_TRUE(eventually([this] { return windowManagerRunning(); }));
+    }
+
+    // A managing window manager names its check window on the root.
+    bool windowManagerRunning() const
+    {
+        xcb_connection_t* connection = xcb_connect(server().displayName().constData(), nullptr);
+        bool running = false;
+        if (!xcb_connection_has_error(connection)) {
+            const QByteArray name("_NET_SUPPORTING_WM_CHECK");
+            xcb_intern_atom_reply_t* atom =
+                xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, quint16(name.size()), name.data()), nullptr);
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+            if (atom && atom->atom != XCB_ATOM_NONE) {
+                xcb_get_property_reply_t* property = xcb_get_property_reply(
+                    connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+                running = property && xcb_get_property_value_length(property) > 0;
+                free(property);
+            }
+            free(atom);
+        }
+        xcb_disconnect(connection);
+        return running;
+    }
+
+    // The editor in a frameless stays-on-top window, as the shade holds it,
+    // focused by a click as a user would.
+    MarkdownEditorView& showEditor(const QString& text, const EditorOptions& options = {},
+                                   const QRect& frame = QRect(200, 150, 640, 420))
+    {
+        window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        editor = new MarkdownEditorView(text, options);
+        layout->addWidget(editor);
+        window->setGeometry(frame);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get(), patienceMs))
+            << "openbox state " << windowManager.state() << ": " << windowManager.readAllStandardError().toStdString()
+            << windowManager.readAllStandardOutput().toStdString();
+        if (windowManager.state() == QProcess::Running) {
+            EXPECT_TRUE(eventually([this] { return windowManaged(); }));
+        }
+        // A busy window manager may still be placing the window when the
+        // first click lands: click (and ask for activation) until it has it.
+        const QPoint inside = window->geometry().center();
+        bool focused = false;
+        for (int attempt = 0; attempt < 5 && !focused; ++attempt) {
+            EXPECT_TRUE(server().xdotool({QStringLiteral("mousemove"), QString::number(inside.x()),
+                                          QString::number(inside.y()), QStringLiteral("click"), QStringLiteral("1")}));
+            window->activateWindow();
+            focused = waitUntil([this] { return window->isActiveWindow() && QApplication::focusWidget() == editor->textView(); },
+                                4000);
+        }
+        EXPECT_TRUE(focused);
+        return *editor;
+    }
+
+    // The window manager has framed the window (its parent is no longer the root).
+    bool windowManaged() const
+    {
+        xcb_connection_t* connection = xcb_connect(server().displayName().constData(), nullptr);
+        bool framed = false;
+        if (!xcb_connection_has_error(connection)) {
+            xcb_query_tree_reply_t* tree =
+                xcb_query_tree_reply(connection, xcb_query_tree(connection, xcb_window_t(window->winId())), nullptr);
+            framed = tree && tree->parent != tree->root;
+            free(tree);
+        }
+        xcb_disconnect(connection);
+        return framed;
+    }
+
+    EditorTextView& view() const { return *editor->textView(); }
+    CaretPopupController& popups() const { return view().caretPopups(); }
+
+    // Keys through the X server: they reach whichever window has the keyboard.
+    void typeOnServer(const QString& text)
+    {
+        EXPECT_TRUE(server().xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}));
+    }
+    void keyOnServer(const QString& keys)
+    {
+        EXPECT_TRUE(server().xdotool({QStringLiteral("key"), keys}));
+    }
+    bool waitForText(const QString& text) const
+    {
+        return eventually([this, &text] { return view().text() == text; });
+    }
+    void caret(qsizetype position) const { view().setSelection(TextSelection::caret(position)); }
+
+    // What the screen shows (no compositor: the root window is the picture).
+    static QImage screenImage()
+    {
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    }
+    void saveScreenshot(const QString& name, const QRect& area) const
+    {
+        // Whatever was shown last paints before the picture is taken.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible())
+                top->repaint();
+        }
+        QCoreApplication::processEvents();
+        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            .save(MirelTest::screenshotPath(name));
+    }
+
+    QProcess windowManager;
+    std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<QWidget> window;
+    MarkdownEditorView* editor = nullptr;
+};
