@@ -11,6 +11,7 @@
 #include "Support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QThreadPool>
 #include <QWidget>
 
@@ -87,6 +88,14 @@ protected:
         for (int i = 0; i < count; ++i)
             text += QStringLiteral("line %1 with some **bold** words\n").arg(i);
         return text;
+    }
+
+    // A note with every construct the renderer styles.
+    static QString constructsNote()
+    {
+        QFile file(MirelTest::sourceDir() + QStringLiteral("/Tests/App/Renderer/fixtures/preview-constructs.md"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(file.readAll());
     }
 
     static bool isStyled(const StyleStore& store, qsizetype at)

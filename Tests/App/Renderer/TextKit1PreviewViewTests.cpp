@@ -148,14 +148,18 @@ TEST_F(TextKit1Preview, BurstOfScrollsRestylesOnceAndTinyMovesNothing)
 {
     show(propsFor(numberedLines(800)));
     settle();
+    EXPECT_EQ(view->scrollRestyleDelay(), 120);
+    view->setScrollRestyleDelay(0); // the quiet time is over at the next turn
+    view->textView().setResizeRestyleDelay(0);
+    QTRY_VERIFY(!view->textView().isResizeRestylePending()); // the scroll bar's arrival
     QSignalSpy restyles(&view->textView(), &PreviewTextView::visibleRestyled);
     QScrollBar* bar = view->textView().verticalScrollBar();
     for (int step = 1; step <= 10; ++step)
         bar->setValue(step * 40);
     EXPECT_TRUE(view->isScrollRestylePending());
     EXPECT_EQ(restyles.count(), 0);
-    EXPECT_TRUE(restyles.wait(2000));
-    QTest::qWait(200); // no second restyle follows
+    QTRY_VERIFY(!view->isScrollRestylePending());
+    QCoreApplication::processEvents();
     EXPECT_EQ(restyles.count(), 1);
 
     view->handleScroll(400.5);
@@ -170,6 +174,10 @@ TEST_F(TextKit1Preview, WidthChangeRestylesVisibleOnceHeightChangeNothing)
     show(propsFor(numberedLines(200)));
     settle();
     PreviewTextView& tv = view->textView();
+    EXPECT_EQ(tv.resizeRestyleDelay(), 150);
+    tv.setResizeRestyleDelay(0);
+    tv.setResizeRenderDelay(0); // the editor's own, which must never start
+    QTRY_VERIFY(!tv.isResizeRestylePending()); // the scroll bar's arrival narrowed the text
     QSignalSpy restyles(&tv, &PreviewTextView::visibleRestyled);
     QSignalSpy wholeRestyles(&tv, &EditorTextView::rendered);
     view->resize(600, 300);
@@ -177,10 +185,16 @@ TEST_F(TextKit1Preview, WidthChangeRestylesVisibleOnceHeightChangeNothing)
     for (int width = 500; width <= 560; width += 20)
         view->resize(width, 300);
     EXPECT_TRUE(tv.isResizeRestylePending());
-    EXPECT_TRUE(restyles.wait(2000));
-    QTest::qWait(250); // the editor's own resize render would run by now
+    QTRY_VERIFY(!tv.isResizeRestylePending());
+    QCoreApplication::processEvents();
     EXPECT_EQ(restyles.count(), 1);
     EXPECT_EQ(wholeRestyles.count(), 0);
+
+    // An empty preview restyles nothing on a width change.
+    view->setProps(propsFor(QString()));
+    EXPECT_FALSE(tv.isResizeRestylePending());
+    view->resize(420, 300);
+    EXPECT_FALSE(tv.isResizeRestylePending());
 }
 
 TEST_F(TextKit1Preview, AppearanceFollowsKeyOnEveryUpdate)
@@ -231,11 +245,20 @@ TEST_F(TextKit1Preview, ScrollAreaIsToldOnceAfterBuilding)
     EXPECT_EQ(told.front(), preview.scrollArea());
 }
 
-TEST_F(TextKit1Preview, Screenshot)
+TEST_F(TextKit1Preview, ScreenshotOfEveryConstruct)
 {
-    show(propsFor(QStringLiteral("# Preview\n\nSome **bold** and *italic* text.\n\n- one\n- two\n")));
+    const QString note = constructsNote();
+    show(propsFor(note));
+    view->resize(700, 1100);
     settle();
-    screenshot(*view, QStringLiteral("TextKit1PreviewBasic"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(isStyled(view->textView().styles(), note.size() - 2));
+    screenshot(*view, QStringLiteral("preview-textkit1-constructs"));
+    PreviewProps dark = propsFor(note, QStringLiteral("dark"));
+    prefs->setTheme(Theme::dark);
+    view->setProps(dark);
+    settle();
+    screenshot(*view, QStringLiteral("preview-textkit1-constructs-dark"));
 }
 
 } // namespace

@@ -74,13 +74,19 @@ void PreviewTextView::keyPressEvent(QKeyEvent* event)
 }
 
 // Only a width change restyles, and only the visible text: the editor's own
-// resize handling (a whole restyle) is skipped.
+// resize handling (a whole restyle) is skipped. The width is the viewport's,
+// which the text wraps to (it changes with the scroll bar too); the document
+// is asked for emptiness because a scroll bar leaving while a new text loads
+// resizes the viewport before the text is recorded.
 void PreviewTextView::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
-    if (event->size().width() == event->oldSize().width() || text().isEmpty())
+    const int width = viewport()->width();
+    if (width == m_notedWidth)
         return;
-    m_resizeDebounce.start();
+    m_notedWidth = width;
+    if (!document()->isEmpty())
+        m_resizeDebounce.start();
 }
 
 // The theme's background, read at every paint, is the preview's only one.

@@ -22,6 +22,7 @@ public:
     // Restyles the visible text from the renderer's cached spans.
     void restyleVisible();
     // The quiet time after the last width change before the visible restyle.
+    int resizeRestyleDelay() const { return m_resizeDebounce.interval(); }
     void setResizeRestyleDelay(int milliseconds) { m_resizeDebounce.setInterval(milliseconds); }
     bool isResizeRestylePending() const { return m_resizeDebounce.isActive(); }
 
@@ -42,4 +43,5 @@ private:
     void didChangeText() override;
 
     QTimer m_resizeDebounce;
+    int m_notedWidth = -1;
 };

@@ -33,6 +33,7 @@ public:
     // A vertical scroll to y: moves above half a pixel restyle the visible
     // text once scrolling pauses.
     void handleScroll(double y);
+    int scrollRestyleDelay() const { return m_scrollDebounce.interval(); }
     void setScrollRestyleDelay(int milliseconds) { m_scrollDebounce.setInterval(milliseconds); }
     bool isScrollRestylePending() const { return m_scrollDebounce.isActive(); }
 

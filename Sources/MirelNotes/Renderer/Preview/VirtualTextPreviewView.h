@@ -37,6 +37,7 @@ public:
     void loadViewport(int scrollY);
     // A scan's result: adopted only while its text is the one shown.
     void adoptScannedStructure(const QString& text, DocumentStructure structure);
+    int scrollReloadDelay() const { return m_scrollDebounce.interval(); }
     void setScrollReloadDelay(int milliseconds) { m_scrollDebounce.setInterval(milliseconds); }
     bool isReloadPending() const { return m_scrollDebounce.isActive(); }
 
