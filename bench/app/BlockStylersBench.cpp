@@ -172,14 +172,3 @@ void BM_KeystrokeIn200LineBlock(benchmark::State& state)
 BENCHMARK(BM_KeystrokeIn200LineBlock)->Arg(10)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -11,9 +11,11 @@
 #include "MirelNotes/Editor/FindReplaceBar.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/ToastOverlay.h"
+#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Shell/AppState.h"
 #include "MirelNotes/Shell/NotificationCenter.h"
 #include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotesCore/Notes/ImageFileResolver.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -170,7 +172,7 @@ void EditorPane::buildEditor(const QUrl& url, bool takeFocus)
     };
     auto* editor = new MarkdownEditorView(m_store.editingContent(), currentOptions(), std::move(creation));
     editor->setDocumentURL(url);
-    editor->setImageIndex(m_store.imageIndex());
+    applyImageSources(*editor);
     editor->onLeaveLine1 = [this](qsizetype caret) { renameFromHeading(caret); };
     EditorBinding::bindToNoteStore(*editor, m_store);
     m_editor = editor;
@@ -204,7 +206,15 @@ void EditorPane::refreshOptions()
 void EditorPane::refreshImageIndex()
 {
     if (m_editor)
-        m_editor->setImageIndex(m_store.imageIndex());
+        applyImageSources(*m_editor);
+}
+
+// Embeds resolve only inside the vault and the file trees' roots: without
+// them the renderer refuses every image.
+void EditorPane::applyImageSources(MarkdownEditorView& editor) const
+{
+    editor.textView()->renderer().setImageRoots(ImageFileResolver::rootsFor(m_store.vaultURL(), m_prefs.fileTrees()));
+    editor.setImageIndex(m_store.imageIndex());
 }
 
 void EditorPane::conflictChanged()

@@ -59,6 +59,7 @@ private:
     EditorOptions currentOptions() const;
     void refreshOptions();
     void refreshImageIndex();
+    void applyImageSources(MarkdownEditorView& editor) const;
 
     void conflictChanged();
     void viewConflict();

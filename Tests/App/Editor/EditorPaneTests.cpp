@@ -6,6 +6,7 @@
 #include "MirelNotes/Editor/EditorPlaceholder.h"
 #include "MirelNotes/Editor/ToastOverlay.h"
 #include "MirelNotes/Editor/ToastView.h"
+#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "Support/TestEnvironment.h"
 
 #include <QListView>
@@ -28,6 +29,14 @@ TEST_F(EditorPaneTest, APlugInTabAndNoSelectionShowThePlaceholder)
     EXPECT_TRUE(pane->placeholder()->isVisible());
     EXPECT_EQ(pane->placeholder()->geometry().size(), QSize(800, 600));
     EXPECT_TRUE(pane->grab().save(MirelTest::screenshotPath(QStringLiteral("editor-pane-placeholder"))));
+}
+
+TEST_F(EditorPaneTest, ImagesMayComeFromTheVault)
+{
+    openNotes({{QStringLiteral("a.md"), "![[pic.png]]\n"}});
+    ASSERT_NE(pane->editor(), nullptr);
+    // Without roots the renderer's resolver refuses every embed.
+    EXPECT_EQ(view().renderer().imageRoots(), QStringList{store->vaultURL().toLocalFile()});
 }
 
 TEST_F(EditorPaneTest, EachSelectedNoteGetsItsOwnEditorAndTheOldOneGoes)
