@@ -7,8 +7,13 @@
 #include "MirelNotes/Editor/ToastOverlay.h"
 #include "MirelNotes/Editor/ToastView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Shell/NotificationCenter.h"
+#include "MirelNotes/Shell/NotificationUserInfo.h"
+#include "MirelNotes/Shell/Notifications.h"
 #include "Support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QListView>
 #include <QPushButton>
 
@@ -37,6 +42,22 @@ TEST_F(EditorPaneTest, ImagesMayComeFromTheVault)
     ASSERT_NE(pane->editor(), nullptr);
     // Without roots the renderer's resolver refuses every embed.
     EXPECT_EQ(view().renderer().imageRoots(), QStringList{store->vaultURL().toLocalFile()});
+}
+
+TEST_F(EditorPaneTest, InsertAtCursorReachesOnlyThePanesEditor)
+{
+    openNotes({{QStringLiteral("a.md"), "pane\n"}});
+    ASSERT_TRUE(QDir().mkpath(vault.path(QStringLiteral("Camera"))));
+    writeFile(QStringLiteral("Camera/pic.png"), "pic");
+    // Another editor, as a sticky note holds one, never takes the image.
+    MarkdownEditorView other(QStringLiteral("other\n"), EditorOptions{});
+    other.setDocumentURL(vault.url(QStringLiteral("other.md")));
+    caret(view(), 4);
+    NotificationCenter::defaultCenter().post(Notifications::insertImageAtCursor,
+                                             {{NotificationUserInfo::url, vault.url(QStringLiteral("Camera/pic.png"))}});
+    EXPECT_EQ(view().text(), QStringLiteral("pane![[_img/pic.png|400]]\n\n"));
+    EXPECT_EQ(other.text(), QStringLiteral("other\n"));
+    EXPECT_TRUE(QFileInfo::exists(vault.path(QStringLiteral("_img/pic.png"))));
 }
 
 TEST_F(EditorPaneTest, EachSelectedNoteGetsItsOwnEditorAndTheOldOneGoes)
