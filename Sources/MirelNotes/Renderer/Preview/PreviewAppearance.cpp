@@ -1,5 +1,6 @@
 #include "MirelNotes/Renderer/Preview/PreviewAppearance.h"
 
+#include "MirelNotes/Platform/AppearancePalette.h"
 #include "MirelNotesCore/Settings/Theme.h"
 
 #include <QPalette>
@@ -15,18 +16,18 @@ bool isDark(QStringView themeID)
 
 void apply(QWidget& widget, bool dark)
 {
+    // The scroll bars' roles come from the application's one dark or light
+    // look, so a preview's bars match the shade's controls.
+    constexpr QPalette::ColorRole scrollBarRoles[] = {
+        QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText, QPalette::Light,
+        QPalette::Midlight, QPalette::Mid, QPalette::Dark, QPalette::Shadow,
+    };
+    const QPalette look = appearancePalette(dark);
     QPalette colors = widget.palette();
-    const QColor window = dark ? QColor(0x2b, 0x2b, 0x2d) : QColor(0xf2, 0xf2, 0xf4);
-    const QColor text = dark ? QColor(0xe6, 0xe6, 0xe8) : QColor(0x1d, 0x1d, 0x1f);
-    colors.setColor(QPalette::Window, window);
-    colors.setColor(QPalette::WindowText, text);
-    colors.setColor(QPalette::Button, window);
-    colors.setColor(QPalette::ButtonText, text);
-    colors.setColor(QPalette::Light, dark ? window.lighter(150) : Qt::white);
-    colors.setColor(QPalette::Midlight, dark ? window.lighter(125) : window.darker(105));
-    colors.setColor(QPalette::Mid, dark ? window.lighter(200) : window.darker(130));
-    colors.setColor(QPalette::Dark, dark ? window.darker(150) : window.darker(160));
-    colors.setColor(QPalette::Shadow, Qt::black);
+    for (const QPalette::ColorRole role : scrollBarRoles) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            colors.setColor(group, role, look.color(group, role));
+    }
     if (colors != widget.palette())
         widget.setPalette(colors);
 }
