@@ -5,6 +5,7 @@
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 // The block pass recognises each block from its first line by a fixed order of
@@ -105,7 +106,7 @@ public:
 private:
     using Test = std::optional<qsizetype> (BlockPass::*)(TextRange line);
 
-    TextRange lineAt(qsizetype pos) const { return {pos, m_text.lineEnd(pos, m_slice.end)}; }
+    TextRange lineAt(qsizetype pos) const;
     qsizetype after(TextRange line) const { return nextLineStart(m_text, line.end, m_slice.end); }
     bool hasNextLine(TextRange line) const { return after(line) < m_slice.end; }
     bool isBlank(TextRange line) const { return m_text.trimmed(line).isEmpty(); }
@@ -140,7 +141,23 @@ private:
     std::vector<Span> m_spans;
     // The lead (see leadOf) of the line block() tests.
     char16_t m_lead = 0;
+    // The last two lines found: the tests read a line and the one after it
+    // several times over, and each search for a line's end reads the line.
+    mutable std::array<TextRange, 2> m_lines{{{-1, -1}, {-1, -1}}};
+    mutable size_t m_oldestLine = 0;
 };
+
+TextRange BlockPass::lineAt(qsizetype pos) const
+{
+    for (const TextRange& line : m_lines) {
+        if (line.start == pos)
+            return line;
+    }
+    const TextRange line{pos, m_text.lineEnd(pos, m_slice.end)};
+    m_lines[m_oldestLine] = line;
+    m_oldestLine ^= 1;
+    return line;
+}
 
 // Whether a line of that lead may pass a test that needs one of chars there.
 bool leadIn(char16_t lead, std::u16string_view chars)
@@ -227,11 +244,12 @@ std::optional<qsizetype> BlockPass::atxHeading(TextRange line)
 
 std::optional<qsizetype> BlockPass::setextHeading(TextRange line)
 {
-    if (isBlank(line) || parseListItem(line, m_text) || !hasNextLine(line))
+    // The underline is tested first: it rules out almost every line at once.
+    if (!hasNextLine(line))
         return std::nullopt;
     const TextRange underline = lineAt(after(line));
     const auto level = leadIn(leadOf(underline), u"=-") ? parseSetextUnderline(underline, m_text) : std::nullopt;
-    if (!level)
+    if (!level || isBlank(line) || parseListItem(line, m_text))
         return std::nullopt;
     const qsizetype end = after(underline);
     m_spans.push_back({Heading{*level}, {line.start, end}, inlineSpans(line)});
@@ -358,7 +376,7 @@ SpanKind BlockPass::quoteKind(TextRange firstLine) const
 // yields no spans.
 std::optional<qsizetype> BlockPass::indentedCode(TextRange line)
 {
-    if (isBlank(line) || countLeadingSpaces(line, m_text) < 4 || parseListItem(line, m_text)
+    if (countLeadingSpaces(line, m_text) < 4 || isBlank(line) || parseListItem(line, m_text)
         || parseStandaloneCheckbox(line, m_text, m_linkRefs))
         return std::nullopt;
     qsizetype end = line.end;

@@ -88,13 +88,8 @@ bool InlineIndex::readAscii(const TextClusters& text, TextRange slice)
 {
     const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData()) + slice.start;
     const qsizetype length = slice.length();
-    char16_t seen = 0;
     bool carriageReturn = false;
-    for (qsizetype i = 0; i < length; ++i) {
-        seen |= chars[i];
-        carriageReturn |= chars[i] == u'\r';
-    }
-    if (seen >= 0x80)
+    if (TextClusters::asciiRunEnd(chars, 0, length, carriageReturn) < length)
         return false;
     for (qsizetype i = 1; carriageReturn && i < length; ++i) {
         if (chars[i] == u'\n' && chars[i - 1] == u'\r')

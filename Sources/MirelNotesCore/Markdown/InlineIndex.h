@@ -52,6 +52,8 @@ public:
     void reset(const TextClusters& text, TextRange slice);
 
     int size() const { return m_size; }
+    // The slice's code units when it is plain ASCII (one cluster each), else null.
+    const char16_t* asciiChars() const { return m_ascii ? m_chars : nullptr; }
     qsizetype position(int k) const { return m_ascii ? m_start + k : m_position[size_t(k)]; }
     TextRange range(int from, int to) const { return {position(from), position(to)}; }
 

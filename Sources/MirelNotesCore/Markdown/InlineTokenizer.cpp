@@ -62,6 +62,24 @@ bool isPlain(char16_t c)
     return startOf(c) == Start::plain;
 }
 
+// Whether the scan passes c over: it starts nothing, or only an e-mail
+// address while no "@" lies ahead.
+bool isPassed(char16_t c, bool emailAhead)
+{
+    const Start start = startOf(c);
+    return start == Start::nothing || (!emailAhead && start == Start::plain);
+}
+
+// isPassed for ASCII, without and with an "@" ahead.
+const std::array<std::array<bool, 128>, 2> asciiPassed = [] {
+    std::array<std::array<bool, 128>, 2> passed{};
+    for (char16_t c = 0; c < 128; ++c) {
+        passed[0][c] = isPassed(c, false);
+        passed[1][c] = isPassed(c, true);
+    }
+    return passed;
+}();
+
 bool isTrailingUrlPunctuation(char16_t c)
 {
     return std::u16string_view(u".,;:!?'\"").find(c) != std::u16string_view::npos;
@@ -115,6 +133,7 @@ private:
     Step stepAt(int p, int lo, int lim) const;
     Step constructAt(char16_t c, int p, int lo, int lim) const;
     std::optional<Step> emailIfAhead(int p, int lim) const;
+    int passedUntil(int k, int lim, bool emailAhead) const;
     std::optional<Step> escape(int p, int lim) const;
     Step inlineCode(int p, int lim) const;
     std::optional<Step> wiki(int p, int lim) const;
@@ -190,16 +209,22 @@ std::vector<Span> InlineScanner::scan()
     // kept; up to that size, reuse saves the page faults of fresh memory.
     constexpr size_t keptStackCapacity = (size_t(32) << 20) / sizeof(Span);
     thread_local std::vector<Span> stack;
-    std::vector<Frame> frames;
+    constexpr size_t keptFrameCapacity = (size_t(1) << 20) / sizeof(Frame);
+    // The frames too are reused; this scan's are those above frameBase.
+    thread_local std::vector<Frame> frames;
     const size_t base = stack.size();
+    const size_t frameBase = frames.size();
     frames.push_back({0, m_index.size(), 0, base, std::nullopt});
     for (;;) {
         Frame& frame = frames.back();
         if (frame.p >= frame.lim) {
             std::vector<Span> spans = takeFrom(stack, frame.firstSpan);
-            if (frames.size() == 1) {
+            if (frames.size() == frameBase + 1) {
+                frames.pop_back();
                 if (stack.empty() && stack.capacity() > keptStackCapacity)
                     std::vector<Span>().swap(stack);
+                if (frames.empty() && frames.capacity() > keptFrameCapacity)
+                    std::vector<Frame>().swap(frames);
                 return spans;
             }
             const Emphasis owner = std::move(*frame.owner);
@@ -231,13 +256,24 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
     }
     if (start != Start::construct) {
         // Without an "@" ahead, plain characters start nothing either.
-        const Start passed = atSignAhead(p, lim) ? Start::nothing : Start::plain;
-        int next = p + 1;
-        while (next < lim && (startOf(at(next, lim)) == Start::nothing || startOf(at(next, lim)) == passed))
-            ++next;
-        return Step{next};
+        return Step{passedUntil(p + 1, lim, atSignAhead(p, lim))};
     }
     return constructAt(c, p, lo, lim);
+}
+
+// The first position from k on, before lim, that the scan cannot pass over.
+// Most of a paragraph is passed here, so plain ASCII is read straight.
+int InlineScanner::passedUntil(int k, int lim, bool emailAhead) const
+{
+    if (const char16_t* chars = m_index.asciiChars()) {
+        const std::array<bool, 128>& passed = asciiPassed[emailAhead];
+        while (k < lim && passed[chars[k]])
+            ++k;
+        return k;
+    }
+    while (k < lim && isPassed(m_index.code(k), emailAhead))
+        ++k;
+    return k;
 }
 
 // The tests in the order the scan tries them, asked only where c can start

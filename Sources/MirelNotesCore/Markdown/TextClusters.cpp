@@ -6,6 +6,8 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace CharClass {
 
@@ -83,6 +85,29 @@ TextClusters::TextClusters(const QString& text)
     buildThrough(text.size());
 }
 
+// Reads four code units per step: building the table is a pass over every
+// character of the text.
+qsizetype TextClusters::asciiRunEnd(const char16_t* chars, qsizetype from, qsizetype stop, bool& carriageReturn)
+{
+    constexpr std::uint64_t lanes = 0x0001000100010001;
+    constexpr std::uint64_t nonAscii = 0xFF80 * lanes;
+    constexpr std::uint64_t laneTopBits = 0x8000 * lanes;
+    qsizetype at = from;
+    for (; at + 4 <= stop; at += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, chars + at, sizeof word);
+        if (word & nonAscii)
+            break;
+        // Every lane is below 0x80, so a lane equal to CR, and only such a
+        // lane, becomes zero and borrows its top bit.
+        const std::uint64_t crLanes = word ^ (u'\r' * lanes);
+        carriageReturn |= ((crLanes - lanes) & ~crLanes & laneTopBits) != 0;
+    }
+    for (; at < stop && chars[at] < 0x80; ++at)
+        carriageReturn |= chars[at] == u'\r';
+    return at;
+}
+
 // A line feed always ends a cluster (only a carriage return before it joins
 // it), so the boundaries after a line start do not depend on what precedes it.
 TextClusters TextClusters::fromLine(const QString& text, qsizetype lineStart)
@@ -122,11 +147,12 @@ void TextClusters::buildThrough(qsizetype pos) const
         }
         const qsizetype runStart = m_builtEnd;
         const qsizetype stop = std::min(n, std::max(pos, runStart) + asciiChunk);
-        qsizetype runEnd = runStart;
-        while (runEnd < stop && chars[runEnd] < 0x80)
-            ++runEnd;
+        // A CR just before the run (closing a mixed window) may pair with
+        // the run's first LF.
+        bool carriageReturn = runStart > 0 && chars[runStart - 1] == u'\r';
+        const qsizetype runEnd = asciiRunEnd(chars, runStart, stop, carriageReturn);
         std::fill(m_boundary.begin() + runStart, m_boundary.begin() + runEnd, true);
-        for (qsizetype at = std::max<qsizetype>(runStart, 1); at < runEnd; ++at) {
+        for (qsizetype at = std::max<qsizetype>(runStart, 1); carriageReturn && at < runEnd; ++at) {
             if (chars[at] == u'\n' && chars[at - 1] == u'\r')
                 m_boundary[static_cast<size_t>(at)] = false;
         }

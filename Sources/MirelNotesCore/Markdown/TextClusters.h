@@ -121,6 +121,10 @@ public:
     QStringView view(TextRange range) const;
     QString string(TextRange range) const { return view(range).toString(); }
 
+    // The end of the run of ASCII code units of chars from `from` on, before
+    // stop; sets carriageReturn when the run holds a CR.
+    static qsizetype asciiRunEnd(const char16_t* chars, qsizetype from, qsizetype stop, bool& carriageReturn);
+
 private:
     bool boundaryAt(qsizetype pos) const
     {
