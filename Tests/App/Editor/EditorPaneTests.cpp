@@ -44,6 +44,19 @@ TEST_F(EditorPaneTest, ImagesMayComeFromTheVault)
     EXPECT_EQ(view().renderer().imageRoots(), QStringList{store->vaultURL().toLocalFile()});
 }
 
+TEST_F(EditorPaneTest, AnImageWrittenIntoANewSubfolderReachesTheEditorWithTheRescan)
+{
+    openNotes({{QStringLiteral("a.md"), "![[shot.png]]\n"}});
+    ASSERT_TRUE(QDir().mkpath(vault.path(QStringLiteral("new/deeper"))));
+    writeFile(QStringLiteral("new/deeper/shot.png"), "png");
+    store->rescan();
+    settle();
+    const QUrl shot = vault.url(QStringLiteral("new/deeper/shot.png"));
+    EXPECT_EQ(store->imageIndex().value(QStringLiteral("shot.png")), shot);
+    // The pane takes the index when the tree changes: the index must be new by then.
+    EXPECT_EQ(view().renderer().imageIndex().value(QStringLiteral("shot.png")), shot);
+}
+
 TEST_F(EditorPaneTest, InsertAtCursorReachesOnlyThePanesEditor)
 {
     openNotes({{QStringLiteral("a.md"), "pane\n"}});
