@@ -46,7 +46,14 @@ TEST_F(EditorPaneTest, ImagesMayComeFromTheVault)
 
 TEST_F(EditorPaneTest, AnImageWrittenIntoANewSubfolderReachesTheEditorWithTheRescan)
 {
-    openNotes({{QStringLiteral("a.md"), "![[shot.png]]\n"}});
+    // Without a file tree naming it, the temporary folder is not the store's vault.
+    FileTreeConfig tree;
+    tree.id = QUuid::createUuid();
+    tree.rootPath = vault.root();
+    tree.slug = QStringLiteral("vault");
+    prefs->setFileTrees({tree});
+    openNotes({{QStringLiteral("a.md"), "text\n"}});
+    ASSERT_EQ(store->vaultURL(), fileUrl(vault.root()));
     ASSERT_TRUE(QDir().mkpath(vault.path(QStringLiteral("new/deeper"))));
     writeFile(QStringLiteral("new/deeper/shot.png"), "png");
     store->rescan();
