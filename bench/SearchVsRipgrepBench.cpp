@@ -4,7 +4,7 @@
 // word, an absent word and a common mixed-case phrase. Each case checks that
 // both list the same notes and reports the ratio of the wall times
 // (ours/ripgrep, best of the runs), process starts included on both sides.
-#include "BenchCorpus.h"
+#include "BenchNoteVault.h"
 #include "PeerProcess.h"
 
 #include <QDir>
@@ -15,46 +15,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <random>
 
 namespace {
 
-constexpr int noteCount = 10'000;
-constexpr int folderCount = 250;
-const QString rareWord = QStringLiteral("quokkaphile"); // in one note of a thousand
-
-struct Vault {
-    QTemporaryDir folder;
-    qint64 bytes = 0;
-
-    Vault()
-    {
-        const QStringList corpus = BenchCorpus::lines();
-        std::mt19937 random(3);
-        qsizetype line = 0;
-        for (int i = 0; i < noteCount; ++i) {
-            const QString dir = folder.filePath(QStringLiteral("area%1/topic%2").arg(i % 10).arg(i % folderCount));
-            QDir().mkpath(dir);
-            QByteArray text = "---\ntitle: note " + QByteArray::number(i) + "\ntags: [docs]\n---\n";
-            const qsizetype target = 800 + qsizetype(random() % 5200);
-            while (text.size() < target) {
-                text += corpus.at(line).toUtf8() + '\n';
-                line = (line + 1) % corpus.size();
-            }
-            if (i % 1000 == 500)
-                text += rareWord.toUtf8() + '\n';
-            QFile file(dir + QStringLiteral("/note%1.md").arg(i));
-            if (file.open(QIODevice::WriteOnly))
-                bytes += file.write(text);
-        }
-    }
-};
-
-Vault& vault()
-{
-    static Vault shared;
-    return shared;
-}
+using BenchNoteVault::rareWord;
 
 QSet<QString> listedPaths(const QString& outputPath)
 {
@@ -71,7 +35,7 @@ QSet<QString> listedPaths(const QString& outputPath)
 
 void BM_SearchAgainstRipgrep(benchmark::State& state, const QString& query)
 {
-    const std::string root = vault().folder.path().toStdString();
+    const std::string root = BenchNoteVault::shared().folder.path().toStdString();
     QTemporaryDir outputs;
     const QString oursOut = outputs.filePath(QStringLiteral("ours.txt"));
     const QString theirsOut = outputs.filePath(QStringLiteral("rg.txt"));
@@ -95,7 +59,7 @@ void BM_SearchAgainstRipgrep(benchmark::State& state, const QString& query)
     state.counters["oursMs"] = ourSeconds * 1e3;
     state.counters["rgMs"] = theirSeconds * 1e3;
     state.counters["ratio"] = ourSeconds / theirSeconds;
-    state.counters["vaultMB"] = double(vault().bytes) / 1e6;
+    state.counters["vaultMB"] = double(BenchNoteVault::shared().bytes) / 1e6;
 }
 
 } // namespace

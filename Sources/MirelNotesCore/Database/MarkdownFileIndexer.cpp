@@ -57,7 +57,8 @@ std::vector<FoundFile> findMarkdownFiles(const QString& rootPath, const std::ato
         if (entry.isDirectory)
             return !QFileInfo(entry.path).isSymLink();
         if (isMarkdownName(entry.name))
-            found.push_back({entry.path, entry.modifiedAt});
+            found.push_back({entry.path, entry.modifiedMSecs ? std::optional(QDateTime::fromMSecsSinceEpoch(*entry.modifiedMSecs))
+                                                             : std::nullopt});
         return false;
     });
     return found;

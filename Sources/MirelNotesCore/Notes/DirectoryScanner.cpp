@@ -9,10 +9,23 @@ QString cleanPath(const QUrl& folder)
     return fileUrl(folder.toLocalFile()).toLocalFile();
 }
 
+QDateTime dateOf(const FolderWalker::Entry& entry, const QDateTime& scanTime)
+{
+    return entry.modifiedMSecs ? fileDate(*entry.modifiedMSecs) : scanTime;
+}
+
 FileNode fileNode(const FolderWalker::Entry& entry, FileKind kind, const QDateTime& scanTime)
 {
     const QString name = kind == FileKind::note ? entry.name.left(entry.name.lastIndexOf(u'.')) : entry.name;
-    return {QUrl::fromLocalFile(entry.path), name, false, {}, entry.modifiedAt.value_or(scanTime)};
+    return {QUrl::fromLocalFile(entry.path), name, false, {}, dateOf(entry, scanTime)};
+}
+
+// The first image of a name wins: a later one of the same name is a copy
+// elsewhere in the vault.
+void addImage(QHash<QString, QUrl>& images, const QString& key, const QUrl& url)
+{
+    if (!images.contains(key))
+        images.insert(key, url);
 }
 
 } // namespace
@@ -25,10 +38,21 @@ DirectoryScanner::DirectoryScanner(std::optional<FolderScanSettings> settings)
 QList<FileNode> DirectoryScanner::scan(const QUrl& folder) const
 {
     const std::optional<FolderWalker::Folder> root = FolderWalker::open(cleanPath(folder));
-    return root ? scanFolder(*root, QDateTime::currentDateTime()) : QList<FileNode>();
+    return root ? scanFolder(*root, QDateTime::currentDateTimeUtc(), nullptr) : QList<FileNode>();
 }
 
-QList<FileNode> DirectoryScanner::scanFolder(const FolderWalker::Folder& folder, const QDateTime& scanTime) const
+std::optional<DirectoryScanner::FolderScan> DirectoryScanner::scanWithImages(const QUrl& folder) const
+{
+    const std::optional<FolderWalker::Folder> root = FolderWalker::open(cleanPath(folder));
+    if (!root)
+        return std::nullopt;
+    FolderScan result;
+    result.nodes = scanFolder(*root, QDateTime::currentDateTimeUtc(), &result.images);
+    return result;
+}
+
+QList<FileNode> DirectoryScanner::scanFolder(const FolderWalker::Folder& folder, const QDateTime& scanTime,
+                                             QHash<QString, QUrl>* images) const
 {
     QList<FileNode> folders;
     QList<FileNode> files;
@@ -36,30 +60,14 @@ QList<FileNode> DirectoryScanner::scanFolder(const FolderWalker::Folder& folder,
         if (entry.isDirectory) {
             const std::optional<FolderWalker::Folder> sub = FolderWalker::descend(folder, entry);
             folders.append({QUrl::fromLocalFile(entry.path), entry.name, true,
-                            sub ? scanFolder(*sub, scanTime) : QList<FileNode>(),
-                            entry.modifiedAt.value_or(scanTime)});
+                            sub ? scanFolder(*sub, scanTime, images) : QList<FileNode>(), dateOf(entry, scanTime)});
         } else if (const std::optional<FileKind> kind = FileKinds::kindOf(entry.name)) {
             files.append(fileNode(entry, *kind, scanTime));
+            if (images && *kind == FileKind::image)
+                addImage(*images, entry.name.toLower(), files.constLast().url);
         }
     }
     return m_order.arrange(folder.path, std::move(folders), std::move(files));
-}
-
-std::optional<QHash<QString, QUrl>> DirectoryScanner::imageIndex(const QUrl& vault)
-{
-    QHash<QString, QUrl> index;
-    const bool walked = FolderWalker::forEach(cleanPath(vault), FolderWalker::Dates::skip,
-                                              [&index](const FolderWalker::Entry& entry) {
-        if (entry.isDirectory || FileKinds::kindOf(entry.name) != FileKind::image)
-            return true;
-        const QString key = entry.name.toLower();
-        if (!index.contains(key))
-            index.insert(key, QUrl::fromLocalFile(entry.path));
-        return true;
-    });
-    if (!walked)
-        return std::nullopt;
-    return index;
 }
 
 QList<FileNode> DirectoryScanner::allFiles(const QList<FileNode>& nodes)

@@ -21,14 +21,21 @@ public:
     // No settings: the preferences are gone (date order, no manual order).
     explicit DirectoryScanner(std::optional<FolderScanSettings> settings);
 
+    // What one walk of a folder collects.
+    struct FolderScan {
+        QList<FileNode> nodes;
+        // The images below the folder by lower-cased file name, the first met
+        // (depth first, in listing order) winning.
+        QHash<QString, QUrl> images;
+    };
+
     // The folder's entries, folders fully scanned beneath them. A folder that
     // cannot be listed, at any depth, yields no entries; an entry without a date
-    // gets the time of the scan.
+    // gets the time of the scan. Dates are in UTC (fileDate).
     QList<FileNode> scan(const QUrl& folder) const;
-
-    // The vault's images by lower-cased file name, the first met (depth first,
-    // in listing order) winning; none when the vault cannot be read.
-    static std::optional<QHash<QString, QUrl>> imageIndex(const QUrl& vault);
+    // The same walk also collects the images, so that the vault is walked once
+    // for its tree and its image index; none when the folder cannot be opened.
+    std::optional<FolderScan> scanWithImages(const QUrl& folder) const;
 
     // Every node that is not a folder, depth first in tree order.
     static QList<FileNode> allFiles(const QList<FileNode>& nodes);
@@ -37,7 +44,8 @@ public:
     static std::optional<QUrl> newestFile(const QList<FileNode>& files);
 
 private:
-    QList<FileNode> scanFolder(const FolderWalker::Folder& folder, const QDateTime& scanTime) const;
+    QList<FileNode> scanFolder(const FolderWalker::Folder& folder, const QDateTime& scanTime,
+                               QHash<QString, QUrl>* images) const;
 
     FolderOrder m_order;
 };

@@ -16,6 +16,11 @@ size_t qHash(const FileNode& node, size_t seed)
     return qHashRange(node.children.cbegin(), node.children.cend(), seed);
 }
 
+QDateTime fileDate(qint64 msecsSinceEpoch)
+{
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC);
+}
+
 QUrl fileUrl(const QString& path)
 {
     return QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));

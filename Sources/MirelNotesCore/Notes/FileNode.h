@@ -15,7 +15,8 @@ struct FileNode {
     bool isDirectory = false;
     // A folder's entries in display order; always empty for notes and images.
     QList<FileNode> children;
-    // The content modification date, or the time of the scan when it could not be read.
+    // The content modification date, or the time of the scan when it could not be
+    // read. Scans give it in UTC (fileDate): turn it to local time to show it.
     QDateTime modifiedAt;
 
     // Lists of nodes are keyed by location; equality also compares every other
@@ -28,6 +29,11 @@ struct FileNode {
 };
 
 size_t qHash(const FileNode& node, size_t seed = 0);
+
+// A file's date from milliseconds since the epoch, kept in UTC, so that making,
+// comparing and sorting dates never consults the time zone (a local-time date
+// looks it up, a stat of /etc/localtime, on every conversion).
+QDateTime fileDate(qint64 msecsSinceEpoch);
 
 // The one URL form of a local file that every holder of nodes and documents
 // uses, so that URLs compare as values: the cleaned absolute path.

@@ -47,6 +47,21 @@ void logSlowScans(const QList<FreshTreeScan>& scans)
     }
 }
 
+// A tree's nodes. The vault's own tree also gives the vault's tree and image
+// index, from the same walk. A root that is no absolute path names no folder.
+QList<FileNode> scanTree(const DirectoryScanner& scanner, const FileTreeConfig& tree, const QString& vaultPath,
+                         FileTreeRescanner::Result& result)
+{
+    if (!QDir::isAbsolutePath(tree.rootPath))
+        return {};
+    if (QDir::cleanPath(tree.rootPath) != vaultPath)
+        return scanner.scan(fileUrl(tree.rootPath));
+    std::optional<DirectoryScanner::FolderScan> scan = scanner.scanWithImages(fileUrl(tree.rootPath));
+    result.vaultTree = scan ? scan->nodes : QList<FileNode>();
+    result.vaultImages = scan ? std::optional(std::move(scan->images)) : std::nullopt;
+    return *result.vaultTree;
+}
+
 } // namespace
 
 FileTreeRescanner::FileTreeRescanner(Apply apply, Clock clock, QObject* parent)
@@ -94,12 +109,8 @@ void FileTreeRescanner::rescan(const QList<FileTreeConfig>& trees, const QString
             if (!lifetime->isAlive())
                 return;
             const std::chrono::nanoseconds start = clock();
-            // A root that is no absolute path names no folder to scan.
-            QList<FileNode> nodes =
-                QDir::isAbsolutePath(tree.rootPath) ? scanner.scan(fileUrl(tree.rootPath)) : QList<FileNode>();
+            QList<FileNode> nodes = scanTree(scanner, tree, vaultPath, result);
             const double elapsed = std::chrono::duration<double>(clock() - start).count();
-            if (QDir::cleanPath(tree.rootPath) == vaultPath)
-                result.vaultTree = nodes;
             result.scans.append({tree, std::move(nodes), elapsed});
         }
         std::lock_guard lock(lifetime->mutex);
@@ -124,8 +135,10 @@ std::optional<FileTreeRescanner::Result> FileTreeRescanner::freshPart(const Resu
     }
     if (fresh.scans.isEmpty() && !result.scans.isEmpty())
         return std::nullopt;
-    if (result.vaultTree && m_appliedGeneration.value(vaultPath) == generation)
+    if (result.vaultTree && m_appliedGeneration.value(vaultPath) == generation) {
         fresh.vaultTree = result.vaultTree;
+        fresh.vaultImages = result.vaultImages;
+    }
     return fresh;
 }
 

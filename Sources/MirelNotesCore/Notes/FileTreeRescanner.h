@@ -29,9 +29,11 @@ class FileTreeRescanner : public QObject {
 
 public:
     // What one rescan hands back: the vault's new tree when a scanned tree is
-    // rooted at the vault (the last such), and every scan in order.
+    // rooted at the vault (the last such) with the images the same walk found
+    // (none when the vault could not be opened), and every scan in order.
     struct Result {
         std::optional<QList<FileNode>> vaultTree;
+        std::optional<QHash<QString, QUrl>> vaultImages;
         QList<FreshTreeScan> scans;
     };
     using Apply = std::function<void(const Result& result)>;

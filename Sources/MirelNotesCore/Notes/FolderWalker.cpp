@@ -13,12 +13,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 #include <utility>
 
 namespace FolderWalker {
 
 struct WalkState {
+    std::mutex mutex; // guards the counts and the links entered: a walk may run on several threads
     QString rootPath;
     qsizetype maxEntries = defaultMaxEntries;
     qsizetype listed = 0;
@@ -33,10 +35,9 @@ FolderId folderId(const struct stat& status)
     return {static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino)};
 }
 
-QDateTime modificationDate(const struct stat& status)
+qint64 modificationMSecs(const struct stat& status)
 {
-    const qint64 ms = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
-    return QDateTime::fromMSecsSinceEpoch(ms);
+    return qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
 }
 
 // A name the file system gave us that does not decode and encode back to the same
@@ -92,6 +93,7 @@ void logOnce(const QString& message)
 // One more entry for the walk; false once its cap is reached (logged once).
 bool countEntry(WalkState& walk)
 {
+    std::lock_guard lock(walk.mutex);
     if (walk.listed < walk.maxEntries) {
         ++walk.listed;
         return true;
@@ -127,6 +129,13 @@ bool isLinkIntoSystemTree(const Entry& entry)
     return true;
 }
 
+// False when the walk entered that folder through a link before.
+bool enterThroughLink(WalkState& walk, const FolderId& folder)
+{
+    std::lock_guard lock(walk.mutex);
+    return walk.enteredThroughLinks.insert({folder.device, folder.inode}).second;
+}
+
 bool isLinkEntry(int folderFd, const dirent& item)
 {
     if (item.d_type != DT_UNKNOWN)
@@ -153,7 +162,7 @@ bool readAttributes(int folderFd, const char* name, Dates dates, Entry& entry)
     if (entry.isDirectory)
         entry.folderId = folderId(status);
     if (dates == Dates::read)
-        entry.modifiedAt = modificationDate(status);
+        entry.modifiedMSecs = modificationMSecs(status);
     return true;
 }
 
@@ -216,8 +225,7 @@ std::optional<Folder> descend(const Folder& folder, const Entry& entry)
     if (entry.isLink) {
         if (isLinkIntoSystemTree(entry))
             return std::nullopt;
-        const std::pair<quint64, quint64> target{entry.folderId.device, entry.folderId.inode};
-        if (folder.walk && !folder.walk->enteredThroughLinks.insert(target).second)
+        if (folder.walk && !enterThroughLink(*folder.walk, entry.folderId))
             return std::nullopt;
     }
     Folder sub{entry.path, folder.chain, folder.walk};

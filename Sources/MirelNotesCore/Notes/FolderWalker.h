@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -25,7 +24,8 @@
 // listing each; a folder's own place is listed as well. Links to "/" and into
 // "/proc", "/sys" and "/dev" are shown but never entered, and a walk stops
 // listing after `defaultMaxEntries` entries; both are logged once.
-// Callable from any thread; nothing is written.
+// Callable from any thread, and the folders of one walk may be listed and
+// descended into on several threads at once; nothing is written.
 namespace FolderWalker {
 
 // More than any vault of notes holds; a walk past it is lost in a link to
@@ -44,8 +44,11 @@ struct Entry {
     QString path; // the listed folder's path, "/" and the name
     QString name;
     bool isDirectory = false;
-    // Only when dates were asked for; none when the attributes cannot be read.
-    std::optional<QDateTime> modifiedAt;
+    // The content modification time in milliseconds since the epoch (UTC), only
+    // when dates were asked for; none when the attributes cannot be read. A
+    // plain number: a local-time date per entry costs a time-zone look-up (a
+    // stat of /etc/localtime) each, a third of a vault scan's time.
+    std::optional<qint64> modifiedMSecs;
     FolderId folderId; // for folders only
     bool isLink = false;
 };

@@ -1,7 +1,7 @@
 #include "NoteSearch.h"
 
-#include "FolderWalker.h"
 #include "NoteTextMatcher.h"
+#include "ParallelFolderWalk.h"
 
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
@@ -9,12 +9,12 @@
 #include <QPointer>
 #include <QSet>
 #include <QFile>
-#include <QThread>
 #include <QThreadPool>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 bool isNote(const QString& fileName)
 {
     const qsizetype dot = fileName.lastIndexOf(u'.');
-    return dot >= 0 && fileName.sliced(dot + 1).toLower() == u"md";
+    return dot >= 0 && QStringView(fileName).sliced(dot + 1).compare(u"md", Qt::CaseInsensitive) == 0;
 }
 
 bool isCancelled(const std::atomic<bool>* cancelled)
@@ -30,52 +30,18 @@ bool isCancelled(const std::atomic<bool>* cancelled)
     return cancelled && cancelled->load(std::memory_order_relaxed);
 }
 
-struct Candidate {
-    QString path;
-    QString name; // without the extension
+// A matching note with its place in the walk's order.
+struct Match {
+    ParallelFolderWalk::Place place;
+    FileNode node;
 };
-
-// The notes below the folder in walk order. Only names are needed here: a
-// plain file's kind comes from the listing, so nothing is stat'ed.
-QList<Candidate> notesBelow(const QString& folderPath, const std::atomic<bool>* cancelled)
-{
-    QList<Candidate> notes;
-    FolderWalker::forEach(folderPath, FolderWalker::Dates::skip, [&](const FolderWalker::Entry& entry) {
-        if (isCancelled(cancelled))
-            return false;
-        if (!entry.isDirectory && isNote(entry.name))
-            notes.append({entry.path, entry.name.left(entry.name.lastIndexOf(u'.'))});
-        return true;
-    });
-    return notes;
-}
-
-// Runs `work` for every index below `count`, on the calling thread and on
-// helper threads of a pool of its own (the global pool may be busy, even with
-// the search itself), until the flag is set.
-void forEachInParallel(qsizetype count, const std::atomic<bool>* cancelled, const std::function<void(qsizetype)>& work)
-{
-    std::atomic<qsizetype> next{0};
-    const auto drain = [&] {
-        for (qsizetype i = next++; i < count && !isCancelled(cancelled); i = next++)
-            work(i);
-    };
-    // Below a few dozen files, starting threads costs more than it saves.
-    const int helpers = int(std::min<qsizetype>(QThread::idealThreadCount() - 1, count / 32));
-    QThreadPool pool;
-    pool.setMaxThreadCount(std::max(1, helpers));
-    for (int i = 0; i < helpers; ++i)
-        pool.start(drain);
-    drain();
-    pool.waitForDone();
-}
 
 QDateTime modificationDate(const QString& path)
 {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return QDateTime::currentDateTime();
-    return QDateTime::fromMSecsSinceEpoch(qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000);
+        return QDateTime::currentDateTimeUtc();
+    return fileDate(qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000);
 }
 
 QStringList foldersToSearch(const std::optional<QString>& rootPath, const QString& vaultPath,
@@ -169,24 +135,32 @@ QList<FileNode> NoteSearch::searchFolders(const QString& query, const QStringLis
     return joined;
 }
 
+// Each note is tested on the walk thread that meets it; only matches are
+// stat'ed for their dates. The places put the matches back into the walk's
+// order, which decides between equal dates.
 QList<FileNode> NoteSearch::performSearch(const QString& query, const QString& folderPath,
                                           const std::atomic<bool>* cancelled)
 {
     const NoteTextMatcher matcher(query);
-    const QList<Candidate> notes = notesBelow(folderPath, cancelled);
-    // One flag per note, written by whichever thread tests it.
-    std::vector<char> matched(std::size_t(notes.size()), 0);
-    forEachInParallel(notes.size(), cancelled, [&](qsizetype i) {
-        const Candidate& note = notes[i];
-        matched[std::size_t(i)] = matcher.matchesName(note.name) || matcher.matchesFile(note.path);
-    });
+    std::mutex mutex;
+    std::vector<Match> matches;
+    ParallelFolderWalk::forEachFile(folderPath, [&](const FolderWalker::Entry& entry, const ParallelFolderWalk::Place& place) {
+        if (!isNote(entry.name))
+            return;
+        const QString name = entry.name.left(entry.name.lastIndexOf(u'.'));
+        if (!matcher.matchesName(name) && !matcher.matchesFile(entry.path))
+            return;
+        FileNode node{fileUrl(entry.path), name, false, {}, modificationDate(entry.path)};
+        std::lock_guard lock(mutex);
+        matches.push_back({place, std::move(node)});
+    }, cancelled);
     if (isCancelled(cancelled))
         return {};
+    std::ranges::sort(matches, {}, &Match::place);
     QList<FileNode> found;
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        if (matched[std::size_t(i)])
-            found.append(FileNode{fileUrl(notes[i].path), notes[i].name, false, {}, modificationDate(notes[i].path)});
-    }
+    found.reserve(qsizetype(matches.size()));
+    for (Match& match : matches)
+        found.append(std::move(match.node));
     std::stable_sort(found.begin(), found.end(),
                      [](const FileNode& a, const FileNode& b) { return a.modifiedAt > b.modifiedAt; });
     return found;

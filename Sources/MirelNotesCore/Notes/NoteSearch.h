@@ -43,8 +43,9 @@ public:
     // whose name or strictly decoded UTF-8 text contains the query, ignoring
     // case and treating canonically equivalent text as equal. Newest first;
     // equal dates keep the walk's order. Any thread.
-    // The files are read and tested on several threads. Once `cancelled` is set
-    // the walk and the reads stop and the result is empty.
+    // The folders are walked and the files read and tested on several threads
+    // (ParallelFolderWalk). Once `cancelled` is set every thread stops after the
+    // file in hand and the result is empty.
     static QList<FileNode> performSearch(const QString& query, const QString& folderPath,
                                          const std::atomic<bool>* cancelled = nullptr);
     // The folders' results joined in order, each note once (where first found).

@@ -44,6 +44,9 @@ NoteStore::NoteStore(UserDefaults& defaults, int activeGroup, AppPreferences* pr
     , m_editing(editingEnvironment())
 {
     forwardEditingSignals();
+    m_rescanTimer.setSingleShot(true);
+    m_rescanTimer.setInterval(0);
+    connect(&m_rescanTimer, &QTimer::timeout, this, &NoteStore::runPendingRescan);
     readSidebarFlags();
     m_vaultURL = chooseVault(prefs);
     m_vaultIsFallback = !prefs || prefs->fileTrees().isEmpty() || prefs->fileTrees().first().rootPath.isEmpty();
@@ -290,8 +293,10 @@ void NoteStore::rescanFileTree(const QStringList& changedPaths)
 void NoteStore::applyFileTreeRescan(const FileTreeRescanner::Result& result)
 {
     if (result.vaultTree) {
+        // Before the tree: views that follow it read the index when it changes.
+        if (result.vaultImages)
+            m_imageIndex = *result.vaultImages;
         publish(m_tree, *result.vaultTree, &NoteStore::treeChanged);
-        scanImages();
     }
     rebuildTreeSections(result.scans);
 }
@@ -417,35 +422,55 @@ QList<FileNode> NoteStore::scanDirectory(const QUrl& folder) const
     return DirectoryScanner(scanSettings()).scan(folder);
 }
 
-void NoteStore::scanImages()
+void NoteStore::requestRescan()
 {
-    if (std::optional<QHash<QString, QUrl>> index = DirectoryScanner::imageIndex(m_vaultURL))
-        m_imageIndex = std::move(*index);
+    m_rescanPending = true;
+    m_rescanTimer.start();
 }
 
+void NoteStore::runPendingRescan()
+{
+    if (m_rescanPending)
+        rescan();
+}
+
+// One walk of the vault gives its tree, its image index and, while the vault's
+// own section is new (at start-up), that section's nodes.
 void NoteStore::rescan()
 {
+    m_rescanPending = false;
     QElapsedTimer timer;
     timer.start();
     reloadCurrentFileIfChanged();
     SaveLeftovers::removeStale(m_vaultURL.toLocalFile());
-    publish(m_tree, scanDirectory(m_vaultURL), &NoteStore::treeChanged);
+    std::optional<DirectoryScanner::FolderScan> vault = DirectoryScanner(scanSettings()).scanWithImages(m_vaultURL);
+    // The index before the tree: views that follow the tree read the index
+    // when it changes. A vault that cannot be read keeps the index it had.
+    if (vault)
+        m_imageIndex = std::move(vault->images);
+    publish(m_tree, vault ? std::move(vault->nodes) : QList<FileNode>(), &NoteStore::treeChanged);
     m_recentItemsCache.reset();
-    scanImages();
-    rebuildTreeSections(std::nullopt);
+    rebuildTreeSections(std::nullopt, m_tree);
     const qint64 nanoseconds = timer.nsecsElapsed();
     AppLogger::log(QStringLiteral("rescan: %1ms — %2").arg(nanoseconds / 1'000'000).arg(m_vaultURL.fileName()),
                    QStringLiteral("fileIO"), LogEntry::Level::info, std::nullopt, double(nanoseconds) / 1e9);
 }
 
-void NoteStore::rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& extra)
+void NoteStore::rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& extra,
+                                    const std::optional<QList<FileNode>>& vaultTree)
 {
     const QList<FileTreeConfig> fileTrees = m_prefs ? m_prefs->fileTrees() : QList<FileTreeConfig>();
     if (fileTrees.isEmpty()) {
         publish(m_treeSections, QList<TreeSection>(), &NoteStore::treeSectionsChanged);
         return;
     }
-    const auto scan = [this](const QUrl& folder) { return scanDirectory(folder); };
+    const QString vaultPath = QDir::cleanPath(m_vaultURL.toLocalFile());
+    // A new section rooted at the vault takes the vault's scan made just now.
+    const auto scan = [this, &vaultTree, &vaultPath](const QUrl& folder) {
+        if (vaultTree && QDir::cleanPath(folder.toLocalFile()) == vaultPath)
+            return *vaultTree;
+        return scanDirectory(folder);
+    };
     QList<TreeSection> sections =
         TreeSections::rebuild(fileTrees, m_treeSections, extra.value_or(QList<FreshTreeScan>()), scan);
     publish(m_treeSections, std::move(sections), &NoteStore::treeSectionsChanged);

@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <array>
@@ -193,8 +194,13 @@ public:
     void rescanFileTree(const QStringList& changedPaths);
 
     // Rescans the vault's tree and image index and rebuilds the tree sections,
-    // keeping the nodes of sections that exist already.
+    // keeping the nodes of sections that exist already. Satisfies any pending
+    // request.
     void rescan();
+    // A rescan on the next turn of the event loop: requests made until then
+    // (a burst of watcher batches, several images saved by one drop) and a
+    // direct rescan() in between make one rescan, not one each.
+    void requestRescan();
     // The nodes the hook tab shows for a tab group; none when the group has no
     // root folder or it does not exist.
     std::optional<QList<FileNode>> hookNodes(int group) const;
@@ -407,8 +413,11 @@ private:
     // Off the GUI thread the scans get these copies instead of the preferences.
     std::optional<FolderScanSettings> scanSettings() const;
     QList<FileNode> scanDirectory(const QUrl& folder) const;
-    void scanImages();
-    void rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& extra);
+    void runPendingRescan();
+    // `vaultTree`: a scan of the vault just made, which a new section rooted
+    // at the vault takes instead of walking it again.
+    void rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& extra,
+                             const std::optional<QList<FileNode>>& vaultTree = std::nullopt);
     void rebuildGroupPrefixCache();
     bool isRevisionHistoryEnabled() const;
 
@@ -512,6 +521,8 @@ private:
                   && std::tuple_size_v<decltype(m_groupSelectedURLs)> == 20);
     int m_activeGroup = 0;
     bool m_started = false;
+    bool m_rescanPending = false;
+    QTimer m_rescanTimer;
     bool m_vaultIsFallback = false; // no file tree named the vault
     QStringList m_startUpNotices;
 

@@ -74,32 +74,46 @@ bool NoteTextMatcher::matchesName(const QString& name) const
 bool NoteTextMatcher::matchesFile(const QString& path) const
 {
     const NoteFileBytes read = NoteFileCodec::readBytes(path);
-    if (!read.bytes || !mayMatch(*read.bytes))
+    if (!read.bytes)
         return false;
+    const ByteVerdict verdict = checkBytes(*read.bytes);
+    if (verdict != ByteVerdict::undecided)
+        return verdict == ByteVerdict::present;
     const NoteFileReadResult decoded = NoteFileCodec::decode(*read.bytes);
     return decoded.note && TextCase::folded(decoded.note->text).contains(foldedQuery);
 }
 
-bool NoteTextMatcher::mayMatch(QByteArrayView bytes) const
+NoteTextMatcher::ByteVerdict NoteTextMatcher::checkBytes(QByteArrayView bytes) const
 {
-    if (asciiQuery.isEmpty() || containsAsciiQuery(bytes))
-        return true;
-    return holdsAnyOf(bytes, asciiFoldingCharacters());
+    if (asciiQuery.isEmpty())
+        return ByteVerdict::undecided;
+    const AsciiFind found = findAsciiQuery(bytes);
+    if (found == AsciiFind::settled)
+        return bytes.isValidUtf8() ? ByteVerdict::present : ByteVerdict::absent;
+    if (found == AsciiFind::beforeNonAscii || holdsAnyOf(bytes, asciiFoldingCharacters()))
+        return ByteVerdict::undecided;
+    return ByteVerdict::absent;
 }
 
-// Horspool's search, comparing each byte lower-cased.
-bool NoteTextMatcher::containsAsciiQuery(QByteArrayView bytes) const
+// Horspool's search, comparing each byte lower-cased; it goes on past a match
+// that a byte outside ASCII follows, which may combine with the match's end.
+NoteTextMatcher::AsciiFind NoteTextMatcher::findAsciiQuery(QByteArrayView bytes) const
 {
     const qsizetype length = asciiQuery.size();
     const char* text = bytes.data();
     const char* query = asciiQuery.constData();
+    AsciiFind found = AsciiFind::none;
     for (qsizetype position = 0; position + length <= bytes.size();) {
         qsizetype i = length - 1;
         while (i >= 0 && lowerAscii(text[position + i]) == query[i])
             --i;
-        if (i < 0)
-            return true;
+        if (i < 0) {
+            const qsizetype end = position + length;
+            if (end == bytes.size() || uchar(text[end]) < 0x80)
+                return AsciiFind::settled;
+            found = AsciiFind::beforeNonAscii;
+        }
         position += skip[uchar(text[position + length - 1])];
     }
-    return false;
+    return found;
 }

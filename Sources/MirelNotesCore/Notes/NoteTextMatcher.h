@@ -17,6 +17,12 @@
 // case: a folded text holds ASCII only where its bytes do, or where one of the
 // few characters in `asciiFoldingCharacters` was. Only a file that passes that
 // test (or any file, for any other query) is decoded and folded (TextCase::folded).
+//
+// The bytes also settle most matches: a byte match followed by an ASCII
+// character (or the end) in a file of valid UTF-8 is a match of the folded
+// text, since ASCII characters fold to themselves and compose with nothing
+// before them; only a combining mark after the match could change it. Such a
+// file is never decoded.
 class NoteTextMatcher {
 public:
     explicit NoteTextMatcher(const QString& query);
@@ -31,11 +37,16 @@ public:
     // The file's text holds the query; a file that cannot be read or is not
     // strict UTF-8 does not.
     bool matchesFile(const QString& path) const;
-    // False only when the bytes' folded text cannot hold the query.
-    bool mayMatch(QByteArrayView bytes) const;
+    // What a file's bytes tell: its folded text cannot hold the query (or it
+    // is no UTF-8), certainly holds it, or only decoding and folding can tell.
+    enum class ByteVerdict { absent, present, undecided };
+    ByteVerdict checkBytes(QByteArrayView bytes) const;
 
 private:
-    bool containsAsciiQuery(QByteArrayView bytes) const;
+    // The ASCII query in the bytes, ignoring case: none, found only before
+    // bytes outside ASCII, or found before an ASCII byte or the end.
+    enum class AsciiFind { none, beforeNonAscii, settled };
+    AsciiFind findAsciiQuery(QByteArrayView bytes) const;
 
     QString foldedQuery;
     QByteArray asciiQuery; // lower case; empty when the bytes cannot decide

@@ -26,14 +26,10 @@ bool VaultWatcher::hasPendingBatch() const
 }
 
 // The paths are not looked at: whatever a batch holds, the store rescans once.
-// Queued, so the refresh runs on a turn of its own, after the watcher's delivery.
+// A request, so the refresh runs on a turn of its own, after the watcher's
+// delivery, and merges with other requests made before it runs.
 void VaultWatcher::batchArrived()
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_store)
-                m_store->rescan();
-        },
-        Qt::QueuedConnection);
+    if (m_store)
+        m_store->requestRescan();
 }

@@ -76,6 +76,26 @@ TEST_F(EditorPaneTest, ImagesMayComeFromTheVault)
     EXPECT_EQ(view().renderer().imageRoots(), QStringList{store->vaultURL().toLocalFile()});
 }
 
+TEST_F(EditorPaneTest, AnImageWrittenIntoANewSubfolderReachesTheEditorWithTheRescan)
+{
+    // Without a file tree naming it, the temporary folder is not the store's vault.
+    FileTreeConfig tree;
+    tree.id = QUuid::createUuid();
+    tree.rootPath = vault.root();
+    tree.slug = QStringLiteral("vault");
+    prefs->setFileTrees({tree});
+    openNotes({{QStringLiteral("a.md"), "text\n"}});
+    ASSERT_EQ(store->vaultURL(), fileUrl(vault.root()));
+    ASSERT_TRUE(QDir().mkpath(vault.path(QStringLiteral("new/deeper"))));
+    writeFile(QStringLiteral("new/deeper/shot.png"), "png");
+    store->rescan();
+    settle();
+    const QUrl shot = vault.url(QStringLiteral("new/deeper/shot.png"));
+    EXPECT_EQ(store->imageIndex().value(QStringLiteral("shot.png")), shot);
+    // The pane takes the index when the tree changes: the index must be new by then.
+    EXPECT_EQ(view().renderer().imageIndex().value(QStringLiteral("shot.png")), shot);
+}
+
 TEST_F(EditorPaneTest, InsertAtCursorReachesOnlyThePanesEditor)
 {
     openNotes({{QStringLiteral("a.md"), "pane\n"}});

@@ -92,6 +92,11 @@ TEST(DirectoryScanner, NodesCarryCleanUrlsAndDatesWithTheScanTimeAsFallback)
     EXPECT_EQ(nodes.at(0).children.at(0).modifiedAt, TempVault::at(42));
     const QDateTime fallback = nodes.at(1).modifiedAt;
     EXPECT_TRUE(fallback > before && fallback < after);
+    // Dates are instants in UTC: no time-zone look-up per file while scanning
+    // and sorting; the views turn them to local time.
+    EXPECT_EQ(nodes.at(0).children.at(0).modifiedAt.timeSpec(), Qt::UTC);
+    EXPECT_EQ(nodes.at(0).modifiedAt.timeSpec(), Qt::UTC);
+    EXPECT_EQ(fallback.timeSpec(), Qt::UTC);
 }
 
 TEST(DirectoryScanner, ManualOrdersApplyPerFolderPath)
@@ -154,12 +159,31 @@ TEST(DirectoryScanner, ImageIndexFoldsCaseAndKeepsTheFirstMet)
             firstLogo = QUrl::fromLocalFile(entry.path);
         return true;
     });
-    const std::optional<QHash<QString, QUrl>> index = DirectoryScanner::imageIndex(vault.url(QString()));
-    ASSERT_TRUE(index);
-    EXPECT_EQ(index->size(), 2);
-    EXPECT_EQ(index->value(QStringLiteral("logo.png")), firstLogo);
-    EXPECT_EQ(index->value(QStringLiteral("diagram.svg")), vault.url(QStringLiteral("Diagram.SVG")));
-    EXPECT_FALSE(DirectoryScanner::imageIndex(vault.url(QStringLiteral("missing"))));
+    const DirectoryScanner scanner(byName);
+    const std::optional<DirectoryScanner::FolderScan> scan = scanner.scanWithImages(vault.url(QString()));
+    ASSERT_TRUE(scan);
+    const QHash<QString, QUrl>& index = scan->images;
+    EXPECT_EQ(index.size(), 2);
+    EXPECT_EQ(index.value(QStringLiteral("logo.png")), firstLogo);
+    EXPECT_EQ(index.value(QStringLiteral("diagram.svg")), vault.url(QStringLiteral("Diagram.SVG")));
+    // The same walk gives the same tree as a scan alone.
+    EXPECT_EQ(scan->nodes, scanner.scan(vault.url(QString())));
+    EXPECT_FALSE(scanner.scanWithImages(vault.url(QStringLiteral("missing"))));
+}
+
+TEST(DirectoryScanner, ImagesInEveryFolderJoinTheIndexWhateverTheOrder)
+{
+    TempVault vault;
+    vault.files({"a/b/c/deep.png", "z/late.gif", "z/y/x/deeper.webp", "top.jpg"});
+    for (const FolderScanSettings& settings : {byName, FolderScanSettings{FileSortMode::dateDesc, {}}}) {
+        const std::optional<DirectoryScanner::FolderScan> scan =
+            DirectoryScanner(settings).scanWithImages(vault.url(QString()));
+        ASSERT_TRUE(scan);
+        QStringList names = scan->images.keys();
+        names.sort();
+        EXPECT_EQ(names, QStringList({"deep.png", "deeper.webp", "late.gif", "top.jpg"}));
+        EXPECT_EQ(scan->images.value(QStringLiteral("deeper.webp")), vault.url(QStringLiteral("z/y/x/deeper.webp")));
+    }
 }
 
 TEST(DirectoryScanner, AllFilesFlattensDepthFirstInTreeOrder)

@@ -65,14 +65,14 @@ TEST(FolderWalker, ListsVisibleEntriesAndFollowsLinks)
     for (const FolderWalker::Entry& entry : entries) {
         EXPECT_EQ(entry.path, vault.path(entry.name));
         if (entry.name == u"note.md") {
-            EXPECT_EQ(entry.modifiedAt, TempVault::at(5));
+            EXPECT_EQ(entry.modifiedMSecs, TempVault::at(5).toMSecsSinceEpoch());
         }
         if (entry.name == u"dangling.md") {
-            EXPECT_FALSE(entry.modifiedAt);
+            EXPECT_FALSE(entry.modifiedMSecs);
         }
     }
     for (const FolderWalker::Entry& entry : FolderWalker::entries(*root, FolderWalker::Dates::skip))
-        EXPECT_FALSE(entry.modifiedAt) << entry.name.toStdString();
+        EXPECT_FALSE(entry.modifiedMSecs) << entry.name.toStdString();
     EXPECT_EQ(walked(vault).size(), 5); // linked/far.md included
 }
 

@@ -104,4 +104,67 @@ TEST_F(NoteStoreRescanTest, WithNoTreeTouchedTheSectionsAreStillRebuilt)
     EXPECT_EQ(sectionNames(1), QStringList({"w.md"}));
 }
 
+TEST_F(NoteStoreRescanTest, TheImageIndexIsCurrentWhenTheTreeIsAnnounced)
+{
+    // Views refresh their image index when the tree changes: an index replaced
+    // after the announcement left them one rescan behind (an image written into
+    // a new subfolder never showed).
+    QStringList seen;
+    QObject::connect(store.get(), &NoteStore::treeChanged, [&] {
+        seen.append(store->imageIndex().value(QStringLiteral("shot.png")).toLocalFile());
+    });
+    vault.file(QStringLiteral("new/deeper/shot.png"));
+    store->rescan();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.last(), vault.path(QStringLiteral("new/deeper/shot.png")));
+
+    vault.file(QStringLiteral("other/shot.png"));
+    QFile::remove(vault.path(QStringLiteral("new/deeper/shot.png")));
+    rescanFileTreeAndWait({});
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen.last(), vault.path(QStringLiteral("other/shot.png")));
+}
+
+TEST_F(NoteStoreRescanTest, AtStartUpTheVaultsSectionTakesTheVaultsOwnScan)
+{
+    vault.file(QStringLiteral("sub/b.md"));
+    makeStore();
+    ASSERT_EQ(store->treeSections().size(), 2);
+    EXPECT_EQ(store->treeSections().at(0).nodes, store->tree());
+    // One walk: the section holds the very list the vault's scan made, not an
+    // equal one from a second walk.
+    EXPECT_EQ(store->treeSections().at(0).nodes.constData(), store->tree().constData());
+    EXPECT_EQ(sectionNames(1), QStringList({"w.md"}));
+}
+
+TEST_F(NoteStoreRescanTest, RequestsMadeBeforeTheNextTurnMakeOneRescan)
+{
+    QSignalSpy trees(store.get(), &NoteStore::treeChanged);
+    vault.file(QStringLiteral("b.md"));
+    store->requestRescan();
+    store->requestRescan();
+    store->requestRescan();
+    EXPECT_EQ(trees.size(), 0) << "not inside the caller";
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(trees.size(), 1);
+    EXPECT_TRUE(fileNames(store->tree()).contains(QStringLiteral("b.md")));
+
+    // A direct rescan in between satisfies the pending request.
+    store->requestRescan();
+    store->rescan();
+    EXPECT_EQ(trees.size(), 2);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(trees.size(), 2);
+}
+
+TEST_F(NoteStoreRescanTest, ARequestPendingWhenTheStoreGoesIsDropped)
+{
+    const qsizetype rescansBefore = logLines(QStringLiteral("rescan: ")).size();
+    store->requestRescan();
+    store.reset();
+    EXPECT_EQ(logLines(QStringLiteral("rescan: ")).size(), rescansBefore); // the events ran, nothing rescanned
+}
+
 } // namespace

@@ -1,0 +1,55 @@
+#pragma once
+
+// The vault the benchmarks that race a program share: 10,000 notes of 0.8 to
+// 6 KB of real Markdown with YAML front matter in 250 folders (ten areas of
+// topics), one note in a thousand holding a rare word.
+#include "BenchCorpus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <random>
+
+namespace BenchNoteVault {
+
+inline constexpr int noteCount = 10'000;
+inline constexpr int folderCount = 250;
+inline const QString rareWord = QStringLiteral("quokkaphile");
+
+struct Vault {
+    QTemporaryDir folder;
+    qint64 bytes = 0;
+
+    Vault()
+    {
+        const QStringList corpus = BenchCorpus::lines();
+        std::mt19937 random(3);
+        qsizetype line = 0;
+        for (int i = 0; i < noteCount; ++i) {
+            const QString dir = folder.filePath(QStringLiteral("area%1/topic%2").arg(i % 10).arg(i % folderCount));
+            QDir().mkpath(dir);
+            QByteArray text = "---\ntitle: note " + QByteArray::number(i) + "\ntags: [docs]\n---\n";
+            const qsizetype target = 800 + qsizetype(random() % 5200);
+            while (text.size() < target) {
+                text += corpus.at(line).toUtf8() + '\n';
+                line = (line + 1) % corpus.size();
+            }
+            if (i % 1000 == 500)
+                text += rareWord.toUtf8() + '\n';
+            QFile file(dir + QStringLiteral("/note%1.md").arg(i));
+            if (file.open(QIODevice::WriteOnly))
+                bytes += file.write(text);
+        }
+    }
+};
+
+// Made once per program, on first use.
+inline Vault& shared()
+{
+    static Vault vault;
+    return vault;
+}
+
+} // namespace BenchNoteVault

@@ -1,0 +1,130 @@
+// The note store's start-up against `find VAULT -printf '%T@ %p\n'` (every
+// entry's date and path, the least a scan of the vault must learn) on the
+// benchmarks' vault of 10,000 notes, which is also the one configured file
+// tree: the time from constructing the store to a ready store (the one walk
+// that gives the tree, the image index and the vault's section, the restores,
+// the first note loaded, the history back end built) against find as a process,
+// interleaved, best of the runs. Run quiet and under load: one spinning thread
+// per core, on during both measurements.
+#include "BenchNoteVault.h"
+#include "PeerProcess.h"
+
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Timers and queued calls need an application object; the benchmark's own main
+// makes none. Settings and history go to Qt's test locations.
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "StartUpVsFindBench";
+    static char* argv[] = {name, nullptr};
+    QStandardPaths::setTestModeEnabled(true);
+    QLoggingCategory::setFilterRules(QStringLiteral("dev.kmarlo.mirelnotes.*.info=false"));
+    static QCoreApplication app(argc, argv);
+}
+
+// One spinning thread per core for as long as it lives.
+class BusyLoad {
+public:
+    explicit BusyLoad(bool on)
+    {
+        if (!on)
+            return;
+        for (int i = 0; i < QThread::idealThreadCount(); ++i) {
+            m_threads.emplace_back([this] {
+                volatile quint64 spin = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+        }
+    }
+    ~BusyLoad()
+    {
+        m_stop = true;
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    BusyLoad(const BusyLoad&) = delete;
+    BusyLoad& operator=(const BusyLoad&) = delete;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+struct Setup {
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("startupfind.bench")).defaults;
+    AppPreferences prefs{QStringLiteral("startupfind.bench.prefs")};
+
+    Setup()
+    {
+        FileTreeConfig tree;
+        tree.id = QUuid::createUuid();
+        tree.rootPath = BenchNoteVault::shared().folder.path();
+        tree.slug = QStringLiteral("vault");
+        prefs.setFileTrees({tree});
+    }
+};
+
+Setup& setup()
+{
+    ensureApplication();
+    static Setup instance;
+    return instance;
+}
+
+// Seconds from constructing the store to the end of its start-up; the store
+// is destroyed after its history back end finished loading, outside the time.
+double startStore(Setup& data)
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto store = std::make_unique<NoteStore>(*data.defaults, 0, &data.prefs);
+    store->start();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(store->historyStore().revisions(
+        BenchNoteVault::shared().folder.filePath(QStringLiteral("area0/topic0/note0.md")), data.prefs.fileTrees()));
+    return seconds;
+}
+
+void BM_StartUpAgainstFind(benchmark::State& state)
+{
+    Setup& data = setup();
+    const std::string root = BenchNoteVault::shared().folder.path().toStdString();
+    double ours = 1e9, theirs = 1e9;
+    const BusyLoad load(state.range(0) != 0);
+    for (auto _ : state) {
+        const PeerProcess::Run find = PeerProcess::run({"find", root, "-printf", "%T@ %p\n"});
+        if (!find.exitedCleanly) {
+            state.SkipWithError("find failed");
+            return;
+        }
+        theirs = std::min(theirs, find.seconds);
+        const double seconds = startStore(data);
+        ours = std::min(ours, seconds);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["oursMs"] = ours * 1e3;
+    state.counters["findMs"] = theirs * 1e3;
+    state.counters["ratio"] = ours / theirs;
+}
+
+} // namespace
+
+BENCHMARK(BM_StartUpAgainstFind)->ArgName("underLoad")->Arg(0)->Arg(1)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
