@@ -80,6 +80,7 @@ private:
     };
 
     static QString keyOf(const ImageFile& file);
+    static ImageLoader* makeFallback();
     bool covers(const Entry& entry, QSize maxSize) const;
     void store(const QString& key, LoadedImage loaded, QSize askedSize);
     void start(const ImageFile& file, const QString& key, QSize maxSize);
