@@ -27,6 +27,9 @@
 namespace {
 
 constexpr double toastSeconds = 3.0;
+// Start-up notices can be several sentences that name folders; they get
+// longer to be read.
+constexpr double startUpToastSeconds = 8.0;
 
 } // namespace
 
@@ -92,8 +95,24 @@ void EditorPane::wireStore()
         m_state.toast(*notice, toastSeconds, ToastKind::warning);
         m_store.setFileErrorNotice(std::nullopt);
     });
+    connect(&m_store, &NoteStore::startUpNoticesChanged, this, &EditorPane::showStartUpNotices);
     connect(&m_store, &NoteStore::saveRecovered, this,
             [this](const QString& message) { m_state.toast(message, toastSeconds); });
+}
+
+void EditorPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    showStartUpNotices();
+}
+
+// All at once, oldest first, as one warning: each toast replaces the last.
+void EditorPane::showStartUpNotices()
+{
+    if (!isVisible() || m_store.startUpNotices().isEmpty())
+        return;
+    m_state.toast(m_store.startUpNotices().join(u'\n'), startUpToastSeconds, ToastKind::warning);
+    m_store.clearStartUpNotices();
 }
 
 void EditorPane::wireState()

@@ -28,6 +28,10 @@ struct EditorOptions;
 // conflict), AppState (read-only switch) and the preferences (every editor
 // setting, followed without a new editor).
 //
+// The store's start-up notices (a settings file set aside, the history off,
+// …) wait until the pane is first on screen, since the shade starts closed and
+// a toast shown then would fade unseen; later ones show as they come.
+//
 // The pane is the only registrant of the find bar's notifications: it hands
 // them to its own editor, so the bar never searches or replaces in a sticky
 // note or any other editor of another (or the same) file.
@@ -46,6 +50,9 @@ public:
     FindReplaceBar* findBar() const;
     ConflictBanner* banner() const { return m_banner; }
     ToastOverlay* toast() const { return m_toast; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void wireStore();
@@ -66,6 +73,7 @@ private:
     void showFindBar(bool shown);
     void renameFromHeading(qsizetype caret);
     void refreshLook();
+    void showStartUpNotices();
 
     NoteStore& m_store;
     AppState& m_state;

@@ -320,4 +320,35 @@ TEST_F(EditorPaneTest, TheToastRestsInTheBottomRightCornerAndLeavesWhenHidden)
     EXPECT_TRUE(QTest::qWaitFor([this] { return !pane->toast()->isVisible(); }));
 }
 
+
+// The shade starts closed: notices gathered while the store started wait for
+// the pane to be on screen, then show once, all of them, as one warning.
+TEST_F(EditorPaneTest, StartUpNoticesWaitForThePaneAndShowOnce)
+{
+    prefs->setNoteHistoryRepoPath(QStringLiteral("relative/history"));
+    writeFile(QStringLiteral("a.md"), "alpha");
+    makeStore();
+    ASSERT_EQ(store->startUpNotices().size(), 1);
+    const QString notice = store->startUpNotices().first();
+    EXPECT_TRUE(notice.contains(QStringLiteral("relative/history"))) << notice.toStdString();
+
+    pane = std::make_unique<EditorPane>(*store, *appState, *prefs);
+    pane->resize(800, 600);
+    EXPECT_FALSE(appState->showToast());
+    EXPECT_EQ(store->startUpNotices().size(), 1); // still held while hidden
+
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    EXPECT_EQ(appState->toastMessage(), notice);
+    EXPECT_EQ(appState->toastKind(), ToastKind::warning);
+    EXPECT_TRUE(store->startUpNotices().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return pane->toast()->isVisible(); }));
+    EXPECT_TRUE(pane->grab().save(MirelTest::screenshotPath(QStringLiteral("editor-pane-start-up-notice"))));
+
+    appState->toast(QStringLiteral("something else"), 3.0);
+    pane->hide();
+    pane->show();
+    EXPECT_EQ(appState->toastMessage(), QStringLiteral("something else"));
+}
+
 } // namespace
