@@ -36,8 +36,9 @@ Wanted wanted(double scrollY, double lineHeight, double viewportHeight, qsizetyp
 // Line numbers here count `VirtualLines` units, which are the note's lines
 // unless a line is longer than a unit.
 //
-// The most characters a window holds: a text view lays this out in about a
-// tenth of a second even as one paragraph (measured in a release build).
+// The most characters a window holds of lines cut into units: a text view
+// laid out 40,000 characters as one paragraph in 0.1 to 0.2 s (release
+// build, loaded machine), a megabyte in minutes.
 inline constexpr qsizetype maxWindowCharacters = 32'000;
 // The wanted lines cut to at most `maxCharacters`, keeping the first visible
 // line, then the margin below it, then the margin above, then the rest below.
