@@ -20,16 +20,17 @@
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
 constexpr double toastSeconds = 3.0;
-// Start-up notices can be several sentences that name folders; they get
-// longer to be read.
-constexpr double startUpToastSeconds = 8.0;
+// Longer: these may name a folder and say what to do about it.
+constexpr double startUpNoticeSeconds = 8.0;
 
 } // namespace
 
@@ -95,9 +96,12 @@ void EditorPane::wireStore()
         m_state.toast(*notice, toastSeconds, ToastKind::warning);
         m_store.setFileErrorNotice(std::nullopt);
     });
-    connect(&m_store, &NoteStore::startUpNoticesChanged, this, &EditorPane::showStartUpNotices);
     connect(&m_store, &NoteStore::saveRecovered, this,
             [this](const QString& message) { m_state.toast(message, toastSeconds); });
+    connect(&m_store, &NoteStore::startUpNoticesChanged, this, [this] {
+        if (isVisible())
+            showStartUpNotices();
+    });
 }
 
 void EditorPane::showEvent(QShowEvent* event)
@@ -106,12 +110,12 @@ void EditorPane::showEvent(QShowEvent* event)
     showStartUpNotices();
 }
 
-// All at once, oldest first, as one warning: each toast replaces the last.
 void EditorPane::showStartUpNotices()
 {
-    if (!isVisible() || m_store.startUpNotices().isEmpty())
+    const QStringList notices = m_store.startUpNotices();
+    if (notices.isEmpty())
         return;
-    m_state.toast(m_store.startUpNotices().join(u'\n'), startUpToastSeconds, ToastKind::warning);
+    m_state.toast(notices.join(u'\n'), startUpNoticeSeconds, ToastKind::warning);
     m_store.clearStartUpNotices();
 }
 
@@ -149,6 +153,8 @@ void EditorPane::selectionChanged()
     if (m_editor && selected == m_editorURL)
         return;
     const bool hadFocus = m_editor && m_editor->textView()->hasFocus();
+    if (hadFocus)
+        holdKeys(); // before the old editor hides, so focus goes nowhere else
     dropEditor();
     if (m_rebuildPending)
         return;
@@ -157,8 +163,51 @@ void EditorPane::selectionChanged()
         m_rebuildPending = false;
         const std::optional<QUrl>& url = m_store.selectedURL();
         if (!m_editor && url && !NoteStore::isPluginTab(*url))
-            buildEditor(*url, hadFocus);
+            buildEditor(*url, hadFocus || m_holdingKeys);
+        replayHeldKeys();
     }, Qt::QueuedConnection);
+}
+
+void EditorPane::holdKeys()
+{
+    m_holdingKeys = true;
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool EditorPane::holdKey(QKeyEvent* event)
+{
+    if (!m_holdingKeys)
+        return false;
+    m_heldKeys.emplace_back(event->clone());
+    event->accept();
+    return true;
+}
+
+void EditorPane::keyPressEvent(QKeyEvent* event)
+{
+    if (!holdKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+void EditorPane::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!holdKey(event))
+        QWidget::keyReleaseEvent(event);
+}
+
+// Keys for a plug-in tab (no editor) are dropped. A replayed key that renames
+// the note again starts a new hold, which keeps the keys not yet replayed.
+void EditorPane::replayHeldKeys()
+{
+    std::deque<std::unique_ptr<QKeyEvent>> keys = std::exchange(m_heldKeys, {});
+    m_holdingKeys = false;
+    while (!keys.empty() && m_editor && !m_holdingKeys) {
+        const std::unique_ptr<QKeyEvent> key = std::move(keys.front());
+        keys.pop_front();
+        QCoreApplication::sendEvent(m_editor->textView(), key.get());
+    }
+    if (m_holdingKeys)
+        m_heldKeys = std::move(keys);
 }
 
 void EditorPane::dropEditor()

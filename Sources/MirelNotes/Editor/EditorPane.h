@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <deque>
+#include <memory>
 #include <optional>
 
 class AppPreferences;
@@ -13,6 +15,7 @@ class EditorFindController;
 class EditorPaneLayers;
 class EditorPlaceholder;
 class FindReplaceBar;
+class QKeyEvent;
 class MarkdownEditorView;
 class NoteStore;
 class ToastOverlay;
@@ -27,10 +30,6 @@ struct EditorOptions;
 // come from the store (text, undo history, cursor requests, read-only file,
 // conflict), AppState (read-only switch) and the preferences (every editor
 // setting, followed without a new editor).
-//
-// The store's start-up notices (a settings file set aside, the history off,
-// …) wait until the pane is first on screen, since the shade starts closed and
-// a toast shown then would fade unseen; later ones show as they come.
 //
 // The pane is the only registrant of the find bar's notifications: it hands
 // them to its own editor, so the bar never searches or replaces in a sticky
@@ -53,9 +52,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void wireStore();
+    // What went wrong while the store started (an unusable notes folder, no
+    // git): told once, when the pane is first on screen.
+    void showStartUpNotices();
     void wireState();
     void observeFindNotifications();
 
@@ -63,6 +67,12 @@ private:
     void rebuildEditor();
     void dropEditor();
     void buildEditor(const QUrl& url, bool takeFocus);
+    // Between dropping a focused editor and building the next one (a turn
+    // later), the pane holds the keyboard and keeps what is typed, so keys
+    // typed straight after a rename reach the renamed note.
+    void holdKeys();
+    bool holdKey(QKeyEvent* event);
+    void replayHeldKeys();
     EditorOptions currentOptions() const;
     void refreshOptions();
     void refreshImageIndex();
@@ -73,7 +83,6 @@ private:
     void showFindBar(bool shown);
     void renameFromHeading(qsizetype caret);
     void refreshLook();
-    void showStartUpNotices();
 
     NoteStore& m_store;
     AppState& m_state;
@@ -87,4 +96,6 @@ private:
     QPointer<FindReplaceBar> m_findBar;
     std::optional<QUrl> m_editorURL;
     bool m_rebuildPending = false;
+    bool m_holdingKeys = false;
+    std::deque<std::unique_ptr<QKeyEvent>> m_heldKeys;
 };
