@@ -9,6 +9,7 @@
 #include "MirelNotes/Editor/EditorMouseHandler.h"
 #include "MirelNotes/Editor/EditorKeyHandler.h"
 #include "MirelNotes/Editor/EditorToolbars.h"
+#include "MirelNotes/Editor/WrapModeRule.h"
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
@@ -25,6 +26,7 @@
 
 #include <QFontDatabase>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <utility>
@@ -173,12 +175,30 @@ void EditorTextView::setFileUndoManager(std::shared_ptr<UndoHandle> handle)
 void EditorTextView::loadText(const QString& text)
 {
     m_tracker->beginIgnoring();
+    wrapFor(text); // before the first layout, which is the costly one
     m_target->setText(DocumentTextFolding::folded(text));
     applyInset(); // loading resets the root frame
     m_tracker->endIgnoring();
     ++m_revision;
     m_undo.adoptInitialText(this->text());
     m_lastSelection = selection();
+}
+
+void EditorTextView::wrapFor(QStringView text)
+{
+    const QTextOption::WrapMode mode = WrapModeRule::modeFor(text);
+    if (wordWrapMode() != mode)
+        setWordWrapMode(mode);
+}
+
+// Only the edited paragraph is read on a keystroke; the whole note only while
+// it breaks anywhere, to find out whether it still must.
+void EditorTextView::wrapForEditedBlock()
+{
+    if (WrapModeRule::hasLongRun(textCursor().block().text()))
+        setWordWrapMode(QTextOption::WrapAnywhere);
+    else if (wordWrapMode() == QTextOption::WrapAnywhere)
+        wrapFor(text());
 }
 
 void EditorTextView::replaceFromOutside(const QString& newText)
@@ -188,6 +208,7 @@ void EditorTextView::replaceFromOutside(const QString& newText)
     const int scroll = verticalScrollBar()->value();
     m_applying = true; // the document moves the caret with the text: not a move of the user's
     m_tracker->beginIgnoring();
+    wrapFor(newText);
     if (!DocumentTextFolding::holdsVerbatim(newText)) {
         m_target->setText(DocumentTextFolding::folded(newText));
         applyInset();
@@ -268,6 +289,7 @@ void EditorTextView::announce(TextEditRecord change, bool recordUndo)
 void EditorTextView::didChangeText()
 {
     ++m_revision;
+    wrapForEditedBlock();
     emit textDidChange(text());
     if (!reuseEditRender())
         renderPass();

@@ -174,6 +174,8 @@ private:
     void observeNotifications();
     void applyBaseLook();
     void applyInset();
+    void wrapFor(QStringView text);
+    void wrapForEditedBlock();
     bool handleShellKey(QKeyEvent& event);
     bool insertBacktickRule();
     void widenThroughHiddenMarkers();

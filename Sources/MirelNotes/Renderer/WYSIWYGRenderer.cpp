@@ -493,6 +493,12 @@ void WYSIWYGRenderer::reapplyVisible(RenderTarget& target, std::optional<qint64>
     TextRange reset = *visible;
     if (const std::optional<TextRange> raw = rawViewportNSRange(target))
         reset = {raw->start, std::min(raw->start + 2 * raw->length(), m_cachedText.size())};
+    const std::vector<const Span*> spans = spansMeeting(*visible);
+    // Every span restyled here starts from base attributes: styling a span
+    // over its last styling is not the same (inline code takes the size of
+    // the font it finds at its backtick, which a hidden backtick has shrunk).
+    for (const Span* span : spans)
+        reset = {std::min(reset.start, span->range.start), std::max(reset.end, span->range.end)};
     Geometry geometry = m_last ? m_last->geometry : measure(target, m_cachedText);
     const Geometry now = measure(target, m_cachedText);
     geometry.caret = now.caret;
@@ -501,12 +507,8 @@ void WYSIWYGRenderer::reapplyVisible(RenderTarget& target, std::optional<qint64>
     const RenderPalette palette(prefs(), m_accentGroupOverride);
     const RenderPass pass = makePass(target.store(), m_cachedText, geometry, palette);
     pass.store.setAttributes(reset, baseAttributes(palette));
-    for (size_t i = RestyleRegions::firstSpanIndex(*visible, m_cachedSpans);
-         i < m_cachedSpans.size() && m_cachedSpans[i].range.start < visible->end; ++i) {
-        const TextRange range = m_cachedSpans[i].range;
-        if (std::min(range.end, visible->end) - std::max(range.start, visible->start) > 0)
-            applySpans(pass, {m_cachedSpans[i]});
-    }
+    for (const Span* span : spans)
+        applySpans(pass, {*span});
     if (!m_rawMode)
         HangingIndents::applyHangingIndents(pass, reset);
     target.pushStyles();
@@ -520,6 +522,19 @@ void WYSIWYGRenderer::reapplyVisible(RenderTarget& target, std::optional<qint64>
         m_last->geometry.cursor = now.cursor;
         m_last->geometry.focusedPara = now.focusedPara;
     }
+}
+
+// The cached top-level spans that overlap range, in text order.
+std::vector<const Span*> WYSIWYGRenderer::spansMeeting(TextRange range) const
+{
+    std::vector<const Span*> meeting;
+    for (size_t i = RestyleRegions::firstSpanIndex(range, m_cachedSpans);
+         i < m_cachedSpans.size() && m_cachedSpans[i].range.start < range.end; ++i) {
+        const TextRange spanRange = m_cachedSpans[i].range;
+        if (std::min(spanRange.end, range.end) - std::max(spanRange.start, range.start) > 0)
+            meeting.push_back(&m_cachedSpans[i]);
+    }
+    return meeting;
 }
 
 bool WYSIWYGRenderer::isInsideCodeBlock(qsizetype offset, const QString& text) const

@@ -117,6 +117,7 @@ private:
     void runPartial(RenderTarget& target, const QString& text, const Geometry& geometry, PassKind kind,
                     const DocumentStructure* structure);
     void applySpans(const RenderPass& pass, const std::vector<Span>& spans) const;
+    std::vector<const Span*> spansMeeting(TextRange range) const;
     // The spans, then (outside raw mode) the hanging indents over within.
     void applyPass(const RenderPass& pass, const std::vector<Span>& spans, std::optional<TextRange> within) const;
     void restyle(const RenderPass& pass, const std::vector<TextRange>& regions) const;

@@ -68,4 +68,32 @@ TEST_F(EditorLookAndInputTest, HostileTextsAndUnknownKeysChangeNothing)
     }
 }
 
+// A note holding a long run without a space (an embedded image's data, say)
+// breaks anywhere, so laying it out does not take minutes; an ordinary note
+// keeps word wrapping, and a note loses the fallback once the run is gone.
+TEST_F(EditorLookAndInputTest, ALongUnbrokenRunBreaksAnywhereOrdinaryNotesWrapWords)
+{
+    const QByteArray blob = "![](data:image/png;base64," + QByteArray(20'000, 'A') + ")";
+    openNote(QStringLiteral("a.md"), "# Title\n\nSome words.\n");
+    MarkdownEditorView& editor = storeEditor();
+    EditorTextView& view = *editor.textView();
+    EXPECT_EQ(view.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    EXPECT_EQ(view.document()->defaultTextOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    store->updateContent(QStringLiteral("# Title\n\n") + QString::fromLatin1(blob) + u'\n');
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view.text().contains(QString::fromLatin1(blob)));
+    EXPECT_EQ(view.document()->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
+
+    // Typing a space into the middle of the run: each half is still too long.
+    caret(view, 9 + 10'000);
+    QTest::keyClick(&view, Qt::Key_Space);
+    EXPECT_EQ(view.document()->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
+    view.selectAll();
+    QTest::keyClick(&view, Qt::Key_Delete);
+    QTest::keyClicks(&view, QStringLiteral("words"));
+    EXPECT_EQ(view.text(), QStringLiteral("words"));
+    EXPECT_EQ(view.document()->defaultTextOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
 } // namespace

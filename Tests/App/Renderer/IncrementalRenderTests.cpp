@@ -34,7 +34,18 @@ const char* const seedText = "# Title\n\nA paragraph with **bold**, *it* and `co
                              "> quote with ==mark==\n> more\n\n- item :smile:\n  continued\n- [x] done\n\n"
                              "See [[Wiki]] and ~~gone~~ and [l](http://x.y).\n\n---\n\nLast line\n";
 
-void randomStep(std::mt19937& random, TestRenderTarget& target)
+// Inline code spans far apart and across lines, for faults where one edit
+// changes how a backtick pairs up away from the caret.
+const char* const codePieces[] = {"`", "``", "`a`", "``b`c``", "` x `", "\n", "\n\n", "text ", "- ", "> ",
+                                  "# ", "**", "    ", "| `c` |", "```\n", "\\`"};
+
+const char* const codeSeedText = "Some `code` here and `more` there\nand `a\nspan` over lines.\n\n"
+                                 "- item with `x` and ``y ` z``\n- `first` `second`\n\n"
+                                 "> quoted `q` text\n\n# Heading `h`\n\n| `a` | b |\n|---|---|\n| 1 | `2` |\n\n"
+                                 "Last `one` and an open ` tick\n";
+
+template<size_t N>
+void randomStep(std::mt19937& random, TestRenderTarget& target, const char* const (&choices)[N])
 {
     QString& text = target.textValue;
     const qsizetype at = qsizetype(random() % (text.size() + 1));
@@ -48,34 +59,51 @@ void randomStep(std::mt19937& random, TestRenderTarget& target)
         }
         [[fallthrough]];
     default:
-        text.insert(at, QString::fromUtf8(pieces[random() % std::size(pieces)]));
+        text.insert(at, QString::fromUtf8(choices[random() % N]));
     }
     target.caretValue = qsizetype(random() % (text.size() + 1));
 }
 
-TEST_F(RendererFixture, IncrementalPassesEqualAFreshWholePass)
+// Random edits and caret moves from a seed text, each pass compared with a
+// renderer that sees the result for the first time. Returns how many of the
+// passes were incremental, so a caller can tell the property was exercised.
+template<size_t N>
+int checkIncrementalPasses(const char* startText, const char* const (&choices)[N], unsigned seeds, int steps)
 {
     int incremental = 0;
-    for (unsigned seed = 1; seed <= 12; ++seed) {
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
         std::mt19937 random(seed);
         TestRenderTarget target;
-        target.textValue = QString::fromUtf8(seedText);
+        target.textValue = QString::fromUtf8(startText);
         const bool raw = seed % 4 == 0;
         WYSIWYGRenderer renderer;
         renderer.setRawMode(raw);
         renderer.render(target);
-        for (int step = 0; step < 40; ++step) {
-            randomStep(random, target);
+        for (int step = 0; step < steps; ++step) {
+            randomStep(random, target, choices);
             renderer.render(target);
             if (target.textValue.isEmpty())
                 continue;
             incremental += renderer.lastPassKind() == PassKind::incremental;
-            ASSERT_EQ(allRuns(target.styleStore), freshRuns(target.textValue, target.caretValue, raw))
+            const auto fresh = freshRuns(target.textValue, target.caretValue, raw);
+            EXPECT_EQ(allRuns(target.styleStore), fresh)
                 << "seed " << seed << " step " << step << " caret " << target.caretValue << "\n"
                 << target.textValue.toStdString();
+            if (allRuns(target.styleStore) != fresh)
+                return incremental;
         }
     }
-    EXPECT_GT(incremental, 250);
+    return incremental;
+}
+
+TEST_F(RendererFixture, IncrementalPassesEqualAFreshWholePass)
+{
+    EXPECT_GT(checkIncrementalPasses(seedText, pieces, 12, 40), 250);
+}
+
+TEST_F(RendererFixture, IncrementalPassesEqualAFreshWholePassAroundCodeSpans)
+{
+    EXPECT_GT(checkIncrementalPasses(codeSeedText, codePieces, 40, 40), 800);
 }
 
 TEST_F(RendererFixture, CaretMovesThroughReapplyVisibleStayExact)
@@ -93,6 +121,39 @@ TEST_F(RendererFixture, CaretMovesThroughReapplyVisibleStayExact)
             target.textValue.insert(qsizetype(random() % target.textValue.size()), u'x');
             renderer.render(target);
             ASSERT_EQ(allRuns(target.styleStore), freshRuns(target.textValue, target.caretValue, false)) << step;
+        }
+    }
+}
+
+// As the editor drives it: caret moves restyle only around a viewport that
+// follows the caret, edits go through incremental passes.
+TEST_F(RendererFixture, CaretMovesInAViewportAndEditsAroundCodeSpansStayExact)
+{
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        std::mt19937 random(seed);
+        TestRenderTarget target;
+        target.textValue = QString::fromUtf8(codeSeedText).repeated(3);
+        WYSIWYGRenderer renderer;
+        renderer.render(target);
+        for (int step = 0; step < 60; ++step) {
+            const bool edit = random() % 3 == 0;
+            if (edit)
+                randomStep(random, target, codePieces);
+            else
+                target.caretValue = qsizetype(random() % (target.textValue.size() + 1));
+            const qsizetype size = target.textValue.size();
+            const qsizetype from = std::clamp<qsizetype>(target.caretValue - 40, 0, size);
+            target.viewport = TextRange{from, std::min(from + 80, size)};
+            if (edit)
+                renderer.render(target);
+            else
+                renderer.reapplyVisible(target);
+            if (target.textValue.isEmpty() || !edit)
+                continue;
+            const auto fresh = freshRuns(target.textValue, target.caretValue, false);
+            ASSERT_EQ(allRuns(target.styleStore), fresh)
+                << "seed " << seed << " step " << step << " caret " << target.caretValue << "\n"
+                << target.textValue.toStdString();
         }
     }
 }

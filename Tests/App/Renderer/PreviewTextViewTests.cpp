@@ -217,4 +217,47 @@ TEST_F(PreviewTextViewTest, PaintsTheThemeBackground)
     screenshot(*view, QStringLiteral("PreviewTextViewDarkBackground"));
 }
 
+// Pixels around the caret that differ from the line's background far right.
+int caretPixels(PreviewTextView& view)
+{
+    const QImage image = view.viewport()->grab().toImage();
+    const QRect caret = view.cursorRect().adjusted(-2, 0, 2, 0);
+    const QColor background = image.pixelColor(image.width() - 5, caret.center().y());
+    int differing = 0;
+    for (int y = caret.top(); y <= caret.bottom(); ++y) {
+        for (int x = std::max(caret.left(), 0); x <= caret.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            differing += std::abs(pixel.lightness() - background.lightness()) > 40;
+        }
+    }
+    return differing;
+}
+
+// A preview is selectable but shows no text caret: the focused view draws
+// nothing where the caret is, yet keys still select and copy.
+TEST_F(PreviewTextViewTest, ShowsNoCaretButSelectsAndCopiesByKeyboard)
+{
+    const QString text = QStringLiteral("abc\n\n\nxyz\n");
+    view->setProps(propsFor(text));
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0); // a steady caret: what a grab sees does not depend on the blink
+    view->activateWindow();
+    tv().setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return tv().hasFocus(); }));
+    tv().setSelection(TextSelection::caret(4)); // an empty line: nothing but the caret could be drawn there
+    EXPECT_EQ(caretPixels(tv()), 0);
+    tv().setCursorWidth(1); // the check sees a caret where one is drawn
+    EXPECT_GT(caretPixels(tv()), 0);
+    tv().setCursorWidth(0);
+    QApplication::setCursorFlashTime(flashTime);
+
+    tv().setSelection(TextSelection::caret(0));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&tv(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(tv().selection(), (TextSelection{0, 3}));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&tv(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("abc"));
+}
+
 } // namespace

@@ -249,20 +249,25 @@ TEST_F(VirtualPreview, VeryLongNoteScrollsToItsLastLine)
         << shown.x() << "," << shown.y();
 }
 
-// A note of one long line (100,000 units here: laying out a megabyte in
-// one paragraph takes the text view minutes).
-TEST_F(VirtualPreview, OneLongLineIsAWindowOfOneLine)
+// A note of one megabyte on one line: the text view holds a slice of it
+// around the offset, never the whole paragraph, whose layout takes minutes.
+TEST_F(VirtualPreview, OneLongLineLoadsABoundedSliceAroundTheOffset)
 {
-    const QString text = QString(100'000, u'w').replace(7, 1, u' ');
-    RenderCounter renders;
+    const QString text = QString(1'000'000, u'w').replace(7, 1, u' ') + QStringLiteral(" the end");
     show(propsFor(text));
-    EXPECT_EQ(*view->loadedLines(), (VirtualWindow::Lines{0, 1}));
-    EXPECT_EQ(tv().text().size(), text.size());
-    EXPECT_EQ(tv().renderer().lastPassKind(), WYSIWYGRenderer::PassKind::characterOffset);
-    EXPECT_FALSE(isStyled(tv().styles(), text.size() - 1));
-    // Closing drops the background pass (its relayout of the megabyte is not
-    // what this checks).
-    view.reset();
+    ASSERT_EQ(view->structure()->lineCount(), 1);
+    EXPECT_GT(view->virtualLines().count(), 100);
+    EXPECT_EQ(view->loadedLines()->start, 0);
+    EXPECT_LE(tv().text().size(), VirtualWindow::maxWindowCharacters);
+    EXPECT_TRUE(text.startsWith(tv().text()));
+    EXPECT_GT(view->documentView().height(), tv().height()); // there is more to scroll to
+
+    bar().setValue(bar().maximum());
+    view->loadViewport(bar().value());
+    EXPECT_EQ(view->loadedLines()->end, view->virtualLines().count());
+    EXPECT_LE(tv().text().size(), VirtualWindow::maxWindowCharacters);
+    EXPECT_TRUE(tv().text().endsWith(QStringLiteral("w the end")));
+    screenshot(*view, QStringLiteral("preview-virtual-one-long-line-end"));
 }
 
 TEST_F(VirtualPreview, TextViewReportsTheOuterViewport)

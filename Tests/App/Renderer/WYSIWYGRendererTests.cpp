@@ -314,23 +314,28 @@ TEST_F(RendererFixture, ReapplyVisibleRestylesAboutThreeScreens)
     EXPECT_EQ(WYSIWYGRenderer::visibleNSRange(target), (TextRange{0, 150}));
 }
 
-TEST_F(RendererFixture, ReapplyVisibleResetsFromTheViewportToTwoScreensOn)
+// From the viewport two screens on, and every span restyled from a screen
+// before it: a span styled again over its last styling is not what a pass
+// over base attributes gives.
+TEST_F(RendererFixture, ReapplyVisibleResetsFromTheViewportToTwoScreensOnAndEverySpanItRestyles)
 {
     QString text;
     while (text.size() < 20000)
-        text += QStringLiteral("plain words only\n");
+        text += QStringLiteral("plain words only\n\n");
     text.truncate(20000);
     TestRenderTarget target;
     target.textValue = text;
     WYSIWYGRenderer renderer;
     renderer.render(target);
     target.viewport = TextRange{5000, 6000};
-    target.styleStore.addAttributes({4500, 4600}, TextAttributes().set(AttributeKey::background, PaletteColor{1, 0, 0, 1}));
-    target.styleStore.addAttributes({6900, 7100}, TextAttributes().set(AttributeKey::background, PaletteColor{1, 0, 0, 1}));
+    const TextAttributes red = TextAttributes().set(AttributeKey::background, PaletteColor{1, 0, 0, 1});
+    for (const qsizetype at : {3950, 4550, 6950, 7050})
+        target.styleStore.addAttributes({at, at + 4}, red);
     renderer.reapplyVisible(target);
-    EXPECT_NE(target.styleStore.attribute(4550, AttributeKey::background), nullptr); // before the reset range
-    EXPECT_EQ(target.styleStore.attribute(6950, AttributeKey::background), nullptr); // reset
-    EXPECT_NE(target.styleStore.attribute(7050, AttributeKey::background), nullptr); // after it
+    EXPECT_NE(target.styleStore.attribute(3950, AttributeKey::background), nullptr); // before the visible range
+    EXPECT_EQ(target.styleStore.attribute(4550, AttributeKey::background), nullptr); // a restyled paragraph
+    EXPECT_EQ(target.styleStore.attribute(6950, AttributeKey::background), nullptr); // the two screens
+    EXPECT_NE(target.styleStore.attribute(7050, AttributeKey::background), nullptr); // after them
 }
 
 TEST(RestyleRegionsTest, FirstSpanIndexMatchesALinearSearch)

@@ -25,6 +25,9 @@ EditorOptions readOnly(EditorOptions options)
 PreviewTextView::PreviewTextView(const EditorOptions& options, QWidget* parent)
     : EditorTextView(readOnly(options), nullptr, parent)
 {
+    // Selectable but never edited, so no text caret, as a read-only text
+    // shows; keyboard selection and copy stay.
+    setCursorWidth(0);
     m_resizeDebounce.setSingleShot(true);
     m_resizeDebounce.setInterval(resizeRestyleDelayMs);
     connect(&m_resizeDebounce, &QTimer::timeout, this, &PreviewTextView::restyleVisible);

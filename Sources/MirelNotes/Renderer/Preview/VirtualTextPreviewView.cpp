@@ -86,7 +86,7 @@ QAbstractScrollArea* VirtualTextPreviewView::scrollArea() const
 
 double VirtualTextPreviewView::estimatedDocHeight() const
 {
-    const qsizetype lines = m_structure ? m_structure->lineCount() : VirtualWindow::estimatedLineCount(m_fullText);
+    const qsizetype lines = m_structure ? m_lines.count() : VirtualWindow::estimatedLineCount(m_fullText);
     return double(lines) * m_lineHeight.estimate;
 }
 
@@ -128,9 +128,10 @@ void VirtualTextPreviewView::showNewText(const PreviewProps& props)
     m_fullText = props.text;
     m_loaded.reset();
     if (props.structure && StructureScan::fits(*props.structure, props.text)) {
-        m_structure = props.structure;
+        adoptStructure(*props.structure);
     } else {
         m_structure.reset();
+        m_lines = VirtualLines();
         StructureScan::start(this, props.text, [this](const QString& text, DocumentStructure structure) {
             adoptScannedStructure(text, std::move(structure));
         });
@@ -148,9 +149,15 @@ void VirtualTextPreviewView::adoptScannedStructure(const QString& text, Document
 {
     if (text != m_fullText)
         return;
-    m_structure = std::move(structure);
+    adoptStructure(std::move(structure));
     fitDocumentView();
     loadViewport(scrollOffset());
+}
+
+void VirtualTextPreviewView::adoptStructure(DocumentStructure structure)
+{
+    m_structure = std::move(structure);
+    m_lines = VirtualLines(*m_structure, m_fullText);
 }
 
 void VirtualTextPreviewView::loadViewport(int scrollY)
@@ -161,17 +168,18 @@ void VirtualTextPreviewView::loadViewport(int scrollY)
         return;
     }
     if (!m_structure)
-        m_structure = DocumentStructure::scan(m_fullText);
-    const qsizetype lineCount = m_structure->lineCount();
+        adoptStructure(DocumentStructure::scan(m_fullText));
+    const qsizetype lineCount = m_lines.count();
     if (lineCount == 0)
         return;
     const double viewportHeight = m_scrollArea->viewport()->height();
     const double noteY = VirtualWindow::noteOffset(scrollY, estimatedDocHeight(), viewportHeight);
     const VirtualWindow::Wanted wanted =
         VirtualWindow::wanted(noteY, m_lineHeight.estimate, viewportHeight, lineCount);
-    if (VirtualWindow::holds(m_loaded, wanted.lines))
+    const VirtualWindow::Lines window = VirtualWindow::bounded(wanted, m_lines);
+    if (VirtualWindow::holds(m_loaded, window))
         return;
-    loadWindow(VirtualWindow::widened(wanted.lines, *m_structure), scrollY, noteY);
+    loadWindow(VirtualWindow::widened(window, *m_structure, m_lines), scrollY, noteY);
 }
 
 void VirtualTextPreviewView::loadWindow(VirtualWindow::Lines lines, int scrollY, double noteY)
@@ -198,11 +206,8 @@ void VirtualTextPreviewView::loadWindow(VirtualWindow::Lines lines, int scrollY,
 
 QString VirtualTextPreviewView::windowText(VirtualWindow::Lines lines) const
 {
-    const qsizetype from = std::min(m_structure->indexForLine(lines.start), m_fullText.size());
-    const qsizetype to = lines.end >= m_structure->lineCount()
-        ? m_fullText.size()
-        : std::clamp(m_structure->indexForLine(lines.end), from, m_fullText.size());
-    return m_fullText.mid(from, to - from);
+    const qsizetype from = m_lines.start(lines.start);
+    return m_fullText.mid(from, m_lines.start(lines.end) - from);
 }
 
 // The text view is as tall as its document (the inset included).

@@ -14,7 +14,8 @@ class VirtualDocumentView;
 // The preview back end for notes of any length: a tall document view gives
 // the scroll bar the whole note's estimated height, and a text view holding
 // only a window of lines around the viewport sits inside it where those
-// lines would start. Scrolling moves the window once it pauses; each window
+// lines would start. Lines longer than a `VirtualLines` unit count as one
+// line per unit, so that a window holds a bounded number of characters. Scrolling moves the window once it pauses; each window
 // is styled by the text view's own renderer.
 class VirtualTextPreviewView : public PreviewBackendView {
     Q_OBJECT
@@ -30,6 +31,8 @@ public:
     VirtualDocumentView& documentView() const { return *m_documentView; }
     const std::optional<VirtualWindow::Lines>& loadedLines() const { return m_loaded; }
     const std::optional<DocumentStructure>& structure() const { return m_structure; }
+    // The units the loaded lines count: the note's lines, long ones cut.
+    const VirtualLines& virtualLines() const { return m_lines; }
     double lineHeight() const { return m_lineHeight.estimate; }
     double estimatedDocHeight() const;
 
@@ -47,6 +50,7 @@ protected:
 private:
     void applyViewFields(const PreviewProps& props);
     void showNewText(const PreviewProps& props);
+    void adoptStructure(DocumentStructure structure);
     void loadWindow(VirtualWindow::Lines lines, int scrollY, double noteY);
     QString windowText(VirtualWindow::Lines lines) const;
     void placeTextView(double top, double height);
@@ -59,6 +63,7 @@ private:
     PreviewTextView* m_textView = nullptr;
     QString m_fullText;
     std::optional<DocumentStructure> m_structure;
+    VirtualLines m_lines;
     std::optional<qint64> m_accentGroup;
     bool m_previewRawMode = false;
     bool m_lastRawMode = false;

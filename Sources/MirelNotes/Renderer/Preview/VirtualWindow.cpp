@@ -19,18 +19,57 @@ Wanted wanted(double scrollY, double lineHeight, double viewportHeight, qsizetyp
     return result;
 }
 
-Lines widened(Lines wanted, const DocumentStructure& structure)
+namespace {
+
+// Moves one edge of the window toward `limit` while it stays within the budget.
+void grow(Lines& window, qsizetype Lines::*edge, qsizetype limit, const VirtualLines& lines, qsizetype maxCharacters)
 {
-    Lines lines = wanted;
-    if (const std::optional<BlockRegion> block = structure.block(wanted.start))
-        lines.start = std::min(block->startLine, wanted.start);
-    if (wanted.end > 0) {
-        if (const std::optional<BlockRegion> block = structure.block(wanted.end - 1))
-            lines.end = std::max(block->endLine + 1, wanted.end);
+    const qsizetype step = limit > window.*edge ? 1 : -1;
+    while (window.*edge != limit) {
+        Lines next = window;
+        next.*edge += step;
+        if (lines.characters(next.start, next.end) > maxCharacters)
+            return;
+        window = next;
     }
-    lines.start = std::max<qsizetype>(lines.start, 0);
-    lines.end = std::min(lines.end, structure.lineCount());
-    return lines;
+}
+
+bool affordable(Lines window, const VirtualLines& lines, qsizetype maxCharacters)
+{
+    return !lines.holdsCutLine(window.start, window.end) || lines.characters(window.start, window.end) <= maxCharacters;
+}
+
+} // namespace
+
+Lines bounded(const Wanted& wanted, const VirtualLines& lines, qsizetype maxCharacters)
+{
+    if (wanted.lines.count() <= 0 || lines.characters(wanted.lines.start, wanted.lines.end) <= maxCharacters)
+        return wanted.lines;
+    const qsizetype first = std::clamp(wanted.firstVisible, wanted.lines.start, wanted.lines.end - 1);
+    Lines window{first, first + 1}; // one unit is never over the bound
+    grow(window, &Lines::end, std::min(first + wanted.margin, wanted.lines.end), lines, maxCharacters);
+    grow(window, &Lines::start, wanted.lines.start, lines, maxCharacters);
+    grow(window, &Lines::end, wanted.lines.end, lines, maxCharacters);
+    return window;
+}
+
+Lines widened(Lines wanted, const DocumentStructure& structure, const VirtualLines& lines, qsizetype maxCharacters)
+{
+    Lines window{std::clamp<qsizetype>(wanted.start, 0, lines.count()),
+                 std::clamp<qsizetype>(wanted.end, 0, lines.count())};
+    if (window.count() <= 0)
+        return window;
+    if (const std::optional<BlockRegion> block = structure.block(lines.noteLine(window.start))) {
+        const qsizetype start = std::min(lines.firstOf(block->startLine), window.start);
+        if (affordable({start, window.end}, lines, maxCharacters))
+            window.start = start;
+    }
+    if (const std::optional<BlockRegion> block = structure.block(lines.noteLine(window.end - 1))) {
+        const qsizetype end = std::max(lines.firstOf(block->endLine + 1), window.end);
+        if (affordable({window.start, end}, lines, maxCharacters))
+            window.end = end;
+    }
+    return window;
 }
 
 bool holds(const std::optional<Lines>& loaded, Lines wanted)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotes/Renderer/Preview/VirtualLines.h"
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
 
 #include <QStringView>
@@ -32,9 +33,24 @@ struct Wanted {
 // The first visible line (five lines of slack above), the margin (a viewport
 // of lines and ten more) and the lines wanted around them, inside the note.
 Wanted wanted(double scrollY, double lineHeight, double viewportHeight, qsizetype lineCount);
+// Line numbers here count `VirtualLines` units, which are the note's lines
+// unless a line is longer than a unit.
+//
+// The most characters a window holds of lines cut into units: a text view
+// laid out 40,000 characters as one paragraph in 0.1 to 0.2 s (release
+// build, loaded machine), a megabyte in minutes.
+inline constexpr qsizetype maxWindowCharacters = 32'000;
+// The wanted lines cut to at most `maxCharacters`, keeping the first visible
+// line, then the margin below it, then the margin above, then the rest below.
+// The same as `wanted.lines` for any window under the bound.
+Lines bounded(const Wanted& wanted, const VirtualLines& lines, qsizetype maxCharacters = maxWindowCharacters);
 // Widened so that no block (fence, callout, table, quote, front matter) is
-// cut at either edge; kept inside the note.
-Lines widened(Lines wanted, const DocumentStructure& structure);
+// cut at either edge; kept inside the note. Blocks of whole lines are taken
+// at any length (the text view lays out many short paragraphs quickly); an
+// edge whose widening would take pieces of a cut line only while the window
+// stays within `maxCharacters`.
+Lines widened(Lines wanted, const DocumentStructure& structure, const VirtualLines& lines,
+              qsizetype maxCharacters = maxWindowCharacters);
 // Whether the loaded window holds the wanted lines (compared before widening).
 bool holds(const std::optional<Lines>& loaded, Lines wanted);
 
