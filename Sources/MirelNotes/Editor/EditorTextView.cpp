@@ -2,6 +2,7 @@
 
 #include "MirelNotes/Editor/CaretPopupController.h"
 #include "MirelNotes/Editor/DocumentTextFolding.h"
+#include "MirelNotes/Editor/EditorDocumentLayout.h"
 #include "MirelNotes/Editor/EditorDrawing.h"
 #include "MirelNotes/Editor/EditorHoverTracker.h"
 #include "MirelNotes/Editor/EditorImageInserter.h"
@@ -54,6 +55,7 @@ void EditorTextView::setUp()
 {
     setAcceptRichText(false);
     setFrameShape(QFrame::NoFrame);
+    document()->setDocumentLayout(new EditorDocumentLayout(document()));
     m_target = new QTextEditRenderTarget(this, this);
     applyInset();
     m_tracker = std::make_unique<EditorChangeTracker>(*m_target);
