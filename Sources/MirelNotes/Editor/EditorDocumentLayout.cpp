@@ -190,6 +190,9 @@ void EditorDocumentLayout::layoutLines(const QTextBlock& block, const QTextBlock
     if (format.nonBreakableLines() || m_column.pageWidth < 0)
         option.setWrapMode(QTextOption::ManualWrap);
     layout->setTextOption(option);
+    // Keeps the shaped glyphs after laying out, so a paint draws them instead
+    // of shaping every visible line again.
+    layout->setCacheEnabled(true);
     const bool wrapsAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
     const bool rightToLeft = direction == Qt::RightToLeft;
     const double indent = fixed(format.indent() * document()->indentWidth() * scale());
