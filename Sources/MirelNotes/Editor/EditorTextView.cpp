@@ -343,6 +343,11 @@ void EditorTextView::reapplyVisible()
     m_renderer.reapplyVisible(*m_target, m_options.accentGroup);
 }
 
+void EditorTextView::reapplyCaretParagraph()
+{
+    m_renderer.reapplyCaretParagraph(*m_target, m_options.accentGroup);
+}
+
 void EditorTextView::setZoomLevel(double level)
 {
     WYSIWYGRenderer::prefs().setZoomLevel(level);
