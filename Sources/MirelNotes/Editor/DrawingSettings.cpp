@@ -67,9 +67,12 @@ void readColors(const RenderPalette& palette, QColor gutterAccent, DrawingSettin
 
 } // namespace
 
+// The family check is the renderer's remembered one: asking the font database
+// goes to fontconfig, a tenth of a keystroke's frame when done on every paint.
 QFont DrawingSettings::fontNamed(const QString& family, double pixelSize)
 {
-    QFont font = QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const bool known = !family.isEmpty() && RenderPalette::resolvedFamily(family) == family;
+    QFont font = known ? QFont(family) : QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(std::max(1, qRound(pixelSize)));
     return font;
 }

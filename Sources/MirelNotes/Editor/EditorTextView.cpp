@@ -2,6 +2,7 @@
 
 #include "MirelNotes/Editor/CaretPopupController.h"
 #include "MirelNotes/Editor/DocumentTextFolding.h"
+#include "MirelNotes/Editor/EditorDocumentLayout.h"
 #include "MirelNotes/Editor/EditorDrawing.h"
 #include "MirelNotes/Editor/EditorHoverTracker.h"
 #include "MirelNotes/Editor/EditorImageInserter.h"
@@ -56,6 +57,7 @@ void EditorTextView::setUp()
 {
     setAcceptRichText(false);
     setFrameShape(QFrame::NoFrame);
+    document()->setDocumentLayout(new EditorDocumentLayout(document()));
     m_target = new QTextEditRenderTarget(this, this);
     applyInset();
     m_tracker = std::make_unique<EditorChangeTracker>(*m_target);
@@ -361,6 +363,11 @@ bool EditorTextView::reuseEditRender()
 void EditorTextView::reapplyVisible()
 {
     m_renderer.reapplyVisible(*m_target, m_options.accentGroup);
+}
+
+void EditorTextView::reapplyCaretParagraph()
+{
+    m_renderer.reapplyCaretParagraph(*m_target, m_options.accentGroup);
 }
 
 void EditorTextView::setZoomLevel(double level)

@@ -84,6 +84,8 @@ public:
     // True when no change or caret move came since the last render.
     bool isRenderCurrent() const { return m_renderedRevision == m_revision && m_renderedSelection == selection(); }
     void reapplyVisible();
+    // After a caret move within one paragraph: restyles that paragraph.
+    void reapplyCaretParagraph();
     void setZoomLevel(double level);
     void toggleRawMode();
     void handleRawModeToggled();

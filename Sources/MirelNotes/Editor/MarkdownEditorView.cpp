@@ -135,7 +135,7 @@ void MarkdownEditorView::caretMoved()
         paragraphChanged(move.onLine1, move.leftLine1);
         return;
     }
-    m_view->reapplyVisible();
+    m_view->reapplyCaretParagraph();
     m_view->toolbars().selectionChanged();
     if (onCaretMoved)
         onCaretMoved();

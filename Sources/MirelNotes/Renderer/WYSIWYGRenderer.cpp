@@ -483,24 +483,48 @@ bool WYSIWYGRenderer::applyFullBackground(RenderTarget& target, const std::vecto
 
 void WYSIWYGRenderer::reapplyVisible(RenderTarget& target, std::optional<qint64> accentGroup)
 {
+    reapply(target, accentGroup, false);
+}
+
+void WYSIWYGRenderer::reapplyCaretParagraph(RenderTarget& target, std::optional<qint64> accentGroup)
+{
+    reapply(target, accentGroup, true);
+}
+
+// The caret's paragraph when only it needs restyling; else the visible range
+// (and in raw mode twice the raw viewport from its start).
+std::optional<TextRange> WYSIWYGRenderer::reapplyRange(const RenderTarget& target, TextRange focusedPara,
+                                                       bool caretParagraphOnly) const
+{
+    if (caretParagraphOnly && !m_rawMode && m_last && m_last->geometry.focusedPara == focusedPara
+        && focusedPara.length() > 0)
+        return focusedPara;
+    const std::optional<TextRange> visible = visibleNSRange(target);
+    if (!visible)
+        return std::nullopt;
+    if (const std::optional<TextRange> raw = rawViewportNSRange(target))
+        return TextRange{raw->start, std::min(raw->start + 2 * raw->length(), m_cachedText.size())};
+    return visible;
+}
+
+void WYSIWYGRenderer::reapply(RenderTarget& target, std::optional<qint64> accentGroup, bool caretParagraphOnly)
+{
     if (m_cachedSpans.empty() || m_isRendering || m_cachedText.isEmpty() || target.text() != m_cachedText
         || target.store().text() != m_cachedText)
         return;
     const Scope scope(*this, accentGroup);
-    const std::optional<TextRange> visible = visibleNSRange(target);
+    Geometry geometry = m_last ? m_last->geometry : measure(target, m_cachedText);
+    const Geometry now = measure(target, m_cachedText);
+    const std::optional<TextRange> visible = reapplyRange(target, now.focusedPara, caretParagraphOnly);
     if (!visible)
         return;
-    TextRange reset = *visible;
-    if (const std::optional<TextRange> raw = rawViewportNSRange(target))
-        reset = {raw->start, std::min(raw->start + 2 * raw->length(), m_cachedText.size())};
     const std::vector<const Span*> spans = spansMeeting(*visible);
     // Every span restyled here starts from base attributes: styling a span
     // over its last styling is not the same (inline code takes the size of
     // the font it finds at its backtick, which a hidden backtick has shrunk).
+    TextRange reset = *visible;
     for (const Span* span : spans)
         reset = {std::min(reset.start, span->range.start), std::max(reset.end, span->range.end)};
-    Geometry geometry = m_last ? m_last->geometry : measure(target, m_cachedText);
-    const Geometry now = measure(target, m_cachedText);
     geometry.caret = now.caret;
     geometry.cursor = now.cursor;
     geometry.focusedPara = now.focusedPara;

@@ -83,6 +83,10 @@ public:
                 const DocumentStructure* structure = nullptr);
     // Restyles about three screens around the viewport from the cached spans.
     void reapplyVisible(RenderTarget& target, std::optional<qint64> accentGroup = std::nullopt);
+    // After a caret move within one paragraph: restyles that paragraph only
+    // (what the caret shows or hides lies in it), or as reapplyVisible when
+    // the last pass had its caret in another paragraph or raw mode is on.
+    void reapplyCaretParagraph(RenderTarget& target, std::optional<qint64> accentGroup = std::nullopt);
     bool isInsideCodeBlock(qsizetype offset, const QString& text) const;
 
     static std::optional<TextRange> visibleNSRange(const RenderTarget& target);
@@ -100,6 +104,10 @@ private:
     struct Geometry;
     struct LastPass;
     class Scope;
+
+    void reapply(RenderTarget& target, std::optional<qint64> accentGroup, bool caretParagraphOnly);
+    std::optional<TextRange> reapplyRange(const RenderTarget& target, TextRange focusedPara,
+                                          bool caretParagraphOnly) const;
 
     // The text's edit since the last pass: none when the text is the same.
     struct Incremental {

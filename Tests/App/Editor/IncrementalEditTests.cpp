@@ -208,4 +208,40 @@ TEST_F(IncrementalStylingTest, TypingAndCaretMovesKeepEveryLayoutInStepWithTheSt
     }
 }
 
+// A caret move within a paragraph restyles that paragraph only: the styles
+// then match those of an editor opened on the same text with its caret there.
+// (A table's runs carry its own measured grid, so tables are left out.)
+TEST_F(IncrementalStylingTest, CaretMovesWithinAParagraphStyleAsAFreshEditorDoes)
+{
+    const QString text = QStringLiteral("# Title\n\nSome **bold** text with *emphasis*, a [link](https://example.org) "
+                                        "and `code` in it.\n\n- [ ] a task with ~~struck~~ words\n\n"
+                                        "```swift\nlet x = 1\nlet y = 2\n```\n\n> A quote with *text*.\n");
+    openNote(QStringLiteral("a.md"), text.toUtf8());
+    EditorTextView& view = *storeEditor().textView();
+    const auto at = [&](const char* needle, qsizetype offset) { return text.indexOf(QLatin1String(needle)) + offset; };
+    const std::vector<std::pair<qsizetype, qsizetype>> moves{
+        {at("Some", 0), at("**bold", 4)},     {at("**bold", 4), at("[link", 3)}, {at("[link", 3), at("`code", 2)},
+        {at("`code", 2), at("in it", 0)},     {at("- [ ]", 0), at("~~struck", 3)},
+        {at("let x", 0), at("let x", 5)},     {at("> A", 0), at("*text", 2)},
+    };
+    for (const auto& [from, to] : moves) {
+        SCOPED_TRACE(QStringLiteral("from %1 to %2").arg(from).arg(to).toStdString());
+        caret(view, from);
+        caret(view, to);
+        auto fresh = std::make_unique<MarkdownEditorView>(view.text(), EditorOptions{}, EditorCreation{});
+        fresh->resize(editors.back()->size());
+        fresh->show();
+        caret(*fresh->textView(), to);
+        QCoreApplication::processEvents();
+        const TextRange all{0, text.size()};
+        std::vector<std::pair<TextRange, TextAttributes>> mine, theirs;
+        for (const auto& [range, attrs] : view.styles().runs(all))
+            mine.emplace_back(range, *attrs);
+        for (const auto& [range, attrs] : fresh->textView()->styles().runs(all))
+            theirs.emplace_back(range, *attrs);
+        EXPECT_TRUE(mine == theirs);
+        EXPECT_EQ(firstBlockOutOfStep(view), QString());
+    }
+}
+
 } // namespace

@@ -1,0 +1,397 @@
+#include "EditorDocumentLayout.h"
+
+#include <QPainter>
+#include <QPaintDevice>
+#include <QStyle>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QtMath>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Qt's layout adds its lengths in 1/64 px steps, cutting off the rest; cutting
+// each length the same way keeps every paragraph on the pixel row Qt would
+// give it, and sums of such values stay exact in a double.
+double fixed(double value)
+{
+    return double(qint64(value * 64)) / 64;
+}
+
+struct LineHeights {
+    double adjustment = 0; // how far the line is moved up from the pen
+    double advance = 0;    // how far the pen moves down
+    double bottom = 0;     // where the line's own box ends below the pen
+};
+
+LineHeights lineHeights(const QTextBlockFormat& format, const QTextLine& line, double scale)
+{
+    const double raw = qCeil(line.ascent() + line.descent() + line.leading());
+    LineHeights heights;
+    heights.advance = fixed(format.lineHeight(raw, scale));
+    heights.bottom = fixed(format.lineHeight(line.height(), scale));
+    if (format.lineHeightType() == QTextBlockFormat::FixedHeight) {
+        const qint64 fifths = qint64(heights.advance * 64) * 4 / 5; // truncated, in 1/64 px
+        heights.adjustment = fixed(line.ascent() + std::max(line.leading(), 0.0)) - double(fifths) / 64;
+    }
+    else if (format.lineHeightType() == QTextBlockFormat::MinimumHeight)
+        heights.adjustment = fixed(line.height()) - heights.advance;
+    return heights;
+}
+
+} // namespace
+
+EditorDocumentLayout::EditorDocumentLayout(QTextDocument* document)
+    : QAbstractTextDocumentLayout(document)
+{
+}
+
+EditorDocumentLayout::Column EditorDocumentLayout::column() const
+{
+    const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
+    const double edge = frame.border() + frame.padding();
+    Column column;
+    column.pageWidth = document()->pageSize().width();
+    column.left = fixed(frame.leftMargin() + edge);
+    column.right = std::max(column.left, fixed(column.pageWidth - frame.rightMargin() - edge));
+    column.top = fixed(frame.topMargin() + edge);
+    column.bottom = fixed(frame.bottomMargin() + edge);
+    return column;
+}
+
+double EditorDocumentLayout::scale() const
+{
+    const QPaintDevice* device = paintDevice();
+    return device ? double(device->logicalDpiY()) / 96.0 : 1.0;
+}
+
+// A change of the page width or of the root frame, or a new text, lays out
+// every paragraph; any other change only the paragraphs it touched.
+void EditorDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+{
+    const QTextDocument* doc = document();
+    const bool whole = charsRemoved == 0 && charsAdded == doc->characterCount();
+    if (whole || column() != m_column || m_boxes.empty()) {
+        layoutAll();
+        return;
+    }
+    const QTextBlock first = doc->findBlock(from);
+    QTextBlock last = doc->findBlock(from + charsAdded);
+    if (!last.isValid())
+        last = doc->lastBlock();
+    const int firstIndex = first.blockNumber();
+    const int lastIndex = std::max(firstIndex, last.blockNumber());
+    const int oldLast = lastIndex - (doc->blockCount() - int(m_boxes.size()));
+    if (!first.isValid() || oldLast < firstIndex - 1 || oldLast >= int(m_boxes.size())) {
+        layoutAll();
+        return;
+    }
+    layoutRange(firstIndex, lastIndex, oldLast);
+}
+
+void EditorDocumentLayout::layoutAll()
+{
+    m_column = column();
+    m_boxes.clear();
+    m_boxes.reserve(size_t(document()->blockCount()));
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        m_boxes.push_back(layoutBlock(block));
+    m_lastLaidOut = int(m_boxes.size());
+    rebuildIndex();
+    announce(0, true, 0);
+}
+
+// Paragraphs first..last replace the old first..oldLast; the paragraph after
+// them gets its collapsed margin again (it follows the last one's bottom).
+void EditorDocumentLayout::layoutRange(int first, int last, int oldLast)
+{
+    const double oldTop = blockTop(first) - m_boxes[size_t(first)].gap;
+    const double oldHeight = m_heights.top(oldLast + 1) - m_heights.top(first);
+    std::vector<Box> boxes;
+    QTextBlock block = document()->findBlockByNumber(first);
+    for (int index = first; index <= last && block.isValid(); ++index, block = block.next())
+        boxes.push_back(layoutBlock(block));
+    m_lastLaidOut = int(boxes.size());
+    const bool sameCount = last == oldLast;
+    m_boxes.erase(m_boxes.begin() + first, m_boxes.begin() + oldLast + 1);
+    m_boxes.insert(m_boxes.begin() + first, boxes.begin(), boxes.end());
+    if (block.isValid())
+        m_boxes[size_t(last + 1)].gap = gapAbove(block);
+    if (!sameCount) {
+        rebuildIndex();
+    } else {
+        for (int index = first; index <= std::min(last + 1, int(m_boxes.size()) - 1); ++index)
+            m_heights.setHeight(index, m_boxes[size_t(index)].gap + m_boxes[size_t(index)].flow);
+    }
+    const double newHeight = m_heights.top(last + 1) - m_heights.top(first);
+    announce(oldTop, !sameCount || newHeight != oldHeight, oldTop + std::max(oldHeight, newHeight));
+}
+
+void EditorDocumentLayout::rebuildIndex()
+{
+    std::vector<double> heights;
+    heights.reserve(m_boxes.size());
+    for (const Box& box : m_boxes)
+        heights.push_back(box.gap + box.flow);
+    m_heights.reset(std::move(heights));
+}
+
+// Asks the view to repaint what moved, and reports a new document size.
+void EditorDocumentLayout::announce(double changedTop, bool heightsMoved, double changedBottom)
+{
+    const QSizeF size = documentSize();
+    if (size != m_reportedSize) {
+        m_reportedSize = size;
+        emit documentSizeChanged(size);
+    }
+    const double top = m_column.top + changedTop;
+    const double bottom = heightsMoved ? double(INT_MAX) : m_column.top + changedBottom;
+    emit update(QRectF(0, top, double(INT_MAX), std::max(1.0, bottom - top + 1)));
+}
+
+double EditorDocumentLayout::gapAbove(const QTextBlock& block) const
+{
+    const QTextBlock previous = block.previous();
+    if (!previous.isValid() || !block.isVisible())
+        return 0;
+    const double margin = std::max(block.blockFormat().topMargin(), previous.blockFormat().bottomMargin());
+    return margin > 0 ? fixed(margin * scale()) : fixed(margin);
+}
+
+EditorDocumentLayout::Box EditorDocumentLayout::layoutBlock(const QTextBlock& block) const
+{
+    Box box;
+    QTextLayout* layout = block.layout();
+    if (!block.isVisible()) {
+        layout->clearLayout();
+        return box;
+    }
+    box.gap = gapAbove(block);
+    layoutLines(block, block.blockFormat(), box);
+    return box;
+}
+
+// Breaks the paragraph into lines as Qt's layout does: the first line takes
+// the text indent, each line its block line height, and a line that does not
+// fit even after breaking is given its natural width.
+void EditorDocumentLayout::layoutLines(const QTextBlock& block, const QTextBlockFormat& format, Box& box) const
+{
+    QTextLayout* layout = block.layout();
+    const Qt::LayoutDirection direction = block.textDirection();
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(direction);
+    option.setTabs(format.tabPositions());
+    const Qt::Alignment alignment =
+        format.hasProperty(QTextFormat::BlockAlignment) ? format.alignment() : option.alignment();
+    option.setAlignment(QStyle::visualAlignment(direction, alignment));
+    if (format.nonBreakableLines() || m_column.pageWidth < 0)
+        option.setWrapMode(QTextOption::ManualWrap);
+    layout->setTextOption(option);
+    // Keeps the shaped glyphs after laying out, so a paint draws them instead
+    // of shaping every visible line again.
+    layout->setCacheEnabled(true);
+    const bool wrapsAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
+    const bool rightToLeft = direction == Qt::RightToLeft;
+    const double indent = fixed(format.indent() * document()->indentWidth() * scale());
+    const double leftMargin = fixed(format.leftMargin()) + (rightToLeft ? 0 : indent);
+    const double rightMargin = fixed(format.rightMargin()) + (rightToLeft ? indent : 0);
+    const double textIndent = fixed(format.textIndent());
+    double y = 0;
+    double bottom = 0;
+    bool firstLine = true;
+    layout->setPosition(QPointF(m_column.left, 0));
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLeadingIncluded(true);
+        double left = m_column.left + leftMargin;
+        double right = m_column.right - rightMargin;
+        if (firstLine && rightToLeft)
+            right -= textIndent;
+        else if (firstLine)
+            left += textIndent;
+        firstLine = false;
+        line.setLineWidth(right - left);
+        if (fixed(line.naturalTextWidth()) > right - left) {
+            if (wrapsAnywhere) {
+                option.setWrapMode(QTextOption::WrapAnywhere);
+                layout->setTextOption(option);
+            }
+            line.setLineWidth(std::max(line.naturalTextWidth(), right - left));
+            if (wrapsAnywhere) {
+                option.setWrapMode(QTextOption::WordWrap);
+                layout->setTextOption(option);
+            }
+        }
+        const LineHeights heights = lineHeights(format, line, scale());
+        line.setPosition(QPointF(left - m_column.left, y - heights.adjustment));
+        bottom = y + heights.bottom;
+        y += heights.advance;
+        box.right = std::max(box.right, fixed(line.x() + line.naturalTextWidth()) + rightMargin);
+    }
+    layout->endLayout();
+    box.flow = std::max(y, bottom);
+}
+
+// The top of a paragraph's first line box, below its collapsed margin.
+double EditorDocumentLayout::blockTop(int index) const
+{
+    return m_column.top + m_heights.top(index) + m_boxes[size_t(index)].gap;
+}
+
+// The paragraph's layout at its place in the document, laid out again if
+// something cleared its lines.
+QTextLayout* EditorDocumentLayout::placed(const QTextBlock& block) const
+{
+    QTextLayout* layout = block.layout();
+    const int index = block.blockNumber();
+    if (index < 0 || index >= int(m_boxes.size()))
+        return layout;
+    if (layout->lineCount() == 0 && block.isVisible()) {
+        Box box;
+        layoutLines(block, block.blockFormat(), box);
+    }
+    layout->setPosition(QPointF(m_column.left, blockTop(index)));
+    return layout;
+}
+
+QRectF EditorDocumentLayout::blockBoundingRect(const QTextBlock& block) const
+{
+    if (!block.isValid() || !block.isVisible() || document()->pageSize().isNull())
+        return {};
+    const QTextLayout* layout = placed(block);
+    QRectF rect = layout->boundingRect();
+    rect.moveTopLeft(layout->position());
+    return rect;
+}
+
+QRectF EditorDocumentLayout::frameBoundingRect(QTextFrame* frame) const
+{
+    if (frame != document()->rootFrame())
+        return {};
+    return QRectF(QPointF(0, 0), documentSize());
+}
+
+QSizeF EditorDocumentLayout::documentSize() const
+{
+    double contents = std::max(0.0, m_column.right - m_column.left);
+    for (const Box& box : m_boxes)
+        contents = std::max(contents, box.right);
+    const double width = m_column.left + contents + (m_column.pageWidth - m_column.right);
+    return QSizeF(std::max(0.0, width), m_column.top + m_heights.total() + m_column.bottom);
+}
+
+void EditorDocumentLayout::draw(QPainter* painter, const PaintContext& context)
+{
+    if (m_boxes.empty())
+        return;
+    const QSizeF size = documentSize();
+    const QRectF frameClip(m_column.left, 0, m_column.right - m_column.left, size.height());
+    const QRectF clip = context.clip.isValid() ? context.clip & frameClip : frameClip;
+    const double from = context.clip.isValid() ? context.clip.top() : 0;
+    const double to = context.clip.isValid() ? context.clip.bottom() : size.height();
+    const qsizetype first = std::max<qsizetype>(0, m_heights.indexAt(from - m_column.top));
+    for (QTextBlock block = document()->findBlockByNumber(int(first)); block.isValid(); block = block.next()) {
+        const int index = block.blockNumber();
+        if (index >= int(m_boxes.size()) || blockTop(index) - m_boxes[size_t(index)].gap > to)
+            break;
+        drawBlock(painter, context, block, clip);
+    }
+}
+
+void EditorDocumentLayout::drawBlock(QPainter* painter, const PaintContext& context, const QTextBlock& block,
+                                     const QRectF& clip) const
+{
+    if (!block.isVisible())
+        return;
+    const QTextLayout* layout = placed(block);
+    QRectF rect = layout->boundingRect();
+    rect.translate(layout->position());
+    if (context.clip.isValid() && (rect.bottom() < context.clip.y() || rect.top() > context.clip.bottom()))
+        return;
+    const QBrush background = block.blockFormat().background();
+    if (background != Qt::NoBrush) {
+        painter->save();
+        painter->setBrushOrigin(rect.topLeft());
+        painter->fillRect(rect, background);
+        painter->restore();
+    }
+    const int start = block.position();
+    const int length = block.length();
+    QList<QTextLayout::FormatRange> selections;
+    for (const Selection& range : context.selections) {
+        const int selectionStart = range.cursor.selectionStart() - start;
+        const int selectionEnd = range.cursor.selectionEnd() - start;
+        if (selectionStart < length && selectionEnd > 0 && selectionEnd > selectionStart) {
+            selections.append({selectionStart, selectionEnd - selectionStart, range.format});
+        } else if (!range.cursor.hasSelection() && range.format.hasProperty(QTextFormat::FullWidthSelection)
+                   && block.contains(range.cursor.position())) {
+            const QTextLine line = layout->lineForTextPosition(range.cursor.position() - start);
+            int lineLength = line.textLength();
+            if (line.textStart() + lineLength == length - 1)
+                ++lineLength; // the paragraph's end
+            selections.append({line.textStart(), lineLength, range.format});
+        }
+    }
+    const QPen pen = painter->pen();
+    painter->setPen(context.palette.color(QPalette::Text));
+    layout->draw(painter, QPointF(), selections, clip);
+    int caret = context.cursorPosition;
+    const bool preedit = caret < -1 && !layout->preeditAreaText().isEmpty();
+    if ((caret >= start && caret < start + length) || preedit) {
+        caret = preedit ? layout->preeditAreaPosition() - (caret + 2) : caret - start;
+        layout->drawCursor(painter, QPointF(), caret, m_cursorWidth);
+    }
+    painter->setPen(pen);
+}
+
+// A point above the text hits its start, one below its end, one between two
+// paragraphs the start of the lower one; within a paragraph the nearest
+// caret position of its line (ExactHit: only on a character, else -1).
+int EditorDocumentLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const
+{
+    if (m_boxes.empty())
+        return -1;
+    const qsizetype index = std::max<qsizetype>(0, m_heights.indexAt(fixed(point.y()) - m_column.top));
+    const QTextBlock block = document()->findBlockByNumber(int(index));
+    bool exact = false;
+    int position = hitBlock(block, point, accuracy, &exact);
+    if (accuracy == Qt::ExactHit && !exact)
+        return -1;
+    const QTextLayout* layout = block.layout();
+    int lastPosition = document()->characterCount() - 1;
+    if (layout && !layout->preeditAreaText().isEmpty())
+        lastPosition += int(layout->preeditAreaText().size());
+    return std::clamp(position, 0, lastPosition);
+}
+
+int EditorDocumentLayout::hitBlock(const QTextBlock& block, const QPointF& point, Qt::HitTestAccuracy accuracy,
+                                   bool* exact) const
+{
+    const QTextLayout* layout = placed(block);
+    const QRectF text = layout->boundingRect().translated(layout->position());
+    if (point.y() < text.top())
+        return block.position();
+    if (point.y() > text.bottom())
+        return block.position() + block.length();
+    const QPointF inBlock = point - layout->position();
+    int offset = 0;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const QRectF lineRect = line.naturalTextRect();
+        if (lineRect.top() > inBlock.y()) {
+            offset = std::min(offset, line.textStart());
+        } else if (lineRect.bottom() <= inBlock.y()) {
+            offset = std::max(offset, line.textStart() + line.textLength());
+        } else {
+            *exact = lineRect.left() <= inBlock.x() && lineRect.right() >= inBlock.x();
+            const auto mode = accuracy == Qt::ExactHit ? QTextLine::CursorOnCharacter
+                                                       : QTextLine::CursorBetweenCharacters;
+            offset = line.xToCursor(inBlock.x(), mode);
+            break;
+        }
+    }
+    return block.position() + offset;
+}

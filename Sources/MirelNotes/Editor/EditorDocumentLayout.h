@@ -1,0 +1,87 @@
+#pragma once
+
+#include "MirelNotes/Renderer/Preview/HeightIndex.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+
+#include <vector>
+
+class QTextBlockFormat;
+class QTextLayout;
+
+// Lays the editor's document out paragraph by paragraph. An edit lays out only
+// the paragraphs it touched; the paragraphs after it move through a height
+// index instead of being walked, which Qt's own document layout does for every
+// paragraph after the edit (about 3 ms per keystroke in a 100 KB note).
+//
+// Places text where Qt's layout places it, honouring what the renderer sets:
+// block margins (a paragraph's top margin collapses with the one above's
+// bottom margin; none above the first or below the last), left and right
+// margins, first-line indents, line heights, alignment, unbreakable lines,
+// direction, and the root frame's margins as the inset. The editor's document
+// is one flow of plain paragraphs: tables, lists, floats and pages are not
+// laid out.
+class EditorDocumentLayout : public QAbstractTextDocumentLayout {
+    Q_OBJECT
+    // QTextEdit sets and reads the caret width through this property.
+    Q_PROPERTY(int cursorWidth READ cursorWidth WRITE setCursorWidth)
+
+public:
+    explicit EditorDocumentLayout(QTextDocument* document);
+
+    void draw(QPainter* painter, const PaintContext& context) override;
+    int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame* frame) const override;
+    QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+    int cursorWidth() const { return m_cursorWidth; }
+    void setCursorWidth(int width) { m_cursorWidth = width; }
+
+    // Paragraphs laid out by the last change of the document.
+    int lastLaidOutBlocks() const { return m_lastLaidOut; }
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    // The content box inside the root frame's margins.
+    struct Column {
+        double left = 0;
+        double right = 0;
+        double top = 0;
+        double bottom = 0;
+        double pageWidth = 0;
+        bool operator==(const Column&) const = default;
+    };
+    // A paragraph's vertical extent: the collapsed margin above it and the
+    // height of its lines; its right edge for the document's width.
+    struct Box {
+        double gap = 0;
+        double flow = 0;
+        double right = 0;
+    };
+
+    Column column() const;
+    double scale() const;
+    void layoutAll();
+    void layoutRange(int first, int last, int oldLast);
+    Box layoutBlock(const QTextBlock& block) const;
+    void layoutLines(const QTextBlock& block, const QTextBlockFormat& format, Box& box) const;
+    double gapAbove(const QTextBlock& block) const;
+    void rebuildIndex();
+    double blockTop(int index) const;
+    QTextLayout* placed(const QTextBlock& block) const;
+    void drawBlock(QPainter* painter, const PaintContext& context, const QTextBlock& block, const QRectF& clip) const;
+    int hitBlock(const QTextBlock& block, const QPointF& point, Qt::HitTestAccuracy accuracy, bool* exact) const;
+    void announce(double changedTop, bool heightsMoved, double changedBottom);
+
+    Column m_column;
+    std::vector<Box> m_boxes;
+    HeightIndex m_heights; // gap + flow of each paragraph
+    QSizeF m_reportedSize;
+    int m_cursorWidth = 1;
+    int m_lastLaidOut = 0;
+};

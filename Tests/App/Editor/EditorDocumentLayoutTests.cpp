@@ -1,0 +1,232 @@
+// The editor's document layout lays out only the paragraphs an edit touched.
+// Its answers are checked against Qt's own document layout given the same
+// text, block formats, layout formats (hidden runs included) and page: every
+// paragraph's rectangle and line positions, and hit tests over a grid of
+// points, after each edit of a table of edits.
+#include "EditorTestFixture.h"
+
+#include "MirelNotes/Editor/EditorDocumentLayout.h"
+#include "Support/TestEnvironment.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+
+#include <functional>
+
+// Rectangles in failure messages as numbers.
+static void PrintTo(const QRectF& rect, std::ostream* out)
+{
+    *out << "(" << rect.x() << ", " << rect.y() << " " << rect.width() << "x" << rect.height() << ")";
+}
+
+static void PrintTo(const QSizeF& size, std::ostream* out)
+{
+    *out << size.width() << "x" << size.height();
+}
+
+namespace {
+
+const QString fixtureNote = QStringLiteral(
+    "# A heading\n\n"
+    "Some **bold** text with *emphasis*, a [link](https://example.org) and `code`, long enough to wrap "
+    "over more than one line in a narrow editor, with more words after it.\n\n"
+    "## Second heading\n\n"
+    "- [x] A finished task\n- [ ] An open task with a longer description that wraps over the line end\n"
+    "1. first\n2. second\n\n"
+    "> A quoted line with *text*.\n\n"
+    "| Name | Value |\n|---|---|\n| a | **b** |\n\n"
+    "```swift\nlet x = 1\nlet y = 2\n```\n\n"
+    "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd right to left\n\n"
+    "Last line with a no\u00a0break space\u2028and a line separator.");
+
+// Qt's layout over a copy of the editor's document: same text, formats,
+// root frame and page, and the layout formats the renderer pushed.
+std::unique_ptr<QTextDocument> qtLaidOutCopy(const QTextDocument& document)
+{
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->setDocumentMargin(0);
+    copy->rootFrame()->setFrameFormat(document.rootFrame()->frameFormat());
+    copy->setDefaultFont(document.defaultFont());
+    copy->setDefaultTextOption(document.defaultTextOption());
+    copy->setPageSize(document.pageSize());
+    QTextBlock target = copy->begin();
+    for (QTextBlock source = document.begin(); source.isValid(); source = source.next(), target = target.next())
+        target.layout()->setFormats(source.layout()->formats());
+    copy->markContentsDirty(0, copy->characterCount());
+    copy->documentLayout()->documentSize(); // finishes Qt's lazy layout
+    return copy;
+}
+
+// Every paragraph's rectangle and each line's place and text range agree.
+void expectSameLayout(const QTextDocument& ours, const QTextDocument& qt)
+{
+    ASSERT_EQ(ours.blockCount(), qt.blockCount());
+    QTextBlock theirs = qt.begin();
+    for (QTextBlock block = ours.begin(); block.isValid(); block = block.next(), theirs = theirs.next()) {
+        SCOPED_TRACE(block.blockNumber());
+        EXPECT_EQ(ours.documentLayout()->blockBoundingRect(block), qt.documentLayout()->blockBoundingRect(theirs));
+        ASSERT_EQ(block.layout()->lineCount(), theirs.layout()->lineCount());
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine mine = block.layout()->lineAt(i);
+            const QTextLine other = theirs.layout()->lineAt(i);
+            EXPECT_EQ(mine.rect(), other.rect());
+            EXPECT_EQ(mine.textStart(), other.textStart());
+            EXPECT_EQ(mine.textLength(), other.textLength());
+        }
+    }
+    EXPECT_EQ(ours.documentLayout()->documentSize(), qt.documentLayout()->documentSize());
+}
+
+void expectSameHits(const QTextDocument& ours, const QTextDocument& qt)
+{
+    const QSizeF size = qt.documentLayout()->documentSize();
+    for (double y = -10; y < size.height() + 20; y += 3.5) {
+        for (double x = -5; x < size.width() + 10; x += 37) {
+            SCOPED_TRACE(QStringLiteral("at %1, %2").arg(x).arg(y).toStdString());
+            for (const Qt::HitTestAccuracy accuracy : {Qt::FuzzyHit, Qt::ExactHit})
+                EXPECT_EQ(ours.documentLayout()->hitTest({x, y}, accuracy),
+                          qt.documentLayout()->hitTest({x, y}, accuracy));
+        }
+    }
+}
+
+struct LayoutEdit {
+    const char* name;
+    std::function<void(EditorTextView&)> apply;
+};
+
+void typeAt(EditorTextView& view, qsizetype position, const QString& text)
+{
+    view.setSelection(TextSelection::caret(position));
+    QTest::keyClicks(&view, text);
+}
+
+const std::vector<LayoutEdit>& layoutEdits()
+{
+    static const std::vector<LayoutEdit> edits{
+        {"nothing", [](EditorTextView&) {}},
+        {"type a word in the wrapping paragraph", [](EditorTextView& v) { typeAt(v, 40, QStringLiteral("words ")); }},
+        {"type until the paragraph wraps once more",
+         [](EditorTextView& v) { typeAt(v, 60, QStringLiteral("one more line of text that makes it wrap again")); }},
+        {"split a paragraph with Return",
+         [](EditorTextView& v) {
+             v.setSelection(TextSelection::caret(30));
+             QTest::keyClick(&v, Qt::Key_Return);
+         }},
+        {"join two paragraphs with Backspace",
+         [](EditorTextView& v) {
+             v.setSelection(TextSelection::caret(v.text().indexOf(QStringLiteral("## Second"))));
+             QTest::keyClick(&v, Qt::Key_Backspace);
+         }},
+        {"turn a paragraph into a heading",
+         [](EditorTextView& v) { typeAt(v, v.text().indexOf(QStringLiteral("> A quoted")), QStringLiteral("# ")); }},
+        {"move the caret into the table",
+         [](EditorTextView& v) { v.setSelection(TextSelection::caret(v.text().indexOf(QStringLiteral("| a |")) + 2)); }},
+        {"open a code fence",
+         [](EditorTextView& v) {
+             typeAt(v, 0, QStringLiteral("```"));
+             QTest::keyClick(&v, Qt::Key_Return);
+         }},
+        {"delete everything",
+         [](EditorTextView& v) {
+             QTest::keyClick(&v, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(&v, Qt::Key_Delete);
+         }},
+    };
+    return edits;
+}
+
+class EditorDocumentLayoutTest : public EditorFixture {
+protected:
+    EditorTextView& openFixture(int width = 420)
+    {
+        openNote(QStringLiteral("layout.md"), fixtureNote.toUtf8());
+        MarkdownEditorView& editor = storeEditor();
+        editor.resize(width, 600);
+        QCoreApplication::processEvents();
+        return *editor.textView();
+    }
+};
+
+TEST_F(EditorDocumentLayoutTest, TheEditorUsesItsOwnLayout)
+{
+    EditorTextView& view = openFixture();
+    EXPECT_NE(qobject_cast<EditorDocumentLayout*>(view.document()->documentLayout()), nullptr);
+}
+
+TEST_F(EditorDocumentLayoutTest, AfterEachEditParagraphsAndLinesSitWhereQtPutsThem)
+{
+    for (const LayoutEdit& edit : layoutEdits()) {
+        SCOPED_TRACE(edit.name);
+        EditorTextView& view = openFixture();
+        edit.apply(view);
+        QCoreApplication::processEvents();
+        const auto qt = qtLaidOutCopy(*view.document());
+        expectSameLayout(*view.document(), *qt);
+        editors.clear();
+        store.reset();
+    }
+}
+
+TEST_F(EditorDocumentLayoutTest, HitTestsAgreeWithQtsLayout)
+{
+    for (const int width : {420, 900}) {
+        SCOPED_TRACE(width);
+        EditorTextView& view = openFixture(width);
+        typeAt(view, 40, QStringLiteral("typed "));
+        QCoreApplication::processEvents();
+        const auto qt = qtLaidOutCopy(*view.document());
+        expectSameHits(*view.document(), *qt);
+        editors.clear();
+        store.reset();
+    }
+}
+
+// Markers away from the caret are hidden runs: they take no width, so the
+// bold word starts where its hidden opening marker does.
+TEST_F(EditorDocumentLayoutTest, HiddenMarkersTakeNoWidth)
+{
+    EditorTextView& view = openFixture();
+    view.setSelection(TextSelection::caret(0));
+    QCoreApplication::processEvents();
+    const qsizetype marker = view.text().indexOf(QStringLiteral("**bold"));
+    const QRectF before = view.geometry().positionRect(marker);
+    const QRectF word = view.geometry().positionRect(marker + 2);
+    EXPECT_NEAR(before.left(), word.left(), 0.5);
+    view.setSelection(TextSelection::caret(marker + 4));
+    QCoreApplication::processEvents();
+    EXPECT_GT(view.geometry().positionRect(marker + 2).left(), view.geometry().positionRect(marker).left() + 2);
+}
+
+// A keystroke lays out its own paragraph (and the neighbour whose margin
+// follows it), not the paragraphs after it; paragraphs below move down by
+// exactly the height the edited one grew.
+TEST_F(EditorDocumentLayoutTest, AnEditLaysOutOnlyItsParagraphAndMovesTheRest)
+{
+    EditorTextView& view = openFixture();
+    auto* layout = qobject_cast<EditorDocumentLayout*>(view.document()->documentLayout());
+    ASSERT_NE(layout, nullptr);
+    const QTextBlock last = view.document()->lastBlock();
+    const double lastTop = layout->blockBoundingRect(last).top();
+    const QTextBlock edited = view.document()->findBlock(40);
+    const double editedHeight = layout->blockBoundingRect(edited).height();
+    typeAt(view, 40, QStringLiteral("x"));
+    EXPECT_LE(layout->lastLaidOutBlocks(), 2);
+    typeAt(view, 41, QStringLiteral(" and enough words to need one more line in this paragraph, surely"));
+    const double grown = layout->blockBoundingRect(view.document()->findBlock(40)).height() - editedHeight;
+    EXPECT_GT(grown, 0);
+    EXPECT_DOUBLE_EQ(layout->blockBoundingRect(view.document()->lastBlock()).top(), lastTop + grown);
+}
+
+TEST_F(EditorDocumentLayoutTest, TheFixtureNoteAsTheUserSeesIt)
+{
+    EditorTextView& view = openFixture();
+    typeAt(view, 40, QStringLiteral("typed "));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.window()->grab().save(MirelTest::screenshotPath(QStringLiteral("editor-own-layout"))));
+}
+
+} // namespace
