@@ -5,9 +5,12 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Renderer/Preview/PreviewTextView2.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
+#include "MirelNotes/Renderer/RenderPalette.h"
 #include "Support/TestEnvironment.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QTextLayout>
 #include <QPainterPathStroker>
 #include <QScrollBar>
 #include <QTest>
@@ -371,6 +374,39 @@ TEST_F(PreviewPainterTest, ThePreviewDrawsItsOwnNumbersWhereTheEditorDrawsOthers
     const qsizetype fence = view->text().indexOf(QStringLiteral("```cpp"));
     EXPECT_NEAR(view->lastFrame().of(DrawPass::languageLabels).at(0)->rect.top(),
                 view->boundingRect({fence, fence + 6})->top() + 4, 1e-6);
+}
+
+// Each row's line is as tall as its cell text and the cell's insets, so no
+// cell's first line is cut, with the table font smaller or larger than the body.
+TEST_F(PreviewPainterTest, CellTextFitsItsRowLine)
+{
+    const QString note = QStringLiteral("intro\n\n| Heading gjpq | Typed |\n|---|---|\n| apples gjpq | **bold** `code` |\n"
+                                        "| pears | 12 |\n\ntext\n");
+    for (const double tableSize : {12.0, 20.0}) {
+        prefs->setTableFontSize(tableSize);
+        open(note);
+        if (tableSize == 20.0) {
+            EXPECT_TRUE(frame.copy(0, 0, 500, 260).save(MirelTest::screenshotPath(QStringLiteral("newer-preview-grid-table-rows"))));
+        }
+        const auto cells = items(DrawPass::tables, DrawItem::Kind::layout);
+        ASSERT_EQ(cells.size(), 6u);
+        for (const DrawItem* cell : cells) {
+            ASSERT_TRUE(cell->layout && cell->layout->lineCount() > 0);
+            EXPECT_LE(cell->layout->lineAt(0).height(), cell->clip.height() + 0.01)
+                << qPrintable(cell->text) << " at table size " << tableSize;
+        }
+        const qsizetype apples = view->text().indexOf(QStringLiteral("| apples"));
+        const QFontMetricsF table(QtStyleConversion::toQFont(RenderPalette(*prefs, std::nullopt).tableFont()));
+        EXPECT_GE(view->boundingRect({apples, apples + 1})->height(), table.height() + 6);
+        // The descenders of the first body row show: ink in the cell's lowest text pixels.
+        const DrawItem* applesCell = cells[2];
+        const QTextLine line = applesCell->layout->lineAt(0);
+        const double baseline = applesCell->origin.y() + line.y() + line.ascent();
+        int inked = 0;
+        for (double x = applesCell->clip.left(); x < applesCell->clip.left() + line.naturalTextWidth(); x += 1)
+            inked += distance(pixel({x + 0.5, baseline + line.descent() * 0.6}), background()) > 0.15;
+        EXPECT_GT(inked, 2) << "the descenders of g, j, p and q below the baseline";
+    }
 }
 
 TEST_F(PreviewPainterTest, RawModeDrawsOnlyTheBackgroundAndTheText)
