@@ -33,14 +33,17 @@ protected:
         return info ? *info : nullptr;
     }
 
-    // The top of a row's first line and the bottom of its last.
+    // The room of a row's line: from its block's top (inside the margin;
+    // Qt puts a line with a minimum height at the bottom of that room) to
+    // the bottom of its last line.
     static QRectF rowSpan(const EditorTextView& view, qsizetype position)
     {
         const QTextBlock block = view.document()->findBlock(int(position));
         const QRectF blockRect = view.document()->documentLayout()->blockBoundingRect(block);
         const QTextLayout* layout = block.layout();
-        const double top = layout->lineAt(0).rect().top() + blockRect.top();
-        const double bottom = layout->lineAt(layout->lineCount() - 1).rect().bottom() + blockRect.top();
+        const double top = block.blockFormat().topMargin() + blockRect.top();
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        const double bottom = last.y() + last.height() + blockRect.top();
         return QRectF(0, top, 0, bottom - top);
     }
 
