@@ -34,13 +34,33 @@ CheckboxVisual::Colors CheckboxVisual::colors(CheckboxColorMode mode, CheckboxSt
     return {};
 }
 
-QPainterPath CheckboxVisual::outline(CheckboxStyle style, const QRectF& r)
+CheckboxVisual::Colors CheckboxVisual::stateColors(const Look& look, CheckboxState state)
+{
+    const QColor clear(Qt::transparent);
+    if (look.marks.solid) {
+        const QColor color = look.colorMode == CheckboxColorMode::accent ? look.accent : look.foreground;
+        switch (state) {
+        case CheckboxState::unchecked:
+            return {look.dim, clear, clear};
+        case CheckboxState::checked:
+            return {clear, color, Qt::white};
+        case CheckboxState::indeterminate:
+            return {clear, withAlpha(color, 0.5 * color.alphaF()), Qt::white};
+        }
+    }
+    Colors c = colors(look.colorMode, state, look.accent, look.foreground);
+    if (state != CheckboxState::checked || look.style == CheckboxStyle::circleDot)
+        c.fill = clear;
+    return c;
+}
+
+QPainterPath CheckboxVisual::outline(CheckboxStyle style, const QRectF& r, double cornerRadius)
 {
     QPainterPath path;
     switch (style) {
     case CheckboxStyle::roundedCheckmark:
     case CheckboxStyle::roundedCross:
-        path.addRoundedRect(r, 3.5, 3.5);
+        path.addRoundedRect(r, cornerRadius, cornerRadius);
         break;
     case CheckboxStyle::squareCheckmark:
         path.addRect(r);
@@ -53,11 +73,11 @@ QPainterPath CheckboxVisual::outline(CheckboxStyle style, const QRectF& r)
     return path;
 }
 
-QPainterPath CheckboxVisual::tick(const QRectF& r)
+QPainterPath CheckboxVisual::tick(const QRectF& box, const Marks& marks)
 {
-    QPainterPath path(QPointF(r.left() + 3, r.center().y()));
-    path.lineTo(r.center().x() - 0.5, r.bottom() - 3);
-    path.lineTo(r.right() - 2.5, r.top() + 2.5);
+    QPainterPath path(box.topLeft() + marks.tick[0]);
+    path.lineTo(box.topLeft() + marks.tick[1]);
+    path.lineTo(box.topLeft() + marks.tick[2]);
     return path;
 }
 
@@ -70,11 +90,13 @@ QPainterPath CheckboxVisual::cross(const QRectF& r)
     return path;
 }
 
-QPainterPath CheckboxVisual::dash(const QRectF& r)
+QPainterPath CheckboxVisual::dash(const QRectF& box, const Marks& marks)
 {
-    const double w = 0.55 * r.width();
+    const double w = marks.dashLength;
+    const double h = marks.dashThickness;
     QPainterPath path;
-    path.addRoundedRect(QRectF(r.center().x() - w / 2, r.center().y() - 0.875, w, 1.75), 0.875, 0.875);
+    path.addRoundedRect(QRectF(box.center().x() - w / 2, box.center().y() - h / 2, w, h), marks.dashRadius,
+                        marks.dashRadius);
     return path;
 }
 
@@ -84,6 +106,22 @@ QPainterPath CheckboxVisual::dot(const QRectF& r)
     QPainterPath path;
     path.addEllipse(r.center(), radius, radius);
     return path;
+}
+
+// The dot and the cross belong to their styles; a solid box ticks in every style.
+void CheckboxVisual::addMark(const QRectF& box, CheckboxState state, const Look& look, const QColor& color,
+                             DrawPass pass, DrawList& shapes)
+{
+    const Marks& marks = look.marks;
+    const QRectF r = box.adjusted(marks.outlineInset, marks.outlineInset, -marks.outlineInset, -marks.outlineInset);
+    if (state == CheckboxState::indeterminate)
+        shapes.add(DrawItem::fill(pass, dash(box, marks), color));
+    else if (!marks.solid && look.style == CheckboxStyle::circleDot)
+        shapes.add(DrawItem::fill(pass, dot(r), color));
+    else if (!marks.solid && look.style == CheckboxStyle::roundedCross)
+        shapes.add(DrawItem::stroke(pass, cross(r), color, marks.markWidth, Qt::RoundCap));
+    else
+        shapes.add(DrawItem::stroke(pass, tick(box, marks), color, marks.markWidth, Qt::RoundCap, Qt::RoundJoin));
 }
 
 void CheckboxVisual::addShapes(const QRectF& box, CheckboxState state, const Look& look, DrawPass pass,
@@ -98,24 +136,14 @@ void CheckboxVisual::addShapes(const QRectF& box, CheckboxState state, const Loo
         shapes.add(item);
         return;
     }
-    const QRectF r = box.adjusted(0.75, 0.75, -0.75, -0.75);
-    const Colors c = colors(look.colorMode, state, look.accent, look.foreground);
-    const QPainterPath border = outline(look.style, r);
-    if (state != CheckboxState::checked) {
-        shapes.add(DrawItem::stroke(pass, border, c.border, borderWidth));
-        if (state == CheckboxState::indeterminate)
-            shapes.add(DrawItem::fill(pass, dash(r), c.mark));
-        return;
-    }
-    if (look.style == CheckboxStyle::circleDot) {
-        shapes.add(DrawItem::stroke(pass, border, c.border, borderWidth));
-        shapes.add(DrawItem::fill(pass, dot(r), c.mark));
-        return;
-    }
-    shapes.add(DrawItem::fill(pass, border, c.fill));
-    shapes.add(DrawItem::stroke(pass, border, c.border, borderWidth));
-    if (look.style == CheckboxStyle::roundedCross)
-        shapes.add(DrawItem::stroke(pass, cross(r), c.mark, markWidth, Qt::RoundCap));
-    else
-        shapes.add(DrawItem::stroke(pass, tick(r), c.mark, markWidth, Qt::RoundCap, Qt::RoundJoin));
+    const Marks& marks = look.marks;
+    const QRectF r = box.adjusted(marks.outlineInset, marks.outlineInset, -marks.outlineInset, -marks.outlineInset);
+    const Colors c = stateColors(look, state);
+    const QPainterPath border = outline(look.style, r, marks.cornerRadius);
+    if (c.fill.alpha() > 0)
+        shapes.add(DrawItem::fill(pass, border, c.fill));
+    if (c.border.alpha() > 0)
+        shapes.add(DrawItem::stroke(pass, border, c.border, marks.borderWidth));
+    if (state != CheckboxState::unchecked)
+        addMark(box, state, look, c.mark, pass, shapes);
 }

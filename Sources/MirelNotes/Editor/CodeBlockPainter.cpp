@@ -12,9 +12,9 @@ double CodeBlockPainter::codeWidth(double blockWidth, double charWidth, qint64 m
     return std::min(blockWidth, charWidth * double(maxCharacters));
 }
 
-QFont CodeBlockPainter::labelFont()
+QFont CodeBlockPainter::labelFont(bool fixedPitch)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
     font.setPixelSize(labelPixelSize);
     font.setWeight(QFont::Medium);
     return font;
@@ -30,7 +30,7 @@ QString CodeBlockPainter::languageOf(const StyleStore::Run& run)
 std::vector<std::pair<QString, std::pair<double, double>>> CodeBlockPainter::headers(const PaintContext& context)
 {
     std::vector<std::pair<QString, std::pair<double, double>>> found;
-    if (!context.settings.codeBlockShowLangHeader)
+    if (context.look.codeBlockFollowsSettings && !context.settings.codeBlockShowLangHeader)
         return found;
     for (const StyleStore::Run& run : context.visibleRuns(AttributeKey::codeBlockLang)) {
         const QString language = languageOf(run);
@@ -42,38 +42,52 @@ std::vector<std::pair<QString, std::pair<double, double>>> CodeBlockPainter::hea
     return found;
 }
 
+double CodeBlockPainter::blockWidth(const PaintContext& context)
+{
+    if (!context.look.codeBlockFollowsSettings)
+        return context.blockWidth();
+    return codeWidth(context.blockWidth(), context.settings.codeCharWidth, context.settings.codeBlockMaxWidth);
+}
+
 void CodeBlockPainter::paintBackgrounds(const PaintContext& context, DrawList& shapes)
 {
-    const DrawingSettings& settings = context.settings;
-    const double width = codeWidth(context.blockWidth(), settings.codeCharWidth, settings.codeBlockMaxWidth);
+    const DecorationLook& look = context.look;
+    const double width = blockWidth(context);
     const auto band = [&](std::pair<double, double> extent) {
         QPainterPath path;
-        path.addRect(QRectF(context.inset.width(), extent.first, width, extent.second - extent.first));
+        path.addRoundedRect(QRectF(context.inset.width(), extent.first, width, extent.second - extent.first),
+                            look.codeBlockRadius, look.codeBlockRadius);
         return path;
     };
+    QColor background = context.settings.cFenceCodeBg;
+    background.setAlphaF(float(background.alphaF() * look.codeBlockAlpha));
     for (const StyleStore::Run& run : context.visibleRuns(AttributeKey::codeBlockBg)) {
         if (const std::optional<std::pair<double, double>> extent = context.geometry.verticalExtent(run.range))
-            shapes.add(DrawItem::fill(DrawPass::codeBlockBackgrounds, band(*extent), settings.cFenceCodeBg));
+            shapes.add(DrawItem::fill(DrawPass::codeBlockBackgrounds, band(*extent), background));
     }
-    QColor header = settings.dim;
+    if (!look.codeBlockFollowsSettings)
+        return; // the language shows as a label only
+    QColor header = context.settings.dim;
     header.setAlphaF(float(headerAlpha));
     for (const auto& [language, extent] : headers(context)) {
-        shapes.add(DrawItem::fill(DrawPass::codeBlockBackgrounds, band(extent), settings.cFenceCodeBg));
+        shapes.add(DrawItem::fill(DrawPass::codeBlockBackgrounds, band(extent), background));
         shapes.add(DrawItem::fill(DrawPass::codeBlockBackgrounds, band(extent), header));
     }
 }
 
 void CodeBlockPainter::paintLanguageLabels(const PaintContext& context, DrawList& shapes)
 {
-    const DrawingSettings& settings = context.settings;
-    const double width = codeWidth(context.blockWidth(), settings.codeCharWidth, settings.codeBlockMaxWidth);
-    const QFont font = labelFont();
+    const DecorationLook& look = context.look;
+    const double width = blockWidth(context);
+    const QFont font = labelFont(look.languageLabelFixedPitch);
+    const QColor color = look.languageLabelColor.isValid() ? look.languageLabelColor : context.settings.cFenceCode;
     const QFontMetricsF metrics(font);
     for (const auto& [language, extent] : headers(context)) {
         const QSizeF size(metrics.horizontalAdvance(language), metrics.height());
-        const QPointF topLeft(context.inset.width() + width - size.width() - labelInset,
-                              extent.first + (extent.second - extent.first - size.height()) / 2);
-        shapes.add(DrawItem::label(DrawPass::languageLabels, language, font, settings.cFenceCode,
+        const double top = look.languageLabelCentred ? extent.first + (extent.second - extent.first - size.height()) / 2
+                                                     : extent.first + look.languageLabelDrop;
+        const QPointF topLeft(context.inset.width() + width - size.width() - labelInset, top);
+        shapes.add(DrawItem::label(DrawPass::languageLabels, language, font, color,
                                    topLeft + QPointF(0, metrics.ascent()), QRectF(topLeft, size)));
     }
 }

@@ -22,11 +22,28 @@ QRectF DocumentGeometry::blockRect(const QTextBlock& block) const
     return m_document.documentLayout()->blockBoundingRect(block);
 }
 
+// Qt puts a line of a paragraph with a minimum or fixed line height at the
+// bottom of the room that height gives it, and reports only the glyphs'
+// height; the room starts above it.
+double DocumentGeometry::lineTop(const QTextBlock& block, const QTextLine& line)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    const int type = format.lineHeightType();
+    if (type != QTextBlockFormat::MinimumHeight && type != QTextBlockFormat::FixedHeight)
+        return line.y();
+    if (line.lineNumber() == 0)
+        return std::min(line.y(), format.topMargin());
+    const QTextLine previous = block.layout()->lineAt(line.lineNumber() - 1);
+    return std::min(line.y(), previous.y() + previous.height());
+}
+
 TextGeometry::Line DocumentGeometry::lineOf(const QTextBlock& block, const QTextLine& line) const
 {
     const QPointF origin = blockRect(block).topLeft();
+    const double top = lineTop(block, line);
     Line result;
     result.rect = line.rect().translated(origin);
+    result.room = QRectF(line.x(), top, line.width(), line.y() + line.height() - top).translated(origin);
     result.used = line.naturalTextRect().translated(origin);
     result.range = {block.position() + line.textStart(), block.position() + line.textStart() + line.textLength()};
     result.ascent = line.ascent();

@@ -25,6 +25,8 @@ private:
     QTextBlock firstBlockBelow(double y) const;
     QRectF blockRect(const QTextBlock& block) const;
     Line lineOf(const QTextBlock& block, const QTextLine& line) const;
+    // The top of the room a line takes in its block's layout.
+    static double lineTop(const QTextBlock& block, const QTextLine& line);
     void appendLines(const QTextBlock& block, TextRange range, std::vector<Line>& out) const;
     bool isTrailingEmptyBlock(const QTextBlock& block) const;
 

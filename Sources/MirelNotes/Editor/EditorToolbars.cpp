@@ -52,6 +52,9 @@ EditorToolbars::EditorToolbars(EditorTextView& view)
 {
     view.installEventFilter(this);
     connect(view.verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorToolbars::handleScroll);
+    // A restyle can move the anchors' lines (a table leaving its grid form
+    // gives up its taller rows), so the shown toolbars follow each render.
+    connect(&view, &EditorTextView::rendered, this, &EditorToolbars::handleScroll);
     // Every selection change, even one that keeps the selection's start:
     // selected text hides the table toolbar.
     connect(&view, &EditorTextView::selectionDidChange, this, [this] {

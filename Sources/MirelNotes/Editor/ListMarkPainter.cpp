@@ -4,14 +4,15 @@
 
 #include <algorithm>
 
-double ListMarkPainter::ruleWidth(double boundsWidth, double insetWidth)
+double ListMarkPainter::ruleWidth(double boundsWidth, double insetWidth, double ruleInset)
 {
     return std::max(boundsWidth - 2 * insetWidth - 2 * ruleInset, 0.0);
 }
 
 void ListMarkPainter::paintRules(const PaintContext& context, DrawList& shapes)
 {
-    const double width = ruleWidth(context.boundsWidth, context.inset.width());
+    const double ruleInset = context.look.ruleInset;
+    const double width = ruleWidth(context.boundsWidth, context.inset.width(), ruleInset);
     for (const StyleStore::Run& run : context.visibleRuns(AttributeKey::horizontalRule)) {
         const QRectF r = context.geometry.boundingRect(run.range);
         if (r.isNull())
@@ -47,7 +48,8 @@ QRectF ListMarkPainter::checkboxBox(const QRectF& r)
 CheckboxVisual::Look ListMarkPainter::checkboxLook(const PaintContext& context)
 {
     const DrawingSettings& s = context.settings;
-    return {s.useSystemCheckbox, s.checkboxStyle, s.checkboxColorMode, s.gutterAccent, s.foreground};
+    return {s.useSystemCheckbox, s.checkboxStyle, s.checkboxColorMode, s.gutterAccent, s.foreground,
+            context.look.checkbox, s.dim};
 }
 
 void ListMarkPainter::paintCheckboxes(const PaintContext& context, DrawList& shapes)

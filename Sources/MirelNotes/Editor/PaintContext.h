@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotes/Editor/DecorationLook.h"
 #include "MirelNotes/Editor/DrawingModeTable.h"
 #include "MirelNotes/Editor/DrawingSettings.h"
 #include "MirelNotes/Editor/TextGeometry.h"
@@ -12,7 +13,7 @@
 #include <vector>
 
 // What every drawing pass takes: where the text stands, its attribute runs,
-// the settings of this paint, the mode and the area to draw. All rectangles
+// the settings of this paint, the host's look, the mode and the area to draw. All rectangles
 // are in document coordinates: the text inset is the root frame's margin, so
 // the gutter is x in [0, inset.width()) and the text column starts after it.
 struct PaintContext {
@@ -26,6 +27,7 @@ struct PaintContext {
     const TextGeometry& geometry;
     const StyleStore& styles;
     const DrawingSettings& settings;
+    DecorationLook look; // the editor's unless the host gives its own
     DrawingModeTable::DrawingMode mode = DrawingModeTable::DrawingMode::edit;
     DrawingModeTable::Elements elements;
     QSizeF inset;             // width: the gutter; height: above the first line

@@ -1,5 +1,7 @@
 #include "TableGrid.h"
 
+#include "MirelNotes/Renderer/TableStyler.h"
+
 #include <algorithm>
 
 namespace TableGrid {
@@ -45,7 +47,8 @@ std::optional<double> headerSeparatorY(const std::vector<QRectF>& rows)
 
 QRectF cellTextRect(double x, double width, const QRectF& row)
 {
-    return QRectF(x + 8, row.top() + 3, std::max(width - 16, 0.0), std::max(row.height() - 6, 0.0));
+    const double inset = TableStyler::cellVerticalInset;
+    return QRectF(x + 8, row.top() + inset, std::max(width - 16, 0.0), std::max(row.height() - 2 * inset, 0.0));
 }
 
 } // namespace TableGrid

@@ -49,7 +49,7 @@ std::vector<QRectF> TablePainter::rowRects(const PaintContext& context, qsizetyp
         const TextRange absolute{start + range.start, start + range.end};
         if (absolute.start < 0 || absolute.end > context.geometry.length())
             return {};
-        const std::optional<std::pair<double, double>> extent = context.geometry.verticalExtent(absolute);
+        const std::optional<std::pair<double, double>> extent = context.geometry.roomExtent(absolute);
         if (!extent)
             return {};
         rows.emplace_back(context.inset.width(), extent->first, total, extent->second - extent->first);

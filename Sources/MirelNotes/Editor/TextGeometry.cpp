@@ -26,19 +26,34 @@ QRectF TextGeometry::boundingRect(TextRange range) const
 
 // Lines are stacked in text order, so the first and the last line give the
 // extent: a callout or code block far longer than the screen costs two look-ups.
-std::optional<std::pair<double, double>> TextGeometry::verticalExtent(TextRange range) const
+namespace {
+
+std::optional<std::pair<double, double>> extentOf(const TextGeometry& geometry, TextRange range,
+                                                  QRectF TextGeometry::Line::*box)
 {
     if (range.length() <= 0)
         return std::nullopt;
-    const std::vector<Line> first = lines({range.start, range.start});
-    const std::vector<Line> last = lines({range.end - 1, range.end - 1});
+    const std::vector<TextGeometry::Line> first = geometry.lines({range.start, range.start});
+    const std::vector<TextGeometry::Line> last = geometry.lines({range.end - 1, range.end - 1});
     if (first.empty() || last.empty())
         return std::nullopt;
-    const double top = std::min(first.front().rect.top(), last.back().rect.top());
-    const double bottom = std::max(first.front().rect.bottom(), last.back().rect.bottom());
+    const double top = std::min((first.front().*box).top(), (last.back().*box).top());
+    const double bottom = std::max((first.front().*box).bottom(), (last.back().*box).bottom());
     if (!(top < bottom))
         return std::nullopt;
     return std::pair{top, bottom};
+}
+
+} // namespace
+
+std::optional<std::pair<double, double>> TextGeometry::verticalExtent(TextRange range) const
+{
+    return extentOf(*this, range, &Line::rect);
+}
+
+std::optional<std::pair<double, double>> TextGeometry::roomExtent(TextRange range) const
+{
+    return extentOf(*this, range, &Line::room);
 }
 
 QRectF TextGeometry::characterRect(qsizetype position) const

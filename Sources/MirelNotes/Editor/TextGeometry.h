@@ -15,6 +15,7 @@ public:
     // One visual line.
     struct Line {
         QRectF rect;       // the full line, as wide as the text column
+        QRectF room;       // rect and the room a paragraph's line height adds above it
         QRectF used;       // the part the glyphs take
         TextRange range;   // its characters (without a block's separator)
         double ascent = 0; // baseline = rect.top() + ascent
@@ -48,6 +49,9 @@ public:
     // The top of the first and the bottom of the last line of range; none when
     // no line is laid out or the lines have no height.
     std::optional<std::pair<double, double>> verticalExtent(TextRange range) const;
+    // The same over the lines' rooms: what a paragraph's minimum or fixed line
+    // height reserves (a grid table's rows are drawn in it).
+    std::optional<std::pair<double, double>> roomExtent(TextRange range) const;
     // The box of one character on its line.
     QRectF characterRect(qsizetype position) const;
 };

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace TableStyler {
 
@@ -124,6 +125,34 @@ std::vector<double> idealColumnWidths(const TableCells::Lines& lines, const Font
     return widths;
 }
 
+double gridRowHeight(const FontSpec& cellFont, const RenderPalette& palette)
+{
+    const double table = QFontMetricsF(QtStyleConversion::toQFont(cellFont)).height();
+    const double body = QFontMetricsF(QtStyleConversion::toQFont(palette.baseFont())).height();
+    return std::ceil(std::max(table, body)) + 2 * cellVerticalInset;
+}
+
+namespace {
+
+// The row lines keep the body font of the clear source text, whose line can
+// be shorter than a cell's text and its insets; the cells would be clipped.
+// Styled cell spans (bold, italic, code) take the body font, so a row is as
+// tall as the taller of the two fonts.
+void heightenRows(const TableCells::Lines& lines, const RenderPass& pass)
+{
+    for (size_t i = 0; i < lines.rowRanges.size(); ++i) {
+        const TextRange& row = lines.rowRanges[i];
+        if (row.start < 0 || row.length() < 1 || row.end > pass.len)
+            continue;
+        const FontSpec font = i == 0 ? bolder(pass.palette.tableFont()) : pass.palette.tableFont();
+        ParagraphStyle style;
+        style.minimumLineHeight = gridRowHeight(font, pass.palette);
+        pass.add(row, TextAttributes().set(AttributeKey::paragraphStyle, style));
+    }
+}
+
+} // namespace
+
 void applyTableRendered(TextRange r, const RenderPass& pass)
 {
     TableCells::Lines lines = TableCells::readLines(pass.text, r);
@@ -132,6 +161,7 @@ void applyTableRendered(TextRange r, const RenderPass& pass)
     std::vector<double> ideal = idealColumnWidths(lines, pass.palette.tableFont());
     clearRanges(lines.rowRanges, pass);
     clearRanges(lines.separatorRanges, pass);
+    heightenRows(lines, pass);
     for (TextRange& row : lines.rowRanges)
         row = {row.start - r.start, row.end - r.start};
     auto info = std::make_shared<const TableInfo>(std::move(lines.headers), std::move(lines.bodyRows),

@@ -10,12 +10,21 @@
 // text turns clear under a TableInfo from which the views draw the grid.
 namespace TableStyler {
 
+// A grid cell's text is drawn this far in from the top and the bottom of its
+// row's line, so a row's line must be the cell text's height plus twice this.
+inline constexpr double cellVerticalInset = 3;
+
 // The source form over the table span, then the inline spans of its cells.
 void applyTableFocused(const Span& table, const RenderPass& pass);
 
-// The grid form over the table at r: measures every cell once and attaches a
-// new TableInfo. A table without rows or columns is left as it was.
+// The grid form over the table at r: measures every cell once, makes each
+// row's line tall enough for its cells and attaches a new TableInfo. A table
+// without rows or columns is left as it was.
 void applyTableRendered(TextRange r, const RenderPass& pass);
+
+// A grid row's line height for cells in cellFont: the taller of it and the
+// body font (styled cell spans), plus the cell's inset above and below.
+double gridRowHeight(const FontSpec& cellFont, const RenderPalette& palette);
 
 // One width per column: the widest cell plus 16, in the bold table font for
 // the header and the table font for the rest, never below 40.

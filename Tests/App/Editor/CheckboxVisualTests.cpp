@@ -78,7 +78,7 @@ struct Shapes {
 Shapes draw(CheckboxStyle style, CheckboxState state, bool system = false)
 {
     Shapes shapes;
-    CheckboxVisual::Look look{system, style, CheckboxColorMode::bodyText, Qt::blue, Qt::black};
+    CheckboxVisual::Look look{system, style, CheckboxColorMode::bodyText, Qt::blue, Qt::black, {}, {}};
     CheckboxVisual::addShapes(QRectF(10, 20, 15, 15), state, look, DrawPass::checkboxes, shapes.list);
     return shapes;
 }
@@ -115,12 +115,14 @@ TEST(CheckboxShapes, EachStyleAndState)
 TEST(CheckboxShapes, TickDashDotAndCrossGeometry)
 {
     const QRectF r(0, 0, 13.5, 13.5);
-    const QPainterPath tick = CheckboxVisual::tick(r);
+    const QRectF box = r.adjusted(-0.75, -0.75, 0.75, 0.75); // the 15-point box around it
+    const CheckboxVisual::Marks marks;
+    const QPainterPath tick = CheckboxVisual::tick(box, marks);
     ASSERT_EQ(tick.elementCount(), 3);
     EXPECT_EQ(QPointF(tick.elementAt(0)), QPointF(3, 6.75));
     EXPECT_EQ(QPointF(tick.elementAt(1)), QPointF(6.25, 10.5)) << "down to the bottom middle";
     EXPECT_EQ(QPointF(tick.elementAt(2)), QPointF(11, 2.5)) << "then up to the top right";
-    EXPECT_EQ(CheckboxVisual::dash(r).boundingRect(), QRectF(6.75 - 0.55 * 13.5 / 2, 6.75 - 0.875, 0.55 * 13.5, 1.75));
+    EXPECT_EQ(CheckboxVisual::dash(box, marks).boundingRect(), QRectF(6.75 - 0.55 * 13.5 / 2, 6.75 - 0.875, 0.55 * 13.5, 1.75));
     const QRectF dot = CheckboxVisual::dot(r).boundingRect();
     EXPECT_NEAR(dot.width(), 2 * 0.28 * 13.5, 1e-9);
     EXPECT_EQ(dot.center(), r.center());

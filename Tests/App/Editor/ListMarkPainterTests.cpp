@@ -20,9 +20,9 @@ protected:
 
 TEST(RuleWidth, NeverNegative)
 {
-    EXPECT_DOUBLE_EQ(ListMarkPainter::ruleWidth(640, 40), 528);
-    EXPECT_DOUBLE_EQ(ListMarkPainter::ruleWidth(112, 40), 0);
-    EXPECT_DOUBLE_EQ(ListMarkPainter::ruleWidth(60, 40), 0);
+    EXPECT_DOUBLE_EQ(ListMarkPainter::ruleWidth(640, 40, 16), 528);
+    EXPECT_DOUBLE_EQ(ListMarkPainter::ruleWidth(112, 40, 16), 0);
+    EXPECT_DOUBLE_EQ(ListMarkPainter::ruleWidth(60, 40, 16), 0);
 }
 
 TEST_F(ListMarkPainterTest, TheRuleRunsAcrossTheTextColumnThroughItsLinesMiddle)

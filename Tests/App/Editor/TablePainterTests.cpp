@@ -6,6 +6,7 @@
 #include "MirelNotes/Editor/TableCellText.h"
 #include "MirelNotes/Editor/TablePainter.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
+#include "MirelNotes/Renderer/RenderPalette.h"
 #include "MirelNotesCore/Rendering/TableInfo.h"
 
 #include <QTextDocument>
@@ -32,14 +33,17 @@ protected:
         return info ? *info : nullptr;
     }
 
-    // The top of a row's first line and the bottom of its last.
+    // The room of a row's line: from its block's top (inside the margin;
+    // Qt puts a line with a minimum height at the bottom of that room) to
+    // the bottom of its last line.
     static QRectF rowSpan(const EditorTextView& view, qsizetype position)
     {
         const QTextBlock block = view.document()->findBlock(int(position));
         const QRectF blockRect = view.document()->documentLayout()->blockBoundingRect(block);
         const QTextLayout* layout = block.layout();
-        const double top = layout->lineAt(0).rect().top() + blockRect.top();
-        const double bottom = layout->lineAt(layout->lineCount() - 1).rect().bottom() + blockRect.top();
+        const double top = block.blockFormat().topMargin() + blockRect.top();
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        const double bottom = last.y() + last.height() + blockRect.top();
         return QRectF(0, top, 0, bottom - top);
     }
 
@@ -113,6 +117,39 @@ TEST_F(TablePainterTest, CellsAreStyledOnceIntoTheCacheHeaderInItsColourAndLongT
 
     paint(view);
     EXPECT_EQ(&info->cellStringCache[TableInfo::cellKey(0, 0)], cached) << "the next paint reuses the cache";
+}
+
+// Each row's line is as tall as its cell text and the cell's insets: no
+// cell's first line is cut by its box, header (bold) or body, whether the
+// table font is smaller or larger than the body font.
+TEST_F(TablePainterTest, CellTextFitsItsRowLine)
+{
+    const QString note = QStringLiteral("intro\n\n| Heading gjpq | Typed |\n|---|---|\n| apples gjpq | **bold** `code` |\n"
+                                        "| pears | 12 |\n\ntext\n");
+    for (const double tableSize : {12.0, 20.0}) {
+        prefs->setTableFontSize(tableSize);
+        EditorTextView& view = makeView(note, editing(), tall);
+        QPixmap picture;
+        const DrawList& frame = paint(view, &picture);
+        if (tableSize == 12.0)
+            save(picture, QStringLiteral("editor-grid-table-rows"));
+        const std::vector<const DrawItem*> cells = ofKind(frame, DrawItem::Kind::layout);
+        ASSERT_EQ(cells.size(), 6u);
+        const FontSpec table = RenderPalette(*prefs, std::nullopt).tableFont();
+        FontSpec bold = table;
+        bold.weight = FontSpec::boldWeight;
+        const QFont body = QtStyleConversion::toQFont(RenderPalette(*prefs, std::nullopt).baseFont());
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const DrawItem* cell = cells[i];
+            ASSERT_TRUE(cell->layout && cell->layout->lineCount() > 0);
+            EXPECT_LE(cell->layout->lineAt(0).height(), cell->clip.height() + 0.01)
+                << qPrintable(cell->text) << " at table size " << tableSize;
+            // The box (the row's line less the insets) holds a line of the
+            // row's font and of the body font that styled spans take.
+            EXPECT_GE(cell->clip.height(), QFontMetricsF(QtStyleConversion::toQFont(i < 2 ? bold : table)).height()) << i;
+            EXPECT_GE(cell->clip.height(), QFontMetricsF(body).height()) << i;
+        }
+    }
 }
 
 TEST_F(TablePainterTest, HeaderOnlyAndTwoRowTables)

@@ -26,13 +26,8 @@ TEST(PreviewDecorationStyle, TheEyeAppearsFromAbout42PointsAndStaysAt44)
     }
 }
 
-TEST(PreviewDecorationStyle, CheckboxBoxStateAndAccent)
+TEST(PreviewDecorationStyle, TheCheckboxAccentIsClampedToTheWorkspaceColours)
 {
-    const QRectF box = PDS::checkboxBox(QRectF(100, 50, 8, 21));
-    EXPECT_EQ(box, QRectF(101, 56, 15, 15));
-    for (auto [value, state] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}, {3, 0}, {-1, 0}})
-        EXPECT_EQ(PDS::checkboxState(value), state) << value;
-
     QPalette palette;
     palette.setColor(QPalette::Highlight, QColor(1, 2, 3));
     const auto& colors = AppPreferences::tabGroupColors();
@@ -42,11 +37,6 @@ TEST(PreviewDecorationStyle, CheckboxBoxStateAndAccent)
     EXPECT_EQ(PDS::checkboxAccent(-4, palette).rgb(), accentOf(0));
     EXPECT_EQ(PDS::checkboxAccent(7, palette).rgb(), accentOf(7));
     EXPECT_EQ(PDS::checkboxAccent(7, palette).alphaF(), 1.0);
-
-    const QColor accent(200, 0, 0), body(20, 20, 20);
-    EXPECT_EQ(PDS::checkboxColor(CheckboxColorMode::accent, accent, body), accent);
-    EXPECT_EQ(PDS::checkboxColor(CheckboxColorMode::bodyText, accent, body), body);
-    EXPECT_EQ(PDS::checkboxColor(CheckboxColorMode::inverse, accent, body), body);
 }
 
 TEST(PreviewDecorationStyle, ImagesAreOnlyScaledDown)
@@ -69,21 +59,9 @@ TEST(PreviewDecorationStyle, EmojiSizesAreHeldToTheLine)
     EXPECT_EQ(PDS::emojiRect(line, 20), QRectF(10, 0, 24, 24));
 }
 
-TEST(PreviewDecorationStyle, BandsBarsRulesAndLabels)
+TEST(PreviewDecorationStyle, TheBrokenMarkSitsInsideTheRunsCorner)
 {
-    const QRectF run(40, 200, 520, 60);
-    EXPECT_EQ(PDS::bandRect(run, 40, 600), QRectF(40, 200, 520, 60));
-    EXPECT_EQ(PDS::calloutBarRect(run, 40), QRectF(42, 200, 3, 60));
-    EXPECT_EQ(PDS::calloutFillAlpha(QString()), 0.06);
-    EXPECT_EQ(PDS::calloutFillAlpha(QStringLiteral("note")), 0.08);
-    const auto [from, to] = PDS::ruleLine(run, 40, 600);
-    EXPECT_EQ(from, QPointF(48, 230));
-    EXPECT_EQ(to, QPointF(552, 230));
-    EXPECT_EQ(PDS::ruleLine(run, 40, 50).second.x(), 48); // never a negative length
-    EXPECT_EQ(PDS::languageLabelOrigin(run, 40, 600, 30), QPointF(522, 204));
-    EXPECT_EQ(PDS::calloutIconRect(run, 40), QRectF(48, 204, 14, 14));
-    EXPECT_EQ(PDS::inlineCodePill(QRectF(100, 10, 50, 20), 10), QRectF(98, 15, 54, 17));
-    EXPECT_EQ(PDS::brokenMarkRect(run), QRectF(42, 202, 16, 16));
+    EXPECT_EQ(PDS::brokenMarkRect(QRectF(40, 200, 520, 60)), QRectF(42, 202, 16, 16));
 }
 
 } // namespace

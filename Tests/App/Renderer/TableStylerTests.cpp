@@ -58,6 +58,42 @@ TEST_F(TableStylerTest, GridFormAwayFromTheCaret)
     EXPECT_FALSE(isClear(end));
 }
 
+// A cell's text is drawn 3 in from its row line's top and bottom: each row
+// line (not the separator) is at least the cell font's height plus 6, in the
+// bold font for the header, and no shorter than the body font needs.
+TEST_F(TableStylerTest, GridRowsAreTallEnoughForTheirCellText)
+{
+    struct Case {
+        double tableSize;
+        double bodySize;
+    };
+    for (const Case c : {Case{13, 14}, Case{22, 14}, Case{12, 30}}) {
+        prefs->setTableFontSize(c.tableSize);
+        prefs->setBodyFontSize(c.bodySize);
+        render(gridNote, 0);
+        const qsizetype start = gridNote.indexOf(u'|');
+        const std::shared_ptr<const TableInfo> info = tableInfo(start);
+        ASSERT_TRUE(info);
+        const FontSpec table = palette().tableFont();
+        ASSERT_EQ(table.pixelSize, prefs->effectiveTableFontSize());
+        const double body = QFontMetricsF(QtStyleConversion::toQFont(palette().baseFont())).height();
+        for (size_t row = 0; row < info->rowRanges.size(); ++row) {
+            const FontSpec cellFont = row == 0 ? bold(table) : table;
+            const double cellText = QFontMetricsF(QtStyleConversion::toQFont(cellFont)).height();
+            const std::optional<ParagraphStyle> style =
+                target->styleStore.paragraphStyleAt(start + info->rowRanges[row].start);
+            ASSERT_TRUE(style) << row;
+            EXPECT_GE(style->minimumLineHeight, cellText + 6) << c.tableSize << " row " << row;
+            EXPECT_GE(style->minimumLineHeight, body + 6) << c.bodySize << " row " << row;
+            EXPECT_LT(style->minimumLineHeight, std::max(cellText, body) + 7) << "no more than it needs";
+            EXPECT_EQ(style->maximumLineHeight, 0) << "a taller line is not cut";
+        }
+        const qsizetype separator = gridNote.indexOf(QStringLiteral("|---"));
+        EXPECT_EQ(target->styleStore.paragraphStyleAt(separator).value_or(ParagraphStyle{}).minimumLineHeight, 0)
+            << "the separator keeps its line";
+    }
+}
+
 TEST_F(TableStylerTest, IdealWidthsInThePinnedTableFont)
 {
     render(gridNote, 0);

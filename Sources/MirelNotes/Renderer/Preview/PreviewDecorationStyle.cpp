@@ -8,42 +8,45 @@
 
 namespace PreviewDecorationStyle {
 
-double calloutFillAlpha(const QString& calloutType)
+CheckboxMarks checkboxMarks()
 {
-    return calloutType.isEmpty() ? 0.06 : 0.08;
+    CheckboxMarks marks;
+    marks.outlineInset = 1;
+    marks.cornerRadius = 3;
+    marks.borderWidth = 1;
+    marks.markWidth = 1.5;
+    marks.tick = {QPointF(3.5, 7.5), QPointF(6, 11.5), QPointF(12, 3.5)};
+    marks.dashLength = 15 - 2 * 4;
+    marks.dashThickness = 1.5;
+    marks.dashRadius = 0;
+    marks.solid = true;
+    return marks;
 }
 
-QRectF bandRect(const QRectF& run, double inset, double boundsWidth)
+DecorationLook look(const QColor& quote, const QColor& dim)
 {
-    return QRectF(inset, run.top(), std::max(boundsWidth - 2 * inset, 0.0), run.height());
-}
-
-QRectF calloutBarRect(const QRectF& run, double inset)
-{
-    return QRectF(inset + 2, run.top(), 3, run.height());
-}
-
-QRectF inlineCodePill(const QRectF& segment, double capHeight)
-{
-    const double h = std::ceil(capHeight + 4);
-    return QRectF(segment.left() - 2, segment.center().y() - h / 2 + 2, segment.width() + 4, h + 3);
-}
-
-std::pair<QPointF, QPointF> ruleLine(const QRectF& run, double inset, double boundsWidth)
-{
-    const double y = run.center().y();
-    const double left = inset + 8;
-    return {QPointF(left, y), QPointF(std::max(boundsWidth - inset - 8, left), y)};
-}
-
-QRectF checkboxBox(const QRectF& segment)
-{
-    return QRectF(segment.left() + 1, segment.top() + (segment.height() - 15) / 2 + 3, 15, 15);
-}
-
-int checkboxState(int value)
-{
-    return value == 1 || value == 2 ? value : 0;
+    DecorationLook preview;
+    preview.calloutBandRadius = 0;
+    preview.typedCalloutAlpha = 0.08;
+    preview.plainCalloutAlpha = 0.06;
+    preview.plainCalloutColor = quote;
+    preview.calloutBarLeft = 2;
+    preview.calloutBarRadius = 0;
+    preview.calloutBarAlpha = 0.6;
+    preview.calloutIconSide = 14;
+    preview.calloutIconLeft = 8;
+    preview.calloutIconDrop = 4;
+    preview.calloutIconCentred = false;
+    preview.codeBlockFollowsSettings = false;
+    preview.codeBlockRadius = 4;
+    preview.codeBlockAlpha = 0.5;
+    preview.languageLabelFixedPitch = false;
+    preview.languageLabelColor = dim;
+    preview.languageLabelCentred = false;
+    preview.languageLabelDrop = 4;
+    preview.ruleInset = 8;
+    preview.checkbox = checkboxMarks();
+    return preview;
 }
 
 QColor checkboxAccent(std::optional<qint64> accentGroup, const QPalette& palette)
@@ -55,26 +58,6 @@ QColor checkboxAccent(std::optional<qint64> accentGroup, const QPalette& palette
     QColor accent = QtStyleConversion::toQColor(colors[size_t(index)].normal);
     accent.setAlphaF(1);
     return accent;
-}
-
-QColor checkboxColor(CheckboxColorMode mode, const QColor& accent, const QColor& foreground)
-{
-    return mode == CheckboxColorMode::accent ? accent : foreground;
-}
-
-QPointF bulletOrigin(const QRectF& segment, double bulletHeight)
-{
-    return QPointF(segment.left(), segment.top() + (segment.height() - bulletHeight) / 2);
-}
-
-QRectF calloutIconRect(const QRectF& run, double inset)
-{
-    return QRectF(inset + 8, run.top() + 4, 14, 14);
-}
-
-QPointF languageLabelOrigin(const QRectF& run, double inset, double boundsWidth, double labelWidth)
-{
-    return QPointF(boundsWidth - inset - labelWidth - 8, run.top() + 4);
 }
 
 double emojiSize(double requested, const QRectF& segment)

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -26,6 +27,10 @@ struct PreviewProps {
     QHash<QString, QUrl> imageIndex;
     // The note's own file, for resolving images; none for text without a file.
     std::optional<QUrl> documentURL;
+    // The folders images may be loaded from: ImageFileResolver::rootsFor the
+    // vault and the file trees (PreviewImageSources fills it). Without them
+    // every image is refused.
+    QStringList imageRoots;
     // The tab group whose colour the accents take; none for the active one.
     std::optional<qint64> accentGroup;
     int editorMargin = 0;        // the horizontal inset is twice this

@@ -25,6 +25,7 @@ TextGeometry::Line PreviewTextGeometry::lineOf(qsizetype paragraph, int lineNumb
     const qsizetype start = m_layouts.range(paragraph).start + line.textStart();
     Line result;
     result.rect = QRectF(origin.x() + line.x(), origin.y() + box.y(), line.width(), box.height());
+    result.room = result.rect; // lines are placed in their whole room here
     result.used = line.naturalTextRect().translated(origin);
     result.range = {start, start + line.textLength()};
     result.ascent = line.ascent();

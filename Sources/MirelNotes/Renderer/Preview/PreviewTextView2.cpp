@@ -269,6 +269,9 @@ void PreviewTextView2::fillPaintContext(PaintContext& context, const QRectF& dir
     context.visibleRange = viewportRange();
     context.caret = m_selection.position();
     context.devicePixelRatio = viewport()->devicePixelRatioF();
+    QColor quote = QtStyleConversion::toQColor(::palette(WYSIWYGRenderer::prefs().theme()).quote);
+    quote.setAlphaF(1);
+    context.look = PreviewDecorationStyle::look(quote, context.settings.dim);
 }
 
 void PreviewTextView2::drawText(QPainter& painter, const QRectF& dirty)

@@ -52,6 +52,7 @@ void TextKit2PreviewView::setProps(const PreviewProps& props)
     m_lastRawMode = props.previewRawMode;
     m_lastThemeID = props.themeID;
     WYSIWYGRenderer& renderer = m_textView->renderer();
+    renderer.setImageRoots(props.imageRoots);
     renderer.setImageIndex(props.imageIndex);
     renderer.setDocumentURL(props.documentURL);
     renderer.setRawMode(props.previewRawMode);

@@ -118,6 +118,7 @@ void VirtualTextPreviewView::applyViewFields(const PreviewProps& props)
     m_textView->adoptOptions(textViewOptions(props, m_textView->options()));
     m_accentGroup = props.accentGroup;
     m_previewRawMode = props.previewRawMode;
+    m_imageRoots = props.imageRoots;
     m_imageIndex = props.imageIndex;
     m_documentURL = props.documentURL;
     m_textView->onToggleRawMode = props.onToggleRawMode;
@@ -186,6 +187,7 @@ void VirtualTextPreviewView::loadWindow(VirtualWindow::Lines lines, int scrollY,
 {
     m_loaded = lines;
     WYSIWYGRenderer& renderer = m_textView->renderer();
+    renderer.setImageRoots(m_imageRoots);
     renderer.setImageIndex(m_imageIndex);
     renderer.setDocumentURL(m_documentURL);
     renderer.setRawMode(m_previewRawMode);

@@ -68,6 +68,7 @@ private:
     bool m_previewRawMode = false;
     bool m_lastRawMode = false;
     QString m_lastThemeID;
+    QStringList m_imageRoots;
     QHash<QString, QUrl> m_imageIndex;
     std::optional<QUrl> m_documentURL;
     VirtualWindow::LineHeight m_lineHeight;
