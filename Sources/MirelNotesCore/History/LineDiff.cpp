@@ -1,8 +1,7 @@
 #include "LineDiff.h"
 
+#include "LineDiffBitTable.h"
 #include "LineDiffSearch.h"
-
-#include <QHash>
 
 #include <algorithm>
 #include <climits>
@@ -13,42 +12,6 @@ namespace {
 using Lines = LineDiffLines;
 using Range = LineDiffRange;
 
-QList<QStringView> splitAtLineFeeds(QStringView text)
-{
-    QList<QStringView> lines;
-    qsizetype start = 0;
-    for (qsizetype end = text.indexOf(u'\n'); end >= 0; end = text.indexOf(u'\n', start)) {
-        lines.append(text.sliced(start, end - start));
-        start = end + 1;
-    }
-    lines.append(text.sliced(start));
-    return lines;
-}
-
-// Equal lines get the same class number, so that the search and the anchoring
-// compare integers and never characters.
-Lines classify(QStringView oldText, QStringView newText)
-{
-    Lines lines;
-    lines.a = splitAtLineFeeds(oldText);
-    lines.b = splitAtLineFeeds(newText);
-    QHash<QStringView, int> classOf;
-    classOf.reserve(lines.a.size() + lines.b.size());
-    const auto number = [&classOf](const QList<QStringView>& text, std::vector<int>& ids) {
-        ids.reserve(std::size_t(text.size()));
-        for (QStringView line : text) {
-            auto found = classOf.find(line);
-            if (found == classOf.end())
-                found = classOf.insert(line, int(classOf.size()));
-            ids.push_back(*found);
-        }
-    };
-    number(lines.a, lines.idsA);
-    number(lines.b, lines.idsB);
-    lines.classes = int(classOf.size());
-    return lines;
-}
-
 void appendLines(QList<DiffLine>& out, DiffLine::Kind kind, const QList<QStringView>& text, int from, int to)
 {
     for (int i = from; i < to; ++i)
@@ -58,14 +21,21 @@ void appendLines(QList<DiffLine>& out, DiffLine::Kind kind, const QList<QStringV
 // The range without the lines it shares at its start and at its end; those
 // are appended as unchanged (the leading ones now, the trailing ones by the
 // caller through `trailing`).
+int commonHead(const Lines& lines, Range range)
+{
+    int shared = 0;
+    while (shared < range.n() && shared < range.m()
+           && lines.idsA[std::size_t(range.a0 + shared)] == lines.idsB[std::size_t(range.b0 + shared)])
+        ++shared;
+    return shared;
+}
+
 Range stripCommonEnds(const Lines& lines, Range range, QList<DiffLine>& out, int& trailing)
 {
-    const int start = range.a0;
-    while (range.a0 < range.a1 && range.b0 < range.b1 && lines.idsA[std::size_t(range.a0)] == lines.idsB[std::size_t(range.b0)]) {
-        ++range.a0;
-        ++range.b0;
-    }
-    appendLines(out, DiffLine::Kind::unchanged, lines.a, start, range.a0);
+    const int shared = commonHead(lines, range);
+    appendLines(out, DiffLine::Kind::unchanged, lines.a, range.a0, range.a0 + shared);
+    range.a0 += shared;
+    range.b0 += shared;
     trailing = 0;
     while (range.a0 < range.a1 && range.b0 < range.b1
            && lines.idsA[std::size_t(range.a1 - 1)] == lines.idsB[std::size_t(range.b1 - 1)]) {
@@ -182,16 +152,46 @@ void anchoredDiff(const Lines& lines, Range range, QList<DiffLine>& out)
     appendLines(out, DiffLine::Kind::unchanged, lines.a, middle.a1, middle.a1 + trailing);
 }
 
+// The script of the greedy search through the table of common lengths, for
+// ranges where the search would cost more. The leading lines both share are
+// kept by the search's first step whatever follows, so the table skips them
+// (the trailing ones are not: the walk back may place an edit among them).
+bool appendScriptByTable(const Lines& lines, Range range, QList<DiffLine>& out)
+{
+    const int shared = commonHead(lines, range);
+    LineDiffBitTable table(lines, Range{range.a0 + shared, range.a1, range.b0 + shared, range.b1});
+    if (table.editSteps() > LineDiff::maxEditSteps)
+        return false;
+    appendLines(out, DiffLine::Kind::unchanged, lines.a, range.a0, range.a0 + shared);
+    table.appendScript(out);
+    return true;
+}
+
+// A shortest script if one needs at most the ceiling's steps. The greedy
+// search is quickest when few steps are needed (its time grows with their
+// square); it stops once it has cost what the table would, which then
+// finishes the job with the same result.
+bool appendShortestScript(const Lines& lines, Range range, QList<DiffLine>& out)
+{
+    if (certainlyAbove(lines, range, LineDiff::maxEditSteps))
+        return false;
+    LineDiffSearch search(lines, range);
+    switch (search.run(LineDiff::maxEditSteps, LineDiffBitTable::cost(range))) {
+    case LineDiffSearch::Outcome::found:
+        search.appendScript(out);
+        return true;
+    case LineDiffSearch::Outcome::tooManySteps:
+        return false;
+    case LineDiffSearch::Outcome::tooMuchWork:
+        break;
+    }
+    return appendScriptByTable(lines, range, out);
+}
+
 void diffRange(const Lines& lines, Range range, QList<DiffLine>& out)
 {
-    if (!certainlyAbove(lines, range, LineDiff::maxEditSteps)) {
-        LineDiffSearch search(lines, range);
-        if (search.run(LineDiff::maxEditSteps)) {
-            search.appendScript(out);
-            return;
-        }
-    }
-    anchoredDiff(lines, range, out);
+    if (!appendShortestScript(lines, range, out))
+        anchoredDiff(lines, range, out);
 }
 
 } // namespace
@@ -202,19 +202,19 @@ QList<DiffLine> compute(const QString& oldText, const QString& newText)
 {
     QList<DiffLine> out;
     if (oldText == newText) {
-        for (QStringView line : splitAtLineFeeds(oldText))
+        for (QStringView line : LineDiffLines::splitAtLineFeeds(oldText))
             out.append({DiffLine::Kind::unchanged, line.toString()});
         return out;
     }
     // Line positions are ints: a text needs billions of characters to pass that.
     if (oldText.count(u'\n') + newText.count(u'\n') > INT_MAX / 2 - 2) {
-        for (QStringView line : splitAtLineFeeds(oldText))
+        for (QStringView line : LineDiffLines::splitAtLineFeeds(oldText))
             out.append({DiffLine::Kind::removed, line.toString()});
-        for (QStringView line : splitAtLineFeeds(newText))
+        for (QStringView line : LineDiffLines::splitAtLineFeeds(newText))
             out.append({DiffLine::Kind::added, line.toString()});
         return out;
     }
-    const Lines lines = classify(oldText, newText);
+    const Lines lines = LineDiffLines::classify(oldText, newText);
     diffRange(lines, Range{0, int(lines.a.size()), 0, int(lines.b.size())}, out);
     return out;
 }
