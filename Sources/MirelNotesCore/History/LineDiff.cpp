@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -46,27 +47,41 @@ Range stripCommonEnds(const Lines& lines, Range range, QList<DiffLine>& out, int
     return range;
 }
 
-// True when no script for the range can have at most `maxSteps` edits: every
-// line without an equal line on the other side is an edit, so counting lines
-// per class gives a lower bound. This spares a rewrite of every line, such as a
-// change of all line endings, the search up to the ceiling.
-bool certainlyAbove(const Lines& lines, Range range, int maxSteps)
+// Lines matched by an equal line on the other side, at most once each, when
+// order does not count: by counts per class, or for a range much smaller than
+// the texts, by sorting its classes.
+int unorderedMatches(const Lines& lines, Range range)
 {
-    const int total = range.n() + range.m();
-    if (total <= maxSteps)
-        return false;
+    const auto idsA = lines.idsA.begin();
+    const auto idsB = lines.idsB.begin();
+    if ((long long)(range.n() + range.m()) * 8 < lines.classes) {
+        std::vector<int> a(idsA + range.a0, idsA + range.a1);
+        std::vector<int> b(idsB + range.b0, idsB + range.b1);
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        std::vector<int> common;
+        std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
+        return int(common.size());
+    }
     std::vector<int> unmatched(std::size_t(lines.classes), 0);
-    for (int i = range.a0; i < range.a1; ++i)
-        ++unmatched[std::size_t(lines.idsA[std::size_t(i)])];
+    for (auto id = idsA + range.a0; id != idsA + range.a1; ++id)
+        ++unmatched[std::size_t(*id)];
     int matches = 0;
-    for (int j = range.b0; j < range.b1; ++j) {
-        int& count = unmatched[std::size_t(lines.idsB[std::size_t(j)])];
+    for (auto id = idsB + range.b0; id != idsB + range.b1; ++id) {
+        int& count = unmatched[std::size_t(*id)];
         if (count > 0) {
             --count;
             ++matches;
         }
     }
-    return total - 2 * matches > maxSteps;
+    return matches;
+}
+
+// A lower bound on the steps of any script for the range: every line without
+// an equal line on the other side is an edit.
+int stepsAtLeast(const Lines& lines, Range range)
+{
+    return range.n() + range.m() - 2 * unorderedMatches(lines, range);
 }
 
 struct Anchor {
@@ -169,21 +184,29 @@ bool appendScriptByTable(const Lines& lines, Range range, QList<DiffLine>& out)
 
 // A shortest script if one needs at most the ceiling's steps. The greedy
 // search is quickest when few steps are needed (its time grows with their
-// square); it stops once it has cost what the table would, which then
+// square), the table when many are. The lower bound on the steps rules out
+// the search, or any script within the ceiling, such as after a change of
+// every line ending; else the search runs until it has cost half what the
+// table would (measured: its units are the slower), and the table then
 // finishes the job with the same result.
 bool appendShortestScript(const Lines& lines, Range range, QList<DiffLine>& out)
 {
-    if (certainlyAbove(lines, range, LineDiff::maxEditSteps))
+    const long long total = range.n() + range.m();
+    const long long searchBudget = LineDiffBitTable::cost(range) / 2;
+    const long long atLeast = total > LineDiff::maxEditSteps || total * total / 2 > searchBudget ? stepsAtLeast(lines, range) : 0;
+    if (atLeast > LineDiff::maxEditSteps)
         return false;
-    LineDiffSearch search(lines, range);
-    switch (search.run(LineDiff::maxEditSteps, LineDiffBitTable::cost(range))) {
-    case LineDiffSearch::Outcome::found:
-        search.appendScript(out);
-        return true;
-    case LineDiffSearch::Outcome::tooManySteps:
-        return false;
-    case LineDiffSearch::Outcome::tooMuchWork:
-        break;
+    if (atLeast * atLeast / 2 <= searchBudget) {
+        LineDiffSearch search(lines, range);
+        switch (search.run(LineDiff::maxEditSteps, searchBudget)) {
+        case LineDiffSearch::Outcome::found:
+            search.appendScript(out);
+            return true;
+        case LineDiffSearch::Outcome::tooManySteps:
+            return false;
+        case LineDiffSearch::Outcome::tooMuchWork:
+            break;
+        }
     }
     return appendScriptByTable(lines, range, out);
 }

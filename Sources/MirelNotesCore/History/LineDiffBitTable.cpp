@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <iterator>
 #include <numeric>
 
 namespace {
@@ -12,6 +11,17 @@ constexpr int bitsPerWord = 64;
 int wordsFor(int bits)
 {
     return (bits + bitsPerWord - 1) / bitsPerWord;
+}
+
+// prefix[w] = the set bits in words[0 .. w). Built for one processor
+// instruction where the machine has it (the portable build cannot assume it;
+// the library routine otherwise called takes most of the walk back's time).
+__attribute__((target_clones("popcnt", "default"))) void countOnesBefore(const std::uint64_t* words, std::size_t count,
+                                                                          int* prefix)
+{
+    prefix[0] = 0;
+    for (std::size_t w = 0; w < count; ++w)
+        prefix[w + 1] = prefix[w] + std::popcount(words[w]);
 }
 
 } // namespace
@@ -56,6 +66,22 @@ void LineDiffBitTable::indexNewLines()
     std::vector<int> next(firstPosition.begin(), firstPosition.end() - 1);
     for (int j = 0; j < range.m(); ++j)
         positions[std::size_t(next[std::size_t(b[j])]++)] = j;
+    // A line that comes back often, such as the blank line, would set and
+    // clear thousands of bits per row: its bits are set once. At most m / words
+    // classes qualify, so this holds at most m words.
+    const int denseCount = std::max(words, 16);
+    denseMaskOf.assign(std::size_t(lines.classes), -1);
+    for (int id = 0; id < lines.classes; ++id) {
+        const int begin = firstPosition[std::size_t(id)];
+        const int end = firstPosition[std::size_t(id) + 1];
+        if (end - begin < denseCount)
+            continue;
+        denseMaskOf[std::size_t(id)] = int(denseMasks.size());
+        denseMasks.resize(denseMasks.size() + std::size_t(words), 0);
+        Word* mask = denseMasks.data() + denseMaskOf[std::size_t(id)];
+        for (int i = begin; i < end; ++i)
+            mask[positions[std::size_t(i)] / bitsPerWord] |= Word(1) << (positions[std::size_t(i)] % bitsPerWord);
+    }
 }
 
 // Row' = (Row + (Row & M)) | (Row & ~M), M the new lines equal to old line x,
@@ -69,15 +95,20 @@ void LineDiffBitTable::advance(Word* row, int x)
     const int* end = positions.data() + firstPosition[id + 1];
     if (begin == end)
         return;
-    for (const int* p = begin; p != end; ++p)
-        matches[std::size_t(*p / bitsPerWord)] |= Word(1) << (*p % bitsPerWord);
+    const bool dense = denseMaskOf[id] >= 0;
+    Word* mask = dense ? denseMasks.data() + denseMaskOf[id] : matches.data();
+    if (!dense) {
+        for (const int* p = begin; p != end; ++p)
+            mask[*p / bitsPerWord] |= Word(1) << (*p % bitsPerWord);
+    }
     const int last = *(end - 1) / bitsPerWord;
     bool carry = false;
     int w = *begin / bitsPerWord;
     for (; w <= last; ++w) {
         const Word v = row[w];
-        const Word m = matches[std::size_t(w)];
-        matches[std::size_t(w)] = 0;
+        const Word m = mask[w];
+        if (!dense)
+            mask[w] = 0;
         Word sum = 0;
         const bool carried = __builtin_add_overflow(v, v & m, &sum);
         carry = __builtin_add_overflow(sum, Word(carry), &sum) || carried;
@@ -116,10 +147,7 @@ void LineDiffBitTable::loadBlock(int row)
             std::copy(current - width, current, current);
             advance(current, blockFirst + i - 1);
         }
-        int* prefix = blockPrefix.data() + std::size_t(i) * (width + 1);
-        prefix[0] = 0;
-        for (std::size_t w = 0; w < width; ++w)
-            prefix[w + 1] = prefix[w] + std::popcount(current[w]);
+        countOnesBefore(current, width, blockPrefix.data() + std::size_t(i) * (width + 1));
     }
 }
 
@@ -146,7 +174,10 @@ void LineDiffBitTable::appendScript(QList<DiffLine>& out)
 {
     const QStringView* a = lines.a.constData() + range.a0;
     const QStringView* b = lines.b.constData() + range.b0;
-    QList<DiffLine> reversed;
+    // Written from the script's last slot back, as the walk goes.
+    const qsizetype first = out.size();
+    out.resize(first + (range.n() + range.m() + steps) / 2);
+    DiffLine* slot = out.data() + out.size();
     int x = range.n();
     int y = range.m();
     for (int d = steps; d > 0; --d) {
@@ -157,17 +188,16 @@ void LineDiffBitTable::appendScript(QList<DiffLine>& out)
             move = moveInto(--t, k, d);
         Q_ASSERT(move != Move::none);
         for (; x > t; --x, --y)
-            reversed.append({DiffLine::Kind::unchanged, a[x - 1].toString()});
+            *--slot = DiffLine{DiffLine::Kind::unchanged, a[x - 1].toString()};
         if (move == Move::down) {
-            reversed.append({DiffLine::Kind::added, b[y - 1].toString()});
+            *--slot = DiffLine{DiffLine::Kind::added, b[y - 1].toString()};
             --y;
         } else {
-            reversed.append({DiffLine::Kind::removed, a[x - 1].toString()});
+            *--slot = DiffLine{DiffLine::Kind::removed, a[x - 1].toString()};
             --x;
         }
     }
     for (; x > 0; --x)
-        reversed.append({DiffLine::Kind::unchanged, a[x - 1].toString()});
-    out.reserve(out.size() + reversed.size());
-    std::copy(reversed.crbegin(), reversed.crend(), std::back_inserter(out));
+        *--slot = DiffLine{DiffLine::Kind::unchanged, a[x - 1].toString()};
+    Q_ASSERT(slot == out.data() + first);
 }

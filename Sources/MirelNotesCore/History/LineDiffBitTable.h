@@ -59,7 +59,9 @@ private:
     int steps = 0;
     std::vector<int> firstPosition; // by class: where its new positions start in `positions`
     std::vector<int> positions;     // new-line positions, grouped by class, rising
-    std::vector<Word> matches;      // scratch: the current old line's matches, cleared after use
+    std::vector<int> denseMaskOf;   // by class: where its match bits start in `denseMasks`, or -1
+    std::vector<Word> denseMasks;   // match bits of the classes with many new lines
+    std::vector<Word> matches;      // scratch: another old line's matches, cleared after use
     std::vector<Word> checkpoints;  // rows 0, 64, 128, ..., `words` words each
     int blockFirst = -1;            // the row of block[0]
     std::vector<Word> block;        // rows blockFirst ... blockFirst + 64

@@ -102,7 +102,11 @@ int LineDiffSearch::at(int step, int k)
 
 void LineDiffSearch::appendScript(QList<DiffLine>& out)
 {
-    QList<DiffLine> reversed;
+    // The walk goes from the end: the script's lines are written from its last
+    // slot back, (n + m + steps) / 2 of them.
+    const qsizetype first = out.size();
+    out.resize(first + (range.n() + range.m() + editSteps) / 2);
+    DiffLine* slot = out.data() + out.size();
     int x = range.n();
     int y = range.m();
     for (int d = editSteps; d >= 0; --d) {
@@ -111,14 +115,13 @@ void LineDiffSearch::appendScript(QList<DiffLine>& out)
         const int previousX = at(d - 1, previousK);
         const int previousY = previousX - previousK;
         for (; x > previousX && y > previousY; --x, --y)
-            reversed.append({DiffLine::Kind::unchanged, lines.a[range.a0 + x - 1].toString()});
+            *--slot = {DiffLine::Kind::unchanged, lines.a[range.a0 + x - 1].toString()};
         if (d > 0) {
-            reversed.append(x == previousX ? DiffLine{DiffLine::Kind::added, lines.b[range.b0 + previousY].toString()}
-                                           : DiffLine{DiffLine::Kind::removed, lines.a[range.a0 + previousX].toString()});
+            *--slot = x == previousX ? DiffLine{DiffLine::Kind::added, lines.b[range.b0 + previousY].toString()}
+                                     : DiffLine{DiffLine::Kind::removed, lines.a[range.a0 + previousX].toString()};
         }
         x = previousX;
         y = previousY;
     }
-    out.reserve(out.size() + reversed.size());
-    std::copy(reversed.crbegin(), reversed.crend(), std::back_inserter(out));
+    Q_ASSERT(slot == out.data() + first);
 }
