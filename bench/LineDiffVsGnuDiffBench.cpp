@@ -3,9 +3,11 @@
 // 250, 1,000 and 2,500 edited lines and with 50 blocks moved.
 //
 // Each iteration runs, interleaved, both programs on two identical one-line
-// files (their start) and on the note. Time: the fastest run less the fastest
-// start, so that load from other work on the machine, which only ever slows a
-// run, counts as little as it can. Memory: the peak resident set, and the net
+// files (their start) and on the note. Time: the least processor time (user
+// and system) of a run less the least of a start: on a loaded machine a run
+// waits for a processor, and a longer run (ours starts Qt, about 15 ms) waits
+// more, which wall time would count against it. The wall-time figures, the
+// fastest run less the fastest start, are shown beside. Memory: the peak resident set, and the net
 // peak (less the program's peak on the one-line files): our driver maps and
 // touches Qt's core and ICU (about 9.5 MB before any work), GNU diff only libc,
 // so the net peak compares the diff's own memory. The time the diff takes
@@ -81,12 +83,14 @@ long changedLines(const QString& outputPath, const char* addedMark, const char* 
 // The fastest run and the largest peak over the iterations.
 struct Best {
     double seconds = 1e9;
+    double cpuSeconds = 1e9;
     long peakKb = 0;
     bool failed = false;
 
     void add(const PeerProcess::Run& run)
     {
         seconds = std::min(seconds, run.seconds);
+        cpuSeconds = std::min(cpuSeconds, run.cpuSeconds);
         peakKb = std::max(peakKb, run.peakKb);
         failed |= !run.exitedCleanly;
     }
@@ -104,6 +108,7 @@ struct Program {
         into.add(PeerProcess::run(arguments, outputPath.toStdString()));
     }
     double netSeconds() const { return std::max(1e-5, work.seconds - start.seconds); }
+    double netCpuSeconds() const { return std::max(1e-5, work.cpuSeconds - start.cpuSeconds); }
     long netKb() const { return std::max(1L, work.peakKb - start.peakKb); }
 };
 
@@ -142,9 +147,12 @@ void BM_DiffAgainstGnuDiff(benchmark::State& state)
     }
     if (ours.work.failed || theirs.work.failed || ours.start.failed || theirs.start.failed)
         state.SkipWithError("a diff program failed");
-    state.counters["oursNetMs"] = ours.netSeconds() * 1e3;
-    state.counters["diffNetMs"] = theirs.netSeconds() * 1e3;
-    state.counters["timeRatio"] = ours.netSeconds() / theirs.netSeconds();
+    state.counters["oursNetMs"] = ours.netCpuSeconds() * 1e3;
+    state.counters["diffNetMs"] = theirs.netCpuSeconds() * 1e3;
+    state.counters["timeRatio"] = ours.netCpuSeconds() / theirs.netCpuSeconds();
+    state.counters["oursNetWallMs"] = ours.netSeconds() * 1e3;
+    state.counters["diffNetWallMs"] = theirs.netSeconds() * 1e3;
+    state.counters["wallRatio"] = ours.netSeconds() / theirs.netSeconds();
     state.counters["oursInProcessMs"] = inProcess * 1e3;
     state.counters["oursPeakMB"] = double(ours.work.peakKb) / 1024;
     state.counters["diffPeakMB"] = double(theirs.work.peakKb) / 1024;
