@@ -19,6 +19,10 @@ QString readText(const char* path)
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    // Mapped: a buffer read whole would be touched once and dropped after decoding.
+    const qint64 size = file.size();
+    if (const uchar* bytes = size > 0 ? file.map(0, size) : nullptr)
+        return QString::fromUtf8(reinterpret_cast<const char*>(bytes), size);
     return QString::fromUtf8(file.readAll());
 }
 
