@@ -188,15 +188,20 @@ bool appendScriptByTable(const Lines& lines, Range range, QList<DiffLine>& out)
 // the search, or any script within the ceiling, such as after a change of
 // every line ending; else the search runs until it has cost half what the
 // table would (measured: its units are the slower), and the table then
-// finishes the job with the same result.
+// finishes the job with the same result. The table indexes lines by class, so
+// for a small range between anchors of long texts the search alone is cheaper.
 bool appendShortestScript(const Lines& lines, Range range, QList<DiffLine>& out)
 {
     const long long total = range.n() + range.m();
-    const long long searchBudget = LineDiffBitTable::cost(range) / 2;
-    const long long atLeast = total > LineDiff::maxEditSteps || total * total / 2 > searchBudget ? stepsAtLeast(lines, range) : 0;
+    const long long tableCost = LineDiffBitTable::cost(range);
+    const bool tableWorthIt = tableCost * 4 >= lines.classes;
+    const long long searchBudget = tableWorthIt ? tableCost / 2 : LineDiffSearch::unlimitedWork;
+    const long long atLeast = total > LineDiff::maxEditSteps || (tableWorthIt && total * total / 2 > searchBudget)
+        ? stepsAtLeast(lines, range)
+        : 0;
     if (atLeast > LineDiff::maxEditSteps)
         return false;
-    if (atLeast * atLeast / 2 <= searchBudget) {
+    if (!tableWorthIt || atLeast * atLeast / 2 <= searchBudget) {
         LineDiffSearch search(lines, range);
         switch (search.run(LineDiff::maxEditSteps, searchBudget)) {
         case LineDiffSearch::Outcome::found:

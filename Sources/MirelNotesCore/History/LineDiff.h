@@ -12,7 +12,8 @@ namespace LineDiff {
 // searched for a shortest script (see `compute`). Below it, a search with few
 // steps runs Myers' search itself (time: the square of the steps), a longer
 // one reads the same script off a table of common-subsequence lengths (time:
-// the texts' size over 64); either keeps memory to a few megabytes.
+// the product of the two line counts over 64, less where lines match little);
+// either keeps memory to a few megabytes.
 inline constexpr int maxEditSteps = 5'700;
 
 // A line edit script from `oldText` to `newText`. Texts are cut at every LF and
