@@ -20,13 +20,17 @@
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
 constexpr double toastSeconds = 3.0;
+// Longer: these may name a folder and say what to do about it.
+constexpr double startUpNoticeSeconds = 8.0;
 
 } // namespace
 
@@ -94,6 +98,25 @@ void EditorPane::wireStore()
     });
     connect(&m_store, &NoteStore::saveRecovered, this,
             [this](const QString& message) { m_state.toast(message, toastSeconds); });
+    connect(&m_store, &NoteStore::startUpNoticesChanged, this, [this] {
+        if (isVisible())
+            showStartUpNotices();
+    });
+}
+
+void EditorPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    showStartUpNotices();
+}
+
+void EditorPane::showStartUpNotices()
+{
+    const QStringList notices = m_store.startUpNotices();
+    if (notices.isEmpty())
+        return;
+    m_state.toast(notices.join(u'\n'), startUpNoticeSeconds, ToastKind::warning);
+    m_store.clearStartUpNotices();
 }
 
 void EditorPane::wireState()
@@ -130,6 +153,8 @@ void EditorPane::selectionChanged()
     if (m_editor && selected == m_editorURL)
         return;
     const bool hadFocus = m_editor && m_editor->textView()->hasFocus();
+    if (hadFocus)
+        holdKeys(); // before the old editor hides, so focus goes nowhere else
     dropEditor();
     if (m_rebuildPending)
         return;
@@ -138,8 +163,51 @@ void EditorPane::selectionChanged()
         m_rebuildPending = false;
         const std::optional<QUrl>& url = m_store.selectedURL();
         if (!m_editor && url && !NoteStore::isPluginTab(*url))
-            buildEditor(*url, hadFocus);
+            buildEditor(*url, hadFocus || m_holdingKeys);
+        replayHeldKeys();
     }, Qt::QueuedConnection);
+}
+
+void EditorPane::holdKeys()
+{
+    m_holdingKeys = true;
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool EditorPane::holdKey(QKeyEvent* event)
+{
+    if (!m_holdingKeys)
+        return false;
+    m_heldKeys.emplace_back(event->clone());
+    event->accept();
+    return true;
+}
+
+void EditorPane::keyPressEvent(QKeyEvent* event)
+{
+    if (!holdKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+void EditorPane::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!holdKey(event))
+        QWidget::keyReleaseEvent(event);
+}
+
+// Keys for a plug-in tab (no editor) are dropped. A replayed key that renames
+// the note again starts a new hold, which keeps the keys not yet replayed.
+void EditorPane::replayHeldKeys()
+{
+    std::deque<std::unique_ptr<QKeyEvent>> keys = std::exchange(m_heldKeys, {});
+    m_holdingKeys = false;
+    while (!keys.empty() && m_editor && !m_holdingKeys) {
+        const std::unique_ptr<QKeyEvent> key = std::move(keys.front());
+        keys.pop_front();
+        QCoreApplication::sendEvent(m_editor->textView(), key.get());
+    }
+    if (m_holdingKeys)
+        m_heldKeys = std::move(keys);
 }
 
 void EditorPane::dropEditor()

@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <deque>
+#include <memory>
 #include <optional>
 
 class AppPreferences;
@@ -13,6 +15,7 @@ class EditorFindController;
 class EditorPaneLayers;
 class EditorPlaceholder;
 class FindReplaceBar;
+class QKeyEvent;
 class MarkdownEditorView;
 class NoteStore;
 class ToastOverlay;
@@ -47,8 +50,16 @@ public:
     ConflictBanner* banner() const { return m_banner; }
     ToastOverlay* toast() const { return m_toast; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
 private:
     void wireStore();
+    // What went wrong while the store started (an unusable notes folder, no
+    // git): told once, when the pane is first on screen.
+    void showStartUpNotices();
     void wireState();
     void observeFindNotifications();
 
@@ -56,6 +67,12 @@ private:
     void rebuildEditor();
     void dropEditor();
     void buildEditor(const QUrl& url, bool takeFocus);
+    // Between dropping a focused editor and building the next one (a turn
+    // later), the pane holds the keyboard and keeps what is typed, so keys
+    // typed straight after a rename reach the renamed note.
+    void holdKeys();
+    bool holdKey(QKeyEvent* event);
+    void replayHeldKeys();
     EditorOptions currentOptions() const;
     void refreshOptions();
     void refreshImageIndex();
@@ -79,4 +96,6 @@ private:
     QPointer<FindReplaceBar> m_findBar;
     std::optional<QUrl> m_editorURL;
     bool m_rebuildPending = false;
+    bool m_holdingKeys = false;
+    std::deque<std::unique_ptr<QKeyEvent>> m_heldKeys;
 };

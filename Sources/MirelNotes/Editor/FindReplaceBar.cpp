@@ -111,7 +111,12 @@ void FindReplaceBar::wireField(FindSearchField& field, bool isFind)
     if (isFind) {
         field.onSubmit = [] { post(Notifications::findNext); };
         field.onShiftSubmit = [] { post(Notifications::findPrevious); };
-        field.onChange = [] { post(Notifications::findQueryChanged); };
+        // The field's own text-edited handler runs before the one above, so
+        // the shared query is set here, before the editor is told to search.
+        field.onChange = [this, &field] {
+            m_state.setFindQuery(field.text());
+            post(Notifications::findQueryChanged);
+        };
     } else {
         field.onSubmit = [] { post(Notifications::replaceOne); };
     }

@@ -136,6 +136,12 @@ void WYSIWYGRenderer::setPrefs(AppPreferences* prefs)
     ++s_settingsVersion;
 }
 
+void WYSIWYGRenderer::releasePrefs(const AppPreferences* prefs)
+{
+    if (prefs && s_prefs == prefs)
+        setPrefs(nullptr);
+}
+
 ImageSizeCache& WYSIWYGRenderer::imageSizeCache()
 {
     static ImageSizeCache cache;

@@ -54,6 +54,9 @@ public:
     // suite. setPrefs replaces it (nullptr returns to that default object).
     static AppPreferences& prefs();
     static void setPrefs(AppPreferences* prefs);
+    // Returns to the default object when the handle is prefs (its owner is
+    // going away); another object set since is kept.
+    static void releasePrefs(const AppPreferences* prefs);
 
     bool rawMode() const { return m_rawMode; }
     void setRawMode(bool raw) { m_rawMode = raw; }

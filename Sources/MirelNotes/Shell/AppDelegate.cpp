@@ -43,6 +43,15 @@ void showFailuresDialog(const QStringList& failures)
                          QStringLiteral("Some changes could not be saved before quitting:\n\n") + failures.join(QLatin1Char('\n')));
 }
 
+// Ends the main loop. QCoreApplication::quit() first asks every shown window to
+// close and gives up when one refuses, as the shade always does (closing it
+// slides it shut): a quit with the shade open would leave a program running
+// whose shutdown had already released the hot keys.
+void endEventLoop()
+{
+    QCoreApplication::exit(0);
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(const QString& suiteName, QObject* parent)
@@ -251,7 +260,7 @@ void AppDelegate::installEndings()
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { applicationWillTerminate(); });
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { commitSessionData(); });
     m_quitSignals = std::make_unique<QuitSignals>();
-    connect(m_quitSignals.get(), &QuitSignals::received, qApp, &QCoreApplication::quit);
+    connect(m_quitSignals.get(), &QuitSignals::received, qApp, [] { endEventLoop(); });
 }
 
 bool AppDelegate::waitForBackgroundWork(QDeadlineTimer deadline)
@@ -358,7 +367,7 @@ void AppDelegate::quitFromMenu()
     const QStringList failures = applicationWillTerminate();
     if (!failures.isEmpty())
         showQuitFailures(failures);
-    QCoreApplication::quit();
+    endEventLoop();
 }
 
 void AppDelegate::releaseSystemHooks()

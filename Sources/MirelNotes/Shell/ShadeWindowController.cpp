@@ -10,6 +10,7 @@
 #include "WindowModeSwitcher.h"
 
 #include "MirelNotes/Platform/AppearancePalette.h"
+#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -51,6 +52,9 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     shared = this;
     addGroupRootsToMarkdownDB();
     startVaultWatcher();
+    // Every renderer and text view reads the application's one preferences
+    // object from here on (a second copy would miss the changes made here).
+    WYSIWYGRenderer::setPrefs(&m_prefs);
     m_appState.setIsDarkTheme(isDark(m_prefs.theme()));
     followThemeDarkness();
     subscribeToPreferences();
@@ -69,6 +73,7 @@ ShadeWindowController::~ShadeWindowController()
 {
     // Gone before the handlers: a drag it ends now posts to no one half destroyed.
     delete m_window->edgeOverlay();
+    WYSIWYGRenderer::releasePrefs(&m_prefs);
 }
 
 void ShadeWindowController::buildShadeWindow()

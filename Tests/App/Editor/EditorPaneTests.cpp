@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QUuid>
 
 namespace {
 
@@ -34,6 +36,36 @@ TEST_F(EditorPaneTest, APlugInTabAndNoSelectionShowThePlaceholder)
     EXPECT_TRUE(pane->placeholder()->isVisible());
     EXPECT_EQ(pane->placeholder()->geometry().size(), QSize(800, 600));
     EXPECT_TRUE(pane->grab().save(MirelTest::screenshotPath(QStringLiteral("editor-pane-placeholder"))));
+}
+
+// A notes folder that cannot be made (a file stands where it should be) is told
+// once, as a warning, when the pane first comes on screen, not while hidden.
+TEST_F(EditorPaneTest, StartUpNoticesShowOnceWhenThePaneFirstShows)
+{
+    writeFile(QStringLiteral("blocker"), "a file, not a folder");
+    const QString unusable = vault.path(QStringLiteral("blocker/notes"));
+    prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), unusable, std::nullopt, false, true)});
+    makeStore();
+    ASSERT_FALSE(store->startUpNotices().isEmpty());
+    const QString firstNotice = store->startUpNotices().first();
+    pane = std::make_unique<EditorPane>(*store, *appState, *prefs);
+    pane->resize(800, 600);
+    settle();
+    EXPECT_TRUE(appState->toastMessage().isEmpty()) << "nothing while the pane is hidden";
+
+    pane->show();
+    settle();
+    EXPECT_TRUE(appState->toastMessage().contains(unusable));
+    EXPECT_TRUE(appState->toastMessage().contains(firstNotice)) << "every notice, in one toast";
+    EXPECT_EQ(appState->toastKind(), ToastKind::warning);
+    EXPECT_TRUE(store->startUpNotices().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return pane->toast()->isVisible(); }));
+
+    QSignalSpy toasts(appState.get(), &AppState::toastMessageChanged);
+    pane->hide();
+    pane->show();
+    settle();
+    EXPECT_EQ(toasts.count(), 0) << "told once";
 }
 
 TEST_F(EditorPaneTest, ImagesMayComeFromTheVault)
@@ -255,6 +287,31 @@ TEST_F(EditorPaneTest, AHeadingRenamesAnUntitledNoteWhenTheCaretLeavesLineOne)
     EXPECT_EQ(pane->editor()->text(), QStringLiteral("# Shopping\nmilk\neggs\n"));
     EXPECT_EQ(view().selection(), TextSelection::caret(14));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !store->restoreCursorOnNextLoad(); })); // applied once
+}
+
+// Return on the heading renames the note and its editor is built a turn later;
+// the keys the keyboard delivers before that turn still reach the note.
+TEST_F(EditorPaneTest, KeysTypedStraightAfterARenameReachTheRenamedNote)
+{
+    openNotes({{QStringLiteral("Untitled.md"), "# Daily\n\n"}});
+    pane->activateWindow();
+    view().setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view().hasFocus(); }));
+    caret(view(), 7);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // No turn of the event loop yet: the typist's next keys go where the focus is.
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xyz"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("q"));
+    settle();
+
+    ASSERT_EQ(store->selectedURL(), vault.url(QStringLiteral("Daily.md")));
+    ASSERT_NE(pane->editor(), nullptr);
+    EXPECT_EQ(pane->editor()->text(), QStringLiteral("# Daily\nxyz\nq\n\n"));
+    EXPECT_TRUE(view().hasFocus());
+    EXPECT_TRUE(store->flushPendingWrites().isEmpty());
+    EXPECT_EQ(readFile(QStringLiteral("Daily.md")), QByteArray("# Daily\nxyz\nq\n\n"));
 }
 
 TEST_F(EditorPaneTest, NoRenameLeavesNoCaretForTheNextNote)

@@ -134,6 +134,20 @@ TEST_F(FindReplaceBarTest, TypingChangesTheSharedQueriesAndOnlyTheQueryPosts)
     EXPECT_TRUE(posts.isEmpty());
 }
 
+// The editor searches for the shared query when the change is posted: by then
+// it must hold what the field shows, not the text before the last key.
+TEST_F(FindReplaceBarTest, EachQueryChangeIsPostedAfterTheSharedQueryHoldsIt)
+{
+    makeBar();
+    QStringList searched;
+    QObject searcher;
+    NotificationCenter::defaultCenter().addObserver(Notifications::findQueryChanged, &searcher,
+                                                    [&](const QVariantMap&, QObject*) { searched << state.findQuery(); });
+    QTest::keyClicks(bar->findField(), QStringLiteral("an"));
+    QTest::keyClick(bar->findField(), Qt::Key_Backspace);
+    EXPECT_EQ(searched, (QStringList{QStringLiteral("a"), QStringLiteral("an"), QStringLiteral("a")}));
+}
+
 TEST_F(FindReplaceBarTest, TheButtonsPostAndCloseAndToggleTheReplaceRow)
 {
     state.setFindQuery(QStringLiteral("kept"));

@@ -122,6 +122,30 @@ TEST_F(ToolbarOnX11, ARealDragAcrossTheDotsMovesTheGroupToTheLastOne)
     EXPECT_EQ(dots().dots(), seen) << "the dots were restyled in place";
 }
 
+// The toolbar's empty band moves the shade sideways under a real pointer; the
+// window follows its frame and the pull tab stays centred under it.
+TEST_F(ToolbarOnX11, ARealDragOnTheToolbarsEmptyBandMovesTheShadeAndItsPullTab)
+{
+    open();
+    const QRect before = controller->shadeFrame();
+    const ToolbarStrip& toolbar = content->toolbar();
+    const QPoint grip = toolbar.mapToGlobal(QPoint(toolbar.width() / 2, toolbar.height() / 2));
+    QStringList drag{QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
+                     QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.2")};
+    for (int step = 0; step < 5; ++step)
+        drag += {QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("-30"), QStringLiteral("0"),
+                 QStringLiteral("sleep"), QStringLiteral("0.1")};
+    drag += {QStringLiteral("mouseup"), QStringLiteral("1")};
+    ASSERT_TRUE(xdotool(drag));
+    ASSERT_TRUE(waitUntil([&] { return controller->shadeFrame().x() <= before.x() - 100; }))
+        << controller->shadeFrame().x() << " from " << before.x();
+    EXPECT_EQ(controller->shadeFrame().width(), before.width());
+    EXPECT_TRUE(waitUntil([&] { return controller->window().geometry().x() == controller->shadeFrame().x(); }));
+    const std::optional<QRect> tab = controller->pullTabFrame();
+    ASSERT_TRUE(tab.has_value());
+    EXPECT_NEAR(tab->center().x(), controller->shadeFrame().center().x(), 2);
+}
+
 TEST_F(ToolbarOnX11, ADragThatEndsOffTheDotsLeavesNothingRecorded)
 {
     setGroups({"A", "B", "C"});

@@ -5,6 +5,7 @@
 #include "MirelNotes/Shell/NotificationCenter.h"
 #include "MirelNotes/Shell/Notifications.h"
 #include "MirelNotes/Shell/ShadeHooks.h"
+#include "MirelNotes/Shell/ShadeWindow.h"
 #include "ShellTestDoubles.h"
 #include "Support/XvfbServer.h"
 // The other X client of the platform tests, built into this program as well.
@@ -277,6 +278,41 @@ TEST_P(QuitSignalTest, EachSignalEndsThroughTheShutdown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+// The shade window refuses to close (closing slides it shut), and Qt's quit()
+// gives up when a shown window refuses: each ending must still end the loop
+// while the shade is on screen.
+class QuitWithTheShadeShownTest : public AppDelegateTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(QuitWithTheShadeShownTest, TheProgramEnds)
+{
+    const bool fromMenu = GetParam();
+    attachShade();
+    delegate.showQuitFailures = [](const QStringList&) {};
+    delegate.prefs().setRevisionHistoryEnabled(false);
+    delegate.installEndings();
+    ShadeWindow window;
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    bool refused = false;
+    QTimer::singleShot(0, &delegate, [&] {
+        if (fromMenu)
+            delegate.quitFromMenu();
+        else
+            std::raise(SIGTERM);
+    });
+    QTimer::singleShot(10000, qApp, [&] {
+        refused = true;
+        QCoreApplication::exit(1);
+    });
+    const int status = QApplication::exec();
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(shade.calls.count(QStringLiteral("flush")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuAndSignal, QuitWithTheShadeShownTest, ::testing::Bool());
 
 TEST_F(AppDelegateTest, SessionEndSavesAndRunsOn)
 {

@@ -1,5 +1,8 @@
 #include "MirelNotes/Shell/ShadeWindowController.h"
 
+#include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Renderer/QtStyleConversion.h"
+#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/Shell/AppState.h"
 #include "MirelNotes/Shell/NotificationCenter.h"
@@ -20,6 +23,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -78,7 +83,10 @@ protected:
         options.slideDuration = slide;
         options.screens = [this] { return layout; };
         options.session = PlatformSession::Kind::none;
-        controller = std::make_unique<ShadeWindowController>(appState, *prefs, hooks, views.factories(), options);
+        ShadeViewFactories factories = views.factories();
+        if (realContent)
+            factories.content = ShadeViewFactories::standardContent;
+        controller = std::make_unique<ShadeWindowController>(appState, *prefs, hooks, factories, options);
         return *controller;
     }
 
@@ -92,6 +100,7 @@ protected:
     RecordingFactories views;
     int quits = 0;
     int activations = 0;
+    bool realContent = false; // the application's own content instead of counting views
     std::unique_ptr<ShadeWindowController> controller;
 };
 
@@ -294,6 +303,57 @@ TEST_F(ShadeControllerTest, SettingChangesOfOneTurnRerenderOnceAndFollowTheTheme
     EXPECT_TRUE(readsDark(shade.window()));
     for (const CountingTextView* view : views.textViews)
         EXPECT_EQ(view->rerenders, 2);
+}
+
+// The colour a reader sees at a position: the styled run over it, else the
+// view's text colour.
+QColor shownColorAt(const EditorTextView& view, int position)
+{
+    const QTextBlock block = view.document()->findBlock(position);
+    const int offset = position - block.position();
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        if (offset >= range.start && offset < range.start + range.length
+            && range.format.hasProperty(QTextFormat::ForegroundBrush))
+            return range.format.foreground().color();
+    }
+    return view.palette().color(QPalette::Text);
+}
+
+QColor themeForeground(Theme theme)
+{
+    QColor color = QtStyleConversion::toQColor(palette(theme).foreground);
+    color.setAlpha(255);
+    return color;
+}
+
+// The shade's real editor styles with the preferences the application changes
+// (the theme picker, the toolbar's zoom), not with a second copy read once.
+TEST_F(ShadeControllerTest, TheShadeEditorFollowsTheApplicationsPreferences)
+{
+    QFile note(vault.filePath(QStringLiteral("note.md")));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    note.write("# A note\n\nplain body text\n");
+    note.close();
+    prefs->setTheme(Theme::dark);
+    realContent = true;
+    ShadeWindowController& shade = make();
+    EditorTextView* editor = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::processEvents();
+        const QList<EditorTextView*> found = shade.window().findChildren<EditorTextView*>();
+        editor = found.isEmpty() ? nullptr : found.first();
+        return editor && editor->text().contains(QStringLiteral("plain body"));
+    }));
+    const int body = int(editor->text().indexOf(QStringLiteral("body")));
+    EXPECT_EQ(&WYSIWYGRenderer::prefs(), prefs.get());
+    EXPECT_EQ(shownColorAt(*editor, body), themeForeground(Theme::dark));
+
+    prefs->setTheme(Theme::solarizedLight);
+    settle();
+    EXPECT_EQ(shownColorAt(*editor, body), themeForeground(Theme::solarizedLight));
+
+    controller.reset();
+    EXPECT_NE(&WYSIWYGRenderer::prefs(), prefs.get()) << "no handle to the preferences of a gone shade";
 }
 
 TEST_F(ShadeControllerTest, EachAwningChangeRebuildsThePullTabOnceWithItsArguments)
