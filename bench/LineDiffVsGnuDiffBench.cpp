@@ -1,11 +1,21 @@
 // Our line diff against GNU diff on a 5,000-line note, both as processes on the
 // same pair of files in the same run (BenchDriver runs LineDiff), at 1, 50,
-// 250, 1,000 and 2,500 edited lines and with 50 blocks moved. Each case
-// reports, for both programs, the wall time less the program's own start (its
-// time on two identical one-line files) and the peak resident memory, the
-// ratios ours/theirs, and the changed lines each prints.
+// 250, 1,000 and 2,500 edited lines and with 50 blocks moved.
+//
+// Each iteration runs, interleaved, both programs on two identical one-line
+// files (their start) and on the note. Time: the least processor time (user
+// and system) of a run less the least of a start: on a loaded machine a run
+// waits for a processor, and a longer run (ours starts Qt, about 15 ms) waits
+// more, which wall time would count against it. The wall-time figures, the
+// fastest run less the fastest start, are shown beside. Memory: the peak resident set, and the net
+// peak (less the program's peak on the one-line files): our driver maps and
+// touches Qt's core and ICU (about 9.5 MB before any work), GNU diff only libc,
+// so the net peak compares the diff's own memory. The time the diff takes
+// in-process (texts to lines, no start, no output) is shown beside.
 #include "BenchCorpus.h"
 #include "PeerProcess.h"
+
+#include "MirelNotesCore/History/LineDiff.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <numeric>
 #include <random>
 
@@ -69,23 +80,44 @@ long changedLines(const QString& outputPath, const char* addedMark, const char* 
     return changed;
 }
 
-struct Side {
-    std::vector<std::string> command;
-    double startSeconds = 0;
-    long startKb = 0;
+// The fastest run and the largest peak over the iterations.
+struct Best {
+    double seconds = 1e9;
+    double cpuSeconds = 1e9;
+    long peakKb = 0;
+    bool failed = false;
+
+    void add(const PeerProcess::Run& run)
+    {
+        seconds = std::min(seconds, run.seconds);
+        cpuSeconds = std::min(cpuSeconds, run.cpuSeconds);
+        peakKb = std::max(peakKb, run.peakKb);
+        failed |= !run.exitedCleanly;
+    }
 };
 
-// A program's start alone: the fastest of a few runs on identical files.
-void measureStart(Side& side, const std::string& samePath)
-{
-    side.startSeconds = 1e9;
-    for (int i = 0; i < 7; ++i) {
-        std::vector<std::string> arguments = side.command;
-        arguments.insert(arguments.end(), {samePath, samePath});
-        const PeerProcess::Run run = PeerProcess::run(arguments);
-        side.startSeconds = std::min(side.startSeconds, run.seconds);
-        side.startKb = run.peakKb;
+struct Program {
+    std::vector<std::string> command;
+    Best start; // on two identical one-line files
+    Best work;  // on the note
+
+    void runOn(const QString& oldPath, const QString& newPath, const QString& outputPath, Best& into) const
+    {
+        std::vector<std::string> arguments = command;
+        arguments.insert(arguments.end(), {oldPath.toStdString(), newPath.toStdString()});
+        into.add(PeerProcess::run(arguments, outputPath.toStdString()));
     }
+    double netSeconds() const { return std::max(1e-5, work.seconds - start.seconds); }
+    double netCpuSeconds() const { return std::max(1e-5, work.cpuSeconds - start.cpuSeconds); }
+    long netKb() const { return std::max(1L, work.peakKb - start.peakKb); }
+};
+
+double inProcessSeconds(const QString& oldText, const QString& newText)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    const QList<DiffLine> script = LineDiff::compute(oldText, newText);
+    benchmark::DoNotOptimize(script.size());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
 void BM_DiffAgainstGnuDiff(benchmark::State& state)
@@ -94,42 +126,42 @@ void BM_DiffAgainstGnuDiff(benchmark::State& state)
     const QString oldPath = folder.filePath(QStringLiteral("old.md"));
     const QString newPath = folder.filePath(QStringLiteral("new.md"));
     const QString samePath = folder.filePath(QStringLiteral("same.md"));
+    const QString ourOutput = folder.filePath(QStringLiteral("ours.txt"));
+    const QString theirOutput = folder.filePath(QStringLiteral("theirs.txt"));
     const QStringList base = baseNote();
+    const QStringList edited = editedNote(base, int(state.range(0)));
     writeFile(oldPath, base);
-    writeFile(newPath, editedNote(base, int(state.range(0))));
+    writeFile(newPath, edited);
     writeFile(samePath, {QStringLiteral("one line")});
-    Side ours{{MIREL_BENCH_DRIVER, "diff"}};
-    Side theirs{{"diff"}};
-    measureStart(ours, samePath.toStdString());
-    measureStart(theirs, samePath.toStdString());
-    const auto runOn = [&](const Side& side, const QString& output) {
-        std::vector<std::string> arguments = side.command;
-        arguments.insert(arguments.end(), {oldPath.toStdString(), newPath.toStdString()});
-        return PeerProcess::run(arguments, output.toStdString());
-    };
-    double ourSeconds = 1e9, theirSeconds = 1e9;
-    long ourKb = 0, theirKb = 0;
+    const QString oldText = base.join(u'\n') + u'\n';
+    const QString newText = edited.join(u'\n') + u'\n';
+    Program ours{{MIREL_BENCH_DRIVER, "diff"}, {}, {}};
+    Program theirs{{"diff"}, {}, {}};
+    double inProcess = 1e9;
     for (auto _ : state) {
-        const PeerProcess::Run us = runOn(ours, folder.filePath(QStringLiteral("ours.txt")));
-        const PeerProcess::Run them = runOn(theirs, folder.filePath(QStringLiteral("theirs.txt")));
-        if (!us.exitedCleanly || !them.exitedCleanly)
-            state.SkipWithError("a diff program failed");
-        ourSeconds = std::min(ourSeconds, us.seconds);
-        theirSeconds = std::min(theirSeconds, them.seconds);
-        ourKb = std::max(ourKb, us.peakKb);
-        theirKb = std::max(theirKb, them.peakKb);
+        ours.runOn(samePath, samePath, QStringLiteral("/dev/null"), ours.start);
+        theirs.runOn(samePath, samePath, QStringLiteral("/dev/null"), theirs.start);
+        ours.runOn(oldPath, newPath, ourOutput, ours.work);
+        theirs.runOn(oldPath, newPath, theirOutput, theirs.work);
+        inProcess = std::min(inProcess, inProcessSeconds(oldText, newText));
     }
-    const double ourNet = std::max(1e-5, ourSeconds - ours.startSeconds);
-    const double theirNet = std::max(1e-5, theirSeconds - theirs.startSeconds);
-    state.counters["oursNetMs"] = ourNet * 1e3;
-    state.counters["diffNetMs"] = theirNet * 1e3;
-    state.counters["timeRatio"] = ourNet / theirNet;
-    state.counters["oursPeakMB"] = double(ourKb) / 1024;
-    state.counters["diffPeakMB"] = double(theirKb) / 1024;
-    state.counters["memRatio"] = double(ourKb) / double(theirKb);
-    state.counters["memNetRatio"] = double(std::max(1L, ourKb - ours.startKb)) / double(std::max(1L, theirKb - theirs.startKb));
-    const long ourChanged = changedLines(folder.filePath(QStringLiteral("ours.txt")), "+", "-");
-    const long theirChanged = changedLines(folder.filePath(QStringLiteral("theirs.txt")), ">", "<");
+    if (ours.work.failed || theirs.work.failed || ours.start.failed || theirs.start.failed)
+        state.SkipWithError("a diff program failed");
+    state.counters["oursNetMs"] = ours.netCpuSeconds() * 1e3;
+    state.counters["diffNetMs"] = theirs.netCpuSeconds() * 1e3;
+    state.counters["timeRatio"] = ours.netCpuSeconds() / theirs.netCpuSeconds();
+    state.counters["oursNetWallMs"] = ours.netSeconds() * 1e3;
+    state.counters["diffNetWallMs"] = theirs.netSeconds() * 1e3;
+    state.counters["wallRatio"] = ours.netSeconds() / theirs.netSeconds();
+    state.counters["oursInProcessMs"] = inProcess * 1e3;
+    state.counters["oursPeakMB"] = double(ours.work.peakKb) / 1024;
+    state.counters["diffPeakMB"] = double(theirs.work.peakKb) / 1024;
+    state.counters["memRatio"] = double(ours.work.peakKb) / double(theirs.work.peakKb);
+    state.counters["oursNetMB"] = double(ours.netKb()) / 1024;
+    state.counters["diffNetMB"] = double(theirs.netKb()) / 1024;
+    state.counters["memNetRatio"] = double(ours.netKb()) / double(theirs.netKb());
+    const long ourChanged = changedLines(ourOutput, "+", "-");
+    const long theirChanged = changedLines(theirOutput, ">", "<");
     state.counters["oursChanged"] = double(ourChanged);
     state.counters["diffChanged"] = double(theirChanged);
     state.counters["changedRatio"] = double(ourChanged) / double(std::max(1L, theirChanged));
@@ -145,5 +177,5 @@ BENCHMARK(BM_DiffAgainstGnuDiff)
     ->Arg(1'000)
     ->Arg(2'500)
     ->Arg(movedBlocks)
-    ->Iterations(15)
+    ->Iterations(40)
     ->Unit(benchmark::kMillisecond);

@@ -20,6 +20,7 @@ namespace PeerProcess {
 
 struct Run {
     double seconds = 0;
+    double cpuSeconds = 0; // user and system time, which waiting for a processor does not add to
     long peakKb = 0; // the program's maximum resident set
     bool exitedCleanly = false;
 };
@@ -47,6 +48,8 @@ inline Run run(const std::vector<std::string>& command, const std::string& outpu
         int status = 0;
         rusage usage{};
         wait4(child, &status, 0, &usage);
+        result.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         std::ifstream peak(peakPath);
         peak >> result.peakKb;
         std::remove(peakPath.c_str());

@@ -1,7 +1,8 @@
 // The command-line side of the benchmarks that measure us against programs:
 // the same work, started as a process like the peer, so both pay a start.
 //   BenchDriver search QUERY FOLDER   prints the matching notes' paths
-//   BenchDriver diff OLD NEW          prints the line diff as "+", "-", " " lines
+//   BenchDriver diff OLD NEW          prints the line diff's changes as "+" and "-"
+//                                     lines (GNU diff too prints only changes)
 #include "MirelNotesCore/History/LineDiff.h"
 #include "MirelNotesCore/Notes/NoteSearch.h"
 
@@ -18,6 +19,10 @@ QString readText(const char* path)
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    // Mapped: a buffer read whole would be touched once and dropped after decoding.
+    const qint64 size = file.size();
+    if (const uchar* bytes = size > 0 ? file.map(0, size) : nullptr)
+        return QString::fromUtf8(reinterpret_cast<const char*>(bytes), size);
     return QString::fromUtf8(file.readAll());
 }
 
@@ -32,7 +37,9 @@ int diff(const char* oldPath, const char* newPath)
 {
     QByteArray out;
     for (const DiffLine& line : LineDiff::compute(readText(oldPath), readText(newPath))) {
-        out += line.kind == DiffLine::Kind::added ? '+' : line.kind == DiffLine::Kind::removed ? '-' : ' ';
+        if (line.kind == DiffLine::Kind::unchanged)
+            continue;
+        out += line.kind == DiffLine::Kind::added ? '+' : '-';
         out += line.text.toUtf8();
         out += '\n';
     }

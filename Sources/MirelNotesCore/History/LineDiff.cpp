@@ -1,53 +1,17 @@
 #include "LineDiff.h"
 
+#include "LineDiffBitTable.h"
 #include "LineDiffSearch.h"
-
-#include <QHash>
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <vector>
 
 namespace {
 
 using Lines = LineDiffLines;
 using Range = LineDiffRange;
-
-QList<QStringView> splitAtLineFeeds(QStringView text)
-{
-    QList<QStringView> lines;
-    qsizetype start = 0;
-    for (qsizetype end = text.indexOf(u'\n'); end >= 0; end = text.indexOf(u'\n', start)) {
-        lines.append(text.sliced(start, end - start));
-        start = end + 1;
-    }
-    lines.append(text.sliced(start));
-    return lines;
-}
-
-// Equal lines get the same class number, so that the search and the anchoring
-// compare integers and never characters.
-Lines classify(QStringView oldText, QStringView newText)
-{
-    Lines lines;
-    lines.a = splitAtLineFeeds(oldText);
-    lines.b = splitAtLineFeeds(newText);
-    QHash<QStringView, int> classOf;
-    classOf.reserve(lines.a.size() + lines.b.size());
-    const auto number = [&classOf](const QList<QStringView>& text, std::vector<int>& ids) {
-        ids.reserve(std::size_t(text.size()));
-        for (QStringView line : text) {
-            auto found = classOf.find(line);
-            if (found == classOf.end())
-                found = classOf.insert(line, int(classOf.size()));
-            ids.push_back(*found);
-        }
-    };
-    number(lines.a, lines.idsA);
-    number(lines.b, lines.idsB);
-    lines.classes = int(classOf.size());
-    return lines;
-}
 
 void appendLines(QList<DiffLine>& out, DiffLine::Kind kind, const QList<QStringView>& text, int from, int to)
 {
@@ -58,14 +22,21 @@ void appendLines(QList<DiffLine>& out, DiffLine::Kind kind, const QList<QStringV
 // The range without the lines it shares at its start and at its end; those
 // are appended as unchanged (the leading ones now, the trailing ones by the
 // caller through `trailing`).
+int commonHead(const Lines& lines, Range range)
+{
+    int shared = 0;
+    while (shared < range.n() && shared < range.m()
+           && lines.idsA[std::size_t(range.a0 + shared)] == lines.idsB[std::size_t(range.b0 + shared)])
+        ++shared;
+    return shared;
+}
+
 Range stripCommonEnds(const Lines& lines, Range range, QList<DiffLine>& out, int& trailing)
 {
-    const int start = range.a0;
-    while (range.a0 < range.a1 && range.b0 < range.b1 && lines.idsA[std::size_t(range.a0)] == lines.idsB[std::size_t(range.b0)]) {
-        ++range.a0;
-        ++range.b0;
-    }
-    appendLines(out, DiffLine::Kind::unchanged, lines.a, start, range.a0);
+    const int shared = commonHead(lines, range);
+    appendLines(out, DiffLine::Kind::unchanged, lines.a, range.a0, range.a0 + shared);
+    range.a0 += shared;
+    range.b0 += shared;
     trailing = 0;
     while (range.a0 < range.a1 && range.b0 < range.b1
            && lines.idsA[std::size_t(range.a1 - 1)] == lines.idsB[std::size_t(range.b1 - 1)]) {
@@ -76,27 +47,41 @@ Range stripCommonEnds(const Lines& lines, Range range, QList<DiffLine>& out, int
     return range;
 }
 
-// True when no script for the range can have at most `maxSteps` edits: every
-// line without an equal line on the other side is an edit, so counting lines
-// per class gives a lower bound. This spares a rewrite of every line, such as a
-// change of all line endings, the search up to the ceiling.
-bool certainlyAbove(const Lines& lines, Range range, int maxSteps)
+// Lines matched by an equal line on the other side, at most once each, when
+// order does not count: by counts per class, or for a range much smaller than
+// the texts, by sorting its classes.
+int unorderedMatches(const Lines& lines, Range range)
 {
-    const int total = range.n() + range.m();
-    if (total <= maxSteps)
-        return false;
+    const auto idsA = lines.idsA.begin();
+    const auto idsB = lines.idsB.begin();
+    if ((long long)(range.n() + range.m()) * 8 < lines.classes) {
+        std::vector<int> a(idsA + range.a0, idsA + range.a1);
+        std::vector<int> b(idsB + range.b0, idsB + range.b1);
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        std::vector<int> common;
+        std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
+        return int(common.size());
+    }
     std::vector<int> unmatched(std::size_t(lines.classes), 0);
-    for (int i = range.a0; i < range.a1; ++i)
-        ++unmatched[std::size_t(lines.idsA[std::size_t(i)])];
+    for (auto id = idsA + range.a0; id != idsA + range.a1; ++id)
+        ++unmatched[std::size_t(*id)];
     int matches = 0;
-    for (int j = range.b0; j < range.b1; ++j) {
-        int& count = unmatched[std::size_t(lines.idsB[std::size_t(j)])];
+    for (auto id = idsB + range.b0; id != idsB + range.b1; ++id) {
+        int& count = unmatched[std::size_t(*id)];
         if (count > 0) {
             --count;
             ++matches;
         }
     }
-    return total - 2 * matches > maxSteps;
+    return matches;
+}
+
+// A lower bound on the steps of any script for the range: every line without
+// an equal line on the other side is an edit.
+int stepsAtLeast(const Lines& lines, Range range)
+{
+    return range.n() + range.m() - 2 * unorderedMatches(lines, range);
 }
 
 struct Anchor {
@@ -182,16 +167,59 @@ void anchoredDiff(const Lines& lines, Range range, QList<DiffLine>& out)
     appendLines(out, DiffLine::Kind::unchanged, lines.a, middle.a1, middle.a1 + trailing);
 }
 
-void diffRange(const Lines& lines, Range range, QList<DiffLine>& out)
+// The script of the greedy search through the table of common lengths, for
+// ranges where the search would cost more. The leading lines both share are
+// kept by the search's first step whatever follows, so the table skips them
+// (the trailing ones are not: the walk back may place an edit among them).
+bool appendScriptByTable(const Lines& lines, Range range, QList<DiffLine>& out)
 {
-    if (!certainlyAbove(lines, range, LineDiff::maxEditSteps)) {
+    const int shared = commonHead(lines, range);
+    LineDiffBitTable table(lines, Range{range.a0 + shared, range.a1, range.b0 + shared, range.b1});
+    if (table.editSteps() > LineDiff::maxEditSteps)
+        return false;
+    appendLines(out, DiffLine::Kind::unchanged, lines.a, range.a0, range.a0 + shared);
+    table.appendScript(out);
+    return true;
+}
+
+// A shortest script if one needs at most the ceiling's steps. The greedy
+// search is quickest when few steps are needed (its time grows with their
+// square), the table when many are. The lower bound on the steps rules out
+// the search, or any script within the ceiling, such as after a change of
+// every line ending; else the search runs until it has cost half what the
+// table would (measured: its units are the slower), and the table then
+// finishes the job with the same result. The table indexes lines by class, so
+// for a small range between anchors of long texts the search alone is cheaper.
+bool appendShortestScript(const Lines& lines, Range range, QList<DiffLine>& out)
+{
+    const long long total = range.n() + range.m();
+    const long long tableCost = LineDiffBitTable::cost(range);
+    const bool tableWorthIt = tableCost * 4 >= lines.classes;
+    const long long searchBudget = tableWorthIt ? tableCost / 2 : LineDiffSearch::unlimitedWork;
+    const long long atLeast = total > LineDiff::maxEditSteps || (tableWorthIt && total * total / 2 > searchBudget)
+        ? stepsAtLeast(lines, range)
+        : 0;
+    if (atLeast > LineDiff::maxEditSteps)
+        return false;
+    if (!tableWorthIt || atLeast * atLeast / 2 <= searchBudget) {
         LineDiffSearch search(lines, range);
-        if (search.run(LineDiff::maxEditSteps)) {
+        switch (search.run(LineDiff::maxEditSteps, searchBudget)) {
+        case LineDiffSearch::Outcome::found:
             search.appendScript(out);
-            return;
+            return true;
+        case LineDiffSearch::Outcome::tooManySteps:
+            return false;
+        case LineDiffSearch::Outcome::tooMuchWork:
+            break;
         }
     }
-    anchoredDiff(lines, range, out);
+    return appendScriptByTable(lines, range, out);
+}
+
+void diffRange(const Lines& lines, Range range, QList<DiffLine>& out)
+{
+    if (!appendShortestScript(lines, range, out))
+        anchoredDiff(lines, range, out);
 }
 
 } // namespace
@@ -202,19 +230,19 @@ QList<DiffLine> compute(const QString& oldText, const QString& newText)
 {
     QList<DiffLine> out;
     if (oldText == newText) {
-        for (QStringView line : splitAtLineFeeds(oldText))
+        for (QStringView line : LineDiffLines::splitAtLineFeeds(oldText))
             out.append({DiffLine::Kind::unchanged, line.toString()});
         return out;
     }
     // Line positions are ints: a text needs billions of characters to pass that.
     if (oldText.count(u'\n') + newText.count(u'\n') > INT_MAX / 2 - 2) {
-        for (QStringView line : splitAtLineFeeds(oldText))
+        for (QStringView line : LineDiffLines::splitAtLineFeeds(oldText))
             out.append({DiffLine::Kind::removed, line.toString()});
-        for (QStringView line : splitAtLineFeeds(newText))
+        for (QStringView line : LineDiffLines::splitAtLineFeeds(newText))
             out.append({DiffLine::Kind::added, line.toString()});
         return out;
     }
-    const Lines lines = classify(oldText, newText);
+    const Lines lines = LineDiffLines::classify(oldText, newText);
     diffRange(lines, Range{0, int(lines.a.size()), 0, int(lines.b.size())}, out);
     return out;
 }

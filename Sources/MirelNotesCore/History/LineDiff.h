@@ -8,11 +8,12 @@
 // The line diff that the snapshot history shows and the three-way merge reads.
 namespace LineDiff {
 
-// Above this many edit steps the search for a shortest script gives up and the
-// texts are aligned on anchors instead (see `compute`). The search keeps only
-// some rows of its diagonal table and recomputes the others while it walks
-// back, so memory stays a few megabytes even at the ceiling; the time grows
-// with the square of the steps, which is what the ceiling bounds.
+// Above this many edit steps the texts are aligned on anchors instead of
+// searched for a shortest script (see `compute`). Below it, a search with few
+// steps runs Myers' search itself (time: the square of the steps), a longer
+// one reads the same script off a table of common-subsequence lengths (time:
+// the product of the two line counts over 64, less where lines match little);
+// either keeps memory to a few megabytes.
 inline constexpr int maxEditSteps = 5'700;
 
 // A line edit script from `oldText` to `newText`. Texts are cut at every LF and

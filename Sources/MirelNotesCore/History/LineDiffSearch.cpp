@@ -19,7 +19,7 @@ LineDiffSearch::LineDiffSearch(const LineDiffLines& diffLines, LineDiffRange dif
 {
 }
 
-bool LineDiffSearch::advance(const std::vector<int>& previous, int step, std::vector<int>& row) const
+bool LineDiffSearch::advance(const std::vector<int>& previous, int step, std::vector<int>& row, long long& work) const
 {
     const int n = range.n();
     const int m = range.m();
@@ -33,10 +33,12 @@ bool LineDiffSearch::advance(const std::vector<int>& previous, int step, std::ve
         const int above = i < step ? previous[std::size_t(i)] : 0;
         int x = comesDown(k, step, below, above) ? above : below + 1;
         int y = x - k;
+        const int start = x;
         while (x < n && y < m && a[x] == b[y]) {
             ++x;
             ++y;
         }
+        work += 1 + x - start;
         row[std::size_t(i)] = x;
         if (x >= n && y >= m)
             return true;
@@ -44,17 +46,22 @@ bool LineDiffSearch::advance(const std::vector<int>& previous, int step, std::ve
     return false;
 }
 
-bool LineDiffSearch::run(int maxSteps)
+LineDiffSearch::Outcome LineDiffSearch::run(int maxSteps, long long maxWork)
 {
     const int lastStep = std::min(range.n() + range.m(), maxSteps);
     std::vector<int> previous;
     std::vector<int> current;
     std::size_t keptTotal = 0;
+    long long work = 0;
     kept.clear();
     for (int d = 0; d <= lastStep; ++d) {
-        if (advance(previous, d, current)) {
+        if (advance(previous, d, current, work)) {
             editSteps = d;
-            return true;
+            return Outcome::found;
+        }
+        if (maxWork != unlimitedWork && work > maxWork) {
+            kept.clear();
+            return Outcome::tooMuchWork;
         }
         keptTotal += current.size();
         kept.emplace_back();
@@ -62,7 +69,8 @@ bool LineDiffSearch::run(int maxSteps)
             kept.back() = current;
         std::swap(previous, current);
     }
-    return false;
+    kept.clear();
+    return Outcome::tooManySteps;
 }
 
 const std::vector<int>& LineDiffSearch::row(int step)
@@ -77,9 +85,10 @@ const std::vector<int>& LineDiffSearch::row(int step)
         --base;
     windowFirst = base + 1;
     window.resize(std::size_t(step - base));
+    long long work = 0;
     for (int d = windowFirst; d <= step; ++d) {
         const std::vector<int>& previous = d == windowFirst ? kept[std::size_t(base)] : window[std::size_t(d - 1 - windowFirst)];
-        advance(previous, d, window[std::size_t(d - windowFirst)]);
+        advance(previous, d, window[std::size_t(d - windowFirst)], work);
     }
     return window[std::size_t(step - windowFirst)];
 }
@@ -93,7 +102,11 @@ int LineDiffSearch::at(int step, int k)
 
 void LineDiffSearch::appendScript(QList<DiffLine>& out)
 {
-    QList<DiffLine> reversed;
+    // The walk goes from the end: the script's lines are written from its last
+    // slot back, (n + m + steps) / 2 of them.
+    const qsizetype first = out.size();
+    out.resize(first + (range.n() + range.m() + editSteps) / 2);
+    DiffLine* slot = out.data() + out.size();
     int x = range.n();
     int y = range.m();
     for (int d = editSteps; d >= 0; --d) {
@@ -102,14 +115,13 @@ void LineDiffSearch::appendScript(QList<DiffLine>& out)
         const int previousX = at(d - 1, previousK);
         const int previousY = previousX - previousK;
         for (; x > previousX && y > previousY; --x, --y)
-            reversed.append({DiffLine::Kind::unchanged, lines.a[range.a0 + x - 1].toString()});
+            *--slot = {DiffLine::Kind::unchanged, lines.a[range.a0 + x - 1].toString()};
         if (d > 0) {
-            reversed.append(x == previousX ? DiffLine{DiffLine::Kind::added, lines.b[range.b0 + previousY].toString()}
-                                           : DiffLine{DiffLine::Kind::removed, lines.a[range.a0 + previousX].toString()});
+            *--slot = x == previousX ? DiffLine{DiffLine::Kind::added, lines.b[range.b0 + previousY].toString()}
+                                     : DiffLine{DiffLine::Kind::removed, lines.a[range.a0 + previousX].toString()};
         }
         x = previousX;
         y = previousY;
     }
-    out.reserve(out.size() + reversed.size());
-    std::copy(reversed.crbegin(), reversed.crend(), std::back_inserter(out));
+    Q_ASSERT(slot == out.data() + first);
 }

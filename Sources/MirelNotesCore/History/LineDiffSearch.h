@@ -1,33 +1,12 @@
 #pragma once
 
 #include "DiffLine.h"
+#include "LineDiffLines.h"
 
 #include <QList>
 #include <QStringView>
 
-#include <optional>
 #include <vector>
-
-// Both texts' lines (views into the texts) and a class number per line: equal
-// lines share a number.
-struct LineDiffLines {
-    QList<QStringView> a;
-    QList<QStringView> b;
-    std::vector<int> idsA;
-    std::vector<int> idsB;
-    int classes = 0;
-};
-
-// Old lines [a0, a1) against new lines [b0, b1).
-struct LineDiffRange {
-    int a0 = 0;
-    int a1 = 0;
-    int b0 = 0;
-    int b1 = 0;
-
-    int n() const { return a1 - a0; }
-    int m() const { return b1 - b0; }
-};
 
 // Myers' greedy forward search for a shortest script over one range, a
 // deletion winning every tie, and the walk back that turns it into lines.
@@ -39,23 +18,33 @@ struct LineDiffRange {
 // and the walk back recomputes the rows between two kept ones from the lower
 // one (the same steps give the same rows): a few megabytes at the ceiling, for
 // at most one more pass over the rows past the budget.
+//
+// The time grows with the square of the steps. A caller that has a cheaper
+// way for long searches gives `run` a work limit: the search then stops early
+// and says so.
 class LineDiffSearch {
 public:
     static constexpr int checkpointInterval = 64;
-    // Rows kept whole while their total stays below this many integers (4 MB).
-    static constexpr std::size_t keptRowsBudget = std::size_t(1) << 20;
+    // Rows kept whole while their total stays below this many integers (1 MB).
+    static constexpr std::size_t keptRowsBudget = std::size_t(1) << 18;
+    static constexpr long long unlimitedWork = -1;
+
+    enum class Outcome { found, tooManySteps, tooMuchWork };
 
     LineDiffSearch(const LineDiffLines& lines, LineDiffRange range);
 
-    // Searches; false when a shortest script needs more than `maxSteps` steps.
-    bool run(int maxSteps);
+    // Searches for a script of at most `maxSteps` steps, giving up once more
+    // than `maxWork` diagonals and matched lines were visited (never when
+    // `maxWork` is `unlimitedWork`).
+    Outcome run(int maxSteps, long long maxWork = unlimitedWork);
     // After a successful run: appends the range's script, in order, to `out`.
     void appendScript(QList<DiffLine>& out);
 
 private:
     // Computes row `step` from row `step - 1`; true when the step reaches the
-    // end of both ranges (the row is then left partial).
-    bool advance(const std::vector<int>& previous, int step, std::vector<int>& row) const;
+    // end of both ranges (the row is then left partial). Adds the diagonals
+    // and matched lines it visited to `work`.
+    bool advance(const std::vector<int>& previous, int step, std::vector<int>& row, long long& work) const;
     // Diagonal k of row `step`; a diagonal the row does not hold (any diagonal
     // before the first step) reads 0.
     int at(int step, int k);

@@ -1,8 +1,11 @@
 #include "MirelNotesCore/History/LineDiff.h"
+#include "MirelNotesCore/History/LineDiffBitTable.h"
+#include "MirelNotesCore/History/LineDiffSearch.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -238,6 +241,161 @@ QStringList reversed(QStringList lines)
 {
     std::reverse(lines.begin(), lines.end());
     return lines;
+}
+
+// The script one search object gives for sub-ranges of two line lists.
+template<typename Search>
+QList<DiffLine> scriptOf(Search& search)
+{
+    QList<DiffLine> script;
+    search.appendScript(script);
+    return script;
+}
+
+struct RandomRanges {
+    QString oldText;
+    QString newText;
+    LineDiffRange range;
+    QStringList a; // the lines of the range only
+    QStringList b;
+};
+
+// Two random texts and a random range of each, which may be empty. Up to 200
+// lines, so that a range spans several 64-line words of the table.
+RandomRanges randomRanges(std::mt19937& random)
+{
+    std::uniform_int_distribution<int> lineCount(1, 200);
+    std::uniform_int_distribution<int> vocabulary(1, 12);
+    const int words = vocabulary(random);
+    RandomRanges r;
+    // Lines found on one side only, in some rounds most of them: long runs of
+    // new lines that no old line matches, as edited notes have.
+    const int uniquePercent = std::uniform_int_distribution<int>(0, 2)(random) * 45;
+    const auto text = [&](const QString& side) {
+        QStringList lines = randomLines(random, lineCount(random), words);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (std::uniform_int_distribution<int>(0, 99)(random) < uniquePercent)
+                lines[i] = side + QString::number(i);
+        }
+        return lines;
+    };
+    const QStringList allA = text(QStringLiteral("old "));
+    const QStringList allB = text(QStringLiteral("new "));
+    r.oldText = allA.join('\n');
+    r.newText = allB.join('\n');
+    const auto pick = [&random](qsizetype size, int& from, int& to) {
+        from = std::uniform_int_distribution<int>(0, int(size) / 4)(random);
+        to = std::uniform_int_distribution<int>(from, int(size))(random);
+    };
+    pick(allA.size(), r.range.a0, r.range.a1);
+    pick(allB.size(), r.range.b0, r.range.b1);
+    r.a = allA.mid(r.range.a0, r.range.n());
+    r.b = allB.mid(r.range.b0, r.range.m());
+    return r;
+}
+
+qsizetype changesIn(const QList<DiffLine>& script)
+{
+    return std::count_if(script.begin(), script.end(), [](const DiffLine& line) { return line.kind != Kind::unchanged; });
+}
+
+TEST(LineDiff, TheCommonLengthTableGivesTheScriptOfTheFullTableSearch)
+{
+    std::mt19937 random(20261214);
+    for (int round = 0; round < 3000; ++round) {
+        const RandomRanges r = randomRanges(random);
+        const LineDiffLines lines = LineDiffLines::classify(r.oldText, r.newText);
+        const QList<DiffLine> expected = referenceScript(r.a, r.b);
+
+        LineDiffBitTable table(lines, r.range);
+        const QList<DiffLine> script = scriptOf(table);
+
+        ASSERT_EQ(table.editSteps(), changesIn(expected)) << describe(expected);
+        ASSERT_EQ(script, expected) << describe(script) << "expected:\n" << describe(expected);
+    }
+}
+
+TEST(LineDiff, TheCommonLengthTableCarriesAcrossWordsWithoutMatches)
+{
+    // Old "q" matches new line 130, then old "p" matches new line 10: the
+    // table's sum carries from the first 64-line word through the second, where
+    // nothing matches, into the third.
+    QStringList b = numbered("new ", 140);
+    b[10] = QStringLiteral("p");
+    b[130] = QStringLiteral("q");
+    for (const QStringList& a : {QStringList{"q", "p"}, QStringList{"q", "x", "p", "q"}, QStringList{"q", "q", "p", "p"}}) {
+        const QString oldText = a.join('\n');
+        const QString newText = b.join('\n');
+        const LineDiffLines lines = LineDiffLines::classify(oldText, newText);
+        LineDiffBitTable table(lines, LineDiffRange{0, int(a.size()), 0, int(b.size())});
+        const QList<DiffLine> expected = referenceScript(a, b);
+        EXPECT_EQ(table.editSteps(), changesIn(expected));
+        EXPECT_EQ(scriptOf(table), expected) << describe(scriptOf(table));
+    }
+}
+
+TEST(LineDiff, TheSearchGivesUpAtItsStepOrWorkLimit)
+{
+    std::mt19937 random(77);
+    const QStringList a = randomLines(random, 300, 20);
+    const QStringList b = randomLines(random, 300, 20);
+    const QString oldText = a.join('\n');
+    const QString newText = b.join('\n');
+    const LineDiffLines lines = LineDiffLines::classify(oldText, newText); // views into the two texts
+    const LineDiffRange range{0, 300, 0, 300};
+    LineDiffBitTable table(lines, range);
+    const int steps = table.editSteps();
+    ASSERT_GT(steps, 100);
+
+    const auto outcome = [&](int maxSteps, long long maxWork) { return LineDiffSearch(lines, range).run(maxSteps, maxWork); };
+    EXPECT_EQ(outcome(steps, LineDiffSearch::unlimitedWork), LineDiffSearch::Outcome::found);
+    EXPECT_EQ(outcome(steps - 2, LineDiffSearch::unlimitedWork), LineDiffSearch::Outcome::tooManySteps);
+    EXPECT_EQ(outcome(steps, 1'000), LineDiffSearch::Outcome::tooMuchWork);
+
+    LineDiffSearch search(lines, range);
+    ASSERT_EQ(search.run(steps, LineDiffSearch::unlimitedWork), LineDiffSearch::Outcome::found);
+    const QList<DiffLine> expected = referenceScript(a, b);
+    EXPECT_EQ(scriptOf(search), expected);
+    EXPECT_EQ(scriptOf(table), expected);
+}
+
+// Notes shaped like real edits, far too large for the reference: the diff
+// (which takes the table here) against the greedy search left to run to the
+// end, recomputing the rows it dropped.
+TEST(LineDiff, LargeEditedNotesGiveTheScriptOfTheGreedySearch)
+{
+    std::mt19937 random(5'000);
+    QStringList base = randomLines(random, 5'000, 1'500);
+    for (int i = 0; i < base.size(); i += 7)
+        base[i] = QString(); // blank lines, as prose has
+    const auto edited = [&random, &base](int replaced) {
+        QStringList lines = base;
+        std::uniform_int_distribution<int> where(0, int(lines.size()) - 1);
+        for (int i = 0; i < replaced; ++i)
+            lines[where(random)] = QStringLiteral("edited %1").arg(i);
+        return lines;
+    };
+    const auto moved = [&random, &base] {
+        QStringList lines = base;
+        for (int block = 0; block < 50; ++block) {
+            const int from = int(random() % std::uint32_t(lines.size() - 20));
+            const QStringList cut = lines.mid(from, 20);
+            lines.remove(from, 20);
+            const int to = int(random() % std::uint32_t(lines.size()));
+            for (int i = 0; i < 20; ++i)
+                lines.insert(to + i, cut[i]);
+        }
+        return lines;
+    };
+    for (const QStringList& newLines : {edited(300), edited(1'000), edited(2'400), moved()}) {
+        const QString oldText = base.join('\n');
+        const QString newText = newLines.join('\n');
+        const LineDiffLines lines = LineDiffLines::classify(oldText, newText);
+        LineDiffSearch search(lines, LineDiffRange{0, int(base.size()), 0, int(newLines.size())});
+        ASSERT_EQ(search.run(LineDiff::maxEditSteps, LineDiffSearch::unlimitedWork), LineDiffSearch::Outcome::found);
+
+        EXPECT_EQ(LineDiff::compute(oldText, newText), scriptOf(search));
+    }
 }
 
 TEST(LineDiff, AtTheCeilingTheScriptIsStillShortest)
