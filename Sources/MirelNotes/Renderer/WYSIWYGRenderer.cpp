@@ -491,20 +491,31 @@ void WYSIWYGRenderer::reapplyCaretParagraph(RenderTarget& target, std::optional<
     reapply(target, accentGroup, true);
 }
 
-// The caret's paragraph when only it needs restyling; else the visible range
-// (and in raw mode twice the raw viewport from its start).
+// The caret's paragraph when only it needs restyling; else the visible range.
 std::optional<TextRange> WYSIWYGRenderer::reapplyRange(const RenderTarget& target, TextRange focusedPara,
                                                        bool caretParagraphOnly) const
 {
     if (caretParagraphOnly && !m_rawMode && m_last && m_last->geometry.focusedPara == focusedPara
         && focusedPara.length() > 0)
         return focusedPara;
-    const std::optional<TextRange> visible = visibleNSRange(target);
-    if (!visible)
-        return std::nullopt;
-    if (const std::optional<TextRange> raw = rawViewportNSRange(target))
-        return TextRange{raw->start, std::min(raw->start + 2 * raw->length(), m_cachedText.size())};
-    return visible;
+    return visibleNSRange(target);
+}
+
+// Styling is reset from the viewport two screens on (the restyled range when
+// only the caret's paragraph is restyled), and over every span restyled:
+// styling a span over its last styling is not the same (inline code takes
+// the size of the font it finds at its backtick, which a hidden backtick has
+// shrunk).
+TextRange WYSIWYGRenderer::resetRange(const RenderTarget& target, TextRange restyled,
+                                      const std::vector<const Span*>& spans) const
+{
+    TextRange reset = restyled;
+    const std::optional<TextRange> viewport = rawViewportNSRange(target);
+    if (viewport && restyled == visibleNSRange(target))
+        reset = {viewport->start, std::min(viewport->start + 2 * viewport->length(), m_cachedText.size())};
+    for (const Span* span : spans)
+        reset = {std::min(reset.start, span->range.start), std::max(reset.end, span->range.end)};
+    return reset;
 }
 
 void WYSIWYGRenderer::reapply(RenderTarget& target, std::optional<qint64> accentGroup, bool caretParagraphOnly)
@@ -519,12 +530,7 @@ void WYSIWYGRenderer::reapply(RenderTarget& target, std::optional<qint64> accent
     if (!visible)
         return;
     const std::vector<const Span*> spans = spansMeeting(*visible);
-    // Every span restyled here starts from base attributes: styling a span
-    // over its last styling is not the same (inline code takes the size of
-    // the font it finds at its backtick, which a hidden backtick has shrunk).
-    TextRange reset = *visible;
-    for (const Span* span : spans)
-        reset = {std::min(reset.start, span->range.start), std::max(reset.end, span->range.end)};
+    const TextRange reset = resetRange(target, *visible, spans);
     geometry.caret = now.caret;
     geometry.cursor = now.cursor;
     geometry.focusedPara = now.focusedPara;

@@ -108,6 +108,7 @@ private:
     void reapply(RenderTarget& target, std::optional<qint64> accentGroup, bool caretParagraphOnly);
     std::optional<TextRange> reapplyRange(const RenderTarget& target, TextRange focusedPara,
                                           bool caretParagraphOnly) const;
+    TextRange resetRange(const RenderTarget& target, TextRange restyled, const std::vector<const Span*>& spans) const;
 
     // The text's edit since the last pass: none when the text is the same.
     struct Incremental {
