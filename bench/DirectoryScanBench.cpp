@@ -89,11 +89,11 @@ void BM_ScanDirectory(benchmark::State& state)
         benchmark::DoNotOptimize(DirectoryScanner(FolderScanSettings{FileSortMode::nameAsc, {}}).scan(root));
 }
 
-void BM_ScanImages(benchmark::State& state)
+void BM_ScanWithImages(benchmark::State& state)
 {
     const QUrl root = QUrl::fromLocalFile(vault(int(state.range(0))));
     for (auto _ : state)
-        benchmark::DoNotOptimize(DirectoryScanner::imageIndex(root));
+        benchmark::DoNotOptimize(DirectoryScanner(FolderScanSettings{FileSortMode::nameAsc, {}}).scanWithImages(root));
 }
 
 void BM_FindNames(benchmark::State& state)
@@ -150,7 +150,7 @@ void BM_SortManual(benchmark::State& state)
 
 BENCHMARK(BM_ScanDirectory)->Arg(1'000)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindWithDates)->Arg(1'000)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanImages)->Arg(1'000)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanWithImages)->Arg(1'000)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindNames)->Arg(1'000)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortManual)->Unit(benchmark::kMillisecond);
