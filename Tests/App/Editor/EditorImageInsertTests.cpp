@@ -1,4 +1,5 @@
 #include "EditorTestFixture.h"
+#include "TestImages.h"
 
 #include "MirelNotes/Editor/EditorImageInserter.h"
 #include "MirelNotes/Editor/EditorGeometry.h"
@@ -17,17 +18,6 @@
 #include <QTextEdit>
 
 namespace {
-
-QByteArray pngOf(QSize size, QColor color)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 class EditorImageInsertTest : public EditorFixture {
 protected:
@@ -99,7 +89,7 @@ TEST_F(EditorImageInsertTest, APastedPngIsWrittenAndEmbeddedAsOneUndoStep)
     EditorTextView& view = openEditor("Hello\n");
     caret(view, 5);
     const qsizetype stepsBefore = view.undoHandle().stack().count();
-    const QByteArray png = pngOf({20, 10}, Qt::red);
+    const QByteArray png = TestImages::png({20, 10}, Qt::red);
     paste(view, pngClipboard(png));
 
     static const QRegularExpression embed(QStringLiteral("^Hello!\\[\\[_img/(screenshot-[0-9a-f]{8}\\.png)\\|400\\]\\]\n\n$"));
@@ -122,14 +112,14 @@ TEST_F(EditorImageInsertTest, ASecondPasteOfTheSameNameGetsTheNextFreeName)
 {
     EditorTextView& view = openEditor("");
     view.imageInserter().setNameSource([] { return QStringLiteral("screenshot-0000beef.png"); });
-    paste(view, pngClipboard(pngOf({4, 4}, Qt::red)));
-    paste(view, pngClipboard(pngOf({4, 4}, Qt::blue)));
-    paste(view, pngClipboard(pngOf({4, 4}, Qt::green)));
+    paste(view, pngClipboard(TestImages::png({4, 4}, Qt::red)));
+    paste(view, pngClipboard(TestImages::png({4, 4}, Qt::blue)));
+    paste(view, pngClipboard(TestImages::png({4, 4}, Qt::green)));
     EXPECT_EQ(view.text(), QStringLiteral("![[_img/screenshot-0000beef.png|400]]\n"
                                           "![[_img/screenshot-0000beef-2.png|400]]\n"
                                           "![[_img/screenshot-0000beef-3.png|400]]\n"));
-    EXPECT_EQ(readFile(QStringLiteral("Notes/_img/screenshot-0000beef.png")), pngOf({4, 4}, Qt::red));
-    EXPECT_EQ(readFile(QStringLiteral("Notes/_img/screenshot-0000beef-3.png")), pngOf({4, 4}, Qt::green));
+    EXPECT_EQ(readFile(QStringLiteral("Notes/_img/screenshot-0000beef.png")), TestImages::png({4, 4}, Qt::red));
+    EXPECT_EQ(readFile(QStringLiteral("Notes/_img/screenshot-0000beef-3.png")), TestImages::png({4, 4}, Qt::green));
 }
 
 TEST_F(EditorImageInsertTest, AFolderThatCannotBeMadeInsertsNothingAndSaysSo)
@@ -139,7 +129,7 @@ TEST_F(EditorImageInsertTest, AFolderThatCannotBeMadeInsertsNothingAndSaysSo)
     caret(view, 5);
     const qsizetype stepsBefore = view.undoHandle().stack().count();
     QSignalSpy toasts(appState.get(), &AppState::toastMessageChanged);
-    paste(view, pngClipboard(pngOf({4, 4}, Qt::red)));
+    paste(view, pngClipboard(TestImages::png({4, 4}, Qt::red)));
     EXPECT_EQ(view.text(), QStringLiteral("Hello\n"));
     EXPECT_EQ(view.undoHandle().stack().count(), stepsBefore);
     ASSERT_EQ(toasts.count(), 1);
@@ -153,7 +143,7 @@ TEST_F(EditorImageInsertTest, APasteWithoutANoteFileInsertsNothingAndSaysSo)
     EditorTextView& view = openEditor("Hello\n");
     view.renderer().setDocumentURL(std::nullopt);
     caret(view, 5);
-    paste(view, pngClipboard(pngOf({4, 4}, Qt::red)));
+    paste(view, pngClipboard(TestImages::png({4, 4}, Qt::red)));
     EXPECT_EQ(view.text(), QStringLiteral("Hello\n"));
     EXPECT_TRUE(appState->showToast());
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Notes/_img"))));
@@ -191,7 +181,7 @@ TEST_F(EditorImageInsertTest, ADecodableClipboardImageIsSavedAsPng)
 TEST_F(EditorImageInsertTest, DroppedImageFilesAreEmbeddedAtTheDropPoint)
 {
     EditorTextView& view = openEditor("one two\n");
-    putFile(QStringLiteral("Camera/a.png"), pngOf({4, 4}, Qt::red));
+    putFile(QStringLiteral("Camera/a.png"), TestImages::png({4, 4}, Qt::red));
     putFile(QStringLiteral("Camera/b.JPG"), "jpeg bytes");
     putFile(QStringLiteral("Notes/_img/c.gif"), "gif bytes");
     const std::unique_ptr<QMimeData> data = fileDrag({vault.url(QStringLiteral("Camera/a.png")), vault.url(QStringLiteral("Camera/b.JPG")),
@@ -200,7 +190,7 @@ TEST_F(EditorImageInsertTest, DroppedImageFilesAreEmbeddedAtTheDropPoint)
     EXPECT_TRUE(drop(view, 4, *data));
     EXPECT_EQ(view.text(), QStringLiteral("one ![[_img/a.png|400]]\n\n![[_img/b.JPG|400]]\n\n![[_img/c.gif|400]]\ntwo\n"));
     EXPECT_EQ(view.undoHandle().stack().count(), stepsBefore + 1);
-    EXPECT_EQ(readFile(QStringLiteral("Notes/_img/a.png")), pngOf({4, 4}, Qt::red));
+    EXPECT_EQ(readFile(QStringLiteral("Notes/_img/a.png")), TestImages::png({4, 4}, Qt::red));
     EXPECT_EQ(readFile(QStringLiteral("Notes/_img/b.JPG")), "jpeg bytes");
     EXPECT_EQ(QDir(vault.path(QStringLiteral("Notes/_img"))).entryList(QDir::Files).size(), 3)
         << "a file already in the folder is not copied again";
