@@ -9,7 +9,6 @@
 #include "MirelNotesCore/Notes/SharedDocument.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QImage>
