@@ -1,8 +1,10 @@
 // The drawing pipeline on real editor views: which passes a paint runs in
 // each mode, and where the gutter's numbers, the caret bar and the pencil sit.
 #include "DrawingTestFixture.h"
+#include "PictureFolder.h"
 
 #include "MirelNotes/Editor/CaretLinePainter.h"
+#include "MirelNotes/Editor/EditorImagePass.h"
 
 #include <QLabel>
 #include <QTextCursor>
@@ -76,6 +78,28 @@ TEST_F(EditorDrawingTest, CaretBarMarksTheCaretLineAndAfterAFinalBreakTheLastCha
     bars = paint(view).of(DrawPass::caretBar);
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_NEAR(bars[0]->path.boundingRect().center().y(), beta.center().y(), 0.01);
+}
+
+// The line of a picture is as tall as the picture, with its glyphs at the
+// foot: the caret's bar stands beside the picture's middle and is as long as
+// the whole line allows.
+TEST_F(EditorDrawingTest, CaretBarOnAnImageLineSpansTheWholeLine)
+{
+    const PictureFolder folder({200, 120}, QColor(70, 130, 180));
+    EditorTextView& view = makeView(QStringLiteral("Intro\n\n![[pic.png]]\n\nafter"));
+    view.setSelection(TextSelection::caret(view.text().indexOf(QStringLiteral("pic"))));
+    folder.attach(view);
+    QPixmap picture;
+    const DrawList& frame = paint(view, &picture);
+    save(picture, QStringLiteral("CaretBarBesideAnImageLine"));
+    ASSERT_EQ(view.imagePass().imageRects().size(), 1u);
+    const QRectF image = view.imagePass().imageRects().front().rect;
+    ASSERT_EQ(image.height(), 120) << "the line makes room for the whole picture";
+    const std::vector<const DrawItem*> bars = frame.of(DrawPass::caretBar);
+    ASSERT_EQ(bars.size(), 1u);
+    const QRectF bar = bars[0]->path.boundingRect();
+    EXPECT_NEAR(bar.center().y(), image.center().y(), 0.01);
+    EXPECT_NEAR(bar.height(), CaretLinePainter::barHeight(image.height()), 0.01);
 }
 
 TEST_F(EditorDrawingTest, AnEmptyNoteHasStripesButNoNumbersOrBar)

@@ -1,7 +1,13 @@
 // Whitespace marks on a real editor.
 #include "DrawingTestFixture.h"
+#include "PictureFolder.h"
 
+#include "MirelNotes/Editor/EditorImagePass.h"
 #include "MirelNotes/Editor/WhitespacePainter.h"
+#include "MirelNotes/Renderer/RenderPalette.h"
+#include "MirelNotesCore/Rendering/TableInfo.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -13,6 +19,34 @@ TEST(WhitespaceMarks, OnlySpacesAndTabsAreMarked)
         EXPECT_TRUE(WhitespacePainter::markFor(other).isEmpty()) << int(other.unicode());
 }
 
+TEST(WhitespaceMarks, OnlyCharactersShownAsTextAreMarked)
+{
+    const FontSpec body{QStringLiteral("DejaVu Sans"), 15};
+    struct Row {
+        const char* what;
+        TextAttributes attributes;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"no attributes", TextAttributes(), true},
+        {"a font and a colour", TextAttributes().set(AttributeKey::font, body).set(AttributeKey::foreground,
+                                                                                   PaletteColor{0, 0, 0, 1}),
+         true},
+        {"a faint colour", TextAttributes().set(AttributeKey::foreground, PaletteColor{0, 0, 0, 0.05}), true},
+        {"a link", TextAttributes().set(AttributeKey::link, QUrl(QStringLiteral("https://example.org"))), true},
+        {"a hidden marker", TextAttributes().set(AttributeKey::font, RenderPalette::microFont()), false},
+        {"a clear colour", TextAttributes().set(AttributeKey::foreground, RenderPalette::clearColor()), false},
+        {"a grid table", TextAttributes().set(AttributeKey::tableRendered, std::shared_ptr<const TableInfo>()), false},
+        {"an image", TextAttributes().set(AttributeKey::wikiImage, QUrl::fromLocalFile(QStringLiteral("/a.png"))),
+         false},
+        {"an emoji", TextAttributes().set(AttributeKey::emoji, QStringLiteral("\U0001F389")), false},
+        {"a rule", TextAttributes().set(AttributeKey::horizontalRule, true), false},
+        {"a checkbox", TextAttributes().set(AttributeKey::checkbox, 0), false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(WhitespacePainter::showsAsText(row.attributes), row.shown) << row.what;
+}
+
 class WhitespacePainterTest : public DrawingFixture {
 protected:
     static double xOf(const EditorTextView& view, qsizetype position)
@@ -21,6 +55,17 @@ protected:
         const QPointF origin = view.document()->documentLayout()->blockBoundingRect(block).topLeft();
         const int inBlock = int(position - block.position());
         return origin.x() + block.layout()->lineForTextPosition(inBlock).cursorToX(inBlock);
+    }
+
+    static double blockTop(const EditorTextView& view, qsizetype position)
+    {
+        return view.document()->documentLayout()->blockBoundingRect(view.document()->findBlock(int(position))).top();
+    }
+
+    static long countWithin(const std::vector<const DrawItem*>& marks, const QRectF& area)
+    {
+        return std::count_if(marks.begin(), marks.end(),
+                             [&](const DrawItem* mark) { return area.contains(mark->rect.center()); });
     }
 };
 
@@ -63,6 +108,65 @@ TEST_F(WhitespacePainterTest, OnlyVisibleLinesAreMarkedAndTheFlagIsPerMode)
     prefs->setShowWhitespaceInEdit(false);
     prefs->setShowWhitespaceInReadOnly(true);
     EXPECT_TRUE(paint(view).of(DrawPass::whitespace).empty()) << "the read-only flag is not edit mode's";
+}
+
+// The drawn grid of a table keeps the source under it from showing, and so
+// do hidden markers: none of their spaces gets a mark. Once the caret brings
+// the table's source back, its spaces are marked like any other.
+TEST_F(WhitespacePainterTest, NoMarksOverAGridTableOrHiddenMarkers)
+{
+    prefs->setShowWhitespaceInEdit(true);
+    EditorTextView& view = makeView(fixtureNote(), editing(), tall);
+    view.setSelection(TextSelection::caret(view.text().size()));
+    view.fullRender();
+    const qsizetype tableStart = at(view, QStringLiteral("| Name"));
+    const qsizetype afterTable = at(view, QStringLiteral("| four | | 4 |\n")) + 15;
+    ASSERT_TRUE(view.styles().attribute(tableStart, AttributeKey::tableRendered)) << "the table shows as a grid";
+    const QRectF grid(0, blockTop(view, tableStart), view.viewport()->width(),
+                      blockTop(view, afterTable) - blockTop(view, tableStart));
+    QPixmap marked;
+    const std::vector<const DrawItem*> marks = paint(view, &marked).of(DrawPass::whitespace);
+    EXPECT_EQ(countWithin(marks, grid), 0) << "no mark over the grid";
+    EXPECT_EQ(countWithin(marks, firstLineOfBlock(view, 0)), 1)
+        << "the hidden space after \"#\" gets none, the title's own space one";
+    EXPECT_GE(countWithin(marks, firstLineOfBlock(view, at(view, QStringLiteral("\tTabbed")))), 5)
+        << "visible text keeps its marks";
+
+    prefs->setShowWhitespaceInEdit(false);
+    QPixmap unmarked;
+    paint(view, &unmarked);
+    const QRect gridPixels = grid.toAlignedRect().translated(0, -view.verticalScrollBar()->value());
+    EXPECT_EQ(marked.copy(gridPixels).toImage(), unmarked.copy(gridPixels).toImage())
+        << "the marks leave the grid's pixels as they are";
+    save(marked, QStringLiteral("WhitespaceMarksBesideAGridTable"));
+
+    prefs->setShowWhitespaceInEdit(true);
+    view.setSelection(TextSelection::caret(at(view, QStringLiteral("| one")) + 2));
+    view.fullRender();
+    ASSERT_FALSE(view.styles().attribute(tableStart, AttributeKey::tableRendered)) << "the source shows";
+    const QRectF source(0, blockTop(view, tableStart), view.viewport()->width(),
+                        blockTop(view, afterTable) - blockTop(view, tableStart));
+    EXPECT_GE(countWithin(paint(view).of(DrawPass::whitespace), source), 20) << "the source's spaces are marked";
+}
+
+// A picture stands where its link's text was: the spaces of the link get
+// no marks, the text above it keeps them. (A Markdown image keeps its line's
+// height, so it is the last line here, with nothing below for it to cover.)
+TEST_F(WhitespacePainterTest, NoMarksUnderAPicture)
+{
+    prefs->setShowWhitespaceInEdit(true);
+    const PictureFolder folder({240, 80}, QColor(40, 160, 90));
+    EditorTextView& view = makeView(QStringLiteral("See it here\n\nThe picture below\n![a wide green picture](pic.png)"));
+    view.setSelection(TextSelection::caret(0));
+    folder.attach(view);
+    QPixmap picture;
+    const std::vector<const DrawItem*> marks = paint(view, &picture).of(DrawPass::whitespace);
+    save(picture, QStringLiteral("WhitespaceMarksBesideAPicture"));
+    ASSERT_EQ(view.imagePass().imageRects().size(), 1u) << "the picture is drawn";
+    const qsizetype link = at(view, QStringLiteral("!["));
+    EXPECT_EQ(countWithin(marks, firstLineOfBlock(view, link)), 0);
+    EXPECT_EQ(countWithin(marks, firstLineOfBlock(view, 0)), 2);
+    EXPECT_EQ(countWithin(marks, firstLineOfBlock(view, at(view, QStringLiteral("The picture")))), 2);
 }
 
 } // namespace
