@@ -154,8 +154,9 @@ TEST_F(CalloutPainterTest, RawModeDrawsNoCalloutDecorations)
 
 TEST_F(CalloutPainterTest, ScreenshotOfTheFixture)
 {
-    prefs->setLineNumbersInEdit(true);
-    EditorTextView& view = makeView(fixtureNote(), editing(), QSize(560, 1000));
+    EditorOptions options = editing();
+    options.lineNumbersInEdit = true;
+    EditorTextView& view = makeView(fixtureNote(), options, QSize(560, 1000));
     QPixmap picture;
     paint(view, &picture);
     save(picture, QStringLiteral("EditorDrawing-fixture-offscreen"));

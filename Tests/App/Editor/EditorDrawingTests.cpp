@@ -27,9 +27,10 @@ protected:
 
 TEST_F(EditorDrawingTest, OneNumberPerParagraphAtItsFirstLineAndNoneForTheEmptyLastLine)
 {
-    prefs->setLineNumbersInEdit(true);
+    EditorOptions options = editing();
+    options.lineNumbersInEdit = true;
     const QString text = QStringLiteral("first\n") + longParagraph + QStringLiteral("\n\nlast\n");
-    EditorTextView& view = makeView(text, editing(), QSize(300, 400));
+    EditorTextView& view = makeView(text, options, QSize(300, 400));
     ASSERT_GE(view.document()->findBlock(6).layout()->lineCount(), 3) << "the fixture paragraph must wrap";
     const DrawList& frame = paint(view);
     EXPECT_EQ(numbers(frame), (std::vector<QString>{"1", "2", "3", "4"}));
@@ -47,8 +48,9 @@ TEST_F(EditorDrawingTest, OneNumberPerParagraphAtItsFirstLineAndNoneForTheEmptyL
 
 TEST_F(EditorDrawingTest, NumbersFollowTheModeFlagsAndPartialRepaints)
 {
-    prefs->setLineNumbersInRaw(true);
-    EditorTextView& view = makeView(QStringLiteral("one\ntwo\nthree\nfour\n"));
+    EditorOptions options = editing();
+    options.lineNumbersInRaw = true;
+    EditorTextView& view = makeView(QStringLiteral("one\ntwo\nthree\nfour\n"), options);
     EXPECT_TRUE(paint(view).of(DrawPass::lineNumbers).empty()) << "edit mode has its own flag";
     view.renderer().setRawMode(true);
     view.fullRender();
@@ -104,9 +106,10 @@ TEST_F(EditorDrawingTest, CaretBarOnAnImageLineSpansTheWholeLine)
 
 TEST_F(EditorDrawingTest, AnEmptyNoteHasStripesButNoNumbersOrBar)
 {
-    prefs->setLineNumbersInEdit(true);
-    prefs->setLineNumbersInRaw(true);
-    EditorTextView& view = makeView(QString());
+    EditorOptions options = editing();
+    options.lineNumbersInEdit = true;
+    options.lineNumbersInRaw = true;
+    EditorTextView& view = makeView(QString(), options);
     const DrawList& edit = paint(view);
     EXPECT_TRUE(edit.of(DrawPass::lineNumbers).empty());
     EXPECT_TRUE(edit.of(DrawPass::caretBar).empty());
@@ -130,10 +133,11 @@ TEST_F(EditorDrawingTest, ReadOnlyHasNoStripesEvenRaw)
 
 TEST_F(EditorDrawingTest, PassesRunInTheirOrderAndRawStopsAfterTheWhitespace)
 {
-    prefs->setLineNumbersInEdit(true);
-    prefs->setShowWhitespaceInEdit(true);
-    prefs->setShowWhitespaceInRaw(true);
-    EditorTextView& view = makeView(QStringLiteral("a b\n"));
+    EditorOptions options = editing();
+    options.lineNumbersInEdit = true;
+    options.showWhitespaceInEdit = true;
+    options.showWhitespaceInRaw = true;
+    EditorTextView& view = makeView(QStringLiteral("a b\n"), options);
     int imageCalls = 0;
     int emojiCalls = 0;
     std::vector<DrawPass> seenBySlot;

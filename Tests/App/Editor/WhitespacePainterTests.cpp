@@ -62,6 +62,20 @@ protected:
         return view.document()->documentLayout()->blockBoundingRect(view.document()->findBlock(int(position))).top();
     }
 
+    // The view's whitespace flags for edit and read-only mode; the host hands
+    // them down, the settings alone change nothing.
+    static EditorOptions marking(EditorOptions options = editing(), bool edit = true, bool readOnly = false)
+    {
+        options.showWhitespaceInEdit = edit;
+        options.showWhitespaceInReadOnly = readOnly;
+        return options;
+    }
+
+    static void setMarks(EditorTextView& view, bool edit, bool readOnly = false)
+    {
+        view.setOptions(marking(view.options(), edit, readOnly));
+    }
+
     static long countWithin(const std::vector<const DrawItem*>& marks, const QRectF& area)
     {
         return std::count_if(marks.begin(), marks.end(),
@@ -71,10 +85,10 @@ protected:
 
 TEST_F(WhitespacePainterTest, MarksAreCentredOnTheirCharactersInTheModesFont)
 {
-    prefs->setShowWhitespaceInEdit(true);
-    prefs->setShowWhitespaceInRaw(true);
+    EditorOptions options = marking();
+    options.showWhitespaceInRaw = true;
     const QString text = QStringLiteral("a b\tc\u00A0d");
-    EditorTextView& view = makeView(text);
+    EditorTextView& view = makeView(text, options);
     std::vector<const DrawItem*> marks = paint(view).of(DrawPass::whitespace);
     ASSERT_EQ(marks.size(), 2u) << "the no-break space gets none";
     const QRectF line = firstLineOfBlock(view, 0);
@@ -96,17 +110,15 @@ TEST_F(WhitespacePainterTest, MarksAreCentredOnTheirCharactersInTheModesFont)
 
 TEST_F(WhitespacePainterTest, OnlyVisibleLinesAreMarkedAndTheFlagIsPerMode)
 {
-    prefs->setShowWhitespaceInEdit(true);
     QString text;
     for (int i = 0; i < 500; ++i)
         text += QStringLiteral("word word\n");
-    EditorTextView& view = makeView(text, editing(), QSize(400, 300));
+    EditorTextView& view = makeView(text, marking(), QSize(400, 300));
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
     const std::vector<const DrawItem*> marks = paint(view).of(DrawPass::whitespace);
     EXPECT_GE(marks.size(), 5u);
     EXPECT_LE(marks.size(), 30u);
-    prefs->setShowWhitespaceInEdit(false);
-    prefs->setShowWhitespaceInReadOnly(true);
+    setMarks(view, false, true);
     EXPECT_TRUE(paint(view).of(DrawPass::whitespace).empty()) << "the read-only flag is not edit mode's";
 }
 
@@ -115,8 +127,7 @@ TEST_F(WhitespacePainterTest, OnlyVisibleLinesAreMarkedAndTheFlagIsPerMode)
 // the table's source back, its spaces are marked like any other.
 TEST_F(WhitespacePainterTest, NoMarksOverAGridTableOrHiddenMarkers)
 {
-    prefs->setShowWhitespaceInEdit(true);
-    EditorTextView& view = makeView(fixtureNote(), editing(), tall);
+    EditorTextView& view = makeView(fixtureNote(), marking(), tall);
     view.setSelection(TextSelection::caret(view.text().size()));
     view.fullRender();
     const qsizetype tableStart = at(view, QStringLiteral("| Name"));
@@ -132,7 +143,7 @@ TEST_F(WhitespacePainterTest, NoMarksOverAGridTableOrHiddenMarkers)
     EXPECT_GE(countWithin(marks, firstLineOfBlock(view, at(view, QStringLiteral("\tTabbed")))), 5)
         << "visible text keeps its marks";
 
-    prefs->setShowWhitespaceInEdit(false);
+    setMarks(view, false);
     QPixmap unmarked;
     paint(view, &unmarked);
     const QRect gridPixels = grid.toAlignedRect().translated(0, -view.verticalScrollBar()->value());
@@ -140,7 +151,7 @@ TEST_F(WhitespacePainterTest, NoMarksOverAGridTableOrHiddenMarkers)
         << "the marks leave the grid's pixels as they are";
     save(marked, QStringLiteral("WhitespaceMarksBesideAGridTable"));
 
-    prefs->setShowWhitespaceInEdit(true);
+    setMarks(view, true);
     view.setSelection(TextSelection::caret(at(view, QStringLiteral("| one")) + 2));
     view.fullRender();
     ASSERT_FALSE(view.styles().attribute(tableStart, AttributeKey::tableRendered)) << "the source shows";
@@ -154,9 +165,9 @@ TEST_F(WhitespacePainterTest, NoMarksOverAGridTableOrHiddenMarkers)
 // height, so it is the last line here, with nothing below for it to cover.)
 TEST_F(WhitespacePainterTest, NoMarksUnderAPicture)
 {
-    prefs->setShowWhitespaceInEdit(true);
     const PictureFolder folder({240, 80}, QColor(40, 160, 90));
-    EditorTextView& view = makeView(QStringLiteral("See it here\n\nThe picture below\n![a wide green picture](pic.png)"));
+    EditorTextView& view =
+        makeView(QStringLiteral("See it here\n\nThe picture below\n![a wide green picture](pic.png)"), marking());
     view.setSelection(TextSelection::caret(0));
     folder.attach(view);
     QPixmap picture;
