@@ -22,8 +22,10 @@
 class LineDiffSearch {
 public:
     static constexpr int checkpointInterval = 64;
-    // Rows kept whole while their total stays below this many integers (1 MB).
-    static constexpr std::size_t keptRowsBudget = std::size_t(1) << 18;
+    // Rows kept whole while their total stays below this many integers
+    // (128 KB): a process pays more for its first touch of a page of memory
+    // than for recomputing the rows it would hold.
+    static constexpr std::size_t keptRowsBudget = std::size_t(1) << 15;
     static constexpr long long unlimitedWork = -1;
 
     enum class Outcome { found, tooManySteps, tooMuchWork };
