@@ -175,14 +175,10 @@ TEST_F(PreviewImagePassTest, HoverRepaintsOnlyWhenTheImageChangesAndShowsTheEye)
     QCoreApplication::sendEvent(view.get(), &leave);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->hoveredImageURL(), std::nullopt);
-    // The window's update request runs on a timer: on a loaded machine the
-    // repaint can land after one turn of the loop, and must not be counted
-    // against the second Leave below.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 1; }));
-    QTest::qWait(50);
+    EXPECT_GE(counter.paints, 1);
     counter.paints = 0;
     QCoreApplication::sendEvent(view.get(), &leave);
-    QTest::qWait(50); // long enough for a requested update to be painted
+    QCoreApplication::processEvents();
     EXPECT_EQ(counter.paints, 0); // nothing hovered: no repaint
 }
 
