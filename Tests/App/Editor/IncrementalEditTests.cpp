@@ -131,7 +131,12 @@ TEST(IncrementalReadBackTest, ABatchOfEditsIsOneRecordOfTheWholeChange)
     EXPECT_EQ(replayed, after);
 }
 
-using IncrementalStylingTest = EditorFixture;
+class IncrementalStylingTest : public EditorFixture {
+protected:
+    // Where the view's styling differs from that of an editor just opened on
+    // its text with the caret at `caret`; empty when they read the same.
+    std::string differenceFromAFreshEditor(EditorTextView& view, qsizetype caret);
+};
 
 // Every block's layout carries the store's runs and paragraph style: the
 // push skipped no block it had to reach.
@@ -244,6 +249,16 @@ qsizetype grids(const StyleStore& styles)
     return std::count_if(runs.begin(), runs.end(), [](const StyleStore::Run& run) { return run.value.has_value(); });
 }
 
+std::string IncrementalStylingTest::differenceFromAFreshEditor(EditorTextView& view, qsizetype caretAt)
+{
+    auto fresh = std::make_unique<MarkdownEditorView>(view.text(), EditorOptions{}, EditorCreation{});
+    fresh->resize(editors.back()->size());
+    fresh->show();
+    caret(*fresh->textView(), caretAt);
+    QCoreApplication::processEvents();
+    return firstDifference(view.styles(), fresh->textView()->styles()).toStdString();
+}
+
 // A caret move restyles what the caret shows or hides (its paragraph alone
 // when it stays in one, else the visible range): the styles then match those
 // of an editor opened on the same text with its caret there, tables included
@@ -268,16 +283,43 @@ TEST_F(IncrementalStylingTest, CaretMovesStyleAsAFreshEditorDoes)
         SCOPED_TRACE(QStringLiteral("from %1 to %2").arg(from).arg(to).toStdString());
         caret(view, from);
         caret(view, to);
-        auto fresh = std::make_unique<MarkdownEditorView>(view.text(), EditorOptions{}, EditorCreation{});
-        fresh->resize(editors.back()->size());
-        fresh->show();
-        caret(*fresh->textView(), to);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(firstDifference(view.styles(), fresh->textView()->styles()).toStdString(), "");
+        EXPECT_EQ(differenceFromAFreshEditor(view, to), "");
         EXPECT_EQ(firstBlockOutOfStep(view), QString());
         const bool inTable = to >= at("| Name", 0) && to < at("```swift", 0);
         EXPECT_EQ(grids(view.styles()), inTable ? 0 : 1) << "the grid shows while the caret is outside the table";
     }
+}
+
+// Typing in a table changes what its grid measures (a wider cell); once the
+// caret leaves, the grid is measured from the new text, as a
+// freshly opened editor measures it.
+TEST_F(IncrementalStylingTest, EditsInATableThenAMoveOutMeasureTheGridAnew)
+{
+    const QString text = QStringLiteral("Intro line.\n\n| Name | Value |\n| --- | --- |\n| one | 1 |\n\nAfter.\n");
+    openNote(QStringLiteral("a.md"), text.toUtf8());
+    EditorTextView& view = *storeEditor().textView();
+    const auto gridWidths = [&view] {
+        for (const StyleStore::Run& run : view.styles().enumerate(AttributeKey::tableRendered, {0, view.text().size()})) {
+            if (run.value)
+                return std::get<std::shared_ptr<const TableInfo>>(*run.value)->idealColumnWidths;
+        }
+        return std::vector<double>();
+    };
+    const std::vector<double> before = gridWidths();
+    ASSERT_EQ(before.size(), 2u);
+    // The editor may align the table's source as the caret enters it: each
+    // place is looked up in the text as it is then.
+    caret(view, view.text().indexOf(QStringLiteral("one")));
+    caret(view, view.text().indexOf(QStringLiteral("1 ")) + 1);
+    type(view, QStringLiteral(" 234567890 more words"));
+    const qsizetype after = view.text().indexOf(QStringLiteral("After")) + 2;
+    caret(view, after);
+    EXPECT_EQ(differenceFromAFreshEditor(view, after), "");
+    const std::vector<double> widths = gridWidths();
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_EQ(widths[0], before[0]);
+    EXPECT_GT(widths[1], before[1]) << "the wider cell widened its column";
+    EXPECT_EQ(firstBlockOutOfStep(view), QString());
 }
 
 } // namespace
