@@ -27,7 +27,10 @@ inline void ensureApplication()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QLoggingCategory::setFilterRules(QStringLiteral("dev.kmarlo.mirelnotes.*.info=false"));
-    static QApplication app(argc, argv);
+    // Never destroyed: a static application would be torn down after Qt's
+    // own statics, which its input devices still use, and crash the exit.
+    static QApplication* const app = new QApplication(argc, argv);
+    Q_UNUSED(app);
 }
 
 // A vault of `rowCount` notes with a preview line each, and a store over it.

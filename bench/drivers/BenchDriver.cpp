@@ -2,7 +2,9 @@
 // the same work, started as a process like the peer, so both pay a start.
 //   BenchDriver search QUERY FOLDER   prints the matching notes' paths
 //   BenchDriver diff OLD NEW          prints the line diff's changes as "+" and "-"
-//                                     lines (GNU diff too prints only changes)
+//                                     lines (GNU diff too prints only changes);
+//                                     the files are read as UTF-8, as GNU diff
+//                                     reads bytes
 #include "MirelNotesCore/History/LineDiff.h"
 #include "MirelNotesCore/Notes/NoteSearch.h"
 
@@ -11,20 +13,66 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
-QString readText(const char* path)
-{
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    // Mapped: a buffer read whole would be touched once and dropped after decoding.
-    const qint64 size = file.size();
-    if (const uchar* bytes = size > 0 ? file.map(0, size) : nullptr)
-        return QString::fromUtf8(reinterpret_cast<const char*>(bytes), size);
-    return QString::fromUtf8(file.readAll());
-}
+// A file's bytes, mapped where the file allows it (read whole otherwise): the
+// diff reads them in place, as UTF-8, without a copy or a decoding.
+class InputFile {
+public:
+    explicit InputFile(const char* path) : file(QString::fromLocal8Bit(path)) {}
+
+    bool open()
+    {
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const qint64 size = file.size();
+        if (const uchar* mapped = size > 0 ? file.map(0, size) : nullptr) {
+            bytes = QByteArrayView(reinterpret_cast<const char*>(mapped), size);
+            return true;
+        }
+        readWhole = file.readAll();
+        bytes = readWhole;
+        return file.error() == QFileDevice::NoError;
+    }
+    QByteArrayView text() const { return bytes; }
+
+private:
+    QFile file;
+    QByteArray readWhole;
+    QByteArrayView bytes;
+};
+
+// Walks a text's lines forward, printing the ones asked for.
+class LinePrinter {
+public:
+    explicit LinePrinter(QByteArrayView lines) : text(lines) {}
+
+    void print(char mark, int from, int to)
+    {
+        for (; line < from; ++line)
+            offset = endOfLine() + 1;
+        for (; line < to; ++line) {
+            const qsizetype end = endOfLine();
+            std::fputc(mark, stdout);
+            std::fwrite(text.data() + offset, 1, std::size_t(end - offset), stdout);
+            std::fputc('\n', stdout);
+            offset = end + 1;
+        }
+    }
+
+private:
+    qsizetype endOfLine() const
+    {
+        const qsizetype end = text.indexOf('\n', offset);
+        return end < 0 ? text.size() : end;
+    }
+
+    const QByteArrayView text;
+    int line = 0;
+    qsizetype offset = 0;
+};
 
 int search(const char* query, const char* folder)
 {
@@ -35,15 +83,20 @@ int search(const char* query, const char* folder)
 
 int diff(const char* oldPath, const char* newPath)
 {
-    QByteArray out;
-    for (const DiffLine& line : LineDiff::compute(readText(oldPath), readText(newPath))) {
-        if (line.kind == DiffLine::Kind::unchanged)
-            continue;
-        out += line.kind == DiffLine::Kind::added ? '+' : '-';
-        out += line.text.toUtf8();
-        out += '\n';
+    InputFile oldFile(oldPath);
+    InputFile newFile(newPath);
+    for (auto [file, path] : {std::pair(&oldFile, oldPath), std::pair(&newFile, newPath)}) {
+        if (!file->open()) {
+            std::fprintf(stderr, "cannot read %s\n", path);
+            return 2;
+        }
     }
-    std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
+    LinePrinter oldLines(oldFile.text());
+    LinePrinter newLines(newFile.text());
+    for (const LineDiffChange& change : LineDiff::changes(oldFile.text(), newFile.text())) {
+        oldLines.print('-', change.oldFrom, change.oldTo);
+        newLines.print('+', change.newFrom, change.newTo);
+    }
     return 0;
 }
 

@@ -13,12 +13,6 @@ namespace {
 using Lines = LineDiffLines;
 using Range = LineDiffRange;
 
-void appendLines(QList<DiffLine>& out, DiffLine::Kind kind, const QList<QStringView>& text, int from, int to)
-{
-    for (int i = from; i < to; ++i)
-        out.append({kind, text[i].toString()});
-}
-
 // The range without the lines it shares at its start and at its end; those
 // are appended as unchanged (the leading ones now, the trailing ones by the
 // caller through `trailing`).
@@ -31,10 +25,10 @@ int commonHead(const Lines& lines, Range range)
     return shared;
 }
 
-Range stripCommonEnds(const Lines& lines, Range range, QList<DiffLine>& out, int& trailing)
+Range stripCommonEnds(const Lines& lines, Range range, LineDiffScript& out, int& trailing)
 {
     const int shared = commonHead(lines, range);
-    appendLines(out, DiffLine::Kind::unchanged, lines.a, range.a0, range.a0 + shared);
+    out.append(DiffLine::Kind::unchanged, shared);
     range.a0 += shared;
     range.b0 += shared;
     trailing = 0;
@@ -134,50 +128,50 @@ std::vector<Anchor> longestRisingRun(const std::vector<Anchor>& anchors)
     return run;
 }
 
-void diffRange(const Lines& lines, Range range, QList<DiffLine>& out);
+void diffRange(const Lines& lines, Range range, LineDiffScript& out);
 
-void replaceRange(const Lines& lines, Range range, QList<DiffLine>& out)
+void replaceRange(Range range, LineDiffScript& out)
 {
-    appendLines(out, DiffLine::Kind::removed, lines.a, range.a0, range.a1);
-    appendLines(out, DiffLine::Kind::added, lines.b, range.b0, range.b1);
+    out.append(DiffLine::Kind::removed, range.n());
+    out.append(DiffLine::Kind::added, range.m());
 }
 
 // For a range too different to search: common ends kept, the middle aligned
 // on its unique lines, each gap between them diffed on its own.
-void anchoredDiff(const Lines& lines, Range range, QList<DiffLine>& out)
+void anchoredDiff(const Lines& lines, Range range, LineDiffScript& out)
 {
     int trailing = 0;
     const Range middle = stripCommonEnds(lines, range, out, trailing);
     const std::vector<Anchor> anchors = longestRisingRun(uniqueLines(lines, middle));
     if (anchors.empty()) {
-        replaceRange(lines, middle, out);
+        replaceRange(middle, out);
     } else {
         Range gap{middle.a0, 0, middle.b0, 0};
         for (const Anchor& anchor : anchors) {
             gap.a1 = anchor.a;
             gap.b1 = anchor.b;
             diffRange(lines, gap, out);
-            out.append({DiffLine::Kind::unchanged, lines.a[anchor.a].toString()});
+            out.append(DiffLine::Kind::unchanged, 1);
             gap = {anchor.a + 1, 0, anchor.b + 1, 0};
         }
         gap.a1 = middle.a1;
         gap.b1 = middle.b1;
         diffRange(lines, gap, out);
     }
-    appendLines(out, DiffLine::Kind::unchanged, lines.a, middle.a1, middle.a1 + trailing);
+    out.append(DiffLine::Kind::unchanged, trailing);
 }
 
 // The script of the greedy search through the table of common lengths, for
 // ranges where the search would cost more. The leading lines both share are
 // kept by the search's first step whatever follows, so the table skips them
 // (the trailing ones are not: the walk back may place an edit among them).
-bool appendScriptByTable(const Lines& lines, Range range, QList<DiffLine>& out)
+bool appendScriptByTable(const Lines& lines, Range range, LineDiffScript& out)
 {
     const int shared = commonHead(lines, range);
     LineDiffBitTable table(lines, Range{range.a0 + shared, range.a1, range.b0 + shared, range.b1});
     if (table.editSteps() > LineDiff::maxEditSteps)
         return false;
-    appendLines(out, DiffLine::Kind::unchanged, lines.a, range.a0, range.a0 + shared);
+    out.append(DiffLine::Kind::unchanged, shared);
     table.appendScript(out);
     return true;
 }
@@ -190,7 +184,7 @@ bool appendScriptByTable(const Lines& lines, Range range, QList<DiffLine>& out)
 // table would (measured: its units are the slower), and the table then
 // finishes the job with the same result. The table indexes lines by class, so
 // for a small range between anchors of long texts the search alone is cheaper.
-bool appendShortestScript(const Lines& lines, Range range, QList<DiffLine>& out)
+bool appendShortestScript(const Lines& lines, Range range, LineDiffScript& out)
 {
     const long long total = range.n() + range.m();
     const long long tableCost = LineDiffBitTable::cost(range);
@@ -216,10 +210,42 @@ bool appendShortestScript(const Lines& lines, Range range, QList<DiffLine>& out)
     return appendScriptByTable(lines, range, out);
 }
 
-void diffRange(const Lines& lines, Range range, QList<DiffLine>& out)
+void diffRange(const Lines& lines, Range range, LineDiffScript& out)
 {
     if (!appendShortestScript(lines, range, out))
         anchoredDiff(lines, range, out);
+}
+
+// The script from one text to the other. The lines both start with are kept
+// without numbering them: the search's first step keeps them whatever
+// follows, so the rest is diffed alone to the same script.
+template <class View>
+LineDiffScript scriptFor(View oldText, View newText)
+{
+    const LineDiffLines::Head head = LineDiffLines::commonHead(oldText, newText);
+    LineDiffScript script;
+    script.append(DiffLine::Kind::unchanged, head.lines);
+    const Lines lines = LineDiffLines::classify(oldText.sliced(head.offset), newText.sliced(head.offset));
+    diffRange(lines, Range{0, int(lines.idsA.size()), 0, int(lines.idsB.size())}, script);
+    return script;
+}
+
+// Line numbers are ints: a text needs billions of characters to pass that.
+template <class View>
+bool tooManyLines(View oldText, View newText)
+{
+    return oldText.size() + newText.size() > INT_MAX / 2 - 2
+        && LineDiffLines::lineCount(oldText) + LineDiffLines::lineCount(newText) > INT_MAX / 2;
+}
+
+template <class View>
+QList<LineDiffChange> changesOf(View oldText, View newText)
+{
+    if (oldText == newText)
+        return {};
+    if (tooManyLines(oldText, newText))
+        return {{0, int(LineDiffLines::lineCount(oldText)), 0, int(LineDiffLines::lineCount(newText))}};
+    return scriptFor(oldText, newText).changes();
 }
 
 } // namespace
@@ -228,23 +254,33 @@ namespace LineDiff {
 
 QList<DiffLine> compute(const QString& oldText, const QString& newText)
 {
-    QList<DiffLine> out;
+    const QList<QStringView> oldLines = LineDiffLines::splitAtLineFeeds(oldText);
     if (oldText == newText) {
-        for (QStringView line : LineDiffLines::splitAtLineFeeds(oldText))
+        QList<DiffLine> out;
+        out.reserve(oldLines.size());
+        for (QStringView line : oldLines)
             out.append({DiffLine::Kind::unchanged, line.toString()});
         return out;
     }
-    // Line positions are ints: a text needs billions of characters to pass that.
-    if (oldText.count(u'\n') + newText.count(u'\n') > INT_MAX / 2 - 2) {
-        for (QStringView line : LineDiffLines::splitAtLineFeeds(oldText))
-            out.append({DiffLine::Kind::removed, line.toString()});
-        for (QStringView line : LineDiffLines::splitAtLineFeeds(newText))
-            out.append({DiffLine::Kind::added, line.toString()});
-        return out;
+    const QList<QStringView> newLines = LineDiffLines::splitAtLineFeeds(newText);
+    LineDiffScript script;
+    if (oldLines.size() + newLines.size() > INT_MAX / 2) {
+        script.append(DiffLine::Kind::removed, int(oldLines.size()));
+        script.append(DiffLine::Kind::added, int(newLines.size()));
+    } else {
+        script = scriptFor(QStringView(oldText), QStringView(newText));
     }
-    const Lines lines = LineDiffLines::classify(oldText, newText);
-    diffRange(lines, Range{0, int(lines.a.size()), 0, int(lines.b.size())}, out);
-    return out;
+    return script.lines(oldLines, newLines);
+}
+
+QList<LineDiffChange> changes(QStringView oldText, QStringView newText)
+{
+    return changesOf(oldText, newText);
+}
+
+QList<LineDiffChange> changes(QByteArrayView oldText, QByteArrayView newText)
+{
+    return changesOf(oldText, newText);
 }
 
 } // namespace LineDiff

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "DiffLine.h"
+#include "LineDiffChange.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 // The line diff that the snapshot history shows and the three-way merge reads.
 namespace LineDiff {
@@ -31,5 +34,13 @@ inline constexpr int maxEditSteps = 5'700;
 //
 // Pure: any thread may call it.
 QList<DiffLine> compute(const QString& oldText, const QString& newText);
+
+// The same diff as runs of changed lines, by line number, without copying any
+// line: for callers that already hold the lines, or print only the changes.
+QList<LineDiffChange> changes(QStringView oldText, QStringView newText);
+// The same for UTF-8 text, such as a file's bytes, without decoding it: lines
+// compare by their bytes, which for valid UTF-8 is the same as comparing them
+// decoded (two different invalid sequences stay different lines).
+QList<LineDiffChange> changes(QByteArrayView oldText, QByteArrayView newText);
 
 } // namespace LineDiff

@@ -170,14 +170,12 @@ LineDiffBitTable::Move LineDiffBitTable::moveInto(int t, int k, int step)
     return Move::none;
 }
 
-void LineDiffBitTable::appendScript(QList<DiffLine>& out)
+void LineDiffBitTable::appendScript(LineDiffScript& out)
 {
-    const QStringView* a = lines.a.constData() + range.a0;
-    const QStringView* b = lines.b.constData() + range.b0;
     // Written from the script's last slot back, as the walk goes.
-    const qsizetype first = out.size();
-    out.resize(first + (range.n() + range.m() + steps) / 2);
-    DiffLine* slot = out.data() + out.size();
+    const int length = (range.n() + range.m() + steps) / 2;
+    DiffLine::Kind* const first = out.appendSlots(length);
+    DiffLine::Kind* slot = first + length;
     int x = range.n();
     int y = range.m();
     for (int d = steps; d > 0; --d) {
@@ -188,16 +186,16 @@ void LineDiffBitTable::appendScript(QList<DiffLine>& out)
             move = moveInto(--t, k, d);
         Q_ASSERT(move != Move::none);
         for (; x > t; --x, --y)
-            *--slot = DiffLine{DiffLine::Kind::unchanged, a[x - 1].toString()};
+            *--slot = DiffLine::Kind::unchanged;
         if (move == Move::down) {
-            *--slot = DiffLine{DiffLine::Kind::added, b[y - 1].toString()};
+            *--slot = DiffLine::Kind::added;
             --y;
         } else {
-            *--slot = DiffLine{DiffLine::Kind::removed, a[x - 1].toString()};
+            *--slot = DiffLine::Kind::removed;
             --x;
         }
     }
     for (; x > 0; --x)
-        *--slot = DiffLine{DiffLine::Kind::unchanged, a[x - 1].toString()};
-    Q_ASSERT(slot == out.data() + first);
+        *--slot = DiffLine::Kind::unchanged;
+    Q_ASSERT(slot == first);
 }

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "DiffLine.h"
 #include "LineDiffLines.h"
-
-#include <QList>
+#include "LineDiffScript.h"
 
 #include <cstdint>
 #include <vector>
@@ -35,7 +33,7 @@ public:
     // The length of a shortest script for the range.
     int editSteps() const { return steps; }
     // Appends the range's script, in order, to `out`.
-    void appendScript(QList<DiffLine>& out);
+    void appendScript(LineDiffScript& out);
 
     // The work this table costs, in the units of `LineDiffSearch::run`'s limit.
     static long long cost(LineDiffRange range);

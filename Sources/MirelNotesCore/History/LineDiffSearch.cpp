@@ -100,13 +100,13 @@ int LineDiffSearch::at(int step, int k)
     return row(step)[std::size_t((k + step) / 2)];
 }
 
-void LineDiffSearch::appendScript(QList<DiffLine>& out)
+void LineDiffSearch::appendScript(LineDiffScript& out)
 {
-    // The walk goes from the end: the script's lines are written from its last
-    // slot back, (n + m + steps) / 2 of them.
-    const qsizetype first = out.size();
-    out.resize(first + (range.n() + range.m() + editSteps) / 2);
-    DiffLine* slot = out.data() + out.size();
+    // The walk goes from the end: the script's entries are written from its
+    // last slot back, (n + m + steps) / 2 of them.
+    const int length = (range.n() + range.m() + editSteps) / 2;
+    DiffLine::Kind* const first = out.appendSlots(length);
+    DiffLine::Kind* slot = first + length;
     int x = range.n();
     int y = range.m();
     for (int d = editSteps; d >= 0; --d) {
@@ -115,13 +115,11 @@ void LineDiffSearch::appendScript(QList<DiffLine>& out)
         const int previousX = at(d - 1, previousK);
         const int previousY = previousX - previousK;
         for (; x > previousX && y > previousY; --x, --y)
-            *--slot = {DiffLine::Kind::unchanged, lines.a[range.a0 + x - 1].toString()};
-        if (d > 0) {
-            *--slot = x == previousX ? DiffLine{DiffLine::Kind::added, lines.b[range.b0 + previousY].toString()}
-                                     : DiffLine{DiffLine::Kind::removed, lines.a[range.a0 + previousX].toString()};
-        }
+            *--slot = DiffLine::Kind::unchanged;
+        if (d > 0)
+            *--slot = x == previousX ? DiffLine::Kind::added : DiffLine::Kind::removed;
         x = previousX;
         y = previousY;
     }
-    Q_ASSERT(slot == out.data() + first);
+    Q_ASSERT(slot == first);
 }

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "DiffLine.h"
 #include "LineDiffLines.h"
-
-#include <QList>
-#include <QStringView>
+#include "LineDiffScript.h"
 
 #include <vector>
 
 // Myers' greedy forward search for a shortest script over one range, a
-// deletion winning every tie, and the walk back that turns it into lines.
+// deletion winning every tie, and the walk back that turns it into a script.
 //
 // Row d of the diagonal table holds the furthest x on the diagonals -d, -d + 2,
 // ..., d after step d. The walk back reads every row, but keeping them all
@@ -25,8 +22,10 @@
 class LineDiffSearch {
 public:
     static constexpr int checkpointInterval = 64;
-    // Rows kept whole while their total stays below this many integers (1 MB).
-    static constexpr std::size_t keptRowsBudget = std::size_t(1) << 18;
+    // Rows kept whole while their total stays below this many integers
+    // (128 KB): a process pays more for its first touch of a page of memory
+    // than for recomputing the rows it would hold.
+    static constexpr std::size_t keptRowsBudget = std::size_t(1) << 15;
     static constexpr long long unlimitedWork = -1;
 
     enum class Outcome { found, tooManySteps, tooMuchWork };
@@ -38,7 +37,7 @@ public:
     // `maxWork` is `unlimitedWork`).
     Outcome run(int maxSteps, long long maxWork = unlimitedWork);
     // After a successful run: appends the range's script, in order, to `out`.
-    void appendScript(QList<DiffLine>& out);
+    void appendScript(LineDiffScript& out);
 
 private:
     // Computes row `step` from row `step - 1`; true when the step reaches the

@@ -81,28 +81,12 @@ private:
 
 } // namespace
 
-QList<Change> extractChanges(const QList<DiffLine>& diff, const QStringList& newLines)
+QList<Change> extractChanges(const QList<LineDiffChange>& diff, const QStringList& newLines)
 {
     QList<Change> changes;
-    qsizetype baseIndex = 0;
-    qsizetype sideIndex = 0;
-    for (qsizetype i = 0; i < diff.size();) {
-        if (diff[i].kind == DiffLine::Kind::unchanged) {
-            ++baseIndex;
-            ++sideIndex;
-            ++i;
-            continue;
-        }
-        const qsizetype baseStart = baseIndex;
-        const qsizetype sideStart = sideIndex;
-        for (; i < diff.size() && diff[i].kind != DiffLine::Kind::unchanged; ++i) {
-            if (diff[i].kind == DiffLine::Kind::removed)
-                ++baseIndex;
-            else
-                ++sideIndex;
-        }
-        changes.append({baseStart, baseIndex, newLines.mid(sideStart, sideIndex - sideStart)});
-    }
+    changes.reserve(diff.size());
+    for (const LineDiffChange& change : diff)
+        changes.append({change.oldFrom, change.oldTo, newLines.mid(change.newFrom, change.newTo - change.newFrom)});
     return changes;
 }
 
@@ -118,8 +102,8 @@ MergeResult merge(const QString& base, const QString& ours, const QString& their
     const QStringList baseLines = base.split(u'\n');
     const QStringList ourLines = ours.split(u'\n');
     const QStringList theirLines = theirs.split(u'\n');
-    const QList<Change> ourChanges = extractChanges(LineDiff::compute(base, ours), ourLines);
-    const QList<Change> theirChanges = extractChanges(LineDiff::compute(base, theirs), theirLines);
+    const QList<Change> ourChanges = extractChanges(LineDiff::changes(base, ours), ourLines);
+    const QList<Change> theirChanges = extractChanges(LineDiff::changes(base, theirs), theirLines);
 
     const std::optional<QStringList> merged = BaseWalk(baseLines, ourChanges, theirChanges).run();
     return merged ? MergeResult::clean(merged->join(u'\n')) : MergeResult::conflicted();

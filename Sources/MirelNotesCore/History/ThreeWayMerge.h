@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DiffLine.h"
+#include "LineDiffChange.h"
 
 #include <QList>
 #include <QString>
@@ -57,8 +57,8 @@ struct Change {
 // joined with LF (a final LF survives as an empty last line).
 MergeResult merge(const QString& base, const QString& ours, const QString& theirs);
 
-// The changes of one side from the diff of the base against it: each maximal run
-// of removed and added entries between unchanged ones is one change.
-QList<Change> extractChanges(const QList<DiffLine>& diff, const QStringList& newLines);
+// The changes of one side from the line diff of the base against it, with the
+// side's lines that each run of changes brings in.
+QList<Change> extractChanges(const QList<LineDiffChange>& diff, const QStringList& newLines);
 
 } // namespace ThreeWayMerge

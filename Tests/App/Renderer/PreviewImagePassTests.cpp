@@ -175,10 +175,14 @@ TEST_F(PreviewImagePassTest, HoverRepaintsOnlyWhenTheImageChangesAndShowsTheEye)
     QCoreApplication::sendEvent(view.get(), &leave);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->hoveredImageURL(), std::nullopt);
-    EXPECT_GE(counter.paints, 1);
+    // The window's update request runs on a timer: on a loaded machine the
+    // repaint can land after one turn of the loop, and must not be counted
+    // against the second Leave below.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 1; }));
+    QTest::qWait(50);
     counter.paints = 0;
     QCoreApplication::sendEvent(view.get(), &leave);
-    QCoreApplication::processEvents();
+    QTest::qWait(50); // long enough for a requested update to be painted
     EXPECT_EQ(counter.paints, 0); // nothing hovered: no repaint
 }
 

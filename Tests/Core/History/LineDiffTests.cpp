@@ -1,6 +1,7 @@
 #include "MirelNotesCore/History/LineDiff.h"
 #include "MirelNotesCore/History/LineDiffBitTable.h"
 #include "MirelNotesCore/History/LineDiffSearch.h"
+#include "MirelNotesCore/History/LineDiffScript.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -141,6 +142,64 @@ TEST(LineDiff, RandomTextsGiveAShortestScriptThatRebuildsBothTexts)
     }
 }
 
+// Each maximal run of removed and added entries of a script, by line number.
+QList<LineDiffChange> runsOf(const QList<DiffLine>& script)
+{
+    QList<LineDiffChange> runs;
+    int x = 0;
+    int y = 0;
+    bool inRun = false;
+    for (const DiffLine& line : script) {
+        if (line.kind == Kind::unchanged) {
+            inRun = false;
+            ++x;
+            ++y;
+            continue;
+        }
+        if (!inRun)
+            runs.append({x, x, y, y});
+        inRun = true;
+        line.kind == Kind::removed ? ++x : ++y;
+        runs.back().oldTo = x;
+        runs.back().newTo = y;
+    }
+    return runs;
+}
+
+TEST(LineDiff, ChangesAreTheScriptsRunsForUtf16AndUtf8Text)
+{
+    std::mt19937 random(20261215);
+    static const QStringList alphabet{"a", "\u00e9t\u00e9", "", "\u00fc\r", "b"};
+    std::uniform_int_distribution<int> lineCount(0, 12);
+    std::uniform_int_distribution<int> pick(0, int(alphabet.size()) - 1);
+    const auto text = [&] {
+        QStringList lines;
+        for (int i = lineCount(random); i >= 0; --i)
+            lines.append(alphabet[pick(random)]);
+        return lines.join(u'\n');
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const QString oldText = text();
+        const QString newText = text();
+        const QList<LineDiffChange> expected = runsOf(LineDiff::compute(oldText, newText));
+
+        ASSERT_EQ(LineDiff::changes(oldText, newText), expected) << oldText.toStdString() << " / " << newText.toStdString();
+        ASSERT_EQ(LineDiff::changes(QByteArrayView(oldText.toUtf8()), QByteArrayView(newText.toUtf8())), expected);
+    }
+}
+
+TEST(LineDiff, Utf8ChangesCompareLinesByTheirBytes)
+{
+    const QList<LineDiffChange> none;
+    EXPECT_EQ(LineDiff::changes(QByteArrayView("a\nb\n"), QByteArrayView("a\nb\n")), none);
+    // Both lines would decode to one replacement character: they still differ.
+    EXPECT_EQ(LineDiff::changes(QByteArrayView("k\n\xff\nk"), QByteArrayView("k\n\xfe\nk")),
+              (QList<LineDiffChange>{{1, 2, 1, 2}}));
+    // A text that ends where the other goes on shares its last line.
+    EXPECT_EQ(LineDiff::changes(QByteArrayView("a\nb"), QByteArrayView("a\nb\nc")), (QList<LineDiffChange>{{2, 2, 2, 3}}));
+    EXPECT_EQ(LineDiff::changes(QByteArrayView(""), QByteArrayView("x")), (QList<LineDiffChange>{{0, 1, 0, 1}}));
+}
+
 // The greedy forward search as first written: every row of the diagonal table
 // kept, then walked back. Deliberately plain, to pin the script the diff must
 // give wherever the search finishes within the ceiling.
@@ -243,13 +302,15 @@ QStringList reversed(QStringList lines)
     return lines;
 }
 
-// The script one search object gives for sub-ranges of two line lists.
+// The script one search object gives for a range of two texts, with the
+// range's lines.
 template<typename Search>
-QList<DiffLine> scriptOf(Search& search)
+QList<DiffLine> scriptOf(Search& search, const QString& oldText, const QString& newText, LineDiffRange range)
 {
-    QList<DiffLine> script;
+    LineDiffScript script;
     search.appendScript(script);
-    return script;
+    return script.lines(LineDiffLines::splitAtLineFeeds(oldText).mid(range.a0),
+                        LineDiffLines::splitAtLineFeeds(newText).mid(range.b0));
 }
 
 struct RandomRanges {
@@ -308,7 +369,7 @@ TEST(LineDiff, TheCommonLengthTableGivesTheScriptOfTheFullTableSearch)
         const QList<DiffLine> expected = referenceScript(r.a, r.b);
 
         LineDiffBitTable table(lines, r.range);
-        const QList<DiffLine> script = scriptOf(table);
+        const QList<DiffLine> script = scriptOf(table, r.oldText, r.newText, r.range);
 
         ASSERT_EQ(table.editSteps(), changesIn(expected)) << describe(expected);
         ASSERT_EQ(script, expected) << describe(script) << "expected:\n" << describe(expected);
@@ -327,10 +388,12 @@ TEST(LineDiff, TheCommonLengthTableCarriesAcrossWordsWithoutMatches)
         const QString oldText = a.join('\n');
         const QString newText = b.join('\n');
         const LineDiffLines lines = LineDiffLines::classify(oldText, newText);
-        LineDiffBitTable table(lines, LineDiffRange{0, int(a.size()), 0, int(b.size())});
+        const LineDiffRange range{0, int(a.size()), 0, int(b.size())};
+        LineDiffBitTable table(lines, range);
         const QList<DiffLine> expected = referenceScript(a, b);
         EXPECT_EQ(table.editSteps(), changesIn(expected));
-        EXPECT_EQ(scriptOf(table), expected) << describe(scriptOf(table));
+        const QList<DiffLine> script = scriptOf(table, oldText, newText, range);
+        EXPECT_EQ(script, expected) << describe(script);
     }
 }
 
@@ -341,7 +404,7 @@ TEST(LineDiff, TheSearchGivesUpAtItsStepOrWorkLimit)
     const QStringList b = randomLines(random, 300, 20);
     const QString oldText = a.join('\n');
     const QString newText = b.join('\n');
-    const LineDiffLines lines = LineDiffLines::classify(oldText, newText); // views into the two texts
+    const LineDiffLines lines = LineDiffLines::classify(oldText, newText);
     const LineDiffRange range{0, 300, 0, 300};
     LineDiffBitTable table(lines, range);
     const int steps = table.editSteps();
@@ -355,8 +418,8 @@ TEST(LineDiff, TheSearchGivesUpAtItsStepOrWorkLimit)
     LineDiffSearch search(lines, range);
     ASSERT_EQ(search.run(steps, LineDiffSearch::unlimitedWork), LineDiffSearch::Outcome::found);
     const QList<DiffLine> expected = referenceScript(a, b);
-    EXPECT_EQ(scriptOf(search), expected);
-    EXPECT_EQ(scriptOf(table), expected);
+    EXPECT_EQ(scriptOf(search, oldText, newText, range), expected);
+    EXPECT_EQ(scriptOf(table, oldText, newText, range), expected);
 }
 
 // Notes shaped like real edits, far too large for the reference: the diff
@@ -391,10 +454,11 @@ TEST(LineDiff, LargeEditedNotesGiveTheScriptOfTheGreedySearch)
         const QString oldText = base.join('\n');
         const QString newText = newLines.join('\n');
         const LineDiffLines lines = LineDiffLines::classify(oldText, newText);
-        LineDiffSearch search(lines, LineDiffRange{0, int(base.size()), 0, int(newLines.size())});
+        const LineDiffRange range{0, int(base.size()), 0, int(newLines.size())};
+        LineDiffSearch search(lines, range);
         ASSERT_EQ(search.run(LineDiff::maxEditSteps, LineDiffSearch::unlimitedWork), LineDiffSearch::Outcome::found);
 
-        EXPECT_EQ(LineDiff::compute(oldText, newText), scriptOf(search));
+        EXPECT_EQ(LineDiff::compute(oldText, newText), scriptOf(search, oldText, newText, range));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "MirelNotesCore/History/RevisionStore.h"
+#include "MirelNotesCore/History/LineDiff.h"
 #include "MirelNotesCore/History/ThreeWayMerge.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ TEST(ThreeWayMerge, ExtractChangesGroupsEachRunOfEdits)
         {1, 2, {}},
         {3, 4, {"X", "Y"}},
     };
-    EXPECT_EQ(ThreeWayMerge::extractChanges(RevisionStore::myersDiff(base, side), side.split('\n')), expected);
+    EXPECT_EQ(ThreeWayMerge::extractChanges(LineDiff::changes(base, side), side.split('\n')), expected);
 }
 
 TEST(ThreeWayMerge, AChangeOnOneSideOnlyOrTheSameOnBothIsClean)
