@@ -2,6 +2,7 @@
 
 #include "NoteTextMatcher.h"
 #include "ParallelFolderWalk.h"
+#include "PathRemap.h"
 
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QFile>
+#include <QFileInfo>
 #include <QThreadPool>
 
 #include <sys/stat.h>
@@ -23,6 +25,12 @@ bool isNote(const QString& fileName)
 {
     const qsizetype dot = fileName.lastIndexOf(u'.');
     return dot >= 0 && QStringView(fileName).sliced(dot + 1).compare(u"md", Qt::CaseInsensitive) == 0;
+}
+
+// A note's name as results show it: the file name without its extension.
+QString noteName(const QString& fileName)
+{
+    return fileName.left(fileName.lastIndexOf(u'.'));
 }
 
 bool isCancelled(const std::atomic<bool>* cancelled)
@@ -147,7 +155,7 @@ QList<FileNode> NoteSearch::performSearch(const QString& query, const QString& f
     ParallelFolderWalk::forEachFile(folderPath, [&](const FolderWalker::Entry& entry, const ParallelFolderWalk::Place& place) {
         if (!isNote(entry.name))
             return;
-        const QString name = entry.name.left(entry.name.lastIndexOf(u'.'));
+        const QString name = noteName(entry.name);
         if (!matcher.matchesName(name) && !matcher.matchesFile(entry.path))
             return;
         FileNode node{fileUrl(entry.path), name, false, {}, modificationDate(entry.path)};
@@ -164,4 +172,21 @@ QList<FileNode> NoteSearch::performSearch(const QString& query, const QString& f
     std::stable_sort(found.begin(), found.end(),
                      [](const FileNode& a, const FileNode& b) { return a.modifiedAt > b.modifiedAt; });
     return found;
+}
+
+QList<FileNode> NoteSearch::followMove(QList<FileNode> results, const QUrl& from, const QUrl& to)
+{
+    for (FileNode& result : results) {
+        if (std::optional<QUrl> moved = PathRemap::moved(result.url, from, to)) {
+            result.url = std::move(*moved);
+            result.name = noteName(result.url.fileName());
+        }
+    }
+    return results;
+}
+
+QList<FileNode> NoteSearch::existingOnly(QList<FileNode> results)
+{
+    results.removeIf([](const FileNode& result) { return !QFileInfo::exists(result.url.toLocalFile()); });
+    return results;
 }

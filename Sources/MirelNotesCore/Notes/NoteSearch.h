@@ -52,6 +52,13 @@ public:
     static QList<FileNode> searchFolders(const QString& query, const QStringList& folderPaths,
                                          const std::atomic<bool>* cancelled = nullptr);
 
+    // Shown results stay true to the disk between searches. After `from` became
+    // `to` (a rename or move), each result at or beneath it takes its new
+    // address and name, in place.
+    static QList<FileNode> followMove(QList<FileNode> results, const QUrl& from, const QUrl& to);
+    // The results whose files still exist: a deleted note leaves the list.
+    static QList<FileNode> existingOnly(QList<FileNode> results);
+
 private:
     void runPending();
     // Stops the search on the pool, if any, and keeps its results from showing.

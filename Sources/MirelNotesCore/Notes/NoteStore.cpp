@@ -298,6 +298,7 @@ void NoteStore::applyFileTreeRescan(const FileTreeRescanner::Result& result)
             m_imageIndex = *result.vaultImages;
         publish(m_tree, *result.vaultTree, &NoteStore::treeChanged);
     }
+    replaceSearchResults(NoteSearch::existingOnly(m_searchResults));
     rebuildTreeSections(result.scans);
 }
 
@@ -449,6 +450,7 @@ void NoteStore::rescan()
     if (vault)
         m_imageIndex = std::move(vault->images);
     publish(m_tree, vault ? std::move(vault->nodes) : QList<FileNode>(), &NoteStore::treeChanged);
+    replaceSearchResults(NoteSearch::existingOnly(m_searchResults));
     m_recentItemsCache.reset();
     rebuildTreeSections(std::nullopt, m_tree);
     const qint64 nanoseconds = timer.nsecsElapsed();

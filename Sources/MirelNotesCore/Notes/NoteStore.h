@@ -212,7 +212,9 @@ public:
     // Each forwards to the helper that owns the concern.
 
     // Debounced search of `rootPath`, else of every section's root, else of the
-    // vault; publishes `searchResults` and `isSearching`.
+    // vault; publishes `searchResults` and `isSearching`. Until the next search
+    // the results follow renames and moves, and every rescan drops the notes
+    // that are gone.
     void search(const QString& query, const std::optional<QString>& rootPath);
     QString preview(const QUrl& note);
     // Newest first, capped per tab group (or, with a scope, as a whole) by
@@ -436,8 +438,9 @@ private:
     // After an item moved from `from` to `to`: the live shared documents at or
     // beneath it take their new addresses, and the open note is watched there.
     void followMovedDocuments(const QUrl& from, const QUrl& to);
-    // After an item moved: tabs, selection, expanded folders and (for a move,
-    // also the item's own entry) stars at or beneath it follow; cached previews go.
+    // After an item moved: tabs, selection, expanded folders, search results
+    // and (for a move, also the item's own entry) stars at or beneath it
+    // follow; cached previews go.
     void followMovedItem(const QUrl& from, const QUrl& to, bool itemStarFollows);
     // Moves or copies one item into `folder`; what went wrong, if anything.
     std::optional<QString> moveItem(const QUrl& item, const QString& folder, bool copy);
@@ -484,6 +487,8 @@ private:
 
     // ---- Search, previews, recent notes and the navigator's tracking
     void publishSearch(const std::optional<QList<FileNode>>& results, bool searching);
+    // Publishes the results when they differ from the shown ones.
+    void replaceSearchResults(QList<FileNode> results);
     void announceTracking(TrackedSet set);
     QList<FileTreeConfig> currentFileTrees() const;
 

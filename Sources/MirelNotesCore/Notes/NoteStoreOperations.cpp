@@ -341,6 +341,7 @@ void NoteStore::followMovedItem(const QUrl& from, const QUrl& to, bool itemStarF
         replaceStarred(std::move(starred));
     if (QSet<QUrl> expanded = PathRemap::remapped(m_expandedFolders, from, to); expanded != m_expandedFolders)
         setExpandedFolders(std::move(expanded));
+    replaceSearchResults(NoteSearch::followMove(m_searchResults, from, to));
     m_notePreviews.forgetAtOrBeneath(from);
 }
 

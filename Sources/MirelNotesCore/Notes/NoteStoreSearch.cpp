@@ -18,6 +18,12 @@ void NoteStore::publishSearch(const std::optional<QList<FileNode>>& results, boo
     publish(m_isSearching, searching, &NoteStore::isSearchingChanged);
 }
 
+void NoteStore::replaceSearchResults(QList<FileNode> results)
+{
+    if (results != m_searchResults)
+        publish(m_searchResults, std::move(results), &NoteStore::searchResultsChanged);
+}
+
 QString NoteStore::preview(const QUrl& note)
 {
     return m_notePreviews.preview(note);

@@ -7,6 +7,7 @@
 #include "MirelNotes/Editor/TextEditRecord.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
+#include "MirelNotesCore/Rendering/TableInfo.h"
 
 #include <QInputMethodEvent>
 #include <QTextBlock>
@@ -130,7 +131,12 @@ TEST(IncrementalReadBackTest, ABatchOfEditsIsOneRecordOfTheWholeChange)
     EXPECT_EQ(replayed, after);
 }
 
-using IncrementalStylingTest = EditorFixture;
+class IncrementalStylingTest : public EditorFixture {
+protected:
+    // Where the view's styling differs from that of an editor just opened on
+    // its text with the caret at `caret`; empty when they read the same.
+    std::string differenceFromAFreshEditor(EditorTextView& view, qsizetype caret);
+};
 
 // Every block's layout carries the store's runs and paragraph style: the
 // push skipped no block it had to reach.
@@ -208,13 +214,60 @@ TEST_F(IncrementalStylingTest, TypingAndCaretMovesKeepEveryLayoutInStepWithTheSt
     }
 }
 
-// A caret move within a paragraph restyles that paragraph only: the styles
-// then match those of an editor opened on the same text with its caret there.
-// (A table's runs carry its own measured grid, so tables are left out.)
-TEST_F(IncrementalStylingTest, CaretMovesWithinAParagraphStyleAsAFreshEditorDoes)
+// Where two stylings of one text differ, if they do: the first run whose
+// range or attributes differ. A table's grid is made anew by every styling of
+// it, so it is compared by what it holds, not by which object holds it.
+QString firstDifference(const StyleStore& mine, const StyleStore& theirs)
+{
+    const TextRange all{0, std::max(mine.length(), theirs.length())};
+    const auto a = mine.runs(all);
+    const auto b = theirs.runs(all);
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        const auto& [range, attrs] = a[i];
+        const auto& entries = attrs->entries();
+        const auto& others = b[i].second->entries();
+        const QString where = QStringLiteral("run %1 at %2..%3").arg(i).arg(range.start).arg(range.end);
+        if (range != b[i].first || entries.size() != others.size())
+            return where + QStringLiteral(": other range or keys");
+        for (size_t e = 0; e < entries.size(); ++e) {
+            const auto* grid = std::get_if<std::shared_ptr<const TableInfo>>(&entries[e].second);
+            const auto* otherGrid = std::get_if<std::shared_ptr<const TableInfo>>(&others[e].second);
+            const bool same = entries[e].first == others[e].first
+                && (grid && otherGrid ? *grid && *otherGrid && (*grid)->sameTable(**otherGrid)
+                                      : entries[e].second == others[e].second);
+            if (!same)
+                return where + u' ' + attributeKeyName(entries[e].first);
+        }
+    }
+    return a.size() == b.size() ? QString() : QStringLiteral("%1 runs against %2").arg(a.size()).arg(b.size());
+}
+
+// How many tables the styling draws as a grid.
+qsizetype grids(const StyleStore& styles)
+{
+    const std::vector<StyleStore::Run> runs = styles.enumerate(AttributeKey::tableRendered, {0, styles.length()});
+    return std::count_if(runs.begin(), runs.end(), [](const StyleStore::Run& run) { return run.value.has_value(); });
+}
+
+std::string IncrementalStylingTest::differenceFromAFreshEditor(EditorTextView& view, qsizetype caretAt)
+{
+    auto fresh = std::make_unique<MarkdownEditorView>(view.text(), EditorOptions{}, EditorCreation{});
+    fresh->resize(editors.back()->size());
+    fresh->show();
+    caret(*fresh->textView(), caretAt);
+    QCoreApplication::processEvents();
+    return firstDifference(view.styles(), fresh->textView()->styles()).toStdString();
+}
+
+// A caret move restyles what the caret shows or hides (its paragraph alone
+// when it stays in one, else the visible range): the styles then match those
+// of an editor opened on the same text with its caret there, tables included
+// (the source form while the caret is in one, the grid otherwise).
+TEST_F(IncrementalStylingTest, CaretMovesStyleAsAFreshEditorDoes)
 {
     const QString text = QStringLiteral("# Title\n\nSome **bold** text with *emphasis*, a [link](https://example.org) "
                                         "and `code` in it.\n\n- [ ] a task with ~~struck~~ words\n\n"
+                                        "| Name | Value |\n| --- | ---: |\n| one | **1** |\n| two | `2` |\n\n"
                                         "```swift\nlet x = 1\nlet y = 2\n```\n\n> A quote with *text*.\n");
     openNote(QStringLiteral("a.md"), text.toUtf8());
     EditorTextView& view = *storeEditor().textView();
@@ -222,26 +275,51 @@ TEST_F(IncrementalStylingTest, CaretMovesWithinAParagraphStyleAsAFreshEditorDoes
     const std::vector<std::pair<qsizetype, qsizetype>> moves{
         {at("Some", 0), at("**bold", 4)},     {at("**bold", 4), at("[link", 3)}, {at("[link", 3), at("`code", 2)},
         {at("`code", 2), at("in it", 0)},     {at("- [ ]", 0), at("~~struck", 3)},
+        {at("in it", 0), at("| one", 3)},     {at("| one", 3), at("| one", 9)},  {at("| one", 9), at("| two", 2)},
+        {at("| two", 2), at("let x", 0)},     {at("| Name", 0), at("> A", 2)},
         {at("let x", 0), at("let x", 5)},     {at("> A", 0), at("*text", 2)},
     };
     for (const auto& [from, to] : moves) {
         SCOPED_TRACE(QStringLiteral("from %1 to %2").arg(from).arg(to).toStdString());
         caret(view, from);
         caret(view, to);
-        auto fresh = std::make_unique<MarkdownEditorView>(view.text(), EditorOptions{}, EditorCreation{});
-        fresh->resize(editors.back()->size());
-        fresh->show();
-        caret(*fresh->textView(), to);
-        QCoreApplication::processEvents();
-        const TextRange all{0, text.size()};
-        std::vector<std::pair<TextRange, TextAttributes>> mine, theirs;
-        for (const auto& [range, attrs] : view.styles().runs(all))
-            mine.emplace_back(range, *attrs);
-        for (const auto& [range, attrs] : fresh->textView()->styles().runs(all))
-            theirs.emplace_back(range, *attrs);
-        EXPECT_TRUE(mine == theirs);
+        EXPECT_EQ(differenceFromAFreshEditor(view, to), "");
         EXPECT_EQ(firstBlockOutOfStep(view), QString());
+        const bool inTable = to >= at("| Name", 0) && to < at("```swift", 0);
+        EXPECT_EQ(grids(view.styles()), inTable ? 0 : 1) << "the grid shows while the caret is outside the table";
     }
+}
+
+// Typing in a table changes what its grid measures (a wider cell); once the
+// caret leaves, the grid is measured from the new text, as a
+// freshly opened editor measures it.
+TEST_F(IncrementalStylingTest, EditsInATableThenAMoveOutMeasureTheGridAnew)
+{
+    const QString text = QStringLiteral("Intro line.\n\n| Name | Value |\n| --- | --- |\n| one | 1 |\n\nAfter.\n");
+    openNote(QStringLiteral("a.md"), text.toUtf8());
+    EditorTextView& view = *storeEditor().textView();
+    const auto gridWidths = [&view] {
+        for (const StyleStore::Run& run : view.styles().enumerate(AttributeKey::tableRendered, {0, view.text().size()})) {
+            if (run.value)
+                return std::get<std::shared_ptr<const TableInfo>>(*run.value)->idealColumnWidths;
+        }
+        return std::vector<double>();
+    };
+    const std::vector<double> before = gridWidths();
+    ASSERT_EQ(before.size(), 2u);
+    // The editor may align the table's source as the caret enters it: each
+    // place is looked up in the text as it is then.
+    caret(view, view.text().indexOf(QStringLiteral("one")));
+    caret(view, view.text().indexOf(QStringLiteral("1 ")) + 1);
+    type(view, QStringLiteral(" 234567890 more words"));
+    const qsizetype after = view.text().indexOf(QStringLiteral("After")) + 2;
+    caret(view, after);
+    EXPECT_EQ(differenceFromAFreshEditor(view, after), "");
+    const std::vector<double> widths = gridWidths();
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_EQ(widths[0], before[0]);
+    EXPECT_GT(widths[1], before[1]) << "the wider cell widened its column";
+    EXPECT_EQ(firstBlockOutOfStep(view), QString());
 }
 
 } // namespace

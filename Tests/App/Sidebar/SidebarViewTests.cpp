@@ -4,17 +4,21 @@
 #include "MirelNotes/Shell/NotificationCenter.h"
 #include "MirelNotes/Shell/NotificationUserInfo.h"
 #include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Sidebar/SidebarBarButton.h"
 #include "MirelNotes/Sidebar/SidebarBottomBar.h"
 #include "MirelNotes/Sidebar/SidebarRowList.h"
 #include "MirelNotes/Sidebar/SidebarSearchRow.h"
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
 #include "MirelNotes/Sidebar/SidebarThemeList.h"
+#include "MirelNotes/Sidebar/InlineRenameField.h"
+#include "SidebarListsFixture.h"
 #include "SidebarViewFixture.h"
 #include "Support/App/XvfbChildTest.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbServer.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QScreen>
 #include <QLineEdit>
@@ -121,6 +125,108 @@ TEST_F(SidebarViewLayoutTest, OffscreenScreenshotWithResults)
     QTest::keyClicks(view->searchRow()->field(), QStringLiteral("Note"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !store->isSearching(); }));
     EXPECT_TRUE(view->grab().save(MirelTest::screenshotPath(QStringLiteral("SidebarView-results-offscreen"))));
+}
+
+// The search results over a real store with the sidebar's own inline rename:
+// what the rows show and what a click opens after the notes change under them.
+class SidebarSearchResultsTest : public SidebarListsTest {
+protected:
+    SidebarSearchResultsTest()
+        : SidebarListsTest(QStringLiteral("sidebar.results"))
+    {
+    }
+
+    FileList& results() const { return *view->resultsList(); }
+
+    // Types the query into the search field and waits for its results.
+    void searchFor(const QString& query)
+    {
+        QTest::keyClicks(view->searchRow()->field(), query);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !store->isSearching(); }, 10'000));
+        settle();
+        ASSERT_EQ(view->currentContent(), &results());
+    }
+
+    InlineRenameField* waitForField() const
+    {
+        const bool focused =
+            QTest::qWaitFor([this] { return results().renameField() && results().renameField()->hasFocus(); });
+        EXPECT_TRUE(focused) << "the field takes the focus";
+        return results().renameField();
+    }
+
+    QList<QUrl> rowURLs() const
+    {
+        QList<QUrl> urls;
+        for (const SidebarRow& row : results().rows())
+            urls.append(row.item.node.url);
+        return urls;
+    }
+};
+
+TEST_F(SidebarSearchResultsTest, ANoteRenamedInTheResultsKeepsItsRowUnderTheNewNameAndOpensFromIt)
+{
+    ASSERT_NO_FATAL_FAILURE(searchFor(QStringLiteral("Note")));
+    ASSERT_TRUE(results().rowFor(url("b.md")));
+    const qsizetype place = rowURLs().indexOf(url("b.md"));
+    doubleClick(results(), url("b.md"));
+    InlineRenameField* field = waitForField();
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, QStringLiteral("Trip"));
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(QFileInfo::exists(vault.path(QStringLiteral("Trip.md"))));
+
+    EXPECT_FALSE(results().rowFor(url("b.md")));
+    const SidebarRow* row = results().rowFor(url("Trip.md"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->item.node.name, QStringLiteral("Trip"));
+    EXPECT_EQ(rowURLs().indexOf(url("Trip.md")), place) << "the row keeps its place";
+    EXPECT_EQ(results().rows().size(), 3);
+    EXPECT_TRUE(view->grab().save(MirelTest::screenshotPath(QStringLiteral("SidebarView-results-renamed"))));
+
+    click(results(), url("a.md"));
+    ASSERT_EQ(store->selectedURL(), url("a.md"));
+    click(results(), url("Trip.md"));
+    EXPECT_EQ(store->selectedURL(), url("Trip.md"));
+    EXPECT_EQ(store->editingContent(), QStringLiteral("# Note\n"));
+    EXPECT_FALSE(store->openTabs().contains(url("b.md")));
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("b.md"))));
+}
+
+TEST_F(SidebarSearchResultsTest, ANoteDeletedFromTheSidebarLeavesTheResults)
+{
+    ASSERT_NO_FATAL_FAILURE(searchFor(QStringLiteral("Note")));
+    click(results(), url("b.md"));
+    ASSERT_EQ(appState.selectedURLs(), QSet<QUrl>{url("b.md")});
+    QTest::mouseClick(view->bottomBar()->deleteButton(), Qt::LeftButton, Qt::AltModifier);
+    settle();
+    ASSERT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("b.md"))));
+    EXPECT_EQ(rowURLs().size(), 2);
+    EXPECT_FALSE(results().rowFor(url("b.md")));
+    EXPECT_TRUE(results().rowFor(url("a.md")) && results().rowFor(url("Folder/c.md")));
+}
+
+// Another program removed the note; no rescan has run yet, so its row is still
+// there. The click opens nothing (no empty tab whose first edit would write a
+// new file at the old place), says why, and the row goes.
+TEST_F(SidebarSearchResultsTest, ARowWhoseNoteIsGoneOpensNothingSaysWhyAndLeaves)
+{
+    ASSERT_NO_FATAL_FAILURE(searchFor(QStringLiteral("Note")));
+    click(results(), url("a.md"));
+    const QList<QUrl> tabs = store->openTabs();
+    ASSERT_TRUE(QFile::remove(vault.path(QStringLiteral("b.md"))));
+    ASSERT_TRUE(results().rowFor(url("b.md")));
+    click(results(), url("b.md"));
+    EXPECT_EQ(store->selectedURL(), url("a.md"));
+    EXPECT_EQ(store->openTabs(), tabs);
+    EXPECT_EQ(appState.selectedURLs(), QSet<QUrl>{url("a.md")});
+    EXPECT_EQ(store->fileErrorNotice(),
+              QStringLiteral("Could not open %1: the note no longer exists").arg(vault.path(QStringLiteral("b.md"))));
+    settle();
+    EXPECT_FALSE(results().rowFor(url("b.md")));
+    EXPECT_EQ(rowURLs().size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("b.md"))));
 }
 
 } // namespace

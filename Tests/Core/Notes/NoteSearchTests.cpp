@@ -168,6 +168,56 @@ TEST_F(PerformSearchTest, OverlappingFoldersGiveEachNoteOnceWhereFirstFound)
     EXPECT_EQ(fileNames(results), (QStringList{"shared.md", "outer.md"}));
 }
 
+// The shown results between two searches: a rename or move carries every
+// result at or beneath the moved item along, in its place, date kept; a
+// sibling whose name only starts alike stays.
+TEST(NoteSearchTest, ResultsFollowAMoveInPlace)
+{
+    const QStringList shown{"/v/a.md", "/v/Folder/b.md", "/v/Folder 2/c.md", "/v/Folder/Sub/d.v1.md"};
+    QList<FileNode> results;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        results.append({fileUrl(shown[i]), QFileInfo(shown[i]).completeBaseName(), false, {}, TempVault::at(int(i))});
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        QStringList paths;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"a note renamed", "/v/a.md", "/v/Trip.md",
+         {"/v/Trip.md", "/v/Folder/b.md", "/v/Folder 2/c.md", "/v/Folder/Sub/d.v1.md"}, {"Trip", "b", "c", "d.v1"}},
+        {"a folder renamed", "/v/Folder", "/v/Moved",
+         {"/v/a.md", "/v/Moved/b.md", "/v/Folder 2/c.md", "/v/Moved/Sub/d.v1.md"}, {"a", "b", "c", "d.v1"}},
+        {"a note moved under a counted name", "/v/Folder/Sub/d.v1.md", "/v/Target/d.v1 2.md",
+         {"/v/a.md", "/v/Folder/b.md", "/v/Folder 2/c.md", "/v/Target/d.v1 2.md"}, {"a", "b", "c", "d.v1 2"}},
+        {"an item no result lies in", "/v/other.md", "/v/x.md", shown, {"a", "b", "c", "d.v1"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QList<FileNode> followed =
+            NoteSearch::followMove(results, fileUrl(QString::fromUtf8(test.from)), fileUrl(QString::fromUtf8(test.to)));
+        ASSERT_EQ(followed.size(), results.size());
+        for (qsizetype i = 0; i < followed.size(); ++i) {
+            EXPECT_EQ(followed[i].url, fileUrl(test.paths[i]));
+            EXPECT_EQ(followed[i].name, test.names[i]);
+            EXPECT_EQ(followed[i].modifiedAt, results[i].modifiedAt);
+            EXPECT_FALSE(followed[i].isDirectory);
+        }
+    }
+}
+
+TEST(NoteSearchTest, OnlyResultsStillOnDiskAreKeptInOrder)
+{
+    TempVault vault;
+    vault.files({"b.md", "Folder/a.md"});
+    QList<FileNode> results;
+    for (const char* relative : {"b.md", "gone.md", "Folder/a.md", "Gone/c.md"})
+        results.append({fileUrl(vault.path(QString::fromUtf8(relative))), QString(), false, {}, {}});
+    EXPECT_EQ(fileNames(NoteSearch::existingOnly(results)), (QStringList{"b.md", "a.md"}));
+    EXPECT_TRUE(NoteSearch::existingOnly({}).isEmpty());
+}
+
 // The published states, in order.
 struct Published {
     std::optional<QStringList> names;

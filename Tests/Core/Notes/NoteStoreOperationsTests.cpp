@@ -1187,3 +1187,92 @@ TEST_F(OpenNoteThroughOperationsTest, NothingHappensWhileThePendingTextCannotBeW
 }
 
 } // namespace
+
+namespace {
+
+// ---- Search results between searches
+
+struct ResultsCase {
+    const char* operation;
+    std::function<void(NoteStore&, const TempVault&)> run;
+    QStringList results; // the notes shown afterwards, relative to the vault
+};
+
+std::ostream& operator<<(std::ostream& out, const ResultsCase& row)
+{
+    return out << row.operation;
+}
+
+const QList<ResultsCase> resultsCases = {
+    {"rename note",
+     [](NoteStore& store, const TempVault& vault) { store.renameFile(vault.url("Folder/inner.md"), "Renamed"); },
+     {"Folder/Renamed.md", "Folder/Sub/deep.md", "a.md", "b.md"}},
+    {"rename folder",
+     [](NoteStore& store, const TempVault& vault) { store.renameFolder(vault.url("Folder"), "Moved"); },
+     {"Moved/Sub/deep.md", "Moved/inner.md", "a.md", "b.md"}},
+    {"move", [](NoteStore& store, const TempVault& vault) {
+         store.moveItems({vault.url("Folder"), vault.url("b.md")}, vault.url("Target"), false);
+     },
+     {"Target/Folder/Sub/deep.md", "Target/Folder/inner.md", "Target/b.md", "a.md"}},
+    {"copy", [](NoteStore& store, const TempVault& vault) {
+         store.moveItems({vault.url("b.md")}, vault.url("Target"), true);
+     },
+     {"Folder/Sub/deep.md", "Folder/inner.md", "a.md", "b.md"}},
+    {"delete", [](NoteStore& store, const TempVault& vault) {
+         (void)store.deleteFiles({vault.url("a.md"), vault.url("Folder/Sub")});
+     },
+     {"Folder/inner.md", "b.md"}},
+    {"delete every note", [](NoteStore& store, const TempVault&) { (void)store.deleteAllNotes(); }, {}},
+    {"deleted by another program", [](NoteStore& store, const TempVault& vault) {
+         ASSERT_TRUE(QFile::remove(vault.path("b.md")));
+         store.rescan();
+     },
+     {"Folder/Sub/deep.md", "Folder/inner.md", "a.md"}},
+};
+
+// The shown results stay true to the disk until the next search: they follow
+// renames and moves (under the new name) and lose the notes that are gone.
+class SearchResultsFollowTest : public NoteStoreOperationsTest, public ::testing::WithParamInterface<ResultsCase> {
+protected:
+    void SetUp() override
+    {
+        NoteStoreOperationsTest::SetUp();
+        vault.folder(QStringLiteral("Target"));
+        for (const char* note : {"a.md", "b.md", "Folder/inner.md", "Folder/Sub/deep.md"})
+            NotesTest::writeFile(vault.path(QString::fromUtf8(note)), "some words");
+        makeStore();
+    }
+
+    QStringList shown() const
+    {
+        QStringList relative;
+        for (const FileNode& result : store->searchResults()) {
+            EXPECT_EQ(result.name, QFileInfo(result.url.toLocalFile()).completeBaseName());
+            relative.append(QDir(vault.root()).relativeFilePath(result.url.toLocalFile()));
+        }
+        relative.sort();
+        return relative;
+    }
+};
+
+TEST_P(SearchResultsFollowTest, ResultsStayTrueToTheDisk)
+{
+    store->search(QStringLiteral("words"), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !store->isSearching(); }, 10'000));
+    const QStringList before = shown();
+    ASSERT_EQ(before, (QStringList{"Folder/Sub/deep.md", "Folder/inner.md", "a.md", "b.md"}));
+    QSignalSpy announced(store.get(), &NoteStore::searchResultsChanged);
+    GetParam().run(*store, vault);
+    EXPECT_EQ(shown(), GetParam().results);
+    EXPECT_EQ(announced.isEmpty(), GetParam().results == before) << "announced when, and only when, they changed";
+    EXPECT_FALSE(store->fileErrorNotice().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOperation, SearchResultsFollowTest, ::testing::ValuesIn(resultsCases),
+                         [](const ::testing::TestParamInfo<ResultsCase>& row) {
+                             QString name = QString::fromUtf8(row.param.operation);
+                             name.remove(u' ');
+                             return name.toStdString();
+                         });
+
+} // namespace
