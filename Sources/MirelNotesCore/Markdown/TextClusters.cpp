@@ -1,5 +1,6 @@
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
+#include "MirelNotesCore/Markdown/CodeUnitSearch.h"
 #include "MirelNotesCore/Markdown/UnicodeProperties.h"
 
 #include <QChar>
@@ -270,8 +271,9 @@ TextRange TextClusters::trimmed(TextRange range) const
 // so only the line-feed code units need the boundary test.
 qsizetype TextClusters::lineEnd(qsizetype pos, qsizetype limit) const
 {
-    const QStringView scope = QStringView(m_text).left(std::clamp<qsizetype>(limit, 0, size()));
-    for (pos = scope.indexOf(u'\n', std::max<qsizetype>(pos, 0)); pos >= 0; pos = scope.indexOf(u'\n', pos + 1)) {
+    const auto* chars = reinterpret_cast<const char16_t*>(m_text.constData());
+    const qsizetype stop = std::clamp<qsizetype>(limit, 0, size());
+    for (pos = std::max<qsizetype>(pos, 0); (pos = CodeUnitSearch::find(chars, pos, stop, u'\n')) < stop; ++pos) {
         if (isChar(pos, u'\n'))
             return pos;
     }
