@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string_view>
 
 // The block pass recognises each block from its first line by a fixed order of
@@ -217,14 +218,27 @@ bool BlockPass::isBlank(TextRange line) const
     return lead == u'\n' || (lead == 0 && m_text.trimmed(line).isEmpty());
 }
 
+// The spans are gathered in a list this thread keeps from pass to pass and
+// then moved into one of their exact number: a list grown from empty would
+// move them into fresh memory at every doubling, and on a long text that
+// memory's first touch (page faults) cost more than the rest of the pass.
 std::vector<Span> BlockPass::run(std::optional<qsizetype> cutoff)
 {
+    // Enough for a note of some megabytes; a larger one's list is let go.
+    constexpr size_t keptCapacity = 1 << 16;
+    static thread_local std::vector<Span> spare;
+    m_spans = std::move(spare);
+    m_spans.clear();
     for (qsizetype pos = frontMatter(); pos < m_slice.end;) {
         if (cutoff && pos >= *cutoff)
             break;
         pos = block(lineAt(pos));
     }
-    return std::move(m_spans);
+    std::vector<Span> spans(std::make_move_iterator(m_spans.begin()), std::make_move_iterator(m_spans.end()));
+    m_spans.clear();
+    if (m_spans.capacity() <= keptCapacity)
+        spare = std::move(m_spans);
+    return spans;
 }
 
 // Front matter is searched to the slice end whatever the cut-off, so that a
