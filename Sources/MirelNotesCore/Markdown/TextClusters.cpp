@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace CharClass {
 
 // ASCII is answered here: QChar's look-ups are out-of-line calls, and
@@ -86,18 +90,28 @@ TextClusters::TextClusters(const QString& text)
     buildThrough(text.size());
 }
 
-// Reads four code units per step: building the table is a pass over every
-// character of the text.
+// Reads eight code units per step where SSE2 is there, else four: building
+// the table is a pass over every character of the text.
 qsizetype TextClusters::asciiRunEnd(const char16_t* chars, qsizetype from, qsizetype stop, bool& carriageReturn)
 {
-    constexpr std::uint64_t lanes = 0x0001000100010001;
-    constexpr std::uint64_t nonAscii = 0xFF80 * lanes;
-    constexpr std::uint64_t laneTopBits = 0x8000 * lanes;
     qsizetype at = from;
+#if defined(__SSE2__)
+    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    for (; at + 8 <= stop; at += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), _mm_setzero_si128())) != 0xFFFF)
+            break;
+        carriageReturn |= _mm_movemask_epi8(_mm_cmpeq_epi16(units, cr)) != 0;
+    }
+#endif
+    constexpr std::uint64_t lanes = 0x0001000100010001;
+    constexpr std::uint64_t nonAsciiLanes = 0xFF80 * lanes;
+    constexpr std::uint64_t laneTopBits = 0x8000 * lanes;
     for (; at + 4 <= stop; at += 4) {
         std::uint64_t word;
         std::memcpy(&word, chars + at, sizeof word);
-        if (word & nonAscii)
+        if (word & nonAsciiLanes)
             break;
         // Every lane is below 0x80, so a lane equal to CR, and only such a
         // lane, becomes zero and borrows its top bit.
