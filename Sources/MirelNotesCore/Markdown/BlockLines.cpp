@@ -37,19 +37,19 @@ bool isSeparatorChar(const TextClusters& text, qsizetype pos)
 
 // The destination of a definition, starting at pos: between "<" and the next
 // ">" when there is one, else up to the first white space.
-std::optional<QString> linkDestination(const TextClusters& text, qsizetype pos, qsizetype end)
+std::optional<TextRange> linkDestination(const TextClusters& text, qsizetype pos, qsizetype end)
 {
     if (text.isChar(pos, u'<')) {
         const qsizetype afterOpen = text.next(pos);
         if (const auto close = text.find(u">", {afterOpen, end}))
-            return text.string({afterOpen, *close});
+            return TextRange{afterOpen, *close};
     }
     qsizetype stop = pos;
     while (stop < end && !text.isWhiteSpace(stop))
         stop = text.next(stop);
     if (stop == pos)
         return std::nullopt;
-    return text.string({pos, stop});
+    return TextRange{pos, stop};
 }
 
 // The start of the line that pos leads (only spaces before it on its line,
@@ -140,7 +140,7 @@ bool isSeparatorRow(TextRange line, const TextClusters& text)
     return hasHyphen;
 }
 
-std::optional<LinkRefDef> parseLinkRefDef(TextRange line, const TextClusters& text)
+std::optional<LinkRefDefRanges> findLinkRefDef(TextRange line, const TextClusters& text)
 {
     const qsizetype open = skipSpaces(text, line.start, line.end, line.length());
     if (open >= line.end || !text.isChar(open, u'['))
@@ -155,7 +155,15 @@ std::optional<LinkRefDef> parseLinkRefDef(TextRange line, const TextClusters& te
     const auto destination = linkDestination(text, destinationStart, line.end);
     if (!destination)
         return std::nullopt;
-    return LinkRefDef{text.string({labelStart, *close}), *destination};
+    return LinkRefDefRanges{{labelStart, *close}, *destination};
+}
+
+std::optional<LinkRefDef> parseLinkRefDef(TextRange line, const TextClusters& text)
+{
+    const auto def = findLinkRefDef(line, text);
+    if (!def)
+        return std::nullopt;
+    return LinkRefDef{text.string(def->label), text.string(def->destination)};
 }
 
 // Every line test below needs its line's first character after the spaces
@@ -181,8 +189,8 @@ LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text)
                 openFence.reset();
         } else if (chars[lead] != u'[') {
             openFence = parseFenceOpening(line, text);
-        } else if (const auto def = parseLinkRefDef(line, text)) {
-            refs.insert(def->label, def->destination);
+        } else if (const auto def = findLinkRefDef(line, text)) {
+            refs.insert(text.view(def->label), text.string(def->destination));
         }
         pos = line.end + 1;
     }

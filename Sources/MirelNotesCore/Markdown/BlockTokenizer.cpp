@@ -314,7 +314,7 @@ qsizetype BlockPass::block(TextRange line)
 
 std::optional<qsizetype> BlockPass::linkRefDef(TextRange line)
 {
-    if (!leadIn(m_lead, u"[") || !parseLinkRefDef(line, m_text))
+    if (!leadIn(m_lead, u"[") || !findLinkRefDef(line, m_text))
         return std::nullopt;
     return after(line);
 }
