@@ -1,5 +1,9 @@
 #include "MirelNotesCore/Markdown/BlockLines.h"
 
+#include "MirelNotesCore/Markdown/CodeUnitSearch.h"
+
+#include <algorithm>
+
 namespace MarkdownTokenizer {
 
 namespace {
@@ -33,19 +37,32 @@ bool isSeparatorChar(const TextClusters& text, qsizetype pos)
 
 // The destination of a definition, starting at pos: between "<" and the next
 // ">" when there is one, else up to the first white space.
-std::optional<QString> linkDestination(const TextClusters& text, qsizetype pos, qsizetype end)
+std::optional<TextRange> linkDestination(const TextClusters& text, qsizetype pos, qsizetype end)
 {
     if (text.isChar(pos, u'<')) {
         const qsizetype afterOpen = text.next(pos);
         if (const auto close = text.find(u">", {afterOpen, end}))
-            return text.string({afterOpen, *close});
+            return TextRange{afterOpen, *close};
     }
     qsizetype stop = pos;
     while (stop < end && !text.isWhiteSpace(stop))
         stop = text.next(stop);
     if (stop == pos)
         return std::nullopt;
-    return text.string({pos, stop});
+    return TextRange{pos, stop};
+}
+
+// The start of the line that pos leads (only spaces before it on its line,
+// which starts after a line-feed cluster or at from); -1 when pos leads none.
+qsizetype leadingLineStart(const TextClusters& text, qsizetype from, qsizetype pos)
+{
+    const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData());
+    qsizetype start = pos;
+    while (start > from && chars[start - 1] == u' ')
+        --start;
+    if (start == from || text.isChar(start - 1, u'\n'))
+        return start;
+    return -1;
 }
 
 } // namespace
@@ -123,7 +140,7 @@ bool isSeparatorRow(TextRange line, const TextClusters& text)
     return hasHyphen;
 }
 
-std::optional<LinkRefDef> parseLinkRefDef(TextRange line, const TextClusters& text)
+std::optional<LinkRefDefRanges> findLinkRefDef(TextRange line, const TextClusters& text)
 {
     const qsizetype open = skipSpaces(text, line.start, line.end, line.length());
     if (open >= line.end || !text.isChar(open, u'['))
@@ -138,32 +155,44 @@ std::optional<LinkRefDef> parseLinkRefDef(TextRange line, const TextClusters& te
     const auto destination = linkDestination(text, destinationStart, line.end);
     if (!destination)
         return std::nullopt;
-    return LinkRefDef{text.string({labelStart, *close}), *destination};
+    return LinkRefDefRanges{{labelStart, *close}, *destination};
+}
+
+std::optional<LinkRefDef> parseLinkRefDef(TextRange line, const TextClusters& text)
+{
+    const auto def = findLinkRefDef(line, text);
+    if (!def)
+        return std::nullopt;
+    return LinkRefDef{text.string(def->label), text.string(def->destination)};
 }
 
 // Every line test below needs its line's first character after the spaces
-// to be a fence character or "[", so the others are passed over unread.
+// to be a fence character or "[", so the search jumps from one such character
+// to the next and reads a line only where one of them leads it.
 LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text)
 {
     LinkReferences refs;
     std::optional<FenceInfo> openFence;
-    const QChar* chars = text.text().constData();
-    for (qsizetype pos = slice.start; pos < slice.end;) {
-        const TextRange line{pos, text.lineEnd(pos, slice.end)};
-        qsizetype first = line.start;
-        while (first < line.end && chars[first] == u' ')
-            ++first;
-        const char16_t lead = first < line.end ? chars[first].unicode() : u'\n';
-        if (openFence) {
-            if (lead == openFence->fenceChar && isClosingFence(line, text, openFence->fenceChar, openFence->length))
+    const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData());
+    const qsizetype stop = std::clamp<qsizetype>(slice.end, 0, text.size());
+    for (qsizetype pos = std::max<qsizetype>(slice.start, 0); pos < stop;) {
+        const qsizetype lead = openFence ? CodeUnitSearch::find(chars, pos, stop, openFence->fenceChar)
+                                         : CodeUnitSearch::findAny(chars, pos, stop, u'`', u'~', u'[');
+        if (lead == stop)
+            break;
+        const qsizetype lineStart = leadingLineStart(text, slice.start, lead);
+        const TextRange line{lineStart, text.lineEnd(lead, stop)};
+        if (lineStart < 0) {
+            // No other character of this line leads it either.
+        } else if (openFence) {
+            if (isClosingFence(line, text, openFence->fenceChar, openFence->length))
                 openFence.reset();
-        } else if (lead == u'`' || lead == u'~') {
+        } else if (chars[lead] != u'[') {
             openFence = parseFenceOpening(line, text);
-        } else if (lead == u'[') {
-            if (const auto def = parseLinkRefDef(line, text))
-                refs.insert(def->label, def->destination);
+        } else if (const auto def = findLinkRefDef(line, text)) {
+            refs.insert(text.view(def->label), text.string(def->destination));
         }
-        pos = nextLineStart(text, line.end, slice.end);
+        pos = line.end + 1;
     }
     return refs;
 }

@@ -42,8 +42,15 @@ std::optional<int> parseSetextUnderline(TextRange line, const TextClusters& text
 // A trimmed line of "|", "-", ":" and spaces holding at least one "-".
 bool isSeparatorRow(TextRange line, const TextClusters& text);
 
+struct LinkRefDefRanges {
+    TextRange label;
+    TextRange destination;
+};
+
 // "[label]: destination" after any spaces; a title after the destination is ignored.
 std::optional<LinkRefDef> parseLinkRefDef(TextRange line, const TextClusters& text);
+// The same test, giving where label and destination lie instead of copies.
+std::optional<LinkRefDefRanges> findLinkRefDef(TextRange line, const TextClusters& text);
 // The definitions of every line of slice outside fenced code; a later
 // definition of a label replaces an earlier one.
 LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text);

@@ -1,11 +1,13 @@
 #include "MirelNotesCore/Markdown/BlockTokenizer.h"
 
 #include "MirelNotesCore/Markdown/BlockLines.h"
+#include "MirelNotesCore/Markdown/CodeUnitSearch.h"
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string_view>
 
 // The block pass recognises each block from its first line by a fixed order of
@@ -91,6 +93,12 @@ std::optional<TextRange> FenceClosers::findIndexed(const Candidates& candidates,
     return lineAt(candidates.lineStarts[i]);
 }
 
+// Whether a line of that lead may pass a test that needs one of chars there.
+bool leadIn(char16_t lead, std::u16string_view chars)
+{
+    return lead == 0 || chars.find(lead) != std::u16string_view::npos;
+}
+
 class BlockPass {
 public:
     BlockPass(TextRange slice, const TextClusters& text, const LinkReferences& linkRefs)
@@ -105,11 +113,30 @@ public:
 
 private:
     using Test = std::optional<qsizetype> (BlockPass::*)(TextRange line);
+    struct LineTest {
+        Test test;
+        std::u16string_view leads;
+    };
+    static constexpr size_t lineTestCount = 12;
+    using TestOrder = std::array<unsigned char, lineTestCount + 1>;
 
-    TextRange lineAt(qsizetype pos) const;
-    qsizetype after(TextRange line) const { return nextLineStart(m_text, line.end, m_slice.end); }
+    static const std::array<LineTest, lineTestCount>& lineTests();
+    static const std::array<TestOrder, 128>& testsByLead();
+
+    // What the line tests ask of a line before reading it.
+    struct LineFacts {
+        TextRange range{-1, -1};
+        char16_t lead = 0; // see leadOf
+        bool pipe = false; // holds a "|" code unit
+    };
+
+    const LineFacts& factsAt(qsizetype pos) const;
+    LineFacts scanLine(qsizetype pos) const;
+    TextRange lineAt(qsizetype pos) const { return factsAt(pos).range; }
+    // A line ends at a line feed, a cluster of one code unit, or the slice end.
+    qsizetype after(TextRange line) const { return line.end < m_slice.end ? line.end + 1 : m_slice.end; }
     bool hasNextLine(TextRange line) const { return after(line) < m_slice.end; }
-    bool isBlank(TextRange line) const { return m_text.trimmed(line).isEmpty(); }
+    bool isBlank(TextRange line) const;
     std::vector<Span> inlineSpans(TextRange range) const { return tokenizeInline(range, m_text, m_linkRefs); }
 
     qsizetype frontMatter();
@@ -127,7 +154,7 @@ private:
     std::optional<qsizetype> checkboxLine(TextRange line);
     std::optional<qsizetype> paragraph(TextRange line);
 
-    char16_t leadOf(TextRange line) const;
+    char16_t leadOf(TextRange line) const { return factsAt(line.start).lead; }
     bool hasQuoteMarker(TextRange line, qsizetype maxSpaces) const;
     void addQuotedLine(TextRange line, std::vector<Span>& children) const;
     std::optional<Span> quotedHeading(TextRange body) const;
@@ -143,36 +170,75 @@ private:
     char16_t m_lead = 0;
     // The last two lines found: the tests read a line and the one after it
     // several times over, and each search for a line's end reads the line.
-    mutable std::array<TextRange, 2> m_lines{{{-1, -1}, {-1, -1}}};
+    mutable std::array<LineFacts, 2> m_lines;
     mutable size_t m_oldestLine = 0;
 };
 
-TextRange BlockPass::lineAt(qsizetype pos) const
+const BlockPass::LineFacts& BlockPass::factsAt(qsizetype pos) const
 {
-    for (const TextRange& line : m_lines) {
-        if (line.start == pos)
+    for (const LineFacts& line : m_lines) {
+        if (line.range.start == pos)
             return line;
     }
-    const TextRange line{pos, m_text.lineEnd(pos, m_slice.end)};
-    m_lines[m_oldestLine] = line;
+    LineFacts& slot = m_lines[m_oldestLine];
     m_oldestLine ^= 1;
-    return line;
+    slot = scanLine(pos);
+    return slot;
 }
 
-// Whether a line of that lead may pass a test that needs one of chars there.
-bool leadIn(char16_t lead, std::u16string_view chars)
+// One read of the line's code units finds its end, its lead and whether it
+// may hold a table cell. A line feed that follows a carriage return is no
+// line end (CR LF is one cluster), so each line feed found is checked.
+BlockPass::LineFacts BlockPass::scanLine(qsizetype pos) const
 {
-    return lead == 0 || chars.find(lead) != std::u16string_view::npos;
+    const auto* chars = reinterpret_cast<const char16_t*>(m_text.text().constData());
+    const qsizetype stop = m_slice.end;
+    LineFacts facts{{pos, stop}, u'\n', false};
+    qsizetype at = pos;
+    while (at < stop && (chars[at] == u' ' || chars[at] == u'\t'))
+        ++at;
+    if (at < stop && chars[at] != u'\n')
+        facts.lead = chars[at] < 0x80 ? chars[at] : 0;
+    for (; (at = CodeUnitSearch::findEither(chars, at, stop, u'\n', u'|')) < stop; ++at) {
+        if (chars[at] == u'|') {
+            facts.pipe = true;
+        } else if (m_text.isChar(at, u'\n')) {
+            facts.range.end = at;
+            break;
+        }
+    }
+    return facts;
 }
 
+// Only a line of spaces and tabs, or one that leads with a non-ASCII unit
+// (perhaps a wide space), needs trimming to tell.
+bool BlockPass::isBlank(TextRange line) const
+{
+    const char16_t lead = leadOf(line);
+    return lead == u'\n' || (lead == 0 && m_text.trimmed(line).isEmpty());
+}
+
+// The spans are gathered in a list this thread keeps from pass to pass and
+// then moved into one of their exact number: a list grown from empty would
+// move them into fresh memory at every doubling, and on a long text that
+// memory's first touch (page faults) cost more than the rest of the pass.
 std::vector<Span> BlockPass::run(std::optional<qsizetype> cutoff)
 {
+    // Enough for a note of some megabytes; a larger one's list is let go.
+    constexpr size_t keptCapacity = 1 << 16;
+    static thread_local std::vector<Span> spare;
+    m_spans = std::move(spare);
+    m_spans.clear();
     for (qsizetype pos = frontMatter(); pos < m_slice.end;) {
         if (cutoff && pos >= *cutoff)
             break;
         pos = block(lineAt(pos));
     }
-    return std::move(m_spans);
+    std::vector<Span> spans(std::make_move_iterator(m_spans.begin()), std::make_move_iterator(m_spans.end()));
+    m_spans.clear();
+    if (m_spans.capacity() <= keptCapacity)
+        spare = std::move(m_spans);
+    return spans;
 }
 
 // Front matter is searched to the slice end whatever the cut-off, so that a
@@ -192,18 +258,55 @@ qsizetype BlockPass::frontMatter()
     return m_slice.start;
 }
 
-// The tests in their order; the first that applies emits its block and says
-// where the next line starts. A blank line that none claims yields nothing.
+// The tests in their order, each with the leads it can accept (any when
+// none are named); a line is offered only to the tests its lead admits.
+const std::array<BlockPass::LineTest, BlockPass::lineTestCount>& BlockPass::lineTests()
+{
+    static constexpr std::array<LineTest, lineTestCount> tests{{
+        {&BlockPass::linkRefDef, u"["},
+        {&BlockPass::fencedCode, u"`~"},
+        {&BlockPass::atxHeading, u"#"},
+        {&BlockPass::setextHeading, u""},
+        {&BlockPass::rule, u"-*_"},
+        {&BlockPass::htmlLine, u"<"},
+        {&BlockPass::table, u""},
+        {&BlockPass::quote, u">"},
+        {&BlockPass::indentedCode, u""},
+        {&BlockPass::listItem, u"-*+0123456789"},
+        {&BlockPass::checkboxLine, u"["},
+        {&BlockPass::paragraph, u""},
+    }};
+    return tests;
+}
+
+// For each ASCII lead (0 standing for any non-ASCII one), the indexes of the
+// tests it admits, ended by lineTestCount.
+const std::array<BlockPass::TestOrder, 128>& BlockPass::testsByLead()
+{
+    static const std::array<TestOrder, 128> orders = [] {
+        std::array<TestOrder, 128> all{};
+        for (char16_t lead = 0; lead < 128; ++lead) {
+            size_t count = 0;
+            for (size_t i = 0; i < lineTestCount; ++i) {
+                if (lineTests()[i].leads.empty() || leadIn(lead, lineTests()[i].leads))
+                    all[lead][count++] = static_cast<unsigned char>(i);
+            }
+            all[lead][count] = static_cast<unsigned char>(lineTestCount);
+        }
+        return all;
+    }();
+    return orders;
+}
+
+// The first test that applies emits its block and says where the next line
+// starts. A blank line that none claims yields nothing.
 qsizetype BlockPass::block(TextRange line)
 {
     m_lead = leadOf(line);
-    static constexpr Test tests[] = {
-        &BlockPass::linkRefDef, &BlockPass::fencedCode,   &BlockPass::atxHeading, &BlockPass::setextHeading,
-        &BlockPass::rule,       &BlockPass::htmlLine,     &BlockPass::table,      &BlockPass::quote,
-        &BlockPass::indentedCode, &BlockPass::listItem,   &BlockPass::checkboxLine, &BlockPass::paragraph,
-    };
-    for (const Test test : tests) {
-        if (const auto next = (this->*test)(line))
+    for (const unsigned char i : testsByLead()[m_lead]) {
+        if (i == lineTestCount)
+            break;
+        if (const auto next = (this->*lineTests()[i].test)(line))
             return *next;
     }
     return after(line);
@@ -211,7 +314,7 @@ qsizetype BlockPass::block(TextRange line)
 
 std::optional<qsizetype> BlockPass::linkRefDef(TextRange line)
 {
-    if (!leadIn(m_lead, u"[") || !parseLinkRefDef(line, m_text))
+    if (!leadIn(m_lead, u"[") || !findLinkRefDef(line, m_text))
         return std::nullopt;
     return after(line);
 }
@@ -277,7 +380,7 @@ std::optional<qsizetype> BlockPass::htmlLine(TextRange line)
 // without "|" (blank lines included) or a second separator row ends it.
 std::optional<qsizetype> BlockPass::table(TextRange line)
 {
-    if (!m_text.find(u"|", line) || !hasNextLine(line))
+    if (!factsAt(line.start).pipe || !m_text.find(u"|", line) || !hasNextLine(line))
         return std::nullopt;
     const TextRange separator = lineAt(after(line));
     if (!isSeparatorRow(separator, m_text))
@@ -287,7 +390,7 @@ std::optional<qsizetype> BlockPass::table(TextRange line)
     qsizetype pos = after(separator);
     while (pos < m_slice.end) {
         const TextRange row = lineAt(pos);
-        if (!m_text.find(u"|", row) || isSeparatorRow(row, m_text))
+        if (!factsAt(row.start).pipe || !m_text.find(u"|", row) || isSeparatorRow(row, m_text))
             break;
         rows.push_back(buildTableRow(row, false, aligns, m_text, m_linkRefs));
         pos = after(row);
@@ -469,24 +572,6 @@ bool BlockPass::interruptsParagraph(TextRange line) const
         || isHTMLBlockStart(line, m_text)
         || (hasNextLine(line) && parseSetextUnderline(lineAt(after(line)), m_text))
         || parseSetextUnderline(line, m_text);
-}
-
-// The first code unit after the line's leading spaces and tabs: every line
-// test needs a certain ASCII character there, so the lead rules most of them
-// out at once. u'\n' for a line of spaces and tabs only; 0 (every test may
-// apply) when a non-ASCII unit comes first, since it may join or classify
-// differently.
-char16_t BlockPass::leadOf(TextRange line) const
-{
-    const QChar* chars = m_text.text().constData();
-    for (qsizetype pos = line.start; pos < line.end; ++pos) {
-        const char16_t c = chars[pos].unicode();
-        if (c >= 0x80)
-            return 0;
-        if (c != u' ' && c != u'\t')
-            return c;
-    }
-    return u'\n';
 }
 
 // The start of the line holding pos, found from the code units alone: a line

@@ -13,9 +13,18 @@ constexpr qsizetype maxCompositionRatio = 4;
 
 } // namespace
 
+// An ASCII label, the usual one, is its own NFC form and lower-cases by
+// ASCII alone: one copy instead of three.
 QString LinkReferences::key(QStringView label)
 {
-    return label.toString().toLower().normalized(QString::NormalizationForm_C);
+    const bool ascii = std::all_of(label.begin(), label.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii)
+        return label.toString().toLower().normalized(QString::NormalizationForm_C);
+    QString lowered(label.size(), Qt::Uninitialized);
+    std::transform(label.begin(), label.end(), lowered.begin(), [](QChar c) {
+        return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c;
+    });
+    return lowered;
 }
 
 void LinkReferences::insert(QStringView label, const QString& url)

@@ -1,5 +1,6 @@
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
+#include "MirelNotesCore/Markdown/CodeUnitSearch.h"
 #include "MirelNotesCore/Markdown/UnicodeProperties.h"
 
 #include <QChar>
@@ -8,6 +9,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace CharClass {
 
@@ -85,18 +90,28 @@ TextClusters::TextClusters(const QString& text)
     buildThrough(text.size());
 }
 
-// Reads four code units per step: building the table is a pass over every
-// character of the text.
+// Reads eight code units per step where SSE2 is there, else four: building
+// the table is a pass over every character of the text.
 qsizetype TextClusters::asciiRunEnd(const char16_t* chars, qsizetype from, qsizetype stop, bool& carriageReturn)
 {
-    constexpr std::uint64_t lanes = 0x0001000100010001;
-    constexpr std::uint64_t nonAscii = 0xFF80 * lanes;
-    constexpr std::uint64_t laneTopBits = 0x8000 * lanes;
     qsizetype at = from;
+#if defined(__SSE2__)
+    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    for (; at + 8 <= stop; at += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), _mm_setzero_si128())) != 0xFFFF)
+            break;
+        carriageReturn |= _mm_movemask_epi8(_mm_cmpeq_epi16(units, cr)) != 0;
+    }
+#endif
+    constexpr std::uint64_t lanes = 0x0001000100010001;
+    constexpr std::uint64_t nonAsciiLanes = 0xFF80 * lanes;
+    constexpr std::uint64_t laneTopBits = 0x8000 * lanes;
     for (; at + 4 <= stop; at += 4) {
         std::uint64_t word;
         std::memcpy(&word, chars + at, sizeof word);
-        if (word & nonAscii)
+        if (word & nonAsciiLanes)
             break;
         // Every lane is below 0x80, so a lane equal to CR, and only such a
         // lane, becomes zero and borrows its top bit.
@@ -270,8 +285,9 @@ TextRange TextClusters::trimmed(TextRange range) const
 // so only the line-feed code units need the boundary test.
 qsizetype TextClusters::lineEnd(qsizetype pos, qsizetype limit) const
 {
-    const QStringView scope = QStringView(m_text).left(std::clamp<qsizetype>(limit, 0, size()));
-    for (pos = scope.indexOf(u'\n', std::max<qsizetype>(pos, 0)); pos >= 0; pos = scope.indexOf(u'\n', pos + 1)) {
+    const auto* chars = reinterpret_cast<const char16_t*>(m_text.constData());
+    const qsizetype stop = std::clamp<qsizetype>(limit, 0, size());
+    for (pos = std::max<qsizetype>(pos, 0); (pos = CodeUnitSearch::find(chars, pos, stop, u'\n')) < stop; ++pos) {
         if (isChar(pos, u'\n'))
             return pos;
     }

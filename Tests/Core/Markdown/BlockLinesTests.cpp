@@ -145,6 +145,22 @@ TEST(BlockLines, CollectLinkRefsSkipsFencesAndLetsLaterDefinitionsWin)
     EXPECT_EQ(collectLinkRefs(whole(text), text), expected);
 }
 
+// Brackets, grave accents and tildes inside a line lead nothing: neither a
+// definition nor a fence starts or ends there.
+TEST(BlockLines, CollectLinkRefsHeedsOnlyWhatLeadsALine)
+{
+    const TextClusters text(QStringLiteral("a `code` and [x]: /no here\n"
+                                           "[d]: /d\n"
+                                           "~~~\n"
+                                           "[in]: /no\n"
+                                           "not ~~~ a closer [in2]: /no\n"
+                                           "   ~~~~\n"
+                                           "  [e]: /e\n"
+                                           "text ```\n"
+                                           "[f]: /f"));
+    EXPECT_EQ(collectLinkRefs(whole(text), text), refs({{"d", "/d"}, {"e", "/e"}, {"f", "/f"}}));
+}
+
 TEST(BlockLines, CollectLinkRefsReadsOnlyItsSlice)
 {
     const TextClusters text(QStringLiteral("[a]: /a\n[b]: /b\n[c]: /c"));

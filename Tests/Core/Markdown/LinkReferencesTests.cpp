@@ -1,5 +1,6 @@
 #include "MirelNotesCore/Markdown/LinkReferences.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,6 +19,30 @@ TEST(LinkReferences, LabelsMatchIgnoringCaseAndComposition)
     };
     for (const auto& [label, url] : cases)
         EXPECT_EQ(refs.url(label), url) << label.toStdString();
+}
+
+// ASCII labels take a shorter road to their key; every label must still get
+// the key of full lower-casing and NFC, so ASCII and non-ASCII spellings of
+// one label meet.
+TEST(LinkReferences, KeysAreTheLowerCasedComposedLabel)
+{
+    const QStringList labels{
+        QStringLiteral("Node.js API [v20] @ 2024 ~ZZ_aa-09"),
+        QStringLiteral("`fs.readFile()`"),
+        QString(),
+        QStringLiteral("Stra\u00DFe"),
+        QStringLiteral("\u0130stanbul"),
+        QStringLiteral("E\u0301COLE"),
+        QStringLiteral("\u03A3\u039F\u03A3"),
+    };
+    for (const QString& label : labels) {
+        EXPECT_EQ(LinkReferences::key(label), label.toLower().normalized(QString::NormalizationForm_C))
+            << label.toStdString();
+    }
+    LinkReferences refs;
+    refs.insert(QStringLiteral("MiXeD @[Case]"), QStringLiteral("u"));
+    EXPECT_EQ(refs.url(QStringLiteral("mixed @[case]")), QStringLiteral("u"));
+    EXPECT_EQ(refs.url(QStringLiteral("MIXED @{CASE}")), std::nullopt);
 }
 
 TEST(LinkReferences, ALaterDefinitionReplacesTheEarlier)

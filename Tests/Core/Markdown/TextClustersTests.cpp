@@ -70,6 +70,27 @@ TEST(TextClusters, RandomMixturesMatchTheFinder)
     }
 }
 
+// Long ASCII runs are read several code units at a time: a CR LF pair or a
+// non-ASCII character at any place inside such a step must still be seen.
+TEST(TextClusters, LongAsciiRunsMatchTheFinderWhereverAPairOrMarkFalls)
+{
+    QRandomGenerator random(11);
+    for (int round = 0; round < 500; ++round) {
+        QString text;
+        const int pieces = random.bounded(1, 12);
+        for (int i = 0; i < pieces; ++i) {
+            text += QString(random.bounded(0, 21), u'x');
+            switch (random.bounded(4)) {
+            case 0: text += crlf; break;
+            case 1: text += combiningAcute; break;
+            case 2: text += QStringLiteral("\r"); break;
+            default: text += QStringLiteral("\n"); break;
+            }
+        }
+        ASSERT_EQ(boundariesOf(TextClusters(text)), finderBoundaries(text)) << text.toStdString();
+    }
+}
+
 // A table built lazily from a line start agrees with the complete one, also
 // after a read before that line forces it to start over from the text's start.
 TEST(TextClusters, PartialTablesFromALineStartAgreeWithTheWholeTable)
