@@ -40,10 +40,11 @@ const std::array<std::uint8_t, 128> InlineIndex::s_asciiClass = [] {
 void InlineIndex::reset(const TextClusters& text, TextRange slice)
 {
     clear();
+    m_text = &text;
+    m_chars = reinterpret_cast<const char16_t*>(text.text().constData()) + slice.start;
     m_start = slice.start;
-    m_ascii = readAscii(text, slice);
-    if (!m_ascii)
-        classify(text, slice);
+    m_size = int(slice.length());
+    m_ascii = isAsciiSlice();
     collect();
 }
 
@@ -66,9 +67,6 @@ void empty(std::vector<T>& list)
 
 void InlineIndex::clear()
 {
-    empty(m_position);
-    empty(m_code);
-    empty(m_class);
     for (std::vector<int>& marks : m_marks)
         empty(marks);
     for (std::vector<Run>* runs : {&m_starRuns, &m_oddStarRuns, &m_underscoreRuns, &m_oddUnderscoreRuns, &m_backtickRuns})
@@ -84,41 +82,25 @@ void InlineIndex::clear()
 
 // Between two ASCII characters there is a cluster boundary unless they are
 // CR LF, so in a slice of ASCII without CR LF every code unit is a cluster.
-bool InlineIndex::readAscii(const TextClusters& text, TextRange slice)
+bool InlineIndex::isAsciiSlice() const
 {
-    const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData()) + slice.start;
-    const qsizetype length = slice.length();
     bool carriageReturn = false;
-    if (TextClusters::asciiRunEnd(chars, 0, length, carriageReturn) < length)
+    if (TextClusters::asciiRunEnd(m_chars, 0, m_size, carriageReturn) < m_size)
         return false;
-    for (qsizetype i = 1; carriageReturn && i < length; ++i) {
-        if (chars[i] == u'\n' && chars[i - 1] == u'\r')
+    for (int i = 1; carriageReturn && i < m_size; ++i) {
+        if (m_chars[i] == u'\n' && m_chars[i - 1] == u'\r')
             return false;
     }
-    m_chars = chars;
-    m_size = int(length);
     return true;
 }
 
-// One pass over the clusters; a slice has at most as many clusters as code
-// units, so each list is allocated once.
-void InlineIndex::classify(const TextClusters& text, TextRange slice)
+std::uint8_t InlineIndex::classAt(int k) const
 {
-    const size_t bound = size_t(slice.length()) + 1;
-    m_position.reserve(bound);
-    m_code.reserve(bound);
-    m_class.reserve(bound);
-    const QChar* chars = text.text().constData();
-    for (qsizetype pos = slice.start; pos < slice.end;) {
-        const qsizetype next = text.next(pos);
-        const char16_t c = chars[pos].unicode();
-        m_position.push_back(pos);
-        m_code.push_back(next == pos + 1 && c < 0x80 ? c : other);
-        m_class.push_back(c < 0x80 ? asciiClass(c) : classOf(text.codePoint(pos)));
-        pos = next;
-    }
-    m_position.push_back(slice.end);
-    m_size = int(m_code.size());
+    const char16_t c = m_chars[k];
+    const qsizetype pos = m_start + k;
+    if (!m_text->isBoundary(pos))
+        return 0;
+    return c < 0x80 ? asciiClass(c) : classOf(m_text->codePoint(pos));
 }
 
 std::uint8_t InlineIndex::classOf(char32_t point)
@@ -128,7 +110,7 @@ std::uint8_t InlineIndex::classOf(char32_t point)
                         | (CharClass::isHorizontalSpace(point) ? horizontalSpaceBit : 0));
 }
 
-// One pass over the clusters fills every list. A character is escaped when
+// One pass over the code units fills every list. A character is escaped when
 // an odd run of backslashes precedes it.
 void InlineIndex::collect()
 {
@@ -139,12 +121,11 @@ void InlineIndex::collect()
         m_markLength[size_t(mark)] = 3;
     int backslashes = 0;
     int runEnd = 0;
-    const char16_t* const chars = m_ascii ? m_chars : nullptr;
     const int size = m_size;
     for (int k = 0; k < size; ++k) {
-        if (chars && !(asciiClass(chars[k]) & markedBit)) {
-            // Most characters of a plain slice mark nothing: pass them at once.
-            while (k + 1 < size && !(asciiClass(chars[k + 1]) & markedBit))
+        if (!isMarkedUnit(m_chars[k])) {
+            // Most characters mark nothing: pass them at once.
+            while (k + 1 < size && !isMarkedUnit(m_chars[k + 1]))
                 ++k;
             backslashes = 0;
             continue;
@@ -282,14 +263,18 @@ bool InlineIndex::isLocalPartChar(int k) const
 {
     if (m_ascii)
         return hasClass(k, localPartBit);
-    return isLetter(k) || isNumeric(k) || isLocalPartCode(code(k));
+    if (k < 0 || k >= m_size)
+        return false;
+    return !isClusterStart(k) || isLetter(k) || isNumeric(k) || isLocalPartCode(code(k));
 }
 
 bool InlineIndex::isDomainChar(int k) const
 {
     if (m_ascii)
         return hasClass(k, domainBit);
-    return isLetter(k) || isNumeric(k) || isDomainCode(code(k));
+    if (k < 0 || k >= m_size)
+        return false;
+    return !isClusterStart(k) || isLetter(k) || isNumeric(k) || isDomainCode(code(k));
 }
 
 // Scanning a run of delimiters from its start, pairs are passed over, so the

@@ -271,7 +271,8 @@ int InlineScanner::passedUntil(int k, int lim, bool emailAhead) const
             ++k;
         return k;
     }
-    while (k < lim && isPassed(m_index.code(k), emailAhead))
+    // The code units inside a cluster start nothing.
+    while (k < lim && (isPassed(m_index.code(k), emailAhead) || !m_index.isClusterStart(k)))
         ++k;
     return k;
 }
@@ -470,9 +471,9 @@ std::optional<Destination> InlineScanner::inlineDestination(int paren, int lim) 
 QString InlineScanner::extractUrl(int from, int to) const
 {
     while (from < to && m_index.isHorizontalSpace(from))
-        ++from;
-    while (to > from && m_index.isHorizontalSpace(to - 1))
-        --to;
+        from = m_index.next(from);
+    while (to > from && m_index.isHorizontalSpace(m_index.before(to)))
+        to = m_index.before(to);
     for (char16_t quote : {u'"', u'\''}) {
         if (at(to - 1, to) != quote || to - 1 < from)
             continue;
@@ -482,8 +483,8 @@ QString InlineScanner::extractUrl(int from, int to) const
         if (space < from || space + 2 >= to)
             continue;
         int end = space;
-        while (end > from && m_index.isHorizontalSpace(end - 1))
-            --end;
+        while (end > from && m_index.isHorizontalSpace(m_index.before(end)))
+            end = m_index.before(end);
         return string(from, end);
     }
     return string(from, to);
@@ -533,7 +534,7 @@ std::optional<Step> InlineScanner::emphasisOf(int p, int lo, int lim, char16_t d
     if (close <= innerStart)
         return std::nullopt;
     const int end = close + length;
-    const bool letterBefore = p > lo && m_index.isLetter(p - 1);
+    const bool letterBefore = p > lo && m_index.isLetter(m_index.before(p));
     const bool letterAfter = end < lim && m_index.isLetter(end);
     if (!star && length < 3 && letterBefore && letterAfter)
         return Step{p + 1};
@@ -551,7 +552,7 @@ std::optional<Step> InlineScanner::pairDelimited(int p, int lim, char16_t delimi
     if (innerStart >= lim || m_index.isWhiteSpace(innerStart))
         return std::nullopt;
     const int close = m_index.find(delimiter == u'~' ? Mark::tildes : Mark::equals, innerStart, lim);
-    if (close <= innerStart || m_index.isWhiteSpace(close - 1))
+    if (close <= innerStart || m_index.isWhiteSpace(m_index.before(close)))
         return std::nullopt;
     if (delimiter == u'~')
         return found(Strikethrough{}, p, close + 2);
@@ -563,8 +564,11 @@ std::optional<Step> InlineScanner::webAddress(int p, int lo, int lim) const
     const bool www = startsWith(p, u"www.", lim);
     if (!www && !startsWith(p, u"https://", lim) && !startsWith(p, u"http://", lim))
         return std::nullopt;
-    if (www && p > lo && (m_index.isLetter(p - 1) || m_index.isNumeric(p - 1)))
-        return Step{p + 1};
+    if (www && p > lo) {
+        const int previous = m_index.before(p);
+        if (m_index.isLetter(previous) || m_index.isNumeric(previous))
+            return Step{p + 1};
+    }
     // The address runs to the next white space: read here rather than
     // indexed, since the scan goes on after the address and its trailing
     // punctuation, which no address starts in, so no character is read twice.
@@ -624,7 +628,7 @@ std::optional<Step> InlineScanner::email(int p, int lim) const
 int InlineScanner::afterFailedEmail(int p, int lim) const
 {
     if (p < m_emailRun.start || p >= m_emailRun.end)
-        return p + 1;
+        return m_index.next(p);
     const int end = std::min(m_emailRun.end, lim);
     int next = p + 1;
     while (next < end && isPlain(at(next, lim)))
