@@ -70,15 +70,22 @@ bool isPassed(char16_t c, bool emailAhead)
     return start == Start::nothing || (!emailAhead && start == Start::plain);
 }
 
-// isPassed for ASCII, without and with an "@" ahead.
+// isPassed for ASCII, without and with an "@" ahead. Without one, ".", "-"
+// and "+" are passed too: an e-mail address is all they can start.
 const std::array<std::array<bool, 128>, 2> asciiPassed = [] {
     std::array<std::array<bool, 128>, 2> passed{};
     for (char16_t c = 0; c < 128; ++c) {
-        passed[0][c] = isPassed(c, false);
+        passed[0][c] = isPassed(c, false) || c == u'.' || c == u'-' || c == u'+';
         passed[1][c] = isPassed(c, true);
     }
     return passed;
 }();
+
+// Whether an "h" or "w" at k can start a web address: most start a word.
+bool mayStartWebAddress(const char16_t* chars, int k, int lim)
+{
+    return k + 1 < lim && chars[k + 1] == (chars[k] == u'h' ? u't' : u'w');
+}
 
 bool isTrailingUrlPunctuation(char16_t c)
 {
@@ -267,8 +274,13 @@ int InlineScanner::passedUntil(int k, int lim, bool emailAhead) const
 {
     if (const char16_t* chars = m_index.asciiChars()) {
         const std::array<bool, 128>& passed = asciiPassed[emailAhead];
-        while (k < lim && passed[chars[k]])
-            ++k;
+        for (; k < lim; ++k) {
+            const char16_t c = chars[k];
+            if (passed[c])
+                continue;
+            if (emailAhead || (c != u'h' && c != u'w') || mayStartWebAddress(chars, k, lim))
+                break;
+        }
         return k;
     }
     // The code units inside a cluster start nothing.
@@ -309,7 +321,8 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
         break;
     case u'h':
     case u'w':
-        step = webAddress(p, lo, lim);
+        if (at(p + 1, lim) == (c == u'h' ? u't' : u'w'))
+            step = webAddress(p, lo, lim);
         if (!step)
             step = emailIfAhead(p, lim);
         break;
