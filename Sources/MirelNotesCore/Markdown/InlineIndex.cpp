@@ -69,6 +69,7 @@ void InlineIndex::clear()
 {
     for (std::vector<int>& marks : m_marks)
         empty(marks);
+    m_markCursor.fill(0);
     for (std::vector<Run>* runs : {&m_starRuns, &m_oddStarRuns, &m_underscoreRuns, &m_oddUnderscoreRuns, &m_backtickRuns})
         empty(*runs);
     empty(m_backtickRunsByLength);
@@ -77,6 +78,7 @@ void InlineIndex::clear()
         empty(nesting->levelAfter);
         empty(nesting->closers);
         nesting->level = 0;
+        nesting->cursor = 0;
     }
 }
 
@@ -225,8 +227,8 @@ void InlineIndex::addNestingAt(Nesting& nesting, int k, bool opens)
 
 int InlineIndex::Nesting::levelBefore(int k) const
 {
-    const auto it = std::lower_bound(bracketAt.begin(), bracketAt.end(), k);
-    return it == bracketAt.begin() ? 0 : levelAfter[size_t(it - bracketAt.begin()) - 1];
+    const size_t at = firstAtOrAfter(bracketAt, k, cursor);
+    return at == 0 ? 0 : levelAfter[at - 1];
 }
 
 // The scan from `from` stops at the first closer that takes the level below
@@ -244,10 +246,27 @@ int InlineIndex::Nesting::findClose(int from, int limit) const
 int InlineIndex::find(Mark mark, int from, int limit) const
 {
     const std::vector<int>& list = m_marks[size_t(mark)];
-    const auto it = std::lower_bound(list.begin(), list.end(), from);
-    if (it == list.end() || *it + m_markLength[size_t(mark)] > limit)
+    const size_t at = firstAtOrAfter(list, from, m_markCursor[size_t(mark)]);
+    if (at == list.size() || list[at] + m_markLength[size_t(mark)] > limit)
         return -1;
-    return *it;
+    return list[at];
+}
+
+// The scan asks about positions in increasing order nearly always, so the
+// search gallops on from where the last one ended: a pass over a slice costs
+// O(1) per question instead of a binary search over a list that may span a
+// megabyte. A question behind the cursor gallops from the start, O(log n).
+size_t InlineIndex::firstAtOrAfter(const std::vector<int>& list, int k, size_t& cursor)
+{
+    const size_t size = list.size();
+    size_t low = cursor <= size && (cursor == 0 || list[cursor - 1] < k) ? cursor : 0;
+    size_t high = low;
+    for (size_t step = 1; high < size && list[high] < k; step *= 2) {
+        low = high + 1;
+        high = std::min(size, low + step);
+    }
+    cursor = size_t(std::lower_bound(list.begin() + std::ptrdiff_t(low), list.begin() + std::ptrdiff_t(high), k) - list.begin());
+    return cursor;
 }
 
 const InlineIndex::Run* InlineIndex::runHolding(const std::vector<Run>& runs, int k)

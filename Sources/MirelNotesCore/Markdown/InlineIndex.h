@@ -128,6 +128,7 @@ private:
         std::vector<int> levelAfter; // the level just after each of them
         std::vector<std::pair<int, int>> closers; // (level after, position) of each closer, sorted
         int level = 0; // while collecting: the level after the last bracket
+        mutable size_t cursor = 0; // where the last look-up in bracketAt ended
         int levelBefore(int k) const;
         int findClose(int from, int limit) const;
     };
@@ -145,6 +146,8 @@ private:
     static std::uint8_t classOf(char32_t point);
     static const std::array<std::uint8_t, 128> s_asciiClass;
     static const Run* runHolding(const std::vector<Run>& runs, int k);
+    // The index of the first entry of the sorted list at or after k.
+    static size_t firstAtOrAfter(const std::vector<int>& list, int k, size_t& cursor);
 
     bool isAsciiSlice() const;
     void clear();
@@ -162,6 +165,7 @@ private:
     qsizetype m_start = 0;
     std::array<std::vector<int>, size_t(Mark::count)> m_marks;
     std::array<int, size_t(Mark::count)> m_markLength{};
+    mutable std::array<size_t, size_t(Mark::count)> m_markCursor{};
     // Runs of unescaped "*" and "_", and those of odd length among them.
     std::vector<Run> m_starRuns;
     std::vector<Run> m_oddStarRuns;
