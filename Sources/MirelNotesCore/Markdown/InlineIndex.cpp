@@ -15,6 +15,34 @@ bool isDomainCode(char16_t c)
     return c == u'.' || c == u'-';
 }
 
+// The index of the first entry of list whose key is at or after k; list is
+// sorted by key. The scan asks about positions in increasing order nearly
+// always, so the search gallops on from where the last one ended (cursor): a
+// pass over a slice costs O(1) per question instead of a binary search over
+// a list that may span a megabyte. A question behind the cursor gallops from
+// the start, in O(log n).
+template <typename T, typename Key>
+size_t firstAtOrAfter(const std::vector<T>& list, int k, size_t& cursor, Key key)
+{
+    const size_t size = list.size();
+    size_t low = cursor <= size && (cursor == 0 || key(list[cursor - 1]) < k) ? cursor : 0;
+    size_t high = low;
+    for (size_t step = 1; high < size && key(list[high]) < k; step *= 2) {
+        low = high + 1;
+        high = std::min(size, low + step);
+    }
+    const auto first = list.begin();
+    cursor = size_t(std::partition_point(first + std::ptrdiff_t(low), first + std::ptrdiff_t(high),
+                                         [k, key](const T& entry) { return key(entry) < k; })
+                    - first);
+    return cursor;
+}
+
+int itself(int value)
+{
+    return value;
+}
+
 // The characters collect() has anything to do with.
 bool isMarked(char16_t c)
 {
@@ -70,8 +98,10 @@ void InlineIndex::clear()
     for (std::vector<int>& marks : m_marks)
         empty(marks);
     m_markCursor.fill(0);
-    for (std::vector<Run>* runs : {&m_starRuns, &m_oddStarRuns, &m_underscoreRuns, &m_oddUnderscoreRuns, &m_backtickRuns})
-        empty(*runs);
+    for (Runs* runs : {&m_starRuns, &m_oddStarRuns, &m_underscoreRuns, &m_oddUnderscoreRuns, &m_backtickRuns}) {
+        empty(runs->list);
+        runs->cursor = 0;
+    }
     empty(m_backtickRunsByLength);
     for (Nesting* nesting : {&m_brackets, &m_parens}) {
         empty(nesting->bracketAt);
@@ -147,7 +177,7 @@ void InlineIndex::collect()
             addNestingAt(m_parens, k, c == u'(');
         backslashes = c == u'\\' ? backslashes + 1 : 0;
     }
-    for (const Run& run : m_backtickRuns)
+    for (const Run& run : m_backtickRuns.list)
         m_backtickRunsByLength.emplace_back(run.end - run.start, run.start);
     std::sort(m_backtickRunsByLength.begin(), m_backtickRunsByLength.end());
     std::sort(m_brackets.closers.begin(), m_brackets.closers.end());
@@ -209,10 +239,10 @@ int InlineIndex::addRunAt(int k, char16_t c, bool escaped)
     const Run run{c != u'`' && escaped ? k + 1 : k, end};
     if (run.end <= run.start)
         return end;
-    std::vector<Run>& runs = c == u'*' ? m_starRuns : c == u'_' ? m_underscoreRuns : m_backtickRuns;
-    runs.push_back(run);
+    Runs& runs = c == u'*' ? m_starRuns : c == u'_' ? m_underscoreRuns : m_backtickRuns;
+    runs.list.push_back(run);
     if (c != u'`' && (run.end - run.start) % 2 == 1)
-        (c == u'*' ? m_oddStarRuns : m_oddUnderscoreRuns).push_back(run);
+        (c == u'*' ? m_oddStarRuns : m_oddUnderscoreRuns).list.push_back(run);
     return end;
 }
 
@@ -227,7 +257,7 @@ void InlineIndex::addNestingAt(Nesting& nesting, int k, bool opens)
 
 int InlineIndex::Nesting::levelBefore(int k) const
 {
-    const size_t at = firstAtOrAfter(bracketAt, k, cursor);
+    const size_t at = firstAtOrAfter(bracketAt, k, cursor, itself);
     return at == 0 ? 0 : levelAfter[at - 1];
 }
 
@@ -246,36 +276,18 @@ int InlineIndex::Nesting::findClose(int from, int limit) const
 int InlineIndex::find(Mark mark, int from, int limit) const
 {
     const std::vector<int>& list = m_marks[size_t(mark)];
-    const size_t at = firstAtOrAfter(list, from, m_markCursor[size_t(mark)]);
+    const size_t at = firstAtOrAfter(list, from, m_markCursor[size_t(mark)], itself);
     if (at == list.size() || list[at] + m_markLength[size_t(mark)] > limit)
         return -1;
     return list[at];
 }
 
-// The scan asks about positions in increasing order nearly always, so the
-// search gallops on from where the last one ended: a pass over a slice costs
-// O(1) per question instead of a binary search over a list that may span a
-// megabyte. A question behind the cursor gallops from the start, O(log n).
-size_t InlineIndex::firstAtOrAfter(const std::vector<int>& list, int k, size_t& cursor)
+const InlineIndex::Run* InlineIndex::runHolding(const Runs& runs, int k)
 {
-    const size_t size = list.size();
-    size_t low = cursor <= size && (cursor == 0 || list[cursor - 1] < k) ? cursor : 0;
-    size_t high = low;
-    for (size_t step = 1; high < size && list[high] < k; step *= 2) {
-        low = high + 1;
-        high = std::min(size, low + step);
-    }
-    cursor = size_t(std::lower_bound(list.begin() + std::ptrdiff_t(low), list.begin() + std::ptrdiff_t(high), k) - list.begin());
-    return cursor;
-}
-
-const InlineIndex::Run* InlineIndex::runHolding(const std::vector<Run>& runs, int k)
-{
-    const auto it = std::upper_bound(runs.begin(), runs.end(), k,
-                                     [](int value, const Run& run) { return value < run.start; });
-    if (it == runs.begin() || k >= std::prev(it)->end)
+    const size_t after = firstAtOrAfter(runs.list, k + 1, runs.cursor, runStart);
+    if (after == 0 || k >= runs.list[after - 1].end)
         return nullptr;
-    return &*std::prev(it);
+    return &runs.list[after - 1];
 }
 
 bool InlineIndex::isLocalPartChar(int k) const
@@ -301,12 +313,11 @@ bool InlineIndex::isDomainChar(int k) const
 // limit count whole; the one that limit cuts counts only up to limit.
 int InlineIndex::findSingleCloser(char16_t delimiter, int from, int limit) const
 {
-    const std::vector<Run>& runs = delimiter == u'*' ? m_starRuns : m_underscoreRuns;
-    const std::vector<Run>& odd = delimiter == u'*' ? m_oddStarRuns : m_oddUnderscoreRuns;
-    const auto it = std::lower_bound(odd.begin(), odd.end(), from,
-                                     [](const Run& run, int value) { return run.start < value; });
-    if (it != odd.end() && it->end <= limit)
-        return it->end - 1;
+    const Runs& runs = delimiter == u'*' ? m_starRuns : m_underscoreRuns;
+    const Runs& odd = delimiter == u'*' ? m_oddStarRuns : m_oddUnderscoreRuns;
+    const size_t at = firstAtOrAfter(odd.list, from, odd.cursor, runStart);
+    if (at < odd.list.size() && odd.list[at].end <= limit)
+        return odd.list[at].end - 1;
     const Run* cut = runHolding(runs, limit - 1);
     if (cut && cut->end > limit && cut->start >= from && (limit - cut->start) % 2 == 1)
         return limit - 1;

@@ -145,9 +145,13 @@ private:
     static bool isMarkedUnit(char16_t c) { return c < 0x80 && (s_asciiClass[c] & markedBit); }
     static std::uint8_t classOf(char32_t point);
     static const std::array<std::uint8_t, 128> s_asciiClass;
-    static const Run* runHolding(const std::vector<Run>& runs, int k);
-    // The index of the first entry of the sorted list at or after k.
-    static size_t firstAtOrAfter(const std::vector<int>& list, int k, size_t& cursor);
+    // Runs in text order, with where the last look-up in them ended.
+    struct Runs {
+        std::vector<Run> list;
+        mutable size_t cursor = 0;
+    };
+    static int runStart(const Run& run) { return run.start; }
+    static const Run* runHolding(const Runs& runs, int k);
 
     bool isAsciiSlice() const;
     void clear();
@@ -167,11 +171,11 @@ private:
     std::array<int, size_t(Mark::count)> m_markLength{};
     mutable std::array<size_t, size_t(Mark::count)> m_markCursor{};
     // Runs of unescaped "*" and "_", and those of odd length among them.
-    std::vector<Run> m_starRuns;
-    std::vector<Run> m_oddStarRuns;
-    std::vector<Run> m_underscoreRuns;
-    std::vector<Run> m_oddUnderscoreRuns;
-    std::vector<Run> m_backtickRuns;
+    Runs m_starRuns;
+    Runs m_oddStarRuns;
+    Runs m_underscoreRuns;
+    Runs m_oddUnderscoreRuns;
+    Runs m_backtickRuns;
     // (length, start) of every backtick run, sorted.
     std::vector<std::pair<int, int>> m_backtickRunsByLength;
     Nesting m_brackets;
