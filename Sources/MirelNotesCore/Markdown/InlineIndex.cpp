@@ -1,6 +1,7 @@
 #include "MirelNotesCore/Markdown/InlineIndex.h"
 
 #include <algorithm>
+#include <bit>
 #include <string_view>
 
 namespace {
@@ -51,6 +52,16 @@ bool isMarked(char16_t c)
 
 } // namespace
 
+const std::array<int, size_t(InlineIndex::Mark::count)> InlineIndex::s_markLength = [] {
+    std::array<int, size_t(Mark::count)> lengths{};
+    lengths.fill(1);
+    for (Mark mark : {Mark::closeWiki, Mark::tildes, Mark::equals, Mark::doubleStar, Mark::doubleUnderscore})
+        lengths[size_t(mark)] = 2;
+    for (Mark mark : {Mark::scheme, Mark::tripleStar, Mark::tripleUnderscore})
+        lengths[size_t(mark)] = 3;
+    return lengths;
+}();
+
 const std::array<std::uint8_t, 128> InlineIndex::s_asciiClass = [] {
     std::array<std::uint8_t, 128> table{};
     for (char16_t c = 0; c < 128; ++c) {
@@ -93,11 +104,20 @@ void empty(std::vector<T>& list)
 
 } // namespace
 
+// Empties only the lists the last slice filled: most slices are short and
+// fill few of them, and clearing them all was a quarter of the time of a
+// short paragraph.
 void InlineIndex::clear()
 {
-    for (std::vector<int>& marks : m_marks)
-        empty(marks);
-    m_markCursor.fill(0);
+    for (std::uint32_t touched = m_touchedMarks; touched != 0; touched &= touched - 1) {
+        const auto mark = size_t(std::countr_zero(touched));
+        empty(m_marks[mark]);
+        m_markCursor[mark] = 0;
+    }
+    m_touchedMarks = 0;
+    if (!m_touchedRuns)
+        return;
+    m_touchedRuns = false;
     for (Runs* runs : {&m_starRuns, &m_oddStarRuns, &m_underscoreRuns, &m_oddUnderscoreRuns, &m_backtickRuns}) {
         empty(runs->list);
         runs->cursor = 0;
@@ -146,11 +166,6 @@ std::uint8_t InlineIndex::classOf(char32_t point)
 // an odd run of backslashes precedes it.
 void InlineIndex::collect()
 {
-    m_markLength.fill(1);
-    for (Mark mark : {Mark::closeWiki, Mark::tildes, Mark::equals, Mark::doubleStar, Mark::doubleUnderscore})
-        m_markLength[size_t(mark)] = 2;
-    for (Mark mark : {Mark::scheme, Mark::tripleStar, Mark::tripleUnderscore})
-        m_markLength[size_t(mark)] = 3;
     int backslashes = 0;
     int runEnd = 0;
     const int size = m_size;
@@ -188,7 +203,10 @@ void InlineIndex::collect()
 // no backslash escapes their first character.
 void InlineIndex::addMarksAt(int k, char16_t c, bool escaped)
 {
-    const auto add = [this, k](Mark mark) { m_marks[size_t(mark)].push_back(k); };
+    const auto add = [this, k](Mark mark) {
+        m_marks[size_t(mark)].push_back(k);
+        m_touchedMarks |= std::uint32_t(1) << unsigned(mark);
+    };
     const char16_t next = code(k + 1);
     switch (c) {
     case u']':
@@ -239,6 +257,7 @@ int InlineIndex::addRunAt(int k, char16_t c, bool escaped)
     const Run run{c != u'`' && escaped ? k + 1 : k, end};
     if (run.end <= run.start)
         return end;
+    m_touchedRuns = true;
     Runs& runs = c == u'*' ? m_starRuns : c == u'_' ? m_underscoreRuns : m_backtickRuns;
     runs.list.push_back(run);
     if (c != u'`' && (run.end - run.start) % 2 == 1)
@@ -248,6 +267,7 @@ int InlineIndex::addRunAt(int k, char16_t c, bool escaped)
 
 void InlineIndex::addNestingAt(Nesting& nesting, int k, bool opens)
 {
+    m_touchedRuns = true;
     nesting.level += opens ? 1 : -1;
     nesting.bracketAt.push_back(k);
     nesting.levelAfter.push_back(nesting.level);
@@ -277,7 +297,7 @@ int InlineIndex::find(Mark mark, int from, int limit) const
 {
     const std::vector<int>& list = m_marks[size_t(mark)];
     const size_t at = firstAtOrAfter(list, from, m_markCursor[size_t(mark)], itself);
-    if (at == list.size() || list[at] + m_markLength[size_t(mark)] > limit)
+    if (at == list.size() || list[at] + s_markLength[size_t(mark)] > limit)
         return -1;
     return list[at];
 }

@@ -145,6 +145,9 @@ private:
     static bool isMarkedUnit(char16_t c) { return c < 0x80 && (s_asciiClass[c] & markedBit); }
     static std::uint8_t classOf(char32_t point);
     static const std::array<std::uint8_t, 128> s_asciiClass;
+    // The length in code units of each mark.
+    static const std::array<int, size_t(Mark::count)> s_markLength;
+    static_assert(size_t(Mark::count) <= 32, "one bit of m_touchedMarks per mark");
     // Runs in text order, with where the last look-up in them ended.
     struct Runs {
         std::vector<Run> list;
@@ -168,8 +171,11 @@ private:
     int m_size = 0;
     qsizetype m_start = 0;
     std::array<std::vector<int>, size_t(Mark::count)> m_marks;
-    std::array<int, size_t(Mark::count)> m_markLength{};
     mutable std::array<size_t, size_t(Mark::count)> m_markCursor{};
+    // Which lists of marks the slice filled (a bit per Mark), and whether it
+    // filled any list of runs or brackets.
+    std::uint32_t m_touchedMarks = 0;
+    bool m_touchedRuns = false;
     // Runs of unescaped "*" and "_", and those of odd length among them.
     Runs m_starRuns;
     Runs m_oddStarRuns;
