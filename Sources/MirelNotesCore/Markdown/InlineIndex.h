@@ -56,6 +56,8 @@ public:
     void reset(const TextClusters& text, TextRange slice);
 
     int size() const { return m_size; }
+    // The slice's code units.
+    const char16_t* units() const { return m_chars; }
     // The slice's code units when it is plain ASCII (one cluster each), else null.
     const char16_t* asciiChars() const { return m_ascii ? m_chars : nullptr; }
     qsizetype position(int k) const { return m_start + k; }

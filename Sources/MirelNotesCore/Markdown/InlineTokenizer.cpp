@@ -283,6 +283,19 @@ int InlineScanner::passedUntil(int k, int lim, bool emailAhead) const
         }
         return k;
     }
+    if (!emailAhead) {
+        // Every character but the construct ones (a cluster of one ASCII code
+        // point) is passed, so only those are looked up in the cluster table.
+        const char16_t* units = m_index.units();
+        for (; k < lim; ++k) {
+            const char16_t c = units[k];
+            if (c >= 0x80 || asciiPassed[0][c] || m_index.code(k) == InlineIndex::other)
+                continue;
+            if ((c != u'h' && c != u'w') || at(k + 1, lim) == (c == u'h' ? u't' : u'w'))
+                return k;
+        }
+        return k;
+    }
     // The code units inside a cluster start nothing.
     while (k < lim && (isPassed(m_index.code(k), emailAhead) || !m_index.isClusterStart(k)))
         ++k;
