@@ -92,17 +92,30 @@ bool isTrailingUrlPunctuation(char16_t c)
     return std::u16string_view(u".,;:!?'\"").find(c) != std::u16string_view::npos;
 }
 
-// An emphasis span whose inner text is still to be scanned.
+// An emphasis span whose inner text is still to be scanned; length is its
+// delimiters' (1 italic, 2 bold, 3 both).
 struct Emphasis {
-    SpanKind kind;
+    int length;
     int start;
     int innerStart;
     int innerEnd;
     int end;
 };
 
-// What one position yields: where the scan goes on, and whether the scanner
-// holds a span found there or an emphasis to descend into. The step stays
+SpanKind emphasisKind(int length)
+{
+    return length == 3 ? SpanKind(BoldItalic{}) : length == 2 ? SpanKind(Bold{}) : SpanKind(Italic{});
+}
+
+// Spans collect on one stack per thread, reused from call to call (see scan).
+std::vector<Span>& spanStack()
+{
+    thread_local std::vector<Span> stack;
+    return stack;
+}
+
+// What one position yields: where the scan goes on, and whether it pushed a
+// span found there onto the span stack or holds an emphasis to descend into. The step stays
 // small, since every position returns one.
 enum class Yield : std::uint8_t { nothing, span, emphasis };
 
@@ -164,7 +177,7 @@ private:
     int skipSpaces(int k, int lim) const;
     Step found(SpanKind kind, int from, int to) const
     {
-        m_found = Span{std::move(kind), m_index.range(from, to), {}};
+        m_spans.push_back(Span{std::move(kind), m_index.range(from, to), {}});
         return {to, Yield::span};
     }
     QString string(int from, int to) const { return m_text.string(m_index.range(from, to)); }
@@ -193,8 +206,8 @@ private:
     // The first "@" at or after the position it was last looked up for
     // (INT_MAX for none); positions only grow during a scan.
     mutable int m_nextAtSign = -1;
-    // What the last step found.
-    mutable Span m_found;
+    std::vector<Span>& m_spans = spanStack();
+    // The emphasis the last step found.
     mutable Emphasis m_emphasis;
 };
 
@@ -205,23 +218,24 @@ private:
 // output and little else.
 std::vector<Span> InlineScanner::scan()
 {
+    // A slice being scanned: the whole one, or the inner text of an emphasis.
     struct Frame {
         int lo;
         int lim;
         int p;
         size_t firstSpan;
-        std::optional<Emphasis> owner;
+        Emphasis owner;
     };
     // A stack that a huge paragraph grew past 32 MB is given back rather than
     // kept; up to that size, reuse saves the page faults of fresh memory.
     constexpr size_t keptStackCapacity = (size_t(32) << 20) / sizeof(Span);
-    thread_local std::vector<Span> stack;
+    std::vector<Span>& stack = m_spans;
     constexpr size_t keptFrameCapacity = (size_t(1) << 20) / sizeof(Frame);
     // The frames too are reused; this scan's are those above frameBase.
     thread_local std::vector<Frame> frames;
     const size_t base = stack.size();
     const size_t frameBase = frames.size();
-    frames.push_back({0, m_index.size(), 0, base, std::nullopt});
+    frames.push_back({0, m_index.size(), 0, base, {}});
     for (;;) {
         Frame& frame = frames.back();
         if (frame.p >= frame.lim) {
@@ -234,15 +248,13 @@ std::vector<Span> InlineScanner::scan()
                     std::vector<Frame>().swap(frames);
                 return spans;
             }
-            const Emphasis owner = std::move(*frame.owner);
+            const Emphasis owner = frame.owner;
             frames.pop_back();
-            stack.push_back(Span{owner.kind, m_index.range(owner.start, owner.end), std::move(spans)});
+            stack.push_back(Span{emphasisKind(owner.length), m_index.range(owner.start, owner.end), std::move(spans)});
             continue;
         }
-        Step step = stepAt(frame.p, frame.lo, frame.lim);
+        const Step step = stepAt(frame.p, frame.lo, frame.lim);
         frame.p = step.next;
-        if (step.yield == Yield::span)
-            stack.push_back(std::move(m_found));
         if (step.yield == Yield::emphasis) {
             const Emphasis& inner = m_emphasis;
             frames.push_back({inner.innerStart, inner.innerEnd, inner.innerStart, stack.size(), inner});
@@ -564,8 +576,7 @@ std::optional<Step> InlineScanner::emphasisOf(int p, int lo, int lim, char16_t d
     const bool letterAfter = end < lim && m_index.isLetter(end);
     if (!star && length < 3 && letterBefore && letterAfter)
         return Step{p + 1};
-    const SpanKind kind = length == 3 ? SpanKind(BoldItalic{}) : length == 2 ? SpanKind(Bold{}) : SpanKind(Italic{});
-    m_emphasis = Emphasis{kind, p, innerStart, close, end};
+    m_emphasis = Emphasis{length, p, innerStart, close, end};
     return Step{end, Yield::emphasis};
 }
 
