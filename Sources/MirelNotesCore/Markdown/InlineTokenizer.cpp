@@ -609,17 +609,18 @@ std::optional<Step> InlineScanner::webAddress(int p, int lo, int lim) const
     // The address runs to the next white space: read here rather than
     // indexed, since the scan goes on after the address and its trailing
     // punctuation, which no address starts in, so no character is read twice.
+    // Its parentheses are counted on the way: the trailing punctuation cut
+    // off next holds none.
     int end = p;
-    while (end < lim && !m_index.isWhiteSpace(end))
-        ++end;
-    while (end > p && isTrailingUrlPunctuation(at(end - 1, lim)))
-        --end;
     int opening = 0;
     int closing = 0;
-    for (int k = p; k < end; ++k) {
-        opening += at(k, lim) == u'(';
-        closing += at(k, lim) == u')';
+    for (; end < lim && !m_index.isWhiteSpace(end); ++end) {
+        const char16_t c = m_index.code(end);
+        opening += c == u'(';
+        closing += c == u')';
     }
+    while (end > p && isTrailingUrlPunctuation(at(end - 1, lim)))
+        --end;
     for (; end > p && at(end - 1, lim) == u')' && opening < closing; --closing)
         --end;
     return found(AutoURL{string(p, end)}, p, end);
