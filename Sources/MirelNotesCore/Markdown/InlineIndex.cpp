@@ -1,6 +1,7 @@
 #include "MirelNotesCore/Markdown/InlineIndex.h"
 
 #include <algorithm>
+#include <bit>
 #include <string_view>
 
 namespace {
@@ -15,6 +16,34 @@ bool isDomainCode(char16_t c)
     return c == u'.' || c == u'-';
 }
 
+// The index of the first entry of list whose key is at or after k; list is
+// sorted by key. The scan asks about positions in increasing order nearly
+// always, so the search gallops on from where the last one ended (cursor): a
+// pass over a slice costs O(1) per question instead of a binary search over
+// a list that may span a megabyte. A question behind the cursor gallops from
+// the start, in O(log n).
+template <typename T, typename Key>
+size_t firstAtOrAfter(const std::vector<T>& list, int k, size_t& cursor, Key key)
+{
+    const size_t size = list.size();
+    size_t low = cursor <= size && (cursor == 0 || key(list[cursor - 1]) < k) ? cursor : 0;
+    size_t high = low;
+    for (size_t step = 1; high < size && key(list[high]) < k; step *= 2) {
+        low = high + 1;
+        high = std::min(size, low + step);
+    }
+    const auto first = list.begin();
+    cursor = size_t(std::partition_point(first + std::ptrdiff_t(low), first + std::ptrdiff_t(high),
+                                         [k, key](const T& entry) { return key(entry) < k; })
+                    - first);
+    return cursor;
+}
+
+int itself(int value)
+{
+    return value;
+}
+
 // The characters collect() has anything to do with.
 bool isMarked(char16_t c)
 {
@@ -22,6 +51,16 @@ bool isMarked(char16_t c)
 }
 
 } // namespace
+
+const std::array<int, size_t(InlineIndex::Mark::count)> InlineIndex::s_markLength = [] {
+    std::array<int, size_t(Mark::count)> lengths{};
+    lengths.fill(1);
+    for (Mark mark : {Mark::closeWiki, Mark::tildes, Mark::equals, Mark::doubleStar, Mark::doubleUnderscore})
+        lengths[size_t(mark)] = 2;
+    for (Mark mark : {Mark::scheme, Mark::tripleStar, Mark::tripleUnderscore})
+        lengths[size_t(mark)] = 3;
+    return lengths;
+}();
 
 const std::array<std::uint8_t, 128> InlineIndex::s_asciiClass = [] {
     std::array<std::uint8_t, 128> table{};
@@ -40,10 +79,11 @@ const std::array<std::uint8_t, 128> InlineIndex::s_asciiClass = [] {
 void InlineIndex::reset(const TextClusters& text, TextRange slice)
 {
     clear();
+    m_text = &text;
+    m_chars = reinterpret_cast<const char16_t*>(text.text().constData()) + slice.start;
     m_start = slice.start;
-    m_ascii = readAscii(text, slice);
-    if (!m_ascii)
-        classify(text, slice);
+    m_size = int(slice.length());
+    m_ascii = isAsciiSlice();
     collect();
 }
 
@@ -64,61 +104,55 @@ void empty(std::vector<T>& list)
 
 } // namespace
 
+// Empties only the lists the last slice filled: most slices are short and
+// fill few of them, and clearing them all was a quarter of the time of a
+// short paragraph.
 void InlineIndex::clear()
 {
-    empty(m_position);
-    empty(m_code);
-    empty(m_class);
-    for (std::vector<int>& marks : m_marks)
-        empty(marks);
-    for (std::vector<Run>* runs : {&m_starRuns, &m_oddStarRuns, &m_underscoreRuns, &m_oddUnderscoreRuns, &m_backtickRuns})
-        empty(*runs);
+    for (std::uint32_t touched = m_touchedMarks; touched != 0; touched &= touched - 1) {
+        const auto mark = size_t(std::countr_zero(touched));
+        empty(m_marks[mark]);
+        m_markCursor[mark] = 0;
+    }
+    m_touchedMarks = 0;
+    if (!m_touchedRuns)
+        return;
+    m_touchedRuns = false;
+    for (Runs* runs : {&m_starRuns, &m_oddStarRuns, &m_underscoreRuns, &m_oddUnderscoreRuns, &m_backtickRuns}) {
+        empty(runs->list);
+        runs->cursor = 0;
+    }
     empty(m_backtickRunsByLength);
     for (Nesting* nesting : {&m_brackets, &m_parens}) {
         empty(nesting->bracketAt);
         empty(nesting->levelAfter);
         empty(nesting->closers);
         nesting->level = 0;
+        nesting->cursor = 0;
     }
 }
 
 // Between two ASCII characters there is a cluster boundary unless they are
 // CR LF, so in a slice of ASCII without CR LF every code unit is a cluster.
-bool InlineIndex::readAscii(const TextClusters& text, TextRange slice)
+bool InlineIndex::isAsciiSlice() const
 {
-    const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData()) + slice.start;
-    const qsizetype length = slice.length();
     bool carriageReturn = false;
-    if (TextClusters::asciiRunEnd(chars, 0, length, carriageReturn) < length)
+    if (TextClusters::asciiRunEnd(m_chars, 0, m_size, carriageReturn) < m_size)
         return false;
-    for (qsizetype i = 1; carriageReturn && i < length; ++i) {
-        if (chars[i] == u'\n' && chars[i - 1] == u'\r')
+    for (int i = 1; carriageReturn && i < m_size; ++i) {
+        if (m_chars[i] == u'\n' && m_chars[i - 1] == u'\r')
             return false;
     }
-    m_chars = chars;
-    m_size = int(length);
     return true;
 }
 
-// One pass over the clusters; a slice has at most as many clusters as code
-// units, so each list is allocated once.
-void InlineIndex::classify(const TextClusters& text, TextRange slice)
+std::uint8_t InlineIndex::classAt(int k) const
 {
-    const size_t bound = size_t(slice.length()) + 1;
-    m_position.reserve(bound);
-    m_code.reserve(bound);
-    m_class.reserve(bound);
-    const QChar* chars = text.text().constData();
-    for (qsizetype pos = slice.start; pos < slice.end;) {
-        const qsizetype next = text.next(pos);
-        const char16_t c = chars[pos].unicode();
-        m_position.push_back(pos);
-        m_code.push_back(next == pos + 1 && c < 0x80 ? c : other);
-        m_class.push_back(c < 0x80 ? asciiClass(c) : classOf(text.codePoint(pos)));
-        pos = next;
-    }
-    m_position.push_back(slice.end);
-    m_size = int(m_code.size());
+    const char16_t c = m_chars[k];
+    const qsizetype pos = m_start + k;
+    if (!m_text->isBoundary(pos))
+        return 0;
+    return c < 0x80 ? asciiClass(c) : classOf(m_text->codePoint(pos));
 }
 
 std::uint8_t InlineIndex::classOf(char32_t point)
@@ -128,23 +162,17 @@ std::uint8_t InlineIndex::classOf(char32_t point)
                         | (CharClass::isHorizontalSpace(point) ? horizontalSpaceBit : 0));
 }
 
-// One pass over the clusters fills every list. A character is escaped when
+// One pass over the code units fills every list. A character is escaped when
 // an odd run of backslashes precedes it.
 void InlineIndex::collect()
 {
-    m_markLength.fill(1);
-    for (Mark mark : {Mark::closeWiki, Mark::tildes, Mark::equals, Mark::doubleStar, Mark::doubleUnderscore})
-        m_markLength[size_t(mark)] = 2;
-    for (Mark mark : {Mark::scheme, Mark::tripleStar, Mark::tripleUnderscore})
-        m_markLength[size_t(mark)] = 3;
     int backslashes = 0;
     int runEnd = 0;
-    const char16_t* const chars = m_ascii ? m_chars : nullptr;
     const int size = m_size;
     for (int k = 0; k < size; ++k) {
-        if (chars && !(asciiClass(chars[k]) & markedBit)) {
-            // Most characters of a plain slice mark nothing: pass them at once.
-            while (k + 1 < size && !(asciiClass(chars[k + 1]) & markedBit))
+        if (!isMarkedUnit(m_chars[k])) {
+            // Most characters mark nothing: pass them at once.
+            while (k + 1 < size && !isMarkedUnit(m_chars[k + 1]))
                 ++k;
             backslashes = 0;
             continue;
@@ -164,7 +192,7 @@ void InlineIndex::collect()
             addNestingAt(m_parens, k, c == u'(');
         backslashes = c == u'\\' ? backslashes + 1 : 0;
     }
-    for (const Run& run : m_backtickRuns)
+    for (const Run& run : m_backtickRuns.list)
         m_backtickRunsByLength.emplace_back(run.end - run.start, run.start);
     std::sort(m_backtickRunsByLength.begin(), m_backtickRunsByLength.end());
     std::sort(m_brackets.closers.begin(), m_brackets.closers.end());
@@ -175,7 +203,10 @@ void InlineIndex::collect()
 // no backslash escapes their first character.
 void InlineIndex::addMarksAt(int k, char16_t c, bool escaped)
 {
-    const auto add = [this, k](Mark mark) { m_marks[size_t(mark)].push_back(k); };
+    const auto add = [this, k](Mark mark) {
+        m_marks[size_t(mark)].push_back(k);
+        m_touchedMarks |= std::uint32_t(1) << unsigned(mark);
+    };
     const char16_t next = code(k + 1);
     switch (c) {
     case u']':
@@ -226,15 +257,17 @@ int InlineIndex::addRunAt(int k, char16_t c, bool escaped)
     const Run run{c != u'`' && escaped ? k + 1 : k, end};
     if (run.end <= run.start)
         return end;
-    std::vector<Run>& runs = c == u'*' ? m_starRuns : c == u'_' ? m_underscoreRuns : m_backtickRuns;
-    runs.push_back(run);
+    m_touchedRuns = true;
+    Runs& runs = c == u'*' ? m_starRuns : c == u'_' ? m_underscoreRuns : m_backtickRuns;
+    runs.list.push_back(run);
     if (c != u'`' && (run.end - run.start) % 2 == 1)
-        (c == u'*' ? m_oddStarRuns : m_oddUnderscoreRuns).push_back(run);
+        (c == u'*' ? m_oddStarRuns : m_oddUnderscoreRuns).list.push_back(run);
     return end;
 }
 
 void InlineIndex::addNestingAt(Nesting& nesting, int k, bool opens)
 {
+    m_touchedRuns = true;
     nesting.level += opens ? 1 : -1;
     nesting.bracketAt.push_back(k);
     nesting.levelAfter.push_back(nesting.level);
@@ -244,8 +277,8 @@ void InlineIndex::addNestingAt(Nesting& nesting, int k, bool opens)
 
 int InlineIndex::Nesting::levelBefore(int k) const
 {
-    const auto it = std::lower_bound(bracketAt.begin(), bracketAt.end(), k);
-    return it == bracketAt.begin() ? 0 : levelAfter[size_t(it - bracketAt.begin()) - 1];
+    const size_t at = firstAtOrAfter(bracketAt, k, cursor, itself);
+    return at == 0 ? 0 : levelAfter[at - 1];
 }
 
 // The scan from `from` stops at the first closer that takes the level below
@@ -263,33 +296,36 @@ int InlineIndex::Nesting::findClose(int from, int limit) const
 int InlineIndex::find(Mark mark, int from, int limit) const
 {
     const std::vector<int>& list = m_marks[size_t(mark)];
-    const auto it = std::lower_bound(list.begin(), list.end(), from);
-    if (it == list.end() || *it + m_markLength[size_t(mark)] > limit)
+    const size_t at = firstAtOrAfter(list, from, m_markCursor[size_t(mark)], itself);
+    if (at == list.size() || list[at] + s_markLength[size_t(mark)] > limit)
         return -1;
-    return *it;
+    return list[at];
 }
 
-const InlineIndex::Run* InlineIndex::runHolding(const std::vector<Run>& runs, int k)
+const InlineIndex::Run* InlineIndex::runHolding(const Runs& runs, int k)
 {
-    const auto it = std::upper_bound(runs.begin(), runs.end(), k,
-                                     [](int value, const Run& run) { return value < run.start; });
-    if (it == runs.begin() || k >= std::prev(it)->end)
+    const size_t after = firstAtOrAfter(runs.list, k + 1, runs.cursor, runStart);
+    if (after == 0 || k >= runs.list[after - 1].end)
         return nullptr;
-    return &*std::prev(it);
+    return &runs.list[after - 1];
 }
 
 bool InlineIndex::isLocalPartChar(int k) const
 {
     if (m_ascii)
         return hasClass(k, localPartBit);
-    return isLetter(k) || isNumeric(k) || isLocalPartCode(code(k));
+    if (k < 0 || k >= m_size)
+        return false;
+    return !isClusterStart(k) || isLetter(k) || isNumeric(k) || isLocalPartCode(code(k));
 }
 
 bool InlineIndex::isDomainChar(int k) const
 {
     if (m_ascii)
         return hasClass(k, domainBit);
-    return isLetter(k) || isNumeric(k) || isDomainCode(code(k));
+    if (k < 0 || k >= m_size)
+        return false;
+    return !isClusterStart(k) || isLetter(k) || isNumeric(k) || isDomainCode(code(k));
 }
 
 // Scanning a run of delimiters from its start, pairs are passed over, so the
@@ -297,12 +333,11 @@ bool InlineIndex::isDomainChar(int k) const
 // limit count whole; the one that limit cuts counts only up to limit.
 int InlineIndex::findSingleCloser(char16_t delimiter, int from, int limit) const
 {
-    const std::vector<Run>& runs = delimiter == u'*' ? m_starRuns : m_underscoreRuns;
-    const std::vector<Run>& odd = delimiter == u'*' ? m_oddStarRuns : m_oddUnderscoreRuns;
-    const auto it = std::lower_bound(odd.begin(), odd.end(), from,
-                                     [](const Run& run, int value) { return run.start < value; });
-    if (it != odd.end() && it->end <= limit)
-        return it->end - 1;
+    const Runs& runs = delimiter == u'*' ? m_starRuns : m_underscoreRuns;
+    const Runs& odd = delimiter == u'*' ? m_oddStarRuns : m_oddUnderscoreRuns;
+    const size_t at = firstAtOrAfter(odd.list, from, odd.cursor, runStart);
+    if (at < odd.list.size() && odd.list[at].end <= limit)
+        return odd.list[at].end - 1;
     const Run* cut = runHolding(runs, limit - 1);
     if (cut && cut->end > limit && cut->start >= from && (limit - cut->start) % 2 == 1)
         return limit - 1;

@@ -11,12 +11,14 @@
 // Built once per slice in one pass; the emphasis recursion reuses them for its
 // inner slices, passing the inner slice's end as the limit.
 //
-// Works on cluster indices: cluster k of the slice starts at position(k), and
-// index size() stands for the slice end. Every finder returns -1 for nothing.
+// Works on code-unit indices of the slice: index k is position(k), and index
+// size() stands for the slice end. Every finder returns -1 for nothing.
 //
-// Most slices are plain ASCII, where cluster k is code unit k: such a slice is
-// read straight from the text, with no table per character. Other slices keep
-// a position, a code and a class per cluster.
+// No table is kept per character: most slices are plain ASCII, read straight
+// from the text; in other slices a code unit counts as a character only where
+// the cluster table says it is a whole cluster, and the code units inside a
+// longer cluster (its continuation) carry no class of their own. A non-ASCII
+// character is classified only when the scan asks about it.
 class InlineIndex {
 public:
     // A code that no single-code-point ASCII cluster has.
@@ -47,22 +49,36 @@ public:
 
     InlineIndex() = default;
     InlineIndex(const TextClusters& text, TextRange slice) { reset(text, slice); }
+    InlineIndex(const InlineIndex&) = delete;
+    InlineIndex& operator=(const InlineIndex&) = delete;
     // Indexes slice afresh, keeping the lists' storage: an index reused from
     // slice to slice allocates only when a slice outgrows every earlier one.
     void reset(const TextClusters& text, TextRange slice);
 
     int size() const { return m_size; }
+    // The slice's code units.
+    const char16_t* units() const { return m_chars; }
     // The slice's code units when it is plain ASCII (one cluster each), else null.
     const char16_t* asciiChars() const { return m_ascii ? m_chars : nullptr; }
-    qsizetype position(int k) const { return m_ascii ? m_start + k : m_position[size_t(k)]; }
+    qsizetype position(int k) const { return m_start + k; }
     TextRange range(int from, int to) const { return {position(from), position(to)}; }
 
-    // The character of a single-code-point ASCII cluster, else `other`.
+    // Whether a cluster starts at k (k in [0, size()]).
+    bool isClusterStart(int k) const { return m_ascii || m_text->isBoundary(m_start + k); }
+    // The start of the cluster after (before) the one at (ending at) k.
+    int next(int k) const { return m_ascii ? k + 1 : int(m_text->next(m_start + k) - m_start); }
+    int before(int k) const { return m_ascii ? k - 1 : int(m_text->previous(m_start + k) - m_start); }
+
+    // The character of a single-code-point ASCII cluster that starts at k,
+    // else `other`.
     char16_t code(int k) const
     {
         if (k < 0 || k >= m_size)
             return other;
-        return m_ascii ? m_chars[k] : m_code[size_t(k)];
+        const char16_t c = m_chars[k];
+        if (m_ascii)
+            return c;
+        return c < 0x80 && m_text->isChar(m_start + k, c) ? c : other;
     }
     bool is(int k, char16_t c) const { return code(k) == c; }
     bool isLetter(int k) const { return hasClass(k, letterBit); }
@@ -86,9 +102,10 @@ public:
     // The start of the first run of exactly length grave accents (counted
     // within limit) that starts at or after from.
     int findBacktickRun(int length, int from, int limit) const;
-    // Letters, numeric characters, ".", "_", "%", "+" and "-".
+    // Letters, numeric characters, ".", "_", "%", "+" and "-"; true inside a
+    // cluster too, so that a walk over them passes whole clusters.
     bool isLocalPartChar(int k) const;
-    // Letters, numeric characters, "." and "-".
+    // Letters, numeric characters, "." and "-"; true inside a cluster too.
     bool isDomainChar(int k) const;
 
 private:
@@ -113,6 +130,7 @@ private:
         std::vector<int> levelAfter; // the level just after each of them
         std::vector<std::pair<int, int>> closers; // (level after, position) of each closer, sorted
         int level = 0; // while collecting: the level after the last bracket
+        mutable size_t cursor = 0; // where the last look-up in bracketAt ended
         int levelBefore(int k) const;
         int findClose(int from, int limit) const;
     };
@@ -121,38 +139,51 @@ private:
     {
         if (k < 0 || k >= m_size)
             return false;
-        return (m_ascii ? asciiClass(m_chars[k]) : m_class[size_t(k)]) & bit;
+        return (m_ascii ? asciiClass(m_chars[k]) : classAt(k)) & bit;
     }
+    // The class of the cluster that starts at k; 0 inside a cluster.
+    std::uint8_t classAt(int k) const;
     static std::uint8_t asciiClass(char16_t c) { return s_asciiClass[c]; }
+    static bool isMarkedUnit(char16_t c) { return c < 0x80 && (s_asciiClass[c] & markedBit); }
     static std::uint8_t classOf(char32_t point);
     static const std::array<std::uint8_t, 128> s_asciiClass;
-    static const Run* runHolding(const std::vector<Run>& runs, int k);
+    // The length in code units of each mark.
+    static const std::array<int, size_t(Mark::count)> s_markLength;
+    static_assert(size_t(Mark::count) <= 32, "one bit of m_touchedMarks per mark");
+    // Runs in text order, with where the last look-up in them ended.
+    struct Runs {
+        std::vector<Run> list;
+        mutable size_t cursor = 0;
+    };
+    static int runStart(const Run& run) { return run.start; }
+    static const Run* runHolding(const Runs& runs, int k);
 
-    bool readAscii(const TextClusters& text, TextRange slice);
+    bool isAsciiSlice() const;
     void clear();
-    void classify(const TextClusters& text, TextRange slice);
     void collect();
     void addMarksAt(int k, char16_t c, bool escaped);
     int addRunAt(int k, char16_t c, bool escaped);
     void addNestingAt(Nesting& nesting, int k, bool opens);
 
-    // The slice is plain ASCII (no CR LF): m_chars holds its code units.
+    const TextClusters* m_text = nullptr;
+    // The slice's code units; m_ascii when they are plain ASCII without CR LF,
+    // so that every one of them is a cluster.
+    const char16_t* m_chars = nullptr;
     bool m_ascii = false;
     int m_size = 0;
     qsizetype m_start = 0;
-    const char16_t* m_chars = nullptr;
-    // Otherwise one entry per cluster.
-    std::vector<qsizetype> m_position;
-    std::vector<char16_t> m_code;
-    std::vector<std::uint8_t> m_class;
     std::array<std::vector<int>, size_t(Mark::count)> m_marks;
-    std::array<int, size_t(Mark::count)> m_markLength{};
+    mutable std::array<size_t, size_t(Mark::count)> m_markCursor{};
+    // Which lists of marks the slice filled (a bit per Mark), and whether it
+    // filled any list of runs or brackets.
+    std::uint32_t m_touchedMarks = 0;
+    bool m_touchedRuns = false;
     // Runs of unescaped "*" and "_", and those of odd length among them.
-    std::vector<Run> m_starRuns;
-    std::vector<Run> m_oddStarRuns;
-    std::vector<Run> m_underscoreRuns;
-    std::vector<Run> m_oddUnderscoreRuns;
-    std::vector<Run> m_backtickRuns;
+    Runs m_starRuns;
+    Runs m_oddStarRuns;
+    Runs m_underscoreRuns;
+    Runs m_oddUnderscoreRuns;
+    Runs m_backtickRuns;
     // (length, start) of every backtick run, sorted.
     std::vector<std::pair<int, int>> m_backtickRunsByLength;
     Nesting m_brackets;

@@ -70,32 +70,52 @@ bool isPassed(char16_t c, bool emailAhead)
     return start == Start::nothing || (!emailAhead && start == Start::plain);
 }
 
-// isPassed for ASCII, without and with an "@" ahead.
+// isPassed for ASCII, without and with an "@" ahead. Without one, ".", "-"
+// and "+" are passed too: an e-mail address is all they can start.
 const std::array<std::array<bool, 128>, 2> asciiPassed = [] {
     std::array<std::array<bool, 128>, 2> passed{};
     for (char16_t c = 0; c < 128; ++c) {
-        passed[0][c] = isPassed(c, false);
+        passed[0][c] = isPassed(c, false) || c == u'.' || c == u'-' || c == u'+';
         passed[1][c] = isPassed(c, true);
     }
     return passed;
 }();
+
+// Whether an "h" or "w" at k can start a web address: most start a word.
+bool mayStartWebAddress(const char16_t* chars, int k, int lim)
+{
+    return k + 1 < lim && chars[k + 1] == (chars[k] == u'h' ? u't' : u'w');
+}
 
 bool isTrailingUrlPunctuation(char16_t c)
 {
     return std::u16string_view(u".,;:!?'\"").find(c) != std::u16string_view::npos;
 }
 
-// An emphasis span whose inner text is still to be scanned.
+// An emphasis span whose inner text is still to be scanned; length is its
+// delimiters' (1 italic, 2 bold, 3 both).
 struct Emphasis {
-    SpanKind kind;
+    int length;
     int start;
     int innerStart;
     int innerEnd;
     int end;
 };
 
-// What one position yields: where the scan goes on, and whether the scanner
-// holds a span found there or an emphasis to descend into. The step stays
+SpanKind emphasisKind(int length)
+{
+    return length == 3 ? SpanKind(BoldItalic{}) : length == 2 ? SpanKind(Bold{}) : SpanKind(Italic{});
+}
+
+// Spans collect on one stack per thread, reused from call to call (see scan).
+std::vector<Span>& spanStack()
+{
+    thread_local std::vector<Span> stack;
+    return stack;
+}
+
+// What one position yields: where the scan goes on, and whether it pushed a
+// span found there onto the span stack or holds an emphasis to descend into. The step stays
 // small, since every position returns one.
 enum class Yield : std::uint8_t { nothing, span, emphasis };
 
@@ -157,7 +177,7 @@ private:
     int skipSpaces(int k, int lim) const;
     Step found(SpanKind kind, int from, int to) const
     {
-        m_found = Span{std::move(kind), m_index.range(from, to), {}};
+        m_spans.push_back(Span{std::move(kind), m_index.range(from, to), {}});
         return {to, Yield::span};
     }
     QString string(int from, int to) const { return m_text.string(m_index.range(from, to)); }
@@ -186,8 +206,8 @@ private:
     // The first "@" at or after the position it was last looked up for
     // (INT_MAX for none); positions only grow during a scan.
     mutable int m_nextAtSign = -1;
-    // What the last step found.
-    mutable Span m_found;
+    std::vector<Span>& m_spans = spanStack();
+    // The emphasis the last step found.
     mutable Emphasis m_emphasis;
 };
 
@@ -198,23 +218,24 @@ private:
 // output and little else.
 std::vector<Span> InlineScanner::scan()
 {
+    // A slice being scanned: the whole one, or the inner text of an emphasis.
     struct Frame {
         int lo;
         int lim;
         int p;
         size_t firstSpan;
-        std::optional<Emphasis> owner;
+        Emphasis owner;
     };
     // A stack that a huge paragraph grew past 32 MB is given back rather than
     // kept; up to that size, reuse saves the page faults of fresh memory.
     constexpr size_t keptStackCapacity = (size_t(32) << 20) / sizeof(Span);
-    thread_local std::vector<Span> stack;
+    std::vector<Span>& stack = m_spans;
     constexpr size_t keptFrameCapacity = (size_t(1) << 20) / sizeof(Frame);
     // The frames too are reused; this scan's are those above frameBase.
     thread_local std::vector<Frame> frames;
     const size_t base = stack.size();
     const size_t frameBase = frames.size();
-    frames.push_back({0, m_index.size(), 0, base, std::nullopt});
+    frames.push_back({0, m_index.size(), 0, base, {}});
     for (;;) {
         Frame& frame = frames.back();
         if (frame.p >= frame.lim) {
@@ -227,15 +248,13 @@ std::vector<Span> InlineScanner::scan()
                     std::vector<Frame>().swap(frames);
                 return spans;
             }
-            const Emphasis owner = std::move(*frame.owner);
+            const Emphasis owner = frame.owner;
             frames.pop_back();
-            stack.push_back(Span{owner.kind, m_index.range(owner.start, owner.end), std::move(spans)});
+            stack.push_back(Span{emphasisKind(owner.length), m_index.range(owner.start, owner.end), std::move(spans)});
             continue;
         }
-        Step step = stepAt(frame.p, frame.lo, frame.lim);
+        const Step step = stepAt(frame.p, frame.lo, frame.lim);
         frame.p = step.next;
-        if (step.yield == Yield::span)
-            stack.push_back(std::move(m_found));
         if (step.yield == Yield::emphasis) {
             const Emphasis& inner = m_emphasis;
             frames.push_back({inner.innerStart, inner.innerEnd, inner.innerStart, stack.size(), inner});
@@ -267,11 +286,30 @@ int InlineScanner::passedUntil(int k, int lim, bool emailAhead) const
 {
     if (const char16_t* chars = m_index.asciiChars()) {
         const std::array<bool, 128>& passed = asciiPassed[emailAhead];
-        while (k < lim && passed[chars[k]])
-            ++k;
+        for (; k < lim; ++k) {
+            const char16_t c = chars[k];
+            if (passed[c])
+                continue;
+            if (emailAhead || (c != u'h' && c != u'w') || mayStartWebAddress(chars, k, lim))
+                break;
+        }
         return k;
     }
-    while (k < lim && isPassed(m_index.code(k), emailAhead))
+    if (!emailAhead) {
+        // Every character but the construct ones (a cluster of one ASCII code
+        // point) is passed, so only those are looked up in the cluster table.
+        const char16_t* units = m_index.units();
+        for (; k < lim; ++k) {
+            const char16_t c = units[k];
+            if (c >= 0x80 || asciiPassed[0][c] || m_index.code(k) == InlineIndex::other)
+                continue;
+            if ((c != u'h' && c != u'w') || at(k + 1, lim) == (c == u'h' ? u't' : u'w'))
+                return k;
+        }
+        return k;
+    }
+    // The code units inside a cluster start nothing.
+    while (k < lim && (isPassed(m_index.code(k), emailAhead) || !m_index.isClusterStart(k)))
         ++k;
     return k;
 }
@@ -308,7 +346,8 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
         break;
     case u'h':
     case u'w':
-        step = webAddress(p, lo, lim);
+        if (at(p + 1, lim) == (c == u'h' ? u't' : u'w'))
+            step = webAddress(p, lo, lim);
         if (!step)
             step = emailIfAhead(p, lim);
         break;
@@ -470,9 +509,9 @@ std::optional<Destination> InlineScanner::inlineDestination(int paren, int lim) 
 QString InlineScanner::extractUrl(int from, int to) const
 {
     while (from < to && m_index.isHorizontalSpace(from))
-        ++from;
-    while (to > from && m_index.isHorizontalSpace(to - 1))
-        --to;
+        from = m_index.next(from);
+    while (to > from && m_index.isHorizontalSpace(m_index.before(to)))
+        to = m_index.before(to);
     for (char16_t quote : {u'"', u'\''}) {
         if (at(to - 1, to) != quote || to - 1 < from)
             continue;
@@ -482,8 +521,8 @@ QString InlineScanner::extractUrl(int from, int to) const
         if (space < from || space + 2 >= to)
             continue;
         int end = space;
-        while (end > from && m_index.isHorizontalSpace(end - 1))
-            --end;
+        while (end > from && m_index.isHorizontalSpace(m_index.before(end)))
+            end = m_index.before(end);
         return string(from, end);
     }
     return string(from, to);
@@ -533,12 +572,11 @@ std::optional<Step> InlineScanner::emphasisOf(int p, int lo, int lim, char16_t d
     if (close <= innerStart)
         return std::nullopt;
     const int end = close + length;
-    const bool letterBefore = p > lo && m_index.isLetter(p - 1);
+    const bool letterBefore = p > lo && m_index.isLetter(m_index.before(p));
     const bool letterAfter = end < lim && m_index.isLetter(end);
     if (!star && length < 3 && letterBefore && letterAfter)
         return Step{p + 1};
-    const SpanKind kind = length == 3 ? SpanKind(BoldItalic{}) : length == 2 ? SpanKind(Bold{}) : SpanKind(Italic{});
-    m_emphasis = Emphasis{kind, p, innerStart, close, end};
+    m_emphasis = Emphasis{length, p, innerStart, close, end};
     return Step{end, Yield::emphasis};
 }
 
@@ -551,7 +589,7 @@ std::optional<Step> InlineScanner::pairDelimited(int p, int lim, char16_t delimi
     if (innerStart >= lim || m_index.isWhiteSpace(innerStart))
         return std::nullopt;
     const int close = m_index.find(delimiter == u'~' ? Mark::tildes : Mark::equals, innerStart, lim);
-    if (close <= innerStart || m_index.isWhiteSpace(close - 1))
+    if (close <= innerStart || m_index.isWhiteSpace(m_index.before(close)))
         return std::nullopt;
     if (delimiter == u'~')
         return found(Strikethrough{}, p, close + 2);
@@ -563,22 +601,26 @@ std::optional<Step> InlineScanner::webAddress(int p, int lo, int lim) const
     const bool www = startsWith(p, u"www.", lim);
     if (!www && !startsWith(p, u"https://", lim) && !startsWith(p, u"http://", lim))
         return std::nullopt;
-    if (www && p > lo && (m_index.isLetter(p - 1) || m_index.isNumeric(p - 1)))
-        return Step{p + 1};
+    if (www && p > lo) {
+        const int previous = m_index.before(p);
+        if (m_index.isLetter(previous) || m_index.isNumeric(previous))
+            return Step{p + 1};
+    }
     // The address runs to the next white space: read here rather than
     // indexed, since the scan goes on after the address and its trailing
     // punctuation, which no address starts in, so no character is read twice.
+    // Its parentheses are counted on the way: the trailing punctuation cut
+    // off next holds none.
     int end = p;
-    while (end < lim && !m_index.isWhiteSpace(end))
-        ++end;
-    while (end > p && isTrailingUrlPunctuation(at(end - 1, lim)))
-        --end;
     int opening = 0;
     int closing = 0;
-    for (int k = p; k < end; ++k) {
-        opening += at(k, lim) == u'(';
-        closing += at(k, lim) == u')';
+    for (; end < lim && !m_index.isWhiteSpace(end); ++end) {
+        const char16_t c = m_index.code(end);
+        opening += c == u'(';
+        closing += c == u')';
     }
+    while (end > p && isTrailingUrlPunctuation(at(end - 1, lim)))
+        --end;
     for (; end > p && at(end - 1, lim) == u')' && opening < closing; --closing)
         --end;
     return found(AutoURL{string(p, end)}, p, end);
@@ -624,7 +666,7 @@ std::optional<Step> InlineScanner::email(int p, int lim) const
 int InlineScanner::afterFailedEmail(int p, int lim) const
 {
     if (p < m_emailRun.start || p >= m_emailRun.end)
-        return p + 1;
+        return m_index.next(p);
     const int end = std::min(m_emailRun.end, lim);
     int next = p + 1;
     while (next < end && isPlain(at(next, lim)))

@@ -349,6 +349,54 @@ TEST(InlineTokenizer, AgreesWithTheDirectTranscription)
     }
 }
 
+// A character of several code units counts as one by its first code point
+// where the scan looks back (a letter before "_" or "www.", white space
+// before a closing "~~") and where it trims a link destination.
+TEST(InlineTokenizer, CharactersOfSeveralCodeUnitsCountWhole)
+{
+    const QString ideographicSpaceAcute = QStringLiteral("\u3000\u0301");
+    expectCases({
+        {"[a](x" + ideographicSpaceAcute + ")", "link \"x\" 0..8"},
+        {"[a](" + ideographicSpaceAcute + "x)", "link \"x\" 0..8"},
+        {"[a](x" + ideographicSpaceAcute + " \"t\")", "link \"x\" 0..12"},
+        {"~~a" + ideographicSpaceAcute + "~~", ""},
+        {QStringLiteral("e\u0301_a_b"), ""},
+        {QStringLiteral("\U0001D400www.a.b"), ""},
+        {QStringLiteral("\u0663www.a.b"), ""},
+        {QStringLiteral(":smile\u0301:"), ""},
+    });
+}
+
+// Characters of several code units (a base with a combining mark, a prepended
+// sign, a surrogate pair, CR LF, a space cluster) next to the ASCII marks:
+// no span may start or end inside one, and each counts as the one character
+// its first code point classifies.
+TEST(InlineTokenizer, ClustersOfSeveralCodeUnitsAgreeWithTheTranscription)
+{
+    const QStringList pieces{"*", "_", "**", "_a_", "__", "`", "[", "]", "(", ")", "!", "<", ">", "~~", "==", "\\", "a", " ", "@",
+                             ".", ":", "-", "\"", "w", "www.", "http://", "smile", "x", "\n", "\r\n", "](", "( '",
+                             QStringLiteral("e\u0301"), QStringLiteral("*\u0301"), QStringLiteral("_\u0301"),
+                             QStringLiteral("\u0600*"), QStringLiteral("\u0600 "), QStringLiteral(" \u0301"),
+                             QStringLiteral("\u3000\u0301"), QStringLiteral("\u3000"), QStringLiteral("\u00E9"),
+                             QStringLiteral("\U0001F600"), QStringLiteral("\U0001D400"), QStringLiteral("\u0663"),
+                             QString(QChar(0xD800)), QStringLiteral(".\u0301"), QStringLiteral("-\u0301")};
+    QRandomGenerator random(77);
+    for (int round = 0; round < 20000; ++round) {
+        QString input;
+        const int length = random.bounded(1, 20);
+        for (int i = 0; i < length; ++i)
+            input += pieces[random.bounded(int(pieces.size()))];
+        const TextClusters text(input);
+        const qsizetype start = random.bounded(4) == 0 ? text.advance(0, random.bounded(3), text.size()) : 0;
+        const qsizetype end = random.bounded(4) == 0 ? text.advance(start, random.bounded(length + 1), text.size()) : text.size();
+        const std::vector<Span> fast = MarkdownTokenizer::tokenizeInline({start, end}, text, referenceMap(defaultReferences));
+        const std::vector<Span> slow = InlineOracle::tokenizeInline({start, end}, text, oracleMap(defaultReferences));
+        ASSERT_EQ(fast, slow) << input.toStdString() << " " << start << ".." << end << "\n"
+                              << SpanChecks::describe(fast).toStdString() << "\n" << SpanChecks::describe(slow).toStdString();
+        ASSERT_EQ(SpanChecks::findBreak(fast, {start, end}, text), std::nullopt) << input.toStdString();
+    }
+}
+
 TEST(InlineTokenizer, HostileInputStaysInsideTheSlice)
 {
     const QStringList inputs{
