@@ -8,11 +8,11 @@
 #include "MirelNotes/Shell/Notifications.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QThreadPool>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -63,13 +63,7 @@ protected:
     }
 
     // Lets every background scan and tokenize finish and hand its result back.
-    static void settle()
-    {
-        for (int round = 0; round < 3; ++round) {
-            QThreadPool::globalInstance()->waitForDone();
-            QCoreApplication::processEvents();
-        }
-    }
+    static void settle() { MirelTest::settle({.waitForWorkers = true}); }
 
     static PreviewProps propsFor(const QString& text, const QString& themeID = QStringLiteral("light"))
     {

@@ -6,6 +6,7 @@
 #include "MirelNotes/Shell/AppState.h"
 #include "MirelNotes/Shell/NotificationCenter.h"
 #include "MirelNotes/Shell/Notifications.h"
+#include "Support/Settle.h"
 #include "Support/TempVault.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -138,11 +139,7 @@ public:
         return *bar;
     }
 
-    static void settle()
-    {
-        for (int turn = 0; turn < 3; ++turn)
-            QCoreApplication::processEvents();
-    }
+    static void settle() { MirelTest::settle(); }
 
     // The bar's items, named as `tab` names them.
     QStringList shownNames() const
