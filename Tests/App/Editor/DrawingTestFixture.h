@@ -100,6 +100,15 @@ protected:
         return block.layout()->lineAt(0).rect().translated(blockRect.topLeft());
     }
 
+    // The x of the caret before position on its line, in document coordinates.
+    static double xOf(const EditorTextView& view, qsizetype position)
+    {
+        const QTextBlock block = view.document()->findBlock(int(position));
+        const QPointF origin = view.document()->documentLayout()->blockBoundingRect(block).topLeft();
+        const int inBlock = int(position - block.position());
+        return origin.x() + block.layout()->lineForTextPosition(inBlock).cursorToX(inBlock);
+    }
+
     static QTextLine firstTextLine(const EditorTextView& view, qsizetype position)
     {
         return view.document()->findBlock(int(position)).layout()->lineAt(0);

@@ -13,16 +13,7 @@ TEST(WhitespaceMarks, OnlySpacesAndTabsAreMarked)
         EXPECT_TRUE(WhitespacePainter::markFor(other).isEmpty()) << int(other.unicode());
 }
 
-class WhitespacePainterTest : public DrawingFixture {
-protected:
-    static double xOf(const EditorTextView& view, qsizetype position)
-    {
-        const QTextBlock block = view.document()->findBlock(int(position));
-        const QPointF origin = view.document()->documentLayout()->blockBoundingRect(block).topLeft();
-        const int inBlock = int(position - block.position());
-        return origin.x() + block.layout()->lineForTextPosition(inBlock).cursorToX(inBlock);
-    }
-};
+class WhitespacePainterTest : public DrawingFixture {};
 
 TEST_F(WhitespacePainterTest, MarksAreCentredOnTheirCharactersInTheModesFont)
 {
