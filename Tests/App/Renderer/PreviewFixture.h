@@ -8,6 +8,7 @@
 #include "MirelNotes/Shell/Notifications.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/App/PinnedRendererPrefs.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
 
@@ -49,12 +50,7 @@ protected:
     void SetUp() override
     {
         prefs = std::make_unique<AppPreferences>(QStringLiteral("PreviewTests.%1").arg(++counter()));
-        prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
-        prefs->setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
-        prefs->setHeadingFontName(QStringLiteral("DejaVu Sans"));
-        prefs->setTableFontName(QStringLiteral("DejaVu Sans Mono"));
-        prefs->setTheme(Theme::light);
-        WYSIWYGRenderer::setPrefs(prefs.get());
+        MirelTest::pinRendererPrefs(*prefs, Theme::light);
     }
     void TearDown() override
     {
