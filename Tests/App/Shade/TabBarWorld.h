@@ -6,6 +6,7 @@
 #include "MirelNotes/Shell/AppState.h"
 #include "MirelNotes/Shell/NotificationCenter.h"
 #include "MirelNotes/Shell/Notifications.h"
+#include "Support/EmptiedSuite.h"
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
 
@@ -84,13 +85,9 @@ struct PostLog {
 class TabBarWorld {
 public:
     explicit TabBarWorld(const QString& suiteName)
-        : defaults(UserDefaults::suite(suiteName).defaults)
+        : defaults(MirelTest::emptiedSuite(suiteName))
     {
-        for (const QString& suite : {suiteName, suiteName + QStringLiteral(".prefs")}) {
-            const std::shared_ptr<UserDefaults> suiteDefaults = UserDefaults::suite(suite).defaults;
-            for (const QString& key : suiteDefaults->keys())
-                suiteDefaults->remove(key);
-        }
+        MirelTest::emptiedSuite(suiteName + QStringLiteral(".prefs"));
         prefs = std::make_unique<AppPreferences>(suiteName + QStringLiteral(".prefs"));
         vault.files({"a.md", "b.md", "c.md", "d.md", "e.md", "Home.md"});
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
