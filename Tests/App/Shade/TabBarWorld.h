@@ -6,6 +6,7 @@
 #include "MirelNotes/Shell/AppState.h"
 #include "MirelNotes/Shell/NotificationCenter.h"
 #include "MirelNotes/Shell/Notifications.h"
+#include "Support/App/RecordingRevealer.h"
 #include "Support/EmptiedSuite.h"
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
@@ -42,23 +43,6 @@ public:
 
 private:
     QHash<QString, QString> m_icons;
-};
-
-// A reveal helper whose session bus and folder opener only record.
-struct RecordingRevealer {
-    RecordingRevealer()
-        : revealer(
-              [this](const FileRevealer::BusRequest& request, std::function<void(bool)> done) {
-                  requests.append(request);
-                  done(true);
-              },
-              [this](const QUrl& folder) { opened.append(folder); })
-    {
-    }
-
-    QList<FileRevealer::BusRequest> requests;
-    QList<QUrl> opened;
-    FileRevealer revealer;
 };
 
 // The notifications the tab bar posts, as their names and the type of each
