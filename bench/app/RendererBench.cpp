@@ -3,6 +3,7 @@
 // relayout), plus the keystroke path: one character typed mid-note, restyled
 // and repainted, beside a plain QTextEdit given the same keystroke on the same
 // text in the same run. Aim: keystroke to repaint within 2 ms at 100 KB.
+#include "../BenchMixedNote.h"
 #include "HeadlessTarget.h"
 
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
@@ -22,26 +23,8 @@ namespace {
 
 constexpr qsizetype kilobyte = 1024;
 
-QString section(int n)
-{
-    return QStringLiteral("## Section %1\n\n"
-                          "Some **bold** text with *emphasis*, a [link](https://example.org/%1) and\n"
-                          "`code %1`, ~~struck~~, ==marked== and [[Note %1]] :smile:.\n\n"
-                          "- [x] Finished task %1\n"
-                          "- [ ] Open task with a longer description\n\n"
-                          "> A quoted line with *text*.\n\n"
-                          "| Name | Value |\n|---|---|\n| a%1 | **b** |\n\n"
-                          "```swift\nlet x = %1\n```\n\n---\n\n")
-        .arg(n);
-}
-
-QString note(qsizetype size)
-{
-    QString text;
-    for (int n = 0; text.size() < size; ++n)
-        text += section(n);
-    return text;
-}
+using BenchMixedNote::note;
+using BenchMixedNote::section;
 
 AppPreferences& benchPrefs()
 {
