@@ -32,7 +32,8 @@ void CalloutPainter::paintBackgrounds(const PaintContext& context, DrawList& sha
     for (const StyleStore::Run& run : context.visibleRuns(AttributeKey::calloutBg)) {
         const QString type = typeOf(run);
         const QColor color = type.isEmpty() ? plain : QtStyleConversion::toQColor(CalloutStyler::calloutColor(type));
-        const std::optional<std::pair<double, double>> extent = context.geometry.verticalExtent(run.range);
+        // The room, not the glyphs: an image line in a callout is as tall as its image.
+        const std::optional<std::pair<double, double>> extent = context.geometry.roomExtent(run.range);
         if (!extent)
             continue;
         const double y = extent->first;

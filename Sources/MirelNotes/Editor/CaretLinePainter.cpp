@@ -17,7 +17,9 @@ void CaretLinePainter::paint(const PaintContext& context, DrawList& shapes)
     const std::vector<TextGeometry::Line> lines = context.geometry.lines({at, at});
     if (lines.empty())
         return;
-    const QRectF line = lines.front().rect;
+    // A line taller than its glyphs (a code header, an image, a grid row)
+    // gets its bar centred on the whole line, not on the glyphs at its foot.
+    const QRectF line = lines.front().room;
     const double h = line.height() >= 1 ? line.height() : 1;
     const double bar = barHeight(h);
     QPainterPath path;

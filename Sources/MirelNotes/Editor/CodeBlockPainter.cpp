@@ -26,7 +26,8 @@ QString CodeBlockPainter::languageOf(const StyleStore::Run& run)
     return language ? *language : QString();
 }
 
-// The fence lines that name a language, with their vertical extent.
+// The fence lines that name a language, with the room of their lines: a
+// header line is taller than its glyphs, and its band fills all of it.
 std::vector<std::pair<QString, std::pair<double, double>>> CodeBlockPainter::headers(const PaintContext& context)
 {
     std::vector<std::pair<QString, std::pair<double, double>>> found;
@@ -36,7 +37,7 @@ std::vector<std::pair<QString, std::pair<double, double>>> CodeBlockPainter::hea
         const QString language = languageOf(run);
         if (language.isEmpty())
             continue;
-        if (const std::optional<std::pair<double, double>> extent = context.geometry.verticalExtent(run.range))
+        if (const std::optional<std::pair<double, double>> extent = context.geometry.roomExtent(run.range))
             found.emplace_back(language, *extent);
     }
     return found;
@@ -62,7 +63,7 @@ void CodeBlockPainter::paintBackgrounds(const PaintContext& context, DrawList& s
     QColor background = context.settings.cFenceCodeBg;
     background.setAlphaF(float(background.alphaF() * look.codeBlockAlpha));
     for (const StyleStore::Run& run : context.visibleRuns(AttributeKey::codeBlockBg)) {
-        if (const std::optional<std::pair<double, double>> extent = context.geometry.verticalExtent(run.range))
+        if (const std::optional<std::pair<double, double>> extent = context.geometry.roomExtent(run.range))
             shapes.add(DrawItem::fill(DrawPass::codeBlockBackgrounds, band(*extent), background));
     }
     if (!look.codeBlockFollowsSettings)

@@ -22,28 +22,40 @@ QRectF DocumentGeometry::blockRect(const QTextBlock& block) const
     return m_document.documentLayout()->blockBoundingRect(block);
 }
 
-// Qt puts a line of a paragraph with a minimum or fixed line height at the
-// bottom of the room that height gives it, and reports only the glyphs'
-// height; the room starts above it.
-double DocumentGeometry::lineTop(const QTextBlock& block, const QTextLine& line)
+// Qt puts a line of a paragraph with a minimum line height at the bottom of
+// the room that height gives it, and a line of a fixed height on a baseline
+// four fifths down a band exactly that tall; either way it reports only the
+// glyphs' height. The room is that band, and never less than the glyphs;
+// any other line's room is its own rectangle.
+std::pair<double, double> DocumentGeometry::lineRoom(const QTextBlock& block, const QTextLine& line)
 {
     const QTextBlockFormat format = block.blockFormat();
-    const int type = format.lineHeightType();
-    if (type != QTextBlockFormat::MinimumHeight && type != QTextBlockFormat::FixedHeight)
-        return line.y();
-    if (line.lineNumber() == 0)
-        return std::min(line.y(), format.topMargin());
-    const QTextLine previous = block.layout()->lineAt(line.lineNumber() - 1);
-    return std::min(line.y(), previous.y() + previous.height());
+    const double glyphsTop = line.y();
+    // The layout steps by the height rounded up to a whole pixel.
+    const double glyphsBottom = line.y() + line.height();
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::FixedHeight: {
+        const double top = format.topMargin() + line.lineNumber() * format.lineHeight();
+        return {std::min(glyphsTop, top), std::max(glyphsBottom, top + format.lineHeight())};
+    }
+    case QTextBlockFormat::MinimumHeight: {
+        if (line.lineNumber() == 0)
+            return {std::min(glyphsTop, format.topMargin()), glyphsBottom};
+        const QTextLine previous = block.layout()->lineAt(line.lineNumber() - 1);
+        return {std::min(glyphsTop, previous.y() + previous.height()), glyphsBottom};
+    }
+    default:
+        return {line.rect().top(), line.rect().bottom()};
+    }
 }
 
 TextGeometry::Line DocumentGeometry::lineOf(const QTextBlock& block, const QTextLine& line) const
 {
     const QPointF origin = blockRect(block).topLeft();
-    const double top = lineTop(block, line);
+    const auto [top, bottom] = lineRoom(block, line);
     Line result;
     result.rect = line.rect().translated(origin);
-    result.room = QRectF(line.x(), top, line.width(), line.y() + line.height() - top).translated(origin);
+    result.room = QRectF(line.x(), top, line.width(), bottom - top).translated(origin);
     result.used = line.naturalTextRect().translated(origin);
     result.range = {block.position() + line.textStart(), block.position() + line.textStart() + line.textLength()};
     result.ascent = line.ascent();

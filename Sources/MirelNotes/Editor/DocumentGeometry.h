@@ -2,6 +2,8 @@
 
 #include "MirelNotes/Editor/TextGeometry.h"
 
+#include <utility>
+
 class QTextBlock;
 class QTextDocument;
 class QTextLine;
@@ -25,8 +27,8 @@ private:
     QTextBlock firstBlockBelow(double y) const;
     QRectF blockRect(const QTextBlock& block) const;
     Line lineOf(const QTextBlock& block, const QTextLine& line) const;
-    // The top of the room a line takes in its block's layout.
-    static double lineTop(const QTextBlock& block, const QTextLine& line);
+    // The top and bottom of the room a line takes in its block's layout.
+    static std::pair<double, double> lineRoom(const QTextBlock& block, const QTextLine& line);
     void appendLines(const QTextBlock& block, TextRange range, std::vector<Line>& out) const;
     bool isTrailingEmptyBlock(const QTextBlock& block) const;
 

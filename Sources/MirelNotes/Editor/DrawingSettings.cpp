@@ -20,8 +20,6 @@ QColor opaque(const PaletteColor& color)
 
 void readFlags(const AppPreferences& prefs, DrawingSettings& s)
 {
-    s.lineNumbers = {prefs.lineNumbersInRaw(), prefs.lineNumbersInEdit(), prefs.lineNumbersInReadOnly()};
-    s.whitespace = {prefs.showWhitespaceInRaw(), prefs.showWhitespaceInEdit(), prefs.showWhitespaceInReadOnly()};
     s.codeBlockMaxWidth = prefs.codeBlockMaxWidth();
     s.codeBlockShowLangHeader = prefs.codeBlockShowLangHeader();
     s.useSystemCheckbox = prefs.useSystemCheckbox();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "MirelNotes/Editor/DrawingModeTable.h"
 #include "MirelNotesCore/Rendering/TextAttributes.h"
 #include "MirelNotesCore/Settings/PreferenceEnums.h"
 #include "MirelNotesCore/Settings/Theme.h"
@@ -21,8 +20,6 @@ struct DrawingSettings {
     const AppPreferences* prefs = nullptr;
     std::optional<qint64> accentGroup;
 
-    DrawingModeTable::PerMode lineNumbers;
-    DrawingModeTable::PerMode whitespace;
     qint64 codeBlockMaxWidth = 0;
     bool codeBlockShowLangHeader = true;
     bool useSystemCheckbox = false;

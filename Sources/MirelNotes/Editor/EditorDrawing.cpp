@@ -28,6 +28,19 @@ EditorDrawing::Pass recorded(void (*build)(const PaintContext&, DrawList&))
     return [build](QPainter&, const PaintContext& context, DrawList& shapes) { build(context, shapes); };
 }
 
+// The line-number and whitespace flags are the view's own, handed down by its
+// host: the shade's editor takes them from the settings, a preview keeps them
+// off whatever the settings say.
+DrawingModeTable::PerMode lineNumberFlags(const EditorOptions& options)
+{
+    return {options.lineNumbersInRaw, options.lineNumbersInEdit, options.lineNumbersInReadOnly};
+}
+
+DrawingModeTable::PerMode whitespaceFlags(const EditorOptions& options)
+{
+    return {options.showWhitespaceInRaw, options.showWhitespaceInEdit, options.showWhitespaceInReadOnly};
+}
+
 } // namespace
 
 EditorDrawing::EditorDrawing(EditorTextView& view)
@@ -54,7 +67,7 @@ std::unique_ptr<EditorDrawing::Frame> EditorDrawing::makeFrame(const QRect& view
     const bool raw = m_view.renderer().rawMode() || options.forceRawMode;
     context.mode = DrawingModeTable::mode(raw, options.readOnly);
     context.elements =
-        DrawingModeTable::elements(raw, options.readOnly, frame->settings.lineNumbers, frame->settings.whitespace);
+        DrawingModeTable::elements(raw, options.readOnly, lineNumberFlags(options), whitespaceFlags(options));
     const QTextFrameFormat root = m_view.document()->rootFrame()->frameFormat();
     context.inset = QSizeF(root.leftMargin(), root.topMargin());
     const QSize viewport = m_view.viewport()->size();

@@ -128,10 +128,12 @@ void EditorTextView::applyBaseLook()
     viewport()->setAutoFillBackground(false);
 }
 
+// A flag the drawing reads (line numbers, whitespace marks) shows at once.
 void EditorTextView::setOptions(const EditorOptions& options)
 {
     if (adoptOptions(options))
         fullRender();
+    viewport()->update();
 }
 
 bool EditorTextView::adoptOptions(const EditorOptions& options)

@@ -15,7 +15,7 @@ public:
     // One visual line.
     struct Line {
         QRectF rect;       // the full line, as wide as the text column
-        QRectF room;       // rect and the room a paragraph's line height adds above it
+        QRectF room;       // rect and the room a paragraph's line height adds around it
         QRectF used;       // the part the glyphs take
         TextRange range;   // its characters (without a block's separator)
         double ascent = 0; // baseline = rect.top() + ascent

@@ -1,7 +1,9 @@
 // Callout boxes and icons on a real editor.
 #include "DrawingTestFixture.h"
+#include "PictureFolder.h"
 
 #include "MirelNotes/Editor/CalloutPainter.h"
+#include "MirelNotes/Editor/EditorImagePass.h"
 #include "MirelNotes/Renderer/CalloutStyler.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 
@@ -54,6 +56,28 @@ TEST_F(CalloutPainterTest, TypedAndUntypedCalloutsGetTheirBoxBarAndOnlyTheTypedA
     ASSERT_EQ(icons.size(), 1u);
     const QRectF firstLine = firstLineOfBlock(view, tip);
     EXPECT_EQ(icons[0]->rect, QRectF(46, firstLine.top() + (firstLine.height() - 15) / 2 + 2, 15, 15));
+}
+
+// A picture's line is as tall as the picture, with its glyphs at the foot:
+// the box takes in the whole line, so the picture stands inside it.
+TEST_F(CalloutPainterTest, TheBoxHoldsAPictureLineWhole)
+{
+    const PictureFolder folder({160, 90}, QColor(200, 120, 40));
+    EditorTextView& view = makeView(QStringLiteral("> [!note] Pictures\n> ![[pic.png]]\n\nafter"));
+    view.setSelection(TextSelection::caret(view.text().size()));
+    folder.attach(view);
+    QPixmap picture;
+    const DrawList& frame = paint(view, &picture);
+    save(picture, QStringLiteral("CalloutHoldingAPicture"));
+    ASSERT_EQ(view.imagePass().imageRects().size(), 1u);
+    const QRectF image = view.imagePass().imageRects().front().rect;
+    ASSERT_EQ(image.height(), 90) << "the line makes room for the whole picture";
+    const std::vector<const DrawItem*> fills = frame.of(DrawPass::calloutBackgrounds);
+    ASSERT_EQ(fills.size(), 2u);
+    const QRectF box = fills[0]->path.boundingRect();
+    EXPECT_LE(box.top(), firstLineOfBlock(view, 0).top());
+    EXPECT_GE(box.bottom(), image.bottom());
+    EXPECT_LT(box.bottom(), firstLineOfBlock(view, view.text().indexOf(QStringLiteral("after"))).top());
 }
 
 TEST_F(CalloutPainterTest, TheIconIsTheSymbolsShapeInTheTypesColour)
@@ -130,8 +154,9 @@ TEST_F(CalloutPainterTest, RawModeDrawsNoCalloutDecorations)
 
 TEST_F(CalloutPainterTest, ScreenshotOfTheFixture)
 {
-    prefs->setLineNumbersInEdit(true);
-    EditorTextView& view = makeView(fixtureNote(), editing(), QSize(560, 1000));
+    EditorOptions options = editing();
+    options.lineNumbersInEdit = true;
+    EditorTextView& view = makeView(fixtureNote(), options, QSize(560, 1000));
     QPixmap picture;
     paint(view, &picture);
     save(picture, QStringLiteral("EditorDrawing-fixture-offscreen"));

@@ -1,8 +1,10 @@
 // The drawing pipeline on real editor views: which passes a paint runs in
 // each mode, and where the gutter's numbers, the caret bar and the pencil sit.
 #include "DrawingTestFixture.h"
+#include "PictureFolder.h"
 
 #include "MirelNotes/Editor/CaretLinePainter.h"
+#include "MirelNotes/Editor/EditorImagePass.h"
 
 #include <QLabel>
 #include <QTextCursor>
@@ -25,9 +27,10 @@ protected:
 
 TEST_F(EditorDrawingTest, OneNumberPerParagraphAtItsFirstLineAndNoneForTheEmptyLastLine)
 {
-    prefs->setLineNumbersInEdit(true);
+    EditorOptions options = editing();
+    options.lineNumbersInEdit = true;
     const QString text = QStringLiteral("first\n") + longParagraph + QStringLiteral("\n\nlast\n");
-    EditorTextView& view = makeView(text, editing(), QSize(300, 400));
+    EditorTextView& view = makeView(text, options, QSize(300, 400));
     ASSERT_GE(view.document()->findBlock(6).layout()->lineCount(), 3) << "the fixture paragraph must wrap";
     const DrawList& frame = paint(view);
     EXPECT_EQ(numbers(frame), (std::vector<QString>{"1", "2", "3", "4"}));
@@ -45,8 +48,9 @@ TEST_F(EditorDrawingTest, OneNumberPerParagraphAtItsFirstLineAndNoneForTheEmptyL
 
 TEST_F(EditorDrawingTest, NumbersFollowTheModeFlagsAndPartialRepaints)
 {
-    prefs->setLineNumbersInRaw(true);
-    EditorTextView& view = makeView(QStringLiteral("one\ntwo\nthree\nfour\n"));
+    EditorOptions options = editing();
+    options.lineNumbersInRaw = true;
+    EditorTextView& view = makeView(QStringLiteral("one\ntwo\nthree\nfour\n"), options);
     EXPECT_TRUE(paint(view).of(DrawPass::lineNumbers).empty()) << "edit mode has its own flag";
     view.renderer().setRawMode(true);
     view.fullRender();
@@ -78,11 +82,34 @@ TEST_F(EditorDrawingTest, CaretBarMarksTheCaretLineAndAfterAFinalBreakTheLastCha
     EXPECT_NEAR(bars[0]->path.boundingRect().center().y(), beta.center().y(), 0.01);
 }
 
+// The line of a picture is as tall as the picture, with its glyphs at the
+// foot: the caret's bar stands beside the picture's middle and is as long as
+// the whole line allows.
+TEST_F(EditorDrawingTest, CaretBarOnAnImageLineSpansTheWholeLine)
+{
+    const PictureFolder folder({200, 120}, QColor(70, 130, 180));
+    EditorTextView& view = makeView(QStringLiteral("Intro\n\n![[pic.png]]\n\nafter"));
+    view.setSelection(TextSelection::caret(view.text().indexOf(QStringLiteral("pic"))));
+    folder.attach(view);
+    QPixmap picture;
+    const DrawList& frame = paint(view, &picture);
+    save(picture, QStringLiteral("CaretBarBesideAnImageLine"));
+    ASSERT_EQ(view.imagePass().imageRects().size(), 1u);
+    const QRectF image = view.imagePass().imageRects().front().rect;
+    ASSERT_EQ(image.height(), 120) << "the line makes room for the whole picture";
+    const std::vector<const DrawItem*> bars = frame.of(DrawPass::caretBar);
+    ASSERT_EQ(bars.size(), 1u);
+    const QRectF bar = bars[0]->path.boundingRect();
+    EXPECT_NEAR(bar.center().y(), image.center().y(), 0.01);
+    EXPECT_NEAR(bar.height(), CaretLinePainter::barHeight(image.height()), 0.01);
+}
+
 TEST_F(EditorDrawingTest, AnEmptyNoteHasStripesButNoNumbersOrBar)
 {
-    prefs->setLineNumbersInEdit(true);
-    prefs->setLineNumbersInRaw(true);
-    EditorTextView& view = makeView(QString());
+    EditorOptions options = editing();
+    options.lineNumbersInEdit = true;
+    options.lineNumbersInRaw = true;
+    EditorTextView& view = makeView(QString(), options);
     const DrawList& edit = paint(view);
     EXPECT_TRUE(edit.of(DrawPass::lineNumbers).empty());
     EXPECT_TRUE(edit.of(DrawPass::caretBar).empty());
@@ -106,10 +133,11 @@ TEST_F(EditorDrawingTest, ReadOnlyHasNoStripesEvenRaw)
 
 TEST_F(EditorDrawingTest, PassesRunInTheirOrderAndRawStopsAfterTheWhitespace)
 {
-    prefs->setLineNumbersInEdit(true);
-    prefs->setShowWhitespaceInEdit(true);
-    prefs->setShowWhitespaceInRaw(true);
-    EditorTextView& view = makeView(QStringLiteral("a b\n"));
+    EditorOptions options = editing();
+    options.lineNumbersInEdit = true;
+    options.showWhitespaceInEdit = true;
+    options.showWhitespaceInRaw = true;
+    EditorTextView& view = makeView(QStringLiteral("a b\n"), options);
     int imageCalls = 0;
     int emojiCalls = 0;
     std::vector<DrawPass> seenBySlot;

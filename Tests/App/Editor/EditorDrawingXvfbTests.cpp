@@ -27,15 +27,12 @@ TEST_F(EditorDrawingOnX11, TheFixtureInEditReadOnlyAndRawMode)
 {
     if (!serverReady())
         return;
-    prefs->setLineNumbersInEdit(true);
-    prefs->setLineNumbersInReadOnly(true);
-    prefs->setLineNumbersInRaw(true);
-    prefs->setShowWhitespaceInEdit(true);
-    prefs->setShowWhitespaceInReadOnly(true);
-    prefs->setShowWhitespaceInRaw(true);
     prefs->setShowTableRowLines(true);
     prefs->setShowTableColumnLines(true);
-    EditorTextView& edit = makeView(fixtureNote(), editing(), QSize(640, 1000));
+    EditorOptions options = editing();
+    options.lineNumbersInEdit = options.lineNumbersInReadOnly = options.lineNumbersInRaw = true;
+    options.showWhitespaceInEdit = options.showWhitespaceInReadOnly = options.showWhitespaceInRaw = true;
+    EditorTextView& edit = makeView(fixtureNote(), options, QSize(640, 1000));
     QPixmap picture;
     const DrawList& editFrame = paint(edit, &picture);
     save(picture, QStringLiteral("EditorDrawing-edit"));
@@ -51,7 +48,7 @@ TEST_F(EditorDrawingOnX11, TheFixtureInEditReadOnlyAndRawMode)
     EXPECT_NE(boxPixel.rgb(), picture.toImage().pixelColor(picture.width() - 2, picture.height() - 2).rgb())
         << "the callout box is tinted";
 
-    EditorOptions readOnly = editing();
+    EditorOptions readOnly = options;
     readOnly.readOnly = true;
     EditorTextView& shown = makeView(fixtureNote(), readOnly, QSize(640, 1000));
     const DrawList& readOnlyFrame = paint(shown, &picture);

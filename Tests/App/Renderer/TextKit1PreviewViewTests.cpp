@@ -1,3 +1,5 @@
+#include "MirelNotes/Editor/DrawList.h"
+#include "MirelNotes/Editor/EditorDrawing.h"
 #include "MirelNotes/Renderer/Preview/PreviewTextView.h"
 #include "MirelNotes/Renderer/Preview/TextKit1PreviewView.h"
 #include "PreviewFixture.h"
@@ -243,6 +245,27 @@ TEST_F(TextKit1Preview, ScrollAreaIsToldOnceAfterBuilding)
     QCoreApplication::processEvents();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told.front(), preview.scrollArea());
+}
+
+// Line numbers and whitespace marks follow the editor's own options, which a
+// preview leaves off: the settings turned on change nothing here.
+TEST_F(TextKit1Preview, DrawsNeitherLineNumbersNorWhitespaceMarksWhateverTheSettings)
+{
+    prefs->setLineNumbersInEdit(true);
+    prefs->setLineNumbersInReadOnly(true);
+    prefs->setLineNumbersInRaw(true);
+    prefs->setShowWhitespaceInEdit(true);
+    prefs->setShowWhitespaceInReadOnly(true);
+    prefs->setShowWhitespaceInRaw(true);
+    show(propsFor(QStringLiteral("# A title\n\nSome text with spaces.\n\n| a b | c d |\n|---|---|\n| 1 2 | 3 4 |\n")));
+    settle();
+    PreviewTextView& text = view->textView();
+    text.viewport()->grab();
+    screenshot(*view, QStringLiteral("preview-textkit1-no-marks"));
+    const DrawList& frame = text.drawing().lastFrame();
+    EXPECT_FALSE(frame.of(DrawPass::tables).empty()) << "the paint ran its passes";
+    EXPECT_TRUE(frame.of(DrawPass::whitespace).empty());
+    EXPECT_TRUE(frame.of(DrawPass::lineNumbers).empty());
 }
 
 TEST_F(TextKit1Preview, ScreenshotOfEveryConstruct)
