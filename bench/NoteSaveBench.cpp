@@ -4,6 +4,7 @@
 // history record's hash, atomic write) at 10 KB, 100 KB and 1 MB; and the
 // external-change check's three-way merge on a 10,000-line note with a few
 // edits on each side.
+#include "BenchApplication.h"
 #include "NullHistoryBackend.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
@@ -12,10 +13,7 @@
 #include "MirelNotesCore/Notes/NoteSaveJob.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QLoggingCategory>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -46,22 +44,9 @@ QString note(qsizetype size)
     return text;
 }
 
-// Timers and queued calls need an application object; the benchmark's own main
-// makes none. Settings and snapshots go to Qt's test locations, not the user's.
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "NoteSaveBench";
-    static char* argv[] = {name, nullptr};
-    QStandardPaths::setTestModeEnabled(true);
-    QLoggingCategory::setFilterRules(QStringLiteral("dev.kmarlo.mirelnotes.*.info=false")); // a line per save
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 void updateContent(benchmark::State& state)
 {
-    application();
+    BenchApplication::ensure("NoteSaveBench");
     QTemporaryDir vault;
     const QUrl url = QUrl::fromLocalFile(vault.filePath(QStringLiteral("Bench.md")));
     const QString text = note(state.range(0));
@@ -85,7 +70,7 @@ void updateContent(benchmark::State& state)
 
 void saveJob(benchmark::State& state)
 {
-    application();
+    BenchApplication::ensure("NoteSaveBench");
     QTemporaryDir vault;
     NoteHistoryStore history(UserDefaults::standard());
     history.setBackend(std::make_shared<NullHistoryBackend>());

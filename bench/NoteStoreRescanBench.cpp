@@ -3,14 +3,13 @@
 // notes with two configured file trees (the vault and a second folder): the
 // stall the user feels after each save. Then one tab switch between two 1 MB
 // notes: the snapshot, the flush and the load of the note switched to.
+#include "BenchApplication.h"
+#include "BenchNoteStore.h"
+
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -20,18 +19,6 @@
 
 namespace {
 
-// Timers and queued calls need an application object; the benchmark's own main
-// makes none. Settings and snapshots go to Qt's test locations, not the user's.
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "NoteStoreRescanBench";
-    static char* argv[] = {name, nullptr};
-    QStandardPaths::setTestModeEnabled(true);
-    QLoggingCategory::setFilterRules(QStringLiteral("dev.kmarlo.mirelnotes.*.info=false")); // a line per rescan
-    static QCoreApplication app(argc, argv);
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -39,25 +26,10 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// `count` notes, forty to a folder, folders ten to a parent folder.
-void fillVault(const QString& root, int count)
+// Topic folders ten to an area folder.
+int areaOf(int topic)
 {
-    for (int i = 0; i < count; ++i) {
-        const int folder = i / 40;
-        const QString path = root + QStringLiteral("/Area %1/Topic %2").arg(folder / 10).arg(folder);
-        if (i % 40 == 0)
-            QDir().mkpath(path);
-        writeFile(path + QStringLiteral("/Note %1.md").arg(i), QByteArrayLiteral("# Note\n\nText.\n"));
-    }
-}
-
-FileTreeConfig tree(const QString& root)
-{
-    FileTreeConfig config;
-    config.id = QUuid::createUuid();
-    config.rootPath = root;
-    config.slug = QStringLiteral("bench");
-    return config;
+    return topic / 10;
 }
 
 // A store over a vault of `count` notes and a second tree of 1,000, made on
@@ -71,9 +43,10 @@ struct Setup {
 
     explicit Setup(int count)
     {
-        fillVault(vault.path(), count);
-        fillVault(work.path(), 1000);
-        prefs.setFileTrees({tree(vault.path()), tree(work.path())});
+        BenchNoteStore::fillVault(vault.path(), count, areaOf);
+        BenchNoteStore::fillVault(work.path(), 1000, areaOf);
+        const QString slug = QStringLiteral("bench");
+        prefs.setFileTrees({BenchNoteStore::tree(vault.path(), slug), BenchNoteStore::tree(work.path(), slug)});
         store = std::make_unique<NoteStore>(*defaults, 0, &prefs);
         store->start();
     }
@@ -90,7 +63,7 @@ Setup& setup(int count)
 
 void rescan(benchmark::State& state)
 {
-    ensureApplication();
+    BenchApplication::ensure("NoteStoreRescanBench");
     NoteStore& store = *setup(int(state.range(0))).store;
     for (auto _ : state)
         store.rescan();
@@ -100,7 +73,7 @@ BENCHMARK(rescan)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMilliseco
 
 void switchTabOfOneMegabyte(benchmark::State& state)
 {
-    ensureApplication();
+    BenchApplication::ensure("NoteStoreRescanBench");
     Setup& fixture = setup(1000);
     QByteArray text;
     while (text.size() < 1024 * 1024)

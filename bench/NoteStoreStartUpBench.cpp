@@ -4,15 +4,13 @@
 // restores, the first note loaded and the history back end built), and the
 // time until the revision cache of all 8 repositories is loaded in the
 // background ("history cache ready"), after which history lists never wait.
+#include "BenchApplication.h"
+#include "BenchNoteStore.h"
+
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QLoggingCategory>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -25,42 +23,13 @@ constexpr int noteCount = 10'000;
 constexpr int repositoryCount = 8;
 constexpr int commitsPerRepository = 25;
 
-// Timers and queued calls need an application object; the benchmark's own main
-// makes none. Settings, snapshots and history go to Qt's test locations.
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "NoteStoreStartUpBench";
-    static char* argv[] = {name, nullptr};
-    QStandardPaths::setTestModeEnabled(true);
-    QLoggingCategory::setFilterRules(QStringLiteral("dev.kmarlo.mirelnotes.*.info=false"));
-    static QCoreApplication app(argc, argv);
-}
-
-// Notes forty to a folder, the folders spread over the trees' root folders.
-void fillVault(const QString& root)
-{
-    for (int i = 0; i < noteCount; ++i) {
-        const int folder = i / 40;
-        const QString path = root + QStringLiteral("/Area %1/Topic %2").arg(folder % repositoryCount).arg(folder);
-        if (i % 40 == 0)
-            QDir().mkpath(path);
-        QFile file(path + QStringLiteral("/Note %1.md").arg(i));
-        file.open(QIODevice::WriteOnly);
-        file.write("# Note\n\nText.\n");
-    }
-}
-
 // The vault itself, then one tree per area but the last.
 QList<FileTreeConfig> fileTrees(const QString& root)
 {
     QList<FileTreeConfig> trees;
     for (int i = 0; i < repositoryCount; ++i) {
-        FileTreeConfig tree;
-        tree.id = QUuid::createUuid();
-        tree.rootPath = i == 0 ? root : root + QStringLiteral("/Area %1").arg(i);
-        tree.slug = QStringLiteral("bench-%1").arg(i);
-        trees.append(tree);
+        const QString treeRoot = i == 0 ? root : root + QStringLiteral("/Area %1").arg(i);
+        trees.append(BenchNoteStore::tree(treeRoot, QStringLiteral("bench-%1").arg(i)));
     }
     return trees;
 }
@@ -86,7 +55,8 @@ struct Setup {
 
     Setup()
     {
-        fillVault(vault.path());
+        // The topic folders spread over the trees' root folders.
+        BenchNoteStore::fillVault(vault.path(), noteCount, [](int topic) { return topic % repositoryCount; });
         const QList<FileTreeConfig> trees = fileTrees(vault.path());
         fillHistory(history.path(), trees);
         prefs.setFileTrees(trees);
@@ -96,17 +66,15 @@ struct Setup {
 
 Setup& setup()
 {
-    ensureApplication();
+    BenchApplication::ensure("NoteStoreStartUpBench");
     static Setup instance;
     return instance;
 }
 
-// Blocks until the back end's start-up load of the revision cache is over:
-// every history read waits for it.
 void waitForHistoryCache(NoteStore& store, const Setup& data)
 {
     const QString note = data.vault.path() + QStringLiteral("/Area 0/Topic 0/Note 0.md");
-    benchmark::DoNotOptimize(store.historyStore().revisions(note, data.prefs.fileTrees()));
+    BenchNoteStore::waitForHistoryCache(store, note, data.prefs.fileTrees());
 }
 
 void BM_StartUpToReadyStore(benchmark::State& state)

@@ -6,15 +6,14 @@
 // the first note loaded, the history back end built) against find as a process,
 // interleaved, best of the runs. Run quiet and under load: one spinning thread
 // per core, on during both measurements.
+#include "BenchApplication.h"
+#include "BenchNoteStore.h"
 #include "BenchNoteVault.h"
 #include "PeerProcess.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
-#include <QCoreApplication>
-#include <QLoggingCategory>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -27,18 +26,6 @@
 #include <vector>
 
 namespace {
-
-// Timers and queued calls need an application object; the benchmark's own main
-// makes none. Settings and history go to Qt's test locations.
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "StartUpVsFindBench";
-    static char* argv[] = {name, nullptr};
-    QStandardPaths::setTestModeEnabled(true);
-    QLoggingCategory::setFilterRules(QStringLiteral("dev.kmarlo.mirelnotes.*.info=false"));
-    static QCoreApplication app(argc, argv);
-}
 
 // One spinning thread per core for as long as it lives.
 class BusyLoad {
@@ -75,17 +62,13 @@ struct Setup {
 
     Setup()
     {
-        FileTreeConfig tree;
-        tree.id = QUuid::createUuid();
-        tree.rootPath = BenchNoteVault::shared().folder.path();
-        tree.slug = QStringLiteral("vault");
-        prefs.setFileTrees({tree});
+        prefs.setFileTrees({BenchNoteStore::tree(BenchNoteVault::shared().folder.path(), QStringLiteral("vault"))});
     }
 };
 
 Setup& setup()
 {
-    ensureApplication();
+    BenchApplication::ensure("StartUpVsFindBench");
     static Setup instance;
     return instance;
 }
@@ -98,8 +81,8 @@ double startStore(Setup& data)
     auto store = std::make_unique<NoteStore>(*data.defaults, 0, &data.prefs);
     store->start();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    benchmark::DoNotOptimize(store->historyStore().revisions(
-        BenchNoteVault::shared().folder.filePath(QStringLiteral("area0/topic0/note0.md")), data.prefs.fileTrees()));
+    const QString note = BenchNoteVault::shared().folder.filePath(QStringLiteral("area0/topic0/note0.md"));
+    BenchNoteStore::waitForHistoryCache(*store, note, data.prefs.fileTrees());
     return seconds;
 }
 

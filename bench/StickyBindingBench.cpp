@@ -4,13 +4,12 @@
 // with two on the same file (two sticky notes on one note), at 100 KB and
 // 1 MB, beside the shade's own keystroke path (NoteEditingSession) on the
 // same note. The save itself is measured by NoteSaveBench.
+#include "BenchApplication.h"
+
 #include "MirelNotesCore/Notes/FileContentBinding.h"
 #include "MirelNotesCore/Notes/NoteEditingSession.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QLoggingCategory>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -27,18 +26,6 @@ QString note(qsizetype size)
         text += line % 3 == 0 ? QStringLiteral("## Section %1\n").arg(line)
                               : QStringLiteral("- [ ] A task with **bold** text, Café naïve 日本 😀\n");
     return text;
-}
-
-// Timers, watches and queued calls need an application object.
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "StickyBindingBench";
-    static char* argv[] = {name, nullptr};
-    QStandardPaths::setTestModeEnabled(true);
-    QLoggingCategory::setFilterRules(QStringLiteral("dev.kmarlo.mirelnotes.*.info=false"));
-    static QCoreApplication app(argc, argv);
-    return app;
 }
 
 struct BenchNote {
@@ -60,7 +47,7 @@ struct BenchNote {
 // whole note: the worst case of a keystroke.
 void typeIntoBindings(benchmark::State& state)
 {
-    application();
+    BenchApplication::ensure("StickyBindingBench");
     const BenchNote bench(state.range(0));
     std::vector<std::unique_ptr<FileContentBinding>> bindings;
     for (int64_t i = 0; i < state.range(1); ++i) {
@@ -82,7 +69,7 @@ void typeIntoBindings(benchmark::State& state)
 
 void typeIntoTheShade(benchmark::State& state)
 {
-    application();
+    BenchApplication::ensure("StickyBindingBench");
     const BenchNote bench(state.range(0));
     NoteEditingSession session({[&bench] { return std::optional(bench.url); },
                                 [] { return ConflictResolutionMode::alwaysAsk; }, [] { return SaveRecipients{}; }, {}},

@@ -8,6 +8,8 @@
 // most desktops): keys that arrive faster than steps queue behind them, and
 // the picker then writes the theme once, for the row they stop on (the burst
 // rows: five keys queued at once).
+#include "BenchMixedNote.h"
+
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Shade/ContentView.h"
@@ -38,26 +40,7 @@ namespace {
 
 constexpr qsizetype kilobyte = 1024;
 
-QString section(int n)
-{
-    return QStringLiteral("## Section %1\n\n"
-                          "Some **bold** text with *emphasis*, a [link](https://example.org/%1) and\n"
-                          "`code %1`, ~~struck~~, ==marked== and [[Note %1]] :smile:.\n\n"
-                          "- [x] Finished task %1\n"
-                          "- [ ] Open task with a longer description\n\n"
-                          "> A quoted line with *text*.\n\n"
-                          "| Name | Value |\n|---|---|\n| a%1 | **b** |\n\n"
-                          "```swift\nlet x = %1\n```\n\n---\n\n")
-        .arg(n);
-}
-
-QString note(qsizetype size)
-{
-    QString text;
-    for (int n = 0; text.size() < size; ++n)
-        text += section(n);
-    return text;
-}
+using BenchMixedNote::note;
 
 // The editor pane: a rendered note that restyles itself when asked.
 class RenderedNote : public QTextEdit, public RerenderableTextView {

@@ -2,6 +2,7 @@
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "Support/EmptiedSuite.h"
 #include "Support/TempVault.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,9 @@
 class StoreTestFixture : public ::testing::Test {
 protected:
     explicit StoreTestFixture(const QString& suiteName)
-        : defaults(UserDefaults::suite(suiteName).defaults)
+        : defaults(MirelTest::emptiedSuite(suiteName))
     {
-        for (const QString& suite : {suiteName, suiteName + QStringLiteral(".prefs")}) {
-            const std::shared_ptr<UserDefaults> suiteDefaults = UserDefaults::suite(suite).defaults;
-            for (const QString& key : suiteDefaults->keys())
-                suiteDefaults->remove(key);
-        }
+        MirelTest::emptiedSuite(suiteName + QStringLiteral(".prefs"));
         prefs = std::make_unique<AppPreferences>(suiteName + QStringLiteral(".prefs"));
     }
 

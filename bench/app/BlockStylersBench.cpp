@@ -5,12 +5,12 @@
 //   a viewport;
 // - a keystroke inside a 200-line code block in notes of growing size: the
 //   cost should follow the block, not the note.
+#include "HeadlessTarget.h"
+
 #include "MirelNotes/Renderer/CodeBlockCache.h"
 #include "MirelNotes/Renderer/HangingIndents.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
-#include "MirelNotes/Renderer/RenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
-#include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <benchmark/benchmark.h>
@@ -32,31 +32,6 @@ AppPreferences& benchPrefs()
     Q_UNUSED(pinned);
     return prefs;
 }
-
-class HeadlessTarget : public QObject, public RenderTarget {
-public:
-    QString content;
-    qsizetype caretAt = 0;
-    StyleStore styles;
-
-    QString text() const override { return content; }
-    qsizetype caret() const override { return caretAt; }
-    double columnWidth() const override { return 900; }
-    const RendererReadOnlyProvider* readOnlyProvider() const override { return nullptr; }
-    std::optional<double> viewportHeight() const override { return 700; }
-    std::optional<TextRange> viewportRange() const override { return std::nullopt; }
-    StyleStore& store() override { return styles; }
-    QObject* handle() override { return this; }
-    void pushStyles() override { styles.takeDirtyRanges(); }
-    void redisplay() override {}
-
-    // Types one character at `at`, the caret after it.
-    void type(qsizetype at)
-    {
-        content.insert(at, u'x');
-        caretAt = at + 1;
-    }
-};
 
 QString codeBlock(int n, int lines)
 {

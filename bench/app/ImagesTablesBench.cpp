@@ -7,12 +7,12 @@
 // - the styled strings the views draw, for every cell of that table;
 // - a whole pass over 50 image embeds, the stat calls of resolving them
 //   included.
+#include "HeadlessTarget.h"
+
 #include "MirelNotes/Renderer/RenderPalette.h"
-#include "MirelNotes/Renderer/RenderTarget.h"
 #include "MirelNotes/Renderer/TableStyler.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotesCore/Notes/ImageSizeCache.h"
-#include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Rendering/TableInfo.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -39,24 +39,6 @@ AppPreferences& benchPrefs()
     Q_UNUSED(pinned);
     return prefs;
 }
-
-class HeadlessTarget : public QObject, public RenderTarget {
-public:
-    QString content;
-    qsizetype caretAt = 0;
-    StyleStore styles;
-
-    QString text() const override { return content; }
-    qsizetype caret() const override { return caretAt; }
-    double columnWidth() const override { return 900; }
-    const RendererReadOnlyProvider* readOnlyProvider() const override { return nullptr; }
-    std::optional<double> viewportHeight() const override { return 700; }
-    std::optional<TextRange> viewportRange() const override { return std::nullopt; }
-    StyleStore& store() override { return styles; }
-    QObject* handle() override { return this; }
-    void pushStyles() override { styles.takeDirtyRanges(); }
-    void redisplay() override {}
-};
 
 // A table of rows x 8 cells with inline marks in some, between two paragraphs.
 QString tableNote(int rows)
@@ -106,8 +88,7 @@ void BM_KeystrokeBelowGridTable(benchmark::State& state)
     const std::shared_ptr<const TableInfo> grid = gridOf(target);
     qsizetype at = target.content.indexOf(QStringLiteral("words"));
     for (auto _ : state) {
-        target.content.insert(at, u'x');
-        target.caretAt = ++at;
+        target.type(at++);
         renderer.render(target);
     }
     if (!grid || gridOf(target) != grid)

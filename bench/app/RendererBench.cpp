@@ -3,6 +3,9 @@
 // relayout), plus the keystroke path: one character typed mid-note, restyled
 // and repainted, beside a plain QTextEdit given the same keystroke on the same
 // text in the same run. Aim: keystroke to repaint within 2 ms at 100 KB.
+#include "../BenchMixedNote.h"
+#include "HeadlessTarget.h"
+
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotesCore/Markdown/BlockTokenizer.h"
@@ -20,26 +23,8 @@ namespace {
 
 constexpr qsizetype kilobyte = 1024;
 
-QString section(int n)
-{
-    return QStringLiteral("## Section %1\n\n"
-                          "Some **bold** text with *emphasis*, a [link](https://example.org/%1) and\n"
-                          "`code %1`, ~~struck~~, ==marked== and [[Note %1]] :smile:.\n\n"
-                          "- [x] Finished task %1\n"
-                          "- [ ] Open task with a longer description\n\n"
-                          "> A quoted line with *text*.\n\n"
-                          "| Name | Value |\n|---|---|\n| a%1 | **b** |\n\n"
-                          "```swift\nlet x = %1\n```\n\n---\n\n")
-        .arg(n);
-}
-
-QString note(qsizetype size)
-{
-    QString text;
-    for (int n = 0; text.size() < size; ++n)
-        text += section(n);
-    return text;
-}
+using BenchMixedNote::note;
+using BenchMixedNote::section;
 
 AppPreferences& benchPrefs()
 {
@@ -88,29 +73,6 @@ void BM_Tokenize(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 BENCHMARK(BM_Tokenize)->Arg(10)->Arg(100)->Arg(1024)->Unit(benchmark::kMillisecond);
-
-// A target without a view: what a pass costs before anything reaches Qt.
-class HeadlessTarget : public QObject, public RenderTarget {
-public:
-    explicit HeadlessTarget(QString text)
-        : m_text(std::move(text))
-    {
-    }
-    QString text() const override { return m_text; }
-    qsizetype caret() const override { return 0; }
-    double columnWidth() const override { return 900; }
-    const RendererReadOnlyProvider* readOnlyProvider() const override { return nullptr; }
-    std::optional<double> viewportHeight() const override { return 700; }
-    std::optional<TextRange> viewportRange() const override { return std::nullopt; }
-    StyleStore& store() override { return m_store; }
-    QObject* handle() override { return this; }
-    void pushStyles() override { m_store.takeDirtyRanges(); }
-    void redisplay() override {}
-
-private:
-    QString m_text;
-    StyleStore m_store;
-};
 
 // Tokenize and store: a whole pass of a renderer that has not seen the text.
 void BM_WholePassStore(benchmark::State& state)

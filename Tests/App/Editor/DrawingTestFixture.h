@@ -6,6 +6,7 @@
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Shell/AppState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/App/PinnedRendererPrefs.h"
 #include "Support/TestEnvironment.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -33,12 +34,7 @@ protected:
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
         prefs = std::make_unique<AppPreferences>(QStringLiteral("drawing.") + QUuid::createUuid().toString(QUuid::Id128));
-        prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
-        prefs->setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
-        prefs->setHeadingFontName(QStringLiteral("DejaVu Sans"));
-        prefs->setTableFontName(QStringLiteral("DejaVu Sans Mono"));
-        prefs->setTheme(Theme::light);
-        WYSIWYGRenderer::setPrefs(prefs.get());
+        MirelTest::pinRendererPrefs(*prefs, Theme::light);
         appState = std::make_unique<AppState>();
     }
 
@@ -98,6 +94,15 @@ protected:
         const QTextBlock block = view.document()->findBlock(int(position));
         const QRectF blockRect = view.document()->documentLayout()->blockBoundingRect(block);
         return block.layout()->lineAt(0).rect().translated(blockRect.topLeft());
+    }
+
+    // The x of the caret before position on its line, in document coordinates.
+    static double xOf(const EditorTextView& view, qsizetype position)
+    {
+        const QTextBlock block = view.document()->findBlock(int(position));
+        const QPointF origin = view.document()->documentLayout()->blockBoundingRect(block).topLeft();
+        const int inBlock = int(position - block.position());
+        return origin.x() + block.layout()->lineForTextPosition(inBlock).cursorToX(inBlock);
     }
 
     static QTextLine firstTextLine(const EditorTextView& view, qsizetype position)

@@ -5,6 +5,7 @@
 #include "MirelNotes/Editor/ConflictDiffWindowController.h"
 #include "MirelNotes/Editor/EditorPane.h"
 #include "MirelNotes/Shell/NotificationCenter.h"
+#include "Support/Settle.h"
 
 #include <QApplication>
 
@@ -40,12 +41,7 @@ protected:
     }
 
     // Lets the pane make a new editor (one turn later) and drops the old one.
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void settle() { MirelTest::settle({.turns = 2, .deferredDeletes = true}); }
 
     EditorTextView& view() const { return *pane->editor()->textView(); }
 

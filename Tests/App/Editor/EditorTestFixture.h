@@ -9,6 +9,7 @@
 #include "MirelNotes/Shell/AppState.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/App/PinnedRendererPrefs.h"
 #include "Support/StoreTestFixture.h"
 
 #include <QCoreApplication>
@@ -43,12 +44,7 @@ protected:
     void SetUp() override
     {
         TextUndoHandle::installAsFactory();
-        prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
-        prefs->setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
-        prefs->setHeadingFontName(QStringLiteral("DejaVu Sans"));
-        prefs->setTableFontName(QStringLiteral("DejaVu Sans Mono"));
-        prefs->setTheme(Theme::light);
-        WYSIWYGRenderer::setPrefs(prefs.get());
+        MirelTest::pinRendererPrefs(*prefs, Theme::light);
         appState = std::make_unique<AppState>();
     }
 

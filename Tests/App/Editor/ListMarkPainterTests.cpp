@@ -6,17 +6,7 @@
 
 namespace {
 
-class ListMarkPainterTest : public DrawingFixture {
-protected:
-    // The x of the caret before position on its line, in document coordinates.
-    static double xOf(const EditorTextView& view, qsizetype position)
-    {
-        const QTextBlock block = view.document()->findBlock(int(position));
-        const QPointF origin = view.document()->documentLayout()->blockBoundingRect(block).topLeft();
-        const int inBlock = int(position - block.position());
-        return origin.x() + block.layout()->lineForTextPosition(inBlock).cursorToX(inBlock);
-    }
-};
+class ListMarkPainterTest : public DrawingFixture {};
 
 TEST(RuleWidth, NeverNegative)
 {

@@ -49,14 +49,6 @@ TEST(WhitespaceMarks, OnlyCharactersShownAsTextAreMarked)
 
 class WhitespacePainterTest : public DrawingFixture {
 protected:
-    static double xOf(const EditorTextView& view, qsizetype position)
-    {
-        const QTextBlock block = view.document()->findBlock(int(position));
-        const QPointF origin = view.document()->documentLayout()->blockBoundingRect(block).topLeft();
-        const int inBlock = int(position - block.position());
-        return origin.x() + block.layout()->lineForTextPosition(inBlock).cursorToX(inBlock);
-    }
-
     static double blockTop(const EditorTextView& view, qsizetype position)
     {
         return view.document()->documentLayout()->blockBoundingRect(view.document()->findBlock(int(position))).top();

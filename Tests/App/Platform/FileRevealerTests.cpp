@@ -1,5 +1,7 @@
 #include "MirelNotes/Platform/FileRevealer.h"
 
+#include "Support/App/RecordingRevealer.h"
+
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
@@ -8,22 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Recorder {
-    explicit Recorder(bool answers)
-        : revealer(
-              [this, answers](const FileRevealer::BusRequest& request, std::function<void(bool)> done) {
-                  requests.append(request);
-                  done(answers);
-              },
-              [this](const QUrl& folder) { opened.append(folder); })
-    {
-    }
-
-    QList<FileRevealer::BusRequest> requests;
-    QList<QUrl> opened;
-    FileRevealer revealer;
-};
 
 // A file that exists, for the reveals that ask the file manager.
 QUrl existingFile(const QTemporaryDir& dir, const QString& name)
@@ -44,7 +30,7 @@ TEST(FileRevealerTest, FilesAreSelectedAndFoldersOpened)
 
     QTemporaryDir dir;
     const QUrl existing = existingFile(dir, QStringLiteral("a b#1.md"));
-    Recorder answered(true);
+    RecordingRevealer answered(true);
     answered.revealer.showItem(existing);
     answered.revealer.showFolder(folder);
     ASSERT_EQ(answered.requests.size(), 2);
@@ -56,7 +42,7 @@ TEST(FileRevealerTest, FilesAreSelectedAndFoldersOpened)
 TEST(FileRevealerTest, WithoutAFileManagerTheFolderOpens)
 {
     QTemporaryDir dir;
-    Recorder silent(false);
+    RecordingRevealer silent(false);
     silent.revealer.showItem(existingFile(dir, QStringLiteral("a.md")));
     silent.revealer.showFolder(QUrl::fromLocalFile(QStringLiteral("/home/me/Notes/Sub")));
     EXPECT_EQ(silent.requests.size(), 2);
@@ -68,7 +54,7 @@ TEST(FileRevealerTest, AFileThatIsGoneOpensItsFolderWithoutAskingTheFileManager)
 {
     QTemporaryDir dir;
     const QUrl gone = QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.md")));
-    Recorder answered(true);
+    RecordingRevealer answered(true);
     answered.revealer.showItem(gone);
     EXPECT_TRUE(answered.requests.isEmpty());
     EXPECT_EQ(answered.opened, QList<QUrl>{QUrl::fromLocalFile(QDir(dir.path()).absolutePath())});
@@ -76,7 +62,7 @@ TEST(FileRevealerTest, AFileThatIsGoneOpensItsFolderWithoutAskingTheFileManager)
 
 TEST(FileRevealerTest, OnlyLocalFilesAreShown)
 {
-    Recorder recorder(false);
+    RecordingRevealer recorder(false);
     recorder.revealer.showItem(QUrl(QStringLiteral("https://example.com/a.md")));
     recorder.revealer.showFolder(QUrl());
     EXPECT_TRUE(recorder.requests.isEmpty());

@@ -8,11 +8,12 @@
 #include "MirelNotes/Shell/Notifications.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/App/PinnedRendererPrefs.h"
+#include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QThreadPool>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -49,12 +50,7 @@ protected:
     void SetUp() override
     {
         prefs = std::make_unique<AppPreferences>(QStringLiteral("PreviewTests.%1").arg(++counter()));
-        prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
-        prefs->setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
-        prefs->setHeadingFontName(QStringLiteral("DejaVu Sans"));
-        prefs->setTableFontName(QStringLiteral("DejaVu Sans Mono"));
-        prefs->setTheme(Theme::light);
-        WYSIWYGRenderer::setPrefs(prefs.get());
+        MirelTest::pinRendererPrefs(*prefs, Theme::light);
     }
     void TearDown() override
     {
@@ -63,13 +59,7 @@ protected:
     }
 
     // Lets every background scan and tokenize finish and hand its result back.
-    static void settle()
-    {
-        for (int round = 0; round < 3; ++round) {
-            QThreadPool::globalInstance()->waitForDone();
-            QCoreApplication::processEvents();
-        }
-    }
+    static void settle() { MirelTest::settle({.waitForWorkers = true}); }
 
     static PreviewProps propsFor(const QString& text, const QString& themeID = QStringLiteral("light"))
     {

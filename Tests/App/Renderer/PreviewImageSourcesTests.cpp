@@ -9,13 +9,13 @@
 #include "MirelNotes/Renderer/Preview/TextKit2PreviewView.h"
 #include "MirelNotes/Renderer/Preview/VirtualTextPreviewView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "Support/Settle.h"
 #include "Support/StoreTestFixture.h"
 #include "Support/TestEnvironment.h"
 
 #include <QImage>
 #include <QTest>
 #include <QUuid>
-#include <QThreadPool>
 
 namespace {
 
@@ -56,13 +56,7 @@ protected:
         WYSIWYGRenderer::setPrefs(nullptr);
     }
 
-    static void settle()
-    {
-        for (int round = 0; round < 3; ++round) {
-            QThreadPool::globalInstance()->waitForDone();
-            QCoreApplication::processEvents();
-        }
-    }
+    static void settle() { MirelTest::settle({.waitForWorkers = true}); }
 
     // The props an owner builds for the vault's note.
     PreviewProps propsFor(PreviewBackend backend, bool withSources) const

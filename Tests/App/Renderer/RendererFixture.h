@@ -5,6 +5,7 @@
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Rendering/TableInfo.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/App/PinnedRendererPrefs.h"
 
 #include <QObject>
 
@@ -74,12 +75,7 @@ protected:
     void SetUp() override
     {
         prefs = std::make_unique<AppPreferences>(QStringLiteral("RendererTests.%1").arg(++suiteCounter()));
-        prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
-        prefs->setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
-        prefs->setHeadingFontName(QStringLiteral("DejaVu Sans"));
-        prefs->setTableFontName(QStringLiteral("DejaVu Sans Mono"));
-        prefs->setTheme(Theme::dark);
-        WYSIWYGRenderer::setPrefs(prefs.get());
+        MirelTest::pinRendererPrefs(*prefs, Theme::dark);
     }
     void TearDown() override { WYSIWYGRenderer::setPrefs(nullptr); }
 

@@ -9,6 +9,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/FileTreeConfig.h"
+#include "Support/Settle.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -65,11 +66,7 @@ protected:
         return *view;
     }
 
-    static void settle()
-    {
-        for (int turn = 0; turn < 3; ++turn)
-            QCoreApplication::processEvents();
-    }
+    static void settle() { MirelTest::settle(); }
 
     QUrl note(const char* name) const
     {

@@ -6,6 +6,9 @@
 #include "MirelNotes/Shell/AppState.h"
 #include "MirelNotes/Shell/NotificationCenter.h"
 #include "MirelNotes/Shell/Notifications.h"
+#include "Support/App/RecordingRevealer.h"
+#include "Support/EmptiedSuite.h"
+#include "Support/Settle.h"
 #include "Support/TempVault.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -42,23 +45,6 @@ private:
     QHash<QString, QString> m_icons;
 };
 
-// A reveal helper whose session bus and folder opener only record.
-struct RecordingRevealer {
-    RecordingRevealer()
-        : revealer(
-              [this](const FileRevealer::BusRequest& request, std::function<void(bool)> done) {
-                  requests.append(request);
-                  done(true);
-              },
-              [this](const QUrl& folder) { opened.append(folder); })
-    {
-    }
-
-    QList<FileRevealer::BusRequest> requests;
-    QList<QUrl> opened;
-    FileRevealer revealer;
-};
-
 // The notifications the tab bar posts, as their names and the type of each
 // user-info value.
 struct PostLog {
@@ -83,13 +69,9 @@ struct PostLog {
 class TabBarWorld {
 public:
     explicit TabBarWorld(const QString& suiteName)
-        : defaults(UserDefaults::suite(suiteName).defaults)
+        : defaults(MirelTest::emptiedSuite(suiteName))
     {
-        for (const QString& suite : {suiteName, suiteName + QStringLiteral(".prefs")}) {
-            const std::shared_ptr<UserDefaults> suiteDefaults = UserDefaults::suite(suite).defaults;
-            for (const QString& key : suiteDefaults->keys())
-                suiteDefaults->remove(key);
-        }
+        MirelTest::emptiedSuite(suiteName + QStringLiteral(".prefs"));
         prefs = std::make_unique<AppPreferences>(suiteName + QStringLiteral(".prefs"));
         vault.files({"a.md", "b.md", "c.md", "d.md", "e.md", "Home.md"});
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
@@ -138,11 +120,7 @@ public:
         return *bar;
     }
 
-    static void settle()
-    {
-        for (int turn = 0; turn < 3; ++turn)
-            QCoreApplication::processEvents();
-    }
+    static void settle() { MirelTest::settle(); }
 
     // The bar's items, named as `tab` names them.
     QStringList shownNames() const

@@ -3,6 +3,7 @@
 #include "MirelNotes/Shell/AppDelegate.h"
 
 #include "MirelNotes/Shell/ShadeWindowController.h"
+#include "Support/App/KeyLogWidget.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
@@ -21,15 +22,6 @@
 #include <memory>
 
 namespace {
-
-// A window that records the keys it gets.
-class KeyLogWidget : public QWidget {
-public:
-    QList<int> keys;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override { keys << event->key(); }
-};
 
 class AltTabOnX11 : public XvfbAppTest {
 protected:

@@ -7,8 +7,7 @@
 #include "Core/Notes/SaveTestSupport.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/LogStore.h"
-
-#include <QCoreApplication>
+#include "Support/Settle.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +84,7 @@ protected:
             count += entry.message.contains(text) ? 1 : 0;
         return count;
     }
-    static void settle() { QCoreApplication::processEvents(); }
+    static void settle() { MirelTest::settle({.turns = 1}); }
 
     QList<Made> made;
     int live = 0;

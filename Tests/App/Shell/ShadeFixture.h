@@ -4,10 +4,10 @@
 #include "MirelNotes/Shell/NotificationCenter.h"
 #include "MirelNotes/Shell/ShadeWindowController.h"
 #include "ShadeTestDoubles.h"
+#include "Support/Settle.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -27,11 +27,7 @@ inline void post(QLatin1String name, const QVariantMap& userInfo = {})
     NotificationCenter::defaultCenter().post(name, userInfo);
 }
 
-inline void settle()
-{
-    for (int turn = 0; turn < 3; ++turn)
-        QCoreApplication::processEvents();
-}
+using MirelTest::settle;
 
 } // namespace ShadeFixtures
 

@@ -9,6 +9,7 @@
 #include "MirelNotes/Shell/Notifications.h"
 #include "MirelNotes/Shell/PullTabController.h"
 #include "ShadeTestDoubles.h"
+#include "Support/Settle.h"
 #include "Support/XvfbServer.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
@@ -49,11 +50,7 @@ int loggedCount(const QString& fragment)
     return count;
 }
 
-void settle()
-{
-    for (int turn = 0; turn < 3; ++turn)
-        QCoreApplication::processEvents();
-}
+using MirelTest::settle;
 
 // A controller over a temporary vault, with recording views, its own screens
 // and a slide whose length each case picks.

@@ -10,6 +10,7 @@
 #include "MirelNotes/Shell/ShadeHooks.h"
 #include "MirelNotes/Shell/ShadeWindowController.h"
 #include "DelegateWithStore.h"
+#include "Support/App/KeyLogWidget.h"
 
 #include "Core/Notes/SaveTestSupport.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -276,15 +277,6 @@ TEST_F(TabGroupCommandsTest, TearOffPostsWithoutAShadeAndStaysOffTheMenu)
 } // namespace
 
 namespace {
-
-// A window that records the keys it gets.
-class KeyLogWidget : public QWidget {
-public:
-    QList<int> keys;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override { keys << event->key(); }
-};
 
 // The Alt-Tab switcher as the user drives it: keys sent to the window handle
 // pass through the application's event filter before any widget sees them.

@@ -3,6 +3,7 @@
 #include "MirelNotes/Sidebar/TreeItem.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/EmptiedSuite.h"
 
 #include <QUuid>
 
@@ -24,9 +25,7 @@ class FolderGroupsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::shared_ptr<UserDefaults> store = UserDefaults::suite(suite).defaults;
-        for (const QString& key : store->keys())
-            store->remove(key);
+        MirelTest::emptiedSuite(suite);
         prefs = std::make_unique<AppPreferences>(suite);
         trees = {tree(QStringLiteral("/v/Caf\u00E9")), tree(QStringLiteral("/v/work")), tree(QStringLiteral("/v/other"))};
         prefs->setFileTrees(trees);

@@ -6,6 +6,7 @@
 #include "MirelNotes/Sidebar/HomeTab.h"
 #include "MirelNotes/Sidebar/SidebarView.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "Support/Settle.h"
 
 #include <QApplication>
 #include <QTest>
@@ -55,11 +56,7 @@ protected:
     }
 
     // Lets the merged refresh of the lists run.
-    void settle() const
-    {
-        QTest::qWait(0);
-        QApplication::processEvents();
-    }
+    static void settle() { MirelTest::settle({.turns = 2, .deferredDeletes = true}); }
 
     // Waits until the store lists the vault as its one tree, then opens it.
     FileList* openVaultSection()

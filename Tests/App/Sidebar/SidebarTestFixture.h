@@ -6,6 +6,7 @@
 #include "MirelNotes/Shell/AppState.h"
 #include "MirelNotes/Sidebar/FileTreeActions.h"
 #include "MirelNotes/Sidebar/SidebarEditing.h"
+#include "Support/App/RecordingRevealer.h"
 #include "Support/StoreTestFixture.h"
 
 #include <QList>
@@ -30,24 +31,6 @@ public:
 
     QList<FileTreeActions::Question> questions;
     QList<std::function<void(bool)>> answers;
-};
-
-// What the file manager was asked for, answering or not.
-class RecordingRevealer {
-public:
-    explicit RecordingRevealer(bool answers = true)
-        : revealer(
-              [this, answers](const FileRevealer::BusRequest& request, std::function<void(bool)> done) {
-                  requests.append(request);
-                  done(answers);
-              },
-              [this](const QUrl& folder) { opened.append(folder); })
-    {
-    }
-
-    QList<FileRevealer::BusRequest> requests;
-    QList<QUrl> opened;
-    FileRevealer revealer;
 };
 
 class RecordingEditing : public SidebarEditing {

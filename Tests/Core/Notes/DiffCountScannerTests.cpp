@@ -4,9 +4,9 @@
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
+#include "Support/Settle.h"
 
 #include <QTest>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,11 +29,7 @@ protected:
     {
         backend->setCount(NoteHistoryStore::fileKey(file.toLocalFile(), {}), count);
     }
-    void settle()
-    {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-    }
+    static void settle() { MirelTest::settle({.turns = 1, .waitForWorkers = true}); }
 };
 
 TEST_F(DiffCountScannerTest, CountsRevisionsOfFilesThatHaveAny)
@@ -125,8 +121,7 @@ TEST(DiffCountScannerLifetimeTest, AScanOutlivingItsScannerPublishesNothing)
         backend->waitForHeldCall();
     }
     backend->release();
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
+    MirelTest::settle({.turns = 1, .waitForWorkers = true});
     EXPECT_EQ(merged, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
+#include "Support/EmptiedSuite.h"
 #include "Support/TempVault.h"
 
 #include <QRegularExpression>
@@ -60,11 +61,8 @@ protected:
 
     void SetUp() override
     {
-        for (const QString& suite : {QStringLiteral("notestore.test"), QStringLiteral("notestore.prefs")}) {
-            const std::shared_ptr<UserDefaults> store = UserDefaults::suite(suite).defaults;
-            for (const QString& key : store->keys())
-                store->remove(key);
-        }
+        MirelTest::emptiedSuite(QStringLiteral("notestore.test"));
+        MirelTest::emptiedSuite(QStringLiteral("notestore.prefs"));
         prefs = std::make_unique<AppPreferences>(QStringLiteral("notestore.prefs"));
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/EmptiedSuite.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,11 +17,7 @@ protected:
     const QString suite = QStringLiteral("preferences.test");
     std::shared_ptr<UserDefaults> store = UserDefaults::suite(suite).defaults;
 
-    void SetUp() override
-    {
-        for (const QString& key : store->keys())
-            store->remove(key);
-    }
+    void SetUp() override { MirelTest::emptiedSuite(suite); }
 
     std::unique_ptr<AppPreferences> make() const { return std::make_unique<AppPreferences>(suite); }
 

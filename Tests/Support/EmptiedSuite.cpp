@@ -1,0 +1,13 @@
+#include "EmptiedSuite.h"
+
+namespace MirelTest {
+
+std::shared_ptr<UserDefaults> emptiedSuite(const QString& name)
+{
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(name).defaults;
+    for (const QString& key : defaults->keys())
+        defaults->remove(key);
+    return defaults;
+}
+
+} // namespace MirelTest
