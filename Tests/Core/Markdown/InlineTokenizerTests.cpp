@@ -323,6 +323,30 @@ int depth(const std::vector<Span>& spans)
 
 // The fast scan and the transcription agree on many generated inputs over
 // small alphabets of the characters the constructs turn on.
+struct RandomInput {
+    QString text;
+    int pieces = 0;
+};
+
+// Fewer than maxPieces pieces drawn at random.
+RandomInput randomInput(QRandomGenerator& random, const QStringList& pieces, int maxPieces)
+{
+    RandomInput input;
+    input.pieces = random.bounded(1, maxPieces);
+    for (int i = 0; i < input.pieces; ++i)
+        input.text += pieces[random.bounded(int(pieces.size()))];
+    return input;
+}
+
+// Mostly the whole text; now and then a slice starting or ending inside it,
+// where nothing beyond the slice may count.
+TextRange randomSlice(QRandomGenerator& random, const TextClusters& text, int pieces)
+{
+    const qsizetype start = random.bounded(4) == 0 ? text.advance(0, random.bounded(3), text.size()) : 0;
+    const qsizetype end = random.bounded(4) == 0 ? text.advance(start, random.bounded(pieces + 1), text.size()) : text.size();
+    return {start, end};
+}
+
 TEST(InlineTokenizer, AgreesWithTheDirectTranscription)
 {
     const QStringList pieces{"*", "*", "_", "_", "**", "__", "***", "`", "[", "]", "(", ")", "!", "<", ">", "~", "=", "\\",
@@ -330,15 +354,9 @@ TEST(InlineTokenizer, AgreesWithTheDirectTranscription)
                              "e\u0301", "\r\n", "smile", "www.", "http://", "1", "t", "r", "\u00E9", "+"};
     QRandomGenerator random(2024);
     for (int round = 0; round < 30000; ++round) {
-        QString input;
-        const int length = random.bounded(1, 24);
-        for (int i = 0; i < length; ++i)
-            input += pieces[random.bounded(int(pieces.size()))];
+        const auto [input, length] = randomInput(random, pieces, 24);
         const TextClusters text(input);
-        // Some slices start or end inside the text, where nothing beyond them
-        // may count.
-        const qsizetype start = random.bounded(4) == 0 ? text.advance(0, random.bounded(3), text.size()) : 0;
-        const qsizetype end = random.bounded(4) == 0 ? text.advance(start, random.bounded(length + 1), text.size()) : text.size();
+        const auto [start, end] = randomSlice(random, text, length);
         const std::vector<Span> fast = MarkdownTokenizer::tokenizeInline({start, end}, text, referenceMap(defaultReferences));
         const std::vector<Span> slow = InlineOracle::tokenizeInline({start, end}, text, oracleMap(defaultReferences));
         ASSERT_EQ(SpanChecks::describe(fast), SpanChecks::describe(slow)) << input.toStdString() << " " << start << ".." << end;
@@ -382,13 +400,9 @@ TEST(InlineTokenizer, ClustersOfSeveralCodeUnitsAgreeWithTheTranscription)
                              QString(QChar(0xD800)), QStringLiteral(".\u0301"), QStringLiteral("-\u0301")};
     QRandomGenerator random(77);
     for (int round = 0; round < 20000; ++round) {
-        QString input;
-        const int length = random.bounded(1, 20);
-        for (int i = 0; i < length; ++i)
-            input += pieces[random.bounded(int(pieces.size()))];
+        const auto [input, length] = randomInput(random, pieces, 20);
         const TextClusters text(input);
-        const qsizetype start = random.bounded(4) == 0 ? text.advance(0, random.bounded(3), text.size()) : 0;
-        const qsizetype end = random.bounded(4) == 0 ? text.advance(start, random.bounded(length + 1), text.size()) : text.size();
+        const auto [start, end] = randomSlice(random, text, length);
         const std::vector<Span> fast = MarkdownTokenizer::tokenizeInline({start, end}, text, referenceMap(defaultReferences));
         const std::vector<Span> slow = InlineOracle::tokenizeInline({start, end}, text, oracleMap(defaultReferences));
         ASSERT_EQ(fast, slow) << input.toStdString() << " " << start << ".." << end << "\n"
