@@ -327,18 +327,21 @@ double summariseCorpus()
     printPair(QStringLiteral("corpus (%1 pages)").arg(pages().size()), corpus.utf8.size(), whole);
     const Input& first = inputs()[1];
     printPair(first.name, first.utf8.size(), measurePair(first, 5, 0.2));
-    double worstRatio = 1e30;
-    QString worstPage;
+    std::vector<std::pair<double, QString>> ratios;
     for (const NodeDocsCorpus::Page& page : pages()) {
         const Input input = makeInput(page.name, page.text);
-        const Pair pair = measurePair(input, 3, 0.01);
-        if (pair.md4c > 0 && pair.md4c / pair.ours < worstRatio) {
-            worstRatio = pair.md4c / pair.ours;
-            worstPage = page.name;
-        }
+        const Pair pair = measurePair(input, 5, 0.02);
+        if (pair.md4c > 0)
+            ratios.emplace_back(pair.md4c / pair.ours, page.name);
     }
-    if (!worstPage.isEmpty())
-        std::printf("lowest ratio of a single page: %.2f (%s)\n", worstRatio, qPrintable(worstPage));
+    std::sort(ratios.begin(), ratios.end());
+    if (!ratios.empty())
+        std::printf("lowest ratio of a single page: %.2f (%s)\n", ratios[0].first, qPrintable(ratios[0].second));
+    const auto below = std::count_if(ratios.begin(), ratios.end(), [](const auto& r) { return r.first < 0.5; });
+    std::printf("pages below 0.5: %lld of %zu;", static_cast<long long>(below), ratios.size());
+    for (size_t i = 0; i < std::min<size_t>(ratios.size(), 5); ++i)
+        std::printf(" %s %.2f", qPrintable(ratios[i].second), ratios[i].first);
+    std::printf("\n");
     return whole.ours / double(corpus.utf8.size());
 }
 
