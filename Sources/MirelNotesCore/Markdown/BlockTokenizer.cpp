@@ -594,16 +594,18 @@ std::vector<Span> tokenizeBlocks(TextRange slice, const TextClusters& text, cons
     return BlockPass(slice, text, linkRefs).run(cutoff);
 }
 
+// The cluster table is built on demand: the passes ask about the windows
+// around non-ASCII text only, and most notes have few or none.
 std::vector<Span> tokenize(const QString& source)
 {
-    const TextClusters text(source);
+    const TextClusters text = TextClusters::onDemand(source);
     const TextRange all{0, text.size()};
     return tokenizeBlocks(all, text, collectLinkRefs(all, text), std::nullopt);
 }
 
 std::vector<Span> tokenize(const QString& source, qsizetype maxCharOffset)
 {
-    const TextClusters text(source);
+    const TextClusters text = TextClusters::onDemand(source);
     const TextRange all{0, text.size()};
     const qsizetype cut = text.advance(0, std::max<qsizetype>(maxCharOffset, 0), text.size());
     const std::optional<qsizetype> cutoff = cut < text.size() ? std::optional(cut) : std::nullopt;
@@ -626,7 +628,7 @@ std::vector<Span> tokenize(const QString& source, LineRange lineRange, const Doc
     std::optional<qsizetype> cutoff;
     if (lineRange.upper < lineCount)
         cutoff = std::clamp<qsizetype>(structure.indexForLine(lineRange.upper), 0, source.size());
-    const TextClusters text = TextClusters::fromLine(source, start);
+    const TextClusters text = TextClusters::onDemand(source);
     return tokenizeBlocks({start, text.size()}, text, structure.linkRefs, cutoff);
 }
 

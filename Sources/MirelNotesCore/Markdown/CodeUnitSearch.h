@@ -8,7 +8,8 @@
 #include <emmintrin.h>
 #endif
 
-// Searches for one to three ASCII code units in UTF-16 text, eight units per
+// Searches for one to three ASCII code units, or for the first unit that is
+// not ASCII, in UTF-16 text, eight units per
 // step where SSE2 is there. The block pass looks for the end of every line
 // and Markdown lines are short: an inline search costs a fraction of a call
 // into QStringView::indexOf, whose set-up outweighs the few steps it takes.
@@ -47,6 +48,27 @@ inline qsizetype findEither(const char16_t* chars, qsizetype from, qsizetype sto
 inline qsizetype find(const char16_t* chars, qsizetype from, qsizetype stop, char16_t c)
 {
     return findAny(chars, from, stop, c, c, c);
+}
+
+// The first position in [from, stop) holding a unit of 0x80 or more; stop
+// when there is none.
+inline qsizetype findNonAscii(const char16_t* chars, qsizetype from, qsizetype stop)
+{
+#if defined(__SSE2__)
+    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; from + 8 <= stop; from += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + from));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), _mm_setzero_si128());
+        const unsigned mask = ~static_cast<unsigned>(_mm_movemask_epi8(ascii)) & 0xFFFF;
+        if (mask != 0)
+            return from + std::countr_zero(mask) / 2;
+    }
+#endif
+    for (; from < stop; ++from) {
+        if (chars[from] >= 0x80)
+            return from;
+    }
+    return stop;
 }
 
 } // namespace CodeUnitSearch

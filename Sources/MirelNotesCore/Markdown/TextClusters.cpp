@@ -62,36 +62,37 @@ bool isHorizontalSpace(char32_t codePoint)
 
 } // namespace CharClass
 
-namespace {
+TextClusters::TextClusters() = default;
 
-bool isAscii(QChar c)
-{
-    return c.unicode() < 0x80;
-}
-
-} // namespace
-
-TextClusters::TextClusters()
-    : m_boundary(1, true)
-{
-}
-
-// Between two ASCII characters there is always a cluster boundary, except
-// inside CR LF, and no ASCII character extends or prepends to a neighbour
-// except through non-ASCII ones. So only stretches of non-ASCII text, with the
-// ASCII character on each side, go through QTextBoundaryFinder (measured about
-// fifteen times faster on Markdown than running it over the whole text).
+// Only stretches of non-ASCII text, with the ASCII character on each side, go
+// through QTextBoundaryFinder (measured about fifteen times faster on Markdown
+// than running it over the whole text). The complete table marks every such
+// window now, so that reading it changes nothing.
 TextClusters::TextClusters(const QString& text)
     : m_text(text)
-    , m_boundary(static_cast<size_t>(text.size()) + 1, false)
+    , m_units(reinterpret_cast<const char16_t*>(m_text.constData()))
 {
-    m_boundary[0] = true;
-    m_boundary[static_cast<size_t>(text.size())] = true;
-    buildThrough(text.size());
+    const char16_t* chars = units();
+    const qsizetype n = size();
+    for (qsizetype at = CodeUnitSearch::findNonAscii(chars, 0, n); at < n;
+         at = CodeUnitSearch::findNonAscii(chars, at, n))
+        at = markWindowAround(at);
 }
 
-// Reads eight code units per step where SSE2 is there, else four: building
-// the table is a pass over every character of the text.
+TextClusters TextClusters::onDemand(const QString& text)
+{
+    TextClusters clusters;
+    clusters.m_text = text;
+    clusters.m_units = reinterpret_cast<const char16_t*>(clusters.m_text.constData());
+    return clusters;
+}
+
+TextClusters TextClusters::fromLine(const QString& text, qsizetype)
+{
+    return onDemand(text);
+}
+
+// Reads eight code units per step where SSE2 is there, else four.
 qsizetype TextClusters::asciiRunEnd(const char16_t* chars, qsizetype from, qsizetype stop, bool& carriageReturn)
 {
     qsizetype at = from;
@@ -123,102 +124,67 @@ qsizetype TextClusters::asciiRunEnd(const char16_t* chars, qsizetype from, qsize
     return at;
 }
 
-// A line feed always ends a cluster (only a carriage return before it joins
-// it), so the boundaries after a line start do not depend on what precedes it.
-TextClusters TextClusters::fromLine(const QString& text, qsizetype lineStart)
+char32_t TextClusters::surrogatePairAt(qsizetype pos) const
 {
-    const bool isLineStart = lineStart > 0 && lineStart <= text.size() && text[lineStart - 1] == u'\n'
-        && (lineStart < 2 || text[lineStart - 2] != u'\r');
-    TextClusters clusters;
-    clusters.m_text = text;
-    clusters.m_boundary.assign(static_cast<size_t>(text.size()) + 1, false);
-    clusters.m_boundary[0] = true;
-    clusters.m_boundary[static_cast<size_t>(text.size())] = true;
-    clusters.m_builtStart = clusters.m_builtEnd = isLineStart ? lineStart : 0;
-    clusters.m_boundary[static_cast<size_t>(clusters.m_builtStart)] = true;
-    return clusters;
+    const char16_t high = units()[pos];
+    if (pos + 1 < size() && QChar::isLowSurrogate(units()[pos + 1]))
+        return QChar::surrogateToUcs4(high, units()[pos + 1]);
+    return high;
 }
 
-// A read before the start of a partial table builds it from the text's start.
-void TextClusters::extendTo(qsizetype pos) const
+// A code unit next to pos is not ASCII, so pos lies strictly inside the
+// window around that unit.
+bool TextClusters::windowBoundaryAt(qsizetype pos) const
 {
-    if (pos < m_builtStart)
-        m_builtStart = m_builtEnd = 0;
-    buildThrough(pos);
+    if (m_known.empty() || !m_known[static_cast<size_t>(pos)])
+        markWindowAround(units()[pos] >= 0x80 ? pos : pos - 1);
+    return m_boundary[static_cast<size_t>(pos)];
 }
 
-// Makes the entries up to pos final; the scan resumes where it stopped. A run
-// of ASCII is marked in bulk (and then its CR LF pairs joined), reading at
-// most asciiChunk characters past pos so that a partial table stays cheap.
-void TextClusters::buildThrough(qsizetype pos) const
+// The window of a non-ASCII unit runs from the ASCII character before its
+// stretch to the ASCII character after it, taking in the stretches one ASCII
+// character apart from it (that character may join both). So its outer edges
+// lie between two ASCII characters, or at a text end, where the ASCII rule
+// holds, and the window is the same whichever of its units is asked about.
+// Returns the window's end.
+qsizetype TextClusters::markWindowAround(qsizetype nonAscii) const
 {
-    constexpr qsizetype asciiChunk = 4096;
-    const auto* chars = reinterpret_cast<const char16_t*>(m_text.constData());
-    const qsizetype n = m_text.size();
-    while (m_builtEnd <= pos && m_builtEnd < n) {
-        if (chars[m_builtEnd] >= 0x80) {
-            m_builtEnd = markMixedWindow(m_builtEnd);
-            continue;
-        }
-        const qsizetype runStart = m_builtEnd;
-        const qsizetype stop = std::min(n, std::max(pos, runStart) + asciiChunk);
-        // A CR just before the run (closing a mixed window) may pair with
-        // the run's first LF.
-        bool carriageReturn = runStart > 0 && chars[runStart - 1] == u'\r';
-        const qsizetype runEnd = asciiRunEnd(chars, runStart, stop, carriageReturn);
-        std::fill(m_boundary.begin() + runStart, m_boundary.begin() + runEnd, true);
-        for (qsizetype at = std::max<qsizetype>(runStart, 1); carriageReturn && at < runEnd; ++at) {
-            if (chars[at] == u'\n' && chars[at - 1] == u'\r')
-                m_boundary[static_cast<size_t>(at)] = false;
-        }
-        m_builtEnd = runEnd;
-    }
-}
-
-// Marks the boundaries inside the window that runs from the ASCII character
-// before firstNonAscii to the ASCII character after the non-ASCII stretch
-// (stretches one ASCII character apart share a window, since that character
-// may join both). The window's outer edges lie between ASCII characters and
-// follow the ASCII rule. Returns the window's end.
-qsizetype TextClusters::markMixedWindow(qsizetype firstNonAscii) const
-{
-    const qsizetype n = m_text.size();
-    const qsizetype windowStart = firstNonAscii > 0 ? firstNonAscii - 1 : 0;
-    qsizetype stretchEnd = firstNonAscii;
-    qsizetype windowEnd = firstNonAscii;
+    const char16_t* chars = units();
+    const qsizetype n = size();
+    qsizetype first = nonAscii;
     for (;;) {
-        while (stretchEnd < n && !isAscii(m_text[stretchEnd]))
-            ++stretchEnd;
-        windowEnd = std::min(stretchEnd + 1, n);
-        if (windowEnd >= n || isAscii(m_text[windowEnd]))
+        while (first > 0 && chars[first - 1] >= 0x80)
+            --first;
+        if (first < 2 || chars[first - 2] < 0x80)
             break;
-        stretchEnd = windowEnd;
+        first -= 2;
     }
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, m_text.constData() + windowStart,
-                               windowEnd - windowStart);
+    qsizetype last = nonAscii + 1;
+    for (;;) {
+        while (last < n && chars[last] >= 0x80)
+            ++last;
+        if (last + 1 >= n || chars[last + 1] < 0x80)
+            break;
+        last += 2;
+    }
+    const qsizetype end = std::min(last + 1, n);
+    markWindow(first > 0 ? first - 1 : 0, end);
+    return end;
+}
+
+// Every position strictly inside [start, end) becomes known.
+void TextClusters::markWindow(qsizetype start, qsizetype end) const
+{
+    if (m_known.empty()) {
+        m_boundary.assign(static_cast<size_t>(size()) + 1, false);
+        m_known.assign(static_cast<size_t>(size()) + 1, false);
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, m_text.constData() + start, end - start);
     for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary()) {
-        const qsizetype pos = windowStart + at;
-        if (pos > windowStart && pos < windowEnd)
-            m_boundary[static_cast<size_t>(pos)] = true;
+        if (at > 0 && at < end - start)
+            m_boundary[static_cast<size_t>(start + at)] = true;
     }
-    // The ASCII character that closes the window is handled by the ASCII rule
-    // from its own position on; its start came from the finder above.
-    return stretchEnd < n ? stretchEnd + 1 : n;
-}
-
-bool TextClusters::isBoundary(qsizetype pos) const
-{
-    return pos >= 0 && pos <= size() && boundaryAt(pos);
-}
-
-qsizetype TextClusters::previous(qsizetype pos) const
-{
-    if (pos <= 0)
-        return 0;
-    pos = std::min(pos, size()) - 1;
-    while (!boundaryAt(pos))
-        --pos;
-    return pos;
+    std::fill(m_known.begin() + start + 1, m_known.begin() + end, true);
 }
 
 qsizetype TextClusters::advance(qsizetype pos, qsizetype count, qsizetype limit) const
@@ -236,14 +202,6 @@ qsizetype TextClusters::count(TextRange range) const
     return clusters;
 }
 
-char32_t TextClusters::codePoint(qsizetype pos) const
-{
-    const QChar c = m_text[pos];
-    if (c.isHighSurrogate() && pos + 1 < size() && m_text[pos + 1].isLowSurrogate())
-        return QChar::surrogateToUcs4(c, m_text[pos + 1]);
-    return c.unicode();
-}
-
 bool TextClusters::startsWith(qsizetype pos, QStringView literal, qsizetype limit) const
 {
     if (pos < 0 || pos + literal.size() > std::min(limit, size()))
@@ -255,15 +213,28 @@ bool TextClusters::startsWith(qsizetype pos, QStringView literal, qsizetype limi
     return true;
 }
 
+bool TextClusters::startsWith(qsizetype pos, const char16_t* literal, qsizetype limit) const
+{
+    const qsizetype end = std::min(limit, size());
+    if (pos < 0 || pos > end)
+        return false;
+    for (; *literal != 0; ++literal, ++pos) {
+        if (pos >= end || !isChar(pos, *literal))
+            return false;
+    }
+    return true;
+}
+
 // Only a position holding the literal's first code unit can start it, so
-// the search jumps between those (QStringView's search is vectorised).
+// the search jumps between those.
 std::optional<qsizetype> TextClusters::find(QStringView literal, TextRange within) const
 {
     if (literal.isEmpty())
         return within.start < within.end ? std::optional(within.start) : std::nullopt;
-    const QStringView scope = QStringView(m_text).left(std::min(within.end, size()));
-    for (qsizetype pos = scope.indexOf(literal.front(), within.start); pos >= 0 && pos < within.end;
-         pos = scope.indexOf(literal.front(), pos + 1)) {
+    const qsizetype stop = std::min(within.end, size());
+    const char16_t first = literal.front().unicode();
+    for (qsizetype pos = CodeUnitSearch::find(units(), std::max<qsizetype>(within.start, 0), stop, first);
+         pos < stop; pos = CodeUnitSearch::find(units(), pos + 1, stop, first)) {
         if (startsWith(pos, literal, within.end))
             return pos;
     }
@@ -276,8 +247,12 @@ TextRange TextClusters::trimmed(TextRange range) const
     while (start < range.end && isHorizontalSpace(start))
         start = next(start);
     qsizetype end = range.end;
-    while (end > start && isHorizontalSpace(previous(end)))
-        end = previous(end);
+    while (end > start) {
+        const qsizetype last = previous(end);
+        if (!isHorizontalSpace(last))
+            break;
+        end = last;
+    }
     return {start, end};
 }
 
@@ -285,7 +260,7 @@ TextRange TextClusters::trimmed(TextRange range) const
 // so only the line-feed code units need the boundary test.
 qsizetype TextClusters::lineEnd(qsizetype pos, qsizetype limit) const
 {
-    const auto* chars = reinterpret_cast<const char16_t*>(m_text.constData());
+    const char16_t* chars = units();
     const qsizetype stop = std::clamp<qsizetype>(limit, 0, size());
     for (pos = std::max<qsizetype>(pos, 0); (pos = CodeUnitSearch::find(chars, pos, stop, u'\n')) < stop; ++pos) {
         if (isChar(pos, u'\n'))

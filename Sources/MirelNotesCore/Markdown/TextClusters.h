@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -29,8 +31,12 @@
 //   mark is not "#";
 // - a cluster is classified by its first code point (see CharClass);
 // - a table built by the constructor is complete and immutable, so one
-//   instance may be read from several threads at once (a partial one from
+//   instance may be read from several threads at once (one from onDemand or
 //   fromLine may not). Pass it by reference: copying copies the table.
+//
+// Between two ASCII code units there is always a boundary, except inside
+// CR LF, so the table holds only the windows of text around non-ASCII
+// characters; a text of ASCII alone needs none.
 
 // A half-open range [start, end) of QString indices.
 struct TextRange {
@@ -67,16 +73,19 @@ class TextClusters {
 public:
     TextClusters();
     explicit TextClusters(const QString& text);
-    // A table built only as far as it is read, from lineStart on (the text's
-    // start when lineStart is no line start), so that a pass over a few lines
-    // of a long text costs what it reads. Reading builds it: unlike a complete
-    // table it must stay on one thread.
+    // A table built only where it is read: each window around non-ASCII text
+    // when a question first reaches it, so that a pass costs what it reads and
+    // an ASCII text costs nothing. Reading builds it: unlike a complete table
+    // it must stay on one thread.
+    static TextClusters onDemand(const QString& text);
+    // The same as onDemand: a pass that starts at a line start reads nothing
+    // before it, and every boundary is found from its own neighbourhood.
     static TextClusters fromLine(const QString& text, qsizetype lineStart);
 
     const QString& text() const { return m_text; }
     qsizetype size() const { return m_text.size(); }
 
-    bool isBoundary(qsizetype pos) const;
+    bool isBoundary(qsizetype pos) const { return pos >= 0 && pos <= size() && boundaryAt(pos); }
     // The end of the cluster that starts at pos (size() from size() on).
     qsizetype next(qsizetype pos) const
     {
@@ -88,7 +97,15 @@ public:
         return pos;
     }
     // The start of the cluster that ends at pos (0 at 0).
-    qsizetype previous(qsizetype pos) const;
+    qsizetype previous(qsizetype pos) const
+    {
+        if (pos <= 0)
+            return 0;
+        pos = std::min(pos, size()) - 1;
+        while (!boundaryAt(pos))
+            --pos;
+        return pos;
+    }
     // The position count clusters after pos, stopping at limit.
     qsizetype advance(qsizetype pos, qsizetype count, qsizetype limit) const;
     // The number of clusters in range.
@@ -96,22 +113,46 @@ public:
 
     // The first code point of the cluster at pos (an unpaired surrogate stands
     // for itself).
-    char32_t codePoint(qsizetype pos) const;
+    char32_t codePoint(qsizetype pos) const
+    {
+        const char16_t c = units()[pos];
+        return QChar::isHighSurrogate(c) ? surrogatePairAt(pos) : c;
+    }
     // True when a cluster starts at pos and is exactly the one code point c.
     bool isChar(qsizetype pos, char16_t c) const
     {
-        return pos >= 0 && pos < size() && m_text.constData()[pos] == c && boundaryAt(pos) && boundaryAt(pos + 1);
+        return pos >= 0 && pos < size() && units()[pos] == c && boundaryAt(pos) && boundaryAt(pos + 1);
     }
     // True when the text at pos reads literal, every code unit of it a
     // single-code-point cluster, ending at or before limit.
     bool startsWith(qsizetype pos, QStringView literal, qsizetype limit) const;
+    // The same for a literal ended by a null code unit, read without first
+    // measuring its length (the line tests pass such literals by the dozen).
+    bool startsWith(qsizetype pos, const char16_t* literal, qsizetype limit) const;
     // The first position in within where literal starts (as startsWith).
     std::optional<qsizetype> find(QStringView literal, TextRange within) const;
 
-    bool isLetter(qsizetype pos) const { return CharClass::isLetter(codePoint(pos)); }
-    bool isNumeric(qsizetype pos) const { return CharClass::isNumeric(codePoint(pos)); }
-    bool isWhiteSpace(qsizetype pos) const { return CharClass::isWhiteSpace(codePoint(pos)); }
-    bool isHorizontalSpace(qsizetype pos) const { return CharClass::isHorizontalSpace(codePoint(pos)); }
+    // ASCII is answered inline: these are asked of most lines.
+    bool isLetter(qsizetype pos) const
+    {
+        const char16_t c = units()[pos];
+        return c < 0x80 ? (c | 0x20) >= u'a' && (c | 0x20) <= u'z' : CharClass::isLetter(codePoint(pos));
+    }
+    bool isNumeric(qsizetype pos) const
+    {
+        const char16_t c = units()[pos];
+        return c < 0x80 ? c >= u'0' && c <= u'9' : CharClass::isNumeric(codePoint(pos));
+    }
+    bool isWhiteSpace(qsizetype pos) const
+    {
+        const char16_t c = units()[pos];
+        return c < 0x80 ? c == u' ' || (c >= u'\t' && c <= u'\r') : CharClass::isWhiteSpace(codePoint(pos));
+    }
+    bool isHorizontalSpace(qsizetype pos) const
+    {
+        const char16_t c = units()[pos];
+        return c < 0x80 ? c == u' ' || c == u'\t' : CharClass::isHorizontalSpace(codePoint(pos));
+    }
 
     // range without leading and trailing horizontal white space.
     TextRange trimmed(TextRange range) const;
@@ -126,20 +167,30 @@ public:
     static qsizetype asciiRunEnd(const char16_t* chars, qsizetype from, qsizetype stop, bool& carriageReturn);
 
 private:
+    const char16_t* units() const { return m_units; }
+    char32_t surrogatePairAt(qsizetype pos) const;
+
     bool boundaryAt(qsizetype pos) const
     {
-        if (pos < m_builtStart || pos >= m_builtEnd) [[unlikely]]
-            extendTo(pos);
-        return m_boundary[static_cast<size_t>(pos)];
+        if (pos <= 0 || pos >= size())
+            return true;
+        const char16_t before = units()[pos - 1];
+        const char16_t after = units()[pos];
+        if ((before | after) < 0x80) [[likely]]
+            return before != u'\r' || after != u'\n';
+        return windowBoundaryAt(pos);
     }
-    void extendTo(qsizetype pos) const;
-    void buildThrough(qsizetype pos) const;
-    qsizetype markMixedWindow(qsizetype firstNonAscii) const;
+    bool windowBoundaryAt(qsizetype pos) const;
+    qsizetype markWindowAround(qsizetype nonAscii) const;
+    void markWindow(qsizetype start, qsizetype end) const;
 
     QString m_text;
-    // m_boundary[i] is true when a cluster starts (or the text ends) at i. The
-    // entries in [m_builtStart, m_builtEnd) and the one at the end are final.
+    // m_text's code units. A copy of the text shares them, so a copied or
+    // moved instance may keep the pointer.
+    const char16_t* m_units = u"";
+    // Where a code unit next to pos is not ASCII, m_boundary[pos] is true when
+    // a cluster starts at pos; it is final once m_known[pos] is. Both are
+    // empty until the first window is marked.
     mutable std::vector<bool> m_boundary;
-    mutable qsizetype m_builtStart = 0;
-    mutable qsizetype m_builtEnd = 0;
+    mutable std::vector<bool> m_known;
 };

@@ -5,6 +5,12 @@
 #include <QTextBoundaryFinder>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace {
 
 const QString combiningAcute = QStringLiteral("\u0301");
@@ -123,6 +129,53 @@ TEST(TextClusters, PartialTablesFromALineStartAgreeWithTheWholeTable)
     }
 }
 
+// A table built on demand finds each window around non-ASCII text from
+// whichever position is asked first, so reads in any order, from either end
+// of a window or from the middle of a chain of stretches one ASCII character
+// apart, must give the finder's answer.
+TEST(TextClusters, OnDemandTablesAgreeWithTheFinderWhateverTheOrderOfReads)
+{
+    const QStringList pieces{QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("\r"), QStringLiteral("\n"),
+                             QStringLiteral(" "), combiningAcute, QStringLiteral("\u200D"),
+                             QStringLiteral("\U0001F525"), QStringLiteral("\U0001F1E9"), QStringLiteral("\u0600"),
+                             QStringLiteral("\u00E9"), lone, loneLow};
+    QRandomGenerator random(13);
+    for (int round = 0; round < 1000; ++round) {
+        QString text;
+        for (int i = random.bounded(1, 24); i > 0; --i)
+            text += pieces[random.bounded(int(pieces.size()))];
+        const std::vector<qsizetype> expected = finderBoundaries(text);
+        std::vector<qsizetype> order(static_cast<size_t>(text.size()) + 1);
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), random);
+        const TextClusters lazy = TextClusters::onDemand(text);
+        std::vector<qsizetype> found;
+        for (const qsizetype pos : order) {
+            if (lazy.isBoundary(pos))
+                found.push_back(pos);
+        }
+        std::sort(found.begin(), found.end());
+        ASSERT_EQ(found, expected) << text.toStdString();
+        ASSERT_EQ(boundariesOf(TextClusters::onDemand(text)), expected) << text.toStdString();
+    }
+}
+
+// A copy reads the same text as its original, also once the original is gone
+// and whether the table was complete or built on demand.
+TEST(TextClusters, CopiesOutliveTheirOriginal)
+{
+    const QString source = QStringLiteral("x") + combiningAcute + QStringLiteral("*y\r\nz");
+    std::optional<TextClusters> original(TextClusters::onDemand(source));
+    const TextClusters copy = *original;
+    const TextClusters moved = std::move(*original);
+    original.reset();
+    for (const TextClusters* text : {&copy, &moved}) {
+        EXPECT_EQ(boundariesOf(*text), finderBoundaries(source));
+        EXPECT_TRUE(text->isChar(2, u'*'));
+        EXPECT_EQ(text->lineEnd(0, text->size()), text->size());
+    }
+}
+
 TEST(TextClusters, OneCharacterLiteralsMatchOnlySingleCodePointClusters)
 {
     const TextClusters text(QStringLiteral("#") + combiningAcute + QStringLiteral("#\r\n\n*"));
@@ -147,6 +200,24 @@ TEST(TextClusters, StartsWithNeedsEveryCharacterAlone)
     EXPECT_FALSE(text.startsWith(7, u"~~", 8)); // the limit cuts it
     EXPECT_EQ(text.find(u"~~", {0, text.size()}), std::optional<qsizetype>(7));
     EXPECT_EQ(text.find(u"**", {1, text.size()}), std::nullopt);
+}
+
+// Literals are passed either as views or as null-ended arrays; both forms
+// must read the same, up to the limit and the text's end.
+TEST(TextClusters, LiteralFormsAgree)
+{
+    const TextClusters text(QStringLiteral("**a**") + combiningAcute + QStringLiteral(" ~~\r\n"));
+    const std::u16string_view literals[] = {u"**", u"*a", u"~~", u"~~\r", u"\r", u"\n", u"", u" ~~"};
+    for (const std::u16string_view literal : literals) {
+        const std::u16string terminated(literal);
+        for (qsizetype pos = -1; pos <= text.size() + 1; ++pos) {
+            for (const qsizetype limit : {text.size(), text.size() - 2, qsizetype(4)}) {
+                EXPECT_EQ(text.startsWith(pos, terminated.c_str(), limit),
+                          text.startsWith(pos, QStringView(literal), limit))
+                    << QStringView(literal).toString().toStdString() << " at " << pos << " before " << limit;
+            }
+        }
+    }
 }
 
 TEST(TextClusters, ClassifiesByTheFirstCodePoint)
