@@ -151,6 +151,7 @@ private:
     std::optional<qsizetype> quote(TextRange line);
     std::optional<qsizetype> indentedCode(TextRange line);
     std::optional<qsizetype> listItem(TextRange line);
+    std::vector<Span> itemChildren(TextRange content) const;
     std::optional<qsizetype> checkboxLine(TextRange line);
     std::optional<qsizetype> paragraph(TextRange line);
 
@@ -515,17 +516,23 @@ std::optional<qsizetype> BlockPass::listItem(TextRange line)
         end = next.end;
         pos = after(next);
     }
-    const TextRange content{item->contentStart, end};
-    std::vector<Span> children;
-    qsizetype inlineStart = content.start;
-    if (const auto box = parseTaskCheckbox(content, m_text)) {
-        children.push_back({TaskCheckbox{box->state}, box->box, {}});
-        inlineStart = box->textStart;
-    }
-    for (Span& span : inlineSpans({inlineStart, end}))
-        children.push_back(std::move(span));
-    m_spans.push_back({ListItem{item->ordered, item->indent}, {line.start, end}, std::move(children)});
+    m_spans.push_back({ListItem{item->ordered, item->indent}, {line.start, end}, itemChildren({item->contentStart, end})});
     return pos;
+}
+
+// Most items hold no task box: their inline spans are the children as they
+// come. A box goes first, into a list sized once for it and the rest.
+std::vector<Span> BlockPass::itemChildren(TextRange content) const
+{
+    const auto box = parseTaskCheckbox(content, m_text);
+    if (!box)
+        return inlineSpans(content);
+    std::vector<Span> spans = inlineSpans({box->textStart, content.end});
+    std::vector<Span> children;
+    children.reserve(spans.size() + 1);
+    children.push_back({TaskCheckbox{box->state}, box->box, {}});
+    std::move(spans.begin(), spans.end(), std::back_inserter(children));
+    return children;
 }
 
 std::optional<qsizetype> BlockPass::checkboxLine(TextRange line)
