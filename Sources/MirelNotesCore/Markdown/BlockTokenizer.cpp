@@ -166,6 +166,9 @@ private:
     const TextClusters& m_text;
     const LinkReferences& m_linkRefs;
     FenceClosers m_fenceClosers;
+    // Each block's span is built in place here (emplace_back), not built
+    // aside and moved in: a move and a destruction of a span each visit its
+    // kind's variant.
     std::vector<Span> m_spans;
     // The lead (see leadOf) of the line block() tests.
     char16_t m_lead = 0;
@@ -252,7 +255,7 @@ qsizetype BlockPass::frontMatter()
         const TextRange line = lineAt(pos);
         pos = after(line);
         if (trimmedEquals(m_text, line, u"---") || trimmedEquals(m_text, line, u"...")) {
-            m_spans.push_back({YamlBlock{}, {0, pos}, {}});
+            m_spans.emplace_back(YamlBlock{}, TextRange{0, pos});
             return pos;
         }
     }
@@ -331,7 +334,7 @@ std::optional<qsizetype> BlockPass::fencedCode(TextRange line)
         return std::nullopt;
     const auto closing = m_fenceClosers.find(after(line), *fence);
     const qsizetype end = after(closing.value_or(line));
-    m_spans.push_back({CodeBlock{fence->language}, {line.start, end}, {}});
+    m_spans.emplace_back(CodeBlock{fence->language}, TextRange{line.start, end});
     return end;
 }
 
@@ -342,7 +345,7 @@ std::optional<qsizetype> BlockPass::atxHeading(TextRange line)
     const auto heading = parseHeading(line, m_text);
     if (!heading)
         return std::nullopt;
-    m_spans.push_back({Heading{heading->level}, line, inlineSpans(heading->content)});
+    m_spans.emplace_back(Heading{heading->level}, line, inlineSpans(heading->content));
     return after(line);
 }
 
@@ -356,7 +359,7 @@ std::optional<qsizetype> BlockPass::setextHeading(TextRange line)
     if (!level || isBlank(line) || parseListItem(line, m_text))
         return std::nullopt;
     const qsizetype end = after(underline);
-    m_spans.push_back({Heading{*level}, {line.start, end}, inlineSpans(line)});
+    m_spans.emplace_back(Heading{*level}, TextRange{line.start, end}, inlineSpans(line));
     return end;
 }
 
@@ -364,7 +367,7 @@ std::optional<qsizetype> BlockPass::rule(TextRange line)
 {
     if (!leadIn(m_lead, u"-*_") || !isHR(line, m_text))
         return std::nullopt;
-    m_spans.push_back({HorizontalRule{}, line, {}});
+    m_spans.emplace_back(HorizontalRule{}, line);
     return after(line);
 }
 
@@ -373,7 +376,7 @@ std::optional<qsizetype> BlockPass::htmlLine(TextRange line)
 {
     if (!leadIn(m_lead, u"<") || !isHTMLBlockStart(line, m_text))
         return std::nullopt;
-    m_spans.push_back({Plain{}, line, {}});
+    m_spans.emplace_back(Plain{}, line);
     return after(line);
 }
 
@@ -396,7 +399,7 @@ std::optional<qsizetype> BlockPass::table(TextRange line)
         rows.push_back(buildTableRow(row, false, aligns, m_text, m_linkRefs));
         pos = after(row);
     }
-    m_spans.push_back({Table{}, {line.start, pos}, std::move(rows)});
+    m_spans.emplace_back(Table{}, TextRange{line.start, pos}, std::move(rows));
     return pos;
 }
 
@@ -427,7 +430,7 @@ std::optional<qsizetype> BlockPass::quote(TextRange line)
         end = next.end;
         pos = after(next);
     }
-    m_spans.push_back({quoteKind(line), {line.start, end}, std::move(children)});
+    m_spans.emplace_back(quoteKind(line), TextRange{line.start, end}, std::move(children));
     return pos;
 }
 
@@ -494,7 +497,7 @@ std::optional<qsizetype> BlockPass::indentedCode(TextRange line)
             end = next.end;
         pos = after(next);
     }
-    m_spans.push_back({CodeBlock{}, {line.start, end}, {}});
+    m_spans.emplace_back(CodeBlock{}, TextRange{line.start, end});
     return pos;
 }
 
@@ -516,7 +519,8 @@ std::optional<qsizetype> BlockPass::listItem(TextRange line)
         end = next.end;
         pos = after(next);
     }
-    m_spans.push_back({ListItem{item->ordered, item->indent}, {line.start, end}, itemChildren({item->contentStart, end})});
+    m_spans.emplace_back(ListItem{item->ordered, item->indent}, TextRange{line.start, end},
+                         itemChildren({item->contentStart, end}));
     return pos;
 }
 
@@ -559,7 +563,7 @@ std::optional<qsizetype> BlockPass::paragraph(TextRange line)
         end = next.end;
         pos = after(next);
     }
-    m_spans.push_back({Plain{}, {line.start, end}, inlineSpans({line.start, end})});
+    m_spans.emplace_back(Plain{}, TextRange{line.start, end}, inlineSpans({line.start, end}));
     return pos;
 }
 

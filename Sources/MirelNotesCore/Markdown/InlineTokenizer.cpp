@@ -175,9 +175,12 @@ private:
     char16_t at(int k, int lim) const { return k < lim ? m_index.code(k) : InlineIndex::other; }
     bool startsWith(int k, std::u16string_view literal, int lim) const;
     int skipSpaces(int k, int lim) const;
-    Step found(SpanKind kind, int from, int to) const
+    // The span is built in place on the stack: a span built aside and moved
+    // in would visit its kind's variant twice more.
+    template <typename Kind>
+    Step found(Kind&& kind, int from, int to) const
     {
-        m_spans.push_back(Span{std::move(kind), m_index.range(from, to), {}});
+        m_spans.emplace_back(std::forward<Kind>(kind), m_index.range(from, to));
         return {to, Yield::span};
     }
     QString string(int from, int to) const { return m_text.string(m_index.range(from, to)); }
@@ -250,7 +253,7 @@ std::vector<Span> InlineScanner::scan()
             }
             const Emphasis owner = frame.owner;
             frames.pop_back();
-            stack.push_back(Span{emphasisKind(owner.length), m_index.range(owner.start, owner.end), std::move(spans)});
+            stack.emplace_back(emphasisKind(owner.length), m_index.range(owner.start, owner.end), std::move(spans));
             continue;
         }
         const Step step = stepAt(frame.p, frame.lo, frame.lim);
