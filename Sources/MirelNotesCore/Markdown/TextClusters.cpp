@@ -136,9 +136,9 @@ char32_t TextClusters::surrogatePairAt(qsizetype pos) const
 // window around that unit.
 bool TextClusters::windowBoundaryAt(qsizetype pos) const
 {
-    if (m_known.empty() || !m_known[static_cast<size_t>(pos)])
+    if (m_windowBits.empty() || !(windowBits(pos) & knownBit))
         markWindowAround(units()[pos] >= 0x80 ? pos : pos - 1);
-    return m_boundary[static_cast<size_t>(pos)];
+    return windowBits(pos) & boundaryBit;
 }
 
 // The window of a non-ASCII unit runs from the ASCII character before its
@@ -175,16 +175,15 @@ qsizetype TextClusters::markWindowAround(qsizetype nonAscii) const
 // Every position strictly inside [start, end) becomes known.
 void TextClusters::markWindow(qsizetype start, qsizetype end) const
 {
-    if (m_known.empty()) {
-        m_boundary.assign(static_cast<size_t>(size()) + 1, false);
-        m_known.assign(static_cast<size_t>(size()) + 1, false);
-    }
+    if (m_windowBits.empty())
+        m_windowBits.assign(static_cast<size_t>(size()) / 4 + 1, 0);
+    for (qsizetype pos = start + 1; pos < end; ++pos)
+        setWindowBits(pos, knownBit);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, m_text.constData() + start, end - start);
     for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary()) {
         if (at > 0 && at < end - start)
-            m_boundary[static_cast<size_t>(start + at)] = true;
+            setWindowBits(start + at, boundaryBit);
     }
-    std::fill(m_known.begin() + start + 1, m_known.begin() + end, true);
 }
 
 qsizetype TextClusters::advance(qsizetype pos, qsizetype count, qsizetype limit) const

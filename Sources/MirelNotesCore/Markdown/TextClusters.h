@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -188,9 +189,17 @@ private:
     // m_text's code units. A copy of the text shares them, so a copied or
     // moved instance may keep the pointer.
     const char16_t* m_units = u"";
-    // Where a code unit next to pos is not ASCII, m_boundary[pos] is true when
-    // a cluster starts at pos; it is final once m_known[pos] is. Both are
-    // empty until the first window is marked.
-    mutable std::vector<bool> m_boundary;
-    mutable std::vector<bool> m_known;
+    // Two bits for each position inside a window marked so far: whether it is
+    // known, and whether a cluster starts there. Side by side, one read
+    // answers both. Empty until the first window is marked.
+    enum WindowBits : std::uint8_t { knownBit = 1, boundaryBit = 2 };
+    std::uint8_t windowBits(qsizetype pos) const
+    {
+        return (m_windowBits[static_cast<size_t>(pos) >> 2] >> ((pos & 3) * 2)) & 3;
+    }
+    void setWindowBits(qsizetype pos, std::uint8_t bits) const
+    {
+        m_windowBits[static_cast<size_t>(pos) >> 2] |= static_cast<std::uint8_t>(bits << ((pos & 3) * 2));
+    }
+    mutable std::vector<std::uint8_t> m_windowBits;
 };
