@@ -11,19 +11,29 @@ namespace {
 // from being lower-cased and normalised again and again.
 constexpr qsizetype maxCompositionRatio = 4;
 
-} // namespace
-
-// An ASCII label, the usual one, is its own NFC form and lower-cases by
-// ASCII alone: one copy instead of three.
-QString LinkReferences::key(QStringView label)
+bool isAscii(QStringView label)
 {
-    const bool ascii = std::all_of(label.begin(), label.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!ascii)
-        return label.toString().toLower().normalized(QString::NormalizationForm_C);
-    QString lowered(label.size(), Qt::Uninitialized);
-    std::transform(label.begin(), label.end(), lowered.begin(), [](QChar c) {
+    return std::all_of(label.begin(), label.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// An ASCII label is its own NFC form and lower-cases by ASCII alone.
+void lowerAsciiInto(QStringView label, QString& key)
+{
+    key.resize(label.size());
+    std::transform(label.begin(), label.end(), key.begin(), [](QChar c) {
         return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c;
     });
+}
+
+} // namespace
+
+// An ASCII label, the usual one, takes one copy instead of three.
+QString LinkReferences::key(QStringView label)
+{
+    if (!isAscii(label))
+        return label.toString().toLower().normalized(QString::NormalizationForm_C);
+    QString lowered;
+    lowerAsciiInto(label, lowered);
     return lowered;
 }
 
@@ -38,7 +48,18 @@ std::optional<QString> LinkReferences::url(QStringView label) const
 {
     if (m_urls.isEmpty() || label.size() > maxCompositionRatio * m_longestKey)
         return std::nullopt;
-    const auto found = m_urls.constFind(key(label));
+    if (!isAscii(label))
+        return urlOfKey(key(label));
+    // The inline pass looks up every reference link; an ASCII label's key
+    // is written into one buffer per thread instead of a new string.
+    thread_local QString asciiKey;
+    lowerAsciiInto(label, asciiKey);
+    return urlOfKey(asciiKey);
+}
+
+std::optional<QString> LinkReferences::urlOfKey(const QString& key) const
+{
+    const auto found = m_urls.constFind(key);
     if (found == m_urls.cend())
         return std::nullopt;
     return *found;

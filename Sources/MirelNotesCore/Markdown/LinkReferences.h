@@ -26,6 +26,8 @@ public:
     friend bool operator==(const LinkReferences& a, const LinkReferences& b) { return a.m_urls == b.m_urls; }
 
 private:
+    std::optional<QString> urlOfKey(const QString& key) const;
+
     QHash<QString, QString> m_urls;
     qsizetype m_longestKey = 0;
 };
