@@ -16,6 +16,14 @@
 // underlines and separator rows, one more in paragraphs), so its cost follows
 // the lines it reaches, not the text: the line-range entry stays cheap.
 
+// GCC's straight-line vectorizer copies the ranges handed between the tests
+// by two 8-byte stores and one 16-byte load, which the processor cannot
+// forward: a stall of some cycles at nearly every call, measured at a sixth
+// of this pass's time. The loops are not affected.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-tree-slp-vectorize")
+#endif
+
 namespace MarkdownTokenizer {
 
 namespace {
@@ -123,15 +131,24 @@ private:
     static const std::array<LineTest, lineTestCount>& lineTests();
     static const std::array<TestOrder, 128>& testsByLead();
 
-    // What the line tests ask of a line before reading it.
+    // What the line tests ask of a line before reading it, found by one read
+    // of its code units; the list item match is worked out on first demand.
     struct LineFacts {
         TextRange range{-1, -1};
         char16_t lead = 0; // see leadOf
         bool pipe = false; // holds a "|" code unit
+        int spaces = 0;    // leading U+0020 clusters
+        int indent = 0;    // as countLeadingSpaces
+        enum class Item : unsigned char { unknown, none, item } item = Item::unknown;
+        ListItemMatch listItem;
     };
 
-    const LineFacts& factsAt(qsizetype pos) const;
-    LineFacts scanLine(qsizetype pos) const;
+    // The facts are a cache filled as the tests ask, hence reachable from const.
+    LineFacts& factsAt(qsizetype pos) const;
+    void scanLine(qsizetype pos, LineFacts& facts) const;
+    qsizetype scanLeadingSpace(LineFacts& facts) const;
+    const ListItemMatch* listItemOf(TextRange line) const;
+    int indentOf(TextRange line) const { return factsAt(line.start).indent; }
     TextRange lineAt(qsizetype pos) const { return factsAt(pos).range; }
     // A line ends at a line feed, a cluster of one code unit, or the slice end.
     qsizetype after(TextRange line) const { return line.end < m_slice.end ? line.end + 1 : m_slice.end; }
@@ -160,6 +177,9 @@ private:
     std::optional<Span> quotedHeading(TextRange body) const;
     SpanKind quoteKind(TextRange firstLine) const;
     bool interruptsParagraph(TextRange line) const;
+    bool opensBlockInParagraph(TextRange line, char16_t lead) const;
+    std::optional<int> underlineLevel(TextRange line) const;
+    bool isSeparator(TextRange line) const;
 
     TextRange m_slice;
     const TextClusters& m_text;
@@ -174,32 +194,32 @@ private:
     mutable size_t m_oldestLine = 0;
 };
 
-const BlockPass::LineFacts& BlockPass::factsAt(qsizetype pos) const
+BlockPass::LineFacts& BlockPass::factsAt(qsizetype pos) const
 {
-    for (const LineFacts& line : m_lines) {
+    for (LineFacts& line : m_lines) {
         if (line.range.start == pos)
             return line;
     }
     LineFacts& slot = m_lines[m_oldestLine];
     m_oldestLine ^= 1;
-    slot = scanLine(pos);
+    scanLine(pos, slot);
     return slot;
 }
 
-// One read of the line's code units finds its end, its lead and whether it
-// may hold a table cell. A line feed that follows a carriage return is no
-// line end (CR LF is one cluster), so each line feed found is checked.
-BlockPass::LineFacts BlockPass::scanLine(qsizetype pos) const
+// One read of the line's code units finds its end, its lead, its indentation
+// and whether it may hold a table cell. A line feed that follows a carriage
+// return is no line end (CR LF is one cluster), so each line feed found is
+// checked. The facts are written in place: a copy of the record just built
+// stalls on its partly written bytes.
+void BlockPass::scanLine(qsizetype pos, LineFacts& facts) const
 {
     const auto* chars = reinterpret_cast<const char16_t*>(m_text.text().constData());
     const qsizetype stop = m_slice.end;
-    LineFacts facts{{pos, stop}, u'\n', false};
-    qsizetype at = pos;
-    while (at < stop && (chars[at] == u' ' || chars[at] == u'\t'))
-        ++at;
-    if (at < stop && chars[at] != u'\n')
-        facts.lead = chars[at] < 0x80 ? chars[at] : 0;
-    for (; (at = CodeUnitSearch::findEither(chars, at, stop, u'\n', u'|')) < stop; ++at) {
+    facts.range = {pos, stop};
+    facts.pipe = false;
+    facts.item = LineFacts::Item::unknown;
+    for (qsizetype at = scanLeadingSpace(facts); (at = CodeUnitSearch::findEither(chars, at, stop, u'\n', u'|')) < stop;
+         ++at) {
         if (chars[at] == u'|') {
             facts.pipe = true;
         } else if (m_text.isChar(at, u'\n')) {
@@ -207,7 +227,51 @@ BlockPass::LineFacts BlockPass::scanLine(qsizetype pos) const
             break;
         }
     }
-    return facts;
+}
+
+// Spaces and tabs are clusters of their own unless the character after the
+// run is a non-ASCII one joining the last of them (a combining mark); only
+// then are the clusters counted one by one. Sets lead, spaces and indent; the
+// line's end is not known yet, so the count runs to the slice end. Returns
+// where the run of spaces and tabs ends.
+qsizetype BlockPass::scanLeadingSpace(LineFacts& facts) const
+{
+    const auto* chars = reinterpret_cast<const char16_t*>(m_text.text().constData());
+    const qsizetype start = facts.range.start;
+    const qsizetype stop = m_slice.end;
+    qsizetype at = start;
+    while (at < stop && chars[at] == u' ')
+        ++at;
+    facts.spaces = static_cast<int>(at - start);
+    int tabs = 0;
+    for (; at < stop && (chars[at] == u' ' || chars[at] == u'\t'); ++at)
+        tabs += chars[at] == u'\t';
+    facts.indent = static_cast<int>(at - start) + 3 * tabs;
+    facts.lead = u'\n';
+    if (at == stop || chars[at] == u'\n')
+        return at;
+    facts.lead = chars[at] < 0x80 ? chars[at] : 0;
+    if (facts.lead == 0 && at > start && !m_text.isBoundary(at)) {
+        const TextRange rest{start, stop};
+        facts.spaces = static_cast<int>(skipSpaces(m_text, start, stop, stop - start) - start);
+        facts.indent = countLeadingSpaces(rest, m_text);
+    }
+    return at;
+}
+
+// Only a line that leads with a bullet or a digit (or a non-ASCII
+// character, which may be a digit) after spaces alone can be an item.
+const ListItemMatch* BlockPass::listItemOf(TextRange line) const
+{
+    LineFacts& facts = factsAt(line.start);
+    if (facts.item == LineFacts::Item::unknown) {
+        const bool candidate = facts.spaces == facts.indent && leadIn(facts.lead, u"-*+0123456789");
+        const auto match = candidate ? parseListItem(line, m_text) : std::nullopt;
+        facts.item = match ? LineFacts::Item::item : LineFacts::Item::none;
+        if (match)
+            facts.listItem = *match;
+    }
+    return facts.item == LineFacts::Item::item ? &facts.listItem : nullptr;
 }
 
 // Only a line of spaces and tabs, or one that leads with a non-ASCII unit
@@ -351,8 +415,8 @@ std::optional<qsizetype> BlockPass::setextHeading(TextRange line)
     if (!hasNextLine(line))
         return std::nullopt;
     const TextRange underline = lineAt(after(line));
-    const auto level = leadIn(leadOf(underline), u"=-") ? parseSetextUnderline(underline, m_text) : std::nullopt;
-    if (!level || isBlank(line) || parseListItem(line, m_text))
+    const auto level = underlineLevel(underline);
+    if (!level || isBlank(line) || listItemOf(line))
         return std::nullopt;
     const qsizetype end = after(underline);
     m_spans.push_back({Heading{*level}, {line.start, end}, inlineSpans(line)});
@@ -383,14 +447,14 @@ std::optional<qsizetype> BlockPass::table(TextRange line)
     if (!factsAt(line.start).pipe || !m_text.find(u"|", line) || !hasNextLine(line))
         return std::nullopt;
     const TextRange separator = lineAt(after(line));
-    if (!isSeparatorRow(separator, m_text))
+    if (!isSeparator(separator))
         return std::nullopt;
     const std::vector<ColumnAlign> aligns = parseColumnAligns(separator, m_text);
     std::vector<Span> rows{buildTableRow(line, true, aligns, m_text, m_linkRefs)};
     qsizetype pos = after(separator);
     while (pos < m_slice.end) {
         const TextRange row = lineAt(pos);
-        if (!factsAt(row.start).pipe || !m_text.find(u"|", row) || isSeparatorRow(row, m_text))
+        if (!factsAt(row.start).pipe || !m_text.find(u"|", row) || isSeparator(row))
             break;
         rows.push_back(buildTableRow(row, false, aligns, m_text, m_linkRefs));
         pos = after(row);
@@ -479,15 +543,15 @@ SpanKind BlockPass::quoteKind(TextRange firstLine) const
 // yields no spans.
 std::optional<qsizetype> BlockPass::indentedCode(TextRange line)
 {
-    if (countLeadingSpaces(line, m_text) < 4 || isBlank(line) || parseListItem(line, m_text)
-        || parseStandaloneCheckbox(line, m_text, m_linkRefs))
+    if (indentOf(line) < 4 || isBlank(line) || listItemOf(line)
+        || (leadIn(m_lead, u"[") && parseStandaloneCheckbox(line, m_text, m_linkRefs)))
         return std::nullopt;
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
         const TextRange next = lineAt(pos);
         const bool blank = isBlank(next);
-        if (!blank && countLeadingSpaces(next, m_text) < 4)
+        if (!blank && indentOf(next) < 4)
             break;
         if (!blank)
             end = next.end;
@@ -503,19 +567,20 @@ std::optional<qsizetype> BlockPass::listItem(TextRange line)
 {
     if (!leadIn(m_lead, u"-*+0123456789"))
         return std::nullopt;
-    const auto item = parseListItem(line, m_text);
-    if (!item)
+    const ListItemMatch* found = listItemOf(line);
+    if (!found)
         return std::nullopt;
+    const ListItemMatch item = *found;
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
         const TextRange next = lineAt(pos);
-        if (isBlank(next) || countLeadingSpaces(next, m_text) < 2 || parseListItem(next, m_text))
+        if (isBlank(next) || indentOf(next) < 2 || listItemOf(next))
             break;
         end = next.end;
         pos = after(next);
     }
-    const TextRange content{item->contentStart, end};
+    const TextRange content{item.contentStart, end};
     std::vector<Span> children;
     qsizetype inlineStart = content.start;
     if (const auto box = parseTaskCheckbox(content, m_text)) {
@@ -524,7 +589,7 @@ std::optional<qsizetype> BlockPass::listItem(TextRange line)
     }
     for (Span& span : inlineSpans({inlineStart, end}))
         children.push_back(std::move(span));
-    m_spans.push_back({ListItem{item->ordered, item->indent}, {line.start, end}, std::move(children)});
+    m_spans.push_back({ListItem{item.ordered, item.indent}, {line.start, end}, std::move(children)});
     return pos;
 }
 
@@ -560,18 +625,36 @@ std::optional<qsizetype> BlockPass::paragraph(TextRange line)
 // 3 to 6 join a paragraph; these end it.
 bool BlockPass::interruptsParagraph(TextRange line) const
 {
-    // A line that leads with none of the characters the tests below look
-    // for can only end the paragraph by the underline after it.
-    if (!leadIn(leadOf(line), u"\n#-*_`~+<=>0123456789"))
-        return hasNextLine(line) && leadIn(leadOf(lineAt(after(line))), u"=-")
-            && parseSetextUnderline(lineAt(after(line)), m_text);
-    const TextRange trimmed = m_text.trimmed(line);
-    return trimmed.isEmpty() || m_text.startsWith(trimmed.start, u"# ", trimmed.end)
-        || m_text.startsWith(trimmed.start, u"## ", trimmed.end) || isHR(line, m_text)
-        || parseFenceOpening(line, m_text) || m_text.isChar(line.start, u'>') || parseListItem(line, m_text)
-        || isHTMLBlockStart(line, m_text)
-        || (hasNextLine(line) && parseSetextUnderline(lineAt(after(line)), m_text))
-        || parseSetextUnderline(line, m_text);
+    if (isBlank(line) || opensBlockInParagraph(line, leadOf(line)))
+        return true;
+    return hasNextLine(line) && underlineLevel(lineAt(after(line)));
+}
+
+// Each test needs the line's first character after its indentation to be one
+// it names, so a line's lead rules out all others (0, a non-ASCII lead,
+// rules out none).
+bool BlockPass::opensBlockInParagraph(TextRange line, char16_t lead) const
+{
+    if (leadIn(lead, u"#")) {
+        const TextRange trimmed = m_text.trimmed(line);
+        if (m_text.startsWith(trimmed.start, u"# ", trimmed.end) || m_text.startsWith(trimmed.start, u"## ", trimmed.end))
+            return true;
+    }
+    return (leadIn(lead, u"-*_") && isHR(line, m_text)) || (leadIn(lead, u"`~") && parseFenceOpening(line, m_text))
+        || m_text.isChar(line.start, u'>') || listItemOf(line)
+        || (leadIn(lead, u"<") && isHTMLBlockStart(line, m_text)) || underlineLevel(line);
+}
+
+// A setext underline's level: a trimmed line of only "=" or only "-".
+std::optional<int> BlockPass::underlineLevel(TextRange line) const
+{
+    return leadIn(leadOf(line), u"=-") ? parseSetextUnderline(line, m_text) : std::nullopt;
+}
+
+// A table's separator row: a trimmed line of "|", "-", ":" and spaces.
+bool BlockPass::isSeparator(TextRange line) const
+{
+    return leadIn(leadOf(line), u"|-:") && isSeparatorRow(line, m_text);
 }
 
 // The start of the line holding pos, found from the code units alone: a line
