@@ -3,6 +3,7 @@
 #include "MirelNotesCore/Markdown/BlockLines.h"
 #include "MirelNotesCore/Markdown/CodeUnitSearch.h"
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
+#include "MirelNotesCore/Markdown/LineTable.h"
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
 
 #include <algorithm>
@@ -109,10 +110,11 @@ bool leadIn(char16_t lead, std::u16string_view chars)
 
 class BlockPass {
 public:
-    BlockPass(TextRange slice, const TextClusters& text, const LinkReferences& linkRefs)
+    BlockPass(TextRange slice, const TextClusters& text, const LinkReferences& linkRefs, LineTable& lines)
         : m_slice(slice)
         , m_text(text)
         , m_linkRefs(linkRefs)
+        , m_lines(lines)
         , m_fenceClosers(slice, text)
     {
     }
@@ -131,23 +133,8 @@ private:
     static const std::array<LineTest, lineTestCount>& lineTests();
     static const std::array<TestOrder, 128>& testsByLead();
 
-    // What the line tests ask of a line before reading it, found by one read
-    // of its code units; the list item match is worked out on first demand.
-    struct LineFacts {
-        TextRange range{-1, -1};
-        char16_t lead = 0; // see leadOf
-        bool pipe = false; // holds a "|" code unit
-        int spaces = 0;    // leading U+0020 clusters
-        int indent = 0;    // as countLeadingSpaces
-        enum class Item : unsigned char { unknown, none, item } item = Item::unknown;
-        ListItemMatch listItem;
-    };
-
-    // The facts are a cache filled as the tests ask, hence reachable from const.
-    LineFacts& factsAt(qsizetype pos) const;
-    void scanLine(qsizetype pos, LineFacts& facts) const;
-    qsizetype scanLeadingSpace(LineFacts& facts) const;
-    const ListItemMatch* listItemOf(TextRange line) const;
+    const LineFacts& factsAt(qsizetype pos) const { return m_lines.at(pos); }
+    std::optional<ListItemMatch> listItemOf(TextRange line) const;
     int indentOf(TextRange line) const { return factsAt(line.start).indent; }
     TextRange lineAt(qsizetype pos) const { return factsAt(pos).range; }
     // A line ends at a line feed, a cluster of one code unit, or the slice end.
@@ -184,94 +171,21 @@ private:
     TextRange m_slice;
     const TextClusters& m_text;
     const LinkReferences& m_linkRefs;
+    LineTable& m_lines;
     FenceClosers m_fenceClosers;
     std::vector<Span> m_spans;
     // The lead (see leadOf) of the line block() tests.
     char16_t m_lead = 0;
-    // The last two lines found: the tests read a line and the one after it
-    // several times over, and each search for a line's end reads the line.
-    mutable std::array<LineFacts, 2> m_lines;
-    mutable size_t m_oldestLine = 0;
 };
-
-BlockPass::LineFacts& BlockPass::factsAt(qsizetype pos) const
-{
-    for (LineFacts& line : m_lines) {
-        if (line.range.start == pos)
-            return line;
-    }
-    LineFacts& slot = m_lines[m_oldestLine];
-    m_oldestLine ^= 1;
-    scanLine(pos, slot);
-    return slot;
-}
-
-// One read of the line's code units finds its end, its lead, its indentation
-// and whether it may hold a table cell. A line feed that follows a carriage
-// return is no line end (CR LF is one cluster), so each line feed found is
-// checked. The facts are written in place: a copy of the record just built
-// stalls on its partly written bytes.
-void BlockPass::scanLine(qsizetype pos, LineFacts& facts) const
-{
-    const auto* chars = reinterpret_cast<const char16_t*>(m_text.text().constData());
-    const qsizetype stop = m_slice.end;
-    facts.range = {pos, stop};
-    facts.pipe = false;
-    facts.item = LineFacts::Item::unknown;
-    for (qsizetype at = scanLeadingSpace(facts); (at = CodeUnitSearch::findEither(chars, at, stop, u'\n', u'|')) < stop;
-         ++at) {
-        if (chars[at] == u'|') {
-            facts.pipe = true;
-        } else if (m_text.isChar(at, u'\n')) {
-            facts.range.end = at;
-            break;
-        }
-    }
-}
-
-// Spaces and tabs are clusters of their own unless the character after the
-// run is a non-ASCII one joining the last of them (a combining mark); only
-// then are the clusters counted one by one. Sets lead, spaces and indent; the
-// line's end is not known yet, so the count runs to the slice end. Returns
-// where the run of spaces and tabs ends.
-qsizetype BlockPass::scanLeadingSpace(LineFacts& facts) const
-{
-    const auto* chars = reinterpret_cast<const char16_t*>(m_text.text().constData());
-    const qsizetype start = facts.range.start;
-    const qsizetype stop = m_slice.end;
-    qsizetype at = start;
-    while (at < stop && chars[at] == u' ')
-        ++at;
-    facts.spaces = static_cast<int>(at - start);
-    int tabs = 0;
-    for (; at < stop && (chars[at] == u' ' || chars[at] == u'\t'); ++at)
-        tabs += chars[at] == u'\t';
-    facts.indent = static_cast<int>(at - start) + 3 * tabs;
-    facts.lead = u'\n';
-    if (at == stop || chars[at] == u'\n')
-        return at;
-    facts.lead = chars[at] < 0x80 ? chars[at] : 0;
-    if (facts.lead == 0 && at > start && !m_text.isBoundary(at)) {
-        const TextRange rest{start, stop};
-        facts.spaces = static_cast<int>(skipSpaces(m_text, start, stop, stop - start) - start);
-        facts.indent = countLeadingSpaces(rest, m_text);
-    }
-    return at;
-}
 
 // Only a line that leads with a bullet or a digit (or a non-ASCII
 // character, which may be a digit) after spaces alone can be an item.
-const ListItemMatch* BlockPass::listItemOf(TextRange line) const
+std::optional<ListItemMatch> BlockPass::listItemOf(TextRange line) const
 {
-    LineFacts& facts = factsAt(line.start);
-    if (facts.item == LineFacts::Item::unknown) {
-        const bool candidate = facts.spaces == facts.indent && leadIn(facts.lead, u"-*+0123456789");
-        const auto match = candidate ? parseListItem(line, m_text) : std::nullopt;
-        facts.item = match ? LineFacts::Item::item : LineFacts::Item::none;
-        if (match)
-            facts.listItem = *match;
-    }
-    return facts.item == LineFacts::Item::item ? &facts.listItem : nullptr;
+    const LineFacts& facts = factsAt(line.start);
+    if (!facts.spacesOnly || !leadIn(facts.lead, u"-*+0123456789"))
+        return std::nullopt;
+    return parseListItem(line, m_text);
 }
 
 // Only a line of spaces and tabs, or one that leads with a non-ASCII unit
@@ -567,10 +481,9 @@ std::optional<qsizetype> BlockPass::listItem(TextRange line)
 {
     if (!leadIn(m_lead, u"-*+0123456789"))
         return std::nullopt;
-    const ListItemMatch* found = listItemOf(line);
-    if (!found)
+    const auto item = listItemOf(line);
+    if (!item)
         return std::nullopt;
-    const ListItemMatch item = *found;
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
@@ -580,7 +493,7 @@ std::optional<qsizetype> BlockPass::listItem(TextRange line)
         end = next.end;
         pos = after(next);
     }
-    const TextRange content{item.contentStart, end};
+    const TextRange content{item->contentStart, end};
     std::vector<Span> children;
     qsizetype inlineStart = content.start;
     if (const auto box = parseTaskCheckbox(content, m_text)) {
@@ -589,7 +502,7 @@ std::optional<qsizetype> BlockPass::listItem(TextRange line)
     }
     for (Span& span : inlineSpans({inlineStart, end}))
         children.push_back(std::move(span));
-    m_spans.push_back({ListItem{item.ordered, item.indent}, {line.start, end}, std::move(children)});
+    m_spans.push_back({ListItem{item->ordered, item->indent}, {line.start, end}, std::move(children)});
     return pos;
 }
 
@@ -667,6 +580,18 @@ qsizetype lineStartAtOrBefore(const QString& text, qsizetype pos)
     return pos;
 }
 
+// The lines are found once: the definitions are collected from them, and the
+// block pass reads them again.
+std::vector<Span> tokenizeWhole(const TextClusters& text, std::optional<qsizetype> cutoff)
+{
+    const TextRange all{0, text.size()};
+    if (all.isEmpty())
+        return {};
+    LineTable lines(all, text);
+    const LinkReferences linkRefs = collectLinkRefs(lines.all(), text);
+    return BlockPass(all, text, linkRefs, lines).run(cutoff);
+}
+
 } // namespace
 
 std::vector<Span> tokenizeBlocks(TextRange slice, const TextClusters& text, const LinkReferences& linkRefs,
@@ -674,23 +599,20 @@ std::vector<Span> tokenizeBlocks(TextRange slice, const TextClusters& text, cons
 {
     if (slice.isEmpty())
         return {};
-    return BlockPass(slice, text, linkRefs).run(cutoff);
+    LineTable lines(slice, text);
+    return BlockPass(slice, text, linkRefs, lines).run(cutoff);
 }
 
 std::vector<Span> tokenize(const QString& source)
 {
-    const TextClusters text(source);
-    const TextRange all{0, text.size()};
-    return tokenizeBlocks(all, text, collectLinkRefs(all, text), std::nullopt);
+    return tokenizeWhole(TextClusters(source), std::nullopt);
 }
 
 std::vector<Span> tokenize(const QString& source, qsizetype maxCharOffset)
 {
     const TextClusters text(source);
-    const TextRange all{0, text.size()};
     const qsizetype cut = text.advance(0, std::max<qsizetype>(maxCharOffset, 0), text.size());
-    const std::optional<qsizetype> cutoff = cut < text.size() ? std::optional(cut) : std::nullopt;
-    return tokenizeBlocks(all, text, collectLinkRefs(all, text), cutoff);
+    return tokenizeWhole(text, cut < text.size() ? std::optional(cut) : std::nullopt);
 }
 
 // The structure is trusted only as far as it is sound for this text: its
