@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <string_view>
+#include <cstdint>
 
 // The block pass recognises each block from its first line by a fixed order of
 // tests, runs it over the lines its own rule accepts, and goes on after it.
@@ -102,10 +102,37 @@ std::optional<TextRange> FenceClosers::findIndexed(const Candidates& candidates,
     return lineAt(candidates.lineStarts[i]);
 }
 
-// Whether a line of that lead may pass a test that needs one of chars there.
-bool leadIn(char16_t lead, std::u16string_view chars)
+// The leads (see leadOf) a test may accept: one bit per ASCII character. A
+// non-ASCII lead (0) is in every set, since it may be a character the test
+// takes in another form (a wide space, a digit of another script). Built at
+// compile time from a literal, so a test of a lead is one bit test.
+class LeadSet {
+public:
+    template <size_t N>
+    consteval LeadSet(const char16_t (&chars)[N])
+    {
+        add(0);
+        for (size_t i = 0; i + 1 < N; ++i)
+            add(chars[i]);
+    }
+    static consteval LeadSet every()
+    {
+        LeadSet all(u"");
+        all.m_bits[0] = all.m_bits[1] = ~std::uint64_t{0};
+        return all;
+    }
+    constexpr bool has(char16_t lead) const { return lead < 128 && ((m_bits[lead >> 6] >> (lead & 63)) & 1) != 0; }
+
+private:
+    constexpr void add(char16_t c) { m_bits[c >> 6] |= std::uint64_t{1} << (c & 63); }
+
+    std::uint64_t m_bits[2]{};
+};
+
+// Whether a line of that lead may pass a test that needs one of leads there.
+constexpr bool leadIn(char16_t lead, LeadSet leads)
 {
-    return lead == 0 || chars.find(lead) != std::u16string_view::npos;
+    return leads.has(lead);
 }
 
 class BlockPass {
@@ -122,10 +149,14 @@ public:
     std::vector<Span> run(std::optional<qsizetype> cutoff);
 
 private:
-    using Test = std::optional<qsizetype> (BlockPass::*)(TextRange line);
+    // A test returns where the next line after its block starts, or declined
+    // when it does not apply. (A plain position, not an optional: GCC passes
+    // an optional's flag back through memory, and reading it stalls.)
+    static constexpr qsizetype declined = -1;
+    using Test = qsizetype (BlockPass::*)(TextRange line);
     struct LineTest {
         Test test;
-        std::u16string_view leads;
+        LeadSet leads;
     };
     static constexpr size_t lineTestCount = 12;
     using TestOrder = std::array<unsigned char, lineTestCount + 1>;
@@ -145,18 +176,18 @@ private:
 
     qsizetype frontMatter();
     qsizetype block(TextRange line);
-    std::optional<qsizetype> linkRefDef(TextRange line);
-    std::optional<qsizetype> fencedCode(TextRange line);
-    std::optional<qsizetype> atxHeading(TextRange line);
-    std::optional<qsizetype> setextHeading(TextRange line);
-    std::optional<qsizetype> rule(TextRange line);
-    std::optional<qsizetype> htmlLine(TextRange line);
-    std::optional<qsizetype> table(TextRange line);
-    std::optional<qsizetype> quote(TextRange line);
-    std::optional<qsizetype> indentedCode(TextRange line);
-    std::optional<qsizetype> listItem(TextRange line);
-    std::optional<qsizetype> checkboxLine(TextRange line);
-    std::optional<qsizetype> paragraph(TextRange line);
+    qsizetype linkRefDef(TextRange line);
+    qsizetype fencedCode(TextRange line);
+    qsizetype atxHeading(TextRange line);
+    qsizetype setextHeading(TextRange line);
+    qsizetype rule(TextRange line);
+    qsizetype htmlLine(TextRange line);
+    qsizetype table(TextRange line);
+    qsizetype quote(TextRange line);
+    qsizetype indentedCode(TextRange line);
+    qsizetype listItem(TextRange line);
+    qsizetype checkboxLine(TextRange line);
+    qsizetype paragraph(TextRange line);
 
     char16_t leadOf(TextRange line) const { return factsAt(line.start).lead; }
     bool hasQuoteMarker(TextRange line, qsizetype maxSpaces) const;
@@ -165,7 +196,7 @@ private:
     SpanKind quoteKind(TextRange firstLine) const;
     bool interruptsParagraph(TextRange line) const;
     bool opensBlockInParagraph(TextRange line, char16_t lead) const;
-    std::optional<int> underlineLevel(TextRange line) const;
+    int underlineLevel(TextRange line) const;
     bool isSeparator(TextRange line) const;
 
     TextRange m_slice;
@@ -244,15 +275,15 @@ const std::array<BlockPass::LineTest, BlockPass::lineTestCount>& BlockPass::line
         {&BlockPass::linkRefDef, u"["},
         {&BlockPass::fencedCode, u"`~"},
         {&BlockPass::atxHeading, u"#"},
-        {&BlockPass::setextHeading, u""},
+        {&BlockPass::setextHeading, LeadSet::every()},
         {&BlockPass::rule, u"-*_"},
         {&BlockPass::htmlLine, u"<"},
-        {&BlockPass::table, u""},
+        {&BlockPass::table, LeadSet::every()},
         {&BlockPass::quote, u">"},
-        {&BlockPass::indentedCode, u""},
+        {&BlockPass::indentedCode, LeadSet::every()},
         {&BlockPass::listItem, u"-*+0123456789"},
         {&BlockPass::checkboxLine, u"["},
-        {&BlockPass::paragraph, u""},
+        {&BlockPass::paragraph, LeadSet::every()},
     }};
     return tests;
 }
@@ -266,7 +297,7 @@ const std::array<BlockPass::TestOrder, 128>& BlockPass::testsByLead()
         for (char16_t lead = 0; lead < 128; ++lead) {
             size_t count = 0;
             for (size_t i = 0; i < lineTestCount; ++i) {
-                if (lineTests()[i].leads.empty() || leadIn(lead, lineTests()[i].leads))
+                if (leadIn(lead, lineTests()[i].leads))
                     all[lead][count++] = static_cast<unsigned char>(i);
             }
             all[lead][count] = static_cast<unsigned char>(lineTestCount);
@@ -284,85 +315,85 @@ qsizetype BlockPass::block(TextRange line)
     for (const unsigned char i : testsByLead()[m_lead]) {
         if (i == lineTestCount)
             break;
-        if (const auto next = (this->*lineTests()[i].test)(line))
-            return *next;
+        if (const qsizetype next = (this->*lineTests()[i].test)(line); next != declined)
+            return next;
     }
     return after(line);
 }
 
-std::optional<qsizetype> BlockPass::linkRefDef(TextRange line)
+qsizetype BlockPass::linkRefDef(TextRange line)
 {
     if (!leadIn(m_lead, u"[") || !findLinkRefDef(line, m_text))
-        return std::nullopt;
+        return declined;
     return after(line);
 }
 
 // An unclosed fence covers only its opening line (with its line feed), so it
 // never swallows the rest of the text.
-std::optional<qsizetype> BlockPass::fencedCode(TextRange line)
+qsizetype BlockPass::fencedCode(TextRange line)
 {
     if (!leadIn(m_lead, u"`~"))
-        return std::nullopt;
+        return declined;
     const auto fence = parseFenceOpening(line, m_text);
     if (!fence)
-        return std::nullopt;
+        return declined;
     const auto closing = m_fenceClosers.find(after(line), *fence);
     const qsizetype end = after(closing.value_or(line));
     m_spans.push_back({CodeBlock{fence->language}, {line.start, end}, {}});
     return end;
 }
 
-std::optional<qsizetype> BlockPass::atxHeading(TextRange line)
+qsizetype BlockPass::atxHeading(TextRange line)
 {
     if (!leadIn(m_lead, u"#"))
-        return std::nullopt;
+        return declined;
     const auto heading = parseHeading(line, m_text);
     if (!heading)
-        return std::nullopt;
+        return declined;
     m_spans.push_back({Heading{heading->level}, line, inlineSpans(heading->content)});
     return after(line);
 }
 
-std::optional<qsizetype> BlockPass::setextHeading(TextRange line)
+qsizetype BlockPass::setextHeading(TextRange line)
 {
     // The underline is tested first: it rules out almost every line at once.
     if (!hasNextLine(line))
-        return std::nullopt;
+        return declined;
     const TextRange underline = lineAt(after(line));
     const auto level = underlineLevel(underline);
     if (!level || isBlank(line) || listItemOf(line))
-        return std::nullopt;
+        return declined;
     const qsizetype end = after(underline);
-    m_spans.push_back({Heading{*level}, {line.start, end}, inlineSpans(line)});
+    m_spans.push_back({Heading{level}, {line.start, end}, inlineSpans(line)});
     return end;
 }
 
-std::optional<qsizetype> BlockPass::rule(TextRange line)
+qsizetype BlockPass::rule(TextRange line)
 {
     if (!leadIn(m_lead, u"-*_") || !isHR(line, m_text))
-        return std::nullopt;
+        return declined;
     m_spans.push_back({HorizontalRule{}, line, {}});
     return after(line);
 }
 
 // Only this one line is raw HTML; it is not tokenized inline.
-std::optional<qsizetype> BlockPass::htmlLine(TextRange line)
+qsizetype BlockPass::htmlLine(TextRange line)
 {
     if (!leadIn(m_lead, u"<") || !isHTMLBlockStart(line, m_text))
-        return std::nullopt;
+        return declined;
     m_spans.push_back({Plain{}, line, {}});
     return after(line);
 }
 
 // The separator row lies inside the table but has no row of its own; a line
 // without "|" (blank lines included) or a second separator row ends it.
-std::optional<qsizetype> BlockPass::table(TextRange line)
+qsizetype BlockPass::table(TextRange line)
 {
     if (!factsAt(line.start).pipe || !m_text.find(u"|", line) || !hasNextLine(line))
-        return std::nullopt;
+        return declined;
     const TextRange separator = lineAt(after(line));
     if (!isSeparator(separator))
-        return std::nullopt;
+        return declined;
     const std::vector<ColumnAlign> aligns = parseColumnAligns(separator, m_text);
     std::vector<Span> rows{buildTableRow(line, true, aligns, m_text, m_linkRefs)};
     qsizetype pos = after(separator);
@@ -388,10 +419,10 @@ bool BlockPass::hasQuoteMarker(TextRange line, qsizetype maxSpaces) const
 }
 
 // Opens after up to three spaces; continues only with none or one.
-std::optional<qsizetype> BlockPass::quote(TextRange line)
+qsizetype BlockPass::quote(TextRange line)
 {
     if (!leadIn(m_lead, u">") || !hasQuoteMarker(line, 3))
-        return std::nullopt;
+        return declined;
     std::vector<Span> children;
     addQuotedLine(line, children);
     qsizetype end = line.end;
@@ -455,11 +486,11 @@ SpanKind BlockPass::quoteKind(TextRange firstLine) const
 // Trailing blank lines belong to the block's lines but not to its span. A
 // blank line opens no block, however deeply indented: a text of blank lines
 // yields no spans.
-std::optional<qsizetype> BlockPass::indentedCode(TextRange line)
+qsizetype BlockPass::indentedCode(TextRange line)
 {
     if (indentOf(line) < 4 || isBlank(line) || listItemOf(line)
         || (leadIn(m_lead, u"[") && parseStandaloneCheckbox(line, m_text, m_linkRefs)))
-        return std::nullopt;
+        return declined;
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
@@ -477,13 +508,13 @@ std::optional<qsizetype> BlockPass::indentedCode(TextRange line)
 
 // Continuation lines are indented by two or more and are no items
 // themselves; a task box at the start of the content becomes the first child.
-std::optional<qsizetype> BlockPass::listItem(TextRange line)
+qsizetype BlockPass::listItem(TextRange line)
 {
     if (!leadIn(m_lead, u"-*+0123456789"))
-        return std::nullopt;
+        return declined;
     const auto item = listItemOf(line);
     if (!item)
-        return std::nullopt;
+        return declined;
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
@@ -506,21 +537,21 @@ std::optional<qsizetype> BlockPass::listItem(TextRange line)
     return pos;
 }
 
-std::optional<qsizetype> BlockPass::checkboxLine(TextRange line)
+qsizetype BlockPass::checkboxLine(TextRange line)
 {
     if (!leadIn(m_lead, u"["))
-        return std::nullopt;
+        return declined;
     auto span = parseStandaloneCheckbox(line, m_text, m_linkRefs);
     if (!span)
-        return std::nullopt;
+        return declined;
     m_spans.push_back(std::move(*span));
     return after(line);
 }
 
-std::optional<qsizetype> BlockPass::paragraph(TextRange line)
+qsizetype BlockPass::paragraph(TextRange line)
 {
     if (isBlank(line))
-        return std::nullopt;
+        return declined;
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
@@ -558,10 +589,10 @@ bool BlockPass::opensBlockInParagraph(TextRange line, char16_t lead) const
         || (leadIn(lead, u"<") && isHTMLBlockStart(line, m_text)) || underlineLevel(line);
 }
 
-// A setext underline's level: a trimmed line of only "=" or only "-".
-std::optional<int> BlockPass::underlineLevel(TextRange line) const
+// A setext underline's level (0 for none): a trimmed line of only "=" or only "-".
+int BlockPass::underlineLevel(TextRange line) const
 {
-    return leadIn(leadOf(line), u"=-") ? parseSetextUnderline(line, m_text) : std::nullopt;
+    return leadIn(leadOf(line), u"=-") ? parseSetextUnderline(line, m_text).value_or(0) : 0;
 }
 
 // A table's separator row: a trimmed line of "|", "-", ":" and spaces.
