@@ -210,13 +210,20 @@ private:
 };
 
 // Only a line that leads with a bullet or a digit (or a non-ASCII
-// character, which may be a digit) after spaces alone can be an item.
+// character, which may be a digit) after spaces alone can be an item. A
+// bullet lead is decided here: the bullet starts a cluster of its own (ASCII
+// follows spaces), so only the space after it needs its cluster checked.
 std::optional<ListItemMatch> BlockPass::listItemOf(TextRange line) const
 {
     const LineFacts& facts = factsAt(line.start);
     if (!facts.spacesOnly || !leadIn(facts.lead, u"-*+0123456789"))
         return std::nullopt;
-    return parseListItem(line, m_text);
+    if (facts.lead != u'-' && facts.lead != u'*' && facts.lead != u'+')
+        return parseListItem(line, m_text);
+    const qsizetype bullet = line.start + facts.indent;
+    if (bullet + 1 >= line.end || !m_text.isChar(bullet + 1, u' '))
+        return std::nullopt;
+    return ListItemMatch{false, facts.indent / 2, bullet + 2};
 }
 
 // Only a line of spaces and tabs, or one that leads with a non-ASCII unit

@@ -42,8 +42,9 @@ qsizetype scanLeadingSpace(const TextClusters& text, LineFacts& facts, qsizetype
 
 } // namespace
 
-// A line feed that follows a carriage return is no line end (CR LF is one
-// cluster), so each line feed found is checked. The facts are written in
+// A line feed is a cluster of its own, and so a line end, unless a carriage
+// return precedes it (CR LF is one cluster; nothing else joins a line
+// feed), which needs no look at the cluster table. The facts are written in
 // place: a copy of a record just written field by field is read back before
 // the writes settle, which stalls the processor.
 void scanLine(const TextClusters& text, qsizetype pos, qsizetype stop, LineFacts& facts)
@@ -55,7 +56,7 @@ void scanLine(const TextClusters& text, qsizetype pos, qsizetype stop, LineFacts
          (at = CodeUnitSearch::findEither(chars, at, stop, u'\n', u'|')) < stop; ++at) {
         if (chars[at] == u'|') {
             facts.pipe = true;
-        } else if (text.isChar(at, u'\n')) {
+        } else if (at == 0 || chars[at - 1] != u'\r') {
             facts.range.end = at;
             break;
         }
