@@ -123,6 +123,9 @@ TEST(LineRecognisers, IsHTMLBlockStart)
         {"<span>", false}, {"  <p>", true}, {"<DIV>", true}, {"<divx>", false}, {"<details>", true},
         {"<figcaption>", true}, {"<", false}, {"</>", false}, {"a <div>", false}, {"<!-", false},
         {"<h7>", false}, {"\t<table>", true},
+        // Names are compared whole and lower-cased by Unicode: the Kelvin sign is a "k".
+        {"<figcaptions>", false}, {"<BlockQuote>", true}, {"<bloc\u212Aquote>", true}, {"<h10>", false},
+        {"<t\u00e4ble>", false}, {"<h1\u00b2>", false}, {"<fieldsetfieldset>", false}, {"<Ul>", true},
     };
     for (const auto& [line, start] : cases) {
         const TextClusters text(line);
