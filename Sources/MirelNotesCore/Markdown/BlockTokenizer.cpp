@@ -38,9 +38,10 @@ using namespace SpanKinds;
 // on), so a later search that cannot succeed is answered without reading.
 class FenceClosers {
 public:
-    FenceClosers(TextRange slice, const TextClusters& text)
+    FenceClosers(TextRange slice, const TextClusters& text, LineTable& lines)
         : m_slice(slice)
         , m_text(text)
+        , m_lines(lines)
     {
     }
 
@@ -55,11 +56,13 @@ private:
         std::vector<qsizetype> longestRunFrom;
     };
 
-    TextRange lineAt(qsizetype pos) const { return {pos, m_text.lineEnd(pos, m_slice.end)}; }
+    TextRange lineAt(qsizetype pos) const { return m_lines.at(pos).range; }
+    qsizetype runOn(const LineFacts& line, char16_t fenceChar) const;
     std::optional<TextRange> findIndexed(const Candidates& candidates, qsizetype from, qsizetype minLength) const;
 
     TextRange m_slice;
     const TextClusters& m_text;
+    LineTable& m_lines;
     Candidates m_graveAccents;
     Candidates m_tildes;
 };
@@ -71,21 +74,31 @@ std::optional<TextRange> FenceClosers::find(qsizetype from, const FenceInfo& fen
         return findIndexed(known, from, fence.length);
     Candidates seen{from, {}, {}, {}};
     for (qsizetype pos = from; pos < m_slice.end;) {
-        const TextRange line = lineAt(pos);
-        const qsizetype run = closingFenceRun(line, m_text, fence.fenceChar);
+        const LineFacts& facts = m_lines.at(pos);
+        const TextRange line = facts.range;
+        const qsizetype run = runOn(facts, fence.fenceChar);
         if (run > 0 && run >= fence.length)
             return line;
         if (run > 0) {
             seen.lineStarts.push_back(line.start);
             seen.runs.push_back(run);
         }
-        pos = nextLineStart(m_text, line.end, m_slice.end);
+        pos = line.end < m_slice.end ? line.end + 1 : m_slice.end;
     }
     seen.longestRunFrom = seen.runs;
     for (size_t i = seen.longestRunFrom.size(); i-- > 1;)
         seen.longestRunFrom[i - 1] = std::max(seen.longestRunFrom[i - 1], seen.longestRunFrom[i]);
     known = std::move(seen);
     return std::nullopt;
+}
+
+// A closing run follows at most three spaces, so only a line that leads
+// with the fence character there is read.
+qsizetype FenceClosers::runOn(const LineFacts& line, char16_t fenceChar) const
+{
+    if (!line.spacesOnly || line.lead != fenceChar || line.indent > 3)
+        return 0;
+    return closingFenceRun(line.range, m_text, fenceChar);
 }
 
 std::optional<TextRange> FenceClosers::findIndexed(const Candidates& candidates, qsizetype from,
@@ -142,7 +155,7 @@ public:
         , m_text(text)
         , m_linkRefs(linkRefs)
         , m_lines(lines)
-        , m_fenceClosers(slice, text)
+        , m_fenceClosers(slice, text, lines)
     {
     }
 
