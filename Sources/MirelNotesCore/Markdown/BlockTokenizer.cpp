@@ -332,6 +332,9 @@ const std::array<BlockPass::TestOrder, 128>& BlockPass::testsByLead()
 qsizetype BlockPass::block(TextRange line)
 {
     m_lead = leadOf(line);
+    // Every test declines a line of spaces and tabs alone.
+    if (m_lead == u'\n')
+        return after(line);
     for (const unsigned char i : testsByLead()[m_lead]) {
         if (i == lineTestCount)
             break;

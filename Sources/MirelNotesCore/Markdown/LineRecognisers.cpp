@@ -137,6 +137,25 @@ Span tableCell(const TextClusters& text, TextRange raw, ColumnAlign align, const
     return Span{TableCell{align}, raw, std::move(children)};
 }
 
+// Most lines that lead with "-", "*" or "_" are list items or emphasis: a
+// cluster after the lead that is neither the mark, a space nor other white
+// space (which the rule's trimming might remove) rules them out without
+// trimming the line's end.
+bool breaksRule(TextRange line, const TextClusters& text)
+{
+    qsizetype pos = line.start;
+    while (pos < line.end && text.isHorizontalSpace(pos))
+        pos = text.next(pos);
+    if (pos == line.end)
+        return false;
+    const char16_t mark = text.text()[pos].unicode();
+    for (; pos < line.end; pos = text.next(pos)) {
+        if (!charAt(text, line, pos, mark) && !charAt(text, line, pos, u' '))
+            return !text.isHorizontalSpace(pos);
+    }
+    return false;
+}
+
 } // namespace
 
 namespace MarkdownTokenizer {
@@ -191,7 +210,7 @@ std::optional<ListItemMatch> parseListItem(TextRange line, const TextClusters& t
 
 bool isHR(TextRange line, const TextClusters& text)
 {
-    if (skipChar(text, line, line.start, u' ') - line.start >= 4)
+    if (skipChar(text, line, line.start, u' ') - line.start >= 4 || breaksRule(line, text))
         return false;
     const TextRange trimmed = text.trimmed(line);
     const char16_t mark = trimmed.isEmpty() ? u'\0' : text.text()[trimmed.start].unicode();
@@ -253,6 +272,8 @@ TextRange blockquoteBody(TextRange line, const TextClusters& text)
 
 std::optional<TaskCheckboxMatch> parseTaskCheckbox(TextRange content, const TextClusters& text)
 {
+    if (!text.isChar(content.start, u'['))
+        return std::nullopt;
     static const std::pair<const char16_t*, CheckboxState> prefixes[] = {
         {u"[-] ", CheckboxState::indeterminate},
         {u"[ ] ", CheckboxState::unchecked},

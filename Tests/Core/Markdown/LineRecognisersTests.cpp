@@ -109,6 +109,9 @@ TEST(LineRecognisers, IsHR)
         {"---", true}, {"***", true}, {"___", true}, {"- -", true}, {"* * *", true},
         {"--", false}, {"    ---", false}, {"   ---", true}, {"\t---", true}, {"---  ", true},
         {"-*-", false}, {"--- a", false}, {"-\t-\t-", false}, {"", false}, {"-\u0301--", false},
+        // White space other than U+0020 ends a rule only where trimming takes it.
+        {"---\u3000", true}, {"- - -\t", true}, {"--\t-", false}, {"* `x`", false}, {"***\t x", false},
+        {"\u3000***", true}, {"-- -\u3000\t", true},
     };
     for (const auto& [line, rule] : cases) {
         const TextClusters text(line);
