@@ -634,15 +634,17 @@ qsizetype lineStartAtOrBefore(const QString& text, qsizetype pos)
     return pos;
 }
 
-// The lines are found once: the definitions are collected from them, and the
-// block pass reads them again.
+// The lines of a note are found once: the definitions are collected from
+// them, and the block pass reads them again. A text of more lines than the
+// table keeps at once is read twice instead.
 std::vector<Span> tokenizeWhole(const TextClusters& text, std::optional<qsizetype> cutoff)
 {
     const TextRange all{0, text.size()};
     if (all.isEmpty())
         return {};
     LineTable lines(all, text);
-    const LinkReferences linkRefs = collectLinkRefs(lines.all(), text);
+    const std::vector<LineFacts>* found = lines.allWithin(LineTable::window);
+    const LinkReferences linkRefs = found ? collectLinkRefs(*found, text) : collectLinkRefs(all, text);
     return BlockPass(all, text, linkRefs, lines).run(cutoff);
 }
 

@@ -79,21 +79,37 @@ LineTable::~LineTable()
         spareLines = std::move(m_lines);
 }
 
-const std::vector<LineFacts>& LineTable::all()
+const std::vector<LineFacts>* LineTable::allWithin(size_t maxLines)
 {
-    while (scanNext()) {
+    m_keep = std::max(m_keep, maxLines);
+    while (m_lines.size() <= maxLines && scanNext()) {
     }
-    return m_lines;
+    const bool whole = m_lines.empty() || m_lines.front().range.start == m_slice.start;
+    return whole && m_lines.size() <= maxLines && m_scanned >= m_slice.end ? &m_lines : nullptr;
 }
 
 bool LineTable::scanNext()
 {
     if (m_scanned >= m_slice.end)
         return false;
+    if (m_lines.size() >= m_keep)
+        dropBehindCursor();
     scanLine(m_text, m_scanned, m_slice.end, m_lines.emplace_back());
     const qsizetype end = m_lines.back().range.end;
     m_scanned = end < m_slice.end ? end + 1 : m_slice.end;
     return true;
+}
+
+// The line before the cursor stays (the tests look back one line). Lines
+// are dropped only once half the table lies behind the cursor, so each is
+// moved a bounded number of times; until then the table grows.
+void LineTable::dropBehindCursor()
+{
+    if (m_cursor < m_keep / 2 + 1)
+        return;
+    const size_t dropped = m_cursor - 1;
+    m_lines.erase(m_lines.begin(), m_lines.begin() + static_cast<std::ptrdiff_t>(dropped));
+    m_cursor -= dropped;
 }
 
 // Lines are found up to pos, then looked up by their start.

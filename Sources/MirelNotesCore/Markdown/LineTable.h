@@ -24,7 +24,7 @@ struct LineFacts {
 void scanLine(const TextClusters& text, qsizetype pos, qsizetype stop, LineFacts& facts);
 
 // The lines of a slice in order, found as far as they are asked for, so a
-// pass that stops early reads no further. The tests look at a line and its
+// pass that stops early reads no further, and dropped once it has read on. The tests look at a line and its
 // neighbours, so the line asked for is nearly always next to the last one.
 class LineTable {
 public:
@@ -45,17 +45,25 @@ public:
         return seek(pos);
     }
 
-    // Every line of the slice, in order.
-    const std::vector<LineFacts>& all();
+    // Every line of the slice, in order, when it has at most maxLines of
+    // them (all read, kept until the table is let go); else null.
+    const std::vector<LineFacts>* allWithin(size_t maxLines);
+
+    // The lines kept behind the one last asked for, as they are found:
+    // enough for a pass that reads on, so that a long text's table does not
+    // grow with it (a line no longer kept is read again when asked for).
+    static constexpr size_t window = 1 << 14;
 
 private:
     const LineFacts& seek(qsizetype pos);
     bool scanNext();
+    void dropBehindCursor();
 
     TextRange m_slice;
     const TextClusters& m_text;
     std::vector<LineFacts> m_lines;
     size_t m_cursor = 0;
+    size_t m_keep = window; // lines kept before any is dropped
     qsizetype m_scanned; // where the next unread line starts
     LineFacts m_stray;   // a position that starts no line of the table
 };

@@ -1,4 +1,5 @@
 #include "MirelNotesCore/Markdown/BlockLines.h"
+#include "MirelNotesCore/Markdown/BlockTokenizer.h"
 #include "MirelNotesCore/Markdown/LineRecognisers.h"
 #include "MirelNotesCore/Markdown/LineTable.h"
 
@@ -65,7 +66,8 @@ TEST(LineTable, LinesCoverTheSliceInOrder)
     const TextClusters text(QStringLiteral("head\n\n  * item | x\r\n\tcode\n\u00e9\u0301\nlast"));
     for (const TextRange slice : {TextRange{0, text.size()}, TextRange{5, text.size()}, TextRange{6, 20}}) {
         LineTable table(slice, text);
-        const std::vector<LineFacts>& lines = table.all();
+        ASSERT_NE(table.allWithin(100), nullptr);
+        const std::vector<LineFacts>& lines = *table.allWithin(100);
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front().range.start, slice.start);
         EXPECT_EQ(lines.back().range.end, slice.end);
@@ -126,9 +128,62 @@ TEST(LineTable, DefinitionsFromTheLinesMatchThoseFromTheText)
         const TextClusters text(source);
         for (const TextRange slice : {TextRange{0, text.size()}, TextRange{8, text.size()}}) {
             LineTable table(slice, text);
-            EXPECT_EQ(collectLinkRefs(table.all(), text), collectLinkRefs(slice, text)) << describe(source);
+            ASSERT_NE(table.allWithin(100), nullptr);
+            EXPECT_EQ(collectLinkRefs(*table.allWithin(100), text), collectLinkRefs(slice, text)) << describe(source);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+QString manyLines(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += (i % 5 == 0 ? QStringLiteral("  - item %1|\n") : QStringLiteral("line %1\n")).arg(i);
+    return text;
+}
+
+// A table read past its window drops the lines behind, yet answers every
+// line, those dropped included, as a line scanned on its own.
+TEST(LineTable, KeepsAWindowOfALongText)
+{
+    const TextClusters text(manyLines(3 * int(LineTable::window)));
+    const TextRange all{0, text.size()};
+    LineTable table(all, text);
+    EXPECT_EQ(table.allWithin(10), nullptr);
+    std::vector<qsizetype> starts;
+    for (qsizetype pos = 0; pos < text.size();) {
+        const LineFacts& line = table.at(pos);
+        LineFacts alone;
+        scanLine(text, pos, text.size(), alone);
+        ASSERT_EQ(line.range, alone.range) << pos;
+        ASSERT_EQ(line.lead, alone.lead) << pos;
+        starts.push_back(pos);
+        pos = line.range.end + 1;
+    }
+    for (const qsizetype pos : {starts[0], starts[7], starts[starts.size() / 2]}) {
+        LineFacts alone;
+        scanLine(text, pos, text.size(), alone);
+        EXPECT_EQ(table.at(pos).range, alone.range) << pos;
+    }
+}
+
+// A definition after more lines than the table keeps still resolves a link
+// before them.
+TEST(LineTable, LongTextResolvesLaterDefinitions)
+{
+    const QString head = QStringLiteral("[t][a]\n\n");
+    const QString definition = QStringLiteral("[a]: /u\n");
+    const std::vector<Span> shortSpans = MarkdownTokenizer::tokenize(head + definition);
+    const std::vector<Span> longSpans =
+        MarkdownTokenizer::tokenize(head + manyLines(int(LineTable::window) + 10) + "\n" + definition);
+    ASSERT_FALSE(shortSpans.empty());
+    ASSERT_FALSE(longSpans.empty());
+    ASSERT_FALSE(shortSpans.front().children.empty());
+    EXPECT_EQ(longSpans.front(), shortSpans.front());
 }
 
 } // namespace
