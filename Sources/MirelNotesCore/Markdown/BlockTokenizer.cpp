@@ -1,7 +1,6 @@
 #include "MirelNotesCore/Markdown/BlockTokenizer.h"
 
 #include "MirelNotesCore/Markdown/BlockLines.h"
-#include "MirelNotesCore/Markdown/CodeUnitSearch.h"
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
 #include "MirelNotesCore/Markdown/LineTable.h"
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
