@@ -186,14 +186,16 @@ private:
     const TextClusters& m_text;
     // One index per thread, reset for each slice: the inline pass runs once
     // per paragraph, cell and heading, and its lists keep their storage.
-    static const InlineIndex& reusedIndex(const TextClusters& text, TextRange slice)
+    static InlineIndex& reusedIndex(const TextClusters& text, TextRange slice)
     {
         thread_local InlineIndex index;
         index.reset(text, slice);
         return index;
     }
 
-    const InlineIndex& m_index;
+    // Its finders search or index as they go, so even the scanner's const
+    // steps ask them through a reference that may change it.
+    InlineIndex& m_index;
     const LinkReferences& m_refs;
     // The run of e-mail local-part characters last read, with the end of
     // the domain after its "@" once read (-1 before).
