@@ -92,13 +92,17 @@ void InlineIndex::reset(const TextClusters& text, TextRange slice, Lookup lookup
     m_size = int(slice.length());
     m_ascii = isAsciiSlice();
     m_built = false;
+    m_gaveUp = false;
     m_searched = 0;
     // Indexing costs a few times a plain search per code unit, so searches
-    // that read a few times the slice already cost as much as the index.
-    constexpr qsizetype budgetPerUnit = 4;
-    constexpr qsizetype budgetBase = 64;
+    // that read a few times the slice already cost as much as the index. A
+    // long slice gets no more than a short paragraph's worth: one with many
+    // candidates would spend it on hits, each dearer than the index's entry.
+    constexpr qsizetype budgetPerUnit = 2;
+    constexpr qsizetype budgetBase = 256;
+    constexpr qsizetype maxBudget = 2048;
     m_searchBudget = lookup == Lookup::searchOnly ? std::numeric_limits<qsizetype>::max()
-                                                 : budgetPerUnit * m_size + budgetBase;
+                                                 : std::min(budgetPerUnit * m_size + budgetBase, maxBudget);
     if (lookup == Lookup::indexOnly)
         build();
 }
@@ -317,8 +321,8 @@ int InlineIndex::Nesting::findClose(int from, int limit) const
 
 int InlineIndex::find(Mark mark, int from, int limit)
 {
-    if (!indexed())
-        return searchMark(mark, from, std::min(limit, m_size));
+    if (const auto found = searched([&] { return searchMark(mark, from, std::min(limit, m_size)); }))
+        return *found;
     const std::vector<int>& list = m_marks[size_t(mark)];
     const size_t at = firstAtOrAfter(list, from, m_markCursor[size_t(mark)], itself);
     if (at == list.size() || list[at] + s_markLength[size_t(mark)] > limit)
@@ -357,8 +361,8 @@ bool InlineIndex::isDomainChar(int k) const
 // limit count whole; the one that limit cuts counts only up to limit.
 int InlineIndex::findSingleCloser(char16_t delimiter, int from, int limit)
 {
-    if (!indexed())
-        return searchSingleCloser(delimiter, from, std::min(limit, m_size));
+    if (const auto found = searched([&] { return searchSingleCloser(delimiter, from, std::min(limit, m_size)); }))
+        return *found;
     const Runs& runs = delimiter == u'*' ? m_starRuns : m_underscoreRuns;
     const Runs& odd = delimiter == u'*' ? m_oddStarRuns : m_oddUnderscoreRuns;
     const size_t at = firstAtOrAfter(odd.list, from, odd.cursor, runStart);
@@ -372,15 +376,15 @@ int InlineIndex::findSingleCloser(char16_t delimiter, int from, int limit)
 
 int InlineIndex::findMatchingBracket(int from, int limit)
 {
-    if (!indexed())
-        return searchMatchingClose(u'[', u']', from, std::min(limit, m_size));
+    if (const auto found = searched([&] { return searchMatchingClose(u'[', u']', from, std::min(limit, m_size)); }))
+        return *found;
     return m_brackets.findClose(from, limit);
 }
 
 int InlineIndex::findMatchingParen(int from, int limit)
 {
-    if (!indexed())
-        return searchMatchingClose(u'(', u')', from, std::min(limit, m_size));
+    if (const auto found = searched([&] { return searchMatchingClose(u'(', u')', from, std::min(limit, m_size)); }))
+        return *found;
     return m_parens.findClose(from, limit);
 }
 
@@ -394,8 +398,8 @@ int InlineIndex::backtickRunEnd(int k, int limit)
 
 int InlineIndex::findBacktickRun(int length, int from, int limit)
 {
-    if (!indexed())
-        return searchBacktickRun(length, from, std::min(limit, m_size));
+    if (const auto found = searched([&] { return searchBacktickRun(length, from, std::min(limit, m_size)); }))
+        return *found;
     const auto it = std::lower_bound(m_backtickRunsByLength.begin(), m_backtickRunsByLength.end(),
                                      std::make_pair(length, from));
     if (it != m_backtickRunsByLength.end() && it->first == length && it->second + length <= limit)
@@ -407,19 +411,30 @@ int InlineIndex::findBacktickRun(int length, int from, int limit)
 }
 
 // The direct searches. Each reads forward from its question's start and stops
-// at its answer or limit (at most the slice once, plus the backslashes before
-// the candidates it checks), so the reading they add to m_searched before the
-// budget runs out is bounded by the budget plus one slice.
+// at its answer, at limit, or where the budget runs out; past the budget it
+// reads at most the run of delimiters or backslashes it is in, so a slice's
+// searches read no more than the budget plus the slice once.
 
 // The first position in [from, stop) holding code unit a or b, else stop
-// (which must not pass the slice end).
+// (which must not pass the slice end); stop too when the budget ran out on
+// the way, which sets m_gaveUp.
 int InlineIndex::searchUnits(char16_t a, char16_t b, int from, int stop)
 {
     from = std::max(from, 0);
     if (from >= stop)
         return stop;
-    const int hit = int(CodeUnitSearch::findEither(m_chars, from, stop, a, b));
-    m_searched += hit - from + 1;
+    // Read no further than the budget allows; past it, the search gives up.
+    const qsizetype left = std::max<qsizetype>(m_searchBudget - m_searched, 0);
+    const int reach = left >= stop - from ? stop : from + int(left);
+    const int hit = int(CodeUnitSearch::findEither(m_chars, from, reach, a, b));
+    // A unit found costs the checks that follow and the next call, many
+    // times the reading of one: a slice dense with candidates is indexed soon.
+    constexpr int costOfHit = 32;
+    m_searched += hit - from + (hit < reach ? costOfHit : 0);
+    if (hit == reach && reach < stop) {
+        m_gaveUp = true;
+        return stop;
+    }
     return hit;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Answers the inline pass's "where is the next closer" questions over one
@@ -179,6 +180,19 @@ private:
             build();
         return m_built;
     }
+    // The answer of search, or nothing where the lists are to answer: they
+    // are built already, or search gave up half way.
+    template <typename Search>
+    std::optional<int> searched(const Search& search)
+    {
+        if (indexed())
+            return std::nullopt;
+        const int answer = search();
+        if (!m_gaveUp)
+            return answer;
+        build();
+        return std::nullopt;
+    }
     void build();
     void collect();
     void addMarksAt(int k, char16_t c, bool escaped);
@@ -206,9 +220,12 @@ private:
     bool m_ascii = false;
     int m_size = 0;
     qsizetype m_start = 0;
-    // Whether the lists hold this slice; how many code units the direct
-    // searches read so far, and how many they may read before it is indexed.
+    // Whether the lists hold this slice; whether a search ran out of budget
+    // half way; how many code units the direct searches read so far (a unit
+    // found counts as several), and how many they may read before the slice
+    // is indexed.
     bool m_built = false;
+    bool m_gaveUp = false;
     qsizetype m_searched = 0;
     qsizetype m_searchBudget = 0;
     std::array<std::vector<int>, size_t(Mark::count)> m_marks;
