@@ -4,9 +4,14 @@
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The inline pass scans a slice once from left to right and tries fifteen
 // tests in a fixed order at each position (escape, code, wiki embed, wiki link,
@@ -85,6 +90,35 @@ const std::array<std::array<bool, 128>, 2> asciiPassed = [] {
 bool mayStartWebAddress(const char16_t* chars, int k, int lim)
 {
     return k + 1 < lim && chars[k + 1] == (chars[k] == u'h' ? u't' : u'w');
+}
+
+// The first position in [k, lim) of an ASCII slice that the scan stops at
+// while no "@" lies ahead: a construct's first character, or an "h" or "w"
+// that may start a web address. Most of a paragraph is passed here, so eight
+// code units are tested per step where SSE2 is there.
+int asciiStopWithoutEmail(const char16_t* chars, int k, int lim)
+{
+#if defined(__SSE2__)
+    const auto is = [](__m128i units, char16_t c) { return _mm_cmpeq_epi16(units, _mm_set1_epi16(short(c))); };
+    // Each lane's next code unit is read too, so the last lane needs one more.
+    for (; k + 9 <= lim; k += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + k));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + k + 1));
+        __m128i hits = _mm_or_si128(_mm_and_si128(is(units, u'h'), is(next, u't')),
+                                    _mm_and_si128(is(units, u'w'), is(next, u'w')));
+        for (char16_t c : {u'\\', u'`', u'!', u'[', u'<', u'*', u'_', u'~', u'=', u':'})
+            hits = _mm_or_si128(hits, is(units, c));
+        if (const int mask = _mm_movemask_epi8(hits))
+            return k + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    const std::array<bool, 128>& passed = asciiPassed[0];
+    for (; k < lim; ++k) {
+        const char16_t c = chars[k];
+        if (!passed[c] && ((c != u'h' && c != u'w') || mayStartWebAddress(chars, k, lim)))
+            break;
+    }
+    return k;
 }
 
 bool isTrailingUrlPunctuation(char16_t c)
@@ -287,14 +321,10 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
 int InlineScanner::passedUntil(int k, int lim, bool emailAhead) const
 {
     if (const char16_t* chars = m_index.asciiChars()) {
-        const std::array<bool, 128>& passed = asciiPassed[emailAhead];
-        for (; k < lim; ++k) {
-            const char16_t c = chars[k];
-            if (passed[c])
-                continue;
-            if (emailAhead || (c != u'h' && c != u'w') || mayStartWebAddress(chars, k, lim))
-                break;
-        }
+        if (!emailAhead)
+            return asciiStopWithoutEmail(chars, k, lim);
+        while (k < lim && asciiPassed[1][chars[k]])
+            ++k;
         return k;
     }
     if (!emailAhead) {
