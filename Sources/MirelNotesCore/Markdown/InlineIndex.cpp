@@ -7,6 +7,10 @@
 #include <limits>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool isLocalPartCode(char16_t c)
@@ -90,7 +94,7 @@ void InlineIndex::reset(const TextClusters& text, TextRange slice, Lookup lookup
     m_chars = reinterpret_cast<const char16_t*>(text.text().constData()) + slice.start;
     m_start = slice.start;
     m_size = int(slice.length());
-    m_ascii = isAsciiSlice();
+    survey();
     m_built = false;
     m_gaveUp = false;
     m_searched = 0;
@@ -160,16 +164,46 @@ void InlineIndex::clear()
 
 // Between two ASCII characters there is a cluster boundary unless they are
 // CR LF, so in a slice of ASCII without CR LF every code unit is a cluster.
-bool InlineIndex::isAsciiSlice() const
+// Nearly every slice asks where its first "@" is (an e-mail address needs
+// one), so one pass finds both, eight code units a step where SSE2 is there;
+// the rare steps that hold a unit of interest are read one by one.
+void InlineIndex::survey()
 {
-    bool carriageReturn = false;
-    if (TextClusters::asciiRunEnd(m_chars, 0, m_size, carriageReturn) < m_size)
-        return false;
-    for (int i = 1; carriageReturn && i < m_size; ++i) {
-        if (m_chars[i] == u'\n' && m_chars[i - 1] == u'\r')
-            return false;
+    Survey survey;
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i nonAsciiBits = _mm_set1_epi16(short(0xFF80));
+    for (; k + 8 <= m_size && !survey.done(); k += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_chars + k));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, nonAsciiBits), _mm_setzero_si128());
+        const __m128i carriageReturn = _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\r'));
+        const __m128i atSign = _mm_cmpeq_epi16(units, _mm_set1_epi16(u'@'));
+        const int wanted = (survey.nonAscii ? 0 : (~_mm_movemask_epi8(ascii) & 0xFFFF))
+                         | (survey.nonAscii || survey.carriageReturn ? 0 : _mm_movemask_epi8(carriageReturn))
+                         | (survey.atSign >= 0 ? 0 : _mm_movemask_epi8(atSign));
+        if (wanted != 0)
+            survey.read(m_chars, k, k + 8);
     }
-    return true;
+#endif
+    if (!survey.done())
+        survey.read(m_chars, k, m_size);
+    m_firstAtSign = survey.atSign;
+    m_ascii = !survey.nonAscii;
+    for (int i = 1; m_ascii && survey.carriageReturn && i < m_size; ++i) {
+        if (m_chars[i] == u'\n' && m_chars[i - 1] == u'\r')
+            m_ascii = false;
+    }
+}
+
+void InlineIndex::Survey::read(const char16_t* chars, int from, int to)
+{
+    for (int k = from; k < to && !done(); ++k) {
+        const char16_t c = chars[k];
+        nonAscii = nonAscii || c >= 0x80;
+        carriageReturn = carriageReturn || c == u'\r';
+        if (c == u'@' && atSign < 0)
+            atSign = k;
+    }
 }
 
 std::uint8_t InlineIndex::classAt(int k) const
@@ -321,6 +355,9 @@ int InlineIndex::Nesting::findClose(int from, int limit) const
 
 int InlineIndex::find(Mark mark, int from, int limit)
 {
+    // The survey knows the first "@", a mark wherever the slice is ASCII.
+    if (mark == Mark::at && (m_firstAtSign < 0 || (m_ascii && from <= m_firstAtSign)))
+        return m_firstAtSign >= 0 && m_firstAtSign < limit ? m_firstAtSign : -1;
     if (const auto found = searched([&] { return searchMark(mark, from, std::min(limit, m_size)); }))
         return *found;
     const std::vector<int>& list = m_marks[size_t(mark)];

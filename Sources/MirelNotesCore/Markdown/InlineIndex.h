@@ -170,7 +170,17 @@ private:
     static int runStart(const Run& run) { return run.start; }
     static const Run* runHolding(const Runs& runs, int k);
 
-    bool isAsciiSlice() const;
+    // What one pass over a slice's code units learns: whether one is not
+    // ASCII, whether one is CR, and where the first "@" is (-1 for none).
+    struct Survey {
+        bool nonAscii = false;
+        bool carriageReturn = false;
+        int atSign = -1;
+        // Once a unit is not ASCII, a CR no longer matters.
+        bool done() const { return nonAscii && atSign >= 0; }
+        void read(const char16_t* chars, int from, int to);
+    };
+    void survey();
     void clear();
     // Whether the finders answer from the lists: they are built once the
     // direct searches have read more than the slice's budget.
@@ -218,6 +228,8 @@ private:
     // so that every one of them is a cluster.
     const char16_t* m_chars = nullptr;
     bool m_ascii = false;
+    // The first code unit "@" of the slice, -1 for none.
+    int m_firstAtSign = -1;
     int m_size = 0;
     qsizetype m_start = 0;
     // Whether the lists hold this slice; whether a search ran out of budget

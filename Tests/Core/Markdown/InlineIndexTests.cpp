@@ -15,7 +15,7 @@ using Lookup = InlineIndex::Lookup;
 const QStringList pieces{"*", "*", "_", "_", "`", "`", "[", "]", "(", ")", "\\", "\\", "a", " ", "@", ".", ":", "/",
                          "|", "\n", "\r\n", "~", "=", ">", "\"", "'", "]]", "**", "__", "``",
                          QStringLiteral("*\u0301"), QStringLiteral("`\u0301"), QStringLiteral("]\u0301"),
-                         QStringLiteral("\\\u0301"), QStringLiteral("e\u0301"), QStringLiteral("\U0001F600")};
+                         QStringLiteral("\\\u0301"), QStringLiteral("@\u0301"), QStringLiteral("e\u0301"), QStringLiteral("\U0001F600")};
 
 QString randomText(QRandomGenerator& random, int maxPieces)
 {
