@@ -206,6 +206,11 @@ void InlineIndex::Survey::read(const char16_t* chars, int from, int to)
     }
 }
 
+char16_t InlineIndex::clusterCode(int k, char16_t c) const
+{
+    return c < 0x80 && m_text->isChar(m_start + k, c) ? c : other;
+}
+
 std::uint8_t InlineIndex::classAt(int k) const
 {
     const char16_t c = m_chars[k];

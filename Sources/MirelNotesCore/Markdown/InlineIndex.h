@@ -85,12 +85,10 @@ public:
     // else `other`.
     char16_t code(int k) const
     {
-        if (k < 0 || k >= m_size)
+        if (unsigned(k) >= unsigned(m_size))
             return other;
         const char16_t c = m_chars[k];
-        if (m_ascii)
-            return c;
-        return c < 0x80 && m_text->isChar(m_start + k, c) ? c : other;
+        return m_ascii ? c : clusterCode(k, c);
     }
     bool is(int k, char16_t c) const { return code(k) == c; }
     bool isLetter(int k) const { return hasClass(k, letterBit); }
@@ -153,6 +151,9 @@ private:
             return false;
         return (m_ascii ? asciiClass(m_chars[k]) : classAt(k)) & bit;
     }
+    // code(k) in a slice that is not plain ASCII: c, the unit at k, when it
+    // is a whole cluster of ASCII.
+    char16_t clusterCode(int k, char16_t c) const;
     // The class of the cluster that starts at k; 0 inside a cluster.
     std::uint8_t classAt(int k) const;
     static std::uint8_t asciiClass(char16_t c) { return s_asciiClass[c]; }

@@ -195,8 +195,7 @@ private:
     int passedUntil(int k, int lim, bool emailAhead) const;
     Step escape(int p, int lim) const;
     Step inlineCode(int p, int lim) const;
-    Step wiki(int p, int lim) const;
-    Step bracket(int p, int lim) const;
+    Step wiki(int p, int open, int lim) const;
     Step checkbox(int p, int lim) const;
     Step link(int p, int labelStart, bool isImage, int lim) const;
     std::optional<Destination> inlineDestination(int paren, int lim) const;
@@ -363,10 +362,20 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
     case u'`':
         return inlineCode(p, lim);
     case u'!':
-    case u'[':
-        step = wiki(p, lim);
+        if (at(p + 1, lim) != u'[')
+            break;
+        if (at(p + 2, lim) == u'[')
+            step = wiki(p, 3, lim);
         if (!step.decided())
-            step = bracket(p, lim);
+            step = link(p, p + 2, true, lim);
+        break;
+    case u'[':
+        if (at(p + 1, lim) == u'[')
+            step = wiki(p, 2, lim);
+        if (!step.decided())
+            step = checkbox(p, lim);
+        if (!step.decided())
+            step = link(p, p + 1, false, lim);
         break;
     case u'<':
         step = angleAutolink(p, lim);
@@ -404,6 +413,8 @@ Step InlineScanner::emailIfAhead(int p, int lim) const
 
 bool InlineScanner::startsWith(int k, std::u16string_view literal, int lim) const
 {
+    if (const char16_t* chars = m_index.asciiChars())
+        return k >= 0 && k + int(literal.size()) <= lim && std::u16string_view(chars + k, literal.size()) == literal;
     for (size_t i = 0; i < literal.size(); ++i) {
         if (at(k + int(i), lim) != literal[i])
             return false;
@@ -439,11 +450,9 @@ Step InlineScanner::inlineCode(int p, int lim) const
     return found(InlineCode{}, p, closer + length);
 }
 
-Step InlineScanner::wiki(int p, int lim) const
+// A wiki embed ("![[", open 3) or link ("[[", open 2) at p.
+Step InlineScanner::wiki(int p, int open, int lim) const
 {
-    const int open = startsWith(p, u"![[", lim) ? 3 : startsWith(p, u"[[", lim) ? 2 : 0;
-    if (open == 0)
-        return noStep;
     const int close = m_index.find(Mark::closeWiki, p + open, lim);
     if (close < 0)
         return noStep;
@@ -451,17 +460,6 @@ Step InlineScanner::wiki(int p, int lim) const
     if (open == 3)
         return found(WikiImage{target}, p, close + 2);
     return found(Wikilink{target}, p, close + 2);
-}
-
-Step InlineScanner::bracket(int p, int lim) const
-{
-    if (startsWith(p, u"![", lim))
-        return link(p, p + 2, true, lim);
-    if (at(p, lim) != u'[')
-        return noStep;
-    if (const Step step = checkbox(p, lim); step.decided())
-        return step;
-    return link(p, p + 1, false, lim);
 }
 
 Step InlineScanner::checkbox(int p, int lim) const
