@@ -169,40 +169,48 @@ void InlineIndex::clear()
 // the rare steps that hold a unit of interest are read one by one.
 void InlineIndex::survey()
 {
-    Survey survey;
-    int k = 0;
+    bool nonAscii = false;
+    bool carriageReturn = false;
+    int atSign = -1;
+    // Reads [from, to) one unit at a time; true once nothing more is to learn
+    // (a unit is not ASCII, so a CR no longer matters, and an "@" is found).
+    const auto read = [&](int from, int to) {
+        for (int k = from; k < to; ++k) {
+            const char16_t c = m_chars[k];
+            nonAscii = nonAscii || c >= 0x80;
+            carriageReturn = carriageReturn || c == u'\r';
+            if (c == u'@' && atSign < 0)
+                atSign = k;
+        }
+        return nonAscii && atSign >= 0;
+    };
 #if defined(__SSE2__)
-    const __m128i nonAsciiBits = _mm_set1_epi16(short(0xFF80));
-    for (; k + 8 <= m_size && !survey.done(); k += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_chars + k));
-        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, nonAsciiBits), _mm_setzero_si128());
-        const __m128i carriageReturn = _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\r'));
-        const __m128i atSign = _mm_cmpeq_epi16(units, _mm_set1_epi16(u'@'));
-        const int wanted = (survey.nonAscii ? 0 : (~_mm_movemask_epi8(ascii) & 0xFFFF))
-                         | (survey.nonAscii || survey.carriageReturn ? 0 : _mm_movemask_epi8(carriageReturn))
-                         | (survey.atSign >= 0 ? 0 : _mm_movemask_epi8(atSign));
-        if (wanted != 0)
-            survey.read(m_chars, k, k + 8);
+    // Eight units at a time; the last eight overlap the ones before rather
+    // than being read one by one (reading a unit twice changes nothing).
+    const auto readEight = [&](int from) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_chars + from));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
+        const __m128i marked = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'\r')),
+                                            _mm_cmpeq_epi16(units, _mm_set1_epi16(u'@')));
+        return ((_mm_movemask_epi8(ascii) ^ 0xFFFF) | _mm_movemask_epi8(marked)) != 0 && read(from, from + 8);
+    };
+    if (m_size < 8) {
+        read(0, m_size);
+    } else {
+        int k = 0;
+        while (k + 8 < m_size && !readEight(k))
+            k += 8;
+        if (k + 8 >= m_size)
+            readEight(m_size - 8);
     }
+#else
+    read(0, m_size);
 #endif
-    if (!survey.done())
-        survey.read(m_chars, k, m_size);
-    m_firstAtSign = survey.atSign;
-    m_ascii = !survey.nonAscii;
-    for (int i = 1; m_ascii && survey.carriageReturn && i < m_size; ++i) {
+    m_firstAtSign = atSign;
+    m_ascii = !nonAscii;
+    for (int i = 1; m_ascii && carriageReturn && i < m_size; ++i) {
         if (m_chars[i] == u'\n' && m_chars[i - 1] == u'\r')
             m_ascii = false;
-    }
-}
-
-void InlineIndex::Survey::read(const char16_t* chars, int from, int to)
-{
-    for (int k = from; k < to && !done(); ++k) {
-        const char16_t c = chars[k];
-        nonAscii = nonAscii || c >= 0x80;
-        carriageReturn = carriageReturn || c == u'\r';
-        if (c == u'@' && atSign < 0)
-            atSign = k;
     }
 }
 

@@ -171,16 +171,8 @@ private:
     static int runStart(const Run& run) { return run.start; }
     static const Run* runHolding(const Runs& runs, int k);
 
-    // What one pass over a slice's code units learns: whether one is not
-    // ASCII, whether one is CR, and where the first "@" is (-1 for none).
-    struct Survey {
-        bool nonAscii = false;
-        bool carriageReturn = false;
-        int atSign = -1;
-        // Once a unit is not ASCII, a CR no longer matters.
-        bool done() const { return nonAscii && atSign >= 0; }
-        void read(const char16_t* chars, int from, int to);
-    };
+    // Learns in one pass whether the slice is plain ASCII and where its
+    // first "@" is.
     void survey();
     void clear();
     // Whether the finders answer from the lists: they are built once the
