@@ -92,24 +92,38 @@ bool mayStartWebAddress(const char16_t* chars, int k, int lim)
     return k + 1 < lim && chars[k + 1] == (chars[k] == u'h' ? u't' : u'w');
 }
 
+#if defined(__SSE2__)
+// Which of sixteen ASCII characters the scan stops at without an "@" ahead,
+// as a bit each: construct characters, and "h" ("w") before "t" ("w").
+// units holds the characters as bytes, next the character after each.
+int asciiStopsOfSixteen(__m128i units, __m128i next)
+{
+    const auto is = [](__m128i chars, char c) { return _mm_cmpeq_epi8(chars, _mm_set1_epi8(c)); };
+    __m128i hits = _mm_or_si128(_mm_and_si128(is(units, 'h'), is(next, 't')), _mm_and_si128(is(units, 'w'), is(next, 'w')));
+    for (char c : {'\\', '`', '!', '[', '<', '*', '_', '~', '=', ':'})
+        hits = _mm_or_si128(hits, is(units, c));
+    return _mm_movemask_epi8(hits);
+}
+
+// Sixteen code units from chars as bytes; plain ASCII fits one.
+__m128i asciiBytes(const char16_t* chars)
+{
+    return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + 8)));
+}
+#endif
+
 // The first position in [k, lim) of an ASCII slice that the scan stops at
 // while no "@" lies ahead: a construct's first character, or an "h" or "w"
-// that may start a web address. Most of a paragraph is passed here, so eight
-// code units are tested per step where SSE2 is there.
+// that may start a web address. Most of a paragraph is passed here, so
+// sixteen code units are tested per step where SSE2 is there, narrowed to
+// bytes (each lane's next code unit is read too, hence one more).
 int asciiStopWithoutEmail(const char16_t* chars, int k, int lim)
 {
 #if defined(__SSE2__)
-    const auto is = [](__m128i units, char16_t c) { return _mm_cmpeq_epi16(units, _mm_set1_epi16(short(c))); };
-    // Each lane's next code unit is read too, so the last lane needs one more.
-    for (; k + 9 <= lim; k += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + k));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + k + 1));
-        __m128i hits = _mm_or_si128(_mm_and_si128(is(units, u'h'), is(next, u't')),
-                                    _mm_and_si128(is(units, u'w'), is(next, u'w')));
-        for (char16_t c : {u'\\', u'`', u'!', u'[', u'<', u'*', u'_', u'~', u'=', u':'})
-            hits = _mm_or_si128(hits, is(units, c));
-        if (const int mask = _mm_movemask_epi8(hits))
-            return k + std::countr_zero(unsigned(mask)) / 2;
+    for (; k + 17 <= lim; k += 16) {
+        if (const int stops = asciiStopsOfSixteen(asciiBytes(chars + k), asciiBytes(chars + k + 1)))
+            return k + std::countr_zero(unsigned(stops));
     }
 #endif
     const std::array<bool, 128>& passed = asciiPassed[0];
