@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -143,7 +144,14 @@ TEST_F(PreviewImagePassTest, AFirstDrawRecordsTheSizeAndAsksForOneRerender)
 
 TEST_F(PreviewImagePassTest, HoverRepaintsOnlyWhenTheImageChangesAndShowsTheEye)
 {
+    // The scroll bar the tall text brings narrows the column once shown, and
+    // the view restyles a moment later: a repaint of its own, which would be
+    // counted as the hover's on a slow machine. Let it happen first.
+    QSignalSpy restyled(view.get(), &PreviewTextView2::visibleRestyled);
     open(threeImages);
+    if (restyled.isEmpty()) {
+        ASSERT_TRUE(restyled.wait(5000));
+    }
     const auto rects = view->imageRects();
     PaintCounter counter;
     view->viewport()->installEventFilter(&counter);
