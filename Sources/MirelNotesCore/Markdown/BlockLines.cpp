@@ -1,6 +1,6 @@
 #include "MirelNotesCore/Markdown/BlockLines.h"
 
-#include "MirelNotesCore/Markdown/CodeUnitSearch.h"
+#include "MirelNotesCore/Markdown/LineTable.h"
 
 #include <algorithm>
 
@@ -50,19 +50,6 @@ std::optional<TextRange> linkDestination(const TextClusters& text, qsizetype pos
     if (stop == pos)
         return std::nullopt;
     return TextRange{pos, stop};
-}
-
-// The start of the line that pos leads (only spaces before it on its line,
-// which starts after a line-feed cluster or at from); -1 when pos leads none.
-qsizetype leadingLineStart(const TextClusters& text, qsizetype from, qsizetype pos)
-{
-    const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData());
-    qsizetype start = pos;
-    while (start > from && chars[start - 1] == u' ')
-        --start;
-    if (start == from || text.isChar(start - 1, u'\n'))
-        return start;
-    return -1;
 }
 
 } // namespace
@@ -166,35 +153,65 @@ std::optional<LinkRefDef> parseLinkRefDef(TextRange line, const TextClusters& te
     return LinkRefDef{text.string(def->label), text.string(def->destination)};
 }
 
-// Every line test below needs its line's first character after the spaces
-// to be a fence character or "[", so the search jumps from one such character
-// to the next and reads a line only where one of them leads it.
+namespace {
+
+// Follows a slice line by line: fenced code is skipped, and each definition
+// outside it is kept. Definitions and fences begin with their line's first
+// character after spaces (a tab before it rules the line out), so only the
+// lines that lead with one are read.
+class LinkRefCollector {
+public:
+    explicit LinkRefCollector(const TextClusters& text)
+        : m_text(text)
+    {
+    }
+
+    void take(const LineFacts& line);
+    LinkReferences result() { return std::move(m_refs); }
+
+private:
+    const TextClusters& m_text;
+    LinkReferences m_refs;
+    std::optional<FenceInfo> m_openFence;
+};
+
+void LinkRefCollector::take(const LineFacts& line)
+{
+    if (!line.spacesOnly)
+        return;
+    if (m_openFence) {
+        if (line.lead == m_openFence->fenceChar
+            && isClosingFence(line.range, m_text, m_openFence->fenceChar, m_openFence->length))
+            m_openFence.reset();
+    } else if (line.lead == u'`' || line.lead == u'~') {
+        m_openFence = parseFenceOpening(line.range, m_text);
+    } else if (line.lead == u'[') {
+        if (const auto def = findLinkRefDef(line.range, m_text))
+            m_refs.insert(m_text.view(def->label), m_text.string(def->destination));
+    }
+}
+
+} // namespace
+
 LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text)
 {
-    LinkReferences refs;
-    std::optional<FenceInfo> openFence;
-    const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData());
+    LinkRefCollector collector(text);
     const qsizetype stop = std::clamp<qsizetype>(slice.end, 0, text.size());
     for (qsizetype pos = std::max<qsizetype>(slice.start, 0); pos < stop;) {
-        const qsizetype lead = openFence ? CodeUnitSearch::find(chars, pos, stop, openFence->fenceChar)
-                                         : CodeUnitSearch::findAny(chars, pos, stop, u'`', u'~', u'[');
-        if (lead == stop)
-            break;
-        const qsizetype lineStart = leadingLineStart(text, slice.start, lead);
-        const TextRange line{lineStart, text.lineEnd(lead, stop)};
-        if (lineStart < 0) {
-            // No other character of this line leads it either.
-        } else if (openFence) {
-            if (isClosingFence(line, text, openFence->fenceChar, openFence->length))
-                openFence.reset();
-        } else if (chars[lead] != u'[') {
-            openFence = parseFenceOpening(line, text);
-        } else if (const auto def = findLinkRefDef(line, text)) {
-            refs.insert(text.view(def->label), text.string(def->destination));
-        }
-        pos = line.end + 1;
+        LineFacts line;
+        scanLine(text, pos, stop, line);
+        collector.take(line);
+        pos = line.range.end + 1;
     }
-    return refs;
+    return collector.result();
+}
+
+LinkReferences collectLinkRefs(const std::vector<LineFacts>& lines, const TextClusters& text)
+{
+    LinkRefCollector collector(text);
+    for (const LineFacts& line : lines)
+        collector.take(line);
+    return collector.result();
 }
 
 } // namespace MarkdownTokenizer

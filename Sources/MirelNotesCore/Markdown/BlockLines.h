@@ -2,11 +2,13 @@
 
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
+#include "MirelNotesCore/Markdown/LineTable.h"
 #include "MirelNotesCore/Markdown/LinkReferences.h"
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // Line tests that the block tokenizer and the document-structure scan share:
 // fences, setext underlines, table separator rows and link-reference
@@ -54,6 +56,8 @@ std::optional<LinkRefDefRanges> findLinkRefDef(TextRange line, const TextCluster
 // The definitions of every line of slice outside fenced code; a later
 // definition of a label replaces an earlier one.
 LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text);
+// The same over the lines of a slice already found.
+LinkReferences collectLinkRefs(const std::vector<LineFacts>& lines, const TextClusters& text);
 
 // The position after at most maxCount spaces (U+0020) from pos, before end.
 qsizetype skipSpaces(const TextClusters& text, qsizetype pos, qsizetype end, qsizetype maxCount);

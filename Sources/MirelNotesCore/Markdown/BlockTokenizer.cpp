@@ -1,20 +1,28 @@
 #include "MirelNotesCore/Markdown/BlockTokenizer.h"
 
 #include "MirelNotesCore/Markdown/BlockLines.h"
-#include "MirelNotesCore/Markdown/CodeUnitSearch.h"
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
+#include "MirelNotesCore/Markdown/LineTable.h"
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
 
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <string_view>
+#include <cstdint>
 
 // The block pass recognises each block from its first line by a fixed order of
 // tests, runs it over the lines its own rule accepts, and goes on after it.
 // It reads each line a constant number of times (one line of look-ahead for
 // underlines and separator rows, one more in paragraphs), so its cost follows
 // the lines it reaches, not the text: the line-range entry stays cheap.
+
+// GCC's straight-line vectorizer copies the ranges handed between the tests
+// by two 8-byte stores and one 16-byte load, which the processor cannot
+// forward: a stall of some cycles at nearly every call, measured at a sixth
+// of this pass's time. The loops are not affected.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-tree-slp-vectorize")
+#endif
 
 namespace MarkdownTokenizer {
 
@@ -29,9 +37,10 @@ using namespace SpanKinds;
 // on), so a later search that cannot succeed is answered without reading.
 class FenceClosers {
 public:
-    FenceClosers(TextRange slice, const TextClusters& text)
+    FenceClosers(TextRange slice, const TextClusters& text, LineTable& lines)
         : m_slice(slice)
         , m_text(text)
+        , m_lines(lines)
     {
     }
 
@@ -46,11 +55,13 @@ private:
         std::vector<qsizetype> longestRunFrom;
     };
 
-    TextRange lineAt(qsizetype pos) const { return {pos, m_text.lineEnd(pos, m_slice.end)}; }
+    TextRange lineAt(qsizetype pos) const { return m_lines.at(pos).range; }
+    qsizetype runOn(const LineFacts& line, char16_t fenceChar) const;
     std::optional<TextRange> findIndexed(const Candidates& candidates, qsizetype from, qsizetype minLength) const;
 
     TextRange m_slice;
     const TextClusters& m_text;
+    LineTable& m_lines;
     Candidates m_graveAccents;
     Candidates m_tildes;
 };
@@ -62,21 +73,31 @@ std::optional<TextRange> FenceClosers::find(qsizetype from, const FenceInfo& fen
         return findIndexed(known, from, fence.length);
     Candidates seen{from, {}, {}, {}};
     for (qsizetype pos = from; pos < m_slice.end;) {
-        const TextRange line = lineAt(pos);
-        const qsizetype run = closingFenceRun(line, m_text, fence.fenceChar);
+        const LineFacts& facts = m_lines.at(pos);
+        const TextRange line = facts.range;
+        const qsizetype run = runOn(facts, fence.fenceChar);
         if (run > 0 && run >= fence.length)
             return line;
         if (run > 0) {
             seen.lineStarts.push_back(line.start);
             seen.runs.push_back(run);
         }
-        pos = nextLineStart(m_text, line.end, m_slice.end);
+        pos = line.end < m_slice.end ? line.end + 1 : m_slice.end;
     }
     seen.longestRunFrom = seen.runs;
     for (size_t i = seen.longestRunFrom.size(); i-- > 1;)
         seen.longestRunFrom[i - 1] = std::max(seen.longestRunFrom[i - 1], seen.longestRunFrom[i]);
     known = std::move(seen);
     return std::nullopt;
+}
+
+// A closing run follows at most three spaces, so only a line that leads
+// with the fence character there is read.
+qsizetype FenceClosers::runOn(const LineFacts& line, char16_t fenceChar) const
+{
+    if (!line.spacesOnly || line.lead != fenceChar || line.indent > 3)
+        return 0;
+    return closingFenceRun(line.range, m_text, fenceChar);
 }
 
 std::optional<TextRange> FenceClosers::findIndexed(const Candidates& candidates, qsizetype from,
@@ -93,29 +114,61 @@ std::optional<TextRange> FenceClosers::findIndexed(const Candidates& candidates,
     return lineAt(candidates.lineStarts[i]);
 }
 
-// Whether a line of that lead may pass a test that needs one of chars there.
-bool leadIn(char16_t lead, std::u16string_view chars)
+// The leads (see leadOf) a test may accept: one bit per ASCII character. A
+// non-ASCII lead (0) is in every set, since it may be a character the test
+// takes in another form (a wide space, a digit of another script). Built at
+// compile time from a literal, so a test of a lead is one bit test.
+class LeadSet {
+public:
+    template <size_t N>
+    consteval LeadSet(const char16_t (&chars)[N])
+    {
+        add(0);
+        for (size_t i = 0; i + 1 < N; ++i)
+            add(chars[i]);
+    }
+    static consteval LeadSet every()
+    {
+        LeadSet all(u"");
+        all.m_bits[0] = all.m_bits[1] = ~std::uint64_t{0};
+        return all;
+    }
+    constexpr bool has(char16_t lead) const { return lead < 128 && ((m_bits[lead >> 6] >> (lead & 63)) & 1) != 0; }
+
+private:
+    constexpr void add(char16_t c) { m_bits[c >> 6] |= std::uint64_t{1} << (c & 63); }
+
+    std::uint64_t m_bits[2]{};
+};
+
+// Whether a line of that lead may pass a test that needs one of leads there.
+constexpr bool leadIn(char16_t lead, LeadSet leads)
 {
-    return lead == 0 || chars.find(lead) != std::u16string_view::npos;
+    return leads.has(lead);
 }
 
 class BlockPass {
 public:
-    BlockPass(TextRange slice, const TextClusters& text, const LinkReferences& linkRefs)
+    BlockPass(TextRange slice, const TextClusters& text, const LinkReferences& linkRefs, LineTable& lines)
         : m_slice(slice)
         , m_text(text)
         , m_linkRefs(linkRefs)
-        , m_fenceClosers(slice, text)
+        , m_lines(lines)
+        , m_fenceClosers(slice, text, lines)
     {
     }
 
     std::vector<Span> run(std::optional<qsizetype> cutoff);
 
 private:
-    using Test = std::optional<qsizetype> (BlockPass::*)(TextRange line);
+    // A test returns where the next line after its block starts, or declined
+    // when it does not apply. (A plain position, not an optional: GCC passes
+    // an optional's flag back through memory, and reading it stalls.)
+    static constexpr qsizetype declined = -1;
+    using Test = qsizetype (BlockPass::*)(TextRange line);
     struct LineTest {
         Test test;
-        std::u16string_view leads;
+        LeadSet leads;
     };
     static constexpr size_t lineTestCount = 12;
     using TestOrder = std::array<unsigned char, lineTestCount + 1>;
@@ -123,15 +176,9 @@ private:
     static const std::array<LineTest, lineTestCount>& lineTests();
     static const std::array<TestOrder, 128>& testsByLead();
 
-    // What the line tests ask of a line before reading it.
-    struct LineFacts {
-        TextRange range{-1, -1};
-        char16_t lead = 0; // see leadOf
-        bool pipe = false; // holds a "|" code unit
-    };
-
-    const LineFacts& factsAt(qsizetype pos) const;
-    LineFacts scanLine(qsizetype pos) const;
+    const LineFacts& factsAt(qsizetype pos) const { return m_lines.at(pos); }
+    std::optional<ListItemMatch> listItemOf(TextRange line) const;
+    int indentOf(TextRange line) const { return factsAt(line.start).indent; }
     TextRange lineAt(qsizetype pos) const { return factsAt(pos).range; }
     // A line ends at a line feed, a cluster of one code unit, or the slice end.
     qsizetype after(TextRange line) const { return line.end < m_slice.end ? line.end + 1 : m_slice.end; }
@@ -141,19 +188,19 @@ private:
 
     qsizetype frontMatter();
     qsizetype block(TextRange line);
-    std::optional<qsizetype> linkRefDef(TextRange line);
-    std::optional<qsizetype> fencedCode(TextRange line);
-    std::optional<qsizetype> atxHeading(TextRange line);
-    std::optional<qsizetype> setextHeading(TextRange line);
-    std::optional<qsizetype> rule(TextRange line);
-    std::optional<qsizetype> htmlLine(TextRange line);
-    std::optional<qsizetype> table(TextRange line);
-    std::optional<qsizetype> quote(TextRange line);
-    std::optional<qsizetype> indentedCode(TextRange line);
-    std::optional<qsizetype> listItem(TextRange line);
+    qsizetype linkRefDef(TextRange line);
+    qsizetype fencedCode(TextRange line);
+    qsizetype atxHeading(TextRange line);
+    qsizetype setextHeading(TextRange line);
+    qsizetype rule(TextRange line);
+    qsizetype htmlLine(TextRange line);
+    qsizetype table(TextRange line);
+    qsizetype quote(TextRange line);
+    qsizetype indentedCode(TextRange line);
+    qsizetype listItem(TextRange line);
     std::vector<Span> itemChildren(TextRange content) const;
-    std::optional<qsizetype> checkboxLine(TextRange line);
-    std::optional<qsizetype> paragraph(TextRange line);
+    qsizetype checkboxLine(TextRange line);
+    qsizetype paragraph(TextRange line);
 
     char16_t leadOf(TextRange line) const { return factsAt(line.start).lead; }
     bool hasQuoteMarker(TextRange line, qsizetype maxSpaces) const;
@@ -161,10 +208,14 @@ private:
     std::optional<Span> quotedHeading(TextRange body) const;
     SpanKind quoteKind(TextRange firstLine) const;
     bool interruptsParagraph(TextRange line) const;
+    bool opensBlockInParagraph(TextRange line, char16_t lead) const;
+    int underlineLevel(TextRange line) const;
+    bool isSeparator(TextRange line) const;
 
     TextRange m_slice;
     const TextClusters& m_text;
     const LinkReferences& m_linkRefs;
+    LineTable& m_lines;
     FenceClosers m_fenceClosers;
     // Each block's span is built in place here (emplace_back), not built
     // aside and moved in: a move and a destruction of a span each visit its
@@ -172,46 +223,23 @@ private:
     std::vector<Span> m_spans;
     // The lead (see leadOf) of the line block() tests.
     char16_t m_lead = 0;
-    // The last two lines found: the tests read a line and the one after it
-    // several times over, and each search for a line's end reads the line.
-    mutable std::array<LineFacts, 2> m_lines;
-    mutable size_t m_oldestLine = 0;
 };
 
-const BlockPass::LineFacts& BlockPass::factsAt(qsizetype pos) const
+// Only a line that leads with a bullet or a digit (or a non-ASCII
+// character, which may be a digit) after spaces alone can be an item. A
+// bullet lead is decided here: the bullet starts a cluster of its own (ASCII
+// follows spaces), so only the space after it needs its cluster checked.
+std::optional<ListItemMatch> BlockPass::listItemOf(TextRange line) const
 {
-    for (const LineFacts& line : m_lines) {
-        if (line.range.start == pos)
-            return line;
-    }
-    LineFacts& slot = m_lines[m_oldestLine];
-    m_oldestLine ^= 1;
-    slot = scanLine(pos);
-    return slot;
-}
-
-// One read of the line's code units finds its end, its lead and whether it
-// may hold a table cell. A line feed that follows a carriage return is no
-// line end (CR LF is one cluster), so each line feed found is checked.
-BlockPass::LineFacts BlockPass::scanLine(qsizetype pos) const
-{
-    const auto* chars = reinterpret_cast<const char16_t*>(m_text.text().constData());
-    const qsizetype stop = m_slice.end;
-    LineFacts facts{{pos, stop}, u'\n', false};
-    qsizetype at = pos;
-    while (at < stop && (chars[at] == u' ' || chars[at] == u'\t'))
-        ++at;
-    if (at < stop && chars[at] != u'\n')
-        facts.lead = chars[at] < 0x80 ? chars[at] : 0;
-    for (; (at = CodeUnitSearch::findEither(chars, at, stop, u'\n', u'|')) < stop; ++at) {
-        if (chars[at] == u'|') {
-            facts.pipe = true;
-        } else if (m_text.isChar(at, u'\n')) {
-            facts.range.end = at;
-            break;
-        }
-    }
-    return facts;
+    const LineFacts& facts = factsAt(line.start);
+    if (!facts.spacesOnly || !leadIn(facts.lead, u"-*+0123456789"))
+        return std::nullopt;
+    if (facts.lead != u'-' && facts.lead != u'*' && facts.lead != u'+')
+        return parseListItem(line, m_text);
+    const qsizetype bullet = line.start + facts.indent;
+    if (bullet + 1 >= line.end || !m_text.isChar(bullet + 1, u' '))
+        return std::nullopt;
+    return ListItemMatch{false, facts.indent / 2, bullet + 2};
 }
 
 // Only a line of spaces and tabs, or one that leads with a non-ASCII unit
@@ -270,15 +298,15 @@ const std::array<BlockPass::LineTest, BlockPass::lineTestCount>& BlockPass::line
         {&BlockPass::linkRefDef, u"["},
         {&BlockPass::fencedCode, u"`~"},
         {&BlockPass::atxHeading, u"#"},
-        {&BlockPass::setextHeading, u""},
+        {&BlockPass::setextHeading, LeadSet::every()},
         {&BlockPass::rule, u"-*_"},
         {&BlockPass::htmlLine, u"<"},
-        {&BlockPass::table, u""},
+        {&BlockPass::table, LeadSet::every()},
         {&BlockPass::quote, u">"},
-        {&BlockPass::indentedCode, u""},
+        {&BlockPass::indentedCode, LeadSet::every()},
         {&BlockPass::listItem, u"-*+0123456789"},
         {&BlockPass::checkboxLine, u"["},
-        {&BlockPass::paragraph, u""},
+        {&BlockPass::paragraph, LeadSet::every()},
     }};
     return tests;
 }
@@ -292,7 +320,7 @@ const std::array<BlockPass::TestOrder, 128>& BlockPass::testsByLead()
         for (char16_t lead = 0; lead < 128; ++lead) {
             size_t count = 0;
             for (size_t i = 0; i < lineTestCount; ++i) {
-                if (lineTests()[i].leads.empty() || leadIn(lead, lineTests()[i].leads))
+                if (leadIn(lead, lineTests()[i].leads))
                     all[lead][count++] = static_cast<unsigned char>(i);
             }
             all[lead][count] = static_cast<unsigned char>(lineTestCount);
@@ -307,94 +335,97 @@ const std::array<BlockPass::TestOrder, 128>& BlockPass::testsByLead()
 qsizetype BlockPass::block(TextRange line)
 {
     m_lead = leadOf(line);
+    // Every test declines a line of spaces and tabs alone.
+    if (m_lead == u'\n')
+        return after(line);
     for (const unsigned char i : testsByLead()[m_lead]) {
         if (i == lineTestCount)
             break;
-        if (const auto next = (this->*lineTests()[i].test)(line))
-            return *next;
+        if (const qsizetype next = (this->*lineTests()[i].test)(line); next != declined)
+            return next;
     }
     return after(line);
 }
 
-std::optional<qsizetype> BlockPass::linkRefDef(TextRange line)
+qsizetype BlockPass::linkRefDef(TextRange line)
 {
     if (!leadIn(m_lead, u"[") || !findLinkRefDef(line, m_text))
-        return std::nullopt;
+        return declined;
     return after(line);
 }
 
 // An unclosed fence covers only its opening line (with its line feed), so it
 // never swallows the rest of the text.
-std::optional<qsizetype> BlockPass::fencedCode(TextRange line)
+qsizetype BlockPass::fencedCode(TextRange line)
 {
     if (!leadIn(m_lead, u"`~"))
-        return std::nullopt;
+        return declined;
     const auto fence = parseFenceOpening(line, m_text);
     if (!fence)
-        return std::nullopt;
+        return declined;
     const auto closing = m_fenceClosers.find(after(line), *fence);
     const qsizetype end = after(closing.value_or(line));
     m_spans.emplace_back(CodeBlock{fence->language}, TextRange{line.start, end});
     return end;
 }
 
-std::optional<qsizetype> BlockPass::atxHeading(TextRange line)
+qsizetype BlockPass::atxHeading(TextRange line)
 {
     if (!leadIn(m_lead, u"#"))
-        return std::nullopt;
+        return declined;
     const auto heading = parseHeading(line, m_text);
     if (!heading)
-        return std::nullopt;
+        return declined;
     m_spans.emplace_back(Heading{heading->level}, line, inlineSpans(heading->content));
     return after(line);
 }
 
-std::optional<qsizetype> BlockPass::setextHeading(TextRange line)
+qsizetype BlockPass::setextHeading(TextRange line)
 {
     // The underline is tested first: it rules out almost every line at once.
     if (!hasNextLine(line))
-        return std::nullopt;
+        return declined;
     const TextRange underline = lineAt(after(line));
-    const auto level = leadIn(leadOf(underline), u"=-") ? parseSetextUnderline(underline, m_text) : std::nullopt;
-    if (!level || isBlank(line) || parseListItem(line, m_text))
-        return std::nullopt;
+    const auto level = underlineLevel(underline);
+    if (!level || isBlank(line) || listItemOf(line))
+        return declined;
     const qsizetype end = after(underline);
-    m_spans.emplace_back(Heading{*level}, TextRange{line.start, end}, inlineSpans(line));
+    m_spans.emplace_back(Heading{level}, TextRange{line.start, end}, inlineSpans(line));
     return end;
 }
 
-std::optional<qsizetype> BlockPass::rule(TextRange line)
+qsizetype BlockPass::rule(TextRange line)
 {
     if (!leadIn(m_lead, u"-*_") || !isHR(line, m_text))
-        return std::nullopt;
+        return declined;
     m_spans.emplace_back(HorizontalRule{}, line);
     return after(line);
 }
 
 // Only this one line is raw HTML; it is not tokenized inline.
-std::optional<qsizetype> BlockPass::htmlLine(TextRange line)
+qsizetype BlockPass::htmlLine(TextRange line)
 {
     if (!leadIn(m_lead, u"<") || !isHTMLBlockStart(line, m_text))
-        return std::nullopt;
+        return declined;
     m_spans.emplace_back(Plain{}, line);
     return after(line);
 }
 
 // The separator row lies inside the table but has no row of its own; a line
 // without "|" (blank lines included) or a second separator row ends it.
-std::optional<qsizetype> BlockPass::table(TextRange line)
+qsizetype BlockPass::table(TextRange line)
 {
     if (!factsAt(line.start).pipe || !m_text.find(u"|", line) || !hasNextLine(line))
-        return std::nullopt;
+        return declined;
     const TextRange separator = lineAt(after(line));
-    if (!isSeparatorRow(separator, m_text))
-        return std::nullopt;
+    if (!isSeparator(separator))
+        return declined;
     const std::vector<ColumnAlign> aligns = parseColumnAligns(separator, m_text);
     std::vector<Span> rows{buildTableRow(line, true, aligns, m_text, m_linkRefs)};
     qsizetype pos = after(separator);
     while (pos < m_slice.end) {
         const TextRange row = lineAt(pos);
-        if (!factsAt(row.start).pipe || !m_text.find(u"|", row) || isSeparatorRow(row, m_text))
+        if (!factsAt(row.start).pipe || !m_text.find(u"|", row) || isSeparator(row))
             break;
         rows.push_back(buildTableRow(row, false, aligns, m_text, m_linkRefs));
         pos = after(row);
@@ -414,10 +445,10 @@ bool BlockPass::hasQuoteMarker(TextRange line, qsizetype maxSpaces) const
 }
 
 // Opens after up to three spaces; continues only with none or one.
-std::optional<qsizetype> BlockPass::quote(TextRange line)
+qsizetype BlockPass::quote(TextRange line)
 {
     if (!leadIn(m_lead, u">") || !hasQuoteMarker(line, 3))
-        return std::nullopt;
+        return declined;
     std::vector<Span> children;
     addQuotedLine(line, children);
     qsizetype end = line.end;
@@ -481,17 +512,17 @@ SpanKind BlockPass::quoteKind(TextRange firstLine) const
 // Trailing blank lines belong to the block's lines but not to its span. A
 // blank line opens no block, however deeply indented: a text of blank lines
 // yields no spans.
-std::optional<qsizetype> BlockPass::indentedCode(TextRange line)
+qsizetype BlockPass::indentedCode(TextRange line)
 {
-    if (countLeadingSpaces(line, m_text) < 4 || isBlank(line) || parseListItem(line, m_text)
-        || parseStandaloneCheckbox(line, m_text, m_linkRefs))
-        return std::nullopt;
+    if (indentOf(line) < 4 || isBlank(line) || listItemOf(line)
+        || (leadIn(m_lead, u"[") && parseStandaloneCheckbox(line, m_text, m_linkRefs)))
+        return declined;
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
         const TextRange next = lineAt(pos);
         const bool blank = isBlank(next);
-        if (!blank && countLeadingSpaces(next, m_text) < 4)
+        if (!blank && indentOf(next) < 4)
             break;
         if (!blank)
             end = next.end;
@@ -503,18 +534,18 @@ std::optional<qsizetype> BlockPass::indentedCode(TextRange line)
 
 // Continuation lines are indented by two or more and are no items
 // themselves; a task box at the start of the content becomes the first child.
-std::optional<qsizetype> BlockPass::listItem(TextRange line)
+qsizetype BlockPass::listItem(TextRange line)
 {
     if (!leadIn(m_lead, u"-*+0123456789"))
-        return std::nullopt;
-    const auto item = parseListItem(line, m_text);
+        return declined;
+    const auto item = listItemOf(line);
     if (!item)
-        return std::nullopt;
+        return declined;
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
         const TextRange next = lineAt(pos);
-        if (isBlank(next) || countLeadingSpaces(next, m_text) < 2 || parseListItem(next, m_text))
+        if (isBlank(next) || indentOf(next) < 2 || listItemOf(next))
             break;
         end = next.end;
         pos = after(next);
@@ -539,21 +570,21 @@ std::vector<Span> BlockPass::itemChildren(TextRange content) const
     return children;
 }
 
-std::optional<qsizetype> BlockPass::checkboxLine(TextRange line)
+qsizetype BlockPass::checkboxLine(TextRange line)
 {
     if (!leadIn(m_lead, u"["))
-        return std::nullopt;
+        return declined;
     auto span = parseStandaloneCheckbox(line, m_text, m_linkRefs);
     if (!span)
-        return std::nullopt;
+        return declined;
     m_spans.push_back(std::move(*span));
     return after(line);
 }
 
-std::optional<qsizetype> BlockPass::paragraph(TextRange line)
+qsizetype BlockPass::paragraph(TextRange line)
 {
     if (isBlank(line))
-        return std::nullopt;
+        return declined;
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
@@ -571,18 +602,36 @@ std::optional<qsizetype> BlockPass::paragraph(TextRange line)
 // 3 to 6 join a paragraph; these end it.
 bool BlockPass::interruptsParagraph(TextRange line) const
 {
-    // A line that leads with none of the characters the tests below look
-    // for can only end the paragraph by the underline after it.
-    if (!leadIn(leadOf(line), u"\n#-*_`~+<=>0123456789"))
-        return hasNextLine(line) && leadIn(leadOf(lineAt(after(line))), u"=-")
-            && parseSetextUnderline(lineAt(after(line)), m_text);
-    const TextRange trimmed = m_text.trimmed(line);
-    return trimmed.isEmpty() || m_text.startsWith(trimmed.start, u"# ", trimmed.end)
-        || m_text.startsWith(trimmed.start, u"## ", trimmed.end) || isHR(line, m_text)
-        || parseFenceOpening(line, m_text) || m_text.isChar(line.start, u'>') || parseListItem(line, m_text)
-        || isHTMLBlockStart(line, m_text)
-        || (hasNextLine(line) && parseSetextUnderline(lineAt(after(line)), m_text))
-        || parseSetextUnderline(line, m_text);
+    if (isBlank(line) || opensBlockInParagraph(line, leadOf(line)))
+        return true;
+    return hasNextLine(line) && underlineLevel(lineAt(after(line)));
+}
+
+// Each test needs the line's first character after its indentation to be one
+// it names, so a line's lead rules out all others (0, a non-ASCII lead,
+// rules out none).
+bool BlockPass::opensBlockInParagraph(TextRange line, char16_t lead) const
+{
+    if (leadIn(lead, u"#")) {
+        const TextRange trimmed = m_text.trimmed(line);
+        if (m_text.startsWith(trimmed.start, u"# ", trimmed.end) || m_text.startsWith(trimmed.start, u"## ", trimmed.end))
+            return true;
+    }
+    return (leadIn(lead, u"-*_") && isHR(line, m_text)) || (leadIn(lead, u"`~") && parseFenceOpening(line, m_text))
+        || m_text.isChar(line.start, u'>') || listItemOf(line)
+        || (leadIn(lead, u"<") && isHTMLBlockStart(line, m_text)) || underlineLevel(line);
+}
+
+// A setext underline's level (0 for none): a trimmed line of only "=" or only "-".
+int BlockPass::underlineLevel(TextRange line) const
+{
+    return leadIn(leadOf(line), u"=-") ? parseSetextUnderline(line, m_text).value_or(0) : 0;
+}
+
+// A table's separator row: a trimmed line of "|", "-", ":" and spaces.
+bool BlockPass::isSeparator(TextRange line) const
+{
+    return leadIn(leadOf(line), u"|-:") && isSeparatorRow(line, m_text);
 }
 
 // The start of the line holding pos, found from the code units alone: a line
@@ -595,6 +644,20 @@ qsizetype lineStartAtOrBefore(const QString& text, qsizetype pos)
     return pos;
 }
 
+// The lines of a note are found once: the definitions are collected from
+// them, and the block pass reads them again. A text of more lines than the
+// table keeps at once is read twice instead.
+std::vector<Span> tokenizeWhole(const TextClusters& text, std::optional<qsizetype> cutoff)
+{
+    const TextRange all{0, text.size()};
+    if (all.isEmpty())
+        return {};
+    LineTable lines(all, text);
+    const std::vector<LineFacts>* found = lines.allWithin(LineTable::window);
+    const LinkReferences linkRefs = found ? collectLinkRefs(*found, text) : collectLinkRefs(all, text);
+    return BlockPass(all, text, linkRefs, lines).run(cutoff);
+}
+
 } // namespace
 
 std::vector<Span> tokenizeBlocks(TextRange slice, const TextClusters& text, const LinkReferences& linkRefs,
@@ -602,25 +665,22 @@ std::vector<Span> tokenizeBlocks(TextRange slice, const TextClusters& text, cons
 {
     if (slice.isEmpty())
         return {};
-    return BlockPass(slice, text, linkRefs).run(cutoff);
+    LineTable lines(slice, text);
+    return BlockPass(slice, text, linkRefs, lines).run(cutoff);
 }
 
 // The cluster table is built on demand: the passes ask about the windows
 // around non-ASCII text only, and most notes have few or none.
 std::vector<Span> tokenize(const QString& source)
 {
-    const TextClusters text = TextClusters::onDemand(source);
-    const TextRange all{0, text.size()};
-    return tokenizeBlocks(all, text, collectLinkRefs(all, text), std::nullopt);
+    return tokenizeWhole(TextClusters::onDemand(source), std::nullopt);
 }
 
 std::vector<Span> tokenize(const QString& source, qsizetype maxCharOffset)
 {
     const TextClusters text = TextClusters::onDemand(source);
-    const TextRange all{0, text.size()};
     const qsizetype cut = text.advance(0, std::max<qsizetype>(maxCharOffset, 0), text.size());
-    const std::optional<qsizetype> cutoff = cut < text.size() ? std::optional(cut) : std::nullopt;
-    return tokenizeBlocks(all, text, collectLinkRefs(all, text), cutoff);
+    return tokenizeWhole(text, cut < text.size() ? std::optional(cut) : std::nullopt);
 }
 
 // The structure is trusted only as far as it is sound for this text: its

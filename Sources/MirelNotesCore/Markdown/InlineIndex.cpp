@@ -1,8 +1,15 @@
 #include "MirelNotesCore/Markdown/InlineIndex.h"
 
+#include "MirelNotesCore/Markdown/CodeUnitSearch.h"
+
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -76,14 +83,37 @@ const std::array<std::uint8_t, 128> InlineIndex::s_asciiClass = [] {
     return table;
 }();
 
-void InlineIndex::reset(const TextClusters& text, TextRange slice)
+const std::array<char16_t, size_t(InlineIndex::Mark::count)> InlineIndex::s_markFirstUnit = {
+    u']', u'>', u'"', u'\'', u']', u'~', u'=', u':', u'|', u':', u'@', u'\n', u'.', u'*', u'_', u'*', u'_',
+};
+
+void InlineIndex::reset(const TextClusters& text, TextRange slice, Lookup lookup)
 {
     clear();
     m_text = &text;
     m_chars = reinterpret_cast<const char16_t*>(text.text().constData()) + slice.start;
     m_start = slice.start;
     m_size = int(slice.length());
-    m_ascii = isAsciiSlice();
+    survey();
+    m_built = false;
+    m_gaveUp = false;
+    m_searched = 0;
+    // Indexing costs a few times a plain search per code unit, so searches
+    // that read a few times the slice already cost as much as the index. A
+    // long slice gets no more than a short paragraph's worth: one with many
+    // candidates would spend it on hits, each dearer than the index's entry.
+    constexpr qsizetype budgetPerUnit = 2;
+    constexpr qsizetype budgetBase = 256;
+    constexpr qsizetype maxBudget = 2048;
+    m_searchBudget = lookup == Lookup::searchOnly ? std::numeric_limits<qsizetype>::max()
+                                                 : std::min(budgetPerUnit * m_size + budgetBase, maxBudget);
+    if (lookup == Lookup::indexOnly)
+        build();
+}
+
+void InlineIndex::build()
+{
+    m_built = true;
     collect();
 }
 
@@ -134,16 +164,59 @@ void InlineIndex::clear()
 
 // Between two ASCII characters there is a cluster boundary unless they are
 // CR LF, so in a slice of ASCII without CR LF every code unit is a cluster.
-bool InlineIndex::isAsciiSlice() const
+// Nearly every slice asks where its first "@" is (an e-mail address needs
+// one), so one pass finds both, eight code units a step where SSE2 is there;
+// the rare steps that hold a unit of interest are read one by one.
+void InlineIndex::survey()
 {
+    bool nonAscii = false;
     bool carriageReturn = false;
-    if (TextClusters::asciiRunEnd(m_chars, 0, m_size, carriageReturn) < m_size)
-        return false;
-    for (int i = 1; carriageReturn && i < m_size; ++i) {
-        if (m_chars[i] == u'\n' && m_chars[i - 1] == u'\r')
-            return false;
+    int atSign = -1;
+    // Reads [from, to) one unit at a time; true once nothing more is to learn
+    // (a unit is not ASCII, so a CR no longer matters, and an "@" is found).
+    const auto read = [&](int from, int to) {
+        for (int k = from; k < to; ++k) {
+            const char16_t c = m_chars[k];
+            nonAscii = nonAscii || c >= 0x80;
+            carriageReturn = carriageReturn || c == u'\r';
+            if (c == u'@' && atSign < 0)
+                atSign = k;
+        }
+        return nonAscii && atSign >= 0;
+    };
+#if defined(__SSE2__)
+    // Eight units at a time; the last eight overlap the ones before rather
+    // than being read one by one (reading a unit twice changes nothing).
+    const auto readEight = [&](int from) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_chars + from));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
+        const __m128i marked = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'\r')),
+                                            _mm_cmpeq_epi16(units, _mm_set1_epi16(u'@')));
+        return ((_mm_movemask_epi8(ascii) ^ 0xFFFF) | _mm_movemask_epi8(marked)) != 0 && read(from, from + 8);
+    };
+    if (m_size < 8) {
+        read(0, m_size);
+    } else {
+        int k = 0;
+        while (k + 8 < m_size && !readEight(k))
+            k += 8;
+        if (k + 8 >= m_size)
+            readEight(m_size - 8);
     }
-    return true;
+#else
+    read(0, m_size);
+#endif
+    m_firstAtSign = atSign;
+    m_ascii = !nonAscii;
+    for (int i = 1; m_ascii && carriageReturn && i < m_size; ++i) {
+        if (m_chars[i] == u'\n' && m_chars[i - 1] == u'\r')
+            m_ascii = false;
+    }
+}
+
+char16_t InlineIndex::clusterCode(int k, char16_t c) const
+{
+    return c < 0x80 && m_text->isChar(m_start + k, c) ? c : other;
 }
 
 std::uint8_t InlineIndex::classAt(int k) const
@@ -293,8 +366,13 @@ int InlineIndex::Nesting::findClose(int from, int limit) const
     return it->second;
 }
 
-int InlineIndex::find(Mark mark, int from, int limit) const
+int InlineIndex::find(Mark mark, int from, int limit)
 {
+    // The survey knows the first "@", a mark wherever the slice is ASCII.
+    if (mark == Mark::at && (m_firstAtSign < 0 || (m_ascii && from <= m_firstAtSign)))
+        return m_firstAtSign >= 0 && m_firstAtSign < limit ? m_firstAtSign : -1;
+    if (const auto found = searched([&] { return searchMark(mark, from, std::min(limit, m_size)); }))
+        return *found;
     const std::vector<int>& list = m_marks[size_t(mark)];
     const size_t at = firstAtOrAfter(list, from, m_markCursor[size_t(mark)], itself);
     if (at == list.size() || list[at] + s_markLength[size_t(mark)] > limit)
@@ -331,8 +409,10 @@ bool InlineIndex::isDomainChar(int k) const
 // Scanning a run of delimiters from its start, pairs are passed over, so the
 // run yields its last delimiter exactly when its length is odd. Runs before
 // limit count whole; the one that limit cuts counts only up to limit.
-int InlineIndex::findSingleCloser(char16_t delimiter, int from, int limit) const
+int InlineIndex::findSingleCloser(char16_t delimiter, int from, int limit)
 {
+    if (const auto found = searched([&] { return searchSingleCloser(delimiter, from, std::min(limit, m_size)); }))
+        return *found;
     const Runs& runs = delimiter == u'*' ? m_starRuns : m_underscoreRuns;
     const Runs& odd = delimiter == u'*' ? m_oddStarRuns : m_oddUnderscoreRuns;
     const size_t at = firstAtOrAfter(odd.list, from, odd.cursor, runStart);
@@ -344,24 +424,32 @@ int InlineIndex::findSingleCloser(char16_t delimiter, int from, int limit) const
     return -1;
 }
 
-int InlineIndex::findMatchingBracket(int from, int limit) const
+int InlineIndex::findMatchingBracket(int from, int limit)
 {
+    if (const auto found = searched([&] { return searchMatchingClose(u'[', u']', from, std::min(limit, m_size)); }))
+        return *found;
     return m_brackets.findClose(from, limit);
 }
 
-int InlineIndex::findMatchingParen(int from, int limit) const
+int InlineIndex::findMatchingParen(int from, int limit)
 {
+    if (const auto found = searched([&] { return searchMatchingClose(u'(', u')', from, std::min(limit, m_size)); }))
+        return *found;
     return m_parens.findClose(from, limit);
 }
 
-int InlineIndex::backtickRunEnd(int k, int limit) const
+int InlineIndex::backtickRunEnd(int k, int limit)
 {
+    if (!indexed())
+        return std::min(code(k) == u'`' ? searchRunEnd(u'`', k, std::min(limit, m_size)) : k + 1, limit);
     const Run* run = runHolding(m_backtickRuns, k);
     return std::min(run ? run->end : k + 1, limit);
 }
 
-int InlineIndex::findBacktickRun(int length, int from, int limit) const
+int InlineIndex::findBacktickRun(int length, int from, int limit)
 {
+    if (const auto found = searched([&] { return searchBacktickRun(length, from, std::min(limit, m_size)); }))
+        return *found;
     const auto it = std::lower_bound(m_backtickRunsByLength.begin(), m_backtickRunsByLength.end(),
                                      std::make_pair(length, from));
     if (it != m_backtickRunsByLength.end() && it->first == length && it->second + length <= limit)
@@ -369,5 +457,160 @@ int InlineIndex::findBacktickRun(int length, int from, int limit) const
     const Run* cut = runHolding(m_backtickRuns, limit - 1);
     if (cut && cut->end > limit && cut->start >= from && limit - cut->start == length)
         return cut->start;
+    return -1;
+}
+
+// The direct searches. Each reads forward from its question's start and stops
+// at its answer, at limit, or where the budget runs out; past the budget it
+// reads at most the run of delimiters or backslashes it is in, so a slice's
+// searches read no more than the budget plus the slice once.
+
+// The first position in [from, stop) holding code unit a or b, else stop
+// (which must not pass the slice end); stop too when the budget ran out on
+// the way, which sets m_gaveUp.
+int InlineIndex::searchUnits(char16_t a, char16_t b, int from, int stop)
+{
+    from = std::max(from, 0);
+    if (from >= stop)
+        return stop;
+    // Read no further than the budget allows; past it, the search gives up.
+    const qsizetype left = std::max<qsizetype>(m_searchBudget - m_searched, 0);
+    const int reach = left >= stop - from ? stop : from + int(left);
+    const int hit = int(CodeUnitSearch::findEither(m_chars, from, reach, a, b));
+    // A unit found costs the checks that follow and the next call, many
+    // times the reading of one: a slice dense with candidates is indexed soon.
+    constexpr int costOfHit = 32;
+    m_searched += hit - from + (hit < reach ? costOfHit : 0);
+    if (hit == reach && reach < stop) {
+        m_gaveUp = true;
+        return stop;
+    }
+    return hit;
+}
+
+// The end of the run of c that holds k, read no further than stop.
+int InlineIndex::searchRunEnd(char16_t c, int k, int stop)
+{
+    int end = k;
+    while (end < stop && code(end) == c)
+        ++end;
+    m_searched += end - k;
+    return end;
+}
+
+// Whether an odd run of backslashes precedes k.
+bool InlineIndex::isEscaped(int k)
+{
+    int first = k;
+    while (code(first - 1) == u'\\')
+        --first;
+    m_searched += k - first;
+    return (k - first) % 2 == 1;
+}
+
+bool InlineIndex::isMarkAt(Mark mark, int k)
+{
+    const char16_t c = code(k);
+    if (c != s_markFirstUnit[size_t(mark)])
+        return false;
+    switch (mark) {
+    case Mark::closeWiki: return code(k + 1) == u']';
+    case Mark::tildes:
+    case Mark::equals: return code(k + 1) == c;
+    case Mark::scheme: return code(k + 1) == u'/' && code(k + 2) == u'/';
+    case Mark::tripleStar:
+    case Mark::tripleUnderscore:
+        if (code(k + 2) != c)
+            return false;
+        [[fallthrough]];
+    case Mark::doubleStar:
+    case Mark::doubleUnderscore: return code(k + 1) == c && !isEscaped(k);
+    default: return true;
+    }
+}
+
+int InlineIndex::searchMark(Mark mark, int from, int limit)
+{
+    const char16_t first = s_markFirstUnit[size_t(mark)];
+    // Where a mark must start to end by limit.
+    const int stop = std::max(limit - s_markLength[size_t(mark)] + 1, 0);
+    for (int k = std::max(from, 0); (k = searchUnits(first, first, k, stop)) < stop; ++k) {
+        if (isMarkAt(mark, k))
+            return k;
+    }
+    return -1;
+}
+
+// The next run of c that starts in [k, stop) as the lists record it (without
+// an escaped first "*" or "_"), or {stop, stop}. k must not be inside a run.
+InlineIndex::Run InlineIndex::searchRun(char16_t c, int k, int stop)
+{
+    for (;;) {
+        k = searchUnits(c, c, k, stop);
+        if (k >= stop)
+            return {stop, stop};
+        if (code(k) != c) {
+            ++k; // the start of a longer cluster
+            continue;
+        }
+        const int end = searchRunEnd(c, k, m_size);
+        const int start = c != u'`' && isEscaped(k) ? k + 1 : k;
+        if (start < end)
+            return {start, end};
+        k = end;
+    }
+}
+
+// The first recorded run of c that starts at or after from, before stop. A
+// run that holds from - 1 starts at from only when its first delimiter, at
+// from - 1, is escaped.
+InlineIndex::Run InlineIndex::firstRunFrom(char16_t c, int from, int stop)
+{
+    from = std::max(from, 0);
+    if (code(from - 1) != c)
+        return searchRun(c, from, stop);
+    const bool startsAtFrom = c != u'`' && code(from - 2) != c && isEscaped(from - 1);
+    const int end = searchRunEnd(c, from, m_size);
+    if (startsAtFrom && end > from)
+        return {from, end};
+    return searchRun(c, end, stop);
+}
+
+int InlineIndex::searchSingleCloser(char16_t delimiter, int from, int limit)
+{
+    for (Run run = firstRunFrom(delimiter, from, limit); run.start < limit;
+         run = searchRun(delimiter, run.end, limit)) {
+        if (run.end > limit) // the run that limit cuts
+            return (limit - run.start) % 2 == 1 ? limit - 1 : -1;
+        if ((run.end - run.start) % 2 == 1)
+            return run.end - 1;
+    }
+    return -1;
+}
+
+int InlineIndex::searchBacktickRun(int length, int from, int limit)
+{
+    for (Run run = firstRunFrom(u'`', from, limit); run.start < limit; run = searchRun(u'`', run.end, limit)) {
+        if (run.end > limit) // the run that limit cuts
+            return limit - run.start == length ? run.start : -1;
+        if (run.end - run.start == length)
+            return run.start;
+    }
+    return -1;
+}
+
+// The first unescaped close that takes the nesting below where from starts.
+int InlineIndex::searchMatchingClose(char16_t open, char16_t close, int from, int limit)
+{
+    int depth = 0;
+    for (int k = std::max(from, 0); (k = searchUnits(open, close, k, limit)) < limit; ++k) {
+        const char16_t c = code(k);
+        if ((c != open && c != close) || isEscaped(k))
+            continue;
+        if (c == open)
+            ++depth;
+        else if (depth-- == 0)
+            return k;
+    }
     return -1;
 }

@@ -4,12 +4,17 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-// Lookup tables over one slice that let the inline pass answer each "where is
-// the next closer" question in O(log n) instead of rescanning to the slice end.
-// Built once per slice in one pass; the emphasis recursion reuses them for its
-// inner slices, passing the inner slice's end as the limit.
+// Answers the inline pass's "where is the next closer" questions over one
+// slice. Most slices are one short line that asks two or three of them, so
+// each is first answered by a direct forward search; once the searches of a
+// slice have read more than a few times its length, the slice is indexed in
+// one pass into sorted lists that answer every later question in O(log n),
+// so a megabyte of unmatched delimiters stays linear. The emphasis recursion
+// reuses the index for its inner slices, passing the inner slice's end as the
+// limit.
 //
 // Works on code-unit indices of the slice: index k is position(k), and index
 // size() stands for the slice end. Every finder returns -1 for nothing.
@@ -47,13 +52,20 @@ public:
         count
     };
 
+    // How the finders answer: searching first and indexing once the searches
+    // have read enough (adaptive), or only one way (which the tests compare).
+    enum class Lookup { adaptive, searchOnly, indexOnly };
+
     InlineIndex() = default;
-    InlineIndex(const TextClusters& text, TextRange slice) { reset(text, slice); }
+    InlineIndex(const TextClusters& text, TextRange slice, Lookup lookup = Lookup::adaptive)
+    {
+        reset(text, slice, lookup);
+    }
     InlineIndex(const InlineIndex&) = delete;
     InlineIndex& operator=(const InlineIndex&) = delete;
-    // Indexes slice afresh, keeping the lists' storage: an index reused from
+    // Takes slice afresh, keeping the lists' storage: an index reused from
     // slice to slice allocates only when a slice outgrows every earlier one.
-    void reset(const TextClusters& text, TextRange slice);
+    void reset(const TextClusters& text, TextRange slice, Lookup lookup = Lookup::adaptive);
 
     int size() const { return m_size; }
     // The slice's code units.
@@ -73,12 +85,10 @@ public:
     // else `other`.
     char16_t code(int k) const
     {
-        if (k < 0 || k >= m_size)
+        if (unsigned(k) >= unsigned(m_size))
             return other;
         const char16_t c = m_chars[k];
-        if (m_ascii)
-            return c;
-        return c < 0x80 && m_text->isChar(m_start + k, c) ? c : other;
+        return m_ascii ? c : clusterCode(k, c);
     }
     bool is(int k, char16_t c) const { return code(k) == c; }
     bool isLetter(int k) const { return hasClass(k, letterBit); }
@@ -88,20 +98,20 @@ public:
 
     // The first occurrence of mark that starts at or after from and ends at or
     // before limit.
-    int find(Mark mark, int from, int limit) const;
+    int find(Mark mark, int from, int limit);
     // The first "*" or "_" (delimiter) at or after from that no backslash
     // escapes and that is not followed by a second one within limit, passing
     // over doubled delimiters as pairs. from must not be inside a run of it.
-    int findSingleCloser(char16_t delimiter, int from, int limit) const;
+    int findSingleCloser(char16_t delimiter, int from, int limit);
     // The first unescaped "]" (or ")") at or after from that closes no
     // unescaped "[" (or "(") opened at or after from, before limit.
-    int findMatchingBracket(int from, int limit) const;
-    int findMatchingParen(int from, int limit) const;
+    int findMatchingBracket(int from, int limit);
+    int findMatchingParen(int from, int limit);
     // The end of the run of grave accents that holds k, cut at limit.
-    int backtickRunEnd(int k, int limit) const;
+    int backtickRunEnd(int k, int limit);
     // The start of the first run of exactly length grave accents (counted
     // within limit) that starts at or after from.
-    int findBacktickRun(int length, int from, int limit) const;
+    int findBacktickRun(int length, int from, int limit);
     // Letters, numeric characters, ".", "_", "%", "+" and "-"; true inside a
     // cluster too, so that a walk over them passes whole clusters.
     bool isLocalPartChar(int k) const;
@@ -141,6 +151,9 @@ private:
             return false;
         return (m_ascii ? asciiClass(m_chars[k]) : classAt(k)) & bit;
     }
+    // code(k) in a slice that is not plain ASCII: c, the unit at k, when it
+    // is a whole cluster of ASCII.
+    char16_t clusterCode(int k, char16_t c) const;
     // The class of the cluster that starts at k; 0 inside a cluster.
     std::uint8_t classAt(int k) const;
     static std::uint8_t asciiClass(char16_t c) { return s_asciiClass[c]; }
@@ -158,20 +171,68 @@ private:
     static int runStart(const Run& run) { return run.start; }
     static const Run* runHolding(const Runs& runs, int k);
 
-    bool isAsciiSlice() const;
+    // Learns in one pass whether the slice is plain ASCII and where its
+    // first "@" is.
+    void survey();
     void clear();
+    // Whether the finders answer from the lists: they are built once the
+    // direct searches have read more than the slice's budget.
+    bool indexed()
+    {
+        if (!m_built && m_searched > m_searchBudget)
+            build();
+        return m_built;
+    }
+    // The answer of search, or nothing where the lists are to answer: they
+    // are built already, or search gave up half way.
+    template <typename Search>
+    std::optional<int> searched(const Search& search)
+    {
+        if (indexed())
+            return std::nullopt;
+        const int answer = search();
+        if (!m_gaveUp)
+            return answer;
+        build();
+        return std::nullopt;
+    }
+    void build();
     void collect();
     void addMarksAt(int k, char16_t c, bool escaped);
     int addRunAt(int k, char16_t c, bool escaped);
     void addNestingAt(Nesting& nesting, int k, bool opens);
+
+    // The same answers as the lists give, found by reading forward from the
+    // question's start; each adds the code units it read to m_searched.
+    int searchMark(Mark mark, int from, int limit);
+    bool isMarkAt(Mark mark, int k);
+    bool isEscaped(int k);
+    int searchUnits(char16_t a, char16_t b, int from, int stop);
+    int searchRunEnd(char16_t c, int k, int stop);
+    Run searchRun(char16_t c, int k, int stop);
+    Run firstRunFrom(char16_t c, int from, int stop);
+    int searchSingleCloser(char16_t delimiter, int from, int limit);
+    int searchMatchingClose(char16_t open, char16_t close, int from, int limit);
+    int searchBacktickRun(int length, int from, int limit);
+    static const std::array<char16_t, size_t(Mark::count)> s_markFirstUnit;
 
     const TextClusters* m_text = nullptr;
     // The slice's code units; m_ascii when they are plain ASCII without CR LF,
     // so that every one of them is a cluster.
     const char16_t* m_chars = nullptr;
     bool m_ascii = false;
+    // The first code unit "@" of the slice, -1 for none.
+    int m_firstAtSign = -1;
     int m_size = 0;
     qsizetype m_start = 0;
+    // Whether the lists hold this slice; whether a search ran out of budget
+    // half way; how many code units the direct searches read so far (a unit
+    // found counts as several), and how many they may read before the slice
+    // is indexed.
+    bool m_built = false;
+    bool m_gaveUp = false;
+    qsizetype m_searched = 0;
+    qsizetype m_searchBudget = 0;
     std::array<std::vector<int>, size_t(Mark::count)> m_marks;
     mutable std::array<size_t, size_t(Mark::count)> m_markCursor{};
     // Which lists of marks the slice filled (a bit per Mark), and whether it

@@ -4,9 +4,14 @@
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The inline pass scans a slice once from left to right and tries fifteen
 // tests in a fixed order at each position (escape, code, wiki embed, wiki link,
@@ -87,6 +92,49 @@ bool mayStartWebAddress(const char16_t* chars, int k, int lim)
     return k + 1 < lim && chars[k + 1] == (chars[k] == u'h' ? u't' : u'w');
 }
 
+#if defined(__SSE2__)
+// Which of sixteen ASCII characters the scan stops at without an "@" ahead,
+// as a bit each: construct characters, and "h" ("w") before "t" ("w").
+// units holds the characters as bytes, next the character after each.
+int asciiStopsOfSixteen(__m128i units, __m128i next)
+{
+    const auto is = [](__m128i chars, char c) { return _mm_cmpeq_epi8(chars, _mm_set1_epi8(c)); };
+    __m128i hits = _mm_or_si128(_mm_and_si128(is(units, 'h'), is(next, 't')), _mm_and_si128(is(units, 'w'), is(next, 'w')));
+    for (char c : {'\\', '`', '!', '[', '<', '*', '_', '~', '=', ':'})
+        hits = _mm_or_si128(hits, is(units, c));
+    return _mm_movemask_epi8(hits);
+}
+
+// Sixteen code units from chars as bytes; plain ASCII fits one.
+__m128i asciiBytes(const char16_t* chars)
+{
+    return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chars)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + 8)));
+}
+#endif
+
+// The first position in [k, lim) of an ASCII slice that the scan stops at
+// while no "@" lies ahead: a construct's first character, or an "h" or "w"
+// that may start a web address. Most of a paragraph is passed here, so
+// sixteen code units are tested per step where SSE2 is there, narrowed to
+// bytes (each lane's next code unit is read too, hence one more).
+int asciiStopWithoutEmail(const char16_t* chars, int k, int lim)
+{
+#if defined(__SSE2__)
+    for (; k + 17 <= lim; k += 16) {
+        if (const int stops = asciiStopsOfSixteen(asciiBytes(chars + k), asciiBytes(chars + k + 1)))
+            return k + std::countr_zero(unsigned(stops));
+    }
+#endif
+    const std::array<bool, 128>& passed = asciiPassed[0];
+    for (; k < lim; ++k) {
+        const char16_t c = chars[k];
+        if (!passed[c] && ((c != u'h' && c != u'w') || mayStartWebAddress(chars, k, lim)))
+            break;
+    }
+    return k;
+}
+
 bool isTrailingUrlPunctuation(char16_t c)
 {
     return std::u16string_view(u".,;:!?'\"").find(c) != std::u16string_view::npos;
@@ -119,10 +167,15 @@ std::vector<Span>& spanStack()
 // small, since every position returns one.
 enum class Yield : std::uint8_t { nothing, span, emphasis };
 
+// A test that does not apply at a position returns noStep. (A plain struct
+// of two words rather than an optional one: returned in registers, not
+// through memory, which a step pays for at every construct it tries.)
 struct Step {
-    int next;
+    int next = -1;
     Yield yield = Yield::nothing;
+    bool decided() const { return next >= 0; }
 };
+constexpr Step noStep{};
 
 // The spans of stack from first on, moved into a vector of their own.
 std::vector<Span> takeFrom(std::vector<Span>& stack, size_t first)
@@ -152,22 +205,21 @@ public:
 private:
     Step stepAt(int p, int lo, int lim) const;
     Step constructAt(char16_t c, int p, int lo, int lim) const;
-    std::optional<Step> emailIfAhead(int p, int lim) const;
+    Step emailIfAhead(int p, int lim) const;
     int passedUntil(int k, int lim, bool emailAhead) const;
-    std::optional<Step> escape(int p, int lim) const;
+    Step escape(int p, int lim) const;
     Step inlineCode(int p, int lim) const;
-    std::optional<Step> wiki(int p, int lim) const;
-    std::optional<Step> bracket(int p, int lim) const;
-    std::optional<Step> checkbox(int p, int lim) const;
-    std::optional<Step> link(int p, int labelStart, bool isImage, int lim) const;
+    Step wiki(int p, int open, int lim) const;
+    Step checkbox(int p, int lim) const;
+    Step link(int p, int labelStart, bool isImage, int lim) const;
     std::optional<Destination> inlineDestination(int paren, int lim) const;
     QString extractUrl(int from, int to) const;
-    std::optional<Step> angleAutolink(int p, int lim) const;
-    std::optional<Step> emphasis(int p, int lo, int lim) const;
-    std::optional<Step> emphasisOf(int p, int lo, int lim, char16_t delimiter, int length) const;
-    std::optional<Step> pairDelimited(int p, int lim, char16_t delimiter) const;
-    std::optional<Step> webAddress(int p, int lo, int lim) const;
-    std::optional<Step> email(int p, int lim) const;
+    Step angleAutolink(int p, int lim) const;
+    Step emphasis(int p, int lo, int lim) const;
+    Step emphasisOf(int p, int lo, int lim, char16_t delimiter, int length) const;
+    Step pairDelimited(int p, int lim, char16_t delimiter) const;
+    Step webAddress(int p, int lo, int lim) const;
+    Step email(int p, int lim) const;
     int afterFailedEmail(int p, int lim) const;
     bool atSignAhead(int p, int lim) const;
     Step emojiShortcode(int p, int lim) const;
@@ -189,14 +241,16 @@ private:
     const TextClusters& m_text;
     // One index per thread, reset for each slice: the inline pass runs once
     // per paragraph, cell and heading, and its lists keep their storage.
-    static const InlineIndex& reusedIndex(const TextClusters& text, TextRange slice)
+    static InlineIndex& reusedIndex(const TextClusters& text, TextRange slice)
     {
         thread_local InlineIndex index;
         index.reset(text, slice);
         return index;
     }
 
-    const InlineIndex& m_index;
+    // Its finders search or index as they go, so even the scanner's const
+    // steps ask them through a reference that may change it.
+    InlineIndex& m_index;
     const LinkReferences& m_refs;
     // The run of e-mail local-part characters last read, with the end of
     // the domain after its "@" once read (-1 before).
@@ -272,8 +326,8 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
     const char16_t c = at(p, lim);
     const Start start = startOf(c);
     if (start == Start::plain && atSignAhead(p, lim)) {
-        if (auto step = email(p, lim))
-            return std::move(*step);
+        if (const Step step = email(p, lim); step.decided())
+            return step;
         return Step{afterFailedEmail(p, lim)};
     }
     if (start != Start::construct) {
@@ -288,14 +342,10 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
 int InlineScanner::passedUntil(int k, int lim, bool emailAhead) const
 {
     if (const char16_t* chars = m_index.asciiChars()) {
-        const std::array<bool, 128>& passed = asciiPassed[emailAhead];
-        for (; k < lim; ++k) {
-            const char16_t c = chars[k];
-            if (passed[c])
-                continue;
-            if (emailAhead || (c != u'h' && c != u'w') || mayStartWebAddress(chars, k, lim))
-                break;
-        }
+        if (!emailAhead)
+            return asciiStopWithoutEmail(chars, k, lim);
+        while (k < lim && asciiPassed[1][chars[k]])
+            ++k;
         return k;
     }
     if (!emailAhead) {
@@ -321,7 +371,7 @@ int InlineScanner::passedUntil(int k, int lim, bool emailAhead) const
 // them: every other test returns nothing for c anyway.
 Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
 {
-    std::optional<Step> step;
+    Step step;
     switch (c) {
     case u'\\':
         step = escape(p, lim);
@@ -329,10 +379,20 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
     case u'`':
         return inlineCode(p, lim);
     case u'!':
+        if (at(p + 1, lim) != u'[')
+            break;
+        if (at(p + 2, lim) == u'[')
+            step = wiki(p, 3, lim);
+        if (!step.decided())
+            step = link(p, p + 2, true, lim);
+        break;
     case u'[':
-        step = wiki(p, lim);
-        if (!step)
-            step = bracket(p, lim);
+        if (at(p + 1, lim) == u'[')
+            step = wiki(p, 2, lim);
+        if (!step.decided())
+            step = checkbox(p, lim);
+        if (!step.decided())
+            step = link(p, p + 1, false, lim);
         break;
     case u'<':
         step = angleAutolink(p, lim);
@@ -340,7 +400,7 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
     case u'*':
     case u'_':
         step = emphasis(p, lo, lim);
-        if (!step && c == u'_')
+        if (!step.decided() && c == u'_')
             step = emailIfAhead(p, lim);
         break;
     case u'~':
@@ -351,7 +411,7 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
     case u'w':
         if (at(p + 1, lim) == (c == u'h' ? u't' : u'w'))
             step = webAddress(p, lo, lim);
-        if (!step)
+        if (!step.decided())
             step = emailIfAhead(p, lim);
         break;
     case u':':
@@ -360,16 +420,18 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
         step = emailIfAhead(p, lim);
         break;
     }
-    return step.value_or(Step{p + 1});
+    return step.decided() ? step : Step{p + 1};
 }
 
-std::optional<Step> InlineScanner::emailIfAhead(int p, int lim) const
+Step InlineScanner::emailIfAhead(int p, int lim) const
 {
-    return atSignAhead(p, lim) ? email(p, lim) : std::nullopt;
+    return atSignAhead(p, lim) ? email(p, lim) : noStep;
 }
 
 bool InlineScanner::startsWith(int k, std::u16string_view literal, int lim) const
 {
+    if (const char16_t* chars = m_index.asciiChars())
+        return k >= 0 && k + int(literal.size()) <= lim && std::u16string_view(chars + k, literal.size()) == literal;
     for (size_t i = 0; i < literal.size(); ++i) {
         if (at(k + int(i), lim) != literal[i])
             return false;
@@ -384,11 +446,11 @@ int InlineScanner::skipSpaces(int k, int lim) const
     return k;
 }
 
-std::optional<Step> InlineScanner::escape(int p, int lim) const
+Step InlineScanner::escape(int p, int lim) const
 {
     if (at(p, lim) == u'\\' && isEscapable(at(p + 1, lim)))
         return Step{p + 2};
-    return std::nullopt;
+    return noStep;
 }
 
 // Always decides: a closing run of the same length makes a span, otherwise
@@ -405,37 +467,24 @@ Step InlineScanner::inlineCode(int p, int lim) const
     return found(InlineCode{}, p, closer + length);
 }
 
-std::optional<Step> InlineScanner::wiki(int p, int lim) const
+// A wiki embed ("![[", open 3) or link ("[[", open 2) at p.
+Step InlineScanner::wiki(int p, int open, int lim) const
 {
-    const int open = startsWith(p, u"![[", lim) ? 3 : startsWith(p, u"[[", lim) ? 2 : 0;
-    if (open == 0)
-        return std::nullopt;
     const int close = m_index.find(Mark::closeWiki, p + open, lim);
     if (close < 0)
-        return std::nullopt;
+        return noStep;
     const QString target = string(p + open, close);
     if (open == 3)
         return found(WikiImage{target}, p, close + 2);
     return found(Wikilink{target}, p, close + 2);
 }
 
-std::optional<Step> InlineScanner::bracket(int p, int lim) const
-{
-    if (startsWith(p, u"![", lim))
-        return link(p, p + 2, true, lim);
-    if (at(p, lim) != u'[')
-        return std::nullopt;
-    if (auto step = checkbox(p, lim))
-        return step;
-    return link(p, p + 1, false, lim);
-}
-
-std::optional<Step> InlineScanner::checkbox(int p, int lim) const
+Step InlineScanner::checkbox(int p, int lim) const
 {
     const char16_t mark = at(p + 1, lim);
     const char16_t after = at(p + 3, lim);
     if (at(p + 2, lim) != u']' || after == u'(' || after == u'[')
-        return std::nullopt;
+        return noStep;
     switch (mark) {
     case u' ':
         return found(TaskCheckbox{CheckboxState::unchecked}, p, p + 3);
@@ -445,24 +494,24 @@ std::optional<Step> InlineScanner::checkbox(int p, int lim) const
     case u'-':
         return found(TaskCheckbox{CheckboxState::indeterminate}, p, p + 3);
     default:
-        return std::nullopt;
+        return noStep;
     }
 }
 
 // An inline link decides by itself; otherwise a full or collapsed reference,
 // then a shortcut reference through the link-reference map.
-std::optional<Step> InlineScanner::link(int p, int labelStart, bool isImage, int lim) const
+Step InlineScanner::link(int p, int labelStart, bool isImage, int lim) const
 {
     const int close = m_index.findMatchingBracket(labelStart, lim);
     if (close < 0)
-        return std::nullopt;
+        return noStep;
     const QStringView label = view(labelStart, close);
     std::optional<QString> url;
     int end = close + 1;
     if (at(close + 1, lim) == u'(') {
         const auto destination = inlineDestination(close + 1, lim);
         if (!destination)
-            return std::nullopt;
+            return noStep;
         url = destination->url;
         end = destination->end;
     } else {
@@ -477,7 +526,7 @@ std::optional<Step> InlineScanner::link(int p, int labelStart, bool isImage, int
             end = close + 1;
         }
         if (!url)
-            return std::nullopt;
+            return noStep;
     }
     if (isImage)
         return found(Image{*url, label.toString()}, p, end);
@@ -531,41 +580,41 @@ QString InlineScanner::extractUrl(int from, int to) const
     return string(from, to);
 }
 
-std::optional<Step> InlineScanner::angleAutolink(int p, int lim) const
+Step InlineScanner::angleAutolink(int p, int lim) const
 {
     if (at(p, lim) != u'<')
-        return std::nullopt;
+        return noStep;
     const int close = m_index.find(Mark::greater, p + 1, lim);
     if (close <= p + 1 || m_index.find(Mark::lineFeed, p + 1, close) >= 0)
-        return std::nullopt;
+        return noStep;
     const QString inner = string(p + 1, close);
     if (m_index.find(Mark::scheme, p + 1, close) >= 0)
         return found(AutoURL{inner}, p, close + 1);
     if (m_index.find(Mark::at, p + 1, close) >= 0 && at(p + 1, lim) != u'@')
         return found(AutoURL{QStringLiteral("mailto:") + inner}, p, close + 1);
-    return std::nullopt;
+    return noStep;
 }
 
-std::optional<Step> InlineScanner::emphasis(int p, int lo, int lim) const
+Step InlineScanner::emphasis(int p, int lo, int lim) const
 {
     for (char16_t delimiter : {u'*', u'_'}) {
         for (int length = 3; length >= 1; --length) {
             if (!startsWith(p, std::u16string_view(delimiter == u'*' ? u"***" : u"___", size_t(length)), lim))
                 continue;
-            if (auto step = emphasisOf(p, lo, lim, delimiter, length))
+            if (const Step step = emphasisOf(p, lo, lim, delimiter, length); step.decided())
                 return step;
         }
     }
-    return std::nullopt;
+    return noStep;
 }
 
-std::optional<Step> InlineScanner::emphasisOf(int p, int lo, int lim, char16_t delimiter, int length) const
+Step InlineScanner::emphasisOf(int p, int lo, int lim, char16_t delimiter, int length) const
 {
     const int innerStart = p + length;
     if (innerStart >= lim || m_index.isWhiteSpace(innerStart))
-        return std::nullopt;
+        return noStep;
     if (length == 1 && at(innerStart, lim) == delimiter)
-        return std::nullopt;
+        return noStep;
     const bool star = delimiter == u'*';
     const int close = length == 1 ? m_index.findSingleCloser(delimiter, innerStart, lim)
                     : length == 2 ? m_index.find(star ? Mark::doubleStar : Mark::doubleUnderscore, innerStart, lim)
@@ -573,7 +622,7 @@ std::optional<Step> InlineScanner::emphasisOf(int p, int lo, int lim, char16_t d
     // The inner text starts with a non-space, so it is white space only
     // exactly when it is empty.
     if (close <= innerStart)
-        return std::nullopt;
+        return noStep;
     const int end = close + length;
     const bool letterBefore = p > lo && m_index.isLetter(m_index.before(p));
     const bool letterAfter = end < lim && m_index.isLetter(end);
@@ -584,26 +633,26 @@ std::optional<Step> InlineScanner::emphasisOf(int p, int lo, int lim, char16_t d
 }
 
 // Strikethrough ("~~") and highlight ("=="): no children, no escapes.
-std::optional<Step> InlineScanner::pairDelimited(int p, int lim, char16_t delimiter) const
+Step InlineScanner::pairDelimited(int p, int lim, char16_t delimiter) const
 {
     if (at(p, lim) != delimiter || at(p + 1, lim) != delimiter)
-        return std::nullopt;
+        return noStep;
     const int innerStart = p + 2;
     if (innerStart >= lim || m_index.isWhiteSpace(innerStart))
-        return std::nullopt;
+        return noStep;
     const int close = m_index.find(delimiter == u'~' ? Mark::tildes : Mark::equals, innerStart, lim);
     if (close <= innerStart || m_index.isWhiteSpace(m_index.before(close)))
-        return std::nullopt;
+        return noStep;
     if (delimiter == u'~')
         return found(Strikethrough{}, p, close + 2);
     return found(Highlight{}, p, close + 2);
 }
 
-std::optional<Step> InlineScanner::webAddress(int p, int lo, int lim) const
+Step InlineScanner::webAddress(int p, int lo, int lim) const
 {
     const bool www = startsWith(p, u"www.", lim);
     if (!www && !startsWith(p, u"https://", lim) && !startsWith(p, u"http://", lim))
-        return std::nullopt;
+        return noStep;
     if (www && p > lo) {
         const int previous = m_index.before(p);
         if (m_index.isLetter(previous) || m_index.isNumeric(previous))
@@ -629,13 +678,13 @@ std::optional<Step> InlineScanner::webAddress(int p, int lo, int lim) const
     return found(AutoURL{string(p, end)}, p, end);
 }
 
-std::optional<Step> InlineScanner::email(int p, int lim) const
+Step InlineScanner::email(int p, int lim) const
 {
     const char16_t first = at(p, lim);
     const bool starts = m_index.isLetter(p) || m_index.isNumeric(p) || first == u'.' || first == u'_'
                      || first == u'-' || first == u'+';
     if (!starts)
-        return std::nullopt;
+        return noStep;
     // Every position of a run of local-part characters reaches the same "@"
     // and domain (or none), so each run is read once: the scan visits
     // positions in increasing order, also across emphasis levels.
@@ -646,7 +695,7 @@ std::optional<Step> InlineScanner::email(int p, int lim) const
     }
     const int atSign = m_emailRun.end;
     if (at(atSign, lim) != u'@')
-        return std::nullopt;
+        return noStep;
     const int domainStart = atSign + 1;
     if (m_emailRun.domainEnd < 0) {
         m_emailRun.domainEnd = domainStart;
@@ -655,10 +704,10 @@ std::optional<Step> InlineScanner::email(int p, int lim) const
     }
     const int domainEnd = std::min(m_emailRun.domainEnd, lim);
     if (domainEnd <= domainStart || m_index.find(Mark::dot, domainStart, domainEnd) < 0)
-        return std::nullopt;
+        return noStep;
     for (char16_t edge : {at(domainStart, lim), at(domainEnd - 1, lim)}) {
         if (edge == u'.' || edge == u'-')
-            return std::nullopt;
+            return noStep;
     }
     return found(AutoURL{QStringLiteral("mailto:") + string(p, domainEnd)}, p, domainEnd);
 }

@@ -1,7 +1,10 @@
 #include "MirelNotesCore/Markdown/LineRecognisers.h"
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
 
-#include <QSet>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -20,15 +23,73 @@ qsizetype skipChar(const TextClusters& text, TextRange line, qsizetype pos, char
     return pos;
 }
 
-const QSet<QString>& blockTags()
+constexpr std::array<std::string_view, 36> blockTags{
+    "div",    "p",     "h1",     "h2",     "h3",      "h4",      "h5",     "h6",      "ul",
+    "ol",     "li",    "table",  "tr",     "td",      "th",      "thead",  "tbody",   "tfoot",
+    "blockquote", "pre", "code", "hr",     "br",      "section", "article", "nav",    "aside",
+    "header", "footer", "main",  "figure", "figcaption", "form", "fieldset", "details", "summary",
+};
+
+bool isAscii(QStringView name)
 {
-    static const QSet<QString> tags{
-        "div",    "p",     "h1",     "h2",     "h3",      "h4",      "h5",     "h6",      "ul",
-        "ol",     "li",    "table",  "tr",     "td",      "th",      "thead",  "tbody",   "tfoot",
-        "blockquote", "pre", "code", "hr",     "br",      "section", "article", "nav",    "aside",
-        "header", "footer", "main",  "figure", "figcaption", "form", "fieldset", "details", "summary",
-    };
-    return tags;
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+constexpr char16_t unitOf(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+constexpr char16_t unitOf(QChar c)
+{
+    return c.unicode();
+}
+
+// A name of letters and digits as a number, six bits a character (0 is
+// none), lower-cased; -1 when it holds another character or is too long for
+// a tag (the longest has ten characters).
+constexpr std::int64_t tagCode(auto name)
+{
+    constexpr size_t longestTag = 10;
+    if (static_cast<size_t>(name.size()) > longestTag)
+        return -1;
+    std::int64_t code = 0;
+    for (const auto unit : name) {
+        const char16_t c = unitOf(unit);
+        const char16_t lower = c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
+        if (lower >= u'0' && lower <= u'9')
+            code = code * 64 + (lower - u'0' + 1);
+        else if (lower >= u'a' && lower <= u'z')
+            code = code * 64 + (lower - u'a' + 11);
+        else
+            return -1;
+    }
+    return code;
+}
+
+constexpr auto blockTagCodes = [] {
+    std::array<std::int64_t, blockTags.size()> codes{};
+    for (size_t i = 0; i < blockTags.size(); ++i)
+        codes[i] = tagCode(blockTags[i]);
+    return codes;
+}();
+
+// An ASCII name, lower-cased, among the tags.
+bool isAsciiBlockTag(QStringView name)
+{
+    const std::int64_t code = tagCode(name);
+    return code >= 0 && std::find(blockTagCodes.begin(), blockTagCodes.end(), code) != blockTagCodes.end();
+}
+
+// The tags are ASCII, so an ASCII name is compared without building a
+// string; a name with other characters is lower-cased by Unicode first, as
+// one may become ASCII (the Kelvin sign becomes "k").
+bool isBlockTag(QStringView name)
+{
+    if (isAscii(name))
+        return isAsciiBlockTag(name);
+    const QString lowered = name.toString().toLower();
+    return isAscii(lowered) && isAsciiBlockTag(lowered);
 }
 
 std::optional<CheckboxState> boxState(const TextClusters& text, TextRange line, qsizetype mark)
@@ -74,6 +135,25 @@ Span tableCell(const TextClusters& text, TextRange raw, ColumnAlign align, const
     if (!content.isEmpty())
         children = MarkdownTokenizer::tokenizeInline(content, text, linkRefs);
     return Span{TableCell{align}, raw, std::move(children)};
+}
+
+// Most lines that lead with "-", "*" or "_" are list items or emphasis: a
+// cluster after the lead that is neither the mark, a space nor other white
+// space (which the rule's trimming might remove) rules them out without
+// trimming the line's end.
+bool breaksRule(TextRange line, const TextClusters& text)
+{
+    qsizetype pos = line.start;
+    while (pos < line.end && text.isHorizontalSpace(pos))
+        pos = text.next(pos);
+    if (pos == line.end)
+        return false;
+    const char16_t mark = text.text()[pos].unicode();
+    for (; pos < line.end; pos = text.next(pos)) {
+        if (!charAt(text, line, pos, mark) && !charAt(text, line, pos, u' '))
+            return !text.isHorizontalSpace(pos);
+    }
+    return false;
 }
 
 } // namespace
@@ -130,7 +210,7 @@ std::optional<ListItemMatch> parseListItem(TextRange line, const TextClusters& t
 
 bool isHR(TextRange line, const TextClusters& text)
 {
-    if (skipChar(text, line, line.start, u' ') - line.start >= 4)
+    if (skipChar(text, line, line.start, u' ') - line.start >= 4 || breaksRule(line, text))
         return false;
     const TextRange trimmed = text.trimmed(line);
     const char16_t mark = trimmed.isEmpty() ? u'\0' : text.text()[trimmed.start].unicode();
@@ -157,7 +237,7 @@ bool isHTMLBlockStart(TextRange line, const TextClusters& text)
     qsizetype nameEnd = name;
     while (nameEnd < trimmed.end && (text.isLetter(nameEnd) || text.isNumeric(nameEnd)))
         nameEnd = text.next(nameEnd);
-    return blockTags().contains(text.string({name, nameEnd}).toLower());
+    return isBlockTag(text.view({name, nameEnd}));
 }
 
 std::vector<ColumnAlign> parseColumnAligns(TextRange line, const TextClusters& text)
@@ -192,6 +272,8 @@ TextRange blockquoteBody(TextRange line, const TextClusters& text)
 
 std::optional<TaskCheckboxMatch> parseTaskCheckbox(TextRange content, const TextClusters& text)
 {
+    if (!text.isChar(content.start, u'['))
+        return std::nullopt;
     static const std::pair<const char16_t*, CheckboxState> prefixes[] = {
         {u"[-] ", CheckboxState::indeterminate},
         {u"[ ] ", CheckboxState::unchecked},

@@ -109,6 +109,9 @@ TEST(LineRecognisers, IsHR)
         {"---", true}, {"***", true}, {"___", true}, {"- -", true}, {"* * *", true},
         {"--", false}, {"    ---", false}, {"   ---", true}, {"\t---", true}, {"---  ", true},
         {"-*-", false}, {"--- a", false}, {"-\t-\t-", false}, {"", false}, {"-\u0301--", false},
+        // White space other than U+0020 ends a rule only where trimming takes it.
+        {"---\u3000", true}, {"- - -\t", true}, {"--\t-", false}, {"* `x`", false}, {"***\t x", false},
+        {"\u3000***", true}, {"-- -\u3000\t", true},
     };
     for (const auto& [line, rule] : cases) {
         const TextClusters text(line);
@@ -123,6 +126,9 @@ TEST(LineRecognisers, IsHTMLBlockStart)
         {"<span>", false}, {"  <p>", true}, {"<DIV>", true}, {"<divx>", false}, {"<details>", true},
         {"<figcaption>", true}, {"<", false}, {"</>", false}, {"a <div>", false}, {"<!-", false},
         {"<h7>", false}, {"\t<table>", true},
+        // Names are compared whole and lower-cased by Unicode: the Kelvin sign is a "k".
+        {"<figcaptions>", false}, {"<BlockQuote>", true}, {"<bloc\u212Aquote>", true}, {"<h10>", false},
+        {"<t\u00e4ble>", false}, {"<h1\u00b2>", false}, {"<fieldsetfieldset>", false}, {"<Ul>", true},
     };
     for (const auto& [line, start] : cases) {
         const TextClusters text(line);

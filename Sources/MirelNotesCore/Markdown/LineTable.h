@@ -1,0 +1,71 @@
+#pragma once
+
+#include "MirelNotesCore/Markdown/TextClusters.h"
+
+#include <vector>
+
+// The lines of a slice of text as the block pass and the link-reference
+// collection see them: where each begins and ends and what its first
+// characters rule out, found by one read of its code units. A line runs from
+// a line start to its line-feed cluster (excluded) or the slice end.
+namespace MarkdownTokenizer {
+
+struct LineFacts {
+    TextRange range{-1, -1};
+    // The first code unit after the leading spaces and tabs: a line feed
+    // when there is none (a blank line), 0 when it is not ASCII.
+    char16_t lead = u'\n';
+    bool pipe = false;       // holds a "|" code unit
+    bool spacesOnly = true;  // no tab before the lead
+    int indent = 0;          // as countLeadingSpaces: a space counts 1, a tab 4
+};
+
+// The facts of the line that starts at pos, read up to stop (the slice end).
+void scanLine(const TextClusters& text, qsizetype pos, qsizetype stop, LineFacts& facts);
+
+// The lines of a slice in order, found as far as they are asked for, so a
+// pass that stops early reads no further, and dropped once it has read on. The tests look at a line and its
+// neighbours, so the line asked for is nearly always next to the last one.
+class LineTable {
+public:
+    LineTable(TextRange slice, const TextClusters& text);
+    ~LineTable();
+    LineTable(const LineTable&) = delete;
+    LineTable& operator=(const LineTable&) = delete;
+
+    // The facts of the line that starts at pos (a line start of the slice).
+    const LineFacts& at(qsizetype pos)
+    {
+        if (m_cursor < m_lines.size() && m_lines[m_cursor].range.start == pos)
+            return m_lines[m_cursor];
+        if (m_cursor + 1 < m_lines.size() && m_lines[m_cursor + 1].range.start == pos)
+            return m_lines[++m_cursor];
+        if (m_cursor > 0 && m_lines[m_cursor - 1].range.start == pos)
+            return m_lines[--m_cursor];
+        return seek(pos);
+    }
+
+    // Every line of the slice, in order, when it has at most maxLines of
+    // them (all read, kept until the table is let go); else null.
+    const std::vector<LineFacts>* allWithin(size_t maxLines);
+
+    // The lines kept behind the one last asked for, as they are found:
+    // enough for a pass that reads on, so that a long text's table does not
+    // grow with it (a line no longer kept is read again when asked for).
+    static constexpr size_t window = 1 << 14;
+
+private:
+    const LineFacts& seek(qsizetype pos);
+    bool scanNext();
+    void dropBehindCursor();
+
+    TextRange m_slice;
+    const TextClusters& m_text;
+    std::vector<LineFacts> m_lines;
+    size_t m_cursor = 0;
+    size_t m_keep = window; // lines kept before any is dropped
+    qsizetype m_scanned; // where the next unread line starts
+    LineFacts m_stray;   // a position that starts no line of the table
+};
+
+} // namespace MarkdownTokenizer

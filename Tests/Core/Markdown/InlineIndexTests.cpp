@@ -1,0 +1,110 @@
+#include "MirelNotesCore/Markdown/InlineIndex.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Mark = InlineIndex::Mark;
+using Lookup = InlineIndex::Lookup;
+
+// The pieces the finders turn on: delimiters, brackets, escapes, the
+// characters of the marks, and clusters of several code units that hold or
+// follow them (which count as no mark).
+const QStringList pieces{"*", "*", "_", "_", "`", "`", "[", "]", "(", ")", "\\", "\\", "a", " ", "@", ".", ":", "/",
+                         "|", "\n", "\r\n", "~", "=", ">", "\"", "'", "]]", "**", "__", "``",
+                         QStringLiteral("*\u0301"), QStringLiteral("`\u0301"), QStringLiteral("]\u0301"),
+                         QStringLiteral("\\\u0301"), QStringLiteral("@\u0301"), QStringLiteral("e\u0301"), QStringLiteral("\U0001F600")};
+
+QString randomText(QRandomGenerator& random, int maxPieces)
+{
+    QString text;
+    for (int i = random.bounded(1, maxPieces); i > 0; --i)
+        text += pieces[random.bounded(int(pieces.size()))];
+    return text;
+}
+
+// A position of the slice where a cluster starts, as the scan asks about.
+int randomStart(QRandomGenerator& random, const InlineIndex& index, int from)
+{
+    int k = from + random.bounded(index.size() - from + 1);
+    while (!index.isClusterStart(k))
+        ++k;
+    return k;
+}
+
+// Asks the same question of every index and expects one answer.
+template <typename Question>
+void expectSameAnswer(std::array<InlineIndex, 3>& indexes, const Question& question, const std::string& what)
+{
+    const int searched = question(indexes[0]);
+    ASSERT_EQ(searched, question(indexes[1])) << what;
+    ASSERT_EQ(searched, question(indexes[2])) << what;
+}
+
+// One random question of each finder, from and limit on cluster starts.
+void askEveryFinder(QRandomGenerator& random, std::array<InlineIndex, 3>& indexes, const std::string& text)
+{
+    const InlineIndex& first = indexes[0];
+    const int from = randomStart(random, first, 0);
+    const int limit = randomStart(random, first, from);
+    const std::string where = text + " from " + std::to_string(from) + " limit " + std::to_string(limit);
+    for (int mark = 0; mark < int(Mark::count); ++mark) {
+        expectSameAnswer(indexes, [&](InlineIndex& index) { return index.find(Mark(mark), from, limit); },
+                         "mark " + std::to_string(mark) + " in " + where);
+    }
+    for (char16_t delimiter : {u'*', u'_'}) {
+        expectSameAnswer(indexes, [&](InlineIndex& index) { return index.findSingleCloser(delimiter, from, limit); },
+                         "single closer in " + where);
+    }
+    expectSameAnswer(indexes, [&](InlineIndex& index) { return index.findMatchingBracket(from, limit); },
+                     "bracket in " + where);
+    expectSameAnswer(indexes, [&](InlineIndex& index) { return index.findMatchingParen(from, limit); },
+                     "paren in " + where);
+    expectSameAnswer(indexes, [&](InlineIndex& index) { return index.backtickRunEnd(from, limit); },
+                     "backtick run end in " + where);
+    const int length = random.bounded(1, 4);
+    expectSameAnswer(indexes, [&](InlineIndex& index) { return index.findBacktickRun(length, from, limit); },
+                     "backtick run of " + std::to_string(length) + " in " + where);
+}
+
+// The direct searches and the lists give the same answer to every question,
+// and so does an index that switches from one to the other part way through
+// a slice (its budget spent by the earlier questions).
+TEST(InlineIndex, SearchesAndListsAnswerAlike)
+{
+    QRandomGenerator random(4242);
+    for (int round = 0; round < 4000; ++round) {
+        const TextClusters text(randomText(random, round % 2 == 0 ? 12 : 60));
+        const qsizetype start = random.bounded(3) == 0 ? text.next(0) : 0;
+        const TextRange slice{start, random.bounded(3) == 0 ? text.previous(text.size()) : text.size()};
+        if (slice.end < slice.start)
+            continue;
+        std::array<InlineIndex, 3> indexes;
+        indexes[0].reset(text, slice, Lookup::searchOnly);
+        indexes[1].reset(text, slice, Lookup::indexOnly);
+        indexes[2].reset(text, slice, Lookup::adaptive);
+        const std::string input = text.text().toStdString();
+        for (int question = 0; question < 12; ++question)
+            ASSERT_NO_FATAL_FAILURE(askEveryFinder(random, indexes, input));
+    }
+}
+
+// Reset keeps the lists' storage but none of their content: an index built
+// for a long slice answers a short one from that slice alone.
+TEST(InlineIndex, ResetForgetsTheLastSlice)
+{
+    const TextClusters text(QString("**a** [b] `c` ").repeated(40) + "x*y");
+    InlineIndex index(text, {0, text.size() - 3}, Lookup::indexOnly);
+    EXPECT_EQ(index.find(Mark::doubleStar, 0, index.size()), 0);
+    for (Lookup lookup : {Lookup::indexOnly, Lookup::searchOnly, Lookup::adaptive}) {
+        index.reset(text, {text.size() - 3, text.size()}, lookup);
+        EXPECT_EQ(index.find(Mark::doubleStar, 0, index.size()), -1);
+        EXPECT_EQ(index.findMatchingBracket(0, index.size()), -1);
+        EXPECT_EQ(index.findBacktickRun(1, 0, index.size()), -1);
+        EXPECT_EQ(index.findSingleCloser(u'*', 0, index.size()), 1);
+    }
+}
+
+} // namespace

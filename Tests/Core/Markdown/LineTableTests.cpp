@@ -1,0 +1,189 @@
+#include "MirelNotesCore/Markdown/BlockLines.h"
+#include "MirelNotesCore/Markdown/BlockTokenizer.h"
+#include "MirelNotesCore/Markdown/LineRecognisers.h"
+#include "MirelNotesCore/Markdown/LineTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+using namespace MarkdownTokenizer;
+
+namespace {
+
+struct FactsCase {
+    QString text;
+    qsizetype end;
+    char16_t lead;
+    bool pipe;
+    bool spacesOnly;
+    int indent;
+};
+
+std::string describe(const QString& text)
+{
+    return text.toHtmlEscaped().toStdString();
+}
+
+// The facts of a text's first line.
+TEST(LineTable, ScanLineFindsEndLeadIndentAndPipe)
+{
+    const std::vector<FactsCase> cases{
+        {"  abc\nx", 5, u'a', false, true, 2},
+        {"\t* x|y\n", 6, u'*', true, false, 4},
+        {" \t x", 4, u'x', false, false, 6},
+        {"   \n|", 3, u'\n', false, true, 3},
+        {"", 0, u'\n', false, true, 0},
+        {"\u00e9|", 2, 0, true, true, 0},
+        // A space joined by a combining mark is no space: one leading space.
+        // A tab is a control character, which nothing joins.
+        {"  \u0301x", 4, 0, false, true, 1},
+        {" \t\u0301x", 4, 0, false, false, 5},
+        // CR LF is one cluster and ends no line; a lone CR ends none either.
+        {"a\r\nb\nc", 4, u'a', false, true, 0},
+        {"a\rb\n", 3, u'a', false, true, 0},
+        {"ab\nc|", 2, u'a', false, true, 0},
+        {"\n", 0, u'\n', false, true, 0},
+    };
+    for (const FactsCase& c : cases) {
+        const TextClusters text(c.text);
+        LineFacts facts;
+        scanLine(text, 0, text.size(), facts);
+        EXPECT_EQ(facts.range, (TextRange{0, c.end})) << describe(c.text);
+        EXPECT_EQ(facts.lead, c.lead) << describe(c.text);
+        EXPECT_EQ(facts.pipe, c.pipe) << describe(c.text);
+        EXPECT_EQ(facts.spacesOnly, c.spacesOnly) << describe(c.text);
+        EXPECT_EQ(facts.indent, c.indent) << describe(c.text);
+        EXPECT_EQ(facts.indent, countLeadingSpaces(facts.range, text)) << describe(c.text);
+    }
+}
+
+// The table's lines chain from the slice start to its end, each after the
+// line feed of the one before, and agree with a line scanned on its own.
+TEST(LineTable, LinesCoverTheSliceInOrder)
+{
+    const TextClusters text(QStringLiteral("head\n\n  * item | x\r\n\tcode\n\u00e9\u0301\nlast"));
+    for (const TextRange slice : {TextRange{0, text.size()}, TextRange{5, text.size()}, TextRange{6, 20}}) {
+        LineTable table(slice, text);
+        ASSERT_NE(table.allWithin(100), nullptr);
+        const std::vector<LineFacts>& lines = *table.allWithin(100);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().range.start, slice.start);
+        EXPECT_EQ(lines.back().range.end, slice.end);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) {
+                EXPECT_EQ(lines[i].range.start, lines[i - 1].range.end + 1);
+            }
+            LineFacts alone;
+            scanLine(text, lines[i].range.start, slice.end, alone);
+            EXPECT_EQ(lines[i].range, alone.range);
+            EXPECT_EQ(lines[i].lead, alone.lead);
+            EXPECT_EQ(lines[i].indent, alone.indent);
+        }
+    }
+}
+
+// Asked in any order, before or after the lines were found, the table gives
+// each line's own facts; a position inside a line is read as a line of its own.
+TEST(LineTable, AnswersLinesInAnyOrder)
+{
+    QString source;
+    for (int i = 0; i < 200; ++i)
+        source += QString(i % 7, u' ') + (i % 3 == 0 ? QStringLiteral("- item|%1\n") : QStringLiteral("text %1\n")).arg(i);
+    const TextClusters text(source);
+    const TextRange all{0, text.size()};
+    std::vector<TextRange> expected;
+    for (qsizetype pos = 0; pos < text.size(); pos = expected.back().end + 1) {
+        LineFacts facts;
+        scanLine(text, pos, text.size(), facts);
+        expected.push_back(facts.range);
+    }
+    std::mt19937 random(7);
+    std::vector<size_t> order(expected.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    LineTable table(all, text);
+    for (const size_t i : order)
+        EXPECT_EQ(table.at(expected[i].start).range, expected[i]) << i;
+    for (size_t i = expected.size(); i-- > 0;)
+        EXPECT_EQ(table.at(expected[i].start).range, expected[i]) << i;
+    const LineFacts& inside = table.at(expected[3].start + 2);
+    EXPECT_EQ(inside.range, (TextRange{expected[3].start + 2, expected[3].end}));
+}
+
+// Definitions collected from a table's lines are those collected from the
+// slice's text.
+TEST(LineTable, DefinitionsFromTheLinesMatchThoseFromTheText)
+{
+    const std::vector<QString> texts{
+        "[a]: /a\n```\n[b]: /b\n```\n[c]: /c",
+        "\t[tab]: /no\n  [sp]: /yes\n~~~~\n[in]: /no\n~~~\n[still]: /no\n~~~~~\n[after]: /after",
+        "[a]: /a\r\n[b]: /b\n  ```js\n    ```\n[c]: /c\n",
+        "x [no]: /no\n[\u00e9]: /accent\n  \u0301[j]: /no\n[k]: <a b>",
+        "``` unclosed\n[z]: /never",
+    };
+    for (const QString& source : texts) {
+        const TextClusters text(source);
+        for (const TextRange slice : {TextRange{0, text.size()}, TextRange{8, text.size()}}) {
+            LineTable table(slice, text);
+            ASSERT_NE(table.allWithin(100), nullptr);
+            EXPECT_EQ(collectLinkRefs(*table.allWithin(100), text), collectLinkRefs(slice, text)) << describe(source);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+QString manyLines(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += (i % 5 == 0 ? QStringLiteral("  - item %1|\n") : QStringLiteral("line %1\n")).arg(i);
+    return text;
+}
+
+// A table read past its window drops the lines behind, yet answers every
+// line, those dropped included, as a line scanned on its own.
+TEST(LineTable, KeepsAWindowOfALongText)
+{
+    const TextClusters text(manyLines(3 * int(LineTable::window)));
+    const TextRange all{0, text.size()};
+    LineTable table(all, text);
+    EXPECT_EQ(table.allWithin(10), nullptr);
+    std::vector<qsizetype> starts;
+    for (qsizetype pos = 0; pos < text.size();) {
+        const LineFacts& line = table.at(pos);
+        LineFacts alone;
+        scanLine(text, pos, text.size(), alone);
+        ASSERT_EQ(line.range, alone.range) << pos;
+        ASSERT_EQ(line.lead, alone.lead) << pos;
+        starts.push_back(pos);
+        pos = line.range.end + 1;
+    }
+    for (const qsizetype pos : {starts[0], starts[7], starts[starts.size() / 2]}) {
+        LineFacts alone;
+        scanLine(text, pos, text.size(), alone);
+        EXPECT_EQ(table.at(pos).range, alone.range) << pos;
+    }
+}
+
+// A definition after more lines than the table keeps still resolves a link
+// before them.
+TEST(LineTable, LongTextResolvesLaterDefinitions)
+{
+    const QString head = QStringLiteral("[t][a]\n\n");
+    const QString definition = QStringLiteral("[a]: /u\n");
+    const std::vector<Span> shortSpans = MarkdownTokenizer::tokenize(head + definition);
+    const std::vector<Span> longSpans =
+        MarkdownTokenizer::tokenize(head + manyLines(int(LineTable::window) + 10) + "\n" + definition);
+    ASSERT_FALSE(shortSpans.empty());
+    ASSERT_FALSE(longSpans.empty());
+    ASSERT_FALSE(shortSpans.front().children.empty());
+    EXPECT_EQ(longSpans.front(), shortSpans.front());
+}
+
+} // namespace
