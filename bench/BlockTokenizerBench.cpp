@@ -17,6 +17,7 @@
 #include "MirelNotesCore/Markdown/BlockTokenizer.h"
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
+#include "MirelNotesCore/Platform/LargeBlockReuse.h"
 
 #include <benchmark/benchmark.h>
 
@@ -387,6 +388,9 @@ void summarisePathological(double corpusSecondsPerByte)
 
 int main(int argc, char** argv)
 {
+    // As the application does at start-up, so that a huge input's span lists
+    // are measured as the editor pays for them.
+    LargeBlockReuse::keepFreedLargeBlocks();
     if (pages().empty())
         std::fprintf(stderr, "no pages in %s: install nodejs-doc\n", qPrintable(NodeDocsCorpus::folder()));
     registerRows();

@@ -4,6 +4,7 @@
 #include "MirelNotes/Shell/SingleInstance.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/LargeBlockReuse.h"
 #include "MirelNotesCore/Platform/ProcessSignals.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     // A write to a git child that has exited, or past the file-size limit, must
     // fail with an error, not end the program with every unsaved word.
     ProcessSignals::ignoreWriteFailureSignals();
+    // Before any thread allocates: a huge note's restyles reuse their memory.
+    LargeBlockReuse::keepFreedLargeBlocks();
     // A second launch asks the running instance to come forward and leaves
     // before it logs anything or reads a setting.
     SingleInstance instance(AppPreferences::defaultSuiteName());

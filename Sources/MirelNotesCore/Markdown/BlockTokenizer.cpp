@@ -283,7 +283,7 @@ qsizetype BlockPass::frontMatter()
         const TextRange line = lineAt(pos);
         pos = after(line);
         if (trimmedEquals(m_text, line, u"---") || trimmedEquals(m_text, line, u"...")) {
-            m_spans.emplace_back(YamlBlock{}, TextRange{0, pos});
+            emplaceSpan(m_spans, YamlBlock{}, TextRange{0, pos});
             return pos;
         }
     }
@@ -365,7 +365,7 @@ qsizetype BlockPass::fencedCode(TextRange line)
         return declined;
     const auto closing = m_fenceClosers.find(after(line), *fence);
     const qsizetype end = after(closing.value_or(line));
-    m_spans.emplace_back(CodeBlock{fence->language}, TextRange{line.start, end});
+    emplaceSpan(m_spans, CodeBlock{fence->language}, TextRange{line.start, end});
     return end;
 }
 
@@ -376,7 +376,7 @@ qsizetype BlockPass::atxHeading(TextRange line)
     const auto heading = parseHeading(line, m_text);
     if (!heading)
         return declined;
-    m_spans.emplace_back(Heading{heading->level}, line, inlineSpans(heading->content));
+    emplaceSpan(m_spans, Heading{heading->level}, line, inlineSpans(heading->content));
     return after(line);
 }
 
@@ -390,7 +390,7 @@ qsizetype BlockPass::setextHeading(TextRange line)
     if (!level || isBlank(line) || listItemOf(line))
         return declined;
     const qsizetype end = after(underline);
-    m_spans.emplace_back(Heading{level}, TextRange{line.start, end}, inlineSpans(line));
+    emplaceSpan(m_spans, Heading{level}, TextRange{line.start, end}, inlineSpans(line));
     return end;
 }
 
@@ -398,7 +398,7 @@ qsizetype BlockPass::rule(TextRange line)
 {
     if (!leadIn(m_lead, u"-*_") || !isHR(line, m_text))
         return declined;
-    m_spans.emplace_back(HorizontalRule{}, line);
+    emplaceSpan(m_spans, HorizontalRule{}, line);
     return after(line);
 }
 
@@ -407,7 +407,7 @@ qsizetype BlockPass::htmlLine(TextRange line)
 {
     if (!leadIn(m_lead, u"<") || !isHTMLBlockStart(line, m_text))
         return declined;
-    m_spans.emplace_back(Plain{}, line);
+    emplaceSpan(m_spans, Plain{}, line);
     return after(line);
 }
 
@@ -430,7 +430,7 @@ qsizetype BlockPass::table(TextRange line)
         rows.push_back(buildTableRow(row, false, aligns, m_text, m_linkRefs));
         pos = after(row);
     }
-    m_spans.emplace_back(Table{}, TextRange{line.start, pos}, std::move(rows));
+    emplaceSpan(m_spans, Table{}, TextRange{line.start, pos}, std::move(rows));
     return pos;
 }
 
@@ -461,7 +461,7 @@ qsizetype BlockPass::quote(TextRange line)
         end = next.end;
         pos = after(next);
     }
-    m_spans.emplace_back(quoteKind(line), TextRange{line.start, end}, std::move(children));
+    emplaceSpan(m_spans, quoteKind(line), TextRange{line.start, end}, std::move(children));
     return pos;
 }
 
@@ -528,7 +528,7 @@ qsizetype BlockPass::indentedCode(TextRange line)
             end = next.end;
         pos = after(next);
     }
-    m_spans.emplace_back(CodeBlock{}, TextRange{line.start, end});
+    emplaceSpan(m_spans, CodeBlock{}, TextRange{line.start, end});
     return pos;
 }
 
@@ -550,7 +550,7 @@ qsizetype BlockPass::listItem(TextRange line)
         end = next.end;
         pos = after(next);
     }
-    m_spans.emplace_back(ListItem{item->ordered, item->indent}, TextRange{line.start, end},
+    emplaceSpan(m_spans, ListItem{item->ordered, item->indent}, TextRange{line.start, end},
                          itemChildren({item->contentStart, end}));
     return pos;
 }
@@ -594,7 +594,7 @@ qsizetype BlockPass::paragraph(TextRange line)
         end = next.end;
         pos = after(next);
     }
-    m_spans.emplace_back(Plain{}, TextRange{line.start, end}, inlineSpans({line.start, end}));
+    emplaceSpan(m_spans, Plain{}, TextRange{line.start, end}, inlineSpans({line.start, end}));
     return pos;
 }
 

@@ -232,7 +232,7 @@ private:
     template <typename Kind>
     Step found(Kind&& kind, int from, int to) const
     {
-        m_spans.emplace_back(std::forward<Kind>(kind), m_index.range(from, to));
+        emplaceSpan(m_spans, std::forward<Kind>(kind), m_index.range(from, to));
         return {to, Yield::span};
     }
     QString string(int from, int to) const { return m_text.string(m_index.range(from, to)); }
@@ -307,7 +307,7 @@ std::vector<Span> InlineScanner::scan()
             }
             const Emphasis owner = frame.owner;
             frames.pop_back();
-            stack.emplace_back(emphasisKind(owner.length), m_index.range(owner.start, owner.end), std::move(spans));
+            emplaceSpan(stack, emphasisKind(owner.length), m_index.range(owner.start, owner.end), std::move(spans));
             continue;
         }
         const Step step = stepAt(frame.p, frame.lo, frame.lim);

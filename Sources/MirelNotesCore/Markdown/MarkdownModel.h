@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -121,3 +122,16 @@ struct Span {
 
     friend bool operator==(const Span&, const Span&) = default;
 };
+
+// Appends a span built in the list's own storage where the compiler has
+// parenthesised aggregate initialisation (a move and a destruction of a span
+// each visit its kind's variant), else built aside and moved in.
+template <typename Kind>
+Span& emplaceSpan(std::vector<Span>& spans, Kind&& kind, TextRange range, std::vector<Span>&& children = {})
+{
+#if defined(__cpp_aggregate_paren_init)
+    return spans.emplace_back(std::forward<Kind>(kind), range, std::move(children));
+#else
+    return spans.emplace_back(Span{std::forward<Kind>(kind), range, std::move(children)});
+#endif
+}
