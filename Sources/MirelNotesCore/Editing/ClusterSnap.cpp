@@ -17,7 +17,7 @@ public:
     {
         const qsizetype feed = text.indexOf(u'\n', pos);
         const qsizetype end = feed < 0 ? text.size() : feed + 1;
-        m_clusters = TextClusters::fromLine(text.mid(m_start, end - m_start), 0);
+        m_clusters = TextClusters::onDemand(text.mid(m_start, end - m_start));
     }
 
     bool isBoundary(qsizetype pos) const { return m_clusters.isBoundary(pos - m_start); }

@@ -87,11 +87,6 @@ TextClusters TextClusters::onDemand(const QString& text)
     return clusters;
 }
 
-TextClusters TextClusters::fromLine(const QString& text, qsizetype)
-{
-    return onDemand(text);
-}
-
 // Reads eight code units per step where SSE2 is there, else four.
 qsizetype TextClusters::asciiRunEnd(const char16_t* chars, qsizetype from, qsizetype stop, bool& carriageReturn)
 {

@@ -32,8 +32,8 @@
 //   mark is not "#";
 // - a cluster is classified by its first code point (see CharClass);
 // - a table built by the constructor is complete and immutable, so one
-//   instance may be read from several threads at once (one from onDemand or
-//   fromLine may not). Pass it by reference: copying copies the table.
+//   instance may be read from several threads at once (one from onDemand
+//   may not). Pass it by reference: copying copies the table.
 //
 // Between two ASCII code units there is always a boundary, except inside
 // CR LF, so the table holds only the windows of text around non-ASCII
@@ -79,9 +79,6 @@ public:
     // an ASCII text costs nothing. Reading builds it: unlike a complete table
     // it must stay on one thread.
     static TextClusters onDemand(const QString& text);
-    // The same as onDemand: a pass that starts at a line start reads nothing
-    // before it, and every boundary is found from its own neighbourhood.
-    static TextClusters fromLine(const QString& text, qsizetype lineStart);
 
     const QString& text() const { return m_text; }
     qsizetype size() const { return m_text.size(); }

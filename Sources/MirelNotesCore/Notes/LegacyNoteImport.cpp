@@ -56,7 +56,7 @@ QString cutToBytes(const QString& text, qsizetype limit)
 {
     if (utf8Size(text) <= limit)
         return text;
-    const TextClusters clusters = TextClusters::fromLine(text, 0);
+    const TextClusters clusters = TextClusters::onDemand(text);
     qsizetype end = fittingEnd(text, limit, [&clusters](qsizetype pos) { return clusters.next(pos); });
     if (end == 0)
         end = fittingEnd(text, limit, [&text](qsizetype pos) { return nextCodePoint(text, pos); });

@@ -64,7 +64,7 @@ Note::Note(QUuid noteId, QString text)
 // ends no line. The table is built only as far as the title needs.
 QString Note::displayTitle() const
 {
-    const TextClusters text = TextClusters::fromLine(content, 0);
+    const TextClusters text = TextClusters::onDemand(content);
     qsizetype start = 0;
     while (start < text.size()) {
         const qsizetype end = text.lineEnd(start, text.size());

@@ -171,7 +171,7 @@ std::optional<SplicedSpans> spliceSpans(const QString& before, std::vector<Span>
     // Restarting at 0 is the whole pass's own start; any other restart is a block start before the change.
     const qsizetype start = restart > 0 ? spans[restart].range.start : 0;
     const qsizetype delta = change.delta();
-    const TextClusters text = TextClusters::fromLine(after, start);
+    const TextClusters text = TextClusters::onDemand(after);
     size_t resume = firstResumableBlock(spans, std::max(change.oldEnd, start + 1), after, delta);
     std::vector<Span> blocks;
     qsizetype resumeAt = text.size();

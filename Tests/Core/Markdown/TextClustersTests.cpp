@@ -97,8 +97,8 @@ TEST(TextClusters, LongAsciiRunsMatchTheFinderWhereverAPairOrMarkFalls)
     }
 }
 
-// A table built lazily from a line start agrees with the complete one, also
-// after a read before that line forces it to start over from the text's start.
+// A table built on demand, first read from a line start, agrees with the
+// complete one, also after a read before that line.
 TEST(TextClusters, PartialTablesFromALineStartAgreeWithTheWholeTable)
 {
     const QStringList pieces{QStringLiteral("a"), QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\n"),
@@ -111,7 +111,7 @@ TEST(TextClusters, PartialTablesFromALineStartAgreeWithTheWholeTable)
             text += pieces[random.bounded(int(pieces.size()))];
         const std::vector<qsizetype> whole = boundariesOf(TextClusters(text));
         for (qsizetype start = 0; start <= text.size(); ++start) {
-            const TextClusters partial = TextClusters::fromLine(text, start);
+            const TextClusters partial = TextClusters::onDemand(text);
             std::vector<qsizetype> fromStart;
             std::copy_if(whole.begin(), whole.end(), std::back_inserter(fromStart),
                          [&](qsizetype pos) { return pos >= start; });
