@@ -54,7 +54,7 @@ int itself(int value)
 // The characters collect() has anything to do with.
 bool isMarked(char16_t c)
 {
-    return std::u16string_view(u"]>\"'|@\n.~=:*_`[()\\").find(c) != std::u16string_view::npos;
+    return std::u16string_view(u"]>\"'|@\n.~=:*_`\\").find(c) != std::u16string_view::npos;
 }
 
 } // namespace
@@ -157,7 +157,7 @@ void InlineIndex::clear()
         empty(nesting->bracketAt);
         empty(nesting->levelAfter);
         empty(nesting->closers);
-        nesting->level = 0;
+        nesting->built = false;
         nesting->cursor = 0;
     }
 }
@@ -259,17 +259,11 @@ void InlineIndex::collect()
         addMarksAt(k, c, escaped);
         if ((c == u'*' || c == u'_' || c == u'`') && k >= runEnd)
             runEnd = addRunAt(k, c, escaped);
-        if (!escaped && (c == u'[' || c == u']'))
-            addNestingAt(m_brackets, k, c == u'[');
-        if (!escaped && (c == u'(' || c == u')'))
-            addNestingAt(m_parens, k, c == u'(');
         backslashes = c == u'\\' ? backslashes + 1 : 0;
     }
     for (const Run& run : m_backtickRuns.list)
         m_backtickRunsByLength.emplace_back(run.end - run.start, run.start);
     std::sort(m_backtickRunsByLength.begin(), m_backtickRunsByLength.end());
-    std::sort(m_brackets.closers.begin(), m_brackets.closers.end());
-    std::sort(m_parens.closers.begin(), m_parens.closers.end());
 }
 
 // The marks that start at k. "**" and "***" (and "__", "___") count only where
@@ -338,14 +332,27 @@ int InlineIndex::addRunAt(int k, char16_t c, bool escaped)
     return end;
 }
 
-void InlineIndex::addNestingAt(Nesting& nesting, int k, bool opens)
+// One pass over the brackets of the pair; a bracket counts where it is a
+// whole cluster that no backslash escapes.
+const InlineIndex::Nesting& InlineIndex::nestingOf(Nesting& nesting, char16_t open, char16_t close)
 {
+    if (nesting.built)
+        return nesting;
+    nesting.built = true;
     m_touchedRuns = true;
-    nesting.level += opens ? 1 : -1;
-    nesting.bracketAt.push_back(k);
-    nesting.levelAfter.push_back(nesting.level);
-    if (!opens)
-        nesting.closers.emplace_back(nesting.level, k);
+    int level = 0;
+    for (int k = 0; (k = int(CodeUnitSearch::findEither(m_chars, k, m_size, open, close))) < m_size; ++k) {
+        const char16_t c = code(k);
+        if ((c != open && c != close) || backslashesBefore(k) % 2 == 1)
+            continue;
+        level += c == open ? 1 : -1;
+        nesting.bracketAt.push_back(k);
+        nesting.levelAfter.push_back(level);
+        if (c == close)
+            nesting.closers.emplace_back(level, k);
+    }
+    std::sort(nesting.closers.begin(), nesting.closers.end());
+    return nesting;
 }
 
 int InlineIndex::Nesting::levelBefore(int k) const
@@ -374,6 +381,9 @@ int InlineIndex::find(Mark mark, int from, int limit)
     if (const auto found = searched([&] { return searchMark(mark, from, std::min(limit, m_size)); }))
         return *found;
     const std::vector<int>& list = m_marks[size_t(mark)];
+    // Unmatched openers ask of a list whose last mark lies behind them.
+    if (list.empty() || list.back() < from)
+        return -1;
     const size_t at = firstAtOrAfter(list, from, m_markCursor[size_t(mark)], itself);
     if (at == list.size() || list[at] + s_markLength[size_t(mark)] > limit)
         return -1;
@@ -428,14 +438,17 @@ int InlineIndex::findMatchingBracket(int from, int limit)
 {
     if (const auto found = searched([&] { return searchMatchingClose(u'[', u']', from, std::min(limit, m_size)); }))
         return *found;
-    return m_brackets.findClose(from, limit);
+    // The answer is a "]" before limit: without one, the nesting is not needed.
+    if (find(Mark::closeBracket, from, limit) < 0)
+        return -1;
+    return nestingOf(m_brackets, u'[', u']').findClose(from, limit);
 }
 
 int InlineIndex::findMatchingParen(int from, int limit)
 {
     if (const auto found = searched([&] { return searchMatchingClose(u'(', u')', from, std::min(limit, m_size)); }))
         return *found;
-    return m_parens.findClose(from, limit);
+    return nestingOf(m_parens, u'(', u')').findClose(from, limit);
 }
 
 int InlineIndex::backtickRunEnd(int k, int limit)
@@ -498,14 +511,21 @@ int InlineIndex::searchRunEnd(char16_t c, int k, int stop)
     return end;
 }
 
-// Whether an odd run of backslashes precedes k.
-bool InlineIndex::isEscaped(int k)
+// The length of the run of backslashes that ends just before k.
+int InlineIndex::backslashesBefore(int k) const
 {
     int first = k;
     while (code(first - 1) == u'\\')
         --first;
-    m_searched += k - first;
-    return (k - first) % 2 == 1;
+    return k - first;
+}
+
+// Whether an odd run of backslashes precedes k.
+bool InlineIndex::isEscaped(int k)
+{
+    const int backslashes = backslashesBefore(k);
+    m_searched += backslashes;
+    return backslashes % 2 == 1;
 }
 
 bool InlineIndex::isMarkAt(Mark mark, int k)

@@ -135,11 +135,14 @@ private:
     };
 
     // Prefix nesting levels of one bracket pair, kept at its brackets only.
+    // Built apart from the other lists, on the first question the lists are
+    // to answer about the pair: a slice whose "[" find no "]" after them never
+    // needs it.
     struct Nesting {
+        bool built = false;
         std::vector<int> bracketAt;  // positions of the unescaped brackets
         std::vector<int> levelAfter; // the level just after each of them
         std::vector<std::pair<int, int>> closers; // (level after, position) of each closer, sorted
-        int level = 0; // while collecting: the level after the last bracket
         mutable size_t cursor = 0; // where the last look-up in bracketAt ended
         int levelBefore(int k) const;
         int findClose(int from, int limit) const;
@@ -200,7 +203,9 @@ private:
     void collect();
     void addMarksAt(int k, char16_t c, bool escaped);
     int addRunAt(int k, char16_t c, bool escaped);
-    void addNestingAt(Nesting& nesting, int k, bool opens);
+    // The nesting of the pair open, close, built on its first use.
+    const Nesting& nestingOf(Nesting& nesting, char16_t open, char16_t close);
+    int backslashesBefore(int k) const;
 
     // The same answers as the lists give, found by reading forward from the
     // question's start; each adds the code units it read to m_searched.
