@@ -3,6 +3,7 @@
 #include "MirelNotesCore/Markdown/InlineIndex.h"
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -137,7 +138,19 @@ int asciiStopWithoutEmail(const char16_t* chars, int k, int lim)
 
 bool isTrailingUrlPunctuation(char16_t c)
 {
-    return std::u16string_view(u".,;:!?'\"").find(c) != std::u16string_view::npos;
+    switch (c) {
+    case u'.':
+    case u',':
+    case u';':
+    case u':':
+    case u'!':
+    case u'?':
+    case u'\'':
+    case u'"':
+        return true;
+    default:
+        return false;
+    }
 }
 
 // An emphasis span whose inner text is still to be scanned; length is its
@@ -222,6 +235,7 @@ private:
     Step email(int p, int lim) const;
     int afterFailedEmail(int p, int lim) const;
     bool atSignAhead(int p, int lim) const;
+    bool closeBracketAhead(int p, int lim) const;
     Step emojiShortcode(int p, int lim) const;
 
     char16_t at(int k, int lim) const { return k < lim ? m_index.code(k) : InlineIndex::other; }
@@ -263,6 +277,8 @@ private:
     // The first "@" at or after the position it was last looked up for
     // (INT_MAX for none); positions only grow during a scan.
     mutable int m_nextAtSign = -1;
+    // The same for "]", which every wiki link, checkbox, link and image needs.
+    mutable int m_nextCloseBracket = -1;
     std::vector<Span>& m_spans = spanStack();
     // The emphasis the last step found.
     mutable Emphasis m_emphasis;
@@ -379,7 +395,7 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
     case u'`':
         return inlineCode(p, lim);
     case u'!':
-        if (at(p + 1, lim) != u'[')
+        if (at(p + 1, lim) != u'[' || !closeBracketAhead(p, lim))
             break;
         if (at(p + 2, lim) == u'[')
             step = wiki(p, 3, lim);
@@ -387,6 +403,8 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
             step = link(p, p + 2, true, lim);
         break;
     case u'[':
+        if (!closeBracketAhead(p, lim))
+            break;
         if (at(p + 1, lim) == u'[')
             step = wiki(p, 2, lim);
         if (!step.decided())
@@ -431,7 +449,7 @@ Step InlineScanner::emailIfAhead(int p, int lim) const
 bool InlineScanner::startsWith(int k, std::u16string_view literal, int lim) const
 {
     if (const char16_t* chars = m_index.asciiChars())
-        return k >= 0 && k + int(literal.size()) <= lim && std::u16string_view(chars + k, literal.size()) == literal;
+        return k >= 0 && k + int(literal.size()) <= lim && std::equal(literal.begin(), literal.end(), chars + k);
     for (size_t i = 0; i < literal.size(); ++i) {
         if (at(k + int(i), lim) != literal[i])
             return false;
@@ -650,8 +668,10 @@ Step InlineScanner::pairDelimited(int p, int lim, char16_t delimiter) const
 
 Step InlineScanner::webAddress(int p, int lo, int lim) const
 {
-    const bool www = startsWith(p, u"www.", lim);
-    if (!www && !startsWith(p, u"https://", lim) && !startsWith(p, u"http://", lim))
+    // Literals of known length: a web address is tried at every "ww" and "ht".
+    using namespace std::string_view_literals;
+    const bool www = startsWith(p, u"www."sv, lim);
+    if (!www && !startsWith(p, u"http://"sv, lim) && !startsWith(p, u"https://"sv, lim))
         return noStep;
     if (www && p > lo) {
         const int previous = m_index.before(p);
@@ -734,6 +754,17 @@ bool InlineScanner::atSignAhead(int p, int lim) const
         m_nextAtSign = found < 0 ? std::numeric_limits<int>::max() : found;
     }
     return m_nextAtSign < lim;
+}
+
+// Every construct that starts with "[" or "![" ends in or holds a "]" within
+// lim, so a paragraph of "[" with none ahead asks the finders nothing.
+bool InlineScanner::closeBracketAhead(int p, int lim) const
+{
+    if (m_nextCloseBracket < p) {
+        const int found = m_index.find(Mark::closeBracket, p, m_index.size());
+        m_nextCloseBracket = found < 0 ? std::numeric_limits<int>::max() : found;
+    }
+    return m_nextCloseBracket < lim;
 }
 
 // The last test: whatever fails here moves the scan on by one character.
