@@ -155,8 +155,9 @@ void InlineIndex::clear()
     empty(m_backtickRunsByLength);
     for (Nesting* nesting : {&m_brackets, &m_parens}) {
         empty(nesting->bracketAt);
-        empty(nesting->levelAfter);
-        empty(nesting->closers);
+        empty(nesting->closeAfter);
+        empty(nesting->unclosed);
+        nesting->firstDrop = -1;
         nesting->built = false;
         nesting->cursor = 0;
     }
@@ -340,37 +341,42 @@ const InlineIndex::Nesting& InlineIndex::nestingOf(Nesting& nesting, char16_t op
         return nesting;
     nesting.built = true;
     m_touchedRuns = true;
+    nesting.unclosed.emplace_back(0, -1); // the slice start
     int level = 0;
     for (int k = 0; (k = int(CodeUnitSearch::findEither(m_chars, k, m_size, open, close))) < m_size; ++k) {
         const char16_t c = code(k);
         if ((c != open && c != close) || backslashesBefore(k) % 2 == 1)
             continue;
         level += c == open ? 1 : -1;
-        nesting.bracketAt.push_back(k);
-        nesting.levelAfter.push_back(level);
-        if (c == close)
-            nesting.closers.emplace_back(level, k);
+        nesting.add(k, level, c == close);
     }
-    std::sort(nesting.closers.begin(), nesting.closers.end());
+    nesting.unclosed.clear();
     return nesting;
 }
 
-int InlineIndex::Nesting::levelBefore(int k) const
+// The level moves by one per bracket, so the brackets awaiting their closer
+// have levels that never fall from the oldest to the newest, and a closer
+// that brings the level to levelAfter is the one every newer bracket above
+// that level awaits.
+void InlineIndex::Nesting::add(int k, int levelAfter, bool closes)
 {
-    const size_t at = firstAtOrAfter(bracketAt, k, cursor, itself);
-    return at == 0 ? 0 : levelAfter[at - 1];
+    while (closes && !unclosed.empty() && unclosed.back().first > levelAfter) {
+        const int index = unclosed.back().second;
+        (index < 0 ? firstDrop : closeAfter[size_t(index)]) = k;
+        unclosed.pop_back();
+    }
+    unclosed.emplace_back(levelAfter, int(bracketAt.size()));
+    bracketAt.push_back(k);
+    closeAfter.push_back(-1);
 }
 
 // The scan from `from` stops at the first closer that takes the level below
-// the one it started at; since the level moves by one per bracket, that is the
-// first closer after `from` whose level after it is one lower.
+// the one it started at: the one the last bracket before from awaits.
 int InlineIndex::Nesting::findClose(int from, int limit) const
 {
-    const int target = levelBefore(from) - 1;
-    const auto it = std::lower_bound(closers.begin(), closers.end(), std::make_pair(target, from));
-    if (it == closers.end() || it->first != target || it->second >= limit)
-        return -1;
-    return it->second;
+    const size_t at = firstAtOrAfter(bracketAt, from, cursor, itself);
+    const int found = at == 0 ? firstDrop : closeAfter[at - 1];
+    return found < limit ? found : -1;
 }
 
 int InlineIndex::find(Mark mark, int from, int limit)

@@ -134,17 +134,20 @@ private:
         int end;
     };
 
-    // Prefix nesting levels of one bracket pair, kept at its brackets only.
-    // Built apart from the other lists, on the first question the lists are
-    // to answer about the pair: a slice whose "[" find no "]" after them never
+    // Where the nesting of one bracket pair falls back, kept at its brackets
+    // only: the closer a question from just after a bracket wants is the
+    // first that takes the level below the one after that bracket. Built
+    // apart from the other lists, on the first question the lists are to
+    // answer about the pair: a slice whose "[" find no "]" after them never
     // needs it.
     struct Nesting {
         bool built = false;
         std::vector<int> bracketAt;  // positions of the unescaped brackets
-        std::vector<int> levelAfter; // the level just after each of them
-        std::vector<std::pair<int, int>> closers; // (level after, position) of each closer, sorted
+        std::vector<int> closeAfter; // for each of them, that closer (-1 for none)
+        int firstDrop = -1; // the closer that takes the level below the slice start's
+        std::vector<std::pair<int, int>> unclosed; // while building: (level after, index) awaiting their closer
         mutable size_t cursor = 0; // where the last look-up in bracketAt ended
-        int levelBefore(int k) const;
+        void add(int k, int levelAfter, bool closes);
         int findClose(int from, int limit) const;
     };
 
