@@ -491,10 +491,12 @@ Step InlineScanner::wiki(int p, int open, int lim) const
     const int close = m_index.find(Mark::closeWiki, p + open, lim);
     if (close < 0)
         return noStep;
-    const QString target = string(p + open, close);
+    // The target is moved into the span: a copy would cost two atomic
+    // reference count changes per link.
+    QString target = string(p + open, close);
     if (open == 3)
-        return found(WikiImage{target}, p, close + 2);
-    return found(Wikilink{target}, p, close + 2);
+        return found(WikiImage{std::move(target)}, p, close + 2);
+    return found(Wikilink{std::move(target)}, p, close + 2);
 }
 
 Step InlineScanner::checkbox(int p, int lim) const
@@ -530,7 +532,7 @@ Step InlineScanner::link(int p, int labelStart, bool isImage, int lim) const
         const auto destination = inlineDestination(close + 1, lim);
         if (!destination)
             return noStep;
-        url = destination->url;
+        url = std::move(destination->url);
         end = destination->end;
     } else {
         const int refClose = at(close + 1, lim) == u'[' ? m_index.find(Mark::closeBracket, close + 2, lim) : -1;
@@ -547,8 +549,8 @@ Step InlineScanner::link(int p, int labelStart, bool isImage, int lim) const
             return noStep;
     }
     if (isImage)
-        return found(Image{*url, label.toString()}, p, end);
-    return found(Link{*url}, p, end);
+        return found(Image{std::move(*url), label.toString()}, p, end);
+    return found(Link{std::move(*url)}, p, end);
 }
 
 std::optional<Destination> InlineScanner::inlineDestination(int paren, int lim) const
@@ -605,12 +607,13 @@ Step InlineScanner::angleAutolink(int p, int lim) const
     const int close = m_index.find(Mark::greater, p + 1, lim);
     if (close <= p + 1 || m_index.find(Mark::lineFeed, p + 1, close) >= 0)
         return noStep;
-    const QString inner = string(p + 1, close);
     if (m_index.find(Mark::scheme, p + 1, close) >= 0)
-        return found(AutoURL{inner}, p, close + 1);
-    if (m_index.find(Mark::at, p + 1, close) >= 0 && at(p + 1, lim) != u'@')
-        return found(AutoURL{QStringLiteral("mailto:") + inner}, p, close + 1);
-    return noStep;
+        return found(AutoURL{string(p + 1, close)}, p, close + 1);
+    if (m_index.find(Mark::at, p + 1, close) < 0 || at(p + 1, lim) == u'@')
+        return noStep;
+    QString url = QStringLiteral("mailto:");
+    url += view(p + 1, close);
+    return found(AutoURL{std::move(url)}, p, close + 1);
 }
 
 Step InlineScanner::emphasis(int p, int lo, int lim) const
@@ -789,11 +792,11 @@ Step InlineScanner::emojiShortcode(int p, int lim) const
         if (!m_index.isLetter(k) && !m_index.isNumeric(k) && c != u'_' && c != u'+' && c != u'-')
             return advance;
     }
-    const QString name = string(nameStart, nameEnd);
+    QString name = string(nameStart, nameEnd);
     if (!EmojiData::table().contains(name.toLower()))
         return advance;
     const std::optional<qint64> size = bar < 0 ? std::nullopt : parseDecimalInteger(view(bar + 1, close));
-    return found(Emoji{name, size}, p, close + 1);
+    return found(Emoji{std::move(name), size}, p, close + 1);
 }
 
 } // namespace
