@@ -158,7 +158,7 @@ void InlineIndex::clear()
         empty(nesting->closeAfter);
         empty(nesting->unclosed);
         nesting->firstDrop = -1;
-        nesting->built = false;
+        nesting->origin = -1;
         nesting->cursor = 0;
     }
 }
@@ -334,16 +334,22 @@ int InlineIndex::addRunAt(int k, char16_t c, bool escaped)
 }
 
 // One pass over the brackets of the pair; a bracket counts where it is a
-// whole cluster that no backslash escapes.
-const InlineIndex::Nesting& InlineIndex::nestingOf(Nesting& nesting, char16_t open, char16_t close)
+// whole cluster that no backslash escapes. A question behind the brackets
+// kept has them kept again from the slice start, so a slice is read at most
+// twice.
+const InlineIndex::Nesting& InlineIndex::nestingOf(Nesting& nesting, char16_t open, char16_t close, int from)
 {
-    if (nesting.built)
+    if (nesting.origin >= 0 && from >= nesting.origin)
         return nesting;
-    nesting.built = true;
+    nesting.origin = nesting.origin < 0 ? std::clamp(from, 0, m_size) : 0;
+    nesting.bracketAt.clear();
+    nesting.closeAfter.clear();
+    nesting.firstDrop = -1;
+    nesting.cursor = 0;
     m_touchedRuns = true;
-    nesting.unclosed.emplace_back(0, -1); // the slice start
+    nesting.unclosed.emplace_back(0, -1); // the origin
     int level = 0;
-    for (int k = 0; (k = int(CodeUnitSearch::findEither(m_chars, k, m_size, open, close))) < m_size; ++k) {
+    for (int k = nesting.origin; (k = int(CodeUnitSearch::findEither(m_chars, k, m_size, open, close))) < m_size; ++k) {
         const char16_t c = code(k);
         if ((c != open && c != close) || backslashesBefore(k) % 2 == 1)
             continue;
@@ -447,14 +453,14 @@ int InlineIndex::findMatchingBracket(int from, int limit)
     // The answer is a "]" before limit: without one, the nesting is not needed.
     if (find(Mark::closeBracket, from, limit) < 0)
         return -1;
-    return nestingOf(m_brackets, u'[', u']').findClose(from, limit);
+    return nestingOf(m_brackets, u'[', u']', from).findClose(from, limit);
 }
 
 int InlineIndex::findMatchingParen(int from, int limit)
 {
     if (const auto found = searched([&] { return searchMatchingClose(u'(', u')', from, std::min(limit, m_size)); }))
         return *found;
-    return nestingOf(m_parens, u'(', u')').findClose(from, limit);
+    return nestingOf(m_parens, u'(', u')', from).findClose(from, limit);
 }
 
 int InlineIndex::backtickRunEnd(int k, int limit)

@@ -138,13 +138,15 @@ private:
     // only: the closer a question from just after a bracket wants is the
     // first that takes the level below the one after that bracket. Built
     // apart from the other lists, on the first question the lists are to
-    // answer about the pair: a slice whose "[" find no "]" after them never
-    // needs it.
+    // answer about the pair, and only from that question on: no answer
+    // depends on a bracket before its question, and the scan asks in text
+    // order, so a slice whose "[" find no "]" after them never needs it, and
+    // one whose last "[" alone does reads only its tail.
     struct Nesting {
-        bool built = false;
-        std::vector<int> bracketAt;  // positions of the unescaped brackets
+        int origin = -1; // where the brackets kept start, -1 before they are kept
+        std::vector<int> bracketAt;  // positions of the unescaped brackets from origin on
         std::vector<int> closeAfter; // for each of them, that closer (-1 for none)
-        int firstDrop = -1; // the closer that takes the level below the slice start's
+        int firstDrop = -1; // the closer that takes the level below origin's
         std::vector<std::pair<int, int>> unclosed; // while building: (level after, index) awaiting their closer
         mutable size_t cursor = 0; // where the last look-up in bracketAt ended
         void add(int k, int levelAfter, bool closes);
@@ -206,8 +208,8 @@ private:
     void collect();
     void addMarksAt(int k, char16_t c, bool escaped);
     int addRunAt(int k, char16_t c, bool escaped);
-    // The nesting of the pair open, close, built on its first use.
-    const Nesting& nestingOf(Nesting& nesting, char16_t open, char16_t close);
+    // The nesting of the pair open, close, kept from at or before from.
+    const Nesting& nestingOf(Nesting& nesting, char16_t open, char16_t close, int from);
     int backslashesBefore(int k) const;
 
     // The same answers as the lists give, found by reading forward from the
