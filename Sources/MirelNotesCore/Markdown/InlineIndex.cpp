@@ -97,6 +97,8 @@ void InlineIndex::reset(const TextClusters& text, TextRange slice, Lookup lookup
     survey();
     m_built = false;
     m_gaveUp = false;
+    m_nearMisses = 0;
+    m_lastCloseParen = unknownPosition;
     m_searched = 0;
     // Indexing costs a few times a plain search per code unit, so searches
     // that read a few times the slice already cost as much as the index. A
@@ -154,8 +156,7 @@ void InlineIndex::clear()
     }
     empty(m_backtickRunsByLength);
     for (Nesting* nesting : {&m_brackets, &m_parens}) {
-        empty(nesting->bracketAt);
-        empty(nesting->closeAfter);
+        empty(nesting->brackets);
         empty(nesting->unclosed);
         nesting->firstDrop = -1;
         nesting->origin = -1;
@@ -333,17 +334,31 @@ int InlineIndex::addRunAt(int k, char16_t c, bool escaped)
     return end;
 }
 
+// The level moves by one per bracket, so the brackets awaiting their closer
+// have levels that never fall from the oldest to the newest, and a closer
+// that brings the level to levelAfter is the one every newer bracket above
+// that level awaits.
+void InlineIndex::Nesting::add(int k, int levelAfter, bool closes)
+{
+    while (closes && !unclosed.empty() && unclosed.back().first > levelAfter) {
+        const int index = unclosed.back().second;
+        (index < 0 ? firstDrop : brackets[size_t(index)].closeAfter) = k;
+        unclosed.pop_back();
+    }
+    unclosed.emplace_back(levelAfter, int(brackets.size()));
+    brackets.push_back({k, -1});
+}
+
 // One pass over the brackets of the pair; a bracket counts where it is a
 // whole cluster that no backslash escapes. A question behind the brackets
 // kept has them kept again from the slice start, so a slice is read at most
 // twice.
 const InlineIndex::Nesting& InlineIndex::nestingOf(Nesting& nesting, char16_t open, char16_t close, int from)
 {
-    if (nesting.origin >= 0 && from >= nesting.origin)
+    if (nesting.keeps(from))
         return nesting;
     nesting.origin = nesting.origin < 0 ? std::clamp(from, 0, m_size) : 0;
-    nesting.bracketAt.clear();
-    nesting.closeAfter.clear();
+    nesting.brackets.clear();
     nesting.firstDrop = -1;
     nesting.cursor = 0;
     m_touchedRuns = true;
@@ -360,28 +375,12 @@ const InlineIndex::Nesting& InlineIndex::nestingOf(Nesting& nesting, char16_t op
     return nesting;
 }
 
-// The level moves by one per bracket, so the brackets awaiting their closer
-// have levels that never fall from the oldest to the newest, and a closer
-// that brings the level to levelAfter is the one every newer bracket above
-// that level awaits.
-void InlineIndex::Nesting::add(int k, int levelAfter, bool closes)
-{
-    while (closes && !unclosed.empty() && unclosed.back().first > levelAfter) {
-        const int index = unclosed.back().second;
-        (index < 0 ? firstDrop : closeAfter[size_t(index)]) = k;
-        unclosed.pop_back();
-    }
-    unclosed.emplace_back(levelAfter, int(bracketAt.size()));
-    bracketAt.push_back(k);
-    closeAfter.push_back(-1);
-}
-
 // The scan from `from` stops at the first closer that takes the level below
 // the one it started at: the one the last bracket before from awaits.
 int InlineIndex::Nesting::findClose(int from, int limit) const
 {
-    const size_t at = firstAtOrAfter(bracketAt, from, cursor, itself);
-    const int found = at == 0 ? firstDrop : closeAfter[at - 1];
+    const size_t at = firstAtOrAfter(brackets, from, cursor, [](const Bracket& bracket) { return bracket.at; });
+    const int found = at == 0 ? firstDrop : brackets[at - 1].closeAfter;
     return found < limit ? found : -1;
 }
 
@@ -450,17 +449,67 @@ int InlineIndex::findMatchingBracket(int from, int limit)
 {
     if (const auto found = searched([&] { return searchMatchingClose(u'[', u']', from, std::min(limit, m_size)); }))
         return *found;
-    // The answer is a "]" before limit: without one, the nesting is not needed.
-    if (find(Mark::closeBracket, from, limit) < 0)
+    // The answer is a "]" before limit: without one, no bracket is read.
+    if (!m_brackets.keeps(from) && find(Mark::closeBracket, from, limit) < 0)
         return -1;
-    return nestingOf(m_brackets, u'[', u']', from).findClose(from, limit);
+    return matchingClose(m_brackets, u'[', u']', from, limit);
 }
 
 int InlineIndex::findMatchingParen(int from, int limit)
 {
     if (const auto found = searched([&] { return searchMatchingClose(u'(', u')', from, std::min(limit, m_size)); }))
         return *found;
-    return nestingOf(m_parens, u'(', u')', from).findClose(from, limit);
+    if (from > lastCloseParen())
+        return -1;
+    return matchingClose(m_parens, u'(', u')', from, limit);
+}
+
+// The last code unit ")" of the slice, -1 for none; found on the first
+// question that asks, reading back from the slice end.
+int InlineIndex::lastCloseParen()
+{
+    if (m_lastCloseParen == unknownPosition) {
+        int k = m_size - 1;
+        while (k >= 0 && m_chars[k] != u')')
+            --k;
+        m_lastCloseParen = k;
+    }
+    return m_lastCloseParen;
+}
+
+// Most links close a few brackets after they open, so a question is first
+// answered by reading that far; only a slice whose brackets often fail to
+// close so near, or that asks from behind them, keeps its nesting.
+int InlineIndex::matchingClose(Nesting& nesting, char16_t open, char16_t close, int from, int limit)
+{
+    if (!nesting.keeps(from) && m_nearMisses <= maxNearMisses) {
+        if (const auto near = nearMatchingClose(open, close, from, std::min(limit, m_size)))
+            return *near;
+        ++m_nearMisses;
+    }
+    return nestingOf(nesting, open, close, from).findClose(from, limit);
+}
+
+// The answer of searchMatchingClose where it lies within a few brackets of
+// from (or none does before limit), else nothing.
+std::optional<int> InlineIndex::nearMatchingClose(char16_t open, char16_t close, int from, int limit) const
+{
+    constexpr int nearBrackets = 8;
+    int depth = 0;
+    int k = std::max(from, 0);
+    for (int read = 0; read < nearBrackets; ++read, ++k) {
+        k = int(CodeUnitSearch::findEither(m_chars, k, limit, open, close));
+        if (k >= limit)
+            return -1;
+        const char16_t c = code(k);
+        if ((c != open && c != close) || backslashesBefore(k) % 2 == 1)
+            continue;
+        if (c == open)
+            ++depth;
+        else if (depth-- == 0)
+            return k;
+    }
+    return std::nullopt;
 }
 
 int InlineIndex::backtickRunEnd(int k, int limit)
@@ -521,15 +570,6 @@ int InlineIndex::searchRunEnd(char16_t c, int k, int stop)
         ++end;
     m_searched += end - k;
     return end;
-}
-
-// The length of the run of backslashes that ends just before k.
-int InlineIndex::backslashesBefore(int k) const
-{
-    int first = k;
-    while (code(first - 1) == u'\\')
-        --first;
-    return k - first;
 }
 
 // Whether an odd run of backslashes precedes k.

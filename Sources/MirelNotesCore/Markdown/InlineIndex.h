@@ -143,12 +143,17 @@ private:
     // order, so a slice whose "[" find no "]" after them never needs it, and
     // one whose last "[" alone does reads only its tail.
     struct Nesting {
+        struct Bracket {
+            int at;         // the position of an unescaped bracket
+            int closeAfter; // that closer for it, -1 for none
+        };
         int origin = -1; // where the brackets kept start, -1 before they are kept
-        std::vector<int> bracketAt;  // positions of the unescaped brackets from origin on
-        std::vector<int> closeAfter; // for each of them, that closer (-1 for none)
+        std::vector<Bracket> brackets; // from origin on, in text order
         int firstDrop = -1; // the closer that takes the level below origin's
         std::vector<std::pair<int, int>> unclosed; // while building: (level after, index) awaiting their closer
-        mutable size_t cursor = 0; // where the last look-up in bracketAt ended
+        mutable size_t cursor = 0; // where the last look-up in brackets ended
+        // Whether the brackets kept answer a question from `from`.
+        bool keeps(int from) const { return origin >= 0 && from >= origin; }
         void add(int k, int levelAfter, bool closes);
         int findClose(int from, int limit) const;
     };
@@ -208,9 +213,19 @@ private:
     void collect();
     void addMarksAt(int k, char16_t c, bool escaped);
     int addRunAt(int k, char16_t c, bool escaped);
+    int matchingClose(Nesting& nesting, char16_t open, char16_t close, int from, int limit);
+    std::optional<int> nearMatchingClose(char16_t open, char16_t close, int from, int limit) const;
+    int lastCloseParen();
     // The nesting of the pair open, close, kept from at or before from.
     const Nesting& nestingOf(Nesting& nesting, char16_t open, char16_t close, int from);
-    int backslashesBefore(int k) const;
+    // The length of the run of backslashes that ends just before k.
+    int backslashesBefore(int k) const
+    {
+        int first = k;
+        while (first > 0 && m_chars[first - 1] == u'\\' && code(first - 1) == u'\\')
+            --first;
+        return k - first;
+    }
 
     // The same answers as the lists give, found by reading forward from the
     // question's start; each adds the code units it read to m_searched.
@@ -259,4 +274,11 @@ private:
     std::vector<std::pair<int, int>> m_backtickRunsByLength;
     Nesting m_brackets;
     Nesting m_parens;
+    // How many questions of the slice the near search failed to answer; past
+    // a few, the nesting answers them all, so that a slice of brackets that
+    // never close reads no more than a few near searches' worth.
+    static constexpr int maxNearMisses = 16;
+    int m_nearMisses = 0;
+    static constexpr int unknownPosition = -2;
+    int m_lastCloseParen = unknownPosition;
 };
