@@ -2,6 +2,7 @@
 
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -95,6 +96,20 @@ public:
     bool isNumeric(int k) const { return hasClass(k, numericBit); }
     bool isWhiteSpace(int k) const { return hasClass(k, whiteSpaceBit); }
     bool isHorizontalSpace(int k) const { return hasClass(k, horizontalSpaceBit); }
+    // The first white space character at or after k and before limit, else
+    // the later of k and limit; a plain ASCII slice is read straight.
+    int whiteSpaceFrom(int k, int limit) const
+    {
+        limit = std::min(limit, m_size);
+        if (m_ascii) {
+            while (k < limit && !(asciiClass(m_chars[k]) & whiteSpaceBit))
+                ++k;
+            return k;
+        }
+        while (k < limit && !isWhiteSpace(k))
+            ++k;
+        return k;
+    }
 
     // The first occurrence of mark that starts at or after from and ends at or
     // before limit.

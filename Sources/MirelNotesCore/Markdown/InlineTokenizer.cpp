@@ -684,13 +684,13 @@ Step InlineScanner::webAddress(int p, int lo, int lim) const
     // The address runs to the next white space: read here rather than
     // indexed, since the scan goes on after the address and its trailing
     // punctuation, which no address starts in, so no character is read twice.
-    // Its parentheses are counted on the way: the trailing punctuation cut
-    // off next holds none.
-    int end = p;
+    // Its parentheses are counted before the trailing punctuation, which
+    // holds none, is cut off.
+    int end = m_index.whiteSpaceFrom(p, lim);
     int opening = 0;
     int closing = 0;
-    for (; end < lim && !m_index.isWhiteSpace(end); ++end) {
-        const char16_t c = m_index.code(end);
+    for (int k = p; k < end; ++k) {
+        const char16_t c = m_index.code(k);
         opening += c == u'(';
         closing += c == u')';
     }
