@@ -364,7 +364,13 @@ const InlineIndex::Nesting& InlineIndex::nestingOf(Nesting& nesting, char16_t op
     m_touchedRuns = true;
     nesting.unclosed.emplace_back(0, -1); // the origin
     int level = 0;
-    for (int k = nesting.origin; (k = int(CodeUnitSearch::findEither(m_chars, k, m_size, open, close))) < m_size; ++k) {
+    for (int k = nesting.origin; k < m_size; ++k) {
+        // Brackets often come in runs: the next unit is tried before a search.
+        if (m_chars[k] != open && m_chars[k] != close) {
+            k = int(CodeUnitSearch::findEither(m_chars, k, m_size, open, close));
+            if (k == m_size)
+                break;
+        }
         const char16_t c = code(k);
         if ((c != open && c != close) || backslashesBefore(k) % 2 == 1)
             continue;
