@@ -434,6 +434,36 @@ TEST(InlineTokenizer, ClustersOfSeveralCodeUnitsAgreeWithTheTranscription)
     }
 }
 
+// A paragraph that opens many brackets before any closes has its matching
+// brackets and parentheses found through the nesting kept from then on
+// rather than by reading a few brackets ahead: what follows such a run
+// (links inside emphasis, escaped closers, brackets in code, clusters around
+// brackets) must still come out as the transcription has it.
+TEST(InlineTokenizer, BracketsAfterManyUnclosedOnesAgreeWithTheTranscription)
+{
+    const QStringList pieces{"[", "[", "]", "]", "(", ")", "](", "![", "[[", "]]", "\\", "\\]", "\\)", "*", "_", "**",
+                             "`", "a", "t", " ", "<", ">", "http://", "[ ]", "\n", "\r\n",
+                             QStringLiteral("]\u0301"), QStringLiteral("(\u0301"), QStringLiteral("\u0600]"),
+                             QStringLiteral("\U0001F600")};
+    const QStringList openers{"[a ", "[", "[(", "[a](("};
+    QRandomGenerator random(31);
+    for (int round = 0; round < 1500; ++round) {
+        QString unclosed;
+        for (int i = random.bounded(18, 30); i > 0; --i)
+            unclosed += openers[random.bounded(int(openers.size()))];
+        const auto [tail, length] = randomInput(random, pieces, 60);
+        // Closers enough, now and then, for the first brackets to close after all.
+        const QString closers = random.bounded(2) == 0 ? QString(random.bounded(40), u']') + QString(random.bounded(12), u')') : "";
+        const QString input = (random.bounded(3) == 0 ? "a] " : "") + unclosed + tail + closers;
+        const TextClusters text(input);
+        const auto [start, end] = randomSlice(random, text, int(input.size()));
+        const std::vector<Span> fast = MarkdownTokenizer::tokenizeInline({start, end}, text, referenceMap(defaultReferences));
+        const std::vector<Span> slow = InlineOracle::tokenizeInline({start, end}, text, oracleMap(defaultReferences));
+        ASSERT_EQ(SpanChecks::describe(fast), SpanChecks::describe(slow)) << input.toStdString() << " " << start << ".." << end;
+        ASSERT_EQ(fast, slow) << input.toStdString();
+    }
+}
+
 TEST(InlineTokenizer, HostileInputStaysInsideTheSlice)
 {
     const QStringList inputs{
