@@ -256,8 +256,13 @@ void InlineIndex::collect()
             continue;
         }
         const bool escaped = backslashes % 2 == 1;
-        addMarksAt(k, c, escaped);
-        if ((c == u'*' || c == u'_' || c == u'`') && k >= runEnd)
+        if (c == u'*' || c == u'_') {
+            k = addDelimiterRunAt(k, c, escaped) - 1;
+            backslashes = 0;
+            continue;
+        }
+        addMarksAt(k, c);
+        if (c == u'`' && k >= runEnd)
             runEnd = addRunAt(k, c, escaped);
         if (!escaped && (c == u'[' || c == u']'))
             addNestingAt(m_brackets, k, c == u'[');
@@ -272,9 +277,9 @@ void InlineIndex::collect()
     std::sort(m_parens.closers.begin(), m_parens.closers.end());
 }
 
-// The marks that start at k. "**" and "***" (and "__", "___") count only where
-// no backslash escapes their first character.
-void InlineIndex::addMarksAt(int k, char16_t c, bool escaped)
+// The plain marks that start at k (addDelimiterRunAt records the emphasis
+// closers).
+void InlineIndex::addMarksAt(int k, char16_t c)
 {
     const auto add = [this, k](Mark mark) {
         m_marks[size_t(mark)].push_back(k);
@@ -307,17 +312,31 @@ void InlineIndex::addMarksAt(int k, char16_t c, bool escaped)
         if (next == u'/' && code(k + 2) == u'/')
             add(Mark::scheme);
         break;
-    case u'*':
-    case u'_':
-        if (escaped || next != c)
-            break;
-        if (code(k + 2) == c)
-            add(c == u'*' ? Mark::tripleStar : Mark::tripleUnderscore);
-        add(c == u'*' ? Mark::doubleStar : Mark::doubleUnderscore);
-        break;
     default:
         break;
     }
+}
+
+// Records the run of "*" or "_" (c) that starts at k with the marks that start
+// in it, and returns its end. Each delimiter but the last two (the last one)
+// starts a tripled (doubled) mark; a backslash escapes only the first. A run
+// is read as a whole: the scan meets a delimiter every few characters in
+// dense emphasis, and a call for each of them cost more than the marks.
+int InlineIndex::addDelimiterRunAt(int k, char16_t c, bool escaped)
+{
+    const int end = addRunAt(k, c, escaped);
+    const int first = escaped ? k + 1 : k;
+    if (end - first < 2)
+        return end;
+    const bool star = c == u'*';
+    for (const auto& [mark, length] : {std::pair{star ? Mark::tripleStar : Mark::tripleUnderscore, 3},
+                                       std::pair{star ? Mark::doubleStar : Mark::doubleUnderscore, 2}}) {
+        std::vector<int>& list = m_marks[size_t(mark)];
+        for (int i = first; i + length <= end; ++i)
+            list.push_back(i);
+        m_touchedMarks |= std::uint32_t(1) << unsigned(mark);
+    }
+    return end;
 }
 
 // Records the run of c that starts at k and returns its end. An escaped
