@@ -263,7 +263,7 @@ void InlineIndex::collect()
         }
         addMarksAt(k, c);
         if (c == u'`' && k >= runEnd)
-            runEnd = addRunAt(k, c, escaped);
+            runEnd = addBacktickRunAt(k);
         if (!escaped && (c == u'[' || c == u']'))
             addNestingAt(m_brackets, k, c == u'[');
         if (!escaped && (c == u'(' || c == u')'))
@@ -317,43 +317,49 @@ void InlineIndex::addMarksAt(int k, char16_t c)
     }
 }
 
-// Records the run of "*" or "_" (c) that starts at k with the marks that start
-// in it, and returns its end. Each delimiter but the last two (the last one)
-// starts a tripled (doubled) mark; a backslash escapes only the first. A run
-// is read as a whole: the scan meets a delimiter every few characters in
-// dense emphasis, and a call for each of them cost more than the marks.
+// Records the run of "*" or "_" (c) that starts at k, with the marks that
+// start in it, and returns its end. A backslash escapes only its first
+// delimiter, which is then no part of the run a closer search sees. Each
+// delimiter but the last two (the last one) starts a tripled (doubled) mark.
+// A run is read as a whole, in one call: dense emphasis meets a delimiter
+// every few characters, and a call per delimiter cost more than its marks.
 int InlineIndex::addDelimiterRunAt(int k, char16_t c, bool escaped)
 {
-    const int end = addRunAt(k, c, escaped);
+    int end = k + 1;
+    while (code(end) == c)
+        ++end;
     const int first = escaped ? k + 1 : k;
-    if (end - first < 2)
+    const int length = end - first;
+    if (length == 0)
         return end;
     const bool star = c == u'*';
-    for (const auto& [mark, length] : {std::pair{star ? Mark::tripleStar : Mark::tripleUnderscore, 3},
-                                       std::pair{star ? Mark::doubleStar : Mark::doubleUnderscore, 2}}) {
-        std::vector<int>& list = m_marks[size_t(mark)];
-        for (int i = first; i + length <= end; ++i)
-            list.push_back(i);
-        m_touchedMarks |= std::uint32_t(1) << unsigned(mark);
-    }
+    m_touchedRuns = true;
+    (star ? m_starRuns : m_underscoreRuns).list.push_back({first, end});
+    if (length % 2 == 1)
+        (star ? m_oddStarRuns : m_oddUnderscoreRuns).list.push_back({first, end});
+    if (length >= 2)
+        addMarksOfRun(star ? Mark::doubleStar : Mark::doubleUnderscore, first, end - 1);
+    if (length >= 3)
+        addMarksOfRun(star ? Mark::tripleStar : Mark::tripleUnderscore, first, end - 2);
     return end;
 }
 
-// Records the run of c that starts at k and returns its end. An escaped
-// first delimiter is no part of the run a closer search sees.
-int InlineIndex::addRunAt(int k, char16_t c, bool escaped)
+void InlineIndex::addMarksOfRun(Mark mark, int from, int to)
+{
+    std::vector<int>& list = m_marks[size_t(mark)];
+    for (int k = from; k < to; ++k)
+        list.push_back(k);
+    m_touchedMarks |= std::uint32_t(1) << unsigned(mark);
+}
+
+// Records the run of grave accents that starts at k and returns its end.
+int InlineIndex::addBacktickRunAt(int k)
 {
     int end = k + 1;
-    while (end < m_size && code(end) == c)
+    while (code(end) == u'`')
         ++end;
-    const Run run{c != u'`' && escaped ? k + 1 : k, end};
-    if (run.end <= run.start)
-        return end;
     m_touchedRuns = true;
-    Runs& runs = c == u'*' ? m_starRuns : c == u'_' ? m_underscoreRuns : m_backtickRuns;
-    runs.list.push_back(run);
-    if (c != u'`' && (run.end - run.start) % 2 == 1)
-        (c == u'*' ? m_oddStarRuns : m_oddUnderscoreRuns).list.push_back(run);
+    m_backtickRuns.list.push_back({k, end});
     return end;
 }
 

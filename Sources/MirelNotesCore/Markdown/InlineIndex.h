@@ -199,8 +199,9 @@ private:
     void build();
     void collect();
     void addMarksAt(int k, char16_t c);
-    int addRunAt(int k, char16_t c, bool escaped);
     int addDelimiterRunAt(int k, char16_t c, bool escaped);
+    void addMarksOfRun(Mark mark, int from, int to);
+    int addBacktickRunAt(int k);
     void addNestingAt(Nesting& nesting, int k, bool opens);
 
     // The same answers as the lists give, found by reading forward from the

@@ -28,7 +28,7 @@ void SpanStack::beginScan(int units)
     m_spans.reserve(wanted);
 }
 
-std::vector<Span> SpanStack::takeFrom(size_t first)
+std::vector<Span> SpanStack::moveOutFrom(size_t first)
 {
     const auto from = m_spans.begin() + std::ptrdiff_t(first);
     std::vector<Span> spans(std::make_move_iterator(from), std::make_move_iterator(m_spans.end()));

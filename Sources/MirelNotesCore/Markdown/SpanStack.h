@@ -26,13 +26,15 @@ public:
 
     // Readies an empty stack for a scan of units code units.
     void beginScan(int units);
-    // The spans from first on, moved into a list of their exact size.
-    std::vector<Span> takeFrom(size_t first);
+    // The spans from first on, moved into a list of their exact size. Most
+    // emphasis holds no span, so that case costs no call.
+    std::vector<Span> takeFrom(size_t first) { return first == m_spans.size() ? std::vector<Span>() : moveOutFrom(first); }
     // The spans of a scan that began at first on a stack of units code units:
     // the stack's own storage where that is all of it and nearly full.
     std::vector<Span> finishScan(size_t first, int units);
 
 private:
+    std::vector<Span> moveOutFrom(size_t first);
     // Whether a scan's list of count spans may keep the stack's storage.
     bool fillsStorage(size_t count) const;
 
