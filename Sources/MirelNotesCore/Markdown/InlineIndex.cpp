@@ -235,6 +235,41 @@ std::uint8_t InlineIndex::classOf(char32_t point)
                         | (CharClass::isHorizontalSpace(point) ? horizontalSpaceBit : 0));
 }
 
+inline void InlineIndex::addMarksOfRun(Mark mark, int from, int to)
+{
+    std::vector<int>& list = m_marks[size_t(mark)];
+    for (int k = from; k < to; ++k)
+        list.push_back(k);
+    m_touchedMarks |= std::uint32_t(1) << unsigned(mark);
+}
+
+// Records the run of "*" or "_" (c) that starts at k, with the marks that
+// start in it, and returns its end. A backslash escapes only its first
+// delimiter, which is then no part of the run a closer search sees. Each
+// delimiter but the last two (the last one) starts a tripled (doubled) mark.
+// A run is read as a whole, in one call: dense emphasis meets a delimiter
+// every few characters, and a call per delimiter cost more than its marks.
+inline int InlineIndex::addDelimiterRunAt(int k, char16_t c, bool escaped)
+{
+    int end = k + 1;
+    while (code(end) == c)
+        ++end;
+    const int first = escaped ? k + 1 : k;
+    const int length = end - first;
+    if (length == 0)
+        return end;
+    const bool star = c == u'*';
+    m_touchedRuns = true;
+    (star ? m_starRuns : m_underscoreRuns).list.push_back({first, end});
+    if (length % 2 == 1)
+        (star ? m_oddStarRuns : m_oddUnderscoreRuns).list.push_back({first, end});
+    if (length >= 2)
+        addMarksOfRun(star ? Mark::doubleStar : Mark::doubleUnderscore, first, end - 1);
+    if (length >= 3)
+        addMarksOfRun(star ? Mark::tripleStar : Mark::tripleUnderscore, first, end - 2);
+    return end;
+}
+
 // One pass over the code units fills every list. A character is escaped when
 // an odd run of backslashes precedes it.
 void InlineIndex::collect()
@@ -315,41 +350,6 @@ void InlineIndex::addMarksAt(int k, char16_t c)
     default:
         break;
     }
-}
-
-// Records the run of "*" or "_" (c) that starts at k, with the marks that
-// start in it, and returns its end. A backslash escapes only its first
-// delimiter, which is then no part of the run a closer search sees. Each
-// delimiter but the last two (the last one) starts a tripled (doubled) mark.
-// A run is read as a whole, in one call: dense emphasis meets a delimiter
-// every few characters, and a call per delimiter cost more than its marks.
-int InlineIndex::addDelimiterRunAt(int k, char16_t c, bool escaped)
-{
-    int end = k + 1;
-    while (code(end) == c)
-        ++end;
-    const int first = escaped ? k + 1 : k;
-    const int length = end - first;
-    if (length == 0)
-        return end;
-    const bool star = c == u'*';
-    m_touchedRuns = true;
-    (star ? m_starRuns : m_underscoreRuns).list.push_back({first, end});
-    if (length % 2 == 1)
-        (star ? m_oddStarRuns : m_oddUnderscoreRuns).list.push_back({first, end});
-    if (length >= 2)
-        addMarksOfRun(star ? Mark::doubleStar : Mark::doubleUnderscore, first, end - 1);
-    if (length >= 3)
-        addMarksOfRun(star ? Mark::tripleStar : Mark::tripleUnderscore, first, end - 2);
-    return end;
-}
-
-void InlineIndex::addMarksOfRun(Mark mark, int from, int to)
-{
-    std::vector<int>& list = m_marks[size_t(mark)];
-    for (int k = from; k < to; ++k)
-        list.push_back(k);
-    m_touchedMarks |= std::uint32_t(1) << unsigned(mark);
 }
 
 // Records the run of grave accents that starts at k and returns its end.
