@@ -235,6 +235,7 @@ std::uint8_t InlineIndex::classOf(char32_t point)
                         | (CharClass::isHorizontalSpace(point) ? horizontalSpaceBit : 0));
 }
 
+// Records mark at every position in [from, to).
 inline void InlineIndex::addMarksOfRun(Mark mark, int from, int to)
 {
     std::vector<int>& list = m_marks[size_t(mark)];

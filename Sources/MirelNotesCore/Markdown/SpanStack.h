@@ -9,13 +9,14 @@
 // stack: a frame's spans are its top from the frame's first span on, and a
 // finished frame's spans leave it as a list of their own, moved out once.
 //
-// The stack is kept from scan to scan (one per thread), so a restyle does not
-// start on fresh pages. A scan that found many spans, on a stack it filled
-// nearly to capacity, hands the stack's storage itself over as its list
-// instead of moving every span a second time: for a paragraph of a million
-// delimiters that copy was a third of the time. The next large scan reserves
-// what the last one's density of spans predicts, so that a note restyled
-// again and again fills its reservation without growing it.
+// The stack is kept from scan to scan (one per thread), so short paragraphs
+// do not allocate. A scan that found many spans, on a stack it filled nearly
+// to capacity, hands the stack's storage itself over as its list instead of
+// moving every span a second time: for a paragraph of a million delimiters
+// that copy was over a tenth of the time. The next large scan reserves what
+// the last one's density of spans predicts (a block the allocator keeps once
+// freed, see LargeBlockReuse), so that a note restyled again and again fills
+// its reservation without growing it.
 class SpanStack {
 public:
     // Scans that find at least this many spans may take the storage over.
