@@ -4,18 +4,16 @@
 
 namespace {
 
-// Scans over fewer code units neither reserve nor teach the density: a short
-// paragraph's spans move out cheaply, and the stack keeps its storage.
-constexpr int minPredictedUnits = 16384;
 // A stack grown past 32 MB by a huge paragraph is given back rather than kept;
-// up to that size, reuse saves the page faults of fresh memory.
+// up to that size, reuse saves the page faults of fresh memory. (A short scan
+// cannot grow it that far.)
 constexpr size_t keptCapacity = (size_t(32) << 20) / sizeof(Span);
 
 } // namespace
 
-void SpanStack::beginScan(int units)
+void SpanStack::reserveFor(int units)
 {
-    if (!m_spans.empty() || units < minPredictedUnits || m_spansPerUnit == 0)
+    if (m_spansPerUnit == 0)
         return;
     // An eighth more than predicted absorbs a note that grew a little. Storage
     // far beyond that (left by a denser scan) would fail fillsStorage, so it
@@ -36,11 +34,10 @@ std::vector<Span> SpanStack::moveOutFrom(size_t first)
     return spans;
 }
 
-std::vector<Span> SpanStack::finishScan(size_t first, int units)
+std::vector<Span> SpanStack::finishLargeScan(size_t first, int units)
 {
     const size_t count = m_spans.size() - first;
-    if (units >= minPredictedUnits)
-        m_spansPerUnit = double(count) / units;
+    m_spansPerUnit = double(count) / units;
     if (first == 0 && fillsStorage(count)) {
         std::vector<Span> spans;
         spans.swap(m_spans);

@@ -21,21 +21,34 @@ class SpanStack {
 public:
     // Scans that find at least this many spans may take the storage over.
     static constexpr size_t minHandedOverSpans = 4096;
+    // Scans over fewer code units neither reserve nor teach the density: a
+    // short paragraph's spans move out cheaply, and the stack keeps its
+    // storage. Most scans are such, so for them both ends cost no call.
+    static constexpr int minPredictedUnits = 16384;
 
     std::vector<Span>& spans() { return m_spans; }
     size_t size() const { return m_spans.size(); }
 
     // Readies an empty stack for a scan of units code units.
-    void beginScan(int units);
+    void beginScan(int units)
+    {
+        if (units >= minPredictedUnits && m_spans.empty())
+            reserveFor(units);
+    }
     // The spans from first on, moved into a list of their exact size. Most
     // emphasis holds no span, so that case costs no call.
     std::vector<Span> takeFrom(size_t first) { return first == m_spans.size() ? std::vector<Span>() : moveOutFrom(first); }
     // The spans of a scan that began at first on a stack of units code units:
     // the stack's own storage where that is all of it and nearly full.
-    std::vector<Span> finishScan(size_t first, int units);
+    std::vector<Span> finishScan(size_t first, int units)
+    {
+        return units < minPredictedUnits ? takeFrom(first) : finishLargeScan(first, units);
+    }
 
 private:
+    void reserveFor(int units);
     std::vector<Span> moveOutFrom(size_t first);
+    std::vector<Span> finishLargeScan(size_t first, int units);
     // Whether a scan's list of count spans may keep the stack's storage.
     bool fillsStorage(size_t count) const;
 
