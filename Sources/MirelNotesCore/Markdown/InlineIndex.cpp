@@ -276,7 +276,6 @@ inline int InlineIndex::addDelimiterRunAt(int k, char16_t c, bool escaped)
 void InlineIndex::collect()
 {
     int backslashes = 0;
-    int runEnd = 0;
     const int size = m_size;
     for (int k = 0; k < size; ++k) {
         if (!isMarkedUnit(m_chars[k])) {
@@ -292,14 +291,19 @@ void InlineIndex::collect()
             continue;
         }
         const bool escaped = backslashes % 2 == 1;
+        // A run of delimiters or grave accents is recorded whole and passed
+        // at once: no other list has anything at its inner positions.
         if (c == u'*' || c == u'_') {
             k = addDelimiterRunAt(k, c, escaped) - 1;
             backslashes = 0;
             continue;
         }
         addMarksAt(k, c);
-        if (c == u'`' && k >= runEnd)
-            runEnd = addBacktickRunAt(k);
+        if (c == u'`') {
+            k = addBacktickRunAt(k) - 1;
+            backslashes = 0;
+            continue;
+        }
         if (!escaped && (c == u'[' || c == u']'))
             addNestingAt(m_brackets, k, c == u'[');
         if (!escaped && (c == u'(' || c == u')'))
