@@ -13,15 +13,22 @@ struct Run {
     qsizetype length = 0;
 };
 
-// The run of clusters that are exactly c, from pos up to end.
+// The run of clusters that are exactly c (an ASCII character other than a
+// carriage return), from pos up to end. Two such code units side by side are
+// two clusters, so the run is counted in code units; only the unit after it
+// may join its last one (a combining mark), and only the unit before it its
+// first.
 Run runOf(const TextClusters& text, qsizetype pos, qsizetype end, char16_t c)
 {
-    Run run{pos, 0};
-    while (run.end < end && text.isChar(run.end, c)) {
-        run.end = text.next(run.end);
-        ++run.length;
-    }
-    return run;
+    if (!text.isBoundary(pos))
+        return {pos, 0};
+    const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData());
+    qsizetype stop = pos;
+    while (stop < end && chars[stop] == c)
+        ++stop;
+    if (stop > pos && !text.isBoundary(stop))
+        --stop;
+    return {stop, stop - pos};
 }
 
 bool isFenceChar(const TextClusters& text, qsizetype pos)
@@ -82,7 +89,7 @@ std::optional<FenceInfo> parseFenceOpening(TextRange line, const TextClusters& t
     if (run.length < 3)
         return std::nullopt;
     const TextRange info = text.trimmed({run.end, line.end});
-    if (fenceChar == u'`' && text.find(u"`", info))
+    if (fenceChar == u'`' && !info.isEmpty() && text.find(u"`", info))
         return std::nullopt;
     FenceInfo fence{fenceChar, run.length, std::nullopt};
     if (!info.isEmpty())
