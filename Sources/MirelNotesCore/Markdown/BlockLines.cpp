@@ -1,5 +1,6 @@
 #include "MirelNotesCore/Markdown/BlockLines.h"
 
+#include "MirelNotesCore/Markdown/CodeUnitSearch.h"
 #include "MirelNotesCore/Markdown/LineTable.h"
 
 #include <algorithm>
@@ -173,7 +174,13 @@ public:
     {
     }
 
-    void take(const LineFacts& line);
+    void take(const LineFacts& line)
+    {
+        if (line.spacesOnly)
+            takeLed(line.range, line.lead);
+    }
+    // A line whose leading white space is spaces alone, and its lead.
+    void takeLed(TextRange line, char16_t lead);
     LinkReferences result() { return std::move(m_refs); }
 
 private:
@@ -182,20 +189,78 @@ private:
     std::optional<FenceInfo> m_openFence;
 };
 
-void LinkRefCollector::take(const LineFacts& line)
+void LinkRefCollector::takeLed(TextRange line, char16_t lead)
 {
-    if (!line.spacesOnly)
-        return;
     if (m_openFence) {
-        if (line.lead == m_openFence->fenceChar
-            && isClosingFence(line.range, m_text, m_openFence->fenceChar, m_openFence->length))
+        if (lead == m_openFence->fenceChar && isClosingFence(line, m_text, m_openFence->fenceChar, m_openFence->length))
             m_openFence.reset();
-    } else if (line.lead == u'`' || line.lead == u'~') {
-        m_openFence = parseFenceOpening(line.range, m_text);
-    } else if (line.lead == u'[') {
-        if (const auto def = findLinkRefDef(line.range, m_text))
+    } else if (lead == u'`' || lead == u'~') {
+        m_openFence = parseFenceOpening(line, m_text);
+    } else if (lead == u'[') {
+        if (const auto def = findLinkRefDef(line, m_text))
             m_refs.insert(m_text.view(def->label), m_text.string(def->destination));
     }
+}
+
+// Only lines that lead with a grave accent, a tilde or "[" after spaces alone
+// matter to the collector, so the slice is searched for those three code
+// units instead of being read line by line: a text of many short lines costs
+// one quick read. A line feed ends a line unless a carriage return precedes
+// it (as scanLine decides).
+class LeadSearch {
+public:
+    LeadSearch(TextRange slice, const TextClusters& text)
+        : m_chars(reinterpret_cast<const char16_t*>(text.text().constData()))
+        , m_start(std::max<qsizetype>(slice.start, 0))
+        , m_stop(std::clamp<qsizetype>(slice.end, 0, text.size()))
+    {
+    }
+
+    // Hands each line that leads with one of them to collector, in order.
+    void run(LinkRefCollector& collector) const;
+
+private:
+    bool endsLine(qsizetype lineFeed) const { return lineFeed == 0 || m_chars[lineFeed - 1] != u'\r'; }
+    std::optional<qsizetype> lineStartBefore(qsizetype lead) const;
+    qsizetype lineEndFrom(qsizetype pos) const;
+
+    const char16_t* m_chars;
+    qsizetype m_start;
+    qsizetype m_stop;
+};
+
+void LeadSearch::run(LinkRefCollector& collector) const
+{
+    for (qsizetype at = m_start; (at = CodeUnitSearch::findAny(m_chars, at, m_stop, u'`', u'~', u'[')) < m_stop;) {
+        const auto lineStart = lineStartBefore(at);
+        if (!lineStart) {
+            ++at;
+            continue;
+        }
+        const qsizetype lineEnd = lineEndFrom(at);
+        collector.takeLed({*lineStart, lineEnd}, m_chars[at]);
+        at = lineEnd + 1;
+    }
+}
+
+// The start of the line when only spaces lie between it and lead.
+std::optional<qsizetype> LeadSearch::lineStartBefore(qsizetype lead) const
+{
+    qsizetype pos = lead;
+    while (pos > m_start && m_chars[pos - 1] == u' ')
+        --pos;
+    if (pos == m_start || (m_chars[pos - 1] == u'\n' && endsLine(pos - 1)))
+        return pos;
+    return std::nullopt;
+}
+
+qsizetype LeadSearch::lineEndFrom(qsizetype pos) const
+{
+    for (; (pos = CodeUnitSearch::find(m_chars, pos, m_stop, u'\n')) < m_stop; ++pos) {
+        if (endsLine(pos))
+            return pos;
+    }
+    return m_stop;
 }
 
 } // namespace
@@ -203,13 +268,7 @@ void LinkRefCollector::take(const LineFacts& line)
 LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text)
 {
     LinkRefCollector collector(text);
-    const qsizetype stop = std::clamp<qsizetype>(slice.end, 0, text.size());
-    for (qsizetype pos = std::max<qsizetype>(slice.start, 0); pos < stop;) {
-        LineFacts line;
-        scanLine(text, pos, stop, line);
-        collector.take(line);
-        pos = line.range.end + 1;
-    }
+    LeadSearch(slice, text).run(collector);
     return collector.result();
 }
 

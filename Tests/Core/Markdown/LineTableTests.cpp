@@ -134,6 +134,38 @@ TEST(LineTable, DefinitionsFromTheLinesMatchThoseFromTheText)
     }
 }
 
+// The same over generated texts: lines of definitions, fences and brackets
+// behind spaces, tabs, combining marks and text, ended by line feeds, CR LF
+// or lone carriage returns, read whole and from random slices.
+TEST(LineTable, DefinitionsFromTheLinesMatchThoseFromTheTextOfManyShapes)
+{
+    const std::vector<QString> leads{"", " ", "   ", "    ", "\t", " \t", "x ", "\u0301", " \u0301"};
+    const std::vector<QString> bodies{"[a]: /a", "[b]: <c d>", "[a] [b]: /x", "```", "````js", "~~~", "~~~~",
+                                      "``` a`b", "`", "[", "text [c]: /c", "[d]:", "[e]: /e ``` ~~~"};
+    const std::vector<QString> ends{"\n", "\r\n", "\r", "\n\n"};
+    std::mt19937 random(11);
+    const auto pick = [&random](const std::vector<QString>& from) { return from[random() % from.size()]; };
+    for (int round = 0; round < 300; ++round) {
+        QString source;
+        for (int line = 0; line < 12; ++line)
+            source += pick(leads) + pick(bodies) + pick(ends);
+        const TextClusters text(source);
+        const auto boundaryAtOrBefore = [&text](qsizetype pos) {
+            while (!text.isBoundary(pos))
+                --pos;
+            return pos;
+        };
+        const qsizetype start = boundaryAtOrBefore(qsizetype(random() % (text.size() / 2)));
+        const qsizetype end = std::max(start, boundaryAtOrBefore(start + qsizetype(random() % (text.size() - start + 1))));
+        for (const TextRange slice : {TextRange{0, text.size()}, TextRange{start, end}}) {
+            LineTable table(slice, text);
+            ASSERT_NE(table.allWithin(100), nullptr);
+            EXPECT_EQ(collectLinkRefs(slice, text), collectLinkRefs(*table.allWithin(100), text))
+                << describe(source) << " " << slice.start << ".." << slice.end;
+        }
+    }
+}
+
 } // namespace
 
 namespace {
