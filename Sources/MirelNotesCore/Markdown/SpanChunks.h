@@ -1,0 +1,34 @@
+#pragma once
+
+#include "MirelNotesCore/Markdown/MarkdownModel.h"
+
+#include <vector>
+
+// A list of spans built one after another and handed over at the end as one
+// vector of their exact number. The spans are built in place in chunks of a
+// fixed capacity, so none is moved while the list grows: each is moved once,
+// into the vector handed over, whatever the number, and a pass costs the
+// same per span on a short note as on a huge one. The chunks are kept per
+// thread from one list to the next (up to a bound), so a restyle touches the
+// memory the last one did instead of fresh pages.
+class SpanChunks {
+public:
+    SpanChunks();
+    ~SpanChunks();
+    SpanChunks(const SpanChunks&) = delete;
+    SpanChunks& operator=(const SpanChunks&) = delete;
+
+    // The chunk to append the next span to (by emplaceSpan or push_back): it
+    // has room for one more without growing. Valid until the next call.
+    std::vector<Span>& room();
+    // Every span appended, in order, moved out; the list is empty after.
+    std::vector<Span> take();
+
+    static constexpr size_t chunkCapacity = 1 << 12;
+    // Enough for a note of some megabytes; the chunks beyond are let go.
+    static constexpr size_t keptChunks = 16;
+
+private:
+    std::vector<std::vector<Span>> m_chunks;
+    size_t m_current = 0;
+};
