@@ -89,7 +89,7 @@ std::optional<FenceInfo> parseFenceOpening(TextRange line, const TextClusters& t
     const Run run = runOf(text, start, line.end, fenceChar);
     if (run.length < 3)
         return std::nullopt;
-    const TextRange info = text.trimmed({run.end, line.end});
+    const TextRange info = run.end == line.end ? TextRange{line.end, line.end} : text.trimmed({run.end, line.end});
     if (fenceChar == u'`' && !info.isEmpty() && text.find(u"`", info))
         return std::nullopt;
     FenceInfo fence{fenceChar, run.length, std::nullopt};
@@ -102,7 +102,7 @@ qsizetype closingFenceRun(TextRange line, const TextClusters& text, char16_t fen
 {
     const qsizetype start = skipSpaces(text, line.start, line.end, 3);
     const Run run = runOf(text, start, line.end, fenceChar);
-    return text.trimmed({run.end, line.end}).isEmpty() ? run.length : 0;
+    return run.end == line.end || text.trimmed({run.end, line.end}).isEmpty() ? run.length : 0;
 }
 
 bool isClosingFence(TextRange line, const TextClusters& text, char16_t fenceChar, qsizetype minLength)
@@ -263,18 +263,34 @@ qsizetype LeadSearch::lineEndFrom(qsizetype pos) const
     return m_stop;
 }
 
+// Every definition holds "]:", and most notes hold none: then no line needs reading, nor any fence following.
+bool mayDefine(TextRange slice, const TextClusters& text)
+{
+    const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData());
+    const qsizetype stop = std::clamp<qsizetype>(slice.end, 0, text.size());
+    for (qsizetype at = std::max<qsizetype>(slice.start, 0);
+         (at = CodeUnitSearch::find(chars, at, stop, u']')) + 1 < stop; ++at) {
+        if (chars[at + 1] == u':')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text)
 {
     LinkRefCollector collector(text);
-    LeadSearch(slice, text).run(collector);
+    if (mayDefine(slice, text))
+        LeadSearch(slice, text).run(collector);
     return collector.result();
 }
 
 LinkReferences collectLinkRefs(const std::vector<LineFacts>& lines, const TextClusters& text)
 {
     LinkRefCollector collector(text);
+    if (lines.empty() || !mayDefine({lines.front().range.start, lines.back().range.end}, text))
+        return collector.result();
     for (const LineFacts& line : lines)
         collector.take(line);
     return collector.result();

@@ -134,6 +134,40 @@ TEST(LineTable, DefinitionsFromTheLinesMatchThoseFromTheText)
     }
 }
 
+// A text is read for definitions only when "]:" occurs in it; each such
+// text still yields every definition, by either way of collecting.
+TEST(LineTable, DefinitionsAreFoundWhereverTheirColonLies)
+{
+    struct Case {
+        QString text;
+        TextRange slice; // end -1: the whole text
+        std::vector<std::pair<QString, QString>> definitions;
+    };
+    const std::vector<Case> cases{
+        {"[x] y\n[a]: /u", {0, -1}, {{"a", "/u"}}},
+        {"``` a\n[no]: /x\n```\n[a]:/u", {0, -1}, {{"a", "/u"}}},
+        {"~~~\n[no]: /x\n", {0, -1}, {}},
+        {"[a] :/u\n[b]\n: /v\n[c]:", {0, -1}, {}},
+        {"[a]: /u", {0, 3}, {}},
+        {"[a]: /u", {0, 4}, {}},
+        {"[a]: /u", {0, 5}, {}},
+        {"[a]: /u", {0, 6}, {{"a", "/"}}},
+        {"p\n[a]: /u\n", {2, -1}, {{"a", "/u"}}},
+        {"[a]: /u\nq", {8, -1}, {}},
+    };
+    for (const Case& c : cases) {
+        const TextClusters text(c.text);
+        const TextRange slice{c.slice.start, c.slice.end < 0 ? text.size() : c.slice.end};
+        LinkReferences expected;
+        for (const auto& [label, url] : c.definitions)
+            expected.insert(label, url);
+        LineTable table(slice, text);
+        ASSERT_NE(table.allWithin(100), nullptr);
+        EXPECT_EQ(collectLinkRefs(slice, text), expected) << describe(c.text);
+        EXPECT_EQ(collectLinkRefs(*table.allWithin(100), text), expected) << describe(c.text);
+    }
+}
+
 // The same over generated texts: lines of definitions, fences and brackets
 // behind spaces, tabs, combining marks and text, ended by line feeds, CR LF
 // or lone carriage returns, read whole and from random slices.
