@@ -319,13 +319,11 @@ void printPair(const QString& name, qsizetype bytes, const Pair& pair)
     std::printf("\n");
 }
 
-// Returns the corpus's seconds per byte.
-double summariseCorpus()
+void summariseCorpus()
 {
     std::printf("\n== tokenize against md4c (UTF-8 bytes, CPU time, best of interleaved rounds) ==\n");
     const Input& corpus = inputs()[0];
-    const Pair whole = measurePair(corpus, 5, 0.3);
-    printPair(QStringLiteral("corpus (%1 pages)").arg(pages().size()), corpus.utf8.size(), whole);
+    printPair(QStringLiteral("corpus (%1 pages)").arg(pages().size()), corpus.utf8.size(), measurePair(corpus, 5, 0.3));
     const Input& first = inputs()[1];
     printPair(first.name, first.utf8.size(), measurePair(first, 5, 0.2));
     std::vector<std::pair<double, QString>> ratios;
@@ -343,24 +341,60 @@ double summariseCorpus()
     for (size_t i = 0; i < std::min<size_t>(ratios.size(), 5); ++i)
         std::printf(" %s %.2f", qPrintable(ratios[i].second), ratios[i].first);
     std::printf("\n");
-    return whole.ours / double(corpus.utf8.size());
 }
 
-double secondsPerByte(const QString& text, qsizetype bytes)
+std::function<void()> tokenizeJob(const QString& text)
 {
-    const std::vector<double> best = interleaved({[&] { benchmark::DoNotOptimize(MarkdownTokenizer::tokenize(text)); }}, 3, 0.2);
-    return best[0] / double(bytes);
+    return [&text] { benchmark::DoNotOptimize(MarkdownTokenizer::tokenize(text)); };
 }
 
-void summarisePathological(double corpusSecondsPerByte)
+// Seconds per byte of each text, the texts measured in turn in the same
+// rounds, so that the machine's speed drifting during the summary moves them
+// all alike instead of skewing their ratios.
+std::vector<double> secondsPerByte(const std::vector<const Input*>& texts, int rounds)
+{
+    std::vector<std::function<void()>> jobs;
+    for (const Input* input : texts)
+        jobs.push_back(tokenizeJob(input->text));
+    std::vector<double> best = interleaved(jobs, rounds, 0.2);
+    for (size_t i = 0; i < texts.size(); ++i)
+        best[i] /= double(texts[i]->utf8.size());
+    return best;
+}
+
+void printSweep(const QString& name, const Shape& shape)
+{
+    std::printf("\n== size sweep of %s ==\n", qPrintable(name));
+    std::vector<Input> sizes;
+    for (const qsizetype size : {256 * kilobyte, megabyte, 4 * megabyte})
+        sizes.push_back(makeInput(name, shape(size)));
+    std::vector<const Input*> texts;
+    for (const Input& input : sizes)
+        texts.push_back(&input);
+    const std::vector<double> perByte = secondsPerByte(texts, 3);
+    double previous = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const double seconds = perByte[i] * double(sizes[i].utf8.size());
+        std::printf("%5lld KB %9.2f ms", static_cast<long long>(sizes[i].text.size() / kilobyte), seconds * 1e3);
+        if (previous > 0)
+            std::printf("   x%.2f for 4x the size", seconds / previous);
+        std::printf("\n");
+        previous = seconds;
+    }
+}
+
+// Each input is measured in rounds interleaved with the corpus.
+void summarisePathological()
 {
     std::printf("\n== pathological inputs (1 MB): time per byte against the corpus's ==\n");
+    const Input& corpus = inputs()[0];
     QString worst;
     double worstFactor = 0;
     for (const Input& input : inputs()) {
         if (input.name.startsWith(QStringLiteral("corpus")) || input.name.startsWith(QStringLiteral("note")))
             continue;
-        const double factor = secondsPerByte(input.text, input.utf8.size()) / corpusSecondsPerByte;
+        const std::vector<double> perByte = secondsPerByte({&corpus, &input}, 3);
+        const double factor = perByte[1] / perByte[0];
         std::printf("%-28s %6.2fx\n", qPrintable(input.name), factor);
         if (factor > worstFactor) {
             worstFactor = factor;
@@ -368,19 +402,8 @@ void summarisePathological(double corpusSecondsPerByte)
         }
     }
     for (const auto& [name, shape] : shapes()) {
-        if (name != worst)
-            continue;
-        std::printf("\n== size sweep of %s ==\n", qPrintable(name));
-        double previous = 0;
-        for (const qsizetype size : {256 * kilobyte, megabyte, 4 * megabyte}) {
-            const QString text = shape(size);
-            const double seconds = secondsPerByte(text, text.toUtf8().size()) * double(text.toUtf8().size());
-            std::printf("%5lld KB %9.2f ms", static_cast<long long>(size / kilobyte), seconds * 1e3);
-            if (previous > 0)
-                std::printf("   x%.2f for 4x the size", seconds / previous);
-            std::printf("\n");
-            previous = seconds;
-        }
+        if (name == worst)
+            printSweep(name, shape);
     }
 }
 
@@ -399,7 +422,9 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!pages().empty())
-        summarisePathological(summariseCorpus());
+    if (!pages().empty()) {
+        summariseCorpus();
+        summarisePathological();
+    }
     return 0;
 }
