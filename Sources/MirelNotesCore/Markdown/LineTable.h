@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotesCore/Markdown/LineFeedBlocks.h"
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
 #include <vector>
@@ -65,6 +66,7 @@ private:
     size_t m_cursor = 0;
     size_t m_keep = window; // lines kept before any is dropped
     qsizetype m_scanned; // where the next unread line starts
+    LineFeedBlocks m_lineFeeds; // of the slice, for the lines read in order
     LineFacts m_stray;   // a position that starts no line of the table
 };
 

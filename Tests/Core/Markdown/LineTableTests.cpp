@@ -84,6 +84,43 @@ TEST(LineTable, LinesCoverTheSliceInOrder)
     }
 }
 
+// Lines of every length up to a few hundred units, so that line feeds, CR LF
+// pairs and "|" fall on every side of the table's 64-unit reads, agree with
+// each line scanned on its own, for slices that end anywhere.
+TEST(LineTable, LinesOfAnyLengthMatchLinesScannedAlone)
+{
+    const std::vector<QString> pieces{"a", "  ", "\t", "|", "\r", "\r\n", "\u00e9", "\u0301", "-", "word"};
+    std::mt19937 random(5);
+    for (int round = 0; round < 60; ++round) {
+        QString source;
+        while (source.size() < 2000) {
+            const int length = int(random() % 200);
+            for (int i = 0; i < length; i += 4)
+                source += pieces[random() % pieces.size()];
+            source += u'\n';
+        }
+        const TextClusters text(source);
+        qsizetype start = qsizetype(random() % 300);
+        qsizetype end = text.size() - qsizetype(random() % 300);
+        while (!text.isBoundary(start))
+            --start;
+        while (!text.isBoundary(end))
+            --end;
+        LineTable table({start, end}, text);
+        for (qsizetype pos = start; pos < end;) {
+            const LineFacts& line = table.at(pos);
+            LineFacts alone;
+            scanLine(text, pos, end, alone);
+            ASSERT_EQ(line.range, alone.range) << round << " " << pos;
+            ASSERT_EQ(line.lead, alone.lead) << round << " " << pos;
+            ASSERT_EQ(line.pipe, alone.pipe) << round << " " << pos;
+            ASSERT_EQ(line.spacesOnly, alone.spacesOnly) << round << " " << pos;
+            ASSERT_EQ(line.indent, alone.indent) << round << " " << pos;
+            pos = line.range.end + 1;
+        }
+    }
+}
+
 // Asked in any order, before or after the lines were found, the table gives
 // each line's own facts; a position inside a line is read as a line of its own.
 TEST(LineTable, AnswersLinesInAnyOrder)
