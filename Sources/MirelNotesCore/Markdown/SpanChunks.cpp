@@ -1,5 +1,6 @@
 #include "MirelNotesCore/Markdown/SpanChunks.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -12,24 +13,34 @@ SpanChunks::SpanChunks()
     : m_chunks(std::move(spareChunks))
 {
     if (m_chunks.empty())
-        m_chunks.emplace_back().reserve(chunkCapacity);
+        addChunk();
 }
 
 SpanChunks::~SpanChunks()
 {
-    if (m_chunks.size() > keptChunks)
-        m_chunks.resize(keptChunks);
+    size_t kept = 0;
+    size_t capacity = 0;
+    while (kept < m_chunks.size() && capacity + m_chunks[kept].capacity() <= keptCapacity)
+        capacity += m_chunks[kept++].capacity();
+    m_chunks.resize(std::max<size_t>(kept, 1));
     for (std::vector<Span>& chunk : m_chunks)
         chunk.clear();
     spareChunks = std::move(m_chunks);
 }
 
+void SpanChunks::addChunk()
+{
+    const size_t capacity = m_chunks.empty() ? firstChunkCapacity
+                                             : std::min(2 * m_chunks.back().capacity(), largestChunkCapacity);
+    m_chunks.emplace_back().reserve(capacity);
+}
+
 std::vector<Span>& SpanChunks::room()
 {
-    if (m_chunks[m_current].size() < chunkCapacity)
+    if (m_chunks[m_current].size() < m_chunks[m_current].capacity())
         return m_chunks[m_current];
     if (++m_current == m_chunks.size())
-        m_chunks.emplace_back().reserve(chunkCapacity);
+        addChunk();
     return m_chunks[m_current];
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace SpanKinds;
@@ -35,15 +37,29 @@ void expectNumbered(const std::vector<Span>& spans, qsizetype count)
     }
 }
 
-// Around and across the chunk boundaries, and past the chunks a thread
-// keeps, every span comes out once, in order, intact; lists made one after
-// another on a thread start empty.
+// The counts at which a chunk fills, as the chunks double up to the largest.
+std::vector<qsizetype> chunkEnds(qsizetype upTo)
+{
+    std::vector<qsizetype> ends;
+    qsizetype capacity = qsizetype(SpanChunks::firstChunkCapacity);
+    for (qsizetype end = capacity; end <= upTo; end += capacity) {
+        ends.push_back(end);
+        capacity = std::min(2 * capacity, qsizetype(SpanChunks::largestChunkCapacity));
+    }
+    return ends;
+}
+
+// On both sides of every chunk's end, and past the chunks a thread keeps,
+// every span comes out once, in order, intact; lists made one after another
+// on a thread start empty, a short one after a long one too.
 TEST(SpanChunks, HandsOverEverySpanInOrder)
 {
-    const qsizetype chunk = qsizetype(SpanChunks::chunkCapacity);
-    const qsizetype kept = chunk * qsizetype(SpanChunks::keptChunks);
-    for (const qsizetype count : {qsizetype(0), qsizetype(1), chunk - 1, chunk, chunk + 1, 3 * chunk + 7, kept + chunk + 5,
-                                  qsizetype(2)}) {
+    std::vector<qsizetype> counts{0, 1};
+    for (const qsizetype end : chunkEnds(3 * qsizetype(SpanChunks::largestChunkCapacity))) {
+        counts.insert(counts.end(), {end - 1, end, end + 1});
+    }
+    counts.insert(counts.end(), {qsizetype(SpanChunks::keptCapacity) + 5000, 2, qsizetype(SpanChunks::keptCapacity), 3});
+    for (const qsizetype count : counts) {
         SpanChunks list;
         appendNumbered(list, count);
         expectNumbered(list.take(), count);
@@ -53,9 +69,8 @@ TEST(SpanChunks, HandsOverEverySpanInOrder)
 // Taking empties the list: what is appended after is handed over alone.
 TEST(SpanChunks, TakingEmptiesTheList)
 {
-    const qsizetype chunk = qsizetype(SpanChunks::chunkCapacity);
     SpanChunks list;
-    appendNumbered(list, chunk + 3);
+    appendNumbered(list, qsizetype(SpanChunks::largestChunkCapacity) + 3);
     list.take();
     appendNumbered(list, 5);
     expectNumbered(list.take(), 5);
