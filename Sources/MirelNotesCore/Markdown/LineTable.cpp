@@ -124,15 +124,9 @@ void LineTable::dropBehindCursor()
     m_cursor -= dropped;
 }
 
-// A pass reading on asks for the line just after the last one found: it is
-// read and answered at once. Any other is found up to pos, then looked up by
-// its start.
+// Lines are found up to pos, then looked up by their start.
 const LineFacts& LineTable::seek(qsizetype pos)
 {
-    if (pos == m_scanned && scanNext()) {
-        m_cursor = m_lines.size() - 1;
-        return m_lines.back();
-    }
     while (m_scanned <= pos && scanNext()) {
     }
     const auto found = std::lower_bound(m_lines.begin(), m_lines.end(), pos,

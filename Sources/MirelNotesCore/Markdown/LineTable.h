@@ -41,6 +41,11 @@ public:
             return m_lines[m_cursor];
         if (m_cursor + 1 < m_lines.size() && m_lines[m_cursor + 1].range.start == pos)
             return m_lines[++m_cursor];
+        // A pass reading on asks for the line after the last one found.
+        if (pos == m_scanned && scanNext()) {
+            m_cursor = m_lines.size() - 1;
+            return m_lines.back();
+        }
         if (m_cursor > 0 && m_lines[m_cursor - 1].range.start == pos)
             return m_lines[--m_cursor];
         return seek(pos);
