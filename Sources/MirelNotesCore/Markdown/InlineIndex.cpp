@@ -54,7 +54,7 @@ int itself(int value)
 // The characters collect() has anything to do with.
 bool isMarked(char16_t c)
 {
-    return std::u16string_view(u"]>\"'|@\n.~=:*_`[()\\").find(c) != std::u16string_view::npos;
+    return std::u16string_view(u"]>\"'|@\n.~=:*_`\\").find(c) != std::u16string_view::npos;
 }
 
 } // namespace
@@ -97,6 +97,8 @@ void InlineIndex::reset(const TextClusters& text, TextRange slice, Lookup lookup
     survey();
     m_built = false;
     m_gaveUp = false;
+    m_nearMisses = 0;
+    m_lastCloseParen = unknownPosition;
     m_searched = 0;
     // Indexing costs a few times a plain search per code unit, so searches
     // that read a few times the slice already cost as much as the index. A
@@ -154,10 +156,10 @@ void InlineIndex::clear()
     }
     empty(m_backtickRunsByLength);
     for (Nesting* nesting : {&m_brackets, &m_parens}) {
-        empty(nesting->bracketAt);
-        empty(nesting->levelAfter);
-        empty(nesting->closers);
-        nesting->level = 0;
+        empty(nesting->brackets);
+        empty(nesting->unclosed);
+        nesting->firstDrop = -1;
+        nesting->origin = -1;
         nesting->cursor = 0;
     }
 }
@@ -259,17 +261,11 @@ void InlineIndex::collect()
         addMarksAt(k, c, escaped);
         if ((c == u'*' || c == u'_' || c == u'`') && k >= runEnd)
             runEnd = addRunAt(k, c, escaped);
-        if (!escaped && (c == u'[' || c == u']'))
-            addNestingAt(m_brackets, k, c == u'[');
-        if (!escaped && (c == u'(' || c == u')'))
-            addNestingAt(m_parens, k, c == u'(');
         backslashes = c == u'\\' ? backslashes + 1 : 0;
     }
     for (const Run& run : m_backtickRuns.list)
         m_backtickRunsByLength.emplace_back(run.end - run.start, run.start);
     std::sort(m_backtickRunsByLength.begin(), m_backtickRunsByLength.end());
-    std::sort(m_brackets.closers.begin(), m_brackets.closers.end());
-    std::sort(m_parens.closers.begin(), m_parens.closers.end());
 }
 
 // The marks that start at k. "**" and "***" (and "__", "___") count only where
@@ -338,32 +334,60 @@ int InlineIndex::addRunAt(int k, char16_t c, bool escaped)
     return end;
 }
 
-void InlineIndex::addNestingAt(Nesting& nesting, int k, bool opens)
+// The level moves by one per bracket, so the brackets awaiting their closer
+// have levels that never fall from the oldest to the newest, and a closer
+// that brings the level to levelAfter is the one every newer bracket above
+// that level awaits.
+void InlineIndex::Nesting::add(int k, int levelAfter, bool closes)
 {
-    m_touchedRuns = true;
-    nesting.level += opens ? 1 : -1;
-    nesting.bracketAt.push_back(k);
-    nesting.levelAfter.push_back(nesting.level);
-    if (!opens)
-        nesting.closers.emplace_back(nesting.level, k);
+    while (closes && !unclosed.empty() && unclosed.back().first > levelAfter) {
+        const int index = unclosed.back().second;
+        (index < 0 ? firstDrop : brackets[size_t(index)].closeAfter) = k;
+        unclosed.pop_back();
+    }
+    unclosed.emplace_back(levelAfter, int(brackets.size()));
+    brackets.push_back({k, -1});
 }
 
-int InlineIndex::Nesting::levelBefore(int k) const
+// One pass over the brackets of the pair; a bracket counts where it is a
+// whole cluster that no backslash escapes. A question behind the brackets
+// kept has them kept again from the slice start, so a slice is read at most
+// twice.
+const InlineIndex::Nesting& InlineIndex::nestingOf(Nesting& nesting, char16_t open, char16_t close, int from)
 {
-    const size_t at = firstAtOrAfter(bracketAt, k, cursor, itself);
-    return at == 0 ? 0 : levelAfter[at - 1];
+    if (nesting.keeps(from))
+        return nesting;
+    nesting.origin = nesting.origin < 0 ? std::clamp(from, 0, m_size) : 0;
+    nesting.brackets.clear();
+    nesting.firstDrop = -1;
+    nesting.cursor = 0;
+    m_touchedRuns = true;
+    nesting.unclosed.emplace_back(0, -1); // the origin
+    int level = 0;
+    for (int k = nesting.origin; k < m_size; ++k) {
+        // Brackets often come in runs: the next unit is tried before a search.
+        if (m_chars[k] != open && m_chars[k] != close) {
+            k = int(CodeUnitSearch::findEither(m_chars, k, m_size, open, close));
+            if (k == m_size)
+                break;
+        }
+        const char16_t c = code(k);
+        if ((c != open && c != close) || backslashesBefore(k) % 2 == 1)
+            continue;
+        level += c == open ? 1 : -1;
+        nesting.add(k, level, c == close);
+    }
+    nesting.unclosed.clear();
+    return nesting;
 }
 
 // The scan from `from` stops at the first closer that takes the level below
-// the one it started at; since the level moves by one per bracket, that is the
-// first closer after `from` whose level after it is one lower.
+// the one it started at: the one the last bracket before from awaits.
 int InlineIndex::Nesting::findClose(int from, int limit) const
 {
-    const int target = levelBefore(from) - 1;
-    const auto it = std::lower_bound(closers.begin(), closers.end(), std::make_pair(target, from));
-    if (it == closers.end() || it->first != target || it->second >= limit)
-        return -1;
-    return it->second;
+    const size_t at = firstAtOrAfter(brackets, from, cursor, [](const Bracket& bracket) { return bracket.at; });
+    const int found = at == 0 ? firstDrop : brackets[at - 1].closeAfter;
+    return found < limit ? found : -1;
 }
 
 int InlineIndex::find(Mark mark, int from, int limit)
@@ -374,6 +398,9 @@ int InlineIndex::find(Mark mark, int from, int limit)
     if (const auto found = searched([&] { return searchMark(mark, from, std::min(limit, m_size)); }))
         return *found;
     const std::vector<int>& list = m_marks[size_t(mark)];
+    // Unmatched openers ask of a list whose last mark lies behind them.
+    if (list.empty() || list.back() < from)
+        return -1;
     const size_t at = firstAtOrAfter(list, from, m_markCursor[size_t(mark)], itself);
     if (at == list.size() || list[at] + s_markLength[size_t(mark)] > limit)
         return -1;
@@ -428,14 +455,67 @@ int InlineIndex::findMatchingBracket(int from, int limit)
 {
     if (const auto found = searched([&] { return searchMatchingClose(u'[', u']', from, std::min(limit, m_size)); }))
         return *found;
-    return m_brackets.findClose(from, limit);
+    // The answer is a "]" before limit: without one, no bracket is read.
+    if (!m_brackets.keeps(from) && find(Mark::closeBracket, from, limit) < 0)
+        return -1;
+    return matchingClose(m_brackets, u'[', u']', from, limit);
 }
 
 int InlineIndex::findMatchingParen(int from, int limit)
 {
     if (const auto found = searched([&] { return searchMatchingClose(u'(', u')', from, std::min(limit, m_size)); }))
         return *found;
-    return m_parens.findClose(from, limit);
+    if (from > lastCloseParen())
+        return -1;
+    return matchingClose(m_parens, u'(', u')', from, limit);
+}
+
+// The last code unit ")" of the slice, -1 for none; found on the first
+// question that asks, reading back from the slice end.
+int InlineIndex::lastCloseParen()
+{
+    if (m_lastCloseParen == unknownPosition) {
+        int k = m_size - 1;
+        while (k >= 0 && m_chars[k] != u')')
+            --k;
+        m_lastCloseParen = k;
+    }
+    return m_lastCloseParen;
+}
+
+// Most links close a few brackets after they open, so a question is first
+// answered by reading that far; only a slice whose brackets often fail to
+// close so near, or that asks from behind them, keeps its nesting.
+int InlineIndex::matchingClose(Nesting& nesting, char16_t open, char16_t close, int from, int limit)
+{
+    if (!nesting.keeps(from) && m_nearMisses <= maxNearMisses) {
+        if (const auto near = nearMatchingClose(open, close, from, std::min(limit, m_size)))
+            return *near;
+        ++m_nearMisses;
+    }
+    return nestingOf(nesting, open, close, from).findClose(from, limit);
+}
+
+// The answer of searchMatchingClose where it lies within a few brackets of
+// from (or none does before limit), else nothing.
+std::optional<int> InlineIndex::nearMatchingClose(char16_t open, char16_t close, int from, int limit) const
+{
+    constexpr int nearBrackets = 8;
+    int depth = 0;
+    int k = std::max(from, 0);
+    for (int read = 0; read < nearBrackets; ++read, ++k) {
+        k = int(CodeUnitSearch::findEither(m_chars, k, limit, open, close));
+        if (k >= limit)
+            return -1;
+        const char16_t c = code(k);
+        if ((c != open && c != close) || backslashesBefore(k) % 2 == 1)
+            continue;
+        if (c == open)
+            ++depth;
+        else if (depth-- == 0)
+            return k;
+    }
+    return std::nullopt;
 }
 
 int InlineIndex::backtickRunEnd(int k, int limit)
@@ -501,11 +581,9 @@ int InlineIndex::searchRunEnd(char16_t c, int k, int stop)
 // Whether an odd run of backslashes precedes k.
 bool InlineIndex::isEscaped(int k)
 {
-    int first = k;
-    while (code(first - 1) == u'\\')
-        --first;
-    m_searched += k - first;
-    return (k - first) % 2 == 1;
+    const int backslashes = backslashesBefore(k);
+    m_searched += backslashes;
+    return backslashes % 2 == 1;
 }
 
 bool InlineIndex::isMarkAt(Mark mark, int k)

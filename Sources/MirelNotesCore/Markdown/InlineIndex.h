@@ -2,6 +2,7 @@
 
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -95,6 +96,20 @@ public:
     bool isNumeric(int k) const { return hasClass(k, numericBit); }
     bool isWhiteSpace(int k) const { return hasClass(k, whiteSpaceBit); }
     bool isHorizontalSpace(int k) const { return hasClass(k, horizontalSpaceBit); }
+    // The first white space character at or after k and before limit, else
+    // the later of k and limit; a plain ASCII slice is read straight.
+    int whiteSpaceFrom(int k, int limit) const
+    {
+        limit = std::min(limit, m_size);
+        if (m_ascii) {
+            while (k < limit && !(asciiClass(m_chars[k]) & whiteSpaceBit))
+                ++k;
+            return k;
+        }
+        while (k < limit && !isWhiteSpace(k))
+            ++k;
+        return k;
+    }
 
     // The first occurrence of mark that starts at or after from and ends at or
     // before limit.
@@ -134,14 +149,27 @@ private:
         int end;
     };
 
-    // Prefix nesting levels of one bracket pair, kept at its brackets only.
+    // Where the nesting of one bracket pair falls back, kept at its brackets
+    // only: the closer a question from just after a bracket wants is the
+    // first that takes the level below the one after that bracket. Built
+    // apart from the other lists, on the first question the lists are to
+    // answer about the pair, and only from that question on: no answer
+    // depends on a bracket before its question, and the scan asks in text
+    // order, so a slice whose "[" find no "]" after them never needs it, and
+    // one whose last "[" alone does reads only its tail.
     struct Nesting {
-        std::vector<int> bracketAt;  // positions of the unescaped brackets
-        std::vector<int> levelAfter; // the level just after each of them
-        std::vector<std::pair<int, int>> closers; // (level after, position) of each closer, sorted
-        int level = 0; // while collecting: the level after the last bracket
-        mutable size_t cursor = 0; // where the last look-up in bracketAt ended
-        int levelBefore(int k) const;
+        struct Bracket {
+            int at;         // the position of an unescaped bracket
+            int closeAfter; // that closer for it, -1 for none
+        };
+        int origin = -1; // where the brackets kept start, -1 before they are kept
+        std::vector<Bracket> brackets; // from origin on, in text order
+        int firstDrop = -1; // the closer that takes the level below origin's
+        std::vector<std::pair<int, int>> unclosed; // while building: (level after, index) awaiting their closer
+        mutable size_t cursor = 0; // where the last look-up in brackets ended
+        // Whether the brackets kept answer a question from `from`.
+        bool keeps(int from) const { return origin >= 0 && from >= origin; }
+        void add(int k, int levelAfter, bool closes);
         int findClose(int from, int limit) const;
     };
 
@@ -200,7 +228,19 @@ private:
     void collect();
     void addMarksAt(int k, char16_t c, bool escaped);
     int addRunAt(int k, char16_t c, bool escaped);
-    void addNestingAt(Nesting& nesting, int k, bool opens);
+    int matchingClose(Nesting& nesting, char16_t open, char16_t close, int from, int limit);
+    std::optional<int> nearMatchingClose(char16_t open, char16_t close, int from, int limit) const;
+    int lastCloseParen();
+    // The nesting of the pair open, close, kept from at or before from.
+    const Nesting& nestingOf(Nesting& nesting, char16_t open, char16_t close, int from);
+    // The length of the run of backslashes that ends just before k.
+    int backslashesBefore(int k) const
+    {
+        int first = k;
+        while (first > 0 && m_chars[first - 1] == u'\\' && code(first - 1) == u'\\')
+            --first;
+        return k - first;
+    }
 
     // The same answers as the lists give, found by reading forward from the
     // question's start; each adds the code units it read to m_searched.
@@ -249,4 +289,11 @@ private:
     std::vector<std::pair<int, int>> m_backtickRunsByLength;
     Nesting m_brackets;
     Nesting m_parens;
+    // How many questions of the slice the near search failed to answer; past
+    // a few, the nesting answers them all, so that a slice of brackets that
+    // never close reads no more than a few near searches' worth.
+    static constexpr int maxNearMisses = 16;
+    int m_nearMisses = 0;
+    static constexpr int unknownPosition = -2;
+    int m_lastCloseParen = unknownPosition;
 };

@@ -3,6 +3,7 @@
 #include "MirelNotesCore/Markdown/InlineIndex.h"
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -137,7 +138,19 @@ int asciiStopWithoutEmail(const char16_t* chars, int k, int lim)
 
 bool isTrailingUrlPunctuation(char16_t c)
 {
-    return std::u16string_view(u".,;:!?'\"").find(c) != std::u16string_view::npos;
+    switch (c) {
+    case u'.':
+    case u',':
+    case u';':
+    case u':':
+    case u'!':
+    case u'?':
+    case u'\'':
+    case u'"':
+        return true;
+    default:
+        return false;
+    }
 }
 
 // An emphasis span whose inner text is still to be scanned; length is its
@@ -222,6 +235,7 @@ private:
     Step email(int p, int lim) const;
     int afterFailedEmail(int p, int lim) const;
     bool atSignAhead(int p, int lim) const;
+    bool closeBracketAhead(int p, int lim) const;
     Step emojiShortcode(int p, int lim) const;
 
     char16_t at(int k, int lim) const { return k < lim ? m_index.code(k) : InlineIndex::other; }
@@ -263,6 +277,8 @@ private:
     // The first "@" at or after the position it was last looked up for
     // (INT_MAX for none); positions only grow during a scan.
     mutable int m_nextAtSign = -1;
+    // The same for "]", which every wiki link, checkbox, link and image needs.
+    mutable int m_nextCloseBracket = -1;
     std::vector<Span>& m_spans = spanStack();
     // The emphasis the last step found.
     mutable Emphasis m_emphasis;
@@ -379,7 +395,7 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
     case u'`':
         return inlineCode(p, lim);
     case u'!':
-        if (at(p + 1, lim) != u'[')
+        if (at(p + 1, lim) != u'[' || !closeBracketAhead(p, lim))
             break;
         if (at(p + 2, lim) == u'[')
             step = wiki(p, 3, lim);
@@ -387,6 +403,8 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
             step = link(p, p + 2, true, lim);
         break;
     case u'[':
+        if (!closeBracketAhead(p, lim))
+            break;
         if (at(p + 1, lim) == u'[')
             step = wiki(p, 2, lim);
         if (!step.decided())
@@ -431,7 +449,7 @@ Step InlineScanner::emailIfAhead(int p, int lim) const
 bool InlineScanner::startsWith(int k, std::u16string_view literal, int lim) const
 {
     if (const char16_t* chars = m_index.asciiChars())
-        return k >= 0 && k + int(literal.size()) <= lim && std::u16string_view(chars + k, literal.size()) == literal;
+        return k >= 0 && k + int(literal.size()) <= lim && std::equal(literal.begin(), literal.end(), chars + k);
     for (size_t i = 0; i < literal.size(); ++i) {
         if (at(k + int(i), lim) != literal[i])
             return false;
@@ -473,10 +491,12 @@ Step InlineScanner::wiki(int p, int open, int lim) const
     const int close = m_index.find(Mark::closeWiki, p + open, lim);
     if (close < 0)
         return noStep;
-    const QString target = string(p + open, close);
+    // The target is moved into the span: a copy would cost two atomic
+    // reference count changes per link.
+    QString target = string(p + open, close);
     if (open == 3)
-        return found(WikiImage{target}, p, close + 2);
-    return found(Wikilink{target}, p, close + 2);
+        return found(WikiImage{std::move(target)}, p, close + 2);
+    return found(Wikilink{std::move(target)}, p, close + 2);
 }
 
 Step InlineScanner::checkbox(int p, int lim) const
@@ -512,7 +532,7 @@ Step InlineScanner::link(int p, int labelStart, bool isImage, int lim) const
         const auto destination = inlineDestination(close + 1, lim);
         if (!destination)
             return noStep;
-        url = destination->url;
+        url = std::move(destination->url);
         end = destination->end;
     } else {
         const int refClose = at(close + 1, lim) == u'[' ? m_index.find(Mark::closeBracket, close + 2, lim) : -1;
@@ -529,8 +549,8 @@ Step InlineScanner::link(int p, int labelStart, bool isImage, int lim) const
             return noStep;
     }
     if (isImage)
-        return found(Image{*url, label.toString()}, p, end);
-    return found(Link{*url}, p, end);
+        return found(Image{std::move(*url), label.toString()}, p, end);
+    return found(Link{std::move(*url)}, p, end);
 }
 
 std::optional<Destination> InlineScanner::inlineDestination(int paren, int lim) const
@@ -587,12 +607,13 @@ Step InlineScanner::angleAutolink(int p, int lim) const
     const int close = m_index.find(Mark::greater, p + 1, lim);
     if (close <= p + 1 || m_index.find(Mark::lineFeed, p + 1, close) >= 0)
         return noStep;
-    const QString inner = string(p + 1, close);
     if (m_index.find(Mark::scheme, p + 1, close) >= 0)
-        return found(AutoURL{inner}, p, close + 1);
-    if (m_index.find(Mark::at, p + 1, close) >= 0 && at(p + 1, lim) != u'@')
-        return found(AutoURL{QStringLiteral("mailto:") + inner}, p, close + 1);
-    return noStep;
+        return found(AutoURL{string(p + 1, close)}, p, close + 1);
+    if (m_index.find(Mark::at, p + 1, close) < 0 || at(p + 1, lim) == u'@')
+        return noStep;
+    QString url = QStringLiteral("mailto:");
+    url += view(p + 1, close);
+    return found(AutoURL{std::move(url)}, p, close + 1);
 }
 
 Step InlineScanner::emphasis(int p, int lo, int lim) const
@@ -650,8 +671,10 @@ Step InlineScanner::pairDelimited(int p, int lim, char16_t delimiter) const
 
 Step InlineScanner::webAddress(int p, int lo, int lim) const
 {
-    const bool www = startsWith(p, u"www.", lim);
-    if (!www && !startsWith(p, u"https://", lim) && !startsWith(p, u"http://", lim))
+    // Literals of known length: a web address is tried at every "ww" and "ht".
+    using namespace std::string_view_literals;
+    const bool www = startsWith(p, u"www."sv, lim);
+    if (!www && !startsWith(p, u"http://"sv, lim) && !startsWith(p, u"https://"sv, lim))
         return noStep;
     if (www && p > lo) {
         const int previous = m_index.before(p);
@@ -661,13 +684,13 @@ Step InlineScanner::webAddress(int p, int lo, int lim) const
     // The address runs to the next white space: read here rather than
     // indexed, since the scan goes on after the address and its trailing
     // punctuation, which no address starts in, so no character is read twice.
-    // Its parentheses are counted on the way: the trailing punctuation cut
-    // off next holds none.
-    int end = p;
+    // Its parentheses are counted before the trailing punctuation, which
+    // holds none, is cut off.
+    int end = m_index.whiteSpaceFrom(p, lim);
     int opening = 0;
     int closing = 0;
-    for (; end < lim && !m_index.isWhiteSpace(end); ++end) {
-        const char16_t c = m_index.code(end);
+    for (int k = p; k < end; ++k) {
+        const char16_t c = m_index.code(k);
         opening += c == u'(';
         closing += c == u')';
     }
@@ -736,6 +759,17 @@ bool InlineScanner::atSignAhead(int p, int lim) const
     return m_nextAtSign < lim;
 }
 
+// Every construct that starts with "[" or "![" ends in or holds a "]" within
+// lim, so a paragraph of "[" with none ahead asks the finders nothing.
+bool InlineScanner::closeBracketAhead(int p, int lim) const
+{
+    if (m_nextCloseBracket < p) {
+        const int found = m_index.find(Mark::closeBracket, p, m_index.size());
+        m_nextCloseBracket = found < 0 ? std::numeric_limits<int>::max() : found;
+    }
+    return m_nextCloseBracket < lim;
+}
+
 // The last test: whatever fails here moves the scan on by one character.
 Step InlineScanner::emojiShortcode(int p, int lim) const
 {
@@ -758,11 +792,11 @@ Step InlineScanner::emojiShortcode(int p, int lim) const
         if (!m_index.isLetter(k) && !m_index.isNumeric(k) && c != u'_' && c != u'+' && c != u'-')
             return advance;
     }
-    const QString name = string(nameStart, nameEnd);
+    QString name = string(nameStart, nameEnd);
     if (!EmojiData::table().contains(name.toLower()))
         return advance;
     const std::optional<qint64> size = bar < 0 ? std::nullopt : parseDecimalInteger(view(bar + 1, close));
-    return found(Emoji{name, size}, p, close + 1);
+    return found(Emoji{std::move(name), size}, p, close + 1);
 }
 
 } // namespace

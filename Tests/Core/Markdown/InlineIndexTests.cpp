@@ -107,4 +107,104 @@ TEST(InlineIndex, ResetForgetsTheLastSlice)
     }
 }
 
+// Texts dense with brackets that seldom close nearby, asked many times in a
+// random order: past a few questions the lists answer from the nesting kept
+// from the first one on, and a question behind that start has it kept anew.
+TEST(InlineIndex, BracketNestingAnswersAlikeInAnyOrder)
+{
+    const QStringList bracketPieces{"[", "[", "[", "]", "(", "(", ")", "\\", "a", " ", "[[", "]]",
+                                    QStringLiteral("]\u0301"), QStringLiteral("(\u0301"), QStringLiteral("\\\u0301")};
+    QRandomGenerator random(9090);
+    for (int round = 0; round < 300; ++round) {
+        QString input;
+        for (int i = random.bounded(20, 120); i > 0; --i)
+            input += bracketPieces[random.bounded(int(bracketPieces.size()))];
+        const TextClusters text(input);
+        std::array<InlineIndex, 3> indexes;
+        indexes[0].reset(text, {0, text.size()}, Lookup::searchOnly);
+        indexes[1].reset(text, {0, text.size()}, Lookup::indexOnly);
+        indexes[2].reset(text, {0, text.size()}, Lookup::adaptive);
+        const std::string where = input.toStdString();
+        for (int question = 0; question < 80; ++question) {
+            const int from = randomStart(random, indexes[0], 0);
+            const int limit = random.bounded(4) == 0 ? randomStart(random, indexes[0], from) : indexes[0].size();
+            const std::string what = where + " from " + std::to_string(from) + " limit " + std::to_string(limit);
+            ASSERT_NO_FATAL_FAILURE(expectSameAnswer(
+                indexes, [&](InlineIndex& index) { return index.findMatchingBracket(from, limit); }, "bracket in " + what));
+            ASSERT_NO_FATAL_FAILURE(expectSameAnswer(
+                indexes, [&](InlineIndex& index) { return index.findMatchingParen(from, limit); }, "paren in " + what));
+        }
+    }
+}
+
+struct BracketQuestion {
+    QString text;
+    int from;
+    int limit; // -1 for the slice end
+    int expected;
+};
+
+// Each question asked alone, and again after the slice's near searches have
+// failed often enough that the nesting answers it; escaped closers, limits
+// that cut the answer off, questions before the first bracket and after the
+// last closer.
+TEST(InlineIndex, MatchingBracketsWhereShortcutsCouldGoWrong)
+{
+    // Nine opening brackets that close nowhere near: asked from just after
+    // the first, each question reads past the near search's reach.
+    const QString unclosed = "[[[[[[[[[";
+    const std::vector<BracketQuestion> questions{
+        {"[a]", 1, -1, 2},
+        {"[a]", 1, 2, -1},
+        {"[a]", 1, 3, 2},
+        {"[a\\]b]", 1, -1, 5},
+        {"[a\\\\]b]", 1, -1, 4},
+        {"[a [b] c]", 1, -1, 8},
+        {"[a [b] c]", 4, -1, 5},
+        {"[a [b] c]", 6, -1, 8},
+        {"[a [b] c]", 1, 8, -1},
+        {"a] [b", 0, -1, 1},
+        {"a] [b", 3, -1, -1},
+        {"[a](b)", 4, -1, 5},
+        {"[a](b", 4, -1, -1},
+        {"x]" + QString("[y ").repeated(12) + "]", 0, -1, 1},
+        {"x]" + QString("[y ").repeated(12) + "]", 3, -1, -1},
+        {"x]" + QString("[y ").repeated(12) + "]", 36, -1, 38},
+    };
+    for (const BracketQuestion& q : questions) {
+        for (bool exhausted : {false, true}) {
+            const QString input = exhausted ? unclosed + q.text : q.text;
+            const int shift = exhausted ? int(unclosed.size()) : 0;
+            const TextClusters text(input);
+            for (Lookup lookup : {Lookup::searchOnly, Lookup::indexOnly, Lookup::adaptive}) {
+                InlineIndex index(text, {0, text.size()}, lookup);
+                for (int miss = 0; exhausted && miss < 20; ++miss)
+                    ASSERT_EQ(index.findMatchingBracket(1, index.size()), -1);
+                const int limit = q.limit < 0 ? index.size() : q.limit + shift;
+                const bool paren = q.text.at(q.from > 0 ? q.from - 1 : 0) == u'(';
+                const int answer = paren ? index.findMatchingParen(q.from + shift, limit)
+                                         : index.findMatchingBracket(q.from + shift, limit);
+                EXPECT_EQ(answer, q.expected < 0 ? -1 : q.expected + shift)
+                    << q.text.toStdString() << " from " << q.from << (exhausted ? " after misses" : "");
+            }
+        }
+    }
+}
+
+// A paragraph's index is reused from slice to slice: a nesting kept for one
+// slice, and its near misses, say nothing of the next.
+TEST(InlineIndex, ResetForgetsTheNesting)
+{
+    const TextClusters text(QString("[").repeated(30) + "] [a] x" + "[b]");
+    const qsizetype tail = text.size() - 3;
+    InlineIndex index(text, {0, tail}, Lookup::indexOnly);
+    for (int miss = 0; miss < 20; ++miss)
+        ASSERT_EQ(index.findMatchingBracket(1, index.size()), -1);
+    EXPECT_EQ(index.findMatchingBracket(31, index.size()), -1);
+    EXPECT_EQ(index.findMatchingBracket(33, index.size()), 34);
+    index.reset(text, {tail, text.size()}, Lookup::indexOnly);
+    EXPECT_EQ(index.findMatchingBracket(1, index.size()), 2);
+    EXPECT_EQ(index.findMatchingBracket(0, index.size()), -1);
+}
+
 } // namespace

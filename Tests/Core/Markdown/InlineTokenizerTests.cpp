@@ -158,6 +158,26 @@ TEST(InlineTokenizer, CheckboxVersusLink)
     });
 }
 
+// Every construct that starts with "[" needs a "]" within the slice being
+// scanned, the inner text of an emphasis included: a "]" past that limit,
+// or behind the position, opens nothing.
+TEST(InlineTokenizer, BracketsNeedACloserAheadWithinTheSlice)
+{
+    expectCases({
+        {"*[a* b]", "italic 0..4"},
+        {"**[a** ]", "bold 0..6"},
+        {"[a] [t", "link \"A\" 0..3"},
+        {"[a [t]", "link \"T\" 3..6"},
+        {"[a\\]", ""},
+        {"[ \\]", ""},
+        {"![a]", "image \"A\" \"a\" 0..4"},
+        {"*[x]* [ ]", "italic 0..5 {checkbox checked 1..4}; checkbox unchecked 6..9"},
+        {"a] [[b", ""},
+    });
+    EXPECT_EQ(tokenize("[t] x", TextRange{0, 2}), "");
+    EXPECT_EQ(tokenize("[t] x", TextRange{0, 3}), "link \"T\" 0..3");
+}
+
 TEST(InlineTokenizer, AngleAutolinks)
 {
     expectCases({
@@ -227,6 +247,9 @@ TEST(InlineTokenizer, WebAddresses)
         {"https://", "autoURL \"https://\" 0..8"},
         {"http://a.b/?q=\"x\"!", "autoURL \"http://a.b/?q=\"x\" 0..16"},
         {"www.a.com\u00A0b", "autoURL \"www.a.com\" 0..9"},
+        {"http://a https://b www.c", "autoURL \"http://a\" 0..8; autoURL \"https://b\" 9..18; autoURL \"www.c\" 19..24"},
+        {"www.a.,;:!?'\"", "autoURL \"www.a\" 0..5"},
+        {"http:/a htt ww.a", ""},
     });
 }
 
