@@ -4,6 +4,12 @@
 #include "MirelNotesCore/Markdown/LineTable.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace MarkdownTokenizer {
 
@@ -216,8 +222,9 @@ public:
     {
     }
 
-    // Hands each line that leads with one of them to collector, in order.
-    void run(LinkRefCollector& collector) const;
+    // Hands each line that leads with one of them before leadsEnd to
+    // collector, in order.
+    void run(LinkRefCollector& collector, qsizetype leadsEnd) const;
 
 private:
     bool endsLine(qsizetype lineFeed) const { return lineFeed == 0 || m_chars[lineFeed - 1] != u'\r'; }
@@ -229,9 +236,10 @@ private:
     qsizetype m_stop;
 };
 
-void LeadSearch::run(LinkRefCollector& collector) const
+void LeadSearch::run(LinkRefCollector& collector, qsizetype leadsEnd) const
 {
-    for (qsizetype at = m_start; (at = CodeUnitSearch::findAny(m_chars, at, m_stop, u'`', u'~', u'[')) < m_stop;) {
+    const qsizetype stop = std::min(leadsEnd, m_stop);
+    for (qsizetype at = m_start; (at = CodeUnitSearch::findAny(m_chars, at, stop, u'`', u'~', u'[')) < stop;) {
         const auto lineStart = lineStartBefore(at);
         if (!lineStart) {
             ++at;
@@ -263,17 +271,34 @@ qsizetype LeadSearch::lineEndFrom(qsizetype pos) const
     return m_stop;
 }
 
-// Every definition holds "]:", and most notes hold none: then no line needs reading, nor any fence following.
-bool mayDefine(TextRange slice, const TextClusters& text)
+// Every definition holds "]:" after its line's lead, so no line that leads
+// after the last "]:" of a slice defines anything, nor do its fences hide a
+// definition: the lines are read only up to there. Notes keep definitions at
+// their end or hold none, so the search goes backwards, both units compared
+// at every position at once, eight positions a step where SSE2 is there.
+// Returns the position just after the last "]:", or the slice start.
+qsizetype definitionsEnd(TextRange slice, const TextClusters& text)
 {
     const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData());
-    const qsizetype stop = std::clamp<qsizetype>(slice.end, 0, text.size());
-    for (qsizetype at = std::max<qsizetype>(slice.start, 0);
-         (at = CodeUnitSearch::find(chars, at, stop, u']')) + 1 < stop; ++at) {
-        if (chars[at + 1] == u':')
-            return true;
+    const qsizetype start = std::max<qsizetype>(slice.start, 0);
+    qsizetype at = std::clamp<qsizetype>(slice.end, 0, text.size()) - 2; // the last position "]:" can start
+#if defined(__SSE2__)
+    const __m128i bracket = _mm_set1_epi16(u']');
+    const __m128i colon = _mm_set1_epi16(u':');
+    for (; at - 7 >= start; at -= 8) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at - 7));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at - 6));
+        const auto found = static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(here, bracket), _mm_cmpeq_epi16(after, colon))));
+        if (found != 0)
+            return at - 7 + (31 - std::countl_zero(found)) / 2 + 2;
     }
-    return false;
+#endif
+    for (; at >= start; --at) {
+        if (chars[at] == u']' && chars[at + 1] == u':')
+            return at + 2;
+    }
+    return start;
 }
 
 } // namespace
@@ -281,18 +306,18 @@ bool mayDefine(TextRange slice, const TextClusters& text)
 LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text)
 {
     LinkRefCollector collector(text);
-    if (mayDefine(slice, text))
-        LeadSearch(slice, text).run(collector);
+    LeadSearch(slice, text).run(collector, definitionsEnd(slice, text));
     return collector.result();
 }
 
 LinkReferences collectLinkRefs(const std::vector<LineFacts>& lines, const TextClusters& text)
 {
     LinkRefCollector collector(text);
-    if (lines.empty() || !mayDefine({lines.front().range.start, lines.back().range.end}, text))
+    if (lines.empty())
         return collector.result();
-    for (const LineFacts& line : lines)
-        collector.take(line);
+    const qsizetype end = definitionsEnd({lines.front().range.start, lines.back().range.end}, text);
+    for (size_t i = 0; i < lines.size() && lines[i].range.start < end; ++i)
+        collector.take(lines[i]);
     return collector.result();
 }
 

@@ -191,6 +191,12 @@ TEST(LineTable, DefinitionsAreFoundWhereverTheirColonLies)
         {"[a]: /u", {0, 6}, {{"a", "/"}}},
         {"p\n[a]: /u\n", {2, -1}, {{"a", "/u"}}},
         {"[a]: /u\nq", {8, -1}, {}},
+        // The last "]:" lies in a fence, behind a definition on the same
+        // eight units, or on a line that defines nothing.
+        {"[a]: /u\n```\n[b]: /v\n```\n", {0, -1}, {{"a", "/u"}}},
+        {"```\n[b]: /v\n", {0, -1}, {}},
+        {"[a]:\n[b]:/y", {0, -1}, {{"b", "/y"}}},
+        {"[a]: /u\ntext ]: more", {0, -1}, {{"a", "/u"}}},
     };
     for (const Case& c : cases) {
         const TextClusters text(c.text);
