@@ -237,12 +237,47 @@ std::uint8_t InlineIndex::classOf(char32_t point)
                         | (CharClass::isHorizontalSpace(point) ? horizontalSpaceBit : 0));
 }
 
+// Records mark at every position in [from, to).
+inline void InlineIndex::addMarksOfRun(Mark mark, int from, int to)
+{
+    std::vector<int>& list = m_marks[size_t(mark)];
+    for (int k = from; k < to; ++k)
+        list.push_back(k);
+    m_touchedMarks |= std::uint32_t(1) << unsigned(mark);
+}
+
+// Records the run of "*" or "_" (c) that starts at k, with the marks that
+// start in it, and returns its end. A backslash escapes only its first
+// delimiter, which is then no part of the run a closer search sees. Each
+// delimiter but the last two (the last one) starts a tripled (doubled) mark.
+// A run is read as a whole, in one call: dense emphasis meets a delimiter
+// every few characters, and a call per delimiter cost more than its marks.
+inline int InlineIndex::addDelimiterRunAt(int k, char16_t c, bool escaped)
+{
+    int end = k + 1;
+    while (code(end) == c)
+        ++end;
+    const int first = escaped ? k + 1 : k;
+    const int length = end - first;
+    if (length == 0)
+        return end;
+    const bool star = c == u'*';
+    m_touchedRuns = true;
+    (star ? m_starRuns : m_underscoreRuns).list.push_back({first, end});
+    if (length % 2 == 1)
+        (star ? m_oddStarRuns : m_oddUnderscoreRuns).list.push_back({first, end});
+    if (length >= 2)
+        addMarksOfRun(star ? Mark::doubleStar : Mark::doubleUnderscore, first, end - 1);
+    if (length >= 3)
+        addMarksOfRun(star ? Mark::tripleStar : Mark::tripleUnderscore, first, end - 2);
+    return end;
+}
+
 // One pass over the code units fills every list. A character is escaped when
 // an odd run of backslashes precedes it.
 void InlineIndex::collect()
 {
     int backslashes = 0;
-    int runEnd = 0;
     const int size = m_size;
     for (int k = 0; k < size; ++k) {
         if (!isMarkedUnit(m_chars[k])) {
@@ -258,9 +293,19 @@ void InlineIndex::collect()
             continue;
         }
         const bool escaped = backslashes % 2 == 1;
-        addMarksAt(k, c, escaped);
-        if ((c == u'*' || c == u'_' || c == u'`') && k >= runEnd)
-            runEnd = addRunAt(k, c, escaped);
+        // A run of delimiters or grave accents is recorded whole and passed
+        // at once: no other list has anything at its inner positions.
+        if (c == u'*' || c == u'_') {
+            k = addDelimiterRunAt(k, c, escaped) - 1;
+            backslashes = 0;
+            continue;
+        }
+        addMarksAt(k, c);
+        if (c == u'`') {
+            k = addBacktickRunAt(k) - 1;
+            backslashes = 0;
+            continue;
+        }
         backslashes = c == u'\\' ? backslashes + 1 : 0;
     }
     for (const Run& run : m_backtickRuns.list)
@@ -268,9 +313,9 @@ void InlineIndex::collect()
     std::sort(m_backtickRunsByLength.begin(), m_backtickRunsByLength.end());
 }
 
-// The marks that start at k. "**" and "***" (and "__", "___") count only where
-// no backslash escapes their first character.
-void InlineIndex::addMarksAt(int k, char16_t c, bool escaped)
+// The plain marks that start at k (addDelimiterRunAt records the emphasis
+// closers).
+void InlineIndex::addMarksAt(int k, char16_t c)
 {
     const auto add = [this, k](Mark mark) {
         m_marks[size_t(mark)].push_back(k);
@@ -303,34 +348,19 @@ void InlineIndex::addMarksAt(int k, char16_t c, bool escaped)
         if (next == u'/' && code(k + 2) == u'/')
             add(Mark::scheme);
         break;
-    case u'*':
-    case u'_':
-        if (escaped || next != c)
-            break;
-        if (code(k + 2) == c)
-            add(c == u'*' ? Mark::tripleStar : Mark::tripleUnderscore);
-        add(c == u'*' ? Mark::doubleStar : Mark::doubleUnderscore);
-        break;
     default:
         break;
     }
 }
 
-// Records the run of c that starts at k and returns its end. An escaped
-// first delimiter is no part of the run a closer search sees.
-int InlineIndex::addRunAt(int k, char16_t c, bool escaped)
+// Records the run of grave accents that starts at k and returns its end.
+int InlineIndex::addBacktickRunAt(int k)
 {
     int end = k + 1;
-    while (end < m_size && code(end) == c)
+    while (code(end) == u'`')
         ++end;
-    const Run run{c != u'`' && escaped ? k + 1 : k, end};
-    if (run.end <= run.start)
-        return end;
     m_touchedRuns = true;
-    Runs& runs = c == u'*' ? m_starRuns : c == u'_' ? m_underscoreRuns : m_backtickRuns;
-    runs.list.push_back(run);
-    if (c != u'`' && (run.end - run.start) % 2 == 1)
-        (c == u'*' ? m_oddStarRuns : m_oddUnderscoreRuns).list.push_back(run);
+    m_backtickRuns.list.push_back({k, end});
     return end;
 }
 

@@ -226,8 +226,10 @@ private:
     }
     void build();
     void collect();
-    void addMarksAt(int k, char16_t c, bool escaped);
-    int addRunAt(int k, char16_t c, bool escaped);
+    void addMarksAt(int k, char16_t c);
+    int addDelimiterRunAt(int k, char16_t c, bool escaped);
+    void addMarksOfRun(Mark mark, int from, int to);
+    int addBacktickRunAt(int k);
     int matchingClose(Nesting& nesting, char16_t open, char16_t close, int from, int limit);
     std::optional<int> nearMatchingClose(char16_t open, char16_t close, int from, int limit) const;
     int lastCloseParen();

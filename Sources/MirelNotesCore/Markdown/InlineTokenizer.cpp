@@ -2,6 +2,7 @@
 #include "MirelNotesCore/Markdown/EmojiData.h"
 #include "MirelNotesCore/Markdown/InlineIndex.h"
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
+#include "MirelNotesCore/Markdown/SpanStack.h"
 
 #include <algorithm>
 #include <array>
@@ -163,15 +164,23 @@ struct Emphasis {
     int end;
 };
 
-SpanKind emphasisKind(int length)
+// Pushes the span of an emphasis whose inner spans are children. Each kind is
+// emplaced as itself: a SpanKind built first would be moved into the span and
+// destroyed, two more visits of its variant for every emphasis found.
+void pushEmphasis(std::vector<Span>& spans, int length, TextRange range, std::vector<Span>&& children)
 {
-    return length == 3 ? SpanKind(BoldItalic{}) : length == 2 ? SpanKind(Bold{}) : SpanKind(Italic{});
+    if (length == 3)
+        emplaceSpan(spans, BoldItalic{}, range, std::move(children));
+    else if (length == 2)
+        emplaceSpan(spans, Bold{}, range, std::move(children));
+    else
+        emplaceSpan(spans, Italic{}, range, std::move(children));
 }
 
-// Spans collect on one stack per thread, reused from call to call (see scan).
-std::vector<Span>& spanStack()
+// Spans collect on one stack per thread, reused from call to call.
+SpanStack& spanStack()
 {
-    thread_local std::vector<Span> stack;
+    thread_local SpanStack stack;
     return stack;
 }
 
@@ -189,15 +198,6 @@ struct Step {
     bool decided() const { return next >= 0; }
 };
 constexpr Step noStep{};
-
-// The spans of stack from first on, moved into a vector of their own.
-std::vector<Span> takeFrom(std::vector<Span>& stack, size_t first)
-{
-    const auto from = stack.begin() + std::ptrdiff_t(first);
-    std::vector<Span> spans(std::make_move_iterator(from), std::make_move_iterator(stack.end()));
-    stack.erase(from, stack.end());
-    return spans;
-}
 
 struct Destination {
     QString url;
@@ -279,16 +279,15 @@ private:
     mutable int m_nextAtSign = -1;
     // The same for "]", which every wiki link, checkbox, link and image needs.
     mutable int m_nextCloseBracket = -1;
-    std::vector<Span>& m_spans = spanStack();
+    SpanStack& m_stack = spanStack();
+    std::vector<Span>& m_spans = m_stack.spans();
     // The emphasis the last step found.
     mutable Emphasis m_emphasis;
 };
 
-// Spans collect on one stack per thread, reused from call to call: a
-// frame's spans are the stack's top from the frame's first span on, and each
-// finished list is moved out into a vector of its exact size. So no list
-// grows by reallocation, and a paragraph of a million delimiters touches its
-// output and little else.
+// A frame's spans are the span stack's top from the frame's first span on;
+// each finished inner list leaves it as the children of its emphasis, and
+// the whole scan's list last (see SpanStack).
 std::vector<Span> InlineScanner::scan()
 {
     // A slice being scanned: the whole one, or the inner text of an emphasis.
@@ -299,38 +298,33 @@ std::vector<Span> InlineScanner::scan()
         size_t firstSpan;
         Emphasis owner;
     };
-    // A stack that a huge paragraph grew past 32 MB is given back rather than
-    // kept; up to that size, reuse saves the page faults of fresh memory.
-    constexpr size_t keptStackCapacity = (size_t(32) << 20) / sizeof(Span);
-    std::vector<Span>& stack = m_spans;
     constexpr size_t keptFrameCapacity = (size_t(1) << 20) / sizeof(Frame);
     // The frames too are reused; this scan's are those above frameBase.
     thread_local std::vector<Frame> frames;
-    const size_t base = stack.size();
+    const size_t base = m_stack.size();
     const size_t frameBase = frames.size();
+    m_stack.beginScan(m_index.size());
     frames.push_back({0, m_index.size(), 0, base, {}});
     for (;;) {
         Frame& frame = frames.back();
         if (frame.p >= frame.lim) {
-            std::vector<Span> spans = takeFrom(stack, frame.firstSpan);
             if (frames.size() == frameBase + 1) {
                 frames.pop_back();
-                if (stack.empty() && stack.capacity() > keptStackCapacity)
-                    std::vector<Span>().swap(stack);
                 if (frames.empty() && frames.capacity() > keptFrameCapacity)
                     std::vector<Frame>().swap(frames);
-                return spans;
+                return m_stack.finishScan(base, m_index.size());
             }
             const Emphasis owner = frame.owner;
+            std::vector<Span> children = m_stack.takeFrom(frame.firstSpan);
             frames.pop_back();
-            emplaceSpan(stack, emphasisKind(owner.length), m_index.range(owner.start, owner.end), std::move(spans));
+            pushEmphasis(m_spans, owner.length, m_index.range(owner.start, owner.end), std::move(children));
             continue;
         }
         const Step step = stepAt(frame.p, frame.lo, frame.lim);
         frame.p = step.next;
         if (step.yield == Yield::emphasis) {
             const Emphasis& inner = m_emphasis;
-            frames.push_back({inner.innerStart, inner.innerEnd, inner.innerStart, stack.size(), inner});
+            frames.push_back({inner.innerStart, inner.innerEnd, inner.innerStart, m_spans.size(), inner});
         }
     }
 }
@@ -616,15 +610,18 @@ Step InlineScanner::angleAutolink(int p, int lim) const
     return found(AutoURL{std::move(url)}, p, close + 1);
 }
 
+// Tries the longest opening run first, up to three delimiters: only the
+// delimiter at p can open here, so its run is read once rather than each
+// length of both delimiters being compared.
 Step InlineScanner::emphasis(int p, int lo, int lim) const
 {
-    for (char16_t delimiter : {u'*', u'_'}) {
-        for (int length = 3; length >= 1; --length) {
-            if (!startsWith(p, std::u16string_view(delimiter == u'*' ? u"***" : u"___", size_t(length)), lim))
-                continue;
-            if (const Step step = emphasisOf(p, lo, lim, delimiter, length); step.decided())
-                return step;
-        }
+    const char16_t delimiter = at(p, lim);
+    int run = 1;
+    while (run < 3 && at(p + run, lim) == delimiter)
+        ++run;
+    for (int length = run; length >= 1; --length) {
+        if (const Step step = emphasisOf(p, lo, lim, delimiter, length); step.decided())
+            return step;
     }
     return noStep;
 }

@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 struct Case {
@@ -452,6 +454,31 @@ TEST(InlineTokenizer, HostileInputStaysInsideTheSlice)
         const std::vector<Span> spans = MarkdownTokenizer::tokenizeInline({0, text.size()}, text, referenceMap(defaultReferences));
         EXPECT_EQ(SpanChecks::findBreak(spans, {0, text.size()}, text), std::nullopt) << input.left(20).toStdString();
         EXPECT_LE(depth(spans), 6);
+    }
+}
+
+// Each thread keeps its span stack from paragraph to paragraph and sizes it
+// by the paragraphs before, so a paragraph's spans must come out the same
+// after any others as on a thread that tokenized nothing before.
+TEST(InlineTokenizer, LargeParagraphsDoNotDependOnTheOnesBefore)
+{
+    const QStringList inputs{
+        QString("*a ").repeated(20000),
+        QString("*a ").repeated(20000),
+        QString("**a *b ***c ").repeated(6000),
+        QString("plain words ").repeated(6000) + "*x*",
+        QString("_a ").repeated(30000),
+        QString("*a ").repeated(21000),
+        QString("[x](y) *a* ").repeated(2000),
+    };
+    const LinkReferences references = referenceMap(defaultReferences);
+    for (const QString& input : inputs) {
+        const TextClusters text(input);
+        const std::vector<Span> after = MarkdownTokenizer::tokenizeInline({0, text.size()}, text, references);
+        std::vector<Span> alone;
+        std::thread([&] { alone = MarkdownTokenizer::tokenizeInline({0, text.size()}, text, references); }).join();
+        EXPECT_FALSE(alone.empty()) << input.left(20).toStdString();
+        EXPECT_EQ(after, alone) << input.left(20).toStdString();
     }
 }
 
