@@ -1,8 +1,15 @@
 #include "MirelNotesCore/Markdown/BlockLines.h"
 
+#include "MirelNotesCore/Markdown/CodeUnitSearch.h"
 #include "MirelNotesCore/Markdown/LineTable.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace MarkdownTokenizer {
 
@@ -13,15 +20,22 @@ struct Run {
     qsizetype length = 0;
 };
 
-// The run of clusters that are exactly c, from pos up to end.
+// The run of clusters that are exactly c (an ASCII character other than a
+// carriage return), from pos up to end. Two such code units side by side are
+// two clusters, so the run is counted in code units; only the unit after it
+// may join its last one (a combining mark), and only the unit before it its
+// first.
 Run runOf(const TextClusters& text, qsizetype pos, qsizetype end, char16_t c)
 {
-    Run run{pos, 0};
-    while (run.end < end && text.isChar(run.end, c)) {
-        run.end = text.next(run.end);
-        ++run.length;
-    }
-    return run;
+    if (!text.isBoundary(pos))
+        return {pos, 0};
+    const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData());
+    qsizetype stop = pos;
+    while (stop < end && chars[stop] == c)
+        ++stop;
+    if (stop > pos && !text.isBoundary(stop))
+        --stop;
+    return {stop, stop - pos};
 }
 
 bool isFenceChar(const TextClusters& text, qsizetype pos)
@@ -81,8 +95,8 @@ std::optional<FenceInfo> parseFenceOpening(TextRange line, const TextClusters& t
     const Run run = runOf(text, start, line.end, fenceChar);
     if (run.length < 3)
         return std::nullopt;
-    const TextRange info = text.trimmed({run.end, line.end});
-    if (fenceChar == u'`' && text.find(u"`", info))
+    const TextRange info = run.end == line.end ? TextRange{line.end, line.end} : text.trimmed({run.end, line.end});
+    if (fenceChar == u'`' && !info.isEmpty() && text.find(u"`", info))
         return std::nullopt;
     FenceInfo fence{fenceChar, run.length, std::nullopt};
     if (!info.isEmpty())
@@ -94,7 +108,7 @@ qsizetype closingFenceRun(TextRange line, const TextClusters& text, char16_t fen
 {
     const qsizetype start = skipSpaces(text, line.start, line.end, 3);
     const Run run = runOf(text, start, line.end, fenceChar);
-    return text.trimmed({run.end, line.end}).isEmpty() ? run.length : 0;
+    return run.end == line.end || text.trimmed({run.end, line.end}).isEmpty() ? run.length : 0;
 }
 
 bool isClosingFence(TextRange line, const TextClusters& text, char16_t fenceChar, qsizetype minLength)
@@ -166,7 +180,13 @@ public:
     {
     }
 
-    void take(const LineFacts& line);
+    void take(const LineFacts& line)
+    {
+        if (line.spacesOnly)
+            takeLed(line.range, line.lead);
+    }
+    // A line whose leading white space is spaces alone, and its lead.
+    void takeLed(TextRange line, char16_t lead);
     LinkReferences result() { return std::move(m_refs); }
 
 private:
@@ -175,20 +195,110 @@ private:
     std::optional<FenceInfo> m_openFence;
 };
 
-void LinkRefCollector::take(const LineFacts& line)
+void LinkRefCollector::takeLed(TextRange line, char16_t lead)
 {
-    if (!line.spacesOnly)
-        return;
     if (m_openFence) {
-        if (line.lead == m_openFence->fenceChar
-            && isClosingFence(line.range, m_text, m_openFence->fenceChar, m_openFence->length))
+        if (lead == m_openFence->fenceChar && isClosingFence(line, m_text, m_openFence->fenceChar, m_openFence->length))
             m_openFence.reset();
-    } else if (line.lead == u'`' || line.lead == u'~') {
-        m_openFence = parseFenceOpening(line.range, m_text);
-    } else if (line.lead == u'[') {
-        if (const auto def = findLinkRefDef(line.range, m_text))
+    } else if (lead == u'`' || lead == u'~') {
+        m_openFence = parseFenceOpening(line, m_text);
+    } else if (lead == u'[') {
+        if (const auto def = findLinkRefDef(line, m_text))
             m_refs.insert(m_text.view(def->label), m_text.string(def->destination));
     }
+}
+
+// Only lines that lead with a grave accent, a tilde or "[" after spaces alone
+// matter to the collector, so the slice is searched for those three code
+// units instead of being read line by line: a text of many short lines costs
+// one quick read. A line feed ends a line unless a carriage return precedes
+// it (as scanLine decides).
+class LeadSearch {
+public:
+    LeadSearch(TextRange slice, const TextClusters& text)
+        : m_chars(reinterpret_cast<const char16_t*>(text.text().constData()))
+        , m_start(std::max<qsizetype>(slice.start, 0))
+        , m_stop(std::clamp<qsizetype>(slice.end, 0, text.size()))
+    {
+    }
+
+    // Hands each line that leads with one of them before leadsEnd to
+    // collector, in order.
+    void run(LinkRefCollector& collector, qsizetype leadsEnd) const;
+
+private:
+    bool endsLine(qsizetype lineFeed) const { return lineFeed == 0 || m_chars[lineFeed - 1] != u'\r'; }
+    std::optional<qsizetype> lineStartBefore(qsizetype lead) const;
+    qsizetype lineEndFrom(qsizetype pos) const;
+
+    const char16_t* m_chars;
+    qsizetype m_start;
+    qsizetype m_stop;
+};
+
+void LeadSearch::run(LinkRefCollector& collector, qsizetype leadsEnd) const
+{
+    const qsizetype stop = std::min(leadsEnd, m_stop);
+    for (qsizetype at = m_start; (at = CodeUnitSearch::findAny(m_chars, at, stop, u'`', u'~', u'[')) < stop;) {
+        const auto lineStart = lineStartBefore(at);
+        if (!lineStart) {
+            ++at;
+            continue;
+        }
+        const qsizetype lineEnd = lineEndFrom(at);
+        collector.takeLed({*lineStart, lineEnd}, m_chars[at]);
+        at = lineEnd + 1;
+    }
+}
+
+// The start of the line when only spaces lie between it and lead.
+std::optional<qsizetype> LeadSearch::lineStartBefore(qsizetype lead) const
+{
+    qsizetype pos = lead;
+    while (pos > m_start && m_chars[pos - 1] == u' ')
+        --pos;
+    if (pos == m_start || (m_chars[pos - 1] == u'\n' && endsLine(pos - 1)))
+        return pos;
+    return std::nullopt;
+}
+
+qsizetype LeadSearch::lineEndFrom(qsizetype pos) const
+{
+    for (; (pos = CodeUnitSearch::find(m_chars, pos, m_stop, u'\n')) < m_stop; ++pos) {
+        if (endsLine(pos))
+            return pos;
+    }
+    return m_stop;
+}
+
+// Every definition holds "]:" after its line's lead, so no line that leads
+// after the last "]:" of a slice defines anything, nor do its fences hide a
+// definition: the lines are read only up to there. Notes keep definitions at
+// their end or hold none, so the search goes backwards, both units compared
+// at every position at once, eight positions a step where SSE2 is there.
+// Returns the position just after the last "]:", or the slice start.
+qsizetype definitionsEnd(TextRange slice, const TextClusters& text)
+{
+    const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData());
+    const qsizetype start = std::max<qsizetype>(slice.start, 0);
+    qsizetype at = std::clamp<qsizetype>(slice.end, 0, text.size()) - 2; // the last position "]:" can start
+#if defined(__SSE2__)
+    const __m128i bracket = _mm_set1_epi16(u']');
+    const __m128i colon = _mm_set1_epi16(u':');
+    for (; at - 7 >= start; at -= 8) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at - 7));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at - 6));
+        const auto found = static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(here, bracket), _mm_cmpeq_epi16(after, colon))));
+        if (found != 0)
+            return at - 7 + (31 - std::countl_zero(found)) / 2 + 2;
+    }
+#endif
+    for (; at >= start; --at) {
+        if (chars[at] == u']' && chars[at + 1] == u':')
+            return at + 2;
+    }
+    return start;
 }
 
 } // namespace
@@ -196,21 +306,18 @@ void LinkRefCollector::take(const LineFacts& line)
 LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text)
 {
     LinkRefCollector collector(text);
-    const qsizetype stop = std::clamp<qsizetype>(slice.end, 0, text.size());
-    for (qsizetype pos = std::max<qsizetype>(slice.start, 0); pos < stop;) {
-        LineFacts line;
-        scanLine(text, pos, stop, line);
-        collector.take(line);
-        pos = line.range.end + 1;
-    }
+    LeadSearch(slice, text).run(collector, definitionsEnd(slice, text));
     return collector.result();
 }
 
 LinkReferences collectLinkRefs(const std::vector<LineFacts>& lines, const TextClusters& text)
 {
     LinkRefCollector collector(text);
-    for (const LineFacts& line : lines)
-        collector.take(line);
+    if (lines.empty())
+        return collector.result();
+    const qsizetype end = definitionsEnd({lines.front().range.start, lines.back().range.end}, text);
+    for (size_t i = 0; i < lines.size() && lines[i].range.start < end; ++i)
+        collector.take(lines[i]);
     return collector.result();
 }
 

@@ -4,6 +4,7 @@
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
 #include "MirelNotesCore/Markdown/LineTable.h"
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
+#include "MirelNotesCore/Markdown/SpanChunks.h"
 
 #include <algorithm>
 #include <array>
@@ -220,7 +221,7 @@ private:
     // Each block's span is built in place here (emplace_back), not built
     // aside and moved in: a move and a destruction of a span each visit its
     // kind's variant.
-    std::vector<Span> m_spans;
+    SpanChunks m_spans;
     // The lead (see leadOf) of the line block() tests.
     char16_t m_lead = 0;
 };
@@ -250,27 +251,18 @@ bool BlockPass::isBlank(TextRange line) const
     return lead == u'\n' || (lead == 0 && m_text.trimmed(line).isEmpty());
 }
 
-// The spans are gathered in a list this thread keeps from pass to pass and
-// then moved into one of their exact number: a list grown from empty would
-// move them into fresh memory at every doubling, and on a long text that
-// memory's first touch (page faults) cost more than the rest of the pass.
+// The spans are gathered in chunks and then moved into a list of their
+// exact number: a list grown from empty would move them into fresh memory at
+// every doubling, and on a long text that memory's first touch (page faults)
+// cost more than the rest of the pass.
 std::vector<Span> BlockPass::run(std::optional<qsizetype> cutoff)
 {
-    // Enough for a note of some megabytes; a larger one's list is let go.
-    constexpr size_t keptCapacity = 1 << 16;
-    static thread_local std::vector<Span> spare;
-    m_spans = std::move(spare);
-    m_spans.clear();
     for (qsizetype pos = frontMatter(); pos < m_slice.end;) {
         if (cutoff && pos >= *cutoff)
             break;
         pos = block(lineAt(pos));
     }
-    std::vector<Span> spans(std::make_move_iterator(m_spans.begin()), std::make_move_iterator(m_spans.end()));
-    m_spans.clear();
-    if (m_spans.capacity() <= keptCapacity)
-        spare = std::move(m_spans);
-    return spans;
+    return m_spans.take();
 }
 
 // Front matter is searched to the slice end whatever the cut-off, so that a
@@ -283,7 +275,7 @@ qsizetype BlockPass::frontMatter()
         const TextRange line = lineAt(pos);
         pos = after(line);
         if (trimmedEquals(m_text, line, u"---") || trimmedEquals(m_text, line, u"...")) {
-            emplaceSpan(m_spans, YamlBlock{}, TextRange{0, pos});
+            emplaceSpan(m_spans.room(), YamlBlock{}, TextRange{0, pos});
             return pos;
         }
     }
@@ -365,7 +357,7 @@ qsizetype BlockPass::fencedCode(TextRange line)
         return declined;
     const auto closing = m_fenceClosers.find(after(line), *fence);
     const qsizetype end = after(closing.value_or(line));
-    emplaceSpan(m_spans, CodeBlock{fence->language}, TextRange{line.start, end});
+    emplaceSpan(m_spans.room(), CodeBlock{fence->language}, TextRange{line.start, end});
     return end;
 }
 
@@ -376,7 +368,7 @@ qsizetype BlockPass::atxHeading(TextRange line)
     const auto heading = parseHeading(line, m_text);
     if (!heading)
         return declined;
-    emplaceSpan(m_spans, Heading{heading->level}, line, inlineSpans(heading->content));
+    emplaceSpan(m_spans.room(), Heading{heading->level}, line, inlineSpans(heading->content));
     return after(line);
 }
 
@@ -390,7 +382,7 @@ qsizetype BlockPass::setextHeading(TextRange line)
     if (!level || isBlank(line) || listItemOf(line))
         return declined;
     const qsizetype end = after(underline);
-    emplaceSpan(m_spans, Heading{level}, TextRange{line.start, end}, inlineSpans(line));
+    emplaceSpan(m_spans.room(), Heading{level}, TextRange{line.start, end}, inlineSpans(line));
     return end;
 }
 
@@ -398,7 +390,7 @@ qsizetype BlockPass::rule(TextRange line)
 {
     if (!leadIn(m_lead, u"-*_") || !isHR(line, m_text))
         return declined;
-    emplaceSpan(m_spans, HorizontalRule{}, line);
+    emplaceSpan(m_spans.room(), HorizontalRule{}, line);
     return after(line);
 }
 
@@ -407,7 +399,7 @@ qsizetype BlockPass::htmlLine(TextRange line)
 {
     if (!leadIn(m_lead, u"<") || !isHTMLBlockStart(line, m_text))
         return declined;
-    emplaceSpan(m_spans, Plain{}, line);
+    emplaceSpan(m_spans.room(), Plain{}, line);
     return after(line);
 }
 
@@ -430,7 +422,7 @@ qsizetype BlockPass::table(TextRange line)
         rows.push_back(buildTableRow(row, false, aligns, m_text, m_linkRefs));
         pos = after(row);
     }
-    emplaceSpan(m_spans, Table{}, TextRange{line.start, pos}, std::move(rows));
+    emplaceSpan(m_spans.room(), Table{}, TextRange{line.start, pos}, std::move(rows));
     return pos;
 }
 
@@ -461,7 +453,7 @@ qsizetype BlockPass::quote(TextRange line)
         end = next.end;
         pos = after(next);
     }
-    emplaceSpan(m_spans, quoteKind(line), TextRange{line.start, end}, std::move(children));
+    emplaceSpan(m_spans.room(), quoteKind(line), TextRange{line.start, end}, std::move(children));
     return pos;
 }
 
@@ -528,7 +520,7 @@ qsizetype BlockPass::indentedCode(TextRange line)
             end = next.end;
         pos = after(next);
     }
-    emplaceSpan(m_spans, CodeBlock{}, TextRange{line.start, end});
+    emplaceSpan(m_spans.room(), CodeBlock{}, TextRange{line.start, end});
     return pos;
 }
 
@@ -550,7 +542,7 @@ qsizetype BlockPass::listItem(TextRange line)
         end = next.end;
         pos = after(next);
     }
-    emplaceSpan(m_spans, ListItem{item->ordered, item->indent}, TextRange{line.start, end},
+    emplaceSpan(m_spans.room(), ListItem{item->ordered, item->indent}, TextRange{line.start, end},
                          itemChildren({item->contentStart, end}));
     return pos;
 }
@@ -577,7 +569,7 @@ qsizetype BlockPass::checkboxLine(TextRange line)
     auto span = parseStandaloneCheckbox(line, m_text, m_linkRefs);
     if (!span)
         return declined;
-    m_spans.push_back(std::move(*span));
+    m_spans.room().push_back(std::move(*span));
     return after(line);
 }
 
@@ -594,7 +586,7 @@ qsizetype BlockPass::paragraph(TextRange line)
         end = next.end;
         pos = after(next);
     }
-    emplaceSpan(m_spans, Plain{}, TextRange{line.start, end}, inlineSpans({line.start, end}));
+    emplaceSpan(m_spans.room(), Plain{}, TextRange{line.start, end}, inlineSpans({line.start, end}));
     return pos;
 }
 

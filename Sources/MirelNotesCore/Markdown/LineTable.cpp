@@ -19,7 +19,7 @@ thread_local std::vector<LineFacts> spareLines;
 // Spaces and tabs are clusters of their own unless the character after the
 // run is a non-ASCII one joining the last of them (a combining mark); only
 // then are the clusters counted one by one. Returns where the run ends.
-qsizetype scanLeadingSpace(const TextClusters& text, LineFacts& facts, qsizetype stop)
+inline qsizetype scanLeadingSpace(const TextClusters& text, LineFacts& facts, qsizetype stop)
 {
     const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData());
     const qsizetype start = facts.range.start;
@@ -40,27 +40,37 @@ qsizetype scanLeadingSpace(const TextClusters& text, LineFacts& facts, qsizetype
     return at;
 }
 
-} // namespace
-
 // A line feed is a cluster of its own, and so a line end, unless a carriage
 // return precedes it (CR LF is one cluster; nothing else joins a line
-// feed), which needs no look at the cluster table. The facts are written in
-// place: a copy of a record just written field by field is read back before
-// the writes settle, which stalls the processor.
-void scanLine(const TextClusters& text, qsizetype pos, qsizetype stop, LineFacts& facts)
+// feed), which needs no look at the cluster table. nextLineFeed(at, pipe)
+// gives the first line-feed unit from at on (or stop) and notes a "|" before
+// it. The facts are written in place: a copy of a record just written field
+// by field is read back before the writes settle, which stalls the processor.
+template <typename NextLineFeed>
+void scanLineWith(const TextClusters& text, qsizetype pos, qsizetype stop, LineFacts& facts,
+                  NextLineFeed&& nextLineFeed)
 {
     const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData());
     facts = LineFacts{};
     facts.range = {pos, stop};
-    for (qsizetype at = scanLeadingSpace(text, facts, stop);
-         (at = CodeUnitSearch::findEither(chars, at, stop, u'\n', u'|')) < stop; ++at) {
-        if (chars[at] == u'|') {
-            facts.pipe = true;
-        } else if (at == 0 || chars[at - 1] != u'\r') {
+    for (qsizetype at = scanLeadingSpace(text, facts, stop); (at = nextLineFeed(at, facts.pipe)) < stop; ++at) {
+        if (at == 0 || chars[at - 1] != u'\r') {
             facts.range.end = at;
             break;
         }
     }
+}
+
+} // namespace
+
+void scanLine(const TextClusters& text, qsizetype pos, qsizetype stop, LineFacts& facts)
+{
+    const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData());
+    scanLineWith(text, pos, stop, facts, [chars, stop](qsizetype at, bool& pipe) {
+        for (; (at = CodeUnitSearch::findEither(chars, at, stop, u'\n', u'|')) < stop && chars[at] == u'|'; ++at)
+            pipe = true;
+        return at;
+    });
 }
 
 LineTable::LineTable(TextRange slice, const TextClusters& text)
@@ -68,6 +78,7 @@ LineTable::LineTable(TextRange slice, const TextClusters& text)
     , m_text(text)
     , m_lines(std::move(spareLines))
     , m_scanned(slice.start)
+    , m_lineFeeds(reinterpret_cast<const char16_t*>(text.text().constData()), slice.end)
 {
     m_lines.clear();
 }
@@ -94,7 +105,8 @@ bool LineTable::scanNext()
         return false;
     if (m_lines.size() >= m_keep)
         dropBehindCursor();
-    scanLine(m_text, m_scanned, m_slice.end, m_lines.emplace_back());
+    scanLineWith(m_text, m_scanned, m_slice.end, m_lines.emplace_back(),
+                 [this](qsizetype at, bool& pipe) { return m_lineFeeds.next(at, pipe); });
     const qsizetype end = m_lines.back().range.end;
     m_scanned = end < m_slice.end ? end + 1 : m_slice.end;
     return true;

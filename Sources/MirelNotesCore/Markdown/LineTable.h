@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotesCore/Markdown/LineFeedBlocks.h"
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
 #include <vector>
@@ -40,6 +41,11 @@ public:
             return m_lines[m_cursor];
         if (m_cursor + 1 < m_lines.size() && m_lines[m_cursor + 1].range.start == pos)
             return m_lines[++m_cursor];
+        // A pass reading on asks for the line after the last one found.
+        if (pos == m_scanned && scanNext()) {
+            m_cursor = m_lines.size() - 1;
+            return m_lines.back();
+        }
         if (m_cursor > 0 && m_lines[m_cursor - 1].range.start == pos)
             return m_lines[--m_cursor];
         return seek(pos);
@@ -65,6 +71,7 @@ private:
     size_t m_cursor = 0;
     size_t m_keep = window; // lines kept before any is dropped
     qsizetype m_scanned; // where the next unread line starts
+    LineFeedBlocks m_lineFeeds; // of the slice, for the lines read in order
     LineFacts m_stray;   // a position that starts no line of the table
 };
 

@@ -84,6 +84,43 @@ TEST(LineTable, LinesCoverTheSliceInOrder)
     }
 }
 
+// Lines of every length up to a few hundred units, so that line feeds, CR LF
+// pairs and "|" fall on every side of the table's 64-unit reads, agree with
+// each line scanned on its own, for slices that end anywhere.
+TEST(LineTable, LinesOfAnyLengthMatchLinesScannedAlone)
+{
+    const std::vector<QString> pieces{"a", "  ", "\t", "|", "\r", "\r\n", "\u00e9", "\u0301", "-", "word"};
+    std::mt19937 random(5);
+    for (int round = 0; round < 60; ++round) {
+        QString source;
+        while (source.size() < 2000) {
+            const int length = int(random() % 200);
+            for (int i = 0; i < length; i += 4)
+                source += pieces[random() % pieces.size()];
+            source += u'\n';
+        }
+        const TextClusters text(source);
+        qsizetype start = qsizetype(random() % 300);
+        qsizetype end = text.size() - qsizetype(random() % 300);
+        while (!text.isBoundary(start))
+            --start;
+        while (!text.isBoundary(end))
+            --end;
+        LineTable table({start, end}, text);
+        for (qsizetype pos = start; pos < end;) {
+            const LineFacts& line = table.at(pos);
+            LineFacts alone;
+            scanLine(text, pos, end, alone);
+            ASSERT_EQ(line.range, alone.range) << round << " " << pos;
+            ASSERT_EQ(line.lead, alone.lead) << round << " " << pos;
+            ASSERT_EQ(line.pipe, alone.pipe) << round << " " << pos;
+            ASSERT_EQ(line.spacesOnly, alone.spacesOnly) << round << " " << pos;
+            ASSERT_EQ(line.indent, alone.indent) << round << " " << pos;
+            pos = line.range.end + 1;
+        }
+    }
+}
+
 // Asked in any order, before or after the lines were found, the table gives
 // each line's own facts; a position inside a line is read as a line of its own.
 TEST(LineTable, AnswersLinesInAnyOrder)
@@ -130,6 +167,78 @@ TEST(LineTable, DefinitionsFromTheLinesMatchThoseFromTheText)
             LineTable table(slice, text);
             ASSERT_NE(table.allWithin(100), nullptr);
             EXPECT_EQ(collectLinkRefs(*table.allWithin(100), text), collectLinkRefs(slice, text)) << describe(source);
+        }
+    }
+}
+
+// A text is read for definitions only when "]:" occurs in it; each such
+// text still yields every definition, by either way of collecting.
+TEST(LineTable, DefinitionsAreFoundWhereverTheirColonLies)
+{
+    struct Case {
+        QString text;
+        TextRange slice; // end -1: the whole text
+        std::vector<std::pair<QString, QString>> definitions;
+    };
+    const std::vector<Case> cases{
+        {"[x] y\n[a]: /u", {0, -1}, {{"a", "/u"}}},
+        {"``` a\n[no]: /x\n```\n[a]:/u", {0, -1}, {{"a", "/u"}}},
+        {"~~~\n[no]: /x\n", {0, -1}, {}},
+        {"[a] :/u\n[b]\n: /v\n[c]:", {0, -1}, {}},
+        {"[a]: /u", {0, 3}, {}},
+        {"[a]: /u", {0, 4}, {}},
+        {"[a]: /u", {0, 5}, {}},
+        {"[a]: /u", {0, 6}, {{"a", "/"}}},
+        {"p\n[a]: /u\n", {2, -1}, {{"a", "/u"}}},
+        {"[a]: /u\nq", {8, -1}, {}},
+        // The last "]:" lies in a fence, behind a definition on the same
+        // eight units, or on a line that defines nothing.
+        {"[a]: /u\n```\n[b]: /v\n```\n", {0, -1}, {{"a", "/u"}}},
+        {"```\n[b]: /v\n", {0, -1}, {}},
+        {"[a]:\n[b]:/y", {0, -1}, {{"b", "/y"}}},
+        {"[a]: /u\ntext ]: more", {0, -1}, {{"a", "/u"}}},
+    };
+    for (const Case& c : cases) {
+        const TextClusters text(c.text);
+        const TextRange slice{c.slice.start, c.slice.end < 0 ? text.size() : c.slice.end};
+        LinkReferences expected;
+        for (const auto& [label, url] : c.definitions)
+            expected.insert(label, url);
+        LineTable table(slice, text);
+        ASSERT_NE(table.allWithin(100), nullptr);
+        EXPECT_EQ(collectLinkRefs(slice, text), expected) << describe(c.text);
+        EXPECT_EQ(collectLinkRefs(*table.allWithin(100), text), expected) << describe(c.text);
+    }
+}
+
+// The same over generated texts: lines of definitions, fences and brackets
+// behind spaces, tabs, combining marks and text, ended by line feeds, CR LF
+// or lone carriage returns, read whole and from random slices.
+TEST(LineTable, DefinitionsFromTheLinesMatchThoseFromTheTextOfManyShapes)
+{
+    const std::vector<QString> leads{"", " ", "   ", "    ", "\t", " \t", "x ", "\u0301", " \u0301"};
+    const std::vector<QString> bodies{"[a]: /a", "[b]: <c d>", "[a] [b]: /x", "```", "````js", "~~~", "~~~~",
+                                      "``` a`b", "`", "[", "text [c]: /c", "[d]:", "[e]: /e ``` ~~~"};
+    const std::vector<QString> ends{"\n", "\r\n", "\r", "\n\n"};
+    std::mt19937 random(11);
+    const auto pick = [&random](const std::vector<QString>& from) { return from[random() % from.size()]; };
+    for (int round = 0; round < 300; ++round) {
+        QString source;
+        for (int line = 0; line < 12; ++line)
+            source += pick(leads) + pick(bodies) + pick(ends);
+        const TextClusters text(source);
+        const auto boundaryAtOrBefore = [&text](qsizetype pos) {
+            while (!text.isBoundary(pos))
+                --pos;
+            return pos;
+        };
+        const qsizetype start = boundaryAtOrBefore(qsizetype(random() % (text.size() / 2)));
+        const qsizetype end = std::max(start, boundaryAtOrBefore(start + qsizetype(random() % (text.size() - start + 1))));
+        for (const TextRange slice : {TextRange{0, text.size()}, TextRange{start, end}}) {
+            LineTable table(slice, text);
+            ASSERT_NE(table.allWithin(100), nullptr);
+            EXPECT_EQ(collectLinkRefs(slice, text), collectLinkRefs(*table.allWithin(100), text))
+                << describe(source) << " " << slice.start << ".." << slice.end;
         }
     }
 }

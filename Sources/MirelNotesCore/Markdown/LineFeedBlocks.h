@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <bit>
+#include <cstdint>
+
+// Finds the line feeds of a text, and the "|" before each, for a reader that
+// goes through it line by line. The code units are compared 64 at a time,
+// independently of where the lines lie, and kept as two masks: the lines
+// that end in a block are then found from the masks alone. A search that
+// begins where the last ended, as a line-by-line reader's does, would wait
+// on its own result at every line.
+class LineFeedBlocks {
+public:
+    // chars up to stop (excluded) are read.
+    LineFeedBlocks(const char16_t* chars, qsizetype stop)
+        : m_chars(chars)
+        , m_stop(stop)
+    {
+    }
+
+    // The first line-feed code unit at or after pos, or stop when there is
+    // none; pipe is set when a "|" lies from pos up to it.
+    qsizetype next(qsizetype pos, bool& pipe)
+    {
+        for (qsizetype base = pos & ~(blockSize - 1); base < m_stop; base += blockSize) {
+            if (base != m_base)
+                load(base);
+            const std::uint64_t from = pos > base ? ~std::uint64_t{0} << (pos - base) : ~std::uint64_t{0};
+            const std::uint64_t lineFeeds = m_lineFeeds & from;
+            // The bits up to the first line feed, or all when there is none.
+            const std::uint64_t before = lineFeeds != 0 ? lineFeeds ^ (lineFeeds - 1) : ~std::uint64_t{0};
+            if ((m_pipes & from & before) != 0)
+                pipe = true;
+            if (lineFeeds != 0)
+                return base + std::countr_zero(lineFeeds);
+        }
+        return m_stop;
+    }
+
+private:
+    static constexpr qsizetype blockSize = 64;
+
+    void load(qsizetype base);
+
+    const char16_t* m_chars;
+    qsizetype m_stop;
+    qsizetype m_base = -1; // the block the masks hold, -1 for none
+    std::uint64_t m_lineFeeds = 0;
+    std::uint64_t m_pipes = 0;
+};
