@@ -350,13 +350,14 @@ std::function<void()> tokenizeJob(const QString& text)
 
 // Seconds per byte of each text, the texts measured in turn in the same
 // rounds, so that the machine's speed drifting during the summary moves them
-// all alike instead of skewing their ratios.
-std::vector<double> secondsPerByte(const std::vector<const Input*>& texts, int rounds)
+// all alike instead of skewing their ratios. Many short rounds rather than a
+// few long ones: a slow stretch of a shared machine then spoils fewer of them.
+std::vector<double> secondsPerByte(const std::vector<const Input*>& texts, int rounds, double minBatch)
 {
     std::vector<std::function<void()>> jobs;
     for (const Input* input : texts)
         jobs.push_back(tokenizeJob(input->text));
-    std::vector<double> best = interleaved(jobs, rounds, 0.2);
+    std::vector<double> best = interleaved(jobs, rounds, minBatch);
     for (size_t i = 0; i < texts.size(); ++i)
         best[i] /= double(texts[i]->utf8.size());
     return best;
@@ -371,7 +372,7 @@ void printSweep(const QString& name, const Shape& shape)
     std::vector<const Input*> texts;
     for (const Input& input : sizes)
         texts.push_back(&input);
-    const std::vector<double> perByte = secondsPerByte(texts, 3);
+    const std::vector<double> perByte = secondsPerByte(texts, 25, 0.03);
     double previous = 0;
     for (size_t i = 0; i < sizes.size(); ++i) {
         const double seconds = perByte[i] * double(sizes[i].utf8.size());
@@ -393,7 +394,7 @@ void summarisePathological()
     for (const Input& input : inputs()) {
         if (input.name.startsWith(QStringLiteral("corpus")) || input.name.startsWith(QStringLiteral("note")))
             continue;
-        const std::vector<double> perByte = secondsPerByte({&corpus, &input}, 3);
+        const std::vector<double> perByte = secondsPerByte({&corpus, &input}, 6, 0.1);
         const double factor = perByte[1] / perByte[0];
         std::printf("%-28s %6.2fx\n", qPrintable(input.name), factor);
         if (factor > worstFactor) {
