@@ -251,6 +251,13 @@ private:
     }
     QString string(int from, int to) const { return m_text.string(m_index.range(from, to)); }
     QStringView view(int from, int to) const { return m_text.view(m_index.range(from, to)); }
+    // The address between from and to as a "mailto:" URL, built in one string.
+    QString mailto(int from, int to) const
+    {
+        QString url = QStringLiteral("mailto:");
+        url += view(from, to);
+        return url;
+    }
 
     const TextClusters& m_text;
     // One index per thread, reset for each slice: the inline pass runs once
@@ -605,9 +612,7 @@ Step InlineScanner::angleAutolink(int p, int lim) const
         return found(AutoURL{string(p + 1, close)}, p, close + 1);
     if (m_index.find(Mark::at, p + 1, close) < 0 || at(p + 1, lim) == u'@')
         return noStep;
-    QString url = QStringLiteral("mailto:");
-    url += view(p + 1, close);
-    return found(AutoURL{std::move(url)}, p, close + 1);
+    return found(AutoURL{mailto(p + 1, close)}, p, close + 1);
 }
 
 // Tries the longest opening run first, up to three delimiters: only the
@@ -729,7 +734,7 @@ Step InlineScanner::email(int p, int lim) const
         if (edge == u'.' || edge == u'-')
             return noStep;
     }
-    return found(AutoURL{QStringLiteral("mailto:") + string(p, domainEnd)}, p, domainEnd);
+    return found(AutoURL{mailto(p, domainEnd)}, p, domainEnd);
 }
 
 // Where the scan goes on after p, a plain character, started no e-mail
