@@ -29,21 +29,29 @@ bool isDomainCode(char16_t c)
 // pass over a slice costs O(1) per question instead of a binary search over
 // a list that may span a megabyte. A question behind the cursor gallops from
 // the start, in O(log n).
+// Looks in list's entries [begin, end) only, where several sorted groups
+// share one list (and one cursor, which a question of another group starts
+// afresh at its group's first entry).
 template <typename T, typename Key>
-size_t firstAtOrAfter(const std::vector<T>& list, int k, size_t& cursor, Key key)
+size_t firstAtOrAfter(const std::vector<T>& list, size_t begin, size_t end, int k, size_t& cursor, Key key)
 {
-    const size_t size = list.size();
-    size_t low = cursor <= size && (cursor == 0 || key(list[cursor - 1]) < k) ? cursor : 0;
+    size_t low = cursor >= begin && cursor <= end && (cursor == begin || key(list[cursor - 1]) < k) ? cursor : begin;
     size_t high = low;
-    for (size_t step = 1; high < size && key(list[high]) < k; step *= 2) {
+    for (size_t step = 1; high < end && key(list[high]) < k; step *= 2) {
         low = high + 1;
-        high = std::min(size, low + step);
+        high = std::min(end, low + step);
     }
     const auto first = list.begin();
     cursor = size_t(std::partition_point(first + std::ptrdiff_t(low), first + std::ptrdiff_t(high),
                                          [k, key](const T& entry) { return key(entry) < k; })
                     - first);
     return cursor;
+}
+
+template <typename T, typename Key>
+size_t firstAtOrAfter(const std::vector<T>& list, int k, size_t& cursor, Key key)
+{
+    return firstAtOrAfter(list, 0, list.size(), k, cursor, key);
 }
 
 int itself(int value)
@@ -154,7 +162,9 @@ void InlineIndex::clear()
         empty(runs->list);
         runs->cursor = 0;
     }
-    empty(m_backtickRunsByLength);
+    empty(m_backtickStartsByLength);
+    empty(m_backtickGroupStarts);
+    m_backtickGroupCursor = 0;
     for (Nesting* nesting : {&m_brackets, &m_parens}) {
         empty(nesting->brackets);
         empty(nesting->unclosed);
@@ -308,9 +318,33 @@ void InlineIndex::collect()
         }
         backslashes = c == u'\\' ? backslashes + 1 : 0;
     }
-    for (const Run& run : m_backtickRuns.list)
-        m_backtickRunsByLength.emplace_back(run.end - run.start, run.start);
-    std::sort(m_backtickRunsByLength.begin(), m_backtickRunsByLength.end());
+    groupBacktickRuns();
+}
+
+// A counting sort of the runs by length: each group's size is counted at the
+// entry of the group after it, and the sums of those give each group's first
+// entry. Each start then goes to its group's next free entry, in text order,
+// which leaves each group's entry at the next group's first; one shift back
+// restores them.
+void InlineIndex::groupBacktickRuns()
+{
+    const std::vector<Run>& runs = m_backtickRuns.list;
+    if (runs.empty())
+        return;
+    int longest = 0;
+    for (const Run& run : runs)
+        longest = std::max(longest, run.end - run.start);
+    m_backtickGroupStarts.assign(size_t(longest) + 2, 0);
+    for (const Run& run : runs)
+        ++m_backtickGroupStarts[size_t(run.end - run.start) + 1];
+    for (size_t length = 1; length < m_backtickGroupStarts.size(); ++length)
+        m_backtickGroupStarts[length] += m_backtickGroupStarts[length - 1];
+    m_backtickStartsByLength.resize(runs.size());
+    for (const Run& run : runs)
+        m_backtickStartsByLength[size_t(m_backtickGroupStarts[size_t(run.end - run.start)]++)] = run.start;
+    for (size_t length = m_backtickGroupStarts.size() - 1; length > 0; --length)
+        m_backtickGroupStarts[length] = m_backtickGroupStarts[length - 1];
+    m_backtickGroupStarts[0] = 0;
 }
 
 // The plain marks that start at k (addDelimiterRunAt records the emphasis
@@ -560,12 +594,22 @@ int InlineIndex::findBacktickRun(int length, int from, int limit)
 {
     if (const auto found = searched([&] { return searchBacktickRun(length, from, std::min(limit, m_size)); }))
         return *found;
-    const auto it = std::lower_bound(m_backtickRunsByLength.begin(), m_backtickRunsByLength.end(),
-                                     std::make_pair(length, from));
-    if (it != m_backtickRunsByLength.end() && it->first == length && it->second + length <= limit)
-        return it->second;
+    if (size_t(length) + 1 < m_backtickGroupStarts.size()) {
+        const auto begin = size_t(m_backtickGroupStarts[size_t(length)]);
+        const auto end = size_t(m_backtickGroupStarts[size_t(length) + 1]);
+        const std::vector<int>& starts = m_backtickStartsByLength;
+        if (begin < end && starts[end - 1] >= from) {
+            const size_t at = firstAtOrAfter(starts, begin, end, from, m_backtickGroupCursor, itself);
+            if (starts[at] + length <= limit)
+                return starts[at];
+        }
+    }
+    // Only a run that goes on past limit is cut there: a grave accent on
+    // either side of it.
+    if (limit >= m_size || code(limit) != u'`' || code(limit - 1) != u'`')
+        return -1;
     const Run* cut = runHolding(m_backtickRuns, limit - 1);
-    if (cut && cut->end > limit && cut->start >= from && limit - cut->start == length)
+    if (cut && cut->start >= from && limit - cut->start == length)
         return cut->start;
     return -1;
 }

@@ -230,6 +230,7 @@ private:
     int addDelimiterRunAt(int k, char16_t c, bool escaped);
     void addMarksOfRun(Mark mark, int from, int to);
     int addBacktickRunAt(int k);
+    void groupBacktickRuns();
     int matchingClose(Nesting& nesting, char16_t open, char16_t close, int from, int limit);
     std::optional<int> nearMatchingClose(char16_t open, char16_t close, int from, int limit) const;
     int lastCloseParen();
@@ -287,8 +288,16 @@ private:
     Runs m_underscoreRuns;
     Runs m_oddUnderscoreRuns;
     Runs m_backtickRuns;
-    // (length, start) of every backtick run, sorted.
-    std::vector<std::pair<int, int>> m_backtickRunsByLength;
+    // The starts of the backtick runs grouped by length, shortest first, each
+    // group in text order: the runs of length n are those from
+    // m_backtickGroupStarts[n] to m_backtickGroupStarts[n + 1]. A code span
+    // opener asks for the first run of its length after it; most ask where
+    // none is left, which the group's last start tells at once. Grouped by
+    // counting, in one pass: the runs of a slice dense with code spans are
+    // many, and sorting them cost more than the rest of the slice.
+    std::vector<int> m_backtickStartsByLength;
+    std::vector<int> m_backtickGroupStarts;
+    mutable size_t m_backtickGroupCursor = 0;
     Nesting m_brackets;
     Nesting m_parens;
     // How many questions of the slice the near search failed to answer; past
