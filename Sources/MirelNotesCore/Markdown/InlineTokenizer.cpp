@@ -1,3 +1,4 @@
+#include "MirelNotesCore/Markdown/CodeUnitSearch.h"
 #include "MirelNotesCore/Markdown/DecimalInteger.h"
 #include "MirelNotesCore/Markdown/EmojiData.h"
 #include "MirelNotesCore/Markdown/InlineIndex.h"
@@ -236,6 +237,7 @@ private:
     int afterFailedEmail(int p, int lim) const;
     bool atSignAhead(int p, int lim) const;
     bool closeBracketAhead(int p, int lim) const;
+    bool openParenAhead(int p, int lim) const;
     Step emojiShortcode(int p, int lim) const;
 
     char16_t at(int k, int lim) const { return k < lim ? m_index.code(k) : InlineIndex::other; }
@@ -284,8 +286,10 @@ private:
     // The first "@" at or after the position it was last looked up for
     // (INT_MAX for none); positions only grow during a scan.
     mutable int m_nextAtSign = -1;
-    // The same for "]", which every wiki link, checkbox, link and image needs.
+    // The same for "]", which every wiki link, checkbox, link and image needs,
+    // and for the code unit "(", which an inline link needs.
     mutable int m_nextCloseBracket = -1;
+    mutable int m_nextOpenParen = -1;
     SpanStack& m_stack = spanStack();
     std::vector<Span>& m_spans = m_stack.spans();
     // The emphasis the last step found.
@@ -523,6 +527,11 @@ Step InlineScanner::checkbox(int p, int lim) const
 // then a shortcut reference through the link-reference map.
 Step InlineScanner::link(int p, int labelStart, bool isImage, int lim) const
 {
+    // Without link references only an inline link can form, which needs a
+    // "(" after its label: text with brackets but no parentheses asks for no
+    // label's end.
+    if (m_refs.isEmpty() && !openParenAhead(labelStart, lim))
+        return noStep;
     const int close = m_index.findMatchingBracket(labelStart, lim);
     if (close < 0)
         return noStep;
@@ -536,6 +545,8 @@ Step InlineScanner::link(int p, int labelStart, bool isImage, int lim) const
         url = std::move(destination->url);
         end = destination->end;
     } else {
+        if (m_refs.isEmpty())
+            return noStep;
         const int refClose = at(close + 1, lim) == u'[' ? m_index.find(Mark::closeBracket, close + 2, lim) : -1;
         if (refClose >= 0) {
             const QStringView refLabel = view(close + 2, refClose);
@@ -770,6 +781,18 @@ bool InlineScanner::closeBracketAhead(int p, int lim) const
         m_nextCloseBracket = found < 0 ? std::numeric_limits<int>::max() : found;
     }
     return m_nextCloseBracket < lim;
+}
+
+// Whether a code unit "(" lies at or after p, before lim; one inside a longer
+// cluster counts too, which only makes the answer err towards trying.
+bool InlineScanner::openParenAhead(int p, int lim) const
+{
+    if (m_nextOpenParen < p) {
+        const int size = m_index.size();
+        const auto found = int(CodeUnitSearch::find(m_index.units(), p, size, u'('));
+        m_nextOpenParen = found < size ? found : std::numeric_limits<int>::max();
+    }
+    return m_nextOpenParen < lim;
 }
 
 // The last test: whatever fails here moves the scan on by one character.
