@@ -154,6 +154,8 @@ const std::vector<std::pair<QString, Shape>>& shapes()
         {QStringLiteral("paragraphLines"), longParagraph},
         {QStringLiteral("pipeLines"), [](qsizetype n) { return repeatedTo(QStringLiteral("| a | b | c | d |\n"), n); }},
         {QStringLiteral("openFences"), [](qsizetype n) { return repeatedTo(QStringLiteral("```\na\n````\n"), n); }},
+        {QStringLiteral("closedBrackets"), [](qsizetype n) { return repeatedTo(QStringLiteral("[]"), n); }},
+        {QStringLiteral("codeSpans"), [](qsizetype n) { return repeatedTo(QStringLiteral("``a"), n); }},
     };
     return all;
 }

@@ -106,8 +106,8 @@ void InlineIndex::reset(const TextClusters& text, TextRange slice, Lookup lookup
     m_built = false;
     m_gaveUp = false;
     m_nearMisses = 0;
-    m_lastCloseParen = unknownPosition;
     m_searched = 0;
+    m_lookup = lookup;
     // Indexing costs a few times a plain search per code unit, so searches
     // that read a few times the slice already cost as much as the index. A
     // long slice gets no more than a short paragraph's worth: one with many
@@ -515,36 +515,22 @@ int InlineIndex::findSingleCloser(char16_t delimiter, int from, int limit)
     return -1;
 }
 
+// The near search and the nesting use none of the lists, so they answer
+// from the first question on (a direct search would spend the budget that
+// decides whether the lists are built); only the search-only lookup, which
+// the tests compare with them, searches.
 int InlineIndex::findMatchingBracket(int from, int limit)
 {
-    if (const auto found = searched([&] { return searchMatchingClose(u'[', u']', from, std::min(limit, m_size)); }))
-        return *found;
-    // The answer is a "]" before limit: without one, no bracket is read.
-    if (!m_brackets.keeps(from) && find(Mark::closeBracket, from, limit) < 0)
-        return -1;
+    if (m_lookup == Lookup::searchOnly)
+        return searchMatchingClose(u'[', u']', from, std::min(limit, m_size));
     return matchingClose(m_brackets, u'[', u']', from, limit);
 }
 
 int InlineIndex::findMatchingParen(int from, int limit)
 {
-    if (const auto found = searched([&] { return searchMatchingClose(u'(', u')', from, std::min(limit, m_size)); }))
-        return *found;
-    if (from > lastCloseParen())
-        return -1;
+    if (m_lookup == Lookup::searchOnly)
+        return searchMatchingClose(u'(', u')', from, std::min(limit, m_size));
     return matchingClose(m_parens, u'(', u')', from, limit);
-}
-
-// The last code unit ")" of the slice, -1 for none; found on the first
-// question that asks, reading back from the slice end.
-int InlineIndex::lastCloseParen()
-{
-    if (m_lastCloseParen == unknownPosition) {
-        int k = m_size - 1;
-        while (k >= 0 && m_chars[k] != u')')
-            --k;
-        m_lastCloseParen = k;
-    }
-    return m_lastCloseParen;
 }
 
 // Most links close a few brackets after they open, so a question is first

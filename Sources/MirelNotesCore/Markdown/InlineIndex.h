@@ -119,7 +119,9 @@ public:
     // over doubled delimiters as pairs. from must not be inside a run of it.
     int findSingleCloser(char16_t delimiter, int from, int limit);
     // The first unescaped "]" (or ")") at or after from that closes no
-    // unescaped "[" (or "(") opened at or after from, before limit.
+    // unescaped "[" (or "(") opened at or after from, before limit. Read from
+    // the next few brackets, or from the nesting past them: neither needs
+    // the lists, so these never have a slice indexed.
     int findMatchingBracket(int from, int limit);
     int findMatchingParen(int from, int limit);
     // The end of the run of grave accents that holds k, cut at limit.
@@ -152,11 +154,12 @@ private:
     // Where the nesting of one bracket pair falls back, kept at its brackets
     // only: the closer a question from just after a bracket wants is the
     // first that takes the level below the one after that bracket. Built
-    // apart from the other lists, on the first question the lists are to
-    // answer about the pair, and only from that question on: no answer
-    // depends on a bracket before its question, and the scan asks in text
-    // order, so a slice whose "[" find no "]" after them never needs it, and
-    // one whose last "[" alone does reads only its tail.
+    // apart from the other lists, once the near search has missed a few
+    // times, and only from the question then asked on: no answer depends on
+    // a bracket before its question, and the scan asks in text order (and
+    // only where a closer lies ahead), so a slice whose "[" find no "]" after
+    // them never needs it, and one whose last "[" alone does reads only its
+    // tail.
     struct Nesting {
         struct Bracket {
             int at;         // the position of an unescaped bracket
@@ -233,7 +236,6 @@ private:
     void groupBacktickRuns();
     int matchingClose(Nesting& nesting, char16_t open, char16_t close, int from, int limit);
     std::optional<int> nearMatchingClose(char16_t open, char16_t close, int from, int limit) const;
-    int lastCloseParen();
     // The nesting of the pair open, close, kept from at or before from.
     const Nesting& nestingOf(Nesting& nesting, char16_t open, char16_t close, int from);
     // The length of the run of backslashes that ends just before k.
@@ -272,6 +274,7 @@ private:
     // half way; how many code units the direct searches read so far (a unit
     // found counts as several), and how many they may read before the slice
     // is indexed.
+    Lookup m_lookup = Lookup::adaptive;
     bool m_built = false;
     bool m_gaveUp = false;
     qsizetype m_searched = 0;
@@ -305,6 +308,4 @@ private:
     // never close reads no more than a few near searches' worth.
     static constexpr int maxNearMisses = 16;
     int m_nearMisses = 0;
-    static constexpr int unknownPosition = -2;
-    int m_lastCloseParen = unknownPosition;
 };

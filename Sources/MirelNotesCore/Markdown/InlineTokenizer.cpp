@@ -236,6 +236,8 @@ private:
     Step email(int p, int lim) const;
     int afterFailedEmail(int p, int lim) const;
     bool atSignAhead(int p, int lim) const;
+    struct NextUnit;
+    bool unitAhead(char16_t c, NextUnit& next, int p, int lim) const;
     bool closeBracketAhead(int p, int lim) const;
     bool openParenAhead(int p, int lim) const;
     Step emojiShortcode(int p, int lim) const;
@@ -286,10 +288,18 @@ private:
     // The first "@" at or after the position it was last looked up for
     // (INT_MAX for none); positions only grow during a scan.
     mutable int m_nextAtSign = -1;
-    // The same for "]", which every wiki link, checkbox, link and image needs,
-    // and for the code unit "(", which an inline link needs.
-    mutable int m_nextCloseBracket = -1;
-    mutable int m_nextOpenParen = -1;
+    // The first code unit of a kind at or after the position `from` it was
+    // last looked up for (at: -1 before, INT_MAX for none). Those of "]",
+    // which every wiki link, checkbox, link and image needs, and "(", which
+    // an inline link needs, are asked at growing positions; those of ")" too,
+    // but for nested links, asked after their outer one.
+    struct NextUnit {
+        int from = 0;
+        int at = -1;
+    };
+    mutable NextUnit m_nextCloseBracket;
+    mutable NextUnit m_nextOpenParen;
+    mutable NextUnit m_nextCloseParen;
     SpanStack& m_stack = spanStack();
     std::vector<Span>& m_spans = m_stack.spans();
     // The emphasis the last step found.
@@ -565,8 +575,11 @@ Step InlineScanner::link(int p, int labelStart, bool isImage, int lim) const
     return found(Link{std::move(*url)}, p, end);
 }
 
+// Every destination ends in a ")": without one ahead, nothing is read.
 std::optional<Destination> InlineScanner::inlineDestination(int paren, int lim) const
 {
+    if (!unitAhead(u')', m_nextCloseParen, paren + 1, lim))
+        return std::nullopt;
     const int start = skipSpaces(paren + 1, lim);
     const int greater = at(start, lim) == u'<' ? m_index.find(Mark::greater, start + 1, lim) : -1;
     if (greater >= 0) {
@@ -772,27 +785,36 @@ bool InlineScanner::atSignAhead(int p, int lim) const
     return m_nextAtSign < lim;
 }
 
-// Every construct that starts with "[" or "![" ends in or holds a "]" within
-// lim, so a paragraph of "[" with none ahead asks the finders nothing.
-bool InlineScanner::closeBracketAhead(int p, int lim) const
+// Whether a code unit c lies at or after p, before lim, as far as next tells:
+// a question behind the position it was looked up for is answered yes,
+// which, like a unit inside a longer cluster counting too, only makes the
+// answer err towards trying. Questions at growing positions read a slice
+// once.
+bool InlineScanner::unitAhead(char16_t c, NextUnit& next, int p, int lim) const
 {
-    if (m_nextCloseBracket < p) {
-        const int found = m_index.find(Mark::closeBracket, p, m_index.size());
-        m_nextCloseBracket = found < 0 ? std::numeric_limits<int>::max() : found;
+    if (p < next.from)
+        return true;
+    if (next.at < p) {
+        const int size = m_index.size();
+        const auto found = int(CodeUnitSearch::find(m_index.units(), p, size, c));
+        next = {p, found < size ? found : std::numeric_limits<int>::max()};
     }
-    return m_nextCloseBracket < lim;
+    return next.at < lim;
 }
 
-// Whether a code unit "(" lies at or after p, before lim; one inside a longer
-// cluster counts too, which only makes the answer err towards trying.
+// Every construct that starts with "[" or "![" ends in or holds a "]" within
+// lim, so a paragraph of "[" with none ahead asks the finders nothing. The
+// code unit is looked for rather than the indexed mark: the answer is asked
+// at every bracket, and as a question of the index it would soon have it
+// built for a slice that needs nothing else of it.
+bool InlineScanner::closeBracketAhead(int p, int lim) const
+{
+    return unitAhead(u']', m_nextCloseBracket, p, lim);
+}
+
 bool InlineScanner::openParenAhead(int p, int lim) const
 {
-    if (m_nextOpenParen < p) {
-        const int size = m_index.size();
-        const auto found = int(CodeUnitSearch::find(m_index.units(), p, size, u'('));
-        m_nextOpenParen = found < size ? found : std::numeric_limits<int>::max();
-    }
-    return m_nextOpenParen < lim;
+    return unitAhead(u'(', m_nextOpenParen, p, lim);
 }
 
 // The last test: whatever fails here moves the scan on by one character.

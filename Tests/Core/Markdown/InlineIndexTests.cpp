@@ -191,6 +191,50 @@ TEST(InlineIndex, MatchingBracketsWhereShortcutsCouldGoWrong)
     }
 }
 
+struct BacktickQuestion {
+    int length;
+    int from;
+    int limit; // -1 for the slice end
+    int expected;
+};
+
+struct BacktickText {
+    QString text;
+    std::vector<BacktickQuestion> questions;
+};
+
+// Runs looked up by length: lengths no run has or only runs before the
+// question have, long runs, limits that cut a run, a question from inside a
+// run. One index answers a text's questions in order and then in reverse,
+// so that a look-up behind the last one is asked too.
+TEST(InlineIndex, BacktickRunsOfALengthWhereShortcutsCouldGoWrong)
+{
+    const QString longRuns = QString(12, u'`') + "a" + QString(7, u'`') + "b" + QString(12, u'`');
+    const std::vector<BacktickText> texts{
+        {"``a`b```c``",
+         {{2, 2, -1, 9}, {2, 0, -1, 0}, {1, 1, -1, 3}, {1, 4, -1, -1}, {3, 0, -1, 5}, {3, 6, -1, -1},
+          {4, 0, -1, -1}, {2, 10, -1, -1}, {2, 2, 10, -1}, {1, 4, 10, 9}, {2, 2, 11, 9}}},
+        {longRuns,
+         {{12, 1, -1, 21}, {12, 0, -1, 0}, {7, 0, -1, 13}, {7, 14, -1, -1}, {12, 0, 25, 0}, {12, 1, 25, -1},
+          {4, 0, 25, 21}, {11, 1, -1, -1}, {13, 0, -1, -1}}},
+        {"a\\``b`", {{1, 0, -1, 5}, {1, 3, -1, 5}, {2, 0, -1, 2}, {2, 3, -1, -1}, {1, 6, -1, -1}}},
+        {"no grave accents", {{1, 0, -1, -1}}},
+    };
+    for (const BacktickText& t : texts) {
+        const TextClusters text(t.text);
+        for (Lookup lookup : {Lookup::searchOnly, Lookup::indexOnly, Lookup::adaptive}) {
+            InlineIndex index(text, {0, text.size()}, lookup);
+            std::vector<BacktickQuestion> order = t.questions;
+            order.insert(order.end(), t.questions.rbegin(), t.questions.rend());
+            for (const BacktickQuestion& q : order) {
+                const int limit = q.limit < 0 ? index.size() : q.limit;
+                EXPECT_EQ(index.findBacktickRun(q.length, q.from, limit), q.expected)
+                    << t.text.toStdString() << " length " << q.length << " from " << q.from << " limit " << limit;
+            }
+        }
+    }
+}
+
 // A paragraph's index is reused from slice to slice: a nesting kept for one
 // slice, and its near misses, say nothing of the next.
 TEST(InlineIndex, ResetForgetsTheNesting)

@@ -100,6 +100,28 @@ TEST(InlineTokenizer, CodeRuns)
     });
 }
 
+// An opening run pairs with the next run of its own length only: runs of
+// other lengths between, none of its length left after it, runs of its
+// length only before it, escaped openers and runs past the inner text of an
+// emphasis.
+TEST(InlineTokenizer, CodeRunsPairByLength)
+{
+    expectCases({
+        {"``a`b```c``", "inlineCode 0..11"},
+        {"``a`b```c`", "inlineCode 3..10"},
+        {"`a``b", ""},
+        {"``a`` ``b", "inlineCode 0..5"},
+        {"``a`` `b``", "inlineCode 0..5"},
+        {"`````a`````", "inlineCode 0..11"},
+        {"````a```b``c`d`", "inlineCode 12..15"},
+        {"a` ``b``", "inlineCode 3..8"},
+        {"\\``a`", "inlineCode 2..5"},
+        {"\\```a``", "inlineCode 2..7"},
+        {"*a `b* c`", "italic 0..6"},
+        {"``a``a``a``a", "inlineCode 0..5; inlineCode 6..11"},
+    });
+}
+
 TEST(InlineTokenizer, WikiEmbedsAndLinks)
 {
     expectCases({
@@ -336,6 +358,35 @@ TEST(InlineTokenizer, SlicesAreBoundedAndTreatTheirEdgesAsSpace)
 TEST(InlineTokenizer, WithoutReferencesOnlyInlineLinksResolve)
 {
     EXPECT_EQ(tokenize("[t] [t](u)", std::nullopt, {}), "link \"u\" 4..10");
+}
+
+// Without references a link needs a "(" and a ")" after its label, within
+// the slice being scanned; parentheses that are part of a longer character,
+// or escaped, or behind the position, or past the inner text of an emphasis,
+// make none. A nested link's ")" lies before that of the link around it,
+// which is tried first.
+TEST(InlineTokenizer, InlineLinksNeedParenthesesAheadWithinTheSlice)
+{
+    const std::vector<Case> cases{
+        {"[a](b)", "link \"b\" 0..6"},
+        {"![a](b)", "image \"b\" \"a\" 0..7"},
+        {"[a] (b)", ""},
+        {"[a](b", ""},
+        {"(b) [a]", ""},
+        {"[a]\\(b)", ""},
+        {QStringLiteral("[a](\u0301b)"), ""},
+        {QStringLiteral("[a](b)\u0301"), ""},
+        {"[a [b](c) ](d", "link \"c\" 3..9"},
+        {"[a [b](c) ](d)", "link \"d\" 0..14"},
+        {"[x [a [b](c) ](d ](e", "link \"c\" 6..12"},
+        {"*[a](b* c)", "italic 0..7"},
+        {"*[a](b)*", "italic 0..8 {link \"b\" 1..7}"},
+        {"[a] [b] [c](d)", "link \"d\" 8..14"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tokenize(c.input, std::nullopt, {}), c.expected) << "input: " << c.input.toStdString();
+    EXPECT_EQ(tokenize("[a](b) x", TextRange{0, 5}, {}), "");
+    EXPECT_EQ(tokenize("[a] (b)"), "link \"A\" 0..3");
 }
 
 int depth(const std::vector<Span>& spans)
