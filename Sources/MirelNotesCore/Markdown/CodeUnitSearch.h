@@ -71,4 +71,21 @@ inline qsizetype findNonAscii(const char16_t* chars, qsizetype from, qsizetype s
     return stop;
 }
 
+// The last position in [from, stop) holding c; from - 1 when there is none.
+inline qsizetype findLast(const char16_t* chars, qsizetype from, qsizetype stop, char16_t c)
+{
+#if defined(__SSE2__)
+    const __m128i want = _mm_set1_epi16(static_cast<short>(c));
+    for (; stop - 8 >= from; stop -= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + stop - 8));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, want)));
+        if (mask != 0)
+            return stop - 8 + (31 - std::countl_zero(mask)) / 2;
+    }
+#endif
+    while (--stop >= from && chars[stop] != c) {
+    }
+    return stop;
+}
+
 } // namespace CodeUnitSearch

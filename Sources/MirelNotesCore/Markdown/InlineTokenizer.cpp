@@ -237,7 +237,7 @@ private:
     int afterFailedEmail(int p, int lim) const;
     bool atSignAhead(int p, int lim) const;
     struct NextUnit;
-    bool unitAhead(char16_t c, NextUnit& next, int p, int lim) const;
+    bool unitAhead(char16_t c, NextUnit& next, int p, int lim, bool doubled = false) const;
     bool closeBracketAhead(int p, int lim) const;
     bool openParenAhead(int p, int lim) const;
     Step emojiShortcode(int p, int lim) const;
@@ -290,14 +290,18 @@ private:
     mutable int m_nextAtSign = -1;
     // The first code unit of a kind at or after the position `from` it was
     // last looked up for (at: -1 before, INT_MAX for none). Those of "]",
-    // which every wiki link, checkbox, link and image needs, and "(", which
-    // an inline link needs, are asked at growing positions; those of ")" too,
-    // but for nested links, asked after their outer one.
+    // which every link and image needs, "]]", which every wiki link needs,
+    // and "(", which an inline link needs, are asked at growing positions;
+    // those of ")" too, but for nested links, asked after their outer one.
     struct NextUnit {
         int from = 0;
         int at = -1;
     };
     mutable NextUnit m_nextCloseBracket;
+    mutable NextUnit m_nextCloseWiki;
+    // The last code unit "]" of the slice, -1 for none.
+    static constexpr int unknownPosition = -2;
+    mutable int m_lastCloseBracket = unknownPosition;
     mutable NextUnit m_nextOpenParen;
     mutable NextUnit m_nextCloseParen;
     SpanStack& m_stack = spanStack();
@@ -503,6 +507,8 @@ Step InlineScanner::inlineCode(int p, int lim) const
 // A wiki embed ("![[", open 3) or link ("[[", open 2) at p.
 Step InlineScanner::wiki(int p, int open, int lim) const
 {
+    if (!unitAhead(u']', m_nextCloseWiki, p + open, lim, true))
+        return noStep;
     const int close = m_index.find(Mark::closeWiki, p + open, lim);
     if (close < 0)
         return noStep;
@@ -785,31 +791,41 @@ bool InlineScanner::atSignAhead(int p, int lim) const
     return m_nextAtSign < lim;
 }
 
-// Whether a code unit c lies at or after p, before lim, as far as next tells:
-// a question behind the position it was looked up for is answered yes,
-// which, like a unit inside a longer cluster counting too, only makes the
-// answer err towards trying. Questions at growing positions read a slice
-// once.
-bool InlineScanner::unitAhead(char16_t c, NextUnit& next, int p, int lim) const
+// Whether a code unit c (two of them when doubled) lies at or after p, before
+// lim, as far as next tells: a question behind the position it was looked up
+// for is answered yes, which, like a unit inside a longer cluster counting
+// too, only makes the answer err towards trying. Questions at growing
+// positions read a slice once.
+bool InlineScanner::unitAhead(char16_t c, NextUnit& next, int p, int lim, bool doubled) const
 {
     if (p < next.from)
         return true;
     if (next.at < p) {
+        const char16_t* units = m_index.units();
         const int size = m_index.size();
-        const auto found = int(CodeUnitSearch::find(m_index.units(), p, size, c));
-        next = {p, found < size ? found : std::numeric_limits<int>::max()};
+        auto k = int(CodeUnitSearch::find(units, p, size, c));
+        while (doubled && k < size && (k + 1 == size || units[k + 1] != c))
+            k = int(CodeUnitSearch::find(units, k + 1, size, c));
+        next = {p, k < size ? k : std::numeric_limits<int>::max()};
     }
-    return next.at < lim;
+    return next.at < lim - int(doubled);
 }
 
 // Every construct that starts with "[" or "![" ends in or holds a "]" within
 // lim, so a paragraph of "[" with none ahead asks the finders nothing. The
 // code unit is looked for rather than the indexed mark: the answer is asked
 // at every bracket, and as a question of the index it would soon have it
-// built for a slice that needs nothing else of it.
+// built for a slice that needs nothing else of it. The slice's last "]"
+// answers the questions of the whole slice at once, where brackets that
+// close would have the next one looked up at each; only the inner text of
+// an emphasis looks it up.
 bool InlineScanner::closeBracketAhead(int p, int lim) const
 {
-    return unitAhead(u']', m_nextCloseBracket, p, lim);
+    if (m_lastCloseBracket == unknownPosition)
+        m_lastCloseBracket = int(CodeUnitSearch::findLast(m_index.units(), 0, m_index.size(), u']'));
+    if (p > m_lastCloseBracket)
+        return false;
+    return lim == m_index.size() || unitAhead(u']', m_nextCloseBracket, p, lim);
 }
 
 bool InlineScanner::openParenAhead(int p, int lim) const
