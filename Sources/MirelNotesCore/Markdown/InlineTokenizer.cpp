@@ -238,8 +238,10 @@ private:
     bool atSignAhead(int p, int lim) const;
     struct NextUnit;
     bool unitAhead(char16_t c, NextUnit& next, int p, int lim, bool doubled = false) const;
+    void lookUpNext(char16_t c, NextUnit& next, int p, bool doubled) const;
     bool closeBracketAhead(int p, int lim) const;
-    bool openParenAhead(int p, int lim) const;
+    bool closeWikiAhead(int p, int lim) const;
+    bool linkMayStart(int labelStart, int lim) const;
     Step emojiShortcode(int p, int lim) const;
 
     char16_t at(int k, int lim) const { return k < lim ? m_index.code(k) : InlineIndex::other; }
@@ -413,22 +415,24 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
         break;
     case u'`':
         return inlineCode(p, lim);
+    // Most brackets in a text start nothing: what each construct needs ahead
+    // is asked before it is tried.
     case u'!':
         if (at(p + 1, lim) != u'[' || !closeBracketAhead(p, lim))
             break;
-        if (at(p + 2, lim) == u'[')
+        if (at(p + 2, lim) == u'[' && closeWikiAhead(p + 3, lim))
             step = wiki(p, 3, lim);
-        if (!step.decided())
+        if (!step.decided() && linkMayStart(p + 2, lim))
             step = link(p, p + 2, true, lim);
         break;
     case u'[':
         if (!closeBracketAhead(p, lim))
             break;
-        if (at(p + 1, lim) == u'[')
+        if (at(p + 1, lim) == u'[' && closeWikiAhead(p + 2, lim))
             step = wiki(p, 2, lim);
         if (!step.decided())
             step = checkbox(p, lim);
-        if (!step.decided())
+        if (!step.decided() && linkMayStart(p + 1, lim))
             step = link(p, p + 1, false, lim);
         break;
     case u'<':
@@ -507,8 +511,6 @@ Step InlineScanner::inlineCode(int p, int lim) const
 // A wiki embed ("![[", open 3) or link ("[[", open 2) at p.
 Step InlineScanner::wiki(int p, int open, int lim) const
 {
-    if (!unitAhead(u']', m_nextCloseWiki, p + open, lim, true))
-        return noStep;
     const int close = m_index.find(Mark::closeWiki, p + open, lim);
     if (close < 0)
         return noStep;
@@ -543,11 +545,6 @@ Step InlineScanner::checkbox(int p, int lim) const
 // then a shortcut reference through the link-reference map.
 Step InlineScanner::link(int p, int labelStart, bool isImage, int lim) const
 {
-    // Without link references only an inline link can form, which needs a
-    // "(" after its label: text with brackets but no parentheses asks for no
-    // label's end.
-    if (m_refs.isEmpty() && !openParenAhead(labelStart, lim))
-        return noStep;
     const int close = m_index.findMatchingBracket(labelStart, lim);
     if (close < 0)
         return noStep;
@@ -796,19 +793,23 @@ bool InlineScanner::atSignAhead(int p, int lim) const
 // for is answered yes, which, like a unit inside a longer cluster counting
 // too, only makes the answer err towards trying. Questions at growing
 // positions read a slice once.
-bool InlineScanner::unitAhead(char16_t c, NextUnit& next, int p, int lim, bool doubled) const
+inline bool InlineScanner::unitAhead(char16_t c, NextUnit& next, int p, int lim, bool doubled) const
 {
     if (p < next.from)
         return true;
-    if (next.at < p) {
-        const char16_t* units = m_index.units();
-        const int size = m_index.size();
-        auto k = int(CodeUnitSearch::find(units, p, size, c));
-        while (doubled && k < size && (k + 1 == size || units[k + 1] != c))
-            k = int(CodeUnitSearch::find(units, k + 1, size, c));
-        next = {p, k < size ? k : std::numeric_limits<int>::max()};
-    }
+    if (next.at < p)
+        lookUpNext(c, next, p, doubled);
     return next.at < lim - int(doubled);
+}
+
+void InlineScanner::lookUpNext(char16_t c, NextUnit& next, int p, bool doubled) const
+{
+    const char16_t* units = m_index.units();
+    const int size = m_index.size();
+    auto k = int(CodeUnitSearch::find(units, p, size, c));
+    while (doubled && k < size && (k + 1 == size || units[k + 1] != c))
+        k = int(CodeUnitSearch::find(units, k + 1, size, c));
+    next = {p, k < size ? k : std::numeric_limits<int>::max()};
 }
 
 // Every construct that starts with "[" or "![" ends in or holds a "]" within
@@ -819,7 +820,7 @@ bool InlineScanner::unitAhead(char16_t c, NextUnit& next, int p, int lim, bool d
 // answers the questions of the whole slice at once, where brackets that
 // close would have the next one looked up at each; only the inner text of
 // an emphasis looks it up.
-bool InlineScanner::closeBracketAhead(int p, int lim) const
+inline bool InlineScanner::closeBracketAhead(int p, int lim) const
 {
     if (m_lastCloseBracket == unknownPosition)
         m_lastCloseBracket = int(CodeUnitSearch::findLast(m_index.units(), 0, m_index.size(), u']'));
@@ -828,9 +829,18 @@ bool InlineScanner::closeBracketAhead(int p, int lim) const
     return lim == m_index.size() || unitAhead(u']', m_nextCloseBracket, p, lim);
 }
 
-bool InlineScanner::openParenAhead(int p, int lim) const
+// A wiki link's "]]" from its target's start on.
+inline bool InlineScanner::closeWikiAhead(int p, int lim) const
 {
-    return unitAhead(u'(', m_nextOpenParen, p, lim);
+    return unitAhead(u']', m_nextCloseWiki, p, lim, true);
+}
+
+// Without link references only an inline link can form, which needs a "("
+// after its label: text with brackets but no parentheses asks for no
+// label's end.
+inline bool InlineScanner::linkMayStart(int labelStart, int lim) const
+{
+    return !m_refs.isEmpty() || unitAhead(u'(', m_nextOpenParen, labelStart, lim);
 }
 
 // The last test: whatever fails here moves the scan on by one character.
