@@ -568,12 +568,18 @@ std::optional<int> InlineIndex::nearMatchingClose(char16_t open, char16_t close,
     return std::nullopt;
 }
 
+// Read rather than looked up in the lists, indexed or not, and not charged to
+// the budget: the scan asks once per run and goes on after it, so it reads
+// each run once in all.
 int InlineIndex::backtickRunEnd(int k, int limit)
 {
-    if (!indexed())
-        return std::min(code(k) == u'`' ? searchRunEnd(u'`', k, std::min(limit, m_size)) : k + 1, limit);
-    const Run* run = runHolding(m_backtickRuns, k);
-    return std::min(run ? run->end : k + 1, limit);
+    if (code(k) != u'`')
+        return std::min(k + 1, limit);
+    const int stop = std::min(limit, m_size);
+    int end = k + 1;
+    while (end < stop && code(end) == u'`')
+        ++end;
+    return end;
 }
 
 int InlineIndex::findBacktickRun(int length, int from, int limit)
@@ -726,13 +732,22 @@ int InlineIndex::searchSingleCloser(char16_t delimiter, int from, int limit)
     return -1;
 }
 
+// A run found closes a code span, after which the scan goes on: no later
+// question starts inside the span, so the text such a search reads is read
+// by no later search, and a slice's successful searches read it at most
+// once in all. They are not charged to the budget, which is there for
+// searches that fail and read on: charged, a slice dense with code spans
+// would be indexed, at a cost above that of all its searches.
 int InlineIndex::searchBacktickRun(int length, int from, int limit)
 {
+    const qsizetype searchedBefore = m_searched;
     for (Run run = firstRunFrom(u'`', from, limit); run.start < limit; run = searchRun(u'`', run.end, limit)) {
         if (run.end > limit) // the run that limit cuts
             return limit - run.start == length ? run.start : -1;
-        if (run.end - run.start == length)
+        if (run.end - run.start == length) {
+            m_searched = searchedBefore;
             return run.start;
+        }
     }
     return -1;
 }

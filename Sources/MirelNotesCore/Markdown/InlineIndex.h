@@ -124,7 +124,8 @@ public:
     // the lists, so these never have a slice indexed.
     int findMatchingBracket(int from, int limit);
     int findMatchingParen(int from, int limit);
-    // The end of the run of grave accents that holds k, cut at limit.
+    // The end of the run of grave accents that holds k, cut at limit; read
+    // from k on, in O(length of the run).
     int backtickRunEnd(int k, int limit);
     // The start of the first run of exactly length grave accents (counted
     // within limit) that starts at or after from.
