@@ -310,13 +310,18 @@ void InlineIndex::collect()
             backslashes = 0;
             continue;
         }
-        addMarksAt(k, c);
         if (c == u'`') {
             k = addBacktickRunAt(k) - 1;
             backslashes = 0;
             continue;
         }
-        backslashes = c == u'\\' ? backslashes + 1 : 0;
+        // A backslash marks nothing itself.
+        if (c == u'\\') {
+            ++backslashes;
+            continue;
+        }
+        addMarksAt(k, c);
+        backslashes = 0;
     }
     groupBacktickRuns();
 }
