@@ -836,11 +836,12 @@ inline bool InlineScanner::closeWikiAhead(int p, int lim) const
 }
 
 // Without link references only an inline link can form, which needs a "("
-// after its label: text with brackets but no parentheses asks for no
-// label's end.
+// and a ")" after its label: text with brackets but no pair of parentheses
+// asks for no label's end.
 inline bool InlineScanner::linkMayStart(int labelStart, int lim) const
 {
-    return !m_refs.isEmpty() || unitAhead(u'(', m_nextOpenParen, labelStart, lim);
+    return !m_refs.isEmpty()
+        || (unitAhead(u'(', m_nextOpenParen, labelStart, lim) && unitAhead(u')', m_nextCloseParen, labelStart, lim));
 }
 
 // The last test: whatever fails here moves the scan on by one character.

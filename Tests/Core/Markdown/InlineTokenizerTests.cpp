@@ -373,6 +373,8 @@ TEST(InlineTokenizer, InlineLinksNeedParenthesesAheadWithinTheSlice)
         {"[a] (b)", ""},
         {"[a](b", ""},
         {"(b) [a]", ""},
+        {") [a](b", ""},
+        {"[a](b [c] d)", "link \"b [c] d\" 0..12"},
         {"[a]\\(b)", ""},
         {QStringLiteral("[a](\u0301b)"), ""},
         {QStringLiteral("[a](b)\u0301"), ""},
