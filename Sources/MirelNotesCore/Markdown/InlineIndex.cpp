@@ -690,8 +690,9 @@ int InlineIndex::searchMark(Mark mark, int from, int limit)
     return -1;
 }
 
-// The next run of c that starts in [k, stop) as the lists record it (without
-// an escaped first "*" or "_"), or {stop, stop}. k must not be inside a run.
+// The next run of c ("*" or "_") that starts in [k, stop) as the lists
+// record it (without an escaped first delimiter), or {stop, stop}. k must
+// not be inside a run.
 InlineIndex::Run InlineIndex::searchRun(char16_t c, int k, int stop)
 {
     for (;;) {
@@ -703,7 +704,7 @@ InlineIndex::Run InlineIndex::searchRun(char16_t c, int k, int stop)
             continue;
         }
         const int end = searchRunEnd(c, k, m_size);
-        const int start = c != u'`' && isEscaped(k) ? k + 1 : k;
+        const int start = isEscaped(k) ? k + 1 : k;
         if (start < end)
             return {start, end};
         k = end;
@@ -718,7 +719,7 @@ InlineIndex::Run InlineIndex::firstRunFrom(char16_t c, int from, int stop)
     from = std::max(from, 0);
     if (code(from - 1) != c)
         return searchRun(c, from, stop);
-    const bool startsAtFrom = c != u'`' && code(from - 2) != c && isEscaped(from - 1);
+    const bool startsAtFrom = code(from - 2) != c && isEscaped(from - 1);
     const int end = searchRunEnd(c, from, m_size);
     if (startsAtFrom && end > from)
         return {from, end};
@@ -743,16 +744,35 @@ int InlineIndex::searchSingleCloser(char16_t delimiter, int from, int limit)
 // once in all. They are not charged to the budget, which is there for
 // searches that fail and read on: charged, a slice dense with code spans
 // would be indexed, at a cost above that of all its searches.
+// Runs of grave accents have no escapes, so they are read here directly
+// rather than through the delimiter runs' search.
 int InlineIndex::searchBacktickRun(int length, int from, int limit)
 {
     const qsizetype searchedBefore = m_searched;
-    for (Run run = firstRunFrom(u'`', from, limit); run.start < limit; run = searchRun(u'`', run.end, limit)) {
-        if (run.end > limit) // the run that limit cuts
-            return limit - run.start == length ? run.start : -1;
-        if (run.end - run.start == length) {
-            m_searched = searchedBefore;
-            return run.start;
+    int k = std::max(from, 0);
+    // The rest of a run that started before from is no run of its own.
+    if (code(k - 1) == u'`') {
+        const int restStart = k;
+        while (k < limit && code(k) == u'`')
+            ++k;
+        m_searched += k - restStart;
+    }
+    while ((k = searchUnits(u'`', u'`', k, limit)) < limit) {
+        if (code(k) != u'`') {
+            ++k; // the start of a longer cluster
+            continue;
         }
+        int end = k + 1;
+        while (end < m_size && code(end) == u'`')
+            ++end;
+        m_searched += end - k;
+        if (end > limit) // the run that limit cuts
+            return limit - k == length ? k : -1;
+        if (end - k == length) {
+            m_searched = searchedBefore;
+            return k;
+        }
+        k = end;
     }
     return -1;
 }
