@@ -24,7 +24,7 @@ SpanChunks::SpanChunks()
 }
 
 // A first chunk reserved for a long text beyond what a thread keeps is let go
-// with the rest; a chunk handed over left no storage and is made anew.
+// with every chunk after it, and a small one made in its place.
 SpanChunks::~SpanChunks()
 {
     size_t kept = 0;
@@ -34,10 +34,8 @@ SpanChunks::~SpanChunks()
     m_chunks.resize(kept);
     for (std::vector<Span>& chunk : m_chunks)
         chunk.clear();
-    if (m_chunks.empty() || m_chunks.front().capacity() == 0) {
-        m_chunks.clear();
+    if (m_chunks.empty())
         addChunk();
-    }
     spare.chunks = std::move(m_chunks);
 }
 

@@ -15,9 +15,12 @@
 // tokenizing the text whose spans fill that page). One call needs up to
 // about 60 bytes per code unit of its text at the densest (a table row per
 // line: a span of 104 bytes per 2 code units, with its child lists), a few
-// bytes per code unit for prose. 1 GB covers every note up to 16 MB however
-// dense, and prose notes far beyond; a process that never opens such a note
-// never grows its heap that far, so keeps nothing it did not use.
+// bytes per code unit for prose. 1 GB covers a call over any note of up to
+// 16 million code units however dense, and prose notes far beyond; a process
+// that never opens such a note never grows its heap that far, so keeps
+// nothing it did not use. (The editor holds a note's last spans while the
+// next restyle builds its own: of a note whose spans take more than half the
+// bound, a part may be faulted in afresh at each restyle.)
 namespace LargeBlockReuse {
 
 // The largest block, and the most free space at the heap's top, kept for
