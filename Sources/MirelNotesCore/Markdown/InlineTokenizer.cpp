@@ -1,3 +1,4 @@
+#include "MirelNotesCore/Markdown/CodeUnitSearch.h"
 #include "MirelNotesCore/Markdown/DecimalInteger.h"
 #include "MirelNotesCore/Markdown/EmojiData.h"
 #include "MirelNotesCore/Markdown/InlineIndex.h"
@@ -233,10 +234,13 @@ private:
     Step pairDelimited(int p, int lim, char16_t delimiter) const;
     Step webAddress(int p, int lo, int lim) const;
     Step email(int p, int lim) const;
+    void readDomain(int domainStart) const;
     int afterFailedEmail(int p, int lim) const;
     bool atSignAhead(int p, int lim) const;
+    int nextAtSign(int from) const;
     bool closeBracketAhead(int p, int lim) const;
     Step emojiShortcode(int p, int lim) const;
+    bool isEmojiNameChar(int k, int lim) const;
 
     char16_t at(int k, int lim) const { return k < lim ? m_index.code(k) : InlineIndex::other; }
     bool startsWith(int k, std::u16string_view literal, int lim) const;
@@ -274,13 +278,15 @@ private:
     InlineIndex& m_index;
     const LinkReferences& m_refs;
     // The run of e-mail local-part characters last read, with the end of
-    // the domain after its "@" once read (-1 before).
+    // the domain after its "@" once read (-1 before) and the first "." in
+    // that domain (-1 for none).
     struct EmailRun {
         int start;
         int end;
         int domainEnd;
+        int firstDot;
     };
-    mutable EmailRun m_emailRun{0, 0, -1};
+    mutable EmailRun m_emailRun{0, 0, -1, -1};
     // The first "@" at or after the position it was last looked up for
     // (INT_MAX for none); positions only grow during a scan.
     mutable int m_nextAtSign = -1;
@@ -663,6 +669,10 @@ Step InlineScanner::pairDelimited(int p, int lim, char16_t delimiter) const
     const int innerStart = p + 2;
     if (innerStart >= lim || m_index.isWhiteSpace(innerStart))
         return noStep;
+    // Inside a run of four or more, the closer found would be the one at
+    // innerStart, which leaves the inner text empty: a long run asks nothing.
+    if (at(innerStart, lim) == delimiter && at(innerStart + 1, lim) == delimiter)
+        return noStep;
     const int close = m_index.find(delimiter == u'~' ? Mark::tildes : Mark::equals, innerStart, lim);
     if (close <= innerStart || m_index.isWhiteSpace(m_index.before(close)))
         return noStep;
@@ -714,7 +724,7 @@ Step InlineScanner::email(int p, int lim) const
     // and domain (or none), so each run is read once: the scan visits
     // positions in increasing order, also across emphasis levels.
     if (p < m_emailRun.start || p >= m_emailRun.end) {
-        m_emailRun = {p, p, -1};
+        m_emailRun = {p, p, -1, -1};
         while (m_index.isLocalPartChar(m_emailRun.end))
             ++m_emailRun.end;
     }
@@ -722,19 +732,31 @@ Step InlineScanner::email(int p, int lim) const
     if (at(atSign, lim) != u'@')
         return noStep;
     const int domainStart = atSign + 1;
-    if (m_emailRun.domainEnd < 0) {
-        m_emailRun.domainEnd = domainStart;
-        while (m_index.isDomainChar(m_emailRun.domainEnd))
-            ++m_emailRun.domainEnd;
-    }
+    if (m_emailRun.domainEnd < 0)
+        readDomain(domainStart);
     const int domainEnd = std::min(m_emailRun.domainEnd, lim);
-    if (domainEnd <= domainStart || m_index.find(Mark::dot, domainStart, domainEnd) < 0)
+    // The domain needs a "." (a whole cluster) within it.
+    if (domainEnd <= domainStart || m_emailRun.firstDot < 0 || m_emailRun.firstDot >= domainEnd)
         return noStep;
     for (char16_t edge : {at(domainStart, lim), at(domainEnd - 1, lim)}) {
         if (edge == u'.' || edge == u'-')
             return noStep;
     }
     return found(AutoURL{mailto(p, domainEnd)}, p, domainEnd);
+}
+
+// Reads the domain of the current run, which starts at domainStart: its end
+// and its first ".", found in the same walk rather than searched again.
+void InlineScanner::readDomain(int domainStart) const
+{
+    int k = domainStart;
+    int firstDot = -1;
+    for (; m_index.isDomainChar(k); ++k) {
+        if (firstDot < 0 && m_index.is(k, u'.'))
+            firstDot = k;
+    }
+    m_emailRun.domainEnd = k;
+    m_emailRun.firstDot = firstDot;
 }
 
 // Where the scan goes on after p, a plain character, started no e-mail
@@ -754,11 +776,27 @@ int InlineScanner::afterFailedEmail(int p, int lim) const
 // An e-mail address needs an "@" after its start and before lim.
 bool InlineScanner::atSignAhead(int p, int lim) const
 {
-    if (m_nextAtSign < p) {
-        const int found = m_index.find(Mark::at, p, m_index.size());
-        m_nextAtSign = found < 0 ? std::numeric_limits<int>::max() : found;
-    }
+    if (m_nextAtSign < p)
+        m_nextAtSign = nextAtSign(p);
     return m_nextAtSign < lim;
+}
+
+// The first "@" (a whole cluster) at or after from, else INT_MAX. Read
+// forward rather than asked of the index: the scan asks from growing
+// positions and keeps each answer until it passes it, so the reads cover a
+// slice once however many "@" it holds, and spend none of the index's search
+// budget (a paragraph dense with "@" would have it indexed for nothing).
+int InlineScanner::nextAtSign(int from) const
+{
+    const char16_t* units = m_index.units();
+    const int size = m_index.size();
+    for (int k = from;; ++k) {
+        k = int(CodeUnitSearch::find(units, k, size, u'@'));
+        if (k >= size)
+            return std::numeric_limits<int>::max();
+        if (m_index.is(k, u'@'))
+            return k;
+    }
 }
 
 // Every construct that starts with "[" or "![" ends in or holds a "]" within
@@ -773,6 +811,10 @@ bool InlineScanner::closeBracketAhead(int p, int lim) const
 }
 
 // The last test: whatever fails here moves the scan on by one character.
+// The name runs to the next colon, or to a "|" that a size follows up to the
+// next colon. It is read here rather than the closing colon looked up: a name
+// ends at the first character no name holds, so each colon reads no further
+// than the next, and only a shortcode before a "|" looks its colon up.
 Step InlineScanner::emojiShortcode(int p, int lim) const
 {
     const Step advance{p + 1};
@@ -782,23 +824,27 @@ Step InlineScanner::emojiShortcode(int p, int lim) const
     const char16_t first = at(nameStart, lim);
     if (!m_index.isLetter(nameStart) && first != u'+' && first != u'-')
         return advance;
-    const int close = m_index.find(Mark::colon, nameStart, lim);
+    int nameEnd = nameStart;
+    while (nameEnd - nameStart <= maxEmojiNameLength && isEmojiNameChar(nameEnd, lim))
+        ++nameEnd;
+    const char16_t stop = at(nameEnd, lim);
+    if (nameEnd - nameStart > maxEmojiNameLength || (stop != u':' && stop != u'|'))
+        return advance;
+    if (!EmojiData::isShortcode(view(nameStart, nameEnd)))
+        return advance;
+    if (stop == u':')
+        return found(Emoji{string(nameStart, nameEnd), std::nullopt}, p, nameEnd + 1);
+    const int close = m_index.find(Mark::colon, nameEnd + 1, lim);
     if (close < 0)
         return advance;
-    const int bar = m_index.find(Mark::bar, nameStart, close);
-    const int nameEnd = bar < 0 ? close : bar;
-    if (nameEnd == nameStart || nameEnd - nameStart > maxEmojiNameLength)
-        return advance;
-    for (int k = nameStart; k < nameEnd; ++k) {
-        const char16_t c = at(k, lim);
-        if (!m_index.isLetter(k) && !m_index.isNumeric(k) && c != u'_' && c != u'+' && c != u'-')
-            return advance;
-    }
-    QString name = string(nameStart, nameEnd);
-    if (!EmojiData::table().contains(name.toLower()))
-        return advance;
-    const std::optional<qint64> size = bar < 0 ? std::nullopt : parseDecimalInteger(view(bar + 1, close));
-    return found(Emoji{std::move(name), size}, p, close + 1);
+    const std::optional<qint64> size = parseDecimalInteger(view(nameEnd + 1, close));
+    return found(Emoji{string(nameStart, nameEnd), size}, p, close + 1);
+}
+
+bool InlineScanner::isEmojiNameChar(int k, int lim) const
+{
+    const char16_t c = at(k, lim);
+    return k < lim && (m_index.isLetter(k) || m_index.isNumeric(k) || c == u'_' || c == u'+' || c == u'-');
 }
 
 } // namespace
