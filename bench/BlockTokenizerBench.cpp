@@ -154,6 +154,9 @@ const std::vector<std::pair<QString, Shape>>& shapes()
         {QStringLiteral("paragraphLines"), longParagraph},
         {QStringLiteral("pipeLines"), [](qsizetype n) { return repeatedTo(QStringLiteral("| a | b | c | d |\n"), n); }},
         {QStringLiteral("openFences"), [](qsizetype n) { return repeatedTo(QStringLiteral("```\na\n````\n"), n); }},
+        {QStringLiteral("colons"), [](qsizetype n) { return repeatedTo(QStringLiteral(":h"), n); }},
+        {QStringLiteral("atSigns"), [](qsizetype n) { return repeatedTo(QStringLiteral("@a"), n); }},
+        {QStringLiteral("emojiCodes"), [](qsizetype n) { return repeatedTo(QStringLiteral(":x"), n); }},
     };
     return all;
 }
