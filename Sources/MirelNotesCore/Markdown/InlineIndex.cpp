@@ -189,11 +189,14 @@ void InlineIndex::survey()
 #if defined(__SSE2__)
     // Eight units at a time; the last eight overlap the ones before rather
     // than being read one by one (reading a unit twice changes nothing).
+    // Once the first "@" is known, later ones are of no interest: a slice
+    // with an "@" every few units still reads them eight at a time.
     const auto readEight = [&](int from) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_chars + from));
         const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
-        const __m128i marked = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'\r')),
-                                            _mm_cmpeq_epi16(units, _mm_set1_epi16(u'@')));
+        __m128i marked = _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\r'));
+        if (atSign < 0)
+            marked = _mm_or_si128(marked, _mm_cmpeq_epi16(units, _mm_set1_epi16(u'@')));
         return ((_mm_movemask_epi8(ascii) ^ 0xFFFF) | _mm_movemask_epi8(marked)) != 0 && read(from, from + 8);
     };
     if (m_size < 8) {
@@ -445,19 +448,15 @@ const InlineIndex::Run* InlineIndex::runHolding(const Runs& runs, int k)
     return &runs.list[after - 1];
 }
 
-bool InlineIndex::isLocalPartChar(int k) const
+bool InlineIndex::isLocalPartCluster(int k) const
 {
-    if (m_ascii)
-        return hasClass(k, localPartBit);
     if (k < 0 || k >= m_size)
         return false;
     return !isClusterStart(k) || isLetter(k) || isNumeric(k) || isLocalPartCode(code(k));
 }
 
-bool InlineIndex::isDomainChar(int k) const
+bool InlineIndex::isDomainCluster(int k) const
 {
-    if (m_ascii)
-        return hasClass(k, domainBit);
     if (k < 0 || k >= m_size)
         return false;
     return !isClusterStart(k) || isLetter(k) || isNumeric(k) || isDomainCode(code(k));

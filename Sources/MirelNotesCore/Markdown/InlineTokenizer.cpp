@@ -65,11 +65,6 @@ Start startOf(char16_t c)
     return c < 128 ? asciiStarts[c] : Start::plain;
 }
 
-bool isPlain(char16_t c)
-{
-    return startOf(c) == Start::plain;
-}
-
 // Whether the scan passes c over: it starts nothing, or only an e-mail
 // address while no "@" lies ahead.
 bool isPassed(char16_t c, bool emailAhead)
@@ -219,7 +214,7 @@ public:
 private:
     Step stepAt(int p, int lo, int lim) const;
     Step constructAt(char16_t c, int p, int lo, int lim) const;
-    Step emailIfAhead(int p, int lim) const;
+    Step emailOrSkip(int p, int lim) const;
     int passedUntil(int k, int lim, bool emailAhead) const;
     Step escape(int p, int lim) const;
     Step inlineCode(int p, int lim) const;
@@ -236,6 +231,7 @@ private:
     Step email(int p, int lim) const;
     void readDomain(int domainStart) const;
     int afterFailedEmail(int p, int lim) const;
+    bool startsOnlyEmail(int k, int lim) const;
     bool atSignAhead(int p, int lim) const;
     int nextAtSign(int from) const;
     bool closeBracketAhead(int p, int lim) const;
@@ -426,7 +422,7 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
     case u'_':
         step = emphasis(p, lo, lim);
         if (!step.decided() && c == u'_')
-            step = emailIfAhead(p, lim);
+            step = emailOrSkip(p, lim);
         break;
     case u'~':
     case u'=':
@@ -437,20 +433,34 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
         if (at(p + 1, lim) == (c == u'h' ? u't' : u'w'))
             step = webAddress(p, lo, lim);
         if (!step.decided())
-            step = emailIfAhead(p, lim);
+            step = emailOrSkip(p, lim);
         break;
     case u':':
-        return emojiShortcode(p, lim);
+        step = emojiShortcode(p, lim);
+        break;
     default: // ".", "-" and "+"
-        step = emailIfAhead(p, lim);
+        step = emailOrSkip(p, lim);
         break;
     }
-    return step.decided() ? step : Step{p + 1};
+    if (step.decided())
+        return step;
+    // Nothing starts at p: the scan goes on where something may start, which
+    // in text is a few characters on rather than the next one; where another
+    // construct character follows, the next one it is, without a search.
+    if (startOf(at(p + 1, lim)) == Start::construct)
+        return Step{p + 1};
+    return Step{passedUntil(p + 1, lim, atSignAhead(p, lim))};
 }
 
-Step InlineScanner::emailIfAhead(int p, int lim) const
+// An e-mail address at p, else with an "@" ahead the step past the positions
+// after p that can start nothing but the same failing address.
+Step InlineScanner::emailOrSkip(int p, int lim) const
 {
-    return atSignAhead(p, lim) ? email(p, lim) : noStep;
+    if (!atSignAhead(p, lim))
+        return noStep;
+    if (const Step step = email(p, lim); step.decided())
+        return step;
+    return Step{afterFailedEmail(p, lim)};
 }
 
 bool InlineScanner::startsWith(int k, std::u16string_view literal, int lim) const
@@ -759,18 +769,36 @@ void InlineScanner::readDomain(int domainStart) const
     m_emailRun.firstDot = firstDot;
 }
 
-// Where the scan goes on after p, a plain character, started no e-mail
-// address: every later position of the same run of local-part characters
-// reaches the same "@" and domain, so the plain ones among them would fail too.
+// Where the scan goes on after p started no e-mail address: every later
+// position of the same run of local-part characters reaches the same "@" and
+// domain, so those among them that can start nothing else would fail too.
 int InlineScanner::afterFailedEmail(int p, int lim) const
 {
     if (p < m_emailRun.start || p >= m_emailRun.end)
         return m_index.next(p);
     const int end = std::min(m_emailRun.end, lim);
     int next = p + 1;
-    while (next < end && isPlain(at(next, lim)))
+    while (next < end && startsOnlyEmail(next, lim))
         ++next;
     return next;
+}
+
+// Whether an e-mail address is all that k can start: plain characters, ".",
+// "-", "+", and an "h" or "w" that starts no web address.
+bool InlineScanner::startsOnlyEmail(int k, int lim) const
+{
+    const char16_t c = at(k, lim);
+    switch (c) {
+    case u'.':
+    case u'-':
+    case u'+':
+        return true;
+    case u'h':
+    case u'w':
+        return at(k + 1, lim) != (c == u'h' ? u't' : u'w');
+    default:
+        return startOf(c) != Start::construct;
+    }
 }
 
 // An e-mail address needs an "@" after its start and before lim.
@@ -788,9 +816,13 @@ bool InlineScanner::atSignAhead(int p, int lim) const
 // budget (a paragraph dense with "@" would have it indexed for nothing).
 int InlineScanner::nextAtSign(int from) const
 {
+    // The index's survey knows where the first code unit "@" is, if any.
+    const int first = m_index.firstAtSignUnit();
+    if (first < 0)
+        return std::numeric_limits<int>::max();
     const char16_t* units = m_index.units();
     const int size = m_index.size();
-    for (int k = from;; ++k) {
+    for (int k = std::max(from, first);; ++k) {
         k = int(CodeUnitSearch::find(units, k, size, u'@'));
         if (k >= size)
             return std::numeric_limits<int>::max();
@@ -810,33 +842,31 @@ bool InlineScanner::closeBracketAhead(int p, int lim) const
     return m_nextCloseBracket < lim;
 }
 
-// The last test: whatever fails here moves the scan on by one character.
 // The name runs to the next colon, or to a "|" that a size follows up to the
 // next colon. It is read here rather than the closing colon looked up: a name
 // ends at the first character no name holds, so each colon reads no further
 // than the next, and only a shortcode before a "|" looks its colon up.
 Step InlineScanner::emojiShortcode(int p, int lim) const
 {
-    const Step advance{p + 1};
     const int nameStart = p + 1;
     if (at(p, lim) != u':' || nameStart >= lim)
-        return advance;
+        return noStep;
     const char16_t first = at(nameStart, lim);
     if (!m_index.isLetter(nameStart) && first != u'+' && first != u'-')
-        return advance;
+        return noStep;
     int nameEnd = nameStart;
     while (nameEnd - nameStart <= maxEmojiNameLength && isEmojiNameChar(nameEnd, lim))
         ++nameEnd;
     const char16_t stop = at(nameEnd, lim);
     if (nameEnd - nameStart > maxEmojiNameLength || (stop != u':' && stop != u'|'))
-        return advance;
+        return noStep;
     if (!EmojiData::isShortcode(view(nameStart, nameEnd)))
-        return advance;
+        return noStep;
     if (stop == u':')
         return found(Emoji{string(nameStart, nameEnd), std::nullopt}, p, nameEnd + 1);
     const int close = m_index.find(Mark::colon, nameEnd + 1, lim);
     if (close < 0)
-        return advance;
+        return noStep;
     const std::optional<qint64> size = parseDecimalInteger(view(nameEnd + 1, close));
     return found(Emoji{string(nameStart, nameEnd), size}, p, close + 1);
 }
