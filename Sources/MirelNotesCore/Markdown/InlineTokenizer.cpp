@@ -118,13 +118,17 @@ __m128i asciiBytes(const char16_t* chars)
 // bytes (each lane's next code unit is read too, hence one more).
 int asciiStopWithoutEmail(const char16_t* chars, int k, int lim)
 {
+    // Constructs often follow one another (a span ends where the next
+    // starts): the first unit is tested alone before sixteen are.
+    const std::array<bool, 128>& passed = asciiPassed[0];
+    if (k < lim && !passed[chars[k]] && ((chars[k] != u'h' && chars[k] != u'w') || mayStartWebAddress(chars, k, lim)))
+        return k;
 #if defined(__SSE2__)
     for (; k + 17 <= lim; k += 16) {
         if (const int stops = asciiStopsOfSixteen(asciiBytes(chars + k), asciiBytes(chars + k + 1)))
             return k + std::countr_zero(unsigned(stops));
     }
 #endif
-    const std::array<bool, 128>& passed = asciiPassed[0];
     for (; k < lim; ++k) {
         const char16_t c = chars[k];
         if (!passed[c] && ((c != u'h' && c != u'w') || mayStartWebAddress(chars, k, lim)))
@@ -446,7 +450,7 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
         return step;
     // Nothing starts at p: the scan goes on where something may start, which
     // in text is a few characters on rather than the next one; where another
-    // construct character follows, the next one it is, without a search.
+    // construct character follows, the next one it is, without a call.
     if (startOf(at(p + 1, lim)) == Start::construct)
         return Step{p + 1};
     return Step{passedUntil(p + 1, lim, atSignAhead(p, lim))};
