@@ -471,9 +471,15 @@ int InlineIndex::findSingleCloser(char16_t delimiter, int from, int limit)
         return *found;
     const Runs& runs = delimiter == u'*' ? m_starRuns : m_underscoreRuns;
     const Runs& odd = delimiter == u'*' ? m_oddStarRuns : m_oddUnderscoreRuns;
-    const size_t at = firstAtOrAfter(odd.list, from, odd.cursor, runStart);
-    if (at < odd.list.size() && odd.list[at].end <= limit)
-        return odd.list[at].end - 1;
+    // Delimiters between letters ask again and again where no odd run lies
+    // ahead and limit cuts no run: both are told without a look-up.
+    if (!odd.list.empty() && odd.list.back().start >= from) {
+        const size_t at = firstAtOrAfter(odd.list, from, odd.cursor, runStart);
+        if (odd.list[at].end <= limit)
+            return odd.list[at].end - 1;
+    }
+    if (code(limit - 1) != delimiter || code(limit) != delimiter)
+        return -1;
     const Run* cut = runHolding(runs, limit - 1);
     if (cut && cut->end > limit && cut->start >= from && (limit - cut->start) % 2 == 1)
         return limit - 1;
