@@ -241,6 +241,7 @@ private:
     bool closeBracketAhead(int p, int lim) const;
     Step emojiShortcode(int p, int lim) const;
     bool isEmojiNameChar(int k, int lim) const;
+    QString shortcodeString(QStringView name) const;
 
     char16_t at(int k, int lim) const { return k < lim ? m_index.code(k) : InlineIndex::other; }
     bool startsWith(int k, std::u16string_view literal, int lim) const;
@@ -296,6 +297,8 @@ private:
     std::vector<Span>& m_spans = m_stack.spans();
     // The emphasis the last step found.
     mutable Emphasis m_emphasis;
+    // The shortcode of the last emoji found.
+    mutable QString m_lastShortcode;
 };
 
 // A frame's spans are the span stack's top from the frame's first span on;
@@ -864,15 +867,25 @@ Step InlineScanner::emojiShortcode(int p, int lim) const
     const char16_t stop = at(nameEnd, lim);
     if (nameEnd - nameStart > maxEmojiNameLength || (stop != u':' && stop != u'|'))
         return noStep;
-    if (!EmojiData::isShortcode(view(nameStart, nameEnd)))
+    const QStringView name = view(nameStart, nameEnd);
+    if (!EmojiData::isShortcode(name))
         return noStep;
     if (stop == u':')
-        return found(Emoji{string(nameStart, nameEnd), std::nullopt}, p, nameEnd + 1);
+        return found(Emoji{shortcodeString(name), std::nullopt}, p, nameEnd + 1);
     const int close = m_index.find(Mark::colon, nameEnd + 1, lim);
     if (close < 0)
         return noStep;
     const std::optional<qint64> size = parseDecimalInteger(view(nameEnd + 1, close));
-    return found(Emoji{string(nameStart, nameEnd), size}, p, close + 1);
+    return found(Emoji{shortcodeString(name), size}, p, close + 1);
+}
+
+// The shortcode as a string; one written as the one before shares its
+// string, so a run of the same emoji allocates once.
+QString InlineScanner::shortcodeString(QStringView name) const
+{
+    if (m_lastShortcode != name)
+        m_lastShortcode = name.toString();
+    return m_lastShortcode;
 }
 
 bool InlineScanner::isEmojiNameChar(int k, int lim) const
