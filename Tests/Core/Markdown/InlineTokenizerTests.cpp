@@ -317,6 +317,7 @@ TEST(InlineTokenizer, EmojiShortcodes)
         // The name ends at its first character that no name holds; a size
         // runs from a "|" after a shortcode to the next colon, wherever it is.
         {"::smile:", "emoji \"smile\" - 1..8"},
+        {":smile::SMILE::smile::x:", "emoji \"smile\" - 0..7; emoji \"SMILE\" - 7..14; emoji \"smile\" - 14..21; emoji \"x\" - 21..24"},
         {":x|:smile:", "emoji \"x\" - 0..4"},
         {":nope|3:smile:", "emoji \"smile\" - 7..14"},
         {":smile|2", ""},
