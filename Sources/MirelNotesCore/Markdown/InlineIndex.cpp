@@ -189,15 +189,21 @@ void InlineIndex::survey()
 #if defined(__SSE2__)
     // Eight units at a time; the last eight overlap the ones before rather
     // than being read one by one (reading a unit twice changes nothing).
-    // Once the first "@" is known, later ones are of no interest: a slice
-    // with an "@" every few units still reads them eight at a time.
+    // Once the first "@" is known, later ones are of no interest: the unit
+    // looked for in its place becomes a second CR, so a slice with an "@"
+    // every few units still reads them eight at a time.
+    __m128i wanted = _mm_set1_epi16(u'@');
     const auto readEight = [&](int from) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_chars + from));
         const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
-        __m128i marked = _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\r'));
-        if (atSign < 0)
-            marked = _mm_or_si128(marked, _mm_cmpeq_epi16(units, _mm_set1_epi16(u'@')));
-        return ((_mm_movemask_epi8(ascii) ^ 0xFFFF) | _mm_movemask_epi8(marked)) != 0 && read(from, from + 8);
+        const __m128i marked = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'\r')), _mm_cmpeq_epi16(units, wanted));
+        if (((_mm_movemask_epi8(ascii) ^ 0xFFFF) | _mm_movemask_epi8(marked)) == 0)
+            return false;
+        if (read(from, from + 8))
+            return true;
+        if (atSign >= 0)
+            wanted = _mm_set1_epi16(u'\r');
+        return false;
     };
     if (m_size < 8) {
         read(0, m_size);
