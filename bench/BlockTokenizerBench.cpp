@@ -103,6 +103,15 @@ QString unmatchedBackticks(qsizetype length)
     return text.left(length);
 }
 
+// Link definitions, every label a new one.
+QString linkDefinitions(qsizetype length)
+{
+    QString text;
+    for (int i = 0; text.size() < length; ++i)
+        text += QStringLiteral("[a%1]: b\n").arg(i);
+    return text.left(length);
+}
+
 struct Input {
     QString name;
     QString text;
@@ -157,6 +166,7 @@ const std::vector<std::pair<QString, Shape>>& shapes()
         {QStringLiteral("colons"), [](qsizetype n) { return repeatedTo(QStringLiteral(":h"), n); }},
         {QStringLiteral("atSigns"), [](qsizetype n) { return repeatedTo(QStringLiteral("@a"), n); }},
         {QStringLiteral("emojiCodes"), [](qsizetype n) { return repeatedTo(QStringLiteral(":x"), n); }},
+        {QStringLiteral("linkDefinitions"), linkDefinitions},
     };
     return all;
 }
