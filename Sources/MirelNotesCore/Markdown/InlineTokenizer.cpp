@@ -356,11 +356,18 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
             return step;
         return Step{afterFailedEmail(p, lim)};
     }
-    if (start != Start::construct) {
-        // Without an "@" ahead, plain characters start nothing either.
-        return Step{passedUntil(p + 1, lim, atSignAhead(p, lim))};
+    if (start == Start::construct) {
+        if (const Step step = constructAt(c, p, lo, lim); step.decided())
+            return step;
+        // Where another construct character follows, the scan goes on
+        // there, without a search.
+        if (startOf(at(p + 1, lim)) == Start::construct)
+            return Step{p + 1};
     }
-    return constructAt(c, p, lo, lim);
+    // Nothing starts at p (without an "@" ahead, plain characters start
+    // nothing either): the scan goes on where something may start, which in
+    // text is a few characters on. (One call of the search, kept inline.)
+    return Step{passedUntil(p + 1, lim, atSignAhead(p, lim))};
 }
 
 // The first position from k on, before lim, that the scan cannot pass over.
@@ -394,7 +401,8 @@ int InlineScanner::passedUntil(int k, int lim, bool emailAhead) const
 }
 
 // The tests in the order the scan tries them, asked only where c can start
-// them: every other test returns nothing for c anyway.
+// them: every other test returns nothing for c anyway. Returns noStep where
+// nothing starts at p.
 Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
 {
     Step step;
@@ -449,14 +457,7 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
         step = emailOrSkip(p, lim);
         break;
     }
-    if (step.decided())
-        return step;
-    // Nothing starts at p: the scan goes on where something may start, which
-    // in text is a few characters on rather than the next one; where another
-    // construct character follows, the next one it is, without a call.
-    if (startOf(at(p + 1, lim)) == Start::construct)
-        return Step{p + 1};
-    return Step{passedUntil(p + 1, lim, atSignAhead(p, lim))};
+    return step;
 }
 
 // An e-mail address at p, else with an "@" ahead the step past the positions
