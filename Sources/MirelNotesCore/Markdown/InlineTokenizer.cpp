@@ -121,8 +121,11 @@ int asciiStopWithoutEmail(const char16_t* chars, int k, int lim)
     // Constructs often follow one another (a span ends where the next
     // starts): the first unit is tested alone before sixteen are.
     const std::array<bool, 128>& passed = asciiPassed[0];
-    if (k < lim && !passed[chars[k]] && ((chars[k] != u'h' && chars[k] != u'w') || mayStartWebAddress(chars, k, lim)))
-        return k;
+    if (k < lim) {
+        if (!passed[chars[k]] && ((chars[k] != u'h' && chars[k] != u'w') || mayStartWebAddress(chars, k, lim)))
+            return k;
+        ++k;
+    }
 #if defined(__SSE2__)
     for (; k + 17 <= lim; k += 16) {
         if (const int stops = asciiStopsOfSixteen(asciiBytes(chars + k), asciiBytes(chars + k + 1)))
