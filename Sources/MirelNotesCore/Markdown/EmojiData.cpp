@@ -1,12 +1,15 @@
 #include "MirelNotesCore/Markdown/EmojiData.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
 struct Row {
-    const char* shortcode;
+    std::string_view shortcode;
     const char16_t* emoji;
 };
 
@@ -441,8 +444,73 @@ QHash<QString, QString> buildTable()
     QHash<QString, QString> table;
     table.reserve(int(std::size(rows)));
     for (const Row& row : rows)
-        table.insert(QString::fromLatin1(row.shortcode), QString::fromUtf16(row.emoji));
+        table.insert(QString::fromLatin1(row.shortcode.data(), qsizetype(row.shortcode.size())), QString::fromUtf16(row.emoji));
     return table;
+}
+
+constexpr size_t longestShortcode = [] {
+    size_t longest = 0;
+    for (const Row& row : rows)
+        longest = std::max(longest, row.shortcode.size());
+    return longest;
+}();
+
+// The shortcodes in an open-addressed hash table built at compile time: a
+// look-up hashes the name once and compares it with about one shortcode, with
+// no string built and no guard of a lazily built table to pass.
+class ShortcodeSet {
+public:
+    constexpr ShortcodeSet()
+    {
+        static_assert(std::size(rows) < slotCount / 2 && std::size(rows) < noRow);
+        m_slots.fill(noRow);
+        for (size_t row = 0; row < std::size(rows); ++row) {
+            size_t slot = hash(rows[row].shortcode) & (slotCount - 1);
+            while (m_slots[slot] != noRow)
+                slot = (slot + 1) & (slotCount - 1);
+            m_slots[slot] = std::uint16_t(row);
+        }
+    }
+
+    constexpr bool contains(std::string_view name) const
+    {
+        for (size_t slot = hash(name) & (slotCount - 1); m_slots[slot] != noRow; slot = (slot + 1) & (slotCount - 1)) {
+            if (rows[m_slots[slot]].shortcode == name)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr size_t slotCount = 1024;
+    static constexpr std::uint16_t noRow = 0xFFFF;
+    // FNV-1a.
+    static constexpr std::uint32_t hash(std::string_view text)
+    {
+        std::uint32_t h = 2166136261u;
+        for (char c : text)
+            h = (h ^ std::uint8_t(c)) * 16777619u;
+        return h;
+    }
+    std::array<std::uint16_t, slotCount> m_slots{};
+};
+
+constexpr ShortcodeSet shortcodeSet;
+
+// The ASCII character that c lower-cases to as QString::toLower does, or
+// nothing where c lower-cases to anything else. Beyond ASCII only the Kelvin
+// sign lower-cases to ASCII; U+0130 lower-cases simply to "i" but fully to
+// "i" and a combining dot, so a simple lowering to ASCII is confirmed through
+// the full one (a string built only for those two characters).
+std::optional<char> asciiLowerCase(QChar c)
+{
+    const char16_t unit = c.unicode();
+    if (unit < 0x80)
+        return char(unit >= u'A' && unit <= u'Z' ? unit - u'A' + u'a' : unit);
+    const QChar simple = c.toLower();
+    if (simple.unicode() >= 0x80 || QString(c).toLower() != simple)
+        return std::nullopt;
+    return char(simple.unicode());
 }
 
 } // namespace
@@ -461,6 +529,20 @@ std::optional<QString> emoji(const QString& shortcode)
     if (found == table().cend())
         return std::nullopt;
     return *found;
+}
+
+bool isShortcode(QStringView name)
+{
+    if (name.isEmpty() || size_t(name.size()) > longestShortcode)
+        return false;
+    std::array<char, longestShortcode> lowered{};
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const std::optional<char> c = asciiLowerCase(name[i]);
+        if (!c)
+            return false;
+        lowered[size_t(i)] = *c;
+    }
+    return shortcodeSet.contains(std::string_view(lowered.data(), size_t(name.size())));
 }
 
 QList<Match> search(const QString& query)

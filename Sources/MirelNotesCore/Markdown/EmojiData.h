@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -23,6 +24,11 @@ const QHash<QString, QString>& table();
 
 // The emoji of a shortcode given without colons, in any letter case.
 std::optional<QString> emoji(const QString& shortcode);
+
+// Whether name, without colons and in any letter case, is a shortcode: the
+// same answer as table().contains(name.toLower()), without building a string,
+// since the tokenizer asks at every candidate in the text.
+bool isShortcode(QStringView name);
 
 // Every entry whose shortcode contains the lower-cased query: those that begin
 // with it first, then the others, each group in code-point order of the

@@ -235,12 +235,21 @@ void InlineIndex::survey()
 #if defined(__SSE2__)
     // Eight units at a time; the last eight overlap the ones before rather
     // than being read one by one (reading a unit twice changes nothing).
+    // Once the first "@" is known, later ones are of no interest: the unit
+    // looked for in its place becomes a second CR, so a slice with an "@"
+    // every few units still reads them eight at a time.
+    __m128i wanted = _mm_set1_epi16(u'@');
     const auto readEight = [&](int from) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_chars + from));
         const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
-        const __m128i marked = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'\r')),
-                                            _mm_cmpeq_epi16(units, _mm_set1_epi16(u'@')));
-        return ((_mm_movemask_epi8(ascii) ^ 0xFFFF) | _mm_movemask_epi8(marked)) != 0 && read(from, from + 8);
+        const __m128i marked = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'\r')), _mm_cmpeq_epi16(units, wanted));
+        if (((_mm_movemask_epi8(ascii) ^ 0xFFFF) | _mm_movemask_epi8(marked)) == 0)
+            return false;
+        if (read(from, from + 8))
+            return true;
+        if (atSign >= 0)
+            wanted = _mm_set1_epi16(u'\r');
+        return false;
     };
     if (m_size < 8) {
         read(0, m_size);
@@ -520,19 +529,15 @@ const InlineIndex::Run* InlineIndex::runHolding(const Runs& runs, int k)
     return &runs.list[after - 1];
 }
 
-bool InlineIndex::isLocalPartChar(int k) const
+bool InlineIndex::isLocalPartCluster(int k) const
 {
-    if (m_ascii)
-        return hasClass(k, localPartBit);
     if (k < 0 || k >= m_size)
         return false;
     return !isClusterStart(k) || isLetter(k) || isNumeric(k) || isLocalPartCode(code(k));
 }
 
-bool InlineIndex::isDomainChar(int k) const
+bool InlineIndex::isDomainCluster(int k) const
 {
-    if (m_ascii)
-        return hasClass(k, domainBit);
     if (k < 0 || k >= m_size)
         return false;
     return !isClusterStart(k) || isLetter(k) || isNumeric(k) || isDomainCode(code(k));
@@ -547,9 +552,15 @@ int InlineIndex::findSingleCloser(char16_t delimiter, int from, int limit)
         return *found;
     const Runs& runs = delimiter == u'*' ? m_starRuns : m_underscoreRuns;
     const Runs& odd = delimiter == u'*' ? m_oddStarRuns : m_oddUnderscoreRuns;
-    const size_t at = firstAtOrAfter(odd.list, from, odd.cursor, runStart);
-    if (at < odd.list.size() && odd.list[at].end <= limit)
-        return odd.list[at].end - 1;
+    // Delimiters between letters ask again and again where no odd run lies
+    // ahead and limit cuts no run: both are told without a look-up.
+    if (!odd.list.empty() && odd.list.back().start >= from) {
+        const size_t at = firstAtOrAfter(odd.list, from, odd.cursor, runStart);
+        if (odd.list[at].end <= limit)
+            return odd.list[at].end - 1;
+    }
+    if (code(limit - 1) != delimiter || code(limit) != delimiter)
+        return -1;
     const Run* cut = runHolding(runs, limit - 1);
     if (cut && cut->end > limit && cut->start >= from && (limit - cut->start) % 2 == 1)
         return limit - 1;

@@ -74,6 +74,8 @@ public:
     // The slice's code units when it is plain ASCII (one cluster each), else null.
     const char16_t* asciiChars() const { return m_ascii ? m_chars : nullptr; }
     qsizetype position(int k) const { return m_start + k; }
+    // The first code unit "@" of the slice (a whole cluster or not), -1 for none.
+    int firstAtSignUnit() const { return m_firstAtSign; }
     TextRange range(int from, int to) const { return {position(from), position(to)}; }
 
     // Whether a cluster starts at k (k in [0, size()]).
@@ -131,10 +133,11 @@ public:
     // within limit) that starts at or after from.
     int findBacktickRun(int length, int from, int limit);
     // Letters, numeric characters, ".", "_", "%", "+" and "-"; true inside a
-    // cluster too, so that a walk over them passes whole clusters.
-    bool isLocalPartChar(int k) const;
+    // cluster too, so that a walk over them passes whole clusters. The e-mail
+    // test walks every run of them, so a plain ASCII slice is read inline.
+    bool isLocalPartChar(int k) const { return m_ascii ? hasClass(k, localPartBit) : isLocalPartCluster(k); }
     // Letters, numeric characters, "." and "-"; true inside a cluster too.
-    bool isDomainChar(int k) const;
+    bool isDomainChar(int k) const { return m_ascii ? hasClass(k, domainBit) : isDomainCluster(k); }
 
 private:
     static constexpr std::uint8_t letterBit = 1;
@@ -183,6 +186,9 @@ private:
             return false;
         return (m_ascii ? asciiClass(m_chars[k]) : classAt(k)) & bit;
     }
+    // isLocalPartChar and isDomainChar in a slice that is not plain ASCII.
+    bool isLocalPartCluster(int k) const;
+    bool isDomainCluster(int k) const;
     // code(k) in a slice that is not plain ASCII: c, the unit at k, when it
     // is a whole cluster of ASCII.
     char16_t clusterCode(int k, char16_t c) const;

@@ -65,11 +65,6 @@ Start startOf(char16_t c)
     return c < 128 ? asciiStarts[c] : Start::plain;
 }
 
-bool isPlain(char16_t c)
-{
-    return startOf(c) == Start::plain;
-}
-
 // Whether the scan passes c over: it starts nothing, or only an e-mail
 // address while no "@" lies ahead.
 bool isPassed(char16_t c, bool emailAhead)
@@ -123,13 +118,20 @@ __m128i asciiBytes(const char16_t* chars)
 // bytes (each lane's next code unit is read too, hence one more).
 int asciiStopWithoutEmail(const char16_t* chars, int k, int lim)
 {
+    // Constructs often follow one another (a span ends where the next
+    // starts): the first unit is tested alone before sixteen are.
+    const std::array<bool, 128>& passed = asciiPassed[0];
+    if (k < lim) {
+        if (!passed[chars[k]] && ((chars[k] != u'h' && chars[k] != u'w') || mayStartWebAddress(chars, k, lim)))
+            return k;
+        ++k;
+    }
 #if defined(__SSE2__)
     for (; k + 17 <= lim; k += 16) {
         if (const int stops = asciiStopsOfSixteen(asciiBytes(chars + k), asciiBytes(chars + k + 1)))
             return k + std::countr_zero(unsigned(stops));
     }
 #endif
-    const std::array<bool, 128>& passed = asciiPassed[0];
     for (; k < lim; ++k) {
         const char16_t c = chars[k];
         if (!passed[c] && ((c != u'h' && c != u'w') || mayStartWebAddress(chars, k, lim)))
@@ -219,7 +221,7 @@ public:
 private:
     Step stepAt(int p, int lo, int lim) const;
     Step constructAt(char16_t c, int p, int lo, int lim) const;
-    Step emailIfAhead(int p, int lim) const;
+    Step emailOrSkip(int p, int lim) const;
     int passedUntil(int k, int lim, bool emailAhead) const;
     Step escape(int p, int lim) const;
     Step inlineCode(int p, int lim) const;
@@ -234,15 +236,20 @@ private:
     Step pairDelimited(int p, int lim, char16_t delimiter) const;
     Step webAddress(int p, int lo, int lim) const;
     Step email(int p, int lim) const;
+    void readDomain(int domainStart) const;
     int afterFailedEmail(int p, int lim) const;
+    bool startsOnlyEmail(int k, int lim) const;
     bool atSignAhead(int p, int lim) const;
     struct NextUnit;
     bool unitAhead(char16_t c, NextUnit& next, int p, int lim, bool doubled = false) const;
     void lookUpNext(char16_t c, NextUnit& next, int p, bool doubled) const;
+    int nextAtSign(int from) const;
     bool closeBracketAhead(int p, int lim) const;
     bool closeWikiAhead(int p, int lim) const;
     bool linkMayStart(int labelStart, int lim) const;
     Step emojiShortcode(int p, int lim) const;
+    bool isEmojiNameChar(int k, int lim) const;
+    QString shortcodeString(QStringView name) const;
 
     char16_t at(int k, int lim) const { return k < lim ? m_index.code(k) : InlineIndex::other; }
     bool startsWith(int k, std::u16string_view literal, int lim) const;
@@ -280,13 +287,15 @@ private:
     InlineIndex& m_index;
     const LinkReferences& m_refs;
     // The run of e-mail local-part characters last read, with the end of
-    // the domain after its "@" once read (-1 before).
+    // the domain after its "@" once read (-1 before) and the first "." in
+    // that domain (-1 for none).
     struct EmailRun {
         int start;
         int end;
         int domainEnd;
+        int firstDot;
     };
-    mutable EmailRun m_emailRun{0, 0, -1};
+    mutable EmailRun m_emailRun{0, 0, -1, -1};
     // The first "@" at or after the position it was last looked up for
     // (INT_MAX for none); positions only grow during a scan.
     mutable int m_nextAtSign = -1;
@@ -310,6 +319,8 @@ private:
     std::vector<Span>& m_spans = m_stack.spans();
     // The emphasis the last step found.
     mutable Emphasis m_emphasis;
+    // The shortcode of the last emoji found.
+    mutable QString m_lastShortcode;
 };
 
 // A frame's spans are the span stack's top from the frame's first span on;
@@ -367,11 +378,18 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
             return step;
         return Step{afterFailedEmail(p, lim)};
     }
-    if (start != Start::construct) {
-        // Without an "@" ahead, plain characters start nothing either.
-        return Step{passedUntil(p + 1, lim, atSignAhead(p, lim))};
+    if (start == Start::construct) {
+        if (const Step step = constructAt(c, p, lo, lim); step.decided())
+            return step;
+        // Where another construct character follows, the scan goes on
+        // there, without a search.
+        if (startOf(at(p + 1, lim)) == Start::construct)
+            return Step{p + 1};
     }
-    return constructAt(c, p, lo, lim);
+    // Nothing starts at p (without an "@" ahead, plain characters start
+    // nothing either): the scan goes on where something may start, which in
+    // text is a few characters on. (One call of the search, kept inline.)
+    return Step{passedUntil(p + 1, lim, atSignAhead(p, lim))};
 }
 
 // The first position from k on, before lim, that the scan cannot pass over.
@@ -405,7 +423,8 @@ int InlineScanner::passedUntil(int k, int lim, bool emailAhead) const
 }
 
 // The tests in the order the scan tries them, asked only where c can start
-// them: every other test returns nothing for c anyway.
+// them: every other test returns nothing for c anyway. Returns noStep where
+// nothing starts at p.
 Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
 {
     Step step;
@@ -442,7 +461,7 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
     case u'_':
         step = emphasis(p, lo, lim);
         if (!step.decided() && c == u'_')
-            step = emailIfAhead(p, lim);
+            step = emailOrSkip(p, lim);
         break;
     case u'~':
     case u'=':
@@ -453,20 +472,27 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
         if (at(p + 1, lim) == (c == u'h' ? u't' : u'w'))
             step = webAddress(p, lo, lim);
         if (!step.decided())
-            step = emailIfAhead(p, lim);
+            step = emailOrSkip(p, lim);
         break;
     case u':':
-        return emojiShortcode(p, lim);
+        step = emojiShortcode(p, lim);
+        break;
     default: // ".", "-" and "+"
-        step = emailIfAhead(p, lim);
+        step = emailOrSkip(p, lim);
         break;
     }
-    return step.decided() ? step : Step{p + 1};
+    return step;
 }
 
-Step InlineScanner::emailIfAhead(int p, int lim) const
+// An e-mail address at p, else with an "@" ahead the step past the positions
+// after p that can start nothing but the same failing address.
+Step InlineScanner::emailOrSkip(int p, int lim) const
 {
-    return atSignAhead(p, lim) ? email(p, lim) : noStep;
+    if (!atSignAhead(p, lim))
+        return noStep;
+    if (const Step step = email(p, lim); step.decided())
+        return step;
+    return Step{afterFailedEmail(p, lim)};
 }
 
 bool InlineScanner::startsWith(int k, std::u16string_view literal, int lim) const
@@ -690,6 +716,10 @@ Step InlineScanner::pairDelimited(int p, int lim, char16_t delimiter) const
     const int innerStart = p + 2;
     if (innerStart >= lim || m_index.isWhiteSpace(innerStart))
         return noStep;
+    // Inside a run of four or more, the closer found would be the one at
+    // innerStart, which leaves the inner text empty: a long run asks nothing.
+    if (at(innerStart, lim) == delimiter && at(innerStart + 1, lim) == delimiter)
+        return noStep;
     const int close = m_index.find(delimiter == u'~' ? Mark::tildes : Mark::equals, innerStart, lim);
     if (close <= innerStart || m_index.isWhiteSpace(m_index.before(close)))
         return noStep;
@@ -741,7 +771,7 @@ Step InlineScanner::email(int p, int lim) const
     // and domain (or none), so each run is read once: the scan visits
     // positions in increasing order, also across emphasis levels.
     if (p < m_emailRun.start || p >= m_emailRun.end) {
-        m_emailRun = {p, p, -1};
+        m_emailRun = {p, p, -1, -1};
         while (m_index.isLocalPartChar(m_emailRun.end))
             ++m_emailRun.end;
     }
@@ -749,13 +779,11 @@ Step InlineScanner::email(int p, int lim) const
     if (at(atSign, lim) != u'@')
         return noStep;
     const int domainStart = atSign + 1;
-    if (m_emailRun.domainEnd < 0) {
-        m_emailRun.domainEnd = domainStart;
-        while (m_index.isDomainChar(m_emailRun.domainEnd))
-            ++m_emailRun.domainEnd;
-    }
+    if (m_emailRun.domainEnd < 0)
+        readDomain(domainStart);
     const int domainEnd = std::min(m_emailRun.domainEnd, lim);
-    if (domainEnd <= domainStart || m_index.find(Mark::dot, domainStart, domainEnd) < 0)
+    // The domain needs a "." (a whole cluster) within it.
+    if (domainEnd <= domainStart || m_emailRun.firstDot < 0 || m_emailRun.firstDot >= domainEnd)
         return noStep;
     for (char16_t edge : {at(domainStart, lim), at(domainEnd - 1, lim)}) {
         if (edge == u'.' || edge == u'-')
@@ -764,28 +792,80 @@ Step InlineScanner::email(int p, int lim) const
     return found(AutoURL{mailto(p, domainEnd)}, p, domainEnd);
 }
 
-// Where the scan goes on after p, a plain character, started no e-mail
-// address: every later position of the same run of local-part characters
-// reaches the same "@" and domain, so the plain ones among them would fail too.
+// Reads the domain of the current run, which starts at domainStart: its end
+// and its first ".", found in the same walk rather than searched again.
+void InlineScanner::readDomain(int domainStart) const
+{
+    int k = domainStart;
+    int firstDot = -1;
+    for (; m_index.isDomainChar(k); ++k) {
+        if (firstDot < 0 && m_index.is(k, u'.'))
+            firstDot = k;
+    }
+    m_emailRun.domainEnd = k;
+    m_emailRun.firstDot = firstDot;
+}
+
+// Where the scan goes on after p started no e-mail address: every later
+// position of the same run of local-part characters reaches the same "@" and
+// domain, so those among them that can start nothing else would fail too.
 int InlineScanner::afterFailedEmail(int p, int lim) const
 {
     if (p < m_emailRun.start || p >= m_emailRun.end)
         return m_index.next(p);
     const int end = std::min(m_emailRun.end, lim);
     int next = p + 1;
-    while (next < end && isPlain(at(next, lim)))
+    while (next < end && startsOnlyEmail(next, lim))
         ++next;
     return next;
+}
+
+// Whether an e-mail address is all that k can start: plain characters, ".",
+// "-", "+", and an "h" or "w" that starts no web address.
+bool InlineScanner::startsOnlyEmail(int k, int lim) const
+{
+    const char16_t c = at(k, lim);
+    switch (c) {
+    case u'.':
+    case u'-':
+    case u'+':
+        return true;
+    case u'h':
+    case u'w':
+        return at(k + 1, lim) != (c == u'h' ? u't' : u'w');
+    default:
+        return startOf(c) != Start::construct;
+    }
 }
 
 // An e-mail address needs an "@" after its start and before lim.
 bool InlineScanner::atSignAhead(int p, int lim) const
 {
-    if (m_nextAtSign < p) {
-        const int found = m_index.find(Mark::at, p, m_index.size());
-        m_nextAtSign = found < 0 ? std::numeric_limits<int>::max() : found;
-    }
+    if (m_nextAtSign < p)
+        m_nextAtSign = nextAtSign(p);
     return m_nextAtSign < lim;
+}
+
+// The first "@" (a whole cluster) at or after from, else INT_MAX. Read
+// forward rather than asked of the index: the scan asks from growing
+// positions and keeps each answer until it passes it, so the reads cover a
+// slice once however many "@" it holds, and spend none of the index's search
+// budget (a paragraph dense with "@" would have it indexed for nothing).
+int InlineScanner::nextAtSign(int from) const
+{
+    // The index's survey knows where the first code unit "@" is, if any.
+    const int first = m_index.firstAtSignUnit();
+    if (first < 0)
+        return std::numeric_limits<int>::max();
+    const char16_t* units = m_index.units();
+    const int size = m_index.size();
+    for (int k = std::max(from, first);; ++k) {
+        k = int(CodeUnitSearch::find(units, k, size, u'@'));
+        if (k >= size)
+            return std::numeric_limits<int>::max();
+        if (m_index.is(k, u'@'))
+            return k;
+    }
 }
 
 // Whether a code unit c (two of them when doubled) lies at or after p, before
@@ -844,33 +924,49 @@ inline bool InlineScanner::linkMayStart(int labelStart, int lim) const
         || (unitAhead(u'(', m_nextOpenParen, labelStart, lim) && unitAhead(u')', m_nextCloseParen, labelStart, lim));
 }
 
-// The last test: whatever fails here moves the scan on by one character.
+// The name runs to the next colon, or to a "|" that a size follows up to the
+// next colon. It is read here rather than the closing colon looked up: a name
+// ends at the first character no name holds, so each colon reads no further
+// than the next, and only a shortcode before a "|" looks its colon up.
 Step InlineScanner::emojiShortcode(int p, int lim) const
 {
-    const Step advance{p + 1};
     const int nameStart = p + 1;
     if (at(p, lim) != u':' || nameStart >= lim)
-        return advance;
+        return noStep;
     const char16_t first = at(nameStart, lim);
     if (!m_index.isLetter(nameStart) && first != u'+' && first != u'-')
-        return advance;
-    const int close = m_index.find(Mark::colon, nameStart, lim);
+        return noStep;
+    int nameEnd = nameStart;
+    while (nameEnd - nameStart <= maxEmojiNameLength && isEmojiNameChar(nameEnd, lim))
+        ++nameEnd;
+    const char16_t stop = at(nameEnd, lim);
+    if (nameEnd - nameStart > maxEmojiNameLength || (stop != u':' && stop != u'|'))
+        return noStep;
+    const QStringView name = view(nameStart, nameEnd);
+    if (!EmojiData::isShortcode(name))
+        return noStep;
+    if (stop == u':')
+        return found(Emoji{shortcodeString(name), std::nullopt}, p, nameEnd + 1);
+    const int close = m_index.find(Mark::colon, nameEnd + 1, lim);
     if (close < 0)
-        return advance;
-    const int bar = m_index.find(Mark::bar, nameStart, close);
-    const int nameEnd = bar < 0 ? close : bar;
-    if (nameEnd == nameStart || nameEnd - nameStart > maxEmojiNameLength)
-        return advance;
-    for (int k = nameStart; k < nameEnd; ++k) {
-        const char16_t c = at(k, lim);
-        if (!m_index.isLetter(k) && !m_index.isNumeric(k) && c != u'_' && c != u'+' && c != u'-')
-            return advance;
-    }
-    QString name = string(nameStart, nameEnd);
-    if (!EmojiData::table().contains(name.toLower()))
-        return advance;
-    const std::optional<qint64> size = bar < 0 ? std::nullopt : parseDecimalInteger(view(bar + 1, close));
-    return found(Emoji{std::move(name), size}, p, close + 1);
+        return noStep;
+    const std::optional<qint64> size = parseDecimalInteger(view(nameEnd + 1, close));
+    return found(Emoji{shortcodeString(name), size}, p, close + 1);
+}
+
+// The shortcode as a string; one written as the one before shares its
+// string, so a run of the same emoji allocates once.
+QString InlineScanner::shortcodeString(QStringView name) const
+{
+    if (m_lastShortcode != name)
+        m_lastShortcode = name.toString();
+    return m_lastShortcode;
+}
+
+bool InlineScanner::isEmojiNameChar(int k, int lim) const
+{
+    const char16_t c = at(k, lim);
+    return k < lim && (m_index.isLetter(k) || m_index.isNumeric(k) || c == u'_' || c == u'+' || c == u'-');
 }
 
 } // namespace

@@ -184,6 +184,47 @@ TEST(EmojiData, EmojiForIgnoresLetterCaseOnly)
     EXPECT_EQ(EmojiData::emoji(QString()), std::nullopt);
 }
 
+// The tokenizer's look-up builds no string, yet answers as the table does
+// for the lower-cased name.
+TEST(EmojiData, IsShortcodeAnswersAsTheTableForTheLowerCasedName)
+{
+    const std::vector<std::pair<QString, bool>> cases{
+        {"smile", true},
+        {"SMILE", true},
+        {"sMiLe", true},
+        {"+1", true},
+        {"-1", true},
+        {"100", true},
+        {"imp", true},
+        {"IMP", true},
+        {"stuck_out_tongue_winking_eye", true},
+        {"STUCK_OUT_TONGUE_WINKING_EYE", true},
+        {QStringLiteral("\u212Aey"), true},     // Kelvin sign lower-cases to k
+        {QStringLiteral("\u0130mp"), false},    // lower-cases to i and a combining dot
+        {QStringLiteral("sm\u00EDle"), false},
+        {QStringLiteral("smile\u0301"), false},
+        {QStringLiteral("\U0001F604"), false},
+        {"smil", false},
+        {"smile ", false},
+        {" smile", false},
+        {":smile:", false},
+        {"", false},
+        {QString(29, u'a'), false},
+        {QStringLiteral("smile\u0000"), false},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(EmojiData::isShortcode(name), expected) << name.toStdString();
+        EXPECT_EQ(EmojiData::table().contains(name.toLower()), expected) << name.toStdString();
+    }
+    for (auto it = EmojiData::table().cbegin(); it != EmojiData::table().cend(); ++it) {
+        const QString& key = it.key();
+        EXPECT_TRUE(EmojiData::isShortcode(key)) << key.toStdString();
+        EXPECT_TRUE(EmojiData::isShortcode(key.toUpper())) << key.toStdString();
+        for (const QString& near : {key.chopped(1), key + u'x', key.mid(1), QString(key).replace(u'_', u'-')})
+            EXPECT_EQ(EmojiData::isShortcode(near), EmojiData::table().contains(near)) << near.toStdString();
+    }
+}
+
 TEST(EmojiData, SearchOrdersPrefixesFirstThenByCodePoint)
 {
     const std::vector<std::pair<QString, QStringList>> cases{

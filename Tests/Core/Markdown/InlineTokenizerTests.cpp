@@ -256,6 +256,12 @@ TEST(InlineTokenizer, StrikethroughAndHighlight)
         {"~~**a**~~", "strikethrough 0..9"},
         {"==a [t](u)==", "highlight 0..12"},
         {"~~a", ""},
+        // Inside a run of four or more the first closer leaves nothing inside;
+        // the run's last pair but one opens a span that a later pair closes.
+        {"====a==", "highlight 1..7"},
+        {"~~~~~a~~", "strikethrough 2..8"},
+        {"========", ""},
+        {"~~~~ ~~", ""},
     });
 }
 
@@ -292,6 +298,14 @@ TEST(InlineTokenizer, EmailAddresses)
         {"%a@x.y", "autoURL \"mailto:a@x.y\" 1..6"},
         {"mail me@x.y.", ""},
         {"mail me@x.y", "autoURL \"mailto:me@x.y\" 5..11"},
+        // The domain needs a dot of its own, not one after it or in the next address.
+        {"a@b@c.d", "autoURL \"mailto:b@c.d\" 2..7"},
+        {"a@b c.d", ""},
+        {"a@b-c@d.e", "autoURL \"mailto:b-c@d.e\" 2..9"},
+        {"x@a*b.c*", "italic 3..8"},
+        {"a@b\u0301.c", "autoURL \"mailto:a@b\u0301.c\" 0..6"},
+        {"a@b.\u0301c", ""},
+        {"@a@b.c@", "autoURL \"mailto:a@b.c\" 1..6"},
     });
 }
 
@@ -322,6 +336,24 @@ TEST(InlineTokenizer, EmojiShortcodes)
         {":caf\u00E9:", ""},
         {":\u212Aey:", "emoji \"\u212Aey\" - 0..5"},
         {":" + QString(60, u'a') + ":", ""},
+        // The name ends at its first character that no name holds; a size
+        // runs from a "|" after a shortcode to the next colon, wherever it is.
+        {"::smile:", "emoji \"smile\" - 1..8"},
+        {":smile::SMILE::smile::x:", "emoji \"smile\" - 0..7; emoji \"SMILE\" - 7..14; emoji \"smile\" - 14..21; emoji \"x\" - 21..24"},
+        {":x|:smile:", "emoji \"x\" - 0..4"},
+        {":nope|3:smile:", "emoji \"smile\" - 7..14"},
+        {":smile|2", ""},
+        {":smile|1 2 3 a:", "emoji \"smile\" - 0..15"},
+        {":smile|12|3:", "emoji \"smile\" - 0..12"},
+        {":sm ile:", ""},
+        {":sm.ile:x:", "emoji \"x\" - 7..10"},
+        {"*:smile*:", "italic 0..8"},
+        {"*:x|*:", "italic 0..5"},
+        {":SmIlE|4:", "emoji \"SmIlE\" 4 0..9"},
+        // U+0130 lower-cases to "i" and a combining dot, which no name holds.
+        {":\u0130mp:", ""},
+        {":\u212Aey|7:", "emoji \"\u212Aey\" 7 0..7"},
+        {":\U0001D400:", ""},
     });
 }
 
