@@ -117,16 +117,25 @@ bool isClosingFence(TextRange line, const TextClusters& text, char16_t fenceChar
     return run > 0 && run >= minLength;
 }
 
+// Read once from the start: the leading white space, one run of "=" or
+// "-", then only white space that trimming would remove (a run cut short by
+// a mark joining its first character is followed by that mark, no space).
 std::optional<int> parseSetextUnderline(TextRange line, const TextClusters& text)
 {
-    const TextRange trimmed = text.trimmed(line);
-    if (trimmed.isEmpty())
+    qsizetype start = line.start;
+    while (start < line.end && text.isHorizontalSpace(start))
+        start = text.next(start);
+    if (start == line.end)
         return std::nullopt;
-    for (const auto& [c, level] : {std::pair{u'=', 1}, std::pair{u'-', 2}}) {
-        if (runOf(text, trimmed.start, trimmed.end, c).end == trimmed.end)
-            return level;
+    const char16_t c = text.text()[start].unicode();
+    if (c != u'=' && c != u'-')
+        return std::nullopt;
+    const Run run = runOf(text, start, line.end, c);
+    for (qsizetype pos = run.end; pos < line.end; pos = text.next(pos)) {
+        if (!text.isHorizontalSpace(pos))
+            return std::nullopt;
     }
-    return std::nullopt;
+    return c == u'=' ? 1 : 2;
 }
 
 bool isSeparatorRow(TextRange line, const TextClusters& text)

@@ -185,7 +185,12 @@ private:
     qsizetype after(TextRange line) const { return line.end < m_slice.end ? line.end + 1 : m_slice.end; }
     bool hasNextLine(TextRange line) const { return after(line) < m_slice.end; }
     bool isBlank(TextRange line) const;
-    std::vector<Span> inlineSpans(TextRange range) const { return tokenizeInline(range, m_text, m_linkRefs); }
+    // An empty content (an empty item, a bare heading mark) holds no spans;
+    // it is common enough in lists that the inline scanner's set-up shows.
+    std::vector<Span> inlineSpans(TextRange range) const
+    {
+        return range.isEmpty() ? std::vector<Span>{} : tokenizeInline(range, m_text, m_linkRefs);
+    }
 
     qsizetype frontMatter();
     qsizetype block(TextRange line);
@@ -208,9 +213,9 @@ private:
     void addQuotedLine(TextRange line, std::vector<Span>& children) const;
     std::optional<Span> quotedHeading(TextRange body) const;
     SpanKind quoteKind(TextRange firstLine) const;
-    bool interruptsParagraph(TextRange line) const;
-    bool opensBlockInParagraph(TextRange line, char16_t lead) const;
-    int underlineLevel(TextRange line) const;
+    bool interruptsParagraph(TextRange line);
+    bool opensBlockInParagraph(TextRange line, char16_t lead);
+    int underlineLevel(TextRange line);
     bool isSeparator(TextRange line) const;
 
     TextRange m_slice;
@@ -224,6 +229,10 @@ private:
     SpanChunks m_spans;
     // The lead (see leadOf) of the line block() tests.
     char16_t m_lead = 0;
+    // The last line underlineLevel read, and its level: each line is asked
+    // as the one below another line and then again as a line of its own.
+    qsizetype m_underlineStart = -1;
+    int m_underlineLevel = 0;
 };
 
 // Only a line that leads with a bullet or a digit (or a non-ASCII
@@ -592,7 +601,7 @@ qsizetype BlockPass::paragraph(TextRange line)
 
 // Tables, checkbox lines, indented lines, definitions and headings of levels
 // 3 to 6 join a paragraph; these end it.
-bool BlockPass::interruptsParagraph(TextRange line) const
+bool BlockPass::interruptsParagraph(TextRange line)
 {
     if (isBlank(line) || opensBlockInParagraph(line, leadOf(line)))
         return true;
@@ -602,7 +611,7 @@ bool BlockPass::interruptsParagraph(TextRange line) const
 // Each test needs the line's first character after its indentation to be one
 // it names, so a line's lead rules out all others (0, a non-ASCII lead,
 // rules out none).
-bool BlockPass::opensBlockInParagraph(TextRange line, char16_t lead) const
+bool BlockPass::opensBlockInParagraph(TextRange line, char16_t lead)
 {
     if (leadIn(lead, u"#")) {
         const TextRange trimmed = m_text.trimmed(line);
@@ -615,9 +624,15 @@ bool BlockPass::opensBlockInParagraph(TextRange line, char16_t lead) const
 }
 
 // A setext underline's level (0 for none): a trimmed line of only "=" or only "-".
-int BlockPass::underlineLevel(TextRange line) const
+int BlockPass::underlineLevel(TextRange line)
 {
-    return leadIn(leadOf(line), u"=-") ? parseSetextUnderline(line, m_text).value_or(0) : 0;
+    if (!leadIn(leadOf(line), u"=-"))
+        return 0;
+    if (line.start != m_underlineStart) {
+        m_underlineStart = line.start;
+        m_underlineLevel = parseSetextUnderline(line, m_text).value_or(0);
+    }
+    return m_underlineLevel;
 }
 
 // A table's separator row: a trimmed line of "|", "-", ":" and spaces.

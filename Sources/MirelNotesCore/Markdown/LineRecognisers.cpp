@@ -137,23 +137,14 @@ Span tableCell(const TextClusters& text, TextRange raw, ColumnAlign align, const
     return Span{TableCell{align}, raw, std::move(children)};
 }
 
-// Most lines that lead with "-", "*" or "_" are list items or emphasis: a
-// cluster after the lead that is neither the mark, a space nor other white
-// space (which the rule's trimming might remove) rules them out without
-// trimming the line's end.
-bool breaksRule(TextRange line, const TextClusters& text)
+// From pos on, only clusters that trimming removes (tabs, spaces, wide spaces).
+bool onlyHorizontalSpaceFrom(const TextClusters& text, qsizetype pos, qsizetype end)
 {
-    qsizetype pos = line.start;
-    while (pos < line.end && text.isHorizontalSpace(pos))
-        pos = text.next(pos);
-    if (pos == line.end)
-        return false;
-    const char16_t mark = text.text()[pos].unicode();
-    for (; pos < line.end; pos = text.next(pos)) {
-        if (!charAt(text, line, pos, mark) && !charAt(text, line, pos, u' '))
-            return !text.isHorizontalSpace(pos);
+    for (; pos < end; pos = text.next(pos)) {
+        if (!text.isHorizontalSpace(pos))
+            return false;
     }
-    return false;
+    return true;
 }
 
 } // namespace
@@ -208,20 +199,33 @@ std::optional<ListItemMatch> parseListItem(TextRange line, const TextClusters& t
     return std::nullopt;
 }
 
+// One read from the start: the leading spaces, then the marks and the
+// spaces between them, then what trimming would remove. Spaces after the
+// last mark are trimmed away, so only the clusters up to it are counted.
 bool isHR(TextRange line, const TextClusters& text)
 {
-    if (skipChar(text, line, line.start, u' ') - line.start >= 4 || breaksRule(line, text))
+    const qsizetype afterSpaces = skipChar(text, line, line.start, u' ');
+    if (afterSpaces - line.start >= 4)
         return false;
-    const TextRange trimmed = text.trimmed(line);
-    const char16_t mark = trimmed.isEmpty() ? u'\0' : text.text()[trimmed.start].unicode();
+    qsizetype pos = afterSpaces;
+    while (pos < line.end && text.isHorizontalSpace(pos))
+        pos = text.next(pos);
+    if (pos == line.end)
+        return false;
+    const char16_t mark = text.text()[pos].unicode();
     if (mark != u'-' && mark != u'*' && mark != u'_')
         return false;
     int count = 0;
-    for (qsizetype pos = trimmed.start; pos < trimmed.end; pos = text.next(pos), ++count) {
-        if (!charAt(text, trimmed, pos, mark) && !charAt(text, trimmed, pos, u' '))
-            return false;
+    int countToLastMark = 0;
+    for (; pos < line.end; pos = text.next(pos)) {
+        if (text.isChar(pos, mark))
+            countToLastMark = ++count;
+        else if (text.isChar(pos, u' '))
+            ++count;
+        else
+            break;
     }
-    return count >= 3;
+    return countToLastMark >= 3 && onlyHorizontalSpaceFrom(text, pos, line.end);
 }
 
 bool isHTMLBlockStart(TextRange line, const TextClusters& text)
