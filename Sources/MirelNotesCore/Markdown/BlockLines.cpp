@@ -66,6 +66,47 @@ std::optional<TextRange> linkDestination(const TextClusters& text, qsizetype pos
     return TextRange{pos, stop};
 }
 
+// A line of ASCII without a carriage return: its units are its clusters.
+Run runOf(const AsciiUnits& text, qsizetype pos, qsizetype end, char16_t c)
+{
+    qsizetype stop = pos;
+    while (stop < end && text.isChar(stop, c))
+        ++stop;
+    return {stop, stop - pos};
+}
+
+char16_t unitAt(const TextClusters& text, qsizetype pos)
+{
+    return text.text()[pos].unicode();
+}
+
+char16_t unitAt(const AsciiUnits& text, qsizetype pos)
+{
+    return text.unit(pos);
+}
+
+// Read once from the start: the leading white space, one run of "=" or
+// "-", then only white space that trimming would remove (a run cut short by
+// a mark joining its first character is followed by that mark, no space).
+template <typename Units>
+std::optional<int> parseSetextUnderlineIn(TextRange line, const Units& text)
+{
+    qsizetype start = line.start;
+    while (start < line.end && text.isHorizontalSpace(start))
+        start = text.next(start);
+    if (start == line.end)
+        return std::nullopt;
+    const char16_t c = unitAt(text, start);
+    if (c != u'=' && c != u'-')
+        return std::nullopt;
+    const Run run = runOf(text, start, line.end, c);
+    for (qsizetype pos = run.end; pos < line.end; pos = text.next(pos)) {
+        if (!text.isHorizontalSpace(pos))
+            return std::nullopt;
+    }
+    return c == u'=' ? 1 : 2;
+}
+
 } // namespace
 
 qsizetype skipSpaces(const TextClusters& text, qsizetype pos, qsizetype end, qsizetype maxCount)
@@ -117,25 +158,15 @@ bool isClosingFence(TextRange line, const TextClusters& text, char16_t fenceChar
     return run > 0 && run >= minLength;
 }
 
-// Read once from the start: the leading white space, one run of "=" or
-// "-", then only white space that trimming would remove (a run cut short by
-// a mark joining its first character is followed by that mark, no space).
+
 std::optional<int> parseSetextUnderline(TextRange line, const TextClusters& text)
 {
-    qsizetype start = line.start;
-    while (start < line.end && text.isHorizontalSpace(start))
-        start = text.next(start);
-    if (start == line.end)
-        return std::nullopt;
-    const char16_t c = text.text()[start].unicode();
-    if (c != u'=' && c != u'-')
-        return std::nullopt;
-    const Run run = runOf(text, start, line.end, c);
-    for (qsizetype pos = run.end; pos < line.end; pos = text.next(pos)) {
-        if (!text.isHorizontalSpace(pos))
-            return std::nullopt;
-    }
-    return c == u'=' ? 1 : 2;
+    return parseSetextUnderlineIn(line, text);
+}
+
+std::optional<int> parseSetextUnderline(TextRange line, const AsciiUnits& text)
+{
+    return parseSetextUnderlineIn(line, text);
 }
 
 bool isSeparatorRow(TextRange line, const TextClusters& text)

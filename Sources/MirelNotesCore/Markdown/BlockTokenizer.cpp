@@ -153,6 +153,7 @@ public:
     BlockPass(TextRange slice, const TextClusters& text, const LinkReferences& linkRefs, LineTable& lines)
         : m_slice(slice)
         , m_text(text)
+        , m_ascii(text.text())
         , m_linkRefs(linkRefs)
         , m_lines(lines)
         , m_fenceClosers(slice, text, lines)
@@ -178,13 +179,15 @@ private:
     static const std::array<TestOrder, 128>& testsByLead();
 
     const LineFacts& factsAt(qsizetype pos) const { return m_lines.at(pos); }
-    std::optional<ListItemMatch> listItemOf(TextRange line) const;
+    std::optional<ListItemMatch> listItemOf(TextRange line) const { return listItemOf(factsAt(line.start)); }
+    std::optional<ListItemMatch> listItemOf(const LineFacts& facts) const;
     int indentOf(TextRange line) const { return factsAt(line.start).indent; }
     TextRange lineAt(qsizetype pos) const { return factsAt(pos).range; }
     // A line ends at a line feed, a cluster of one code unit, or the slice end.
     qsizetype after(TextRange line) const { return line.end < m_slice.end ? line.end + 1 : m_slice.end; }
     bool hasNextLine(TextRange line) const { return after(line) < m_slice.end; }
-    bool isBlank(TextRange line) const;
+    bool isBlank(TextRange line) const { return isBlank(factsAt(line.start)); }
+    bool isBlank(const LineFacts& facts) const;
     // An empty content (an empty item, a bare heading mark) holds no spans;
     // it is common enough in lists that the inline scanner's set-up shows.
     std::vector<Span> inlineSpans(TextRange range) const
@@ -213,13 +216,24 @@ private:
     void addQuotedLine(TextRange line, std::vector<Span>& children) const;
     std::optional<Span> quotedHeading(TextRange body) const;
     SpanKind quoteKind(TextRange firstLine) const;
-    bool interruptsParagraph(TextRange line);
-    bool opensBlockInParagraph(TextRange line, char16_t lead);
-    int underlineLevel(TextRange line);
+    bool interruptsParagraph(const LineFacts& line);
+    bool opensBlockInParagraph(const LineFacts& line);
+    int underlineLevel(TextRange line) { return underlineLevel(factsAt(line.start)); }
+    int underlineLevel(const LineFacts& line);
     bool isSeparator(TextRange line) const;
+    bool isRule(const LineFacts& line) const
+    {
+        return line.ascii ? isHR(line.range, m_ascii) : isHR(line.range, m_text);
+    }
+    bool isHTMLStart(const LineFacts& line) const
+    {
+        return line.ascii ? isHTMLBlockStart(line.range, m_ascii) : isHTMLBlockStart(line.range, m_text);
+    }
 
     TextRange m_slice;
     const TextClusters& m_text;
+    // The same text for the lines of ASCII alone, read without the cluster table.
+    AsciiUnits m_ascii;
     const LinkReferences& m_linkRefs;
     LineTable& m_lines;
     FenceClosers m_fenceClosers;
@@ -239,9 +253,9 @@ private:
 // character, which may be a digit) after spaces alone can be an item. A
 // bullet lead is decided here: the bullet starts a cluster of its own (ASCII
 // follows spaces), so only the space after it needs its cluster checked.
-std::optional<ListItemMatch> BlockPass::listItemOf(TextRange line) const
+std::optional<ListItemMatch> BlockPass::listItemOf(const LineFacts& facts) const
 {
-    const LineFacts& facts = factsAt(line.start);
+    const TextRange line = facts.range;
     if (!facts.spacesOnly || !leadIn(facts.lead, u"-*+0123456789"))
         return std::nullopt;
     if (facts.lead != u'-' && facts.lead != u'*' && facts.lead != u'+')
@@ -254,10 +268,9 @@ std::optional<ListItemMatch> BlockPass::listItemOf(TextRange line) const
 
 // Only a line of spaces and tabs, or one that leads with a non-ASCII unit
 // (perhaps a wide space), needs trimming to tell.
-bool BlockPass::isBlank(TextRange line) const
+bool BlockPass::isBlank(const LineFacts& facts) const
 {
-    const char16_t lead = leadOf(line);
-    return lead == u'\n' || (lead == 0 && m_text.trimmed(line).isEmpty());
+    return facts.lead == u'\n' || (facts.lead == 0 && m_text.trimmed(facts.range).isEmpty());
 }
 
 // The spans are gathered in chunks and then moved into a list of their
@@ -397,7 +410,7 @@ qsizetype BlockPass::setextHeading(TextRange line)
 
 qsizetype BlockPass::rule(TextRange line)
 {
-    if (!leadIn(m_lead, u"-*_") || !isHR(line, m_text))
+    if (!leadIn(m_lead, u"-*_") || !isRule(factsAt(line.start)))
         return declined;
     emplaceSpan(m_spans.room(), HorizontalRule{}, line);
     return after(line);
@@ -406,7 +419,7 @@ qsizetype BlockPass::rule(TextRange line)
 // Only this one line is raw HTML; it is not tokenized inline.
 qsizetype BlockPass::htmlLine(TextRange line)
 {
-    if (!leadIn(m_lead, u"<") || !isHTMLBlockStart(line, m_text))
+    if (!leadIn(m_lead, u"<") || !isHTMLStart(factsAt(line.start)))
         return declined;
     emplaceSpan(m_spans.room(), Plain{}, line);
     return after(line);
@@ -589,11 +602,12 @@ qsizetype BlockPass::paragraph(TextRange line)
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
-        const TextRange next = lineAt(pos);
+        // A copy: the look-ahead below may move the table's lines.
+        const LineFacts next = factsAt(pos);
         if (interruptsParagraph(next))
             break;
-        end = next.end;
-        pos = after(next);
+        end = next.range.end;
+        pos = after(next.range);
     }
     emplaceSpan(m_spans.room(), Plain{}, TextRange{line.start, end}, inlineSpans({line.start, end}));
     return pos;
@@ -601,36 +615,41 @@ qsizetype BlockPass::paragraph(TextRange line)
 
 // Tables, checkbox lines, indented lines, definitions and headings of levels
 // 3 to 6 join a paragraph; these end it.
-bool BlockPass::interruptsParagraph(TextRange line)
+bool BlockPass::interruptsParagraph(const LineFacts& line)
 {
-    if (isBlank(line) || opensBlockInParagraph(line, leadOf(line)))
+    if (isBlank(line) || opensBlockInParagraph(line))
         return true;
-    return hasNextLine(line) && underlineLevel(lineAt(after(line)));
+    return hasNextLine(line.range) && underlineLevel(factsAt(after(line.range)));
 }
 
 // Each test needs the line's first character after its indentation to be one
 // it names, so a line's lead rules out all others (0, a non-ASCII lead,
 // rules out none).
-bool BlockPass::opensBlockInParagraph(TextRange line, char16_t lead)
+bool BlockPass::opensBlockInParagraph(const LineFacts& facts)
 {
+    const char16_t lead = facts.lead;
+    if (!leadIn(lead, u"#-*_`~>+0123456789<="))
+        return false;
+    const TextRange line = facts.range;
     if (leadIn(lead, u"#")) {
         const TextRange trimmed = m_text.trimmed(line);
         if (m_text.startsWith(trimmed.start, u"# ", trimmed.end) || m_text.startsWith(trimmed.start, u"## ", trimmed.end))
             return true;
     }
-    return (leadIn(lead, u"-*_") && isHR(line, m_text)) || (leadIn(lead, u"`~") && parseFenceOpening(line, m_text))
-        || m_text.isChar(line.start, u'>') || listItemOf(line)
-        || (leadIn(lead, u"<") && isHTMLBlockStart(line, m_text)) || underlineLevel(line);
+    return (leadIn(lead, u"-*_") && isRule(facts)) || (leadIn(lead, u"`~") && parseFenceOpening(line, m_text))
+        || m_text.isChar(line.start, u'>') || (leadIn(lead, u"-*+0123456789") && listItemOf(facts))
+        || (leadIn(lead, u"<") && isHTMLStart(facts)) || underlineLevel(facts);
 }
 
 // A setext underline's level (0 for none): a trimmed line of only "=" or only "-".
-int BlockPass::underlineLevel(TextRange line)
+int BlockPass::underlineLevel(const LineFacts& line)
 {
-    if (!leadIn(leadOf(line), u"=-"))
+    if (!leadIn(line.lead, u"=-"))
         return 0;
-    if (line.start != m_underlineStart) {
-        m_underlineStart = line.start;
-        m_underlineLevel = parseSetextUnderline(line, m_text).value_or(0);
+    if (line.range.start != m_underlineStart) {
+        m_underlineStart = line.range.start;
+        m_underlineLevel = (line.ascii ? parseSetextUnderline(line.range, m_ascii)
+                                       : parseSetextUnderline(line.range, m_text)).value_or(0);
     }
     return m_underlineLevel;
 }

@@ -1,4 +1,5 @@
 #include "MirelNotesCore/Markdown/LineRecognisers.h"
+#include "MirelNotesCore/Markdown/AsciiUnits.h"
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
 
 #include <algorithm>
@@ -11,12 +12,14 @@ namespace {
 using namespace SpanKinds;
 
 // The cluster at pos, inside the line, is exactly c.
-bool charAt(const TextClusters& text, TextRange line, qsizetype pos, char16_t c)
+template <typename Units>
+bool charAt(const Units& text, TextRange line, qsizetype pos, char16_t c)
 {
     return pos >= line.start && pos < line.end && text.isChar(pos, c);
 }
 
-qsizetype skipChar(const TextClusters& text, TextRange line, qsizetype pos, char16_t c)
+template <typename Units>
+qsizetype skipChar(const Units& text, TextRange line, qsizetype pos, char16_t c)
 {
     while (charAt(text, line, pos, c))
         pos = text.next(pos);
@@ -137,8 +140,19 @@ Span tableCell(const TextClusters& text, TextRange raw, ColumnAlign align, const
     return Span{TableCell{align}, raw, std::move(children)};
 }
 
+char16_t unitAt(const TextClusters& text, qsizetype pos)
+{
+    return text.text()[pos].unicode();
+}
+
+char16_t unitAt(const AsciiUnits& text, qsizetype pos)
+{
+    return text.unit(pos);
+}
+
 // From pos on, only clusters that trimming removes (tabs, spaces, wide spaces).
-bool onlyHorizontalSpaceFrom(const TextClusters& text, qsizetype pos, qsizetype end)
+template <typename Units>
+bool onlyHorizontalSpaceFrom(const Units& text, qsizetype pos, qsizetype end)
 {
     for (; pos < end; pos = text.next(pos)) {
         if (!text.isHorizontalSpace(pos))
@@ -202,7 +216,8 @@ std::optional<ListItemMatch> parseListItem(TextRange line, const TextClusters& t
 // One read from the start: the leading spaces, then the marks and the
 // spaces between them, then what trimming would remove. Spaces after the
 // last mark are trimmed away, so only the clusters up to it are counted.
-bool isHR(TextRange line, const TextClusters& text)
+template <typename Units>
+bool isHRIn(TextRange line, const Units& text)
 {
     const qsizetype afterSpaces = skipChar(text, line, line.start, u' ');
     if (afterSpaces - line.start >= 4)
@@ -212,7 +227,7 @@ bool isHR(TextRange line, const TextClusters& text)
         pos = text.next(pos);
     if (pos == line.end)
         return false;
-    const char16_t mark = text.text()[pos].unicode();
+    const char16_t mark = unitAt(text, pos);
     if (mark != u'-' && mark != u'*' && mark != u'_')
         return false;
     int count = 0;
@@ -228,20 +243,45 @@ bool isHR(TextRange line, const TextClusters& text)
     return countToLastMark >= 3 && onlyHorizontalSpaceFrom(text, pos, line.end);
 }
 
-bool isHTMLBlockStart(TextRange line, const TextClusters& text)
+bool isHR(TextRange line, const TextClusters& text)
 {
-    const TextRange trimmed = text.trimmed(line);
-    if (!charAt(text, trimmed, trimmed.start, u'<'))
+    return isHRIn(line, text);
+}
+
+bool isHR(TextRange line, const AsciiUnits& text)
+{
+    return isHRIn(line, text);
+}
+
+// Only the start is trimmed: the comment opening and the name hold no white
+// space, so they end before any trailing white space would.
+template <typename Units>
+bool isHTMLBlockStartIn(TextRange line, const Units& text)
+{
+    qsizetype open = line.start;
+    while (open < line.end && text.isHorizontalSpace(open))
+        open = text.next(open);
+    if (!charAt(text, line, open, u'<'))
         return false;
-    if (text.startsWith(trimmed.start, u"<!--", trimmed.end))
+    if (text.startsWith(open, u"<!--", line.end))
         return true;
-    qsizetype name = trimmed.start + 1;
-    if (charAt(text, trimmed, name, u'/'))
+    qsizetype name = open + 1;
+    if (charAt(text, line, name, u'/'))
         ++name;
     qsizetype nameEnd = name;
-    while (nameEnd < trimmed.end && (text.isLetter(nameEnd) || text.isNumeric(nameEnd)))
+    while (nameEnd < line.end && (text.isLetter(nameEnd) || text.isNumeric(nameEnd)))
         nameEnd = text.next(nameEnd);
     return isBlockTag(text.view({name, nameEnd}));
+}
+
+bool isHTMLBlockStart(TextRange line, const TextClusters& text)
+{
+    return isHTMLBlockStartIn(line, text);
+}
+
+bool isHTMLBlockStart(TextRange line, const AsciiUnits& text)
+{
+    return isHTMLBlockStartIn(line, text);
 }
 
 std::vector<ColumnAlign> parseColumnAligns(TextRange line, const TextClusters& text)
