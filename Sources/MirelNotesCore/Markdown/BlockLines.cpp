@@ -49,6 +49,17 @@ bool isSeparatorChar(const TextClusters& text, qsizetype pos)
         || text.isChar(pos, u' ');
 }
 
+// The first cluster from pos on that is exactly c, or end.
+qsizetype findChar(const TextClusters& text, qsizetype pos, qsizetype end, char16_t c)
+{
+    const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData());
+    for (; (pos = CodeUnitSearch::find(chars, pos, end, c)) < end; ++pos) {
+        if (text.isChar(pos, c))
+            return pos;
+    }
+    return end;
+}
+
 // The destination of a definition, starting at pos: between "<" and the next
 // ">" when there is one, else up to the first white space.
 std::optional<TextRange> linkDestination(const TextClusters& text, qsizetype pos, qsizetype end)
@@ -181,22 +192,24 @@ bool isSeparatorRow(TextRange line, const TextClusters& text)
     return hasHyphen;
 }
 
+// Asked of every line that leads with "[", twice (the definitions are
+// collected before the block pass): the "]" is searched for by code unit.
 std::optional<LinkRefDefRanges> findLinkRefDef(TextRange line, const TextClusters& text)
 {
     const qsizetype open = skipSpaces(text, line.start, line.end, line.length());
     if (open >= line.end || !text.isChar(open, u'['))
         return std::nullopt;
-    const qsizetype labelStart = text.next(open);
-    const auto close = text.find(u"]", {labelStart, line.end});
-    if (!close || *close == labelStart || !text.startsWith(*close, u"]:", line.end))
+    const qsizetype labelStart = open + 1;
+    const qsizetype close = findChar(text, labelStart, line.end, u']');
+    if (close == labelStart || close + 1 >= line.end || !text.isChar(close + 1, u':'))
         return std::nullopt;
-    const qsizetype destinationStart = skipSpaces(text, *close + 2, line.end, line.length());
+    const qsizetype destinationStart = skipSpaces(text, close + 2, line.end, line.length());
     if (destinationStart == line.end)
         return std::nullopt;
     const auto destination = linkDestination(text, destinationStart, line.end);
     if (!destination)
         return std::nullopt;
-    return LinkRefDefRanges{{labelStart, *close}, *destination};
+    return LinkRefDefRanges{{labelStart, close}, *destination};
 }
 
 std::optional<LinkRefDef> parseLinkRefDef(TextRange line, const TextClusters& text)
@@ -244,7 +257,7 @@ void LinkRefCollector::takeLed(TextRange line, char16_t lead)
         m_openFence = parseFenceOpening(line, m_text);
     } else if (lead == u'[') {
         if (const auto def = findLinkRefDef(line, m_text))
-            m_refs.insert(m_text.view(def->label), m_text.string(def->destination));
+            m_refs.insert(m_text.view(def->label), m_text.view(def->destination));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "MirelNotesCore/Markdown/LinkReferences.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 
 namespace {
@@ -10,6 +12,9 @@ namespace {
 // label of every bracket pair, nested ones included; this keeps long labels
 // from being lower-cased and normalised again and again.
 constexpr qsizetype maxCompositionRatio = 4;
+
+// The table is at most three quarters full, so a probe ends soon.
+constexpr size_t minSlots = 16;
 
 bool isAscii(QStringView label)
 {
@@ -25,6 +30,11 @@ void lowerAsciiInto(QStringView label, QString& key)
     });
 }
 
+size_t hashOf(QStringView key)
+{
+    return qHash(key, 0);
+}
+
 } // namespace
 
 // An ASCII label, the usual one, takes one copy instead of three.
@@ -37,16 +47,20 @@ QString LinkReferences::key(QStringView label)
     return lowered;
 }
 
-void LinkReferences::insert(QStringView label, const QString& url)
+void LinkReferences::insert(QStringView label, QStringView url)
 {
-    const QString normalized = key(label);
-    m_longestKey = std::max(m_longestKey, normalized.size());
-    m_urls.insert(normalized, url);
+    if (!isAscii(label)) {
+        insertKey(key(label), url);
+        return;
+    }
+    thread_local QString asciiKey;
+    lowerAsciiInto(label, asciiKey);
+    insertKey(asciiKey, url);
 }
 
 std::optional<QString> LinkReferences::url(QStringView label) const
 {
-    if (m_urls.isEmpty() || label.size() > maxCompositionRatio * m_longestKey)
+    if (m_entries.empty() || label.size() > maxCompositionRatio * m_longestKey)
         return std::nullopt;
     if (!isAscii(label))
         return urlOfKey(key(label));
@@ -57,10 +71,70 @@ std::optional<QString> LinkReferences::url(QStringView label) const
     return urlOfKey(asciiKey);
 }
 
-std::optional<QString> LinkReferences::urlOfKey(const QString& key) const
+bool operator==(const LinkReferences& a, const LinkReferences& b)
 {
-    const auto found = m_urls.constFind(key);
-    if (found == m_urls.cend())
+    return a.size() == b.size() && std::all_of(a.m_entries.begin(), a.m_entries.end(), [&](const auto& entry) {
+               const auto url = b.urlOfKey(a.viewOf(entry.key));
+               return url && *url == a.viewOf(entry.url);
+           });
+}
+
+LinkReferences::Piece LinkReferences::append(QStringView text)
+{
+    const Piece piece{m_chars.size(), text.size()};
+    m_chars.append(text);
+    return piece;
+}
+
+void LinkReferences::insertKey(QStringView key, QStringView url)
+{
+    if ((m_entries.size() + 1) * 4 > m_slots.size() * 3)
+        grow();
+    const size_t hash = hashOf(key);
+    std::uint32_t& slot = m_slots[slotOf(key, hash)];
+    if (slot != 0) {
+        Entry& entry = m_entries[slot - 1];
+        if (viewOf(entry.url) != url)
+            entry.url = append(url);
+        return;
+    }
+    m_longestKey = std::max(m_longestKey, key.size());
+    const Piece keyPiece = append(key);
+    m_entries.push_back({hash, keyPiece, append(url)});
+    slot = std::uint32_t(m_entries.size());
+}
+
+size_t LinkReferences::slotOf(QStringView key, size_t hash) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint32_t slot = m_slots[i];
+        if (slot == 0)
+            return i;
+        const Entry& entry = m_entries[slot - 1];
+        if (entry.hash == hash && viewOf(entry.key) == key)
+            return i;
+    }
+}
+
+void LinkReferences::grow()
+{
+    m_slots.assign(std::max(minSlots, m_slots.size() * 2), 0);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t index = 0; index < m_entries.size(); ++index) {
+        size_t i = m_entries[index].hash & mask;
+        while (m_slots[i] != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = std::uint32_t(index + 1);
+    }
+}
+
+std::optional<QString> LinkReferences::urlOfKey(QStringView key) const
+{
+    if (m_slots.empty())
         return std::nullopt;
-    return *found;
+    const std::uint32_t slot = m_slots[slotOf(key, hashOf(key))];
+    if (slot == 0)
+        return std::nullopt;
+    return viewOf(m_entries[slot - 1].url).toString();
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 // The link-reference definitions of a text: label to URL.
 //
@@ -12,22 +13,45 @@
 // the label lower-cased (full case mapping) and then NFC-normalised, so that a
 // composed and a decomposed accent name the same reference. The block pass
 // fills the map; the inline pass resolves reference links through it.
+//
+// A note may define tens of thousands of references, so every key and URL is
+// kept in one string, found through an open-addressing table of entries: a
+// definition costs no allocation of its own.
 class LinkReferences {
 public:
     static QString key(QStringView label);
 
     // A later definition of the same key replaces the earlier one.
-    void insert(QStringView label, const QString& url);
+    void insert(QStringView label, QStringView url);
     std::optional<QString> url(QStringView label) const;
 
-    bool isEmpty() const { return m_urls.isEmpty(); }
-    qsizetype size() const { return m_urls.size(); }
+    bool isEmpty() const { return m_entries.empty(); }
+    qsizetype size() const { return qsizetype(m_entries.size()); }
 
-    friend bool operator==(const LinkReferences& a, const LinkReferences& b) { return a.m_urls == b.m_urls; }
+    // The same keys with the same URLs, whatever the order of definition.
+    friend bool operator==(const LinkReferences& a, const LinkReferences& b);
 
 private:
-    std::optional<QString> urlOfKey(const QString& key) const;
+    struct Piece {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+    struct Entry {
+        size_t hash = 0;
+        Piece key;
+        Piece url;
+    };
 
-    QHash<QString, QString> m_urls;
+    QStringView viewOf(Piece piece) const { return QStringView(m_chars).mid(piece.start, piece.length); }
+    Piece append(QStringView text);
+    void insertKey(QStringView key, QStringView url);
+    // The slot holding key's entry, or the empty slot where it would go.
+    size_t slotOf(QStringView key, size_t hash) const;
+    void grow();
+    std::optional<QString> urlOfKey(QStringView key) const;
+
+    QString m_chars;                    // every key and URL, one after another
+    std::vector<Entry> m_entries;       // in the order of first definition
+    std::vector<std::uint32_t> m_slots; // 0 when empty, else an entry's index + 1
     qsizetype m_longestKey = 0;
 };

@@ -65,4 +65,38 @@ TEST(LinkReferences, LongLabelsStillMatchWhenTheyComposeToAKey)
     EXPECT_EQ(LinkReferences().url(QStringLiteral("a")), std::nullopt);
 }
 
+// Thousands of definitions grow the table many times over; every one must
+// still be found, a redefinition must win however often it is repeated, and
+// two maps of the same definitions must be equal whatever their order.
+TEST(LinkReferences, ManyDefinitionsKeepEveryLabel)
+{
+    constexpr int count = 5000;
+    LinkReferences forward;
+    LinkReferences backward;
+    for (int i = 0; i < count; ++i) {
+        forward.insert(QStringLiteral("Label %1").arg(i), QStringLiteral("u%1").arg(i));
+        backward.insert(QStringLiteral("label %1").arg(count - 1 - i), QStringLiteral("u%1").arg(count - 1 - i));
+    }
+    forward.insert(QStringLiteral("LABEL 7"), QStringLiteral("again"));
+    forward.insert(QStringLiteral("label 7"), QStringLiteral("again"));
+    forward.insert(QStringLiteral("label 9"), QString());
+    EXPECT_EQ(forward.size(), count);
+    for (int i = 0; i < count; ++i) {
+        const QString expected = i == 7 ? QStringLiteral("again") : i == 9 ? QString() : QStringLiteral("u%1").arg(i);
+        ASSERT_EQ(forward.url(QStringLiteral("LABEL %1").arg(i)), expected) << i;
+        ASSERT_EQ(backward.url(QStringLiteral("label %1").arg(i)), QStringLiteral("u%1").arg(i)) << i;
+    }
+    EXPECT_EQ(forward.url(QStringLiteral("label %1").arg(count)), std::nullopt);
+    EXPECT_FALSE(forward == backward);
+    backward.insert(QStringLiteral("label 7"), QStringLiteral("again"));
+    backward.insert(QStringLiteral("label 9"), QString());
+    EXPECT_TRUE(forward == backward);
+    EXPECT_TRUE(backward == forward);
+    backward.insert(QStringLiteral("label 5000"), QStringLiteral("u5000"));
+    EXPECT_FALSE(forward == backward);
+    EXPECT_FALSE(backward == forward);
+    EXPECT_TRUE(LinkReferences() == LinkReferences());
+    EXPECT_FALSE(LinkReferences() == forward);
+}
+
 } // namespace
