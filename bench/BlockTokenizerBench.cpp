@@ -154,6 +154,11 @@ const std::vector<std::pair<QString, Shape>>& shapes()
         {QStringLiteral("paragraphLines"), longParagraph},
         {QStringLiteral("pipeLines"), [](qsizetype n) { return repeatedTo(QStringLiteral("| a | b | c | d |\n"), n); }},
         {QStringLiteral("openFences"), [](qsizetype n) { return repeatedTo(QStringLiteral("```\na\n````\n"), n); }},
+        // A paragraph of lines that each might open a block, an empty list
+        // item per line, and a one-row table per two lines.
+        {QStringLiteral("shortLines"), [](qsizetype n) { return repeatedTo(QStringLiteral("*\n*"), n); }},
+        {QStringLiteral("emptyItems"), [](qsizetype n) { return repeatedTo(QStringLiteral("\n- "), n); }},
+        {QStringLiteral("tableRows"), [](qsizetype n) { return repeatedTo(QStringLiteral("|-\n"), n); }},
     };
     return all;
 }
