@@ -218,6 +218,7 @@ private:
     SpanKind quoteKind(TextRange firstLine) const;
     bool interruptsParagraph(const LineFacts& line);
     bool opensBlockInParagraph(const LineFacts& line);
+    bool opensHeadingInParagraph(TextRange line) const;
     int underlineLevel(TextRange line) { return underlineLevel(factsAt(line.start)); }
     int underlineLevel(const LineFacts& line);
     bool isSeparator(TextRange line) const;
@@ -241,12 +242,15 @@ private:
     // aside and moved in: a move and a destruction of a span each visit its
     // kind's variant.
     SpanChunks m_spans;
-    // The lead (see leadOf) of the line block() tests.
+    // The lead (see leadOf) of the line block() tests, and the list item it
+    // opens if any (three tests ask).
     char16_t m_lead = 0;
+    std::optional<ListItemMatch> m_item;
     // The last line underlineLevel read, and its level: each line is asked
     // as the one below another line and then again as a line of its own.
     qsizetype m_underlineStart = -1;
     int m_underlineLevel = 0;
+
 };
 
 // Only a line that leads with a bullet or a digit (or a non-ASCII
@@ -261,7 +265,7 @@ std::optional<ListItemMatch> BlockPass::listItemOf(const LineFacts& facts) const
     if (facts.lead != u'-' && facts.lead != u'*' && facts.lead != u'+')
         return parseListItem(line, m_text);
     const qsizetype bullet = line.start + facts.indent;
-    if (bullet + 1 >= line.end || !m_text.isChar(bullet + 1, u' '))
+    if (bullet + 1 >= line.end || !(facts.ascii ? m_ascii.isChar(bullet + 1, u' ') : m_text.isChar(bullet + 1, u' ')))
         return std::nullopt;
     return ListItemMatch{false, facts.indent / 2, bullet + 2};
 }
@@ -352,6 +356,9 @@ qsizetype BlockPass::block(TextRange line)
     // Every test declines a line of spaces and tabs alone.
     if (m_lead == u'\n')
         return after(line);
+    m_item.reset();
+    if (leadIn(m_lead, u"-*+0123456789"))
+        m_item = listItemOf(line);
     for (const unsigned char i : testsByLead()[m_lead]) {
         if (i == lineTestCount)
             break;
@@ -396,12 +403,13 @@ qsizetype BlockPass::atxHeading(TextRange line)
 
 qsizetype BlockPass::setextHeading(TextRange line)
 {
-    // The underline is tested first: it rules out almost every line at once.
-    if (!hasNextLine(line))
+    // The underline is tested first: it rules out almost every line at once
+    // (but an item's line, known already).
+    if (!hasNextLine(line) || m_item)
         return declined;
     const TextRange underline = lineAt(after(line));
     const auto level = underlineLevel(underline);
-    if (!level || isBlank(line) || listItemOf(line))
+    if (!level || isBlank(line))
         return declined;
     const qsizetype end = after(underline);
     emplaceSpan(m_spans.room(), Heading{level}, TextRange{line.start, end}, inlineSpans(line));
@@ -528,7 +536,7 @@ SpanKind BlockPass::quoteKind(TextRange firstLine) const
 // yields no spans.
 qsizetype BlockPass::indentedCode(TextRange line)
 {
-    if (indentOf(line) < 4 || isBlank(line) || listItemOf(line)
+    if (indentOf(line) < 4 || isBlank(line) || m_item
         || (leadIn(m_lead, u"[") && parseStandaloneCheckbox(line, m_text, m_linkRefs)))
         return declined;
     qsizetype end = line.end;
@@ -550,11 +558,9 @@ qsizetype BlockPass::indentedCode(TextRange line)
 // themselves; a task box at the start of the content becomes the first child.
 qsizetype BlockPass::listItem(TextRange line)
 {
-    if (!leadIn(m_lead, u"-*+0123456789"))
+    if (!m_item)
         return declined;
-    const auto item = listItemOf(line);
-    if (!item)
-        return declined;
+    const ListItemMatch item = *m_item;
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
@@ -564,8 +570,8 @@ qsizetype BlockPass::listItem(TextRange line)
         end = next.end;
         pos = after(next);
     }
-    emplaceSpan(m_spans.room(), ListItem{item->ordered, item->indent}, TextRange{line.start, end},
-                         itemChildren({item->contentStart, end}));
+    emplaceSpan(m_spans.room(), ListItem{item.ordered, item.indent}, TextRange{line.start, end},
+                         itemChildren({item.contentStart, end}));
     return pos;
 }
 
@@ -623,22 +629,44 @@ bool BlockPass::interruptsParagraph(const LineFacts& line)
 }
 
 // Each test needs the line's first character after its indentation to be one
-// it names, so a line's lead rules out all others (0, a non-ASCII lead,
-// rules out none).
+// it names, so a line's lead picks the few tests to ask (0, a non-ASCII lead,
+// perhaps a wide space before any of those characters, picks them all).
 bool BlockPass::opensBlockInParagraph(const LineFacts& facts)
 {
-    const char16_t lead = facts.lead;
-    if (!leadIn(lead, u"#-*_`~>+0123456789<="))
+    switch (facts.lead) {
+    case u'#':
+        return opensHeadingInParagraph(facts.range);
+    case u'-':
+        return isRule(facts) || listItemOf(facts) || underlineLevel(facts);
+    case u'*':
+        return isRule(facts) || listItemOf(facts);
+    case u'_':
+        return isRule(facts);
+    case u'`':
+    case u'~':
+        return parseFenceOpening(facts.range, m_text).has_value();
+    case u'>':
+        return m_text.isChar(facts.range.start, u'>');
+    case u'+':
+    case u'0': case u'1': case u'2': case u'3': case u'4': case u'5': case u'6': case u'7': case u'8': case u'9':
+        return listItemOf(facts).has_value();
+    case u'<':
+        return isHTMLStart(facts);
+    case u'=':
+        return underlineLevel(facts) != 0;
+    case 0:
+        return opensHeadingInParagraph(facts.range) || isRule(facts) || parseFenceOpening(facts.range, m_text)
+            || listItemOf(facts) || isHTMLStart(facts) || underlineLevel(facts);
+    default:
         return false;
-    const TextRange line = facts.range;
-    if (leadIn(lead, u"#")) {
-        const TextRange trimmed = m_text.trimmed(line);
-        if (m_text.startsWith(trimmed.start, u"# ", trimmed.end) || m_text.startsWith(trimmed.start, u"## ", trimmed.end))
-            return true;
     }
-    return (leadIn(lead, u"-*_") && isRule(facts)) || (leadIn(lead, u"`~") && parseFenceOpening(line, m_text))
-        || m_text.isChar(line.start, u'>') || (leadIn(lead, u"-*+0123456789") && listItemOf(facts))
-        || (leadIn(lead, u"<") && isHTMLStart(facts)) || underlineLevel(facts);
+}
+
+// Headings of levels 1 and 2 end a paragraph.
+bool BlockPass::opensHeadingInParagraph(TextRange line) const
+{
+    const TextRange trimmed = m_text.trimmed(line);
+    return m_text.startsWith(trimmed.start, u"# ", trimmed.end) || m_text.startsWith(trimmed.start, u"## ", trimmed.end);
 }
 
 // A setext underline's level (0 for none): a trimmed line of only "=" or only "-".
