@@ -20,6 +20,7 @@ public:
 
     char16_t unit(qsizetype pos) const { return m_units[pos]; }
     qsizetype next(qsizetype pos) const { return pos + 1; }
+    qsizetype previous(qsizetype pos) const { return pos - 1; }
     bool isChar(qsizetype pos, char16_t c) const { return m_units[pos] == c; }
     bool isHorizontalSpace(qsizetype pos) const { return m_units[pos] == u' ' || m_units[pos] == u'\t'; }
     bool isLetter(qsizetype pos) const { return (m_units[pos] | 0x20) >= u'a' && (m_units[pos] | 0x20) <= u'z'; }
@@ -32,6 +33,15 @@ public:
                 return false;
         }
         return true;
+    }
+    // range without leading and trailing spaces and tabs.
+    TextRange trimmed(TextRange range) const
+    {
+        while (range.start < range.end && isHorizontalSpace(range.start))
+            ++range.start;
+        while (range.end > range.start && isHorizontalSpace(range.end - 1))
+            --range.end;
+        return range;
     }
     QStringView view(TextRange range) const { return QStringView(m_text).mid(range.start, range.length()); }
 

@@ -43,7 +43,8 @@ bool isFenceChar(const TextClusters& text, qsizetype pos)
     return text.isChar(pos, u'`') || text.isChar(pos, u'~');
 }
 
-bool isSeparatorChar(const TextClusters& text, qsizetype pos)
+template <typename Units>
+bool isSeparatorChar(const Units& text, qsizetype pos)
 {
     return text.isChar(pos, u'|') || text.isChar(pos, u'-') || text.isChar(pos, u':')
         || text.isChar(pos, u' ');
@@ -118,6 +119,19 @@ std::optional<int> parseSetextUnderlineIn(TextRange line, const Units& text)
     return c == u'=' ? 1 : 2;
 }
 
+template <typename Units>
+bool isSeparatorRowIn(TextRange line, const Units& text)
+{
+    const TextRange trimmed = text.trimmed(line);
+    bool hasHyphen = false;
+    for (qsizetype pos = trimmed.start; pos < trimmed.end; pos = text.next(pos)) {
+        if (!isSeparatorChar(text, pos))
+            return false;
+        hasHyphen = hasHyphen || text.isChar(pos, u'-');
+    }
+    return hasHyphen;
+}
+
 } // namespace
 
 qsizetype skipSpaces(const TextClusters& text, qsizetype pos, qsizetype end, qsizetype maxCount)
@@ -169,7 +183,6 @@ bool isClosingFence(TextRange line, const TextClusters& text, char16_t fenceChar
     return run > 0 && run >= minLength;
 }
 
-
 std::optional<int> parseSetextUnderline(TextRange line, const TextClusters& text)
 {
     return parseSetextUnderlineIn(line, text);
@@ -182,14 +195,12 @@ std::optional<int> parseSetextUnderline(TextRange line, const AsciiUnits& text)
 
 bool isSeparatorRow(TextRange line, const TextClusters& text)
 {
-    const TextRange trimmed = text.trimmed(line);
-    bool hasHyphen = false;
-    for (qsizetype pos = trimmed.start; pos < trimmed.end; pos = text.next(pos)) {
-        if (!isSeparatorChar(text, pos))
-            return false;
-        hasHyphen = hasHyphen || text.isChar(pos, u'-');
-    }
-    return hasHyphen;
+    return isSeparatorRowIn(line, text);
+}
+
+bool isSeparatorRow(TextRange line, const AsciiUnits& text)
+{
+    return isSeparatorRowIn(line, text);
 }
 
 // Asked of every line that leads with "[", twice (the definitions are

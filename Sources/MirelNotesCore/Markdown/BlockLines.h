@@ -46,6 +46,8 @@ std::optional<int> parseSetextUnderline(TextRange line, const TextClusters& text
 std::optional<int> parseSetextUnderline(TextRange line, const AsciiUnits& text);
 // A trimmed line of "|", "-", ":" and spaces holding at least one "-".
 bool isSeparatorRow(TextRange line, const TextClusters& text);
+// The same for a line of ASCII without a carriage return (LineFacts::ascii).
+bool isSeparatorRow(TextRange line, const AsciiUnits& text);
 
 struct LinkRefDefRanges {
     TextRange label;

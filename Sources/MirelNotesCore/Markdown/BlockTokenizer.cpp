@@ -221,7 +221,8 @@ private:
     bool opensHeadingInParagraph(TextRange line) const;
     int underlineLevel(TextRange line) { return underlineLevel(factsAt(line.start)); }
     int underlineLevel(const LineFacts& line);
-    bool isSeparator(TextRange line) const;
+    bool isSeparator(const LineFacts& line) const;
+    bool hasPipe(const LineFacts& line) const;
     bool isRule(const LineFacts& line) const
     {
         return line.ascii ? isHR(line.range, m_ascii) : isHR(line.range, m_text);
@@ -437,17 +438,21 @@ qsizetype BlockPass::htmlLine(TextRange line)
 // without "|" (blank lines included) or a second separator row ends it.
 qsizetype BlockPass::table(TextRange line)
 {
-    if (!factsAt(line.start).pipe || !m_text.find(u"|", line) || !hasNextLine(line))
+    if (!hasPipe(factsAt(line.start)) || !hasNextLine(line))
         return declined;
-    const TextRange separator = lineAt(after(line));
+    const LineFacts& separator = factsAt(after(line));
     if (!isSeparator(separator))
         return declined;
-    const std::vector<ColumnAlign> aligns = parseColumnAligns(separator, m_text);
-    std::vector<Span> rows{buildTableRow(line, true, aligns, m_text, m_linkRefs)};
-    qsizetype pos = after(separator);
+    const std::vector<ColumnAlign> aligns = separator.ascii ? parseColumnAligns(separator.range, m_ascii)
+                                                            : parseColumnAligns(separator.range, m_text);
+    qsizetype pos = after(separator.range);
+    // The rows are moved in: a list built from a braced row would copy it.
+    std::vector<Span> rows;
+    rows.push_back(buildTableRow(line, true, aligns, m_text, m_linkRefs));
     while (pos < m_slice.end) {
-        const TextRange row = lineAt(pos);
-        if (!factsAt(row.start).pipe || !m_text.find(u"|", row) || isSeparator(row))
+        const LineFacts& facts = factsAt(pos);
+        const TextRange row = facts.range;
+        if (!hasPipe(facts) || isSeparator(facts))
             break;
         rows.push_back(buildTableRow(row, false, aligns, m_text, m_linkRefs));
         pos = after(row);
@@ -683,9 +688,17 @@ int BlockPass::underlineLevel(const LineFacts& line)
 }
 
 // A table's separator row: a trimmed line of "|", "-", ":" and spaces.
-bool BlockPass::isSeparator(TextRange line) const
+bool BlockPass::isSeparator(const LineFacts& line) const
 {
-    return leadIn(leadOf(line), u"|-:") && isSeparatorRow(line, m_text);
+    if (!leadIn(line.lead, u"|-:"))
+        return false;
+    return line.ascii ? isSeparatorRow(line.range, m_ascii) : isSeparatorRow(line.range, m_text);
+}
+
+// A "|" cluster: in a line of ASCII, any "|" unit is one.
+bool BlockPass::hasPipe(const LineFacts& line) const
+{
+    return line.pipe && (line.ascii || m_text.find(u"|", line.range));
 }
 
 // The start of the line holding pos, found from the code units alone: a line

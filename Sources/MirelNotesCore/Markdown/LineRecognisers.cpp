@@ -284,7 +284,8 @@ bool isHTMLBlockStart(TextRange line, const AsciiUnits& text)
     return isHTMLBlockStartIn(line, text);
 }
 
-std::vector<ColumnAlign> parseColumnAligns(TextRange line, const TextClusters& text)
+template <typename Units>
+std::vector<ColumnAlign> parseColumnAlignsIn(TextRange line, const Units& text)
 {
     std::vector<ColumnAlign> aligns;
     qsizetype pieceStart = line.start;
@@ -303,6 +304,16 @@ std::vector<ColumnAlign> parseColumnAligns(TextRange line, const TextClusters& t
         pieceStart = pos + 1;
     }
     return aligns;
+}
+
+std::vector<ColumnAlign> parseColumnAligns(TextRange line, const TextClusters& text)
+{
+    return parseColumnAlignsIn(line, text);
+}
+
+std::vector<ColumnAlign> parseColumnAligns(TextRange line, const AsciiUnits& text)
+{
+    return parseColumnAlignsIn(line, text);
 }
 
 TextRange blockquoteBody(TextRange line, const TextClusters& text)

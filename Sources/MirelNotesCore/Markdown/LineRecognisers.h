@@ -52,6 +52,8 @@ bool isHTMLBlockStart(TextRange line, const TextClusters& text);
 bool isHTMLBlockStart(TextRange line, const AsciiUnits& text);
 // One alignment per non-empty piece of a separator row.
 std::vector<ColumnAlign> parseColumnAligns(TextRange line, const TextClusters& text);
+// The same for a line of ASCII without a carriage return (LineFacts::ascii).
+std::vector<ColumnAlign> parseColumnAligns(TextRange line, const AsciiUnits& text);
 // The text after ">" and one space behind it; the whole line without ">".
 TextRange blockquoteBody(TextRange line, const TextClusters& text);
 // "[-] ", "[ ] ", "[x] " or "[X] " at the start of a list item's content.

@@ -17,12 +17,12 @@ std::string describe(const QString& text)
     return text.toHtmlEscaped().toStdString();
 }
 
-// Every line of up to five characters over the characters the rule, underline
-// and HTML tests look at: read as ASCII units, each test answers as it does
-// through the cluster table.
+// Every line of up to five characters over the characters the rule,
+// underline, HTML and table tests look at: read as ASCII units, each test
+// answers as it does through the cluster table.
 TEST(AsciiUnits, LineTestsAnswerAsThroughTheClusterTable)
 {
-    const QString alphabet = QStringLiteral(" \t-*_=<>/!ap1");
+    const QString alphabet = QStringLiteral(" \t-*_=<|:p");
     std::vector<QString> lines{QString()};
     for (size_t from = 0; lines[from].size() < 5; ++from) {
         for (const QChar c : alphabet)
@@ -30,6 +30,7 @@ TEST(AsciiUnits, LineTestsAnswerAsThroughTheClusterTable)
     }
     int rules = 0;
     int underlines = 0;
+    int separators = 0;
     for (const QString& line : lines) {
         const TextClusters text(line);
         const AsciiUnits units(line);
@@ -39,12 +40,17 @@ TEST(AsciiUnits, LineTestsAnswerAsThroughTheClusterTable)
         ASSERT_EQ(isHR(all, units), rule) << describe(line);
         ASSERT_EQ(parseSetextUnderline(all, units), underline) << describe(line);
         ASSERT_EQ(isHTMLBlockStart(all, units), isHTMLBlockStart(all, text)) << describe(line);
+        const bool separator = isSeparatorRow(all, text);
+        ASSERT_EQ(isSeparatorRow(all, units), separator) << describe(line);
+        ASSERT_EQ(parseColumnAligns(all, units), parseColumnAligns(all, text)) << describe(line);
         rules += rule ? 1 : 0;
         underlines += underline ? 1 : 0;
+        separators += separator ? 1 : 0;
     }
-    // The lines hold rules and underlines of both kinds, not only refusals.
+    // The lines hold rules, underlines and separator rows, not only refusals.
     EXPECT_GT(rules, 100);
     EXPECT_GT(underlines, 100);
+    EXPECT_GT(separators, 100);
 }
 
 // The tests read only inside the line, whatever lies around it.
@@ -56,17 +62,20 @@ TEST(AsciiUnits, LineTestsReadOnlyInsideTheLine)
         bool rule;
         std::optional<int> underline;
         bool html;
+        bool separator;
     };
     const std::vector<Case> cases{
-        {"---x", {0, 3}, true, 2, false},
-        {"x---", {1, 4}, true, 2, false},
-        {"==\n==", {0, 2}, false, 1, false},
-        {"<div>", {0, 3}, false, std::nullopt, false},
-        {"<p>", {0, 2}, false, std::nullopt, true},
-        {"<!--", {0, 3}, false, std::nullopt, false},
-        {"- -a", {0, 3}, true, std::nullopt, false},
-        {"* * *", {0, 2}, false, std::nullopt, false},
-        {"a<h1>", {1, 5}, false, std::nullopt, true},
+        {"---x", {0, 3}, true, 2, false, true},
+        {"x---", {1, 4}, true, 2, false, true},
+        {"==\n==", {0, 2}, false, 1, false, false},
+        {"<div>", {0, 3}, false, std::nullopt, false, false},
+        {"<p>", {0, 2}, false, std::nullopt, true, false},
+        {"<!--", {0, 3}, false, std::nullopt, false, false},
+        {"- -a", {0, 3}, true, std::nullopt, false, true},
+        {"* * *", {0, 2}, false, std::nullopt, false, false},
+        {"a<h1>", {1, 5}, false, std::nullopt, true, false},
+        {"|-|x", {0, 3}, false, std::nullopt, false, true},
+        {"x|:-:", {1, 5}, false, std::nullopt, false, true},
     };
     for (const Case& c : cases) {
         const TextClusters text(c.text);
@@ -77,6 +86,8 @@ TEST(AsciiUnits, LineTestsReadOnlyInsideTheLine)
         EXPECT_EQ(parseSetextUnderline(c.line, text), c.underline) << describe(c.text);
         EXPECT_EQ(isHTMLBlockStart(c.line, units), c.html) << describe(c.text);
         EXPECT_EQ(isHTMLBlockStart(c.line, text), c.html) << describe(c.text);
+        EXPECT_EQ(isSeparatorRow(c.line, units), c.separator) << describe(c.text);
+        EXPECT_EQ(isSeparatorRow(c.line, text), c.separator) << describe(c.text);
     }
 }
 
