@@ -223,6 +223,7 @@ private:
     int underlineLevel(const LineFacts& line);
     bool isSeparator(const LineFacts& line) const;
     bool hasPipe(const LineFacts& line) const;
+    bool mayOpenFence(const LineFacts& line) const;
     bool isRule(const LineFacts& line) const
     {
         return line.ascii ? isHR(line.range, m_ascii) : isHR(line.range, m_text);
@@ -380,7 +381,7 @@ qsizetype BlockPass::linkRefDef(TextRange line)
 // never swallows the rest of the text.
 qsizetype BlockPass::fencedCode(TextRange line)
 {
-    if (!leadIn(m_lead, u"`~"))
+    if (!leadIn(m_lead, u"`~") || !mayOpenFence(factsAt(line.start)))
         return declined;
     const auto fence = parseFenceOpening(line, m_text);
     if (!fence)
@@ -649,7 +650,7 @@ bool BlockPass::opensBlockInParagraph(const LineFacts& facts)
         return isRule(facts);
     case u'`':
     case u'~':
-        return parseFenceOpening(facts.range, m_text).has_value();
+        return mayOpenFence(facts) && parseFenceOpening(facts.range, m_text);
     case u'>':
         return m_text.isChar(facts.range.start, u'>');
     case u'+':
@@ -693,6 +694,17 @@ bool BlockPass::isSeparator(const LineFacts& line) const
     if (!leadIn(line.lead, u"|-:"))
         return false;
     return line.ascii ? isSeparatorRow(line.range, m_ascii) : isSeparatorRow(line.range, m_text);
+}
+
+// A fence opens after at most three spaces with three of its character; a
+// line of ASCII shows at once whether it has them (most such lines in a
+// paragraph are code spans), another is left to the full test.
+bool BlockPass::mayOpenFence(const LineFacts& line) const
+{
+    if (!line.spacesOnly || line.indent > 3)
+        return false;
+    const qsizetype run = line.range.start + line.indent;
+    return !line.ascii || m_ascii.startsWith(run, line.lead == u'`' ? u"```" : u"~~~", line.range.end);
 }
 
 // A "|" cluster: in a line of ASCII, any "|" unit is one.

@@ -45,15 +45,17 @@ inline qsizetype scanLeadingSpace(const TextClusters& text, LineFacts& facts, qs
 // feed), which needs no look at the cluster table. nextLineFeed(at, facts)
 // gives the first line-feed unit from at on (or stop) and notes in facts a
 // "|" before it and whether the units before it are ASCII without a carriage
-// return (ascii starts true: the leading spaces and tabs are). The facts are written in place: a copy of a record just written field
+// return (ascii starts true: the leading spaces and tabs are). Every field
+// is written, the leading-space ones by scanLeadingSpace. The facts are written in place: a copy of a record just written field
 // by field is read back before the writes settle, which stalls the processor.
 template <typename NextLineFeed>
 void scanLineWith(const TextClusters& text, qsizetype pos, qsizetype stop, LineFacts& facts,
                   NextLineFeed&& nextLineFeed)
 {
     const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData());
-    facts = LineFacts{};
     facts.range = {pos, stop};
+    facts.lead = u'\n';
+    facts.pipe = false;
     facts.ascii = true;
     for (qsizetype at = scanLeadingSpace(text, facts, stop); (at = nextLineFeed(at, facts)) < stop; ++at) {
         if (at == 0 || chars[at - 1] != u'\r') {
