@@ -103,6 +103,15 @@ QString unmatchedBackticks(qsizetype length)
     return text.left(length);
 }
 
+// Link definitions, every label a new one.
+QString linkDefinitions(qsizetype length)
+{
+    QString text;
+    for (int i = 0; text.size() < length; ++i)
+        text += QStringLiteral("[a%1]: b\n").arg(i);
+    return text.left(length);
+}
+
 struct Input {
     QString name;
     QString text;
@@ -154,6 +163,7 @@ const std::vector<std::pair<QString, Shape>>& shapes()
         {QStringLiteral("paragraphLines"), longParagraph},
         {QStringLiteral("pipeLines"), [](qsizetype n) { return repeatedTo(QStringLiteral("| a | b | c | d |\n"), n); }},
         {QStringLiteral("openFences"), [](qsizetype n) { return repeatedTo(QStringLiteral("```\na\n````\n"), n); }},
+        {QStringLiteral("linkDefinitions"), linkDefinitions},
         // A paragraph of lines that each might open a block, an empty list
         // item per line, and a one-row table per two lines.
         {QStringLiteral("shortLines"), [](qsizetype n) { return repeatedTo(QStringLiteral("*\n*"), n); }},

@@ -13,7 +13,7 @@ namespace {
 // from being lower-cased and normalised again and again.
 constexpr qsizetype maxCompositionRatio = 4;
 
-// The table is at most three quarters full, so a probe ends soon.
+// The table is at most half full, so a probe ends soon.
 constexpr size_t minSlots = 16;
 
 bool isAscii(QStringView label)
@@ -88,31 +88,28 @@ LinkReferences::Piece LinkReferences::append(QStringView text)
 
 void LinkReferences::insertKey(QStringView key, QStringView url)
 {
-    if ((m_entries.size() + 1) * 4 > m_slots.size() * 3)
+    if ((m_entries.size() + 1) * 2 > m_slots.size())
         grow();
     const size_t hash = hashOf(key);
-    std::uint32_t& slot = m_slots[slotOf(key, hash)];
+    std::uint64_t& slot = m_slots[slotOf(key, hash)];
     if (slot != 0) {
-        Entry& entry = m_entries[slot - 1];
+        Entry& entry = m_entries[std::uint32_t(slot) - 1];
         if (viewOf(entry.url) != url)
             entry.url = append(url);
         return;
     }
     m_longestKey = std::max(m_longestKey, key.size());
     const Piece keyPiece = append(key);
+    slot = slotFor(hash, m_entries.size());
     m_entries.push_back({hash, keyPiece, append(url)});
-    slot = std::uint32_t(m_entries.size());
 }
 
 size_t LinkReferences::slotOf(QStringView key, size_t hash) const
 {
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const std::uint32_t slot = m_slots[i];
-        if (slot == 0)
-            return i;
-        const Entry& entry = m_entries[slot - 1];
-        if (entry.hash == hash && viewOf(entry.key) == key)
+        const std::uint64_t slot = m_slots[i];
+        if (slot == 0 || (holdsHash(slot, hash) && viewOf(m_entries[std::uint32_t(slot) - 1].key) == key))
             return i;
     }
 }
@@ -125,7 +122,7 @@ void LinkReferences::grow()
         size_t i = m_entries[index].hash & mask;
         while (m_slots[i] != 0)
             i = (i + 1) & mask;
-        m_slots[i] = std::uint32_t(index + 1);
+        m_slots[i] = slotFor(m_entries[index].hash, index);
     }
 }
 
@@ -133,8 +130,8 @@ std::optional<QString> LinkReferences::urlOfKey(QStringView key) const
 {
     if (m_slots.empty())
         return std::nullopt;
-    const std::uint32_t slot = m_slots[slotOf(key, hashOf(key))];
+    const std::uint64_t slot = m_slots[slotOf(key, hashOf(key))];
     if (slot == 0)
         return std::nullopt;
-    return viewOf(m_entries[slot - 1].url).toString();
+    return viewOf(m_entries[std::uint32_t(slot) - 1].url).toString();
 }

@@ -50,8 +50,14 @@ private:
     void grow();
     std::optional<QString> urlOfKey(QStringView key) const;
 
+    // A slot holds 0 when empty, else the entry's index + 1 in its low half
+    // and the key's hash in its high half: a probe reads no entry whose hash
+    // differs, so a new key costs no read outside the slots.
+    static std::uint64_t slotFor(size_t hash, size_t index) { return (std::uint64_t(hash) << 32) | (index + 1); }
+    static bool holdsHash(std::uint64_t slot, size_t hash) { return (slot >> 32) == (std::uint64_t(hash) & 0xFFFFFFFF); }
+
     QString m_chars;                    // every key and URL, one after another
     std::vector<Entry> m_entries;       // in the order of first definition
-    std::vector<std::uint32_t> m_slots; // 0 when empty, else an entry's index + 1
+    std::vector<std::uint64_t> m_slots;
     qsizetype m_longestKey = 0;
 };
