@@ -212,7 +212,7 @@ private:
     qsizetype paragraph(TextRange line);
 
     char16_t leadOf(TextRange line) const { return factsAt(line.start).lead; }
-    bool hasQuoteMarker(TextRange line, qsizetype maxSpaces) const;
+    bool hasQuoteMarker(const LineFacts& line, qsizetype maxSpaces) const;
     void addQuotedLine(TextRange line, std::vector<Span>& children) const;
     std::optional<Span> quotedHeading(TextRange body) const;
     SpanKind quoteKind(TextRange firstLine) const;
@@ -462,9 +462,16 @@ qsizetype BlockPass::table(TextRange line)
     return pos;
 }
 
-// A ">" followed by a space or ending the line, after at most maxSpaces spaces.
-bool BlockPass::hasQuoteMarker(TextRange line, qsizetype maxSpaces) const
+// A ">" followed by a space or ending the line, after at most maxSpaces
+// spaces. In a line of ASCII the marker can only be its lead.
+bool BlockPass::hasQuoteMarker(const LineFacts& facts, qsizetype maxSpaces) const
 {
+    const TextRange line = facts.range;
+    if (facts.ascii) {
+        const qsizetype marker = line.start + facts.indent;
+        return facts.lead == u'>' && facts.spacesOnly && facts.indent <= maxSpaces
+            && (marker + 1 == line.end || m_ascii.isChar(marker + 1, u' '));
+    }
     const qsizetype marker = skipSpaces(m_text, line.start, line.end, maxSpaces);
     if (marker == line.end || !m_text.isChar(marker, u'>'))
         return false;
@@ -475,7 +482,7 @@ bool BlockPass::hasQuoteMarker(TextRange line, qsizetype maxSpaces) const
 // Opens after up to three spaces; continues only with none or one.
 qsizetype BlockPass::quote(TextRange line)
 {
-    if (!leadIn(m_lead, u">") || !hasQuoteMarker(line, 3))
+    if (!leadIn(m_lead, u">") || !hasQuoteMarker(factsAt(line.start), 3))
         return declined;
     std::vector<Span> children;
     addQuotedLine(line, children);
@@ -483,7 +490,7 @@ qsizetype BlockPass::quote(TextRange line)
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
         const TextRange next = lineAt(pos);
-        if (!hasQuoteMarker(next, 1))
+        if (!hasQuoteMarker(factsAt(pos), 1))
             break;
         addQuotedLine(next, children);
         end = next.end;

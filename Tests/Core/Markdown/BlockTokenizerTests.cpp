@@ -189,6 +189,20 @@ TEST(BlockTokenizer, ParagraphsEndAtFencesRulesAndUnderlinesOnly)
     });
 }
 
+// Quote markers after spaces, a tab or before other characters, in lines of
+// ASCII and lines holding other characters.
+TEST(BlockTokenizer, QuoteMarkersInLinesOfAnyCharacters)
+{
+    expectTokens({
+        {"   > a", "blockquote 0..6"},
+        {"> a\n  > b", "blockquote 0..3; blockquote 4..9"},
+        {"> a\n\t> b", "blockquote 0..3; codeBlock - 4..8"},
+        {"> \u00e9\n >\u00e9", "blockquote 0..3; plain 4..7"},
+        {">\u00e9", "plain 0..2"},
+        {"> \u00e9\n> b", "blockquote 0..7"},
+    });
+}
+
 TEST(BlockTokenizer, FrontMatter)
 {
     expectTokens({
