@@ -9,8 +9,8 @@
 // interleaved rounds (the best of each side, so a busy machine moves both
 // alike) prints the ratio to md4c on the corpus, its first megabyte and each
 // page; each pathological input's time per byte against the corpus's; and how
-// the worst of them grows from 256 KB to 4 MB. Aims: ratio >= 0.5 everywhere, no input above 3x the
-// corpus's time per byte, 4x the size at most 4.5x the time.
+// the worst of them grows from 256 KB to 4 MB, and openStars from 1 MB to 16 MB. Aims: ratio >= 0.5
+// everywhere, no input above 3x the corpus's time per byte, 4x the size at most 4.5x the time.
 #include "../Tests/Core/Markdown/NodeDocsCorpus.h"
 
 #include "MirelNotesCore/Markdown/BlockLines.h"
@@ -378,20 +378,23 @@ std::vector<double> secondsPerByte(const std::vector<const Input*>& texts, int r
     return best;
 }
 
-void printSweep(const QString& name, const Shape& shape)
+// How the time of shape grows with its size, the sizes measured in turn in
+// rounds rounds of batches of at least minBatch seconds.
+void printSweep(const QString& name, const Shape& shape, const std::vector<qsizetype>& sizes, int rounds,
+                double minBatch)
 {
     std::printf("\n== size sweep of %s ==\n", qPrintable(name));
-    std::vector<Input> sizes;
-    for (const qsizetype size : {256 * kilobyte, megabyte, 4 * megabyte})
-        sizes.push_back(makeInput(name, shape(size)));
+    std::vector<Input> made;
+    for (const qsizetype size : sizes)
+        made.push_back(makeInput(name, shape(size)));
     std::vector<const Input*> texts;
-    for (const Input& input : sizes)
+    for (const Input& input : made)
         texts.push_back(&input);
-    const std::vector<double> perByte = secondsPerByte(texts, 25, 0.03);
+    const std::vector<double> perByte = secondsPerByte(texts, rounds, minBatch);
     double previous = 0;
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        const double seconds = perByte[i] * double(sizes[i].utf8.size());
-        std::printf("%5lld KB %9.2f ms", static_cast<long long>(sizes[i].text.size() / kilobyte), seconds * 1e3);
+    for (size_t i = 0; i < made.size(); ++i) {
+        const double seconds = perByte[i] * double(made[i].utf8.size());
+        std::printf("%5lld KB %9.2f ms", static_cast<long long>(made[i].text.size() / kilobyte), seconds * 1e3);
         if (previous > 0)
             std::printf("   x%.2f for 4x the size", seconds / previous);
         std::printf("\n");
@@ -419,7 +422,14 @@ void summarisePathological()
     }
     for (const auto& [name, shape] : shapes()) {
         if (name == worst)
-            printSweep(name, shape);
+            printSweep(name, shape, {256 * kilobyte, megabyte, 4 * megabyte}, 25, 0.03);
+    }
+    // Huge inputs: whether one call's memory is still reused at 16 MB (its
+    // spans take some 300 MB) rather than faulted in afresh at every call. A
+    // few single calls each, as a 16 MB call takes a tenth of a second or more.
+    for (const auto& [name, shape] : shapes()) {
+        if (name == QStringLiteral("openStars"))
+            printSweep(name, shape, {megabyte, 4 * megabyte, 16 * megabyte}, 4, 0);
     }
 }
 

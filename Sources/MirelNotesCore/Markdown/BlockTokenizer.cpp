@@ -282,9 +282,11 @@ bool BlockPass::isBlank(const LineFacts& facts) const
 // The spans are gathered in chunks and then moved into a list of their
 // exact number: a list grown from empty would move them into fresh memory at
 // every doubling, and on a long text that memory's first touch (page faults)
-// cost more than the rest of the pass.
+// cost more than the rest of the pass. The chunks expect the spans of the
+// text the pass is to read, up to the cut-off.
 std::vector<Span> BlockPass::run(std::optional<qsizetype> cutoff)
 {
+    m_spans.expect(std::min(cutoff.value_or(m_slice.end), m_slice.end) - m_slice.start);
     for (qsizetype pos = frontMatter(); pos < m_slice.end;) {
         if (cutoff && pos >= *cutoff)
             break;

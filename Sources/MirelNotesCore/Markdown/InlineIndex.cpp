@@ -97,6 +97,7 @@ void InlineIndex::reset(const TextClusters& text, TextRange slice, Lookup lookup
     survey();
     m_built = false;
     m_gaveUp = false;
+    m_unitsCounted = false;
     m_nearMisses = 0;
     m_lastCloseParen = unknownPosition;
     m_searched = 0;
@@ -121,20 +122,55 @@ void InlineIndex::build()
 
 namespace {
 
-// Empties list; one that a huge slice grew past 4 MB is given back rather
-// than kept (up to that size, reuse saves the page faults of fresh memory,
-// which dominate the cost of a megabyte paragraph).
+// The most storage a list keeps from slice to slice.
+constexpr size_t keptListBytes = size_t(4) << 20;
+
+// Empties list; one that a huge slice grew past keptListBytes is given back
+// rather than kept (up to that size, reuse saves the page faults of fresh
+// memory, which dominate the cost of a megabyte paragraph; beyond it, the
+// allocator keeps the block for the next huge slice, see LargeBlockReuse).
 template <typename T>
 void empty(std::vector<T>& list)
 {
-    constexpr size_t keptBytes = size_t(4) << 20;
-    if (list.capacity() * sizeof(T) > keptBytes)
+    if (list.capacity() * sizeof(T) > keptListBytes)
         std::vector<T>().swap(list);
     else
         list.clear();
 }
 
 } // namespace
+
+template <typename T>
+void InlineIndex::grow(std::vector<T>& list, char16_t unit)
+{
+    size_t capacity = std::max<size_t>(2 * list.capacity(), 16);
+    if (capacity * sizeof(T) > keptListBytes)
+        capacity = std::max(list.size() + 1, size_t(unitCount(unit)));
+    list.reserve(capacity);
+}
+
+// Four tables of counts, a code unit to each in turn, so that a run of one
+// unit does not wait at every step on the count the step before wrote.
+int InlineIndex::unitCount(char16_t unit)
+{
+    if (!m_unitsCounted) {
+        std::array<std::array<int, 128>, 4> counts{};
+        const auto add = [&counts](size_t table, char16_t c) { ++counts[table][c < 0x80 ? c : 0]; };
+        int k = 0;
+        for (; k + 4 <= m_size; k += 4) {
+            add(0, m_chars[k]);
+            add(1, m_chars[k + 1]);
+            add(2, m_chars[k + 2]);
+            add(3, m_chars[k + 3]);
+        }
+        for (; k < m_size; ++k)
+            add(0, m_chars[k]);
+        for (size_t c = 0; c < m_unitCounts.size(); ++c)
+            m_unitCounts[c] = counts[0][c] + counts[1][c] + counts[2][c] + counts[3][c];
+        m_unitsCounted = true;
+    }
+    return unit < 0x80 ? m_unitCounts[unit] : m_size;
+}
 
 // Empties only the lists the last slice filled: most slices are short and
 // fill few of them, and clearing them all was a quarter of the time of a
@@ -242,7 +278,7 @@ inline void InlineIndex::addMarksOfRun(Mark mark, int from, int to)
 {
     std::vector<int>& list = m_marks[size_t(mark)];
     for (int k = from; k < to; ++k)
-        list.push_back(k);
+        append(list, k, s_markFirstUnit[size_t(mark)]);
     m_touchedMarks |= std::uint32_t(1) << unsigned(mark);
 }
 
@@ -263,9 +299,9 @@ inline int InlineIndex::addDelimiterRunAt(int k, char16_t c, bool escaped)
         return end;
     const bool star = c == u'*';
     m_touchedRuns = true;
-    (star ? m_starRuns : m_underscoreRuns).list.push_back({first, end});
+    append((star ? m_starRuns : m_underscoreRuns).list, {first, end}, c);
     if (length % 2 == 1)
-        (star ? m_oddStarRuns : m_oddUnderscoreRuns).list.push_back({first, end});
+        append((star ? m_oddStarRuns : m_oddUnderscoreRuns).list, {first, end}, c);
     if (length >= 2)
         addMarksOfRun(star ? Mark::doubleStar : Mark::doubleUnderscore, first, end - 1);
     if (length >= 3)
@@ -308,6 +344,7 @@ void InlineIndex::collect()
         }
         backslashes = c == u'\\' ? backslashes + 1 : 0;
     }
+    m_backtickRunsByLength.reserve(m_backtickRuns.list.size());
     for (const Run& run : m_backtickRuns.list)
         m_backtickRunsByLength.emplace_back(run.end - run.start, run.start);
     std::sort(m_backtickRunsByLength.begin(), m_backtickRunsByLength.end());
@@ -318,7 +355,7 @@ void InlineIndex::collect()
 void InlineIndex::addMarksAt(int k, char16_t c)
 {
     const auto add = [this, k](Mark mark) {
-        m_marks[size_t(mark)].push_back(k);
+        append(m_marks[size_t(mark)], k, s_markFirstUnit[size_t(mark)]);
         m_touchedMarks |= std::uint32_t(1) << unsigned(mark);
     };
     const char16_t next = code(k + 1);
@@ -360,7 +397,7 @@ int InlineIndex::addBacktickRunAt(int k)
     while (code(end) == u'`')
         ++end;
     m_touchedRuns = true;
-    m_backtickRuns.list.push_back({k, end});
+    append(m_backtickRuns.list, {k, end}, u'`');
     return end;
 }
 

@@ -226,6 +226,23 @@ private:
     }
     void build();
     void collect();
+    // Appends entry to list, of entries at code unit unit. A list that
+    // doubling would take past the storage kept from slice to slice grows
+    // once instead, to as many entries as the slice has of its unit: beyond
+    // that storage, each doubling copied the list into memory the next
+    // slice would have to fault in again.
+    template <typename T>
+    void append(std::vector<T>& list, const T& entry, char16_t unit)
+    {
+        if (list.size() == list.capacity()) [[unlikely]]
+            grow(list, unit);
+        list.push_back(entry);
+    }
+    template <typename T>
+    void grow(std::vector<T>& list, char16_t unit);
+    // How many code units unit the slice holds, counted for every ASCII
+    // unit on the first call for the slice.
+    int unitCount(char16_t unit);
     void addMarksAt(int k, char16_t c);
     int addDelimiterRunAt(int k, char16_t c, bool escaped);
     void addMarksOfRun(Mark mark, int from, int to);
@@ -291,6 +308,9 @@ private:
     std::vector<std::pair<int, int>> m_backtickRunsByLength;
     Nesting m_brackets;
     Nesting m_parens;
+    // How many of each ASCII code unit the slice holds, once counted.
+    std::array<int, 128> m_unitCounts{};
+    bool m_unitsCounted = false;
     // How many questions of the slice the near search failed to answer; past
     // a few, the nesting answers them all, so that a slice of brackets that
     // never close reads no more than a few near searches' worth.

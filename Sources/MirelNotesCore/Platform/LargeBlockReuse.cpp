@@ -13,7 +13,6 @@ bool keepFreedLargeBlocks()
 #if defined(__GLIBC__)
     // Blocks below the threshold come from the heap and stay there when freed,
     // up to the trim threshold of free space at the heap's top.
-    constexpr int keptBytes = 256 << 20;
     return mallopt(M_MMAP_THRESHOLD, keptBytes) == 1 && mallopt(M_TRIM_THRESHOLD, keptBytes) == 1;
 #else
     return false;

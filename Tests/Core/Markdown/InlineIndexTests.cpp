@@ -91,6 +91,30 @@ TEST(InlineIndex, SearchesAndListsAnswerAlike)
     }
 }
 
+// Slices long enough that a list outgrows the storage an index keeps from
+// slice to slice (4 MB: a million positions, half a million runs), which
+// then grows once to the count of its character instead of doubling: the
+// lists hold every entry, also after a short slice in between.
+TEST(InlineIndex, ListsGrownPastTheStorageKeptAnswerAlike)
+{
+    QRandomGenerator random(77);
+    constexpr qsizetype length = 2200000;
+    const QStringList units{"*a ", "**a *b ***c ", "[[]]", "``a`b ", ":.", QStringLiteral("]\u00E9"), "_a ~~b== c:d@e|f> \n"};
+    std::array<InlineIndex, 3> indexes;
+    for (const QString& unit : units) {
+        const QString source = unit.repeated(length / unit.size() + 1).left(length);
+        const TextClusters text(source);
+        const std::string input = unit.toStdString() + " repeated";
+        for (const TextRange slice : {TextRange{0, length}, TextRange{0, 40}, TextRange{7, length}}) {
+            indexes[0].reset(text, slice, Lookup::searchOnly);
+            indexes[1].reset(text, slice, Lookup::indexOnly);
+            indexes[2].reset(text, slice, Lookup::adaptive);
+            for (int question = 0; question < 3; ++question)
+                ASSERT_NO_FATAL_FAILURE(askEveryFinder(random, indexes, input));
+        }
+    }
+}
+
 // Reset keeps the lists' storage but none of their content: an index built
 // for a long slice answers a short one from that slice alone.
 TEST(InlineIndex, ResetForgetsTheLastSlice)

@@ -77,4 +77,65 @@ TEST(SpanChunks, TakingEmptiesTheList)
     EXPECT_TRUE(list.take().empty());
 }
 
+// A list that lives on in the model holds at most a third more storage than
+// spans (a list is handed over in the storage it was built in only when a
+// quarter or less of that is unused); a short list holds exactly its spans.
+void expectBoundedStorage(const std::vector<Span>& spans)
+{
+    if (spans.size() < SpanChunks::minHandedOverSpans)
+        EXPECT_EQ(spans.capacity(), spans.size());
+    else
+        EXPECT_LE(spans.capacity() * 3, spans.size() * 4) << spans.size();
+}
+
+// Passes one after another over long texts, as when a note is restyled at
+// every keystroke, with counts of spans that grow (past the chunk the last
+// pass predicts), shrink, jump, and texts that grow and shrink under them;
+// short texts in between neither reserve nor teach.
+TEST(SpanChunks, ExpectedListsHandOverEverySpanWithBoundedStorage)
+{
+    struct Pass {
+        qsizetype units;
+        qsizetype count;
+    };
+    constexpr qsizetype units = 1 << 17;
+    const std::vector<Pass> passes{
+        {units, 25000},     {units, 25000},     {units, 25010},     {units, 32500}, {units, 32500},
+        {units, 30},        {units, 9000},      {units, 18000},     {units, 18000}, {4 * units, 72000},
+        {4 * units, 72000}, {units / 2, 9000},  {units / 2, 40000}, {100, 5000},    {units, 70000},
+        {units, 70000},     {units, 0},         {units, 6000},
+    };
+    for (const Pass& pass : passes) {
+        SpanChunks list;
+        list.expect(pass.units);
+        appendNumbered(list, pass.count);
+        const std::vector<Span> spans = list.take();
+        expectNumbered(spans, pass.count);
+        expectBoundedStorage(spans);
+    }
+}
+
+// A long note restyled again with the same spans gets the storage they were
+// built in: they are not moved a second time, nor held twice at once.
+TEST(SpanChunks, ARepeatedLongPassKeepsItsSpansWhereTheyWereBuilt)
+{
+    struct Case {
+        qsizetype units;
+        qsizetype count;
+    };
+    for (const Case& c : {Case{1 << 17, 22000}, Case{1 << 19, 100000}, Case{1 << 16, 5000}}) {
+        for (int round = 0; round < 3; ++round) {
+            SpanChunks list;
+            list.expect(c.units);
+            const Span* built = list.room().data();
+            appendNumbered(list, c.count);
+            const std::vector<Span> spans = list.take();
+            expectNumbered(spans, c.count);
+            if (round > 0) {
+                EXPECT_EQ(spans.data(), built) << c.count << " spans, round " << round;
+            }
+        }
+    }
+}
+
 } // namespace

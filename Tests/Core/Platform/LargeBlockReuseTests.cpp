@@ -41,13 +41,16 @@ long faultsOfAFreshBlock(size_t size)
 
 // A 64 MB block (glibc's default gives any block above 32 MB back on free)
 // is reused on the next allocation: writing it again touches no fresh page.
+// So is one of 320 MB, about what the spans of 16 MB of dense emphasis take.
 TEST(LargeBlockReuse, AFreedLargeBlockIsReusedWithoutFreshPages)
 {
     ASSERT_TRUE(LargeBlockReuse::keepFreedLargeBlocks());
-    constexpr size_t size = size_t(64) << 20;
-    const long pages = long(size / 4096);
-    faultsOfAFreshBlock(size); // new pages (few faults where huge pages back them)
-    EXPECT_LT(faultsOfAFreshBlock(size), pages / 20);
+    for (const size_t megabytes : {64, 320}) {
+        const size_t size = megabytes << 20;
+        const long pages = long(size / 4096);
+        faultsOfAFreshBlock(size); // new pages (few faults where huge pages back them)
+        EXPECT_LT(faultsOfAFreshBlock(size), pages / 20) << megabytes << " MB";
+    }
 }
 
 #endif
