@@ -383,7 +383,7 @@ qsizetype BlockPass::linkRefDef(TextRange line)
 // never swallows the rest of the text.
 qsizetype BlockPass::fencedCode(TextRange line)
 {
-    if (!leadIn(m_lead, u"`~") || !mayOpenFence(factsAt(line.start)))
+    if (!leadIn(m_lead, u"`~"))
         return declined;
     const auto fence = parseFenceOpening(line, m_text);
     if (!fence)
