@@ -251,11 +251,16 @@ public:
     }
     // A line whose leading white space is spaces alone, and its lead.
     void takeLed(TextRange line, char16_t lead);
-    LinkReferences result() { return std::move(m_refs); }
+    LinkReferences result()
+    {
+        LinkReferences refs;
+        refs.insertAll(m_definitions);
+        return refs;
+    }
 
 private:
     const TextClusters& m_text;
-    LinkReferences m_refs;
+    std::vector<LinkReferences::Definition> m_definitions;
     std::optional<FenceInfo> m_openFence;
 };
 
@@ -268,7 +273,7 @@ void LinkRefCollector::takeLed(TextRange line, char16_t lead)
         m_openFence = parseFenceOpening(line, m_text);
     } else if (lead == u'[') {
         if (const auto def = findLinkRefDef(line, m_text))
-            m_refs.insert(m_text.view(def->label), m_text.view(def->destination));
+            m_definitions.push_back({m_text.view(def->label), m_text.view(def->destination)});
     }
 }
 

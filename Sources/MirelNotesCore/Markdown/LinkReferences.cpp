@@ -3,6 +3,8 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <bit>
+#include <numeric>
 
 namespace {
 
@@ -15,6 +17,13 @@ constexpr qsizetype maxCompositionRatio = 4;
 
 // The table is at most half full, so a probe ends soon.
 constexpr size_t minSlots = 16;
+
+// Below this many definitions the table stays in the cache anyway.
+constexpr size_t sortedInsertMinimum = 4096;
+
+// A long list of definitions is placed region by region of the table, 2^12
+// regions: few enough for the sort's write streams to stay in the cache.
+constexpr int regionBits = 12;
 
 bool isAscii(QStringView label)
 {
@@ -86,10 +95,62 @@ LinkReferences::Piece LinkReferences::append(QStringView text)
     return piece;
 }
 
+void LinkReferences::insertAll(const std::vector<Definition>& definitions)
+{
+    if (definitions.size() < sortedInsertMinimum) {
+        for (const Definition& definition : definitions)
+            insert(definition.label, definition.url);
+        return;
+    }
+    std::vector<Entry> appended;
+    appended.reserve(definitions.size());
+    QString asciiKey;
+    for (const Definition& definition : definitions) {
+        const QString built = isAscii(definition.label) ? QString() : key(definition.label);
+        if (built.isNull())
+            lowerAsciiInto(definition.label, asciiKey);
+        const QStringView entryKey = built.isNull() ? QStringView(asciiKey) : QStringView(built);
+        const Piece keyPiece = append(entryKey);
+        appended.push_back({hashOf(entryKey), keyPiece, append(definition.url)});
+    }
+    reserveSlots(m_entries.size() + appended.size());
+    m_entries.reserve(m_entries.size() + appended.size());
+    for (const Entry& definition : inSlotOrder(appended))
+        place(definition);
+}
+
+// A stable counting sort by region, so that a later definition of a key
+// still comes after an earlier one.
+std::vector<LinkReferences::Entry> LinkReferences::inSlotOrder(const std::vector<Entry>& definitions) const
+{
+    const size_t mask = m_slots.size() - 1;
+    const int shift = std::max(0, std::countr_zero(m_slots.size()) - regionBits);
+    const auto regionOf = [mask, shift](const Entry& entry) { return (entry.hash & mask) >> shift; };
+    std::vector<size_t> starts((m_slots.size() >> shift) + 1, 0);
+    for (const Entry& definition : definitions)
+        ++starts[regionOf(definition) + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<Entry> sorted(definitions.size());
+    for (const Entry& definition : definitions)
+        sorted[starts[regionOf(definition)]++] = definition;
+    return sorted;
+}
+
+void LinkReferences::place(const Entry& definition)
+{
+    std::uint64_t& slot = m_slots[slotOf(viewOf(definition.key), definition.hash)];
+    if (slot != 0) {
+        m_entries[std::uint32_t(slot) - 1].url = definition.url;
+        return;
+    }
+    m_longestKey = std::max(m_longestKey, definition.key.length);
+    slot = slotFor(definition.hash, m_entries.size());
+    m_entries.push_back(definition);
+}
+
 void LinkReferences::insertKey(QStringView key, QStringView url)
 {
-    if ((m_entries.size() + 1) * 2 > m_slots.size())
-        grow();
+    reserveSlots(m_entries.size() + 1);
     const size_t hash = hashOf(key);
     std::uint64_t& slot = m_slots[slotOf(key, hash)];
     if (slot != 0) {
@@ -114,9 +175,14 @@ size_t LinkReferences::slotOf(QStringView key, size_t hash) const
     }
 }
 
-void LinkReferences::grow()
+void LinkReferences::reserveSlots(size_t count)
 {
-    m_slots.assign(std::max(minSlots, m_slots.size() * 2), 0);
+    if (count * 2 <= m_slots.size())
+        return;
+    size_t size = std::max(minSlots, m_slots.size());
+    while (size < count * 2)
+        size *= 2;
+    m_slots.assign(size, 0);
     const size_t mask = m_slots.size() - 1;
     for (size_t index = 0; index < m_entries.size(); ++index) {
         size_t i = m_entries[index].hash & mask;

@@ -21,8 +21,18 @@ class LinkReferences {
 public:
     static QString key(QStringView label);
 
+    // One definition as a text holds it.
+    struct Definition {
+        QStringView label;
+        QStringView url;
+    };
+
     // A later definition of the same key replaces the earlier one.
     void insert(QStringView label, QStringView url);
+    // The same as inserting each in turn. A long list finds its keys' slots in
+    // the order they lie in the table instead of at random: past the cache,
+    // every random slot would be a wait for memory.
+    void insertAll(const std::vector<Definition>& definitions);
     std::optional<QString> url(QStringView label) const;
 
     bool isEmpty() const { return m_entries.empty(); }
@@ -45,9 +55,13 @@ private:
     QStringView viewOf(Piece piece) const { return QStringView(m_chars).mid(piece.start, piece.length); }
     Piece append(QStringView text);
     void insertKey(QStringView key, QStringView url);
+    // Enters a definition whose key and URL are already appended.
+    void place(const Entry& definition);
     // The slot holding key's entry, or the empty slot where it would go.
     size_t slotOf(QStringView key, size_t hash) const;
-    void grow();
+    // Room for count entries with the table at most half full.
+    void reserveSlots(size_t count);
+    std::vector<Entry> inSlotOrder(const std::vector<Entry>& definitions) const;
     std::optional<QString> urlOfKey(QStringView key) const;
 
     // A slot holds 0 when empty, else the entry's index + 1 in its low half
@@ -57,7 +71,7 @@ private:
     static bool holdsHash(std::uint64_t slot, size_t hash) { return (slot >> 32) == (std::uint64_t(hash) & 0xFFFFFFFF); }
 
     QString m_chars;                    // every key and URL, one after another
-    std::vector<Entry> m_entries;       // in the order of first definition
+    std::vector<Entry> m_entries;
     std::vector<std::uint64_t> m_slots;
     qsizetype m_longestKey = 0;
 };

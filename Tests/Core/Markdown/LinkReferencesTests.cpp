@@ -99,4 +99,34 @@ TEST(LinkReferences, ManyDefinitionsKeepEveryLabel)
     EXPECT_FALSE(LinkReferences() == forward);
 }
 
+// A long list is entered in the order of the table's slots rather than the
+// text's; the result must still be the text's order: the last definition of
+// a key wins, wherever its copies lie, in ASCII and non-ASCII spellings.
+TEST(LinkReferences, AListEntersAsEachInTurn)
+{
+    std::vector<QString> labels;
+    std::vector<QString> urls;
+    for (int i = 0; i < 12000; ++i) {
+        const int label = i % 7 == 0 ? i / 3 : i;
+        labels.push_back(i % 5 == 0 ? QStringLiteral("LABEL \u00C9%1").arg(label) : QStringLiteral("Label %1").arg(label));
+        urls.push_back(QStringLiteral("u%1").arg(i % 11 == 0 ? 0 : i));
+    }
+    labels.push_back(QStringLiteral("label \u0065\u0301%1").arg(10)); // the decomposed spelling of an earlier key
+    urls.push_back(QStringLiteral("decomposed"));
+    for (const size_t count : {size_t(0), size_t(3), size_t(4095), size_t(4096), labels.size()}) {
+        LinkReferences oneByOne;
+        std::vector<LinkReferences::Definition> definitions;
+        for (size_t i = 0; i < count; ++i) {
+            oneByOne.insert(labels[i], urls[i]);
+            definitions.push_back({labels[i], urls[i]});
+        }
+        LinkReferences all;
+        all.insertAll(definitions);
+        EXPECT_EQ(all.size(), oneByOne.size()) << count;
+        EXPECT_TRUE(all == oneByOne) << count;
+        for (size_t i = 0; i < count; ++i)
+            ASSERT_EQ(all.url(labels[i]), oneByOne.url(labels[i])) << count << " " << i;
+    }
+}
+
 } // namespace
