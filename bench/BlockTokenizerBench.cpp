@@ -169,6 +169,11 @@ const std::vector<std::pair<QString, Shape>>& shapes()
         {QStringLiteral("linkDefinitions"), linkDefinitions},
         {QStringLiteral("closedBrackets"), [](qsizetype n) { return repeatedTo(QStringLiteral("[]"), n); }},
         {QStringLiteral("codeSpans"), [](qsizetype n) { return repeatedTo(QStringLiteral("``a"), n); }},
+        // A paragraph of lines that each might open a block, an empty list
+        // item per line, and a one-row table per two lines.
+        {QStringLiteral("shortLines"), [](qsizetype n) { return repeatedTo(QStringLiteral("*\n*"), n); }},
+        {QStringLiteral("emptyItems"), [](qsizetype n) { return repeatedTo(QStringLiteral("\n- "), n); }},
+        {QStringLiteral("tableRows"), [](qsizetype n) { return repeatedTo(QStringLiteral("|-\n"), n); }},
     };
     return all;
 }

@@ -43,7 +43,8 @@ bool isFenceChar(const TextClusters& text, qsizetype pos)
     return text.isChar(pos, u'`') || text.isChar(pos, u'~');
 }
 
-bool isSeparatorChar(const TextClusters& text, qsizetype pos)
+template <typename Units>
+bool isSeparatorChar(const Units& text, qsizetype pos)
 {
     return text.isChar(pos, u'|') || text.isChar(pos, u'-') || text.isChar(pos, u':')
         || text.isChar(pos, u' ');
@@ -75,6 +76,60 @@ std::optional<TextRange> linkDestination(const TextClusters& text, qsizetype pos
     if (stop == pos)
         return std::nullopt;
     return TextRange{pos, stop};
+}
+
+// A line of ASCII without a carriage return: its units are its clusters.
+Run runOf(const AsciiUnits& text, qsizetype pos, qsizetype end, char16_t c)
+{
+    qsizetype stop = pos;
+    while (stop < end && text.isChar(stop, c))
+        ++stop;
+    return {stop, stop - pos};
+}
+
+char16_t unitAt(const TextClusters& text, qsizetype pos)
+{
+    return text.text()[pos].unicode();
+}
+
+char16_t unitAt(const AsciiUnits& text, qsizetype pos)
+{
+    return text.unit(pos);
+}
+
+// Read once from the start: the leading white space, one run of "=" or
+// "-", then only white space that trimming would remove (a run cut short by
+// a mark joining its first character is followed by that mark, no space).
+template <typename Units>
+std::optional<int> parseSetextUnderlineIn(TextRange line, const Units& text)
+{
+    qsizetype start = line.start;
+    while (start < line.end && text.isHorizontalSpace(start))
+        start = text.next(start);
+    if (start == line.end)
+        return std::nullopt;
+    const char16_t c = unitAt(text, start);
+    if (c != u'=' && c != u'-')
+        return std::nullopt;
+    const Run run = runOf(text, start, line.end, c);
+    for (qsizetype pos = run.end; pos < line.end; pos = text.next(pos)) {
+        if (!text.isHorizontalSpace(pos))
+            return std::nullopt;
+    }
+    return c == u'=' ? 1 : 2;
+}
+
+template <typename Units>
+bool isSeparatorRowIn(TextRange line, const Units& text)
+{
+    const TextRange trimmed = text.trimmed(line);
+    bool hasHyphen = false;
+    for (qsizetype pos = trimmed.start; pos < trimmed.end; pos = text.next(pos)) {
+        if (!isSeparatorChar(text, pos))
+            return false;
+        hasHyphen = hasHyphen || text.isChar(pos, u'-');
+    }
+    return hasHyphen;
 }
 
 } // namespace
@@ -130,26 +185,22 @@ bool isClosingFence(TextRange line, const TextClusters& text, char16_t fenceChar
 
 std::optional<int> parseSetextUnderline(TextRange line, const TextClusters& text)
 {
-    const TextRange trimmed = text.trimmed(line);
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    for (const auto& [c, level] : {std::pair{u'=', 1}, std::pair{u'-', 2}}) {
-        if (runOf(text, trimmed.start, trimmed.end, c).end == trimmed.end)
-            return level;
-    }
-    return std::nullopt;
+    return parseSetextUnderlineIn(line, text);
+}
+
+std::optional<int> parseSetextUnderline(TextRange line, const AsciiUnits& text)
+{
+    return parseSetextUnderlineIn(line, text);
 }
 
 bool isSeparatorRow(TextRange line, const TextClusters& text)
 {
-    const TextRange trimmed = text.trimmed(line);
-    bool hasHyphen = false;
-    for (qsizetype pos = trimmed.start; pos < trimmed.end; pos = text.next(pos)) {
-        if (!isSeparatorChar(text, pos))
-            return false;
-        hasHyphen = hasHyphen || text.isChar(pos, u'-');
-    }
-    return hasHyphen;
+    return isSeparatorRowIn(line, text);
+}
+
+bool isSeparatorRow(TextRange line, const AsciiUnits& text)
+{
+    return isSeparatorRowIn(line, text);
 }
 
 // Asked of every line that leads with "[", twice (the definitions are

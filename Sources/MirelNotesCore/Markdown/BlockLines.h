@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotesCore/Markdown/AsciiUnits.h"
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
 #include "MirelNotesCore/Markdown/LineTable.h"
@@ -41,8 +42,12 @@ bool isClosingFence(TextRange line, const TextClusters& text, char16_t fenceChar
 qsizetype closingFenceRun(TextRange line, const TextClusters& text, char16_t fenceChar);
 // 1 for a trimmed line of only "=", 2 for one of only "-".
 std::optional<int> parseSetextUnderline(TextRange line, const TextClusters& text);
+// The same for a line of ASCII without a carriage return (LineFacts::ascii).
+std::optional<int> parseSetextUnderline(TextRange line, const AsciiUnits& text);
 // A trimmed line of "|", "-", ":" and spaces holding at least one "-".
 bool isSeparatorRow(TextRange line, const TextClusters& text);
+// The same for a line of ASCII without a carriage return (LineFacts::ascii).
+bool isSeparatorRow(TextRange line, const AsciiUnits& text);
 
 struct LinkRefDefRanges {
     TextRange label;

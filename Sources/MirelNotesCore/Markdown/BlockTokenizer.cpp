@@ -153,6 +153,7 @@ public:
     BlockPass(TextRange slice, const TextClusters& text, const LinkReferences& linkRefs, LineTable& lines)
         : m_slice(slice)
         , m_text(text)
+        , m_ascii(text.text())
         , m_linkRefs(linkRefs)
         , m_lines(lines)
         , m_fenceClosers(slice, text, lines)
@@ -178,14 +179,21 @@ private:
     static const std::array<TestOrder, 128>& testsByLead();
 
     const LineFacts& factsAt(qsizetype pos) const { return m_lines.at(pos); }
-    std::optional<ListItemMatch> listItemOf(TextRange line) const;
+    std::optional<ListItemMatch> listItemOf(TextRange line) const { return listItemOf(factsAt(line.start)); }
+    std::optional<ListItemMatch> listItemOf(const LineFacts& facts) const;
     int indentOf(TextRange line) const { return factsAt(line.start).indent; }
     TextRange lineAt(qsizetype pos) const { return factsAt(pos).range; }
     // A line ends at a line feed, a cluster of one code unit, or the slice end.
     qsizetype after(TextRange line) const { return line.end < m_slice.end ? line.end + 1 : m_slice.end; }
     bool hasNextLine(TextRange line) const { return after(line) < m_slice.end; }
-    bool isBlank(TextRange line) const;
-    std::vector<Span> inlineSpans(TextRange range) const { return tokenizeInline(range, m_text, m_linkRefs); }
+    bool isBlank(TextRange line) const { return isBlank(factsAt(line.start)); }
+    bool isBlank(const LineFacts& facts) const;
+    // An empty content (an empty item, a bare heading mark) holds no spans;
+    // it is common enough in lists that the inline scanner's set-up shows.
+    std::vector<Span> inlineSpans(TextRange range) const
+    {
+        return range.isEmpty() ? std::vector<Span>{} : tokenizeInline(range, m_text, m_linkRefs);
+    }
 
     qsizetype frontMatter();
     qsizetype block(TextRange line);
@@ -204,17 +212,31 @@ private:
     qsizetype paragraph(TextRange line);
 
     char16_t leadOf(TextRange line) const { return factsAt(line.start).lead; }
-    bool hasQuoteMarker(TextRange line, qsizetype maxSpaces) const;
+    bool hasQuoteMarker(const LineFacts& line, qsizetype maxSpaces) const;
     void addQuotedLine(TextRange line, std::vector<Span>& children) const;
     std::optional<Span> quotedHeading(TextRange body) const;
     SpanKind quoteKind(TextRange firstLine) const;
-    bool interruptsParagraph(TextRange line) const;
-    bool opensBlockInParagraph(TextRange line, char16_t lead) const;
-    int underlineLevel(TextRange line) const;
-    bool isSeparator(TextRange line) const;
+    bool interruptsParagraph(const LineFacts& line);
+    bool opensBlockInParagraph(const LineFacts& line);
+    bool opensHeadingInParagraph(TextRange line) const;
+    int underlineLevel(TextRange line) { return underlineLevel(factsAt(line.start)); }
+    int underlineLevel(const LineFacts& line);
+    bool isSeparator(const LineFacts& line) const;
+    bool hasPipe(const LineFacts& line) const;
+    bool mayOpenFence(const LineFacts& line) const;
+    bool isRule(const LineFacts& line) const
+    {
+        return line.ascii ? isHR(line.range, m_ascii) : isHR(line.range, m_text);
+    }
+    bool isHTMLStart(const LineFacts& line) const
+    {
+        return line.ascii ? isHTMLBlockStart(line.range, m_ascii) : isHTMLBlockStart(line.range, m_text);
+    }
 
     TextRange m_slice;
     const TextClusters& m_text;
+    // The same text for the lines of ASCII alone, read without the cluster table.
+    AsciiUnits m_ascii;
     const LinkReferences& m_linkRefs;
     LineTable& m_lines;
     FenceClosers m_fenceClosers;
@@ -222,33 +244,39 @@ private:
     // aside and moved in: a move and a destruction of a span each visit its
     // kind's variant.
     SpanChunks m_spans;
-    // The lead (see leadOf) of the line block() tests.
+    // The lead (see leadOf) of the line block() tests, and the list item it
+    // opens if any (three tests ask).
     char16_t m_lead = 0;
+    std::optional<ListItemMatch> m_item;
+    // The last line underlineLevel read, and its level: each line is asked
+    // as the one below another line and then again as a line of its own.
+    qsizetype m_underlineStart = -1;
+    int m_underlineLevel = 0;
+
 };
 
 // Only a line that leads with a bullet or a digit (or a non-ASCII
 // character, which may be a digit) after spaces alone can be an item. A
 // bullet lead is decided here: the bullet starts a cluster of its own (ASCII
 // follows spaces), so only the space after it needs its cluster checked.
-std::optional<ListItemMatch> BlockPass::listItemOf(TextRange line) const
+std::optional<ListItemMatch> BlockPass::listItemOf(const LineFacts& facts) const
 {
-    const LineFacts& facts = factsAt(line.start);
+    const TextRange line = facts.range;
     if (!facts.spacesOnly || !leadIn(facts.lead, u"-*+0123456789"))
         return std::nullopt;
     if (facts.lead != u'-' && facts.lead != u'*' && facts.lead != u'+')
         return parseListItem(line, m_text);
     const qsizetype bullet = line.start + facts.indent;
-    if (bullet + 1 >= line.end || !m_text.isChar(bullet + 1, u' '))
+    if (bullet + 1 >= line.end || !(facts.ascii ? m_ascii.isChar(bullet + 1, u' ') : m_text.isChar(bullet + 1, u' ')))
         return std::nullopt;
     return ListItemMatch{false, facts.indent / 2, bullet + 2};
 }
 
 // Only a line of spaces and tabs, or one that leads with a non-ASCII unit
 // (perhaps a wide space), needs trimming to tell.
-bool BlockPass::isBlank(TextRange line) const
+bool BlockPass::isBlank(const LineFacts& facts) const
 {
-    const char16_t lead = leadOf(line);
-    return lead == u'\n' || (lead == 0 && m_text.trimmed(line).isEmpty());
+    return facts.lead == u'\n' || (facts.lead == 0 && m_text.trimmed(facts.range).isEmpty());
 }
 
 // The spans are gathered in chunks and then moved into a list of their
@@ -332,6 +360,9 @@ qsizetype BlockPass::block(TextRange line)
     // Every test declines a line of spaces and tabs alone.
     if (m_lead == u'\n')
         return after(line);
+    m_item.reset();
+    if (leadIn(m_lead, u"-*+0123456789"))
+        m_item = listItemOf(line);
     for (const unsigned char i : testsByLead()[m_lead]) {
         if (i == lineTestCount)
             break;
@@ -376,12 +407,13 @@ qsizetype BlockPass::atxHeading(TextRange line)
 
 qsizetype BlockPass::setextHeading(TextRange line)
 {
-    // The underline is tested first: it rules out almost every line at once.
-    if (!hasNextLine(line))
+    // The underline is tested first: it rules out almost every line at once
+    // (but an item's line, known already).
+    if (!hasNextLine(line) || m_item)
         return declined;
     const TextRange underline = lineAt(after(line));
     const auto level = underlineLevel(underline);
-    if (!level || isBlank(line) || listItemOf(line))
+    if (!level || isBlank(line))
         return declined;
     const qsizetype end = after(underline);
     emplaceSpan(m_spans.room(), Heading{level}, TextRange{line.start, end}, inlineSpans(line));
@@ -390,7 +422,7 @@ qsizetype BlockPass::setextHeading(TextRange line)
 
 qsizetype BlockPass::rule(TextRange line)
 {
-    if (!leadIn(m_lead, u"-*_") || !isHR(line, m_text))
+    if (!leadIn(m_lead, u"-*_") || !isRule(factsAt(line.start)))
         return declined;
     emplaceSpan(m_spans.room(), HorizontalRule{}, line);
     return after(line);
@@ -399,7 +431,7 @@ qsizetype BlockPass::rule(TextRange line)
 // Only this one line is raw HTML; it is not tokenized inline.
 qsizetype BlockPass::htmlLine(TextRange line)
 {
-    if (!leadIn(m_lead, u"<") || !isHTMLBlockStart(line, m_text))
+    if (!leadIn(m_lead, u"<") || !isHTMLStart(factsAt(line.start)))
         return declined;
     emplaceSpan(m_spans.room(), Plain{}, line);
     return after(line);
@@ -409,17 +441,21 @@ qsizetype BlockPass::htmlLine(TextRange line)
 // without "|" (blank lines included) or a second separator row ends it.
 qsizetype BlockPass::table(TextRange line)
 {
-    if (!factsAt(line.start).pipe || !m_text.find(u"|", line) || !hasNextLine(line))
+    if (!hasPipe(factsAt(line.start)) || !hasNextLine(line))
         return declined;
-    const TextRange separator = lineAt(after(line));
+    const LineFacts& separator = factsAt(after(line));
     if (!isSeparator(separator))
         return declined;
-    const std::vector<ColumnAlign> aligns = parseColumnAligns(separator, m_text);
-    std::vector<Span> rows{buildTableRow(line, true, aligns, m_text, m_linkRefs)};
-    qsizetype pos = after(separator);
+    const std::vector<ColumnAlign> aligns = separator.ascii ? parseColumnAligns(separator.range, m_ascii)
+                                                            : parseColumnAligns(separator.range, m_text);
+    qsizetype pos = after(separator.range);
+    // The rows are moved in: a list built from a braced row would copy it.
+    std::vector<Span> rows;
+    rows.push_back(buildTableRow(line, true, aligns, m_text, m_linkRefs));
     while (pos < m_slice.end) {
-        const TextRange row = lineAt(pos);
-        if (!factsAt(row.start).pipe || !m_text.find(u"|", row) || isSeparator(row))
+        const LineFacts& facts = factsAt(pos);
+        const TextRange row = facts.range;
+        if (!hasPipe(facts) || isSeparator(facts))
             break;
         rows.push_back(buildTableRow(row, false, aligns, m_text, m_linkRefs));
         pos = after(row);
@@ -428,9 +464,16 @@ qsizetype BlockPass::table(TextRange line)
     return pos;
 }
 
-// A ">" followed by a space or ending the line, after at most maxSpaces spaces.
-bool BlockPass::hasQuoteMarker(TextRange line, qsizetype maxSpaces) const
+// A ">" followed by a space or ending the line, after at most maxSpaces
+// spaces. In a line of ASCII the marker can only be its lead.
+bool BlockPass::hasQuoteMarker(const LineFacts& facts, qsizetype maxSpaces) const
 {
+    const TextRange line = facts.range;
+    if (facts.ascii) {
+        const qsizetype marker = line.start + facts.indent;
+        return facts.lead == u'>' && facts.spacesOnly && facts.indent <= maxSpaces
+            && (marker + 1 == line.end || m_ascii.isChar(marker + 1, u' '));
+    }
     const qsizetype marker = skipSpaces(m_text, line.start, line.end, maxSpaces);
     if (marker == line.end || !m_text.isChar(marker, u'>'))
         return false;
@@ -441,7 +484,7 @@ bool BlockPass::hasQuoteMarker(TextRange line, qsizetype maxSpaces) const
 // Opens after up to three spaces; continues only with none or one.
 qsizetype BlockPass::quote(TextRange line)
 {
-    if (!leadIn(m_lead, u">") || !hasQuoteMarker(line, 3))
+    if (!leadIn(m_lead, u">") || !hasQuoteMarker(factsAt(line.start), 3))
         return declined;
     std::vector<Span> children;
     addQuotedLine(line, children);
@@ -449,7 +492,7 @@ qsizetype BlockPass::quote(TextRange line)
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
         const TextRange next = lineAt(pos);
-        if (!hasQuoteMarker(next, 1))
+        if (!hasQuoteMarker(factsAt(pos), 1))
             break;
         addQuotedLine(next, children);
         end = next.end;
@@ -508,7 +551,7 @@ SpanKind BlockPass::quoteKind(TextRange firstLine) const
 // yields no spans.
 qsizetype BlockPass::indentedCode(TextRange line)
 {
-    if (indentOf(line) < 4 || isBlank(line) || listItemOf(line)
+    if (indentOf(line) < 4 || isBlank(line) || m_item
         || (leadIn(m_lead, u"[") && parseStandaloneCheckbox(line, m_text, m_linkRefs)))
         return declined;
     qsizetype end = line.end;
@@ -530,11 +573,9 @@ qsizetype BlockPass::indentedCode(TextRange line)
 // themselves; a task box at the start of the content becomes the first child.
 qsizetype BlockPass::listItem(TextRange line)
 {
-    if (!leadIn(m_lead, u"-*+0123456789"))
+    if (!m_item)
         return declined;
-    const auto item = listItemOf(line);
-    if (!item)
-        return declined;
+    const ListItemMatch item = *m_item;
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
@@ -544,8 +585,8 @@ qsizetype BlockPass::listItem(TextRange line)
         end = next.end;
         pos = after(next);
     }
-    emplaceSpan(m_spans.room(), ListItem{item->ordered, item->indent}, TextRange{line.start, end},
-                         itemChildren({item->contentStart, end}));
+    emplaceSpan(m_spans.room(), ListItem{item.ordered, item.indent}, TextRange{line.start, end},
+                         itemChildren({item.contentStart, end}));
     return pos;
 }
 
@@ -582,11 +623,12 @@ qsizetype BlockPass::paragraph(TextRange line)
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
-        const TextRange next = lineAt(pos);
+        // A copy: the look-ahead below may move the table's lines.
+        const LineFacts next = factsAt(pos);
         if (interruptsParagraph(next))
             break;
-        end = next.end;
-        pos = after(next);
+        end = next.range.end;
+        pos = after(next.range);
     }
     emplaceSpan(m_spans.room(), Plain{}, TextRange{line.start, end}, inlineSpans({line.start, end}));
     return pos;
@@ -594,38 +636,90 @@ qsizetype BlockPass::paragraph(TextRange line)
 
 // Tables, checkbox lines, indented lines, definitions and headings of levels
 // 3 to 6 join a paragraph; these end it.
-bool BlockPass::interruptsParagraph(TextRange line) const
+bool BlockPass::interruptsParagraph(const LineFacts& line)
 {
-    if (isBlank(line) || opensBlockInParagraph(line, leadOf(line)))
+    if (isBlank(line) || opensBlockInParagraph(line))
         return true;
-    return hasNextLine(line) && underlineLevel(lineAt(after(line)));
+    return hasNextLine(line.range) && underlineLevel(factsAt(after(line.range)));
 }
 
 // Each test needs the line's first character after its indentation to be one
-// it names, so a line's lead rules out all others (0, a non-ASCII lead,
-// rules out none).
-bool BlockPass::opensBlockInParagraph(TextRange line, char16_t lead) const
+// it names, so a line's lead picks the few tests to ask (0, a non-ASCII lead,
+// perhaps a wide space before any of those characters, picks them all).
+bool BlockPass::opensBlockInParagraph(const LineFacts& facts)
 {
-    if (leadIn(lead, u"#")) {
-        const TextRange trimmed = m_text.trimmed(line);
-        if (m_text.startsWith(trimmed.start, u"# ", trimmed.end) || m_text.startsWith(trimmed.start, u"## ", trimmed.end))
-            return true;
+    switch (facts.lead) {
+    case u'#':
+        return opensHeadingInParagraph(facts.range);
+    case u'-':
+        return isRule(facts) || listItemOf(facts) || underlineLevel(facts);
+    case u'*':
+        return isRule(facts) || listItemOf(facts);
+    case u'_':
+        return isRule(facts);
+    case u'`':
+    case u'~':
+        return mayOpenFence(facts) && parseFenceOpening(facts.range, m_text);
+    case u'>':
+        return m_text.isChar(facts.range.start, u'>');
+    case u'+':
+    case u'0': case u'1': case u'2': case u'3': case u'4': case u'5': case u'6': case u'7': case u'8': case u'9':
+        return listItemOf(facts).has_value();
+    case u'<':
+        return isHTMLStart(facts);
+    case u'=':
+        return underlineLevel(facts) != 0;
+    case 0:
+        return opensHeadingInParagraph(facts.range) || isRule(facts) || parseFenceOpening(facts.range, m_text)
+            || listItemOf(facts) || isHTMLStart(facts) || underlineLevel(facts);
+    default:
+        return false;
     }
-    return (leadIn(lead, u"-*_") && isHR(line, m_text)) || (leadIn(lead, u"`~") && parseFenceOpening(line, m_text))
-        || m_text.isChar(line.start, u'>') || listItemOf(line)
-        || (leadIn(lead, u"<") && isHTMLBlockStart(line, m_text)) || underlineLevel(line);
+}
+
+// Headings of levels 1 and 2 end a paragraph.
+bool BlockPass::opensHeadingInParagraph(TextRange line) const
+{
+    const TextRange trimmed = m_text.trimmed(line);
+    return m_text.startsWith(trimmed.start, u"# ", trimmed.end) || m_text.startsWith(trimmed.start, u"## ", trimmed.end);
 }
 
 // A setext underline's level (0 for none): a trimmed line of only "=" or only "-".
-int BlockPass::underlineLevel(TextRange line) const
+int BlockPass::underlineLevel(const LineFacts& line)
 {
-    return leadIn(leadOf(line), u"=-") ? parseSetextUnderline(line, m_text).value_or(0) : 0;
+    if (!leadIn(line.lead, u"=-"))
+        return 0;
+    if (line.range.start != m_underlineStart) {
+        m_underlineStart = line.range.start;
+        m_underlineLevel = (line.ascii ? parseSetextUnderline(line.range, m_ascii)
+                                       : parseSetextUnderline(line.range, m_text)).value_or(0);
+    }
+    return m_underlineLevel;
 }
 
 // A table's separator row: a trimmed line of "|", "-", ":" and spaces.
-bool BlockPass::isSeparator(TextRange line) const
+bool BlockPass::isSeparator(const LineFacts& line) const
 {
-    return leadIn(leadOf(line), u"|-:") && isSeparatorRow(line, m_text);
+    if (!leadIn(line.lead, u"|-:"))
+        return false;
+    return line.ascii ? isSeparatorRow(line.range, m_ascii) : isSeparatorRow(line.range, m_text);
+}
+
+// A fence opens after at most three spaces with three of its character; a
+// line of ASCII shows at once whether it has them (most such lines in a
+// paragraph are code spans), another is left to the full test.
+bool BlockPass::mayOpenFence(const LineFacts& line) const
+{
+    if (!line.spacesOnly || line.indent > 3)
+        return false;
+    const qsizetype run = line.range.start + line.indent;
+    return !line.ascii || m_ascii.startsWith(run, line.lead == u'`' ? u"```" : u"~~~", line.range.end);
+}
+
+// A "|" cluster: in a line of ASCII, any "|" unit is one.
+bool BlockPass::hasPipe(const LineFacts& line) const
+{
+    return line.pipe && (line.ascii || m_text.find(u"|", line.range));
 }
 
 // The start of the line holding pos, found from the code units alone: a line

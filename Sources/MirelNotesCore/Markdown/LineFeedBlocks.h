@@ -5,7 +5,8 @@
 #include <bit>
 #include <cstdint>
 
-// Finds the line feeds of a text, and the "|" before each, for a reader that
+// Finds the line feeds of a text, and the "|" before each and whether a unit
+// that is not ASCII or a carriage return lies before each, for a reader that
 // goes through it line by line. The code units are compared 64 at a time,
 // independently of where the lines lie, and kept as two masks: the lines
 // that end in a block are then found from the masks alone. A search that
@@ -21,8 +22,9 @@ public:
     }
 
     // The first line-feed code unit at or after pos, or stop when there is
-    // none; pipe is set when a "|" lies from pos up to it.
-    qsizetype next(qsizetype pos, bool& pipe)
+    // none; pipe is set when a "|" lies from pos up to it, and ascii cleared
+    // when a unit of 0x80 or more or a carriage return does.
+    qsizetype next(qsizetype pos, bool& pipe, bool& ascii)
     {
         for (qsizetype base = pos & ~(blockSize - 1); base < m_stop; base += blockSize) {
             if (base != m_base)
@@ -33,6 +35,8 @@ public:
             const std::uint64_t before = lineFeeds != 0 ? lineFeeds ^ (lineFeeds - 1) : ~std::uint64_t{0};
             if ((m_pipes & from & before) != 0)
                 pipe = true;
+            if ((m_others & from & before) != 0)
+                ascii = false;
             if (lineFeeds != 0)
                 return base + std::countr_zero(lineFeeds);
         }
@@ -49,4 +53,5 @@ private:
     qsizetype m_base = -1; // the block the masks hold, -1 for none
     std::uint64_t m_lineFeeds = 0;
     std::uint64_t m_pipes = 0;
+    std::uint64_t m_others = 0; // units of 0x80 or more, and carriage returns
 };

@@ -1,4 +1,5 @@
 #include "MirelNotesCore/Markdown/LineRecognisers.h"
+#include "MirelNotesCore/Markdown/AsciiUnits.h"
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
 
 #include <algorithm>
@@ -11,12 +12,14 @@ namespace {
 using namespace SpanKinds;
 
 // The cluster at pos, inside the line, is exactly c.
-bool charAt(const TextClusters& text, TextRange line, qsizetype pos, char16_t c)
+template <typename Units>
+bool charAt(const Units& text, TextRange line, qsizetype pos, char16_t c)
 {
     return pos >= line.start && pos < line.end && text.isChar(pos, c);
 }
 
-qsizetype skipChar(const TextClusters& text, TextRange line, qsizetype pos, char16_t c)
+template <typename Units>
+qsizetype skipChar(const Units& text, TextRange line, qsizetype pos, char16_t c)
 {
     while (charAt(text, line, pos, c))
         pos = text.next(pos);
@@ -137,23 +140,25 @@ Span tableCell(const TextClusters& text, TextRange raw, ColumnAlign align, const
     return Span{TableCell{align}, raw, std::move(children)};
 }
 
-// Most lines that lead with "-", "*" or "_" are list items or emphasis: a
-// cluster after the lead that is neither the mark, a space nor other white
-// space (which the rule's trimming might remove) rules them out without
-// trimming the line's end.
-bool breaksRule(TextRange line, const TextClusters& text)
+char16_t unitAt(const TextClusters& text, qsizetype pos)
 {
-    qsizetype pos = line.start;
-    while (pos < line.end && text.isHorizontalSpace(pos))
-        pos = text.next(pos);
-    if (pos == line.end)
-        return false;
-    const char16_t mark = text.text()[pos].unicode();
-    for (; pos < line.end; pos = text.next(pos)) {
-        if (!charAt(text, line, pos, mark) && !charAt(text, line, pos, u' '))
-            return !text.isHorizontalSpace(pos);
+    return text.text()[pos].unicode();
+}
+
+char16_t unitAt(const AsciiUnits& text, qsizetype pos)
+{
+    return text.unit(pos);
+}
+
+// From pos on, only clusters that trimming removes (tabs, spaces, wide spaces).
+template <typename Units>
+bool onlyHorizontalSpaceFrom(const Units& text, qsizetype pos, qsizetype end)
+{
+    for (; pos < end; pos = text.next(pos)) {
+        if (!text.isHorizontalSpace(pos))
+            return false;
     }
-    return false;
+    return true;
 }
 
 } // namespace
@@ -208,39 +213,79 @@ std::optional<ListItemMatch> parseListItem(TextRange line, const TextClusters& t
     return std::nullopt;
 }
 
-bool isHR(TextRange line, const TextClusters& text)
+// One read from the start: the leading spaces, then the marks and the
+// spaces between them, then what trimming would remove. Spaces after the
+// last mark are trimmed away, so only the clusters up to it are counted.
+template <typename Units>
+bool isHRIn(TextRange line, const Units& text)
 {
-    if (skipChar(text, line, line.start, u' ') - line.start >= 4 || breaksRule(line, text))
+    const qsizetype afterSpaces = skipChar(text, line, line.start, u' ');
+    if (afterSpaces - line.start >= 4)
         return false;
-    const TextRange trimmed = text.trimmed(line);
-    const char16_t mark = trimmed.isEmpty() ? u'\0' : text.text()[trimmed.start].unicode();
+    qsizetype pos = afterSpaces;
+    while (pos < line.end && text.isHorizontalSpace(pos))
+        pos = text.next(pos);
+    if (pos == line.end)
+        return false;
+    const char16_t mark = unitAt(text, pos);
     if (mark != u'-' && mark != u'*' && mark != u'_')
         return false;
     int count = 0;
-    for (qsizetype pos = trimmed.start; pos < trimmed.end; pos = text.next(pos), ++count) {
-        if (!charAt(text, trimmed, pos, mark) && !charAt(text, trimmed, pos, u' '))
-            return false;
+    int countToLastMark = 0;
+    for (; pos < line.end; pos = text.next(pos)) {
+        if (text.isChar(pos, mark))
+            countToLastMark = ++count;
+        else if (text.isChar(pos, u' '))
+            ++count;
+        else
+            break;
     }
-    return count >= 3;
+    return countToLastMark >= 3 && onlyHorizontalSpaceFrom(text, pos, line.end);
 }
 
-bool isHTMLBlockStart(TextRange line, const TextClusters& text)
+bool isHR(TextRange line, const TextClusters& text)
 {
-    const TextRange trimmed = text.trimmed(line);
-    if (!charAt(text, trimmed, trimmed.start, u'<'))
+    return isHRIn(line, text);
+}
+
+bool isHR(TextRange line, const AsciiUnits& text)
+{
+    return isHRIn(line, text);
+}
+
+// Only the start is trimmed: the comment opening and the name hold no white
+// space, so they end before any trailing white space would.
+template <typename Units>
+bool isHTMLBlockStartIn(TextRange line, const Units& text)
+{
+    qsizetype open = line.start;
+    while (open < line.end && text.isHorizontalSpace(open))
+        open = text.next(open);
+    if (!charAt(text, line, open, u'<'))
         return false;
-    if (text.startsWith(trimmed.start, u"<!--", trimmed.end))
+    if (text.startsWith(open, u"<!--", line.end))
         return true;
-    qsizetype name = trimmed.start + 1;
-    if (charAt(text, trimmed, name, u'/'))
+    qsizetype name = open + 1;
+    if (charAt(text, line, name, u'/'))
         ++name;
     qsizetype nameEnd = name;
-    while (nameEnd < trimmed.end && (text.isLetter(nameEnd) || text.isNumeric(nameEnd)))
+    while (nameEnd < line.end && (text.isLetter(nameEnd) || text.isNumeric(nameEnd)))
         nameEnd = text.next(nameEnd);
     return isBlockTag(text.view({name, nameEnd}));
 }
 
-std::vector<ColumnAlign> parseColumnAligns(TextRange line, const TextClusters& text)
+bool isHTMLBlockStart(TextRange line, const TextClusters& text)
+{
+    return isHTMLBlockStartIn(line, text);
+}
+
+bool isHTMLBlockStart(TextRange line, const AsciiUnits& text)
+{
+    return isHTMLBlockStartIn(line, text);
+}
+
+template <typename Units>
+std::vector<ColumnAlign> parseColumnAlignsIn(TextRange line, const Units& text)
 {
     std::vector<ColumnAlign> aligns;
     qsizetype pieceStart = line.start;
@@ -259,6 +304,16 @@ std::vector<ColumnAlign> parseColumnAligns(TextRange line, const TextClusters& t
         pieceStart = pos + 1;
     }
     return aligns;
+}
+
+std::vector<ColumnAlign> parseColumnAligns(TextRange line, const TextClusters& text)
+{
+    return parseColumnAlignsIn(line, text);
+}
+
+std::vector<ColumnAlign> parseColumnAligns(TextRange line, const AsciiUnits& text)
+{
+    return parseColumnAlignsIn(line, text);
 }
 
 TextRange blockquoteBody(TextRange line, const TextClusters& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotesCore/Markdown/AsciiUnits.h"
 #include "MirelNotesCore/Markdown/LinkReferences.h"
 #include "MirelNotesCore/Markdown/MarkdownModel.h"
 #include "MirelNotesCore/Markdown/TextClusters.h"
@@ -43,10 +44,16 @@ std::optional<HeadingMatch> parseHeading(TextRange line, const TextClusters& tex
 std::optional<ListItemMatch> parseListItem(TextRange line, const TextClusters& text);
 // Three or more "-", "*" or "_" (one kind), spaces between them allowed.
 bool isHR(TextRange line, const TextClusters& text);
+// The same for a line of ASCII without a carriage return (LineFacts::ascii).
+bool isHR(TextRange line, const AsciiUnits& text);
 // "<!--", or a start or end tag of one of the 36 block elements.
 bool isHTMLBlockStart(TextRange line, const TextClusters& text);
+// The same for a line of ASCII without a carriage return (LineFacts::ascii).
+bool isHTMLBlockStart(TextRange line, const AsciiUnits& text);
 // One alignment per non-empty piece of a separator row.
 std::vector<ColumnAlign> parseColumnAligns(TextRange line, const TextClusters& text);
+// The same for a line of ASCII without a carriage return (LineFacts::ascii).
+std::vector<ColumnAlign> parseColumnAligns(TextRange line, const AsciiUnits& text);
 // The text after ">" and one space behind it; the whole line without ">".
 TextRange blockquoteBody(TextRange line, const TextClusters& text);
 // "[-] ", "[ ] ", "[x] " or "[X] " at the start of a list item's content.

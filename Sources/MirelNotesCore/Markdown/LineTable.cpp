@@ -42,18 +42,22 @@ inline qsizetype scanLeadingSpace(const TextClusters& text, LineFacts& facts, qs
 
 // A line feed is a cluster of its own, and so a line end, unless a carriage
 // return precedes it (CR LF is one cluster; nothing else joins a line
-// feed), which needs no look at the cluster table. nextLineFeed(at, pipe)
-// gives the first line-feed unit from at on (or stop) and notes a "|" before
-// it. The facts are written in place: a copy of a record just written field
+// feed), which needs no look at the cluster table. nextLineFeed(at, facts)
+// gives the first line-feed unit from at on (or stop) and notes in facts a
+// "|" before it and whether the units before it are ASCII without a carriage
+// return (ascii starts true: the leading spaces and tabs are). Every field
+// is written, the leading-space ones by scanLeadingSpace. The facts are written in place: a copy of a record just written field
 // by field is read back before the writes settle, which stalls the processor.
 template <typename NextLineFeed>
 void scanLineWith(const TextClusters& text, qsizetype pos, qsizetype stop, LineFacts& facts,
                   NextLineFeed&& nextLineFeed)
 {
     const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData());
-    facts = LineFacts{};
     facts.range = {pos, stop};
-    for (qsizetype at = scanLeadingSpace(text, facts, stop); (at = nextLineFeed(at, facts.pipe)) < stop; ++at) {
+    facts.lead = u'\n';
+    facts.pipe = false;
+    facts.ascii = true;
+    for (qsizetype at = scanLeadingSpace(text, facts, stop); (at = nextLineFeed(at, facts)) < stop; ++at) {
         if (at == 0 || chars[at - 1] != u'\r') {
             facts.range.end = at;
             break;
@@ -66,9 +70,12 @@ void scanLineWith(const TextClusters& text, qsizetype pos, qsizetype stop, LineF
 void scanLine(const TextClusters& text, qsizetype pos, qsizetype stop, LineFacts& facts)
 {
     const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData());
-    scanLineWith(text, pos, stop, facts, [chars, stop](qsizetype at, bool& pipe) {
+    scanLineWith(text, pos, stop, facts, [chars, stop](qsizetype at, LineFacts& line) {
+        const qsizetype from = at;
         for (; (at = CodeUnitSearch::findEither(chars, at, stop, u'\n', u'|')) < stop && chars[at] == u'|'; ++at)
-            pipe = true;
+            line.pipe = true;
+        if (CodeUnitSearch::find(chars, from, at, u'\r') < at || CodeUnitSearch::findNonAscii(chars, from, at) < at)
+            line.ascii = false;
         return at;
     });
 }
@@ -106,7 +113,7 @@ bool LineTable::scanNext()
     if (m_lines.size() >= m_keep)
         dropBehindCursor();
     scanLineWith(m_text, m_scanned, m_slice.end, m_lines.emplace_back(),
-                 [this](qsizetype at, bool& pipe) { return m_lineFeeds.next(at, pipe); });
+                 [this](qsizetype at, LineFacts& line) { return m_lineFeeds.next(at, line.pipe, line.ascii); });
     const qsizetype end = m_lines.back().range.end;
     m_scanned = end < m_slice.end ? end + 1 : m_slice.end;
     return true;

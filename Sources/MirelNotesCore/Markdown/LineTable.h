@@ -19,6 +19,9 @@ struct LineFacts {
     bool pipe = false;       // holds a "|" code unit
     bool spacesOnly = true;  // no tab before the lead
     int indent = 0;          // as countLeadingSpaces: a space counts 1, a tab 4
+    // Only ASCII code units and no carriage return: each unit is a cluster
+    // of its own, so the tests may read the units without the cluster table.
+    bool ascii = false;
 };
 
 // The facts of the line that starts at pos, read up to stop (the slice end).

@@ -162,6 +162,47 @@ TEST(BlockTokenizer, CheckboxLinesAndParagraphs)
     });
 }
 
+// A line ends a paragraph only when it opens a block there; lines of ASCII
+// and lines holding other characters are told apart alike.
+TEST(BlockTokenizer, ParagraphsEndAtFencesRulesAndUnderlinesOnly)
+{
+    expectTokens({
+        {"para\n  ```", "plain 0..4; codeBlock - 5..10"},
+        {"para\n   ~~~ x", "plain 0..4; codeBlock \"x\" 5..13"},
+        {"para\n    ```", "plain 0..12"},
+        {"para\n\t```", "plain 0..9"},
+        {"para\n``", "plain 0..7"},
+        {"para\n~~", "plain 0..7"},
+        {"para\n```\u00e9", "plain 0..4; codeBlock \"\u00e9\" 5..9"},
+        {"para\n``\u00e9", "plain 0..8"},
+        {"para\n* * *", "plain 0..4; horizontalRule 5..10"},
+        {"para\n_ _", "plain 0..4; horizontalRule 5..8"},
+        {"para\n__", "plain 0..7"},
+        {"para\n- - -\u3000", "plain 0..4; horizontalRule 5..11"},
+        {"para\nline\n==  ", "plain 0..4; heading 1 5..14"},
+        {"para\nline\n== =", "plain 0..14"},
+        {"para\nline\n--\t", "plain 0..4; heading 2 5..13"},
+        {"para\nline\n\u3000==", "plain 0..4; heading 1 5..13"},
+        {"para\n<p>", "plain 0..4; plain 5..8"},
+        {"para\n<b>", "plain 0..8"},
+        {"para\n\u3000<p>", "plain 0..4; plain 5..9"},
+    });
+}
+
+// Quote markers after spaces, a tab or before other characters, in lines of
+// ASCII and lines holding other characters.
+TEST(BlockTokenizer, QuoteMarkersInLinesOfAnyCharacters)
+{
+    expectTokens({
+        {"   > a", "blockquote 0..6"},
+        {"> a\n  > b", "blockquote 0..3; blockquote 4..9"},
+        {"> a\n\t> b", "blockquote 0..3; codeBlock - 4..8"},
+        {"> \u00e9\n >\u00e9", "blockquote 0..3; plain 4..7"},
+        {">\u00e9", "plain 0..2"},
+        {"> \u00e9\n> b", "blockquote 0..7"},
+    });
+}
+
 TEST(BlockTokenizer, FrontMatter)
 {
     expectTokens({

@@ -1,0 +1,145 @@
+#include "MirelNotesCore/Markdown/AsciiUnits.h"
+#include "MirelNotesCore/Markdown/BlockLines.h"
+#include "MirelNotesCore/Markdown/LineRecognisers.h"
+#include "MirelNotesCore/Markdown/LineTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+using namespace MarkdownTokenizer;
+
+namespace {
+
+std::string describe(const QString& text)
+{
+    return text.toHtmlEscaped().toStdString();
+}
+
+// Every line of up to five characters over the characters the rule,
+// underline, HTML and table tests look at: read as ASCII units, each test
+// answers as it does through the cluster table.
+TEST(AsciiUnits, LineTestsAnswerAsThroughTheClusterTable)
+{
+    const QString alphabet = QStringLiteral(" \t-*_=<|:p");
+    std::vector<QString> lines{QString()};
+    for (size_t from = 0; lines[from].size() < 5; ++from) {
+        for (const QChar c : alphabet)
+            lines.push_back(lines[from] + c);
+    }
+    int rules = 0;
+    int underlines = 0;
+    int separators = 0;
+    for (const QString& line : lines) {
+        const TextClusters text(line);
+        const AsciiUnits units(line);
+        const TextRange all{0, text.size()};
+        const bool rule = isHR(all, text);
+        const std::optional<int> underline = parseSetextUnderline(all, text);
+        ASSERT_EQ(isHR(all, units), rule) << describe(line);
+        ASSERT_EQ(parseSetextUnderline(all, units), underline) << describe(line);
+        ASSERT_EQ(isHTMLBlockStart(all, units), isHTMLBlockStart(all, text)) << describe(line);
+        const bool separator = isSeparatorRow(all, text);
+        ASSERT_EQ(isSeparatorRow(all, units), separator) << describe(line);
+        ASSERT_EQ(parseColumnAligns(all, units), parseColumnAligns(all, text)) << describe(line);
+        rules += rule ? 1 : 0;
+        underlines += underline ? 1 : 0;
+        separators += separator ? 1 : 0;
+    }
+    // The lines hold rules, underlines and separator rows, not only refusals.
+    EXPECT_GT(rules, 100);
+    EXPECT_GT(underlines, 100);
+    EXPECT_GT(separators, 100);
+}
+
+// The tests read only inside the line, whatever lies around it.
+TEST(AsciiUnits, LineTestsReadOnlyInsideTheLine)
+{
+    struct Case {
+        QString text;
+        TextRange line;
+        bool rule;
+        std::optional<int> underline;
+        bool html;
+        bool separator;
+    };
+    const std::vector<Case> cases{
+        {"---x", {0, 3}, true, 2, false, true},
+        {"x---", {1, 4}, true, 2, false, true},
+        {"==\n==", {0, 2}, false, 1, false, false},
+        {"<div>", {0, 3}, false, std::nullopt, false, false},
+        {"<p>", {0, 2}, false, std::nullopt, true, false},
+        {"<!--", {0, 3}, false, std::nullopt, false, false},
+        {"- -a", {0, 3}, true, std::nullopt, false, true},
+        {"* * *", {0, 2}, false, std::nullopt, false, false},
+        {"a<h1>", {1, 5}, false, std::nullopt, true, false},
+        {"|-|x", {0, 3}, false, std::nullopt, false, true},
+        {"x|:-:", {1, 5}, false, std::nullopt, false, true},
+    };
+    for (const Case& c : cases) {
+        const TextClusters text(c.text);
+        const AsciiUnits units(c.text);
+        EXPECT_EQ(isHR(c.line, units), c.rule) << describe(c.text);
+        EXPECT_EQ(isHR(c.line, text), c.rule) << describe(c.text);
+        EXPECT_EQ(parseSetextUnderline(c.line, units), c.underline) << describe(c.text);
+        EXPECT_EQ(parseSetextUnderline(c.line, text), c.underline) << describe(c.text);
+        EXPECT_EQ(isHTMLBlockStart(c.line, units), c.html) << describe(c.text);
+        EXPECT_EQ(isHTMLBlockStart(c.line, text), c.html) << describe(c.text);
+        EXPECT_EQ(isSeparatorRow(c.line, units), c.separator) << describe(c.text);
+        EXPECT_EQ(isSeparatorRow(c.line, text), c.separator) << describe(c.text);
+    }
+}
+
+// A line is marked ASCII when it holds no unit of 0x80 or more and no
+// carriage return, by the table and by a line scanned on its own alike.
+TEST(AsciiUnits, LineFactsMarkLinesOfAsciiAlone)
+{
+    const std::vector<std::pair<QString, bool>> cases{
+        {"plain text", true}, {"", true}, {"  \t- item", true}, {"caf\u00e9", false}, {"a\rb", false},
+        {"a\r\nb", false}, {"\u0301", false}, {"x|y", true}, {"\U0001F600", false}, {"end\r", false},
+    };
+    for (const auto& [line, ascii] : cases) {
+        // Alone, before another line, and after a line that crosses a 64-unit read.
+        for (const QString& before : {QString(), QString(70, u'a') + u'\n'}) {
+            const QString source = before + line + QStringLiteral("\n\u00e9");
+            const TextClusters text(source);
+            const qsizetype start = before.size();
+            LineTable table({0, text.size()}, text);
+            table.at(0);
+            EXPECT_EQ(table.at(start).ascii, ascii) << describe(source);
+            LineFacts alone;
+            scanLine(text, start, text.size(), alone);
+            EXPECT_EQ(alone.ascii, ascii) << describe(source);
+        }
+    }
+}
+
+// Over lines of random ASCII and other units on every side of the table's
+// 64-unit reads, the table's mark agrees with the line's units.
+TEST(AsciiUnits, LineFactsMarkAgreesWithTheUnitsAcrossReads)
+{
+    const std::vector<QString> pieces{"a", " ", "|", "\r", "\u00e9", "-", "word", "\t"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 40; ++round) {
+        QString source;
+        while (source.size() < 1500) {
+            const int length = int(random() % 150);
+            for (int i = 0; i < length; i += 3)
+                source += random() % 20 == 0 ? pieces[random() % pieces.size()] : pieces[random() % 2 * 6];
+            source += u'\n';
+        }
+        const TextClusters text(source);
+        LineTable table({0, text.size()}, text);
+        for (qsizetype pos = 0; pos < text.size();) {
+            const LineFacts& line = table.at(pos);
+            const QStringView units = text.view(line.range);
+            const bool ascii = std::all_of(units.begin(), units.end(),
+                                           [](QChar c) { return c.unicode() < 0x80 && c != u'\r'; });
+            ASSERT_EQ(line.ascii, ascii) << round << " " << pos;
+            pos = line.range.end + 1;
+        }
+    }
+}
+
+} // namespace
