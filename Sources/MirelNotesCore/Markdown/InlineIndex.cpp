@@ -107,6 +107,7 @@ void InlineIndex::reset(const TextClusters& text, TextRange slice, Lookup lookup
     m_gaveUp = false;
     m_unitsCounted = false;
     m_nearMisses = 0;
+    m_nearEmphasisCredit = initialNearEmphasisCredit;
     m_searched = 0;
     m_lookup = lookup;
     // Indexing costs a few times a plain search per code unit, so searches
@@ -509,6 +510,10 @@ int InlineIndex::find(Mark mark, int from, int limit)
     // The survey knows the first "@", a mark wherever the slice is ASCII.
     if (mark == Mark::at && (m_firstAtSign < 0 || (m_ascii && from <= m_firstAtSign)))
         return m_firstAtSign >= 0 && m_firstAtSign < limit ? m_firstAtSign : -1;
+    if (mark >= Mark::tripleStar) {
+        if (const auto near = nearEmphasis([&] { return nearDelimiterMark(mark, from, std::min(limit, m_size)); }))
+            return *near;
+    }
     if (const auto found = searched([&] { return searchMark(mark, from, std::min(limit, m_size)); }))
         return *found;
     const std::vector<int>& list = m_marks[size_t(mark)];
@@ -548,6 +553,8 @@ bool InlineIndex::isDomainCluster(int k) const
 // limit count whole; the one that limit cuts counts only up to limit.
 int InlineIndex::findSingleCloser(char16_t delimiter, int from, int limit)
 {
+    if (const auto near = nearEmphasis([&] { return nearSingleCloser(delimiter, from, std::min(limit, m_size)); }))
+        return *near;
     if (const auto found = searched([&] { return searchSingleCloser(delimiter, from, std::min(limit, m_size)); }))
         return *found;
     const Runs& runs = delimiter == u'*' ? m_starRuns : m_underscoreRuns;
@@ -783,6 +790,51 @@ int InlineIndex::searchSingleCloser(char16_t delimiter, int from, int limit)
             return run.end - 1;
     }
     return -1;
+}
+
+// From inside a run, or past a backslash before a run, the answer needs the
+// run's start or the escape's parity: those are left to the full search. An
+// opener's question starts just after it, where its run has ended.
+std::optional<int> InlineIndex::nearSingleCloser(char16_t delimiter, int from, int limit) const
+{
+    from = std::max(from, 0);
+    if (!m_ascii || (from > 0 && from < m_size && m_chars[from - 1] == delimiter && m_chars[from] == delimiter))
+        return std::nullopt;
+    const int reach = std::min(limit, from + nearReach);
+    for (int k = from; k < reach; ++k) {
+        if (m_chars[k] != delimiter)
+            continue;
+        // k starts a run: the unit before it is no delimiter.
+        if (k > 0 && m_chars[k - 1] == u'\\')
+            return std::nullopt;
+        int end = k + 1;
+        while (end < m_size && m_chars[end] == delimiter)
+            ++end;
+        if (end > limit) // the run that limit cuts
+            return std::nullopt;
+        if ((end - k) % 2 == 1)
+            return end - 1;
+        k = end; // no delimiter there
+    }
+    return reach == limit ? std::optional<int>(-1) : std::nullopt;
+}
+
+std::optional<int> InlineIndex::nearDelimiterMark(Mark mark, int from, int limit) const
+{
+    if (!m_ascii)
+        return std::nullopt;
+    const char16_t c = s_markFirstUnit[size_t(mark)];
+    const int length = s_markLength[size_t(mark)];
+    // Where a mark must start to end by limit.
+    const int stop = std::max(limit - length + 1, 0);
+    const int reach = std::min(stop, std::max(from, 0) + nearReach);
+    for (int k = std::max(from, 0); k < reach; ++k) {
+        if (m_chars[k] != c || m_chars[k + 1] != c || (length == 3 && m_chars[k + 2] != c))
+            continue;
+        if (backslashesBefore(k) % 2 == 0)
+            return k;
+    }
+    return reach == stop ? std::optional<int>(-1) : std::nullopt;
 }
 
 // A run found closes a code span, after which the scan goes on: no later

@@ -281,6 +281,33 @@ private:
     Run searchRun(char16_t c, int k, int stop);
     Run firstRunFrom(char16_t c, int from, int stop);
     int searchSingleCloser(char16_t delimiter, int from, int limit);
+    // The answers of searchSingleCloser and of searchMark for the doubled and
+    // tripled delimiters where they lie within nearReach code units of from
+    // (or none does before limit), else nothing; plain ASCII slices only.
+    // Dense emphasis asks every few characters, and its answer is mostly the
+    // next run: read without charge to the budget, such questions never have
+    // the slice indexed, while one that reaches further is charged as before.
+    // Each reads at most nearReach units and the run it finds, so a slice's
+    // near reads stay linear.
+    static constexpr int nearReach = 16;
+    std::optional<int> nearSingleCloser(char16_t delimiter, int from, int limit) const;
+    std::optional<int> nearDelimiterMark(Mark mark, int from, int limit) const;
+    // The answer of near, while near reads have mostly answered in this
+    // slice: a slice whose runs of delimiters rarely close within reach
+    // (doubled ones between letters) asks the search or the lists at once.
+    template <typename Near>
+    std::optional<int> nearEmphasis(const Near& near)
+    {
+        if (m_lookup != Lookup::adaptive || m_nearEmphasisCredit <= 0)
+            return std::nullopt;
+        const std::optional<int> answer = near();
+        m_nearEmphasisCredit = answer ? std::min(m_nearEmphasisCredit + 1, maxNearEmphasisCredit)
+                                      : m_nearEmphasisCredit - nearEmphasisMissCost;
+        return answer;
+    }
+    static constexpr int initialNearEmphasisCredit = 16;
+    static constexpr int maxNearEmphasisCredit = 64;
+    static constexpr int nearEmphasisMissCost = 4;
     int searchMatchingClose(char16_t open, char16_t close, int from, int limit);
     int searchBacktickRun(int length, int from, int limit);
     static const std::array<char16_t, size_t(Mark::count)> s_markFirstUnit;
@@ -335,4 +362,6 @@ private:
     // never close reads no more than a few near searches' worth.
     static constexpr int maxNearMisses = 16;
     int m_nearMisses = 0;
+    // What the near reads of emphasis closers may still miss (see nearEmphasis).
+    int m_nearEmphasisCredit = initialNearEmphasisCredit;
 };

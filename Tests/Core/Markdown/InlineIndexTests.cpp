@@ -259,6 +259,72 @@ TEST(InlineIndex, BacktickRunsOfALengthWhereShortcutsCouldGoWrong)
     }
 }
 
+struct CloserQuestion {
+    char16_t delimiter;
+    int length; // 1: a single closer; 2 or 3: the doubled or tripled mark
+    int from;
+    int limit; // -1 for the slice end
+    int expected;
+};
+
+struct CloserText {
+    QString text;
+    std::vector<CloserQuestion> questions;
+};
+
+int askCloser(InlineIndex& index, const CloserQuestion& q)
+{
+    const int limit = q.limit < 0 ? index.size() : q.limit;
+    if (q.length == 1)
+        return index.findSingleCloser(q.delimiter, q.from, limit);
+    const bool star = q.delimiter == u'*';
+    const Mark mark = q.length == 2 ? (star ? Mark::doubleStar : Mark::doubleUnderscore)
+                                    : (star ? Mark::tripleStar : Mark::tripleUnderscore);
+    return index.find(mark, q.from, limit);
+}
+
+// Emphasis closers near their question and far from it: even runs passed
+// over, runs that limit cuts, questions from inside a run and just after an
+// opener, escaped and doubly escaped delimiters. The questions are asked in
+// order, in reverse and then again several times, so that an index answers
+// some by reading near, some by searching and some from its lists.
+TEST(InlineIndex, EmphasisClosersWhereShortcutsCouldGoWrong)
+{
+    const QString farCloser = "_a" + QString(20, u'b') + "_";
+    const QString evenRuns = QString("a__").repeated(10) + "_";
+    const std::vector<CloserText> texts{
+        {"a_b_c__d_",
+         {{u'_', 1, 2, -1, 3}, {u'_', 1, 4, -1, 8}, {u'_', 1, 4, 8, -1}, {u'_', 1, 4, 6, 5}, {u'_', 1, 7, -1, 8},
+          {u'_', 1, 6, -1, 8}, {u'_', 2, 0, -1, 5}, {u'_', 2, 6, -1, -1}, {u'_', 2, 0, 6, -1}, {u'_', 2, 0, 7, 5},
+          {u'*', 1, 0, -1, -1}, {u'_', 3, 0, -1, -1}}},
+        {"x\\_y_z", {{u'_', 1, 0, -1, 4}, {u'_', 1, 3, -1, 4}, {u'_', 1, 5, -1, -1}}},
+        {"x\\\\_y", {{u'_', 1, 0, -1, 3}, {u'_', 1, 4, -1, -1}}},
+        {"\\__a__", {{u'_', 2, 0, -1, 4}, {u'_', 2, 1, -1, 4}, {u'_', 1, 0, -1, 2}, {u'_', 1, 3, -1, -1}}},
+        {"**a*b***c",
+         {{u'*', 3, 0, -1, 5}, {u'*', 2, 2, -1, 5}, {u'*', 2, 0, -1, 0}, {u'*', 1, 2, -1, 3}, {u'*', 1, 4, -1, 7},
+          {u'*', 1, 4, 7, -1}, {u'*', 1, 4, 6, 5}, {u'*', 3, 6, -1, -1}, {u'*', 2, 6, 8, 6}, {u'*', 2, 6, 7, -1}}},
+        {farCloser, {{u'_', 1, 1, -1, 22}, {u'_', 1, 1, 22, -1}, {u'_', 1, 22, -1, 22}, {u'_', 1, 23, -1, -1}}},
+        {evenRuns,
+         {{u'_', 1, 0, -1, 30}, {u'_', 1, 3, -1, 30}, {u'_', 1, 6, -1, 30}, {u'_', 1, 27, -1, 30}, {u'_', 1, 3, 28, -1},
+          {u'_', 1, 3, 29, 28}, {u'_', 2, 2, -1, 4}, {u'_', 2, 26, -1, 28}, {u'_', 3, 0, -1, 28}, {u'_', 1, 31, -1, -1}}},
+    };
+    for (const CloserText& t : texts) {
+        const TextClusters text(t.text);
+        for (Lookup lookup : {Lookup::searchOnly, Lookup::indexOnly, Lookup::adaptive}) {
+            InlineIndex index(text, {0, text.size()}, lookup);
+            std::vector<CloserQuestion> order = t.questions;
+            order.insert(order.end(), t.questions.rbegin(), t.questions.rend());
+            for (int again = 0; again < 6; ++again)
+                order.insert(order.end(), t.questions.begin(), t.questions.end());
+            for (const CloserQuestion& q : order) {
+                EXPECT_EQ(askCloser(index, q), q.expected)
+                    << t.text.toStdString() << " delimiter " << char(q.delimiter) << " length " << q.length << " from "
+                    << q.from << " limit " << q.limit;
+            }
+        }
+    }
+}
+
 // A paragraph's index is reused from slice to slice: a nesting kept for one
 // slice, and its near misses, say nothing of the next.
 TEST(InlineIndex, ResetForgetsTheNesting)
