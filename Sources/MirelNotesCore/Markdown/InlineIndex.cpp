@@ -108,6 +108,8 @@ void InlineIndex::reset(const TextClusters& text, TextRange slice, Lookup lookup
     m_unitsCounted = false;
     m_nearMisses = 0;
     m_nearEmphasisCredit = initialNearEmphasisCredit;
+    m_oddRunAhead = {};
+    m_oddRunsRead = 0;
     m_searched = 0;
     m_lookup = lookup;
     // Indexing costs a few times a plain search per code unit, so searches
@@ -553,8 +555,21 @@ bool InlineIndex::isDomainCluster(int k) const
 // limit count whole; the one that limit cuts counts only up to limit.
 int InlineIndex::findSingleCloser(char16_t delimiter, int from, int limit)
 {
+    if (const auto kept = rememberedSingleCloser(delimiter, from, std::min(limit, m_size)))
+        return *kept;
     if (const auto near = nearEmphasis([&] { return nearSingleCloser(delimiter, from, std::min(limit, m_size)); }))
         return *near;
+    if (keepOddRunAhead(delimiter, from)) {
+        if (const auto kept = rememberedSingleCloser(delimiter, from, std::min(limit, m_size)))
+            return *kept;
+    }
+    const int answer = listedSingleCloser(delimiter, from, limit);
+    rememberSingleCloser(delimiter, from, std::min(limit, m_size), answer);
+    return answer;
+}
+
+int InlineIndex::listedSingleCloser(char16_t delimiter, int from, int limit)
+{
     if (const auto found = searched([&] { return searchSingleCloser(delimiter, from, std::min(limit, m_size)); }))
         return *found;
     const Runs& runs = delimiter == u'*' ? m_starRuns : m_underscoreRuns;
@@ -817,6 +832,79 @@ std::optional<int> InlineIndex::nearSingleCloser(char16_t delimiter, int from, i
         k = end; // no delimiter there
     }
     return reach == limit ? std::optional<int>(-1) : std::nullopt;
+}
+
+std::optional<int> InlineIndex::rememberedSingleCloser(char16_t delimiter, int from, int limit) const
+{
+    const OddRunAhead& ahead = m_oddRunAhead[delimiter == u'_' ? 1 : 0];
+    if (ahead.from < 0 || from < ahead.from || (ahead.start >= 0 && from > ahead.start))
+        return std::nullopt;
+    // From inside a run, the run's rest may count as a run of its own.
+    if (from > 0 && from < m_size && m_chars[from - 1] == delimiter && m_chars[from] == delimiter)
+        return std::nullopt;
+    if (ahead.start >= 0 && limit >= ahead.end)
+        return ahead.end - 1;
+    if (ahead.start >= 0 && limit > ahead.start) // limit cuts the odd run
+        return (limit - ahead.start) % 2 == 1 ? limit - 1 : -1;
+    // Every run before limit is even; one that limit cuts may start before
+    // from, which only the lists or the search tell.
+    if (limit > from && limit < m_size && m_chars[limit - 1] == delimiter && m_chars[limit] == delimiter)
+        return std::nullopt;
+    return -1;
+}
+
+// Kept only where the answer is a whole odd run (not the cut of one by
+// limit) or none up to the slice end, and the question starts outside a run.
+void InlineIndex::rememberSingleCloser(char16_t delimiter, int from, int limit, int answer)
+{
+    from = std::max(from, 0);
+    if (m_lookup != Lookup::adaptive || !m_ascii || from > m_size)
+        return;
+    if (from > 0 && from < m_size && m_chars[from - 1] == delimiter && m_chars[from] == delimiter)
+        return;
+    OddRunAhead& ahead = m_oddRunAhead[delimiter == u'_' ? 1 : 0];
+    if (answer < 0) {
+        if (limit == m_size)
+            ahead = {from, -1, -1};
+        return;
+    }
+    if (answer + 1 == limit && limit < m_size && m_chars[limit] == delimiter)
+        return;
+    int start = answer;
+    while (start > from && m_chars[start - 1] == delimiter)
+        --start;
+    if (start > 0 && m_chars[start - 1] == u'\\')
+        return;
+    ahead = {from, start, answer + 1};
+}
+
+bool InlineIndex::keepOddRunAhead(char16_t delimiter, int from)
+{
+    from = std::max(from, 0);
+    if (m_lookup != Lookup::adaptive || !m_ascii || m_built || m_oddRunsRead > 2 * qsizetype(m_size) || from > m_size)
+        return false;
+    if (from > 0 && from < m_size && m_chars[from - 1] == delimiter && m_chars[from] == delimiter)
+        return false;
+    int k = from;
+    for (;;) {
+        const int start = int(CodeUnitSearch::find(m_chars, k, m_size, delimiter));
+        m_oddRunsRead += start - k;
+        if (start == m_size) {
+            m_oddRunAhead[delimiter == u'_' ? 1 : 0] = {from, -1, -1};
+            return true;
+        }
+        if (start > 0 && m_chars[start - 1] == u'\\')
+            return false;
+        int end = start + 1;
+        while (end < m_size && m_chars[end] == delimiter)
+            ++end;
+        m_oddRunsRead += end - start;
+        if ((end - start) % 2 == 1) {
+            m_oddRunAhead[delimiter == u'_' ? 1 : 0] = {from, start, end};
+            return true;
+        }
+        k = end;
+    }
 }
 
 std::optional<int> InlineIndex::nearDelimiterMark(Mark mark, int from, int limit) const

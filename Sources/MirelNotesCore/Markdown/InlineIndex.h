@@ -305,6 +305,19 @@ private:
                                       : m_nearEmphasisCredit - nearEmphasisMissCost;
         return answer;
     }
+    // The answer of findSingleCloser from the lists or the search.
+    int listedSingleCloser(char16_t delimiter, int from, int limit);
+    // The answer a question of findSingleCloser kept (see OddRunAhead) gives
+    // a later question, else nothing; plain ASCII slices only.
+    std::optional<int> rememberedSingleCloser(char16_t delimiter, int from, int limit) const;
+    void rememberSingleCloser(char16_t delimiter, int from, int limit, int answer);
+    // Before the slice is indexed, a question that nothing kept answers reads
+    // the runs of its delimiter ahead up to the first odd one (or the slice
+    // end) and keeps what it found. Every later question up to that run
+    // is then answered from it, and the next read starts past it, so these
+    // reads pass each code unit about once; they stop at an escape, and
+    // once they have read twice the slice, both left to the search.
+    bool keepOddRunAhead(char16_t delimiter, int from);
     static constexpr int initialNearEmphasisCredit = 16;
     static constexpr int maxNearEmphasisCredit = 64;
     static constexpr int nearEmphasisMissCost = 4;
@@ -364,4 +377,18 @@ private:
     int m_nearMisses = 0;
     // What the near reads of emphasis closers may still miss (see nearEmphasis).
     int m_nearEmphasisCredit = initialNearEmphasisCredit;
+    // The first odd run of a delimiter at or after `from` (no escape before
+    // it), or none up to the slice end (start -1), as a question from `from`
+    // found it. The runs between are even, so a later question from up to
+    // that run's start has the same answer, or one that the run its limit
+    // cuts gives. Delimiters inside an emphasis ask one after another where
+    // the closer lies far ahead or nowhere: none of them then needs the
+    // lists. from -1 for nothing kept; "*" first, then "_".
+    struct OddRunAhead {
+        int from = -1;
+        int start = -1;
+        int end = -1;
+    };
+    std::array<OddRunAhead, 2> m_oddRunAhead{};
+    qsizetype m_oddRunsRead = 0;
 };
