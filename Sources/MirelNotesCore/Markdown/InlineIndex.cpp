@@ -513,8 +513,9 @@ int InlineIndex::find(Mark mark, int from, int limit)
     if (mark == Mark::at && (m_firstAtSign < 0 || (m_ascii && from <= m_firstAtSign)))
         return m_firstAtSign >= 0 && m_firstAtSign < limit ? m_firstAtSign : -1;
     if (mark >= Mark::tripleStar) {
-        if (const auto near = nearEmphasis([&] { return nearDelimiterMark(mark, from, std::min(limit, m_size)); }))
-            return *near;
+        if (const int near = nearEmphasis([&] { return nearDelimiterMark(mark, from, std::min(limit, m_size)); });
+            near != notKnown)
+            return near;
     }
     if (const auto found = searched([&] { return searchMark(mark, from, std::min(limit, m_size)); }))
         return *found;
@@ -555,13 +556,14 @@ bool InlineIndex::isDomainCluster(int k) const
 // limit count whole; the one that limit cuts counts only up to limit.
 int InlineIndex::findSingleCloser(char16_t delimiter, int from, int limit)
 {
-    if (const auto kept = rememberedSingleCloser(delimiter, from, std::min(limit, m_size)))
-        return *kept;
-    if (const auto near = nearEmphasis([&] { return nearSingleCloser(delimiter, from, std::min(limit, m_size)); }))
-        return *near;
+    if (const int kept = rememberedSingleCloser(delimiter, from, std::min(limit, m_size)); kept != notKnown)
+        return kept;
+    if (const int near = nearEmphasis([&] { return nearSingleCloser(delimiter, from, std::min(limit, m_size)); });
+        near != notKnown)
+        return near;
     if (keepOddRunAhead(delimiter, from)) {
-        if (const auto kept = rememberedSingleCloser(delimiter, from, std::min(limit, m_size)))
-            return *kept;
+        if (const int kept = rememberedSingleCloser(delimiter, from, std::min(limit, m_size)); kept != notKnown)
+            return kept;
     }
     const int answer = listedSingleCloser(delimiter, from, limit);
     rememberSingleCloser(delimiter, from, std::min(limit, m_size), answer);
@@ -810,38 +812,38 @@ int InlineIndex::searchSingleCloser(char16_t delimiter, int from, int limit)
 // From inside a run, or past a backslash before a run, the answer needs the
 // run's start or the escape's parity: those are left to the full search. An
 // opener's question starts just after it, where its run has ended.
-std::optional<int> InlineIndex::nearSingleCloser(char16_t delimiter, int from, int limit) const
+int InlineIndex::nearSingleCloser(char16_t delimiter, int from, int limit) const
 {
     from = std::max(from, 0);
     if (!m_ascii || (from > 0 && from < m_size && m_chars[from - 1] == delimiter && m_chars[from] == delimiter))
-        return std::nullopt;
+        return notKnown;
     const int reach = std::min(limit, from + nearReach);
     for (int k = from; k < reach; ++k) {
         if (m_chars[k] != delimiter)
             continue;
         // k starts a run: the unit before it is no delimiter.
         if (k > 0 && m_chars[k - 1] == u'\\')
-            return std::nullopt;
+            return notKnown;
         int end = k + 1;
         while (end < m_size && m_chars[end] == delimiter)
             ++end;
         if (end > limit) // the run that limit cuts
-            return std::nullopt;
+            return notKnown;
         if ((end - k) % 2 == 1)
             return end - 1;
         k = end; // no delimiter there
     }
-    return reach == limit ? std::optional<int>(-1) : std::nullopt;
+    return reach == limit ? -1 : notKnown;
 }
 
-std::optional<int> InlineIndex::rememberedSingleCloser(char16_t delimiter, int from, int limit) const
+int InlineIndex::rememberedSingleCloser(char16_t delimiter, int from, int limit) const
 {
     const OddRunAhead& ahead = m_oddRunAhead[delimiter == u'_' ? 1 : 0];
     if (ahead.from < 0 || from < ahead.from || (ahead.start >= 0 && from > ahead.start))
-        return std::nullopt;
+        return notKnown;
     // From inside a run, the run's rest may count as a run of its own.
     if (from > 0 && from < m_size && m_chars[from - 1] == delimiter && m_chars[from] == delimiter)
-        return std::nullopt;
+        return notKnown;
     if (ahead.start >= 0 && limit >= ahead.end)
         return ahead.end - 1;
     if (ahead.start >= 0 && limit > ahead.start) // limit cuts the odd run
@@ -849,7 +851,7 @@ std::optional<int> InlineIndex::rememberedSingleCloser(char16_t delimiter, int f
     // Every run before limit is even; one that limit cuts may start before
     // from, which only the lists or the search tell.
     if (limit > from && limit < m_size && m_chars[limit - 1] == delimiter && m_chars[limit] == delimiter)
-        return std::nullopt;
+        return notKnown;
     return -1;
 }
 
@@ -907,10 +909,10 @@ bool InlineIndex::keepOddRunAhead(char16_t delimiter, int from)
     }
 }
 
-std::optional<int> InlineIndex::nearDelimiterMark(Mark mark, int from, int limit) const
+int InlineIndex::nearDelimiterMark(Mark mark, int from, int limit) const
 {
     if (!m_ascii)
-        return std::nullopt;
+        return notKnown;
     const char16_t c = s_markFirstUnit[size_t(mark)];
     const int length = s_markLength[size_t(mark)];
     // Where a mark must start to end by limit.
@@ -922,7 +924,7 @@ std::optional<int> InlineIndex::nearDelimiterMark(Mark mark, int from, int limit
         if (backslashesBefore(k) % 2 == 0)
             return k;
     }
-    return reach == stop ? std::optional<int>(-1) : std::nullopt;
+    return reach == stop ? -1 : notKnown;
 }
 
 // A run found closes a code span, after which the scan goes on: no later

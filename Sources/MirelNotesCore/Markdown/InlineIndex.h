@@ -283,33 +283,37 @@ private:
     int searchSingleCloser(char16_t delimiter, int from, int limit);
     // The answers of searchSingleCloser and of searchMark for the doubled and
     // tripled delimiters where they lie within nearReach code units of from
-    // (or none does before limit), else nothing; plain ASCII slices only.
+    // (or none does before limit), else notKnown; plain ASCII slices only.
     // Dense emphasis asks every few characters, and its answer is mostly the
     // next run: read without charge to the budget, such questions never have
     // the slice indexed, while one that reaches further is charged as before.
     // Each reads at most nearReach units and the run it finds, so a slice's
     // near reads stay linear.
+    // These answer notKnown for nothing rather than an empty std::optional,
+    // which came back through memory in two narrow stores and one wide load
+    // that stalled every call.
+    static constexpr int notKnown = -2;
     static constexpr int nearReach = 16;
-    std::optional<int> nearSingleCloser(char16_t delimiter, int from, int limit) const;
-    std::optional<int> nearDelimiterMark(Mark mark, int from, int limit) const;
+    int nearSingleCloser(char16_t delimiter, int from, int limit) const;
+    int nearDelimiterMark(Mark mark, int from, int limit) const;
     // The answer of near, while near reads have mostly answered in this
     // slice: a slice whose runs of delimiters rarely close within reach
     // (doubled ones between letters) asks the search or the lists at once.
     template <typename Near>
-    std::optional<int> nearEmphasis(const Near& near)
+    int nearEmphasis(const Near& near)
     {
         if (m_lookup != Lookup::adaptive || m_nearEmphasisCredit <= 0)
-            return std::nullopt;
-        const std::optional<int> answer = near();
-        m_nearEmphasisCredit = answer ? std::min(m_nearEmphasisCredit + 1, maxNearEmphasisCredit)
-                                      : m_nearEmphasisCredit - nearEmphasisMissCost;
+            return notKnown;
+        const int answer = near();
+        m_nearEmphasisCredit = answer != notKnown ? std::min(m_nearEmphasisCredit + 1, maxNearEmphasisCredit)
+                                                  : m_nearEmphasisCredit - nearEmphasisMissCost;
         return answer;
     }
     // The answer of findSingleCloser from the lists or the search.
     int listedSingleCloser(char16_t delimiter, int from, int limit);
     // The answer a question of findSingleCloser kept (see OddRunAhead) gives
-    // a later question, else nothing; plain ASCII slices only.
-    std::optional<int> rememberedSingleCloser(char16_t delimiter, int from, int limit) const;
+    // a later question, else notKnown; plain ASCII slices only.
+    int rememberedSingleCloser(char16_t delimiter, int from, int limit) const;
     void rememberSingleCloser(char16_t delimiter, int from, int limit, int answer);
     // Before the slice is indexed, a question that nothing kept answers reads
     // the runs of its delimiter ahead up to the first odd one (or the slice
