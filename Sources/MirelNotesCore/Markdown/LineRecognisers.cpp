@@ -70,18 +70,37 @@ constexpr std::int64_t tagCode(auto name)
     return code;
 }
 
+// Sorted, so that a name is looked up in a few steps: every line of a
+// paragraph that starts with "<" asks.
 constexpr auto blockTagCodes = [] {
     std::array<std::int64_t, blockTags.size()> codes{};
     for (size_t i = 0; i < blockTags.size(); ++i)
         codes[i] = tagCode(blockTags[i]);
+    std::sort(codes.begin(), codes.end());
     return codes;
 }();
+
+// The letters a tag starts with, a bit each ("a" the lowest).
+constexpr std::uint32_t blockTagInitials = [] {
+    std::uint32_t initials = 0;
+    for (const std::string_view tag : blockTags)
+        initials |= std::uint32_t(1) << unsigned(tag.front() - 'a');
+    return initials;
+}();
+
+// Whether an ASCII code unit may start a tag's name: most lines of a
+// paragraph that start with "<" are ruled out by it alone.
+bool mayStartBlockTag(char16_t unit)
+{
+    const char16_t lower = unit | 0x20;
+    return lower >= u'a' && lower <= u'z' && ((blockTagInitials >> unsigned(lower - u'a')) & 1);
+}
 
 // An ASCII name, lower-cased, among the tags.
 bool isAsciiBlockTag(QStringView name)
 {
     const std::int64_t code = tagCode(name);
-    return code >= 0 && std::find(blockTagCodes.begin(), blockTagCodes.end(), code) != blockTagCodes.end();
+    return code > 0 && std::binary_search(blockTagCodes.begin(), blockTagCodes.end(), code);
 }
 
 // The tags are ASCII, so an ASCII name is compared without building a
@@ -268,6 +287,9 @@ bool isHTMLBlockStartIn(TextRange line, const Units& text)
     qsizetype name = open + 1;
     if (charAt(text, line, name, u'/'))
         ++name;
+    // A name of other characters is lower-cased as a whole below.
+    if (name == line.end || (unitAt(text, name) < 0x80 && !mayStartBlockTag(unitAt(text, name))))
+        return false;
     qsizetype nameEnd = name;
     while (nameEnd < line.end && (text.isLetter(nameEnd) || text.isNumeric(nameEnd)))
         nameEnd = text.next(nameEnd);
