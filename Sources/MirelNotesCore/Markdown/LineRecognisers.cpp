@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -80,20 +81,21 @@ constexpr auto blockTagCodes = [] {
     return codes;
 }();
 
-// The letters a tag starts with, a bit each ("a" the lowest).
-constexpr std::uint32_t blockTagInitials = [] {
-    std::uint32_t initials = 0;
+// For each letter, the lengths of the tags it starts, a bit each.
+constexpr auto blockTagLengths = [] {
+    std::array<std::uint16_t, 26> lengths{};
     for (const std::string_view tag : blockTags)
-        initials |= std::uint32_t(1) << unsigned(tag.front() - 'a');
-    return initials;
+        lengths[size_t(tag.front() - 'a')] |= std::uint16_t(1U << tag.size());
+    return lengths;
 }();
 
-// Whether an ASCII code unit may start a tag's name: most lines of a
-// paragraph that start with "<" are ruled out by it alone.
-bool mayStartBlockTag(char16_t unit)
+// The lengths of the tags an ASCII code unit starts, in either case (0 for
+// none): most lines of a paragraph that start with "<" are ruled out by
+// their first letter, or by their name's length, alone.
+std::uint16_t blockTagLengthsFrom(char16_t unit)
 {
     const char16_t lower = unit | 0x20;
-    return lower >= u'a' && lower <= u'z' && ((blockTagInitials >> unsigned(lower - u'a')) & 1);
+    return lower >= u'a' && lower <= u'z' ? blockTagLengths[size_t(lower - u'a')] : 0;
 }
 
 // An ASCII name, lower-cased, among the tags.
@@ -288,12 +290,20 @@ bool isHTMLBlockStartIn(TextRange line, const Units& text)
     if (charAt(text, line, name, u'/'))
         ++name;
     // A name of other characters is lower-cased as a whole below.
-    if (name == line.end || (unitAt(text, name) < 0x80 && !mayStartBlockTag(unitAt(text, name))))
+    if (name == line.end)
+        return false;
+    const char16_t first = unitAt(text, name);
+    if (first < 0x80 && blockTagLengthsFrom(first) == 0)
         return false;
     qsizetype nameEnd = name;
     while (nameEnd < line.end && (text.isLetter(nameEnd) || text.isNumeric(nameEnd)))
         nameEnd = text.next(nameEnd);
-    return isBlockTag(text.view({name, nameEnd}));
+    if constexpr (std::is_same_v<Units, AsciiUnits>) {
+        const qsizetype length = nameEnd - name;
+        return length < 16 && ((blockTagLengthsFrom(first) >> length) & 1) && isAsciiBlockTag(text.view({name, nameEnd}));
+    } else {
+        return isBlockTag(text.view({name, nameEnd}));
+    }
 }
 
 bool isHTMLBlockStart(TextRange line, const TextClusters& text)
