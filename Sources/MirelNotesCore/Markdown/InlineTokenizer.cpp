@@ -383,11 +383,17 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
         return Step{afterFailedEmail(p, lim)};
     }
     if (start == Start::construct) {
-        if (const Step step = constructAt(c, p, lo, lim); step.decided())
-            return step;
+        // A "<" that no ">" closes on its line starts nothing; the code units
+        // tell that before any test is set up.
+        if (c != u'<' || angleMayClose(p, lim)) {
+            if (const Step step = constructAt(c, p, lo, lim); step.decided())
+                return step;
+        }
         // Where another construct character follows, the scan goes on
-        // there, without a search.
-        if (startOf(at(p + 1, lim)) == Start::construct)
+        // there, without a search; the search passes the first letter of a
+        // word that is no web address at once.
+        const char16_t next = at(p + 1, lim);
+        if (startOf(next) == Start::construct && next != u'h' && next != u'w')
             return Step{p + 1};
     }
     // Nothing starts at p (without an "@" ahead, plain characters start

@@ -71,14 +71,31 @@ constexpr std::int64_t tagCode(auto name)
     return code;
 }
 
-// Sorted, so that a name is looked up in a few steps: every line of a
-// paragraph that starts with "<" asks.
-constexpr auto blockTagCodes = [] {
-    std::array<std::int64_t, blockTags.size()> codes{};
-    for (size_t i = 0; i < blockTags.size(); ++i)
-        codes[i] = tagCode(blockTags[i]);
-    std::sort(codes.begin(), codes.end());
-    return codes;
+// The tags' codes in a table of open addressing, so that a name is looked
+// up in a step or two: every line of a paragraph that starts with "<" may
+// ask. A code is kept at its slot or the first free one after it; 0 is free.
+constexpr size_t tagSlotBits = 6;
+static_assert(blockTags.size() * 3 / 2 < (size_t(1) << tagSlotBits));
+
+constexpr size_t tagSlot(std::int64_t code)
+{
+    return size_t((std::uint64_t(code) * 0x9E3779B97F4A7C15ULL) >> (64 - tagSlotBits));
+}
+
+constexpr size_t nextTagSlot(size_t slot)
+{
+    return (slot + 1) & ((size_t(1) << tagSlotBits) - 1);
+}
+
+constexpr auto blockTagSlots = [] {
+    std::array<std::int64_t, size_t(1) << tagSlotBits> table{};
+    for (const std::string_view tag : blockTags) {
+        size_t slot = tagSlot(tagCode(tag));
+        while (table[slot] != 0)
+            slot = nextTagSlot(slot);
+        table[slot] = tagCode(tag);
+    }
+    return table;
 }();
 
 // For each letter, the lengths of the tags it starts, a bit each.
@@ -102,7 +119,13 @@ std::uint16_t blockTagLengthsFrom(char16_t unit)
 bool isAsciiBlockTag(QStringView name)
 {
     const std::int64_t code = tagCode(name);
-    return code > 0 && std::binary_search(blockTagCodes.begin(), blockTagCodes.end(), code);
+    if (code <= 0)
+        return false;
+    for (size_t slot = tagSlot(code); blockTagSlots[slot] != 0; slot = nextTagSlot(slot)) {
+        if (blockTagSlots[slot] == code)
+            return true;
+    }
+    return false;
 }
 
 // The tags are ASCII, so an ASCII name is compared without building a
