@@ -84,7 +84,7 @@ bool operator==(const LinkReferences& a, const LinkReferences& b)
 {
     return a.size() == b.size() && std::all_of(a.m_entries.begin(), a.m_entries.end(), [&](const auto& entry) {
                const auto url = b.urlOfKey(a.viewOf(entry.key));
-               return url && *url == a.viewOf(entry.url);
+               return url && *url == entry.url;
            });
 }
 
@@ -102,7 +102,7 @@ void LinkReferences::insertAll(const std::vector<Definition>& definitions)
             insert(definition.label, definition.url);
         return;
     }
-    std::vector<Entry> appended;
+    std::vector<Pending> appended;
     appended.reserve(definitions.size());
     QString asciiKey;
     for (const Definition& definition : definitions) {
@@ -111,41 +111,43 @@ void LinkReferences::insertAll(const std::vector<Definition>& definitions)
             lowerAsciiInto(definition.label, asciiKey);
         const QStringView entryKey = built.isNull() ? QStringView(asciiKey) : QStringView(built);
         const Piece keyPiece = append(entryKey);
-        appended.push_back({hashOf(entryKey), keyPiece, append(definition.url)});
+        appended.push_back({hashOf(entryKey), keyPiece, definition.url});
     }
     reserveSlots(m_entries.size() + appended.size());
     m_entries.reserve(m_entries.size() + appended.size());
-    for (const Entry& definition : inSlotOrder(appended))
+    for (const Pending& definition : inSlotOrder(appended))
         place(definition);
 }
 
 // A stable counting sort by region, so that a later definition of a key
 // still comes after an earlier one.
-std::vector<LinkReferences::Entry> LinkReferences::inSlotOrder(const std::vector<Entry>& definitions) const
+std::vector<LinkReferences::Pending> LinkReferences::inSlotOrder(const std::vector<Pending>& definitions) const
 {
     const size_t mask = m_slots.size() - 1;
     const int shift = std::max(0, std::countr_zero(m_slots.size()) - regionBits);
-    const auto regionOf = [mask, shift](const Entry& entry) { return (entry.hash & mask) >> shift; };
+    const auto regionOf = [mask, shift](const Pending& definition) { return (definition.hash & mask) >> shift; };
     std::vector<size_t> starts((m_slots.size() >> shift) + 1, 0);
-    for (const Entry& definition : definitions)
+    for (const Pending& definition : definitions)
         ++starts[regionOf(definition) + 1];
     std::partial_sum(starts.begin(), starts.end(), starts.begin());
-    std::vector<Entry> sorted(definitions.size());
-    for (const Entry& definition : definitions)
+    std::vector<Pending> sorted(definitions.size());
+    for (const Pending& definition : definitions)
         sorted[starts[regionOf(definition)]++] = definition;
     return sorted;
 }
 
-void LinkReferences::place(const Entry& definition)
+void LinkReferences::place(const Pending& definition)
 {
     std::uint64_t& slot = m_slots[slotOf(viewOf(definition.key), definition.hash)];
     if (slot != 0) {
-        m_entries[std::uint32_t(slot) - 1].url = definition.url;
+        QString& url = m_entries[std::uint32_t(slot) - 1].url;
+        if (url != definition.url)
+            url = definition.url.toString();
         return;
     }
     m_longestKey = std::max(m_longestKey, definition.key.length);
     slot = slotFor(definition.hash, m_entries.size());
-    m_entries.push_back(definition);
+    m_entries.push_back({definition.hash, definition.key, definition.url.toString()});
 }
 
 void LinkReferences::insertKey(QStringView key, QStringView url)
@@ -155,14 +157,14 @@ void LinkReferences::insertKey(QStringView key, QStringView url)
     std::uint64_t& slot = m_slots[slotOf(key, hash)];
     if (slot != 0) {
         Entry& entry = m_entries[std::uint32_t(slot) - 1];
-        if (viewOf(entry.url) != url)
-            entry.url = append(url);
+        if (entry.url != url)
+            entry.url = url.toString();
         return;
     }
     m_longestKey = std::max(m_longestKey, key.size());
     const Piece keyPiece = append(key);
     slot = slotFor(hash, m_entries.size());
-    m_entries.push_back({hash, keyPiece, append(url)});
+    m_entries.push_back({hash, keyPiece, url.toString()});
 }
 
 size_t LinkReferences::slotOf(QStringView key, size_t hash) const
@@ -199,5 +201,5 @@ std::optional<QString> LinkReferences::urlOfKey(QStringView key) const
     const std::uint64_t slot = m_slots[slotOf(key, hashOf(key))];
     if (slot == 0)
         return std::nullopt;
-    return viewOf(m_entries[std::uint32_t(slot) - 1].url).toString();
+    return m_entries[std::uint32_t(slot) - 1].url;
 }

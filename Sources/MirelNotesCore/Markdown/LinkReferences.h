@@ -14,9 +14,10 @@
 // composed and a decomposed accent name the same reference. The block pass
 // fills the map; the inline pass resolves reference links through it.
 //
-// A note may define tens of thousands of references, so every key and URL is
-// kept in one string, found through an open-addressing table of entries: a
-// definition costs no allocation of its own.
+// A note may define tens of thousands of references, so every key is kept in
+// one string, found through an open-addressing table of entries. The URLs are
+// strings of their own: a note links to its references more often than it
+// defines them, and each link's span then shares its URL.
 class LinkReferences {
 public:
     static QString key(QStringView label);
@@ -49,19 +50,25 @@ private:
     struct Entry {
         size_t hash = 0;
         Piece key;
-        Piece url;
+        QString url;
+    };
+    // A definition on its way into the table: its key already appended.
+    struct Pending {
+        size_t hash = 0;
+        Piece key;
+        QStringView url;
     };
 
     QStringView viewOf(Piece piece) const { return QStringView(m_chars).mid(piece.start, piece.length); }
     Piece append(QStringView text);
     void insertKey(QStringView key, QStringView url);
-    // Enters a definition whose key and URL are already appended.
-    void place(const Entry& definition);
+    // Enters a definition whose key is already appended.
+    void place(const Pending& definition);
     // The slot holding key's entry, or the empty slot where it would go.
     size_t slotOf(QStringView key, size_t hash) const;
     // Room for count entries with the table at most half full.
     void reserveSlots(size_t count);
-    std::vector<Entry> inSlotOrder(const std::vector<Entry>& definitions) const;
+    std::vector<Pending> inSlotOrder(const std::vector<Pending>& definitions) const;
     std::optional<QString> urlOfKey(QStringView key) const;
 
     // A slot holds 0 when empty, else the entry's index + 1 in its low half
@@ -70,7 +77,7 @@ private:
     static std::uint64_t slotFor(size_t hash, size_t index) { return (std::uint64_t(hash) << 32) | (index + 1); }
     static bool holdsHash(std::uint64_t slot, size_t hash) { return (slot >> 32) == (std::uint64_t(hash) & 0xFFFFFFFF); }
 
-    QString m_chars;                    // every key and URL, one after another
+    QString m_chars; // every key, one after another
     std::vector<Entry> m_entries;
     std::vector<std::uint64_t> m_slots;
     qsizetype m_longestKey = 0;
