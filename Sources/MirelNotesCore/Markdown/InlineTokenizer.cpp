@@ -231,6 +231,7 @@ private:
     std::optional<Destination> inlineDestination(int paren, int lim) const;
     QString extractUrl(int from, int to) const;
     Step angleAutolink(int p, int lim) const;
+    bool angleMayClose(int p, int lim) const;
     Step emphasis(int p, int lo, int lim) const;
     Step emphasisOf(int p, int lo, int lim, char16_t delimiter, int length) const;
     Step pairDelimited(int p, int lim, char16_t delimiter) const;
@@ -315,6 +316,9 @@ private:
     mutable int m_lastCloseBracket = unknownPosition;
     mutable NextUnit m_nextOpenParen;
     mutable NextUnit m_nextCloseParen;
+    // The first ">" (or, in a slice of ASCII, line feed) after the last "<"
+    // that asked for it.
+    mutable NextUnit m_nextAngleStop;
     SpanStack& m_stack = spanStack();
     std::vector<Span>& m_spans = m_stack.spans();
     // The emphasis the last step found.
@@ -379,11 +383,17 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
         return Step{afterFailedEmail(p, lim)};
     }
     if (start == Start::construct) {
-        if (const Step step = constructAt(c, p, lo, lim); step.decided())
-            return step;
+        // A "<" that no ">" closes on its line starts nothing; the code units
+        // tell that before any test is set up.
+        if (c != u'<' || angleMayClose(p, lim)) {
+            if (const Step step = constructAt(c, p, lo, lim); step.decided())
+                return step;
+        }
         // Where another construct character follows, the scan goes on
-        // there, without a search.
-        if (startOf(at(p + 1, lim)) == Start::construct)
+        // there, without a search; the search passes the first letter of a
+        // word that is no web address at once.
+        const char16_t next = at(p + 1, lim);
+        if (startOf(next) == Start::construct && next != u'h' && next != u'w')
             return Step{p + 1};
     }
     // Nothing starts at p (without an "@" ahead, plain characters start
@@ -656,7 +666,7 @@ QString InlineScanner::extractUrl(int from, int to) const
 
 Step InlineScanner::angleAutolink(int p, int lim) const
 {
-    if (at(p, lim) != u'<')
+    if (at(p, lim) != u'<' || !angleMayClose(p, lim))
         return noStep;
     const int close = m_index.find(Mark::greater, p + 1, lim);
     if (close <= p + 1 || m_index.find(Mark::lineFeed, p + 1, close) >= 0)
@@ -890,6 +900,28 @@ void InlineScanner::lookUpNext(char16_t c, NextUnit& next, int p, bool doubled) 
     while (doubled && k < size && (k + 1 == size || units[k + 1] != c))
         k = int(CodeUnitSearch::find(units, k + 1, size, c));
     next = {p, k < size ? k : std::numeric_limits<int>::max()};
+}
+
+// An autolink needs a ">" after its "<", with text between and no line feed
+// before it. Most "<" in a text have none on their line: the code units
+// answer that without the index, which would be built for it alone. Every
+// ">" is a code unit ">", so none ahead rules the autolink out; a line feed
+// unit or a ">" unit is a cluster of its own only where the slice is ASCII. The stop found
+// holds for every "<" up to it, so each unit is read once.
+bool InlineScanner::angleMayClose(int p, int lim) const
+{
+    NextUnit& next = m_nextAngleStop;
+    if (p < next.from || next.at <= p) {
+        const char16_t* units = m_index.units();
+        const int size = m_index.size();
+        const auto k = int(m_index.asciiChars() ? CodeUnitSearch::findEither(units, p + 1, size, u'>', u'\n')
+                                                : CodeUnitSearch::find(units, p + 1, size, u'>'));
+        next = {p, k < size ? k : std::numeric_limits<int>::max()};
+    }
+    if (next.at >= lim || m_index.units()[next.at] != u'>')
+        return false;
+    // Elsewhere a ">" right after the "<" may join a mark after it.
+    return next.at > p + 1 || !m_index.asciiChars();
 }
 
 // Every construct that starts with "[" or "![" ends in or holds a "]" within

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -70,18 +71,61 @@ constexpr std::int64_t tagCode(auto name)
     return code;
 }
 
-constexpr auto blockTagCodes = [] {
-    std::array<std::int64_t, blockTags.size()> codes{};
-    for (size_t i = 0; i < blockTags.size(); ++i)
-        codes[i] = tagCode(blockTags[i]);
-    return codes;
+// The tags' codes in a table of open addressing, so that a name is looked
+// up in a step or two: every line of a paragraph that starts with "<" may
+// ask. A code is kept at its slot or the first free one after it; 0 is free.
+constexpr size_t tagSlotBits = 6;
+static_assert(blockTags.size() * 3 / 2 < (size_t(1) << tagSlotBits));
+
+constexpr size_t tagSlot(std::int64_t code)
+{
+    return size_t((std::uint64_t(code) * 0x9E3779B97F4A7C15ULL) >> (64 - tagSlotBits));
+}
+
+constexpr size_t nextTagSlot(size_t slot)
+{
+    return (slot + 1) & ((size_t(1) << tagSlotBits) - 1);
+}
+
+constexpr auto blockTagSlots = [] {
+    std::array<std::int64_t, size_t(1) << tagSlotBits> table{};
+    for (const std::string_view tag : blockTags) {
+        size_t slot = tagSlot(tagCode(tag));
+        while (table[slot] != 0)
+            slot = nextTagSlot(slot);
+        table[slot] = tagCode(tag);
+    }
+    return table;
 }();
+
+// For each letter, the lengths of the tags it starts, a bit each.
+constexpr auto blockTagLengths = [] {
+    std::array<std::uint16_t, 26> lengths{};
+    for (const std::string_view tag : blockTags)
+        lengths[size_t(tag.front() - 'a')] |= std::uint16_t(1U << tag.size());
+    return lengths;
+}();
+
+// The lengths of the tags an ASCII code unit starts, in either case (0 for
+// none): most lines of a paragraph that start with "<" are ruled out by
+// their first letter, or by their name's length, alone.
+std::uint16_t blockTagLengthsFrom(char16_t unit)
+{
+    const char16_t lower = unit | 0x20;
+    return lower >= u'a' && lower <= u'z' ? blockTagLengths[size_t(lower - u'a')] : 0;
+}
 
 // An ASCII name, lower-cased, among the tags.
 bool isAsciiBlockTag(QStringView name)
 {
     const std::int64_t code = tagCode(name);
-    return code >= 0 && std::find(blockTagCodes.begin(), blockTagCodes.end(), code) != blockTagCodes.end();
+    if (code <= 0)
+        return false;
+    for (size_t slot = tagSlot(code); blockTagSlots[slot] != 0; slot = nextTagSlot(slot)) {
+        if (blockTagSlots[slot] == code)
+            return true;
+    }
+    return false;
 }
 
 // The tags are ASCII, so an ASCII name is compared without building a
@@ -268,10 +312,21 @@ bool isHTMLBlockStartIn(TextRange line, const Units& text)
     qsizetype name = open + 1;
     if (charAt(text, line, name, u'/'))
         ++name;
+    // A name of other characters is lower-cased as a whole below.
+    if (name == line.end)
+        return false;
+    const char16_t first = unitAt(text, name);
+    if (first < 0x80 && blockTagLengthsFrom(first) == 0)
+        return false;
     qsizetype nameEnd = name;
     while (nameEnd < line.end && (text.isLetter(nameEnd) || text.isNumeric(nameEnd)))
         nameEnd = text.next(nameEnd);
-    return isBlockTag(text.view({name, nameEnd}));
+    if constexpr (std::is_same_v<Units, AsciiUnits>) {
+        const qsizetype length = nameEnd - name;
+        return length < 16 && ((blockTagLengthsFrom(first) >> length) & 1) && isAsciiBlockTag(text.view({name, nameEnd}));
+    } else {
+        return isBlockTag(text.view({name, nameEnd}));
+    }
 }
 
 bool isHTMLBlockStart(TextRange line, const TextClusters& text)

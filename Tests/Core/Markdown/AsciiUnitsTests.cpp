@@ -53,6 +53,40 @@ TEST(AsciiUnits, LineTestsAnswerAsThroughTheClusterTable)
     EXPECT_GT(separators, 100);
 }
 
+// A tag is told by its whole name: each ASCII character put before the rest
+// of a tag's name makes a tag only where it is that tag's first letter in
+// either case, whether or not another tag starts with it, and a name of a
+// letter that starts no tag is none. A comment opens with "<!" alone.
+TEST(AsciiUnits, BlockTagsAreToldByTheirFirstLetterInEitherCase)
+{
+    struct Case {
+        QString rest;     // of the line, after the character put first
+        QString initials; // the characters that make the line an opening
+        QString openingInitials; // those that do so after "<" but not "</"
+    };
+    const std::vector<Case> cases{
+        {"iv>", "dD", ""},       {"able>", "tT", ""},     {"1>", "hH", ""},       {"ection", "sS", ""},
+        {"ain>", "mM", ""},      {"ide", "", ""},         {"av>", "nN", ""},      {"i>", "lL", ""},
+        {"l>", "uUoO", ""},      {"rticle", "aA", ""},    {"lockquote", "bB", ""}, {"igure>", "fF", ""},
+        {"ode ", "cC", ""},      {"", "pP", ""},          {"r>", "hHtTbB", ""},   {"mg>", "", ""},
+        {"x>", "", ""},          {"!--", "pP", ""},       {"--", "pP", "!"},      {"-", "pP", ""},
+    };
+    for (const Case& c : cases) {
+        for (char16_t unit = 1; unit < 0x80; ++unit) {
+            for (const QString& lead : {QStringLiteral("<"), QStringLiteral("</")}) {
+                const QString line = lead + QChar(unit) + c.rest;
+                const TextClusters text(line);
+                const AsciiUnits units(line);
+                const TextRange all{0, text.size()};
+                const bool expected = c.initials.contains(QChar(unit))
+                    || (lead.size() == 1 && c.openingInitials.contains(QChar(unit)));
+                EXPECT_EQ(isHTMLBlockStart(all, units), expected) << describe(line);
+                EXPECT_EQ(isHTMLBlockStart(all, text), expected) << describe(line);
+            }
+        }
+    }
+}
+
 // The tests read only inside the line, whatever lies around it.
 TEST(AsciiUnits, LineTestsReadOnlyInsideTheLine)
 {

@@ -216,6 +216,23 @@ TEST(InlineTokenizer, AngleAutolinks)
     });
 }
 
+// Each "<" closes at the first ">" after it, unless a line feed comes first:
+// many "<" on a line or on lines of their own, some without a ">" ahead.
+TEST(InlineTokenizer, AngleAutolinksAmongOtherAngles)
+{
+    expectCases({
+        {"<x\n<h://y>", "autoURL \"h://y\" 3..10"},
+        {"<a>\n<b://c>", "autoURL \"b://c\" 4..11"},
+        {"<>\n<a://b> <c>", "autoURL \"a://b\" 3..10"},
+        {"<a <b://c> <d://e>", "autoURL \"a <b://c\" 0..10; autoURL \"d://e\" 11..18"},
+        {"<<a://b>", "autoURL \"<a://b\" 0..8"},
+        {"<\u00e9\n<a://b>", "autoURL \"a://b\" 3..10"},
+        {"<\r\n<a://b>", "autoURL \"\r\n<a://b\" 0..10"},
+        {"<a\n<b\n<c", ""},
+        {"x <y> <z:/w> <", ""},
+    });
+}
+
 TEST(InlineTokenizer, Emphasis)
 {
     expectCases({
