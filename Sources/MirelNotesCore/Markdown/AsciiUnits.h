@@ -23,6 +23,7 @@ public:
     qsizetype previous(qsizetype pos) const { return pos - 1; }
     bool isChar(qsizetype pos, char16_t c) const { return m_units[pos] == c; }
     bool isHorizontalSpace(qsizetype pos) const { return m_units[pos] == u' ' || m_units[pos] == u'\t'; }
+    bool isWhiteSpace(qsizetype pos) const { return m_units[pos] == u' ' || (m_units[pos] >= u'\t' && m_units[pos] <= u'\r'); }
     bool isLetter(qsizetype pos) const { return (m_units[pos] | 0x20) >= u'a' && (m_units[pos] | 0x20) <= u'z'; }
     bool isNumeric(qsizetype pos) const { return m_units[pos] >= u'0' && m_units[pos] <= u'9'; }
     // True when the units from pos read literal, ending at or before limit.

@@ -51,9 +51,9 @@ bool isSeparatorChar(const Units& text, qsizetype pos)
 }
 
 // The first cluster from pos on that is exactly c, or end.
-qsizetype findChar(const TextClusters& text, qsizetype pos, qsizetype end, char16_t c)
+template <typename Units>
+qsizetype findChar(const Units& text, const char16_t* chars, qsizetype pos, qsizetype end, char16_t c)
 {
-    const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData());
     for (; (pos = CodeUnitSearch::find(chars, pos, end, c)) < end; ++pos) {
         if (text.isChar(pos, c))
             return pos;
@@ -61,14 +61,23 @@ qsizetype findChar(const TextClusters& text, qsizetype pos, qsizetype end, char1
     return end;
 }
 
+template <typename Units>
+qsizetype skipSpacesIn(const Units& text, qsizetype pos, qsizetype end)
+{
+    while (pos < end && text.isChar(pos, u' '))
+        pos = text.next(pos);
+    return pos;
+}
+
 // The destination of a definition, starting at pos: between "<" and the next
 // ">" when there is one, else up to the first white space.
-std::optional<TextRange> linkDestination(const TextClusters& text, qsizetype pos, qsizetype end)
+template <typename Units>
+std::optional<TextRange> linkDestination(const Units& text, const char16_t* chars, qsizetype pos, qsizetype end)
 {
     if (text.isChar(pos, u'<')) {
         const qsizetype afterOpen = text.next(pos);
-        if (const auto close = text.find(u">", {afterOpen, end}))
-            return TextRange{afterOpen, *close};
+        if (const qsizetype close = findChar(text, chars, afterOpen, end, u'>'); close < end)
+            return TextRange{afterOpen, close};
     }
     qsizetype stop = pos;
     while (stop < end && !text.isWhiteSpace(stop))
@@ -76,6 +85,35 @@ std::optional<TextRange> linkDestination(const TextClusters& text, qsizetype pos
     if (stop == pos)
         return std::nullopt;
     return TextRange{pos, stop};
+}
+
+template <typename Units>
+std::optional<LinkRefDefRanges> findLinkRefDefIn(TextRange line, const Units& text, const char16_t* chars)
+{
+    const qsizetype open = skipSpacesIn(text, line.start, line.end);
+    if (open >= line.end || !text.isChar(open, u'['))
+        return std::nullopt;
+    const qsizetype labelStart = open + 1;
+    const qsizetype close = findChar(text, chars, labelStart, line.end, u']');
+    if (close == labelStart || close + 1 >= line.end || !text.isChar(close + 1, u':'))
+        return std::nullopt;
+    const qsizetype destinationStart = skipSpacesIn(text, close + 2, line.end);
+    if (destinationStart == line.end)
+        return std::nullopt;
+    const auto destination = linkDestination(text, chars, destinationStart, line.end);
+    if (!destination)
+        return std::nullopt;
+    return LinkRefDefRanges{{labelStart, close}, *destination};
+}
+
+// Whether line, and the unit on either side of it, are ASCII without a
+// carriage return: then every unit of the line is a cluster of its own.
+bool isPlainAsciiLine(TextRange line, const char16_t* chars, qsizetype size)
+{
+    const qsizetype from = std::max<qsizetype>(line.start - 1, 0);
+    const qsizetype to = std::min(line.end + 1, size);
+    bool carriageReturn = false;
+    return TextClusters::asciiRunEnd(chars, from, to, carriageReturn) == to && !carriageReturn;
 }
 
 // A line of ASCII without a carriage return: its units are its clusters.
@@ -204,23 +242,14 @@ bool isSeparatorRow(TextRange line, const AsciiUnits& text)
 }
 
 // Asked of every line that leads with "[", twice (the definitions are
-// collected before the block pass): the "]" is searched for by code unit.
+// collected before the block pass): a line of plain ASCII is read by its
+// units, and the "]" is searched for by code unit.
 std::optional<LinkRefDefRanges> findLinkRefDef(TextRange line, const TextClusters& text)
 {
-    const qsizetype open = skipSpaces(text, line.start, line.end, line.length());
-    if (open >= line.end || !text.isChar(open, u'['))
-        return std::nullopt;
-    const qsizetype labelStart = open + 1;
-    const qsizetype close = findChar(text, labelStart, line.end, u']');
-    if (close == labelStart || close + 1 >= line.end || !text.isChar(close + 1, u':'))
-        return std::nullopt;
-    const qsizetype destinationStart = skipSpaces(text, close + 2, line.end, line.length());
-    if (destinationStart == line.end)
-        return std::nullopt;
-    const auto destination = linkDestination(text, destinationStart, line.end);
-    if (!destination)
-        return std::nullopt;
-    return LinkRefDefRanges{{labelStart, close}, *destination};
+    const auto* chars = reinterpret_cast<const char16_t*>(text.text().constData());
+    if (isPlainAsciiLine(line, chars, text.size()))
+        return findLinkRefDefIn(line, AsciiUnits(text.text()), chars);
+    return findLinkRefDefIn(line, text, chars);
 }
 
 std::optional<LinkRefDef> parseLinkRefDef(TextRange line, const TextClusters& text)
