@@ -62,9 +62,9 @@ qsizetype findChar(const Units& text, const char16_t* chars, qsizetype pos, qsiz
 }
 
 template <typename Units>
-qsizetype skipSpacesIn(const Units& text, qsizetype pos, qsizetype end)
+qsizetype skipSpacesIn(const Units& text, qsizetype pos, qsizetype end, qsizetype maxCount)
 {
-    while (pos < end && text.isChar(pos, u' '))
+    for (qsizetype skipped = 0; skipped < maxCount && pos < end && text.isChar(pos, u' '); ++skipped)
         pos = text.next(pos);
     return pos;
 }
@@ -90,14 +90,14 @@ std::optional<TextRange> linkDestination(const Units& text, const char16_t* char
 template <typename Units>
 std::optional<LinkRefDefRanges> findLinkRefDefIn(TextRange line, const Units& text, const char16_t* chars)
 {
-    const qsizetype open = skipSpacesIn(text, line.start, line.end);
+    const qsizetype open = skipSpacesIn(text, line.start, line.end, line.length());
     if (open >= line.end || !text.isChar(open, u'['))
         return std::nullopt;
     const qsizetype labelStart = open + 1;
     const qsizetype close = findChar(text, chars, labelStart, line.end, u']');
     if (close == labelStart || close + 1 >= line.end || !text.isChar(close + 1, u':'))
         return std::nullopt;
-    const qsizetype destinationStart = skipSpacesIn(text, close + 2, line.end);
+    const qsizetype destinationStart = skipSpacesIn(text, close + 2, line.end, line.length());
     if (destinationStart == line.end)
         return std::nullopt;
     const auto destination = linkDestination(text, chars, destinationStart, line.end);
@@ -174,9 +174,7 @@ bool isSeparatorRowIn(TextRange line, const Units& text)
 
 qsizetype skipSpaces(const TextClusters& text, qsizetype pos, qsizetype end, qsizetype maxCount)
 {
-    for (qsizetype skipped = 0; skipped < maxCount && pos < end && text.isChar(pos, u' '); ++skipped)
-        pos = text.next(pos);
-    return pos;
+    return skipSpacesIn(text, pos, end, maxCount);
 }
 
 qsizetype nextLineStart(const TextClusters& text, qsizetype lineEnd, qsizetype limit)

@@ -62,7 +62,7 @@ int itself(int value)
 // The characters collect() has anything to do with.
 bool isMarked(char16_t c)
 {
-    return std::u16string_view(u"]>\"'|@\n.~=:*_`\\").find(c) != std::u16string_view::npos;
+    return std::u16string_view(u"]>\"'@\n~=:*_`\\").find(c) != std::u16string_view::npos;
 }
 
 } // namespace
@@ -92,7 +92,7 @@ const std::array<std::uint8_t, 128> InlineIndex::s_asciiClass = [] {
 }();
 
 const std::array<char16_t, size_t(InlineIndex::Mark::count)> InlineIndex::s_markFirstUnit = {
-    u']', u'>', u'"', u'\'', u']', u'~', u'=', u':', u'|', u':', u'@', u'\n', u'.', u'*', u'_', u'*', u'_',
+    u']', u'>', u'"', u'\'', u']', u'~', u'=', u':', u':', u'@', u'\n', u'*', u'_', u'*', u'_',
 };
 
 void InlineIndex::reset(const TextClusters& text, TextRange slice, Lookup lookup)
@@ -418,10 +418,8 @@ void InlineIndex::addMarksAt(int k, char16_t c)
     case u'>': add(Mark::greater); break;
     case u'"': add(Mark::doubleQuote); break;
     case u'\'': add(Mark::singleQuote); break;
-    case u'|': add(Mark::bar); break;
     case u'@': add(Mark::at); break;
     case u'\n': add(Mark::lineFeed); break;
-    case u'.': add(Mark::dot); break;
     case u'~':
         if (next == u'~')
             add(Mark::tildes);

@@ -41,11 +41,9 @@ public:
         tildes,       // "~~"
         equals,       // "=="
         colon,
-        bar,          // "|"
         scheme,       // "://"
         at,           // "@"
         lineFeed,
-        dot,
         tripleStar,
         tripleUnderscore,
         doubleStar,

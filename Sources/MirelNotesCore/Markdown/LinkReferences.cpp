@@ -44,6 +44,16 @@ size_t hashOf(QStringView key)
     return qHash(key, 0);
 }
 
+// label's key, written into buffer: one buffer serves label after label.
+QStringView keyInto(QStringView label, QString& buffer)
+{
+    if (isAscii(label))
+        lowerAsciiInto(label, buffer);
+    else
+        buffer = LinkReferences::key(label);
+    return buffer;
+}
+
 } // namespace
 
 // An ASCII label, the usual one, takes one copy instead of three.
@@ -58,26 +68,18 @@ QString LinkReferences::key(QStringView label)
 
 void LinkReferences::insert(QStringView label, QStringView url)
 {
-    if (!isAscii(label)) {
-        insertKey(key(label), url);
-        return;
-    }
-    thread_local QString asciiKey;
-    lowerAsciiInto(label, asciiKey);
-    insertKey(asciiKey, url);
+    thread_local QString buffer;
+    insertKey(keyInto(label, buffer), url);
 }
 
 std::optional<QString> LinkReferences::url(QStringView label) const
 {
     if (m_entries.empty() || label.size() > maxCompositionRatio * m_longestKey)
         return std::nullopt;
-    if (!isAscii(label))
-        return urlOfKey(key(label));
     // The inline pass looks up every reference link; an ASCII label's key
     // is written into one buffer per thread instead of a new string.
-    thread_local QString asciiKey;
-    lowerAsciiInto(label, asciiKey);
-    return urlOfKey(asciiKey);
+    thread_local QString buffer;
+    return urlOfKey(keyInto(label, buffer));
 }
 
 bool operator==(const LinkReferences& a, const LinkReferences& b)
@@ -104,14 +106,10 @@ void LinkReferences::insertAll(const std::vector<Definition>& definitions)
     }
     std::vector<Pending> appended;
     appended.reserve(definitions.size());
-    QString asciiKey;
+    QString buffer;
     for (const Definition& definition : definitions) {
-        const QString built = isAscii(definition.label) ? QString() : key(definition.label);
-        if (built.isNull())
-            lowerAsciiInto(definition.label, asciiKey);
-        const QStringView entryKey = built.isNull() ? QStringView(asciiKey) : QStringView(built);
-        const Piece keyPiece = append(entryKey);
-        appended.push_back({hashOf(entryKey), keyPiece, definition.url});
+        const QStringView entryKey = keyInto(definition.label, buffer);
+        appended.push_back({hashOf(entryKey), append(entryKey), definition.url});
     }
     reserveSlots(m_entries.size() + appended.size());
     m_entries.reserve(m_entries.size() + appended.size());
@@ -136,35 +134,27 @@ std::vector<LinkReferences::Pending> LinkReferences::inSlotOrder(const std::vect
     return sorted;
 }
 
-void LinkReferences::place(const Pending& definition)
+bool LinkReferences::place(const Pending& definition)
 {
     std::uint64_t& slot = m_slots[slotOf(viewOf(definition.key), definition.hash)];
     if (slot != 0) {
         QString& url = m_entries[std::uint32_t(slot) - 1].url;
         if (url != definition.url)
             url = definition.url.toString();
-        return;
+        return false;
     }
     m_longestKey = std::max(m_longestKey, definition.key.length);
     slot = slotFor(definition.hash, m_entries.size());
     m_entries.push_back({definition.hash, definition.key, definition.url.toString()});
+    return true;
 }
 
 void LinkReferences::insertKey(QStringView key, QStringView url)
 {
     reserveSlots(m_entries.size() + 1);
-    const size_t hash = hashOf(key);
-    std::uint64_t& slot = m_slots[slotOf(key, hash)];
-    if (slot != 0) {
-        Entry& entry = m_entries[std::uint32_t(slot) - 1];
-        if (entry.url != url)
-            entry.url = url.toString();
-        return;
-    }
-    m_longestKey = std::max(m_longestKey, key.size());
     const Piece keyPiece = append(key);
-    slot = slotFor(hash, m_entries.size());
-    m_entries.push_back({hash, keyPiece, url.toString()});
+    if (!place({hashOf(key), keyPiece, url}))
+        m_chars.truncate(keyPiece.start); // a key already there keeps its own copy
 }
 
 size_t LinkReferences::slotOf(QStringView key, size_t hash) const

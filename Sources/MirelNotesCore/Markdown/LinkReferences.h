@@ -62,8 +62,9 @@ private:
     QStringView viewOf(Piece piece) const { return QStringView(m_chars).mid(piece.start, piece.length); }
     Piece append(QStringView text);
     void insertKey(QStringView key, QStringView url);
-    // Enters a definition whose key is already appended.
-    void place(const Pending& definition);
+    // Enters a definition whose key is already appended; false when the key
+    // was there before (its URL is replaced).
+    bool place(const Pending& definition);
     // The slot holding key's entry, or the empty slot where it would go.
     size_t slotOf(QStringView key, size_t hash) const;
     // Room for count entries with the table at most half full.
@@ -72,10 +73,11 @@ private:
     std::optional<QString> urlOfKey(QStringView key) const;
 
     // A slot holds 0 when empty, else the entry's index + 1 in its low half
-    // and the key's hash in its high half: a probe reads no entry whose hash
-    // differs, so a new key costs no read outside the slots.
-    static std::uint64_t slotFor(size_t hash, size_t index) { return (std::uint64_t(hash) << 32) | (index + 1); }
-    static bool holdsHash(std::uint64_t slot, size_t hash) { return (slot >> 32) == (std::uint64_t(hash) & 0xFFFFFFFF); }
+    // and the high half of the key's hash (the low bits pick the slot) in its
+    // high half: a probe reads no entry whose hash differs, so a new key
+    // costs no read outside the slots.
+    static std::uint64_t slotFor(size_t hash, size_t index) { return (std::uint64_t(hash) & ~0xFFFFFFFFULL) | (index + 1); }
+    static bool holdsHash(std::uint64_t slot, size_t hash) { return (slot >> 32) == (std::uint64_t(hash) >> 32); }
 
     QString m_chars; // every key, one after another
     std::vector<Entry> m_entries;
