@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <iterator>
 #include <cstdint>
 
@@ -172,15 +173,48 @@ private:
         Test test;
         LeadSet leads;
     };
-    static constexpr size_t lineTestCount = 12;
-    using TestOrder = std::array<unsigned char, lineTestCount + 1>;
+    // The tests by their place in the order (see lineTests).
+    enum TestIndex : unsigned {
+        linkRefDefTest,
+        fencedCodeTest,
+        atxHeadingTest,
+        setextHeadingTest,
+        ruleTest,
+        htmlLineTest,
+        tableTest,
+        quoteTest,
+        indentedCodeTest,
+        listItemTest,
+        checkboxLineTest,
+        paragraphTest,
+        lineTestCount
+    };
+    // A set of tests, one bit per TestIndex.
+    using TestSet = std::uint16_t;
+    static constexpr TestSet testBit(TestIndex test) { return TestSet(1u << test); }
 
-    static const std::array<LineTest, lineTestCount>& lineTests();
-    static const std::array<TestOrder, 128>& testsByLead();
+    static constexpr std::array<LineTest, lineTestCount> lineTests();
+    static constexpr std::array<TestSet, 128> testsByLead();
+    TestSet openTests(const LineFacts& facts, TextRange line);
 
     const LineFacts& factsAt(qsizetype pos) const { return m_lines.at(pos); }
     std::optional<ListItemMatch> listItemOf(TextRange line) const { return listItemOf(factsAt(line.start)); }
-    std::optional<ListItemMatch> listItemOf(const LineFacts& facts) const;
+    std::optional<ListItemMatch> listItemOf(const LineFacts& facts) const
+    {
+        if (!facts.spacesOnly || !leadIn(facts.lead, u"-*+0123456789"))
+            return std::nullopt;
+        return facts.ascii && isBullet(facts.lead) ? asciiBulletItem(facts) : anyListItem(facts);
+    }
+    static bool isBullet(char16_t lead) { return lead == u'-' || lead == u'*' || lead == u'+'; }
+    // A bullet lead of a line of ASCII: an item when a space follows it.
+    std::optional<ListItemMatch> asciiBulletItem(const LineFacts& facts) const
+    {
+        const qsizetype bullet = facts.range.start + facts.indent;
+        if (bullet + 1 >= facts.range.end || !m_ascii.isChar(bullet + 1, u' '))
+            return std::nullopt;
+        return ListItemMatch{false, facts.indent / 2, bullet + 2};
+    }
+    std::optional<ListItemMatch> anyListItem(const LineFacts& facts) const;
     int indentOf(TextRange line) const { return factsAt(line.start).indent; }
     TextRange lineAt(qsizetype pos) const { return factsAt(pos).range; }
     // A line ends at a line feed, a cluster of one code unit, or the slice end.
@@ -256,18 +290,17 @@ private:
 };
 
 // Only a line that leads with a bullet or a digit (or a non-ASCII
-// character, which may be a digit) after spaces alone can be an item. A
-// bullet lead is decided here: the bullet starts a cluster of its own (ASCII
-// follows spaces), so only the space after it needs its cluster checked.
-std::optional<ListItemMatch> BlockPass::listItemOf(const LineFacts& facts) const
+// character, which may be a digit) after spaces alone can be an item (see
+// listItemOf). A bullet lead is decided here: the bullet starts a cluster of
+// its own (ASCII follows spaces), so only the space after it needs its
+// cluster checked.
+std::optional<ListItemMatch> BlockPass::anyListItem(const LineFacts& facts) const
 {
     const TextRange line = facts.range;
-    if (!facts.spacesOnly || !leadIn(facts.lead, u"-*+0123456789"))
-        return std::nullopt;
-    if (facts.lead != u'-' && facts.lead != u'*' && facts.lead != u'+')
+    if (!isBullet(facts.lead))
         return parseListItem(line, m_text);
     const qsizetype bullet = line.start + facts.indent;
-    if (bullet + 1 >= line.end || !(facts.ascii ? m_ascii.isChar(bullet + 1, u' ') : m_text.isChar(bullet + 1, u' ')))
+    if (bullet + 1 >= line.end || !m_text.isChar(bullet + 1, u' '))
         return std::nullopt;
     return ListItemMatch{false, facts.indent / 2, bullet + 2};
 }
@@ -314,9 +347,9 @@ qsizetype BlockPass::frontMatter()
 
 // The tests in their order, each with the leads it can accept (any when
 // none are named); a line is offered only to the tests its lead admits.
-const std::array<BlockPass::LineTest, BlockPass::lineTestCount>& BlockPass::lineTests()
+constexpr std::array<BlockPass::LineTest, BlockPass::lineTestCount> BlockPass::lineTests()
 {
-    static constexpr std::array<LineTest, lineTestCount> tests{{
+    std::array<LineTest, lineTestCount> tests{{
         {&BlockPass::linkRefDef, u"["},
         {&BlockPass::fencedCode, u"`~"},
         {&BlockPass::atxHeading, u"#"},
@@ -333,40 +366,58 @@ const std::array<BlockPass::LineTest, BlockPass::lineTestCount>& BlockPass::line
     return tests;
 }
 
-// For each ASCII lead (0 standing for any non-ASCII one), the indexes of the
-// tests it admits, ended by lineTestCount.
-const std::array<BlockPass::TestOrder, 128>& BlockPass::testsByLead()
+// For each ASCII lead (0 standing for any non-ASCII one), the tests it admits.
+constexpr std::array<BlockPass::TestSet, 128> BlockPass::testsByLead()
 {
-    static const std::array<TestOrder, 128> orders = [] {
-        std::array<TestOrder, 128> all{};
-        for (char16_t lead = 0; lead < 128; ++lead) {
-            size_t count = 0;
-            for (size_t i = 0; i < lineTestCount; ++i) {
-                if (leadIn(lead, lineTests()[i].leads))
-                    all[lead][count++] = static_cast<unsigned char>(i);
-            }
-            all[lead][count] = static_cast<unsigned char>(lineTestCount);
+    std::array<TestSet, 128> all{};
+    for (char16_t lead = 0; lead < 128; ++lead) {
+        for (unsigned i = 0; i < lineTestCount; ++i) {
+            if (leadIn(lead, lineTests()[i].leads))
+                all[lead] |= testBit(TestIndex(i));
         }
-        return all;
-    }();
-    return orders;
+    }
+    return all;
+}
+
+// The tests a line's lead admits less those its facts rule out before they
+// are called: on lines of two or three characters (empty items, underlines)
+// the calls that only decline cost more than the block they find. Each fact
+// here is one the test itself declines on, so no answer changes.
+BlockPass::TestSet BlockPass::openTests(const LineFacts& facts, TextRange line)
+{
+    static constexpr std::array<TestSet, 128> byLead = testsByLead();
+    TestSet open = byLead[facts.lead];
+    // An item's line is neither code nor a heading's text.
+    open &= m_item ? TestSet(~(testBit(setextHeadingTest) | testBit(indentedCodeTest))) : TestSet(~testBit(listItemTest));
+    if (!facts.pipe)
+        open &= TestSet(~testBit(tableTest));
+    if (facts.indent < 4)
+        open &= TestSet(~testBit(indentedCodeTest));
+    // A rule's three marks are three code units at least.
+    if (facts.range.end - facts.range.start < 3)
+        open &= TestSet(~testBit(ruleTest));
+    // Last: reading the next line may move this line's facts.
+    if ((open & testBit(setextHeadingTest)) != 0
+        && (!hasNextLine(line) || !leadIn(factsAt(after(line)).lead, u"=-")))
+        open &= TestSet(~testBit(setextHeadingTest));
+    return open;
 }
 
 // The first test that applies emits its block and says where the next line
 // starts. A blank line that none claims yields nothing.
 qsizetype BlockPass::block(TextRange line)
 {
-    m_lead = leadOf(line);
+    const LineFacts& facts = factsAt(line.start);
+    m_lead = facts.lead;
     // Every test declines a line of spaces and tabs alone.
     if (m_lead == u'\n')
         return after(line);
     m_item.reset();
     if (leadIn(m_lead, u"-*+0123456789"))
-        m_item = listItemOf(line);
-    for (const unsigned char i : testsByLead()[m_lead]) {
-        if (i == lineTestCount)
-            break;
-        if (const qsizetype next = (this->*lineTests()[i].test)(line); next != declined)
+        m_item = listItemOf(facts);
+    static constexpr std::array<LineTest, lineTestCount> tests = lineTests();
+    for (TestSet open = openTests(facts, line); open != 0; open &= TestSet(open - 1)) {
+        if (const qsizetype next = (this->*tests[std::countr_zero(open)].test)(line); next != declined)
             return next;
     }
     return after(line);
@@ -407,13 +458,13 @@ qsizetype BlockPass::atxHeading(TextRange line)
 
 qsizetype BlockPass::setextHeading(TextRange line)
 {
-    // The underline is tested first: it rules out almost every line at once
-    // (but an item's line, known already).
-    if (!hasNextLine(line) || m_item)
+    // This line is looked at before the underline: the pass reads on from
+    // the underline.
+    if (!hasNextLine(line) || m_item || isBlank(line))
         return declined;
     const TextRange underline = lineAt(after(line));
     const auto level = underlineLevel(underline);
-    if (!level || isBlank(line))
+    if (!level)
         return declined;
     const qsizetype end = after(underline);
     emplaceSpan(m_spans.room(), Heading{level}, TextRange{line.start, end}, inlineSpans(line));
@@ -579,11 +630,11 @@ qsizetype BlockPass::listItem(TextRange line)
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
-        const TextRange next = lineAt(pos);
-        if (isBlank(next) || indentOf(next) < 2 || listItemOf(next))
+        const LineFacts& next = factsAt(pos);
+        if (next.indent < 2 || isBlank(next) || listItemOf(next))
             break;
-        end = next.end;
-        pos = after(next);
+        end = next.range.end;
+        pos = after(next.range);
     }
     emplaceSpan(m_spans.room(), ListItem{item.ordered, item.indent}, TextRange{line.start, end},
                          itemChildren({item.contentStart, end}));
@@ -591,9 +642,12 @@ qsizetype BlockPass::listItem(TextRange line)
 }
 
 // Most items hold no task box: their inline spans are the children as they
-// come. A box goes first, into a list sized once for it and the rest.
+// come. A box goes first, into a list sized once for it and the rest. An
+// item of its marker alone (a list being typed) holds nothing.
 std::vector<Span> BlockPass::itemChildren(TextRange content) const
 {
+    if (content.isEmpty())
+        return {};
     const auto box = parseTaskCheckbox(content, m_text);
     if (!box)
         return inlineSpans(content);
