@@ -215,6 +215,7 @@ private:
         return ListItemMatch{false, facts.indent / 2, bullet + 2};
     }
     std::optional<ListItemMatch> anyListItem(const LineFacts& facts) const;
+    void noteItem(const LineFacts& facts);
     int indentOf(TextRange line) const { return factsAt(line.start).indent; }
     TextRange lineAt(qsizetype pos) const { return factsAt(pos).range; }
     // A line ends at a line feed, a cluster of one code unit, or the slice end.
@@ -288,6 +289,20 @@ private:
     int m_underlineLevel = 0;
 
 };
+
+// The item is written field by field, and read so (see listItem): a copy
+// of a record just written field by field is read back before the writes
+// settle, which stalls the processor, here at every item line.
+void BlockPass::noteItem(const LineFacts& facts)
+{
+    m_item.reset();
+    if (const auto item = listItemOf(facts)) {
+        m_item.emplace();
+        m_item->ordered = item->ordered;
+        m_item->indent = item->indent;
+        m_item->contentStart = item->contentStart;
+    }
+}
 
 // Only a line that leads with a bullet or a digit (or a non-ASCII
 // character, which may be a digit) after spaces alone can be an item (see
@@ -412,9 +427,7 @@ qsizetype BlockPass::block(TextRange line)
     // Every test declines a line of spaces and tabs alone.
     if (m_lead == u'\n')
         return after(line);
-    m_item.reset();
-    if (leadIn(m_lead, u"-*+0123456789"))
-        m_item = listItemOf(facts);
+    noteItem(facts);
     static constexpr std::array<LineTest, lineTestCount> tests = lineTests();
     for (TestSet open = openTests(facts, line); open != 0; open &= TestSet(open - 1)) {
         if (const qsizetype next = (this->*tests[std::countr_zero(open)].test)(line); next != declined)
@@ -626,7 +639,6 @@ qsizetype BlockPass::listItem(TextRange line)
 {
     if (!m_item)
         return declined;
-    const ListItemMatch item = *m_item;
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
@@ -636,8 +648,8 @@ qsizetype BlockPass::listItem(TextRange line)
         end = next.range.end;
         pos = after(next.range);
     }
-    emplaceSpan(m_spans.room(), ListItem{item.ordered, item.indent}, TextRange{line.start, end},
-                         itemChildren({item.contentStart, end}));
+    emplaceSpan(m_spans.room(), ListItem{m_item->ordered, m_item->indent}, TextRange{line.start, end},
+                itemChildren({m_item->contentStart, end}));
     return pos;
 }
 
