@@ -689,19 +689,23 @@ qsizetype BlockPass::paragraph(TextRange line)
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
-        // A copy: the look-ahead below may move the table's lines.
-        const LineFacts next = factsAt(pos);
+        // The line's end is read first: the look-ahead below may move the
+        // table's lines. Not the whole record: read back at once after the
+        // table wrote it field by field, its copy stalled the processor.
+        const LineFacts& next = factsAt(pos);
+        const TextRange range{pos, next.range.end};
         if (interruptsParagraph(next))
             break;
-        end = next.range.end;
-        pos = after(next.range);
+        end = range.end;
+        pos = after(range);
     }
     emplaceSpan(m_spans.room(), Plain{}, TextRange{line.start, end}, inlineSpans({line.start, end}));
     return pos;
 }
 
 // Tables, checkbox lines, indented lines, definitions and headings of levels
-// 3 to 6 join a paragraph; these end it.
+// 3 to 6 join a paragraph; these end it. The line's facts are not read after
+// the look-ahead at the line below, which may move them.
 bool BlockPass::interruptsParagraph(const LineFacts& line)
 {
     if (isBlank(line) || opensBlockInParagraph(line))
