@@ -222,7 +222,10 @@ private:
     qsizetype after(TextRange line) const { return line.end < m_slice.end ? line.end + 1 : m_slice.end; }
     bool hasNextLine(TextRange line) const { return after(line) < m_slice.end; }
     bool isBlank(TextRange line) const { return isBlank(factsAt(line.start)); }
-    bool isBlank(const LineFacts& facts) const;
+    bool isBlank(const LineFacts& facts) const { return isBlank(facts.lead, facts.range); }
+    bool isBlank(char16_t lead, TextRange line) const;
+    // Whether the line block() offers is blank, told by its lead (m_lead).
+    bool isBlankLead(TextRange line) const { return isBlank(m_lead, line); }
     // An empty content (an empty item, a bare heading mark) holds no spans;
     // it is common enough in lists that the inline scanner's set-up shows.
     std::vector<Span> inlineSpans(TextRange range) const
@@ -231,7 +234,7 @@ private:
     }
 
     qsizetype frontMatter();
-    qsizetype block(TextRange line);
+    qsizetype block(const LineFacts& facts);
     qsizetype linkRefDef(TextRange line);
     qsizetype fencedCode(TextRange line);
     qsizetype atxHeading(TextRange line);
@@ -259,9 +262,11 @@ private:
     bool isSeparator(const LineFacts& line) const;
     bool hasPipe(const LineFacts& line) const;
     bool mayOpenFence(const LineFacts& line) const;
+    // A rule's three marks are three code units at least.
+    static bool mayBeRule(const LineFacts& line) { return line.range.end - line.range.start >= 3; }
     bool isRule(const LineFacts& line) const
     {
-        return line.ascii ? isHR(line.range, m_ascii) : isHR(line.range, m_text);
+        return mayBeRule(line) && (line.ascii ? isHR(line.range, m_ascii) : isHR(line.range, m_text));
     }
     bool isHTMLStart(const LineFacts& line) const
     {
@@ -322,9 +327,9 @@ std::optional<ListItemMatch> BlockPass::anyListItem(const LineFacts& facts) cons
 
 // Only a line of spaces and tabs, or one that leads with a non-ASCII unit
 // (perhaps a wide space), needs trimming to tell.
-bool BlockPass::isBlank(const LineFacts& facts) const
+bool BlockPass::isBlank(char16_t lead, TextRange line) const
 {
-    return facts.lead == u'\n' || (facts.lead == 0 && m_text.trimmed(facts.range).isEmpty());
+    return lead == u'\n' || (lead == 0 && m_text.trimmed(line).isEmpty());
 }
 
 // The spans are gathered in chunks and then moved into a list of their
@@ -338,7 +343,7 @@ std::vector<Span> BlockPass::run(std::optional<qsizetype> cutoff)
     for (qsizetype pos = frontMatter(); pos < m_slice.end;) {
         if (cutoff && pos >= *cutoff)
             break;
-        pos = block(lineAt(pos));
+        pos = block(factsAt(pos));
     }
     return m_spans.take();
 }
@@ -408,8 +413,7 @@ BlockPass::TestSet BlockPass::openTests(const LineFacts& facts, TextRange line)
         open &= TestSet(~testBit(tableTest));
     if (facts.indent < 4)
         open &= TestSet(~testBit(indentedCodeTest));
-    // A rule's three marks are three code units at least.
-    if (facts.range.end - facts.range.start < 3)
+    if (!mayBeRule(facts))
         open &= TestSet(~testBit(ruleTest));
     // Last: reading the next line may move this line's facts.
     if ((open & testBit(setextHeadingTest)) != 0
@@ -420,9 +424,9 @@ BlockPass::TestSet BlockPass::openTests(const LineFacts& facts, TextRange line)
 
 // The first test that applies emits its block and says where the next line
 // starts. A blank line that none claims yields nothing.
-qsizetype BlockPass::block(TextRange line)
+qsizetype BlockPass::block(const LineFacts& facts)
 {
-    const LineFacts& facts = factsAt(line.start);
+    const TextRange line{facts.range.start, facts.range.end};
     m_lead = facts.lead;
     // Every test declines a line of spaces and tabs alone.
     if (m_lead == u'\n')
@@ -473,7 +477,7 @@ qsizetype BlockPass::setextHeading(TextRange line)
 {
     // This line is looked at before the underline: the pass reads on from
     // the underline.
-    if (!hasNextLine(line) || m_item || isBlank(line))
+    if (!hasNextLine(line) || m_item || isBlankLead(line))
         return declined;
     const TextRange underline = lineAt(after(line));
     const auto level = underlineLevel(underline);
@@ -615,7 +619,7 @@ SpanKind BlockPass::quoteKind(TextRange firstLine) const
 // yields no spans.
 qsizetype BlockPass::indentedCode(TextRange line)
 {
-    if (indentOf(line) < 4 || isBlank(line) || m_item
+    if (indentOf(line) < 4 || isBlankLead(line) || m_item
         || (leadIn(m_lead, u"[") && parseStandaloneCheckbox(line, m_text, m_linkRefs)))
         return declined;
     qsizetype end = line.end;
@@ -684,7 +688,7 @@ qsizetype BlockPass::checkboxLine(TextRange line)
 
 qsizetype BlockPass::paragraph(TextRange line)
 {
-    if (isBlank(line))
+    if (isBlankLead(line))
         return declined;
     qsizetype end = line.end;
     qsizetype pos = after(line);
