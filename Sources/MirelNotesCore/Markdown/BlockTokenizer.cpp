@@ -466,7 +466,8 @@ qsizetype BlockPass::atxHeading(TextRange line)
 {
     if (!leadIn(m_lead, u"#"))
         return declined;
-    const auto heading = parseHeading(line, m_text);
+    const LineFacts& facts = factsAt(line.start);
+    const auto heading = facts.ascii ? parseHeading(line, m_ascii) : parseHeading(line, m_text);
     if (!heading)
         return declined;
     emplaceSpan(m_spans.room(), Heading{heading->level}, line, inlineSpans(heading->content));
