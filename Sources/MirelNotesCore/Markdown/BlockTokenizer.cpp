@@ -116,9 +116,9 @@ std::optional<TextRange> FenceClosers::findIndexed(const Candidates& candidates,
     return lineAt(candidates.lineStarts[i]);
 }
 
-// The leads (see leadOf) a test may accept: one bit per ASCII character. A
-// non-ASCII lead (0) is in every set, since it may be a character the test
-// takes in another form (a wide space, a digit of another script). Built at
+// The leads (see LineFacts::lead) a test may accept: one bit per ASCII
+// character. A non-ASCII lead (0) is in every set, since it may be a
+// character the test takes in another form (a wide space, a digit of another script). Built at
 // compile time from a literal, so a test of a lead is one bit test.
 class LeadSet {
 public:
@@ -198,7 +198,6 @@ private:
     TestSet openTests(const LineFacts& facts, TextRange line);
 
     const LineFacts& factsAt(qsizetype pos) const { return m_lines.at(pos); }
-    std::optional<ListItemMatch> listItemOf(TextRange line) const { return listItemOf(factsAt(line.start)); }
     std::optional<ListItemMatch> listItemOf(const LineFacts& facts) const
     {
         if (!facts.spacesOnly || !leadIn(facts.lead, u"-*+0123456789"))
@@ -249,7 +248,6 @@ private:
     qsizetype checkboxLine(TextRange line);
     qsizetype paragraph(TextRange line);
 
-    char16_t leadOf(TextRange line) const { return factsAt(line.start).lead; }
     bool hasQuoteMarker(const LineFacts& line, qsizetype maxSpaces) const;
     void addQuotedLine(TextRange line, std::vector<Span>& children) const;
     std::optional<Span> quotedHeading(TextRange body) const;
@@ -284,8 +282,8 @@ private:
     // aside and moved in: a move and a destruction of a span each visit its
     // kind's variant.
     SpanChunks m_spans;
-    // The lead (see leadOf) of the line block() tests, and the list item it
-    // opens if any (three tests ask).
+    // The lead (see LineFacts::lead) of the line block() tests, and the
+    // list item it opens if any (several tests ask).
     char16_t m_lead = 0;
     std::optional<ListItemMatch> m_item;
     // The last line underlineLevel read, and its level: each line is asked
@@ -476,8 +474,8 @@ qsizetype BlockPass::atxHeading(TextRange line)
 
 qsizetype BlockPass::setextHeading(TextRange line)
 {
-    // This line is looked at before the underline: the pass reads on from
-    // the underline.
+    // This line is asked about before the underline is read, which leaves
+    // the line table at the underline, where the pass reads on.
     if (!hasNextLine(line) || m_item || isBlankLead(line))
         return declined;
     const TextRange underline = lineAt(after(line));
