@@ -118,8 +118,9 @@ std::optional<TextRange> FenceClosers::findIndexed(const Candidates& candidates,
 
 // The leads (see LineFacts::lead) a test may accept: one bit per ASCII
 // character. A non-ASCII lead (0) is in every set, since it may be a
-// character the test takes in another form (a wide space, a digit of another script). Built at
-// compile time from a literal, so a test of a lead is one bit test.
+// character the test takes in another form (a wide space, a digit of
+// another script). Built at compile time from a literal, so a test of a
+// lead is one bit test.
 class LeadSet {
 public:
     template <size_t N>
