@@ -444,13 +444,14 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
 // told from the units around them before any test is set up; else p. A run
 // of one or two "*" or "_" before white space or the slice end opens no
 // emphasis at any of its positions (a third delimiter could still open bold
-// around the first), and a "_" starts nothing else while no "@" lies ahead.
-// A single "~" or "=" opens nothing, nor does a pair of them before white
-// space or the slice end. Lines of such runs make whole paragraphs.
+// around the first), and a "_" there starts no e-mail address either: its
+// local part ends at that white space, where no "@" is. A single "~" or "="
+// opens nothing, nor does a pair of them before white space or the slice
+// end. Lines of such runs make whole paragraphs.
 int InlineScanner::idleDelimitersEnd(char16_t c, int p, int lim) const
 {
     const bool pairDelimiter = c == u'~' || c == u'=';
-    if (c != u'*' && !pairDelimiter && (c != u'_' || atSignAhead(p, lim)))
+    if (c != u'*' && c != u'_' && !pairDelimiter)
         return p;
     if (at(p + 1, lim) != c)
         return pairDelimiter || p + 1 >= lim || m_index.isWhiteSpace(p + 1) ? p + 1 : p;
