@@ -136,7 +136,13 @@ public:
         all.m_bits[0] = all.m_bits[1] = ~std::uint64_t{0};
         return all;
     }
-    constexpr bool has(char16_t lead) const { return lead < 128 && ((m_bits[lead >> 6] >> (lead & 63)) & 1) != 0; }
+    // The word is chosen rather than indexed: a set built from a literal then
+    // stays two constants, not an array stored and read back at every test.
+    constexpr bool has(char16_t lead) const
+    {
+        const std::uint64_t word = lead < 64 ? m_bits[0] : m_bits[1];
+        return lead < 128 && ((word >> (lead & 63)) & 1) != 0;
+    }
 
 private:
     constexpr void add(char16_t c) { m_bits[c >> 6] |= std::uint64_t{1} << (c & 63); }
