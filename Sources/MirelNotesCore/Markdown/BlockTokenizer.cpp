@@ -204,6 +204,7 @@ private:
     qsizetype rule(TextRange line);
     qsizetype htmlLine(TextRange line);
     qsizetype table(TextRange line);
+    Span tableRow(const LineFacts& line, bool isHeader) const;
     qsizetype quote(TextRange line);
     qsizetype indentedCode(TextRange line);
     qsizetype listItem(TextRange line);
@@ -252,6 +253,9 @@ private:
     // as the one below another line and then again as a line of its own.
     qsizetype m_underlineStart = -1;
     int m_underlineLevel = 0;
+    // The column alignments of the table being read, in storage each table
+    // reuses: a text of many small tables would otherwise allocate a list for each.
+    std::vector<ColumnAlign> m_aligns;
 
 };
 
@@ -446,22 +450,29 @@ qsizetype BlockPass::table(TextRange line)
     const LineFacts& separator = factsAt(after(line));
     if (!isSeparator(separator))
         return declined;
-    const std::vector<ColumnAlign> aligns = separator.ascii ? parseColumnAligns(separator.range, m_ascii)
-                                                            : parseColumnAligns(separator.range, m_text);
+    if (separator.ascii)
+        parseColumnAligns(separator.range, m_ascii, m_aligns);
+    else
+        parseColumnAligns(separator.range, m_text, m_aligns);
     qsizetype pos = after(separator.range);
     // The rows are moved in: a list built from a braced row would copy it.
     std::vector<Span> rows;
-    rows.push_back(buildTableRow(line, true, aligns, m_text, m_linkRefs));
+    rows.push_back(tableRow(factsAt(line.start), true));
     while (pos < m_slice.end) {
         const LineFacts& facts = factsAt(pos);
-        const TextRange row = facts.range;
         if (!hasPipe(facts) || isSeparator(facts))
             break;
-        rows.push_back(buildTableRow(row, false, aligns, m_text, m_linkRefs));
-        pos = after(row);
+        rows.push_back(tableRow(facts, false));
+        pos = after(facts.range);
     }
     emplaceSpan(m_spans.room(), Table{}, TextRange{line.start, pos}, std::move(rows));
     return pos;
+}
+
+Span BlockPass::tableRow(const LineFacts& line, bool isHeader) const
+{
+    return line.ascii ? buildTableRow(line.range, isHeader, m_aligns, m_ascii, m_text, m_linkRefs)
+                      : buildTableRow(line.range, isHeader, m_aligns, m_text, m_linkRefs);
 }
 
 // A ">" followed by a space or ending the line, after at most maxSpaces

@@ -54,6 +54,10 @@ bool isHTMLBlockStart(TextRange line, const AsciiUnits& text);
 std::vector<ColumnAlign> parseColumnAligns(TextRange line, const TextClusters& text);
 // The same for a line of ASCII without a carriage return (LineFacts::ascii).
 std::vector<ColumnAlign> parseColumnAligns(TextRange line, const AsciiUnits& text);
+// The same into aligns (cleared first), so that a pass reading many tables
+// keeps one list's storage.
+void parseColumnAligns(TextRange line, const TextClusters& text, std::vector<ColumnAlign>& aligns);
+void parseColumnAligns(TextRange line, const AsciiUnits& text, std::vector<ColumnAlign>& aligns);
 // The text after ">" and one space behind it; the whole line without ">".
 TextRange blockquoteBody(TextRange line, const TextClusters& text);
 // "[-] ", "[ ] ", "[x] " or "[X] " at the start of a list item's content.
@@ -62,6 +66,10 @@ std::optional<TaskCheckboxMatch> parseTaskCheckbox(TextRange content, const Text
 // spans of its content.
 Span buildTableRow(TextRange line, bool isHeader, const std::vector<ColumnAlign>& aligns, const TextClusters& text,
                    const LinkReferences& linkRefs);
+// The same for a line of ASCII without a carriage return (LineFacts::ascii):
+// the cells are found by its code units; their contents are read through text.
+Span buildTableRow(TextRange line, bool isHeader, const std::vector<ColumnAlign>& aligns, const AsciiUnits& units,
+                   const TextClusters& text, const LinkReferences& linkRefs);
 // A line that starts with a checkbox after spaces and tabs: a plain span with
 // the checkbox and the inline spans of the rest of the line.
 std::optional<Span> parseStandaloneCheckbox(TextRange line, const TextClusters& text, const LinkReferences& linkRefs);
