@@ -238,6 +238,24 @@ bool onlyHorizontalSpaceFrom(const Units& text, qsizetype pos, qsizetype end)
     return true;
 }
 
+// A separator piece with a colon at its start, its end or both.
+ColumnAlign alignOf(bool leadingColon, bool trailingColon)
+{
+    return leadingColon && trailingColon ? ColumnAlign::center
+         : trailingColon                 ? ColumnAlign::right
+         : leadingColon                  ? ColumnAlign::left
+                                         : ColumnAlign::none;
+}
+
+// A trimmed piece of a separator row.
+template <typename Units>
+ColumnAlign pieceAlign(TextRange piece, const Units& text)
+{
+    const bool leading = charAt(text, piece, piece.start, u':');
+    const bool trailing = !piece.isEmpty() && charAt(text, piece, text.previous(piece.end), u':');
+    return alignOf(leading, trailing);
+}
+
 } // namespace
 
 namespace MarkdownTokenizer {
@@ -382,12 +400,7 @@ void parseColumnAlignsIn(TextRange line, const Units& text, std::vector<ColumnAl
             continue;
         const TextRange piece = text.trimmed({pieceStart, pos});
         if (pos > pieceStart) {
-            const bool leading = charAt(text, piece, piece.start, u':');
-            const bool trailing = !piece.isEmpty() && charAt(text, piece, text.previous(piece.end), u':');
-            aligns.push_back(leading && trailing ? ColumnAlign::center
-                             : trailing          ? ColumnAlign::right
-                             : leading           ? ColumnAlign::left
-                                                 : ColumnAlign::none);
+            aligns.push_back(pieceAlign(piece, text));
         }
         pieceStart = pos + 1;
     }
@@ -412,9 +425,46 @@ void parseColumnAligns(TextRange line, const TextClusters& text, std::vector<Col
     parseColumnAlignsIn(line, text, aligns);
 }
 
-void parseColumnAligns(TextRange line, const AsciiUnits& text, std::vector<ColumnAlign>& aligns)
+// One read of the units: each piece between "|" keeps its first and last
+// mark, which trimming it would leave at its ends. A tab may stand only
+// where trimming the line removes it: no mark may follow one that follows a mark.
+bool parseSeparatorRow(TextRange line, const AsciiUnits& text, std::vector<ColumnAlign>& aligns)
 {
-    parseColumnAlignsIn(line, text, aligns);
+    aligns.clear();
+    bool hasHyphen = false;
+    bool markSeen = false;
+    bool tabAfterMark = false;
+    char16_t first = 0;
+    char16_t last = 0;
+    qsizetype pieceStart = line.start;
+    for (qsizetype pos = line.start; pos < line.end; ++pos) {
+        const char16_t c = text.unit(pos);
+        if (c == u' ')
+            continue;
+        if (c == u'\t') {
+            tabAfterMark = markSeen;
+            continue;
+        }
+        if (tabAfterMark)
+            return false;
+        markSeen = true;
+        if (c == u'|') {
+            if (pos > pieceStart)
+                aligns.push_back(alignOf(first == u':', last == u':'));
+            pieceStart = pos + 1;
+            first = last = 0;
+            continue;
+        }
+        if (c == u'-')
+            hasHyphen = true;
+        else if (c != u':')
+            return false;
+        first = first == 0 ? c : first;
+        last = c;
+    }
+    if (line.end > pieceStart)
+        aligns.push_back(alignOf(first == u':', last == u':'));
+    return hasHyphen;
 }
 
 TextRange blockquoteBody(TextRange line, const TextClusters& text)
@@ -443,16 +493,22 @@ std::optional<TaskCheckboxMatch> parseTaskCheckbox(TextRange content, const Text
     return std::nullopt;
 }
 
+std::vector<Span> tableRowCells(TextRange line, const std::vector<ColumnAlign>& aligns, const TextClusters& text,
+                                const LinkReferences& linkRefs)
+{
+    return tableCellsIn(line, aligns, text, text, linkRefs);
+}
+
+std::vector<Span> tableRowCells(TextRange line, const std::vector<ColumnAlign>& aligns, const AsciiUnits& units,
+                                const TextClusters& text, const LinkReferences& linkRefs)
+{
+    return tableCellsIn(line, aligns, units, text, linkRefs);
+}
+
 Span buildTableRow(TextRange line, bool isHeader, const std::vector<ColumnAlign>& aligns, const TextClusters& text,
                    const LinkReferences& linkRefs)
 {
-    return Span{TableRow{isHeader}, line, tableCellsIn(line, aligns, text, text, linkRefs)};
-}
-
-Span buildTableRow(TextRange line, bool isHeader, const std::vector<ColumnAlign>& aligns, const AsciiUnits& units,
-                   const TextClusters& text, const LinkReferences& linkRefs)
-{
-    return Span{TableRow{isHeader}, line, tableCellsIn(line, aligns, units, text, linkRefs)};
+    return Span{TableRow{isHeader}, line, tableRowCells(line, aligns, text, linkRefs)};
 }
 
 std::optional<Span> parseStandaloneCheckbox(TextRange line, const TextClusters& text, const LinkReferences& linkRefs)
