@@ -427,7 +427,8 @@ void parseColumnAligns(TextRange line, const TextClusters& text, std::vector<Col
 
 // One read of the units: each piece between "|" keeps its first and last
 // mark, which trimming it would leave at its ends. A tab may stand only
-// where trimming the line removes it: no mark may follow one that follows a mark.
+// where trimming the line removes it, so once a tab follows a mark no
+// further mark may come.
 bool parseSeparatorRow(TextRange line, const AsciiUnits& text, std::vector<ColumnAlign>& aligns)
 {
     aligns.clear();
