@@ -413,13 +413,6 @@ std::vector<ColumnAlign> parseColumnAligns(TextRange line, const TextClusters& t
     return aligns;
 }
 
-std::vector<ColumnAlign> parseColumnAligns(TextRange line, const AsciiUnits& text)
-{
-    std::vector<ColumnAlign> aligns;
-    parseColumnAlignsIn(line, text, aligns);
-    return aligns;
-}
-
 void parseColumnAligns(TextRange line, const TextClusters& text, std::vector<ColumnAlign>& aligns)
 {
     parseColumnAlignsIn(line, text, aligns);

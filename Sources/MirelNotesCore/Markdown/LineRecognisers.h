@@ -52,8 +52,6 @@ bool isHTMLBlockStart(TextRange line, const TextClusters& text);
 bool isHTMLBlockStart(TextRange line, const AsciiUnits& text);
 // One alignment per non-empty piece of a separator row.
 std::vector<ColumnAlign> parseColumnAligns(TextRange line, const TextClusters& text);
-// The same for a line of ASCII without a carriage return (LineFacts::ascii).
-std::vector<ColumnAlign> parseColumnAligns(TextRange line, const AsciiUnits& text);
 // The same into aligns (cleared first), so that a pass reading many tables
 // keeps one list's storage.
 void parseColumnAligns(TextRange line, const TextClusters& text, std::vector<ColumnAlign>& aligns);

@@ -42,7 +42,6 @@ TEST(AsciiUnits, LineTestsAnswerAsThroughTheClusterTable)
         ASSERT_EQ(isHTMLBlockStart(all, units), isHTMLBlockStart(all, text)) << describe(line);
         const bool separator = isSeparatorRow(all, text);
         ASSERT_EQ(isSeparatorRow(all, units), separator) << describe(line);
-        ASSERT_EQ(parseColumnAligns(all, units), parseColumnAligns(all, text)) << describe(line);
         rules += rule ? 1 : 0;
         underlines += underline ? 1 : 0;
         separators += separator ? 1 : 0;
