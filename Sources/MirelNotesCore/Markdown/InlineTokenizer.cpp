@@ -257,7 +257,7 @@ private:
     Step stepAt(int p, int lo, int lim) const;
     Step constructAt(char16_t c, int p, int lo, int lim) const;
     Step emailOrSkip(int p, int lim) const;
-    int idleDelimitersEnd(char16_t c, int p, int lim) const;
+    int idleDelimiters(char16_t c, int p, int lim) const;
     int passedUntil(int k, int lim, bool emailAhead) const;
     Step escape(int p, int lim) const;
     Step inlineCode(int p, int lim) const;
@@ -419,8 +419,6 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
         return Step{afterFailedEmail(p, lim)};
     }
     if (start == Start::construct) {
-        if (const int idleEnd = idleDelimitersEnd(c, p, lim); idleEnd > p)
-            return Step{passedUntil(idleEnd, lim, atSignAhead(p, lim))};
         // A "<" that no ">" closes on its line starts nothing; the code units
         // tell that before any test is set up.
         if (c != u'<' || angleMayClose(p, lim)) {
@@ -440,22 +438,19 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
     return Step{passedUntil(p + 1, lim, atSignAhead(p, lim))};
 }
 
-// The end of the delimiters from p on where none of them can start anything,
-// told from the units around them before any test is set up; else p. A run
+// How many delimiters from p on can start nothing, told from the units
+// around them before any test is set up (0 where that takes the tests). A run
 // of one or two "*" or "_" before white space or the slice end opens no
 // emphasis at any of its positions (a third delimiter could still open bold
 // around the first), and a "_" there starts no e-mail address either: its
 // local part ends at that white space, where no "@" is. A single "~" or "="
 // opens nothing, nor does a pair of them before white space or the slice
 // end. Lines of such runs make whole paragraphs.
-int InlineScanner::idleDelimitersEnd(char16_t c, int p, int lim) const
+int InlineScanner::idleDelimiters(char16_t c, int p, int lim) const
 {
-    const bool pairDelimiter = c == u'~' || c == u'=';
-    if (c != u'*' && c != u'_' && !pairDelimiter)
-        return p;
     if (at(p + 1, lim) != c)
-        return pairDelimiter || p + 1 >= lim || m_index.isWhiteSpace(p + 1) ? p + 1 : p;
-    return p + 2 >= lim || m_index.isWhiteSpace(p + 2) ? p + 2 : p;
+        return c == u'~' || c == u'=' || p + 1 >= lim || m_index.isWhiteSpace(p + 1) ? 1 : 0;
+    return p + 2 >= lim || m_index.isWhiteSpace(p + 2) ? 2 : 0;
 }
 
 // The first position from k on, before lim, that the scan cannot pass over.
@@ -525,12 +520,16 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
         break;
     case u'*':
     case u'_':
+        if (const int idle = idleDelimiters(c, p, lim); idle > 0)
+            return Step{p + idle};
         step = emphasis(p, lo, lim);
         if (!step.decided() && c == u'_')
             step = emailOrSkip(p, lim);
         break;
     case u'~':
     case u'=':
+        if (const int idle = idleDelimiters(c, p, lim); idle > 0)
+            return Step{p + idle};
         step = pairDelimited(p, lim, c);
         break;
     case u'h':
