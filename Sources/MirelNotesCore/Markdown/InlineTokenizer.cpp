@@ -446,11 +446,12 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
 // local part ends at that white space, where no "@" is. A single "~" or "="
 // opens nothing, nor does a pair of them before white space or the slice
 // end. Lines of such runs make whole paragraphs.
-int InlineScanner::idleDelimiters(char16_t c, int p, int lim) const
+inline int InlineScanner::idleDelimiters(char16_t c, int p, int lim) const
 {
-    if (at(p + 1, lim) != c)
-        return c == u'~' || c == u'=' || p + 1 >= lim || m_index.isWhiteSpace(p + 1) ? 1 : 0;
-    return p + 2 >= lim || m_index.isWhiteSpace(p + 2) ? 2 : 0;
+    const int run = at(p + 1, lim) == c ? 2 : 1;
+    if (run == 1 && (c == u'~' || c == u'='))
+        return 1;
+    return p + run >= lim || m_index.isWhiteSpace(p + run) ? run : 0;
 }
 
 // The first position from k on, before lim, that the scan cannot pass over.
