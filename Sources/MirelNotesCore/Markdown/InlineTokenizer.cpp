@@ -33,6 +33,8 @@ using Mark = InlineIndex::Mark;
 using namespace SpanKinds;
 
 constexpr int maxEmojiNameLength = 50;
+// The longest "<" to ">" that an autolink test reads itself.
+constexpr int maxReadAutolinkLength = 32;
 
 bool isAsciiLetterOrDigit(char16_t c)
 {
@@ -117,7 +119,7 @@ bool startsNothing(const char16_t* units, qsizetype size)
 // a table cell, heading or list item of a word or two has none, and costs
 // a few instructions per unit instead of the set-up's few hundred. A longer
 // slice would be read twice when it holds one late.
-constexpr qsizetype maxPrecheckedUnits = 32;
+constexpr qsizetype maxPrecheckedUnits = 16;
 
 // Whether an "h" or "w" at k can start a web address: most start a word.
 bool mayStartWebAddress(const char16_t* chars, int k, int lim)
@@ -267,6 +269,7 @@ private:
     std::optional<Destination> inlineDestination(int paren, int lim) const;
     QString extractUrl(int from, int to) const;
     Step angleAutolink(int p, int lim) const;
+    Step shortAngleAutolink(const char16_t* chars, int p) const;
     bool angleMayClose(int p, int lim) const;
     Step emphasis(int p, int lo, int lim) const;
     Step emphasisOf(int p, int lo, int lim, char16_t delimiter, int length) const;
@@ -724,12 +727,29 @@ Step InlineScanner::angleAutolink(int p, int lim) const
 {
     if (at(p, lim) != u'<' || !angleMayClose(p, lim))
         return noStep;
+    if (const char16_t* chars = m_index.asciiChars(); chars && m_nextAngleStop.at - p <= maxReadAutolinkLength)
+        return shortAngleAutolink(chars, p);
     const int close = m_index.find(Mark::greater, p + 1, lim);
     if (close <= p + 1 || m_index.find(Mark::lineFeed, p + 1, close) >= 0)
         return noStep;
     if (m_index.find(Mark::scheme, p + 1, close) >= 0)
         return found(AutoURL{string(p + 1, close)}, p, close + 1);
     if (m_index.find(Mark::at, p + 1, close) < 0 || at(p + 1, lim) == u'@')
+        return noStep;
+    return found(AutoURL{mailto(p + 1, close)}, p, close + 1);
+}
+
+// angleAutolink in a slice of ASCII where the ">" that angleMayClose found
+// lies close: that is the first ">" after p, with text and no line feed
+// before it, and the text is read for its "://" or "@" rather than the
+// index asked (and built) for the marks. Each "<" reads at most a few units.
+Step InlineScanner::shortAngleAutolink(const char16_t* chars, int p) const
+{
+    const int close = m_nextAngleStop.at;
+    const std::u16string_view address(chars + p + 1, size_t(close - p - 1));
+    if (address.find(u"://") != std::u16string_view::npos)
+        return found(AutoURL{string(p + 1, close)}, p, close + 1);
+    if (address.front() == u'@' || address.find(u'@') == std::u16string_view::npos)
         return noStep;
     return found(AutoURL{mailto(p + 1, close)}, p, close + 1);
 }
