@@ -33,7 +33,8 @@ using Mark = InlineIndex::Mark;
 using namespace SpanKinds;
 
 constexpr int maxEmojiNameLength = 50;
-// The longest "<" to ">" that an autolink test reads itself.
+// How far after its "<" the ">" of an autolink in a slice of ASCII may lie for
+// the test to read the address itself; one farther is asked of the index.
 constexpr int maxReadAutolinkLength = 32;
 
 bool isAsciiLetterOrDigit(char16_t c)
@@ -442,7 +443,7 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
 }
 
 // How many delimiters from p on can start nothing, told from the units
-// around them before any test is set up (0 where that takes the tests). A run
+// around them before any test is set up (0 where only the tests can tell). A run
 // of one or two "*" or "_" before white space or the slice end opens no
 // emphasis at any of its positions (a third delimiter could still open bold
 // around the first), and a "_" there starts no e-mail address either: its
@@ -489,7 +490,8 @@ int InlineScanner::passedUntil(int k, int lim, bool emailAhead) const
 
 // The tests in the order the scan tries them, asked only where c can start
 // them: every other test returns nothing for c anyway. Returns noStep where
-// nothing starts at p.
+// nothing starts at p, unless the units tell that nothing starts after p
+// either (an escaped character, idle delimiters): then the step past them.
 Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
 {
     Step step;
