@@ -251,6 +251,7 @@ public:
         : m_text(text)
         , m_index(reusedIndex(text, slice))
         , m_refs(linkRefs)
+        , m_nextAtSign(m_index.firstAtSignUnit() < 0 ? std::numeric_limits<int>::max() : -1)
     {
     }
 
@@ -338,8 +339,9 @@ private:
     };
     mutable EmailRun m_emailRun{0, 0, -1, -1};
     // The first "@" at or after the position it was last looked up for
-    // (INT_MAX for none); positions only grow during a scan.
-    mutable int m_nextAtSign = -1;
+    // (INT_MAX for none, -1 before); positions only grow during a scan. A
+    // slice without any "@" knows it from the start.
+    mutable int m_nextAtSign;
     // The first code unit of a kind at or after the position `from` it was
     // last looked up for (at: -1 before, INT_MAX for none). Those of "]",
     // which every link and image needs, "]]", which every wiki link needs,
