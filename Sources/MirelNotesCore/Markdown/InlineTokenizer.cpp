@@ -852,18 +852,19 @@ Step InlineScanner::webAddress(int p, int lo, int lim) const
 
 Step InlineScanner::email(int p, int lim) const
 {
-    const char16_t first = at(p, lim);
-    const bool starts = m_index.isLetter(p) || m_index.isNumeric(p) || first == u'.' || first == u'_'
-                     || first == u'-' || first == u'+';
-    if (!starts)
+    // Every local-part character but "%" starts an address (one inside a
+    // cluster counts too, but the scan's positions start clusters).
+    if (at(p, lim) == u'%' || !m_index.isLocalPartChar(p))
         return noStep;
     // Every position of a run of local-part characters reaches the same "@"
     // and domain (or none), so each run is read once: the scan visits
-    // positions in increasing order, also across emphasis levels.
+    // positions in increasing order, also across emphasis levels. The run's
+    // end is counted aside: stored at each step, it would be read back.
     if (p < m_emailRun.start || p >= m_emailRun.end) {
-        m_emailRun = {p, p, -1, -1};
-        while (m_index.isLocalPartChar(m_emailRun.end))
-            ++m_emailRun.end;
+        int end = p + 1;
+        while (m_index.isLocalPartChar(end))
+            ++end;
+        m_emailRun = {p, end, -1, -1};
     }
     const int atSign = m_emailRun.end;
     if (at(atSign, lim) != u'@')
