@@ -423,6 +423,11 @@ constexpr std::array<BlockPass::TestSet, 128> BlockPass::testsByLead()
 // here is one the test itself declines on, so no answer changes.
 BlockPass::TestSet BlockPass::openTests(const LineFacts& facts, TextRange line)
 {
+    // The tests ruled out by name here must stand where the order puts them.
+    static_assert(lineTests()[setextHeadingTest].test == &BlockPass::setextHeading
+                  && lineTests()[ruleTest].test == &BlockPass::rule && lineTests()[tableTest].test == &BlockPass::table
+                  && lineTests()[indentedCodeTest].test == &BlockPass::indentedCode
+                  && lineTests()[listItemTest].test == &BlockPass::listItem);
     static constexpr std::array<TestSet, 128> byLead = testsByLead();
     TestSet open = byLead[facts.lead];
     // An item's line is neither code nor a heading's text.
