@@ -100,17 +100,17 @@ const std::array<bool, 128> asciiEnablers = [] {
 
 // Whether a lone enabler, the only one of its slice, starts nothing there.
 // Most constructs need a second enabler: a closing run or colon, the "[" after
-// "!", the "@" after "_"; a backslash only steps past the character after it
-// and makes no span. A "[" needs a "]" ahead and a "<" a ">", neither of them
-// enablers; an "@" needs a local part before it, so one that opens the slice
-// ends none.
+// "!", the "@" after "_", the "://" or "@" inside "<...>"; a backslash only
+// steps past the character after it and makes no span. A "[" needs a "]"
+// ahead, which is no enabler; an "@" needs a local part before it, so one that
+// opens the slice ends none.
 bool loneEnablerStartsNothing(const char16_t* units, qsizetype size, qsizetype at)
 {
-    const auto holds = [&](char16_t c) { return std::find(units, units + size, c) != units + size; };
     switch (units[at]) {
     case u'\\':
     case u'`':
     case u'!':
+    case u'<':
     case u'*':
     case u'_':
     case u'~':
@@ -118,9 +118,7 @@ bool loneEnablerStartsNothing(const char16_t* units, qsizetype size, qsizetype a
     case u':':
         return true;
     case u'[':
-        return !holds(u']');
-    case u'<':
-        return !holds(u'>');
+        return std::find(units, units + size, u']') == units + size;
     case u'@':
         return at == 0;
     default:

@@ -672,8 +672,7 @@ TEST(InlineTokenizer, ShortSlicesNeedOneCharacterForASpan)
 
 // A short slice whose one enabler cannot start a span alone is answered
 // before the scan is set up; one whose enabler can, with what it needs
-// around it ("]" after "[", ">" after "<", a local part before "@"), still
-// makes its span.
+// around it ("]" after "[", a local part before "@"), still makes its span.
 TEST(InlineTokenizer, ShortSlicesWithOneEnablerMakeOnlyTheSpansItCanStart)
 {
     expectCases({
@@ -683,6 +682,7 @@ TEST(InlineTokenizer, ShortSlicesWithOneEnablerMakeOnlyTheSpansItCanStart)
         {"[a]", "link \"A\" 0..3"},
         {"<", ""},
         {"<a b", ""},
+        {"<a.b>", ""},
         {"@b.co", ""},
         {"a@b.co", "autoURL \"mailto:a@b.co\" 0..6"},
         {"`", ""},
