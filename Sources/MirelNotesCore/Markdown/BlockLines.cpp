@@ -250,6 +250,13 @@ std::optional<LinkRefDefRanges> findLinkRefDef(TextRange line, const TextCluster
     return findLinkRefDefIn(line, text, chars);
 }
 
+std::optional<LinkRefDefRanges> findLinkRefDef(const LineFacts& line, const TextClusters& text)
+{
+    if (!line.ascii)
+        return findLinkRefDef(line.range, text);
+    return findLinkRefDefIn(line.range, AsciiUnits(text.text()), reinterpret_cast<const char16_t*>(text.text().constData()));
+}
+
 std::optional<LinkRefDef> parseLinkRefDef(TextRange line, const TextClusters& text)
 {
     const auto def = findLinkRefDef(line, text);
@@ -273,7 +280,11 @@ public:
 
     void take(const LineFacts& line)
     {
-        if (line.spacesOnly)
+        if (!line.spacesOnly)
+            return;
+        if (line.lead == u'[' && !m_openFence)
+            takeDefinition(findLinkRefDef(line, m_text));
+        else
             takeLed(line.range, line.lead);
     }
     // A line whose leading white space is spaces alone, and its lead.
@@ -286,6 +297,12 @@ public:
     }
 
 private:
+    void takeDefinition(const std::optional<LinkRefDefRanges>& def)
+    {
+        if (def)
+            m_definitions.push_back({m_text.view(def->label), m_text.view(def->destination)});
+    }
+
     const TextClusters& m_text;
     std::vector<LinkReferences::Definition> m_definitions;
     std::optional<FenceInfo> m_openFence;
@@ -299,8 +316,7 @@ void LinkRefCollector::takeLed(TextRange line, char16_t lead)
     } else if (lead == u'`' || lead == u'~') {
         m_openFence = parseFenceOpening(line, m_text);
     } else if (lead == u'[') {
-        if (const auto def = findLinkRefDef(line, m_text))
-            m_definitions.push_back({m_text.view(def->label), m_text.view(def->destination)});
+        takeDefinition(findLinkRefDef(line, m_text));
     }
 }
 

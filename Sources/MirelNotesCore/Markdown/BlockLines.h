@@ -58,6 +58,8 @@ struct LinkRefDefRanges {
 std::optional<LinkRefDef> parseLinkRefDef(TextRange line, const TextClusters& text);
 // The same test, giving where label and destination lie instead of copies.
 std::optional<LinkRefDefRanges> findLinkRefDef(TextRange line, const TextClusters& text);
+// The same for a line of a line table, whose facts tell whether it is ASCII.
+std::optional<LinkRefDefRanges> findLinkRefDef(const LineFacts& line, const TextClusters& text);
 // The definitions of every line of slice outside fenced code; a later
 // definition of a label replaces an earlier one.
 LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text);

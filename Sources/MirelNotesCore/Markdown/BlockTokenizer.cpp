@@ -374,7 +374,10 @@ qsizetype BlockPass::block(TextRange line)
 
 qsizetype BlockPass::linkRefDef(TextRange line)
 {
-    if (!leadIn(m_lead, u"[") || !findLinkRefDef(line, m_text))
+    if (!leadIn(m_lead, u"["))
+        return declined;
+    const LineFacts& facts = factsAt(line.start);
+    if (!(facts.range == line ? findLinkRefDef(facts, m_text) : findLinkRefDef(line, m_text)))
         return declined;
     return after(line);
 }
