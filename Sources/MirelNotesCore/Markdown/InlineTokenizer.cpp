@@ -91,6 +91,41 @@ const std::array<std::array<bool, 128>, 2> asciiPassed = [] {
     return passed;
 }();
 
+// The ASCII characters without which nothing starts in a slice: those the
+// scan cannot pass over while no "@" lies ahead, less "h" and "w" (a web
+// address needs the second character of "ht" or "ww" after them), plus the
+// "@" that every e-mail address needs.
+const std::array<bool, 128> asciiEnablers = [] {
+    std::array<bool, 128> enablers{};
+    for (char16_t c = 0; c < 128; ++c)
+        enablers[c] = c == u'@' || (!asciiPassed[0][c] && c != u'h' && c != u'w');
+    return enablers;
+}();
+
+// Whether no construct can start anywhere in the size code units from units:
+// they hold no enabler, nor an "h" before a "t" or a "w" before a "w". A code
+// unit inside a longer cluster is read as if it stood alone, which only errs
+// towards the full scan.
+bool startsNothing(const char16_t* units, qsizetype size)
+{
+    for (qsizetype k = 0; k < size; ++k) {
+        const char16_t c = units[k];
+        if (c >= 0x80)
+            continue;
+        if (asciiEnablers[c])
+            return false;
+        if ((c == u'h' || c == u'w') && k + 1 < size && units[k + 1] == (c == u'h' ? u't' : u'w'))
+            return false;
+    }
+    return true;
+}
+
+// Slices up to this long are read for an enabler before the scan is set up:
+// a table cell, heading or list item of a word or two has none, and costs
+// a few instructions per unit instead of the set-up's few hundred. A longer
+// slice would be read twice when it holds one late.
+constexpr qsizetype maxPrecheckedUnits = 32;
+
 // Whether an "h" or "w" at k can start a web address: most start a word.
 bool mayStartWebAddress(const char16_t* chars, int k, int lim)
 {
@@ -229,6 +264,7 @@ private:
     Step stepAt(int p, int lo, int lim) const;
     Step constructAt(char16_t c, int p, int lo, int lim) const;
     Step emailOrSkip(int p, int lim) const;
+    int idleDelimitersEnd(char16_t c, int p, int lim) const;
     int passedUntil(int k, int lim, bool emailAhead) const;
     Step escape(int p, int lim) const;
     Step inlineCode(int p, int lim) const;
@@ -392,6 +428,8 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
         return Step{afterFailedEmail(p, lim)};
     }
     if (start == Start::construct) {
+        if (const int idleEnd = idleDelimitersEnd(c, p, lim); idleEnd > p)
+            return Step{passedUntil(idleEnd, lim, atSignAhead(p, lim))};
         // A "<" that no ">" closes on its line starts nothing; the code units
         // tell that before any test is set up.
         if (c != u'<' || angleMayClose(p, lim)) {
@@ -409,6 +447,24 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
     // nothing either): the scan goes on where something may start, which in
     // text is a few characters on. (One call of the search, kept inline.)
     return Step{passedUntil(p + 1, lim, atSignAhead(p, lim))};
+}
+
+// The end of the delimiters from p on where none of them can start anything,
+// told from the units around them before any test is set up; else p. A run
+// of one or two "*" or "_" before white space or the slice end opens no
+// emphasis at any of its positions (a third delimiter could still open bold
+// around the first), and a "_" there starts no e-mail address either: its
+// local part ends at that white space, where no "@" is. A single "~" or "="
+// opens nothing, nor does a pair of them before white space or the slice
+// end. Lines of such runs make whole paragraphs.
+int InlineScanner::idleDelimitersEnd(char16_t c, int p, int lim) const
+{
+    const bool pairDelimiter = c == u'~' || c == u'=';
+    if (c != u'*' && c != u'_' && !pairDelimiter)
+        return p;
+    if (at(p + 1, lim) != c)
+        return pairDelimiter || p + 1 >= lim || m_index.isWhiteSpace(p + 1) ? p + 1 : p;
+    return p + 2 >= lim || m_index.isWhiteSpace(p + 2) ? p + 2 : p;
 }
 
 // The first position from k on, before lim, that the scan cannot pass over.
@@ -1049,6 +1105,9 @@ std::vector<Span> tokenizeInline(TextRange slice, const TextClusters& text, cons
 {
     slice.start = std::clamp<qsizetype>(slice.start, 0, text.size());
     slice.end = std::clamp<qsizetype>(slice.end, slice.start, text.size());
+    const auto* units = reinterpret_cast<const char16_t*>(text.text().constData());
+    if (slice.length() <= maxPrecheckedUnits && startsNothing(units + slice.start, slice.length()))
+        return {};
     return InlineScanner(text, slice, linkRefs).scan();
 }
 

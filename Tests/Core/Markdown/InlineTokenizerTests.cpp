@@ -581,6 +581,88 @@ TEST(InlineTokenizer, BracketsAfterManyUnclosedOnesAgreeWithTheTranscription)
     }
 }
 
+// Every text of up to pieceCount pieces of the alphabet, as a whole slice,
+// must agree with the transcription.
+void expectEveryTextAgrees(const QStringList& alphabet, int pieceCount)
+{
+    const LinkReferences references = referenceMap(defaultReferences);
+    const QHash<QString, QString> oracleReferences = oracleMap(defaultReferences);
+    std::vector<int> digits;
+    for (int length = 1; length <= pieceCount; ++length) {
+        digits.assign(size_t(length), 0);
+        for (;;) {
+            QString input;
+            for (int digit : digits)
+                input += alphabet[digit];
+            const TextClusters text(input);
+            const std::vector<Span> fast = MarkdownTokenizer::tokenizeInline({0, text.size()}, text, references);
+            const std::vector<Span> slow = InlineOracle::tokenizeInline({0, text.size()}, text, oracleReferences);
+            ASSERT_EQ(fast, slow) << input.toStdString() << "\n"
+                                  << SpanChecks::describe(fast).toStdString() << "\n" << SpanChecks::describe(slow).toStdString();
+            size_t place = 0;
+            while (place < digits.size() && ++digits[place] == int(alphabet.size()))
+                digits[place++] = 0;
+            if (place == digits.size())
+                break;
+        }
+    }
+}
+
+// A short slice is searched for anything a construct needs before the scan
+// is set up: every character that begins one, an "@" for an e-mail address
+// (which "." "-" "+" and letters begin), "ht" or "ww" for a web address,
+// each also beside characters of several code units, CR LF and non-ASCII.
+TEST(InlineTokenizer, EveryShortTextOfFewPiecesAgreesWithTheTranscription)
+{
+    expectEveryTextAgrees({"*", "_", "~", "=", "a", " ", "\n", "@", ".", "-", "+", "h", "t", "w", "ww", "tp://", "b.co", ":",
+                           "smile", "\\", "[", "]", "(", "<", ">", "`", "!", "|", QStringLiteral("\u00E9"),
+                           QStringLiteral("e\u0301"), QStringLiteral("h\u0301"), "\r\n"},
+                          3);
+}
+
+// Runs of delimiters beside white space, letters, other delimiters and an
+// "@" (which makes "_" begin an e-mail address): a run that opens nothing
+// is passed whole, and must be passed exactly where every length of it
+// fails.
+TEST(InlineTokenizer, EveryRunOfDelimitersAgreesWithTheTranscription)
+{
+    expectEveryTextAgrees({"*", "**", "_", "__", "~~", "=", "a", " ", "\n", "@"}, 5);
+}
+
+// Each character a construct needs makes a span in a short slice, which the
+// same slice without it does not.
+TEST(InlineTokenizer, ShortSlicesNeedOneCharacterForASpan)
+{
+    expectCases({
+        {"a b", ""},
+        {"`a`", "inlineCode 0..3"},
+        {"'a'", ""},
+        {"[ ]", "checkbox unchecked 0..3"},
+        {"( )", ""},
+        {"*a*", "italic 0..3"},
+        {"-a-", ""},
+        {"_a_", "italic 0..3"},
+        {"~~a~~", "strikethrough 0..5"},
+        {"--a--", ""},
+        {"==a==", "highlight 0..5"},
+        {"++a++", ""},
+        {":smile:", "emoji \"smile\" - 0..7"},
+        {";smile;", ""},
+        {"a@b.co", "autoURL \"mailto:a@b.co\" 0..6"},
+        {"a#b.co", ""},
+        {"http://a", "autoURL \"http://a\" 0..8"},
+        {"hxtp://a", ""},
+        {"www.a.co", "autoURL \"www.a.co\" 0..8"},
+        {"wxw.a.co", ""},
+        {"<a://b>", "autoURL \"a://b\" 0..7"},
+        {"(a://b)", ""},
+        {"![[a]]", "wikiImage \"a\" 0..6"},
+        {"[[a]]", "wikilink \"a\" 0..5"},
+        {"\\`a`", ""},
+        {"/`a`", "inlineCode 1..4"},
+    });
+}
+
 TEST(InlineTokenizer, HostileInputStaysInsideTheSlice)
 {
     const QStringList inputs{
