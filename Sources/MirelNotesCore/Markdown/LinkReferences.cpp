@@ -60,12 +60,16 @@ size_t hashOf(QStringView key)
     return hash.value();
 }
 
-// The hash of an ASCII label's key, read from the label itself.
-size_t hashOfAsciiLabel(QStringView label)
+// The hash of an ASCII label's key, read from the label itself; none for a
+// label that is not ASCII.
+std::optional<size_t> hashOfAsciiLabel(QStringView label)
 {
     KeyHash hash;
-    for (const QChar c : label)
+    for (const QChar c : label) {
+        if (c.unicode() >= 0x80)
+            return std::nullopt;
         hash.add(lowerAscii(c));
+    }
     return hash.value();
 }
 
@@ -129,8 +133,8 @@ std::optional<QString> LinkReferences::url(QStringView label) const
         return std::nullopt;
     // The inline pass looks up every reference link: an ASCII label is
     // compared with the keys as it is lowered, without a copy.
-    if (isAscii(label))
-        return urlIn(slotWhere(hashOfAsciiLabel(label), [label](QStringView key) { return isKeyOfAsciiLabel(key, label); }));
+    if (const std::optional<size_t> hash = hashOfAsciiLabel(label))
+        return urlIn(slotWhere(*hash, [label](QStringView key) { return isKeyOfAsciiLabel(key, label); }));
     return urlOfKey(key(label));
 }
 
