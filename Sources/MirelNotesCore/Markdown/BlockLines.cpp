@@ -273,8 +273,9 @@ namespace {
 // lines that lead with one are read.
 class LinkRefCollector {
 public:
-    explicit LinkRefCollector(const TextClusters& text)
+    LinkRefCollector(const TextClusters& text, DefinitionLines* found)
         : m_text(text)
+        , m_found(found)
     {
     }
 
@@ -283,7 +284,7 @@ public:
         if (!line.spacesOnly)
             return;
         if (line.lead == u'[' && !m_openFence)
-            takeDefinition(findLinkRefDef(line, m_text));
+            takeDefinition(line.range, findLinkRefDef(line, m_text));
         else
             takeLed(line.range, line.lead);
     }
@@ -297,13 +298,17 @@ public:
     }
 
 private:
-    void takeDefinition(const std::optional<LinkRefDefRanges>& def)
+    void takeDefinition(TextRange line, const std::optional<LinkRefDefRanges>& def)
     {
-        if (def)
-            m_definitions.push_back({m_text.view(def->label), m_text.view(def->destination)});
+        if (!def)
+            return;
+        m_definitions.push_back({m_text.view(def->label), m_text.view(def->destination)});
+        if (m_found)
+            m_found->add(line);
     }
 
     const TextClusters& m_text;
+    DefinitionLines* m_found;
     std::vector<LinkReferences::Definition> m_definitions;
     std::optional<FenceInfo> m_openFence;
 };
@@ -316,7 +321,7 @@ void LinkRefCollector::takeLed(TextRange line, char16_t lead)
     } else if (lead == u'`' || lead == u'~') {
         m_openFence = parseFenceOpening(line, m_text);
     } else if (lead == u'[') {
-        takeDefinition(findLinkRefDef(line, m_text));
+        takeDefinition(line, findLinkRefDef(line, m_text));
     }
 }
 
@@ -415,16 +420,16 @@ qsizetype definitionsEnd(TextRange slice, const TextClusters& text)
 
 } // namespace
 
-LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text)
+LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text, DefinitionLines* found)
 {
-    LinkRefCollector collector(text);
+    LinkRefCollector collector(text, found);
     LeadSearch(slice, text).run(collector, definitionsEnd(slice, text));
     return collector.result();
 }
 
-LinkReferences collectLinkRefs(const std::vector<LineFacts>& lines, const TextClusters& text)
+LinkReferences collectLinkRefs(const std::vector<LineFacts>& lines, const TextClusters& text, DefinitionLines* found)
 {
-    LinkRefCollector collector(text);
+    LinkRefCollector collector(text, found);
     if (lines.empty())
         return collector.result();
     const qsizetype end = definitionsEnd({lines.front().range.start, lines.back().range.end}, text);

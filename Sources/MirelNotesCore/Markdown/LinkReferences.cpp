@@ -60,6 +60,13 @@ size_t hashOf(QStringView key)
     return hash.value();
 }
 
+// Keys and URLs are a few characters long: compared in place rather than
+// through a call.
+bool areEqual(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
 // The hash of an ASCII label's key, read from the label itself; none for a
 // label that is not ASCII.
 std::optional<size_t> hashOfAsciiLabel(QStringView label)
@@ -208,7 +215,7 @@ bool LinkReferences::place(const Pending& definition, QString* urls)
     std::uint64_t& slot = m_slots[slotOf(viewOf(definition.key), definition.hash)];
     if (slot != 0) {
         QString& url = m_entries[std::uint32_t(slot) - 1].url;
-        if (url != definition.url)
+        if (!areEqual(url, definition.url))
             url = urlString();
         return false;
     }
@@ -231,7 +238,7 @@ size_t LinkReferences::slotWhere(size_t hash, Matches matches) const
 
 size_t LinkReferences::slotOf(QStringView key, size_t hash) const
 {
-    return slotWhere(hash, [key](QStringView entryKey) { return entryKey == key; });
+    return slotWhere(hash, [key](QStringView entryKey) { return areEqual(entryKey, key); });
 }
 
 void LinkReferences::reserveSlots(size_t count)
