@@ -142,6 +142,13 @@ std::optional<QString> LinkReferences::url(QStringView label) const
     // compared with the keys as it is lowered, without a copy.
     if (const std::optional<size_t> hash = hashOfAsciiLabel(label))
         return urlIn(slotWhere(*hash, [label](QStringView key) { return isKeyOfAsciiLabel(key, label); }));
+    return urlOfLabelBeyondAscii(label);
+}
+
+// Out of line: the key built here would have every lookup save and restore
+// registers for it.
+Q_NEVER_INLINE std::optional<QString> LinkReferences::urlOfLabelBeyondAscii(QStringView label) const
+{
     return urlOfKey(key(label));
 }
 
@@ -157,8 +164,8 @@ LinkReferences::Piece LinkReferences::appendKey(QStringView label)
 {
     const Piece piece{qsizetype(m_keys.size()), label.size()};
     if (isAscii(label)) {
-        m_keys.resize(m_keys.size() + size_t(label.size()));
-        std::transform(label.begin(), label.end(), m_keys.begin() + piece.start, lowerAscii);
+        for (const QChar c : label)
+            m_keys.push_back(lowerAscii(c));
         return piece;
     }
     const QString key = LinkReferences::key(label);
@@ -174,6 +181,12 @@ void LinkReferences::insertAll(const std::vector<Definition>& definitions)
         return;
     }
     QString urls = urlsOf(definitions);
+    // Room for every key of ASCII labels, so that the keys are not copied as
+    // they grow.
+    size_t labelUnits = 0;
+    for (const Definition& definition : definitions)
+        labelUnits += size_t(definition.label.size());
+    m_keys.reserve(m_keys.size() + labelUnits);
     std::vector<Pending> appended;
     appended.reserve(definitions.size());
     const auto* url = reinterpret_cast<const char16_t*>(urls.constData());

@@ -77,6 +77,7 @@ private:
     void reserveSlots(size_t count);
     std::vector<Pending> inSlotOrder(const std::vector<Pending>& definitions) const;
     std::optional<QString> urlOfKey(QStringView key) const;
+    std::optional<QString> urlOfLabelBeyondAscii(QStringView label) const;
 
     // A slot holds 0 when empty, else the entry's index + 1 in its low half
     // and the high half of the key's hash (the low bits pick the slot) in its
