@@ -308,8 +308,10 @@ private:
         emplaceSpan(m_spans, std::forward<Kind>(kind), m_index.range(from, to));
         return {to, Yield::span};
     }
-    QString string(int from, int to) const { return m_text.string(m_index.range(from, to)); }
-    QStringView view(int from, int to) const { return m_text.view(m_index.range(from, to)); }
+    // The slice's text from `from` to `to` (no further back): a position of
+    // the index is the offset of a code unit in the slice.
+    QStringView view(int from, int to) const { return QStringView(m_index.units() + from, to - from); }
+    QString string(int from, int to) const { return view(from, to).toString(); }
     // The address between from and to as a "mailto:" URL, built in one string.
     QString mailto(int from, int to) const
     {
