@@ -252,8 +252,7 @@ struct Destination {
 class InlineScanner {
 public:
     InlineScanner(const TextClusters& text, TextRange slice, const LinkReferences& linkRefs)
-        : m_text(text)
-        , m_index(reusedIndex(text, slice))
+        : m_index(reusedIndex(text, slice))
         , m_refs(linkRefs)
     {
     }
@@ -320,7 +319,6 @@ private:
         return url;
     }
 
-    const TextClusters& m_text;
     // One index per thread, reset for each slice: the inline pass runs once
     // per paragraph, cell and heading, and its lists keep their storage.
     static InlineIndex& reusedIndex(const TextClusters& text, TextRange slice)
