@@ -206,6 +206,13 @@ private:
     qsizetype rule(TextRange line);
     qsizetype htmlLine(TextRange line);
     qsizetype table(TextRange line);
+    bool readSeparator(const LineFacts& line);
+    // A row's line, and whether it may be read by its units (LineFacts::ascii).
+    struct TableLine {
+        TextRange range;
+        bool ascii = false;
+    };
+    std::vector<Span> tableRowCells(TableLine line) const;
     qsizetype quote(TextRange line);
     qsizetype indentedCode(TextRange line);
     qsizetype listItem(TextRange line);
@@ -256,6 +263,12 @@ private:
     // as the one below another line and then again as a line of its own.
     qsizetype m_underlineStart = -1;
     int m_underlineLevel = 0;
+    // The column alignments of the table being read, in storage each table
+    // reuses: a text of many small tables would otherwise allocate a list for each.
+    std::vector<ColumnAlign> m_aligns;
+    // The body lines of the table being read, found before any row is built
+    // so that the rows list is sized once; kept like the alignments.
+    std::vector<TableLine> m_bodyLines;
 
 };
 
@@ -450,27 +463,52 @@ qsizetype BlockPass::htmlLine(TextRange line)
 // without "|" (blank lines included) or a second separator row ends it.
 qsizetype BlockPass::table(TextRange line)
 {
-    if (!hasPipe(factsAt(line.start)) || !hasNextLine(line))
+    const LineFacts& header = factsAt(line.start);
+    if (!hasPipe(header) || !hasNextLine(line))
         return declined;
+    const TableLine head{line, header.ascii};
     const LineFacts& separator = factsAt(after(line));
-    if (!isSeparator(separator))
+    if (!readSeparator(separator))
         return declined;
-    const std::vector<ColumnAlign> aligns = separator.ascii ? parseColumnAligns(separator.range, m_ascii)
-                                                            : parseColumnAligns(separator.range, m_text);
     qsizetype pos = after(separator.range);
-    // The rows are moved in: a list built from a braced row would copy it.
-    std::vector<Span> rows;
-    rows.push_back(buildTableRow(line, true, aligns, m_text, m_linkRefs));
+    m_bodyLines.clear();
     while (pos < m_slice.end) {
         const LineFacts& facts = factsAt(pos);
-        const TextRange row = facts.range;
         if (!hasPipe(facts) || isSeparator(facts))
             break;
-        rows.push_back(buildTableRow(row, false, aligns, m_text, m_linkRefs));
-        pos = after(row);
+        m_bodyLines.push_back({facts.range, facts.ascii});
+        pos = after(facts.range);
     }
+    // The header alone takes one allocation (a text of many such tables is
+    // common enough); a body sizes the list for all rows at once, where one
+    // grown row by row would move its rows at every doubling.
+    std::vector<Span> rows;
+    emplaceSpan(rows, TableRow{true}, line, tableRowCells(head));
+    if (!m_bodyLines.empty())
+        rows.reserve(m_bodyLines.size() + 1);
+    for (const TableLine& body : m_bodyLines)
+        emplaceSpan(rows, TableRow{false}, body.range, tableRowCells(body));
     emplaceSpan(m_spans.room(), Table{}, TextRange{line.start, pos}, std::move(rows));
     return pos;
+}
+
+// Whether line is a separator row; its alignments go to m_aligns when it is.
+bool BlockPass::readSeparator(const LineFacts& line)
+{
+    if (!leadIn(line.lead, u"|-:"))
+        return false;
+    if (line.ascii)
+        return parseSeparatorRow(line.range, m_ascii, m_aligns);
+    if (!isSeparatorRow(line.range, m_text))
+        return false;
+    parseColumnAligns(line.range, m_text, m_aligns);
+    return true;
+}
+
+std::vector<Span> BlockPass::tableRowCells(TableLine line) const
+{
+    return line.ascii ? MarkdownTokenizer::tableRowCells(line.range, m_aligns, m_ascii, m_text, m_linkRefs)
+                      : MarkdownTokenizer::tableRowCells(line.range, m_aligns, m_text, m_linkRefs);
 }
 
 // A ">" followed by a space or ending the line, after at most maxSpaces

@@ -171,17 +171,50 @@ qsizetype headingContentEnd(const TextClusters& text, TextRange content)
     return run;
 }
 
-Span tableCell(const TextClusters& text, TextRange raw, ColumnAlign align, const LinkReferences& linkRefs)
+// A cell's content is its raw range without the spaces around it (tabs
+// stay); an empty content holds no spans and is not handed to the inline pass.
+template <typename Units>
+void addTableCell(std::vector<Span>& cells, TextRange raw, ColumnAlign align, const Units& units,
+                  const TextClusters& text, const LinkReferences& linkRefs)
 {
     TextRange content = raw;
-    while (charAt(text, raw, content.start, u' '))
+    while (charAt(units, raw, content.start, u' '))
         ++content.start;
-    while (content.end > content.start && charAt(text, raw, text.previous(content.end), u' '))
-        content.end = text.previous(content.end);
-    std::vector<Span> children;
-    if (!content.isEmpty())
-        children = MarkdownTokenizer::tokenizeInline(content, text, linkRefs);
-    return Span{TableCell{align}, raw, std::move(children)};
+    while (content.end > content.start && charAt(units, raw, units.previous(content.end), u' '))
+        content.end = units.previous(content.end);
+    emplaceSpan(cells, TableCell{align}, raw,
+                content.isEmpty() ? std::vector<Span>{} : MarkdownTokenizer::tokenizeInline(content, text, linkRefs));
+}
+
+// The cells split at each "|" not escaped by a backslash; a leading "|" opens
+// the first cell and a trailing piece of white space alone is no cell. Most
+// rows have as many cells as the separator row has columns, so the list is
+// sized for them at once.
+template <typename Units>
+std::vector<Span> tableCellsIn(TextRange line, const std::vector<ColumnAlign>& aligns, const Units& units,
+                               const TextClusters& text, const LinkReferences& linkRefs)
+{
+    std::vector<Span> cells;
+    cells.reserve(aligns.size());
+    const auto addCell = [&](TextRange raw) {
+        const size_t column = cells.size();
+        const ColumnAlign align = column < aligns.size() ? aligns[column] : ColumnAlign::none;
+        addTableCell(cells, raw, align, units, text, linkRefs);
+    };
+    qsizetype cellStart = charAt(units, line, line.start, u'|') ? line.start + 1 : line.start;
+    for (qsizetype pos = cellStart; pos < line.end;) {
+        if (charAt(units, line, pos, u'\\')) {
+            pos = std::min(units.next(units.next(pos)), line.end);
+        } else if (charAt(units, line, pos, u'|')) {
+            addCell({cellStart, pos});
+            cellStart = pos = pos + 1;
+        } else {
+            pos = units.next(pos);
+        }
+    }
+    if (!units.trimmed({cellStart, line.end}).isEmpty())
+        addCell({cellStart, line.end});
+    return cells;
 }
 
 char16_t unitAt(const TextClusters& text, qsizetype pos)
@@ -203,6 +236,24 @@ bool onlyHorizontalSpaceFrom(const Units& text, qsizetype pos, qsizetype end)
             return false;
     }
     return true;
+}
+
+// A separator piece with a colon at its start, its end or both.
+ColumnAlign alignOf(bool leadingColon, bool trailingColon)
+{
+    return leadingColon && trailingColon ? ColumnAlign::center
+         : trailingColon                 ? ColumnAlign::right
+         : leadingColon                  ? ColumnAlign::left
+                                         : ColumnAlign::none;
+}
+
+// A trimmed piece of a separator row.
+template <typename Units>
+ColumnAlign pieceAlign(TextRange piece, const Units& text)
+{
+    const bool leading = charAt(text, piece, piece.start, u':');
+    const bool trailing = !piece.isEmpty() && charAt(text, piece, text.previous(piece.end), u':');
+    return alignOf(leading, trailing);
 }
 
 } // namespace
@@ -340,35 +391,74 @@ bool isHTMLBlockStart(TextRange line, const AsciiUnits& text)
 }
 
 template <typename Units>
-std::vector<ColumnAlign> parseColumnAlignsIn(TextRange line, const Units& text)
+void parseColumnAlignsIn(TextRange line, const Units& text, std::vector<ColumnAlign>& aligns)
 {
-    std::vector<ColumnAlign> aligns;
+    aligns.clear();
     qsizetype pieceStart = line.start;
     for (qsizetype pos = line.start; pos <= line.end; pos = pos < line.end ? text.next(pos) : pos + 1) {
         if (pos < line.end && !charAt(text, line, pos, u'|'))
             continue;
         const TextRange piece = text.trimmed({pieceStart, pos});
         if (pos > pieceStart) {
-            const bool leading = charAt(text, piece, piece.start, u':');
-            const bool trailing = !piece.isEmpty() && charAt(text, piece, text.previous(piece.end), u':');
-            aligns.push_back(leading && trailing ? ColumnAlign::center
-                             : trailing          ? ColumnAlign::right
-                             : leading           ? ColumnAlign::left
-                                                 : ColumnAlign::none);
+            aligns.push_back(pieceAlign(piece, text));
         }
         pieceStart = pos + 1;
     }
-    return aligns;
 }
 
 std::vector<ColumnAlign> parseColumnAligns(TextRange line, const TextClusters& text)
 {
-    return parseColumnAlignsIn(line, text);
+    std::vector<ColumnAlign> aligns;
+    parseColumnAlignsIn(line, text, aligns);
+    return aligns;
 }
 
-std::vector<ColumnAlign> parseColumnAligns(TextRange line, const AsciiUnits& text)
+void parseColumnAligns(TextRange line, const TextClusters& text, std::vector<ColumnAlign>& aligns)
 {
-    return parseColumnAlignsIn(line, text);
+    parseColumnAlignsIn(line, text, aligns);
+}
+
+// One read of the units: each piece between "|" keeps its first and last
+// mark, which trimming it would leave at its ends. A tab may stand only
+// where trimming the line removes it, so once a tab follows a mark no
+// further mark may come.
+bool parseSeparatorRow(TextRange line, const AsciiUnits& text, std::vector<ColumnAlign>& aligns)
+{
+    aligns.clear();
+    bool hasHyphen = false;
+    bool markSeen = false;
+    bool tabAfterMark = false;
+    char16_t first = 0;
+    char16_t last = 0;
+    qsizetype pieceStart = line.start;
+    for (qsizetype pos = line.start; pos < line.end; ++pos) {
+        const char16_t c = text.unit(pos);
+        if (c == u' ')
+            continue;
+        if (c == u'\t') {
+            tabAfterMark = markSeen;
+            continue;
+        }
+        if (tabAfterMark)
+            return false;
+        markSeen = true;
+        if (c == u'|') {
+            if (pos > pieceStart)
+                aligns.push_back(alignOf(first == u':', last == u':'));
+            pieceStart = pos + 1;
+            first = last = 0;
+            continue;
+        }
+        if (c == u'-')
+            hasHyphen = true;
+        else if (c != u':')
+            return false;
+        first = first == 0 ? c : first;
+        last = c;
+    }
+    if (line.end > pieceStart)
+        aligns.push_back(alignOf(first == u':', last == u':'));
+    return hasHyphen;
 }
 
 TextRange blockquoteBody(TextRange line, const TextClusters& text)
@@ -397,29 +487,22 @@ std::optional<TaskCheckboxMatch> parseTaskCheckbox(TextRange content, const Text
     return std::nullopt;
 }
 
+std::vector<Span> tableRowCells(TextRange line, const std::vector<ColumnAlign>& aligns, const TextClusters& text,
+                                const LinkReferences& linkRefs)
+{
+    return tableCellsIn(line, aligns, text, text, linkRefs);
+}
+
+std::vector<Span> tableRowCells(TextRange line, const std::vector<ColumnAlign>& aligns, const AsciiUnits& units,
+                                const TextClusters& text, const LinkReferences& linkRefs)
+{
+    return tableCellsIn(line, aligns, units, text, linkRefs);
+}
+
 Span buildTableRow(TextRange line, bool isHeader, const std::vector<ColumnAlign>& aligns, const TextClusters& text,
                    const LinkReferences& linkRefs)
 {
-    std::vector<Span> cells;
-    const auto addCell = [&](TextRange raw) {
-        const size_t column = cells.size();
-        const ColumnAlign align = column < aligns.size() ? aligns[column] : ColumnAlign::none;
-        cells.push_back(tableCell(text, raw, align, linkRefs));
-    };
-    qsizetype cellStart = charAt(text, line, line.start, u'|') ? line.start + 1 : line.start;
-    for (qsizetype pos = cellStart; pos < line.end;) {
-        if (charAt(text, line, pos, u'\\')) {
-            pos = std::min(text.next(text.next(pos)), line.end);
-        } else if (charAt(text, line, pos, u'|')) {
-            addCell({cellStart, pos});
-            cellStart = pos = pos + 1;
-        } else {
-            pos = text.next(pos);
-        }
-    }
-    if (!text.trimmed({cellStart, line.end}).isEmpty())
-        addCell({cellStart, line.end});
-    return Span{TableRow{isHeader}, line, std::move(cells)};
+    return Span{TableRow{isHeader}, line, tableRowCells(line, aligns, text, linkRefs)};
 }
 
 std::optional<Span> parseStandaloneCheckbox(TextRange line, const TextClusters& text, const LinkReferences& linkRefs)

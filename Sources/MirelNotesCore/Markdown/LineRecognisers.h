@@ -52,14 +52,26 @@ bool isHTMLBlockStart(TextRange line, const TextClusters& text);
 bool isHTMLBlockStart(TextRange line, const AsciiUnits& text);
 // One alignment per non-empty piece of a separator row.
 std::vector<ColumnAlign> parseColumnAligns(TextRange line, const TextClusters& text);
-// The same for a line of ASCII without a carriage return (LineFacts::ascii).
-std::vector<ColumnAlign> parseColumnAligns(TextRange line, const AsciiUnits& text);
+// The same into aligns (cleared first), so that a pass reading many tables
+// keeps one list's storage.
+void parseColumnAligns(TextRange line, const TextClusters& text, std::vector<ColumnAlign>& aligns);
+// Whether a line of ASCII without a carriage return is a separator row (as
+// isSeparatorRow), with its alignments into aligns when it is (as
+// parseColumnAligns; unspecified when it is not), in one read.
+bool parseSeparatorRow(TextRange line, const AsciiUnits& text, std::vector<ColumnAlign>& aligns);
 // The text after ">" and one space behind it; the whole line without ">".
 TextRange blockquoteBody(TextRange line, const TextClusters& text);
 // "[-] ", "[ ] ", "[x] " or "[X] " at the start of a list item's content.
 std::optional<TaskCheckboxMatch> parseTaskCheckbox(TextRange content, const TextClusters& text);
-// A table row with its cells, each with its column's alignment and the inline
+// A table row's cells, each with its column's alignment and the inline
 // spans of its content.
+std::vector<Span> tableRowCells(TextRange line, const std::vector<ColumnAlign>& aligns, const TextClusters& text,
+                                const LinkReferences& linkRefs);
+// The same for a line of ASCII without a carriage return (LineFacts::ascii):
+// the cells are found by its code units; their contents are read through text.
+std::vector<Span> tableRowCells(TextRange line, const std::vector<ColumnAlign>& aligns, const AsciiUnits& units,
+                                const TextClusters& text, const LinkReferences& linkRefs);
+// A table row span holding those cells.
 Span buildTableRow(TextRange line, bool isHeader, const std::vector<ColumnAlign>& aligns, const TextClusters& text,
                    const LinkReferences& linkRefs);
 // A line that starts with a checkbox after spaces and tabs: a plain span with

@@ -42,7 +42,6 @@ TEST(AsciiUnits, LineTestsAnswerAsThroughTheClusterTable)
         ASSERT_EQ(isHTMLBlockStart(all, units), isHTMLBlockStart(all, text)) << describe(line);
         const bool separator = isSeparatorRow(all, text);
         ASSERT_EQ(isSeparatorRow(all, units), separator) << describe(line);
-        ASSERT_EQ(parseColumnAligns(all, units), parseColumnAligns(all, text)) << describe(line);
         rules += rule ? 1 : 0;
         underlines += underline ? 1 : 0;
         separators += separator ? 1 : 0;
@@ -51,6 +50,64 @@ TEST(AsciiUnits, LineTestsAnswerAsThroughTheClusterTable)
     EXPECT_GT(rules, 100);
     EXPECT_GT(underlines, 100);
     EXPECT_GT(separators, 100);
+}
+
+// Every line of up to six characters over those a separator row may hold,
+// tabs and another character: read in one go, a line is a separator row
+// exactly when the separate test says so, with the same alignments, whatever
+// the list held before. Inside a longer text only the line is read.
+TEST(AsciiUnits, SeparatorRowReadInOneGoAnswersAsItsTwoTests)
+{
+    const QString alphabet = QStringLiteral(" \t-:|a");
+    std::vector<QString> lines{QString()};
+    for (size_t from = 0; lines[from].size() < 6; ++from) {
+        for (const QChar c : alphabet)
+            lines.push_back(lines[from] + c);
+    }
+    std::vector<ColumnAlign> aligns{ColumnAlign::left, ColumnAlign::right, ColumnAlign::center};
+    int separators = 0;
+    for (const QString& line : lines) {
+        for (const QString& around : {QString(), QStringLiteral(":")}) {
+            const QString source = around + line + around;
+            const TextClusters text(source);
+            const AsciiUnits units(source);
+            const TextRange range{around.size(), around.size() + line.size()};
+            const bool separator = isSeparatorRow(range, text);
+            ASSERT_EQ(parseSeparatorRow(range, units, aligns), separator) << describe(source);
+            if (separator) {
+                ASSERT_EQ(aligns, parseColumnAligns(range, text)) << describe(source);
+            }
+            separators += separator ? 1 : 0;
+        }
+    }
+    EXPECT_GT(separators, 1000);
+}
+
+// Every line of up to five characters over the characters that split, escape
+// and fill cells: its cells found by the units are those found through the
+// cluster table, for separators of no, one and four columns.
+TEST(AsciiUnits, TableRowCellsAnswerAsThroughTheClusterTable)
+{
+    using enum ColumnAlign;
+    const QString alphabet = QStringLiteral(" \t|\\a*");
+    std::vector<QString> lines{QString()};
+    for (size_t from = 0; lines[from].size() < 5; ++from) {
+        for (const QChar c : alphabet)
+            lines.push_back(lines[from] + c);
+    }
+    const std::vector<std::vector<ColumnAlign>> columns{{}, {right}, {left, center, right, none}};
+    size_t cells = 0;
+    for (const QString& line : lines) {
+        const TextClusters text(line);
+        const AsciiUnits units(line);
+        const TextRange all{0, text.size()};
+        for (const std::vector<ColumnAlign>& aligns : columns) {
+            const std::vector<Span> expected = tableRowCells(all, aligns, text, LinkReferences());
+            ASSERT_EQ(tableRowCells(all, aligns, units, text, LinkReferences()), expected) << describe(line);
+            cells += expected.size();
+        }
+    }
+    EXPECT_GT(cells, size_t(10000));
 }
 
 // A tag is told by its whole name: each ASCII character put before the rest

@@ -96,6 +96,31 @@ TEST(BlockTokenizer, Tables)
     });
 }
 
+// Each table takes its own separator's columns, however many the one before
+// had; rows of other characters, escaped pipes and inline spans sit among
+// rows of ASCII; a tab is trimmed from a separator's ends but breaks one
+// inside; a second separator row ends a table and heads the next.
+TEST(BlockTokenizer, TablesInTurnKeepTheirOwnRows)
+{
+    expectTokens({
+        {"a|b|c\n:-|:-:|-:\nx|y|z\n\nd|e|f\n-|-\n1|2|3",
+         "table 0..22 {tableRow header 0..5 {tableCell left 0..1; tableCell center 2..3; tableCell right 4..5}; "
+         "tableRow body 16..21 {tableCell left 16..17; tableCell center 18..19; tableCell right 20..21}}; "
+         "table 23..38 {tableRow header 23..28 {tableCell none 23..24; tableCell none 25..26; tableCell none 27..28}; "
+         "tableRow body 33..38 {tableCell none 33..34; tableCell none 35..36; tableCell none 37..38}}"},
+        {"|h|\n|:-:|\n|\u00e9|\n|a\\|b|\n|*i*|",
+         "table 0..26 {tableRow header 0..3 {tableCell center 1..2}; tableRow body 10..13 {tableCell center 11..12}; "
+         "tableRow body 14..20 {tableCell center 15..19}; tableRow body 21..26 {tableCell center 22..25 {italic 22..25}}}"},
+        {"\u00e9|b\n-|:-\t\nc|d",
+         "table 0..13 {tableRow header 0..3 {tableCell none 0..1; tableCell left 2..3}; "
+         "tableRow body 10..13 {tableCell none 10..11; tableCell left 12..13}}"},
+        {"a|b\n-\t|-\nc|d", "plain 0..12"},
+        {"|a|\n|-|\n|-|\n|-|\n|b|",
+         "table 0..8 {tableRow header 0..3 {tableCell none 1..2}}; "
+         "table 8..19 {tableRow header 8..11 {tableCell none 9..10}; tableRow body 16..19 {tableCell none 17..18}}"},
+    });
+}
+
 TEST(BlockTokenizer, BlockquotesAndCallouts)
 {
     expectTokens({
