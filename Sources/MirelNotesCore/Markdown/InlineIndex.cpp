@@ -110,7 +110,9 @@ const std::array<char16_t, size_t(InlineIndex::Mark::count)> InlineIndex::s_mark
 
 void InlineIndex::reset(const TextClusters& text, TextRange slice, Lookup lookup)
 {
-    clear();
+    // Most slices ask nothing of the lists, and leave nothing to clear.
+    if (m_touchedMarks != 0 || m_touchedRuns)
+        clear();
     m_text = &text;
     m_chars = reinterpret_cast<const char16_t*>(text.text().constData()) + slice.start;
     m_start = slice.start;

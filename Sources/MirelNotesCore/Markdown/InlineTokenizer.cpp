@@ -33,6 +33,9 @@ using Mark = InlineIndex::Mark;
 using namespace SpanKinds;
 
 constexpr int maxEmojiNameLength = 50;
+// How far after its "<" the ">" of an autolink in a slice of ASCII may lie for
+// the test to read the address itself; one farther is asked of the index.
+constexpr int maxReadAutolinkLength = 32;
 
 bool isAsciiLetterOrDigit(char16_t c)
 {
@@ -124,7 +127,7 @@ bool startsNothing(const char16_t* units, qsizetype size)
 // a table cell, heading or list item of a word or two has none, and costs
 // a few instructions per unit instead of the set-up's few hundred. A longer
 // slice would be read twice when it holds one late.
-constexpr qsizetype maxPrecheckedUnits = 32;
+constexpr qsizetype maxPrecheckedUnits = 16;
 
 // Whether an "h" or "w" at k can start a web address: most start a word.
 bool mayStartWebAddress(const char16_t* chars, int k, int lim)
@@ -254,6 +257,7 @@ public:
     InlineScanner(const TextClusters& text, TextRange slice, const LinkReferences& linkRefs)
         : m_index(reusedIndex(text, slice))
         , m_refs(linkRefs)
+        , m_nextAtSign(m_index.firstAtSignUnit() < 0 ? std::numeric_limits<int>::max() : -1)
     {
     }
 
@@ -263,7 +267,7 @@ private:
     Step stepAt(int p, int lo, int lim) const;
     Step constructAt(char16_t c, int p, int lo, int lim) const;
     Step emailOrSkip(int p, int lim) const;
-    int idleDelimitersEnd(char16_t c, int p, int lim) const;
+    int idleDelimiters(char16_t c, int p, int lim) const;
     int passedUntil(int k, int lim, bool emailAhead) const;
     Step escape(int p, int lim) const;
     Step inlineCode(int p, int lim) const;
@@ -273,6 +277,7 @@ private:
     std::optional<Destination> inlineDestination(int paren, int lim) const;
     QString extractUrl(int from, int to) const;
     Step angleAutolink(int p, int lim) const;
+    Step shortAngleAutolink(const char16_t* chars, int p) const;
     bool angleMayClose(int p, int lim) const;
     Step emphasis(int p, int lo, int lim) const;
     Step emphasisOf(int p, int lo, int lim, char16_t delimiter, int length) const;
@@ -343,8 +348,9 @@ private:
     };
     mutable EmailRun m_emailRun{0, 0, -1, -1};
     // The first "@" at or after the position it was last looked up for
-    // (INT_MAX for none); positions only grow during a scan.
-    mutable int m_nextAtSign = -1;
+    // (INT_MAX for none, -1 before); positions only grow during a scan. A
+    // slice without any "@" knows it from the start.
+    mutable int m_nextAtSign;
     // The first code unit of a kind at or after the position `from` it was
     // last looked up for (at: -1 before, INT_MAX for none). Those of "]",
     // which every link and image needs, "]]", which every wiki link needs,
@@ -428,8 +434,6 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
         return Step{afterFailedEmail(p, lim)};
     }
     if (start == Start::construct) {
-        if (const int idleEnd = idleDelimitersEnd(c, p, lim); idleEnd > p)
-            return Step{passedUntil(idleEnd, lim, atSignAhead(p, lim))};
         // A "<" that no ">" closes on its line starts nothing; the code units
         // tell that before any test is set up.
         if (c != u'<' || angleMayClose(p, lim)) {
@@ -449,22 +453,20 @@ Step InlineScanner::stepAt(int p, int lo, int lim) const
     return Step{passedUntil(p + 1, lim, atSignAhead(p, lim))};
 }
 
-// The end of the delimiters from p on where none of them can start anything,
-// told from the units around them before any test is set up; else p. A run
+// How many delimiters from p on can start nothing, told from the units
+// around them before any test is set up (0 where only the tests can tell). A run
 // of one or two "*" or "_" before white space or the slice end opens no
 // emphasis at any of its positions (a third delimiter could still open bold
 // around the first), and a "_" there starts no e-mail address either: its
 // local part ends at that white space, where no "@" is. A single "~" or "="
 // opens nothing, nor does a pair of them before white space or the slice
 // end. Lines of such runs make whole paragraphs.
-int InlineScanner::idleDelimitersEnd(char16_t c, int p, int lim) const
+inline int InlineScanner::idleDelimiters(char16_t c, int p, int lim) const
 {
-    const bool pairDelimiter = c == u'~' || c == u'=';
-    if (c != u'*' && c != u'_' && !pairDelimiter)
-        return p;
-    if (at(p + 1, lim) != c)
-        return pairDelimiter || p + 1 >= lim || m_index.isWhiteSpace(p + 1) ? p + 1 : p;
-    return p + 2 >= lim || m_index.isWhiteSpace(p + 2) ? p + 2 : p;
+    const int run = at(p + 1, lim) == c ? 2 : 1;
+    if (run == 1 && (c == u'~' || c == u'='))
+        return 1;
+    return p + run >= lim || m_index.isWhiteSpace(p + run) ? run : 0;
 }
 
 // The first position from k on, before lim, that the scan cannot pass over.
@@ -499,7 +501,8 @@ int InlineScanner::passedUntil(int k, int lim, bool emailAhead) const
 
 // The tests in the order the scan tries them, asked only where c can start
 // them: every other test returns nothing for c anyway. Returns noStep where
-// nothing starts at p.
+// nothing starts at p, unless the units tell that nothing starts after p
+// either (an escaped character, idle delimiters): then the step past them.
 Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
 {
     Step step;
@@ -534,12 +537,16 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
         break;
     case u'*':
     case u'_':
+        if (const int idle = idleDelimiters(c, p, lim); idle > 0)
+            return Step{p + idle};
         step = emphasis(p, lo, lim);
         if (!step.decided() && c == u'_')
             step = emailOrSkip(p, lim);
         break;
     case u'~':
     case u'=':
+        if (const int idle = idleDelimiters(c, p, lim); idle > 0)
+            return Step{p + idle};
         step = pairDelimited(p, lim, c);
         break;
     case u'h':
@@ -733,12 +740,29 @@ Step InlineScanner::angleAutolink(int p, int lim) const
 {
     if (at(p, lim) != u'<' || !angleMayClose(p, lim))
         return noStep;
+    if (const char16_t* chars = m_index.asciiChars(); chars && m_nextAngleStop.at - p <= maxReadAutolinkLength)
+        return shortAngleAutolink(chars, p);
     const int close = m_index.find(Mark::greater, p + 1, lim);
     if (close <= p + 1 || m_index.find(Mark::lineFeed, p + 1, close) >= 0)
         return noStep;
     if (m_index.find(Mark::scheme, p + 1, close) >= 0)
         return found(AutoURL{string(p + 1, close)}, p, close + 1);
     if (m_index.find(Mark::at, p + 1, close) < 0 || at(p + 1, lim) == u'@')
+        return noStep;
+    return found(AutoURL{mailto(p + 1, close)}, p, close + 1);
+}
+
+// angleAutolink in a slice of ASCII where the ">" that angleMayClose found
+// lies close: that is the first ">" after p, with text and no line feed
+// before it, and the text is read for its "://" or "@" rather than the
+// index asked (and built) for the marks. Each "<" reads at most a few units.
+Step InlineScanner::shortAngleAutolink(const char16_t* chars, int p) const
+{
+    const int close = m_nextAngleStop.at;
+    const std::u16string_view address(chars + p + 1, size_t(close - p - 1));
+    if (address.find(u"://") != std::u16string_view::npos)
+        return found(AutoURL{string(p + 1, close)}, p, close + 1);
+    if (address.front() == u'@' || address.find(u'@') == std::u16string_view::npos)
         return noStep;
     return found(AutoURL{mailto(p + 1, close)}, p, close + 1);
 }
@@ -837,18 +861,19 @@ Step InlineScanner::webAddress(int p, int lo, int lim) const
 
 Step InlineScanner::email(int p, int lim) const
 {
-    const char16_t first = at(p, lim);
-    const bool starts = m_index.isLetter(p) || m_index.isNumeric(p) || first == u'.' || first == u'_'
-                     || first == u'-' || first == u'+';
-    if (!starts)
+    // Every local-part character but "%" starts an address (one inside a
+    // cluster counts too, but the scan's positions start clusters).
+    if (at(p, lim) == u'%' || !m_index.isLocalPartChar(p))
         return noStep;
     // Every position of a run of local-part characters reaches the same "@"
     // and domain (or none), so each run is read once: the scan visits
-    // positions in increasing order, also across emphasis levels.
+    // positions in increasing order, also across emphasis levels. The run's
+    // end is counted aside: stored at each step, it would be read back.
     if (p < m_emailRun.start || p >= m_emailRun.end) {
-        m_emailRun = {p, p, -1, -1};
-        while (m_index.isLocalPartChar(m_emailRun.end))
-            ++m_emailRun.end;
+        int end = p + 1;
+        while (m_index.isLocalPartChar(end))
+            ++end;
+        m_emailRun = {p, end, -1, -1};
     }
     const int atSign = m_emailRun.end;
     if (at(atSign, lim) != u'@')

@@ -233,6 +233,26 @@ TEST(InlineTokenizer, AngleAutolinksAmongOtherAngles)
     });
 }
 
+// Short addresses are read where they stand and long ones found through the
+// index: both give the same autolinks, at every length, with the marks at
+// either end of the address, after another "<" and before another ">".
+TEST(InlineTokenizer, AngleAutolinksOfEveryLength)
+{
+    for (int length = 0; length <= 40; ++length) {
+        const QString filler(length, u'a');
+        const QString url = filler + "://b";
+        const QString mail = "x@" + filler;
+        expectCases({
+            {"<" + url + ">", QString("autoURL \"%1\" 0..%2").arg(url).arg(url.size() + 2)},
+            {"<" + mail + "> >", QString("autoURL \"mailto:%1\" 0..%2").arg(mail).arg(mail.size() + 2)},
+            {"<<" + filler + "b://>", QString("autoURL \"<%1b://\" 0..%2").arg(filler).arg(length + 7)},
+            {"<@" + filler + ">", ""},
+            {"<" + filler + ":/b>", ""},
+            {"<" + filler + "\n://>", ""},
+        });
+    }
+}
+
 TEST(InlineTokenizer, Emphasis)
 {
     expectCases({
