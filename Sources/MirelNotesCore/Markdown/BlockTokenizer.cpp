@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <iterator>
 #include <cstdint>
 
@@ -115,10 +116,11 @@ std::optional<TextRange> FenceClosers::findIndexed(const Candidates& candidates,
     return lineAt(candidates.lineStarts[i]);
 }
 
-// The leads (see leadOf) a test may accept: one bit per ASCII character. A
-// non-ASCII lead (0) is in every set, since it may be a character the test
-// takes in another form (a wide space, a digit of another script). Built at
-// compile time from a literal, so a test of a lead is one bit test.
+// The leads (see LineFacts::lead) a test may accept: one bit per ASCII
+// character. A non-ASCII lead (0) is in every set, since it may be a
+// character the test takes in another form (a wide space, a digit of
+// another script). Built at compile time from a literal, so a test of a
+// lead is one bit test.
 class LeadSet {
 public:
     template <size_t N>
@@ -134,7 +136,13 @@ public:
         all.m_bits[0] = all.m_bits[1] = ~std::uint64_t{0};
         return all;
     }
-    constexpr bool has(char16_t lead) const { return lead < 128 && ((m_bits[lead >> 6] >> (lead & 63)) & 1) != 0; }
+    // The word is chosen rather than indexed: a set built from a literal then
+    // stays two constants, not an array stored and read back at every test.
+    constexpr bool has(char16_t lead) const
+    {
+        const std::uint64_t word = lead < 64 ? m_bits[0] : m_bits[1];
+        return lead < 128 && ((word >> (lead & 63)) & 1) != 0;
+    }
 
 private:
     constexpr void add(char16_t c) { m_bits[c >> 6] |= std::uint64_t{1} << (c & 63); }
@@ -174,22 +182,58 @@ private:
         Test test;
         LeadSet leads;
     };
-    static constexpr size_t lineTestCount = 12;
-    using TestOrder = std::array<unsigned char, lineTestCount + 1>;
+    // The tests by their place in the order (see lineTests).
+    enum TestIndex : unsigned {
+        linkRefDefTest,
+        fencedCodeTest,
+        atxHeadingTest,
+        setextHeadingTest,
+        ruleTest,
+        htmlLineTest,
+        tableTest,
+        quoteTest,
+        indentedCodeTest,
+        listItemTest,
+        checkboxLineTest,
+        paragraphTest,
+        lineTestCount
+    };
+    // A set of tests, one bit per TestIndex.
+    using TestSet = std::uint16_t;
+    static constexpr TestSet testBit(TestIndex test) { return TestSet(1u << test); }
 
-    static const std::array<LineTest, lineTestCount>& lineTests();
-    static const std::array<TestOrder, 128>& testsByLead();
+    static constexpr std::array<LineTest, lineTestCount> lineTests();
+    static constexpr std::array<TestSet, 128> testsByLead();
+    TestSet openTests(const LineFacts& facts, TextRange line);
 
     const LineFacts& factsAt(qsizetype pos) const { return m_lines.at(pos); }
-    std::optional<ListItemMatch> listItemOf(TextRange line) const { return listItemOf(factsAt(line.start)); }
-    std::optional<ListItemMatch> listItemOf(const LineFacts& facts) const;
+    std::optional<ListItemMatch> listItemOf(const LineFacts& facts) const
+    {
+        if (!facts.spacesOnly || !leadIn(facts.lead, u"-*+0123456789"))
+            return std::nullopt;
+        return facts.ascii && isBullet(facts.lead) ? asciiBulletItem(facts) : anyListItem(facts);
+    }
+    static bool isBullet(char16_t lead) { return lead == u'-' || lead == u'*' || lead == u'+'; }
+    // A bullet lead of a line of ASCII: an item when a space follows it.
+    std::optional<ListItemMatch> asciiBulletItem(const LineFacts& facts) const
+    {
+        const qsizetype bullet = facts.range.start + facts.indent;
+        if (bullet + 1 >= facts.range.end || !m_ascii.isChar(bullet + 1, u' '))
+            return std::nullopt;
+        return ListItemMatch{false, facts.indent / 2, bullet + 2};
+    }
+    std::optional<ListItemMatch> anyListItem(const LineFacts& facts) const;
+    void noteItem(const LineFacts& facts);
     int indentOf(TextRange line) const { return factsAt(line.start).indent; }
     TextRange lineAt(qsizetype pos) const { return factsAt(pos).range; }
     // A line ends at a line feed, a cluster of one code unit, or the slice end.
     qsizetype after(TextRange line) const { return line.end < m_slice.end ? line.end + 1 : m_slice.end; }
     bool hasNextLine(TextRange line) const { return after(line) < m_slice.end; }
     bool isBlank(TextRange line) const { return isBlank(factsAt(line.start)); }
-    bool isBlank(const LineFacts& facts) const;
+    bool isBlank(const LineFacts& facts) const { return isBlank(facts.lead, facts.range); }
+    bool isBlank(char16_t lead, TextRange line) const;
+    // Whether the line block() offers is blank, told by its lead (m_lead).
+    bool isBlankLead(TextRange line) const { return isBlank(m_lead, line); }
     // An empty content (an empty item, a bare heading mark) holds no spans;
     // it is common enough in lists that the inline scanner's set-up shows.
     std::vector<Span> inlineSpans(TextRange range) const
@@ -198,7 +242,7 @@ private:
     }
 
     qsizetype frontMatter();
-    qsizetype block(TextRange line);
+    qsizetype block(const LineFacts& facts);
     qsizetype linkRefDef(TextRange line);
     qsizetype fencedCode(TextRange line);
     qsizetype atxHeading(TextRange line);
@@ -220,7 +264,6 @@ private:
     qsizetype checkboxLine(TextRange line);
     qsizetype paragraph(TextRange line);
 
-    char16_t leadOf(TextRange line) const { return factsAt(line.start).lead; }
     bool hasQuoteMarker(const LineFacts& line, qsizetype maxSpaces) const;
     void addQuotedLine(TextRange line, std::vector<Span>& children) const;
     std::optional<Span> quotedHeading(TextRange body) const;
@@ -233,9 +276,11 @@ private:
     bool isSeparator(const LineFacts& line) const;
     bool hasPipe(const LineFacts& line) const;
     bool mayOpenFence(const LineFacts& line) const;
+    // A rule's three marks are three code units at least.
+    static bool mayBeRule(const LineFacts& line) { return line.range.end - line.range.start >= 3; }
     bool isRule(const LineFacts& line) const
     {
-        return line.ascii ? isHR(line.range, m_ascii) : isHR(line.range, m_text);
+        return mayBeRule(line) && (line.ascii ? isHR(line.range, m_ascii) : isHR(line.range, m_text));
     }
     bool isHTMLStart(const LineFacts& line) const
     {
@@ -255,8 +300,8 @@ private:
     // aside and moved in: a move and a destruction of a span each visit its
     // kind's variant.
     SpanChunks m_spans;
-    // The lead (see leadOf) of the line block() tests, and the list item it
-    // opens if any (three tests ask).
+    // The lead (see LineFacts::lead) of the line block() tests, and the
+    // list item it opens if any (several tests ask).
     char16_t m_lead = 0;
     std::optional<ListItemMatch> m_item;
     // The last line underlineLevel read, and its level: each line is asked
@@ -272,28 +317,41 @@ private:
 
 };
 
+// The item is written field by field, and read so (see listItem): a copy
+// of a record just written field by field is read back before the writes
+// settle, which stalls the processor, here at every item line.
+void BlockPass::noteItem(const LineFacts& facts)
+{
+    m_item.reset();
+    if (const auto item = listItemOf(facts)) {
+        m_item.emplace();
+        m_item->ordered = item->ordered;
+        m_item->indent = item->indent;
+        m_item->contentStart = item->contentStart;
+    }
+}
+
 // Only a line that leads with a bullet or a digit (or a non-ASCII
-// character, which may be a digit) after spaces alone can be an item. A
-// bullet lead is decided here: the bullet starts a cluster of its own (ASCII
-// follows spaces), so only the space after it needs its cluster checked.
-std::optional<ListItemMatch> BlockPass::listItemOf(const LineFacts& facts) const
+// character, which may be a digit) after spaces alone can be an item (see
+// listItemOf). A bullet lead is decided here: the bullet starts a cluster of
+// its own (ASCII follows spaces), so only the space after it needs its
+// cluster checked.
+std::optional<ListItemMatch> BlockPass::anyListItem(const LineFacts& facts) const
 {
     const TextRange line = facts.range;
-    if (!facts.spacesOnly || !leadIn(facts.lead, u"-*+0123456789"))
-        return std::nullopt;
-    if (facts.lead != u'-' && facts.lead != u'*' && facts.lead != u'+')
+    if (!isBullet(facts.lead))
         return parseListItem(line, m_text);
     const qsizetype bullet = line.start + facts.indent;
-    if (bullet + 1 >= line.end || !(facts.ascii ? m_ascii.isChar(bullet + 1, u' ') : m_text.isChar(bullet + 1, u' ')))
+    if (bullet + 1 >= line.end || !m_text.isChar(bullet + 1, u' '))
         return std::nullopt;
     return ListItemMatch{false, facts.indent / 2, bullet + 2};
 }
 
 // Only a line of spaces and tabs, or one that leads with a non-ASCII unit
 // (perhaps a wide space), needs trimming to tell.
-bool BlockPass::isBlank(const LineFacts& facts) const
+bool BlockPass::isBlank(char16_t lead, TextRange line) const
 {
-    return facts.lead == u'\n' || (facts.lead == 0 && m_text.trimmed(facts.range).isEmpty());
+    return lead == u'\n' || (lead == 0 && m_text.trimmed(line).isEmpty());
 }
 
 // The spans are gathered in chunks and then moved into a list of their
@@ -307,7 +365,7 @@ std::vector<Span> BlockPass::run(std::optional<qsizetype> cutoff)
     for (qsizetype pos = frontMatter(); pos < m_slice.end;) {
         if (cutoff && pos >= *cutoff)
             break;
-        pos = block(lineAt(pos));
+        pos = block(factsAt(pos));
     }
     return m_spans.take();
 }
@@ -331,9 +389,9 @@ qsizetype BlockPass::frontMatter()
 
 // The tests in their order, each with the leads it can accept (any when
 // none are named); a line is offered only to the tests its lead admits.
-const std::array<BlockPass::LineTest, BlockPass::lineTestCount>& BlockPass::lineTests()
+constexpr std::array<BlockPass::LineTest, BlockPass::lineTestCount> BlockPass::lineTests()
 {
-    static constexpr std::array<LineTest, lineTestCount> tests{{
+    std::array<LineTest, lineTestCount> tests{{
         {&BlockPass::linkRefDef, u"["},
         {&BlockPass::fencedCode, u"`~"},
         {&BlockPass::atxHeading, u"#"},
@@ -350,40 +408,55 @@ const std::array<BlockPass::LineTest, BlockPass::lineTestCount>& BlockPass::line
     return tests;
 }
 
-// For each ASCII lead (0 standing for any non-ASCII one), the indexes of the
-// tests it admits, ended by lineTestCount.
-const std::array<BlockPass::TestOrder, 128>& BlockPass::testsByLead()
+// For each ASCII lead (0 standing for any non-ASCII one), the tests it admits.
+constexpr std::array<BlockPass::TestSet, 128> BlockPass::testsByLead()
 {
-    static const std::array<TestOrder, 128> orders = [] {
-        std::array<TestOrder, 128> all{};
-        for (char16_t lead = 0; lead < 128; ++lead) {
-            size_t count = 0;
-            for (size_t i = 0; i < lineTestCount; ++i) {
-                if (leadIn(lead, lineTests()[i].leads))
-                    all[lead][count++] = static_cast<unsigned char>(i);
-            }
-            all[lead][count] = static_cast<unsigned char>(lineTestCount);
+    std::array<TestSet, 128> all{};
+    for (char16_t lead = 0; lead < 128; ++lead) {
+        for (unsigned i = 0; i < lineTestCount; ++i) {
+            if (leadIn(lead, lineTests()[i].leads))
+                all[lead] |= testBit(TestIndex(i));
         }
-        return all;
-    }();
-    return orders;
+    }
+    return all;
+}
+
+// The tests a line's lead admits less those its facts rule out before they
+// are called: on lines of two or three characters (empty items, underlines)
+// the calls that only decline cost more than the block they find. Each fact
+// here is one the test itself declines on, so no answer changes.
+BlockPass::TestSet BlockPass::openTests(const LineFacts& facts, TextRange line)
+{
+    static constexpr std::array<TestSet, 128> byLead = testsByLead();
+    TestSet open = byLead[facts.lead];
+    // An item's line is neither code nor a heading's text.
+    open &= m_item ? TestSet(~(testBit(setextHeadingTest) | testBit(indentedCodeTest))) : TestSet(~testBit(listItemTest));
+    if (!facts.pipe)
+        open &= TestSet(~testBit(tableTest));
+    if (facts.indent < 4)
+        open &= TestSet(~testBit(indentedCodeTest));
+    if (!mayBeRule(facts))
+        open &= TestSet(~testBit(ruleTest));
+    // Last: reading the next line may move this line's facts.
+    if ((open & testBit(setextHeadingTest)) != 0
+        && (!hasNextLine(line) || !leadIn(factsAt(after(line)).lead, u"=-")))
+        open &= TestSet(~testBit(setextHeadingTest));
+    return open;
 }
 
 // The first test that applies emits its block and says where the next line
 // starts. A blank line that none claims yields nothing.
-qsizetype BlockPass::block(TextRange line)
+qsizetype BlockPass::block(const LineFacts& facts)
 {
-    m_lead = leadOf(line);
+    const TextRange line{facts.range.start, facts.range.end};
+    m_lead = facts.lead;
     // Every test declines a line of spaces and tabs alone.
     if (m_lead == u'\n')
         return after(line);
-    m_item.reset();
-    if (leadIn(m_lead, u"-*+0123456789"))
-        m_item = listItemOf(line);
-    for (const unsigned char i : testsByLead()[m_lead]) {
-        if (i == lineTestCount)
-            break;
-        if (const qsizetype next = (this->*lineTests()[i].test)(line); next != declined)
+    noteItem(facts);
+    static constexpr std::array<LineTest, lineTestCount> tests = lineTests();
+    for (TestSet open = openTests(facts, line); open != 0; open &= TestSet(open - 1)) {
+        if (const qsizetype next = (this->*tests[std::countr_zero(open)].test)(line); next != declined)
             return next;
     }
     return after(line);
@@ -420,7 +493,8 @@ qsizetype BlockPass::atxHeading(TextRange line)
 {
     if (!leadIn(m_lead, u"#"))
         return declined;
-    const auto heading = parseHeading(line, m_text);
+    const LineFacts& facts = factsAt(line.start);
+    const auto heading = facts.ascii ? parseHeading(line, m_ascii) : parseHeading(line, m_text);
     if (!heading)
         return declined;
     emplaceSpan(m_spans.room(), Heading{heading->level}, line, inlineSpans(heading->content));
@@ -429,13 +503,13 @@ qsizetype BlockPass::atxHeading(TextRange line)
 
 qsizetype BlockPass::setextHeading(TextRange line)
 {
-    // The underline is tested first: it rules out almost every line at once
-    // (but an item's line, known already).
-    if (!hasNextLine(line) || m_item)
+    // This line is asked about before the underline is read, which leaves
+    // the line table at the underline, where the pass reads on.
+    if (!hasNextLine(line) || m_item || isBlankLead(line))
         return declined;
     const TextRange underline = lineAt(after(line));
     const auto level = underlineLevel(underline);
-    if (!level || isBlank(line))
+    if (!level)
         return declined;
     const qsizetype end = after(underline);
     emplaceSpan(m_spans.room(), Heading{level}, TextRange{line.start, end}, inlineSpans(line));
@@ -598,7 +672,7 @@ SpanKind BlockPass::quoteKind(TextRange firstLine) const
 // yields no spans.
 qsizetype BlockPass::indentedCode(TextRange line)
 {
-    if (indentOf(line) < 4 || isBlank(line) || m_item
+    if (indentOf(line) < 4 || isBlankLead(line) || m_item
         || (leadIn(m_lead, u"[") && parseStandaloneCheckbox(line, m_text, m_linkRefs)))
         return declined;
     qsizetype end = line.end;
@@ -622,25 +696,27 @@ qsizetype BlockPass::listItem(TextRange line)
 {
     if (!m_item)
         return declined;
-    const ListItemMatch item = *m_item;
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
-        const TextRange next = lineAt(pos);
-        if (isBlank(next) || indentOf(next) < 2 || listItemOf(next))
+        const LineFacts& next = factsAt(pos);
+        if (next.indent < 2 || isBlank(next) || listItemOf(next))
             break;
-        end = next.end;
-        pos = after(next);
+        end = next.range.end;
+        pos = after(next.range);
     }
-    emplaceSpan(m_spans.room(), ListItem{item.ordered, item.indent}, TextRange{line.start, end},
-                         itemChildren({item.contentStart, end}));
+    emplaceSpan(m_spans.room(), ListItem{m_item->ordered, m_item->indent}, TextRange{line.start, end},
+                itemChildren({m_item->contentStart, end}));
     return pos;
 }
 
 // Most items hold no task box: their inline spans are the children as they
-// come. A box goes first, into a list sized once for it and the rest.
+// come. A box goes first, into a list sized once for it and the rest. An
+// item of its marker alone (a list being typed) holds nothing.
 std::vector<Span> BlockPass::itemChildren(TextRange content) const
 {
+    if (content.isEmpty())
+        return {};
     const auto box = parseTaskCheckbox(content, m_text);
     if (!box)
         return inlineSpans(content);
@@ -665,24 +741,28 @@ qsizetype BlockPass::checkboxLine(TextRange line)
 
 qsizetype BlockPass::paragraph(TextRange line)
 {
-    if (isBlank(line))
+    if (isBlankLead(line))
         return declined;
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
-        // A copy: the look-ahead below may move the table's lines.
-        const LineFacts next = factsAt(pos);
+        // The line's end is read first: the look-ahead below may move the
+        // table's lines. Not the whole record: read back at once after the
+        // table wrote it field by field, its copy stalled the processor.
+        const LineFacts& next = factsAt(pos);
+        const TextRange range{pos, next.range.end};
         if (interruptsParagraph(next))
             break;
-        end = next.range.end;
-        pos = after(next.range);
+        end = range.end;
+        pos = after(range);
     }
     emplaceSpan(m_spans.room(), Plain{}, TextRange{line.start, end}, inlineSpans({line.start, end}));
     return pos;
 }
 
 // Tables, checkbox lines, indented lines, definitions and headings of levels
-// 3 to 6 join a paragraph; these end it.
+// 3 to 6 join a paragraph; these end it. The line's facts are not read after
+// the look-ahead at the line below, which may move them.
 bool BlockPass::interruptsParagraph(const LineFacts& line)
 {
     if (isBlank(line) || opensBlockInParagraph(line))

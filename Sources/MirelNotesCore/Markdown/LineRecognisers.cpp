@@ -153,7 +153,8 @@ std::optional<CheckboxState> boxState(const TextClusters& text, TextRange line, 
 // A closing sequence is a run of "#" at the end (before trailing spaces) that
 // begins the content or follows a space; the content ends before it and the
 // spaces in front of it.
-qsizetype headingContentEnd(const TextClusters& text, TextRange content)
+template <typename Units>
+qsizetype headingContentEnd(const Units& text, TextRange content)
 {
     const TextRange line = content;
     qsizetype end = content.end;
@@ -274,7 +275,8 @@ int countLeadingSpaces(TextRange line, const TextClusters& text)
     return indent;
 }
 
-std::optional<HeadingMatch> parseHeading(TextRange line, const TextClusters& text)
+template <typename Units>
+std::optional<HeadingMatch> parseHeadingIn(TextRange line, const Units& text)
 {
     const qsizetype hashes = skipChar(text, line, line.start, u' ');
     if (hashes - line.start > 3)
@@ -289,6 +291,16 @@ std::optional<HeadingMatch> parseHeading(TextRange line, const TextClusters& tex
         return std::nullopt;
     const TextRange content{afterHashes + 1, line.end};
     return HeadingMatch{level, {content.start, headingContentEnd(text, content)}};
+}
+
+std::optional<HeadingMatch> parseHeading(TextRange line, const TextClusters& text)
+{
+    return parseHeadingIn(line, text);
+}
+
+std::optional<HeadingMatch> parseHeading(TextRange line, const AsciiUnits& text)
+{
+    return parseHeadingIn(line, text);
 }
 
 std::optional<ListItemMatch> parseListItem(TextRange line, const TextClusters& text)

@@ -40,6 +40,8 @@ int countLeadingSpaces(TextRange line, const TextClusters& text);
 // An ATX heading: up to three spaces, 1 to 6 "#", then a space or the line end;
 // the content without a closing "#" sequence.
 std::optional<HeadingMatch> parseHeading(TextRange line, const TextClusters& text);
+// The same for a line of ASCII without a carriage return (LineFacts::ascii).
+std::optional<HeadingMatch> parseHeading(TextRange line, const AsciiUnits& text);
 // "-", "*" or "+", or numeric characters and "." or ")", then a space.
 std::optional<ListItemMatch> parseListItem(TextRange line, const TextClusters& text);
 // Three or more "-", "*" or "_" (one kind), spaces between them allowed.

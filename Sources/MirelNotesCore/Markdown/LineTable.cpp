@@ -100,23 +100,31 @@ LineTable::~LineTable()
 const std::vector<LineFacts>* LineTable::allWithin(size_t maxLines)
 {
     m_keep = std::max(m_keep, maxLines);
-    while (m_lines.size() <= maxLines && scanNext()) {
+    while (m_lines.size() <= maxLines && scanNext() != noLine) {
     }
     const bool whole = m_lines.empty() || m_lines.front().range.start == m_slice.start;
     return whole && m_lines.size() <= maxLines && m_scanned >= m_slice.end ? &m_lines : nullptr;
 }
 
-bool LineTable::scanNext()
+// Several lines at a time: on short lines a call per line cost as much as
+// reading the line.
+size_t LineTable::scanNext()
 {
-    if (m_scanned >= m_slice.end)
-        return false;
+    const qsizetype stop = m_slice.end;
+    if (m_scanned >= stop)
+        return noLine;
     if (m_lines.size() >= m_keep)
         dropBehindCursor();
-    scanLineWith(m_text, m_scanned, m_slice.end, m_lines.emplace_back(),
-                 [this](qsizetype at, LineFacts& line) { return m_lineFeeds.next(at, line.pipe, line.ascii); });
-    const qsizetype end = m_lines.back().range.end;
-    m_scanned = end < m_slice.end ? end + 1 : m_slice.end;
-    return true;
+    const size_t first = m_lines.size();
+    qsizetype pos = m_scanned;
+    for (int i = 0; i < linesPerScan && pos < stop; ++i) {
+        LineFacts& facts = m_lines.emplace_back();
+        scanLineWith(m_text, pos, stop, facts,
+                     [this](qsizetype at, LineFacts& line) { return m_lineFeeds.next(at, line.pipe, line.ascii); });
+        pos = facts.range.end < stop ? facts.range.end + 1 : stop;
+    }
+    m_scanned = pos;
+    return first;
 }
 
 // The line before the cursor stays (the tests look back one line). Lines
@@ -134,7 +142,7 @@ void LineTable::dropBehindCursor()
 // Lines are found up to pos, then looked up by their start.
 const LineFacts& LineTable::seek(qsizetype pos)
 {
-    while (m_scanned <= pos && scanNext()) {
+    while (m_scanned <= pos && scanNext() != noLine) {
     }
     const auto found = std::lower_bound(m_lines.begin(), m_lines.end(), pos,
                                         [](const LineFacts& line, qsizetype at) { return line.range.start < at; });

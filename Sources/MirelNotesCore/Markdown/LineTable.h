@@ -27,9 +27,10 @@ struct LineFacts {
 // The facts of the line that starts at pos, read up to stop (the slice end).
 void scanLine(const TextClusters& text, qsizetype pos, qsizetype stop, LineFacts& facts);
 
-// The lines of a slice in order, found as far as they are asked for, so a
-// pass that stops early reads no further, and dropped once it has read on. The tests look at a line and its
-// neighbours, so the line asked for is nearly always next to the last one.
+// The lines of a slice in order, found as far as they are asked for (and a
+// few more), so a pass that stops early reads little further, and dropped
+// once it has read on. The tests look at a line and its neighbours, so the
+// line asked for is nearly always next to the last one.
 class LineTable {
 public:
     LineTable(TextRange slice, const TextClusters& text);
@@ -45,12 +46,17 @@ public:
         if (m_cursor + 1 < m_lines.size() && m_lines[m_cursor + 1].range.start == pos)
             return m_lines[++m_cursor];
         // A pass reading on asks for the line after the last one found.
-        if (pos == m_scanned && scanNext()) {
-            m_cursor = m_lines.size() - 1;
-            return m_lines.back();
+        if (pos == m_scanned) {
+            if (const size_t first = scanNext(); first != noLine) {
+                m_cursor = first;
+                return m_lines[first];
+            }
         }
         if (m_cursor > 0 && m_lines[m_cursor - 1].range.start == pos)
             return m_lines[--m_cursor];
+        // A pass looks two lines down after a look back at the line before.
+        if (m_cursor + 2 < m_lines.size() && m_lines[m_cursor + 2].range.start == pos)
+            return m_lines[m_cursor += 2];
         return seek(pos);
     }
 
@@ -64,8 +70,14 @@ public:
     static constexpr size_t window = 1 << 14;
 
 private:
+    static constexpr size_t noLine = ~size_t{0};
+    // Lines read on at once from the last one found, when as many remain.
+    static constexpr int linesPerScan = 8;
+
     const LineFacts& seek(qsizetype pos);
-    bool scanNext();
+    // Reads on by up to linesPerScan lines; returns the index of the first
+    // one, or noLine at the slice end.
+    size_t scanNext();
     void dropBehindCursor();
 
     TextRange m_slice;

@@ -62,10 +62,8 @@ void SpanChunks::addChunk()
     m_chunks.emplace_back().reserve(capacity);
 }
 
-std::vector<Span>& SpanChunks::room()
+std::vector<Span>& SpanChunks::nextChunk()
 {
-    if (m_chunks[m_current].size() < m_chunks[m_current].capacity())
-        return m_chunks[m_current];
     if (++m_current == m_chunks.size())
         addChunk();
     return m_chunks[m_current];

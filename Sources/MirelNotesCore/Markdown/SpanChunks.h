@@ -31,7 +31,11 @@ public:
     void expect(qsizetype units);
     // The chunk to append the next span to (by emplaceSpan or push_back): it
     // has room for one more without growing. Valid until the next call.
-    std::vector<Span>& room();
+    std::vector<Span>& room()
+    {
+        std::vector<Span>& current = m_chunks[m_current];
+        return current.size() < current.capacity() ? current : nextChunk();
+    }
     // Every span appended, in order, moved out (or in the storage they were
     // built in, see above); the list is empty after.
     std::vector<Span> take();
@@ -45,6 +49,8 @@ public:
     static constexpr size_t minHandedOverSpans = 1 << 12;
 
 private:
+    // The chunk after the full current one, made when there is none.
+    std::vector<Span>& nextChunk();
     void addChunk();
     // Whether the spans, all in the first chunk, may keep its storage: at most
     // a quarter of it goes unused (the list lives on in the document model).

@@ -110,6 +110,38 @@ TEST(AsciiUnits, TableRowCellsAnswerAsThroughTheClusterTable)
     EXPECT_GT(cells, size_t(10000));
 }
 
+// Every line of up to six characters over the characters a heading's marks,
+// content and closing sequence are made of, read also inside a longer text:
+// as ASCII units, a heading is found with the level and content it has
+// through the cluster table.
+TEST(AsciiUnits, HeadingsAnswerAsThroughTheClusterTable)
+{
+    const QString alphabet = QStringLiteral(" \t#a");
+    std::vector<QString> lines{QString()};
+    for (size_t from = 0; lines[from].size() < 6; ++from) {
+        for (const QChar c : alphabet)
+            lines.push_back(lines[from] + c);
+    }
+    int headings = 0;
+    int closed = 0;
+    for (const QString& line : lines) {
+        for (const QString& around : {QString(), QStringLiteral("#")}) {
+            const QString whole = around + line + around;
+            const TextClusters text(whole);
+            const AsciiUnits units(whole);
+            const TextRange range{around.size(), around.size() + line.size()};
+            const std::optional<HeadingMatch> heading = parseHeading(range, text);
+            ASSERT_EQ(parseHeading(range, units), heading) << describe(whole);
+            headings += heading ? 1 : 0;
+            closed += heading && heading->content.end < range.end ? 1 : 0;
+        }
+    }
+    // The lines hold headings, some with a closing sequence or spaces cut
+    // from their content, not only refusals.
+    EXPECT_GT(headings, 500);
+    EXPECT_GT(closed, 100);
+}
+
 // A tag is told by its whole name: each ASCII character put before the rest
 // of a tag's name makes a tag only where it is that tag's first letter in
 // either case, whether or not another tag starts with it, and a name of a
