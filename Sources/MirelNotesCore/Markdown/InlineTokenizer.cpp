@@ -105,22 +105,53 @@ const std::array<bool, 128> asciiEnablers = [] {
     return enablers;
 }();
 
+// Whether a lone enabler, the only one of its slice, starts nothing there.
+// Most constructs need a second enabler: a closing run or colon, the "[" after
+// "!", the "@" after "_", the "://" or "@" inside "<...>"; a backslash only
+// steps past the character after it and makes no span. A "[" needs a "]"
+// ahead, which is no enabler; an "@" needs a local part before it, so one that
+// opens the slice ends none.
+bool loneEnablerStartsNothing(const char16_t* units, qsizetype size, qsizetype at)
+{
+    switch (units[at]) {
+    case u'\\':
+    case u'`':
+    case u'!':
+    case u'<':
+    case u'*':
+    case u'_':
+    case u'~':
+    case u'=':
+    case u':':
+        return true;
+    case u'[':
+        return std::find(units, units + size, u']') == units + size;
+    case u'@':
+        return at == 0;
+    default:
+        return false;
+    }
+}
+
 // Whether no construct can start anywhere in the size code units from units:
-// they hold no enabler, nor an "h" before a "t" or a "w" before a "w". A code
-// unit inside a longer cluster is read as if it stood alone, which only errs
-// towards the full scan.
+// they hold no enabler, nor an "h" before a "t" or a "w" before a "w", or just
+// one enabler that starts nothing alone. A code unit inside a longer cluster
+// is read as if it stood alone, which only errs towards the full scan: the
+// clusters hold no more enablers than the units.
 bool startsNothing(const char16_t* units, qsizetype size)
 {
+    qsizetype enabler = -1;
     for (qsizetype k = 0; k < size; ++k) {
         const char16_t c = units[k];
         if (c >= 0x80)
             continue;
+        const bool webPair = (c == u'h' || c == u'w') && k + 1 < size && units[k + 1] == (c == u'h' ? u't' : u'w');
+        if (webPair || (asciiEnablers[c] && enabler >= 0))
+            return false;
         if (asciiEnablers[c])
-            return false;
-        if ((c == u'h' || c == u'w') && k + 1 < size && units[k + 1] == (c == u'h' ? u't' : u'w'))
-            return false;
+            enabler = k;
     }
-    return true;
+    return enabler < 0 || loneEnablerStartsNothing(units, size, enabler);
 }
 
 // Slices up to this long are read for an enabler before the scan is set up:

@@ -683,6 +683,71 @@ TEST(InlineTokenizer, ShortSlicesNeedOneCharacterForASpan)
     });
 }
 
+// A short slice whose one enabler cannot start a span alone is answered
+// before the scan is set up; one whose enabler can, with what it needs
+// around it ("]" after "[", a local part before "@"), still makes its span.
+TEST(InlineTokenizer, ShortSlicesWithOneEnablerMakeOnlyTheSpansItCanStart)
+{
+    expectCases({
+        {"[", ""},
+        {"[ ]", "checkbox unchecked 0..3"},
+        {"a [ b", ""},
+        {"[a]", "link \"A\" 0..3"},
+        {"<", ""},
+        {"<a b", ""},
+        {"<a.b>", ""},
+        {"@b.co", ""},
+        {"a@b.co", "autoURL \"mailto:a@b.co\" 0..6"},
+        {"`", ""},
+        {"a ` b", ""},
+        {"\\", ""},
+        {"\\a", ""},
+        {":smile", ""},
+        {"!", ""},
+        {"*a", ""},
+        {"a_b", ""},
+        {"~a", ""},
+        {"=a", ""},
+    });
+}
+
+// Every slice of input between two characters agrees with the transcription.
+void expectEverySliceAgrees(const QString& input)
+{
+    const LinkReferences references = referenceMap(defaultReferences);
+    const QHash<QString, QString> oracleReferences = oracleMap(defaultReferences);
+    const TextClusters text(input);
+    std::vector<qsizetype> bounds{0};
+    while (bounds.back() < text.size())
+        bounds.push_back(text.advance(bounds.back(), 1, text.size()));
+    for (size_t first = 0; first < bounds.size(); ++first) {
+        for (size_t last = first; last < bounds.size(); ++last) {
+            const TextRange slice{bounds[first], bounds[last]};
+            const std::vector<Span> fast = MarkdownTokenizer::tokenizeInline(slice, text, references);
+            const std::vector<Span> slow = InlineOracle::tokenizeInline(slice, text, oracleReferences);
+            ASSERT_EQ(fast, slow) << input.toStdString() << " " << slice.start << ".." << slice.end << "\n"
+                                  << SpanChecks::describe(fast).toStdString() << "\n"
+                                  << SpanChecks::describe(slow).toStdString();
+        }
+    }
+}
+
+// Every slice of a short text holding one enabler, among characters that
+// start nothing alone or that a lone enabler needs, agrees with the
+// transcription.
+TEST(InlineTokenizer, EverySliceAroundOneEnablerAgreesWithTheTranscription)
+{
+    const QStringList enablers{"\\", "`", "!", "*", "_", "~", "=", ":", "[", "<", "@"};
+    const QStringList around{"", "a", " ", "]", ">", "x]", "a.b", "b.co", "-", "+", "\n",
+                             QStringLiteral("\u00E9"), QStringLiteral("e\u0301"), "\r\n", "h", "smile"};
+    for (const QString& enabler : enablers) {
+        for (const QString& before : around) {
+            for (const QString& after : around)
+                expectEverySliceAgrees(before + enabler + after);
+        }
+    }
+}
+
 TEST(InlineTokenizer, HostileInputStaysInsideTheSlice)
 {
     const QStringList inputs{
