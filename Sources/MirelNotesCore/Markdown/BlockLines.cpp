@@ -250,6 +250,13 @@ std::optional<LinkRefDefRanges> findLinkRefDef(TextRange line, const TextCluster
     return findLinkRefDefIn(line, text, chars);
 }
 
+std::optional<LinkRefDefRanges> findLinkRefDef(const LineFacts& line, const TextClusters& text)
+{
+    if (!line.ascii)
+        return findLinkRefDef(line.range, text);
+    return findLinkRefDefIn(line.range, AsciiUnits(text.text()), reinterpret_cast<const char16_t*>(text.text().constData()));
+}
+
 std::optional<LinkRefDef> parseLinkRefDef(TextRange line, const TextClusters& text)
 {
     const auto def = findLinkRefDef(line, text);
@@ -266,14 +273,19 @@ namespace {
 // lines that lead with one are read.
 class LinkRefCollector {
 public:
-    explicit LinkRefCollector(const TextClusters& text)
+    LinkRefCollector(const TextClusters& text, DefinitionLines* found)
         : m_text(text)
+        , m_found(found)
     {
     }
 
     void take(const LineFacts& line)
     {
-        if (line.spacesOnly)
+        if (!line.spacesOnly)
+            return;
+        if (line.lead == u'[' && !m_openFence)
+            takeDefinition(line.range, findLinkRefDef(line, m_text));
+        else
             takeLed(line.range, line.lead);
     }
     // A line whose leading white space is spaces alone, and its lead.
@@ -286,7 +298,17 @@ public:
     }
 
 private:
+    void takeDefinition(TextRange line, const std::optional<LinkRefDefRanges>& def)
+    {
+        if (!def)
+            return;
+        m_definitions.push_back({m_text.view(def->label), m_text.view(def->destination)});
+        if (m_found)
+            m_found->add(line);
+    }
+
     const TextClusters& m_text;
+    DefinitionLines* m_found;
     std::vector<LinkReferences::Definition> m_definitions;
     std::optional<FenceInfo> m_openFence;
 };
@@ -299,8 +321,7 @@ void LinkRefCollector::takeLed(TextRange line, char16_t lead)
     } else if (lead == u'`' || lead == u'~') {
         m_openFence = parseFenceOpening(line, m_text);
     } else if (lead == u'[') {
-        if (const auto def = findLinkRefDef(line, m_text))
-            m_definitions.push_back({m_text.view(def->label), m_text.view(def->destination)});
+        takeDefinition(line, findLinkRefDef(line, m_text));
     }
 }
 
@@ -399,16 +420,16 @@ qsizetype definitionsEnd(TextRange slice, const TextClusters& text)
 
 } // namespace
 
-LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text)
+LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text, DefinitionLines* found)
 {
-    LinkRefCollector collector(text);
+    LinkRefCollector collector(text, found);
     LeadSearch(slice, text).run(collector, definitionsEnd(slice, text));
     return collector.result();
 }
 
-LinkReferences collectLinkRefs(const std::vector<LineFacts>& lines, const TextClusters& text)
+LinkReferences collectLinkRefs(const std::vector<LineFacts>& lines, const TextClusters& text, DefinitionLines* found)
 {
-    LinkRefCollector collector(text);
+    LinkRefCollector collector(text, found);
     if (lines.empty())
         return collector.result();
     const qsizetype end = definitionsEnd({lines.front().range.start, lines.back().range.end}, text);

@@ -58,11 +58,34 @@ struct LinkRefDefRanges {
 std::optional<LinkRefDef> parseLinkRefDef(TextRange line, const TextClusters& text);
 // The same test, giving where label and destination lie instead of copies.
 std::optional<LinkRefDefRanges> findLinkRefDef(TextRange line, const TextClusters& text);
+// The same for a line of a line table, whose facts tell whether it is ASCII.
+std::optional<LinkRefDefRanges> findLinkRefDef(const LineFacts& line, const TextClusters& text);
+// The lines found to define a link reference, in text order, for a pass that
+// asks about lines in that order too: it need not read them again.
+class DefinitionLines {
+public:
+    void add(TextRange line) { m_lines.push_back(line); }
+    // Whether line is one of them. A line asked about behind the last one
+    // asked about is not found (the caller then reads it).
+    bool holds(TextRange line)
+    {
+        while (m_next < m_lines.size() && m_lines[m_next].start < line.start)
+            ++m_next;
+        return m_next < m_lines.size() && m_lines[m_next] == line;
+    }
+
+private:
+    std::vector<TextRange> m_lines;
+    size_t m_next = 0;
+};
+
 // The definitions of every line of slice outside fenced code; a later
-// definition of a label replaces an earlier one.
-LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text);
+// definition of a label replaces an earlier one. The lines that hold them
+// are added to found, if given.
+LinkReferences collectLinkRefs(TextRange slice, const TextClusters& text, DefinitionLines* found = nullptr);
 // The same over the lines of a slice already found.
-LinkReferences collectLinkRefs(const std::vector<LineFacts>& lines, const TextClusters& text);
+LinkReferences collectLinkRefs(const std::vector<LineFacts>& lines, const TextClusters& text,
+                               DefinitionLines* found = nullptr);
 
 // The position after at most maxCount spaces (U+0020) from pos, before end.
 qsizetype skipSpaces(const TextClusters& text, qsizetype pos, qsizetype end, qsizetype maxCount);

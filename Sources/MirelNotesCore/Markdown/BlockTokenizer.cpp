@@ -158,11 +158,13 @@ constexpr bool leadIn(char16_t lead, LeadSet leads)
 
 class BlockPass {
 public:
-    BlockPass(TextRange slice, const TextClusters& text, const LinkReferences& linkRefs, LineTable& lines)
+    BlockPass(TextRange slice, const TextClusters& text, const LinkReferences& linkRefs, LineTable& lines,
+              DefinitionLines definitionLines = {})
         : m_slice(slice)
         , m_text(text)
         , m_ascii(text.text())
         , m_linkRefs(linkRefs)
+        , m_definitionLines(std::move(definitionLines))
         , m_lines(lines)
         , m_fenceClosers(slice, text, lines)
     {
@@ -292,6 +294,8 @@ private:
     // The same text for the lines of ASCII alone, read without the cluster table.
     AsciiUnits m_ascii;
     const LinkReferences& m_linkRefs;
+    // The lines the collection of linkRefs found to be definitions.
+    DefinitionLines m_definitionLines;
     LineTable& m_lines;
     FenceClosers m_fenceClosers;
     // Each block's span is built in place here (emplace_back), not built
@@ -466,7 +470,12 @@ qsizetype BlockPass::block(const LineFacts& facts)
 
 qsizetype BlockPass::linkRefDef(TextRange line)
 {
-    if (!leadIn(m_lead, u"[") || !findLinkRefDef(line, m_text))
+    if (!leadIn(m_lead, u"["))
+        return declined;
+    if (m_definitionLines.holds(line))
+        return after(line);
+    const LineFacts& facts = factsAt(line.start);
+    if (!(facts.range == line ? findLinkRefDef(facts, m_text) : findLinkRefDef(line, m_text)))
         return declined;
     return after(line);
 }
@@ -866,8 +875,10 @@ std::vector<Span> tokenizeWhole(const TextClusters& text, std::optional<qsizetyp
         return {};
     LineTable lines(all, text);
     const std::vector<LineFacts>* found = lines.allWithin(LineTable::window);
-    const LinkReferences linkRefs = found ? collectLinkRefs(*found, text) : collectLinkRefs(all, text);
-    return BlockPass(all, text, linkRefs, lines).run(cutoff);
+    DefinitionLines definitionLines;
+    const LinkReferences linkRefs
+        = found ? collectLinkRefs(*found, text, &definitionLines) : collectLinkRefs(all, text, &definitionLines);
+    return BlockPass(all, text, linkRefs, lines, std::move(definitionLines)).run(cutoff);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -472,26 +473,33 @@ public:
         }
     }
 
-    constexpr bool contains(std::string_view name) const
+    // Whether a shortcode of that hash is one that is (a predicate on
+    // shortcodes) accepts.
+    template <typename Is>
+    constexpr bool contains(std::uint32_t hash, Is is) const
     {
-        for (size_t slot = hash(name) & (slotCount - 1); m_slots[slot] != noRow; slot = (slot + 1) & (slotCount - 1)) {
-            if (rows[m_slots[slot]].shortcode == name)
+        for (size_t slot = hash & (slotCount - 1); m_slots[slot] != noRow; slot = (slot + 1) & (slotCount - 1)) {
+            if (is(rows[m_slots[slot]].shortcode))
                 return true;
         }
         return false;
     }
 
+    static constexpr std::uint32_t hash(std::string_view text)
+    {
+        std::uint32_t h = initialHash;
+        for (char c : text)
+            h = hashed(h, c);
+        return h;
+    }
+
+    // FNV-1a, one character at a time: the caller hashes a name as it reads it.
+    static constexpr std::uint32_t initialHash = 2166136261u;
+    static constexpr std::uint32_t hashed(std::uint32_t hash, char c) { return (hash ^ std::uint8_t(c)) * 16777619u; }
+
 private:
     static constexpr size_t slotCount = 1024;
     static constexpr std::uint16_t noRow = 0xFFFF;
-    // FNV-1a.
-    static constexpr std::uint32_t hash(std::string_view text)
-    {
-        std::uint32_t h = 2166136261u;
-        for (char c : text)
-            h = (h ^ std::uint8_t(c)) * 16777619u;
-        return h;
-    }
     std::array<std::uint16_t, slotCount> m_slots{};
 };
 
@@ -502,15 +510,35 @@ constexpr ShortcodeSet shortcodeSet;
 // sign lower-cases to ASCII; U+0130 lower-cases simply to "i" but fully to
 // "i" and a combining dot, so a simple lowering to ASCII is confirmed through
 // the full one (a string built only for those two characters).
+char lowerAscii(char16_t unit)
+{
+    return char(unit >= u'A' && unit <= u'Z' ? unit - u'A' + u'a' : unit);
+}
+
 std::optional<char> asciiLowerCase(QChar c)
 {
     const char16_t unit = c.unicode();
     if (unit < 0x80)
-        return char(unit >= u'A' && unit <= u'Z' ? unit - u'A' + u'a' : unit);
+        return lowerAscii(unit);
     const QChar simple = c.toLower();
     if (simple.unicode() >= 0x80 || QString(c).toLower() != simple)
         return std::nullopt;
     return char(simple.unicode());
+}
+
+// A name with a character beyond ASCII is a shortcode only where each lowers
+// to ASCII. Kept out of line: inlined, its string would have the ASCII road
+// save and restore registers at every call.
+Q_NEVER_INLINE bool isShortcodeBeyondAscii(QStringView name)
+{
+    std::string lowered;
+    for (const QChar c : name) {
+        const std::optional<char> ascii = asciiLowerCase(c);
+        if (!ascii)
+            return false;
+        lowered += *ascii;
+    }
+    return shortcodeSet.contains(ShortcodeSet::hash(lowered), [&lowered](std::string_view shortcode) { return shortcode == lowered; });
 }
 
 } // namespace
@@ -531,18 +559,22 @@ std::optional<QString> emoji(const QString& shortcode)
     return *found;
 }
 
+// A name of ASCII alone, the usual one, is hashed and compared as it is
+// lowered, without a copy; the rest take the longer road.
 bool isShortcode(QStringView name)
 {
     if (name.isEmpty() || size_t(name.size()) > longestShortcode)
         return false;
-    std::array<char, longestShortcode> lowered{};
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const std::optional<char> c = asciiLowerCase(name[i]);
-        if (!c)
-            return false;
-        lowered[size_t(i)] = *c;
+    std::uint32_t hash = ShortcodeSet::initialHash;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80)
+            return isShortcodeBeyondAscii(name);
+        hash = ShortcodeSet::hashed(hash, lowerAscii(c.unicode()));
     }
-    return shortcodeSet.contains(std::string_view(lowered.data(), size_t(name.size())));
+    return shortcodeSet.contains(hash, [name](std::string_view shortcode) {
+        return shortcode.size() == size_t(name.size())
+            && std::equal(name.begin(), name.end(), shortcode.begin(), [](QChar c, char s) { return lowerAscii(c.unicode()) == s; });
+    });
 }
 
 QList<Match> search(const QString& query)

@@ -13,6 +13,19 @@
 
 namespace {
 
+// CodeUnitSearch::findEither for a unit that most often lies a few units on,
+// as a short label's "]" does: those are read one by one before a search of
+// eight units a step is set up.
+qsizetype findEitherNear(const char16_t* chars, qsizetype from, qsizetype stop, char16_t a, char16_t b)
+{
+    constexpr qsizetype unitsReadAlone = 4;
+    for (const qsizetype head = std::min(stop, from + unitsReadAlone); from < head; ++from) {
+        if (chars[from] == a || chars[from] == b)
+            return from;
+    }
+    return CodeUnitSearch::findEither(chars, from, stop, a, b);
+}
+
 bool isLocalPartCode(char16_t c)
 {
     return c == u'.' || c == u'_' || c == u'%' || c == u'+' || c == u'-';
@@ -630,7 +643,7 @@ std::optional<int> InlineIndex::nearMatchingClose(char16_t open, char16_t close,
     int depth = 0;
     int k = std::max(from, 0);
     for (int read = 0; read < nearBrackets; ++read, ++k) {
-        k = int(CodeUnitSearch::findEither(m_chars, k, limit, open, close));
+        k = int(findEitherNear(m_chars, k, limit, open, close));
         if (k >= limit)
             return -1;
         const char16_t c = code(k);

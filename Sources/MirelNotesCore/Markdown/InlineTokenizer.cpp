@@ -42,6 +42,13 @@ bool isAsciiLetterOrDigit(char16_t c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
+// An ASCII character that an emoji's name may hold (as a letter, a digit,
+// "_", "+" or "-").
+bool isAsciiEmojiNameChar(char16_t c)
+{
+    return isAsciiLetterOrDigit(c) || c == u'_' || c == u'+' || c == u'-';
+}
+
 // The 32 ASCII punctuation characters.
 bool isEscapable(char16_t c)
 {
@@ -279,8 +286,7 @@ struct Destination {
 class InlineScanner {
 public:
     InlineScanner(const TextClusters& text, TextRange slice, const LinkReferences& linkRefs)
-        : m_text(text)
-        , m_index(reusedIndex(text, slice))
+        : m_index(reusedIndex(text, slice))
         , m_refs(linkRefs)
         , m_nextAtSign(m_index.firstAtSignUnit() < 0 ? std::numeric_limits<int>::max() : -1)
     {
@@ -321,6 +327,8 @@ private:
     bool closeWikiAhead(int p, int lim) const;
     bool linkMayStart(int labelStart, int lim) const;
     Step emojiShortcode(int p, int lim) const;
+    int emojiNameEnd(int nameStart, int lim) const;
+    Step afterNonShortcode(int p, int nameEnd, int lim) const;
     bool isEmojiNameChar(int k, int lim) const;
     QString shortcodeString(QStringView name) const;
 
@@ -335,8 +343,10 @@ private:
         emplaceSpan(m_spans, std::forward<Kind>(kind), m_index.range(from, to));
         return {to, Yield::span};
     }
-    QString string(int from, int to) const { return m_text.string(m_index.range(from, to)); }
-    QStringView view(int from, int to) const { return m_text.view(m_index.range(from, to)); }
+    // The slice's text from `from` to `to` (no further back): a position of
+    // the index is the offset of a code unit in the slice.
+    QStringView view(int from, int to) const { return QStringView(m_index.units() + from, to - from); }
+    QString string(int from, int to) const { return view(from, to).toString(); }
     // The address between from and to as a "mailto:" URL, built in one string.
     QString mailto(int from, int to) const
     {
@@ -345,7 +355,6 @@ private:
         return url;
     }
 
-    const TextClusters& m_text;
     // One index per thread, reset for each slice: the inline pass runs once
     // per paragraph, cell and heading, and its lists keep their storage.
     static InlineIndex& reusedIndex(const TextClusters& text, TextRange slice)
@@ -1080,15 +1089,13 @@ Step InlineScanner::emojiShortcode(int p, int lim) const
     const char16_t first = at(nameStart, lim);
     if (!m_index.isLetter(nameStart) && first != u'+' && first != u'-')
         return noStep;
-    int nameEnd = nameStart;
-    while (nameEnd - nameStart <= maxEmojiNameLength && isEmojiNameChar(nameEnd, lim))
-        ++nameEnd;
+    const int nameEnd = emojiNameEnd(nameStart, lim);
     const char16_t stop = at(nameEnd, lim);
     if (nameEnd - nameStart > maxEmojiNameLength || (stop != u':' && stop != u'|'))
         return noStep;
     const QStringView name = view(nameStart, nameEnd);
     if (!EmojiData::isShortcode(name))
-        return noStep;
+        return afterNonShortcode(p, nameEnd, lim);
     if (stop == u':')
         return found(Emoji{shortcodeString(name), std::nullopt}, p, nameEnd + 1);
     const int close = m_index.find(Mark::colon, nameEnd + 1, lim);
@@ -1105,6 +1112,39 @@ QString InlineScanner::shortcodeString(QStringView name) const
     if (m_lastShortcode != name)
         m_lastShortcode = name.toString();
     return m_lastShortcode;
+}
+
+// Where the name from nameStart ends, read no further than one character past
+// the longest name. A slice of ASCII is read by its units.
+int InlineScanner::emojiNameEnd(int nameStart, int lim) const
+{
+    int nameEnd = nameStart;
+    if (const char16_t* chars = m_index.asciiChars()) {
+        const int stop = std::min(lim, nameStart + maxEmojiNameLength + 1);
+        while (nameEnd < stop && isAsciiEmojiNameChar(chars[nameEnd]))
+            ++nameEnd;
+        return nameEnd;
+    }
+    while (nameEnd - nameStart <= maxEmojiNameLength && isEmojiNameChar(nameEnd, lim))
+        ++nameEnd;
+    return nameEnd;
+}
+
+// A name between colons that is no shortcode. Its characters start nothing
+// unless one is "_" or begins a web address ("http://" may follow a name): an
+// e-mail address would need an "@" right after them, where the colon is. So
+// in a slice of ASCII the scan goes on at the closing colon instead of
+// passing the name again.
+Step InlineScanner::afterNonShortcode(int p, int nameEnd, int lim) const
+{
+    const char16_t* chars = m_index.asciiChars();
+    if (!chars || chars[nameEnd] != u':')
+        return noStep;
+    for (int k = p + 1; k < nameEnd; ++k) {
+        if (chars[k] == u'_' || ((chars[k] == u'h' || chars[k] == u'w') && mayStartWebAddress(chars, k, lim)))
+            return noStep;
+    }
+    return Step{nameEnd};
 }
 
 bool InlineScanner::isEmojiNameChar(int k, int lim) const

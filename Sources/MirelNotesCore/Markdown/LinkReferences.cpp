@@ -1,7 +1,5 @@
 #include "MirelNotesCore/Markdown/LinkReferences.h"
 
-#include <QHashFunctions>
-
 #include <algorithm>
 #include <bit>
 #include <numeric>
@@ -30,28 +28,90 @@ bool isAscii(QStringView label)
     return std::all_of(label.begin(), label.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-// An ASCII label is its own NFC form and lower-cases by ASCII alone.
-void lowerAsciiInto(QStringView label, QString& key)
+char16_t lowerAscii(QChar c)
 {
-    key.resize(label.size());
-    std::transform(label.begin(), label.end(), key.begin(), [](QChar c) {
-        return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c;
-    });
+    const char16_t unit = c.unicode();
+    return unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
 }
+
+// FNV-1a over a key's code units, then mixed so that the low bits (the slot)
+// and the high half (kept in the slot) both depend on every unit. A key is a
+// few characters long: the library's hash, a call per key, cost more than
+// the rest of a lookup.
+class KeyHash {
+public:
+    void add(char16_t unit) { m_hash = (m_hash ^ unit) * 0x100000001B3ULL; }
+    size_t value() const
+    {
+        std::uint64_t h = m_hash ^ (m_hash >> 32);
+        h *= 0xD6E8FEB86659FD93ULL;
+        return size_t(h ^ (h >> 32));
+    }
+
+private:
+    std::uint64_t m_hash = 0xCBF29CE484222325ULL;
+};
 
 size_t hashOf(QStringView key)
 {
-    return qHash(key, 0);
+    KeyHash hash;
+    for (const QChar c : key)
+        hash.add(c.unicode());
+    return hash.value();
 }
 
-// label's key, written into buffer: one buffer serves label after label.
-QStringView keyInto(QStringView label, QString& buffer)
+// Keys and URLs are a few characters long: compared in place rather than
+// through a call.
+bool areEqual(QStringView a, QStringView b)
 {
-    if (isAscii(label))
-        lowerAsciiInto(label, buffer);
-    else
-        buffer = LinkReferences::key(label);
-    return buffer;
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// The hash of an ASCII label's key, read from the label itself; none for a
+// label that is not ASCII.
+std::optional<size_t> hashOfAsciiLabel(QStringView label)
+{
+    KeyHash hash;
+    for (const QChar c : label) {
+        if (c.unicode() >= 0x80)
+            return std::nullopt;
+        hash.add(lowerAscii(c));
+    }
+    return hash.value();
+}
+
+// Whether key is the key of an ASCII label.
+bool isKeyOfAsciiLabel(QStringView key, QStringView label)
+{
+    return key.size() == label.size()
+        && std::equal(label.begin(), label.end(), key.begin(), [](QChar l, QChar k) { return lowerAscii(l) == k.unicode(); });
+}
+
+// The URLs of a list, one after another in one string, each followed by a
+// null as the text of every QString is.
+QString urlsOf(const std::vector<LinkReferences::Definition>& definitions)
+{
+    qsizetype size = 0;
+    for (const LinkReferences::Definition& definition : definitions)
+        size += definition.url.size() + 1;
+    QString urls(size, Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(urls.data());
+    for (const LinkReferences::Definition& definition : definitions) {
+        out = std::copy(definition.url.utf16(), definition.url.utf16() + definition.url.size(), out);
+        *out++ = u'\0';
+    }
+    return urls;
+}
+
+// The part of urls (see urlsOf) that url covers, as a string that shares
+// their storage: a list of thousands of definitions allocates once for its
+// URLs rather than once for each. The part ends before a null, as the text
+// of a string must, and a string that changes it gets a copy of its own.
+QString sharedPart(QString& urls, QStringView url)
+{
+    QString::DataPointer& storage = urls.data_ptr();
+    storage.d_ptr()->ref();
+    return QString(QString::DataPointer(storage.d_ptr(), const_cast<char16_t*>(url.utf16()), url.size()));
 }
 
 } // namespace
@@ -61,25 +121,35 @@ QString LinkReferences::key(QStringView label)
 {
     if (!isAscii(label))
         return label.toString().toLower().normalized(QString::NormalizationForm_C);
-    QString lowered;
-    lowerAsciiInto(label, lowered);
+    QString lowered(label.size(), Qt::Uninitialized);
+    std::transform(label.begin(), label.end(), lowered.begin(), lowerAscii);
     return lowered;
 }
 
 void LinkReferences::insert(QStringView label, QStringView url)
 {
-    thread_local QString buffer;
-    insertKey(keyInto(label, buffer), url);
+    reserveSlots(m_entries.size() + 1);
+    const Piece keyPiece = appendKey(label);
+    if (!place({hashOf(viewOf(keyPiece)), keyPiece, url}))
+        m_keys.resize(size_t(keyPiece.start)); // a key already there keeps its own copy
 }
 
 std::optional<QString> LinkReferences::url(QStringView label) const
 {
     if (m_entries.empty() || label.size() > maxCompositionRatio * m_longestKey)
         return std::nullopt;
-    // The inline pass looks up every reference link; an ASCII label's key
-    // is written into one buffer per thread instead of a new string.
-    thread_local QString buffer;
-    return urlOfKey(keyInto(label, buffer));
+    // The inline pass looks up every reference link: an ASCII label is
+    // compared with the keys as it is lowered, without a copy.
+    if (const std::optional<size_t> hash = hashOfAsciiLabel(label))
+        return urlIn(slotWhere(*hash, [label](QStringView key) { return isKeyOfAsciiLabel(key, label); }));
+    return urlOfLabelBeyondAscii(label);
+}
+
+// Out of line: the key built here would have every lookup save and restore
+// registers for it.
+Q_NEVER_INLINE std::optional<QString> LinkReferences::urlOfLabelBeyondAscii(QStringView label) const
+{
+    return urlOfKey(key(label));
 }
 
 bool operator==(const LinkReferences& a, const LinkReferences& b)
@@ -90,11 +160,17 @@ bool operator==(const LinkReferences& a, const LinkReferences& b)
            });
 }
 
-LinkReferences::Piece LinkReferences::append(QStringView text)
+LinkReferences::Piece LinkReferences::appendKey(QStringView label)
 {
-    const Piece piece{m_chars.size(), text.size()};
-    m_chars.append(text);
-    return piece;
+    const Piece piece{qsizetype(m_keys.size()), label.size()};
+    if (isAscii(label)) {
+        for (const QChar c : label)
+            m_keys.push_back(lowerAscii(c));
+        return piece;
+    }
+    const QString key = LinkReferences::key(label);
+    m_keys.insert(m_keys.end(), key.utf16(), key.utf16() + key.size());
+    return {piece.start, key.size()};
 }
 
 void LinkReferences::insertAll(const std::vector<Definition>& definitions)
@@ -104,17 +180,27 @@ void LinkReferences::insertAll(const std::vector<Definition>& definitions)
             insert(definition.label, definition.url);
         return;
     }
+    QString urls = urlsOf(definitions);
+    // Room for every key of ASCII labels, so that the keys are not copied as
+    // they grow.
+    size_t labelUnits = 0;
+    for (const Definition& definition : definitions)
+        labelUnits += size_t(definition.label.size());
+    m_keys.reserve(m_keys.size() + labelUnits);
     std::vector<Pending> appended;
     appended.reserve(definitions.size());
-    QString buffer;
+    const auto* url = reinterpret_cast<const char16_t*>(urls.constData());
     for (const Definition& definition : definitions) {
-        const QStringView entryKey = keyInto(definition.label, buffer);
-        appended.push_back({hashOf(entryKey), append(entryKey), definition.url});
+        const Piece keyPiece = appendKey(definition.label);
+        // An empty URL stays the view it was, a null one null.
+        const QStringView copy = definition.url.isEmpty() ? definition.url : QStringView(url, definition.url.size());
+        appended.push_back({hashOf(viewOf(keyPiece)), keyPiece, copy});
+        url += definition.url.size() + 1;
     }
     reserveSlots(m_entries.size() + appended.size());
     m_entries.reserve(m_entries.size() + appended.size());
     for (const Pending& definition : inSlotOrder(appended))
-        place(definition);
+        place(definition, &urls);
 }
 
 // A stable counting sort by region, so that a later definition of a key
@@ -134,37 +220,38 @@ std::vector<LinkReferences::Pending> LinkReferences::inSlotOrder(const std::vect
     return sorted;
 }
 
-bool LinkReferences::place(const Pending& definition)
+bool LinkReferences::place(const Pending& definition, QString* urls)
 {
+    const auto urlString = [&definition, urls] {
+        return urls && !definition.url.isEmpty() ? sharedPart(*urls, definition.url) : definition.url.toString();
+    };
     std::uint64_t& slot = m_slots[slotOf(viewOf(definition.key), definition.hash)];
     if (slot != 0) {
         QString& url = m_entries[std::uint32_t(slot) - 1].url;
-        if (url != definition.url)
-            url = definition.url.toString();
+        if (!areEqual(url, definition.url))
+            url = urlString();
         return false;
     }
     m_longestKey = std::max(m_longestKey, definition.key.length);
     slot = slotFor(definition.hash, m_entries.size());
-    m_entries.push_back({definition.hash, definition.key, definition.url.toString()});
+    m_entries.push_back({definition.hash, definition.key, urlString()});
     return true;
 }
 
-void LinkReferences::insertKey(QStringView key, QStringView url)
-{
-    reserveSlots(m_entries.size() + 1);
-    const Piece keyPiece = append(key);
-    if (!place({hashOf(key), keyPiece, url}))
-        m_chars.truncate(keyPiece.start); // a key already there keeps its own copy
-}
-
-size_t LinkReferences::slotOf(QStringView key, size_t hash) const
+template <typename Matches>
+size_t LinkReferences::slotWhere(size_t hash, Matches matches) const
 {
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const std::uint64_t slot = m_slots[i];
-        if (slot == 0 || (holdsHash(slot, hash) && viewOf(m_entries[std::uint32_t(slot) - 1].key) == key))
+        if (slot == 0 || (holdsHash(slot, hash) && matches(viewOf(m_entries[std::uint32_t(slot) - 1].key))))
             return i;
     }
+}
+
+size_t LinkReferences::slotOf(QStringView key, size_t hash) const
+{
+    return slotWhere(hash, [key](QStringView entryKey) { return areEqual(entryKey, key); });
 }
 
 void LinkReferences::reserveSlots(size_t count)
@@ -188,7 +275,12 @@ std::optional<QString> LinkReferences::urlOfKey(QStringView key) const
 {
     if (m_slots.empty())
         return std::nullopt;
-    const std::uint64_t slot = m_slots[slotOf(key, hashOf(key))];
+    return urlIn(slotOf(key, hashOf(key)));
+}
+
+std::optional<QString> LinkReferences::urlIn(size_t slotIndex) const
+{
+    const std::uint64_t slot = m_slots[slotIndex];
     if (slot == 0)
         return std::nullopt;
     return m_entries[std::uint32_t(slot) - 1].url;

@@ -15,7 +15,7 @@
 // fills the map; the inline pass resolves reference links through it.
 //
 // A note may define tens of thousands of references, so every key is kept in
-// one string, found through an open-addressing table of entries. The URLs are
+// one array, found through an open-addressing table of entries. The URLs are
 // strings of their own: a note links to its references more often than it
 // defines them, and each link's span then shares its URL.
 class LinkReferences {
@@ -59,18 +59,25 @@ private:
         QStringView url;
     };
 
-    QStringView viewOf(Piece piece) const { return QStringView(m_chars).mid(piece.start, piece.length); }
-    Piece append(QStringView text);
-    void insertKey(QStringView key, QStringView url);
+    QStringView viewOf(Piece piece) const { return QStringView(m_keys.data() + piece.start, piece.length); }
+    // Appends label's key to the keys.
+    Piece appendKey(QStringView label);
     // Enters a definition whose key is already appended; false when the key
-    // was there before (its URL is replaced).
-    bool place(const Pending& definition);
+    // was there before (its URL is replaced). The URL of a definition from a
+    // long list lies in urls, whose storage it shares.
+    bool place(const Pending& definition, QString* urls = nullptr);
     // The slot holding key's entry, or the empty slot where it would go.
     size_t slotOf(QStringView key, size_t hash) const;
+    // The same for the key that matches (a predicate on keys) accepts.
+    template <typename Matches>
+    size_t slotWhere(size_t hash, Matches matches) const;
+    // The URL of the entry in a slot, none for an empty one.
+    std::optional<QString> urlIn(size_t slot) const;
     // Room for count entries with the table at most half full.
     void reserveSlots(size_t count);
     std::vector<Pending> inSlotOrder(const std::vector<Pending>& definitions) const;
     std::optional<QString> urlOfKey(QStringView key) const;
+    std::optional<QString> urlOfLabelBeyondAscii(QStringView label) const;
 
     // A slot holds 0 when empty, else the entry's index + 1 in its low half
     // and the high half of the key's hash (the low bits pick the slot) in its
@@ -79,7 +86,7 @@ private:
     static std::uint64_t slotFor(size_t hash, size_t index) { return (std::uint64_t(hash) & ~0xFFFFFFFFULL) | (index + 1); }
     static bool holdsHash(std::uint64_t slot, size_t hash) { return (slot >> 32) == (std::uint64_t(hash) >> 32); }
 
-    QString m_chars; // every key, one after another
+    std::vector<char16_t> m_keys; // every key, one after another
     std::vector<Entry> m_entries;
     std::vector<std::uint64_t> m_slots;
     qsizetype m_longestKey = 0;

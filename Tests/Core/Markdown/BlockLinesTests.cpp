@@ -1,5 +1,6 @@
 #include "MirelNotesCore/Markdown/BlockLines.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace MarkdownTokenizer;
@@ -159,6 +160,35 @@ TEST(BlockLines, CollectLinkRefsHeedsOnlyWhatLeadsALine)
                                            "text ```\n"
                                            "[f]: /f"));
     EXPECT_EQ(collectLinkRefs(whole(text), text), refs({{"d", "/d"}, {"e", "/e"}, {"f", "/f"}}));
+}
+
+// The collection names the lines that define, whether it reads the text or
+// a line table: those outside fences that lead with a definition, and only
+// with their whole range. Asked in order, each of those is found and no other
+// line; asked behind the last one asked, nothing is.
+TEST(BlockLines, CollectLinkRefsNamesTheLinesThatDefine)
+{
+    const QStringList lines{"[A]: /first", "````", "[inside]: /no", "```", "[inside2]: /no", "````", "para [b]: /mid",
+                            "[b]: /b", "    [c]: /indented", "> [q]: /quoted", "[a]: /second", "[a]: <x y>", "[b]:"};
+    const std::vector<bool> defines{true, false, false, false, false, false, false, true, true, false, true, true, false};
+    const TextClusters text(lines.join(u'\n'));
+    std::vector<TextRange> ranges;
+    for (qsizetype start = 0; const QString& line : lines) {
+        ranges.push_back({start, start + line.size()});
+        start += line.size() + 1;
+    }
+    LineTable table(whole(text), text);
+    for (const bool fromTable : {false, true}) {
+        DefinitionLines found;
+        const LinkReferences collected
+            = fromTable ? collectLinkRefs(*table.allWithin(100), text, &found) : collectLinkRefs(whole(text), text, &found);
+        EXPECT_EQ(collected, refs({{"a", "x y"}, {"b", "/b"}, {"c", "/indented"}}));
+        for (size_t i = 0; i < ranges.size(); ++i) {
+            EXPECT_FALSE(found.holds({ranges[i].start, ranges[i].end - 1})) << fromTable << " " << i;
+            EXPECT_EQ(found.holds(ranges[i]), defines[i]) << fromTable << " " << i;
+        }
+        EXPECT_FALSE(found.holds(ranges[0])) << fromTable;
+    }
 }
 
 TEST(BlockLines, CollectLinkRefsReadsOnlyItsSlice)

@@ -200,6 +200,8 @@ TEST(EmojiData, IsShortcodeAnswersAsTheTableForTheLowerCasedName)
         {"stuck_out_tongue_winking_eye", true},
         {"STUCK_OUT_TONGUE_WINKING_EYE", true},
         {QStringLiteral("\u212Aey"), true},     // Kelvin sign lower-cases to k
+        {QStringLiteral("MON\u212AEY"), true},  // the same after ASCII letters
+        {QStringLiteral("mon\u212Aeys"), false},
         {QStringLiteral("\u0130mp"), false},    // lower-cases to i and a combining dot
         {QStringLiteral("sm\u00EDle"), false},
         {QStringLiteral("smile\u0301"), false},

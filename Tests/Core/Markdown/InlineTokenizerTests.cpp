@@ -391,6 +391,19 @@ TEST(InlineTokenizer, EmojiShortcodes)
         {":\u0130mp:", ""},
         {":\u212Aey|7:", "emoji \"\u212Aey\" 7 0..7"},
         {":\U0001D400:", ""},
+        // The characters of a name that is no shortcode start what they would
+        // anywhere else: an emphasis, a web address, an e-mail address after
+        // the name, and the next name at its closing colon.
+        {":b_c_:", "italic 2..5"},
+        {":ab_c_d:", ""},
+        {":ahttp://a.b:", "autoURL \"http://a.b\" 2..12"},
+        {":xhttps://a.b c", "autoURL \"https://a.b\" 2..13"},
+        {":w:www.a.b", "autoURL \"www.a.b\" 3..10"},
+        {":ab:c@d.ef", "autoURL \"mailto:c@d.ef\" 4..10"},
+        {":a+b-c:d@e.fg", "autoURL \"mailto:d@e.fg\" 7..13"},
+        {":nope:x:", "emoji \"x\" - 5..8"},
+        {":h:h:h:x:h:", "emoji \"x\" - 6..9"},
+        {":nope:*a*:", "italic 6..9"},
     });
 }
 

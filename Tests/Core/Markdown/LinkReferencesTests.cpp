@@ -129,4 +129,37 @@ TEST(LinkReferences, AListEntersAsEachInTurn)
     }
 }
 
+// The URLs of a long list share one buffer; each must still behave as a
+// string of its own: null-terminated, alive after the map is gone, and
+// changed without changing any other.
+TEST(LinkReferences, URLsOfAListAreStringsOfTheirOwn)
+{
+    std::vector<QString> urls;
+    std::vector<LinkReferences::Definition> definitions;
+    for (int i = 0; i < 6000; ++i)
+        urls.push_back(i % 3 == 0 ? QString() : QStringLiteral("https://e.org/%1").arg(i));
+    for (int i = 0; i < 6000; ++i)
+        definitions.push_back({u"ref", urls[size_t(i)]}); // a label defined again and again keeps its last URL
+    const std::vector<QString> labels{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("\u00C9")};
+    for (size_t i = 0; i < labels.size(); ++i)
+        definitions.push_back({labels[i], urls[i + 1]});
+    std::vector<QString> found;
+    {
+        LinkReferences refs;
+        refs.insertAll(definitions);
+        for (const QString& label : {QStringLiteral("ref"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("\u00E9")})
+            found.push_back(refs.url(label).value_or(QStringLiteral("none")));
+    }
+    const std::vector<QString> expected{urls[5999], urls[1], urls[2], urls[3]};
+    ASSERT_EQ(found, expected);
+    for (const QString& url : found)
+        EXPECT_EQ(url.utf16()[url.size()], 0) << url.toStdString();
+    found[1].append(QStringLiteral("/more"));
+    found[2][0] = u'H';
+    EXPECT_EQ(found[1], urls[1] + QStringLiteral("/more"));
+    EXPECT_EQ(found[2], QStringLiteral("H") + urls[2].mid(1));
+    EXPECT_EQ(found[3], urls[3]);
+    EXPECT_EQ(found[0], urls[5999]);
+}
+
 } // namespace
