@@ -207,6 +207,8 @@ private:
     TestSet openTests(const LineFacts& facts, TextRange line);
 
     const LineFacts& factsAt(qsizetype pos) const { return m_lines.at(pos); }
+    // Only a line that leads with a bullet or a digit (or a non-ASCII
+    // character, which may be a digit) after spaces alone can be an item.
     std::optional<ListItemMatch> listItemOf(const LineFacts& facts) const
     {
         if (!facts.spacesOnly || !leadIn(facts.lead, u"-*+0123456789"))
@@ -331,11 +333,10 @@ void BlockPass::noteItem(const LineFacts& facts)
     }
 }
 
-// Only a line that leads with a bullet or a digit (or a non-ASCII
-// character, which may be a digit) after spaces alone can be an item (see
-// listItemOf). A bullet lead is decided here: the bullet starts a cluster of
-// its own (ASCII follows spaces), so only the space after it needs its
-// cluster checked.
+// listItemOf for a line it could not decide from its facts: a digit or
+// non-ASCII lead (perhaps a digit of another script), or a bullet in a line
+// that is not plain ASCII. The bullet starts a cluster of its own (ASCII
+// follows spaces), so only the space after it needs its cluster checked.
 std::optional<ListItemMatch> BlockPass::anyListItem(const LineFacts& facts) const
 {
     const TextRange line = facts.range;
@@ -427,6 +428,11 @@ constexpr std::array<BlockPass::TestSet, 128> BlockPass::testsByLead()
 // here is one the test itself declines on, so no answer changes.
 BlockPass::TestSet BlockPass::openTests(const LineFacts& facts, TextRange line)
 {
+    // The tests ruled out by name here must stand where the order puts them.
+    static_assert(lineTests()[setextHeadingTest].test == &BlockPass::setextHeading
+                  && lineTests()[ruleTest].test == &BlockPass::rule && lineTests()[tableTest].test == &BlockPass::table
+                  && lineTests()[indentedCodeTest].test == &BlockPass::indentedCode
+                  && lineTests()[listItemTest].test == &BlockPass::listItem);
     static constexpr std::array<TestSet, 128> byLead = testsByLead();
     TestSet open = byLead[facts.lead];
     // An item's line is neither code nor a heading's text.

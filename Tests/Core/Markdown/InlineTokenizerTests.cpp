@@ -649,6 +649,53 @@ TEST(InlineTokenizer, EveryRunOfDelimitersAgreesWithTheTranscription)
     expectEveryTextAgrees({"*", "**", "_", "__", "~~", "=", "a", " ", "\n", "@"}, 5);
 }
 
+// Every slice between two cluster starts of every text of up to pieceCount
+// pieces must agree with the transcription: what lies outside a slice, even
+// one unit away, counts for nothing.
+void expectEverySliceAgrees(const QStringList& alphabet, int pieceCount)
+{
+    const LinkReferences references = referenceMap(defaultReferences);
+    const QHash<QString, QString> oracleReferences = oracleMap(defaultReferences);
+    std::vector<int> digits;
+    for (int length = 1; length <= pieceCount; ++length) {
+        digits.assign(size_t(length), 0);
+        for (;;) {
+            QString input;
+            for (int digit : digits)
+                input += alphabet[digit];
+            const TextClusters text(input);
+            for (qsizetype start = 0; start < text.size(); start = text.next(start)) {
+                for (qsizetype end = text.next(start); end <= text.size(); end = end < text.size() ? text.next(end) : end + 1) {
+                    const std::vector<Span> fast = MarkdownTokenizer::tokenizeInline({start, end}, text, references);
+                    const std::vector<Span> slow = InlineOracle::tokenizeInline({start, end}, text, oracleReferences);
+                    ASSERT_EQ(fast, slow) << input.toStdString() << " " << start << ".." << end << "\n"
+                                          << SpanChecks::describe(fast).toStdString() << "\n"
+                                          << SpanChecks::describe(slow).toStdString();
+                }
+            }
+            size_t place = 0;
+            while (place < digits.size() && ++digits[place] == int(alphabet.size()))
+                digits[place++] = 0;
+            if (place == digits.size())
+                break;
+        }
+    }
+}
+
+// Runs of delimiters are passed whole before white space that is not a
+// plain space (a tab, a no-break or wide space, a space with a combining
+// mark) or before a delimiter holding a combining mark; short slices are
+// read for a construct's first character by their code units, among lone
+// surrogates, combining marks and CR LF, and cut anywhere in a longer text.
+TEST(InlineTokenizer, EverySliceOfDelimitersBesideUnusualCharactersAgreesWithTheTranscription)
+{
+    expectEverySliceAgrees({"*", "**", "_", "~", "~~", "=", "==", "\t", QStringLiteral("\u00A0"), QStringLiteral("\u3000"),
+                            QStringLiteral(" \u0301"), QStringLiteral("*\u0301"), QStringLiteral("\u0301"),
+                            QString(QChar(0xD800)), QString(QChar(0xDC00)), "\r\n", "a", "@", "h", "t", "w", "<", ">",
+                            "://"},
+                           3);
+}
+
 // Each character a construct needs makes a span in a short slice, which the
 // same slice without it does not.
 TEST(InlineTokenizer, ShortSlicesNeedOneCharacterForASpan)
