@@ -87,33 +87,6 @@ bool isKeyOfAsciiLabel(QStringView key, QStringView label)
         && std::equal(label.begin(), label.end(), key.begin(), [](QChar l, QChar k) { return lowerAscii(l) == k.unicode(); });
 }
 
-// The URLs of a list, one after another in one string, each followed by a
-// null as the text of every QString is.
-QString urlsOf(const std::vector<LinkReferences::Definition>& definitions)
-{
-    qsizetype size = 0;
-    for (const LinkReferences::Definition& definition : definitions)
-        size += definition.url.size() + 1;
-    QString urls(size, Qt::Uninitialized);
-    auto* out = reinterpret_cast<char16_t*>(urls.data());
-    for (const LinkReferences::Definition& definition : definitions) {
-        out = std::copy(definition.url.utf16(), definition.url.utf16() + definition.url.size(), out);
-        *out++ = u'\0';
-    }
-    return urls;
-}
-
-// The part of urls (see urlsOf) that url covers, as a string that shares
-// their storage: a list of thousands of definitions allocates once for its
-// URLs rather than once for each. The part ends before a null, as the text
-// of a string must, and a string that changes it gets a copy of its own.
-QString sharedPart(QString& urls, QStringView url)
-{
-    QString::DataPointer& storage = urls.data_ptr();
-    storage.d_ptr()->ref();
-    return QString(QString::DataPointer(storage.d_ptr(), const_cast<char16_t*>(url.utf16()), url.size()));
-}
-
 } // namespace
 
 // An ASCII label, the usual one, takes one copy instead of three.
@@ -180,7 +153,6 @@ void LinkReferences::insertAll(const std::vector<Definition>& definitions)
             insert(definition.label, definition.url);
         return;
     }
-    QString urls = urlsOf(definitions);
     // Room for every key of ASCII labels, so that the keys are not copied as
     // they grow.
     size_t labelUnits = 0;
@@ -189,18 +161,14 @@ void LinkReferences::insertAll(const std::vector<Definition>& definitions)
     m_keys.reserve(m_keys.size() + labelUnits);
     std::vector<Pending> appended;
     appended.reserve(definitions.size());
-    const auto* url = reinterpret_cast<const char16_t*>(urls.constData());
     for (const Definition& definition : definitions) {
         const Piece keyPiece = appendKey(definition.label);
-        // An empty URL stays the view it was, a null one null.
-        const QStringView copy = definition.url.isEmpty() ? definition.url : QStringView(url, definition.url.size());
-        appended.push_back({hashOf(viewOf(keyPiece)), keyPiece, copy});
-        url += definition.url.size() + 1;
+        appended.push_back({hashOf(viewOf(keyPiece)), keyPiece, definition.url});
     }
     reserveSlots(m_entries.size() + appended.size());
     m_entries.reserve(m_entries.size() + appended.size());
     for (const Pending& definition : inSlotOrder(appended))
-        place(definition, &urls);
+        place(definition);
 }
 
 // A stable counting sort by region, so that a later definition of a key
@@ -220,21 +188,18 @@ std::vector<LinkReferences::Pending> LinkReferences::inSlotOrder(const std::vect
     return sorted;
 }
 
-bool LinkReferences::place(const Pending& definition, QString* urls)
+bool LinkReferences::place(const Pending& definition)
 {
-    const auto urlString = [&definition, urls] {
-        return urls && !definition.url.isEmpty() ? sharedPart(*urls, definition.url) : definition.url.toString();
-    };
     std::uint64_t& slot = m_slots[slotOf(viewOf(definition.key), definition.hash)];
     if (slot != 0) {
         QString& url = m_entries[std::uint32_t(slot) - 1].url;
         if (!areEqual(url, definition.url))
-            url = urlString();
+            url = definition.url.toString();
         return false;
     }
     m_longestKey = std::max(m_longestKey, definition.key.length);
     slot = slotFor(definition.hash, m_entries.size());
-    m_entries.push_back({definition.hash, definition.key, urlString()});
+    m_entries.push_back({definition.hash, definition.key, definition.url.toString()});
     return true;
 }
 

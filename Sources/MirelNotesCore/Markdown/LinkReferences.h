@@ -63,9 +63,8 @@ private:
     // Appends label's key to the keys.
     Piece appendKey(QStringView label);
     // Enters a definition whose key is already appended; false when the key
-    // was there before (its URL is replaced). The URL of a definition from a
-    // long list lies in urls, whose storage it shares.
-    bool place(const Pending& definition, QString* urls = nullptr);
+    // was there before (its URL is replaced).
+    bool place(const Pending& definition);
     // The slot holding key's entry, or the empty slot where it would go.
     size_t slotOf(QStringView key, size_t hash) const;
     // The same for the key that matches (a predicate on keys) accepts.
