@@ -601,12 +601,11 @@ TEST(InlineTokenizer, BracketsAfterManyUnclosedOnesAgreeWithTheTranscription)
     }
 }
 
-// Every text of up to pieceCount pieces of the alphabet, as a whole slice,
-// must agree with the transcription.
-void expectEveryTextAgrees(const QStringList& alphabet, int pieceCount)
+// Calls check with every text of one to pieceCount pieces of the alphabet,
+// until a check fails fatally.
+template <typename Check>
+void forEveryText(const QStringList& alphabet, int pieceCount, Check check)
 {
-    const LinkReferences references = referenceMap(defaultReferences);
-    const QHash<QString, QString> oracleReferences = oracleMap(defaultReferences);
     std::vector<int> digits;
     for (int length = 1; length <= pieceCount; ++length) {
         digits.assign(size_t(length), 0);
@@ -614,11 +613,9 @@ void expectEveryTextAgrees(const QStringList& alphabet, int pieceCount)
             QString input;
             for (int digit : digits)
                 input += alphabet[digit];
-            const TextClusters text(input);
-            const std::vector<Span> fast = MarkdownTokenizer::tokenizeInline({0, text.size()}, text, references);
-            const std::vector<Span> slow = InlineOracle::tokenizeInline({0, text.size()}, text, oracleReferences);
-            ASSERT_EQ(fast, slow) << input.toStdString() << "\n"
-                                  << SpanChecks::describe(fast).toStdString() << "\n" << SpanChecks::describe(slow).toStdString();
+            check(input);
+            if (::testing::Test::HasFatalFailure())
+                return;
             size_t place = 0;
             while (place < digits.size() && ++digits[place] == int(alphabet.size()))
                 digits[place++] = 0;
@@ -626,6 +623,27 @@ void expectEveryTextAgrees(const QStringList& alphabet, int pieceCount)
                 break;
         }
     }
+}
+
+// The slice's spans must be the transcription's.
+void expectSliceAgrees(const QString& input, const TextClusters& text, TextRange slice)
+{
+    static const LinkReferences references = referenceMap(defaultReferences);
+    static const QHash<QString, QString> oracleReferences = oracleMap(defaultReferences);
+    const std::vector<Span> fast = MarkdownTokenizer::tokenizeInline(slice, text, references);
+    const std::vector<Span> slow = InlineOracle::tokenizeInline(slice, text, oracleReferences);
+    ASSERT_EQ(fast, slow) << input.toStdString() << " " << slice.start << ".." << slice.end << "\n"
+                          << SpanChecks::describe(fast).toStdString() << "\n" << SpanChecks::describe(slow).toStdString();
+}
+
+// Every text of up to pieceCount pieces of the alphabet, as a whole slice,
+// must agree with the transcription.
+void expectEveryTextAgrees(const QStringList& alphabet, int pieceCount)
+{
+    forEveryText(alphabet, pieceCount, [](const QString& input) {
+        const TextClusters text(input);
+        expectSliceAgrees(input, text, {0, text.size()});
+    });
 }
 
 // A short slice is searched for anything a construct needs before the scan
@@ -654,32 +672,16 @@ TEST(InlineTokenizer, EveryRunOfDelimitersAgreesWithTheTranscription)
 // one unit away, counts for nothing.
 void expectEverySliceAgrees(const QStringList& alphabet, int pieceCount)
 {
-    const LinkReferences references = referenceMap(defaultReferences);
-    const QHash<QString, QString> oracleReferences = oracleMap(defaultReferences);
-    std::vector<int> digits;
-    for (int length = 1; length <= pieceCount; ++length) {
-        digits.assign(size_t(length), 0);
-        for (;;) {
-            QString input;
-            for (int digit : digits)
-                input += alphabet[digit];
-            const TextClusters text(input);
-            for (qsizetype start = 0; start < text.size(); start = text.next(start)) {
-                for (qsizetype end = text.next(start); end <= text.size(); end = end < text.size() ? text.next(end) : end + 1) {
-                    const std::vector<Span> fast = MarkdownTokenizer::tokenizeInline({start, end}, text, references);
-                    const std::vector<Span> slow = InlineOracle::tokenizeInline({start, end}, text, oracleReferences);
-                    ASSERT_EQ(fast, slow) << input.toStdString() << " " << start << ".." << end << "\n"
-                                          << SpanChecks::describe(fast).toStdString() << "\n"
-                                          << SpanChecks::describe(slow).toStdString();
-                }
+    forEveryText(alphabet, pieceCount, [](const QString& input) {
+        const TextClusters text(input);
+        for (qsizetype start = 0; start < text.size(); start = text.next(start)) {
+            for (qsizetype end = text.next(start); end <= text.size(); end = end < text.size() ? text.next(end) : end + 1) {
+                expectSliceAgrees(input, text, {start, end});
+                if (::testing::Test::HasFatalFailure())
+                    return;
             }
-            size_t place = 0;
-            while (place < digits.size() && ++digits[place] == int(alphabet.size()))
-                digits[place++] = 0;
-            if (place == digits.size())
-                break;
         }
-    }
+    });
 }
 
 // Runs of delimiters are passed whole before white space that is not a
