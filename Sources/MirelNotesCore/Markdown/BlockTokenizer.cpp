@@ -474,8 +474,7 @@ qsizetype BlockPass::linkRefDef(TextRange line)
         return declined;
     if (m_definitionLines.holds(line))
         return after(line);
-    const LineFacts& facts = factsAt(line.start);
-    if (!(facts.range == line ? findLinkRefDef(facts, m_text) : findLinkRefDef(line, m_text)))
+    if (!findLinkRefDef(factsAt(line.start), m_text))
         return declined;
     return after(line);
 }
