@@ -78,6 +78,9 @@ private:
     // Reads on by up to linesPerScan lines; returns the index of the first
     // one, or noLine at the slice end.
     size_t scanNext();
+    // The facts of a line of ASCII that ends in the masks' 64 units and
+    // starts with its lead; false, with facts untouched, for any other.
+    bool scanPlainLine(const char16_t* chars, qsizetype pos, LineFacts& facts);
     void dropBehindCursor();
 
     TextRange m_slice;
@@ -86,6 +89,7 @@ private:
     size_t m_cursor = 0;
     size_t m_keep = window; // lines kept before any is dropped
     qsizetype m_scanned; // where the next unread line starts
+    const char16_t* m_chars; // the text's code units
     LineFeedBlocks m_lineFeeds; // of the slice, for the lines read in order
     LineFacts m_stray;   // a position that starts no line of the table
 };
