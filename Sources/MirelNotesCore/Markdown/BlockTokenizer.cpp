@@ -280,7 +280,7 @@ private:
     TextRange quotedBody(const LineFacts& line) const;
     void addQuotedLine(TextRange body, std::vector<Span>& children) const;
     std::optional<Span> quotedHeading(TextRange body) const;
-    SpanKind quoteKind(TextRange firstBody) const;
+    std::optional<Callout> calloutOf(TextRange firstBody) const;
     bool interruptsParagraph(const LineFacts& line);
     bool opensBlockInParagraph(const LineFacts& line);
     int underlineLevel(TextRange line) { return underlineLevel(factsAt(line.start)); }
@@ -288,15 +288,24 @@ private:
     bool isSeparator(const LineFacts& line) const;
     bool hasPipe(const LineFacts& line) const;
     bool mayOpenFence(const LineFacts& line) const;
+    // The code units from a line's lead (an ASCII one, or 0) to its end: the
+    // exact number after spaces alone, else at most the line's less the
+    // tab before it. A test declines a line shorter than its marks.
+    static qsizetype unitsFromLead(const LineFacts& line)
+    {
+        return line.range.end - line.range.start - (line.spacesOnly ? line.indent : 1);
+    }
     // A rule's three marks are three code units at least.
     static bool mayBeRule(const LineFacts& line) { return line.range.end - line.range.start >= 3; }
     bool isRule(const LineFacts& line) const
     {
         return mayBeRule(line) && (line.ascii ? isHR(line.range, m_ascii) : isHR(line.range, m_text));
     }
+    // "<" and a name's first character at least.
+    static bool mayBeHTML(const LineFacts& line) { return unitsFromLead(line) >= 2; }
     bool isHTMLStart(const LineFacts& line) const
     {
-        return line.ascii ? isHTMLBlockStart(line.range, m_ascii) : isHTMLBlockStart(line.range, m_text);
+        return mayBeHTML(line) && line.ascii ? isHTMLBlockStart(line.range, m_ascii) : isHTMLBlockStart(line.range, m_text);
     }
 
     TextRange m_slice;
@@ -442,6 +451,7 @@ BlockPass::TestSet BlockPass::openTests(const LineFacts& facts, TextRange line)
     static_assert(lineTests()[linkRefDefTest].test == &BlockPass::linkRefDef
                   && lineTests()[fencedCodeTest].test == &BlockPass::fencedCode
                   && lineTests()[checkboxLineTest].test == &BlockPass::checkboxLine
+                  && lineTests()[htmlLineTest].test == &BlockPass::htmlLine
                   && lineTests()[setextHeadingTest].test == &BlockPass::setextHeading
                   && lineTests()[ruleTest].test == &BlockPass::rule && lineTests()[tableTest].test == &BlockPass::table
                   && lineTests()[indentedCodeTest].test == &BlockPass::indentedCode
@@ -464,24 +474,29 @@ BlockPass::TestSet BlockPass::openTests(const LineFacts& facts, TextRange line)
     return open;
 }
 
-// The tests a line led by a fence character or "[" is too short for: a
-// fence needs three of its character after at most three spaces, a
-// definition "[", a label, "]:" and a destination after spaces alone (its
-// line is then also the only one the collection may have noted), a task box
-// "[", its mark and "]" after spaces and tabs. A line of one or two such
+// The tests a line led by a fence character, "<" or "[" is too short for: a
+// fence needs three of its character after at most three spaces, an HTML
+// line "<" and a name, a definition "[", a label, "]:" and a destination
+// after spaces alone (its line is then also the only one the collection may
+// have noted), a task box "[", its mark and "]" after spaces and tabs. A line of one or two such
 // characters (a paragraph of its own) is common enough that the tests' set-up
 // showed.
 BlockPass::TestSet BlockPass::shortOfMarks(const LineFacts& facts) const
 {
-    if (facts.lead == u'`' || facts.lead == u'~')
+    switch (facts.lead) {
+    case u'`':
+    case u'~':
         return mayOpenFence(facts) ? 0 : testBit(fencedCodeTest);
-    if (facts.lead != u'[')
+    case u'<':
+        return mayBeHTML(facts) ? 0 : testBit(htmlLineTest);
+    case u'[': {
+        const qsizetype fromLead = unitsFromLead(facts);
+        return TestSet((!facts.spacesOnly || fromLead < 5 ? testBit(linkRefDefTest) : 0)
+                       | (fromLead < 3 ? testBit(checkboxLineTest) : 0));
+    }
+    default:
         return 0;
-    if (!facts.spacesOnly)
-        return testBit(linkRefDefTest);
-    // After spaces alone the lead stands at the indent.
-    const qsizetype fromLead = facts.range.end - (facts.range.start + facts.indent);
-    return TestSet((fromLead < 5 ? testBit(linkRefDefTest) : 0) | (fromLead < 3 ? testBit(checkboxLineTest) : 0));
+    }
 }
 
 // The first test that applies emits its block and says where the next line
@@ -644,9 +659,12 @@ bool BlockPass::hasQuoteMarker(const LineFacts& facts, qsizetype maxSpaces) cons
 // Opens after up to three spaces; continues only with none or one.
 qsizetype BlockPass::quote(TextRange line)
 {
-    if (!leadIn(m_lead, u">") || !hasQuoteMarker(factsAt(line.start), 3))
+    if (!leadIn(m_lead, u">"))
         return declined;
-    const TextRange firstBody = quotedBody(factsAt(line.start));
+    const LineFacts& first = factsAt(line.start);
+    if (!hasQuoteMarker(first, 3))
+        return declined;
+    const TextRange firstBody = quotedBody(first);
     std::vector<Span> children;
     addQuotedLine(firstBody, children);
     qsizetype end = line.end;
@@ -659,7 +677,12 @@ qsizetype BlockPass::quote(TextRange line)
         pos = after(next.range);
         addQuotedLine(quotedBody(next), children);
     }
-    emplaceSpan(m_spans.room(), quoteKind(firstBody), TextRange{line.start, end}, std::move(children));
+    // The kind is built in place: one handed over as a variant is visited
+    // to be moved and again to be destroyed, at every quote.
+    if (auto callout = calloutOf(firstBody))
+        emplaceSpan(m_spans.room(), std::move(*callout), TextRange{line.start, end}, std::move(children));
+    else
+        emplaceSpan(m_spans.room(), Blockquote{}, TextRange{line.start, end}, std::move(children));
     return pos;
 }
 
@@ -699,13 +722,13 @@ std::optional<Span> BlockPass::quotedHeading(TextRange body) const
 }
 
 // A first body of "[!" type "]" title makes a callout, whatever the type.
-SpanKind BlockPass::quoteKind(TextRange body) const
+std::optional<Callout> BlockPass::calloutOf(TextRange body) const
 {
-    if (!m_text.startsWith(body.start, u"[!", body.end))
-        return Blockquote{};
+    if (body.length() < 3 || !m_text.startsWith(body.start, u"[!", body.end))
+        return std::nullopt;
     const auto close = m_text.find(u"]", {body.start + 2, body.end});
     if (!close)
-        return Blockquote{};
+        return std::nullopt;
     const TextRange title = m_text.trimmed({*close + 1, body.end});
     return Callout{m_text.string({body.start + 2, *close}).toLower(),
                    title.isEmpty() ? std::nullopt : std::optional(m_text.string(title))};

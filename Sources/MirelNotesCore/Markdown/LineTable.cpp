@@ -65,19 +65,24 @@ inline Leading scanLeadingSpace(const TextClusters& text, const char16_t* chars,
 // written piecemeal (and of the text's address, which a store through the
 // table's pointers might have changed) cost as much as the reading.
 template <typename NextLineFeed>
+qsizetype lineEndFrom(const char16_t* chars, qsizetype at, qsizetype stop, bool& pipe, bool& ascii,
+                      NextLineFeed&& nextLineFeed)
+{
+    for (; (at = nextLineFeed(at, pipe, ascii)) < stop; ++at) {
+        if (at == 0 || chars[at - 1] != u'\r')
+            return at;
+    }
+    return stop;
+}
+
+template <typename NextLineFeed>
 void scanLineWith(const TextClusters& text, const char16_t* chars, qsizetype pos, qsizetype stop, LineFacts& facts,
                   NextLineFeed&& nextLineFeed)
 {
     const Leading leading = scanLeadingSpace(text, chars, pos, stop);
     bool pipe = false;
     bool ascii = true; // the leading spaces and tabs are
-    qsizetype end = stop;
-    for (qsizetype at = leading.end; (at = nextLineFeed(at, pipe, ascii)) < stop; ++at) {
-        if (at == 0 || chars[at - 1] != u'\r') {
-            end = at;
-            break;
-        }
-    }
+    const qsizetype end = lineEndFrom(chars, leading.end, stop, pipe, ascii, nextLineFeed);
     facts.range = {pos, end};
     facts.lead = leading.lead;
     facts.pipe = pipe;
@@ -128,25 +133,44 @@ const std::vector<LineFacts>* LineTable::allWithin(size_t maxLines)
     return whole && m_lines.size() <= maxLines && m_scanned >= m_slice.end ? &m_lines : nullptr;
 }
 
-// Most short lines begin with their lead, hold ASCII alone and end inside
-// the 64 units the masks were read for: their facts follow from the first
-// unit and the masks. An empty line after a carriage return (which the line
-// feed then joins) is left to the general reading, as is any other line.
-inline bool LineTable::scanPlainLine(const char16_t* chars, qsizetype pos, LineFacts& facts)
+// Out of the loop over short lines, whose registers it would take.
+LineTable::LineEnd LineTable::readToLineEnd(const char16_t* chars, qsizetype pos, qsizetype stop)
+{
+    LineEnd line{-1, false, true};
+    line.end = lineEndFrom(chars, pos, stop, line.pipe, line.ascii,
+                           [this](qsizetype at, bool& pipe, bool& ascii) { return m_lineFeeds.next(at, pipe, ascii); });
+    return line;
+}
+
+// Out of the loop over short lines too: a line led by white space or a
+// unit that is not ASCII.
+void LineTable::scanAnyLine(const char16_t* chars, qsizetype pos, qsizetype stop, LineFacts& facts)
+{
+    scanLineWith(m_text, chars, pos, stop, facts,
+                 [this](qsizetype at, bool& pipe, bool& ascii) { return m_lineFeeds.next(at, pipe, ascii); });
+}
+
+// Most lines begin with their lead, and most short ones hold ASCII alone
+// and end inside the 64 units the masks were read for: their facts follow
+// from the first unit and the masks. An empty line after a carriage return (which the line
+// feed then joins) and any other line that begins with its ASCII lead are
+// read on through the masks; a line led by white space or a unit that is not
+// ASCII is left to the general reading.
+inline bool LineTable::scanLedLine(const char16_t* chars, qsizetype pos, qsizetype stop, LineFacts& facts)
 {
     const char16_t first = chars[pos];
-    bool pipe = false;
-    if (first == u' ' || first == u'\t')
+    if (first == u' ' || first == u'\t' || first >= 0x80)
         return false;
-    const qsizetype end = m_lineFeeds.asciiLineEnd(pos, pipe);
-    if (end < 0 || (end == pos && pos > 0 && chars[pos - 1] == u'\r'))
-        return false;
-    facts.range = {pos, end};
+    LineEnd line{-1, false, true};
+    line.end = m_lineFeeds.asciiLineEnd(pos, line.pipe);
+    if (line.end < 0 || (line.end == pos && pos > 0 && chars[pos - 1] == u'\r'))
+        line = readToLineEnd(chars, pos, stop);
+    facts.range = {pos, line.end};
     facts.lead = first;
-    facts.pipe = pipe;
+    facts.pipe = line.pipe;
     facts.spacesOnly = true;
     facts.indent = 0;
-    facts.ascii = true;
+    facts.ascii = line.ascii;
     return true;
 }
 
@@ -164,10 +188,8 @@ size_t LineTable::scanNext()
     qsizetype pos = m_scanned;
     for (int i = 0; i < linesPerScan && pos < stop; ++i) {
         LineFacts& facts = m_lines.emplace_back();
-        if (!scanPlainLine(chars, pos, facts)) {
-            scanLineWith(m_text, chars, pos, stop, facts,
-                         [this](qsizetype at, bool& pipe, bool& ascii) { return m_lineFeeds.next(at, pipe, ascii); });
-        }
+        if (!scanLedLine(chars, pos, stop, facts))
+            scanAnyLine(chars, pos, stop, facts);
         pos = facts.range.end < stop ? facts.range.end + 1 : stop;
     }
     m_scanned = pos;

@@ -78,9 +78,19 @@ private:
     // Reads on by up to linesPerScan lines; returns the index of the first
     // one, or noLine at the slice end.
     size_t scanNext();
-    // The facts of a line of ASCII that ends in the masks' 64 units and
-    // starts with its lead; false, with facts untouched, for any other.
-    bool scanPlainLine(const char16_t* chars, qsizetype pos, LineFacts& facts);
+    // The facts of a line that starts with its lead, an ASCII unit other
+    // than a space or tab; false, with facts untouched, for any other, which
+    // scanAnyLine reads.
+    bool scanLedLine(const char16_t* chars, qsizetype pos, qsizetype stop, LineFacts& facts);
+    [[gnu::noinline]] void scanAnyLine(const char16_t* chars, qsizetype pos, qsizetype stop, LineFacts& facts);
+    // Where a line ends, and its "|" and ASCII facts (see LineFeedBlocks::next).
+    struct LineEnd {
+        qsizetype end;
+        bool pipe;
+        bool ascii;
+    };
+    // The end of the line read from pos on.
+    [[gnu::noinline]] LineEnd readToLineEnd(const char16_t* chars, qsizetype pos, qsizetype stop);
     void dropBehindCursor();
 
     TextRange m_slice;
