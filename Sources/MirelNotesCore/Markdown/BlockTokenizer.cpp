@@ -285,6 +285,9 @@ private:
     bool opensBlockInParagraph(const LineFacts& line);
     int underlineLevel(TextRange line) { return underlineLevel(factsAt(line.start)); }
     int underlineLevel(const LineFacts& line);
+    // An underline leads with "=" or "-" and holds no "|" (a "|" unit, joined
+    // or not, lies in a cluster that is neither those nor white space).
+    static bool mayUnderline(const LineFacts& line) { return leadIn(line.lead, u"=-") && !line.pipe; }
     bool isSeparator(const LineFacts& line) const;
     bool hasPipe(const LineFacts& line) const;
     bool mayOpenFence(const LineFacts& line) const;
@@ -468,8 +471,7 @@ BlockPass::TestSet BlockPass::openTests(const LineFacts& facts, TextRange line)
         open &= TestSet(~testBit(ruleTest));
     open &= TestSet(~shortOfMarks(facts));
     // Last: reading the next line may move this line's facts.
-    if ((open & testBit(setextHeadingTest)) != 0
-        && (!hasNextLine(line) || !leadIn(factsAt(after(line)).lead, u"=-")))
+    if ((open & testBit(setextHeadingTest)) != 0 && (!hasNextLine(line) || !mayUnderline(m_lines.peek(after(line)))))
         open &= TestSet(~testBit(setextHeadingTest));
     return open;
 }
@@ -874,7 +876,7 @@ bool BlockPass::opensBlockInParagraph(const LineFacts& facts)
 // A setext underline's level (0 for none): a trimmed line of only "=" or only "-".
 int BlockPass::underlineLevel(const LineFacts& line)
 {
-    if (!leadIn(line.lead, u"=-"))
+    if (!mayUnderline(line))
         return 0;
     if (line.range.start != m_underlineStart) {
         m_underlineStart = line.range.start;

@@ -60,6 +60,17 @@ public:
         return seek(pos);
     }
 
+    // The facts of the line that starts at pos, as at(pos) gives them, but
+    // the cursor stays when that is the line after it: a test that glances
+    // at the next line leaves the table at the line it was offered, which it
+    // asks for again.
+    const LineFacts& peek(qsizetype pos)
+    {
+        if (m_cursor + 1 < m_lines.size() && m_lines[m_cursor + 1].range.start == pos)
+            return m_lines[m_cursor + 1];
+        return at(pos);
+    }
+
     // Every line of the slice, in order, when it has at most maxLines of
     // them (all read, kept until the table is let go); else null.
     const std::vector<LineFacts>* allWithin(size_t maxLines);
