@@ -150,26 +150,32 @@ void LineTable::scanAnyLine(const char16_t* chars, qsizetype pos, qsizetype stop
                  [this](qsizetype at, bool& pipe, bool& ascii) { return m_lineFeeds.next(at, pipe, ascii); });
 }
 
-// Most lines begin with their lead, and most short ones hold ASCII alone
-// and end inside the 64 units the masks were read for: their facts follow
-// from the first unit and the masks. An empty line after a carriage return (which the line
-// feed then joins) and any other line that begins with its ASCII lead are
-// read on through the masks; a line led by white space or a unit that is not
-// ASCII is left to the general reading.
+// Most lines begin with their lead after spaces alone (a space is a cluster
+// of its own when an ASCII unit follows), and most short ones hold ASCII
+// alone and end inside the 64 units the masks were read for: their facts
+// follow from the leading units and the masks. Any other line with such a
+// lead is read on through the masks (so is an empty line after a carriage
+// return, which its line feed then joins). A tab before the lead, a lead that
+// is not ASCII and spaces up to the slice end are left to the general reading.
 inline bool LineTable::scanLedLine(const char16_t* chars, qsizetype pos, qsizetype stop, LineFacts& facts)
 {
-    const char16_t first = chars[pos];
-    if (first == u' ' || first == u'\t' || first >= 0x80)
+    qsizetype at = pos;
+    while (at < stop && chars[at] == u' ')
+        ++at;
+    if (at == stop)
+        return false;
+    const char16_t lead = chars[at];
+    if (lead == u'\t' || lead >= 0x80)
         return false;
     LineEnd line{-1, false, true};
     line.end = m_lineFeeds.asciiLineEnd(pos, line.pipe);
     if (line.end < 0 || (line.end == pos && pos > 0 && chars[pos - 1] == u'\r'))
         line = readToLineEnd(chars, pos, stop);
     facts.range = {pos, line.end};
-    facts.lead = first;
+    facts.lead = lead;
     facts.pipe = line.pipe;
     facts.spacesOnly = true;
-    facts.indent = 0;
+    facts.indent = static_cast<int>(at - pos);
     facts.ascii = line.ascii;
     return true;
 }

@@ -89,9 +89,9 @@ private:
     // Reads on by up to linesPerScan lines; returns the index of the first
     // one, or noLine at the slice end.
     size_t scanNext();
-    // The facts of a line that starts with its lead, an ASCII unit other
-    // than a space or tab; false, with facts untouched, for any other, which
-    // scanAnyLine reads.
+    // The facts of a line whose lead, an ASCII unit other than a tab,
+    // follows spaces alone; false, with facts untouched, for any other,
+    // which scanAnyLine reads.
     bool scanLedLine(const char16_t* chars, qsizetype pos, qsizetype stop, LineFacts& facts);
     [[gnu::noinline]] void scanAnyLine(const char16_t* chars, qsizetype pos, qsizetype stop, LineFacts& facts);
     // Where a line ends, and its "|" and ASCII facts (see LineFeedBlocks::next).
