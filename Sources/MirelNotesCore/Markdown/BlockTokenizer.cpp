@@ -308,7 +308,8 @@ private:
     static bool mayBeHTML(const LineFacts& line) { return unitsFromLead(line) >= 2; }
     bool isHTMLStart(const LineFacts& line) const
     {
-        return mayBeHTML(line) && line.ascii ? isHTMLBlockStart(line.range, m_ascii) : isHTMLBlockStart(line.range, m_text);
+        return mayBeHTML(line)
+            && (line.ascii ? isHTMLBlockStart(line.range, m_ascii) : isHTMLBlockStart(line.range, m_text));
     }
 
     TextRange m_slice;
