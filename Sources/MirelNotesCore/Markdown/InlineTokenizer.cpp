@@ -96,7 +96,7 @@ const std::array<std::array<bool, 128>, 2> asciiPassed = [] {
 
 // The ASCII characters without which nothing starts in a slice: those the
 // scan cannot pass over while no "@" lies ahead, less "h" and "w" (a web
-// address needs the second character of "ht" or "ww" after them), plus the
+// address needs the rest of its opening literal after them), plus the
 // "@" that every e-mail address needs.
 const std::array<bool, 128> asciiEnablers = [] {
     std::array<bool, 128> enablers{};
@@ -133,8 +133,30 @@ bool loneEnablerStartsNothing(const char16_t* units, qsizetype size, qsizetype a
     }
 }
 
+// Whether the "h" ("w") at k of an ASCII slice opens "http://" or
+// "https://" ("www.") before lim.
+bool opensWebLiteral(const char16_t* chars, int k, int lim)
+{
+    using namespace std::string_view_literals;
+    const auto literalAt = [chars, k, lim](std::u16string_view literal) {
+        return lim - k >= int(literal.size()) && std::equal(literal.begin(), literal.end(), chars + k);
+    };
+    if (chars[k] == u'w')
+        return literalAt(u"www."sv);
+    return literalAt(u"http"sv) && (literalAt(u"http://"sv) || literalAt(u"https://"sv));
+}
+
+// Whether an "h" or "w" at k of an ASCII slice starts the literal a web
+// address opens with, before lim. Anywhere else it can start nothing but an
+// e-mail address: most "h" and "w" start or sit inside a word, and a run of
+// "w" holds "www." at most at its end. Most fail at the second character.
+inline bool mayStartWebAddress(const char16_t* chars, int k, int lim)
+{
+    return k + 1 < lim && chars[k + 1] == (chars[k] == u'h' ? u't' : u'w') && opensWebLiteral(chars, k, lim);
+}
+
 // Whether no construct can start anywhere in the size code units from units:
-// they hold no enabler, nor an "h" before a "t" or a "w" before a "w", or just
+// they hold no enabler, nor the literal a web address opens with, or just
 // one enabler that starts nothing alone. A code unit inside a longer cluster
 // is read as if it stood alone, which only errs towards the full scan: the
 // clusters hold no more enablers than the units.
@@ -145,8 +167,8 @@ bool startsNothing(const char16_t* units, qsizetype size)
         const char16_t c = units[k];
         if (c >= 0x80)
             continue;
-        const bool webPair = (c == u'h' || c == u'w') && k + 1 < size && units[k + 1] == (c == u'h' ? u't' : u'w');
-        if (webPair || (asciiEnablers[c] && enabler >= 0))
+        const bool webAddress = (c == u'h' || c == u'w') && mayStartWebAddress(units, int(k), int(size));
+        if (webAddress || (asciiEnablers[c] && enabler >= 0))
             return false;
         if (asciiEnablers[c])
             enabler = k;
@@ -160,15 +182,9 @@ bool startsNothing(const char16_t* units, qsizetype size)
 // slice would be read twice when it holds one late.
 constexpr qsizetype maxPrecheckedUnits = 16;
 
-// Whether an "h" or "w" at k can start a web address: most start a word.
-bool mayStartWebAddress(const char16_t* chars, int k, int lim)
-{
-    return k + 1 < lim && chars[k + 1] == (chars[k] == u'h' ? u't' : u'w');
-}
-
 #if defined(__SSE2__)
-// Which of sixteen ASCII characters the scan stops at without an "@" ahead,
-// as a bit each: construct characters, and "h" ("w") before "t" ("w").
+// Which of sixteen ASCII characters the scan may stop at without an "@"
+// ahead, as a bit each: construct characters, and "h" ("w") before "t" ("w").
 // units holds the characters as bytes, next the character after each.
 int asciiStopsOfSixteen(__m128i units, __m128i next)
 {
@@ -204,8 +220,14 @@ int asciiStopWithoutEmail(const char16_t* chars, int k, int lim)
     }
 #if defined(__SSE2__)
     for (; k + 17 <= lim; k += 16) {
-        if (const int stops = asciiStopsOfSixteen(asciiBytes(chars + k), asciiBytes(chars + k + 1)))
-            return k + std::countr_zero(unsigned(stops));
+        // An "h" or "w" found is only a candidate: those that open no web
+        // address are dropped, so a run of "w" is passed in this loop.
+        for (auto stops = unsigned(asciiStopsOfSixteen(asciiBytes(chars + k), asciiBytes(chars + k + 1))); stops != 0;
+             stops &= stops - 1) {
+            const int stop = k + std::countr_zero(stops);
+            if ((chars[stop] != u'h' && chars[stop] != u'w') || opensWebLiteral(chars, stop, lim))
+                return stop;
+        }
     }
 #endif
     for (; k < lim; ++k) {
@@ -318,6 +340,7 @@ private:
     void readDomain(int domainStart) const;
     int afterFailedEmail(int p, int lim) const;
     bool startsOnlyEmail(int k, int lim) const;
+    bool opensWebAddress(char16_t c, int k, int lim) const;
     bool atSignAhead(int p, int lim) const;
     struct NextUnit;
     bool unitAhead(char16_t c, NextUnit& next, int p, int lim, bool doubled = false) const;
@@ -519,7 +542,7 @@ int InlineScanner::passedUntil(int k, int lim, bool emailAhead) const
             const char16_t c = units[k];
             if (c >= 0x80 || asciiPassed[0][c] || m_index.code(k) == InlineIndex::other)
                 continue;
-            if ((c != u'h' && c != u'w') || at(k + 1, lim) == (c == u'h' ? u't' : u'w'))
+            if ((c != u'h' && c != u'w') || opensWebAddress(c, k, lim))
                 return k;
         }
         return k;
@@ -963,10 +986,25 @@ bool InlineScanner::startsOnlyEmail(int k, int lim) const
         return true;
     case u'h':
     case u'w':
-        return at(k + 1, lim) != (c == u'h' ? u't' : u'w');
+        return !opensWebAddress(c, k, lim);
     default:
         return startOf(c) != Start::construct;
     }
+}
+
+// Whether the "h" or "w" c (a whole cluster) at k opens the literal of a web
+// address, before lim. Most fail at the second character.
+bool InlineScanner::opensWebAddress(char16_t c, int k, int lim) const
+{
+    using namespace std::string_view_literals;
+    const bool www = c == u'w';
+    if (at(k + 1, lim) != (www ? u'w' : u't'))
+        return false;
+    if (const char16_t* chars = m_index.asciiChars())
+        return opensWebLiteral(chars, k, lim);
+    if (www)
+        return startsWith(k, u"www."sv, lim);
+    return startsWith(k, u"http://"sv, lim) || startsWith(k, u"https://"sv, lim);
 }
 
 // An e-mail address needs an "@" after its start and before lim.

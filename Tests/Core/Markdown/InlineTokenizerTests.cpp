@@ -346,6 +346,38 @@ TEST(InlineTokenizer, EmailAddresses)
     });
 }
 
+// Inside a long word, "h" and "w" open a web address only where its whole
+// literal starts ("http://" anywhere, "www." after no letter or digit), and
+// each "@" ends an e-mail address only with a local part and a dotted
+// domain around it; the rest of the word is passed.
+TEST(InlineTokenizer, WebAddressesAndEmailAddressesInsideLongWords)
+{
+    const QString w40(40, u'w');
+    expectCases({
+        {w40, ""},
+        {w40 + ".a.b", ""},
+        {w40 + " www.a", "autoURL \"www.a\" 41..46"},
+        {"x " + w40.left(3) + ".a", "autoURL \"www.a\" 2..7"},
+        {w40 + "@a.b", "autoURL \"mailto:" + w40 + "@a.b\" 0..44"},
+        {w40 + "@ab", ""},
+        {QString("ht").repeated(20) + "tp://a", "autoURL \"http://a\" 38..46"},
+        {QString("ht").repeated(20) + "tps://a b", "autoURL \"https://a\" 38..47"},
+        {QString("htt").repeated(15) + "p:/a", ""},
+        {QString(30, u'h') + "ttp://a", "autoURL \"http://a\" 29..37"},
+        {QString("a@").repeated(20) + "b.c", "autoURL \"mailto:a@b.c\" 38..43"},
+        {QString("a@").repeated(20), ""},
+        {QString("@h-").repeated(15) + ".x", "autoURL \"mailto:h-@h-.x\" 40..47"},
+        {QString("@h-").repeated(15) + "_x", ""},
+        {QString("@h-").repeated(15) + "@x.y", "autoURL \"mailto:h-@x.y\" 43..49"},
+        {QString(".-@").repeated(15) + "a.b", "autoURL \"mailto:.-@a.b\" 42..48"},
+        {QString("ww@").repeated(15) + "w.ww", "autoURL \"mailto:ww@w.ww\" 42..49"},
+        {QString("1@\n").repeated(15) + "1@a.b", "autoURL \"mailto:1@a.b\" 45..50"},
+        {w40 + QStringLiteral("\u00E9 www.a"), "autoURL \"www.a\" 42..47"},
+        {QStringLiteral("\u00E9") + QString("ht").repeated(20) + "tp://a", "autoURL \"http://a\" 39..47"},
+        {QStringLiteral("\u00E9") + w40 + "@a.b", "autoURL \"mailto:\u00E9" + w40 + "@a.b\" 0..45"},
+    });
+}
+
 TEST(InlineTokenizer, EmojiShortcodes)
 {
     expectCases({
@@ -665,6 +697,24 @@ TEST(InlineTokenizer, EveryShortTextOfFewPiecesAgreesWithTheTranscription)
 TEST(InlineTokenizer, EveryRunOfDelimitersAgreesWithTheTranscription)
 {
     expectEveryTextAgrees({"*", "**", "_", "__", "~~", "=", "a", " ", "\n", "@"}, 5);
+}
+
+// Words of the letters that open web addresses, among the characters of an
+// e-mail address, as the whole slice after a run of plain letters that
+// puts them anywhere in a block of sixteen units, and repeated: the scan
+// passes an "h" or "w" that opens no address wherever it lies.
+TEST(InlineTokenizer, EveryWordOfWebAddressLettersAgreesWithTheTranscription)
+{
+    forEveryText({"w", "www", "www.", "h", "ht", "http", "tp://", "s://", "@", "a.b", "_", " ", QStringLiteral("\u00E9")}, 3,
+                 [](const QString& word) {
+                     for (const int lead : {0, 1, 9, 15, 16, 17}) {
+                         const QString input = QString(lead, u'x') + word.repeated(3);
+                         const TextClusters text(input);
+                         expectSliceAgrees(input, text, {0, text.size()});
+                         if (::testing::Test::HasFatalFailure())
+                             return;
+                     }
+                 });
 }
 
 // Every slice between two cluster starts of every text of up to pieceCount
