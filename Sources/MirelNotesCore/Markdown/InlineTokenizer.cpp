@@ -109,8 +109,10 @@ const std::array<bool, 128> asciiEnablers = [] {
 // Most constructs need a second enabler: a closing run or colon, the "[" after
 // "!", the "@" after "_", the "://" or "@" inside "<...>"; a backslash only
 // steps past the character after it and makes no span. A "[" needs a "]"
-// ahead, which is no enabler; an "@" needs a local part before it, so one that
-// opens the slice ends none.
+// ahead, which is no enabler; an "@" needs a local part before it and a
+// domain after it, which starts with a letter or digit, so one that opens or
+// ends the slice, or that an ASCII character other than those follows, ends
+// none.
 bool loneEnablerStartsNothing(const char16_t* units, qsizetype size, qsizetype at)
 {
     switch (units[at]) {
@@ -127,7 +129,7 @@ bool loneEnablerStartsNothing(const char16_t* units, qsizetype size, qsizetype a
     case u'[':
         return std::find(units, units + size, u']') == units + size;
     case u'@':
-        return at == 0;
+        return at == 0 || at + 1 == size || (units[at + 1] < 0x80 && !isAsciiLetterOrDigit(units[at + 1]));
     default:
         return false;
     }
@@ -346,6 +348,7 @@ private:
     bool unitAhead(char16_t c, NextUnit& next, int p, int lim, bool doubled = false) const;
     void lookUpNext(char16_t c, NextUnit& next, int p, bool doubled) const;
     int nextAtSign(int from) const;
+    int hopelessDomainEnd(int domainStart) const;
     bool closeBracketAhead(int p, int lim) const;
     bool closeWikiAhead(int p, int lim) const;
     bool linkMayStart(int labelStart, int lim) const;
@@ -401,9 +404,10 @@ private:
         int firstDot;
     };
     mutable EmailRun m_emailRun{0, 0, -1, -1};
-    // The first "@" at or after the position it was last looked up for
-    // (INT_MAX for none, -1 before); positions only grow during a scan. A
-    // slice without any "@" knows it from the start.
+    // The first "@" that may end an address's local part at or after the
+    // position it was last looked up for (INT_MAX for none, -1 before);
+    // positions only grow during a scan. A slice without any "@" knows it
+    // from the start.
     mutable int m_nextAtSign;
     // The first code unit of a kind at or after the position `from` it was
     // last looked up for (at: -1 before, INT_MAX for none). Those of "]",
@@ -1007,7 +1011,8 @@ bool InlineScanner::opensWebAddress(char16_t c, int k, int lim) const
     return startsWith(k, u"http://"sv, lim) || startsWith(k, u"https://"sv, lim);
 }
 
-// An e-mail address needs an "@" after its start and before lim.
+// An e-mail address needs an "@" after its start and before lim, with a
+// domain that may hold one after it.
 bool InlineScanner::atSignAhead(int p, int lim) const
 {
     if (m_nextAtSign < p)
@@ -1015,11 +1020,15 @@ bool InlineScanner::atSignAhead(int p, int lim) const
     return m_nextAtSign < lim;
 }
 
-// The first "@" (a whole cluster) at or after from, else INT_MAX. Read
-// forward rather than asked of the index: the scan asks from growing
-// positions and keeps each answer until it passes it, so the reads cover a
-// slice once however many "@" it holds, and spend none of the index's search
-// budget (a paragraph dense with "@" would have it indexed for nothing).
+// The first "@" (a whole cluster) at or after from whose domain may hold an
+// address, else INT_MAX. An address's local part ends at the first "@" after
+// its start, so the positions before an "@" whose domain can hold none start
+// no address: the scan passes them as text. Read forward rather than asked
+// of the index: the scan asks from growing positions and keeps each answer
+// until it passes it, so the reads cover a slice once however many "@" it
+// holds (no domain reaches past the next "@"), and spend none of the index's
+// search budget (a paragraph dense with "@" would have it indexed for
+// nothing).
 int InlineScanner::nextAtSign(int from) const
 {
     // The index's survey knows where the first code unit "@" is, if any.
@@ -1032,9 +1041,29 @@ int InlineScanner::nextAtSign(int from) const
         k = int(CodeUnitSearch::find(units, k, size, u'@'));
         if (k >= size)
             return std::numeric_limits<int>::max();
-        if (m_index.is(k, u'@'))
+        if (!m_index.is(k, u'@'))
+            continue;
+        const int hopelessEnd = hopelessDomainEnd(k + 1);
+        if (hopelessEnd < 0)
             return k;
+        k = hopelessEnd - 1;
     }
+}
+
+// Where the domain from domainStart on ends if it can hold no address at
+// any limit, else -1: it is empty, starts with "." or "-", or holds no "."
+// (a whole cluster). A limit only cuts a domain shorter, which mends
+// none of these; only its last character depends on it.
+int InlineScanner::hopelessDomainEnd(int domainStart) const
+{
+    if (!m_index.isDomainChar(domainStart) || m_index.is(domainStart, u'.') || m_index.is(domainStart, u'-'))
+        return domainStart;
+    int k = domainStart + 1;
+    for (; m_index.isDomainChar(k); ++k) {
+        if (m_index.is(k, u'.'))
+            return -1;
+    }
+    return k;
 }
 
 // Whether a code unit c (two of them when doubled) lies at or after p, before

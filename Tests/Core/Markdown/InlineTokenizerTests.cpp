@@ -378,6 +378,34 @@ TEST(InlineTokenizer, WebAddressesAndEmailAddressesInsideLongWords)
     });
 }
 
+// An "@" ends an address only where a letter or digit starts its domain
+// and a "." lies within it; the text before any other "@" is passed, in
+// short slices and long ones, before and after an "@" that does end one.
+// Only the domain's last character depends on where the slice ends.
+TEST(InlineTokenizer, AnAtSignWithoutADomainEndsNoAddress)
+{
+    expectCases({
+        {"a@", ""},
+        {"a@ b.c", ""},
+        {"a@-b.c", ""},
+        {"a@.b", ""},
+        {"a@_b.c", ""},
+        {"a@\nb.c", ""},
+        {"a@b.c", "autoURL \"mailto:a@b.c\" 0..5"},
+        {"a@1.b", "autoURL \"mailto:a@1.b\" 0..5"},
+        {QStringLiteral("a@\u00E9.b"), "autoURL \"mailto:a@\u00E9.b\" 0..5"},
+        {QString("a@b ").repeated(10) + "c@d.e", "autoURL \"mailto:c@d.e\" 40..45"},
+        {"c@d.e " + QString("a@b ").repeated(10), "autoURL \"mailto:c@d.e\" 0..5"},
+        {QString(20, u'@') + "a.b", ""},
+        {"a" + QString(20, u'@') + "b.c", ""},
+        {QString("a@b-").repeated(8) + ".c", "autoURL \"mailto:b-a@b-.c\" 26..34"},
+        {QStringLiteral("a@b.\u0301c ").repeated(5), ""},
+    });
+    const QString trailingDot = QString(20, u'x') + " a@b.c.";
+    EXPECT_EQ(tokenize(trailingDot), "");
+    EXPECT_EQ(tokenize(trailingDot, TextRange{0, trailingDot.size() - 1}), "autoURL \"mailto:a@b.c\" 21..26");
+}
+
 TEST(InlineTokenizer, EmojiShortcodes)
 {
     expectCases({
@@ -700,12 +728,12 @@ TEST(InlineTokenizer, EveryRunOfDelimitersAgreesWithTheTranscription)
 }
 
 // Words of the letters that open web addresses, among the characters of an
-// e-mail address, as the whole slice after a run of plain letters that
+// e-mail address and "@" with and without a domain, as the whole slice after a run of plain letters that
 // puts them anywhere in a block of sixteen units, and repeated: the scan
 // passes an "h" or "w" that opens no address wherever it lies.
 TEST(InlineTokenizer, EveryWordOfWebAddressLettersAgreesWithTheTranscription)
 {
-    forEveryText({"w", "www", "www.", "h", "ht", "http", "tp://", "s://", "@", "a.b", "_", " ", QStringLiteral("\u00E9")}, 3,
+    forEveryText({"w", "www", "www.", "h", "ht", "http", "tp://", "s://", "@", "a.b", "_", "-", ".", " ", QStringLiteral("\u00E9")}, 3,
                  [](const QString& word) {
                      for (const int lead : {0, 1, 9, 15, 16, 17}) {
                          const QString input = QString(lead, u'x') + word.repeated(3);
