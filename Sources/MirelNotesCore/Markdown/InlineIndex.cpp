@@ -673,6 +673,8 @@ int InlineIndex::backtickRunEnd(int k, int limit)
 
 int InlineIndex::findBacktickRun(int length, int from, int limit)
 {
+    if (const int near = nearBacktickRun(length, from, std::min(limit, m_size)); near != notKnown)
+        return near;
     if (const auto found = searched([&] { return searchBacktickRun(length, from, std::min(limit, m_size)); }))
         return *found;
     if (size_t(length) + 1 < m_backtickGroupStarts.size()) {
@@ -847,6 +849,38 @@ int InlineIndex::nearSingleCloser(char16_t delimiter, int from, int limit) const
         k = end; // no delimiter there
     }
     return reach == limit ? -1 : notKnown;
+}
+
+// searchBacktickRun's answer read straight from a slice of ASCII, where
+// limit lies within nearReach code units of from: a grave accent inside an
+// emphasis whose closer comes a few characters on asks for its own closer up
+// to that emphasis's end, mostly in vain, once per emphasis. Charged to the
+// budget, such questions had a paragraph of them indexed for nothing. Each
+// reads at most nearReach units and the one after limit.
+int InlineIndex::nearBacktickRun(int length, int from, int limit) const
+{
+    from = std::max(from, 0);
+    if (!m_ascii || limit - from > nearReach)
+        return notKnown;
+    int k = from;
+    // The rest of a run that started before from is no run of its own.
+    if (k > 0 && k <= m_size && m_chars[k - 1] == u'`') {
+        while (k < limit && m_chars[k] == u'`')
+            ++k;
+    }
+    for (; k < limit; ++k) {
+        if (m_chars[k] != u'`')
+            continue;
+        int end = k + 1;
+        while (end <= limit && end < m_size && m_chars[end] == u'`')
+            ++end;
+        if (end > limit) // the run that limit cuts
+            return limit - k == length ? k : -1;
+        if (end - k == length)
+            return k;
+        k = end; // no grave accent there
+    }
+    return -1;
 }
 
 int InlineIndex::rememberedSingleCloser(char16_t delimiter, int from, int limit) const
