@@ -856,11 +856,12 @@ int InlineIndex::nearSingleCloser(char16_t delimiter, int from, int limit) const
 // emphasis whose closer comes a few characters on asks for its own closer up
 // to that emphasis's end, mostly in vain, once per emphasis. Charged to the
 // budget, such questions had a paragraph of them indexed for nothing. Each
-// reads at most nearReach units and the one after limit.
+// reads at most nearReach units and the one after limit. Adaptive lookups
+// only, so that the search and the lists stay each other's check.
 int InlineIndex::nearBacktickRun(int length, int from, int limit) const
 {
     from = std::max(from, 0);
-    if (!m_ascii || limit - from > nearReach)
+    if (m_lookup != Lookup::adaptive || !m_ascii || limit - from > nearReach)
         return notKnown;
     int k = from;
     // The rest of a run that started before from is no run of its own.
