@@ -37,6 +37,11 @@ constexpr int maxEmojiNameLength = 50;
 // the test to read the address itself; one farther is asked of the index.
 constexpr int maxReadAutolinkLength = 32;
 
+bool isAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
 bool isAsciiLetterOrDigit(char16_t c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
@@ -299,7 +304,7 @@ private:
     Step constructAt(char16_t c, int p, int lo, int lim) const;
     Step emailOrSkip(int p, int lim) const;
     int idleDelimiters(char16_t c, int p, int lim) const;
-    int afterUnderscoresBetweenLetters(int p, int lo, int lim) const;
+    int afterUnderscoresBetweenLetters(const char16_t* chars, int p, int lim) const;
     int afterFailedPair(int p, int lim) const;
     int passedUntil(int k, int lim, bool emailAhead) const;
     Step escape(int p, int lim) const;
@@ -502,21 +507,18 @@ inline int InlineScanner::idleDelimiters(char16_t c, int p, int lim) const
     return p + run >= lim || m_index.isWhiteSpace(p + run) ? run : 0;
 }
 
-// Where the scan goes on after the run of one or two "_" at p, when that
-// run has a letter before it, no white space after it, and meets its closer
-// near ahead in a slice of ASCII with a letter after that closer too: such
-// a pair is no emphasis (emphasisOf would have the scan go on after p).
-// -1 where the units leave that open, for the emphasis tests to decide.
-// In snake_case words every "_" asks this, so it is read from the units
-// before any closer search is set up. The closer is the first unescaped run
-// of the opener's length: a single "_" would pass over an even run first,
-// so only a first run of that length answers here.
-int InlineScanner::afterUnderscoresBetweenLetters(int p, int lo, int lim) const
+// Where the scan goes on after the run of one or two "_" at p, which has a
+// letter before it (within the frame) and no white space after it, when the
+// units of an ASCII slice (chars) tell that it opens no emphasis: letters and
+// digits up to its closer, and a letter after that closer too (emphasisOf
+// would then have the scan go on after p). -1 where they leave that open,
+// for the emphasis tests to decide. In snake_case words every "_" asks
+// this, so it is read before any closer search is set up. The closer is the
+// first unescaped run of the opener's length: a single "_" would pass over
+// an even run first, so only a first run of that length answers here.
+int InlineScanner::afterUnderscoresBetweenLetters(const char16_t* chars, int p, int lim) const
 {
     constexpr int maxReach = 32;
-    const char16_t* chars = m_index.asciiChars();
-    if (!chars || p <= lo || !m_index.isLetter(p - 1))
-        return -1;
     // The units read first lie before lim: idleDelimiters found no white
     // space or slice end just after the run.
     const int length = chars[p + 1] == u'_' ? 2 : 1;
@@ -524,14 +526,14 @@ int InlineScanner::afterUnderscoresBetweenLetters(int p, int lo, int lim) const
         return -1;
     const int reach = std::min(lim, p + length + maxReach);
     int k = p + length;
-    while (k < reach && chars[k] != u'_' && chars[k] != u'\\')
+    while (k < reach && isAsciiLetterOrDigit(chars[k]))
         ++k;
     if (k == reach || chars[k] != u'_')
         return -1;
     int end = k + 1;
     while (end < lim && chars[end] == u'_')
         ++end;
-    if (end - k != length || end >= lim || !m_index.isLetter(end))
+    if (end - k != length || end >= lim || !isAsciiLetter(chars[end]))
         return -1;
     return length == 2 ? afterFailedPair(p, lim) : p + 1;
 }
@@ -618,8 +620,8 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
     case u'_':
         if (const int idle = idleDelimiters(c, p, lim); idle > 0)
             return Step{p + idle};
-        if (c == u'_') {
-            if (const int next = afterUnderscoresBetweenLetters(p, lo, lim); next >= 0)
+        if (const char16_t* chars = m_index.asciiChars(); c == u'_' && chars && p > lo && isAsciiLetter(chars[p - 1])) {
+            if (const int next = afterUnderscoresBetweenLetters(chars, p, lim); next >= 0)
                 return Step{next};
         }
         step = emphasis(p, lo, lim);
