@@ -673,8 +673,8 @@ int InlineIndex::backtickRunEnd(int k, int limit)
 
 int InlineIndex::findBacktickRun(int length, int from, int limit)
 {
-    if (const int near = nearBacktickRun(length, from, std::min(limit, m_size)); near != notKnown)
-        return near;
+    if (limit - from <= nearReach && m_lookup == Lookup::adaptive && m_ascii)
+        return nearBacktickRun(length, std::max(from, 0), std::min(limit, m_size));
     if (const auto found = searched([&] { return searchBacktickRun(length, from, std::min(limit, m_size)); }))
         return *found;
     if (size_t(length) + 1 < m_backtickGroupStarts.size()) {
@@ -852,17 +852,15 @@ int InlineIndex::nearSingleCloser(char16_t delimiter, int from, int limit) const
 }
 
 // searchBacktickRun's answer read straight from a slice of ASCII, where
-// limit lies within nearReach code units of from: a grave accent inside an
-// emphasis whose closer comes a few characters on asks for its own closer up
-// to that emphasis's end, mostly in vain, once per emphasis. Charged to the
-// budget, such questions had a paragraph of them indexed for nothing. Each
-// reads at most nearReach units and the one after limit. Adaptive lookups
-// only, so that the search and the lists stay each other's check.
+// limit (at most the slice end) lies within nearReach code units of from
+// (at least 0). A grave accent inside an emphasis that closes a few
+// characters on asks for its own closer up to that emphasis's end, mostly
+// in vain; charged to the budget, such questions had a whole paragraph of
+// them indexed for nothing. Each reads at most nearReach units and the one
+// after limit. findBacktickRun asks it for adaptive lookups only, so that
+// the search and the lists stay each other's check.
 int InlineIndex::nearBacktickRun(int length, int from, int limit) const
 {
-    from = std::max(from, 0);
-    if (m_lookup != Lookup::adaptive || !m_ascii || limit - from > nearReach)
-        return notKnown;
     int k = from;
     // The rest of a run that started before from is no run of its own.
     if (k > 0 && k <= m_size && m_chars[k - 1] == u'`') {
