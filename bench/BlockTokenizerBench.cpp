@@ -316,6 +316,19 @@ double megabytesPerSecond(qsizetype bytes, double seconds)
     return double(bytes) / 1e6 / seconds;
 }
 
+// Which parser a measurement times.
+enum class Side { ours, md4c };
+
+std::function<void()> jobOf(const Input& input, Side side)
+{
+#ifdef MIREL_HAVE_MD4C
+    if (side == Side::md4c)
+        return [&input] { benchmark::DoNotOptimize(Md4cPeer::parse(input.utf8, MD_DIALECT_GITHUB)); };
+#endif
+    (void)side;
+    return [&input] { benchmark::DoNotOptimize(MarkdownTokenizer::tokenize(input.text)); };
+}
+
 struct Pair {
     double ours;   // seconds per call
     double md4c;   // seconds per call, 0 without md4c
@@ -323,9 +336,9 @@ struct Pair {
 
 Pair measurePair(const Input& input, int rounds, double minBatch)
 {
-    std::vector<std::function<void()>> jobs{[&] { benchmark::DoNotOptimize(MarkdownTokenizer::tokenize(input.text)); }};
+    std::vector<std::function<void()>> jobs{jobOf(input, Side::ours)};
 #ifdef MIREL_HAVE_MD4C
-    jobs.push_back([&] { benchmark::DoNotOptimize(Md4cPeer::parse(input.utf8, MD_DIALECT_GITHUB)); });
+    jobs.push_back(jobOf(input, Side::md4c));
 #endif
     const std::vector<double> best = interleaved(jobs, rounds, minBatch);
     return {best[0], best.size() > 1 ? best[1] : 0};
@@ -363,20 +376,16 @@ void summariseCorpus()
     std::printf("\n");
 }
 
-std::function<void()> tokenizeJob(const QString& text)
-{
-    return [&text] { benchmark::DoNotOptimize(MarkdownTokenizer::tokenize(text)); };
-}
-
 // Seconds per byte of each text, the texts measured in turn in the same
 // rounds, so that the machine's speed drifting during the summary moves them
 // all alike instead of skewing their ratios. Many short rounds rather than a
 // few long ones: a slow stretch of a shared machine then spoils fewer of them.
-std::vector<double> secondsPerByte(const std::vector<const Input*>& texts, int rounds, double minBatch)
+std::vector<double> secondsPerByte(const std::vector<const Input*>& texts, int rounds, double minBatch,
+                                   Side side = Side::ours)
 {
     std::vector<std::function<void()>> jobs;
     for (const Input* input : texts)
-        jobs.push_back(tokenizeJob(input->text));
+        jobs.push_back(jobOf(*input, side));
     std::vector<double> best = interleaved(jobs, rounds, minBatch);
     for (size_t i = 0; i < texts.size(); ++i)
         best[i] /= double(texts[i]->utf8.size());
@@ -410,7 +419,8 @@ void printSweep(const QString& name, const Shape& shape, const std::vector<qsize
 // Each input is measured in rounds interleaved with the corpus.
 void summarisePathological()
 {
-    std::printf("\n== pathological inputs (1 MB): time per byte against the corpus's ==\n");
+    std::printf("\n== pathological inputs (1 MB): time per byte against the corpus's"
+                " (md4c's: its own against its own on the corpus) ==\n");
     const Input& corpus = inputs()[0];
     QString worst;
     double worstFactor = 0;
@@ -419,7 +429,12 @@ void summarisePathological()
             continue;
         const std::vector<double> perByte = secondsPerByte({&corpus, &input}, 6, 0.1);
         const double factor = perByte[1] / perByte[0];
-        std::printf("%-28s %6.2fx\n", qPrintable(input.name), factor);
+        std::printf("%-28s %6.2fx", qPrintable(input.name), factor);
+#ifdef MIREL_HAVE_MD4C
+        const std::vector<double> peerPerByte = secondsPerByte({&corpus, &input}, 3, 0.05, Side::md4c);
+        std::printf("   md4c %6.2fx", peerPerByte[1] / peerPerByte[0]);
+#endif
+        std::printf("\n");
         if (factor > worstFactor) {
             worstFactor = factor;
             worst = input.name;
