@@ -620,7 +620,8 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
     case u'_':
         if (const int idle = idleDelimiters(c, p, lim); idle > 0)
             return Step{p + idle};
-        if (const char16_t* chars = m_index.asciiChars(); c == u'_' && chars && p > lo && isAsciiLetter(chars[p - 1])) {
+        if (const char16_t* chars = m_index.asciiChars();
+            c == u'_' && chars && p > lo && isAsciiLetter(chars[p - 1])) {
             if (const int next = afterUnderscoresBetweenLetters(chars, p, lim); next >= 0)
                 return Step{next};
         }

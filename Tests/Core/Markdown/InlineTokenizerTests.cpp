@@ -828,8 +828,8 @@ void expectLongParagraphsAgree(const QStringList& units, const QStringList& lead
 // second "_" of every pair then opens on), an "@" ahead.
 TEST(InlineTokenizer, LongParagraphsOfUnderscoresBetweenLettersAgreeWithTheTranscription)
 {
-    expectLongParagraphsAgree({"_x", "_x_", "__x", "__a", "_a_", "_h_", "_w_", "a__", "x__", "ab_cd", "ab__cd", "a_1", "1_a",
-                               "a_b.", "a__b ", "a_\\_b", "a\\__b", "a___b", "a_*b", "ht_tp", "a_b@c",
+    expectLongParagraphsAgree({"_x", "_x_", "__x", "__a", "_a_", "_h_", "_w_", "a__", "x__", "ab_cd", "ab__cd", "a_1",
+                               "1_a", "a_b.", "a__b ", "a_\\_b", "a\\__b", "a___b", "a_*b", "ht_tp", "a_b@c",
                                "_abcdefghijklmnopqrstuvwxyzabcdefgh", QStringLiteral("\u00E9_a")},
                               {"", "_", "a"}, {"", "_", "__", "___", " _x_", "a@b.co", ".", "\\_"});
 }
@@ -840,8 +840,8 @@ TEST(InlineTokenizer, LongParagraphsOfUnderscoresBetweenLettersAgreeWithTheTrans
 // does close across the emphasis.
 TEST(InlineTokenizer, LongParagraphsOfGraveAccentsInsideEmphasisAgreeWithTheTranscription)
 {
-    expectLongParagraphsAgree({"`_*", "*`_", "`*_", "!_`", "`@_", ":_`", "~*`", "\"_`", "``_*", "`_``*", "_``_", "*`*", "_`a_",
-                               "*a``*", "_```_`", "`_a_`", "_`_`", "*``a`*"},
+    expectLongParagraphsAgree({"`_*", "*`_", "`*_", "!_`", "`@_", ":_`", "~*`", "\"_`", "``_*", "`_``*", "_``_", "*`*",
+                               "_`a_", "*a``*", "_```_`", "`_a_`", "_`_`", "*``a`*"},
                               {"", "`", "_"}, {"", "`", "``", "_", "*`a`"});
 }
 
