@@ -37,6 +37,11 @@ constexpr int maxEmojiNameLength = 50;
 // the test to read the address itself; one farther is asked of the index.
 constexpr int maxReadAutolinkLength = 32;
 
+bool isAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
 bool isAsciiLetterOrDigit(char16_t c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
@@ -323,6 +328,8 @@ private:
     Step constructAt(char16_t c, int p, int lo, int lim) const;
     Step emailOrSkip(int p, int lim) const;
     int idleDelimiters(char16_t c, int p, int lim) const;
+    int afterUnderscoresBetweenLetters(const char16_t* chars, int p, int lim) const;
+    int afterFailedPair(int p, int lim) const;
     int passedUntil(int k, int lim, bool emailAhead) const;
     Step escape(int p, int lim) const;
     Step inlineCode(int p, int lim) const;
@@ -527,6 +534,49 @@ inline int InlineScanner::idleDelimiters(char16_t c, int p, int lim) const
     return p + run >= lim || m_index.isWhiteSpace(p + run) ? run : 0;
 }
 
+// Where the scan goes on after the run of one or two "_" at p, which has a
+// letter before it (within the frame) and no white space after it, when the
+// units of an ASCII slice (chars) tell that it opens no emphasis: letters and
+// digits up to its closer, and a letter after that closer too (emphasisOf
+// would then have the scan go on after p). -1 where they leave that open,
+// for the emphasis tests to decide. In snake_case words every "_" asks
+// this, so it is read before any closer search is set up. The closer is the
+// first unescaped run of the opener's length: a single "_" would pass over
+// an even run first, so only a first run of that length answers here.
+int InlineScanner::afterUnderscoresBetweenLetters(const char16_t* chars, int p, int lim) const
+{
+    constexpr int maxReach = 32;
+    // The units read first lie before lim: idleDelimiters found no white
+    // space or slice end just after the run.
+    const int length = chars[p + 1] == u'_' ? 2 : 1;
+    if (chars[p + length] == u'_')
+        return -1;
+    const int reach = std::min(lim, p + length + maxReach);
+    int k = p + length;
+    while (k < reach && isAsciiLetterOrDigit(chars[k]))
+        ++k;
+    if (k == reach || chars[k] != u'_')
+        return -1;
+    int end = k + 1;
+    while (end < lim && chars[end] == u'_')
+        ++end;
+    if (end - k != length || end >= lim || !isAsciiLetter(chars[end]))
+        return -1;
+    return length == 2 ? afterFailedPair(p, lim) : p + 1;
+}
+
+// Where the scan goes on after a pair "__" at p that opened nothing: its
+// second "_", with no letter before it, opens emphasis exactly where a
+// single closer lies ahead, and starts an e-mail address only with an "@"
+// ahead. Where neither lies ahead it starts nothing, and the scan goes on
+// after it.
+int InlineScanner::afterFailedPair(int p, int lim) const
+{
+    if (atSignAhead(p + 1, lim) || m_index.findSingleCloser(u'_', p + 2, lim) >= 0)
+        return p + 1;
+    return p + 2;
+}
+
 // The first position from k on, before lim, that the scan cannot pass over.
 // Most of a paragraph is passed here, so plain ASCII is read straight.
 int InlineScanner::passedUntil(int k, int lim, bool emailAhead) const
@@ -597,6 +647,11 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
     case u'_':
         if (const int idle = idleDelimiters(c, p, lim); idle > 0)
             return Step{p + idle};
+        if (const char16_t* chars = m_index.asciiChars();
+            c == u'_' && chars && p > lo && isAsciiLetter(chars[p - 1])) {
+            if (const int next = afterUnderscoresBetweenLetters(chars, p, lim); next >= 0)
+                return Step{next};
+        }
         step = emphasis(p, lo, lim);
         if (!step.decided() && c == u'_')
             step = emailOrSkip(p, lim);

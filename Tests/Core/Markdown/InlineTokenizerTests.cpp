@@ -875,6 +875,54 @@ TEST(InlineTokenizer, EverySliceAroundOneEnablerAgreesWithTheTranscription)
     }
 }
 
+// Every paragraph of a unit repeated a few or many times, between each lead
+// and tail, agrees with the transcription, whole and cut just inside
+// either end.
+void expectLongParagraphsAgree(const QStringList& units, const QStringList& leads, const QStringList& tails)
+{
+    for (const QString& unit : units) {
+        for (const int repeats : {4, 30}) {
+            for (const QString& lead : leads) {
+                for (const QString& tail : tails) {
+                    const QString input = lead + unit.repeated(repeats) + tail;
+                    const TextClusters text(input);
+                    for (const qsizetype start : {0, 1}) {
+                        for (const qsizetype cut : {0, 1}) {
+                            expectSliceAgrees(input, text, {start, text.size() - cut});
+                            if (::testing::Test::HasFatalFailure())
+                                return;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// "_" between letters and digits, where an "_" is turned down from the
+// units around it and its closer: a closer with a letter, a digit,
+// punctuation or white space after it, runs of one to three, an escaped
+// closer, a closer beyond a long word, a single closer far ahead (which the
+// second "_" of every pair then opens on), an "@" ahead.
+TEST(InlineTokenizer, LongParagraphsOfUnderscoresBetweenLettersAgreeWithTheTranscription)
+{
+    expectLongParagraphsAgree({"_x", "_x_", "__x", "__a", "_a_", "_h_", "_w_", "a__", "x__", "ab_cd", "ab__cd", "a_1",
+                               "1_a", "a_b.", "a__b ", "a_\\_b", "a\\__b", "a___b", "a_*b", "ht_tp", "a_b@c",
+                               "_abcdefghijklmnopqrstuvwxyzabcdefgh", QStringLiteral("\u00E9_a")},
+                              {"", "_", "a"}, {"", "_", "__", "___", " _x_", "a@b.co", ".", "\\_"});
+}
+
+// Grave accents inside emphasis that closes a few characters on, where a
+// code span's closer is read up to the emphasis's end: runs of one to
+// three, a closer just at, before or past that end, and a code span that
+// does close across the emphasis.
+TEST(InlineTokenizer, LongParagraphsOfGraveAccentsInsideEmphasisAgreeWithTheTranscription)
+{
+    expectLongParagraphsAgree({"`_*", "*`_", "`*_", "!_`", "`@_", ":_`", "~*`", "\"_`", "``_*", "`_``*", "_``_", "*`*",
+                               "_`a_", "*a``*", "_```_`", "`_a_`", "_`_`", "*``a`*"},
+                              {"", "`", "_"}, {"", "`", "``", "_", "*`a`"});
+}
+
 TEST(InlineTokenizer, HostileInputStaysInsideTheSlice)
 {
     const QStringList inputs{
