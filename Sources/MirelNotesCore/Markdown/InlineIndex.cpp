@@ -673,6 +673,8 @@ int InlineIndex::backtickRunEnd(int k, int limit)
 
 int InlineIndex::findBacktickRun(int length, int from, int limit)
 {
+    if (limit - from <= nearReach && m_lookup == Lookup::adaptive && m_ascii)
+        return nearBacktickRun(length, std::max(from, 0), std::min(limit, m_size));
     if (const auto found = searched([&] { return searchBacktickRun(length, from, std::min(limit, m_size)); }))
         return *found;
     if (size_t(length) + 1 < m_backtickGroupStarts.size()) {
@@ -847,6 +849,37 @@ int InlineIndex::nearSingleCloser(char16_t delimiter, int from, int limit) const
         k = end; // no delimiter there
     }
     return reach == limit ? -1 : notKnown;
+}
+
+// searchBacktickRun's answer read straight from a slice of ASCII, where
+// limit (at most the slice end) lies within nearReach code units of from
+// (at least 0). A grave accent inside an emphasis that closes a few
+// characters on asks for its own closer up to that emphasis's end, mostly
+// in vain; charged to the budget, such questions had a whole paragraph of
+// them indexed for nothing. Each reads at most nearReach units and the one
+// after limit. findBacktickRun asks it for adaptive lookups only, so that
+// the search and the lists stay each other's check.
+int InlineIndex::nearBacktickRun(int length, int from, int limit) const
+{
+    int k = from;
+    // The rest of a run that started before from is no run of its own.
+    if (k > 0 && k <= m_size && m_chars[k - 1] == u'`') {
+        while (k < limit && m_chars[k] == u'`')
+            ++k;
+    }
+    for (; k < limit; ++k) {
+        if (m_chars[k] != u'`')
+            continue;
+        int end = k + 1;
+        while (end <= limit && end < m_size && m_chars[end] == u'`')
+            ++end;
+        if (end > limit) // the run that limit cuts
+            return limit - k == length ? k : -1;
+        if (end - k == length)
+            return k;
+        k = end; // no grave accent there
+    }
+    return -1;
 }
 
 int InlineIndex::rememberedSingleCloser(char16_t delimiter, int from, int limit) const

@@ -325,6 +325,8 @@ private:
     static constexpr int nearEmphasisMissCost = 4;
     int searchMatchingClose(char16_t open, char16_t close, int from, int limit);
     int searchBacktickRun(int length, int from, int limit);
+    // searchBacktickRun's answer where limit lies within nearReach of from.
+    int nearBacktickRun(int length, int from, int limit) const;
     static const std::array<char16_t, size_t(Mark::count)> s_markFirstUnit;
 
     const TextClusters* m_text = nullptr;

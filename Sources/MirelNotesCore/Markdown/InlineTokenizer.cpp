@@ -37,6 +37,11 @@ constexpr int maxEmojiNameLength = 50;
 // the test to read the address itself; one farther is asked of the index.
 constexpr int maxReadAutolinkLength = 32;
 
+bool isAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
 bool isAsciiLetterOrDigit(char16_t c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
@@ -96,7 +101,7 @@ const std::array<std::array<bool, 128>, 2> asciiPassed = [] {
 
 // The ASCII characters without which nothing starts in a slice: those the
 // scan cannot pass over while no "@" lies ahead, less "h" and "w" (a web
-// address needs the second character of "ht" or "ww" after them), plus the
+// address needs the rest of its opening literal after them), plus the
 // "@" that every e-mail address needs.
 const std::array<bool, 128> asciiEnablers = [] {
     std::array<bool, 128> enablers{};
@@ -109,8 +114,10 @@ const std::array<bool, 128> asciiEnablers = [] {
 // Most constructs need a second enabler: a closing run or colon, the "[" after
 // "!", the "@" after "_", the "://" or "@" inside "<...>"; a backslash only
 // steps past the character after it and makes no span. A "[" needs a "]"
-// ahead, which is no enabler; an "@" needs a local part before it, so one that
-// opens the slice ends none.
+// ahead, which is no enabler; an "@" needs a local part before it and a
+// domain after it, which starts with a letter or digit, so one that opens or
+// ends the slice, or that an ASCII character other than those follows, ends
+// none.
 bool loneEnablerStartsNothing(const char16_t* units, qsizetype size, qsizetype at)
 {
     switch (units[at]) {
@@ -127,14 +134,36 @@ bool loneEnablerStartsNothing(const char16_t* units, qsizetype size, qsizetype a
     case u'[':
         return std::find(units, units + size, u']') == units + size;
     case u'@':
-        return at == 0;
+        return at == 0 || at + 1 == size || (units[at + 1] < 0x80 && !isAsciiLetterOrDigit(units[at + 1]));
     default:
         return false;
     }
 }
 
+// Whether the "h" ("w") at k of an ASCII slice opens "http://" or
+// "https://" ("www.") before lim.
+bool opensWebLiteral(const char16_t* chars, int k, int lim)
+{
+    using namespace std::string_view_literals;
+    const auto literalAt = [chars, k, lim](std::u16string_view literal) {
+        return lim - k >= int(literal.size()) && std::equal(literal.begin(), literal.end(), chars + k);
+    };
+    if (chars[k] == u'w')
+        return literalAt(u"www."sv);
+    return literalAt(u"http"sv) && (literalAt(u"http://"sv) || literalAt(u"https://"sv));
+}
+
+// Whether an "h" or "w" at k of an ASCII slice starts the literal a web
+// address opens with, before lim. Anywhere else it can start nothing but an
+// e-mail address: most "h" and "w" start or sit inside a word, and a run of
+// "w" holds "www." at most at its end. Most fail at the second character.
+inline bool mayStartWebAddress(const char16_t* chars, int k, int lim)
+{
+    return k + 1 < lim && chars[k + 1] == (chars[k] == u'h' ? u't' : u'w') && opensWebLiteral(chars, k, lim);
+}
+
 // Whether no construct can start anywhere in the size code units from units:
-// they hold no enabler, nor an "h" before a "t" or a "w" before a "w", or just
+// they hold no enabler, nor the literal a web address opens with, or just
 // one enabler that starts nothing alone. A code unit inside a longer cluster
 // is read as if it stood alone, which only errs towards the full scan: the
 // clusters hold no more enablers than the units.
@@ -145,8 +174,8 @@ bool startsNothing(const char16_t* units, qsizetype size)
         const char16_t c = units[k];
         if (c >= 0x80)
             continue;
-        const bool webPair = (c == u'h' || c == u'w') && k + 1 < size && units[k + 1] == (c == u'h' ? u't' : u'w');
-        if (webPair || (asciiEnablers[c] && enabler >= 0))
+        const bool webAddress = (c == u'h' || c == u'w') && mayStartWebAddress(units, int(k), int(size));
+        if (webAddress || (asciiEnablers[c] && enabler >= 0))
             return false;
         if (asciiEnablers[c])
             enabler = k;
@@ -160,15 +189,9 @@ bool startsNothing(const char16_t* units, qsizetype size)
 // slice would be read twice when it holds one late.
 constexpr qsizetype maxPrecheckedUnits = 16;
 
-// Whether an "h" or "w" at k can start a web address: most start a word.
-bool mayStartWebAddress(const char16_t* chars, int k, int lim)
-{
-    return k + 1 < lim && chars[k + 1] == (chars[k] == u'h' ? u't' : u'w');
-}
-
 #if defined(__SSE2__)
-// Which of sixteen ASCII characters the scan stops at without an "@" ahead,
-// as a bit each: construct characters, and "h" ("w") before "t" ("w").
+// Which of sixteen ASCII characters the scan may stop at without an "@"
+// ahead, as a bit each: construct characters, and "h" ("w") before "t" ("w").
 // units holds the characters as bytes, next the character after each.
 int asciiStopsOfSixteen(__m128i units, __m128i next)
 {
@@ -204,8 +227,14 @@ int asciiStopWithoutEmail(const char16_t* chars, int k, int lim)
     }
 #if defined(__SSE2__)
     for (; k + 17 <= lim; k += 16) {
-        if (const int stops = asciiStopsOfSixteen(asciiBytes(chars + k), asciiBytes(chars + k + 1)))
-            return k + std::countr_zero(unsigned(stops));
+        // An "h" or "w" found is only a candidate: those that open no web
+        // address are dropped, so a run of "w" is passed in this loop.
+        for (auto stops = unsigned(asciiStopsOfSixteen(asciiBytes(chars + k), asciiBytes(chars + k + 1))); stops != 0;
+             stops &= stops - 1) {
+            const int stop = k + std::countr_zero(stops);
+            if ((chars[stop] != u'h' && chars[stop] != u'w') || opensWebLiteral(chars, stop, lim))
+                return stop;
+        }
     }
 #endif
     for (; k < lim; ++k) {
@@ -299,6 +328,8 @@ private:
     Step constructAt(char16_t c, int p, int lo, int lim) const;
     Step emailOrSkip(int p, int lim) const;
     int idleDelimiters(char16_t c, int p, int lim) const;
+    int afterUnderscoresBetweenLetters(const char16_t* chars, int p, int lim) const;
+    int afterFailedPair(int p, int lim) const;
     int passedUntil(int k, int lim, bool emailAhead) const;
     Step escape(int p, int lim) const;
     Step inlineCode(int p, int lim) const;
@@ -318,11 +349,13 @@ private:
     void readDomain(int domainStart) const;
     int afterFailedEmail(int p, int lim) const;
     bool startsOnlyEmail(int k, int lim) const;
+    bool opensWebAddress(char16_t c, int k, int lim) const;
     bool atSignAhead(int p, int lim) const;
     struct NextUnit;
     bool unitAhead(char16_t c, NextUnit& next, int p, int lim, bool doubled = false) const;
     void lookUpNext(char16_t c, NextUnit& next, int p, bool doubled) const;
     int nextAtSign(int from) const;
+    int hopelessDomainEnd(int domainStart) const;
     bool closeBracketAhead(int p, int lim) const;
     bool closeWikiAhead(int p, int lim) const;
     bool linkMayStart(int labelStart, int lim) const;
@@ -378,9 +411,10 @@ private:
         int firstDot;
     };
     mutable EmailRun m_emailRun{0, 0, -1, -1};
-    // The first "@" at or after the position it was last looked up for
-    // (INT_MAX for none, -1 before); positions only grow during a scan. A
-    // slice without any "@" knows it from the start.
+    // The first "@" that may end an address's local part at or after the
+    // position it was last looked up for (INT_MAX for none, -1 before);
+    // positions only grow during a scan. A slice without any "@" knows it
+    // from the start.
     mutable int m_nextAtSign;
     // The first code unit of a kind at or after the position `from` it was
     // last looked up for (at: -1 before, INT_MAX for none). Those of "]",
@@ -500,6 +534,49 @@ inline int InlineScanner::idleDelimiters(char16_t c, int p, int lim) const
     return p + run >= lim || m_index.isWhiteSpace(p + run) ? run : 0;
 }
 
+// Where the scan goes on after the run of one or two "_" at p, which has a
+// letter before it (within the frame) and no white space after it, when the
+// units of an ASCII slice (chars) tell that it opens no emphasis: letters and
+// digits up to its closer, and a letter after that closer too (emphasisOf
+// would then have the scan go on after p). -1 where they leave that open,
+// for the emphasis tests to decide. In snake_case words every "_" asks
+// this, so it is read before any closer search is set up. The closer is the
+// first unescaped run of the opener's length: a single "_" would pass over
+// an even run first, so only a first run of that length answers here.
+int InlineScanner::afterUnderscoresBetweenLetters(const char16_t* chars, int p, int lim) const
+{
+    constexpr int maxReach = 32;
+    // The units read first lie before lim: idleDelimiters found no white
+    // space or slice end just after the run.
+    const int length = chars[p + 1] == u'_' ? 2 : 1;
+    if (chars[p + length] == u'_')
+        return -1;
+    const int reach = std::min(lim, p + length + maxReach);
+    int k = p + length;
+    while (k < reach && isAsciiLetterOrDigit(chars[k]))
+        ++k;
+    if (k == reach || chars[k] != u'_')
+        return -1;
+    int end = k + 1;
+    while (end < lim && chars[end] == u'_')
+        ++end;
+    if (end - k != length || end >= lim || !isAsciiLetter(chars[end]))
+        return -1;
+    return length == 2 ? afterFailedPair(p, lim) : p + 1;
+}
+
+// Where the scan goes on after a pair "__" at p that opened nothing: its
+// second "_", with no letter before it, opens emphasis exactly where a
+// single closer lies ahead, and starts an e-mail address only with an "@"
+// ahead. Where neither lies ahead it starts nothing, and the scan goes on
+// after it.
+int InlineScanner::afterFailedPair(int p, int lim) const
+{
+    if (atSignAhead(p + 1, lim) || m_index.findSingleCloser(u'_', p + 2, lim) >= 0)
+        return p + 1;
+    return p + 2;
+}
+
 // The first position from k on, before lim, that the scan cannot pass over.
 // Most of a paragraph is passed here, so plain ASCII is read straight.
 int InlineScanner::passedUntil(int k, int lim, bool emailAhead) const
@@ -519,7 +596,7 @@ int InlineScanner::passedUntil(int k, int lim, bool emailAhead) const
             const char16_t c = units[k];
             if (c >= 0x80 || asciiPassed[0][c] || m_index.code(k) == InlineIndex::other)
                 continue;
-            if ((c != u'h' && c != u'w') || at(k + 1, lim) == (c == u'h' ? u't' : u'w'))
+            if ((c != u'h' && c != u'w') || opensWebAddress(c, k, lim))
                 return k;
         }
         return k;
@@ -570,6 +647,11 @@ Step InlineScanner::constructAt(char16_t c, int p, int lo, int lim) const
     case u'_':
         if (const int idle = idleDelimiters(c, p, lim); idle > 0)
             return Step{p + idle};
+        if (const char16_t* chars = m_index.asciiChars();
+            c == u'_' && chars && p > lo && isAsciiLetter(chars[p - 1])) {
+            if (const int next = afterUnderscoresBetweenLetters(chars, p, lim); next >= 0)
+                return Step{next};
+        }
         step = emphasis(p, lo, lim);
         if (!step.decided() && c == u'_')
             step = emailOrSkip(p, lim);
@@ -963,13 +1045,29 @@ bool InlineScanner::startsOnlyEmail(int k, int lim) const
         return true;
     case u'h':
     case u'w':
-        return at(k + 1, lim) != (c == u'h' ? u't' : u'w');
+        return !opensWebAddress(c, k, lim);
     default:
         return startOf(c) != Start::construct;
     }
 }
 
-// An e-mail address needs an "@" after its start and before lim.
+// Whether the "h" or "w" c (a whole cluster) at k opens the literal of a web
+// address, before lim. Most fail at the second character.
+bool InlineScanner::opensWebAddress(char16_t c, int k, int lim) const
+{
+    using namespace std::string_view_literals;
+    const bool www = c == u'w';
+    if (at(k + 1, lim) != (www ? u'w' : u't'))
+        return false;
+    if (const char16_t* chars = m_index.asciiChars())
+        return opensWebLiteral(chars, k, lim);
+    if (www)
+        return startsWith(k, u"www."sv, lim);
+    return startsWith(k, u"http://"sv, lim) || startsWith(k, u"https://"sv, lim);
+}
+
+// An e-mail address needs an "@" after its start and before lim, with a
+// domain that may hold one after it.
 bool InlineScanner::atSignAhead(int p, int lim) const
 {
     if (m_nextAtSign < p)
@@ -977,11 +1075,15 @@ bool InlineScanner::atSignAhead(int p, int lim) const
     return m_nextAtSign < lim;
 }
 
-// The first "@" (a whole cluster) at or after from, else INT_MAX. Read
-// forward rather than asked of the index: the scan asks from growing
-// positions and keeps each answer until it passes it, so the reads cover a
-// slice once however many "@" it holds, and spend none of the index's search
-// budget (a paragraph dense with "@" would have it indexed for nothing).
+// The first "@" (a whole cluster) at or after from whose domain may hold an
+// address, else INT_MAX. An address's local part ends at the first "@" after
+// its start, so the positions before an "@" whose domain can hold none start
+// no address: the scan passes them as text. Read forward rather than asked
+// of the index: the scan asks from growing positions and keeps each answer
+// until it passes it, so the reads cover a slice once however many "@" it
+// holds (no domain reaches past the next "@"), and spend none of the index's
+// search budget (a paragraph dense with "@" would have it indexed for
+// nothing).
 int InlineScanner::nextAtSign(int from) const
 {
     // The index's survey knows where the first code unit "@" is, if any.
@@ -994,9 +1096,29 @@ int InlineScanner::nextAtSign(int from) const
         k = int(CodeUnitSearch::find(units, k, size, u'@'));
         if (k >= size)
             return std::numeric_limits<int>::max();
-        if (m_index.is(k, u'@'))
+        if (!m_index.is(k, u'@'))
+            continue;
+        const int hopelessEnd = hopelessDomainEnd(k + 1);
+        if (hopelessEnd < 0)
             return k;
+        k = hopelessEnd - 1;
     }
+}
+
+// Where the domain from domainStart on ends if it can hold no address at
+// any limit, else -1: it is empty, starts with "." or "-", or holds no "."
+// (a whole cluster). A limit only cuts a domain shorter, which mends
+// none of these; only its last character depends on it.
+int InlineScanner::hopelessDomainEnd(int domainStart) const
+{
+    if (!m_index.isDomainChar(domainStart) || m_index.is(domainStart, u'.') || m_index.is(domainStart, u'-'))
+        return domainStart;
+    int k = domainStart + 1;
+    for (; m_index.isDomainChar(k); ++k) {
+        if (m_index.is(k, u'.'))
+            return -1;
+    }
+    return k;
 }
 
 // Whether a code unit c (two of them when doubled) lies at or after p, before

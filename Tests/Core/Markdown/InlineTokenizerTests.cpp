@@ -346,6 +346,66 @@ TEST(InlineTokenizer, EmailAddresses)
     });
 }
 
+// Inside a long word, "h" and "w" open a web address only where its whole
+// literal starts ("http://" anywhere, "www." after no letter or digit), and
+// each "@" ends an e-mail address only with a local part and a dotted
+// domain around it; the rest of the word is passed.
+TEST(InlineTokenizer, WebAddressesAndEmailAddressesInsideLongWords)
+{
+    const QString w40(40, u'w');
+    expectCases({
+        {w40, ""},
+        {w40 + ".a.b", ""},
+        {w40 + " www.a", "autoURL \"www.a\" 41..46"},
+        {"x " + w40.left(3) + ".a", "autoURL \"www.a\" 2..7"},
+        {w40 + "@a.b", "autoURL \"mailto:" + w40 + "@a.b\" 0..44"},
+        {w40 + "@ab", ""},
+        {QString("ht").repeated(20) + "tp://a", "autoURL \"http://a\" 38..46"},
+        {QString("ht").repeated(20) + "tps://a b", "autoURL \"https://a\" 38..47"},
+        {QString("htt").repeated(15) + "p:/a", ""},
+        {QString(30, u'h') + "ttp://a", "autoURL \"http://a\" 29..37"},
+        {QString("a@").repeated(20) + "b.c", "autoURL \"mailto:a@b.c\" 38..43"},
+        {QString("a@").repeated(20), ""},
+        {QString("@h-").repeated(15) + ".x", "autoURL \"mailto:h-@h-.x\" 40..47"},
+        {QString("@h-").repeated(15) + "_x", ""},
+        {QString("@h-").repeated(15) + "@x.y", "autoURL \"mailto:h-@x.y\" 43..49"},
+        {QString(".-@").repeated(15) + "a.b", "autoURL \"mailto:.-@a.b\" 42..48"},
+        {QString("ww@").repeated(15) + "w.ww", "autoURL \"mailto:ww@w.ww\" 42..49"},
+        {QString("1@\n").repeated(15) + "1@a.b", "autoURL \"mailto:1@a.b\" 45..50"},
+        {w40 + QStringLiteral("\u00E9 www.a"), "autoURL \"www.a\" 42..47"},
+        {QStringLiteral("\u00E9") + QString("ht").repeated(20) + "tp://a", "autoURL \"http://a\" 39..47"},
+        {QStringLiteral("\u00E9") + w40 + "@a.b", "autoURL \"mailto:\u00E9" + w40 + "@a.b\" 0..45"},
+    });
+}
+
+// An "@" ends an address only where a letter or digit starts its domain
+// and a "." lies within it; the text before any other "@" is passed, in
+// short slices and long ones, before and after an "@" that does end one.
+// Only the domain's last character depends on where the slice ends.
+TEST(InlineTokenizer, AnAtSignWithoutADomainEndsNoAddress)
+{
+    expectCases({
+        {"a@", ""},
+        {"a@ b.c", ""},
+        {"a@-b.c", ""},
+        {"a@.b", ""},
+        {"a@_b.c", ""},
+        {"a@\nb.c", ""},
+        {"a@b.c", "autoURL \"mailto:a@b.c\" 0..5"},
+        {"a@1.b", "autoURL \"mailto:a@1.b\" 0..5"},
+        {QStringLiteral("a@\u00E9.b"), "autoURL \"mailto:a@\u00E9.b\" 0..5"},
+        {QString("a@b ").repeated(10) + "c@d.e", "autoURL \"mailto:c@d.e\" 40..45"},
+        {"c@d.e " + QString("a@b ").repeated(10), "autoURL \"mailto:c@d.e\" 0..5"},
+        {QString(20, u'@') + "a.b", ""},
+        {"a" + QString(20, u'@') + "b.c", ""},
+        {QString("a@b-").repeated(8) + ".c", "autoURL \"mailto:b-a@b-.c\" 26..34"},
+        {QStringLiteral("a@b.\u0301c ").repeated(5), ""},
+    });
+    const QString trailingDot = QString(20, u'x') + " a@b.c.";
+    EXPECT_EQ(tokenize(trailingDot), "");
+    EXPECT_EQ(tokenize(trailingDot, TextRange{0, trailingDot.size() - 1}), "autoURL \"mailto:a@b.c\" 21..26");
+}
+
 TEST(InlineTokenizer, EmojiShortcodes)
 {
     expectCases({
@@ -667,6 +727,24 @@ TEST(InlineTokenizer, EveryRunOfDelimitersAgreesWithTheTranscription)
     expectEveryTextAgrees({"*", "**", "_", "__", "~~", "=", "a", " ", "\n", "@"}, 5);
 }
 
+// Words of the letters that open web addresses, among the characters of an
+// e-mail address and "@" with and without a domain, as the whole slice after a run of plain letters that
+// puts them anywhere in a block of sixteen units, and repeated: the scan
+// passes an "h" or "w" that opens no address wherever it lies.
+TEST(InlineTokenizer, EveryWordOfWebAddressLettersAgreesWithTheTranscription)
+{
+    forEveryText({"w", "www", "www.", "h", "ht", "http", "tp://", "s://", "@", "a.b", "_", "-", ".", " ", QStringLiteral("\u00E9")}, 3,
+                 [](const QString& word) {
+                     for (const int lead : {0, 1, 9, 15, 16, 17}) {
+                         const QString input = QString(lead, u'x') + word.repeated(3);
+                         const TextClusters text(input);
+                         expectSliceAgrees(input, text, {0, text.size()});
+                         if (::testing::Test::HasFatalFailure())
+                             return;
+                     }
+                 });
+}
+
 // Every slice between two cluster starts of every text of up to pieceCount
 // pieces must agree with the transcription: what lies outside a slice, even
 // one unit away, counts for nothing.
@@ -795,6 +873,54 @@ TEST(InlineTokenizer, EverySliceAroundOneEnablerAgreesWithTheTranscription)
                 expectEverySliceAgrees(before + enabler + after);
         }
     }
+}
+
+// Every paragraph of a unit repeated a few or many times, between each lead
+// and tail, agrees with the transcription, whole and cut just inside
+// either end.
+void expectLongParagraphsAgree(const QStringList& units, const QStringList& leads, const QStringList& tails)
+{
+    for (const QString& unit : units) {
+        for (const int repeats : {4, 30}) {
+            for (const QString& lead : leads) {
+                for (const QString& tail : tails) {
+                    const QString input = lead + unit.repeated(repeats) + tail;
+                    const TextClusters text(input);
+                    for (const qsizetype start : {0, 1}) {
+                        for (const qsizetype cut : {0, 1}) {
+                            expectSliceAgrees(input, text, {start, text.size() - cut});
+                            if (::testing::Test::HasFatalFailure())
+                                return;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// "_" between letters and digits, where an "_" is turned down from the
+// units around it and its closer: a closer with a letter, a digit,
+// punctuation or white space after it, runs of one to three, an escaped
+// closer, a closer beyond a long word, a single closer far ahead (which the
+// second "_" of every pair then opens on), an "@" ahead.
+TEST(InlineTokenizer, LongParagraphsOfUnderscoresBetweenLettersAgreeWithTheTranscription)
+{
+    expectLongParagraphsAgree({"_x", "_x_", "__x", "__a", "_a_", "_h_", "_w_", "a__", "x__", "ab_cd", "ab__cd", "a_1",
+                               "1_a", "a_b.", "a__b ", "a_\\_b", "a\\__b", "a___b", "a_*b", "ht_tp", "a_b@c",
+                               "_abcdefghijklmnopqrstuvwxyzabcdefgh", QStringLiteral("\u00E9_a")},
+                              {"", "_", "a"}, {"", "_", "__", "___", " _x_", "a@b.co", ".", "\\_"});
+}
+
+// Grave accents inside emphasis that closes a few characters on, where a
+// code span's closer is read up to the emphasis's end: runs of one to
+// three, a closer just at, before or past that end, and a code span that
+// does close across the emphasis.
+TEST(InlineTokenizer, LongParagraphsOfGraveAccentsInsideEmphasisAgreeWithTheTranscription)
+{
+    expectLongParagraphsAgree({"`_*", "*`_", "`*_", "!_`", "`@_", ":_`", "~*`", "\"_`", "``_*", "`_``*", "_``_", "*`*",
+                               "_`a_", "*a``*", "_```_`", "`_a_`", "_`_`", "*``a`*"},
+                              {"", "`", "_"}, {"", "`", "``", "_", "*`a`"});
 }
 
 TEST(InlineTokenizer, HostileInputStaysInsideTheSlice)
