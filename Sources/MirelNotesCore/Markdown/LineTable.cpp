@@ -60,10 +60,7 @@ inline Leading scanLeadingSpace(const TextClusters& text, const char16_t* chars,
 // feed), which needs no look at the cluster table. nextLineFeed(at, pipe,
 // ascii) gives the first line-feed unit from at on (or stop), sets pipe on a
 // "|" before it and clears ascii unless the units before it are ASCII
-// without a carriage return. The facts are found in locals and each field
-// written once: on lines of a few units the stores and reloads of fields
-// written piecemeal (and of the text's address, which a store through the
-// table's pointers might have changed) cost as much as the reading.
+// without a carriage return.
 template <typename NextLineFeed>
 qsizetype lineEndFrom(const char16_t* chars, qsizetype at, qsizetype stop, bool& pipe, bool& ascii,
                       NextLineFeed&& nextLineFeed)
@@ -75,6 +72,10 @@ qsizetype lineEndFrom(const char16_t* chars, qsizetype at, qsizetype stop, bool&
     return stop;
 }
 
+// The facts are found in locals and each field written once: on lines of a
+// few units the stores and reloads of fields written piecemeal (and of the
+// text's address, which a store through the table's pointers might have
+// changed) cost as much as the reading.
 template <typename NextLineFeed>
 void scanLineWith(const TextClusters& text, const char16_t* chars, qsizetype pos, qsizetype stop, LineFacts& facts,
                   NextLineFeed&& nextLineFeed)
