@@ -481,9 +481,9 @@ BlockPass::TestSet BlockPass::openTests(const LineFacts& facts, TextRange line)
 // fence needs three of its character after at most three spaces, an HTML
 // line "<" and a name, a definition "[", a label, "]:" and a destination
 // after spaces alone (its line is then also the only one the collection may
-// have noted), a task box "[", its mark and "]" after spaces and tabs. A line of one or two such
-// characters (a paragraph of its own) is common enough that the tests' set-up
-// showed.
+// have noted), a task box "[", its mark and "]" after spaces and tabs. A
+// line of one or two such characters (a paragraph of its own) is common
+// enough that the tests' set-up showed.
 BlockPass::TestSet BlockPass::shortOfMarks(const LineFacts& facts) const
 {
     switch (facts.lead) {

@@ -27,7 +27,8 @@ struct Leading {
 
 // A space or tab joined by the non-ASCII character after the run (a
 // combining mark) is no space: the clusters are counted one by one.
-[[gnu::noinline]] void countJoinedLeadingSpace(const TextClusters& text, qsizetype start, qsizetype stop, Leading& leading)
+[[gnu::noinline]] void countJoinedLeadingSpace(const TextClusters& text, qsizetype start, qsizetype stop,
+                                               Leading& leading)
 {
     const qsizetype spaces = skipSpaces(text, start, stop, stop - start) - start;
     leading.indent = countLeadingSpaces({start, stop}, text);
