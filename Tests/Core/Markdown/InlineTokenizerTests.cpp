@@ -762,9 +762,10 @@ TEST(InlineTokenizer, EveryRunOfDelimitersAgreesWithTheTranscription)
 }
 
 // Words of the letters that open web addresses, among the characters of an
-// e-mail address and "@" with and without a domain, as the whole slice after a run of plain letters that
-// puts them anywhere in a block of sixteen units, and repeated: the scan
-// passes an "h" or "w" that opens no address wherever it lies.
+// e-mail address and "@" with and without a domain, as the whole slice after
+// a run of plain letters that puts them anywhere in a block of sixteen
+// units, and repeated: the scan passes an "h" or "w" that opens no address
+// wherever it lies.
 TEST(InlineTokenizer, EveryWordOfWebAddressLettersAgreesWithTheTranscription)
 {
     forEveryText({"w", "www", "www.", "h", "ht", "http", "tp://", "s://", "@", "a.b", "_", "-", ".", " ", QStringLiteral("\u00E9")}, 3,
