@@ -856,9 +856,10 @@ int InlineIndex::nearSingleCloser(char16_t delimiter, int from, int limit) const
 // (at least 0). A grave accent inside an emphasis that closes a few
 // characters on asks for its own closer up to that emphasis's end, mostly
 // in vain; charged to the budget, such questions had a whole paragraph of
-// them indexed for nothing. Each reads at most nearReach units and the one
-// after limit. findBacktickRun asks it for adaptive lookups only, so that
-// the search and the lists stay each other's check.
+// them indexed for nothing. Each reads at most nearReach units: a run that
+// limit cuts counts only up to limit, so nothing after it is read.
+// findBacktickRun asks it for adaptive lookups only, so that the search and
+// the lists stay each other's check.
 int InlineIndex::nearBacktickRun(int length, int from, int limit) const
 {
     int k = from;
@@ -871,10 +872,8 @@ int InlineIndex::nearBacktickRun(int length, int from, int limit) const
         if (m_chars[k] != u'`')
             continue;
         int end = k + 1;
-        while (end <= limit && end < m_size && m_chars[end] == u'`')
+        while (end < limit && m_chars[end] == u'`')
             ++end;
-        if (end > limit) // the run that limit cuts
-            return limit - k == length ? k : -1;
         if (end - k == length)
             return k;
         k = end; // no grave accent there

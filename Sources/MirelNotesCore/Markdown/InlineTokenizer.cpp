@@ -568,8 +568,9 @@ int InlineScanner::afterUnderscoresBetweenLetters(const char16_t* chars, int p, 
 // Where the scan goes on after a pair "__" at p that opened nothing: its
 // second "_", with no letter before it, opens emphasis exactly where a
 // single closer lies ahead, and starts an e-mail address only with an "@"
-// ahead. Where neither lies ahead it starts nothing, and the scan goes on
-// after it.
+// ahead: where an address ends at the letter before the pair
+// ("x@a.bc__d__e@f.g"), no earlier position of the word tried that one.
+// Where neither lies ahead it starts nothing, and the scan goes on after it.
 int InlineScanner::afterFailedPair(int p, int lim) const
 {
     if (atSignAhead(p + 1, lim) || m_index.findSingleCloser(u'_', p + 2, lim) >= 0)

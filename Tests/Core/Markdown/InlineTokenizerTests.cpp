@@ -406,6 +406,40 @@ TEST(InlineTokenizer, AnAtSignWithoutADomainEndsNoAddress)
     EXPECT_EQ(tokenize(trailingDot, TextRange{0, trailingDot.size() - 1}), "autoURL \"mailto:a@b.c\" 21..26");
 }
 
+// A run of one or two "_" with a letter before it opens no emphasis when its
+// closer, the first run of the same length, has a letter after it. The
+// second "_" of such a pair has no letter before it: it still opens on a
+// single closer ahead, and it starts an e-mail address where an address
+// ended at the letter before the pair, so that no earlier position of the
+// word was tried.
+TEST(InlineTokenizer, UnderscoresBetweenLetters)
+{
+    const QString letters32 = "abcdefghijklmnopqrstuvwxyzabcdef";
+    expectCases({
+        {"a_b_c", ""},
+        {"a__b__c", ""},
+        {"a_b_1", "italic 1..4"},
+        {"a_b_ c", "italic 1..4"},
+        {"a__b__1", "bold 1..6"},
+        {"a___b___c", "boldItalic 1..8"},
+        {"a_b__c_d", "italic 4..7"},
+        {"a__b_c__d", "italic 2..5"},
+        {"a_b\\_c_", "italic 1..7"},
+        {"a_b__c_ d", "italic 1..7"},
+        {"a__b_c__ d", "bold 1..8"},
+        {"a____b_ c", "italic 4..7"},
+        {"a____b__ c", "bold 2..8"},
+        {"a__b__c_", "italic 2..8"},
+        {"a__b__c _d_", "italic 2..9"},
+        {"x_" + letters32 + "_y_", "italic 34..37"},
+        {"x_" + letters32 + "g_y", ""},
+        {"a__b__c@d.e", "autoURL \"mailto:a__b__c@d.e\" 0..11"},
+        {"x@a.bc_d_e@f.g", "autoURL \"mailto:x@a.bc\" 0..6; autoURL \"mailto:d_e@f.g\" 7..14"},
+        {"x@a.bc__d__e@f.g", "autoURL \"mailto:x@a.bc\" 0..6; autoURL \"mailto:_d__e@f.g\" 7..16"},
+        {"x@a.bc__d__e", "autoURL \"mailto:x@a.bc\" 0..6"},
+    });
+}
+
 TEST(InlineTokenizer, EmojiShortcodes)
 {
     expectCases({
@@ -728,9 +762,10 @@ TEST(InlineTokenizer, EveryRunOfDelimitersAgreesWithTheTranscription)
 }
 
 // Words of the letters that open web addresses, among the characters of an
-// e-mail address and "@" with and without a domain, as the whole slice after a run of plain letters that
-// puts them anywhere in a block of sixteen units, and repeated: the scan
-// passes an "h" or "w" that opens no address wherever it lies.
+// e-mail address and "@" with and without a domain, as the whole slice after
+// a run of plain letters that puts them anywhere in a block of sixteen
+// units, and repeated: the scan passes an "h" or "w" that opens no address
+// wherever it lies.
 TEST(InlineTokenizer, EveryWordOfWebAddressLettersAgreesWithTheTranscription)
 {
     forEveryText({"w", "www", "www.", "h", "ht", "http", "tp://", "s://", "@", "a.b", "_", "-", ".", " ", QStringLiteral("\u00E9")}, 3,
