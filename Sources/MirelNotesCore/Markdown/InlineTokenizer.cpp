@@ -898,8 +898,11 @@ Step InlineScanner::emphasis(int p, int lo, int lim) const
 
 Step InlineScanner::emphasisOf(int p, int lo, int lim, char16_t delimiter, int length) const
 {
+    // The closer lies past the first inner unit: with no room for it (as
+    // in the frame of emphasis that closes a few characters on), nothing
+    // is searched.
     const int innerStart = p + length;
-    if (innerStart >= lim || m_index.isWhiteSpace(innerStart))
+    if (innerStart + 1 >= lim || m_index.isWhiteSpace(innerStart))
         return noStep;
     if (length == 1 && at(innerStart, lim) == delimiter)
         return noStep;
