@@ -156,6 +156,15 @@ constexpr bool leadIn(char16_t lead, LeadSet leads)
     return leads.has(lead);
 }
 
+// Whether a line opens a heading of level 1 or 2, the ones that end a
+// paragraph; a line of ASCII is read by its units (AsciiUnits).
+template <typename Units>
+bool opensShallowHeading(TextRange line, const Units& text)
+{
+    const TextRange trimmed = text.trimmed(line);
+    return text.startsWith(trimmed.start, u"# ", trimmed.end) || text.startsWith(trimmed.start, u"## ", trimmed.end);
+}
+
 class BlockPass {
 public:
     BlockPass(TextRange slice, const TextClusters& text, const LinkReferences& linkRefs, LineTable& lines,
@@ -205,6 +214,7 @@ private:
     static constexpr std::array<LineTest, lineTestCount> lineTests();
     static constexpr std::array<TestSet, 128> testsByLead();
     TestSet openTests(const LineFacts& facts, TextRange line);
+    TestSet shortOfMarks(const LineFacts& facts) const;
 
     const LineFacts& factsAt(qsizetype pos) const { return m_lines.at(pos); }
     // Only a line that leads with a bullet or a digit (or a non-ASCII
@@ -267,26 +277,39 @@ private:
     qsizetype paragraph(TextRange line);
 
     bool hasQuoteMarker(const LineFacts& line, qsizetype maxSpaces) const;
-    void addQuotedLine(TextRange line, std::vector<Span>& children) const;
+    TextRange quotedBody(const LineFacts& line) const;
+    void addQuotedLine(TextRange body, std::vector<Span>& children) const;
     std::optional<Span> quotedHeading(TextRange body) const;
-    SpanKind quoteKind(TextRange firstLine) const;
+    std::optional<Callout> calloutOf(TextRange firstBody) const;
     bool interruptsParagraph(const LineFacts& line);
     bool opensBlockInParagraph(const LineFacts& line);
-    bool opensHeadingInParagraph(TextRange line) const;
     int underlineLevel(TextRange line) { return underlineLevel(factsAt(line.start)); }
     int underlineLevel(const LineFacts& line);
+    // An underline leads with "=" or "-" and holds no "|" (a "|" unit, joined
+    // or not, lies in a cluster that is neither those nor white space).
+    static bool mayUnderline(const LineFacts& line) { return leadIn(line.lead, u"=-") && !line.pipe; }
     bool isSeparator(const LineFacts& line) const;
     bool hasPipe(const LineFacts& line) const;
     bool mayOpenFence(const LineFacts& line) const;
+    // The code units from a line's lead (an ASCII one, or 0) to its end: the
+    // exact number after spaces alone, else at most the line's less the
+    // tab before it. A test declines a line shorter than its marks.
+    static qsizetype unitsFromLead(const LineFacts& line)
+    {
+        return line.range.end - line.range.start - (line.spacesOnly ? line.indent : 1);
+    }
     // A rule's three marks are three code units at least.
     static bool mayBeRule(const LineFacts& line) { return line.range.end - line.range.start >= 3; }
     bool isRule(const LineFacts& line) const
     {
         return mayBeRule(line) && (line.ascii ? isHR(line.range, m_ascii) : isHR(line.range, m_text));
     }
+    // "<" and a name's first character at least.
+    static bool mayBeHTML(const LineFacts& line) { return unitsFromLead(line) >= 2; }
     bool isHTMLStart(const LineFacts& line) const
     {
-        return line.ascii ? isHTMLBlockStart(line.range, m_ascii) : isHTMLBlockStart(line.range, m_text);
+        return mayBeHTML(line)
+            && (line.ascii ? isHTMLBlockStart(line.range, m_ascii) : isHTMLBlockStart(line.range, m_text));
     }
 
     TextRange m_slice;
@@ -429,7 +452,11 @@ constexpr std::array<BlockPass::TestSet, 128> BlockPass::testsByLead()
 BlockPass::TestSet BlockPass::openTests(const LineFacts& facts, TextRange line)
 {
     // The tests ruled out by name here must stand where the order puts them.
-    static_assert(lineTests()[setextHeadingTest].test == &BlockPass::setextHeading
+    static_assert(lineTests()[linkRefDefTest].test == &BlockPass::linkRefDef
+                  && lineTests()[fencedCodeTest].test == &BlockPass::fencedCode
+                  && lineTests()[checkboxLineTest].test == &BlockPass::checkboxLine
+                  && lineTests()[htmlLineTest].test == &BlockPass::htmlLine
+                  && lineTests()[setextHeadingTest].test == &BlockPass::setextHeading
                   && lineTests()[ruleTest].test == &BlockPass::rule && lineTests()[tableTest].test == &BlockPass::table
                   && lineTests()[indentedCodeTest].test == &BlockPass::indentedCode
                   && lineTests()[listItemTest].test == &BlockPass::listItem);
@@ -443,11 +470,36 @@ BlockPass::TestSet BlockPass::openTests(const LineFacts& facts, TextRange line)
         open &= TestSet(~testBit(indentedCodeTest));
     if (!mayBeRule(facts))
         open &= TestSet(~testBit(ruleTest));
+    open &= TestSet(~shortOfMarks(facts));
     // Last: reading the next line may move this line's facts.
-    if ((open & testBit(setextHeadingTest)) != 0
-        && (!hasNextLine(line) || !leadIn(factsAt(after(line)).lead, u"=-")))
+    if ((open & testBit(setextHeadingTest)) != 0 && (!hasNextLine(line) || !mayUnderline(m_lines.peek(after(line)))))
         open &= TestSet(~testBit(setextHeadingTest));
     return open;
+}
+
+// The tests a line led by a fence character, "<" or "[" is too short for: a
+// fence needs three of its character after at most three spaces, an HTML
+// line "<" and a name, a definition "[", a label, "]:" and a destination
+// after spaces alone (its line is then also the only one the collection may
+// have noted), a task box "[", its mark and "]" after spaces and tabs. A
+// line of one or two such characters (a paragraph of its own) is common
+// enough that the tests' set-up showed.
+BlockPass::TestSet BlockPass::shortOfMarks(const LineFacts& facts) const
+{
+    switch (facts.lead) {
+    case u'`':
+    case u'~':
+        return mayOpenFence(facts) ? 0 : testBit(fencedCodeTest);
+    case u'<':
+        return mayBeHTML(facts) ? 0 : testBit(htmlLineTest);
+    case u'[': {
+        const qsizetype fromLead = unitsFromLead(facts);
+        return TestSet((!facts.spacesOnly || fromLead < 5 ? testBit(linkRefDefTest) : 0)
+                       | (fromLead < 3 ? testBit(checkboxLineTest) : 0));
+    }
+    default:
+        return 0;
+    }
 }
 
 // The first test that applies emits its block and says where the next line
@@ -610,29 +662,43 @@ bool BlockPass::hasQuoteMarker(const LineFacts& facts, qsizetype maxSpaces) cons
 // Opens after up to three spaces; continues only with none or one.
 qsizetype BlockPass::quote(TextRange line)
 {
-    if (!leadIn(m_lead, u">") || !hasQuoteMarker(factsAt(line.start), 3))
+    if (!leadIn(m_lead, u">"))
         return declined;
+    const LineFacts& first = factsAt(line.start);
+    if (!hasQuoteMarker(first, 3))
+        return declined;
+    const TextRange firstBody = quotedBody(first);
     std::vector<Span> children;
-    addQuotedLine(line, children);
+    addQuotedLine(firstBody, children);
     qsizetype end = line.end;
     qsizetype pos = after(line);
     while (pos < m_slice.end) {
-        const TextRange next = lineAt(pos);
-        if (!hasQuoteMarker(factsAt(pos), 1))
+        const LineFacts& next = factsAt(pos);
+        if (!hasQuoteMarker(next, 1))
             break;
-        addQuotedLine(next, children);
-        end = next.end;
-        pos = after(next);
+        end = next.range.end;
+        pos = after(next.range);
+        addQuotedLine(quotedBody(next), children);
     }
-    emplaceSpan(m_spans.room(), quoteKind(line), TextRange{line.start, end}, std::move(children));
+    // The kind is built in place: one handed over as a variant is visited
+    // to be moved and again to be destroyed, at every quote.
+    if (auto callout = calloutOf(firstBody))
+        emplaceSpan(m_spans.room(), std::move(*callout), TextRange{line.start, end}, std::move(children));
+    else
+        emplaceSpan(m_spans.room(), Blockquote{}, TextRange{line.start, end}, std::move(children));
     return pos;
+}
+
+// A quoted line's text after its marker; a line of ASCII is read by its units.
+TextRange BlockPass::quotedBody(const LineFacts& line) const
+{
+    return line.ascii ? blockquoteBody(line.range, m_ascii) : blockquoteBody(line.range, m_text);
 }
 
 // One nested level: a body that is itself quoted becomes a blockquote child
 // holding the inline spans of its own body.
-void BlockPass::addQuotedLine(TextRange line, std::vector<Span>& children) const
+void BlockPass::addQuotedLine(TextRange body, std::vector<Span>& children) const
 {
-    const TextRange body = blockquoteBody(line, m_text);
     if (!body.isEmpty() && m_text.isChar(body.start, u'>')) {
         children.push_back({Blockquote{}, body, inlineSpans(blockquoteBody(body, m_text))});
     } else if (auto heading = quotedHeading(body)) {
@@ -659,14 +725,13 @@ std::optional<Span> BlockPass::quotedHeading(TextRange body) const
 }
 
 // A first body of "[!" type "]" title makes a callout, whatever the type.
-SpanKind BlockPass::quoteKind(TextRange firstLine) const
+std::optional<Callout> BlockPass::calloutOf(TextRange body) const
 {
-    const TextRange body = blockquoteBody(firstLine, m_text);
-    if (!m_text.startsWith(body.start, u"[!", body.end))
-        return Blockquote{};
+    if (body.length() < 3 || !m_text.startsWith(body.start, u"[!", body.end))
+        return std::nullopt;
     const auto close = m_text.find(u"]", {body.start + 2, body.end});
     if (!close)
-        return Blockquote{};
+        return std::nullopt;
     const TextRange title = m_text.trimmed({*close + 1, body.end});
     return Callout{m_text.string({body.start + 2, *close}).toLower(),
                    title.isEmpty() ? std::nullopt : std::optional(m_text.string(title))};
@@ -782,7 +847,7 @@ bool BlockPass::opensBlockInParagraph(const LineFacts& facts)
 {
     switch (facts.lead) {
     case u'#':
-        return opensHeadingInParagraph(facts.range);
+        return facts.ascii ? opensShallowHeading(facts.range, m_ascii) : opensShallowHeading(facts.range, m_text);
     case u'-':
         return isRule(facts) || listItemOf(facts) || underlineLevel(facts);
     case u'*':
@@ -802,24 +867,17 @@ bool BlockPass::opensBlockInParagraph(const LineFacts& facts)
     case u'=':
         return underlineLevel(facts) != 0;
     case 0:
-        return opensHeadingInParagraph(facts.range) || isRule(facts) || parseFenceOpening(facts.range, m_text)
+        return opensShallowHeading(facts.range, m_text) || isRule(facts) || parseFenceOpening(facts.range, m_text)
             || listItemOf(facts) || isHTMLStart(facts) || underlineLevel(facts);
     default:
         return false;
     }
 }
 
-// Headings of levels 1 and 2 end a paragraph.
-bool BlockPass::opensHeadingInParagraph(TextRange line) const
-{
-    const TextRange trimmed = m_text.trimmed(line);
-    return m_text.startsWith(trimmed.start, u"# ", trimmed.end) || m_text.startsWith(trimmed.start, u"## ", trimmed.end);
-}
-
 // A setext underline's level (0 for none): a trimmed line of only "=" or only "-".
 int BlockPass::underlineLevel(const LineFacts& line)
 {
-    if (!leadIn(line.lead, u"=-"))
+    if (!mayUnderline(line))
         return 0;
     if (line.range.start != m_underlineStart) {
         m_underlineStart = line.range.start;

@@ -43,6 +43,25 @@ public:
         return m_stop;
     }
 
+    // The line feed ending the line that runs from pos when it lies in the
+    // same 64 units and every unit before it is ASCII and no carriage
+    // return, with pipe set when a "|" lies there; else -1. A line of a few
+    // units is read from the masks alone, without next()'s loop over blocks.
+    qsizetype asciiLineEnd(qsizetype pos, bool& pipe)
+    {
+        const qsizetype base = pos & ~(blockSize - 1);
+        if (base != m_base)
+            load(base);
+        const std::uint64_t from = ~std::uint64_t{0} << (pos - base);
+        const std::uint64_t lineFeeds = m_lineFeeds & from;
+        // The bits up to the first line feed, or all when there is none.
+        const std::uint64_t before = (lineFeeds ^ (lineFeeds - 1)) & from;
+        if (lineFeeds == 0 || (m_others & before) != 0)
+            return -1;
+        pipe = (m_pipes & before) != 0;
+        return base + std::countr_zero(lineFeeds);
+    }
+
 private:
     static constexpr qsizetype blockSize = 64;
 

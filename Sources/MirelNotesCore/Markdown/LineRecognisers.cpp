@@ -473,13 +473,28 @@ bool parseSeparatorRow(TextRange line, const AsciiUnits& text, std::vector<Colum
     return hasHyphen;
 }
 
-TextRange blockquoteBody(TextRange line, const TextClusters& text)
+namespace {
+
+template <typename Units>
+TextRange blockquoteBodyIn(TextRange line, const Units& text)
 {
     const qsizetype marker = skipChar(text, line, line.start, u' ');
     if (!charAt(text, line, marker, u'>'))
         return line;
     const qsizetype body = charAt(text, line, marker + 1, u' ') ? marker + 2 : marker + 1;
     return {body, line.end};
+}
+
+} // namespace
+
+TextRange blockquoteBody(TextRange line, const TextClusters& text)
+{
+    return blockquoteBodyIn(line, text);
+}
+
+TextRange blockquoteBody(TextRange line, const AsciiUnits& text)
+{
+    return blockquoteBodyIn(line, text);
 }
 
 std::optional<TaskCheckboxMatch> parseTaskCheckbox(TextRange content, const TextClusters& text)

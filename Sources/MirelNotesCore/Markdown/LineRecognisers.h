@@ -63,6 +63,8 @@ void parseColumnAligns(TextRange line, const TextClusters& text, std::vector<Col
 bool parseSeparatorRow(TextRange line, const AsciiUnits& text, std::vector<ColumnAlign>& aligns);
 // The text after ">" and one space behind it; the whole line without ">".
 TextRange blockquoteBody(TextRange line, const TextClusters& text);
+// The same for a line of ASCII without a carriage return (LineFacts::ascii).
+TextRange blockquoteBody(TextRange line, const AsciiUnits& text);
 // "[-] ", "[ ] ", "[x] " or "[X] " at the start of a list item's content.
 std::optional<TaskCheckboxMatch> parseTaskCheckbox(TextRange content, const TextClusters& text);
 // A table row's cells, each with its column's alignment and the inline

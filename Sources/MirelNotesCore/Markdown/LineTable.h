@@ -60,6 +60,17 @@ public:
         return seek(pos);
     }
 
+    // The facts of the line that starts at pos, as at(pos) gives them, but
+    // the cursor stays when that is the line after it: a test that glances
+    // at the next line leaves the table at the line it was offered, which it
+    // asks for again.
+    const LineFacts& peek(qsizetype pos)
+    {
+        if (m_cursor + 1 < m_lines.size() && m_lines[m_cursor + 1].range.start == pos)
+            return m_lines[m_cursor + 1];
+        return at(pos);
+    }
+
     // Every line of the slice, in order, when it has at most maxLines of
     // them (all read, kept until the table is let go); else null.
     const std::vector<LineFacts>* allWithin(size_t maxLines);
@@ -78,6 +89,19 @@ private:
     // Reads on by up to linesPerScan lines; returns the index of the first
     // one, or noLine at the slice end.
     size_t scanNext();
+    // The facts of a line whose lead, an ASCII unit other than a tab,
+    // follows spaces alone; false, with facts untouched, for any other,
+    // which scanAnyLine reads.
+    bool scanLedLine(const char16_t* chars, qsizetype pos, qsizetype stop, LineFacts& facts);
+    [[gnu::noinline]] void scanAnyLine(const char16_t* chars, qsizetype pos, qsizetype stop, LineFacts& facts);
+    // Where a line ends, and its "|" and ASCII facts (see LineFeedBlocks::next).
+    struct LineEnd {
+        qsizetype end;
+        bool pipe;
+        bool ascii;
+    };
+    // The end of the line read from pos on.
+    [[gnu::noinline]] LineEnd readToLineEnd(const char16_t* chars, qsizetype pos, qsizetype stop);
     void dropBehindCursor();
 
     TextRange m_slice;
@@ -86,6 +110,7 @@ private:
     size_t m_cursor = 0;
     size_t m_keep = window; // lines kept before any is dropped
     qsizetype m_scanned; // where the next unread line starts
+    const char16_t* m_chars; // the text's code units
     LineFeedBlocks m_lineFeeds; // of the slice, for the lines read in order
     LineFacts m_stray;   // a position that starts no line of the table
 };

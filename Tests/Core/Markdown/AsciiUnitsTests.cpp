@@ -52,6 +52,33 @@ TEST(AsciiUnits, LineTestsAnswerAsThroughTheClusterTable)
     EXPECT_GT(separators, 100);
 }
 
+// Every line of up to five characters over those a quoted line may start
+// with: read as ASCII units, its body after the marker is the one read
+// through the cluster table.
+TEST(AsciiUnits, QuotedBodiesAnswerAsThroughTheClusterTable)
+{
+    const QString alphabet = QStringLiteral(" \t>#a");
+    std::vector<QString> lines{QString()};
+    for (size_t from = 0; lines[from].size() < 5; ++from) {
+        for (const QChar c : alphabet)
+            lines.push_back(lines[from] + c);
+    }
+    int quoted = 0;
+    for (const QString& line : lines) {
+        // Alone, and between two other lines of a text.
+        for (const QString& before : {QString(), QStringLiteral("> x\n")}) {
+            const QString source = before + line + QStringLiteral("\n>");
+            const TextClusters text(source);
+            const TextRange range{before.size(), before.size() + line.size()};
+            const TextRange body = blockquoteBody(range, text);
+            ASSERT_EQ(blockquoteBody(range, AsciiUnits(source)), body) << describe(source);
+            quoted += body != range ? 1 : 0;
+        }
+    }
+    // Many of the lines hold a marker, not only none.
+    EXPECT_GT(quoted, 1000);
+}
+
 // Every line of up to six characters over those a separator row may hold,
 // tabs and another character: read in one go, a line is a separator row
 // exactly when the separate test says so, with the same alignments, whatever

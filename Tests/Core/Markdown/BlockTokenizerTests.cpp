@@ -228,6 +228,32 @@ TEST(BlockTokenizer, QuoteMarkersInLinesOfAnyCharacters)
     });
 }
 
+// Lines of a mark or two and little more, alone and inside paragraphs: too
+// short for a fence, a definition, a task box or an HTML line they stay
+// text; one unit more and they open the block. A quoted body and a heading
+// that ends a paragraph read alike in ASCII lines and others; a line with
+// "|" is no underline.
+TEST(BlockTokenizer, LinesOfAMarkOrTwoOpenOnlyWhatTheirLengthAllows)
+{
+    expectTokens({
+        {"~\n\n~~\n\n~~~", "plain 0..1; plain 3..5; codeBlock - 7..10"},
+        {"a\n~~\na\n ~~~", "plain 0..6; codeBlock - 7..11"},
+        {"[\n\n[a\n\n[a]:\n\n[a]: u\n[a]",
+         "plain 0..1; plain 3..5; plain 7..11 {link \"u\" 7..10}; plain 20..23 {link \"u\" 20..23}"},
+        {"[a]:u\n[a]\n\n[a]:", "plain 6..9 {link \"u\" 6..9}; plain 11..15 {link \"u\" 11..14}"},
+        {" [a]: u\n\t[a]: v\n[a]", "codeBlock - 8..15; plain 16..19 {link \"u\" 16..19}"},
+        {"[]\n[x]\n\t[x]\n  [x", "plain 0..16 {checkbox checked 3..6; checkbox checked 8..11}"},
+        {"<\n\n<p\n\n a\n<p>", "plain 0..1; plain 3..5; plain 7..9; plain 10..13"},
+        {"a\n<\n<p", "plain 0..3; plain 4..6"},
+        {"> \n>\n>a\n> # b\n> > c",
+         "blockquote 0..4; plain 5..7; blockquote 8..19 {heading 1 10..13; blockquote 16..19}"},
+        {"  > a\n >\u00e9\n> [!x]\n>", "blockquote 0..5; plain 6..9; callout \"x\" - 10..18"},
+        {"a\n-|\n=|", "plain 0..7"},
+        {"|\n-|\n-|", "table 0..5 {tableRow header 0..1}; plain 5..7"},
+        {"a\n# \na\n## b\n#= x\n  # c", "plain 0..6; heading 2 7..11; plain 12..16; heading 1 17..22"},
+    });
+}
+
 TEST(BlockTokenizer, FrontMatter)
 {
     expectTokens({

@@ -1,5 +1,6 @@
 #include "SpanChecks.h"
 
+#include "MirelNotesCore/Markdown/BlockLines.h"
 #include "MirelNotesCore/Markdown/MarkdownTokenizer.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,11 @@ using namespace MarkdownTokenizer;
 TextRange whole(const TextClusters& text)
 {
     return {0, text.size()};
+}
+
+std::string escaped(const QString& line)
+{
+    return QString(line).replace(u'\t', QStringLiteral("\\t")).toStdString();
 }
 
 TEST(LineRecognisers, CountLeadingSpacesCountsTabsAsFour)
@@ -234,6 +240,65 @@ TEST(LineRecognisers, ParseStandaloneCheckbox)
         const auto span = parseStandaloneCheckbox(whole(text), text, LinkReferences());
         EXPECT_EQ(span ? SpanChecks::describe({*span}) : QString(), expected) << line.toStdString();
     }
+}
+
+// The block pass declines a definition, a task box, an HTML line and a fence
+// from a line's leading characters and length, without asking these tests;
+// every line of up to five characters over the characters they look at
+// shows that each accepts only lines of that shape.
+TEST(LineRecognisers, ShortLinesAreAcceptedOnlyInTheShapeTheirMarksNeed)
+{
+    const QString alphabet = QStringLiteral(" \t[]:-<p`~|");
+    std::vector<QString> lines{QString()};
+    for (size_t from = 0; lines[from].size() < 5; ++from) {
+        for (const QChar c : alphabet)
+            lines.push_back(lines[from] + c);
+    }
+    int definitions = 0;
+    int boxes = 0;
+    int html = 0;
+    int fences = 0;
+    int underlines = 0;
+    for (const QString& line : lines) {
+        const TextClusters text(line);
+        const TextRange all = whole(text);
+        qsizetype spaces = 0;
+        while (spaces < line.size() && line[spaces] == u' ')
+            ++spaces;
+        qsizetype blanks = spaces; // spaces and tabs
+        while (blanks < line.size() && (line[blanks] == u' ' || line[blanks] == u'\t'))
+            ++blanks;
+        const qsizetype fromLead = line.size() - blanks;
+        if (findLinkRefDef(all, text)) {
+            ++definitions;
+            ASSERT_EQ(spaces, blanks) << escaped(line);
+            ASSERT_GE(fromLead, 5) << escaped(line);
+        }
+        if (parseStandaloneCheckbox(all, text, LinkReferences())) {
+            ++boxes;
+            ASSERT_GE(fromLead, 3) << escaped(line);
+        }
+        if (isHTMLBlockStart(all, text)) {
+            ++html;
+            ASSERT_GE(fromLead, 2) << escaped(line);
+        }
+        if (const auto fence = parseFenceOpening(all, text)) {
+            ++fences;
+            ASSERT_EQ(spaces, blanks) << escaped(line);
+            ASSERT_LE(blanks, 3) << escaped(line);
+            ASSERT_TRUE(line.mid(blanks, 3) == QString(3, fence->fenceChar)) << escaped(line);
+        }
+        if (parseSetextUnderline(all, text)) {
+            ++underlines;
+            ASSERT_FALSE(line.contains(u'|')) << escaped(line);
+        }
+    }
+    // Each test accepts many of the lines, not only none.
+    EXPECT_GT(definitions, 50);
+    EXPECT_GT(boxes, 50);
+    EXPECT_GT(html, 50);
+    EXPECT_GT(fences, 50);
+    EXPECT_GT(underlines, 50);
 }
 
 } // namespace

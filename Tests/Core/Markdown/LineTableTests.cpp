@@ -121,6 +121,62 @@ TEST(LineTable, LinesOfAnyLengthMatchLinesScannedAlone)
     }
 }
 
+// Short lines, many to each 64-unit read and on either side of its edges:
+// led by their mark, by spaces or a tab, holding "|", a carriage return or
+// a unit that is not ASCII, each agrees with the line scanned on its own in
+// every fact.
+TEST(LineTable, ShortLinesOnEitherSideOfEachReadMatchLinesScannedAlone)
+{
+    const std::vector<QString> shapes{
+        "",   "~",    "[",      ">",     "-|",  "  -",  "   >a", "\t[",   " \t|", "|",
+        "a\r", "\r",  "\u00e9", "  \u0301x", "   ", " \u00e9", "#=", "a\r\nb", "<",     "x|y|z",
+    };
+    for (const QString& shape : shapes) {
+        for (qsizetype shift = 0; shift < 70; shift += 3) {
+            QString source = QString(shift, u'a') + u'\n';
+            while (source.size() < 300)
+                source += shape + u'\n';
+            source += shape;
+            const TextClusters text(source);
+            LineTable table({0, text.size()}, text);
+            qsizetype lines = 0;
+            for (qsizetype pos = 0; pos < text.size(); ++lines) {
+                const LineFacts& line = table.at(pos);
+                LineFacts alone;
+                scanLine(text, pos, text.size(), alone);
+                ASSERT_EQ(line.range, alone.range) << describe(shape) << " " << pos;
+                ASSERT_EQ(line.lead, alone.lead) << describe(shape) << " " << pos;
+                ASSERT_EQ(line.pipe, alone.pipe) << describe(shape) << " " << pos;
+                ASSERT_EQ(line.spacesOnly, alone.spacesOnly) << describe(shape) << " " << pos;
+                ASSERT_EQ(line.indent, alone.indent) << describe(shape) << " " << pos;
+                ASSERT_EQ(line.ascii, alone.ascii) << describe(shape) << " " << pos;
+                pos = line.range.end + 1;
+            }
+            // Each line feed ends a line unless a carriage return joins it
+            // (one at the end starts no line of its own).
+            qsizetype lineEnds = 0;
+            for (qsizetype i = 0; i + 1 < source.size(); ++i)
+                lineEnds += source[i] == u'\n' && (i == 0 || source[i - 1] != u'\r') ? 1 : 0;
+            EXPECT_EQ(lines, lineEnds + 1) << describe(shape);
+        }
+    }
+}
+
+// A slice may begin just after a carriage return, on the line feed it would
+// otherwise join: the empty line there runs on to the next line feed, in the
+// table as when scanned alone.
+TEST(LineTable, ASliceBeginningAtALineFeedAfterACarriageReturn)
+{
+    const TextClusters text(QStringLiteral("a\r\n\nb|\nc"));
+    LineTable table({2, text.size()}, text);
+    LineFacts alone;
+    scanLine(text, 2, text.size(), alone);
+    EXPECT_EQ(table.at(2).range, alone.range);
+    EXPECT_EQ(table.at(2).range, (TextRange{2, 3}));
+    EXPECT_EQ(table.at(4).range, (TextRange{4, 6}));
+    EXPECT_TRUE(table.at(4).pipe);
+}
+
 // Asked in any order, before or after the lines were found, the table gives
 // each line's own facts; a position inside a line is read as a line of its own.
 TEST(LineTable, AnswersLinesInAnyOrder)
