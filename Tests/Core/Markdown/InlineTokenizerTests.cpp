@@ -931,7 +931,8 @@ TEST(InlineTokenizer, LongParagraphsOfGraveAccentsInsideEmphasisAgreeWithTheTran
 TEST(InlineTokenizer, LongParagraphsOfDelimitersBetweenPunctuationAgreeWithTheTranscription)
 {
     expectLongParagraphsAgree({"_!*", "!*_", "~_*", ")*_", "*_\n", "_*\n", ":*_", "*!_", "_@*", "*a_", "_a*", "**!_",
-                               "__!*", "*__*", "_**_", "***_", "_*a*_", "**a**_", "__a__*", "*\\_*", QStringLiteral("_\u00E9*")},
+                               "__!*", "*__*", "_**_", "***_", "_*a*_", "**a**_", "__a__*", "*\\_*",
+                               QStringLiteral("_\u00E9*")},
                               {"", "a", "_", "*"}, {"", "_", "*", "a_b_", "*c*", "a@b.co", "x__y__"});
 }
 
