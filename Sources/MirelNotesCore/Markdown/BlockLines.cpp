@@ -144,7 +144,7 @@ std::optional<int> parseSetextUnderlineIn(TextRange line, const Units& text)
     qsizetype start = line.start;
     while (start < line.end && text.isHorizontalSpace(start))
         start = text.next(start);
-    if (start == line.end)
+    if (start >= line.end)
         return std::nullopt;
     const char16_t c = unitAt(text, start);
     if (c != u'=' && c != u'-')

@@ -3,6 +3,8 @@
 #include "MirelNotesCore/Markdown/LineRecognisers.h"
 #include "MirelNotesCore/Markdown/LineTable.h"
 
+#include "ShortLines.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,11 +25,7 @@ std::string describe(const QString& text)
 TEST(AsciiUnits, LineTestsAnswerAsThroughTheClusterTable)
 {
     const QString alphabet = QStringLiteral(" \t-*_=<|:p");
-    std::vector<QString> lines{QString()};
-    for (size_t from = 0; lines[from].size() < 5; ++from) {
-        for (const QChar c : alphabet)
-            lines.push_back(lines[from] + c);
-    }
+    const std::vector<QString> lines = ShortLines::everyLineOver(alphabet, 5);
     int rules = 0;
     int underlines = 0;
     int separators = 0;
@@ -58,11 +56,7 @@ TEST(AsciiUnits, LineTestsAnswerAsThroughTheClusterTable)
 TEST(AsciiUnits, QuotedBodiesAnswerAsThroughTheClusterTable)
 {
     const QString alphabet = QStringLiteral(" \t>#a");
-    std::vector<QString> lines{QString()};
-    for (size_t from = 0; lines[from].size() < 5; ++from) {
-        for (const QChar c : alphabet)
-            lines.push_back(lines[from] + c);
-    }
+    const std::vector<QString> lines = ShortLines::everyLineOver(alphabet, 5);
     int quoted = 0;
     for (const QString& line : lines) {
         // Alone, and between two other lines of a text.
@@ -86,11 +80,7 @@ TEST(AsciiUnits, QuotedBodiesAnswerAsThroughTheClusterTable)
 TEST(AsciiUnits, SeparatorRowReadInOneGoAnswersAsItsTwoTests)
 {
     const QString alphabet = QStringLiteral(" \t-:|a");
-    std::vector<QString> lines{QString()};
-    for (size_t from = 0; lines[from].size() < 6; ++from) {
-        for (const QChar c : alphabet)
-            lines.push_back(lines[from] + c);
-    }
+    const std::vector<QString> lines = ShortLines::everyLineOver(alphabet, 6);
     std::vector<ColumnAlign> aligns{ColumnAlign::left, ColumnAlign::right, ColumnAlign::center};
     int separators = 0;
     for (const QString& line : lines) {
@@ -117,11 +107,7 @@ TEST(AsciiUnits, TableRowCellsAnswerAsThroughTheClusterTable)
 {
     using enum ColumnAlign;
     const QString alphabet = QStringLiteral(" \t|\\a*");
-    std::vector<QString> lines{QString()};
-    for (size_t from = 0; lines[from].size() < 5; ++from) {
-        for (const QChar c : alphabet)
-            lines.push_back(lines[from] + c);
-    }
+    const std::vector<QString> lines = ShortLines::everyLineOver(alphabet, 5);
     const std::vector<std::vector<ColumnAlign>> columns{{}, {right}, {left, center, right, none}};
     size_t cells = 0;
     for (const QString& line : lines) {
@@ -144,11 +130,7 @@ TEST(AsciiUnits, TableRowCellsAnswerAsThroughTheClusterTable)
 TEST(AsciiUnits, HeadingsAnswerAsThroughTheClusterTable)
 {
     const QString alphabet = QStringLiteral(" \t#a");
-    std::vector<QString> lines{QString()};
-    for (size_t from = 0; lines[from].size() < 6; ++from) {
-        for (const QChar c : alphabet)
-            lines.push_back(lines[from] + c);
-    }
+    const std::vector<QString> lines = ShortLines::everyLineOver(alphabet, 6);
     int headings = 0;
     int closed = 0;
     for (const QString& line : lines) {

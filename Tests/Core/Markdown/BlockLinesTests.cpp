@@ -101,6 +101,17 @@ TEST(BlockLines, SetextUnderlinesAndSeparatorRows)
     }
 }
 
+// A line that ends inside a character (a space with a mark on it) holds no
+// underline, and nothing past its end is read, also at the end of the text.
+TEST(BlockLines, UnderlineOfALineEndingInsideACharacter)
+{
+    for (const QString& source : {QStringLiteral(" \u0301"), QStringLiteral("\t \u0301"), QStringLiteral(" \u0301=")}) {
+        const TextClusters text(source);
+        const TextRange line{0, source.indexOf(QChar(0x0301))};
+        EXPECT_EQ(parseSetextUnderline(line, text), std::nullopt) << source.toStdString();
+    }
+}
+
 TEST(BlockLines, LinkReferenceDefinitions)
 {
     struct Case {

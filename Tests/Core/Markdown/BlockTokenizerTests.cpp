@@ -248,6 +248,7 @@ TEST(BlockTokenizer, LinesOfAMarkOrTwoOpenOnlyWhatTheirLengthAllows)
         {"> \n>\n>a\n> # b\n> > c",
          "blockquote 0..4; plain 5..7; blockquote 8..19 {heading 1 10..13; blockquote 16..19}"},
         {"  > a\n >\u00e9\n> [!x]\n>", "blockquote 0..5; plain 6..9; callout \"x\" - 10..18"},
+        {"> [!\n\n> [!]\n>", "blockquote 0..4; callout \"\" - 6..13"},
         {"a\n-|\n=|", "plain 0..7"},
         {"|\n-|\n-|", "table 0..5 {tableRow header 0..1}; plain 5..7"},
         {"a\n# \na\n## b\n#= x\n  # c", "plain 0..6; heading 2 7..11; plain 12..16; heading 1 17..22"},

@@ -1,3 +1,4 @@
+#include "ShortLines.h"
 #include "SpanChecks.h"
 
 #include "MirelNotesCore/Markdown/BlockLines.h"
@@ -249,11 +250,7 @@ TEST(LineRecognisers, ParseStandaloneCheckbox)
 TEST(LineRecognisers, ShortLinesAreAcceptedOnlyInTheShapeTheirMarksNeed)
 {
     const QString alphabet = QStringLiteral(" \t[]:-<p`~|");
-    std::vector<QString> lines{QString()};
-    for (size_t from = 0; lines[from].size() < 5; ++from) {
-        for (const QChar c : alphabet)
-            lines.push_back(lines[from] + c);
-    }
+    const std::vector<QString> lines = ShortLines::everyLineOver(alphabet, 5);
     int definitions = 0;
     int boxes = 0;
     int html = 0;

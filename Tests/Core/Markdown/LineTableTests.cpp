@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
 
 using namespace MarkdownTokenizer;
 
@@ -24,6 +25,25 @@ struct FactsCase {
 std::string describe(const QString& text)
 {
     return text.toHtmlEscaped().toStdString();
+}
+
+// Whether a line's facts from the table are those of the line scanned on its
+// own, every field of them; names the first that differs.
+::testing::AssertionResult sameFacts(const LineFacts& line, const LineFacts& alone)
+{
+    const std::pair<const char*, bool> fields[] = {
+        {"range", line.range == alone.range},
+        {"lead", line.lead == alone.lead},
+        {"pipe", line.pipe == alone.pipe},
+        {"spacesOnly", line.spacesOnly == alone.spacesOnly},
+        {"indent", line.indent == alone.indent},
+        {"ascii", line.ascii == alone.ascii},
+    };
+    for (const auto& [name, same] : fields) {
+        if (!same)
+            return ::testing::AssertionFailure() << name << " differs in the line at " << alone.range.start;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // The facts of a text's first line.
@@ -111,11 +131,7 @@ TEST(LineTable, LinesOfAnyLengthMatchLinesScannedAlone)
             const LineFacts& line = table.at(pos);
             LineFacts alone;
             scanLine(text, pos, end, alone);
-            ASSERT_EQ(line.range, alone.range) << round << " " << pos;
-            ASSERT_EQ(line.lead, alone.lead) << round << " " << pos;
-            ASSERT_EQ(line.pipe, alone.pipe) << round << " " << pos;
-            ASSERT_EQ(line.spacesOnly, alone.spacesOnly) << round << " " << pos;
-            ASSERT_EQ(line.indent, alone.indent) << round << " " << pos;
+            ASSERT_TRUE(sameFacts(line, alone)) << "round " << round;
             pos = line.range.end + 1;
         }
     }
@@ -144,12 +160,7 @@ TEST(LineTable, ShortLinesOnEitherSideOfEachReadMatchLinesScannedAlone)
                 const LineFacts& line = table.at(pos);
                 LineFacts alone;
                 scanLine(text, pos, text.size(), alone);
-                ASSERT_EQ(line.range, alone.range) << describe(shape) << " " << pos;
-                ASSERT_EQ(line.lead, alone.lead) << describe(shape) << " " << pos;
-                ASSERT_EQ(line.pipe, alone.pipe) << describe(shape) << " " << pos;
-                ASSERT_EQ(line.spacesOnly, alone.spacesOnly) << describe(shape) << " " << pos;
-                ASSERT_EQ(line.indent, alone.indent) << describe(shape) << " " << pos;
-                ASSERT_EQ(line.ascii, alone.ascii) << describe(shape) << " " << pos;
+                ASSERT_TRUE(sameFacts(line, alone)) << describe(shape);
                 pos = line.range.end + 1;
             }
             // Each line feed ends a line unless a carriage return joins it
@@ -175,6 +186,38 @@ TEST(LineTable, ASliceBeginningAtALineFeedAfterACarriageReturn)
     EXPECT_EQ(table.at(2).range, (TextRange{2, 3}));
     EXPECT_EQ(table.at(4).range, (TextRange{4, 6}));
     EXPECT_TRUE(table.at(4).pipe);
+}
+
+// A glance at a line gives the facts at() gives, whichever line the table
+// was asked for last: the next one, one further on or not yet read, one
+// behind, the same one, or a position inside a line; the line asked for
+// last is still answered afterwards.
+TEST(LineTable, PeekGivesTheFactsOfTheLineAtAnyPosition)
+{
+    const std::vector<QString> shapes{"a", "|b", "  c", "", "-", "\u00e9", "\tx|"};
+    QString source;
+    for (size_t i = 0; i < 120; ++i)
+        source += shapes[i % shapes.size()] + u'\n';
+    const TextClusters text(source);
+    std::vector<qsizetype> starts;
+    for (qsizetype pos = 0; pos < text.size(); pos = source.indexOf(u'\n', pos) + 1)
+        starts.push_back(pos);
+    // The line asked for, then the position glanced at (as a line index
+    // apart from it, and units into that line).
+    const std::vector<std::tuple<size_t, int, qsizetype>> cases{
+        {0, 1, 0}, {0, 2, 0}, {5, 1, 0}, {5, -1, 0}, {5, 0, 0}, {8, 1, 1}, {10, 40, 0}, {60, 59, 0}, {118, 1, 0},
+    };
+    for (const auto& [asked, apart, into] : cases) {
+        LineTable table({0, text.size()}, text);
+        const qsizetype line = starts[asked];
+        const qsizetype glanced = starts[asked + apart] + into;
+        table.at(line);
+        LineFacts alone;
+        scanLine(text, glanced, text.size(), alone);
+        EXPECT_TRUE(sameFacts(table.peek(glanced), alone)) << asked << " " << apart << " " << into;
+        scanLine(text, line, text.size(), alone);
+        EXPECT_TRUE(sameFacts(table.at(line), alone)) << asked << " " << apart << " " << into;
+    }
 }
 
 // Asked in any order, before or after the lines were found, the table gives
