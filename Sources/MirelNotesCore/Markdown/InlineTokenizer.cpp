@@ -899,8 +899,11 @@ Step InlineScanner::emphasis(int p, int lo, int lim) const
 
 Step InlineScanner::emphasisOf(int p, int lo, int lim, char16_t delimiter, int length) const
 {
+    // The closer lies past the first inner unit: with no room for it (as
+    // in the frame of emphasis that closes a few characters on), nothing
+    // is searched.
     const int innerStart = p + length;
-    if (innerStart >= lim || m_index.isWhiteSpace(innerStart))
+    if (innerStart + 1 >= lim || m_index.isWhiteSpace(innerStart))
         return noStep;
     if (length == 1 && at(innerStart, lim) == delimiter)
         return noStep;
@@ -930,9 +933,15 @@ Step InlineScanner::pairDelimited(int p, int lim, char16_t delimiter) const
     if (innerStart >= lim || m_index.isWhiteSpace(innerStart))
         return noStep;
     // Inside a run of four or more, the closer found would be the one at
-    // innerStart, which leaves the inner text empty: a long run asks nothing.
-    if (at(innerStart, lim) == delimiter && at(innerStart + 1, lim) == delimiter)
-        return noStep;
+    // innerStart, which leaves the inner text empty. So only the last three
+    // positions of a run may open, and the scan goes on at the first of them
+    // at once: a long run is read once, not once per position.
+    if (at(innerStart, lim) == delimiter && at(innerStart + 1, lim) == delimiter) {
+        int end = innerStart + 2;
+        while (at(end, lim) == delimiter)
+            ++end;
+        return Step{end - 3};
+    }
     const int close = m_index.find(delimiter == u'~' ? Mark::tildes : Mark::equals, innerStart, lim);
     if (close <= innerStart || m_index.isWhiteSpace(m_index.before(close)))
         return noStep;

@@ -958,6 +958,30 @@ TEST(InlineTokenizer, LongParagraphsOfGraveAccentsInsideEmphasisAgreeWithTheTran
                               {"", "`", "_"}, {"", "`", "``", "_", "*`a`"});
 }
 
+// "*" and "_" between punctuation, where emphasis closes two or three
+// characters on and leaves a frame of one or two units whose own delimiter
+// has no room for a closer: single, double and triple delimiters, the
+// inner unit a letter, punctuation, white space, a line feed or an "@",
+// and tails that hold a real closer or an e-mail address.
+TEST(InlineTokenizer, LongParagraphsOfDelimitersBetweenPunctuationAgreeWithTheTranscription)
+{
+    expectLongParagraphsAgree({"_!*", "!*_", "~_*", ")*_", "*_\n", "_*\n", ":*_", "*!_", "_@*", "*a_", "_a*", "**!_",
+                               "__!*", "*__*", "_**_", "***_", "_*a*_", "**a**_", "__a__*", "*\\_*",
+                               QStringLiteral("_\u00E9*")},
+                              {"", "a", "_", "*"}, {"", "_", "*", "a_b_", "*c*", "a@b.co", "x__y__"});
+}
+
+// Runs of "=" and "~" of every length from one to seven, with and without
+// text between them, white space or a letter after them, the other
+// delimiter inside, and a closing pair ahead or none: of a long run only
+// its last positions may open, and the earlier ones are passed whole.
+TEST(InlineTokenizer, LongParagraphsOfEqualsAndTildeRunsAgreeWithTheTranscription)
+{
+    expectLongParagraphsAgree({"=", "==", "===a", "====a", "=====a ", "a=======", "==a", "=a=", "~=~", "~~_", "a~~~~~ ",
+                               "~~~~~~~a", "=~~==~", "==~~~~==", "a===b===", "x== y", QStringLiteral("=\u0301==")},
+                              {"", "a", "==", "~~~~"}, {"", "a", "==", "~~", " ==", "a==b", "====="});
+}
+
 TEST(InlineTokenizer, HostileInputStaysInsideTheSlice)
 {
     const QStringList inputs{
