@@ -9,8 +9,9 @@
 // interleaved rounds (the best of each side, so a busy machine moves both
 // alike) prints the ratio to md4c on the corpus, its first megabyte and each
 // page; each pathological input's time per byte against the corpus's; and how
-// the worst of them grows from 256 KB to 4 MB, and openStars from 1 MB to 16 MB. Aims: ratio >= 0.5
-// everywhere, no input above 3x the corpus's time per byte, 4x the size at most 4.5x the time.
+// the worst of them grows from 256 KB to 4 MB, and openStars from 1 MB to 16 MB; and what the worst
+// one's span tree alone costs to build and free. Aims: ratio >= 0.5 everywhere, no input above 3x
+// the corpus's time per byte, 4x the size at most 4.5x the time.
 #include "../Tests/Core/Markdown/NodeDocsCorpus.h"
 
 #include "MirelNotesCore/Markdown/BlockLines.h"
@@ -416,6 +417,31 @@ void printSweep(const QString& name, const Shape& shape, const std::vector<qsize
     }
 }
 
+size_t spanCount(const std::vector<Span>& spans)
+{
+    size_t count = spans.size();
+    for (const Span& span : spans)
+        count += spanCount(span.children);
+    return count;
+}
+
+// What the spans of input cost to build and free with no parsing at all (a
+// copy of its own span tree, destroyed at once), against the corpus's whole
+// pass per byte: the least any pass that hands over this tree can cost.
+void printTreeFloor(const Input& corpus, const Input& input)
+{
+    const std::vector<Span> spans = MarkdownTokenizer::tokenize(input.text);
+    const std::vector<std::function<void()>> jobs{jobOf(corpus, Side::ours), [&spans] {
+                                                      std::vector<Span> copy = spans;
+                                                      benchmark::DoNotOptimize(copy);
+                                                  }};
+    const std::vector<double> best = interleaved(jobs, 6, 0.1);
+    const double corpusPerByte = best[0] / double(corpus.utf8.size());
+    std::printf("\n== span tree of %s alone (copied and freed, no parsing) ==\n", qPrintable(input.name));
+    std::printf("%zu spans for %lld bytes   %.2fx the corpus's time per byte\n", spanCount(spans),
+                static_cast<long long>(input.utf8.size()), best[1] / double(input.utf8.size()) / corpusPerByte);
+}
+
 // Each input is measured in rounds interleaved with the corpus.
 void summarisePathological()
 {
@@ -443,6 +469,10 @@ void summarisePathological()
     for (const auto& [name, shape] : shapes()) {
         if (name == worst)
             printSweep(name, shape, {256 * kilobyte, megabyte, 4 * megabyte}, 25, 0.03);
+    }
+    for (const Input& input : inputs()) {
+        if (input.name == worst)
+            printTreeFloor(corpus, input);
     }
     // Huge inputs: whether one call's memory is still reused at 16 MB (its
     // spans take some 300 MB) rather than faulted in afresh at every call. A
