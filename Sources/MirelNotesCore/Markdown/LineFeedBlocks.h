@@ -31,8 +31,7 @@ public:
                 load(base);
             const std::uint64_t from = pos > base ? ~std::uint64_t{0} << (pos - base) : ~std::uint64_t{0};
             const std::uint64_t lineFeeds = m_lineFeeds & from;
-            // The bits up to the first line feed, or all when there is none.
-            const std::uint64_t before = lineFeeds != 0 ? lineFeeds ^ (lineFeeds - 1) : ~std::uint64_t{0};
+            const std::uint64_t before = throughFirst(lineFeeds);
             if ((m_pipes & from & before) != 0)
                 pipe = true;
             if ((m_others & from & before) != 0)
@@ -54,8 +53,7 @@ public:
             load(base);
         const std::uint64_t from = ~std::uint64_t{0} << (pos - base);
         const std::uint64_t lineFeeds = m_lineFeeds & from;
-        // The bits up to the first line feed, or all when there is none.
-        const std::uint64_t before = (lineFeeds ^ (lineFeeds - 1)) & from;
+        const std::uint64_t before = throughFirst(lineFeeds) & from;
         if (lineFeeds == 0 || (m_others & before) != 0)
             return -1;
         pipe = (m_pipes & before) != 0;
@@ -64,6 +62,10 @@ public:
 
 private:
     static constexpr qsizetype blockSize = 64;
+
+    // The bits up to and including the lowest set bit of bits, or all of
+    // them when none is set: those before the first line feed, and its own.
+    static constexpr std::uint64_t throughFirst(std::uint64_t bits) { return bits ^ (bits - 1); }
 
     void load(qsizetype base);
 

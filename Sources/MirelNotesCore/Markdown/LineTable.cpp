@@ -138,7 +138,7 @@ const std::vector<LineFacts>* LineTable::allWithin(size_t maxLines)
 // Out of the loop over short lines, whose registers it would take.
 LineTable::LineEnd LineTable::readToLineEnd(const char16_t* chars, qsizetype pos, qsizetype stop)
 {
-    LineEnd line{-1, false, true};
+    LineEnd line;
     line.end = lineEndFrom(chars, pos, stop, line.pipe, line.ascii,
                            [this](qsizetype at, bool& pipe, bool& ascii) { return m_lineFeeds.next(at, pipe, ascii); });
     return line;
@@ -169,7 +169,7 @@ inline bool LineTable::scanLedLine(const char16_t* chars, qsizetype pos, qsizety
     const char16_t lead = chars[at];
     if (lead == u'\t' || lead >= 0x80)
         return false;
-    LineEnd line{-1, false, true};
+    LineEnd line;
     line.end = m_lineFeeds.asciiLineEnd(pos, line.pipe);
     if (line.end < 0 || (line.end == pos && pos > 0 && chars[pos - 1] == u'\r'))
         line = readToLineEnd(chars, pos, stop);

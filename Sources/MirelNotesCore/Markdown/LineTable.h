@@ -96,9 +96,9 @@ private:
     [[gnu::noinline]] void scanAnyLine(const char16_t* chars, qsizetype pos, qsizetype stop, LineFacts& facts);
     // Where a line ends, and its "|" and ASCII facts (see LineFeedBlocks::next).
     struct LineEnd {
-        qsizetype end;
-        bool pipe;
-        bool ascii;
+        qsizetype end = -1;
+        bool pipe = false;
+        bool ascii = true; // until a unit says otherwise
     };
     // The end of the line read from pos on.
     [[gnu::noinline]] LineEnd readToLineEnd(const char16_t* chars, qsizetype pos, qsizetype stop);
