@@ -24,12 +24,12 @@
 namespace {
 
 // The notifications posted, by name, with their user info's value types.
-struct PostLog {
+struct ToolbarPostLog {
     QStringList names;
     QList<QVariantMap> infos;
     QObject context;
 
-    PostLog()
+    ToolbarPostLog()
     {
         for (QLatin1String name :
              {Notifications::rawModeToggled, Notifications::tearOffCurrentNote, Notifications::toggleWindowMode,
@@ -86,7 +86,7 @@ protected:
         return names;
     }
 
-    PostLog posts;
+    ToolbarPostLog posts;
 };
 
 TEST_F(ShadeToolbar_, EachButtonDoesWhatItsRowSays)

@@ -1,15 +1,11 @@
 #include "MirelNotesCore/Settings/PaletteColor.h"
+#include "PaletteColorPrinter.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <vector>
-
-static void PrintTo(const PaletteColor& c, std::ostream* os)
-{
-    *os << "rgba(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
-}
 
 namespace {
 
