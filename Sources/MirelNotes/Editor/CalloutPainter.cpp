@@ -2,7 +2,7 @@
 
 #include "MirelNotes/Renderer/CalloutStyler.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QPainter>
 #include <QtMath>

@@ -1,7 +1,7 @@
 #include "CalloutTypePanel.h"
 
 #include "MirelNotes/Editor/PopupRowDelegate.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QHash>
 #include <QPainter>

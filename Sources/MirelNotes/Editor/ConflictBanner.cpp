@@ -1,8 +1,8 @@
 #include "ConflictBanner.h"
 
 #include "MirelNotes/Renderer/SystemColors.h"
-#include "MirelNotes/Shade/ShadeStyle.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "DiffRowStyle.h"
 
 #include "MirelNotes/Renderer/SystemColors.h"
-#include "MirelNotes/Shade/ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 
 namespace {
 

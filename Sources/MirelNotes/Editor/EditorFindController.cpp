@@ -2,10 +2,10 @@
 
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Renderer/SystemColors.h"
-#include "MirelNotes/Shade/ShadeStyle.h"
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotesCore/Editing/FindReplace.h"
 
 #include <QEvent>

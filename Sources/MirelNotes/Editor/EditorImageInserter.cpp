@@ -2,8 +2,8 @@
 
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/ImageAttachments.h"
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/NotificationUserInfo.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotesCore/Notes/FileKind.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 

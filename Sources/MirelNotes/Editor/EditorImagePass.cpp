@@ -3,7 +3,7 @@
 #include "MirelNotes/Editor/EditorGeometry.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 #include "MirelNotesCore/Editing/InlineImages.h"
 #include "MirelNotesCore/Notes/ImageSizeCache.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"

@@ -2,7 +2,7 @@
 
 #include "MirelNotes/Editor/EditorImagePass.h"
 #include "MirelNotes/Editor/EditorTextView.h"
-#include "MirelNotes/Windows/ImagePreviewPresenter.h"
+#include "MirelNotes/Ui/ImagePreviewPresenter.h"
 #include "MirelNotesCore/Editing/CheckboxToggling.h"
 #include "MirelNotesCore/Editing/InlineImages.h"
 #include "MirelNotesCore/Editing/WikiImageEmbed.h"

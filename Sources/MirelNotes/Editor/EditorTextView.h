@@ -8,7 +8,7 @@
 #include "MirelNotes/Editor/LinkOpener.h"
 #include "MirelNotes/Renderer/RenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
-#include "MirelNotes/Shell/RerenderableTextView.h"
+#include "MirelNotes/Ui/RerenderableTextView.h"
 #include "MirelNotesCore/Editing/EditingContext.h"
 
 #include <QPoint>

@@ -3,10 +3,10 @@
 #include "MirelNotes/Editor/FindBarButton.h"
 #include "MirelNotes/Editor/FindBarTexts.h"
 #include "MirelNotes/Editor/FindSearchField.h"
-#include "MirelNotes/Shade/ShadeStyle.h"
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "FloatingToolbar.h"
 
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "MirelNotes/Editor/FindBarButton.h"
 #include "MirelNotes/Editor/FindReplaceBar.h"
 #include "MirelNotes/Editor/FindSearchField.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "Support/TestEnvironment.h"
 

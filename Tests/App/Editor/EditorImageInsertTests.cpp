@@ -3,9 +3,9 @@
 
 #include "MirelNotes/Editor/EditorImageInserter.h"
 #include "MirelNotes/Editor/EditorGeometry.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/NotificationUserInfo.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotesCore/Notes/SharedDocument.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "MirelNotes/Editor/EditorImagePass.h"
 #include "MirelNotes/Editor/EditorMouseHandler.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
-#include "MirelNotes/Windows/ImagePreviewPresenter.h"
+#include "MirelNotes/Ui/ImagePreviewPresenter.h"
 #include "MirelNotesCore/Markdown/EmojiData.h"
 #include "Support/TestEnvironment.h"
 

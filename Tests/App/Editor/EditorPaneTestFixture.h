@@ -4,7 +4,7 @@
 
 #include "MirelNotes/Editor/ConflictDiffWindowController.h"
 #include "MirelNotes/Editor/EditorPane.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
 #include "Support/Settle.h"
 
 #include <QApplication>

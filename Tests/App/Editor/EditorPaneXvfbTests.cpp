@@ -11,8 +11,8 @@
 #include "MirelNotes/Editor/FindReplaceBar.h"
 #include "MirelNotes/Editor/FindSearchField.h"
 #include "MirelNotes/Editor/ToastOverlay.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
 

@@ -2,9 +2,9 @@
 #include "MirelNotes/Editor/FindBarTexts.h"
 #include "MirelNotes/Editor/FindReplaceBar.h"
 #include "MirelNotes/Editor/FindSearchField.h"
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "Support/TestEnvironment.h"
 
 #include <QApplication>

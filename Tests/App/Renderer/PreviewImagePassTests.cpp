@@ -3,7 +3,7 @@
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/Preview/PreviewDecorationStyle.h"
 #include "MirelNotes/Renderer/Preview/PreviewTextView2.h"
-#include "MirelNotes/Windows/ImagePreviewPresenter.h"
+#include "MirelNotes/Ui/ImagePreviewPresenter.h"
 #include "MirelNotesCore/Notes/ImageSizeCache.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"

@@ -4,7 +4,7 @@
 #include "MirelNotes/Renderer/Preview/PreviewDecorationStyle.h"
 #include "MirelNotes/Renderer/Preview/PreviewTextView2.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 #include "MirelNotesCore/Notes/ImageSizeCache.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 

@@ -8,7 +8,7 @@
 #include "MirelNotes/Renderer/Preview/PreviewPainter.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
-#include "MirelNotes/Windows/ImagePreviewPresenter.h"
+#include "MirelNotes/Ui/ImagePreviewPresenter.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QApplication>

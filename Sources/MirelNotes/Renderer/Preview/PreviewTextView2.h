@@ -8,7 +8,7 @@
 #include "MirelNotes/Renderer/Preview/PreviewSelection.h"
 #include "MirelNotes/Renderer/RenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
-#include "MirelNotes/Shell/RerenderableTextView.h"
+#include "MirelNotes/Ui/RerenderableTextView.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/PreferenceEnums.h"
 

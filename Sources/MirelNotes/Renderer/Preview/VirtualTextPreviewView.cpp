@@ -5,9 +5,9 @@
 #include "MirelNotes/Renderer/Preview/StructureScan.h"
 #include "MirelNotes/Renderer/Preview/VirtualDocumentView.h"
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/NotificationUserInfo.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Ui/Notifications.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>

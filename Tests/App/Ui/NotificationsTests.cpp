@@ -1,4 +1,4 @@
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/Notifications.h"
 
 #include <QSet>
 #include <QString>

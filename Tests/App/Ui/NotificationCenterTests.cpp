@@ -1,4 +1,4 @@
-#include "MirelNotes/Shell/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "MirelNotes/Shell/SidebarTab.h"
+#include "MirelNotes/Ui/SidebarTab.h"
 
 #include <QStringList>
 

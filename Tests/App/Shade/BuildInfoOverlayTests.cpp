@@ -1,4 +1,4 @@
-#include "MirelNotes/Shell/BuildInfoOverlay.h"
+#include "MirelNotes/Shade/BuildInfoOverlay.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 
 #include <QCoreApplication>
 #include <QMetaProperty>

@@ -1,4 +1,4 @@
-#include "MirelNotes/Shell/GroupColor.h"
+#include "MirelNotes/Ui/GroupColor.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 

@@ -1,4 +1,4 @@
-#include "MirelNotes/Shell/NotificationUserInfo.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
 
 #include <gtest/gtest.h>
 
