@@ -5,7 +5,7 @@
 #include "MirelNotes/Editor/EditorGeometry.h"
 #include "MirelNotes/Editor/EditorOptions.h"
 #include "MirelNotes/Editor/EditorUndoBridge.h"
-#include "MirelNotes/Editor/LinkOpener.h"
+#include "MirelNotes/Drawing/LinkOpener.h"
 #include "MirelNotes/Renderer/RenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/RerenderableTextView.h"

@@ -1,6 +1,6 @@
 #include "GutterIcon.h"
 
-#include "MirelNotes/Editor/DocumentGeometry.h"
+#include "MirelNotes/Drawing/DocumentGeometry.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MirelNotes/Editor/DrawList.h"
+#include "MirelNotes/Drawing/DrawList.h"
 #include "MirelNotes/Editor/EditorDrawing.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"

@@ -3,7 +3,7 @@
 #include "DrawingTestFixture.h"
 #include "PictureFolder.h"
 
-#include "MirelNotes/Editor/CaretLinePainter.h"
+#include "MirelNotes/Drawing/CaretLinePainter.h"
 #include "MirelNotes/Editor/EditorImagePass.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "RendererFixture.h"
 
-#include "MirelNotes/Editor/DrawingSettings.h"
+#include "MirelNotes/Drawing/DrawingSettings.h"
 #include "MirelNotes/Editor/EditorDrawing.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Renderer/Preview/PreviewTextView2.h"

@@ -1,4 +1,4 @@
-#include "MirelNotes/Editor/LinkOpener.h"
+#include "MirelNotes/Drawing/LinkOpener.h"
 #include "MirelNotes/Renderer/Preview/PreviewTextView.h"
 #include "MirelNotes/Renderer/Preview/TextKit1PreviewView.h"
 #include "MirelNotesCore/Notes/NoteStore.h"

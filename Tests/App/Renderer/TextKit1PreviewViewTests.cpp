@@ -1,4 +1,4 @@
-#include "MirelNotes/Editor/DrawList.h"
+#include "MirelNotes/Drawing/DrawList.h"
 #include "MirelNotes/Editor/EditorDrawing.h"
 #include "MirelNotes/Renderer/Preview/PreviewTextView.h"
 #include "MirelNotes/Renderer/Preview/TextKit1PreviewView.h"

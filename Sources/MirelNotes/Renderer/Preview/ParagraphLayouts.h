@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MirelNotes/Renderer/Preview/HeightIndex.h"
+#include "MirelNotes/Drawing/HeightIndex.h"
 #include "MirelNotesCore/Markdown/TextClusters.h"
 #include "MirelNotesCore/Rendering/TextAttributes.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MirelNotes/Editor/DecorationLook.h"
+#include "MirelNotes/Drawing/DecorationLook.h"
 
 #include <QColor>
 #include <QPalette>

@@ -4,14 +4,14 @@
 #include "MirelNotes/Renderer/Preview/PreviewImagePass.h"
 #include "MirelNotes/Renderer/Preview/PreviewTextView2.h"
 
-#include "MirelNotes/Editor/CalloutPainter.h"
-#include "MirelNotes/Editor/CodeBlockPainter.h"
-#include "MirelNotes/Editor/DrawListPainter.h"
-#include "MirelNotes/Editor/DrawingSettings.h"
-#include "MirelNotes/Editor/InlineCodePainter.h"
-#include "MirelNotes/Editor/ListMarkPainter.h"
-#include "MirelNotes/Editor/PaintContext.h"
-#include "MirelNotes/Editor/TablePainter.h"
+#include "MirelNotes/Drawing/CalloutPainter.h"
+#include "MirelNotes/Drawing/CodeBlockPainter.h"
+#include "MirelNotes/Drawing/DrawListPainter.h"
+#include "MirelNotes/Drawing/DrawingSettings.h"
+#include "MirelNotes/Drawing/InlineCodePainter.h"
+#include "MirelNotes/Drawing/ListMarkPainter.h"
+#include "MirelNotes/Drawing/PaintContext.h"
+#include "MirelNotes/Drawing/TablePainter.h"
 #include "MirelNotes/Renderer/Preview/PreviewTextGeometry.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "MirelNotes/Renderer/Preview/PreviewTextView2.h"
 
-#include "MirelNotes/Editor/DrawingSettings.h"
-#include "MirelNotes/Editor/PaintContext.h"
+#include "MirelNotes/Drawing/DrawingSettings.h"
+#include "MirelNotes/Drawing/PaintContext.h"
 #include "MirelNotes/Platform/KeyCodeMap.h"
 #include "MirelNotes/Renderer/Preview/PreviewDecorationStyle.h"
 #include "MirelNotes/Renderer/ImageLoader.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MirelNotes/Editor/DrawList.h"
-#include "MirelNotes/Editor/LinkOpener.h"
+#include "MirelNotes/Drawing/DrawList.h"
+#include "MirelNotes/Drawing/LinkOpener.h"
 #include "MirelNotes/Renderer/Preview/ParagraphLayouts.h"
 #include "MirelNotes/Renderer/Preview/PreviewGeometry.h"
 #include "MirelNotes/Renderer/Preview/PreviewImageHits.h"

@@ -1,7 +1,7 @@
 // Code-block backgrounds, header bands and language labels.
-#include "DrawingTestFixture.h"
+#include "../Editor/DrawingTestFixture.h"
 
-#include "MirelNotes/Editor/CodeBlockPainter.h"
+#include "MirelNotes/Drawing/CodeBlockPainter.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
 
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MirelNotes/Editor/TextGeometry.h"
+#include "MirelNotes/Drawing/TextGeometry.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MirelNotes/Editor/DrawList.h"
+#include "MirelNotes/Drawing/DrawList.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 
 #include <memory>

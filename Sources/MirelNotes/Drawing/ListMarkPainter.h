@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MirelNotes/Editor/CheckboxVisual.h"
-#include "MirelNotes/Editor/DrawList.h"
-#include "MirelNotes/Editor/PaintContext.h"
+#include "MirelNotes/Drawing/CheckboxVisual.h"
+#include "MirelNotes/Drawing/DrawList.h"
+#include "MirelNotes/Drawing/PaintContext.h"
 
 // The marks drawn in place of Markdown's own: horizontal rules across the
 // text column, list bullets and task checkboxes over their hidden markers.

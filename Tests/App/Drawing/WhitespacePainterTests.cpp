@@ -1,9 +1,9 @@
 // Whitespace marks on a real editor.
-#include "DrawingTestFixture.h"
-#include "PictureFolder.h"
+#include "../Editor/DrawingTestFixture.h"
+#include "../Editor/PictureFolder.h"
 
 #include "MirelNotes/Editor/EditorImagePass.h"
-#include "MirelNotes/Editor/WhitespacePainter.h"
+#include "MirelNotes/Drawing/WhitespacePainter.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
 #include "MirelNotesCore/Rendering/TableInfo.h"
 

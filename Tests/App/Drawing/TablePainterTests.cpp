@@ -1,10 +1,10 @@
 // Tables drawn as grids on a real editor, and the pass's guards on a
 // hand-made store.
-#include "DrawingTestFixture.h"
+#include "../Editor/DrawingTestFixture.h"
 
-#include "MirelNotes/Editor/DocumentGeometry.h"
-#include "MirelNotes/Editor/TableCellText.h"
-#include "MirelNotes/Editor/TablePainter.h"
+#include "MirelNotes/Drawing/DocumentGeometry.h"
+#include "MirelNotes/Drawing/TableCellText.h"
+#include "MirelNotes/Drawing/TablePainter.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
 #include "MirelNotesCore/Rendering/TableInfo.h"

@@ -1,7 +1,7 @@
 #include "TablePainter.h"
 
-#include "MirelNotes/Editor/TableCellText.h"
-#include "MirelNotes/Editor/TableGrid.h"
+#include "MirelNotes/Drawing/TableCellText.h"
+#include "MirelNotes/Drawing/TableGrid.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
 #include "MirelNotes/Renderer/TableStyler.h"
 #include "MirelNotesCore/Rendering/TableInfo.h"

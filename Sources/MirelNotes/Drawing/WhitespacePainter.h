@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MirelNotes/Editor/DrawList.h"
-#include "MirelNotes/Editor/PaintContext.h"
+#include "MirelNotes/Drawing/DrawList.h"
+#include "MirelNotes/Drawing/PaintContext.h"
 
 // "·" over every space and "→" over every tab of the visible lines, centred
 // on the character; other characters (a no-break space among them) get none.

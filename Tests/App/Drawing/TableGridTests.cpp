@@ -1,4 +1,4 @@
-#include "MirelNotes/Editor/TableGrid.h"
+#include "MirelNotes/Drawing/TableGrid.h"
 
 #include <gtest/gtest.h>
 

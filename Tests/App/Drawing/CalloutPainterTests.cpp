@@ -1,8 +1,8 @@
 // Callout boxes and icons on a real editor.
-#include "DrawingTestFixture.h"
-#include "PictureFolder.h"
+#include "../Editor/DrawingTestFixture.h"
+#include "../Editor/PictureFolder.h"
 
-#include "MirelNotes/Editor/CalloutPainter.h"
+#include "MirelNotes/Drawing/CalloutPainter.h"
 #include "MirelNotes/Editor/EditorImagePass.h"
 #include "MirelNotes/Renderer/CalloutStyler.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"

@@ -1,4 +1,4 @@
-#include "MirelNotes/Editor/CheckboxVisual.h"
+#include "MirelNotes/Drawing/CheckboxVisual.h"
 
 #include <gtest/gtest.h>
 

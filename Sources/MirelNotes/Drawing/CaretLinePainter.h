@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MirelNotes/Editor/DrawList.h"
-#include "MirelNotes/Editor/PaintContext.h"
+#include "MirelNotes/Drawing/DrawList.h"
+#include "MirelNotes/Drawing/PaintContext.h"
 
 // The short bar in the gutter beside the caret's line, in every mode and
 // whether or not the view has focus. A caret after a final line break marks

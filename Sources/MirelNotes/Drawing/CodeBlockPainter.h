@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MirelNotes/Editor/DrawList.h"
-#include "MirelNotes/Editor/PaintContext.h"
+#include "MirelNotes/Drawing/DrawList.h"
+#include "MirelNotes/Drawing/PaintContext.h"
 
 // Fenced code blocks: the background under the text (as wide as the text
 // column, or narrower when a maximum width in characters is set), a darker

@@ -1,5 +1,5 @@
-#include "MirelNotes/Editor/CaretLinePainter.h"
-#include "MirelNotes/Editor/GutterPainter.h"
+#include "MirelNotes/Drawing/CaretLinePainter.h"
+#include "MirelNotes/Drawing/GutterPainter.h"
 
 #include <gtest/gtest.h>
 

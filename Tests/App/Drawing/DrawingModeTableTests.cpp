@@ -1,4 +1,4 @@
-#include "MirelNotes/Editor/DrawingModeTable.h"
+#include "MirelNotes/Drawing/DrawingModeTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MirelNotes/Editor/DrawList.h"
+#include "MirelNotes/Drawing/DrawList.h"
 
 class QPainter;
 class QWidget;

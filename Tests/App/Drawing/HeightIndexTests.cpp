@@ -1,4 +1,4 @@
-#include "MirelNotes/Renderer/Preview/HeightIndex.h"
+#include "MirelNotes/Drawing/HeightIndex.h"
 
 #include <gtest/gtest.h>
 

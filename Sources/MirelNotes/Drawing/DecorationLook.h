@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MirelNotes/Editor/CheckboxVisual.h"
+#include "MirelNotes/Drawing/CheckboxVisual.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
-#include "EditorTestFixture.h"
+#include "../Editor/EditorTestFixture.h"
 
-#include "MirelNotes/Editor/LinkOpener.h"
+#include "MirelNotes/Drawing/LinkOpener.h"
 
 #include <QTemporaryDir>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "MirelNotes/Editor/DecorationLook.h"
-#include "MirelNotes/Editor/DrawingModeTable.h"
-#include "MirelNotes/Editor/DrawingSettings.h"
-#include "MirelNotes/Editor/TextGeometry.h"
+#include "MirelNotes/Drawing/DecorationLook.h"
+#include "MirelNotes/Drawing/DrawingModeTable.h"
+#include "MirelNotes/Drawing/DrawingSettings.h"
+#include "MirelNotes/Drawing/TextGeometry.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 
 #include <QRectF>

@@ -1,7 +1,7 @@
 // Rules, bullets and checkboxes on a real editor.
-#include "DrawingTestFixture.h"
+#include "../Editor/DrawingTestFixture.h"
 
-#include "MirelNotes/Editor/ListMarkPainter.h"
+#include "MirelNotes/Drawing/ListMarkPainter.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 
 namespace {

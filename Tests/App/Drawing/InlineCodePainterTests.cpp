@@ -1,7 +1,7 @@
 // Inline-code pills on a real editor.
-#include "DrawingTestFixture.h"
+#include "../Editor/DrawingTestFixture.h"
 
-#include "MirelNotes/Editor/InlineCodePainter.h"
+#include "MirelNotes/Drawing/InlineCodePainter.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
 
