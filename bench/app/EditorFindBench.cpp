@@ -4,7 +4,7 @@
 //   what is on screen, select the current match and scroll to it);
 // - a keystroke in the editor with the bar open (the edit, its restyle, then
 //   the recount and the tints), beside the same keystroke with the bar closed.
-#include "MirelNotes/Editor/EditorFindController.h"
+#include "MirelNotes/Editor/Find/EditorFindController.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"

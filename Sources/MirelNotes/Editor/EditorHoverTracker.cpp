@@ -1,6 +1,6 @@
 #include "EditorHoverTracker.h"
 
-#include "MirelNotes/Editor/EditorImagePass.h"
+#include "MirelNotes/Editor/Images/EditorImagePass.h"
 #include "MirelNotes/Editor/EditorMouseHandler.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Ui/SymbolIcons.h"

@@ -1,10 +1,10 @@
 #include "EditorKeyHandler.h"
 
-#include "MirelNotes/Editor/CaretPopupController.h"
+#include "MirelNotes/Editor/CaretPopups/CaretPopupController.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/KeyCommandUserInfo.h"
 #include "MirelNotes/Editor/KeyEventDescriptor.h"
-#include "MirelNotes/Editor/RevisionWindowControl.h"
+#include "MirelNotes/Ui/RevisionWindowControl.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"

@@ -1,6 +1,6 @@
 #include "EditorMouseHandler.h"
 
-#include "MirelNotes/Editor/EditorImagePass.h"
+#include "MirelNotes/Editor/Images/EditorImagePass.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Ui/ImagePreviewPresenter.h"
 #include "MirelNotesCore/Editing/CheckboxToggling.h"

@@ -2,7 +2,7 @@
 
 #include "MirelNotes/Editor/DocumentTextFolding.h"
 #include "MirelNotes/Editor/EditorTextView.h"
-#include "MirelNotes/Editor/EditorToolbars.h"
+#include "MirelNotes/Editor/Toolbars/EditorToolbars.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Editing/CaretTracking.h"
 

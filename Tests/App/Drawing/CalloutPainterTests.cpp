@@ -3,7 +3,7 @@
 #include "../Editor/PictureFolder.h"
 
 #include "MirelNotes/Drawing/CalloutPainter.h"
-#include "MirelNotes/Editor/EditorImagePass.h"
+#include "MirelNotes/Editor/Images/EditorImagePass.h"
 #include "MirelNotes/Renderer/CalloutStyler.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 

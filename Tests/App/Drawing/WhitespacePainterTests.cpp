@@ -2,7 +2,7 @@
 #include "../Editor/DrawingTestFixture.h"
 #include "../Editor/PictureFolder.h"
 
-#include "MirelNotes/Editor/EditorImagePass.h"
+#include "MirelNotes/Editor/Images/EditorImagePass.h"
 #include "MirelNotes/Drawing/WhitespacePainter.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
 #include "MirelNotesCore/Rendering/TableInfo.h"

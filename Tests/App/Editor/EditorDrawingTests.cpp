@@ -4,7 +4,7 @@
 #include "PictureFolder.h"
 
 #include "MirelNotes/Drawing/CaretLinePainter.h"
-#include "MirelNotes/Editor/EditorImagePass.h"
+#include "MirelNotes/Editor/Images/EditorImagePass.h"
 
 #include <QLabel>
 #include <QTextCursor>

@@ -1,6 +1,6 @@
 #include "EditorTestFixture.h"
 
-#include "MirelNotes/Editor/RevisionWindowControl.h"
+#include "MirelNotes/Ui/RevisionWindowControl.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
 

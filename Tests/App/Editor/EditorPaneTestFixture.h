@@ -2,7 +2,7 @@
 
 #include "EditorTestFixture.h"
 
-#include "MirelNotes/Editor/ConflictDiffWindowController.h"
+#include "MirelNotes/Editor/Conflict/ConflictDiffWindowController.h"
 #include "MirelNotes/Editor/EditorPane.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "Support/Settle.h"

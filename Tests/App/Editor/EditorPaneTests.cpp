@@ -1,8 +1,8 @@
 #include "EditorPaneTestFixture.h"
 
-#include "MirelNotes/Editor/ConflictBanner.h"
-#include "MirelNotes/Editor/ConflictDiffModel.h"
-#include "MirelNotes/Editor/ConflictDiffView.h"
+#include "MirelNotes/Editor/Conflict/ConflictBanner.h"
+#include "MirelNotes/Editor/Conflict/ConflictDiffModel.h"
+#include "MirelNotes/Editor/Conflict/ConflictDiffView.h"
 #include "MirelNotes/Editor/EditorPlaceholder.h"
 #include "MirelNotes/Editor/ToastOverlay.h"
 #include "MirelNotes/Editor/ToastView.h"
