@@ -1,4 +1,4 @@
 #pragma once
 
 #include "MirelNotesCore/Notes/Below.h"
-#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Shell/AppState.h"
