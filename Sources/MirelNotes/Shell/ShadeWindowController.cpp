@@ -1,11 +1,11 @@
 #include "ShadeWindowController.h"
 
-#include "AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "EdgeResizeOverlay.h"
-#include "NotificationCenter.h"
-#include "Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "PullTabController.h"
-#include "RerenderableTextView.h"
+#include "MirelNotes/Ui/RerenderableTextView.h"
 #include "ShadeDragHandlers.h"
 #include "WindowModeSwitcher.h"
 
