@@ -348,7 +348,7 @@ TEST_F(MarkdownDBWritesTest, DeleteWritesAStickyNotesWaitingEditFirst)
     auto debounce = std::make_unique<QTimer>();
     debounce->setInterval(std::chrono::hours(1));
     FileContentBinding binding(url(QStringLiteral("sticky-delete.md")),
-                               FileContentBinding::Options{std::move(debounce), nullptr});
+                               FileContentBinding::Options{std::move(debounce), nullptr, {}});
     binding.setText(QStringLiteral("# Sticky\ntyped just before the delete\n"));
     binding.scheduleSave();
 
