@@ -163,7 +163,7 @@ std::variant<Prepared, Rewritten> prepare(const Rewrite& request)
     QString& text = std::get<QString>(edited);
     if (text == fresh.text)
         return Rewritten{MarkdownWriteResult::done(url), recordOf(url, fresh.document != nullptr, text)};
-    Prepared prepared{url, fresh.text, std::move(text), fresh.document, {}, {}};
+    Prepared prepared{url, std::move(text), fresh.document, {}, {}};
     if (fresh.document)
         return prepared;
     // The text read is the only one the file may hold: any other is another

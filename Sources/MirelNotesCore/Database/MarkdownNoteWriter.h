@@ -42,7 +42,6 @@ struct Rewritten {
 // A rewrite worked out and checked against the file, waiting to be put in place.
 struct Prepared {
     QUrl url;
-    QString oldText; // the note's text it was worked out from
     QString newText;
     std::shared_ptr<SharedDocument> document; // set while the note is open
     NoteSaveRequest save;                     // for a file: the write
