@@ -10,10 +10,10 @@
 
 #include <QUrl>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -41,13 +41,14 @@ QString ordinaryNote()
     return text;
 }
 
-long residentKb()
+// A field of /proc/self/status in kB ("VmRSS:", "VmHWM:").
+long statusKb(const std::string& field)
 {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
         long value = 0;
-        if (key == "VmRSS:" && status >> value)
+        if (key == field && status >> value)
             return value;
         status.ignore(256, '\n');
     }
@@ -55,21 +56,30 @@ long residentKb()
 }
 
 // The peak resident memory one parse adds, measured in a child so that the
-// benchmark's own peak does not hide it: the child's peak less its size at the
-// fork.
+// benchmark's own peak does not hide it: the child resets its high-water mark
+// to its size now, parses, and reports how far the mark rose.
 double addedPeakKb(const QString& text)
 {
-    const long before = residentKb();
+    int channel[2];
+    if (pipe(channel) != 0)
+        return -1;
     const pid_t child = fork();
     if (child == 0) {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = statusKb("VmHWM:");
         benchmark::DoNotOptimize(MarkdownDocument::fromText(QUrl::fromLocalFile(QStringLiteral("/n.md")), text, {}));
+        const std::string added = std::to_string(statusKb("VmHWM:") - before);
+        [[maybe_unused]] const ssize_t written = write(channel[1], added.data(), added.size());
         _exit(0);
     }
+    close(channel[1]);
+    char buffer[32] = {};
+    const ssize_t read = child > 0 ? ::read(channel[0], buffer, sizeof buffer - 1) : -1;
+    close(channel[0]);
     int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child)
-        return -1;
-    return double(usage.ru_maxrss - before);
+    if (child > 0)
+        waitpid(child, &status, 0);
+    return read > 0 ? std::atof(buffer) : -1;
 }
 
 void measure(benchmark::State& state, const QString& text)

@@ -120,10 +120,10 @@ PathResult writeNewFile(const QString& folder, const QString& name, const QByteA
     const QDir dir(folder);
     for (int n = 1; n <= maxNumberedNames; ++n) {
         const QString target = dir.filePath(numberedName(name, n));
-        if (!PathGuard::isInside(folder, target))
-            return PathResult::failure(name, QStringLiteral("it would lie outside the attachment folder"));
         if (isTaken(target))
             continue;
+        if (!PathGuard::isInside(folder, target))
+            return PathResult::failure(name, QStringLiteral("it would lie outside the attachment folder"));
         const std::optional<AtomicFile::Failure> failure = AtomicFile::createNew(target, bytes);
         if (!failure)
             return PathResult::success(target);
