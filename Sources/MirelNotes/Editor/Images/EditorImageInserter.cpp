@@ -106,7 +106,9 @@ bool EditorImageInserter::storeImageData(const QByteArray& png)
     QList<Failure> failures;
     const QString name = m_nameSource ? m_nameSource() : ImageAttachments::pastedImageName();
     QStringList linkPaths;
-    if (const std::optional<QString> folder = attachmentFolder(name, failures)) {
+    if (!ImageAttachments::isConfinedName(name)) {
+        failures.append({name, QStringLiteral("it is no plain, visible file name")});
+    } else if (const std::optional<QString> folder = attachmentFolder(name, failures)) {
         const ImageAttachments::PathResult written = ImageAttachments::writeNewFile(*folder, name, png);
         if (written.ok()) {
             remember(written.path);

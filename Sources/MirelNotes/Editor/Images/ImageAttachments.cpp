@@ -108,13 +108,22 @@ QString numberedName(const QString& name, int n)
     return name.left(dot) + u'-' + QString::number(n) + name.mid(dot);
 }
 
+bool isConfinedName(const QString& name)
+{
+    return PathGuard::isPlainName(name) && !name.startsWith(u'.');
+}
+
 PathResult writeNewFile(const QString& folder, const QString& name, const QByteArray& bytes)
 {
+    if (!isConfinedName(name))
+        return PathResult::failure(name, QStringLiteral("it is no plain, visible file name"));
     const QDir dir(folder);
     for (int n = 1; n <= maxNumberedNames; ++n) {
         const QString target = dir.filePath(numberedName(name, n));
         if (isTaken(target))
             continue;
+        if (!PathGuard::isInside(folder, target))
+            return PathResult::failure(name, QStringLiteral("it would lie outside the attachment folder"));
         const std::optional<AtomicFile::Failure> failure = AtomicFile::createNew(target, bytes);
         if (!failure)
             return PathResult::success(target);

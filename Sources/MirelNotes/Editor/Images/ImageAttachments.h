@@ -50,8 +50,14 @@ QString pastedImageName(const QUuid& uuid = QUuid::createUuid());
 // its extension ("shot.png" -> "shot-2.png").
 QString numberedName(const QString& name, int n);
 
+// Whether a name may become a file in the attachment folder: one plain,
+// visible file-name component (not empty, no "..", "/", NUL or leading ".").
+bool isConfinedName(const QString& name);
+
 // Writes bytes as a new file in folder under the first free numbered name;
-// an existing file is never replaced, even one that appears meanwhile.
+// an existing file is never replaced, even one that appears meanwhile. A name
+// that isConfinedName refuses, or a file that would land outside the folder,
+// is refused.
 PathResult writeNewFile(const QString& folder, const QString& name, const QByteArray& bytes);
 
 // True when two paths show one image: the same file (after links) or

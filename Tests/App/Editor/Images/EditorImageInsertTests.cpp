@@ -121,6 +121,25 @@ TEST_F(EditorImageInsertTest, ASecondPasteOfTheSameNameGetsTheNextFreeName)
     EXPECT_EQ(readFile(QStringLiteral("Notes/_img/screenshot-0000beef-3.png")), TestImages::png({4, 4}, Qt::green));
 }
 
+// Whatever name the source gives, nothing is written outside the attachment
+// folder: a name that is no plain file name inserts nothing and says so.
+TEST_F(EditorImageInsertTest, APastedNameThatIsNoPlainFileNameIsRefused)
+{
+    EditorTextView& view = openEditor("Hello\n");
+    for (const QString& name : {QStringLiteral("../evil.png"), QStringLiteral("../../x.png"), vault.path(QStringLiteral("abs.png")),
+                                QStringLiteral(".."), QString(), QString(QChar(0))}) {
+        view.imageInserter().setNameSource([name] { return name; });
+        QSignalSpy toasts(appState.get(), &AppState::toastMessageChanged);
+        paste(view, pngClipboard(TestImages::png({4, 4}, Qt::red)));
+        EXPECT_EQ(view.text(), QStringLiteral("Hello\n")) << name.toStdString();
+        EXPECT_EQ(toasts.count(), 1) << name.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("evil.png"))));
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("abs.png"))));
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("Notes/_img"))));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(vault.root()).path() + QStringLiteral("/x.png")));
+}
+
 TEST_F(EditorImageInsertTest, AFolderThatCannotBeMadeInsertsNothingAndSaysSo)
 {
     EditorTextView& view = openEditor("Hello\n");

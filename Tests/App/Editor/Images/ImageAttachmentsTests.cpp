@@ -164,6 +164,29 @@ TEST_F(ImageAttachmentsTest, NewFilesTakeTheNextFreeNameAndNeverReplaceOne)
     EXPECT_EQ(missing.fileName, QStringLiteral("s.png"));
 }
 
+// Only one plain, visible name component becomes a file, inside the folder.
+TEST_F(ImageAttachmentsTest, ANameThatIsNoPlainFileNameIsRefused)
+{
+    const QString folder = path(QStringLiteral("Notes/_img"));
+    QDir().mkpath(folder);
+    const QStringList refused{QStringLiteral("../evil.png"), QStringLiteral("../../x.png"), path(QStringLiteral("abs.png")),
+                              QStringLiteral(".."), QStringLiteral("."), QString(),
+                              QStringLiteral("a") + QChar(0) + QStringLiteral("b.png"), QStringLiteral("sub/x.png"),
+                              QStringLiteral(".hidden.png")};
+    for (const QString& name : refused) {
+        const PathResult result = writeNewFile(folder, name, "bytes");
+        EXPECT_FALSE(result.ok()) << name.toStdString();
+        EXPECT_FALSE(result.reason.isEmpty()) << name.toStdString();
+    }
+    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(QDir(path(QStringLiteral("Notes"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("_img")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Notes")});
+    EXPECT_TRUE(writeNewFile(folder, QStringLiteral("ok.png"), "fine").ok());
+    EXPECT_EQ(read(QStringLiteral("Notes/_img/ok.png")), "fine");
+}
+
 TEST_F(ImageAttachmentsTest, ADroppedImageIsReusedOnlyWhenItIsTheSameImage)
 {
     const QString folder = path(QStringLiteral("Notes/_img"));
