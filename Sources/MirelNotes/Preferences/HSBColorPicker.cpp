@@ -35,6 +35,9 @@ HSBColorPicker::HSBColorPicker(ValueBinding<PaletteColor> color, QWidget* parent
     // The swatch is painted by the picker in this empty child's place.
     m_swatch->setFixedSize(swatchSize);
     m_hexField->setFrame(false);
+    QPalette plain = m_hexField->palette();
+    plain.setColor(QPalette::Base, Qt::transparent);
+    m_hexField->setPalette(plain);
     m_hexField->setFixedWidth(fieldWidth);
     m_hexField->setFont(PreferencesStyle::monospacedCaption());
     m_hexField->setPlaceholderText(QStringLiteral("#rrggbbaa"));

@@ -9,6 +9,8 @@ PopoverPanel::PopoverPanel(QWidget& anchor)
     , m_anchor(&anchor)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Takes the window's palette and font, as a child would: a window does not by default.
+    setAttribute(Qt::WA_WindowPropagation);
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
