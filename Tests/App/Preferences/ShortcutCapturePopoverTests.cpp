@@ -16,12 +16,18 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct Capture {
     qint64 keyCode;
     quint64 bits;
     friend bool operator==(const Capture&, const Capture&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Capture& capture)
+    {
+        return out << capture.keyCode << " with 0x" << std::hex << capture.bits << std::dec;
+    }
 };
 
 class ShortcutCapturePopoverTest : public ::testing::Test {
@@ -66,15 +72,6 @@ TEST_F(ShortcutCapturePopoverTest, AsksForACombinationInThreeLinesAboveTheCaptur
 
     QApplication::processEvents();
     popover->grab().save(MirelTest::screenshotPath(QStringLiteral("shortcut-capture-popover-offscreen")));
-    popover->close();
-}
-
-TEST_F(ShortcutCapturePopoverTest, OpensCentredBelowTheAnchor)
-{
-    QPointer<ShortcutCapturePopover> popover = open({});
-    const QRect frame = popover->frameGeometry();
-    EXPECT_EQ(frame.top(), anchor.bottom() + 1);
-    EXPECT_LE(std::abs(frame.center().x() - anchor.center().x()), 1);
     popover->close();
 }
 

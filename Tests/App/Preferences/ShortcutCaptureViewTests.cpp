@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <variant>
 
 namespace {
@@ -160,6 +162,10 @@ struct Capture {
     qint64 keyCode;
     quint64 bits;
     friend bool operator==(const Capture&, const Capture&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Capture& capture)
+    {
+        return out << capture.keyCode << " with 0x" << std::hex << capture.bits << std::dec;
+    }
 };
 
 // The capture view in a window of its own, beside a line edit that Tab would

@@ -99,8 +99,6 @@ TEST_F(ShortcutRecorderTest, OpeningGivesTheCaptureViewTheKeysWithoutAClick)
     ASSERT_TRUE(popover);
     EXPECT_TRUE(recorder->isCapturing());
     EXPECT_EQ(QApplication::focusWidget(), &popover->captureView());
-    const QRect button(recorder->mapToGlobal(QPoint(0, 0)), recorder->size());
-    EXPECT_EQ(popover->frameGeometry().top(), button.bottom() + 1);
     QTest::mouseClick(recorder, Qt::LeftButton);
     EXPECT_EQ(recorder->popover(), popover) << "one pop-up at a time";
 }

@@ -161,10 +161,15 @@ TEST_F(ShortcutRecorderOnX11, TheApplicationsOwnHotKeyIsRecordedInsteadOfFiring)
     EXPECT_EQ(pressed.count(), 2) << "the chord typed into the pop-up fired the hot key";
 }
 
-TEST_F(ShortcutRecorderOnX11, ScreenshotOfTheOpenPopover)
+TEST_F(ShortcutRecorderOnX11, ThePopoverOpensCentredBelowTheButton)
 {
     QPointer<ShortcutCapturePopover> popover = open();
     ASSERT_TRUE(popover);
+    const QRect button(recorder->mapToGlobal(QPoint(0, 0)), recorder->size());
+    const QRect frame = popover->frameGeometry();
+    EXPECT_EQ(frame.top(), button.bottom() + 1);
+    EXPECT_LE(std::abs(frame.center().x() - button.center().x()), 1);
+    EXPECT_EQ(frame.width(), 210);
     QApplication::processEvents();
     const QRect shown = window->frameGeometry().united(popover->frameGeometry()).adjusted(-10, -10, 10, 10);
     const QImage screen = client->grabScreen();
