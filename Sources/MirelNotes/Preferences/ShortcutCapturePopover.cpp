@@ -17,14 +17,17 @@ constexpr int spacing = 6;
 constexpr int padding = 16;
 constexpr int hintPixelSize = 13;
 
+// Centred lines that wrap: the modifier words are longer than the symbols
+// they stand for, and the width is fixed.
 void addLabel(QVBoxLayout& layout, const QString& text, const QFont& font, bool secondary)
 {
     auto* label = new QLabel(text);
     label->setFont(font);
     label->setAlignment(Qt::AlignHCenter);
+    label->setWordWrap(true);
     if (secondary)
         label->setForegroundRole(QPalette::PlaceholderText);
-    layout.addWidget(label, 0, Qt::AlignHCenter);
+    layout.addWidget(label);
 }
 
 QFont headlineFont(const QFont& base)

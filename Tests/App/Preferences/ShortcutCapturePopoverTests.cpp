@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
@@ -61,6 +62,12 @@ TEST_F(ShortcutCapturePopoverTest, AsksForACombinationInThreeLinesAboveTheCaptur
     EXPECT_EQ(labels[1]->foregroundRole(), QPalette::PlaceholderText);
     EXPECT_EQ(labels[2]->foregroundRole(), QPalette::PlaceholderText);
     EXPECT_GT(labels[0]->font().weight(), QFont::Normal);
+    for (const QLabel* label : labels) {
+        const QRect needed = QFontMetrics(label->font()).boundingRect(label->contentsRect(), Qt::TextWordWrap,
+                                                                      label->text());
+        EXPECT_LE(needed.width(), label->contentsRect().width()) << label->text().toStdString();
+        EXPECT_LE(needed.height(), label->contentsRect().height()) << label->text().toStdString();
+    }
 
     EXPECT_EQ(popover->width(), 210);
     EXPECT_EQ(popover->layout()->spacing(), 6);
