@@ -1,6 +1,6 @@
 #include "CheckboxMiniPreviewGeometry.h"
 
-#include "MirelNotes/Editor/CheckboxVisual.h"
+#include "MirelNotes/Drawing/CheckboxVisual.h"
 
 #include <algorithm>
 

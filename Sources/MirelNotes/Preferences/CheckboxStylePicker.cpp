@@ -3,7 +3,7 @@
 #include "CheckboxStyleCell.h"
 #include "PreferencesStyle.h"
 
-#include "MirelNotes/Shade/ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

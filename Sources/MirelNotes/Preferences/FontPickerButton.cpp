@@ -4,7 +4,7 @@
 #include "PopoverPanel.h"
 #include "PreferencesStyle.h"
 
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
