@@ -1,15 +1,11 @@
 #include "MirelNotesCore/Settings/ColorHexText.h"
+#include "PaletteColorPrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <ostream>
 #include <vector>
-
-static void PrintTo(const PaletteColor& c, std::ostream* os)
-{
-    *os << "rgba(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
-}
 
 namespace {
 
