@@ -45,17 +45,6 @@ QString joined(const Cut& parts)
     return parts.opening + u'\n' + parts.content.join(u'\n') + u'\n' + parts.closing + parts.rest;
 }
 
-QString withoutOuterLineBreaks(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isLineBreak(text[start]))
-        ++start;
-    while (end > start && isLineBreak(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start).toString();
-}
-
 qsizetype leadingLineBreaks(QStringView text)
 {
     qsizetype count = 0;
@@ -67,7 +56,7 @@ qsizetype leadingLineBreaks(QStringView text)
 QString bodyOf(const QString& text)
 {
     const std::optional<qsizetype> end = FrontMatterParser::blockEnd(text);
-    return end ? withoutOuterLineBreaks(QStringView(text).sliced(*end)) : text;
+    return end ? FrontMatterEditor::withoutOuterLineBreaks(QStringView(text).sliced(*end)) : text;
 }
 
 FrontMatterEditor::Edit refused(const QString& reason,
@@ -81,6 +70,7 @@ FrontMatterEditor::Edit refused(const QString& reason,
 FrontMatterEditor::Edit checked(const QString& edited, const FrontMatter& intended, const QString& body)
 {
     const FrontMatter readBack = FrontMatterParser::extract(edited).value_or(FrontMatter());
+    using FrontMatterEditor::withoutOuterLineBreaks;
     if (!readBack.isSame(intended) || withoutOuterLineBreaks(bodyOf(edited)) != withoutOuterLineBreaks(body))
         return refused(QStringLiteral("the front matter cannot be changed here without changing what else it says"));
     return {edited, FrontMatterEditor::Edit::Refusal::none, QString()};
@@ -128,6 +118,17 @@ QStringList spliced(const QStringList& content, const QString& key, const std::o
 } // namespace
 
 namespace FrontMatterEditor {
+
+QString withoutOuterLineBreaks(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isLineBreak(text[start]))
+        ++start;
+    while (end > start && isLineBreak(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start).toString();
+}
 
 Edit setKey(const QString& text, const QString& key, const std::optional<FrontMatterValue>& value)
 {

@@ -35,4 +35,8 @@ Edit setKey(const QString& text, const QString& key, const std::optional<FrontMa
 // it) by body.
 Edit replaceBody(const QString& text, const QString& body);
 
+// The text without the line breaks at its start and end: a body as the reader
+// compares it, whatever blank lines the writer put around it.
+QString withoutOuterLineBreaks(QStringView text);
+
 } // namespace FrontMatterEditor
