@@ -66,12 +66,6 @@ QJsonObject suiteOnDisk(AppPreferences& prefs)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-// Start-up builds no shade here: each case attaches the fake when it wants one.
-std::unique_ptr<ShadeControl> noShade(AppDelegate&, const ShadeHooks&)
-{
-    return nullptr;
-}
-
 class AppDelegateTest : public ::testing::Test {
 protected:
     AppDelegateTest() { delegate.setShadeFactory(noShade); }

@@ -17,11 +17,6 @@
 
 #include <memory>
 
-inline std::unique_ptr<ShadeControl> noShade(AppDelegate&, const ShadeHooks&)
-{
-    return nullptr;
-}
-
 // The delegate started as at launch, with a real note store on group 1 behind
 // a shade that records what it is asked.
 class DelegateWithStore : public ::testing::Test {

@@ -12,8 +12,19 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <memory>
+
 // A shade without windows or a note store: it records what the delegate asks of
 // it and plays the controller's part in the UI state (window mode, open flag).
+class AppDelegate;
+struct ShadeHooks;
+
+// Start-up builds no shade: each case attaches a fake when it wants one.
+inline std::unique_ptr<ShadeControl> noShade(AppDelegate&, const ShadeHooks&)
+{
+    return nullptr;
+}
+
 class FakeShade : public ShadeControl {
 public:
     explicit FakeShade(AppState& appState)
