@@ -127,7 +127,7 @@ QString describeLayout(const ComponentNode& node, int indent)
     }
 }
 
-QString sortText(const std::vector<PluginSchema::SortSpec>& sort)
+QString sortSpecsText(const std::vector<PluginSchema::SortSpec>& sort)
 {
     QStringList specs;
     for (const PluginSchema::SortSpec& spec : sort)
@@ -147,7 +147,7 @@ void appendSchema(QStringList& lines, const PluginSchema& schema)
     if (schema.groupBy)
         lines.append(QStringLiteral("  group_by: ") + *schema.groupBy);
     if (!schema.sort.empty())
-        lines.append(QStringLiteral("  sort: ") + sortText(schema.sort));
+        lines.append(QStringLiteral("  sort: ") + sortSpecsText(schema.sort));
     if (schema.fields.empty())
         return;
     lines.append(QStringLiteral("  fields:"));

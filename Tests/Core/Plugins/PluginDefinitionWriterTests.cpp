@@ -80,6 +80,8 @@ TEST(PluginDefinitionWriter, ABarePluginGivesTheShortestText)
 TEST(PluginDefinitionWriter, SchemaLines)
 {
     PluginDefinition plugin = writerPlugin(QStringLiteral("schema"), QStringLiteral("Schema"));
+    FrontMatter metaDefault;
+    metaDefault.insert(QStringLiteral("key"), FrontMatterValue::fromInt(1));
     plugin.schema.sort = {{QStringLiteral("date"), false}, {QStringLiteral("title"), true}};
     plugin.schema.fields = {
         {QStringLiteral("quoted"), FieldType::string, FrontMatterValue::fromString(QStringLiteral("a: b")), QStringLiteral("Label"),
@@ -89,6 +91,7 @@ TEST(PluginDefinitionWriter, SchemaLines)
         {QStringLiteral("count"), FieldType::number, FrontMatterValue::fromInt(0), std::nullopt, std::nullopt},
         {QStringLiteral("notes"), FieldType::text, FrontMatterValue::fromString(QStringLiteral("two\nlines")), std::nullopt,
          std::nullopt},
+        {QStringLiteral("meta"), FieldType::text, FrontMatterValue::fromDict(metaDefault), std::nullopt, std::nullopt},
         {QStringLiteral("picks"), FieldType::multiSelect, std::nullopt, std::nullopt, std::nullopt},
     };
     const QStringList expected{
@@ -107,6 +110,9 @@ TEST(PluginDefinitionWriter, SchemaLines)
         QStringLiteral("      type: number"),
         QStringLiteral("      default: 0"),
         QStringLiteral("    - name: notes"),
+        QStringLiteral("      type: text"),
+        QStringLiteral("      default: \"two\\nlines\""),
+        QStringLiteral("    - name: meta"),
         QStringLiteral("      type: text"),
         QStringLiteral("      default: "), // no one-line form: nothing rather than a broken block
         QStringLiteral("    - name: picks"),

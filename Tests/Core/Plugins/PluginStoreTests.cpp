@@ -212,7 +212,7 @@ TEST_F(PluginStoreTest, AUserFileReplacesTheBuiltinOfItsIdAndTheLaterOfTwoFilesW
     ASSERT_NE(tasks, nullptr);
     EXPECT_FALSE(tasks->isBuiltin);
     EXPECT_EQ(tasks->name, QStringLiteral("My Tasks"));
-    EXPECT_EQ(store->plugins().size(), 7u); // four built-ins, the replacement, one twin
+    EXPECT_EQ(store->plugins().size(), 6u); // four built-ins, the replacement, one twin
 
     // The listing's own order decides between the twins: the later one stays.
     const QStringList listed = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
@@ -421,8 +421,8 @@ TEST_F(PluginStoreTest, InstallOfWhatIsNoPluginWritesNothing)
         QUrl(QStringLiteral("https://example.com/plugin.md")),
         QUrl(),
     };
-    for (const QUrl& source : sources)
-        EXPECT_FALSE(store->install(source)) << shownText(source.toString());
+    for (const QUrl& sourceURL : sources)
+        EXPECT_FALSE(store->install(sourceURL)) << shownText(sourceURL.toString());
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(folderState(folder), before);
 }
