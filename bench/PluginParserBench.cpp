@@ -1,9 +1,17 @@
 // Reading plug-in files as the plug-in store's scan does: 200 generated files of
-// 1-20 KB, each through the front-matter block and the plug-in parser. The peer,
-// in the same run when the bench build found it, is libyaml parsing the same
-// front-matter blocks to events (it builds no definitions, so it is a floor).
+// 1-20 KB, each through the front-matter block and the plug-in parser, and the
+// store's whole scan of the same files written to a folder (listing, reading,
+// decoding, parsing and sorting). The peer, in the same run when the bench
+// build found it, is libyaml parsing the same front-matter blocks to events
+// (it builds no definitions, so it is a floor).
 #include "MirelNotesCore/Markdown/FrontMatterParser.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Plugins/PluginParser.h"
+#include "MirelNotesCore/Plugins/PluginStore.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #ifdef MIREL_HAVE_LIBYAML
@@ -104,6 +112,29 @@ void BM_PluginParserFolder(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * fileCount);
 }
 BENCHMARK(BM_PluginParserFolder)->Unit(benchmark::kMillisecond);
+
+void BM_PluginStoreScan(benchmark::State& state)
+{
+    QStandardPaths::setTestModeEnabled(true); // the store's defaults stay out of the real home
+    QTemporaryDir folder;
+    for (qsizetype i = 0; i < files().texts.size(); ++i) {
+        QFile file(folder.filePath(QStringLiteral("plugin-%1.md").arg(i)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(files().texts[i].toUtf8()) < 0) {
+            state.SkipWithError("the plug-in files cannot be written");
+            return;
+        }
+    }
+    PluginStore store(QUrl::fromLocalFile(folder.path()), UserDefaults::standard());
+    if (store.plugins().size() != size_t(fileCount) + 5) {
+        state.SkipWithError("the scan did not read every file");
+        return;
+    }
+    for (auto _ : state)
+        store.scan();
+    state.SetBytesProcessed(state.iterations() * totalBytes());
+    state.SetItemsProcessed(state.iterations() * fileCount);
+}
+BENCHMARK(BM_PluginStoreScan)->Unit(benchmark::kMillisecond);
 
 #ifdef MIREL_HAVE_LIBYAML
 void BM_LibyamlSameBlocks(benchmark::State& state)

@@ -12,9 +12,10 @@ endif()
 set(MirelNotesCore_floors
   Platform 0  Markdown 0
   Settings 1  Editing 1
-  History 2  Plugins 2  Rendering 2
+  History 2  Rendering 2
   Notes 3
-  Navigator 4  Database 4)
+  Navigator 4  Database 4
+  Plugins 5)
 
 # The application's floors from the bottom; main.cpp stands alone on top. A new
 # folder of the application needs a floor here.

@@ -16,6 +16,8 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/VaultWatcher.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "MirelNotesCore/Plugins/PluginStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/Theme.h"
 
@@ -47,6 +49,7 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
 {
     m_noteStore->start(); // before the watcher: it makes the vault folder
     createMarkdownDB();
+    createPluginStore();
     m_compositor = m_windowSystem.hasCompositor();
     buildShadeWindow();
     shared = this;
@@ -117,6 +120,12 @@ void ShadeWindowController::createMarkdownDB()
         roots.append(QUrl::fromLocalFile(tree.rootPath));
     // A large vault must not hold the start-up: the index is built off the GUI thread.
     m_markdownDB = std::make_unique<MarkdownDB>(roots, MarkdownDB::FirstIndex::inBackground);
+}
+
+void ShadeWindowController::createPluginStore()
+{
+    const QString plugins = m_noteStore->vaultURL().toLocalFile() + QStringLiteral("/plugins");
+    m_pluginStore = std::make_unique<PluginStore>(QUrl::fromLocalFile(plugins), UserDefaults::standard());
 }
 
 void ShadeWindowController::addGroupRootsToMarkdownDB()

@@ -23,6 +23,7 @@ class AppPreferences;
 class AppState;
 class MarkdownDB;
 class NoteStore;
+class PluginStore;
 class PullTabController;
 class ShadeDragHandlers;
 class VaultWatcher;
@@ -36,10 +37,10 @@ struct ShadeOptions {
     PlatformSession::Kind session = PlatformSession::kind();
 };
 
-// The assembly point of the running application: it creates the note store
-// and the vault watcher, builds the shade window with its content and the pull
-// tab's window, follows the settings and the screens, and opens and closes the
-// shade. One instance lives for the whole run, reachable through `shared`.
+// The assembly point of the running application: it creates the note store,
+// the Markdown database, the plug-in store and the vault watcher, builds the
+// shade window with its content and the pull tab's window, follows the
+// settings and the screens, and opens and closes the shade. One instance lives for the whole run, reachable through `shared`.
 //
 // The shade's geometry (x, width, reveal height; 0 = not chosen) lives in
 // memory only. Its frame is logical: a closed shade is hidden with a frame of
@@ -68,6 +69,7 @@ public:
     // The sticky-note windows are not managed by this controller yet.
     StickyNoteCoordinator* stickyNoteCoordinator() const override { return nullptr; }
     MarkdownDB& markdownDB() const { return *m_markdownDB; }
+    PluginStore& pluginStore() const { return *m_pluginStore; }
     void refreshPullTab() override;
     void handleScrollOnShade(double deltaY) override;
     QRect shadeFrame() const override;
@@ -119,6 +121,8 @@ private:
     // The index of the notes under the file trees' roots, then the tab groups' ones.
     void createMarkdownDB();
     void addGroupRootsToMarkdownDB();
+    // The vault's plug-ins, with the disabled ones kept in the standard defaults.
+    void createPluginStore();
     void subscribeToPreferences();
     void registerObservers();
     void registerDragObservers();
@@ -138,6 +142,7 @@ private:
     Options m_options;
     NoteStore* m_noteStore = nullptr; // a child of this controller
     std::unique_ptr<MarkdownDB> m_markdownDB;
+    std::unique_ptr<PluginStore> m_pluginStore;
     WindowSystem m_windowSystem;
     bool m_compositor = false;
     std::unique_ptr<VaultWatcher> m_vaultWatcher;

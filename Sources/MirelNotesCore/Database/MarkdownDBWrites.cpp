@@ -20,13 +20,6 @@
 
 namespace {
 
-bool isMarkdownFileName(const QString& name)
-{
-    // A hidden name would never be indexed.
-    return PathGuard::isPlainName(name) && name.endsWith(QLatin1String(".md"), Qt::CaseInsensitive)
-        && !name.startsWith(QLatin1Char('.'));
-}
-
 QString shown(const QUrl& url)
 {
     return url.isLocalFile() ? url.toLocalFile() : url.toString();
@@ -72,7 +65,7 @@ MarkdownWriteResult MarkdownDB::create(const std::optional<QUrl>& folder, const 
 {
     Q_ASSERT(QThread::currentThread() == thread());
     const QString operation = QStringLiteral("create");
-    if (!isMarkdownFileName(filename))
+    if (!PathGuard::isNoteFileName(filename))
         return refuse(operation, MarkdownWriteResult::refused(
                                      QStringLiteral("\"%1\" is no plain, visible file name ending in .md").arg(filename)));
     const QUrl folderUrl = folder.value_or(primaryRoot());

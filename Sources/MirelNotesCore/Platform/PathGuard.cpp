@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace {
 
@@ -32,6 +33,12 @@ QString canonicalPrefixPath(const QString& cleanAbsolute)
 bool isAbsolute(const QString& path)
 {
     return path.startsWith(QLatin1Char('/'));
+}
+
+bool isSafeFileNameCharacter(char32_t codePoint)
+{
+    return (codePoint >= U'a' && codePoint <= U'z') || (codePoint >= U'A' && codePoint <= U'Z')
+        || (codePoint >= U'0' && codePoint <= U'9') || codePoint == U'.' || codePoint == U'_' || codePoint == U'-';
 }
 
 bool lexicallyInside(const QString& base, const QString& path, bool allowBase)
@@ -82,6 +89,40 @@ std::optional<QString> resolveInside(const QString& base, const QString& relativ
     if (!isInside(base, joined))
         return std::nullopt;
     return joined;
+}
+
+std::optional<QString> resolveFolder(const QString& base, const QString& relative)
+{
+    if (isAbsolute(relative) || !isAbsolute(base) || base.contains(QChar(0)))
+        return std::nullopt;
+    const QStringList components = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& component : components) {
+        if (!isPlainName(component) || component.startsWith(QLatin1Char('.')))
+            return std::nullopt;
+    }
+    if (components.isEmpty())
+        return QDir::cleanPath(base);
+    return resolveInside(base, components.join(QLatin1Char('/')));
+}
+
+bool isNoteFileName(const QString& name)
+{
+    return isPlainName(name) && !name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".md"), Qt::CaseInsensitive);
+}
+
+QString safeFileName(const QString& text)
+{
+    QString name;
+    for (const char32_t codePoint : text.toUcs4()) {
+        if (name.size() == maxSafeFileNameBytes) // every character kept is one ASCII byte
+            break;
+        name.append(isSafeFileNameCharacter(codePoint) ? QChar(char16_t(codePoint)) : QLatin1Char('_'));
+    }
+    if (name.isEmpty())
+        return QStringLiteral("_");
+    if (name.startsWith(QLatin1Char('.')))
+        name[0] = QLatin1Char('_');
+    return name;
 }
 
 } // namespace PathGuard

@@ -23,4 +23,21 @@ bool isInside(const QString& base, const QString& path, bool allowBase = false);
 // none for absolute paths, paths that climb out, and links that lead out.
 std::optional<QString> resolveInside(const QString& base, const QString& relative);
 
+// The folder `relative` names under `base` (a plug-in's or page script's
+// folder): the empty text is the base itself and empty components (a doubled
+// or trailing "/") are ignored. None for an absolute text, for any component
+// that is no plain name or begins with "." (so no "..", ".git" or ".trash"),
+// and for a result that a link leads out of the base.
+std::optional<QString> resolveFolder(const QString& base, const QString& relative);
+
+// True for a plain name that is not hidden and ends in ".md" in any letter
+// case: the only names a note may be created under or read as a plug-in by.
+bool isNoteFileName(const QString& name);
+
+// A file name made from any text: every character outside [A-Za-z0-9._-]
+// becomes "_", as does a leading "."; the empty text gives "_"; at most
+// maxSafeFileNameBytes long. Always a plain name that is not hidden.
+QString safeFileName(const QString& text);
+inline constexpr qsizetype maxSafeFileNameBytes = 200;
+
 } // namespace PathGuard

@@ -97,6 +97,13 @@ struct PluginDefinition {
     std::vector<PluginAction> actions;
     QUrl sourceURL;
 
+    // A readable plug-in file of the definition: its front matter in the style
+    // of plug-in files, then the title, whether it is built in and its source
+    // path. A description, not an export: field labels, template bodies and
+    // most layout detail are left out, and values are written unquoted but for
+    // field defaults and template front matter.
+    QString toMarkdown() const;
+
     // Equal when id and version are: a definition re-read with a changed layout
     // but the same version compares equal, so never use == to decide whether a
     // view needs refreshing.

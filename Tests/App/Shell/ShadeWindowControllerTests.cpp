@@ -18,10 +18,12 @@
 #include "MirelNotesCore/Notes/VaultWatcher.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "MirelNotesCore/Plugins/PluginStore.h"
 
 #include <QCoreApplication>
 #include <QTest>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -167,6 +169,27 @@ TEST_F(ShadeControllerTest, TheMarkdownDatabaseIndexesTheTreesInOrderAndTheGroup
         20000));
     EXPECT_EQ(db.documents().value(fileUrl(second.filePath(QStringLiteral("other.md")))).title, QStringLiteral("Other"));
     EXPECT_EQ(db.documents().value(fileUrl(vault.filePath(QStringLiteral("note.md")))).title, QStringLiteral("A note"));
+}
+
+TEST_F(ShadeControllerTest, ThePluginStoreHoldsTheBuiltinsOverTheVaultsPluginsFolder)
+{
+    const QString plugins = vault.filePath(QStringLiteral("plugins"));
+    ASSERT_FALSE(QFileInfo::exists(plugins));
+    // The disabled plug-ins live in the standard defaults, not in the preferences' suite.
+    const std::shared_ptr<UserDefaults> standard = UserDefaults::standard();
+    ASSERT_TRUE(standard->set(PluginStore::disabledPluginIDsKey, QStringList{QStringLiteral("builtin.tasks")}));
+    make();
+    standard->remove(PluginStore::disabledPluginIDsKey);
+    ASSERT_NE(ShadeWindowController::shared, nullptr);
+    const PluginStore& store = ShadeWindowController::shared->pluginStore();
+    EXPECT_TRUE(QFileInfo(plugins).isDir());
+    EXPECT_EQ(store.pluginsURL(), QUrl::fromLocalFile(plugins));
+    QStringList names;
+    for (const PluginDefinition& plugin : store.plugins())
+        names << plugin.name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Board"), QStringLiteral("Daily Notes"), QStringLiteral("Kanban Board"),
+                                  QStringLiteral("Recent Notes"), QStringLiteral("Tasks")}));
+    EXPECT_EQ(store.disabledPluginIDs(), QSet<QString>{QStringLiteral("builtin.tasks")});
 }
 
 TEST_F(ShadeControllerTest, EveryStateOfTheTableWithItsWindowTabAndSharedState)

@@ -78,4 +78,107 @@ TEST_F(PathGuardTree, SiblingWithALongerNameIsOutside)
     EXPECT_FALSE(PathGuard::isInside(QStringLiteral(":/vault"), QStringLiteral(":/vault/a")));
 }
 
+TEST_F(PathGuardTree, FoldersResolveOnlyFromPlainVisibleComponents)
+{
+    const QString longName(300, QLatin1Char('a'));
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{
+        {QString(), base},
+        {QStringLiteral("/"), std::nullopt}, // absolute, though it names nothing
+        {QStringLiteral("sub"), base + QStringLiteral("/sub")},
+        {QStringLiteral("sub/"), base + QStringLiteral("/sub")},
+        {QStringLiteral("sub//new///"), base + QStringLiteral("/sub/new")},
+        {QStringLiteral("new/deeper/still"), base + QStringLiteral("/new/deeper/still")}, // nothing of it exists yet
+        {QStringLiteral("Caf\u00e9/\u65e5\u8a18/\U0001F600"), base + QStringLiteral("/Caf\u00e9/\u65e5\u8a18/\U0001F600")},
+        {QStringLiteral("~"), base + QStringLiteral("/~")},
+        {QStringLiteral("has space/:colon"), base + QStringLiteral("/has space/:colon")},
+        {longName + QStringLiteral("/") + longName, base + QLatin1Char('/') + longName + QLatin1Char('/') + longName},
+        {QStringLiteral("inner"), base + QStringLiteral("/inner")}, // a link that stays inside
+        {QStringLiteral("inner/deeper"), base + QStringLiteral("/inner/deeper")},
+        {QStringLiteral(".."), std::nullopt},
+        {QStringLiteral("../outside"), std::nullopt},
+        {QStringLiteral("sub/.."), std::nullopt},
+        {QStringLiteral("sub/../sub"), std::nullopt},
+        {QStringLiteral("."), std::nullopt},
+        {QStringLiteral("./sub"), std::nullopt},
+        {QStringLiteral(".git"), std::nullopt},
+        {QStringLiteral("sub/.trash"), std::nullopt},
+        {QStringLiteral("/etc"), std::nullopt},
+        {base + QStringLiteral("/sub"), std::nullopt}, // absolute even when inside
+        {QStringLiteral("sub\\..\\.."), std::nullopt},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), std::nullopt},
+        {QStringLiteral("a\nb"), std::nullopt},
+        {QStringLiteral("tab\there"), std::nullopt},
+        {QStringLiteral("del\x7f"), std::nullopt},
+        {QString(QChar(0xDC00)), std::nullopt}, // a lone surrogate
+        {QStringLiteral("escape"), std::nullopt}, // a link that leads out
+        {QStringLiteral("escape/x"), std::nullopt},
+        {QStringLiteral("sub/../escape"), std::nullopt},
+        {QStringLiteral("dangling"), std::nullopt},
+        {QStringLiteral("dangling/x"), std::nullopt},
+    };
+    for (const auto& [relative, expected] : cases)
+        EXPECT_EQ(PathGuard::resolveFolder(base, relative), expected) << relative.toStdString();
+}
+
+TEST_F(PathGuardTree, AFolderBaseMustBeAbsoluteAndALinkedBaseIsFollowed)
+{
+    EXPECT_EQ(PathGuard::resolveFolder(QStringLiteral("vault"), QStringLiteral("sub")), std::nullopt);
+    EXPECT_EQ(PathGuard::resolveFolder(QString(), QString()), std::nullopt);
+    // A vault reached through a link: its folders resolve, the way out stays shut.
+    const QString linked = root + QStringLiteral("/linked-vault");
+    ASSERT_TRUE(QFile::link(base, linked));
+    EXPECT_EQ(PathGuard::resolveFolder(linked, QStringLiteral("sub")), linked + QStringLiteral("/sub"));
+    EXPECT_EQ(PathGuard::resolveFolder(linked, QStringLiteral("escape")), std::nullopt);
+}
+
+TEST(PathGuard, NoteFileNames)
+{
+    const std::vector<std::pair<QString, bool>> cases{
+        {QStringLiteral("note.md"), true},
+        {QStringLiteral("NOTE.MD"), true},
+        {QStringLiteral("mixed.mD"), true},
+        {QStringLiteral("Caf\u00e9 \U0001F600.md"), true},
+        {QStringLiteral("archive.tar.md"), true},
+        {QStringLiteral(".md"), false},
+        {QStringLiteral(".hidden.md"), false},
+        {QStringLiteral("note.md.txt"), false},
+        {QStringLiteral("note.markdown"), false},
+        {QStringLiteral("notemd"), false},
+        {QStringLiteral("md"), false},
+        {QStringLiteral("sub/note.md"), false},
+        {QStringLiteral("line\nbreak.md"), false},
+        {QString(), false},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(PathGuard::isNoteFileName(name), expected) << name.toStdString();
+}
+
+TEST(PathGuard, SafeFileNames)
+{
+    const std::vector<std::pair<QString, QString>> cases{
+        {QStringLiteral("builtin.tasks"), QStringLiteral("builtin.tasks")},
+        {QStringLiteral("My-plugin_2"), QStringLiteral("My-plugin_2")},
+        {QStringLiteral("my plugin"), QStringLiteral("my_plugin")},
+        {QString(), QStringLiteral("_")},
+        {QStringLiteral(".hidden"), QStringLiteral("_hidden")},
+        {QStringLiteral("."), QStringLiteral("_")},
+        {QStringLiteral(".."), QStringLiteral("_.")},
+        {QStringLiteral("../../etc/passwd"), QStringLiteral("_._.._etc_passwd")},
+        {QStringLiteral("a\\b:c*?"), QStringLiteral("a_b_c__")},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("\n"), QStringLiteral("a__")},
+        {QStringLiteral("caf\u00e9"), QStringLiteral("caf_")},
+        {QStringLiteral("e\u0301"), QStringLiteral("e_")}, // a combining mark is a character of its own
+        {QStringLiteral("\U0001F600x"), QStringLiteral("_x")}, // one character, two UTF-16 units
+        {QString(QChar(0xD800)), QStringLiteral("_")},
+        {QString(300, QLatin1Char('a')), QString(200, QLatin1Char('a'))},
+        {QString(300, QChar(0x00e9)), QString(200, QLatin1Char('_'))},
+    };
+    for (const auto& [text, expected] : cases) {
+        const QString name = PathGuard::safeFileName(text);
+        EXPECT_EQ(name, expected) << text.toStdString();
+        EXPECT_TRUE(PathGuard::isPlainName(name) && !name.startsWith(QLatin1Char('.'))) << name.toStdString();
+        EXPECT_LE(name.toUtf8().size(), PathGuard::maxSafeFileNameBytes);
+    }
+}
+
 } // namespace
