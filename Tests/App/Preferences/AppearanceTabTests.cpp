@@ -45,6 +45,11 @@ protected:
     }
     ToggleSwitch& toggle(const char* name) const { return control<SwitchRow>(name).toggle(); }
     bool shown(const char* name) const { return !control<QWidget>(name).isHidden(); }
+    // On its label: a radio button answers clicks on its mark and text only.
+    static void clickRadio(QAbstractButton& button)
+    {
+        QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(6, button.height() / 2));
+    }
 
     AppearanceTab* tab = nullptr;
 };
@@ -80,9 +85,9 @@ TEST_F(AppearanceTabTest, PickersSlidersAndRadiosWriteTheirSettings)
     EXPECT_EQ(prefs->windowMaterial(), WindowMaterial::thick);
     emit control<SettingPopUp>("stickyCollapseSnap").menu().activated(0);
     EXPECT_EQ(prefs->stickyCollapseSnap(), StickyCollapseSnap::always);
-    QTest::mouseClick(&control<SettingRadioGroup>("awningStyle").button(3), Qt::LeftButton);
+    clickRadio(control<SettingRadioGroup>("awningStyle").button(3));
     EXPECT_EQ(prefs->awningStyle(), AwningStyle::stripesWithPullTabAlt2);
-    QTest::mouseClick(&control<SettingRadioGroup>("scrollDirection").button(1), Qt::LeftButton);
+    clickRadio(control<SettingRadioGroup>("scrollDirection").button(1));
     EXPECT_EQ(prefs->scrollDirection(), ScrollDirection::down);
     const struct {
         const char* name;
@@ -158,7 +163,7 @@ TEST_F(AppearanceTabTest, AwningRowsFollowTheSwitchAndTheStyle)
     const bool opacityShown[] = {false, false, true, true};
     for (int style = 0; style < 4; ++style) {
         SCOPED_TRACE(style);
-        QTest::mouseClick(&control<SettingRadioGroup>("awningStyle").button(style), Qt::LeftButton);
+        clickRadio(control<SettingRadioGroup>("awningStyle").button(style));
         expectShown(true, true, opacityShown[style]);
     }
     QTest::mouseClick(&toggle("awningPullTab"), Qt::LeftButton);
@@ -220,8 +225,9 @@ TEST_F(LaunchAtLoginTest, SwitchingWritesAndRemovesTheAutostartEntry)
     QTest::mouseClick(&launch, Qt::LeftButton);
     EXPECT_TRUE(prefs->launchAtStartup());
     EXPECT_TRUE(QFile::exists(entry()));
-    EXPECT_EQ(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("autostart")})
-        << "nothing written outside the autostart folder";
+    EXPECT_EQ(QDir(autostart()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("dev.kmarlo.mirelnotes.desktop")})
+        << "the entry alone, no temporary file left";
     QTest::mouseClick(&launch, Qt::LeftButton);
     EXPECT_FALSE(prefs->launchAtStartup());
     EXPECT_FALSE(QFile::exists(entry()));

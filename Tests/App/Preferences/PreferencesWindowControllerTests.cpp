@@ -83,7 +83,7 @@ TEST_F(PreferencesWindowTest, EveryOpeningBuildsFreshContentOnTheFirstTab)
     EXPECT_EQ(controller().view()->selectedTag(), 0);
     EXPECT_EQ(&controller().view()->context().prefs, prefs.get());
     EXPECT_EQ(&controller().view()->context().historyStore, &history);
-    EXPECT_TRUE(controller().window().isActiveWindow());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&controller().window()));
 }
 
 TEST_F(PreferencesWindowTest, AlwaysDarkWhateverTheApplicationsPalette)

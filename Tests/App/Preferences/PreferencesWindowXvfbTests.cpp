@@ -112,7 +112,7 @@ TEST_F(PreferencesOnX11, ARealDotDragReordersTheWorkspaces)
 
     QStringList drag = moveTo(centreOf(*dots.at(0)));
     drag += {QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.2")};
-    drag += {QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("8"), QStringLiteral("0"),
+    drag += {QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("4"), QStringLiteral("12"),
              QStringLiteral("sleep"), QStringLiteral("0.3")};
     for (const int target : {1, 2})
         drag += moveTo(centreOf(*dots.at(target)));

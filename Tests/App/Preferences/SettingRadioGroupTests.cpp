@@ -37,7 +37,7 @@ TEST_F(SettingRadioGroupTest, ClickingAButtonWritesItsChoice)
     SettingRadioGroup& group = directions();
     ASSERT_EQ(group.count(), 3);
     EXPECT_TRUE(group.button(0).isChecked());
-    QTest::mouseClick(&group.button(2), Qt::LeftButton);
+    QTest::mouseClick(&group.button(2), Qt::LeftButton, {}, QPoint(6, group.button(2).height() / 2));
     EXPECT_EQ(prefs->scrollDirection(), ScrollDirection::up);
     EXPECT_TRUE(group.button(2).isChecked());
     EXPECT_FALSE(group.button(0).isChecked());

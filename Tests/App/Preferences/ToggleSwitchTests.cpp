@@ -19,6 +19,8 @@ TEST_F(ToggleSwitchTest, AClickAndSpaceWithFocusToggleIt)
     EXPECT_FALSE(toggle.isChecked());
     QTest::mouseClick(&toggle, Qt::LeftButton);
     EXPECT_TRUE(toggle.isChecked());
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
     toggle.setFocus();
     ASSERT_TRUE(toggle.hasFocus()) << "it takes keyboard focus";
     QTest::keyClick(&toggle, Qt::Key_Space);
