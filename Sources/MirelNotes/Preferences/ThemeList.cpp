@@ -3,6 +3,7 @@
 #include "ThemeListRow.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -15,15 +16,14 @@ QWidget* indentedDivider(QWidget* parent)
     auto* holder = new QWidget(parent);
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(dividerIndent, 0, 0, 0);
-    auto* line = new QFrame(holder);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
+    auto* line = new QWidget(holder);
     line->setFixedHeight(1);
     QPalette colors = line->palette();
     QColor edge = colors.color(QPalette::WindowText);
     edge.setAlphaF(0.1f);
-    colors.setColor(QPalette::WindowText, edge);
+    colors.setColor(QPalette::Window, edge);
     line->setPalette(colors);
+    line->setAutoFillBackground(true);
     layout->addWidget(line);
     return holder;
 }

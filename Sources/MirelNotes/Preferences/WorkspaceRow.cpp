@@ -58,6 +58,10 @@ WorkspaceRow::WorkspaceRow(AppPreferences& prefs, QWidget* parent)
     PreferencesStyle::setTone(*m_number, PreferencesStyle::Tone::secondary);
     m_name->setFont(workspaceRowFont(12));
     m_name->setFrame(false);
+    // A plain field: the row's ground shows through.
+    QPalette plain = m_name->palette();
+    plain.setColor(QPalette::Base, Qt::transparent);
+    m_name->setPalette(plain);
     m_folder->setFixedWidth(folderWidth);
     m_visible->setToolTip(QStringLiteral("Show in workspace strip"));
     auto* row = new QHBoxLayout(this);

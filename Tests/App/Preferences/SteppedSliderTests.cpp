@@ -84,7 +84,7 @@ TEST_F(SteppedSliderTest, AChangeElsewhereMovesTheSliderWithoutWritingBack)
     prefs->setAwningTabWidth(41);
     EXPECT_EQ(writes.count(), 1) << "only the change made elsewhere";
     EXPECT_EQ(prefs->awningTabWidth(), 41);
-    EXPECT_EQ(row.slider().value(), 20);
+    EXPECT_EQ(row.slider().value(), 21) << "41 lies halfway: it rounds up to 42's position";
     EXPECT_EQ(row.valueLabel().text(), QStringLiteral("Tab width: 41 pt"));
 }
 

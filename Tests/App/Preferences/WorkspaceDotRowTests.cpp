@@ -130,11 +130,14 @@ TEST_F(WorkspaceDotRowTest, OurDragAcrossSeveralDotsKeepsMovingTheDraggedWorkspa
 TEST_F(WorkspaceDotRowTest, OnlyTextIsAcceptedAndAlwaysAsACopy)
 {
     open();
-    QMimeData urls;
-    urls.setUrls({QUrl(QStringLiteral("file:///tmp/a"))});
-    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction | Qt::CopyAction, &urls, Qt::LeftButton, Qt::NoModifier);
+    QMimeData image;
+    image.setData(QStringLiteral("image/png"), QByteArrayLiteral("\x89PNG"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction | Qt::CopyAction, &image, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&dot(0), &enter);
     EXPECT_FALSE(enter.isAccepted());
+    const QSignalSpy writes(prefs.get(), &AppPreferences::changed);
+    EXPECT_TRUE(enterWithText(dot(0), QStringLiteral("file:///tmp/1"))) << "a file's address offers text";
+    EXPECT_EQ(writes.count(), 0) << "which names no position";
     QMimeData text;
     text.setText(QStringLiteral("1"));
     QDropEvent drop(QPointF(5, 5), Qt::MoveAction | Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
