@@ -74,7 +74,7 @@ TEST_F(WorkspaceDotRowTest, DotsShowEachWorkspacesColourByIndexAndDimTheHiddenOn
     EXPECT_EQ(row->dots().size(), 2) << "fewer workspaces, fewer dots";
 }
 
-// The Part's cases: the first dot onto the second swaps them; the third onto
+// The first dot onto the second swaps them; the third onto
 // the second swaps those; text "3" from another program onto the first dot
 // brings the fourth to the front.
 TEST_F(WorkspaceDotRowTest, TextEnteringADotMovesTheWorkspaceItNames)
