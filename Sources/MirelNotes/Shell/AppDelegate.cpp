@@ -17,6 +17,9 @@
 #include "MirelNotes/Platform/KeyCodeMap.h"
 #include "MirelNotes/Platform/TriggerZone.h"
 #include "MirelNotes/Platform/UpdaterService.h"
+#include "MirelNotes/Preferences/PreferencesWindowController.h"
+#include "MirelNotesCore/History/NoteHistoryStore.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
@@ -156,9 +159,24 @@ void AppDelegate::observeCommands(NotificationCenter& center)
         {Notifications::showNavigator, [navigator](const QVariantMap&) { navigator->handleShowNavigator(); }},
         {Notifications::navigatorWindowModeChanged,
          [navigator](const QVariantMap&) { navigator->handleNavigatorWindowModeChanged(); }},
+        {Notifications::showPreferences, [this](const QVariantMap&) { openPreferences(); }},
     };
     for (const auto& [name, handler] : rows)
         center.addObserver(name, this, [handler](const QVariantMap& info, QObject*) { handler(info); });
+}
+
+void AppDelegate::openPreferences()
+{
+    NoteStore* store = m_shadeController ? m_shadeController->noteStore() : nullptr;
+    if (!store && !m_spareHistoryStore) {
+        // Its own suite, never the standard defaults: this store records
+        // nothing, and on destruction it must not write its copy of the last
+        // recorded hashes over the shade's newer ones.
+        m_spareHistoryStore = std::make_unique<NoteHistoryStore>(
+            UserDefaults::suite(QStringLiteral("MirelNotes.preferencesHistory")).defaults);
+    }
+    PreferencesWindowController::shared().show(
+        {m_prefs, m_appState, store ? store->historyStore() : *m_spareHistoryStore});
 }
 
 // Grabs and raw events under XWayland would see only X11 clients, and a native

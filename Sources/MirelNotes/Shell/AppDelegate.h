@@ -22,6 +22,7 @@ class GlobalInputMonitor;
 class LocalEventMonitor;
 class QKeyEvent;
 class NotificationCenter;
+class NoteHistoryStore;
 class QAction;
 class QMenu;
 class QuitSignals;
@@ -91,6 +92,9 @@ public:
     void toggleSidebar();
     void showNavigatorMenu();
     void showAbout();
+    // "Preferences…": the preferences window, fresh from the current settings,
+    // with the shade's history store, or an empty one while there is no shade.
+    void openPreferences();
     // "Quit Mirel Notes": shuts down, shows what could not be saved, then quits.
     void quitFromMenu();
 
@@ -165,6 +169,8 @@ private:
     std::unique_ptr<QMenu> m_statusItemMenu; // before the tray icon, which shows it
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     QAction* m_windowModeMenuItem = nullptr;
+    // The history store the preferences get while there is no shade.
+    std::unique_ptr<NoteHistoryStore> m_spareHistoryStore;
     QList<QAction*> m_shadeMenuItems; // owned by the status menu
     std::unique_ptr<QuitSignals> m_quitSignals;
     bool m_terminated = false;

@@ -78,7 +78,7 @@ std::vector<std::unique_ptr<QMenu>> buildMainMenus(AppDelegate& delegate)
                              {{QStringLiteral("About Mirel Notes"), {}, [target] { target->showAbout(); }},
                               checkForUpdates(),
                               separator,
-                              {QStringLiteral("Preferences…"), keys(Qt::CTRL | Qt::Key_Comma), {}},
+                              {QStringLiteral("Preferences…"), keys(Qt::CTRL | Qt::Key_Comma), [target] { target->openPreferences(); }},
                               separator,
                               {QStringLiteral("Quit Mirel Notes"), keys(Qt::CTRL | Qt::Key_Q), [target] { target->quitFromMenu(); }}}));
     menus.push_back(makeMenu(QStringLiteral("File"),
@@ -118,7 +118,8 @@ StatusMenu buildStatusMenu(AppDelegate& delegate)
     for (const MenuEntry& entry : {separator,
                                    checkForUpdates(),
                                    separator,
-                                   MenuEntry{QStringLiteral("Preferences…"), keys(Qt::CTRL | Qt::Key_Comma), {}},
+                                   MenuEntry{QStringLiteral("Preferences…"), keys(Qt::CTRL | Qt::Key_Comma),
+                                             [target] { target->openPreferences(); }},
                                    separator,
                                    MenuEntry{QStringLiteral("Quit Mirel Notes"), keys(Qt::CTRL | Qt::Key_Q), [target] { target->quitFromMenu(); }}})
         addEntry(menu, entry);

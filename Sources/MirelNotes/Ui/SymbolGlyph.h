@@ -31,5 +31,7 @@ void addToolbarSymbols(QHash<QString, SymbolGlyph>& table);
 void addEditorSymbols(QHash<QString, SymbolGlyph>& table);
 // The symbols of the editor pane: its placeholder and the find bar's replace buttons.
 void addEditorPaneSymbols(QHash<QString, SymbolGlyph>& table);
+// The symbols of the preferences window: its tabs and the workspace rows.
+void addPreferencesSymbols(QHash<QString, SymbolGlyph>& table);
 
 } // namespace SymbolGlyphs

@@ -141,7 +141,7 @@ constexpr Choices<ScrollDirection, 3> scrollDirections{{
 
 constexpr Choices<StickyCollapseSnap, 2> stickyCollapseSnaps{{
     {StickyCollapseSnap::always, u"always", u"Always"},
-    {StickyCollapseSnap::withOption, u"withOption", u"When \u2325 Option held"},
+    {StickyCollapseSnap::withOption, u"withOption", u"When Alt held"},
 }};
 
 constexpr auto windowMaterialList = casesOf(windowMaterials);

@@ -1,6 +1,8 @@
 #include "MirelNotes/Shell/AppDelegate.h"
 
 #include "MirelNotes/Platform/GlobalInputMonitor.h"
+#include "MirelNotes/Preferences/PreferencesView.h"
+#include "MirelNotes/Preferences/PreferencesWindowController.h"
 #include "MirelNotes/Shell/HotKeyActions.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
@@ -11,11 +13,13 @@
 // The other X client of the platform tests, built into this program as well.
 #include "Support/App/X11TestClient.h"
 
+#include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/KeyBinding.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCursor>
 #include <QFile>
 #include <QJsonDocument>
@@ -191,6 +195,47 @@ TEST_F(AppDelegateTest, ShutdownWithoutAShadeStillSynchronisesThePreferences)
     EXPECT_TRUE(delegate.applicationWillTerminate().isEmpty());
     const QJsonObject disk = suiteOnDisk(delegate.prefs());
     EXPECT_TRUE(disk.contains(QStringLiteral("probe"))) << QJsonDocument(disk).toJson().toStdString();
+}
+
+// Both "Preferences…" entries, the shade's notification and the command
+// itself open one window with fresh content; without a shade its history
+// store is an empty one of the delegate's, with one the note store's.
+TEST_F(AppDelegateTest, PreferencesOpenFromEachEntryWithTheShadesHistoryStoreWhenThereIsOne)
+{
+    delegate.applicationDidFinishLaunching();
+    PreferencesWindowController& preferences = PreferencesWindowController::shared();
+    const std::vector<std::pair<const char*, std::function<void()>>> openers{
+        {"main menu", [this] { findAction(*delegate.mainMenus()[0], QStringLiteral("Preferences…"))->trigger(); }},
+        {"status menu", [this] { findAction(*delegate.statusItemMenu(), QStringLiteral("Preferences…"))->trigger(); }},
+        {"notification", [] { NotificationCenter::defaultCenter().post(Notifications::showPreferences); }},
+        {"command", [this] { delegate.openPreferences(); }},
+    };
+    NoteHistoryStore* spare = nullptr;
+    for (const auto& [name, open] : openers) {
+        SCOPED_TRACE(name);
+        preferences.window().hide();
+        const QPointer<PreferencesView> before = preferences.view();
+        open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return preferences.window().isVisible(); }));
+        ASSERT_NE(preferences.view(), nullptr);
+        EXPECT_TRUE(before.isNull()) << "fresh content";
+        EXPECT_EQ(&preferences.view()->context().prefs, &delegate.prefs());
+        EXPECT_EQ(&preferences.view()->context().appState, &delegate.appState());
+        if (!spare)
+            spare = &preferences.view()->context().historyStore;
+        EXPECT_EQ(&preferences.view()->context().historyStore, spare) << "one empty store while there is no shade";
+    }
+    EXPECT_EQ(spare->backend(), nullptr);
+
+    auto store = std::make_unique<NoteStore>(delegate.prefs().defaults(), 1, &delegate.prefs());
+    StoreShade storeShade(delegate.appState(), *store);
+    delegate.setShadeController(&storeShade);
+    delegate.openPreferences();
+    EXPECT_EQ(&preferences.view()->context().historyStore, &store->historyStore());
+    delegate.setShadeController(nullptr);
+    store.reset();
+    EXPECT_EQ(preferences.view(), nullptr) << "the content went with the history store it showed";
+    preferences.window().hide();
 }
 
 TEST_F(AppDelegateTest, ShutdownRunsOnce)

@@ -51,7 +51,7 @@ TEST(AppMenus, MainMenusHaveTheirTitlesItemsSeparatorsShortcutsAndStates)
     expectMenu(*menus[0], {{QStringLiteral("About Mirel Notes"), {}, true},
                            {QStringLiteral("Check for Updates…"), {}, false},
                            {sep, {}, true},
-                           {QStringLiteral("Preferences…"), keys(Qt::CTRL | Qt::Key_Comma), false},
+                           {QStringLiteral("Preferences…"), keys(Qt::CTRL | Qt::Key_Comma), true},
                            {sep, {}, true},
                            {QStringLiteral("Quit Mirel Notes"), keys(Qt::CTRL | Qt::Key_Q), true}});
     EXPECT_EQ(menus[1]->title(), QStringLiteral("File"));
@@ -88,7 +88,7 @@ TEST(AppMenus, StatusMenuHasItsItemsAndACheckableWindowMode)
                               {sep, {}, true},
                               {QStringLiteral("Check for Updates…"), {}, false},
                               {sep, {}, true},
-                              {QStringLiteral("Preferences…"), keys(Qt::CTRL | Qt::Key_Comma), false},
+                              {QStringLiteral("Preferences…"), keys(Qt::CTRL | Qt::Key_Comma), true},
                               {sep, {}, true},
                               {QStringLiteral("Quit Mirel Notes"), keys(Qt::CTRL | Qt::Key_Q), true}});
     EXPECT_EQ(status.windowModeItem, status.menu->actions().at(2));

@@ -31,7 +31,8 @@ int paintedPixels(const QString& name, const QColor& color)
 TEST(SymbolIcons, EverySymbolTheRowsUseDrawsInTheCallersColour)
 {
     for (const char* name : {"star", "star.fill", "folder", "folder.fill", "chevron.right", "chevron.down", "photo",
-                             "eye", "arrow.down.doc", "plus.circle", "xmark.circle.fill"}) {
+                             "eye", "arrow.down.doc", "plus.circle", "xmark.circle.fill", "paintbrush",
+                             "rectangle.3.group", "puzzlepiece", "archivebox", "nosign"}) {
         ASSERT_TRUE(SymbolIcons::contains(QString::fromLatin1(name))) << name;
         EXPECT_GT(paintedPixels(QString::fromLatin1(name), QColor(200, 30, 40)), 5) << name;
         EXPECT_FALSE(SymbolIcons::icon(QString::fromLatin1(name), Qt::black).isNull()) << name;
@@ -72,6 +73,8 @@ TEST(SymbolIcons, OpenLinesAndInnerOutlinesOfASymbolAreDrawn)
         {"arrow.down.circle", {8, 6}},
         {"doc.plaintext", {8, 8}},
         {"trash", {6.5, 9}},
+        {"nosign", {8, 8}},
+        {"archivebox", {8, 8.5}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(SymbolIcons::contains(QString::fromLatin1(c.name))) << c.name;

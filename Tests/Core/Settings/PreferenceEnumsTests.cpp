@@ -78,7 +78,7 @@ TEST(PreferenceEnums, EveryCaseHasItsRawValueAndLabelInOrder)
         table("ScrollDirection", scrollDirectionCases, scrollDirectionFromRawValue,
               {{"auto", "Auto (detect per device)"}, {"down", "Scroll down"}, {"up", "Scroll up"}}),
         table("StickyCollapseSnap", stickyCollapseSnapCases, stickyCollapseSnapFromRawValue,
-              {{"always", "Always"}, {"withOption", "When \u2325 Option held"}}),
+              {{"always", "Always"}, {"withOption", "When Alt held"}}),
     };
     for (const EnumTable& t : tables) {
         SCOPED_TRACE(t.name);

@@ -1,0 +1,14 @@
+#pragma once
+
+class AppPreferences;
+class AppState;
+class NoteHistoryStore;
+
+// What the preferences window hands every tab: the application's objects,
+// by reference, never owned. A tab that needs another of them adds it here
+// and the application delegate fills it in.
+struct PreferencesContext {
+    AppPreferences& prefs;
+    AppState& appState;
+    NoteHistoryStore& historyStore;
+};

@@ -1,0 +1,30 @@
+#include "PreferencesTabs.h"
+
+#include "AppearanceTab.h"
+#include "PreferencesContext.h"
+#include "WorkspacesTab.h"
+
+namespace PreferencesTabs {
+
+const std::vector<PreferencesTab>& all()
+{
+    static const std::vector<PreferencesTab> tabs{
+        {1, 0, QStringLiteral("paintbrush"), QStringLiteral("Appearance"),
+         [](const PreferencesContext& context, QWidget* parent) -> QWidget* {
+             return new AppearanceTab(context.prefs, parent);
+         }},
+        {2, 7, QStringLiteral("rectangle.3.group"), QStringLiteral("Workspaces"),
+         [](const PreferencesContext& context, QWidget* parent) -> QWidget* {
+             return new WorkspacesTab(context.prefs, parent);
+         }},
+        {3, 1, QStringLiteral("doc.text"), QStringLiteral("Editor"), nullptr},
+        {4, 2, QStringLiteral("keyboard"), QStringLiteral("Shortcuts"), nullptr},
+        {5, 3, QStringLiteral("puzzlepiece"), QStringLiteral("Plugins"), nullptr},
+        {6, 4, QStringLiteral("folder"), QStringLiteral("Vault"), nullptr},
+        {7, 5, QStringLiteral("clock.arrow.circlepath"), QStringLiteral("History"), nullptr},
+        {8, 6, QStringLiteral("archivebox"), QStringLiteral("Revision History"), nullptr},
+    };
+    return tabs;
+}
+
+} // namespace PreferencesTabs

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "PreferencesContext.h"
+#include "PreferencesView.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+
+#include <memory>
+
+class QWidget;
+
+// The one preferences window of the run, made on first use and kept until the
+// process ends. Closing it only hides it; it keeps its frame while the process
+// lives and is centred when first made. Every opening installs fresh content
+// from the current settings, on the Appearance tab, and brings the window
+// above every other window of the application, the floating ones included.
+class PreferencesWindowController : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr QSize defaultSize{1200, 660};
+    static constexpr QSize minimumSize{960, 560};
+
+    static PreferencesWindowController& shared();
+
+    QWidget& window() const { return *m_window; }
+    // The content installed by the last opening; null before the first one and
+    // after one of the context's objects went away.
+    PreferencesView* view() const { return m_view; }
+
+    void show(const PreferencesContext& context);
+
+private:
+    PreferencesWindowController();
+    void install(const PreferencesContext& context);
+    void bringForward();
+
+    std::unique_ptr<QWidget> m_window;
+    QPointer<PreferencesView> m_view;
+};

@@ -1,0 +1,116 @@
+#include "WorkspaceDotRow.h"
+
+#include "PlainTextButton.h"
+#include "WorkspaceDot.h"
+
+#include "MirelNotes/Ui/GroupColor.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <QDrag>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPointer>
+
+#include <numeric>
+
+namespace {
+
+// Longer than any 64-bit number with its sign: such text is refused unread.
+constexpr qsizetype longestPositionText = 20;
+
+} // namespace
+
+WorkspaceDotRow::WorkspaceDotRow(AppPreferences& prefs, QWidget* parent)
+    : QWidget(parent)
+    , m_prefs(prefs)
+    , m_dotLayout(new QHBoxLayout)
+    , m_reset(new PlainTextButton(QStringLiteral("Reset Order"), PreferencesStyle::caption(),
+                                  PreferencesStyle::Tone::primary, this))
+{
+    // The accent colour: the button draws its title in its window-text colour.
+    QPalette accent = m_reset->palette();
+    accent.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
+    m_reset->setPalette(accent);
+    m_dotLayout->setSpacing(8);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addLayout(m_dotLayout);
+    row->addStretch(1);
+    row->addWidget(m_reset);
+    showWorkspaces();
+    connect(m_reset, &PlainTextButton::clicked, this, &WorkspaceDotRow::resetOrder);
+    connect(&m_prefs, &AppPreferences::workspacesChanged, this, &WorkspaceDotRow::showWorkspaces);
+}
+
+std::optional<qint64> WorkspaceDotRow::positionFromText(const QString& text)
+{
+    if (text.isEmpty() || text.size() > longestPositionText)
+        return std::nullopt;
+    const qsizetype firstDigit = text.front() == u'+' || text.front() == u'-' ? 1 : 0;
+    if (firstDigit == text.size())
+        return std::nullopt;
+    for (qsizetype i = firstDigit; i < text.size(); ++i) {
+        if (text.at(i) < u'0' || text.at(i) > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 position = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(position) : std::nullopt;
+}
+
+void WorkspaceDotRow::textEntered(qint64 target, const QString& text)
+{
+    std::optional<QList<qint64>> order;
+    if (m_reorder.dragging()) {
+        order = m_reorder.enter(m_prefs.tabGroupOrder(), target);
+    } else if (const std::optional<qint64> from = positionFromText(text)) {
+        GroupDotReorder foreign;
+        foreign.start(*from);
+        order = foreign.enter(m_prefs.tabGroupOrder(), target);
+    }
+    if (order)
+        m_prefs.setTabGroupOrder(*order);
+}
+
+void WorkspaceDotRow::startDrag(qint64 position)
+{
+    const QPointer<WorkspaceDot> dot = m_dots.value(position);
+    if (!dot)
+        return;
+    auto* mime = new QMimeData;
+    mime->setText(QString::number(position));
+    auto* drag = new QDrag(dot);
+    drag->setMimeData(mime);
+    drag->setPixmap(dot->grab());
+    drag->setHotSpot(QPoint(WorkspaceDot::diameter / 2, WorkspaceDot::diameter / 2));
+    beginDrag(position);
+    drag->exec(Qt::CopyAction);
+    endDrag();
+}
+
+// The dots stay while the workspaces change, so a drag under way keeps its
+// source; only a change in their number adds or removes dots.
+void WorkspaceDotRow::showWorkspaces()
+{
+    const QList<WorkspaceConfig> workspaces = m_prefs.workspaces();
+    while (m_dots.size() > workspaces.size())
+        m_dots.takeLast()->deleteLater();
+    while (m_dots.size() < workspaces.size()) {
+        auto* dot = new WorkspaceDot(m_dots.size(), this);
+        connect(dot, &WorkspaceDot::dragRequested, this, &WorkspaceDotRow::startDrag);
+        connect(dot, &WorkspaceDot::textEntered, this, &WorkspaceDotRow::textEntered);
+        m_dotLayout->addWidget(dot);
+        m_dots.append(dot);
+    }
+    for (qsizetype i = 0; i < workspaces.size(); ++i)
+        m_dots.at(i)->setLook(groupColor(workspaces.at(i).colorIndex), workspaces.at(i).isVisible);
+}
+
+// Writing the ascending positions keeps the present order: the order is
+// always read as 0, 1, 2, …, and no earlier order is kept to go back to.
+void WorkspaceDotRow::resetOrder()
+{
+    QList<qint64> ascending(m_prefs.workspaces().size());
+    std::iota(ascending.begin(), ascending.end(), 0);
+    m_prefs.setTabGroupOrder(ascending);
+}

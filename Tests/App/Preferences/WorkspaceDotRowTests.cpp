@@ -1,0 +1,161 @@
+#include "MirelNotes/Preferences/WorkspaceDotRow.h"
+
+#include "WorkspacesFixture.h"
+
+#include "MirelNotes/Preferences/PlainTextButton.h"
+#include "MirelNotes/Preferences/WorkspaceDot.h"
+#include "MirelNotes/Ui/GroupColor.h"
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WorkspaceDotRowTest : public WorkspacesTest {
+protected:
+    WorkspaceDotRow& open() { return *(row = &place(new WorkspaceDotRow(*prefs))); }
+    WorkspaceDot& dot(qsizetype position) const { return *row->dots().at(position); }
+
+    WorkspaceDotRow* row = nullptr;
+};
+
+TEST(WorkspaceDotText, OnlyAnOptionalSignAndAsciiDigitsReadAsAPosition)
+{
+    const struct {
+        QString text;
+        std::optional<qint64> position;
+    } cases[] = {
+        {QStringLiteral("3"), 3},
+        {QStringLiteral("+3"), 3},
+        {QStringLiteral("-3"), -3},
+        {QStringLiteral("007"), 7},
+        {QStringLiteral("9223372036854775807"), std::numeric_limits<qint64>::max()},
+        {QStringLiteral("-9223372036854775808"), std::numeric_limits<qint64>::min()},
+        {QStringLiteral("9223372036854775808"), std::nullopt},
+        {QStringLiteral("99999999999999999999999"), std::nullopt},
+        {QString(), std::nullopt},
+        {QStringLiteral("+"), std::nullopt},
+        {QStringLiteral("-"), std::nullopt},
+        {QStringLiteral(" 3"), std::nullopt},
+        {QStringLiteral("3 "), std::nullopt},
+        {QStringLiteral("3\n"), std::nullopt},
+        {QStringLiteral("+-3"), std::nullopt},
+        {QStringLiteral("3.0"), std::nullopt},
+        {QStringLiteral("0x3"), std::nullopt},
+        {QStringLiteral("\u0663"), std::nullopt},       // Arabic-Indic three
+        {QStringLiteral("\uFF13"), std::nullopt},       // full-width three
+        {QStringLiteral("\u00B3"), std::nullopt},       // superscript three
+        {QString(1 << 20, u'1'), std::nullopt},         // a megabyte of digits
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(40).toStdString());
+        EXPECT_EQ(WorkspaceDotRow::positionFromText(c.text), c.position);
+    }
+}
+
+TEST_F(WorkspaceDotRowTest, DotsShowEachWorkspacesColourByIndexAndDimTheHiddenOnes)
+{
+    QList<WorkspaceConfig> workspaces = prefs->workspaces();
+    workspaces[0].colorIndex = 7;
+    workspaces[1].colorIndex = -4;
+    workspaces[2].colorIndex = 400;
+    prefs->setWorkspaces(workspaces);
+    open();
+    ASSERT_EQ(row->dots().size(), 6);
+    EXPECT_EQ(dot(0).color(), groupColor(7)) << "the colour index, not the position";
+    EXPECT_EQ(dot(1).color(), groupColor(0));
+    EXPECT_EQ(dot(2).color(), groupColor(19));
+    EXPECT_EQ(dot(0).size(), QSize(20, 20));
+    EXPECT_EQ(dot(2).opacity(), 1);
+    EXPECT_EQ(dot(3).opacity(), 0.25);
+    setWorkspaceCount(2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(row->dots().size(), 2) << "fewer workspaces, fewer dots";
+}
+
+// The first dot onto the second swaps them; the third onto
+// the second swaps those; text "3" from another program onto the first dot
+// brings the fourth to the front.
+TEST_F(WorkspaceDotRowTest, TextEnteringADotMovesTheWorkspaceItNames)
+{
+    open();
+    const QSignalSpy reordered(prefs.get(), &AppPreferences::tabGroupsReordered);
+    EXPECT_TRUE(enterWithText(dot(1), QStringLiteral("0")));
+    EXPECT_EQ(names(), QStringList({"W1", "W0", "W2", "W3", "W4", "W5"}));
+    ASSERT_EQ(reordered.count(), 1);
+    EXPECT_EQ(reordered.at(0).at(0).value<QList<qint64>>(), QList<qint64>({1, 0, 2, 3, 4, 5}));
+    EXPECT_TRUE(enterWithText(dot(1), QStringLiteral("2")));
+    EXPECT_EQ(names(), QStringList({"W1", "W2", "W0", "W3", "W4", "W5"}));
+    EXPECT_TRUE(enterWithText(dot(0), QStringLiteral("3")));
+    EXPECT_EQ(names(), QStringList({"W3", "W1", "W2", "W0", "W4", "W5"}));
+    EXPECT_EQ(dot(0).color(), groupColor(3)) << "the dots follow the order";
+}
+
+TEST_F(WorkspaceDotRowTest, TextThatNamesNoOtherPositionChangesNothing)
+{
+    open();
+    const QSignalSpy writes(prefs.get(), &AppPreferences::changed);
+    for (const QString& text : {QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("-1"), QStringLiteral("+"),
+                                QStringLiteral(" 1"), QStringLiteral("\u0661"), QStringLiteral(""),
+                                QStringLiteral("99999999999999999999"), QString(1 << 20, u'x')}) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        enterWithText(dot(2), text);
+    }
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_EQ(names(), QStringList({"W0", "W1", "W2", "W3", "W4", "W5"}));
+}
+
+// The drag's text stays the position it began at; our own drag follows the
+// workspace it carries instead, so crossing three dots moves it three places.
+TEST_F(WorkspaceDotRowTest, OurDragAcrossSeveralDotsKeepsMovingTheDraggedWorkspace)
+{
+    open();
+    row->beginDrag(0);
+    for (qsizetype target : {1, 2, 3}) {
+        SCOPED_TRACE(target);
+        EXPECT_TRUE(enterWithText(dot(target), QStringLiteral("0")));
+    }
+    EXPECT_EQ(names(), QStringList({"W1", "W2", "W3", "W0", "W4", "W5"}));
+    EXPECT_TRUE(enterWithText(dot(1), QStringLiteral("0")));
+    EXPECT_EQ(names(), QStringList({"W1", "W0", "W2", "W3", "W4", "W5"})) << "and back left";
+    const QSignalSpy writes(prefs.get(), &AppPreferences::changed);
+    EXPECT_TRUE(enterWithText(dot(1), QStringLiteral("0"))) << "the dragged dot over itself";
+    EXPECT_EQ(writes.count(), 0);
+    row->endDrag();
+    EXPECT_TRUE(enterWithText(dot(0), QStringLiteral("2"))) << "after the drag, text is read again";
+    EXPECT_EQ(names(), QStringList({"W2", "W1", "W0", "W3", "W4", "W5"}));
+}
+
+TEST_F(WorkspaceDotRowTest, OnlyTextIsAcceptedAndAlwaysAsACopy)
+{
+    open();
+    QMimeData image;
+    image.setData(QStringLiteral("image/png"), QByteArrayLiteral("\x89PNG"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction | Qt::CopyAction, &image, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dot(0), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    const QSignalSpy writes(prefs.get(), &AppPreferences::changed);
+    EXPECT_TRUE(enterWithText(dot(0), QStringLiteral("file:///tmp/1"))) << "a file's address offers text";
+    EXPECT_EQ(writes.count(), 0) << "which names no position";
+    QMimeData text;
+    text.setText(QStringLiteral("1"));
+    QDropEvent drop(QPointF(5, 5), Qt::MoveAction | Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dot(0), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction) << "a move would tell the other program to delete its text";
+}
+
+TEST_F(WorkspaceDotRowTest, ResetOrderStoresTheListAgainInItsPresentOrder)
+{
+    open();
+    enterWithText(dot(0), QStringLiteral("4"));
+    const QStringList before = names();
+    const QSignalSpy stored(prefs.get(), &AppPreferences::workspacesChanged);
+    QTest::mouseClick(&row->resetButton(), Qt::LeftButton);
+    EXPECT_EQ(stored.count(), 1);
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(row->resetButton().text(), QStringLiteral("Reset Order"));
+}
+
+} // namespace
