@@ -21,7 +21,8 @@ HEADER = """# Files that must not share a unity batch: a pair on a line defines 
 # compiles on its own. Written by cmake/find-unity-clashes.py; names are file
 # names, so a move keeps the entry.
 """
-DIAGNOSTIC = re.compile(r"^(/[^:]+\.(?:cpp|h)):\d+:\d+: (error|note): ")
+DIAGNOSTIC = re.compile(r"^(/[^:]+\.(?:cpp|h)):\d+:\d+: (error|note): (.*)")
+REDEFINITION = re.compile(r"redefinition of .(.*).$")
 WRAPPER = """#!/bin/sh
 out=""; prev=""
 for a in "$@"; do [ "$prev" = "-o" ] && out="$a"; prev="$a"; done
@@ -70,8 +71,8 @@ INCLUDED_FROM = re.compile(r"^(?:In file included from|\s+from) (/[^:]+\.cpp):\d
 
 
 def diagnostics(build):
-    """Yields (file of the error, files its notes name) for every error; an error in
-    a header counts as one in the file of ours that included it."""
+    """Yields (file of the error, its message, files its notes name) for every error;
+    an error in a header counts as one in the file of ours that included it."""
     for root, _, files in os.walk(build):
         for name in files:
             if not name.endswith(".o.log"):
@@ -84,14 +85,14 @@ def diagnostics(build):
                 match = DIAGNOSTIC.match(line)
                 if not match:
                     continue
-                path, kind = match.groups()
+                path, kind, message = match.groups()
                 if kind == "error":
                     if error:
                         yield error
-                    error = (path if ours(path) or not includer else includer, set())
+                    error = (path if ours(path) or not includer else includer, message, set())
                     includer = None
                 elif error:
-                    error[1].add(path)
+                    error[2].add(path)
             if error:
                 yield error
 
@@ -110,12 +111,15 @@ def main():
         build = os.path.join(ROOT, "build", "unity-check")
         # One batch a target finds most pairs at once, but its errors cascade far
         # from their cause, so only the batches as built decide what compiles alone.
-        batch_size = 0 if not pairs else 10
+        batch_size = 0 if not pairs or "--all" in sys.argv else 10
         while True:
             write_clashes(pairs, alone)
             compile_pass(build, batch_size, CLASHES, wrapper)
             found = 0
-            for path, notes in diagnostics(build):
+            # Every file that defines a name twice defined must stay apart from every
+            # other: the error names only the first definition.
+            definers = {}
+            for path, message, notes in diagnostics(build):
                 if not ours(path):
                     continue
                 name = os.path.basename(path)
@@ -123,10 +127,19 @@ def main():
                 if not others and batch_size:
                     found += name not in alone
                     alone.add(name)
+                redefined = REDEFINITION.search(message)
+                if redefined:
+                    definers.setdefault(redefined.group(1), set()).update(others | {name})
                 for other in others:
                     pair = tuple(sorted((name, other)))
                     found += pair not in pairs
                     pairs.add(pair)
+            for files in definers.values():
+                for first in files:
+                    for second in files:
+                        if first < second and (first, second) not in pairs:
+                            pairs.add((first, second))
+                            found += 1
             print(f"batch size {batch_size or 'all'}: {found} new clashes", file=sys.stderr)
             if found == 0 and batch_size:
                 break

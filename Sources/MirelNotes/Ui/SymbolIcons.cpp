@@ -572,7 +572,7 @@ void paint(QPainter& painter, const QString& name, const QRectF& rect, const QCo
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
-    painter.scale(side / box, side / box);
+    painter.scale(side / SymbolGlyphs::box, side / SymbolGlyphs::box);
     if (!found->fill.isEmpty())
         painter.fillPath(found->fill, color);
     if (!found->stroke.isEmpty())
