@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -64,6 +65,25 @@ protected:
     {
         controller.reset();
         UndoHandle::installFactory(nullptr);
+        if (windowManager.state() != QProcess::NotRunning) {
+            windowManager.terminate();
+            if (!windowManager.waitForFinished(5000))
+                windowManager.kill();
+            windowManager.waitForFinished();
+        }
+    }
+
+    // openbox, managing the windows from now on; it names its check window on the root.
+    void startWindowManager()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server().displayName()));
+        windowManager.setProcessEnvironment(environment);
+        windowManager.start(QStringLiteral("openbox"),
+                            {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("true")});
+        ASSERT_TRUE(windowManager.waitForStarted());
+        ASSERT_TRUE(waitUntil([this] { return !client->property32(client->root(), "_NET_SUPPORTING_WM_CHECK").isEmpty(); },
+                              20000));
     }
 
     ShadeWindowController& make()
@@ -107,6 +127,7 @@ protected:
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<X11TestClient> client;
     std::unique_ptr<ShadeWindowController> controller;
+    QProcess windowManager;
 };
 
 TEST_F(StickyNotesOnX11, TearOffTypeDragCollapseAndComeBack)
@@ -191,6 +212,30 @@ TEST_F(StickyNotesOnX11, TearOffTypeDragCollapseAndComeBack)
     EXPECT_EQ(back.expandedHeight(), 300);
     ASSERT_TRUE(waitUntil([&] { return frameOf(*back.window()) == collapsed; }));
     EXPECT_TRUE(waitUntil([&] { return states(*back.window()) == QList<QByteArray>{"_NET_WM_STATE_SKIP_TASKBAR"}; }));
+}
+
+// A window manager honours the floating states through the messages sent to
+// a mapped window.
+TEST_F(StickyNotesOnX11, AWindowManagerKeepsAFloatingNoteAboveAndANormalOneNot)
+{
+    startWindowManager();
+    const QString path = vault.filePath(QStringLiteral("Managed.md"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("managed\n");
+    }
+    ShadeWindowController& shade = make();
+    shade.stickyNoteCoordinator()->openURLAsFloatingNote(QUrl::fromLocalFile(path), 0);
+    ASSERT_EQ(shade.stickyNotes().stickyNotes().size(), 1);
+    StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
+    const auto has = [&](const QByteArray& state) { return states(*note.window()).contains(state); };
+    ASSERT_TRUE(waitUntil([&] { return has("_NET_WM_STATE_ABOVE") && has("_NET_WM_STATE_SKIP_TASKBAR"); }, 20000));
+    note.toggleFloat();
+    EXPECT_TRUE(waitUntil([&] { return !has("_NET_WM_STATE_ABOVE") && !has("_NET_WM_STATE_STICKY"); }, 20000));
+    EXPECT_TRUE(has("_NET_WM_STATE_SKIP_TASKBAR"));
+    note.toggleFloat();
+    EXPECT_TRUE(waitUntil([&] { return has("_NET_WM_STATE_ABOVE") && has("_NET_WM_STATE_SKIP_PAGER"); }, 20000));
 }
 
 } // namespace
