@@ -65,7 +65,12 @@ StickyNoteContentView::StickyNoteContentView(FileContentBinding& fileContent, St
     connect(&m_state, &StickyNoteState::isReadOnlyChanged, this, &StickyNoteContentView::applyReadOnly);
     connect(&m_fileContent, &FileContentBinding::loadStateChanged, this, &StickyNoteContentView::applyReadOnly);
     connect(&m_fileContent, &FileContentBinding::loadStateChanged, this, &StickyNoteContentView::showStatus);
-    connect(&m_fileContent, &FileContentBinding::saveStateChanged, this, &StickyNoteContentView::showStatus);
+    connect(&m_fileContent, &FileContentBinding::saveStateChanged, this, [this](FileContentBinding::SaveState now) {
+        // A save that went through answers a close that could not save.
+        if (now == FileContentBinding::SaveState::saved)
+            m_unsavedReason.clear();
+        showStatus();
+    });
     connect(&m_fileContent, &FileContentBinding::noticeChanged, this, &StickyNoteContentView::showStatus);
     connect(&m_fileContent, &FileContentBinding::urlChanged, this, [this](const QUrl& url) {
         if (m_editor)
@@ -186,13 +191,21 @@ void StickyNoteContentView::showStatus()
         text = m_fileContent.loadFailure();
     else if (m_fileContent.saveState() == FileContentBinding::SaveState::failed)
         text = m_fileContent.saveFailure();
-    else
+    else if (!m_fileContent.notice().isEmpty())
         text = m_fileContent.notice();
+    else
+        text = m_unsavedReason;
     if (!m_fileContent.notice().isEmpty() && !m_noticeTimer.isActive())
         m_noticeTimer.start();
     m_status->setText(text);
     m_status->setVisible(!text.isEmpty());
     update();
+}
+
+void StickyNoteContentView::showUnsavedReason(const QString& reason)
+{
+    m_unsavedReason = reason;
+    showStatus();
 }
 
 void StickyNoteContentView::paintEvent(QPaintEvent*)
@@ -208,6 +221,7 @@ void StickyNoteContentView::paintEvent(QPaintEvent*)
     if (m_prefs.stickyNoteBorder()) {
         painter.setPen(QPen(withOpacity(m_accent, stickyBorderOpacity), 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        // Aliased, a rectangle one pixel short covers the outermost pixels.
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 }

@@ -32,6 +32,8 @@ public:
                           QWidget* parent = nullptr);
 
     void setGroupIndex(int groupIndex);
+    // A close found the file unsaved and the user kept the window: why.
+    void showUnsavedReason(const QString& reason);
 
     StickyTitleBar& titleBar() const { return *m_titleBar; }
     // Null while collapsed.
@@ -64,4 +66,5 @@ private:
     QLabel* m_status = nullptr;
     MarkdownEditorView* m_editor = nullptr; // a child, rebuilt on every expand
     QTimer m_noticeTimer;
+    QString m_unsavedReason;
 };

@@ -184,7 +184,10 @@ void StickyNoteWindowController::close()
 bool StickyNoteWindowController::mayClose()
 {
     const std::optional<QString> reason = m_fileContent->flushPendingSave();
-    return !reason || m_helper.confirmCloseWithoutSaving(*m_window, *reason);
+    if (!reason || m_helper.confirmCloseWithoutSaving(*m_window, *reason))
+        return true;
+    m_content->showUnsavedReason(*reason);
+    return false;
 }
 
 void StickyNoteWindowController::reportState()

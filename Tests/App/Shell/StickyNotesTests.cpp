@@ -297,6 +297,7 @@ TEST_F(StickyNotesTest, NotesFollowTheirWorkspacesWhenGroupsAreReordered)
     sticky().openURLAsFloatingNote(noteFile(QStringLiteral("a.md")), 0);
     sticky().openURLAsFloatingNote(noteFile(QStringLiteral("b.md")), 2);
     QList<qint64> order = prefs->tabGroupOrder();
+    ASSERT_GE(order.size(), 3);
     std::swap(order[0], order[2]);
     prefs->setTabGroupOrder(order);
     EXPECT_EQ(notes()[0]->groupIndex(), 2);

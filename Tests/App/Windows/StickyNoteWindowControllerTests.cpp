@@ -145,7 +145,7 @@ TEST_F(StickyWindowTest, CollapseAndExpandRebuildTheEditorAndSelectTheHeadingOnc
     StickyNoteWindowController& sticky = make(note(QStringLiteral("New.md"), "# Untitled\n\n"), true);
     ASSERT_TRUE(waitUntilIdle([this] { return textView() && textView()->selection().length > 0; }));
     EXPECT_EQ(textView()->selection(), (TextSelection{2, 8}));
-    EXPECT_FALSE(content().shouldSelectHeading());
+    EXPECT_TRUE(waitUntilIdle([this] { return !content().shouldSelectHeading(); }));
 
     sticky.toggleCollapse(true);
     EXPECT_TRUE(sticky.stickyState().isCollapsed());
