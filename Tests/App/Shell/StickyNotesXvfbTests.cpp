@@ -140,7 +140,8 @@ TEST_F(StickyNotesOnX11, TearOffTypeDragCollapseAndComeBack)
     }
     ShadeWindowController& shade = make();
     shade.noteStore()->openTab(QUrl::fromLocalFile(path));
-    shade.expandShade(false);
+    shade.expandShade(true);
+    ASSERT_TRUE(waitUntil([&] { return shade.isOpen() && !shade.isAnimating(); }));
     ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &shade.window(); }));
 
     // File > Tear Off as Sticky Note, by its keys.
@@ -161,11 +162,11 @@ TEST_F(StickyNotesOnX11, TearOffTypeDragCollapseAndComeBack)
     ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral("eggs")})));
     ASSERT_TRUE(waitUntil([&] { return note.fileContent().text() == QStringLiteral("# Groceries\n\nmilk\neggs"); }));
     EXPECT_FALSE(note.fileContent().flushPendingSave());
-    {
+    const auto fileHolds = [&path](const QByteArray& bytes) {
         QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), QByteArray("# Groceries\n\nmilk\neggs"));
-    }
+        return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+    };
+    EXPECT_TRUE(waitUntil([&] { return fileHolds("# Groceries\n\nmilk\neggs"); }));
     client->grabScreen().save(MirelTest::screenshotPath(QStringLiteral("sticky-expanded")));
 
     // Ctrl-drag from over the editor.
