@@ -19,7 +19,9 @@
 #include "Support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -405,6 +407,39 @@ TEST_F(StickyWindowTest, ACloseThatCannotSaveAsksAndCancelKeepsTheWindow)
     EXPECT_EQ(closeReasons.size(), 2);
     EXPECT_FALSE(sticky.window()->isVisible());
     EXPECT_EQ(events.count(QStringLiteral("close")), 1);
+}
+
+// Another program's conflicting save while a local edit waits: the outside
+// text shows, and the local one is one Undo away in the note's own editor.
+TEST_F(StickyWindowTest, UndoBringsBackTheLocalEditAfterAConflictingOutsideChange)
+{
+    const QUrl url = note(QStringLiteral("c.md"), "one\ntwo\nthree\n");
+    FileContentBinding::Options options;
+    options.debounce = std::make_unique<QTimer>();
+    options.debounce->setInterval(std::chrono::hours(1));
+    StickyNoteWindowController& sticky = make(url, false, 0, std::move(options));
+    ASSERT_NE(textView(), nullptr);
+    textView()->setFocus();
+    textView()->setSelection(TextSelection::caret(0));
+    QTest::keyClicks(textView(), QStringLiteral("X"));
+    ASSERT_EQ(sticky.fileContent().text(), QStringLiteral("Xone\ntwo\nthree\n"));
+
+    const QString staged = vault.path(QStringLiteral("c.md.other"));
+    {
+        QFile outside(staged);
+        ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+        outside.write("uno\ntwo\nthree\n");
+        ASSERT_TRUE(outside.flush());
+        ASSERT_TRUE(outside.setFileTime(QDateTime::currentDateTimeUtc().addDays(1), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QFile::remove(url.toLocalFile()));
+    ASSERT_TRUE(QFile::rename(staged, url.toLocalFile()));
+
+    EXPECT_TRUE(sticky.fileContent().flushPendingSave().has_value()) << "the conflict is told";
+    EXPECT_TRUE(waitUntilIdle([this] { return textView()->text() == QStringLiteral("uno\ntwo\nthree\n"); }));
+    QTest::keyClick(textView(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(textView()->text(), QStringLiteral("Xone\ntwo\nthree\n"));
+    EXPECT_EQ(sticky.fileContent().text(), QStringLiteral("Xone\ntwo\nthree\n"));
 }
 
 } // namespace
