@@ -62,6 +62,7 @@ void StickyNoteWindowController::buildWindow(const QString& filename, bool isNew
     m_content->titleBar().onDragStarted = [window = m_window.get()](QPoint press) { window->beginMove(press); };
     m_animation = new QPropertyAnimation(m_window.get(), "geometry", this);
     m_animation->setDuration(collapseMs);
+    m_animation->setEasingCurve(QEasingCurve::InOutQuad);
     connect(m_animation, &QPropertyAnimation::finished, m_window.get(), &StickyNoteWindow::cancelPendingResizeEnd);
 }
 
