@@ -248,20 +248,26 @@ TEST_F(StickyWindowTest, CtrlDragOverTheEditorMovesTheWindowAndTheEditorGetsNoPr
     EXPECT_EQ(counter.presses, 1);
 }
 
-TEST_F(StickyWindowTest, CtrlUpCollapsesWhenTheFocusedWidgetLeavesIt)
+TEST_F(StickyWindowTest, CtrlUpFromTheEditorCollapsesWithSnappingAndExpandsAgain)
 {
     StickyNoteWindowController& sticky = make(note(QStringLiteral("a.md"), "one\ntwo\n"));
     ASSERT_NE(textView(), nullptr);
-    // The editor takes Ctrl+Up (it moves the caret): the window never sees it.
+    // The editor has no command on Ctrl+Up and its text view leaves it: the
+    // key goes up to the window, caret unmoved.
     textView()->setFocus();
+    textView()->setSelection(TextSelection::caret(5));
     QTest::keyClick(textView(), Qt::Key_Up, Qt::ControlModifier);
-    EXPECT_FALSE(sticky.stickyState().isCollapsed());
-    // With the focus elsewhere in the window, Ctrl+Up collapses with snapping.
-    QTest::keyClick(&content().titleBar(), Qt::Key_Up, Qt::ControlModifier);
     EXPECT_TRUE(sticky.stickyState().isCollapsed());
     EXPECT_EQ(sticky.frame(), QRectF(550, 25, 340, 14));
     finishAnimation();
+    // Collapsed, the editor is gone: the window itself takes the key.
     QTest::keyClick(sticky.window(), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_FALSE(sticky.stickyState().isCollapsed());
+    EXPECT_EQ(sticky.frame(), QRectF(550, 25, 340, 300));
+    // Up alone stays with the editor.
+    finishAnimation();
+    ASSERT_NE(textView(), nullptr);
+    QTest::keyClick(textView(), Qt::Key_Up);
     EXPECT_FALSE(sticky.stickyState().isCollapsed());
 }
 
