@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 const StickyScreen stickyWindowScreen{QRectF(0, 0, 1440, 900), QRectF(0, 25, 1440, 875)};
@@ -309,6 +312,23 @@ TEST_F(StickyWindowTest, TitleBarOpacityAndIconsFollowCollapseSnapModeAndAlt)
     EXPECT_EQ(sticky.frame(), QRectF(200, 25, 340, 14));
 }
 
+// The theme colours are not whole 8-bit values: a painted pixel may be one off.
+::testing::AssertionResult closeTo(const QColor& painted, const QColor& expected, int tolerance = 1)
+{
+    const int off = std::max({std::abs(painted.red() - expected.red()), std::abs(painted.green() - expected.green()),
+                              std::abs(painted.blue() - expected.blue())});
+    if (off <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << painted.name().toStdString() << " is not " << expected.name().toStdString();
+}
+
+QColor blended(const QColor& over, double alpha, const QColor& under)
+{
+    return QColor::fromRgbF(float(over.redF() * alpha + under.redF() * (1 - alpha)),
+                            float(over.greenF() * alpha + under.greenF() * (1 - alpha)),
+                            float(over.blueF() * alpha + under.blueF() * (1 - alpha)));
+}
+
 TEST_F(StickyWindowTest, BackgroundTintAndBorderArePainted)
 {
     prefs->setTheme(Theme::light);
@@ -316,40 +336,33 @@ TEST_F(StickyWindowTest, BackgroundTintAndBorderArePainted)
     prefs->setTintEditorBackground(false);
     make(note(QStringLiteral("a.md"), "a\n"), false, 1);
     const QColor background = ShadeStyle::themeBackground(Theme::light);
+    // Away from the text, on the right edge, and in the invisible title bar.
     const QPoint empty(300, 250);
-    QImage plain = content().grab().toImage();
-    EXPECT_EQ(QColor(plain.pixel(empty)), background);
-    EXPECT_EQ(QColor(plain.pixel(0, 150)), background);
+    const QPoint edge(339, 150);
+    const QPoint inner(338, 150);
+    const QPoint top(170, 0);
+    const QImage plain = content().grab().toImage();
+    plain.save(MirelTest::screenshotPath(QStringLiteral("sticky-plain")));
+    for (const QPoint point : {empty, edge, top})
+        EXPECT_TRUE(closeTo(plain.pixelColor(point), background)) << point.x() << "," << point.y();
 
     prefs->setStickyNoteBorder(true);
     prefs->setTintEditorBackground(true);
     QCoreApplication::processEvents();
     const QImage styled = content().grab().toImage();
-    plain.save(MirelTest::screenshotPath(QStringLiteral("sticky-plain")));
     styled.save(MirelTest::screenshotPath(QStringLiteral("sticky-tinted-bordered")));
     const QColor accent = groupColor(1);
-    const auto blend = [](const QColor& over, double alpha, const QColor& under) {
-        return QColor(int(std::lround(over.red() * alpha + under.red() * (1 - alpha))),
-                      int(std::lround(over.green() * alpha + under.green() * (1 - alpha))),
-                      int(std::lround(over.blue() * alpha + under.blue() * (1 - alpha))));
-    };
-    const QColor tinted = blend(accent, 0.08, background);
-    const QColor inside = QColor(styled.pixel(empty));
-    EXPECT_NEAR(inside.red(), tinted.red(), 2);
-    EXPECT_NEAR(inside.green(), tinted.green(), 2);
-    EXPECT_NEAR(inside.blue(), tinted.blue(), 2);
-    const QColor border = QColor(styled.pixel(0, 150));
-    const QColor expectedBorder = blend(accent, 0.5, tinted);
-    EXPECT_NEAR(border.red(), expectedBorder.red(), 3);
-    EXPECT_NEAR(border.green(), expectedBorder.green(), 3);
-    EXPECT_NEAR(border.blue(), expectedBorder.blue(), 3);
-    EXPECT_EQ(QColor(styled.pixel(1, 150)), inside) << "the border is one pixel wide";
+    const QColor tinted = blended(accent, 0.08, background);
+    EXPECT_TRUE(closeTo(styled.pixelColor(empty), tinted, 2));
+    EXPECT_TRUE(closeTo(styled.pixelColor(inner), tinted, 2)) << "the border is one pixel wide";
+    EXPECT_TRUE(closeTo(styled.pixelColor(edge), blended(accent, 0.5, tinted), 2));
+    EXPECT_TRUE(closeTo(styled.pixelColor(top), blended(accent, 0.5, tinted), 2));
 
     prefs->setTheme(Theme::dark);
     prefs->setStickyNoteBorder(false);
     prefs->setTintEditorBackground(false);
     QCoreApplication::processEvents();
-    EXPECT_EQ(QColor(content().grab().toImage().pixel(empty)), ShadeStyle::themeBackground(Theme::dark));
+    EXPECT_TRUE(closeTo(content().grab().toImage().pixelColor(empty), ShadeStyle::themeBackground(Theme::dark)));
 }
 
 TEST_F(StickyWindowTest, ReadOnlyFromTheEditorAndForUnreadableFiles)
