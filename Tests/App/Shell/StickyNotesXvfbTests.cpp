@@ -144,7 +144,11 @@ TEST_F(StickyNotesOnX11, TearOffTypeDragCollapseAndComeBack)
     ASSERT_TRUE(waitUntil([&] { return shade.isOpen() && !shade.isAnimating(); }));
     ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &shade.window(); }));
 
-    // File > Tear Off as Sticky Note, by its keys.
+    // File > Tear Off as Sticky Note, by its keys. The shade's editor claims
+    // Ctrl+Alt+T for the theme picker, so the keys go in from elsewhere in
+    // the shade (the sidebar, the tab bar).
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
     ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+alt+t")})));
     ASSERT_TRUE(waitUntil([&] { return shade.stickyNotes().stickyNotes().size() == 1; }));
     StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
