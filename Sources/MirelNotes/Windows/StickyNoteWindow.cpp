@@ -74,7 +74,7 @@ bool StickyNoteWindow::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         if (ownsEvent(watched))
-            filterKey(watched, *static_cast<QKeyEvent*>(event));
+            filterKey(*static_cast<QKeyEvent*>(event));
         return false;
     default:
         return false;
@@ -109,7 +109,7 @@ bool StickyNoteWindow::filterMouse(QObject* watched, QMouseEvent& event)
     return false;
 }
 
-void StickyNoteWindow::filterKey(QObject*, const QKeyEvent& event)
+void StickyNoteWindow::filterKey(const QKeyEvent& event)
 {
     if (event.key() == Qt::Key_Control)
         setOpenHand(event.type() == QEvent::KeyPress);

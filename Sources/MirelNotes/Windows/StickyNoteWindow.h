@@ -63,7 +63,7 @@ private:
 
     bool ownsEvent(QObject* watched) const;
     bool filterMouse(QObject* watched, QMouseEvent& event);
-    void filterKey(QObject* watched, const QKeyEvent& event);
+    void filterKey(const QKeyEvent& event);
     Qt::Edges edgesAt(QPoint local) const;
     void beginResize(Qt::Edges edges, QPoint globalPress);
     void dragTo(QPoint global);

@@ -5,7 +5,6 @@
 #include "MirelNotesCore/Notes/FileContentBinding.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QRectF>
 #include <QUrl>
 

@@ -3,7 +3,6 @@
 #include "MirelNotesCore/Settings/PreferenceEnums.h"
 
 #include <QColor>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
