@@ -16,11 +16,16 @@
 namespace {
 
 constexpr quint32 allDesktops = 0xFFFFFFFF;
+constexpr quint32 stateRemove = 0;
 constexpr quint32 stateAdd = 1;
 constexpr quint32 sourcePager = 2;
-// The states every shade window carries; the order is the order of the property.
+// The states every floating window carries; the order is the order of the property.
 constexpr std::array stateNames{"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
                                 "_NET_WM_STATE_ABOVE"};
+// A grounded sticky note keeps only this one.
+constexpr const char* groundedState = "_NET_WM_STATE_SKIP_TASKBAR";
+// What a floating toggle adds or removes.
+constexpr std::array floatingOnlyStates{"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"};
 
 xcb_connection_t* qtConnection(PlatformSession::Kind kind)
 {
@@ -32,6 +37,10 @@ xcb_connection_t* qtConnection(PlatformSession::Kind kind)
 
 Qt::WindowFlags flagsFor(WindowSystem::Role role)
 {
+    // A sticky note stays an ordinary window: its stacking comes from the
+    // states alone, which change at run time without touching the flags.
+    if (role == WindowSystem::Role::sticky)
+        return Qt::Window | Qt::FramelessWindowHint;
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
     if (role == WindowSystem::Role::pullTab)
         flags |= Qt::WindowDoesNotAcceptFocus;
@@ -64,12 +73,34 @@ void WindowSystem::manage(QWidget& window, Role role)
         return;
     window.installEventFilter(this);
     if (const xcb_window_t id = nativeWindow(window))
-        setProperties(id);
+        setProperties(id, isFloating(window));
+}
+
+void WindowSystem::setFloating(QWidget& window, bool floating)
+{
+    if (floating) {
+        m_grounded.remove(&window);
+    } else if (!m_grounded.contains(&window)) {
+        m_grounded.insert(&window);
+        connect(&window, &QObject::destroyed, this, [this](QObject* gone) { m_grounded.remove(gone); });
+    }
+    const xcb_window_t id = isActive() ? nativeWindow(window) : XCB_NONE;
+    if (!id)
+        return;
+    setProperties(id, floating);
+    if (window.isVisible())
+        sendStateMessages(id, floating);
+}
+
+bool WindowSystem::isFloating(const QWidget& window) const
+{
+    return !m_grounded.contains(&window);
 }
 
 void WindowSystem::release(QWidget& window, Qt::WindowFlags flags)
 {
     window.removeEventFilter(this);
+    m_grounded.remove(&window);
     window.setWindowFlags(flags);
     const xcb_window_t id = nativeWindow(window);
     if (!isActive() || !id)
@@ -86,19 +117,19 @@ bool WindowSystem::eventFilter(QObject* watched, QEvent* event)
     if (!window)
         return false;
     if (event->type() == QEvent::WinIdChange && nativeWindow(*window)) {
-        setProperties(nativeWindow(*window));
+        setProperties(nativeWindow(*window), isFloating(*window));
     } else if (event->type() == QEvent::Show && nativeWindow(*window)) {
         // The show event comes before Qt maps the window: the properties now,
         // the messages on the next turn, after the map request. A window whose
         // flags changed is re-created after its show event and sends no id
         // change: the next turn sets its properties too (the messages are what
         // a running window manager honours then).
-        setProperties(nativeWindow(*window));
+        setProperties(nativeWindow(*window), isFloating(*window));
         QTimer::singleShot(0, this, [this, guarded = QPointer<QWidget>(window)] {
             if (!guarded || !guarded->isVisible() || !nativeWindow(*guarded))
                 return;
-            setProperties(nativeWindow(*guarded));
-            sendStateMessages(nativeWindow(*guarded));
+            setProperties(nativeWindow(*guarded), isFloating(*guarded));
+            sendStateMessages(nativeWindow(*guarded), isFloating(*guarded));
         });
     }
     return false;
@@ -113,27 +144,47 @@ xcb_atom_t WindowSystem::atom(const char* name) const
     return result;
 }
 
-void WindowSystem::setProperties(xcb_window_t window) const
+void WindowSystem::setProperties(xcb_window_t window, bool floating) const
 {
-    const quint32 desktop = allDesktops;
+    const quint32 desktop = floating ? allDesktops : currentDesktop();
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
                         &desktop);
-    std::array<xcb_atom_t, stateNames.size()> states{};
-    for (size_t i = 0; i < stateNames.size(); ++i)
-        states[i] = atom(stateNames[i]);
+    QList<xcb_atom_t> states;
+    if (floating) {
+        for (const char* name : stateNames)
+            states.append(atom(name));
+    } else {
+        states.append(atom(groundedState));
+    }
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                        quint32(states.size()), states.data());
+                        quint32(states.size()), states.constData());
     xcb_flush(m_connection);
 }
 
-void WindowSystem::sendStateMessages(xcb_window_t window) const
+void WindowSystem::sendStateMessages(xcb_window_t window, bool floating) const
 {
-    sendClientMessage(window, atom("_NET_WM_DESKTOP"), {allDesktops, sourcePager, 0, 0, 0});
+    sendClientMessage(window, atom("_NET_WM_DESKTOP"), {floating ? allDesktops : currentDesktop(), sourcePager, 0, 0, 0});
     const xcb_atom_t state = atom("_NET_WM_STATE");
     // Each message carries at most two states.
-    for (size_t i = 0; i < stateNames.size(); i += 2)
-        sendClientMessage(window, state, {stateAdd, atom(stateNames[i]), atom(stateNames[i + 1]), sourcePager, 0});
+    sendClientMessage(window, state, {stateAdd, atom(groundedState), XCB_NONE, sourcePager, 0});
+    const quint32 action = floating ? stateAdd : stateRemove;
+    for (size_t i = 0; i < floatingOnlyStates.size(); i += 2) {
+        const xcb_atom_t second = i + 1 < floatingOnlyStates.size() ? atom(floatingOnlyStates[i + 1]) : XCB_NONE;
+        sendClientMessage(window, state, {action, atom(floatingOnlyStates[i]), second, sourcePager, 0});
+    }
     xcb_flush(m_connection);
+}
+
+quint32 WindowSystem::currentDesktop() const
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, m_root, atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL, 0, 1),
+        nullptr);
+    quint32 desktop = 0;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        desktop = *static_cast<const quint32*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return desktop;
 }
 
 void WindowSystem::sendClientMessage(xcb_window_t window, xcb_atom_t type, const std::array<quint32, 5>& data) const

@@ -7,6 +7,7 @@
 #include "PullTabController.h"
 #include "MirelNotes/Ui/RerenderableTextView.h"
 #include "ShadeDragHandlers.h"
+#include "StickyNotes.h"
 #include "WindowModeSwitcher.h"
 
 #include "MirelNotes/Platform/AppearancePalette.h"
@@ -70,10 +71,14 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     registerObservers();
     buildPullTab();
     showPullTab();
+    m_stickyNotes = std::make_unique<StickyNotes>(*this);
+    m_stickyNotes->restoreStickyNotes();
 }
 
 ShadeWindowController::~ShadeWindowController()
 {
+    // Its windows edit files the note store may hold: they go first.
+    m_stickyNotes.reset();
     // Gone before the handlers: a drag it ends now posts to no one half destroyed.
     delete m_window->edgeOverlay();
     WYSIWYGRenderer::releasePrefs(&m_prefs);
@@ -420,14 +425,19 @@ void ShadeWindowController::handleScreenParametersChanged()
     showPullTab();
 }
 
+StickyNoteCoordinator* ShadeWindowController::stickyNoteCoordinator() const
+{
+    return m_stickyNotes.get();
+}
+
 QStringList ShadeWindowController::flushPendingSaves()
 {
-    return m_noteStore->flushPendingWrites();
+    return m_noteStore->flushPendingWrites() + m_stickyNotes->flushPendingSaves();
 }
 
 void ShadeWindowController::saveStickyNoteState()
 {
-    // Nothing to write: no sticky-note windows exist yet.
+    m_stickyNotes->saveStickyNoteState();
 }
 
 void ShadeWindowController::captureQuitSnapshot()

@@ -26,6 +26,7 @@ class NoteStore;
 class PluginStore;
 class PullTabController;
 class ShadeDragHandlers;
+class StickyNotes;
 class VaultWatcher;
 class WindowModeSwitcher;
 
@@ -66,8 +67,8 @@ public:
     void setWindowMode(bool on) override;
     void bringWindowForward() override;
     NoteStore* noteStore() const override { return m_noteStore; }
-    // The sticky-note windows are not managed by this controller yet.
-    StickyNoteCoordinator* stickyNoteCoordinator() const override { return nullptr; }
+    StickyNoteCoordinator* stickyNoteCoordinator() const override;
+    StickyNotes& stickyNotes() const { return *m_stickyNotes; }
     MarkdownDB& markdownDB() const { return *m_markdownDB; }
     PluginStore& pluginStore() const { return *m_pluginStore; }
     void refreshPullTab() override;
@@ -91,6 +92,7 @@ public:
 
     ShadeDragHandlers& drags() { return *m_drags; }
 
+    ScreenLayout screenLayout() const { return m_screens.layout(); }
     // The geometry now: the screens and the remembered x, width and reveal height.
     ShadeGeometry geometry() const;
     void setRememberedGeometry(double x, double width, double revealHeight);
@@ -151,6 +153,7 @@ private:
     std::unique_ptr<PullTabController> m_pullTab;
     std::unique_ptr<ShadeDragHandlers> m_drags;
     std::unique_ptr<WindowModeSwitcher> m_windowMode;
+    std::unique_ptr<StickyNotes> m_stickyNotes;
     ScreenWatcher m_screens;
 
     double m_currentRevealHeight = 0;

@@ -176,6 +176,9 @@ void addWindowSymbols(QHash<QString, SymbolGlyph>& t)
     QPainterPath flat;
     flat.addRoundedRect(QRectF(3, 6.5, 10, 3), 1, 1);
     t.insert(QStringLiteral("rectangle.compress.vertical"), {joined({flat, upDownArrows(5, 11, false)}), {}});
+    t.insert(QStringLiteral("arrow.up.to.line"),
+             {joined({polyline({{3, 2}, {13, 2}}), polyline({{8, 14.5}, {8, 5}}), polyline({{4.5, 8.5}, {8, 5}, {11.5, 8.5}})}),
+              {}});
     t.insert(QStringLiteral("arrow.up.and.line.horizontal.and.arrow.down"),
              {joined({polyline({{2, 8}, {14, 8}}), upDownArrows(6, 10, true)}), {}});
     SymbolGlyph window{joined({roundedBox({1.5, 2.5, 13, 11}, 2), polyline({{1.5, 5.5}, {14.5, 5.5}})}), {}};

@@ -258,7 +258,7 @@ TEST_F(TabGroupCommandsTest, CloseTabFromTheMenu)
     EXPECT_TRUE(shade->calls.isEmpty());
 }
 
-TEST_F(TabGroupCommandsTest, TearOffPostsWithoutAShadeAndStaysOffTheMenu)
+TEST_F(TabGroupCommandsTest, TearOffPostsWithoutAShadeAndFromTheMenu)
 {
     delegate.setShadeController(nullptr);
     int posted = 0;
@@ -271,7 +271,10 @@ TEST_F(TabGroupCommandsTest, TearOffPostsWithoutAShadeAndStaysOffTheMenu)
     });
     delegate.commands().tearOffCurrentNote();
     EXPECT_EQ(posted, 1);
-    EXPECT_FALSE(menuAction(QStringLiteral("Tear Off as Sticky Note"))->isEnabled());
+    QAction* item = menuAction(QStringLiteral("Tear Off as Sticky Note"));
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_EQ(posted, 2);
 }
 
 } // namespace

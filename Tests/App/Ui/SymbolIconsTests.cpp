@@ -54,6 +54,16 @@ bool paintsAt(const QString& name, QPointF boxPoint)
     return image.pixelColor((boxPoint * 4).toPoint()).alpha() > 0;
 }
 
+// A sticky note's title bar shows these; the collapse button switches among three.
+TEST(SymbolIcons, EverySymbolOfTheStickyTitleBarDraws)
+{
+    for (const char* name : {"xmark.circle.fill", "rectangle.expand.vertical", "arrow.up.to.line",
+                             "rectangle.compress.vertical", "pin", "pin.fill", "arrow.up.right.square"}) {
+        ASSERT_TRUE(SymbolIcons::contains(QString::fromLatin1(name))) << name;
+        EXPECT_GT(paintedPixels(QString::fromLatin1(name), QColor(200, 30, 40)), 5) << name;
+    }
+}
+
 TEST(SymbolIcons, OpenLinesAndInnerOutlinesOfASymbolAreDrawn)
 {
     // Each point lies on a line of the symbol that is open or sits inside

@@ -1,0 +1,227 @@
+#include "StickyNoteContentView.h"
+
+#include "StickyTitleBar.h"
+
+#include "MirelNotes/Editor/EditorBinding.h"
+#include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Editor/MarkdownEditorView.h"
+#include "MirelNotes/Platform/AppearancePalette.h"
+#include "MirelNotes/Ui/GroupColor.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotesCore/Notes/FileContentBinding.h"
+#include "MirelNotesCore/Notes/StickyNoteState.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double stickyTintOpacity = 0.08;
+constexpr double stickyBorderOpacity = 0.5;
+// A failed save tints the whole note, so it is seen even while collapsed.
+const QColor stickyFailureTint(220, 38, 38, 46);
+constexpr int stickyStatusPixelSize = 10;
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(float(opacity));
+    return color;
+}
+
+} // namespace
+
+StickyNoteContentView::StickyNoteContentView(FileContentBinding& fileContent, StickyNoteState& state, int groupIndex,
+                                             const QString& filename, AppPreferences& prefs, bool isNewNote,
+                                             bool compositor, QWidget* parent)
+    : QWidget(parent)
+    , m_fileContent(fileContent)
+    , m_state(state)
+    , m_prefs(prefs)
+    , m_groupIndex(groupIndex)
+    , m_accent(groupColor(groupIndex))
+    , m_compositor(compositor)
+    , m_shouldSelectHeading(isNewNote)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_titleBar = new StickyTitleBar(filename, m_accent, m_state, this);
+    layout->addWidget(m_titleBar);
+    m_status = new QLabel(this);
+    m_status->setWordWrap(true);
+    m_status->setFont(ShadeStyle::font(stickyStatusPixelSize));
+    m_status->setContentsMargins(6, 2, 6, 2);
+    m_status->hide();
+    layout->addWidget(m_status);
+    layout->addStretch(1);
+
+    m_noticeTimer.setSingleShot(true);
+    m_noticeTimer.setInterval(noticeMs);
+    connect(&m_noticeTimer, &QTimer::timeout, this, [this] { m_fileContent.setNotice({}); });
+    connect(&m_state, &StickyNoteState::isCollapsedChanged, this, &StickyNoteContentView::followCollapse);
+    connect(&m_state, &StickyNoteState::isReadOnlyChanged, this, &StickyNoteContentView::applyReadOnly);
+    connect(&m_fileContent, &FileContentBinding::loadStateChanged, this, &StickyNoteContentView::applyReadOnly);
+    connect(&m_fileContent, &FileContentBinding::loadStateChanged, this, &StickyNoteContentView::showStatus);
+    connect(&m_fileContent, &FileContentBinding::saveStateChanged, this, [this](FileContentBinding::SaveState now) {
+        // A save that went through answers a close that could not save.
+        if (now == FileContentBinding::SaveState::saved)
+            m_unsavedReason.clear();
+        showStatus();
+    });
+    connect(&m_fileContent, &FileContentBinding::noticeChanged, this, &StickyNoteContentView::showStatus);
+    connect(&m_fileContent, &FileContentBinding::urlChanged, this, [this](const QUrl& url) {
+        if (m_editor)
+            m_editor->setDocumentURL(url);
+    });
+    connect(&m_prefs, &AppPreferences::changed, this, &StickyNoteContentView::applyPreferences);
+    applyPreferences();
+    followCollapse();
+    showStatus();
+}
+
+void StickyNoteContentView::setGroupIndex(int groupIndex)
+{
+    m_groupIndex = groupIndex;
+    m_accent = groupColor(groupIndex);
+    m_titleBar->setAccent(m_accent);
+    if (m_editor)
+        m_editor->updateOptions(editorOptions());
+    update();
+}
+
+QColor StickyNoteContentView::backgroundColor() const
+{
+    const Theme theme = m_prefs.theme();
+    if (m_prefs.floatingTransparent())
+        return ShadeStyle::materialForPreference(theme, true, WindowMaterial::ultraThin, m_compositor);
+    return ShadeStyle::themeBackground(theme);
+}
+
+EditorOptions StickyNoteContentView::editorOptions() const
+{
+    EditorOptions options;
+    options.readOnly = m_state.isReadOnly() || m_fileContent.loadState() == FileContentBinding::LoadState::unreadable;
+    options.forceRawMode = false;
+    options.isSticky = true;
+    options.accentGroup = m_groupIndex;
+    options.gutterAccentColor = m_accent;
+    options.headingScaleFactor = 0.8;
+    options.editorMargin = int(m_prefs.editorMargin());
+    options.editorVerticalInset = 4;
+    options.checkboxStyle = m_prefs.checkboxStyle();
+    options.checkboxColorMode = m_prefs.checkboxColorMode();
+    options.autoContinueLists = m_prefs.autoContinueLists();
+    options.autoContinueCheckboxLists = m_prefs.autoContinueCheckboxLists();
+    options.autoContinueCheckboxes = m_prefs.autoContinueCheckboxes();
+    options.autoContinueBlockquotes = m_prefs.autoContinueBlockquotes();
+    options.parentCheckboxTracking = false;
+    options.tableAutoFormat = TableAutoFormat::always;
+    options.imageResizeStep = int(m_prefs.imageResizeStep());
+    options.attachmentFolder = m_prefs.attachmentFolder();
+    options.multiImageDropMode = m_prefs.multiImageDropMode();
+    options.animateGifs = m_prefs.animateGifs();
+    // Line numbers and whitespace marks stay off whatever the shade shows.
+    StickyNoteState* state = &m_state;
+    options.onToggleReadOnly = [state] { state->setReadOnly(!state->isReadOnly()); };
+    return options;
+}
+
+void StickyNoteContentView::followCollapse()
+{
+    auto* box = static_cast<QVBoxLayout*>(layout());
+    if (m_state.isCollapsed()) {
+        if (m_editor) {
+            delete m_editor;
+            m_editor = nullptr;
+            // Holds the bar at the top while there is no editor.
+            box->addStretch(1);
+        }
+        return;
+    }
+    if (!m_editor)
+        buildEditor();
+}
+
+void StickyNoteContentView::buildEditor()
+{
+    EditorCreation creation;
+    creation.selectHeading = m_shouldSelectHeading;
+    creation.fileUndoManager = m_fileContent.sharedDocument()->undoHandle();
+    creation.onViewCreated = [guard = QPointer<StickyNoteContentView>(this)] {
+        if (guard)
+            guard->m_shouldSelectHeading = false;
+    };
+    m_editor = new MarkdownEditorView(m_fileContent.text(), editorOptions(), std::move(creation), this);
+    EditorBinding::bindToDocument(*m_editor, m_fileContent.sharedDocument());
+    m_editor->setDocumentURL(m_fileContent.url());
+    m_editor->textView()->onCloseWindow = [state = &m_state] { state->onClose(); };
+    auto* box = static_cast<QVBoxLayout*>(layout());
+    // In place of the stretch that holds the bar up while collapsed.
+    if (QLayoutItem* stretch = box->itemAt(2); stretch && stretch->spacerItem())
+        delete box->takeAt(2);
+    box->addWidget(m_editor, 1);
+    if (isVisible())
+        m_editor->textView()->setFocus();
+}
+
+void StickyNoteContentView::applyPreferences()
+{
+    const bool dark = isDark(m_prefs.theme());
+    setPalette(appearancePalette(dark));
+    m_titleBar->setDark(dark);
+    m_titleBar->setSnapMode(m_prefs.stickyCollapseSnap());
+    if (m_editor)
+        m_editor->updateOptions(editorOptions());
+    update();
+}
+
+void StickyNoteContentView::applyReadOnly()
+{
+    if (m_editor)
+        m_editor->updateOptions(editorOptions());
+}
+
+void StickyNoteContentView::showStatus()
+{
+    QString text;
+    if (m_fileContent.loadState() == FileContentBinding::LoadState::unreadable)
+        text = m_fileContent.loadFailure();
+    else if (m_fileContent.saveState() == FileContentBinding::SaveState::failed)
+        text = m_fileContent.saveFailure();
+    else if (!m_fileContent.notice().isEmpty())
+        text = m_fileContent.notice();
+    else
+        text = m_unsavedReason;
+    if (!m_fileContent.notice().isEmpty() && !m_noticeTimer.isActive())
+        m_noticeTimer.start();
+    m_status->setText(text);
+    m_status->setVisible(!text.isEmpty());
+    update();
+}
+
+void StickyNoteContentView::showUnsavedReason(const QString& reason)
+{
+    m_unsavedReason = reason;
+    showStatus();
+}
+
+void StickyNoteContentView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect(), backgroundColor());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (m_prefs.tintEditorBackground())
+        painter.fillRect(rect(), withOpacity(m_accent, stickyTintOpacity));
+    if (m_fileContent.saveState() == FileContentBinding::SaveState::failed)
+        painter.fillRect(rect(), stickyFailureTint);
+    if (m_prefs.stickyNoteBorder()) {
+        painter.setPen(QPen(withOpacity(m_accent, stickyBorderOpacity), 1));
+        painter.setBrush(Qt::NoBrush);
+        // Aliased, a rectangle one pixel short covers the outermost pixels.
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}

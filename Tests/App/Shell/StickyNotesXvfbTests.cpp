@@ -1,0 +1,246 @@
+// Sticky notes torn off a real shade on a private X server, driven with xdotool.
+#include "MirelNotes/Shell/StickyNotes.h"
+
+#include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Editor/MarkdownEditorView.h"
+#include "MirelNotes/Editor/TextUndoHandle.h"
+#include "MirelNotes/Shell/AppDelegate.h"
+#include "MirelNotes/Shell/AppMenus.h"
+#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Windows/StickyNoteContentView.h"
+#include "MirelNotes/Windows/StickyNoteWindow.h"
+#include "MirelNotes/Windows/StickyNoteWindowController.h"
+#include "MirelNotes/Windows/StickyTitleBar.h"
+#include "MirelNotes/Windows/StickyTitleButton.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/StickyNoteState.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/App/X11TestClient.h"
+#include "Support/TestEnvironment.h"
+#include "Support/XvfbApp.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList xdo(std::initializer_list<QString> words)
+{
+    return QStringList(words);
+}
+
+QString number(int value)
+{
+    return QString::number(value);
+}
+
+class StickyNotesOnX11 : public XvfbAppTest {
+protected:
+    void SetUp() override
+    {
+        XvfbAppTest::SetUp();
+        if (!serverReady())
+            return;
+        ASSERT_TRUE(server().run(QStringLiteral("setxkbmap"), {QStringLiteral("us")}));
+        TextUndoHandle::installAsFactory();
+        prefs = std::make_unique<AppPreferences>(QStringLiteral("sticky.x11.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+        prefs->setStickyCollapseSnap(StickyCollapseSnap::always);
+        prefs->setFloatingTransparent(false);
+        client = std::make_unique<X11TestClient>(server().displayName());
+        menus = AppMenus::buildMainMenus(delegate);
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        UndoHandle::installFactory(nullptr);
+        if (windowManager.state() != QProcess::NotRunning) {
+            windowManager.terminate();
+            if (!windowManager.waitForFinished(5000))
+                windowManager.kill();
+            windowManager.waitForFinished();
+        }
+    }
+
+    // openbox, managing the windows from now on; it names its check window on the root.
+    void startWindowManager()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server().displayName()));
+        windowManager.setProcessEnvironment(environment);
+        windowManager.start(QStringLiteral("openbox"),
+                            {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("true")});
+        ASSERT_TRUE(windowManager.waitForStarted());
+        ASSERT_TRUE(waitUntil([this] { return !client->property32(client->root(), "_NET_SUPPORTING_WM_CHECK").isEmpty(); },
+                              20000));
+    }
+
+    ShadeWindowController& make()
+    {
+        ShadeOptions options;
+        options.slideDuration = 60ms;
+        options.session = PlatformSession::kind();
+        ShadeHooks hooks;
+        hooks.lastHotkeyPressTime = [] { return quint32(0); };
+        hooks.mainMenus = [this] {
+            QList<QMenu*> list;
+            for (const auto& menu : menus)
+                list.append(menu.get());
+            return list;
+        };
+        controller = std::make_unique<ShadeWindowController>(appState, *prefs, hooks, ShadeViewFactories(), options);
+        return *controller;
+    }
+
+    QList<QByteArray> states(const QWidget& window) const
+    {
+        QList<QByteArray> names;
+        for (const quint32 atom : client->property32(xcb_window_t(window.winId()), "_NET_WM_STATE"))
+            names.append(client->atomName(atom));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::optional<QRect> frameOf(const QWidget& window) const { return client->frame(xcb_window_t(window.winId())); }
+
+    bool click(QPoint global) const
+    {
+        return server().xdotool(xdo({QStringLiteral("mousemove"), number(global.x()), number(global.y()),
+                                     QStringLiteral("click"), QStringLiteral("1")}));
+    }
+
+    QTemporaryDir vault;
+    AppState appState;
+    AppDelegate delegate;
+    std::vector<std::unique_ptr<QMenu>> menus;
+    std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<X11TestClient> client;
+    std::unique_ptr<ShadeWindowController> controller;
+    QProcess windowManager;
+};
+
+TEST_F(StickyNotesOnX11, TearOffTypeDragCollapseAndComeBack)
+{
+    const QString path = vault.filePath(QStringLiteral("Groceries.md"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("# Groceries\n\nmilk\n");
+    }
+    ShadeWindowController& shade = make();
+    shade.noteStore()->openTab(QUrl::fromLocalFile(path));
+    shade.expandShade(true);
+    ASSERT_TRUE(waitUntil([&] { return shade.isOpen() && !shade.isAnimating(); }));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &shade.window(); }));
+
+    // File > Tear Off as Sticky Note, by its keys. The shade's editor claims
+    // Ctrl+Alt+T for the theme picker, so the keys go in from elsewhere in
+    // the shade (the sidebar, the tab bar).
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+alt+t")})));
+    ASSERT_TRUE(waitUntil([&] { return shade.stickyNotes().stickyNotes().size() == 1; }));
+    StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
+    StickyNoteWindow& window = *note.window();
+    EXPECT_FALSE(shade.noteStore()->openTabs().contains(QUrl::fromLocalFile(path)));
+    ASSERT_TRUE(waitUntil([&] { return client->isMapped(xcb_window_t(window.winId())); }));
+    ASSERT_TRUE(waitUntil([&] { return frameOf(window) == note.frame().toRect(); }));
+    const QRect placed = note.frame().toRect();
+
+    // Type at the end of the note.
+    EditorTextView* view = note.contentView().editor()->textView();
+    ASSERT_TRUE(click(placed.topLeft() + QPoint(200, 150)));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == view; }));
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral("eggs")})));
+    ASSERT_TRUE(waitUntil([&] { return note.fileContent().text() == QStringLiteral("# Groceries\n\nmilk\neggs"); }));
+    EXPECT_FALSE(note.fileContent().flushPendingSave());
+    const auto fileHolds = [&path](const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+    };
+    EXPECT_TRUE(waitUntil([&] { return fileHolds("# Groceries\n\nmilk\neggs"); }));
+    client->grabScreen().save(MirelTest::screenshotPath(QStringLiteral("sticky-expanded")));
+
+    // Ctrl-drag from over the editor.
+    const TextSelection caret = view->selection();
+    const QPoint grip = placed.topLeft() + QPoint(150, 200);
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("mousemove"), number(grip.x()), number(grip.y()),
+                                      QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("mousedown"),
+                                      QStringLiteral("1")})));
+    for (int step = 1; step <= 4; ++step)
+        ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("mousemove"), number(grip.x() + 15 * step),
+                                          number(grip.y() + 10 * step)})));
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("mouseup"), QStringLiteral("1"), QStringLiteral("keyup"),
+                                      QStringLiteral("ctrl")})));
+    const QRect dragged = placed.translated(60, 40);
+    EXPECT_TRUE(waitUntil([&] { return frameOf(window) == dragged; })) << "the grip stays under the pointer";
+    EXPECT_EQ(view->selection(), caret) << "the editor saw no press";
+    EXPECT_EQ(shade.stickyNotes().lastStickyOrigin(), QPointF(dragged.topLeft()));
+
+    // Collapse with the title bar's button: "always" parks it at the top.
+    EXPECT_EQ(states(window), (QList<QByteArray>{"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_PAGER",
+                                                 "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_STICKY"}));
+    StickyTitleBar& bar = note.contentView().titleBar();
+    ASSERT_TRUE(click(dragged.topLeft() + bar.collapseButton()->geometry().center()));
+    const QRect collapsed(dragged.left(), 0, dragged.width(), 14);
+    ASSERT_TRUE(waitUntil([&] { return frameOf(window) == collapsed; }));
+    EXPECT_TRUE(note.stickyState().isCollapsed());
+    EXPECT_TRUE(waitUntil([&] { return bar.opacity() == 1.0; }));
+
+    // Down to a normal window with the pin.
+    ASSERT_TRUE(click(collapsed.topLeft() + bar.floatButton()->geometry().center()));
+    ASSERT_TRUE(waitUntil([&] { return !note.stickyState().isFloating(); }));
+    EXPECT_TRUE(waitUntil([&] { return states(window) == QList<QByteArray>{"_NET_WM_STATE_SKIP_TASKBAR"}; }));
+    QTest::qWait(300);
+    client->grabScreen().save(MirelTest::screenshotPath(QStringLiteral("sticky-collapsed")));
+
+    // The next run brings it back as it was.
+    controller.reset();
+    ShadeWindowController& again = make();
+    ASSERT_EQ(again.stickyNotes().stickyNotes().size(), 1);
+    StickyNoteWindowController& back = *again.stickyNotes().stickyNotes().first();
+    EXPECT_EQ(back.fileURL(), QUrl::fromLocalFile(path));
+    EXPECT_TRUE(back.stickyState().isCollapsed());
+    EXPECT_FALSE(back.stickyState().isFloating());
+    EXPECT_EQ(back.expandedHeight(), 300);
+    ASSERT_TRUE(waitUntil([&] { return frameOf(*back.window()) == collapsed; }));
+    EXPECT_TRUE(waitUntil([&] { return states(*back.window()) == QList<QByteArray>{"_NET_WM_STATE_SKIP_TASKBAR"}; }));
+}
+
+// A window manager honours the floating states through the messages sent to
+// a mapped window.
+TEST_F(StickyNotesOnX11, AWindowManagerKeepsAFloatingNoteAboveAndANormalOneNot)
+{
+    startWindowManager();
+    const QString path = vault.filePath(QStringLiteral("Managed.md"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("managed\n");
+    }
+    ShadeWindowController& shade = make();
+    shade.stickyNoteCoordinator()->openURLAsFloatingNote(QUrl::fromLocalFile(path), 0);
+    ASSERT_EQ(shade.stickyNotes().stickyNotes().size(), 1);
+    StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
+    const auto has = [&](const QByteArray& state) { return states(*note.window()).contains(state); };
+    ASSERT_TRUE(waitUntil([&] { return has("_NET_WM_STATE_ABOVE") && has("_NET_WM_STATE_SKIP_TASKBAR"); }, 20000));
+    note.toggleFloat();
+    EXPECT_TRUE(waitUntil([&] { return !has("_NET_WM_STATE_ABOVE") && !has("_NET_WM_STATE_STICKY"); }, 20000));
+    EXPECT_TRUE(has("_NET_WM_STATE_SKIP_TASKBAR"));
+    note.toggleFloat();
+    EXPECT_TRUE(waitUntil([&] { return has("_NET_WM_STATE_ABOVE") && has("_NET_WM_STATE_SKIP_PAGER"); }, 20000));
+}
+
+} // namespace
