@@ -17,6 +17,7 @@
 #include "MirelNotes/Platform/KeyCodeMap.h"
 #include "MirelNotes/Platform/TriggerZone.h"
 #include "MirelNotes/Platform/UpdaterService.h"
+#include "MirelNotes/Windows/RevisionHistoryWindowController.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
@@ -108,6 +109,7 @@ void AppDelegate::applicationDidFinishLaunching()
     m_commands.applyAppIcon();
     UpdaterService::shared();
     setupMainMenu();
+    m_revisionHistory = std::make_unique<RevisionHistoryWindowController>();
     setupShadeController();
     setupStatusItem();
     setupMonitors();

@@ -4,6 +4,8 @@
 #include "MirelNotes/Shell/HotKeyActions.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotes/Ui/RevisionHistoryOpener.h"
+#include "MirelNotes/Ui/RevisionWindowControl.h"
 #include "MirelNotes/Shell/ShadeHooks.h"
 #include "MirelNotes/Shell/ShadeWindow.h"
 #include "ShellTestDoubles.h"
@@ -110,6 +112,21 @@ TEST_F(AppDelegateTest, StartUpLogsFirstThenBuildsMenusAndTheStatusItem)
     // No updater on Linux: both "Check for Updates…" items show disabled.
     EXPECT_FALSE(findAction(*delegate.mainMenus()[0], QStringLiteral("Check for Updates…"))->isEnabled());
     EXPECT_FALSE(findAction(*delegate.statusItemMenu(), QStringLiteral("Check for Updates…"))->isEnabled());
+}
+
+TEST_F(AppDelegateTest, StartUpMakesTheRevisionHistoryWindowReachableUntilTheDelegateEnds)
+{
+    {
+        AppDelegate local;
+        local.setShadeFactory(noShade);
+        local.applicationDidFinishLaunching();
+        ASSERT_NE(RevisionHistoryOpener::registered(), nullptr) << "the toolbar's button can open it";
+        ASSERT_NE(RevisionWindowControl::registered(), nullptr) << "the editor's Escape can close it";
+        EXPECT_FALSE(RevisionWindowControl::registered()->isWindowVisible()) << "the window waits for a show";
+        local.applicationWillTerminate();
+    }
+    EXPECT_EQ(RevisionHistoryOpener::registered(), nullptr);
+    EXPECT_EQ(RevisionWindowControl::registered(), nullptr);
 }
 
 TEST_F(AppDelegateTest, StatusMenuShadeItemsWaitForAShade)
