@@ -140,12 +140,13 @@ void NoteEditingSession::load(const QUrl& url)
         path.isEmpty() ? NoteFileReadResult{NoteFileText{}, std::nullopt, {}} : NoteFileCodec::read(path);
     const bool usable = read.note || read.failure == NoteFileFailure::missing;
     const NoteFileText note = read.note.value_or(NoteFileText{});
-    if (usable || !reloadsOpenNote)
+    const bool keepsShownText = !usable && reloadsOpenNote;
+    if (!keepsShownText)
         adoptLoadedText(note);
     m_diskModDate = path.isEmpty() ? std::nullopt : NoteSaveJob::fileModDate(path);
     // An unreadable file leaves a shared buffer's text as it is: it may be the
     // only copy of what a sticky note holds.
-    attachDocument(url, note.text, usable);
+    attachDocument(url, keepsShownText ? m_editingContent : note.text, usable);
     m_activeDocument->setReadFailure(usable ? std::nullopt
                                             : std::optional(NoteFileCodec::failureDescription(read)));
     if (!path.isEmpty())
