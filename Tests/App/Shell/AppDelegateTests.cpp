@@ -114,21 +114,6 @@ TEST_F(AppDelegateTest, StartUpLogsFirstThenBuildsMenusAndTheStatusItem)
     EXPECT_FALSE(findAction(*delegate.statusItemMenu(), QStringLiteral("Check for Updates…"))->isEnabled());
 }
 
-TEST_F(AppDelegateTest, StartUpMakesTheRevisionHistoryWindowReachableUntilTheDelegateEnds)
-{
-    {
-        AppDelegate local;
-        local.setShadeFactory(noShade);
-        local.applicationDidFinishLaunching();
-        ASSERT_NE(RevisionHistoryOpener::registered(), nullptr) << "the toolbar's button can open it";
-        ASSERT_NE(RevisionWindowControl::registered(), nullptr) << "the editor's Escape can close it";
-        EXPECT_FALSE(RevisionWindowControl::registered()->isWindowVisible()) << "the window waits for a show";
-        local.applicationWillTerminate();
-    }
-    EXPECT_EQ(RevisionHistoryOpener::registered(), nullptr);
-    EXPECT_EQ(RevisionWindowControl::registered(), nullptr);
-}
-
 TEST_F(AppDelegateTest, StatusMenuShadeItemsWaitForAShade)
 {
     delegate.applicationDidFinishLaunching();
@@ -805,6 +790,22 @@ TEST_F(AppDelegateOnX11, ANaturalScrollOverOurWindowActsAsItDoesOverTheMenuBar)
     sendWheel(pullTab, 120, false, &pointer);
     EXPECT_EQ(shade.calls, (QStringList{"expand animated"})) << "a plain scroll up pulls nothing";
     EXPECT_EQ(pullTab.wheels, 3);
+}
+
+TEST_F(AppDelegateTest, StartUpMakesTheRevisionHistoryWindowReachableUntilTheDelegateEnds)
+{
+    {
+        AppDelegate local;
+        local.setShadeFactory(noShade);
+        local.applicationDidFinishLaunching();
+        ASSERT_NE(RevisionHistoryOpener::registered(), nullptr) << "the toolbar's button can open it";
+        ASSERT_NE(RevisionWindowControl::registered(), nullptr) << "the editor's Escape can close it";
+        EXPECT_FALSE(RevisionWindowControl::registered()->isWindowVisible()) << "the window waits for a show";
+        local.applicationWillTerminate();
+        QCoreApplication::processEvents(); // its start-up log lines land here, not in a later case
+    }
+    EXPECT_EQ(RevisionHistoryOpener::registered(), nullptr);
+    EXPECT_EQ(RevisionWindowControl::registered(), nullptr);
 }
 
 } // namespace

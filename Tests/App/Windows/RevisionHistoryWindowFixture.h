@@ -27,12 +27,15 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
+        appState->setIsDarkTheme(false); // as the pinned light theme sets it in the application
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
         // The window's own captures only: saves take no snapshots here.
         prefs->setRevisionHistoryEnabled(false);
         writeFile(QStringLiteral("b.md"), "note b\n");
         openNote(QStringLiteral("a.md"), "current\n");
         editor = &storeEditor();
+        // The store's folder lies in the program's home, shared by every test.
+        ASSERT_FALSE(revisions().clearAll());
         controller.emplace();
     }
 

@@ -239,13 +239,14 @@ TEST_F(RevisionHistoryWindow, SwitchingTheShadesNoteStillRestoresTheNoteShown)
     store->openTab(vault.url(QStringLiteral("b.md")));
     ASSERT_EQ(store->selectedURL(), vault.url(QStringLiteral("b.md")));
     EXPECT_EQ(shownPreview(view), QStringLiteral("one\n"));
+    writeFile(QStringLiteral("a.md"), "changed elsewhere\n");
 
     QTest::mouseClick(view.restoreButton(), Qt::LeftButton);
     answer(view, QStringLiteral("Restore"));
     EXPECT_EQ(readFile(QStringLiteral("a.md")), "one\n");
     EXPECT_EQ(readFile(QStringLiteral("b.md")), "note b\n");
     EXPECT_EQ(store->editingContent(), QStringLiteral("note b\n"));
-    EXPECT_EQ(snapshotLog().last(), QStringLiteral("preRestore: current\n")) << "a's own text, from its file";
+    EXPECT_EQ(snapshotLog().last(), QStringLiteral("preRestore: changed elsewhere\n")) << "a's own text, from its file";
     EXPECT_TRUE(snapshotLog(QStringLiteral("b.md")).isEmpty());
     EXPECT_FALSE(controller->isWindowVisible());
 }
