@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString restoreFailedText = QStringLiteral("Restore failed");
+const QString revisionRestoreFailedText = QStringLiteral("Restore failed");
 
 } // namespace
 
@@ -152,6 +152,6 @@ RevisionHistoryModel::RestoreOutcome RevisionHistoryModel::restore()
 
 RevisionHistoryModel::RestoreOutcome RevisionHistoryModel::fail()
 {
-    m_toast(restoreFailedText, ToastKind::warning);
+    m_toast(revisionRestoreFailedText, ToastKind::warning);
     return RestoreOutcome::failed;
 }

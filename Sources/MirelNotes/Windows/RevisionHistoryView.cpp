@@ -27,11 +27,11 @@
 
 namespace {
 
-enum RevisionContentPage { emptyPage, previewPage, diffPage };
+enum RevisionContentPage { revisionEmptyPage, revisionPreviewPage, revisionDiffPage };
 constexpr int revisionModeWidth = 70; // two segments of a 140 px switch
 constexpr int revisionChevronSize = 14;
 
-QColor withOpacity(QColor color, double opacity)
+QColor fadedRevisionColor(QColor color, double opacity)
 {
     color.setAlphaF(float(color.alphaF() * opacity));
     return color;
@@ -66,11 +66,11 @@ RevisionHistoryView::RevisionHistoryView(NoteStore& store, AppState& appState, s
     layout->addWidget(makeHeader());
     layout->addWidget(makeDivider());
     m_content = new QStackedWidget(this);
-    m_content->insertWidget(emptyPage, makeEmptyState());
+    m_content->insertWidget(revisionEmptyPage, makeEmptyState());
     m_preview = new PreviewTextView(revisionPreviewOptions(), m_content);
     m_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_content->insertWidget(previewPage, m_preview);
-    m_content->insertWidget(diffPage, makeDiffPane());
+    m_content->insertWidget(revisionPreviewPage, m_preview);
+    m_content->insertWidget(revisionDiffPage, makeDiffPane());
     m_content->setMinimumSize(0, 0);
     layout->addWidget(m_content, 1);
     layout->addWidget(makeDivider());
@@ -111,7 +111,7 @@ QWidget* RevisionHistoryView::makeHeader()
     m_newer = makeChevron(QStringLiteral("chevron.right"), primary, 1);
     row->addWidget(m_older);
     row->addWidget(m_newer);
-    m_date = makeLabel(13, QFont::Medium, withOpacity(primary, 0.85));
+    m_date = makeLabel(13, QFont::Medium, fadedRevisionColor(primary, 0.85));
     m_trigger = makeLabel(11, QFont::Normal, ShadeStyle::secondaryText(m_dark));
     row->addWidget(m_date);
     row->addWidget(m_trigger);
@@ -153,7 +153,7 @@ QWidget* RevisionHistoryView::makeDivider()
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
     QPalette colors = divider->palette();
-    colors.setColor(QPalette::WindowText, withOpacity(ShadeStyle::secondaryText(m_dark), 0.4));
+    colors.setColor(QPalette::WindowText, fadedRevisionColor(ShadeStyle::secondaryText(m_dark), 0.4));
     divider->setPalette(colors);
     return divider;
 }
@@ -169,7 +169,7 @@ QWidget* RevisionHistoryView::makeEmptyState()
     symbol->setPixmap(SymbolIcons::icon(QStringLiteral("clock.arrow.circlepath"), secondary).pixmap(36, 36));
     QLabel* title = makeLabel(14, QFont::Medium, secondary);
     title->setText(QStringLiteral("No revision history"));
-    QLabel* hint = makeLabel(12, QFont::Normal, withOpacity(secondary, 0.7));
+    QLabel* hint = makeLabel(12, QFont::Normal, fadedRevisionColor(secondary, 0.7));
     hint->setText(QStringLiteral("Snapshots are saved automatically as you edit."));
     for (QLabel* label : {symbol, title, hint}) {
         label->setAlignment(Qt::AlignHCenter);
@@ -289,16 +289,16 @@ void RevisionHistoryView::refreshChrome()
 void RevisionHistoryView::showContent()
 {
     if (m_model.snapshots().isEmpty()) {
-        m_content->setCurrentIndex(emptyPage);
+        m_content->setCurrentIndex(revisionEmptyPage);
         return;
     }
     if (m_model.showDiff()) {
         m_diffModel->setLines(m_model.diffLines());
-        m_content->setCurrentIndex(diffPage);
+        m_content->setCurrentIndex(revisionDiffPage);
     } else {
         m_preview->loadText(m_model.previewText());
         m_preview->renderer().render(m_preview->renderTarget(), std::nullopt, nullptr);
-        m_content->setCurrentIndex(previewPage);
+        m_content->setCurrentIndex(revisionPreviewPage);
     }
     emit contentShown();
 }

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr double trackHeight = 2;
-constexpr double currentDot = 10;
-constexpr double otherDot = 6;
+constexpr double timelineTrackHeight = 2;
+constexpr double timelineCurrentDot = 10;
+constexpr double timelineOtherDot = 6;
 
 } // namespace
 
@@ -57,12 +57,12 @@ void RevisionTimeline::paintEvent(QPaintEvent*)
     track.setAlphaF(track.alphaF() * 0.3f);
     painter.setBrush(track);
     const double middle = height / 2.0;
-    painter.drawRoundedRect(QRectF(endInset, middle - trackHeight / 2, trackWidth(), trackHeight), 1, 1);
+    painter.drawRoundedRect(QRectF(endInset, middle - timelineTrackHeight / 2, trackWidth(), timelineTrackHeight), 1, 1);
     QColor other = m_secondary;
     other.setAlphaF(other.alphaF() * 0.5f);
     for (int index = 0; index < m_count; ++index) {
         const bool isCurrent = index == m_current;
-        const double size = isCurrent ? currentDot : otherDot;
+        const double size = isCurrent ? timelineCurrentDot : timelineOtherDot;
         painter.setBrush(isCurrent ? m_accent : other);
         painter.drawEllipse(QPointF(dotX(index), middle), size / 2, size / 2);
     }

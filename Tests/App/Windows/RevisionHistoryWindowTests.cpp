@@ -19,7 +19,7 @@ namespace {
 
 using RevisionHistoryWindow = RevisionWindowFixture;
 
-QString textOf(const MarkdownEditorView& editor)
+QString revisionEditorText(const MarkdownEditorView& editor)
 {
     return editor.textView()->text();
 }
@@ -169,7 +169,7 @@ TEST_F(RevisionHistoryWindow, EscapeInTheEditorClosesTheWindow)
     showWindow();
     QTest::keyClick(editor->textView(), Qt::Key_Escape);
     EXPECT_FALSE(controller->isWindowVisible());
-    EXPECT_EQ(textOf(*editor), QStringLiteral("current\n"));
+    EXPECT_EQ(revisionEditorText(*editor), QStringLiteral("current\n"));
 }
 
 TEST_F(RevisionHistoryWindow, RestoreAfterConfirmingPutsTheSnapshotBackAndKeepsTheEditorsText)
@@ -189,7 +189,7 @@ TEST_F(RevisionHistoryWindow, RestoreAfterConfirmingPutsTheSnapshotBackAndKeepsT
 
     EXPECT_EQ(readFile(QStringLiteral("a.md")), "one\n");
     EXPECT_EQ(store->editingContent(), QStringLiteral("one\n"));
-    EXPECT_EQ(textOf(*editor), QStringLiteral("one\n"));
+    EXPECT_EQ(revisionEditorText(*editor), QStringLiteral("one\n"));
     EXPECT_EQ(snapshotLog(), (QStringList{QStringLiteral("save: one\n"), QStringLiteral("save: two\n"),
                                           QStringLiteral("preRestore: current\n")}));
     EXPECT_EQ(appState->toastMessage(), QStringLiteral("Restored to ") + date);
@@ -207,7 +207,7 @@ TEST_F(RevisionHistoryWindow, CancelChangesNothing)
     QTest::mouseClick(view.restoreButton(), Qt::LeftButton);
     answer(view, QStringLiteral("Cancel"));
     EXPECT_EQ(readFile(QStringLiteral("a.md")), "current\n");
-    EXPECT_EQ(textOf(*editor), QStringLiteral("current\n"));
+    EXPECT_EQ(revisionEditorText(*editor), QStringLiteral("current\n"));
     EXPECT_EQ(snapshotLog().size(), 2);
     EXPECT_TRUE(appState->toastMessage().isEmpty());
     EXPECT_TRUE(controller->isWindowVisible());
@@ -228,7 +228,7 @@ TEST_F(RevisionHistoryWindow, AnEditTypedJustBeforeRestoreDoesNotOverwriteTheRes
     EXPECT_EQ(snapshotLog().last(), QStringLiteral("preRestore: typed current\n"));
     QTest::qWait(700); // past the save delay of the typed text
     EXPECT_EQ(readFile(QStringLiteral("a.md")), "one\n");
-    EXPECT_EQ(textOf(*editor), QStringLiteral("one\n"));
+    EXPECT_EQ(revisionEditorText(*editor), QStringLiteral("one\n"));
 }
 
 TEST_F(RevisionHistoryWindow, SwitchingTheShadesNoteStillRestoresTheNoteShown)
@@ -267,7 +267,7 @@ TEST_F(RevisionHistoryWindow, AMissingSnapshotFileFailsAndLeavesEverythingAsItWa
     EXPECT_EQ(appState->toastKind(), ToastKind::warning);
     EXPECT_TRUE(controller->isWindowVisible());
     EXPECT_EQ(readFile(QStringLiteral("a.md")), "current\n");
-    EXPECT_EQ(textOf(*editor), QStringLiteral("current\n"));
+    EXPECT_EQ(revisionEditorText(*editor), QStringLiteral("current\n"));
     EXPECT_FALSE(store->isReadOnly());
 }
 
@@ -287,7 +287,7 @@ TEST_F(RevisionHistoryWindow, ARestoreIntoAReadOnlyFolderFailsAndLeavesEverythin
     EXPECT_EQ(appState->toastMessage(), QStringLiteral("Restore failed"));
     EXPECT_TRUE(controller->isWindowVisible());
     EXPECT_EQ(readFile(QStringLiteral("a.md")), "current\n");
-    EXPECT_EQ(textOf(*editor), QStringLiteral("current\n"));
+    EXPECT_EQ(revisionEditorText(*editor), QStringLiteral("current\n"));
     EXPECT_EQ(store->editingContent(), QStringLiteral("current\n"));
 }
 
@@ -306,7 +306,7 @@ TEST_F(RevisionHistoryWindow, ARestoredFileThatCannotBeReadBackKeepsTheEditorsTe
     answer(view, QStringLiteral("Restore"));
     EXPECT_TRUE(store->isReadOnly());
     EXPECT_EQ(store->editingContent(), QStringLiteral("current\n"));
-    EXPECT_EQ(textOf(*editor), QStringLiteral("current\n"));
+    EXPECT_EQ(revisionEditorText(*editor), QStringLiteral("current\n"));
     QTest::qWait(700); // past any save delay
     ASSERT_TRUE(note.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_EQ(readFile(QStringLiteral("a.md")), "one\n");
