@@ -5,9 +5,9 @@
 #include <QString>
 
 // Dates as the user reads them in lists and headers. Qt's locales know a short
-// and a long date; the medium one ("Dec 14, 2026", "14.12.2026" style locales
-// keep theirs) is the long pattern without the weekday and with the month's
-// short name. Patterns are built once per locale; moments show in local time.
+// and a long date; the medium one ("Dec 14, 2026" in US English, "14. Dez. 2026"
+// in German) is the long pattern without the weekday and with the month's short
+// name. Patterns are built once per locale; moments show in local time.
 namespace DateStyles {
 
 // The locale's long date pattern without its weekday, months abbreviated.
