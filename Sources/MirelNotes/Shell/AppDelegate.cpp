@@ -18,6 +18,7 @@
 #include "MirelNotes/Platform/TriggerZone.h"
 #include "MirelNotes/Platform/UpdaterService.h"
 #include "MirelNotes/Preferences/PreferencesWindowController.h"
+#include "MirelNotes/Windows/RevisionHistoryWindowController.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
@@ -111,6 +112,7 @@ void AppDelegate::applicationDidFinishLaunching()
     m_commands.applyAppIcon();
     UpdaterService::shared();
     setupMainMenu();
+    m_revisionHistory = std::make_unique<RevisionHistoryWindowController>();
     setupShadeController();
     setupStatusItem();
     setupMonitors();

@@ -26,6 +26,7 @@ class NoteHistoryStore;
 class QAction;
 class QMenu;
 class QuitSignals;
+class RevisionHistoryWindowController;
 class ShadeControl;
 struct ShadeHooks;
 
@@ -165,6 +166,9 @@ private:
     TabGroupCommands m_commands{m_appState, m_prefs, [this] { return m_shadeController; }};
     // Declared after the shade: the navigator lists the shade's store and goes first.
     NavigatorLauncher m_navigator{m_appState, m_prefs, m_commands, [this] { return m_shadeController; }};
+    // Made at start-up, before the shade's toolbar asks whether it can open it;
+    // declared after the shade, whose store its window shows, so it ends first.
+    std::unique_ptr<RevisionHistoryWindowController> m_revisionHistory;
     std::vector<std::unique_ptr<QMenu>> m_mainMenus;
     std::unique_ptr<QMenu> m_statusItemMenu; // before the tray icon, which shows it
     std::unique_ptr<QSystemTrayIcon> m_statusItem;

@@ -468,6 +468,7 @@ const QHash<QString, Glyph>& glyphs()
         t.insert(QStringLiteral("star.fill"), {{}, starPath()});
         t.insert(QStringLiteral("folder"), {folderPath(), {}});
         t.insert(QStringLiteral("folder.fill"), {{}, folderPath()});
+        t.insert(QStringLiteral("chevron.left"), {chevron({10, 3}, {5, 8}, {10, 13}), {}});
         t.insert(QStringLiteral("chevron.right"), {chevron({6, 3}, {11, 8}, {6, 13}), {}});
         t.insert(QStringLiteral("chevron.down"), {chevron({3, 6}, {8, 11}, {13, 6}), {}});
         t.insert(QStringLiteral("photo"), photoGlyph());

@@ -119,6 +119,9 @@ bool NoteEditingSession::hasUnsavedChanges() const
 
 void NoteEditingSession::load(const QUrl& url)
 {
+    // A fresh read of the open note (after a restore wrote it) that fails keeps
+    // the text shown: read-only, it is never saved, and the user still sees it.
+    const bool reloadsOpenNote = m_activeDocument && m_activeDocument->url() == url;
     if (hasPendingSave())
         postSave(NoteSaveRequest::Kind::debounced);
     stopPendingSave();
@@ -137,11 +140,13 @@ void NoteEditingSession::load(const QUrl& url)
         path.isEmpty() ? NoteFileReadResult{NoteFileText{}, std::nullopt, {}} : NoteFileCodec::read(path);
     const bool usable = read.note || read.failure == NoteFileFailure::missing;
     const NoteFileText note = read.note.value_or(NoteFileText{});
-    adoptLoadedText(note);
+    const bool keepsShownText = !usable && reloadsOpenNote;
+    if (!keepsShownText)
+        adoptLoadedText(note);
     m_diskModDate = path.isEmpty() ? std::nullopt : NoteSaveJob::fileModDate(path);
     // An unreadable file leaves a shared buffer's text as it is: it may be the
     // only copy of what a sticky note holds.
-    attachDocument(url, note.text, usable);
+    attachDocument(url, keepsShownText ? m_editingContent : note.text, usable);
     m_activeDocument->setReadFailure(usable ? std::nullopt
                                             : std::optional(NoteFileCodec::failureDescription(read)));
     if (!path.isEmpty())

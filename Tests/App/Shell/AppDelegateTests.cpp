@@ -6,6 +6,8 @@
 #include "MirelNotes/Shell/HotKeyActions.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotes/Ui/RevisionHistoryOpener.h"
+#include "MirelNotes/Ui/RevisionWindowControl.h"
 #include "MirelNotes/Shell/ShadeHooks.h"
 #include "MirelNotes/Shell/ShadeWindow.h"
 #include "ShellTestDoubles.h"
@@ -827,6 +829,22 @@ TEST_F(AppDelegateOnX11, ANaturalScrollOverOurWindowActsAsItDoesOverTheMenuBar)
     sendWheel(pullTab, 120, false, &pointer);
     EXPECT_EQ(shade.calls, (QStringList{"expand animated"})) << "a plain scroll up pulls nothing";
     EXPECT_EQ(pullTab.wheels, 3);
+}
+
+TEST_F(AppDelegateTest, StartUpMakesTheRevisionHistoryWindowReachableUntilTheDelegateEnds)
+{
+    {
+        AppDelegate local;
+        local.setShadeFactory(noShade);
+        local.applicationDidFinishLaunching();
+        ASSERT_NE(RevisionHistoryOpener::registered(), nullptr) << "the toolbar's button can open it";
+        ASSERT_NE(RevisionWindowControl::registered(), nullptr) << "the editor's Escape can close it";
+        EXPECT_FALSE(RevisionWindowControl::registered()->isWindowVisible()) << "the window waits for a show";
+        local.applicationWillTerminate();
+        QCoreApplication::processEvents(); // its start-up log lines land here, not in a later case
+    }
+    EXPECT_EQ(RevisionHistoryOpener::registered(), nullptr);
+    EXPECT_EQ(RevisionWindowControl::registered(), nullptr);
 }
 
 } // namespace

@@ -185,6 +185,23 @@ TEST_F(NoteEditingSessionTest, AnUnreadableFileOpensReadOnlyAndKeepsItsBytes)
     EXPECT_EQ(session->editingContent(), QStringLiteral("now readable\n"));
 }
 
+// A restore writes the open note and reads it again; a read-back that fails
+// never empties what the user sees, which stays read-only and unsaved.
+TEST_F(NoteEditingSessionTest, AReloadThatCannotReadTheOpenNoteKeepsItsTextReadOnly)
+{
+    SaveTest::writeAsOtherProgram(path, "shown text\n");
+    openExisting();
+    const QByteArray latin1("caf\xe9\n");
+    SaveTest::writeAsOtherProgram(path, latin1);
+    openExisting();
+    EXPECT_TRUE(session->isReadOnly());
+    EXPECT_EQ(session->editingContent(), QStringLiteral("shown text\n"));
+    EXPECT_EQ(document().text(), QStringLiteral("shown text\n"));
+    EXPECT_FALSE(session->updateContent(QStringLiteral("typed")));
+    settle();
+    EXPECT_EQ(disk(), latin1);
+}
+
 TEST_F(NoteEditingSessionTest, ClearingTheOpenNoteForgetsItAndHandsTheDocumentBack)
 {
     open("base");

@@ -1,0 +1,69 @@
+#include "RevisionHistoryWindowController.h"
+
+#include "RevisionHistoryView.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+RevisionHistoryWindowController::RevisionHistoryWindowController()
+{
+    RevisionHistoryOpener::setRegistered(this);
+    RevisionWindowControl::setRegistered(this);
+}
+
+RevisionHistoryWindowController::~RevisionHistoryWindowController()
+{
+    if (RevisionHistoryOpener::registered() == this)
+        RevisionHistoryOpener::setRegistered(nullptr);
+    if (RevisionWindowControl::registered() == this)
+        RevisionWindowControl::setRegistered(nullptr);
+}
+
+// Close button only, above the shade; the content never holds the window at
+// its ideal size, so the user can make it smaller.
+void RevisionHistoryWindowController::makeWindow()
+{
+    m_window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                                      | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    m_window->setWindowTitle(QStringLiteral("Revision History"));
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    m_window->setMinimumSize(1, 1);
+    m_window->resize(660, 540);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        m_window->move(screen->availableGeometry().center() - m_window->rect().center());
+}
+
+void RevisionHistoryWindowController::show(NoteStore& store, AppState& appState)
+{
+    if (!m_window)
+        makeWindow();
+    delete m_view;
+    QWidget* window = m_window.get();
+    auto* view = new RevisionHistoryView(store, appState, [window] { window->close(); });
+    view->setMinimumSize(0, 0);
+    m_window->layout()->addWidget(view);
+    m_view = view;
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+RevisionHistoryView* RevisionHistoryWindowController::view() const
+{
+    return m_view;
+}
+
+bool RevisionHistoryWindowController::isWindowVisible() const
+{
+    return m_window && m_window->isVisible();
+}
+
+void RevisionHistoryWindowController::closeWindow()
+{
+    if (m_window)
+        m_window->close();
+}
