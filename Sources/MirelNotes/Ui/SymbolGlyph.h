@@ -31,5 +31,7 @@ void addToolbarSymbols(QHash<QString, SymbolGlyph>& table);
 void addEditorSymbols(QHash<QString, SymbolGlyph>& table);
 // The symbols of the editor pane: its placeholder and the find bar's replace buttons.
 void addEditorPaneSymbols(QHash<QString, SymbolGlyph>& table);
+// The symbols of the navigator's preview pane: its diff toggle and new-tab button.
+void addPreviewPaneSymbols(QHash<QString, SymbolGlyph>& table);
 
 } // namespace SymbolGlyphs

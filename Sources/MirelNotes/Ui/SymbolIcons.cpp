@@ -503,6 +503,7 @@ const QHash<QString, Glyph>& glyphs()
         SymbolGlyphs::addToolbarSymbols(t);
         SymbolGlyphs::addEditorSymbols(t);
         SymbolGlyphs::addEditorPaneSymbols(t);
+        SymbolGlyphs::addPreviewPaneSymbols(t);
         t.insert(QStringLiteral("doc.badge.plus"), badgePlus(documentPath()));
         t.insert(QStringLiteral("arrow.down.right.and.arrow.up.left"), collapseGlyph());
         t.insert(QStringLiteral("doc.text"), documentTextOutlineGlyph());
