@@ -1,7 +1,7 @@
 #include "MirelNotes/HistoryPanels/NavigatorDiffContentView.h"
 
 #include "MirelNotes/HistoryPanels/DiffListModel.h"
-#include "MirelNotes/HistoryPanels/DiffRowDelegate.h"
+#include "MirelNotes/HistoryPanels/UnifiedDiffRowDelegate.h"
 #include "MirelNotes/HistoryPanels/FloatingPill.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 
@@ -15,7 +15,7 @@ NavigatorDiffContentView::NavigatorDiffContentView(bool dark, QWidget* parent)
     : QWidget(parent)
     , m_model(new DiffListModel(this))
     , m_list(new QListView(this))
-    , m_delegate(new DiffRowDelegate(*m_model, this))
+    , m_delegate(new UnifiedDiffRowDelegate(*m_model, this))
     , m_empty(new QLabel(QStringLiteral("No changes recorded"), this))
     , m_topPill(new FloatingPill(FloatingPill::Edge::top, DiffNavPill::Look::diffList, this))
     , m_bottomPill(new FloatingPill(FloatingPill::Edge::bottom, DiffNavPill::Look::diffList, this))

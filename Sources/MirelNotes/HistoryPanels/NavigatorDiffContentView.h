@@ -8,7 +8,7 @@
 #include <vector>
 
 class DiffListModel;
-class DiffRowDelegate;
+class UnifiedDiffRowDelegate;
 class FloatingPill;
 class QLabel;
 class QListView;
@@ -58,7 +58,7 @@ private:
 
     DiffListModel* m_model;
     QListView* m_list;
-    DiffRowDelegate* m_delegate;
+    UnifiedDiffRowDelegate* m_delegate;
     QLabel* m_empty;
     FloatingPill* m_topPill;
     FloatingPill* m_bottomPill;

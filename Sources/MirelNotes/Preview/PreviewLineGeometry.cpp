@@ -11,8 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
-PreviewLineGeometry::PreviewLineGeometry(PreviewTextView& view)
-    : m_view(&view)
+PreviewLineGeometry::PreviewLineGeometry(TextKit1PreviewView& backend)
+    : m_backend(&backend)
+    , m_view(&backend.textView())
 {
 }
 
@@ -21,7 +22,7 @@ std::unique_ptr<PreviewLineGeometry> PreviewLineGeometry::of(PreviewBackendView*
     auto* wholeText = qobject_cast<TextKit1PreviewView*>(backend);
     if (!wholeText)
         return nullptr;
-    return std::make_unique<PreviewLineGeometry>(wholeText->textView());
+    return std::make_unique<PreviewLineGeometry>(*wholeText);
 }
 
 PreviewTextView* PreviewLineGeometry::view() const
@@ -31,7 +32,7 @@ PreviewTextView* PreviewLineGeometry::view() const
 
 QString PreviewLineGeometry::text() const
 {
-    return m_view ? m_view->text() : QString();
+    return m_backend && m_view ? m_backend->shownText() : QString();
 }
 
 double PreviewLineGeometry::scrollOffset() const

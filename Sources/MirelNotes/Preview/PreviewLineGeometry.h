@@ -11,6 +11,7 @@
 
 class PreviewBackendView;
 class PreviewTextView;
+class TextKit1PreviewView;
 
 // Where a preview's lines stand on screen, for what is drawn beside the text
 // (a gutter of line numbers and change marks) and for scrolling a line into
@@ -27,15 +28,15 @@ public:
         TextRange range;
     };
 
-    explicit PreviewLineGeometry(PreviewTextView& view);
+    explicit PreviewLineGeometry(TextKit1PreviewView& backend);
 
     // The geometry of a back end's text; none for a back end without one
     // document of the whole note.
     static std::unique_ptr<PreviewLineGeometry> of(PreviewBackendView* backend);
 
     PreviewTextView* view() const;
-    // The note's text as the view shows it (line feeds, carriage returns and
-    // paragraph separators as they are).
+    // The note's text as the owner gave it (carriage returns and paragraph
+    // separators as they are; the layout's positions are the same).
     QString text() const;
     // The first character of the first line meeting the viewport.
     std::optional<qsizetype> firstVisibleCharacter() const;
@@ -61,5 +62,6 @@ private:
     std::optional<TextRange> visibleCharacters() const;
     double scrollOffset() const;
 
+    QPointer<TextKit1PreviewView> m_backend;
     QPointer<PreviewTextView> m_view;
 };

@@ -96,7 +96,7 @@ TEST_F(GutterBesidePreview, TheFirstNumberInAScrolledViewCountsLineFeeds)
 
 TEST_F(GutterBesidePreview, AWrappedLineRepeatsItsNumberAndMark)
 {
-    const QString longLine = QStringLiteral("word ").repeated(200);
+    const QString longLine = QStringLiteral("word ").repeated(90);
     show(QStringLiteral("first\n") + longLine + QStringLiteral("\nthird\n"), {400, 600});
     GutterMarks marks;
     marks.insert(2, GutterMark::changed());

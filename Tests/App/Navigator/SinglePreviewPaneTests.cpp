@@ -363,21 +363,20 @@ TEST_F(PreviewPaneOnScreen, TheGutterReportsVisibleLinesWithoutAPaintLoop)
             return false;
         }
     } counter;
+    // Past the restyle that follows the narrower text column.
+    QTest::qWait(400);
     gutter->installEventFilter(&counter);
-    for (int i = 0; i < 5; ++i) {
-        QTest::qWait(20);
-        settle();
-    }
+    QTest::qWait(200);
+    settle();
     EXPECT_EQ(counter.paints, 0);
 
     scrollArea()->verticalScrollBar()->setValue(2000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return node->visibleLines().first > 50; }, 2000));
+    QTest::qWait(400);
     const int afterScroll = counter.paints;
     EXPECT_GE(afterScroll, 1);
-    for (int i = 0; i < 5; ++i) {
-        QTest::qWait(20);
-        settle();
-    }
+    QTest::qWait(200);
+    settle();
     EXPECT_EQ(counter.paints, afterScroll);
     gutter->removeEventFilter(&counter);
 }

@@ -9,11 +9,11 @@ class DiffListModel;
 // columns, the marker and the line on one line, tinted by kind; a separator
 // row says how many unchanged lines it hides. Every row is equally tall, so
 // that the list lays out ten thousand rows without measuring them.
-class DiffRowDelegate : public QStyledItemDelegate {
+class UnifiedDiffRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    DiffRowDelegate(const DiffListModel& model, QObject* parent);
+    UnifiedDiffRowDelegate(const DiffListModel& model, QObject* parent);
 
     void setDark(bool dark) { m_dark = dark; }
     bool isDark() const { return m_dark; }

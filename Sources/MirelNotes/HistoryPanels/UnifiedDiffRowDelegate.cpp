@@ -1,4 +1,4 @@
-#include "MirelNotes/HistoryPanels/DiffRowDelegate.h"
+#include "MirelNotes/HistoryPanels/UnifiedDiffRowDelegate.h"
 
 #include "MirelNotes/HistoryPanels/DiffListModel.h"
 #include "MirelNotes/HistoryPanels/DiffListSummary.h"
@@ -56,7 +56,7 @@ QColor markerColor(DiffEntry::Kind kind, bool dark)
 
 } // namespace
 
-DiffRowDelegate::DiffRowDelegate(const DiffListModel& model, QObject* parent)
+UnifiedDiffRowDelegate::UnifiedDiffRowDelegate(const DiffListModel& model, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_model(model)
     , m_textFont(monospaced(11))
@@ -65,18 +65,18 @@ DiffRowDelegate::DiffRowDelegate(const DiffListModel& model, QObject* parent)
 {
 }
 
-int DiffRowDelegate::rowHeight() const
+int UnifiedDiffRowDelegate::rowHeight() const
 {
     return std::max(QFontMetrics(m_textFont).height() + 2 * lineRowPad,
                     QFontMetrics(m_separatorFont).height() + 2 * separatorRowPad);
 }
 
-QSize DiffRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+QSize UnifiedDiffRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
     return QSize(0, rowHeight());
 }
 
-void DiffRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void UnifiedDiffRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (!index.isValid() || index.row() >= m_model.rowCount())
         return;
@@ -88,7 +88,7 @@ void DiffRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->restore();
 }
 
-void DiffRowDelegate::paintLine(QPainter& painter, const QRect& row, int index) const
+void UnifiedDiffRowDelegate::paintLine(QPainter& painter, const QRect& row, int index) const
 {
     const DiffEntry& entry = m_model.entry(index);
     painter.fillRect(row, rowBackground(entry.kind, m_dark));
@@ -114,7 +114,7 @@ void DiffRowDelegate::paintLine(QPainter& painter, const QRect& row, int index) 
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
-void DiffRowDelegate::paintSeparator(QPainter& painter, const QRect& row, int index) const
+void UnifiedDiffRowDelegate::paintSeparator(QPainter& painter, const QRect& row, int index) const
 {
     QColor background = ShadeStyle::secondaryText(m_dark);
     background.setAlphaF(background.alphaF() * 0.06f);
