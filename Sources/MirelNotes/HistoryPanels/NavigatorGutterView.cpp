@@ -48,7 +48,9 @@ void NavigatorGutterView::watchView()
     PreviewTextView* view = m_geometry ? m_geometry->view() : nullptr;
     if (!view)
         return;
-    view->installEventFilter(this);
+    // The viewport, not the view: the view hears of a resize before its
+    // viewport has taken the new size.
+    view->viewport()->installEventFilter(this);
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
     connect(view->document()->documentLayout(), &QAbstractTextDocumentLayout::update, this,
             qOverload<>(&QWidget::update));
@@ -93,8 +95,8 @@ void NavigatorGutterView::retile()
     if (view) {
         if (m_geometry->leftMargin() != width)
             m_geometry->setLeftMargin(width);
-        const QRect contents = view->contentsRect();
-        setGeometry(contents.left(), contents.top(), width, view->viewport()->height());
+        const QRect viewport = view->viewport()->geometry();
+        setGeometry(view->contentsRect().left(), viewport.top(), width, viewport.height());
     } else {
         resize(width, height());
     }

@@ -69,10 +69,10 @@ public:
     bool isRulerVisible() const { return m_rulerVisible; }
     void setRulerVisible(bool visible);
     // Gives the text view's margin the gutter's thickness (none while hidden)
-    // and lays the gutter over it.
+    // and lays the gutter over it, as tall as the viewport.
     void retile();
 
-    const PreviewLineGeometry* geometry() const { return m_geometry.get(); }
+    const PreviewLineGeometry* lineGeometry() const { return m_geometry.get(); }
     const std::vector<DeletionHit>& deletionHitRects() const { return m_hits; }
     GutterHoverPanel* hoverPanel() const { return m_hoverPanel; }
     const std::vector<PaintedRow>& paintedRows() const { return m_rows; }

@@ -62,6 +62,10 @@ TEST_F(GutterBesidePreview, TakesItsThicknessAsTheTextViewsLeftMargin)
     show(numberedLines(20));
     EXPECT_EQ(gutter->width(), 46);
     EXPECT_EQ(view->textView().leftViewportMargin(), 46);
+    EXPECT_EQ(gutter->height(), view->textView().viewport()->height());
+    view->resize(500, 700);
+    EXPECT_EQ(gutter->height(), view->textView().viewport()->height());
+    EXPECT_EQ(gutter->QWidget::geometry().top(), view->textView().viewport()->geometry().top());
     gutter->setShowLineNumbers(false);
     EXPECT_EQ(view->textView().leftViewportMargin(), 12);
     gutter->setRulerVisible(false);
@@ -81,7 +85,7 @@ TEST_F(GutterBesidePreview, TheFirstNumberInAScrolledViewCountsLineFeeds)
     show(text);
     for (int y : {0, 700, 2300, 5000}) {
         scrollTo(y);
-        const PreviewLineGeometry& geometry = *gutter->geometry();
+        const PreviewLineGeometry& geometry = *gutter->lineGeometry();
         const std::optional<qsizetype> first = geometry.firstVisibleCharacter();
         ASSERT_TRUE(first.has_value());
         const qint64 expected = text.left(*first).count(QLatin1Char('\n')) + 1;

@@ -97,7 +97,7 @@ TEST_F(PreviewPaneOnX11, NumbersMarksAndTheHoverPanelOfADeletion)
         return;
     const QString file = QStringLiteral(
         "# Weekly plan\n\nMonday: review the draft\nTuesday: call the printer\nWednesday: **ship it**\n"
-        "Thursday: rest\n\n- [ ] buy paper\n- [x] book the room\n\nA closing line that is long enough to wrap "
+        "Friday: rest\n\n- [ ] buy paper\n- [x] book the room\n\nA closing line that is long enough to wrap "
         "around in a narrow pane, so that its number shows on every row it takes.\n");
     QFile note(folder.filePath(QStringLiteral("plan.md")));
     ASSERT_TRUE(note.open(QIODevice::WriteOnly));
@@ -106,8 +106,8 @@ TEST_F(PreviewPaneOnX11, NumbersMarksAndTheHoverPanelOfADeletion)
     auto history = std::make_shared<ScreenshotHistory>();
     history->newest = QStringLiteral(
         "# Weekly plan\n\nMonday: review the draft\nTuesday: call the print shop\nWednesday: **ship it**\n"
-        "Old Thursday line\nAnother removed line\n\n- [ ] buy paper\n\nA closing line that is long enough to wrap "
-        "around in a narrow pane, so that its number shows on every row it takes.\n");
+        "Old Thursday line\nAnother removed line\nFriday: rest\n\n- [ ] buy paper\n\nA closing line that is "
+        "long enough to wrap around in a narrow pane, so that its number shows on every row it takes.\n");
     auto tracker = std::make_shared<ScreenshotTracker>();
     const QUrl url = QUrl::fromLocalFile(note.fileName());
     store->trackURL(url);
@@ -126,8 +126,8 @@ TEST_F(PreviewPaneOnX11, NumbersMarksAndTheHoverPanelOfADeletion)
         return gutter && !gutter->deletionHitRects().empty();
     }));
     const QPoint target = gutter->mapToGlobal(gutter->deletionHitRects().front().rect.center().toPoint());
-    ASSERT_TRUE(server().xdotool({QStringLiteral("mousemove"), QString::number(target.x() - 20),
-                                  QString::number(target.y())}));
+    ASSERT_TRUE(server().xdotool({QStringLiteral("mousemove"), QString::number(target.x()),
+                                  QString::number(target.y() - 30)}));
     ASSERT_TRUE(server().xdotool(
         {QStringLiteral("mousemove"), QString::number(target.x()), QString::number(target.y())}));
     ASSERT_TRUE(waitUntil([&] { return gutter->hoverPanel() != nullptr && gutter->hoverPanel()->isVisible(); }));
