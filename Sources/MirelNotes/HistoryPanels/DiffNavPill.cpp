@@ -5,7 +5,6 @@
 #include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QFontMetrics>
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -17,6 +16,8 @@ constexpr int pillChevronSide = 9;
 constexpr int pillBarWidth = 4;
 constexpr int pillBarHeight = 14;
 constexpr int pillBarSpacing = 2;
+// Room below the capsule for its shadow.
+constexpr int pillShadowDrop = 2;
 
 } // namespace
 
@@ -28,11 +29,6 @@ DiffNavPill::DiffNavPill(Look look, bool isAbove, QWidget* parent)
     setObjectName(isAbove ? QStringLiteral("pillAbove") : QStringLiteral("pillBelow"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.12f));
-    shadow->setBlurRadius(8);
-    shadow->setOffset(0, 2);
-    setGraphicsEffect(shadow);
 }
 
 void DiffNavPill::setCount(qint64 count)
@@ -84,16 +80,26 @@ QSize DiffNavPill::sizeHint() const
     if (!m_bars.isEmpty())
         width += int(m_bars.size()) * pillBarWidth + int(m_bars.size() - 1) * pillBarSpacing + spacing();
     const int height = std::max({metrics.height(), pillChevronSide, m_bars.isEmpty() ? 0 : pillBarHeight});
-    return QSize(width, height + 2 * pillVerticalPad);
+    return QSize(width, height + 2 * pillVerticalPad + pillShadowDrop);
+}
+
+// A soft shadow 2 px below, drawn by hand: the pill's holder fades it with
+// an opacity effect, and effects nested inside one another draw nothing here.
+void DiffNavPill::paintShadow(QPainter& painter, const QPainterPath& shape)
+{
+    for (int step = 1; step <= 3; ++step) {
+        painter.fillPath(shape.translated(0, 2 * step / 3.0), QColor::fromRgbF(0, 0, 0, 0.12f / float(step + 1)));
+    }
 }
 
 void DiffNavPill::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -2.5);
     QPainterPath shape;
     shape.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+    paintShadow(painter, shape);
     const float level = m_dark ? 0.2f : 0.95f;
     painter.fillPath(shape, QColor::fromRgbF(level, level, level, float(ShadeStyle::regularOpacity)));
     if (m_tint) {
@@ -106,7 +112,7 @@ void DiffNavPill::paintEvent(QPaintEvent*)
     painter.setPen(QPen(outline, 0.5));
     painter.drawPath(shape);
 
-    const double middle = height() / 2.0;
+    const double middle = capsule.center().y();
     double x = leadingPad();
     painter.setPen(Qt::NoPen);
     for (const QColor& bar : m_bars) {
@@ -123,5 +129,5 @@ void DiffNavPill::paintEvent(QPaintEvent*)
     x += pillChevronSide + spacing();
     painter.setFont(labelFont());
     painter.setPen(ShadeStyle::primaryText(m_dark));
-    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    painter.drawText(QRectF(x, capsule.top(), width() - x, capsule.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QPainterPath;
+
 // The small capsule button that counts the changes above or below what is on
 // screen ("3 above" with an up chevron) and jumps to the nearest one. The
 // preview pane's pill also shows one coloured bar per kind of change and,
@@ -36,6 +38,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static void paintShadow(QPainter& painter, const QPainterPath& shape);
     int leadingPad() const;
     int spacing() const;
     QFont labelFont() const;

@@ -8,8 +8,6 @@
 namespace {
 
 constexpr int pillEdgeInset = 6;
-// Room around the pill for its shadow.
-constexpr int pillShadowRoom = 6;
 
 } // namespace
 
@@ -40,8 +38,8 @@ FloatingPill::FloatingPill(Edge edge, DiffNavPill::Look look, QWidget* parent)
 void FloatingPill::fitToPill()
 {
     const QSize size = m_pill->sizeHint();
-    m_pill->setGeometry(pillShadowRoom, pillShadowRoom, size.width(), size.height());
-    resize(size.width() + 2 * pillShadowRoom, size.height() + 2 * pillShadowRoom);
+    m_pill->setGeometry(0, 0, size.width(), size.height());
+    resize(size);
 }
 
 void FloatingPill::placeIn(const QRect& area)
@@ -56,8 +54,8 @@ QPoint FloatingPill::restingPos() const
 {
     const int x = m_area.left() + (m_area.width() - width()) / 2;
     if (m_edge == Edge::top)
-        return QPoint(x, m_area.top() + pillEdgeInset - pillShadowRoom);
-    return QPoint(x, m_area.bottom() + 1 - pillEdgeInset + pillShadowRoom - height());
+        return QPoint(x, m_area.top() + pillEdgeInset);
+    return QPoint(x, m_area.bottom() + 1 - pillEdgeInset - height());
 }
 
 // Just beyond the edge it comes from.

@@ -9,9 +9,8 @@ class QParallelAnimationGroup;
 class QPropertyAnimation;
 
 // Holds a pill over the top or bottom edge of a list or preview and lets it
-// come and go with a 0.18 s move from that edge and a fade. A widget takes
-// one graphics effect, and the pill's is its shadow, so the fade is this
-// holder's.
+// come and go with a 0.18 s move from that edge and a fade (an opacity effect
+// on this holder; the pill draws its own shadow).
 class FloatingPill : public QWidget {
     Q_OBJECT
 

@@ -159,6 +159,11 @@ TEST_F(PreviewPaneOnX11, TheDiffListWithBothPills)
         }
     }
     NavigatorDiffContentView view(true);
+    // On the dark theme's background, as the pane shows it.
+    QPalette dark = view.palette();
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    view.setPalette(dark);
+    view.setAutoFillBackground(true);
     view.setEntries(rows);
     view.setGeometry(40, 40, 480, 360);
     view.show();
