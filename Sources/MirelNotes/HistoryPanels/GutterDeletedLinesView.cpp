@@ -57,6 +57,12 @@ QSize GutterDeletedLinesView::sizeHint() const
     return m_size;
 }
 
+QColor GutterDeletedLinesView::cardColor(bool dark)
+{
+    const float level = dark ? 0.2f : 0.95f;
+    return QColor::fromRgbF(level, level, level, float(ShadeStyle::regularOpacity));
+}
+
 void GutterDeletedLinesView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -64,8 +70,7 @@ void GutterDeletedLinesView::paintEvent(QPaintEvent*)
     const QRectF card = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
     QPainterPath shape;
     shape.addRoundedRect(card, deletedRadius, deletedRadius);
-    const float level = m_dark ? 0.2f : 0.95f;
-    painter.fillPath(shape, QColor::fromRgbF(level, level, level, float(ShadeStyle::regularOpacity)));
+    painter.fillPath(shape, cardColor(m_dark));
     QColor border = ShadeStyle::secondaryText(m_dark);
     border.setAlphaF(border.alphaF() * 0.18f);
     painter.setPen(QPen(border, 0.5));

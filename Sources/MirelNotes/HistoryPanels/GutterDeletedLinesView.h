@@ -18,6 +18,8 @@ public:
     // The rows drawn, after capping.
     const QStringList& shownLines() const { return m_shown; }
     QSize sizeHint() const override;
+    // The card's fill: the regular material of the colour scheme.
+    static QColor cardColor(bool dark);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

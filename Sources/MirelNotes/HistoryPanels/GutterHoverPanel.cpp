@@ -1,6 +1,8 @@
 #include "MirelNotes/HistoryPanels/GutterHoverPanel.h"
 
 #include "MirelNotes/HistoryPanels/GutterDeletedLinesView.h"
+#include "MirelNotes/Platform/PlatformSession.h"
+#include "MirelNotes/Platform/WindowSystem.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
@@ -33,17 +35,30 @@ GutterHoverPanel::GutterHoverPanel(const QStringList& lines, bool dark, const QR
     , m_content(new GutterDeletedLinesView(lines, dark, largestCard(anchor), this))
 {
     setObjectName(QStringLiteral("gutterHoverPanel"));
-    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    auto* shadow = new QGraphicsDropShadowEffect(m_content);
-    shadow->setBlurRadius(8);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.25f));
-    m_content->setGraphicsEffect(shadow);
-    m_content->move(hoverShadowRoom, hoverShadowRoom);
-    const QSize card = m_content->size();
-    resize(card.width() + 2 * hoverShadowRoom, card.height() + 2 * hoverShadowRoom);
-    move(anchor.right() + 1 + hoverGap - hoverShadowRoom, anchor.center().y() - height() / 2);
+    // Without a compositor nothing is translucent: the window is the card,
+    // filled with the card's colour, and casts no shadow.
+    const bool compositor = WindowSystem(PlatformSession::kind()).hasCompositor();
+    const int room = compositor ? hoverShadowRoom : 0;
+    if (compositor) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        auto* shadow = new QGraphicsDropShadowEffect(m_content);
+        shadow->setBlurRadius(8);
+        shadow->setOffset(0, 2);
+        shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.25f));
+        m_content->setGraphicsEffect(shadow);
+    } else {
+        QPalette card = palette();
+        QColor fill = GutterDeletedLinesView::cardColor(dark);
+        fill.setAlpha(255);
+        card.setColor(QPalette::Window, fill);
+        setPalette(card);
+        setAutoFillBackground(true);
+    }
+    m_content->move(room, room);
+    const QSize size = m_content->size();
+    resize(size.width() + 2 * room, size.height() + 2 * room);
+    move(anchor.right() + 1 + hoverGap - room, anchor.center().y() - height() / 2);
 }
 
 QRect GutterHoverPanel::cardGeometry() const
