@@ -16,23 +16,23 @@ namespace {
 constexpr int hoverShadowRoom = 8;
 constexpr int hoverGap = 8;
 // X11 window sizes are 16-bit.
-constexpr int largestWindowSide = 32767;
+constexpr int x11LargestWindowSide = 32767;
 
-QSize largestCard(const QRect& anchor)
+QSize largestHoverCard(const QRect& anchor)
 {
     const QScreen* screen = QGuiApplication::screenAt(anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QSize room = screen ? screen->availableGeometry().size() : QSize(largestWindowSide, largestWindowSide);
-    return QSize(std::min(room.width(), largestWindowSide) - 2 * hoverShadowRoom,
-                 std::min(room.height(), largestWindowSide) - 2 * hoverShadowRoom);
+    const QSize room = screen ? screen->availableGeometry().size() : QSize(x11LargestWindowSide, x11LargestWindowSide);
+    return QSize(std::min(room.width(), x11LargestWindowSide) - 2 * hoverShadowRoom,
+                 std::min(room.height(), x11LargestWindowSide) - 2 * hoverShadowRoom);
 }
 
 } // namespace
 
 GutterHoverPanel::GutterHoverPanel(const QStringList& lines, bool dark, const QRect& anchor)
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
-    , m_content(new GutterDeletedLinesView(lines, dark, largestCard(anchor), this))
+    , m_content(new GutterDeletedLinesView(lines, dark, largestHoverCard(anchor), this))
 {
     setObjectName(QStringLiteral("gutterHoverPanel"));
     setAttribute(Qt::WA_ShowWithoutActivating);

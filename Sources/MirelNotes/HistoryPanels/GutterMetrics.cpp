@@ -6,12 +6,12 @@ namespace GutterMetrics {
 
 namespace {
 
-constexpr double barWidth = 4;
-constexpr double triangleWidth = 8;
-constexpr double triangleDepth = 5;
-constexpr double deletionHitWidth = 12;
-constexpr double markRoom = 8;
-constexpr double numberGap = 4;
+constexpr double gutterBarWidth = 4;
+constexpr double gutterTriangleWidth = 8;
+constexpr double gutterTriangleDepth = 5;
+constexpr double gutterDeletionHitWidth = 12;
+constexpr double gutterMarkRoom = 8;
+constexpr double gutterNumberGap = 4;
 
 } // namespace
 
@@ -24,16 +24,16 @@ MarkShape markShape(GutterMark::Kind kind, double centreY, double height)
 {
     MarkShape shape;
     if (kind != GutterMark::Kind::deleted) {
-        shape.bar = QRectF(0, centreY - height / 2, barWidth, height);
+        shape.bar = QRectF(0, centreY - height / 2, gutterBarWidth, height);
         return shape;
     }
     // The lower half of the line, and a triangle under it: the lines were
     // removed after this one.
     const double bottom = centreY + height / 2;
-    shape.bar = QRectF(0, centreY, barWidth, height / 2);
-    shape.triangle << QPointF(0, bottom) << QPointF(triangleWidth, bottom)
-                   << QPointF(triangleWidth / 2, bottom + triangleDepth);
-    shape.hit = QRectF(0, centreY - height / 2, deletionHitWidth, height + triangleDepth);
+    shape.bar = QRectF(0, centreY, gutterBarWidth, height / 2);
+    shape.triangle << QPointF(0, bottom) << QPointF(gutterTriangleWidth, bottom)
+                   << QPointF(gutterTriangleWidth / 2, bottom + gutterTriangleDepth);
+    shape.hit = QRectF(0, centreY - height / 2, gutterDeletionHitWidth, height + gutterTriangleDepth);
     return shape;
 }
 
@@ -59,7 +59,7 @@ QColor numberColor(std::optional<GutterMark::Kind> shownMark, const QColor& line
 
 double numberX(double rightEdge, bool showDiffMarkers, double textWidth)
 {
-    return rightEdge - (showDiffMarkers ? markRoom : 0) - textWidth - numberGap;
+    return rightEdge - (showDiffMarkers ? gutterMarkRoom : 0) - textWidth - gutterNumberGap;
 }
 
 } // namespace GutterMetrics

@@ -12,21 +12,21 @@
 
 namespace {
 
-constexpr int numberColumnWidth = 36;
-constexpr int markerLeadingPad = 4;
-constexpr int separatorLeadingPad = 12;
+constexpr int diffNumberColumnWidth = 36;
+constexpr int diffMarkerLeadingPad = 4;
+constexpr int diffSeparatorLeadingPad = 12;
 // The taller of a line row (1 px above and below) and a separator (3 px).
-constexpr int lineRowPad = 1;
-constexpr int separatorRowPad = 3;
+constexpr int diffLineRowPad = 1;
+constexpr int diffSeparatorRowPad = 3;
 
-QFont monospaced(int pixelSize)
+QFont diffRowMonospaced(int pixelSize)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(pixelSize);
     return font;
 }
 
-QColor rowBackground(DiffEntry::Kind kind, bool dark)
+QColor diffRowBackground(DiffEntry::Kind kind, bool dark)
 {
     switch (kind) {
     case DiffEntry::Kind::added:
@@ -40,7 +40,7 @@ QColor rowBackground(DiffEntry::Kind kind, bool dark)
     return Qt::transparent;
 }
 
-QColor markerColor(DiffEntry::Kind kind, bool dark)
+QColor diffMarkerColor(DiffEntry::Kind kind, bool dark)
 {
     switch (kind) {
     case DiffEntry::Kind::added:
@@ -59,16 +59,16 @@ QColor markerColor(DiffEntry::Kind kind, bool dark)
 UnifiedDiffRowDelegate::UnifiedDiffRowDelegate(const DiffListModel& model, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_model(model)
-    , m_textFont(monospaced(11))
-    , m_numberFont(monospaced(10))
+    , m_textFont(diffRowMonospaced(11))
+    , m_numberFont(diffRowMonospaced(10))
     , m_separatorFont(ShadeStyle::font(10))
 {
 }
 
 int UnifiedDiffRowDelegate::rowHeight() const
 {
-    return std::max(QFontMetrics(m_textFont).height() + 2 * lineRowPad,
-                    QFontMetrics(m_separatorFont).height() + 2 * separatorRowPad);
+    return std::max(QFontMetrics(m_textFont).height() + 2 * diffLineRowPad,
+                    QFontMetrics(m_separatorFont).height() + 2 * diffSeparatorRowPad);
 }
 
 QSize UnifiedDiffRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
@@ -91,19 +91,19 @@ void UnifiedDiffRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 void UnifiedDiffRowDelegate::paintLine(QPainter& painter, const QRect& row, int index) const
 {
     const DiffEntry& entry = m_model.entry(index);
-    painter.fillRect(row, rowBackground(entry.kind, m_dark));
+    painter.fillRect(row, diffRowBackground(entry.kind, m_dark));
     painter.setFont(m_numberFont);
     painter.setPen(ShadeStyle::quaternaryText(m_dark));
     const int spaceWidth = QFontMetrics(m_numberFont).horizontalAdvance(QLatin1Char(' '));
-    QRect column(row.left(), row.top(), numberColumnWidth, row.height());
+    QRect column(row.left(), row.top(), diffNumberColumnWidth, row.height());
     painter.drawText(column, Qt::AlignRight | Qt::AlignVCenter, DiffListSummary::lineNumberText(entry.oldLine));
-    column.translate(numberColumnWidth + spaceWidth, 0);
+    column.translate(diffNumberColumnWidth + spaceWidth, 0);
     painter.drawText(column, Qt::AlignRight | Qt::AlignVCenter, DiffListSummary::lineNumberText(entry.newLine));
     const QFontMetrics metrics(m_textFont);
     painter.setFont(m_textFont);
     const QString marker = DiffListSummary::markerText(entry.kind);
-    int x = column.right() + 1 + markerLeadingPad;
-    painter.setPen(markerColor(entry.kind, m_dark));
+    int x = column.right() + 1 + diffMarkerLeadingPad;
+    painter.setPen(diffMarkerColor(entry.kind, m_dark));
     painter.drawText(QRect(x, row.top(), row.right() - x, row.height()), Qt::AlignLeft | Qt::AlignVCenter, marker);
     x += metrics.horizontalAdvance(marker);
     painter.setPen(ShadeStyle::primaryText(m_dark));
@@ -121,6 +121,6 @@ void UnifiedDiffRowDelegate::paintSeparator(QPainter& painter, const QRect& row,
     painter.fillRect(row, background);
     painter.setFont(m_separatorFont);
     painter.setPen(ShadeStyle::tertiaryText(m_dark));
-    painter.drawText(row.adjusted(separatorLeadingPad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(row.adjusted(diffSeparatorLeadingPad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                      DiffListSummary::separatorText(m_model.entry(index).hiddenLines));
 }

@@ -8,15 +8,15 @@
 
 namespace {
 
-constexpr int controlSpacing = 8;
+constexpr int paneControlSpacing = 8;
 
-QColor withAlpha(QColor color, double alpha)
+QColor paneControlAlpha(QColor color, double alpha)
 {
     color.setAlphaF(float(alpha));
     return color;
 }
 
-void setButtonIcon(QToolButton& button, const QString& symbol, const QColor& color, int side)
+void setPaneButtonIcon(QToolButton& button, const QString& symbol, const QColor& color, int side)
 {
     button.setIcon(SymbolIcons::icon(symbol, color));
     button.setIconSize(QSize(side, side));
@@ -29,7 +29,7 @@ PaneControls::PaneControls(QWidget* parent)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(controlSpacing);
+    row->setSpacing(paneControlSpacing);
     m_openInWindow = addIconButton(QStringLiteral("openInWindowButton"), QStringLiteral("Open in window"));
     m_newTab = addIconButton(QStringLiteral("newTabButton"), QStringLiteral("Open in new tab"));
     m_close = addIconButton(QStringLiteral("closeTabButton"), {});
@@ -112,19 +112,19 @@ void PaneControls::showControls(const PaneControlsModel::Controls& controls, Pre
 {
     using PaneControlsModel::Tone;
     m_openInWindow->setVisible(controls.openInWindow);
-    setButtonIcon(*m_openInWindow, QStringLiteral("macwindow"), colors.dim, 11);
-    setButtonIcon(*m_newTab, QStringLiteral("plus.rectangle.on.rectangle"), colors.dim, 11);
+    setPaneButtonIcon(*m_openInWindow, QStringLiteral("macwindow"), colors.dim, 11);
+    setPaneButtonIcon(*m_newTab, QStringLiteral("plus.rectangle.on.rectangle"), colors.dim, 11);
     m_close->setVisible(controls.close);
     m_close->setToolTip(controls.closeHelp);
-    setButtonIcon(*m_close, QStringLiteral("xmark"), colors.dim, 10);
+    setPaneButtonIcon(*m_close, QStringLiteral("xmark"), colors.dim, 10);
     QPalette separator = m_separator->palette();
-    separator.setColor(QPalette::Window, withAlpha(colors.dim, 0.25));
+    separator.setColor(QPalette::Window, paneControlAlpha(colors.dim, 0.25));
     m_separator->setPalette(separator);
-    setButtonIcon(*m_lineNumbers, QStringLiteral("list.number"), toneColor(controls.lineNumbersTone, colors), 12);
+    setPaneButtonIcon(*m_lineNumbers, QStringLiteral("list.number"), toneColor(controls.lineNumbersTone, colors), 12);
     m_lineNumbers->setToolTip(controls.lineNumbersHelp);
     m_marks->setVisible(controls.diffGroup);
     const QColor marksColor = toneColor(controls.marksTone, colors);
-    setButtonIcon(*m_marks, QStringLiteral("plusminus"), marksColor, 12);
+    setPaneButtonIcon(*m_marks, QStringLiteral("plusminus"), marksColor, 12);
     m_marks->setText(controls.marksCount ? QString::number(*controls.marksCount) : QString());
     m_marks->setToolButtonStyle(controls.marksCount ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
     m_marks->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; background: transparent; "
@@ -132,8 +132,8 @@ void PaneControls::showControls(const PaneControlsModel::Controls& controls, Pre
                                .arg(marksColor.name(QColor::HexArgb)));
     m_previous->setVisible(controls.diffGroup && controls.changeSteps);
     m_next->setVisible(controls.diffGroup && controls.changeSteps);
-    setButtonIcon(*m_previous, QStringLiteral("chevron.up"), colors.dim, 10);
-    setButtonIcon(*m_next, QStringLiteral("chevron.down"), colors.dim, 10);
+    setPaneButtonIcon(*m_previous, QStringLiteral("chevron.up"), colors.dim, 10);
+    setPaneButtonIcon(*m_next, QStringLiteral("chevron.down"), colors.dim, 10);
     paintModePicker(mode, colors);
 }
 
@@ -147,7 +147,7 @@ void PaneControls::paintModePicker(PreviewMode mode, const Colors& colors)
         QToolButton& button = *m_modes[i];
         button.setIcon(SymbolIcons::icon(choice.symbol, color));
         const QString background =
-            current ? withAlpha(colors.dim, 0.28).name(QColor::HexArgb) : QStringLiteral("transparent");
+            current ? paneControlAlpha(colors.dim, 0.28).name(QColor::HexArgb) : QStringLiteral("transparent");
         const QString left = i == 0 ? QStringLiteral("border-top-left-radius: 4px; border-bottom-left-radius: 4px;")
                                     : QString();
         const QString right = i == m_modes.size() - 1
@@ -156,6 +156,6 @@ void PaneControls::paintModePicker(PreviewMode mode, const Colors& colors)
         button.setStyleSheet(QStringLiteral("QToolButton { padding: 3px 6px; color: %1; background: %2; "
                                             "border: 0.5px solid %3; %4 %5 }")
                                  .arg(color.name(QColor::HexArgb), background,
-                                      withAlpha(colors.dim, 0.25).name(QColor::HexArgb), left, right));
+                                      paneControlAlpha(colors.dim, 0.25).name(QColor::HexArgb), left, right));
     }
 }

@@ -17,14 +17,14 @@ namespace {
 constexpr int headerColumnSpacing = 8;
 constexpr int headerRowSpacing = 6;
 
-void setLabelColor(QLabel& label, const QColor& color)
+void setPaneHeaderLabelColor(QLabel& label, const QColor& color)
 {
     QPalette palette = label.palette();
     palette.setColor(QPalette::WindowText, color);
     label.setPalette(palette);
 }
 
-QString wholeMs(double ms)
+QString paneWholeMs(double ms)
 {
     return QString::number(static_cast<long long>(std::trunc(ms)));
 }
@@ -83,11 +83,11 @@ void PaneHeader::setTiming(std::optional<double> wallMs, std::optional<double> r
 
 void PaneHeader::setColors(const QColor& foreground, const QColor& dim)
 {
-    setLabelColor(*m_title, foreground);
-    setLabelColor(*m_folder, dim);
+    setPaneHeaderLabelColor(*m_title, foreground);
+    setPaneHeaderLabelColor(*m_folder, dim);
     QColor faint = dim;
     faint.setAlphaF(0.6f);
-    setLabelColor(*m_timing, faint);
+    setPaneHeaderLabelColor(*m_timing, faint);
 }
 
 QString PaneHeader::title() const
@@ -109,7 +109,7 @@ QString PaneHeader::timingText(std::optional<double> wallMs, std::optional<doubl
 {
     if (!wallMs || !renderMs)
         return {};
-    return QStringLiteral("\u00B7 %1ms wall / %2ms render").arg(wholeMs(*wallMs), wholeMs(*renderMs));
+    return QStringLiteral("\u00B7 %1ms wall / %2ms render").arg(paneWholeMs(*wallMs), paneWholeMs(*renderMs));
 }
 
 // The width the title and the controls need side by side.

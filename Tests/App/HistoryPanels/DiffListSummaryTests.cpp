@@ -6,7 +6,7 @@ namespace {
 
 using Kind = DiffEntry::Kind;
 
-std::vector<DiffEntry> rowsOf(const QString& kinds)
+std::vector<DiffEntry> summaryRowsOf(const QString& kinds)
 {
     std::vector<DiffEntry> rows;
     for (QChar k : kinds) {
@@ -43,7 +43,7 @@ TEST(DiffListSummary, CountsAndTargetsFollowTheRowsOnScreen)
         {"+.+", VisibleDiffRows{5, 6}, 0, 0, std::nullopt, std::nullopt},
     };
     for (const SummaryCase& c : cases) {
-        const std::vector<DiffEntry> rows = rowsOf(QString::fromLatin1(c.rows));
+        const std::vector<DiffEntry> rows = summaryRowsOf(QString::fromLatin1(c.rows));
         EXPECT_EQ(DiffListSummary::aboveCount(rows, c.visible), c.above) << c.rows;
         EXPECT_EQ(DiffListSummary::belowCount(rows, c.visible), c.below) << c.rows;
         EXPECT_EQ(DiffListSummary::lastChangeAbove(rows, c.visible), c.lastAbove) << c.rows;
@@ -53,8 +53,8 @@ TEST(DiffListSummary, CountsAndTargetsFollowTheRowsOnScreen)
 
 TEST(DiffListSummary, FirstChangeSkipsContextAndSeparators)
 {
-    EXPECT_EQ(DiffListSummary::firstChange(rowsOf(QStringLiteral("..~.-+"))), 4);
-    EXPECT_EQ(DiffListSummary::firstChange(rowsOf(QStringLiteral("..~.."))), std::nullopt);
+    EXPECT_EQ(DiffListSummary::firstChange(summaryRowsOf(QStringLiteral("..~.-+"))), 4);
+    EXPECT_EQ(DiffListSummary::firstChange(summaryRowsOf(QStringLiteral("..~.."))), std::nullopt);
 }
 
 TEST(DiffListSummary, RowTexts)
