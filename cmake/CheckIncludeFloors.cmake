@@ -25,7 +25,7 @@ set(MirelNotes_floors
   Renderer 2
   Drawing 3
   Editor 4  Preview 4
-  Sidebar 5
+  Sidebar 5  HistoryPanels 5
   Shade 6
   PluginHost 7
   BuiltinPages 8

@@ -39,6 +39,13 @@ void PreviewTextView::restyleVisible()
     emit visibleRestyled();
 }
 
+void PreviewTextView::setLeftViewportMargin(int width)
+{
+    QMargins margins = viewportMargins();
+    margins.setLeft(width);
+    setViewportMargins(margins);
+}
+
 // The preview shows the note; it never changes it, so nothing of the
 // editor's change handling (announcement, restyle, title check) runs.
 void PreviewTextView::didChangeText()

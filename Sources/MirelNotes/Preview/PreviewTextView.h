@@ -26,6 +26,10 @@ public:
     void setResizeRestyleDelay(int milliseconds) { m_resizeDebounce.setInterval(milliseconds); }
     bool isResizeRestylePending() const { return m_resizeDebounce.isActive(); }
 
+    // Room left of the viewport, where an owner draws a gutter beside the text.
+    void setLeftViewportMargin(int width);
+    int leftViewportMargin() const { return viewportMargins().left(); }
+
     // Whether a key event is the raw-mode key of the current binding.
     static bool isRawModeKey(const QKeyEvent& event);
 

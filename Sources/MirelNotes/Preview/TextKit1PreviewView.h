@@ -26,6 +26,9 @@ public:
     PreviewTextView& textView() const { return *m_textView; }
     const std::optional<DocumentStructure>& structure() const { return m_structure; }
     const QString& cachedText() const { return m_cachedText; }
+    // The note's text as the owner gave it; the text view holds it folded
+    // (carriage returns and paragraph separators read back as line feeds).
+    const QString& shownText() const { return m_shownText; }
     bool usesDarkAppearance() const { return m_darkAppearance; }
 
     // A scan's result: kept only while its text is the cached or the shown one.

@@ -109,6 +109,16 @@ QColor secondaryText(bool dark)
     return dark ? QColor::fromRgbF(1, 1, 1, 0.55f) : QColor::fromRgbF(0, 0, 0, 0.5f);
 }
 
+QColor tertiaryText(bool dark)
+{
+    return dark ? QColor::fromRgbF(1, 1, 1, 0.25f) : QColor::fromRgbF(0, 0, 0, 0.26f);
+}
+
+QColor quaternaryText(bool dark)
+{
+    return dark ? QColor::fromRgbF(1, 1, 1, 0.1f) : QColor::fromRgbF(0, 0, 0, 0.1f);
+}
+
 QFont font(int pixelSize, QFont::Weight weight)
 {
     QFont result;

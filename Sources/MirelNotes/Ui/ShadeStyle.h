@@ -44,6 +44,9 @@ QColor groupColor(int group, bool hover);
 
 QColor primaryText(bool dark);
 QColor secondaryText(bool dark);
+// Fainter label colours: line numbers and summaries that should recede.
+QColor tertiaryText(bool dark);
+QColor quaternaryText(bool dark);
 QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
 
 } // namespace ShadeStyle

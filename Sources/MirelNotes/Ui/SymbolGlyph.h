@@ -33,5 +33,7 @@ void addEditorSymbols(QHash<QString, SymbolGlyph>& table);
 void addEditorPaneSymbols(QHash<QString, SymbolGlyph>& table);
 // The symbols of the preferences window: its tabs and the workspace rows.
 void addPreferencesSymbols(QHash<QString, SymbolGlyph>& table);
+// The symbols of the navigator's preview pane: its diff toggle and new-tab button.
+void addPreviewPaneSymbols(QHash<QString, SymbolGlyph>& table);
 
 } // namespace SymbolGlyphs

@@ -215,7 +215,7 @@ void PreviewPaneNode::publishCount(const std::shared_ptr<std::atomic<bool>>& can
         stores.notes->setPreviewDiffCount(m_url, count);
 }
 
-void PreviewPaneNode::noteRendered(double ms)
+void PreviewPaneNode::noteRendered(std::optional<double> ms)
 {
     m_lastRenderMs = ms;
     emit lastRenderMsChanged();

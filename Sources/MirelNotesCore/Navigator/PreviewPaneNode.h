@@ -71,9 +71,10 @@ public:
     // The view showing the pane; it must implement PreviewPaneViewHooks. Held
     // weakly and called only while it lives.
     void attachView(QObject* view);
-    // The view rendered the pane's text in `ms` milliseconds: the first render
-    // after a load also gives the wall time since the load, and the spinner goes.
-    void noteRendered(double ms);
+    // The view rendered the pane's text in `ms` milliseconds (none when the
+    // report carried no time: the shown time goes): the first render after a
+    // load also gives the wall time since the load, and the spinner goes.
+    void noteRendered(std::optional<double> ms);
 
     // Shows the note: resets at once, reads and diffs in the background,
     // publishes in one turn. The spinner shows only for key-repeat loads.

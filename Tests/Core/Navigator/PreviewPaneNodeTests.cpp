@@ -216,6 +216,25 @@ TEST_F(PreviewPaneNodeTest, TheSpinnerShowsOnlyForKeyRepeatAfterItsDelay)
     EXPECT_EQ(node.selectionTime(), 0);
 }
 
+TEST_F(PreviewPaneNodeTest, ARenderWithoutATimeClearsTheRenderTimeAndKeepsTheWallTime)
+{
+    loadAndSettle(note("a"));
+    node.noteRendered(4.5);
+    const std::optional<double> wall = node.lastWallMs();
+    ASSERT_TRUE(wall.has_value());
+    QSignalSpy renderSpy(&node, &PreviewPaneNode::lastRenderMsChanged);
+    QSignalSpy wallSpy(&node, &PreviewPaneNode::lastWallMsChanged);
+    node.noteRendered(std::nullopt);
+    EXPECT_EQ(node.lastRenderMs(), std::nullopt);
+    EXPECT_EQ(renderSpy.count(), 1);
+    // The wall time is taken once per load.
+    EXPECT_EQ(node.lastWallMs(), wall);
+    EXPECT_EQ(wallSpy.count(), 0);
+    node.noteRendered(7.0);
+    EXPECT_EQ(node.lastRenderMs(), 7.0);
+    EXPECT_EQ(node.lastWallMs(), wall);
+}
+
 TEST_F(PreviewPaneNodeTest, JumpsCentreTheMarkedLinesThroughTheView)
 {
     FakeView view;

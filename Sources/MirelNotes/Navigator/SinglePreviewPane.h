@@ -1,0 +1,96 @@
+#pragma once
+
+#include "MirelNotesCore/Navigator/PreviewSources.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class AppPreferences;
+class FloatingPill;
+class GutterAttachment;
+class MarkdownPreviewRouter;
+class NavigatorDiffContentView;
+class NoteStore;
+class PaneEmptyState;
+class PaneHeader;
+class PreviewPaneNode;
+class QStackedWidget;
+
+// The view of one navigator preview pane: a header with the note's name,
+// folder, render timings and controls; a hairline; and the note, rendered or
+// raw through the read-only preview (with a gutter of line numbers and change
+// marks, a spinner while a slow load is pending and two pills that count and
+// jump to the changes above and below), or as its diff rows. Everything it
+// shows and changes lives in the pane's node; the view keeps none of it.
+class SinglePreviewPane : public QWidget, public PreviewPaneViewHooks {
+    Q_OBJECT
+
+public:
+    struct Actions {
+        std::function<void()> onClose;
+        std::function<void()> onNewTab;
+        // Without it the open-in-window button is hidden.
+        std::function<void()> onOpenInWindow;
+    };
+
+    SinglePreviewPane(PreviewPaneNode& node, NoteStore& store, AppPreferences& prefs, bool isOnly, Actions actions,
+                      QWidget* parent = nullptr);
+    ~SinglePreviewPane() override;
+
+    // The navigator's only tab has no close button.
+    void setIsOnly(bool isOnly);
+
+    void centreOnOffset(qsizetype offset) override;
+    void setGutterMarks(const GutterMarks& marks) override;
+
+    // The parts, for the window that hosts the pane and for tests.
+    PaneHeader& header() const { return *m_header; }
+    MarkdownPreviewRouter* preview() const;
+    NavigatorDiffContentView* diffList() const;
+    GutterAttachment& gutters() const { return *m_gutters; }
+    FloatingPill& topPill() const { return *m_topPill; }
+    FloatingPill& bottomPill() const { return *m_bottomPill; }
+    QWidget& spinner() const { return *m_spinner; }
+
+    // The stored "navigatorDiffAutoScroll", true when unset.
+    static bool diffAutoScroll();
+    static constexpr int firstChangeDelayMs = 100;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void wireNode();
+    void wireControls();
+    void wireStores();
+    void observeRenders();
+    void showNote();
+    void showContent();
+    void showPreview();
+    void showDiffList();
+    void refreshControls();
+    void refreshOverlays();
+    void placeOverlays();
+    void applyTheme();
+    void onNewMarks();
+
+    PreviewPaneNode& m_node;
+    NoteStore& m_store;
+    AppPreferences& m_prefs;
+    bool m_isOnly;
+    Actions m_actions;
+    GutterAttachment* m_gutters;
+    PaneEmptyState* m_emptyState;
+    PaneHeader* m_header;
+    QWidget* m_divider;
+    QWidget* m_contentArea;
+    QStackedWidget* m_pages;
+    QWidget* m_blankPage;
+    QPointer<MarkdownPreviewRouter> m_router;
+    QPointer<NavigatorDiffContentView> m_diffList;
+    QWidget* m_spinner;
+    FloatingPill* m_topPill;
+    FloatingPill* m_bottomPill;
+};

@@ -1,0 +1,29 @@
+#include "MirelNotes/Preview/PreviewRenderReport.h"
+
+#include "MirelNotes/Preview/PreviewBackendView.h"
+#include "MirelNotes/Preview/PreviewTextView.h"
+#include "MirelNotes/Preview/PreviewTextView2.h"
+#include "MirelNotes/Preview/TextKit1PreviewView.h"
+#include "MirelNotes/Preview/TextKit2PreviewView.h"
+#include "MirelNotes/Preview/VirtualTextPreviewView.h"
+
+namespace PreviewRenderReport {
+
+QObject* textViewOf(const PreviewBackendView* backend)
+{
+    if (const auto* wholeText = qobject_cast<const TextKit1PreviewView*>(backend))
+        return &wholeText->textView();
+    if (const auto* newer = qobject_cast<const TextKit2PreviewView*>(backend))
+        return &newer->textView();
+    if (const auto* windowed = qobject_cast<const VirtualTextPreviewView*>(backend))
+        return &windowed->textView();
+    return nullptr;
+}
+
+bool isFrom(const PreviewBackendView* backend, const QObject* sender)
+{
+    const QObject* textView = textViewOf(backend);
+    return textView && textView == sender;
+}
+
+} // namespace PreviewRenderReport

@@ -1,0 +1,384 @@
+#include "App/Preview/PreviewFixture.h"
+#include "MirelNotes/HistoryPanels/FloatingPill.h"
+#include "MirelNotes/HistoryPanels/NavigatorDiffContentView.h"
+#include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
+#include "MirelNotes/Navigator/GutterAttachment.h"
+#include "MirelNotes/Navigator/PaneHeader.h"
+#include "MirelNotes/Navigator/SinglePreviewPane.h"
+#include "MirelNotes/Preview/MarkdownPreviewRouter.h"
+#include "MirelNotes/Preview/PreviewLineGeometry.h"
+#include "MirelNotes/Preview/PreviewRenderReport.h"
+#include "MirelNotes/Preview/TextKit1PreviewView.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Navigator/PaneControlsModel.h"
+#include "MirelNotesCore/Navigator/DiffNavigation.h"
+#include "MirelNotesCore/Navigator/PreviewPaneNode.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "Support/EmptiedSuite.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A history whose newest revision is `newest`; it can hold a fetch back,
+// as a slow git does.
+class PaneTestHistory : public PreviewHistorySource {
+public:
+    QString newest;
+    std::atomic<bool> holdNext{false};
+    std::atomic<bool> release{false};
+
+    void cancelLowPriorityOp() override {}
+    QList<NoteRevision> revisions(const QString&, const QList<FileTreeConfig>&) override
+    {
+        if (holdNext.exchange(false)) {
+            while (!release)
+                QThread::msleep(1);
+        }
+        if (newest.isNull())
+            return {};
+        NoteRevision revision;
+        revision.id = QStringLiteral("0");
+        return {revision};
+    }
+    std::optional<QString> content(const QString&, const QList<FileTreeConfig>&, const NoteRevision&) override
+    {
+        return newest;
+    }
+    void record(const QString&, const QList<FileTreeConfig>&, const QString&) override {}
+};
+
+// Tells the store nothing: whether a note is tracked is the test's choice.
+class PaneTestTracker : public PreviewNoteTracker {
+public:
+    int counts = 0;
+    void cancelDiffScan() override {}
+    void notePreviewedURL(const QUrl&) override {}
+    void recordPreviewedContent(const QUrl&, const QString&) override {}
+    void setPreviewDiffCount(const QUrl&, int) override { ++counts; }
+};
+
+class PreviewPaneOnScreen : public PreviewFixture {
+protected:
+    void SetUp() override
+    {
+        PreviewFixture::SetUp();
+        defaults = MirelTest::emptiedSuite(QStringLiteral("PaneTests.%1").arg(counter()));
+        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get());
+        prefs->setPreviewBackend(PreviewBackend::textKit1);
+        UserDefaults::standard()->remove(QStringLiteral("navigatorDiffAutoScroll"));
+    }
+    void TearDown() override
+    {
+        pane.reset();
+        node.reset();
+        UserDefaults::standard()->remove(QStringLiteral("navigatorDiffAutoScroll"));
+        PreviewFixture::TearDown();
+    }
+
+    SinglePreviewPane& show(bool isOnly = true)
+    {
+        pane = std::make_unique<SinglePreviewPane>(*node, *store, *prefs, isOnly, SinglePreviewPane::Actions{});
+        pane->resize(700, 500);
+        pane->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+        return *pane;
+    }
+
+    QUrl write(const QString& text, const QString& name = QStringLiteral("note.md"))
+    {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        return QUrl::fromLocalFile(file.fileName());
+    }
+
+    // Loads and waits for the publish and the count that follows it.
+    void load(const QUrl& url, bool keyRepeat = false)
+    {
+        const int before = tracker->counts;
+        node->load(url, keyRepeat, {history, tracker}, {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tracker->counts > before; }, 5000));
+        settle();
+    }
+
+    QAbstractScrollArea* scrollArea() const { return pane->preview()->backendView()->scrollArea(); }
+    int scrollValue() const { return scrollArea()->verticalScrollBar()->value(); }
+
+    QToolButton* button(const QString& name) const { return pane->findChild<QToolButton*>(name); }
+    QObject* textView() const { return PreviewRenderReport::textViewOf(pane->preview()->backendView()); }
+    void post(QObject* sender, const QVariantMap& info)
+    {
+        NotificationCenter::defaultCenter().post(Notifications::rendererDidRender, info, sender);
+    }
+
+    // A note of `count` lines whose newest revision lacks line `changed`.
+    QString numbered(int count, int changed = -1) const
+    {
+        QStringList lines;
+        for (int i = 1; i <= count; ++i) {
+            if (i != changed)
+                lines << QStringLiteral("line %1").arg(i);
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<UserDefaults> defaults;
+    std::unique_ptr<NoteStore> store;
+    std::shared_ptr<PaneTestHistory> history = std::make_shared<PaneTestHistory>();
+    std::shared_ptr<PaneTestTracker> tracker = std::make_shared<PaneTestTracker>();
+    std::unique_ptr<PreviewPaneNode> node = std::make_unique<PreviewPaneNode>(PreviewPaneNode::Delays{20ms, 3000ms}, nullptr);
+    std::unique_ptr<SinglePreviewPane> pane;
+};
+
+TEST_F(PreviewPaneOnScreen, WithoutANoteOnlyTheEmptyStateShows)
+{
+    show();
+    EXPECT_FALSE(pane->header().isVisible());
+    auto* empty = pane->findChild<QWidget*>(QStringLiteral("paneEmptyState"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+    screenshot(*pane, QStringLiteral("preview-pane-empty"));
+    load(write(QStringLiteral("# Plan\n")));
+    EXPECT_FALSE(empty->isVisible());
+    EXPECT_TRUE(pane->header().isVisible());
+    EXPECT_EQ(pane->header().title(), QStringLiteral("note"));
+}
+
+TEST_F(PreviewPaneOnScreen, OnlyTheMountedTextViewsReportsCount)
+{
+    show();
+    load(write(QStringLiteral("# Plan\n\nSome text.\n")));
+    ASSERT_NE(pane->preview(), nullptr);
+    ASSERT_TRUE(node->lastRenderMs().has_value());
+    ASSERT_TRUE(node->lastWallMs().has_value());
+    EXPECT_FALSE(pane->header().timing().isEmpty());
+
+    // Another pane's text view (or any other sender) changes nothing.
+    QObject stranger;
+    post(&stranger, {{NotificationUserInfo::ms, 99.0}});
+    post(nullptr, {});
+    EXPECT_NE(node->lastRenderMs(), 99.0);
+    EXPECT_TRUE(node->lastRenderMs().has_value());
+
+    post(textView(), {{NotificationUserInfo::ms, 12.7}});
+    EXPECT_EQ(node->lastRenderMs(), 12.7);
+    // A time of another type, or none, clears the shown render time.
+    post(textView(), {{NotificationUserInfo::ms, QStringLiteral("12")}});
+    EXPECT_EQ(node->lastRenderMs(), std::nullopt);
+    EXPECT_TRUE(pane->header().timing().isEmpty());
+    post(textView(), {{NotificationUserInfo::ms, 3.0}});
+    post(textView(), {});
+    EXPECT_EQ(node->lastRenderMs(), std::nullopt);
+}
+
+// A slow key-repeat load shows the spinner over the old text; the render of
+// the new text by whichever back end is mounted hides it.
+TEST_F(PreviewPaneOnScreen, ItsOwnRenderHidesTheSpinnerForEachBackEnd)
+{
+    for (PreviewBackend backend : {PreviewBackend::textKit1, PreviewBackend::textKit2, PreviewBackend::virtualText}) {
+        prefs->setPreviewBackend(backend);
+        node = std::make_unique<PreviewPaneNode>(PreviewPaneNode::Delays{20ms, 3000ms}, nullptr);
+        show();
+        const QUrl url = write(QStringLiteral("# First\n\ntext\n"));
+        load(url);
+        history->holdNext = true;
+        history->release = false;
+        write(QStringLiteral("# Second\n\nnew text\n"));
+        node->load(url, true, {history, tracker}, {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return node->showSpinner(); }, 5000)) << int(backend);
+        EXPECT_TRUE(pane->spinner().isVisible());
+        history->release = true;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !node->showSpinner(); }, 5000)) << int(backend);
+        EXPECT_EQ(node->content(), QStringLiteral("# Second\n\nnew text\n"));
+        EXPECT_FALSE(pane->spinner().isVisible());
+        EXPECT_TRUE(node->lastRenderMs().has_value()) << int(backend);
+        pane.reset();
+    }
+}
+
+// New marks jump to the first change only with the marks shown and the
+// setting on; turning the marks on does not jump by itself.
+TEST_F(PreviewPaneOnScreen, TheFirstChangeIsCentredOnlyForNewMarksWithMarkersOn)
+{
+    show();
+    const QUrl url = write(numbered(200));
+    history->newest = numbered(200, 150);
+    load(url);
+    ASSERT_EQ(node->lineMarks().keys(), QList<qint64>{150});
+    QTest::qWait(SinglePreviewPane::firstChangeDelayMs + 100);
+    EXPECT_EQ(scrollValue(), 0);
+
+    node->setShowDiffMarkers(true);
+    QTest::qWait(SinglePreviewPane::firstChangeDelayMs + 100);
+    EXPECT_EQ(scrollValue(), 0);
+
+    load(url);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scrollValue() > 0; }, 2000));
+    const auto geometry = PreviewLineGeometry::of(pane->preview()->backendView());
+    const std::optional<double> middle =
+        geometry->lineMiddle(DiffNavigation::lineStartOffset(*node->content(), 150));
+    ASSERT_TRUE(middle.has_value());
+    EXPECT_NEAR(*middle - scrollValue(), geometry->viewportHeight() / 2, 2);
+
+    // With the setting off new marks leave the view where it is.
+    UserDefaults::standard()->set(QStringLiteral("navigatorDiffAutoScroll"), false);
+    scrollArea()->verticalScrollBar()->setValue(0);
+    load(url);
+    QTest::qWait(SinglePreviewPane::firstChangeDelayMs + 100);
+    EXPECT_EQ(scrollValue(), 0);
+}
+
+// Centring a line near the top never scrolls above it; a line past the end
+// lands on the last line.
+TEST_F(PreviewPaneOnScreen, CentringStopsAtTheTop)
+{
+    show();
+    load(write(numbered(300)));
+    pane->centreOnOffset(DiffNavigation::lineStartOffset(*node->content(), 2));
+    EXPECT_EQ(scrollValue(), 0);
+    pane->centreOnOffset(DiffNavigation::lineStartOffset(*node->content(), 10000));
+    EXPECT_EQ(scrollValue(), scrollArea()->verticalScrollBar()->maximum());
+}
+
+TEST_F(PreviewPaneOnScreen, NoPillsOrSpinnerInDiffMode)
+{
+    show();
+    const QUrl url = write(numbered(200));
+    QStringList older = numbered(200).split(QLatin1Char('\n'));
+    older.removeAt(189);
+    older.removeAt(9);
+    history->newest = older.join(QLatin1Char('\n'));
+    load(url);
+    ASSERT_EQ(node->lineMarks().keys(), (QList<qint64>{10, 190}));
+    node->setVisibleLines({50, 60});
+    EXPECT_TRUE(pane->topPill().isPresent());
+    EXPECT_TRUE(pane->bottomPill().isPresent());
+    EXPECT_EQ(pane->topPill().pill().text(), QStringLiteral("1 above"));
+    // One kind: one bar, and the pill takes its colour.
+    EXPECT_EQ(pane->topPill().pill().bars().size(), 1);
+    EXPECT_EQ(pane->topPill().pill().tint(), PaneControlsModel::kindColor(DiffMarkKind::added));
+
+    // The lower pill centres the nearest marked line below.
+    QTest::mouseClick(&pane->bottomPill().pill(), Qt::LeftButton);
+    EXPECT_GT(scrollValue(), 0);
+
+    node->setPreviewMode(PreviewMode::diff);
+    EXPECT_FALSE(pane->topPill().isPresent());
+    EXPECT_FALSE(pane->bottomPill().isPresent());
+    EXPECT_FALSE(pane->spinner().isVisible());
+    ASSERT_NE(pane->diffList(), nullptr);
+    EXPECT_TRUE(pane->diffList()->isVisible());
+    EXPECT_EQ(pane->diffList()->entries().size(), node->diffEntries().size());
+}
+
+TEST_F(PreviewPaneOnScreen, AnUntrackedNoteShowsNoChangeGroup)
+{
+    show();
+    const QUrl url = write(numbered(20));
+    history->newest = numbered(20, 5);
+    load(url);
+    ASSERT_FALSE(node->lineMarks().isEmpty());
+    EXPECT_FALSE(button(QStringLiteral("diffMarksButton"))->isVisible());
+    EXPECT_FALSE(button(QStringLiteral("nextChangeButton"))->isVisible());
+    store->trackURL(url);
+    EXPECT_TRUE(button(QStringLiteral("diffMarksButton"))->isVisible());
+    EXPECT_EQ(button(QStringLiteral("diffMarksButton"))->text(), QStringLiteral("1"));
+    EXPECT_TRUE(button(QStringLiteral("previousChangeButton"))->isVisible());
+    EXPECT_TRUE(button(QStringLiteral("nextChangeButton"))->isVisible());
+    EXPECT_EQ(button(QStringLiteral("nextChangeButton"))->toolTip(), QStringLiteral("Next change"));
+}
+
+TEST_F(PreviewPaneOnScreen, OneTabHidesTheCloseButton)
+{
+    show(true);
+    load(write(QStringLiteral("text\n")));
+    EXPECT_FALSE(button(QStringLiteral("closeTabButton"))->isVisible());
+    pane->setIsOnly(false);
+    EXPECT_TRUE(button(QStringLiteral("closeTabButton"))->isVisible());
+    EXPECT_EQ(button(QStringLiteral("closeTabButton"))->toolTip(), PaneControlsModel::closeHelp());
+}
+
+TEST_F(PreviewPaneOnScreen, TheModePickerAndTheRawKeySwitchModes)
+{
+    prefs->setBinding({124, 0, true}, EditorAction::toggleRawMode); // the Right arrow
+    show();
+    load(write(QStringLiteral("# Title\n\n**bold**\n")));
+    auto* wholeText = qobject_cast<TextKit1PreviewView*>(pane->preview()->backendView());
+    ASSERT_NE(wholeText, nullptr);
+
+    QTest::mouseClick(button(QStringLiteral("modeButton.raw")), Qt::LeftButton);
+    EXPECT_EQ(node->previewMode(), PreviewMode::raw);
+    EXPECT_TRUE(wholeText->textView().renderer().rawMode());
+
+    QTest::mouseClick(button(QStringLiteral("modeButton.diff")), Qt::LeftButton);
+    EXPECT_EQ(node->previewMode(), PreviewMode::diff);
+    ASSERT_NE(pane->diffList(), nullptr);
+    EXPECT_TRUE(pane->diffList()->isVisible());
+    EXPECT_TRUE(pane->diffList()->emptyText().isVisible());
+
+    QTest::mouseClick(button(QStringLiteral("modeButton.preview")), Qt::LeftButton);
+    EXPECT_EQ(node->previewMode(), PreviewMode::preview);
+    settle();
+    EXPECT_EQ(pane->diffList(), nullptr);
+    EXPECT_FALSE(wholeText->textView().renderer().rawMode());
+
+    QTest::keyClick(&wholeText->textView(), Qt::Key_Right);
+    EXPECT_EQ(node->previewMode(), PreviewMode::raw);
+    QTest::keyClick(&wholeText->textView(), Qt::Key_Right);
+    EXPECT_EQ(node->previewMode(), PreviewMode::preview);
+}
+
+// The gutter reports the lines it drew to the pane's node after painting,
+// and that report repaints nothing.
+TEST_F(PreviewPaneOnScreen, TheGutterReportsVisibleLinesWithoutAPaintLoop)
+{
+    show();
+    load(write(numbered(300)));
+    QTest::mouseClick(button(QStringLiteral("lineNumbersButton")), Qt::LeftButton);
+    EXPECT_TRUE(node->showLineNumbers());
+    EXPECT_EQ(button(QStringLiteral("lineNumbersButton"))->toolTip(), QStringLiteral("Hide line numbers"));
+    NavigatorGutterView* gutter = pane->gutters().gutter();
+    ASSERT_NE(gutter, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return node->visibleLines().first == 1; }, 2000));
+    EXPECT_GT(node->visibleLines().last, 5);
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    // Past the restyle that follows the narrower text column.
+    QTest::qWait(400);
+    gutter->installEventFilter(&counter);
+    QTest::qWait(200);
+    settle();
+    EXPECT_EQ(counter.paints, 0);
+
+    scrollArea()->verticalScrollBar()->setValue(2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return node->visibleLines().first > 50; }, 2000));
+    QTest::qWait(400);
+    const int afterScroll = counter.paints;
+    EXPECT_GE(afterScroll, 1);
+    QTest::qWait(200);
+    settle();
+    EXPECT_EQ(counter.paints, afterScroll);
+    gutter->removeEventFilter(&counter);
+}
+
+} // namespace
