@@ -314,6 +314,7 @@ void EditorTextView::selectionMoved(bool byEdit)
     if (now == m_lastSelection)
         return;
     m_lastSelection = now;
+    m_lastMoveByEdit = byEdit;
     if (!byEdit)
         m_undo.breakTypingRun();
     emit selectionDidChange();
@@ -430,10 +431,19 @@ bool EditorTextView::isInTable() const
     return tableFullRange().has_value();
 }
 
+// A table that takes shape under the caret as it is typed is the user's text
+// in progress: re-aligned now, its rows would grow while the caret keeps its
+// offset, and the next keys would land in another row. It counts as examined
+// and is aligned when the caret next comes into it.
 void EditorTextView::formatTableAtCursorIfNeeded()
 {
     if (m_isFormattingTable || text().isEmpty())
         return;
+    if (m_lastMoveByEdit) {
+        const std::optional<TextRange> table = tableFullRange();
+        m_lastFormattedTableLocation = table ? std::optional(table->start) : std::nullopt;
+        return;
+    }
     const TableEditing::TableFormatResult result = TableEditing::formatTableAtCursorIfNeeded(
         text(), selection().position, tableFullRange(), m_options.tableAutoFormat, m_lastFormattedTableLocation);
     m_lastFormattedTableLocation = result.lastFormattedTableLocation;

@@ -214,6 +214,7 @@ private:
     bool m_isOnLine1 = false;
     std::optional<qsizetype> m_lastFormattedTableLocation;
     bool m_isFormattingTable = false;
+    bool m_lastMoveByEdit = false;
     int m_lastFrameWidth = 0;
     QTimer m_resizeRender;
     QPoint m_pressPoint;
