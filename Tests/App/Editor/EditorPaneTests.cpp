@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -332,6 +333,45 @@ TEST_F(EditorPaneTest, KeysTypedStraightAfterARenameReachTheRenamedNote)
     EXPECT_TRUE(view().hasFocus());
     EXPECT_TRUE(store->flushPendingWrites().isEmpty());
     EXPECT_EQ(readFile(QStringLiteral("Daily.md")), QByteArray("# Daily\nxyz\nq\n\n"));
+}
+
+// A new note's keys come at once after the command, before its editor is
+// built a turn later: they reach the note whether the focus was in another
+// field (the sidebar's search) or nowhere (a group without an open note).
+TEST_F(EditorPaneTest, KeysTypedStraightAfterANewNoteReachIt)
+{
+    for (const bool fromField : {true, false}) {
+        SCOPED_TRACE(fromField ? "focus in a field" : "no note open");
+        pane.reset();
+        openNotes({{QStringLiteral("old.md"), "old text\n"}});
+        pane->activateWindow();
+        auto* field = new QLineEdit(pane.get());
+        field->show();
+        if (fromField) {
+            field->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+        } else {
+            ASSERT_TRUE(store->closeTab(vault.url(QStringLiteral("old.md"))));
+            settle();
+            ASSERT_EQ(pane->editor(), nullptr);
+        }
+        const QUrl url = store->addNote();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Work"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("to do"));
+        settle();
+
+        EXPECT_TRUE(field->text().isEmpty()) << field->text().toStdString();
+        ASSERT_NE(pane->editor(), nullptr);
+        EXPECT_EQ(pane->editor()->text(), QStringLiteral("# Work\n\nto do"));
+        EXPECT_TRUE(view().hasFocus());
+        EXPECT_TRUE(store->flushPendingWrites().isEmpty());
+        EXPECT_EQ(readFile(QStringLiteral("Work.md")), QByteArray("# Work\n\nto do")) << url.toString().toStdString();
+        for (const QString& name : QDir(vault.root()).entryList({QStringLiteral("Untitled*.md")}, QDir::Files))
+            QFile::remove(vault.path(name));
+        QFile::remove(vault.path(QStringLiteral("Work.md")));
+    }
 }
 
 TEST_F(EditorPaneTest, NoRenameLeavesNoCaretForTheNextNote)
