@@ -182,6 +182,12 @@ void EditorTextView::loadText(const QString& text)
     wrapFor(text); // before the first layout, which is the costly one
     m_target->setText(DocumentTextFolding::folded(text));
     applyInset(); // loading resets the root frame
+    // Loading leaves the document's cursor after the text; a note opens at
+    // its top, and the load is no caret move of the user's.
+    m_applying = true;
+    m_applier->setSelection(TextSelection::caret(0));
+    m_applying = false;
+    verticalScrollBar()->setValue(0); // the caret's own scroll stops at its line, below the top inset
     m_tracker->endIgnoring();
     ++m_revision;
     m_undo.adoptInitialText(this->text());

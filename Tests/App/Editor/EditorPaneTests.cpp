@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QUuid>
 
@@ -374,6 +375,21 @@ TEST_F(EditorPaneTest, KeysTypedStraightAfterANewNoteReachIt)
     }
 }
 
+// A note opened for the first time shows its start, caret and view, however
+// long it is.
+TEST_F(EditorPaneTest, ALongNoteOpensAtItsTop)
+{
+    QByteArray text = "# Welcome\n\n";
+    for (int line = 0; line < 300; ++line)
+        text += "A line of the note that the user reads from the top.\n";
+    openNotes({{QStringLiteral("long.md"), text}});
+    ASSERT_NE(pane->editor(), nullptr);
+    EXPECT_EQ(view().selection(), TextSelection::caret(0));
+    EXPECT_GT(view().verticalScrollBar()->maximum(), 0) << "the note is longer than the pane";
+    EXPECT_EQ(view().verticalScrollBar()->value(), 0);
+    pane->grab().save(MirelTest::screenshotPath(QStringLiteral("editor-pane-long-note-opens-at-top")));
+}
+
 TEST_F(EditorPaneTest, NoRenameLeavesNoCaretForTheNextNote)
 {
     struct Row {
@@ -390,8 +406,8 @@ TEST_F(EditorPaneTest, NoRenameLeavesNoCaretForTheNextNote)
         EXPECT_EQ(store->selectedURL(), vault.url(QString::fromLatin1(row.name)));
         EXPECT_EQ(store->restoreCursorOnNextLoad(), std::nullopt);
         select(QStringLiteral("other.md"));
-        // A new editor's own caret (the end of the note), not the stale 12.
-        EXPECT_EQ(view().selection(), TextSelection::caret(view().text().size()));
+        // A new editor's own caret (the top of the note), not the stale 12.
+        EXPECT_EQ(view().selection(), TextSelection::caret(0));
     }
     EXPECT_FALSE(QFile::exists(vault.path(QStringLiteral(".plan.md"))));
 }
