@@ -9,7 +9,9 @@
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -80,6 +82,28 @@ TEST_F(ContentViewOnX11, TheShadeOpensWithItsContentShapedToTheBody)
 
     appState.setIsWindowMode(true);
     EXPECT_TRUE(shade.window().mask().isEmpty());
+}
+
+// The keys the toolbar menu shows beside Minimize and Pin on Top work from
+// the keyboard, with the focus in the note or in the sidebar's search field.
+TEST_F(ContentViewOnX11, TheToolbarMenuKeysMinimizeAndPin)
+{
+    ShadeWindowController& shade = open();
+    ASSERT_TRUE(waitUntil([&] { return shade.window().isActiveWindow(); }));
+    for (QWidget* focus : {static_cast<QWidget*>(shade.window().findChild<QTextEdit*>()),
+                           static_cast<QWidget*>(shade.window().findChild<QLineEdit*>())}) {
+        ASSERT_NE(focus, nullptr);
+        SCOPED_TRACE(focus->metaObject()->className());
+        appState.setIsMinimized(false);
+        appState.setIsPinned(false);
+        focus->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return focus->hasFocus(); }));
+        ASSERT_TRUE(server().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+p")}));
+        EXPECT_TRUE(waitUntil([&] { return appState.isPinned(); }));
+        ASSERT_TRUE(server().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+m")}));
+        EXPECT_TRUE(waitUntil([&] { return appState.isMinimized(); }));
+    }
+    client->grabScreen().save(MirelTest::screenshotPath(QStringLiteral("shade-minimized-by-key")));
 }
 
 } // namespace
