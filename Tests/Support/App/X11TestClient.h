@@ -42,6 +42,9 @@ public:
     QList<quint32> property32(xcb_window_t window, const QByteArray& name) const;
     // What the screen shows now.
     QImage grabScreen() const;
+    // The text the owner of the CLIPBOARD selection hands over as UTF-8, as a
+    // paste into another program would get it; none when nobody answers in time.
+    std::optional<QString> clipboardText(int timeoutMs = 3000);
     // Takes the compositing-manager selection of screen 0, as a compositor does.
     bool claimCompositorSelection();
 
