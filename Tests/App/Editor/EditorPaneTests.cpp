@@ -368,10 +368,12 @@ TEST_F(EditorPaneTest, KeysTypedStraightAfterANewNoteReachIt)
         EXPECT_EQ(pane->editor()->text(), QStringLiteral("# Work\n\nto do"));
         EXPECT_TRUE(view().hasFocus());
         EXPECT_TRUE(store->flushPendingWrites().isEmpty());
-        EXPECT_EQ(readFile(QStringLiteral("Work.md")), QByteArray("# Work\n\nto do")) << url.toString().toStdString();
-        for (const QString& name : QDir(vault.root()).entryList({QStringLiteral("Untitled*.md")}, QDir::Files))
-            QFile::remove(vault.path(name));
-        QFile::remove(vault.path(QStringLiteral("Work.md")));
+        ASSERT_TRUE(store->selectedURL());
+        QFile note(store->selectedURL()->toLocalFile()); // in the store's vault, where new notes go
+        ASSERT_TRUE(note.open(QIODevice::ReadOnly)) << url.toString().toStdString();
+        EXPECT_EQ(note.readAll(), QByteArray("# Work\n\nto do"));
+        note.close();
+        EXPECT_TRUE(note.remove());
     }
 }
 
