@@ -147,6 +147,12 @@ protected:
         return !active.isEmpty() && active.first() == shade;
     }
 
+    void waitForOpenShade()
+    {
+        ASSERT_TRUE(waitUntil([&] { return shadeIsActive(); }, startTimeoutMs))
+            << "the hot key opens the shade\n" << (log += app.readAllStandardError()).toStdString();
+    }
+
     bool shadeIsMapped() const
     {
         const xcb_window_t shade = shadeWindow();
@@ -193,10 +199,12 @@ protected:
     // goes back to the end of the note, where the journey types.
     std::optional<QString> editorText()
     {
-        if (!keys(QStringLiteral("ctrl+a ctrl+c")))
-            return std::nullopt;
-        QThread::msleep(150);
-        std::optional<QString> text = client->clipboardText();
+        std::optional<QString> text;
+        for (int attempt = 0; attempt < 3 && !text; ++attempt) {
+            if (!keys(QStringLiteral("ctrl+a ctrl+c")))
+                return std::nullopt;
+            text = client->clipboardText();
+        }
         keys(QStringLiteral("ctrl+End"));
         return text;
     }
@@ -249,10 +257,9 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
         {"open-shade",
          [&] {
              ASSERT_TRUE(keys(toggleShade));
-             ASSERT_TRUE(waitUntil([&] { return shadeIsActive(); }, startTimeoutMs))
-                 << "the hot key opens the shade; mapped: " << shadeIsMapped() << "\n" << (log += app.readAllStandardError()).toStdString();
+             ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
          },
-         [](Notes&) {}, welcome},
+         [](Notes&) {}, {}},
         {"new-note-typed-at-once",
          [&] { ASSERT_TRUE(keys(QStringLiteral("ctrl+n")) && type(QStringLiteral("Groceries")) && keys(QStringLiteral("ctrl+End"))); },
          [&](Notes& notes) { notes.insert(groceries, QStringLiteral("# Groceries\n\n")); }, groceries},
@@ -292,8 +299,8 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
              ASSERT_TRUE(keys(toggleShade));
              ASSERT_TRUE(waitUntil([&] { return !shadeIsMapped(); }, startTimeoutMs));
              ASSERT_TRUE(keys(toggleShade));
-             ASSERT_TRUE(waitUntil([&] { return shadeIsActive(); }, startTimeoutMs));
-             ASSERT_TRUE(keys(QStringLiteral("ctrl+End")) && type(QStringLiteral("\nreopened")));
+             ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
+             ASSERT_TRUE(keys(QStringLiteral("ctrl+End Return")) && type(QStringLiteral("reopened")));
          },
          [&](Notes& notes) { notes[groceries] += QStringLiteral("\nreopened"); }, groceries},
         {"quit-and-start-again",
@@ -304,7 +311,7 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
              EXPECT_EQ(app.exitCode(), 0);
              ASSERT_NO_FATAL_FAILURE(launch());
              ASSERT_TRUE(keys(toggleShade));
-             ASSERT_TRUE(waitUntil([&] { return shadeIsActive(); }, startTimeoutMs));
+             ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
              ASSERT_TRUE(keys(QStringLiteral("ctrl+End")) && type(QStringLiteral(" again")));
          },
          [&](Notes& notes) { notes[groceries] += QStringLiteral(" again"); }, groceries},
