@@ -1,19 +1,27 @@
 # The two everyday commands: `make run` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run build test test-debug test-asan stress bench fuzz fuzz-merge clean
+.PHONY: deps run app build test test-debug test-asan stress bench fuzz fuzz-merge clean
 
 deps:
 	@bash cmake/install-deps.sh
+
+# The application alone, optimised with debug information: no test is built.
+app: deps
+	cmake --preset app
+	cmake --build --preset app -j $(JOBS)
+
+run: app
+	./build/app/Sources/MirelNotes/MirelNotes
 
 build: deps
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 
-run: build
-	./build/debug/Sources/MirelNotes/MirelNotes
-
-test: test-debug test-asan
+# Every phase (configure, build, tests, sanitizer build, sanitizer tests) in one
+# script that prints the time of each at its end.
+test: deps
+	JOBS=$(JOBS) bash cmake/test-all.sh
 
 test-debug: build
 	ctest --preset debug -j $(JOBS)

@@ -2,7 +2,7 @@
 // grows from 1 px to its open height in the 20 steps a slide shows.
 #include "MirelNotes/Shade/ContentView.h"
 #include "MirelNotes/Shade/ShadePanes.h"
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"

@@ -4,7 +4,7 @@
 // default delegate over the same names, scrolled and painted the same way.
 #include "SidebarBenchVault.h"
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Sidebar/SidebarRowList.h"
 
 #include <QPainter>

@@ -5,7 +5,7 @@
 // (remove, insert, move, refresh) against a full model reset, in the same run.
 #include "SidebarBenchVault.h"
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Sidebar/SidebarRowList.h"
 #include "MirelNotes/Sidebar/SidebarRowModel.h"
 #include "MirelNotes/Sidebar/VisibleItems.h"

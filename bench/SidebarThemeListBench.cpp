@@ -3,7 +3,7 @@
 // and publishes the theme) and repaints both lists, as the user sees it.
 #include "SidebarBenchVault.h"
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Sidebar/SidebarRowList.h"
 #include "MirelNotes/Sidebar/SidebarThemeList.h"
 #include "MirelNotes/Sidebar/SidebarThemeRow.h"

@@ -54,7 +54,7 @@ void typeIntoBindings(benchmark::State& state)
         auto debounce = std::make_unique<QTimer>();
         debounce->setInterval(std::chrono::hours(1)); // nothing written while measuring
         bindings.push_back(std::make_unique<FileContentBinding>(
-            bench.url, FileContentBinding::Options{std::move(debounce), nullptr}));
+            bench.url, FileContentBinding::Options{std::move(debounce), nullptr, {}}));
     }
     const QString edits[] = {bench.text.chopped(1) + u'a', bench.text.chopped(1) + u'b'};
     int turn = 0;

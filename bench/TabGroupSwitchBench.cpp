@@ -2,7 +2,7 @@
 // and one whole switch (note store, setting, pull tab rebuilt, icon replaced)
 // on the real shade controller over a small vault.
 #include "MirelNotes/Shell/AppIconPainter.h"
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Shell/ShadeWindowController.h"
 #include "MirelNotes/Shell/TabGroupCommands.h"
 

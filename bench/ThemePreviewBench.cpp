@@ -17,8 +17,8 @@
 #include "MirelNotes/Shade/ShadePanes.h"
 #include "MirelNotes/Shade/ThemePickerContainerView.h"
 #include "MirelNotes/Shade/ThemePickerPanel.h"
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/RerenderableTextView.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/RerenderableTextView.h"
 #include "MirelNotes/Shell/ShadeWindowController.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"

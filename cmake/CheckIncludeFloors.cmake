@@ -1,57 +1,104 @@
 # Fails when a source file includes something on a higher floor than its own.
-# The core library is built in floors; a folder may include its own floor and
-# those below it, never one above, and the core never includes the application.
-# Run as: cmake -DSOURCES=<folder holding MirelNotesCore> -P CheckIncludeFloors.cmake
+# Both libraries are built in floors; a folder may include its own floor and
+# those below it, never one above, and two folders never include each other,
+# even on one floor. The application includes the core, the core never
+# includes the application.
+# Run as: cmake -DSOURCES=<folder holding MirelNotesCore and MirelNotes> -P CheckIncludeFloors.cmake
 if(NOT SOURCES)
   message(FATAL_ERROR "SOURCES is not set")
 endif()
 
-# Floors from the bottom. A new folder of the core needs a floor here.
-set(floor_Platform 0)
-set(floor_Markdown 0)
-set(floor_Settings 1)
-set(floor_Editing 1)
-set(floor_History 2)
-set(floor_Plugins 2)
-set(floor_Rendering 2)
-set(floor_Notes 3)
-set(floor_Navigator 4)
-set(floor_Database 4)
+# The core's floors from the bottom. A new folder of the core needs a floor here.
+set(MirelNotesCore_floors
+  Platform 0  Markdown 0
+  Settings 1  Editing 1
+  History 2  Plugins 2  Rendering 2
+  Notes 3
+  Navigator 4  Database 4)
+
+# The application's floors from the bottom; main.cpp stands alone on top. A new
+# folder of the application needs a floor here.
+set(MirelNotes_floors
+  Platform 0
+  Ui 1
+  Renderer 2
+  Drawing 3
+  Editor 4  Preview 4
+  Sidebar 5
+  Shade 6
+  PluginHost 7
+  BuiltinPages 8
+  Navigator 9
+  Windows 10
+  Preferences 11
+  Shell 12
+  main.cpp 13)
 
 set(problems "")
-file(GLOB_RECURSE core_files RELATIVE "${SOURCES}" "${SOURCES}/MirelNotesCore/*.h" "${SOURCES}/MirelNotesCore/*.cpp")
-list(SORT core_files)
-foreach(path ${core_files})
-  string(REGEX MATCH "^MirelNotesCore/([^/]+)/" folder_match "${path}")
-  if(NOT folder_match)
-    continue()
-  endif()
-  set(folder "${CMAKE_MATCH_1}")
-  if(NOT DEFINED floor_${folder})
-    string(APPEND problems "${path}: the folder ${folder} has no floor in cmake/CheckIncludeFloors.cmake\n")
-    continue()
-  endif()
-  file(STRINGS "${SOURCES}/${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-  foreach(line ${includes})
-    string(REGEX MATCH "\"([^\"]+)\"" _ "${line}")
-    set(target "${CMAKE_MATCH_1}")
-    if(target MATCHES "^MirelNotes/")
-      string(APPEND problems "${path} includes ${target}: the core never includes the application\n")
-    elseif(target MATCHES "^MirelNotesCore/([^/]+)/")
-      set(other "${CMAKE_MATCH_1}")
-      if(NOT DEFINED floor_${other})
-        string(APPEND problems "${path} includes ${target}: the folder ${other} has no floor\n")
-      elseif(floor_${other} GREATER floor_${folder})
-        string(APPEND problems "${path} includes ${target}, a higher floor (${other} above ${folder})\n")
+set(checked 0)
+
+# Checks every file of `library` against its floors; `forbidden` is the prefix
+# of includes the library may never make (the core's of the application).
+function(check_library library forbidden)
+  set(floors ${${library}_floors})
+  while(floors)
+    list(POP_FRONT floors name floor)
+    set(floor_${name} ${floor})
+  endwhile()
+
+  set(edges "")
+  file(GLOB_RECURSE files RELATIVE "${SOURCES}" "${SOURCES}/${library}/*.h" "${SOURCES}/${library}/*.cpp")
+  list(SORT files)
+  foreach(path ${files})
+    # A folder's name, or a file's own name at the top (main.cpp).
+    string(REGEX MATCH "^${library}/([^/]+)" _ "${path}")
+    set(folder "${CMAKE_MATCH_1}")
+    if(NOT DEFINED floor_${folder})
+      string(APPEND problems "${path}: ${folder} has no floor in cmake/CheckIncludeFloors.cmake\n")
+      continue()
+    endif()
+    file(STRINGS "${SOURCES}/${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line ${includes})
+      string(REGEX MATCH "\"([^\"]+)\"" _ "${line}")
+      set(target "${CMAKE_MATCH_1}")
+      if(forbidden AND target MATCHES "^${forbidden}/")
+        string(APPEND problems "${path} includes ${target}: the core never includes the application\n")
+      elseif(target MATCHES "^${library}/([^/]+)/")
+        set(other "${CMAKE_MATCH_1}")
+        if(NOT DEFINED floor_${other})
+          string(APPEND problems "${path} includes ${target}: the folder ${other} has no floor\n")
+        elseif(floor_${other} GREATER floor_${folder})
+          string(APPEND problems "${path} includes ${target}, a higher floor (${other} above ${folder})\n")
+        elseif(NOT other STREQUAL folder AND NOT DEFINED edge_${folder}_${other})
+          set(edge_${folder}_${other} "${path} reaches ${target}")
+          list(APPEND edges "${folder}/${other}")
+        endif()
       endif()
+    endforeach()
+  endforeach()
+
+  # Within one floor nothing above orders the folders, so a circle is found here.
+  foreach(edge ${edges})
+    string(REPLACE "/" ";" pair "${edge}")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    if(DEFINED edge_${to}_${from} AND from STRLESS to)
+      string(APPEND problems "${library}: the folders ${from} and ${to} include each other (${edge_${from}_${to}}; ${edge_${to}_${from}})\n")
     endif()
   endforeach()
-endforeach()
+
+  list(LENGTH files count)
+  math(EXPR count "${checked} + ${count}")
+  set(checked ${count} PARENT_SCOPE)
+  set(problems "${problems}" PARENT_SCOPE)
+endfunction()
+
+check_library(MirelNotesCore MirelNotes)
+check_library(MirelNotes "")
 
 if(problems)
   # NOTICE prints the lines as they are; FATAL_ERROR would re-wrap them.
   message(NOTICE "Includes that run upward:\n${problems}")
-  message(FATAL_ERROR "The core's include floors are broken (listed above).")
+  message(FATAL_ERROR "The include floors are broken (listed above).")
 endif()
-list(LENGTH core_files count)
-message(STATUS "${count} core files include only their own floor and those below")
+message(STATUS "${checked} files include only their own floor and those below")

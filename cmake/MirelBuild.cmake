@@ -27,3 +27,15 @@ function(mirel_autogen_tracks_sources target sources)
     file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
   endif()
 endfunction()
+
+# Keeps the files named in cmake/unity-separate-files.txt out of the unity
+# batches. Call it in the folder that makes the target, with the target's sources.
+function(mirel_unity_exclusions sources)
+  file(STRINGS "${PROJECT_SOURCE_DIR}/cmake/unity-separate-files.txt" names REGEX "^[^#]")
+  foreach(source ${sources})
+    get_filename_component(name "${source}" NAME)
+    if(name IN_LIST names)
+      set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()

@@ -1,6 +1,9 @@
 // Feeds bytes to the front-matter reader and checks the writer's promise on
 // what it read and on values built from the bytes: whatever serializeBlock or
-// serializeScalar writes reads back as the same values, or the writer refuses.
+// serializeScalar writes reads back as the same values, or the writer refuses;
+// and an edit of one key changes no line outside that key's lines.
+#include "FrontMatterEditChecks.h"
+
 #include "MirelNotesCore/Markdown/FrontMatterParser.h"
 
 #include <algorithm>
@@ -115,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QString& note : {text, QStringLiteral("---\n") + text + QStringLiteral("\n---")}) {
         if (const std::optional<FrontMatter> dict = FrontMatterParser::extract(note))
             checkRoundTrip(*dict);
+        FrontMatterEditChecks::checkEdits(note);
     }
     checkScalar(FrontMatterParser::parseValue(text));
 

@@ -2,7 +2,10 @@
 // codec's text, the split into front matter and body, the task lines and the
 // title, and the composition that writes the note back. Every task line must
 // lie in the body and start with its marker there; the composed text must
-// split to the same front matter, or the writer must refuse with a reason.
+// split to the same front matter, or the writer must refuse with a reason; a
+// write of one key changes no line outside that key's lines.
+#include "FrontMatterEditChecks.h"
+
 #include "MirelNotesCore/Database/MarkdownDocument.h"
 #include "MirelNotesCore/Markdown/FrontMatterParser.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
@@ -66,5 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkComposition(frontMatter, body);
     // The body alone, as a caller that drops the front matter writes it.
     checkComposition(FrontMatter(), body);
+    FrontMatterEditChecks::checkEdits(text);
     return 0;
 }

@@ -3,8 +3,8 @@
 // keystroke (search, model refill, re-placement), beside the search alone so
 // the panel's own share shows; and the slash panel is shown with the whole
 // command table, as the "/" key and the shortcut do.
-#include "MirelNotes/Editor/EmojiPickerPanel.h"
-#include "MirelNotes/Editor/SlashCommandPanel.h"
+#include "MirelNotes/Editor/CaretPopups/EmojiPickerPanel.h"
+#include "MirelNotes/Editor/CaretPopups/SlashCommandPanel.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
 // Opening the "Merge Conflict" window on two 5,000-line versions of a note
 // (one line in ten changed on each side): the line diff alone, then the
 // window filled and laid out, switched to the other side, as the user meets it.
-#include "MirelNotes/Editor/ConflictDiffModel.h"
-#include "MirelNotes/Editor/ConflictDiffView.h"
-#include "MirelNotes/Editor/ConflictDiffWindowController.h"
+#include "MirelNotes/Editor/Conflict/ConflictDiffModel.h"
+#include "MirelNotes/Editor/Conflict/ConflictDiffView.h"
+#include "MirelNotes/Editor/Conflict/ConflictDiffWindowController.h"
 #include "MirelNotesCore/History/RevisionStore.h"
 
 #include <benchmark/benchmark.h>

@@ -6,10 +6,10 @@
 //   line numbers and whitespace marks on;
 // - a screen in the middle of 2,000 checkboxes;
 // - a screen in the middle of a 50-column, 500-row table drawn as a grid.
-#include "MirelNotes/Editor/DrawingSettings.h"
+#include "MirelNotes/Drawing/DrawingSettings.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <benchmark/benchmark.h>

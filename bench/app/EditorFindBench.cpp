@@ -4,12 +4,12 @@
 //   what is on screen, select the current match and scroll to it);
 // - a keystroke in the editor with the bar open (the edit, its restyle, then
 //   the recount and the tints), beside the same keystroke with the bar closed.
-#include "MirelNotes/Editor/EditorFindController.h"
+#include "MirelNotes/Editor/Find/EditorFindController.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Editing/FindReplace.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 

@@ -5,7 +5,7 @@
 // - the image pass over 50 visible embeds with the decoded images cached
 //   (warm) and with a fresh loader that decodes all 50 (cold).
 #include "MirelNotes/Editor/EditorHoverTracker.h"
-#include "MirelNotes/Editor/EditorImagePass.h"
+#include "MirelNotes/Editor/Images/EditorImagePass.h"
 #include "MirelNotes/Editor/EditorMouseHandler.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"

@@ -6,9 +6,9 @@
 // - a frame of a 200 x 8 grid table;
 // - 200 large images scrolled through: the loader's decoded bytes at the end.
 #include "MirelNotes/Renderer/ImageLoader.h"
-#include "MirelNotes/Renderer/Preview/PreviewTextView.h"
-#include "MirelNotes/Renderer/Preview/PreviewTextView2.h"
-#include "MirelNotes/Renderer/Preview/TextKit1PreviewView.h"
+#include "MirelNotes/Preview/PreviewTextView.h"
+#include "MirelNotes/Preview/PreviewTextView2.h"
+#include "MirelNotes/Preview/TextKit1PreviewView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 

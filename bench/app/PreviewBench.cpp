@@ -5,9 +5,9 @@
 // QTextEdit given the same text and painted, as the floor. Then the restyle
 // of the visible text after a scroll on a 200,000-unit note, and one virtual
 // window reload per scroll step.
-#include "MirelNotes/Renderer/Preview/PreviewTextView.h"
-#include "MirelNotes/Renderer/Preview/TextKit1PreviewView.h"
-#include "MirelNotes/Renderer/Preview/VirtualTextPreviewView.h"
+#include "MirelNotes/Preview/PreviewTextView.h"
+#include "MirelNotes/Preview/TextKit1PreviewView.h"
+#include "MirelNotes/Preview/VirtualTextPreviewView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MirelNotes/Renderer/Preview/HeightIndex.h"
+#include "MirelNotes/Drawing/HeightIndex.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MirelNotes/Editor/DrawList.h"
-#include "MirelNotes/Editor/PaintContext.h"
+#include "MirelNotes/Drawing/DrawList.h"
+#include "MirelNotes/Drawing/PaintContext.h"
 
 #include <QRect>
 

@@ -1,9 +1,9 @@
 #include "EditorHoverTracker.h"
 
-#include "MirelNotes/Editor/EditorImagePass.h"
+#include "MirelNotes/Editor/Images/EditorImagePass.h"
 #include "MirelNotes/Editor/EditorMouseHandler.h"
 #include "MirelNotes/Editor/EditorTextView.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QPainter>
 #include <QPixmap>

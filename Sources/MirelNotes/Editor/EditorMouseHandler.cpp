@@ -1,8 +1,8 @@
 #include "EditorMouseHandler.h"
 
-#include "MirelNotes/Editor/EditorImagePass.h"
+#include "MirelNotes/Editor/Images/EditorImagePass.h"
 #include "MirelNotes/Editor/EditorTextView.h"
-#include "MirelNotes/Windows/ImagePreviewPresenter.h"
+#include "MirelNotes/Ui/ImagePreviewPresenter.h"
 #include "MirelNotesCore/Editing/CheckboxToggling.h"
 #include "MirelNotesCore/Editing/InlineImages.h"
 #include "MirelNotesCore/Editing/WikiImageEmbed.h"

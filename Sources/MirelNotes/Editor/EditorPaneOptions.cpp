@@ -1,6 +1,6 @@
 #include "EditorPaneOptions.h"
 
-#include "MirelNotes/Shell/GroupColor.h"
+#include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 namespace EditorPaneOptions {

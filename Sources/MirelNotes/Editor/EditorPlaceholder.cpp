@@ -1,7 +1,7 @@
 #include "EditorPlaceholder.h"
 
-#include "MirelNotes/Shade/ShadeStyle.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QFontMetrics>
 #include <QPainter>

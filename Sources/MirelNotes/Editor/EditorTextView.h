@@ -5,10 +5,10 @@
 #include "MirelNotes/Editor/EditorGeometry.h"
 #include "MirelNotes/Editor/EditorOptions.h"
 #include "MirelNotes/Editor/EditorUndoBridge.h"
-#include "MirelNotes/Editor/LinkOpener.h"
+#include "MirelNotes/Drawing/LinkOpener.h"
 #include "MirelNotes/Renderer/RenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
-#include "MirelNotes/Shell/RerenderableTextView.h"
+#include "MirelNotes/Ui/RerenderableTextView.h"
 #include "MirelNotesCore/Editing/EditingContext.h"
 
 #include <QPoint>

@@ -3,10 +3,10 @@
 // batch of the change tracker, so each user action is one announced change.
 #include "EditorTextView.h"
 
-#include "MirelNotes/Editor/CaretPopupController.h"
+#include "MirelNotes/Editor/CaretPopups/CaretPopupController.h"
 #include "MirelNotes/Editor/EditorHoverTracker.h"
-#include "MirelNotes/Editor/EditorImageInserter.h"
-#include "MirelNotes/Editor/EditorImagePass.h"
+#include "MirelNotes/Editor/Images/EditorImageInserter.h"
+#include "MirelNotes/Editor/Images/EditorImagePass.h"
 #include "MirelNotes/Editor/EditorMouseHandler.h"
 #include "MirelNotes/Editor/EditorKeyHandler.h"
 #include "MirelNotesCore/Editing/BacktickPairing.h"

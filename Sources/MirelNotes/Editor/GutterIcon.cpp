@@ -1,10 +1,10 @@
 #include "GutterIcon.h"
 
-#include "MirelNotes/Editor/DocumentGeometry.h"
+#include "MirelNotes/Drawing/DocumentGeometry.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "KeyCommandUserInfo.h"
 
-#include "MirelNotes/Shell/NotificationUserInfo.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
 
 QVariantMap keyCommandUserInfo(const EditorKeyDispatch& dispatch)
 {

@@ -2,8 +2,8 @@
 
 #include "MirelNotes/Editor/DocumentTextFolding.h"
 #include "MirelNotes/Editor/EditorTextView.h"
-#include "MirelNotes/Editor/EditorToolbars.h"
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Editor/Toolbars/EditorToolbars.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Editing/CaretTracking.h"
 
 #include <QPointer>

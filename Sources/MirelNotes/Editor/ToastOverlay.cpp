@@ -1,7 +1,7 @@
 #include "ToastOverlay.h"
 
 #include "MirelNotes/Editor/ToastView.h"
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 
 #include <QEasingCurve>
 #include <QParallelAnimationGroup>

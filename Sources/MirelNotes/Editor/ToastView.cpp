@@ -1,8 +1,8 @@
 #include "ToastView.h"
 
 #include "MirelNotes/Renderer/SystemColors.h"
-#include "MirelNotes/Shade/ShadeStyle.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>

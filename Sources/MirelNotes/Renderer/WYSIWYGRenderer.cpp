@@ -11,9 +11,9 @@
 #include "MirelNotes/Renderer/HangingIndents.h"
 #include "MirelNotes/Renderer/RestyleRegions.h"
 #include "MirelNotes/Renderer/SpanDispatcher.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/NotificationUserInfo.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Ui/Notifications.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 #include "AltTabSwitcherOverlay.h"
 
 #include "ParentCover.h"
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/GroupColor.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/GroupColor.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 

@@ -4,7 +4,7 @@
 #include "ChromeShadow.h"
 #include "GearTabShape.h"
 #include "PullTabMenu.h"
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 

@@ -6,10 +6,10 @@
 #include "GearTabShape.h"
 #include "PullTabDragOverlay.h"
 #include "PullTabMenu.h"
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 

@@ -1,11 +1,11 @@
 #include "AwningTaps.h"
 
 #include "AwningLayout.h"
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/NotificationUserInfo.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Ui/Notifications.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 

@@ -1,6 +1,6 @@
 #include "ChromeDivider.h"
 
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "ChromeDragTracker.h"
 
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/NotificationUserInfo.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
 
 #include <QMouseEvent>
 #include <QWidget>

@@ -9,14 +9,14 @@
 #include "ShadeOverlays.h"
 #include "ShadePanes.h"
 #include "ShadeToolbar.h"
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "SidebarDivider.h"
 #include "TabBar.h"
 #include "ToolbarStrip.h"
 
 #include "MirelNotes/Platform/FileRevealer.h"
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/BuildInfoOverlay.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Shade/BuildInfoOverlay.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"

@@ -2,7 +2,7 @@
 
 #include "ShadeLayoutRules.h"
 
-#include "MirelNotes/Shell/ShadeViewFactories.h"
+#include "MirelNotes/Shade/ShadeViewFactories.h"
 
 #include <QPointer>
 #include <QRegion>

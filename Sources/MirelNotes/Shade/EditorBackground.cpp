@@ -1,6 +1,6 @@
 #include "EditorBackground.h"
 
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 

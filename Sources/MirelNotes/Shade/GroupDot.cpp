@@ -1,7 +1,7 @@
 #include "GroupDot.h"
 
 #include "ShadeAnimation.h"
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 
 #include <QApplication>
 #include <QMouseEvent>

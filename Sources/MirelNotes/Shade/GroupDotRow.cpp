@@ -2,9 +2,9 @@
 
 #include "GroupDot.h"
 
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/NotificationUserInfo.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Sidebar/FolderGroups.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"

@@ -1,11 +1,11 @@
 #include "KeyboardShortcutsCard.h"
 
 #include "KeyboardShortcutsTable.h"
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "ThemeRowDelegate.h"
 
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

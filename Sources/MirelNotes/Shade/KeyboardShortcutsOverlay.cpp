@@ -3,7 +3,7 @@
 #include "KeyboardShortcutsCard.h"
 #include "ParentCover.h"
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>

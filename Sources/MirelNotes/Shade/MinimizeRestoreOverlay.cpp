@@ -3,7 +3,7 @@
 #include "ShadeAnimation.h"
 #include "ShadeRestore.h"
 
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

@@ -5,9 +5,9 @@
 
 #include "MirelNotes/Platform/PlatformSession.h"
 #include "MirelNotes/Platform/WindowSystem.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/NotificationUserInfo.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Ui/Notifications.h"
 
 #include <QMouseEvent>
 

@@ -3,10 +3,10 @@
 #include "ChromeShadow.h"
 #include "GearTabShape.h"
 #include "PullTabDragOverlay.h"
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 

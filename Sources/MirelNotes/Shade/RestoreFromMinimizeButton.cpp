@@ -1,10 +1,10 @@
 #include "RestoreFromMinimizeButton.h"
 
 #include "ShadeRestore.h"
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

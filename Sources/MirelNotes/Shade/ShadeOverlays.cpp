@@ -4,7 +4,7 @@
 #include "KeyboardShortcutsOverlay.h"
 #include "ThemePickerContainerView.h"
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 
 namespace {
 

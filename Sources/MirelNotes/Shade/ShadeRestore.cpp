@@ -1,6 +1,6 @@
 #include "ShadeRestore.h"
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 
 namespace ShadeRestore {
 

@@ -1,11 +1,11 @@
 #include "ShadeToolbar.h"
 
 #include "GroupDotRow.h"
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "ToolbarButton.h"
 #include "ToolbarMenuButton.h"
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 

@@ -2,9 +2,9 @@
 
 #include "ChromeDragTracker.h"
 #include "ShadeAnimation.h"
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/Notifications.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 

@@ -4,12 +4,12 @@
 #include "RestoreFromMinimizeButton.h"
 #include "ShadeAnimation.h"
 #include "ShadeLayoutRules.h"
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "TabBarDragArea.h"
 #include "TabBarMenuButton.h"
 #include "TabStripLayout.h"
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"

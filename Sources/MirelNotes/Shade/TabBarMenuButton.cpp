@@ -1,9 +1,9 @@
 #include "TabBarMenuButton.h"
 
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "TabStripLayout.h"
 
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
 #include "TabItem.h"
 
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "TabCloseButton.h"
 
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

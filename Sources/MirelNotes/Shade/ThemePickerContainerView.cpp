@@ -4,7 +4,7 @@
 #include "ThemePickerGeometry.h"
 #include "ThemePickerPanel.h"
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 
 #include <QMouseEvent>
 

@@ -1,10 +1,10 @@
 #include "ThemePickerPanel.h"
 
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "ThemePickerGeometry.h"
 #include "ThemeRowDelegate.h"
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 

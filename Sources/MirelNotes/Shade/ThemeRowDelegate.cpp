@@ -1,6 +1,6 @@
 #include "ThemeRowDelegate.h"
 
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "ThemePickerGeometry.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"

@@ -1,10 +1,10 @@
 #include "ToolbarActions.h"
 
 #include "MirelNotes/Platform/UpdaterService.h"
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/Notifications.h"
-#include "MirelNotes/Shell/RevisionHistoryOpener.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotes/Ui/RevisionHistoryOpener.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 

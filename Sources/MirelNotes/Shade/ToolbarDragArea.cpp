@@ -2,7 +2,7 @@
 
 #include "ChromeDragTracker.h"
 
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/Notifications.h"
 
 ToolbarDragArea::ToolbarDragArea(QWidget* parent)
     : QWidget(parent)

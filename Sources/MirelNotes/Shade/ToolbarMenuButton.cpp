@@ -2,8 +2,8 @@
 
 #include "ToolbarActions.h"
 
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QMenu>
 

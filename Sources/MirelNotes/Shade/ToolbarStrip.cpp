@@ -1,9 +1,9 @@
 #include "ToolbarStrip.h"
 
-#include "ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "ToolbarDragArea.h"
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AltTabSwitcher.h"
-#include "AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "NavigatorLauncher.h"
 #include "TabGroupCommands.h"
 

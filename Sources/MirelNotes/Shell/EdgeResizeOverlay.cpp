@@ -1,8 +1,8 @@
 #include "EdgeResizeOverlay.h"
 
 #include "EdgeGripPainter.h"
-#include "NotificationCenter.h"
-#include "Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #include "HotKeyActions.h"
 
-#include "NotificationCenter.h"
-#include "NotificationUserInfo.h"
-#include "Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "ShadeControl.h"
 #include "TabGroupCommands.h"
 

@@ -1,7 +1,7 @@
 #include "PullTabController.h"
 
-#include "NotificationCenter.h"
-#include "Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 
 #include "MirelNotes/Platform/WindowSystem.h"
 #include "MirelNotesCore/Platform/AppLogger.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ShadeGeometry.h"
-#include "ShadeViewFactories.h"
+#include "MirelNotes/Shade/ShadeViewFactories.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "ShadeDragHandlers.h"
 
-#include "AppState.h"
-#include "NotificationUserInfo.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "PullTabController.h"
 #include "ShadeWindowController.h"
 

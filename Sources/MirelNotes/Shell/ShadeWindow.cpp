@@ -1,9 +1,9 @@
 #include "ShadeWindow.h"
 
 #include "EdgeResizeOverlay.h"
-#include "NotificationCenter.h"
-#include "Notifications.h"
-#include "RerenderableTextView.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotes/Ui/RerenderableTextView.h"
 
 #include <QApplication>
 #include <QCloseEvent>

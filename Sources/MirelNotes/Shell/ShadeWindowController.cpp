@@ -1,11 +1,11 @@
 #include "ShadeWindowController.h"
 
-#include "AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "EdgeResizeOverlay.h"
-#include "NotificationCenter.h"
-#include "Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "PullTabController.h"
-#include "RerenderableTextView.h"
+#include "MirelNotes/Ui/RerenderableTextView.h"
 #include "ShadeDragHandlers.h"
 #include "WindowModeSwitcher.h"
 
@@ -115,7 +115,8 @@ void ShadeWindowController::createMarkdownDB()
     QList<QUrl> roots;
     for (const FileTreeConfig& tree : m_prefs.fileTrees())
         roots.append(QUrl::fromLocalFile(tree.rootPath));
-    m_markdownDB = std::make_unique<MarkdownDB>(roots);
+    // A large vault must not hold the start-up: the index is built off the GUI thread.
+    m_markdownDB = std::make_unique<MarkdownDB>(roots, MarkdownDB::FirstIndex::inBackground);
 }
 
 void ShadeWindowController::addGroupRootsToMarkdownDB()

@@ -5,7 +5,7 @@
 #include "ShadeGeometry.h"
 #include "ShadeHooks.h"
 #include "ShadeSlide.h"
-#include "ShadeViewFactories.h"
+#include "MirelNotes/Shade/ShadeViewFactories.h"
 #include "ShadeWindow.h"
 
 #include "MirelNotes/Platform/PlatformSession.h"

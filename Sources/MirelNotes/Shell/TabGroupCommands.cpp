@@ -1,10 +1,10 @@
 #include "TabGroupCommands.h"
 
 #include "AppIconPainter.h"
-#include "AppState.h"
-#include "NotificationCenter.h"
-#include "NotificationUserInfo.h"
-#include "Notifications.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "ShadeControl.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"

@@ -1,6 +1,6 @@
 #include "WindowModeSwitcher.h"
 
-#include "AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "PullTabController.h"
 #include "ShadeWindowController.h"
 

@@ -4,8 +4,8 @@
 #include "FolderGroups.h"
 #include "SidebarStyle.h"
 
-#include "MirelNotes/Shell/GroupColor.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/GroupColor.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QFontMetrics>

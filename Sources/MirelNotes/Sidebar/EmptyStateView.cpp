@@ -2,7 +2,7 @@
 
 #include "SidebarStyle.h"
 
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -8,7 +8,7 @@
 #include "SidebarSelection.h"
 #include "SidebarState.h"
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 
 #include <QMenu>

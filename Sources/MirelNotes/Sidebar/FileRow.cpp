@@ -6,7 +6,7 @@
 #include "SidebarStyle.h"
 #include "StarButton.h"
 
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "RowGeometry.h"
 #include "SidebarStyle.h"
 
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QPainter>
 

@@ -10,8 +10,8 @@
 #include "SidebarStyle.h"
 #include "VisibleItems.h"
 
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 
 #include <QMenu>

@@ -5,8 +5,8 @@
 #include "FolderGroups.h"
 #include "SidebarStyle.h"
 
-#include "MirelNotes/Shell/GroupColor.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/GroupColor.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QContextMenuEvent>

@@ -11,8 +11,8 @@
 #include "StarredSplit.h"
 #include "VisibleItems.h"
 
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/GroupColor.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 

@@ -7,8 +7,8 @@
 #include "SidebarSortMenuLabel.h"
 #include "SidebarTexts.h"
 
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 

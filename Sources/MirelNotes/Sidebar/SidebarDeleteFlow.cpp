@@ -3,7 +3,7 @@
 #include "SidebarSelection.h"
 #include "SidebarTexts.h"
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 
 #include <QPointer>

@@ -7,9 +7,9 @@
 #include "SidebarSelection.h"
 
 #include "MirelNotes/Platform/FileRevealer.h"
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/GroupColor.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/GroupColor.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/WorkspaceOperations.h"

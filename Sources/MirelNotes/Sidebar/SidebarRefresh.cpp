@@ -2,7 +2,7 @@
 
 #include "SidebarState.h"
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 

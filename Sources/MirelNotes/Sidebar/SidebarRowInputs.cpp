@@ -4,9 +4,9 @@
 #include "RelativeDateText.h"
 #include "StarBounces.h"
 
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/GroupColor.h"
-#include "MirelNotes/Windows/ImagePreviewPresenter.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/GroupColor.h"
+#include "MirelNotes/Ui/ImagePreviewPresenter.h"
 #include "MirelNotesCore/Notes/FileKind.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 

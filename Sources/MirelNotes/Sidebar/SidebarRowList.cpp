@@ -7,11 +7,11 @@
 #include "SidebarRowModel.h"
 #include "StarButton.h"
 
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/NotificationUserInfo.h"
-#include "MirelNotes/Shell/Notifications.h"
-#include "MirelNotes/Windows/ImagePreviewPresenter.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotes/Ui/ImagePreviewPresenter.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 

@@ -2,7 +2,7 @@
 
 #include "TreeItem.h"
 
-#include "MirelNotes/Shell/SidebarTab.h"
+#include "MirelNotes/Ui/SidebarTab.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,8 +2,8 @@
 
 #include "SidebarStyle.h"
 
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QFontMetrics>
 #include <QPainter>

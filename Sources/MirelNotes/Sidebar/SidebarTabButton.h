@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MirelNotes/Shell/SidebarTab.h"
+#include "MirelNotes/Ui/SidebarTab.h"
 
 #include <QAbstractButton>
 

@@ -3,8 +3,8 @@
 #include "SidebarStyle.h"
 #include "SidebarThemeRow.h"
 
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "DisplayText.h"
 #include "SidebarStyle.h"
 
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

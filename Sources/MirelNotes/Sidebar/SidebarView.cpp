@@ -15,10 +15,10 @@
 #include "TintedPane.h"
 
 #include "MirelNotes/Platform/FileRevealer.h"
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/NotificationUserInfo.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 

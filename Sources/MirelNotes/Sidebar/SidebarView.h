@@ -9,7 +9,7 @@
 #include "SidebarRefresh.h"
 #include "SidebarState.h"
 
-#include "MirelNotes/Shell/SidebarTab.h"
+#include "MirelNotes/Ui/SidebarTab.h"
 
 #include <QHash>
 #include <QWidget>

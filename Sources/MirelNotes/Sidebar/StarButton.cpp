@@ -3,7 +3,7 @@
 #include "SidebarStyle.h"
 #include "StarBounces.h"
 
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 
 namespace StarButton {

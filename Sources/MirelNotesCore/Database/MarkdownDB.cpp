@@ -22,6 +22,11 @@ constexpr std::chrono::milliseconds watchCoalescing{50};
 } // namespace
 
 MarkdownDB::MarkdownDB(const QList<QUrl>& roots, QObject* parent)
+    : MarkdownDB(roots, FirstIndex::now, parent)
+{
+}
+
+MarkdownDB::MarkdownDB(const QList<QUrl>& roots, FirstIndex firstIndex, QObject* parent)
     : QObject(parent)
     , m_rescans(std::make_unique<SerialExecutor>(QStringLiteral("markdowndb.rescan")))
 {
@@ -33,9 +38,13 @@ MarkdownDB::MarkdownDB(const QList<QUrl>& roots, QObject* parent)
         m_roots.append(url);
         m_rootSet.insert(url);
     }
-    MarkdownFileIndexer::RootIndex index = buildIndex(m_roots, {}, nullptr);
-    m_documents = std::move(index.documents);
-    m_readFiles = std::move(index.readFiles);
+    if (firstIndex == FirstIndex::inBackground) {
+        startFirstIndex();
+    } else {
+        MarkdownFileIndexer::RootIndex index = buildIndex(m_roots, {}, nullptr);
+        m_documents = std::move(index.documents);
+        m_readFiles = std::move(index.readFiles);
+    }
     for (const QUrl& root : std::as_const(m_roots))
         startWatching(root);
 }
@@ -65,6 +74,10 @@ void MarkdownDB::addRoot(const QUrl& root)
         return;
     m_rootSet.insert(url);
     m_roots.append(url);
+    if (m_indexing) { // taken in after the first index
+        startWatching(url);
+        return;
+    }
     MarkdownFileIndexer::RootIndex index = buildIndex({url}, m_readFiles, nullptr);
     m_readFiles.insert(index.readFiles);
     QHash<QUrl, MarkdownDocument> documents = m_documents;
@@ -189,6 +202,40 @@ void MarkdownDB::finishRescan(quint64 generation, MarkdownFileIndexer::RootIndex
         }
     }
     Q_EMIT rescanFinished();
+}
+
+void MarkdownDB::startFirstIndex()
+{
+    m_indexing = true;
+    const QList<QUrl> roots = m_roots;
+    const std::shared_ptr<std::atomic_bool> stopping = m_stopping;
+    QPointer<MarkdownDB> guard(this);
+    m_rescans->post([this, guard, roots, stopping] {
+        MarkdownFileIndexer::RootIndex index = buildIndex(roots, {}, stopping.get());
+        if (stopping->load())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [guard, roots, index = std::move(index)]() mutable {
+                if (guard)
+                    guard->finishFirstIndex(roots, std::move(index));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// Nothing was written before (no note was indexed to write to): the result
+// stands. Roots added meanwhile come in with the rescan it starts.
+void MarkdownDB::finishFirstIndex(const QList<QUrl>& roots, MarkdownFileIndexer::RootIndex index)
+{
+    m_readFiles = std::move(index.readFiles);
+    m_documents = std::move(index.documents);
+    ++m_generation;
+    m_indexing = false;
+    if (roots != m_roots)
+        startRescan();
+    Q_EMIT documentsChanged();
+    Q_EMIT indexingFinished();
 }
 
 void MarkdownDB::waitForRescanForTesting()

@@ -25,16 +25,25 @@ class SerialExecutor;
 
 // The in-memory index of every Markdown file under a set of root folders, for
 // plug-in pages and queries. Lives on the GUI thread: `documents` changes only
-// there. The constructor and `addRoot` index at once (blocking the caller);
-// changes directly in a root are seen by a watcher per root and lead, after a
-// quiet spell, to one full rescan off the GUI thread whose result is published
-// back here only when it differs and nothing changed the index meanwhile.
+// there. The constructor and `addRoot` index at once (blocking the caller),
+// unless the first index is asked to run in the background: then the index is
+// empty and `isIndexing` true until it is published (pages say "indexing…"),
+// and roots added meanwhile are taken in by a rescan after it. Changes
+// directly in a root are seen by a watcher per root and lead, after a quiet
+// spell, to one full rescan off the GUI thread whose result is published back
+// here only when it differs and nothing changed the index meanwhile.
 class MarkdownDB : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds defaultRescanDelay{300};
 
+    enum class FirstIndex {
+        now,          // the constructor returns with the index built
+        inBackground, // the application's start-up: a large vault must not hold it
+    };
+
     explicit MarkdownDB(const QList<QUrl>& roots, QObject* parent = nullptr);
+    MarkdownDB(const QList<QUrl>& roots, FirstIndex firstIndex, QObject* parent = nullptr);
     ~MarkdownDB() override;
     MarkdownDB(const MarkdownDB&) = delete;
     MarkdownDB& operator=(const MarkdownDB&) = delete;
@@ -44,6 +53,9 @@ public:
     const QList<QUrl>& roots() const { return m_roots; }
     // The first root, else the home folder: where new files go by default.
     QUrl primaryRoot() const;
+
+    // True until the first index built in the background is published.
+    bool isIndexing() const { return m_indexing; }
 
     // Adds, indexes and watches a root; a root already held does nothing.
     void addRoot(const QUrl& root);
@@ -100,6 +112,8 @@ Q_SIGNALS:
     void documentChanged(const QSet<QUrl>& urls);
     // A rescan's result arrived (published or not).
     void rescanFinished();
+    // The first index built in the background is published.
+    void indexingFinished();
 
 private:
     static QUrl standardized(const QUrl& url);
@@ -114,6 +128,8 @@ private:
     void scheduleRescan();
     void startRescan();
     void finishRescan(quint64 generation, MarkdownFileIndexer::RootIndex index);
+    void startFirstIndex();
+    void finishFirstIndex(const QList<QUrl>& roots, MarkdownFileIndexer::RootIndex index);
 
     QHash<QUrl, MarkdownDocument> m_documents;
     // What the last walks read from disk (not what writes put in the index),
@@ -125,6 +141,7 @@ private:
     QTimer m_rescanTimer;
     // Counts every change of the index made here; a rescan begun before one is stale.
     quint64 m_generation = 0;
+    bool m_indexing = false;
     QThreadPool m_parsePool;
     std::shared_ptr<std::atomic_bool> m_stopping = std::make_shared<std::atomic_bool>(false);
     std::unique_ptr<SerialExecutor> m_rescans; // after the pool it uses; ended first

@@ -1,28 +1,12 @@
 #include "MarkdownDocument.h"
 
+#include "MirelNotesCore/Markdown/FrontMatterEditor.h"
 #include "MirelNotesCore/Markdown/FrontMatterParser.h"
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
 #include <QFileInfo>
 
 namespace {
-
-bool isLineBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
-QString withoutOuterLineBreaks(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isLineBreak(text[start]))
-        ++start;
-    while (end > start && isLineBreak(text[end - 1]))
-        --end;
-    return text.sliced(start, end - start).toString();
-}
 
 // A line without its leading and trailing horizontal white space, cut at
 // character (cluster) boundaries.
@@ -47,7 +31,7 @@ std::pair<FrontMatter, QString> MarkdownDocument::splitFrontMatter(const QString
     const std::optional<qsizetype> end = FrontMatterParser::blockEnd(text);
     if (!frontMatter || !end)
         return {FrontMatter(), text};
-    return {*frontMatter, withoutOuterLineBreaks(QStringView(text).sliced(*end))};
+    return {*frontMatter, FrontMatterEditor::withoutOuterLineBreaks(QStringView(text).sliced(*end))};
 }
 
 QList<MarkdownDocument::CheckboxLine> MarkdownDocument::extractCheckboxLines(const QString& body)

@@ -1,16 +1,16 @@
 #include "MarkdownNoteWriter.h"
 
 #include "MirelNotesCore/History/ThreeWayMerge.h"
+#include "MirelNotesCore/Markdown/FrontMatterEditor.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
-#include "MirelNotesCore/Platform/AtomicFile.h"
+#include "MirelNotesCore/Notes/SharedDocument.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSet>
 
-#include <memory>
-#include <variant>
+#include <utility>
 
 namespace MarkdownNoteWriter {
 namespace {
@@ -42,17 +42,21 @@ bool sameValue(const std::optional<FrontMatterValue>& a, const std::optional<Fro
     return a.has_value() == b.has_value() && (!a || a->isSame(*b));
 }
 
-// The fresh front matter with the caller's changes (against the indexed one)
-// applied; none, with the key in `conflict`, when the note changed a key the
-// caller changed too, to another value.
-std::optional<FrontMatter> applyChangedKeys(const FrontMatter& indexed, const FrontMatter& wanted,
+// One key the caller changed, with its new value (none: removed).
+using KeyChange = std::pair<QString, std::optional<FrontMatterValue>>;
+
+// The caller's changes (against the indexed front matter) that the fresh one
+// does not hold yet; none, with the key in `conflict`, when the note changed a
+// key the caller changed too, to another value.
+std::optional<QList<KeyChange>> changedKeys(const FrontMatter& indexed, const FrontMatter& wanted,
                                             const FrontMatter& fresh, QString* conflict)
 {
-    QSet<QString> keys;
-    for (const QString& key : indexed.keys() + wanted.keys())
-        keys.insert(FrontMatter::composedKey(key));
-    FrontMatter result = fresh;
-    for (const QString& key : std::as_const(keys)) {
+    QSet<QString> seen;
+    QList<KeyChange> changes;
+    for (const QString& key : wanted.keys() + indexed.keys()) {
+        if (seen.contains(FrontMatter::composedKey(key)))
+            continue;
+        seen.insert(FrontMatter::composedKey(key));
         const std::optional<FrontMatterValue> before = indexed.value(key);
         const std::optional<FrontMatterValue> after = wanted.value(key);
         if (sameValue(before, after))
@@ -62,12 +66,10 @@ std::optional<FrontMatter> applyChangedKeys(const FrontMatter& indexed, const Fr
             *conflict = key;
             return std::nullopt;
         }
-        if (after)
-            result.insert(key, *after);
-        else
-            result.remove(key);
+        if (!sameValue(now, after))
+            changes.append({key, after});
     }
-    return result;
+    return changes;
 }
 
 Rewritten refused(const QString& reason, std::optional<MarkdownDocument> record = std::nullopt)
@@ -75,75 +77,126 @@ Rewritten refused(const QString& reason, std::optional<MarkdownDocument> record 
     return {MarkdownWriteResult::refused(reason), std::move(record)};
 }
 
-// The file must still hold what was read: another program may have written
-// it in place since, and its words must not be lost.
-std::optional<MarkdownWriteResult> writeFile(const QString& path, const Fresh& fresh, const QString& text)
-{
-    const NoteFileReadResult now = NoteFileCodec::read(path);
-    if (!now.note || now.note->text != fresh.text || now.note->format != fresh.format)
-        return MarkdownWriteResult::refused(QStringLiteral("%1 was changed while it was being written").arg(path));
-    if (const std::optional<AtomicFile::Failure> failure =
-            AtomicFile::write(path, NoteFileCodec::encode(text, fresh.format)))
-        return MarkdownWriteResult::failed(QStringLiteral("%1 cannot be written: %2").arg(path, failure->reason));
-    return std::nullopt;
-}
-
 // The record of the note's text now: an open note's unsaved text is newer
 // than its file's date.
-MarkdownDocument recordOf(const QUrl& url, const Fresh& fresh, const QString& text)
+MarkdownDocument recordOf(const QUrl& url, bool open, const QString& text)
 {
     const QDateTime fileDate = QFileInfo(url.toLocalFile()).lastModified();
-    const QDateTime date = fresh.document || !fileDate.isValid() ? QDateTime::currentDateTime() : fileDate;
+    const QDateTime date = open || !fileDate.isValid() ? QDateTime::currentDateTime() : fileDate;
     return MarkdownDocument::fromText(url, text, date);
 }
 
-Rewritten store(const QUrl& url, const Fresh& fresh, const QString& text)
+// A value with no written form fails as a refused dictionary always did; a
+// splice that would change what else the note says is refused.
+Rewritten notWritten(const QUrl& url, const FrontMatterEditor::Edit& edit)
 {
-    const QString path = url.toLocalFile();
-    if (text != fresh.text) {
-        if (fresh.document) {
-            fresh.document->setText(text);
-        } else if (const std::optional<MarkdownWriteResult> failure = writeFile(path, fresh, text)) {
-            return {*failure, std::nullopt};
-        }
-    }
-    return {MarkdownWriteResult::done(url), recordOf(url, fresh, text)};
+    const QString reason = QStringLiteral("%1 was not written: %2").arg(url.toLocalFile(), edit.reason);
+    return {edit.refused == FrontMatterEditor::Edit::Refusal::unwritable ? MarkdownWriteResult::failed(reason)
+                                                                         : MarkdownWriteResult::refused(reason),
+            std::nullopt};
 }
 
-} // namespace
-
-Rewritten rewrite(const Rewrite& request)
+// The fresh text with the caller's keys spliced in, then the merged body.
+std::variant<QString, Rewritten> editedText(const Rewrite& request, const Fresh& fresh)
 {
     const QUrl& url = request.indexed.id;
-    std::variant<Fresh, MarkdownWriteResult> read = readFresh(url);
-    if (MarkdownWriteResult* failure = std::get_if<MarkdownWriteResult>(&read))
-        return {*failure, std::nullopt};
-    const Fresh& fresh = std::get<Fresh>(read);
     const auto [freshFrontMatter, freshBody] = MarkdownDocument::splitFrontMatter(fresh.text);
-
-    FrontMatter frontMatter = freshFrontMatter;
+    QString text = fresh.text;
     if (request.frontMatter) {
         QString key;
-        const std::optional<FrontMatter> applied =
-            applyChangedKeys(request.indexed.frontMatter, *request.frontMatter, freshFrontMatter, &key);
-        if (!applied)
+        const std::optional<QList<KeyChange>> changes =
+            changedKeys(request.indexed.frontMatter, *request.frontMatter, freshFrontMatter, &key);
+        if (!changes)
             return refused(QStringLiteral("the key \"%1\" of %2 was changed elsewhere to another value")
                                .arg(key, url.toLocalFile()));
-        frontMatter = *applied;
+        for (const auto& [changedKey, value] : *changes) {
+            const FrontMatterEditor::Edit edit = FrontMatterEditor::setKey(text, changedKey, value);
+            if (!edit.text)
+                return notWritten(url, edit);
+            text = *edit.text;
+        }
     }
-    QString body = freshBody;
     if (request.body) {
         const MergeResult merged = ThreeWayMerge::merge(request.indexed.body, *request.body, freshBody);
         if (!merged.isClean())
             return refused(QStringLiteral("the same lines of %1 were changed elsewhere").arg(url.toLocalFile()),
-                           recordOf(url, fresh, fresh.text));
-        body = merged.text();
+                           recordOf(url, fresh.document != nullptr, fresh.text));
+        const FrontMatterEditor::Edit edit = FrontMatterEditor::replaceBody(text, merged.text());
+        if (!edit.text)
+            return notWritten(url, edit);
+        text = *edit.text;
     }
-    const MarkdownDocument::Composed composed = MarkdownDocument::composeText(frontMatter, body);
-    if (!composed.text)
-        return {MarkdownWriteResult::failed(QStringLiteral("%1 was not written: %2").arg(url.toLocalFile(), composed.refusal)),
-                std::nullopt};
-    return store(url, fresh, *composed.text);
+    return text;
+}
+
+Rewritten fromOutcome(const Prepared& prepared, const NoteSaveOutcome& outcome)
+{
+    const QString path = prepared.url.toLocalFile();
+    switch (outcome.status) {
+    case NoteSaveOutcome::Status::written:
+        return {MarkdownWriteResult::done(prepared.url), recordOf(prepared.url, false, prepared.newText)};
+    case NoteSaveOutcome::Status::changedOnDisk:
+        return refused(QStringLiteral("%1 was changed by another program while it was being written; "
+                                      "its version is kept")
+                           .arg(path));
+    case NoteSaveOutcome::Status::refused:
+        return refused(QStringLiteral("%1 cannot be read as a note: %2").arg(path, outcome.reason));
+    case NoteSaveOutcome::Status::failed:
+        break;
+    }
+    return {MarkdownWriteResult::failed(QStringLiteral("%1 cannot be written: %2").arg(path, outcome.reason)),
+            std::nullopt};
+}
+
+} // namespace
+
+std::variant<Prepared, Rewritten> prepare(const Rewrite& request)
+{
+    const QUrl& url = request.indexed.id;
+    std::variant<Fresh, MarkdownWriteResult> read = readFresh(url);
+    if (MarkdownWriteResult* failure = std::get_if<MarkdownWriteResult>(&read))
+        return Rewritten{*failure, std::nullopt};
+    const Fresh& fresh = std::get<Fresh>(read);
+    std::variant<QString, Rewritten> edited = editedText(request, fresh);
+    if (Rewritten* ended = std::get_if<Rewritten>(&edited))
+        return std::move(*ended);
+    QString& text = std::get<QString>(edited);
+    if (text == fresh.text)
+        return Rewritten{MarkdownWriteResult::done(url), recordOf(url, fresh.document != nullptr, text)};
+    Prepared prepared{url, std::move(text), fresh.document, {}, {}};
+    if (fresh.document)
+        return prepared;
+    // The text read is the only one the file may hold: any other is another
+    // program's, written since the read.
+    prepared.save.path = url.toLocalFile();
+    prepared.save.text = prepared.newText;
+    prepared.save.format = fresh.format;
+    prepared.save.knownTexts = {fresh.text};
+    prepared.save.kind = NoteSaveRequest::Kind::debounced;
+    std::variant<NoteSaveJob::Checked, NoteSaveOutcome> checked = NoteSaveJob::check(prepared.save);
+    if (const NoteSaveOutcome* outcome = std::get_if<NoteSaveOutcome>(&checked))
+        return fromOutcome(prepared, *outcome);
+    prepared.checked = std::get<NoteSaveJob::Checked>(std::move(checked));
+    if (!prepared.checked.note || prepared.checked.note->format != fresh.format)
+        return fromOutcome(prepared, {NoteSaveOutcome::Status::changedOnDisk, {}, std::nullopt});
+    return prepared;
+}
+
+Rewritten commit(const Prepared& prepared, NoteSaveJob::Placement placement)
+{
+    if (prepared.document) {
+        prepared.document->setText(prepared.newText);
+        return {MarkdownWriteResult::done(prepared.url), recordOf(prepared.url, true, prepared.newText)};
+    }
+    return fromOutcome(prepared, NoteSaveJob::commit(prepared.save, prepared.checked, placement));
+}
+
+Rewritten rewrite(const Rewrite& request)
+{
+    std::variant<Prepared, Rewritten> prepared = prepare(request);
+    if (Rewritten* ended = std::get_if<Rewritten>(&prepared))
+        return std::move(*ended);
+    return commit(std::get<Prepared>(prepared));
 }
 
 } // namespace MarkdownNoteWriter

@@ -3,19 +3,27 @@
 #include "MarkdownDocument.h"
 #include "MarkdownWriteResult.h"
 
+#include "MirelNotesCore/Notes/NoteSaveJob.h"
+
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
+#include <variant>
+
+class SharedDocument;
 
 // Rewrites an indexed note from new front matter and a new body without
 // undoing what changed since it was indexed: the note is read fresh (the open
 // document's text, else the file), only the keys the caller changed are
-// applied, a new body is merged line by line with the edits made meanwhile,
-// and a result equal to the note's text writes nothing. An open note changes
-// through its shared document, which its holder saves; any other file is
-// written atomically in its own format (a CR LF note stays CR LF), and only
-// if it still holds the text read. GUI thread (the shared documents live there).
+// spliced into the block as written, a new body is merged line by line with
+// the edits made meanwhile, and a result equal to the note's text writes
+// nothing. An open note changes through its shared document, which its holder
+// saves; any other file is written as the note store saves (staged beside it
+// and exchanged in one step, put back when the file replaced was not the one
+// checked), in its own format, so another program's version is never written
+// over. GUI thread (the shared documents live there).
 namespace MarkdownNoteWriter {
 
 struct Rewrite {
@@ -31,6 +39,22 @@ struct Rewritten {
     std::optional<MarkdownDocument> record;
 };
 
+// A rewrite worked out and checked against the file, waiting to be put in place.
+struct Prepared {
+    QUrl url;
+    QString newText;
+    std::shared_ptr<SharedDocument> document; // set while the note is open
+    NoteSaveRequest save;                     // for a file: the write
+    NoteSaveJob::Checked checked;             // what the file held at the check
+};
+
+// The work before the write, or its end when nothing is to be written (a
+// refusal, or a result equal to the note's text).
+std::variant<Prepared, Rewritten> prepare(const Rewrite& request);
+// Puts the prepared text in place; refused, with the other version kept, when
+// another program wrote the file since the check.
+Rewritten commit(const Prepared& prepared, NoteSaveJob::Placement placement = NoteSaveJob::Placement::exchange);
+// prepare(), then commit().
 Rewritten rewrite(const Rewrite& request);
 
 } // namespace MarkdownNoteWriter

@@ -124,7 +124,7 @@ std::optional<qsizetype> keyColon(const TextClusters& clusters)
     return std::nullopt;
 }
 
-FrontMatter parseLines(const Lines& lines, int depthLeft);
+FrontMatter parseLines(const Lines& lines, int depthLeft, std::vector<EntrySpan>* spans = nullptr);
 FrontMatterValue parseItems(const Lines& lines, int depthLeft);
 
 // The value of a key whose value text is empty, from the lines collected under
@@ -160,24 +160,59 @@ FrontMatterValue itemValue(const QString& text, Lines::const_iterator begin, Lin
     return FrontMatterValue::fromDict(parseLines(lines, depthLeft - 1));
 }
 
-FrontMatter parseLines(const Lines& lines, int depthLeft)
+// The lines of a block scalar under a key line at keyIndent: from the first
+// line on, those blank or indented at least as far as the content (the
+// indicator's columns past the key, else the first non-blank line's).
+FrontMatterValue blockScalar(const BlockScalarHeader& header, int keyIndent, Lines::const_iterator begin,
+                             Lines::const_iterator* it, Lines::const_iterator end)
+{
+    const auto first = firstNonBlank(begin, end);
+    const int contentIndent = header.indent > 0 ? keyIndent + header.indent
+                                                : (first == end ? keyIndent + 1 : first->indent);
+    QStringList content;
+    while (*it != end && ((*it)->blank || (*it)->indent >= contentIndent) && contentIndent > keyIndent) {
+        content.append((*it)->indent < contentIndent ? QString() : dropColumns(**it, contentIndent).text.toString());
+        ++*it;
+    }
+    return FrontMatterValue::fromString(blockScalarText(header, content));
+}
+
+// Blank lines at an entry's end belong to no entry (but to a kept block scalar).
+Lines::const_iterator entryEnd(Lines::const_iterator first, Lines::const_iterator end)
+{
+    while (end - first > 1 && std::prev(end)->blank)
+        --end;
+    return end;
+}
+
+FrontMatter parseLines(const Lines& lines, int depthLeft, std::vector<EntrySpan>* spans)
 {
     FrontMatter result;
     auto it = lines.begin();
     while (it != lines.end()) {
+        const auto keyLineAt = it;
         const std::optional<KeyLine> keyLine = it->blank ? std::nullopt : readKeyLine(it->text.toString());
         ++it;
         if (!keyLine)
             continue;
-        if (!keyLine->valueText.isEmpty()) {
+        const std::optional<BlockScalarHeader> header = blockScalarHeader(keyLine->valueText);
+        bool keepsBlanks = false;
+        if (header) {
+            result.insert(keyLine->key, blockScalar(*header, keyLine->indent, it, &it, lines.end()));
+            keepsBlanks = header->chomping == BlockScalarHeader::Chomping::keep;
+        } else if (!keyLine->valueText.isEmpty()) {
             result.insert(keyLine->key, parseValue(keyLine->valueText, depthLeft));
-            continue;
+        } else {
+            const int childIndent = keyLine->indent + 2;
+            const auto begin = it;
+            while (it != lines.end() && (it->blank || it->indent >= childIndent))
+                ++it;
+            result.insert(keyLine->key, nestedValue(begin, it, childIndent, depthLeft));
         }
-        const int childIndent = keyLine->indent + 2;
-        const auto begin = it;
-        while (it != lines.end() && (it->blank || it->indent >= childIndent))
-            ++it;
-        result.insert(keyLine->key, nestedValue(begin, it, childIndent, depthLeft));
+        if (spans) {
+            const auto end = keepsBlanks ? it : entryEnd(keyLineAt, it);
+            spans->push_back({keyLine->key, keyLineAt - lines.begin(), end - lines.begin()});
+        }
     }
     return result;
 }
@@ -280,6 +315,13 @@ bool isBlank(const QString& line)
     return trimmed(clusters, {0, clusters.size()}).isEmpty();
 }
 
+std::vector<EntrySpan> entrySpans(const QStringList& lines)
+{
+    std::vector<EntrySpan> spans;
+    parseLines(makeLines(lines), FrontMatterParser::maxDepth, &spans);
+    return spans;
+}
+
 std::optional<KeyLine> readKeyLine(const QString& line)
 {
     const TextClusters clusters(line);
@@ -344,33 +386,8 @@ int leadingSpaces(const QString& line)
 
 QStringList splitFlowArray(const QString& inside)
 {
-    const TextClusters clusters(inside);
-    QStringList items;
-    qsizetype itemStart = 0;
-    int depth = 0;
-    bool singleQuoted = false;
-    bool doubleQuoted = false;
-    for (qsizetype pos = 0; pos < clusters.size(); pos = clusters.next(pos)) {
-        if (clusters.isChar(pos, u'\'') && !doubleQuoted)
-            singleQuoted = !singleQuoted;
-        else if (clusters.isChar(pos, u'"') && !singleQuoted)
-            doubleQuoted = !doubleQuoted;
-        else if (singleQuoted || doubleQuoted)
-            continue;
-        else if (clusters.isChar(pos, u'['))
-            ++depth;
-        else if (clusters.isChar(pos, u']'))
-            --depth;
-        else if (clusters.isChar(pos, u',') && depth == 0) {
-            items.append(clusters.string(FrontMatterSyntax::trimmed(clusters, {itemStart, pos})));
-            itemStart = clusters.next(pos);
-        }
-    }
-    // A trailing comma (or one followed by blanks only) adds no item.
-    const TextRange last = FrontMatterSyntax::trimmed(clusters, {itemStart, clusters.size()});
-    if (!last.isEmpty())
-        items.append(clusters.string(last));
-    return items;
+    const std::vector<QString> items = splitFlowItems(inside);
+    return QStringList(items.begin(), items.end());
 }
 
 } // namespace FrontMatterParser

@@ -31,7 +31,10 @@ struct FrontMatterWriteResult {
 // arguments; any thread may call them at once. Reading never fails: text that
 // fits no rule is skipped or stays a string. Characters are user-perceived
 // characters (grapheme clusters) throughout, but lines end at every line-feed
-// code point, so a carriage return stays in its line.
+// code point, so a carriage return stays in its line. A block scalar ("|" keeps
+// its line breaks, ">" folds them, with YAML's chomping and indentation
+// indicators) reads as the string of its lines. Flow arrays of any nesting read
+// in time and memory linear in their size.
 //
 // Writing keeps one promise: whatever serialize or serializeScalar writes reads
 // back through extract or parseValue as the same values and cases. Where no

@@ -5,6 +5,7 @@
 
 #include "CLocaleDouble.h"
 #include "DecimalInteger.h"
+#include "FrontMatterFlowTable.h"
 #include "FrontMatterSyntax.h"
 #include "TextClusters.h"
 
@@ -89,13 +90,13 @@ std::optional<double> parseNonFinite(QStringView text)
     return std::nullopt;
 }
 
-// The inside of text when its first character is open and its last is close.
-std::optional<QString> enclosed(const TextClusters& text, char16_t open, char16_t close)
+// The inside of range when its first character is open and its last is close.
+std::optional<TextRange> enclosed(const TextClusters& text, TextRange range, char16_t open, char16_t close)
 {
-    if (text.size() == 0 || !text.isChar(0, open) || !text.isChar(text.previous(text.size()), close))
+    if (range.isEmpty() || !text.isChar(range.start, open) || !text.isChar(text.previous(range.end), close))
         return std::nullopt;
-    const qsizetype start = text.next(0);
-    return text.string({start, std::max(start, text.previous(text.size()))});
+    const qsizetype start = text.next(range.start);
+    return TextRange{start, std::max(start, text.previous(range.end))};
 }
 
 // Inside double quotes the reader undoes the writer's four escapes, as YAML
@@ -119,30 +120,19 @@ QString unescaped(const QString& inside)
     return result;
 }
 
-std::optional<FrontMatterValue> quotedString(const TextClusters& text)
+std::optional<FrontMatterValue> quotedString(const TextClusters& text, TextRange range)
 {
-    if (const std::optional<QString> inside = enclosed(text, u'"', u'"'))
-        return FrontMatterValue::fromString(unescaped(*inside));
-    if (const std::optional<QString> inside = enclosed(text, u'\'', u'\''))
-        return FrontMatterValue::fromString(*inside);
+    if (const std::optional<TextRange> inside = enclosed(text, range, u'"', u'"'))
+        return FrontMatterValue::fromString(unescaped(text.string(*inside)));
+    if (const std::optional<TextRange> inside = enclosed(text, range, u'\'', u'\''))
+        return FrontMatterValue::fromString(text.string(*inside));
     return std::nullopt;
 }
 
-std::optional<FrontMatterValue> flowArray(const TextClusters& text, int depthLeft)
+std::optional<FrontMatterValue> emptyMap(const TextClusters& text, TextRange range, int depthLeft)
 {
-    const std::optional<QString> inside = enclosed(text, u'[', u']');
-    if (!inside || depthLeft < 1)
-        return std::nullopt;
-    FrontMatterValue::Array items;
-    for (const QString& item : FrontMatterParser::splitFlowArray(*inside))
-        items.append(FrontMatterSyntax::parseValue(item, depthLeft - 1));
-    return FrontMatterValue::fromArray(items);
-}
-
-std::optional<FrontMatterValue> emptyMap(const TextClusters& text, int depthLeft)
-{
-    const std::optional<QString> inside = enclosed(text, u'{', u'}');
-    if (!inside || depthLeft < 1 || !FrontMatterSyntax::isBlank(*inside))
+    const std::optional<TextRange> inside = enclosed(text, range, u'{', u'}');
+    if (!inside || depthLeft < 1 || !FrontMatterSyntax::trimmed(text, *inside).isEmpty())
         return std::nullopt;
     return FrontMatterValue::fromDict(FrontMatter());
 }
@@ -176,26 +166,76 @@ std::optional<FrontMatterValue> number(const QString& text)
 
 namespace FrontMatterSyntax {
 
+namespace {
+
+// One value text read over one cluster table: a flow array's items are ranges
+// of the same text, found in the flow table built once for the whole value.
+class ValueReader {
+public:
+    explicit ValueReader(const QString& text)
+        : m_clusters(text)
+    {
+    }
+
+    FrontMatterValue read(int depthLeft) { return valueAt({0, m_clusters.size()}, depthLeft, 0); }
+
+    std::vector<TextRange> items(TextRange inside) { return table().items(inside, 0); }
+
+private:
+    const FrontMatterFlowTable& table()
+    {
+        if (!m_table)
+            m_table.emplace(m_clusters, TextRange{0, m_clusters.size()});
+        return *m_table;
+    }
+
+    // depth: the brackets around range, where its commas lie in the table.
+    FrontMatterValue valueAt(TextRange range, int depthLeft, int depth)
+    {
+        range = FrontMatterSyntax::trimmed(m_clusters, range);
+        const QStringView view = m_clusters.view(range);
+        if (view.isEmpty() || view == u"null" || view == u"~")
+            return FrontMatterValue();
+        if (std::optional<FrontMatterValue> quoted = quotedString(m_clusters, range))
+            return *quoted;
+        if (view.size() <= 10) {
+            if (const std::optional<bool> flag = flagWord(view.toString()))
+                return FrontMatterValue::fromBool(*flag);
+        }
+        if (const std::optional<TextRange> inside = enclosed(m_clusters, range, u'[', u']'); inside && depthLeft >= 1) {
+            FrontMatterValue::Array elements;
+            for (const TextRange item : table().items(*inside, depth + 1))
+                elements.append(valueAt(item, depthLeft - 1, depth + 1));
+            return FrontMatterValue::fromArray(elements);
+        }
+        if (std::optional<FrontMatterValue> map = emptyMap(m_clusters, range, depthLeft))
+            return *map;
+        const QString text = view.toString();
+        if (const std::optional<QDateTime> date = FrontMatterParser::parseDate(text))
+            return FrontMatterValue::fromDate(*date);
+        if (std::optional<FrontMatterValue> numeric = number(text))
+            return *numeric;
+        return FrontMatterValue::fromString(text);
+    }
+
+    TextClusters m_clusters;
+    std::optional<FrontMatterFlowTable> m_table;
+};
+
+} // namespace
+
 FrontMatterValue parseValue(const QString& text, int depthLeft)
 {
-    const TextClusters clusters(text);
-    if (trimmed(clusters, {0, clusters.size()}) != TextRange{0, clusters.size()})
-        return parseValue(trimmed(text), depthLeft);
-    if (text.isEmpty() || text == QLatin1String("null") || text == QLatin1String("~"))
-        return FrontMatterValue();
-    if (std::optional<FrontMatterValue> quoted = quotedString(clusters))
-        return *quoted;
-    if (const std::optional<bool> flag = flagWord(text))
-        return FrontMatterValue::fromBool(*flag);
-    if (std::optional<FrontMatterValue> array = flowArray(clusters, depthLeft))
-        return *array;
-    if (std::optional<FrontMatterValue> map = emptyMap(clusters, depthLeft))
-        return *map;
-    if (const std::optional<QDateTime> date = FrontMatterParser::parseDate(text))
-        return FrontMatterValue::fromDate(*date);
-    if (std::optional<FrontMatterValue> numeric = number(text))
-        return *numeric;
-    return FrontMatterValue::fromString(text);
+    return ValueReader(text).read(depthLeft);
+}
+
+std::vector<QString> splitFlowItems(const QString& inside)
+{
+    ValueReader reader(inside);
+    std::vector<QString> items;
+    for (const TextRange item : reader.items({0, inside.size()}))
+        items.push_back(inside.mid(item.start, item.length()));
+    return items;
 }
 
 } // namespace FrontMatterSyntax

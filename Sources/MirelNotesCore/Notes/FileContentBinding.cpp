@@ -46,6 +46,7 @@ FileContentBinding::FileContentBinding(const QUrl& url, Options options, QObject
     , m_url(url)
     , m_debounce(debounceOrDefault(std::move(options.debounce)))
     , m_saveQueue(options.saveQueue)
+    , m_allowedRoots(options.allowedRoots)
     , m_generation(nextGeneration())
 {
     m_debounce->setSingleShot(true);
@@ -62,7 +63,9 @@ FileContentBinding::FileContentBinding(const QUrl& url, Options options, QObject
 // A close, a release or the end of the program: nothing typed is dropped.
 FileContentBinding::~FileContentBinding()
 {
-    flushPendingSave();
+    const std::optional<QString> unsaved = flushPendingSave();
+    if (unsaved && !m_flushConflict)
+        keepUnsavedText(*unsaved);
     disconnect(m_saveQueue, nullptr, this, nullptr);
 }
 

@@ -70,13 +70,20 @@ public:
         // A queue the binding shares with others (it must outlive the
         // binding); by default the binding has its own.
         NoteSaveQueue* saveQueue = nullptr;
+        // The vault and the file trees: a file whose real path (every link
+        // followed) lies outside all of them is never written, as the note
+        // store and the database refuse it. Empty: no such limit. The first
+        // is where a text that cannot be saved is kept when its folder is gone.
+        QStringList allowedRoots;
     };
 
     // Takes the file's live shared document or reads the file into a new one
     // (on this thread), and starts watching it unless the note store holds it.
     explicit FileContentBinding(const QUrl& url, QObject* parent = nullptr);
     FileContentBinding(const QUrl& url, Options options, QObject* parent = nullptr);
-    // Writes a waiting edit first, and waits for it.
+    // Writes a waiting edit first, and waits for it. Should that fail, the
+    // text is kept in a conflict copy beside the file (in the first allowed
+    // root when its folder is gone) and unsavedTextKept tells where.
     ~FileContentBinding() override;
     FileContentBinding(const FileContentBinding&) = delete;
     FileContentBinding& operator=(const FileContentBinding&) = delete;
@@ -120,6 +127,9 @@ signals:
     void loadStateChanged(FileContentBinding::LoadState state);
     void saveStateChanged(FileContentBinding::SaveState state);
     void noticeChanged(const QString& notice);
+    // The last save failed for `reason`: the text is in the file at `path`
+    // (empty when even the copy could not be written).
+    void unsavedTextKept(const QString& path, const QString& reason);
 
 private:
     struct SaveInFlight {
@@ -166,6 +176,10 @@ private:
     void saveFailed(const QString& path, const QString& reason);
     void readNowAndApply();
     std::optional<QString> unsavedReason() const;
+    // Why the file must not be written though it could be: its real path lies
+    // outside every allowed root.
+    std::optional<QString> outsideRoots() const;
+    void keepUnsavedText(const QString& reason);
 
     // Published state.
     void pushIntoDocument(const QString& text);
@@ -179,6 +193,7 @@ private:
     std::unique_ptr<QTimer> m_debounce;
     std::unique_ptr<NoteSaveQueue> m_ownQueue;
     NoteSaveQueue* m_saveQueue = nullptr;
+    QStringList m_allowedRoots;
     DirectoryWatcher m_watcher{fileWatchDelay};
     QString m_watchedPath;
 

@@ -4,7 +4,14 @@
 
 #include "FileContentBindingSupport.h"
 
+#include "NoteNaming.h"
+
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/AtomicFile.h"
+#include "MirelNotesCore/Platform/PathGuard.h"
+
+#include <QDateTime>
+#include <QFileInfo>
 
 #include <QScopedValueRollback>
 
@@ -50,6 +57,12 @@ bool FileContentBinding::postSave(NoteSaveRequest::Kind kind)
 {
     if (!canWrite())
         return false;
+    if (const std::optional<QString> outside = outsideRoots()) {
+        m_debounce->stop();
+        m_retryNeeded = true;
+        saveFailed(m_url.toLocalFile(), *outside);
+        return false;
+    }
     NoteSaveRequest request;
     request.path = m_url.toLocalFile();
     request.text = m_document->text();
@@ -172,6 +185,46 @@ void FileContentBinding::readNowAndApply()
         return;
     }
     applyDiskText(*read.note);
+}
+
+std::optional<QString> FileContentBinding::outsideRoots() const
+{
+    if (m_allowedRoots.isEmpty())
+        return std::nullopt;
+    const QString path = m_url.toLocalFile();
+    const bool inside = std::any_of(m_allowedRoots.begin(), m_allowedRoots.end(),
+                                    [&path](const QString& root) { return PathGuard::isInside(root, path); });
+    if (inside)
+        return std::nullopt;
+    return QStringLiteral("it leads outside the vault and the file trees");
+}
+
+// The last chance for words that could not be saved: a conflict copy, as the
+// note store keeps one, beside the file or, with its folder gone, in the vault.
+void FileContentBinding::keepUnsavedText(const QString& reason)
+{
+    const QString path = m_url.toLocalFile();
+    QStringList candidates{path};
+    if (!m_allowedRoots.isEmpty())
+        candidates.append(m_allowedRoots.first() + u'/' + QFileInfo(path).fileName());
+    QString kept;
+    for (const QString& beside : std::as_const(candidates)) {
+        const QString copy = NoteNaming::conflictCopyPath(beside, QDateTime::currentDateTime());
+        const bool allowed = m_allowedRoots.isEmpty()
+            || std::any_of(m_allowedRoots.begin(), m_allowedRoots.end(),
+                           [&copy](const QString& root) { return PathGuard::isInside(root, copy); });
+        if (allowed && !AtomicFile::createNew(copy, NoteFileCodec::encode(m_document->text(), m_format))) {
+            kept = copy;
+            break;
+        }
+    }
+    if (kept.isEmpty())
+        AppLogger::log(QStringLiteral("Sticky note text not kept: %1 — %2").arg(path, reason), conflictCategory,
+                       LogEntry::Level::error);
+    else
+        AppLogger::log(QStringLiteral("Sticky note text kept in %1: %2").arg(kept, reason), conflictCategory,
+                       LogEntry::Level::warning);
+    emit unsavedTextKept(kept, reason);
 }
 
 // The text stays waiting and is tried again at the next edit or flush.

@@ -2,6 +2,8 @@
 
 #include <QJsonValue>
 
+#include <algorithm>
+
 namespace {
 
 std::optional<double> number(const QJsonObject& json, QStringView key)
@@ -10,6 +12,11 @@ std::optional<double> number(const QJsonObject& json, QStringView key)
     if (!value.isDouble())
         return std::nullopt;
     return value.toDouble();
+}
+
+double unit(double component)
+{
+    return component >= 0 ? std::min(component, 1.0) : 0;
 }
 
 } // namespace
@@ -31,4 +38,9 @@ QJsonObject PaletteColor::toJson() const
                        {QStringLiteral("g"), g},
                        {QStringLiteral("b"), b},
                        {QStringLiteral("a"), a}};
+}
+
+PaletteColor PaletteColor::clamped() const
+{
+    return rgba(unit(r), unit(g), unit(b), unit(a));
 }

@@ -22,6 +22,10 @@ struct PaletteColor {
         return PaletteColor{level, level, level, alpha};
     }
 
+    // Each component limited to 0 to 1, NaN taken as 0: for controls that show
+    // a stored colour, which a hand-edited setting may carry out of range.
+    PaletteColor clamped() const;
+
     friend constexpr bool operator==(const PaletteColor&, const PaletteColor&) = default;
 
     // All four keys "r", "g", "b" and "a" must be numbers; anything less gives none.

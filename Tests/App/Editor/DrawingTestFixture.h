@@ -1,10 +1,10 @@
 #pragma once
 
-#include "MirelNotes/Editor/DrawList.h"
+#include "MirelNotes/Drawing/DrawList.h"
 #include "MirelNotes/Editor/EditorDrawing.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/App/PinnedRendererPrefs.h"
 #include "Support/TestEnvironment.h"

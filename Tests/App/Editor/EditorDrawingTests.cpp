@@ -3,8 +3,8 @@
 #include "DrawingTestFixture.h"
 #include "PictureFolder.h"
 
-#include "MirelNotes/Editor/CaretLinePainter.h"
-#include "MirelNotes/Editor/EditorImagePass.h"
+#include "MirelNotes/Drawing/CaretLinePainter.h"
+#include "MirelNotes/Editor/Images/EditorImagePass.h"
 
 #include <QLabel>
 #include <QTextCursor>

@@ -3,8 +3,8 @@
 // with checks of the painted pixels where a colour is the point.
 #include "DrawingTestFixture.h"
 
-#include "MirelNotes/Editor/CheckboxVisual.h"
-#include "MirelNotes/Editor/ListMarkPainter.h"
+#include "MirelNotes/Drawing/CheckboxVisual.h"
+#include "MirelNotes/Drawing/ListMarkPainter.h"
 #include "MirelNotesCore/Settings/PreferenceEnums.h"
 #include "Support/XvfbApp.h"
 

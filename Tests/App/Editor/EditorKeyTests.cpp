@@ -1,8 +1,8 @@
 #include "EditorTestFixture.h"
 
-#include "MirelNotes/Editor/RevisionWindowControl.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/RevisionWindowControl.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 
 #include <QAction>
 #include <QInputMethodEvent>

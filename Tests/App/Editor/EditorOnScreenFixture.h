@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MirelNotes/Editor/CaretPopupController.h"
+#include "MirelNotes/Editor/CaretPopups/CaretPopupController.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"

@@ -2,9 +2,9 @@
 
 #include "EditorTestFixture.h"
 
-#include "MirelNotes/Editor/ConflictDiffWindowController.h"
+#include "MirelNotes/Editor/Conflict/ConflictDiffWindowController.h"
 #include "MirelNotes/Editor/EditorPane.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
 #include "Support/Settle.h"
 
 #include <QApplication>

@@ -1,15 +1,15 @@
 #include "EditorPaneTestFixture.h"
 
-#include "MirelNotes/Editor/ConflictBanner.h"
-#include "MirelNotes/Editor/ConflictDiffModel.h"
-#include "MirelNotes/Editor/ConflictDiffView.h"
+#include "MirelNotes/Editor/Conflict/ConflictBanner.h"
+#include "MirelNotes/Editor/Conflict/ConflictDiffModel.h"
+#include "MirelNotes/Editor/Conflict/ConflictDiffView.h"
 #include "MirelNotes/Editor/EditorPlaceholder.h"
 #include "MirelNotes/Editor/ToastOverlay.h"
 #include "MirelNotes/Editor/ToastView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/NotificationUserInfo.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "Support/TestEnvironment.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "MirelNotes/Editor/KeyCommandUserInfo.h"
 #include "MirelNotes/Editor/KeyEventDescriptor.h"
-#include "MirelNotes/Shell/NotificationUserInfo.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotesCore/Settings/EditorShortcuts.h"
 
 #include <gtest/gtest.h>

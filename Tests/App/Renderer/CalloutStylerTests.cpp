@@ -3,7 +3,7 @@
 #include "MirelNotes/Renderer/CalloutStyler.h"
 #include "MirelNotes/Renderer/SystemColors.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
-#include "MirelNotes/Shell/SymbolIcons.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
 #include "Support/TestEnvironment.h"
 
 #include <QPainter>

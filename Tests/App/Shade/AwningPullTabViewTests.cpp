@@ -5,10 +5,10 @@
 #include "MirelNotes/Shade/AwningPullTabStripView.h"
 #include "MirelNotes/Shade/AwningPullTabView.h"
 #include "MirelNotes/Shade/PullTabDragOverlay.h"
-#include "MirelNotes/Shade/ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Shade/TearOffGhost.h"
 #include "MirelNotes/Platform/WindowSystem.h"
-#include "MirelNotes/Shell/NotificationUserInfo.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Shell/PullTabController.h"
 #include "Support/XvfbServer.h"
 

@@ -4,10 +4,10 @@
 #include "MirelNotes/Shade/ChromeDivider.h"
 #include "MirelNotes/Shade/ContentPaneHost.h"
 #include "MirelNotes/Shade/MinimizeRestoreOverlay.h"
-#include "MirelNotes/Shade/ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Shade/SidebarDivider.h"
 #include "MirelNotes/Shade/ToolbarStrip.h"
-#include "MirelNotes/Shell/BuildInfoOverlay.h"
+#include "MirelNotes/Shade/BuildInfoOverlay.h"
 
 #include "Support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 // The shade's content in its real window on a private X server.
 #include "MirelNotes/Shade/ContentView.h"
-#include "MirelNotes/Shade/ShadeStyle.h"
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Shell/ShadeWindowController.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"

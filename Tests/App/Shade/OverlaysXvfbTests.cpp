@@ -7,7 +7,7 @@
 #include "MirelNotes/Shade/ThemePickerGeometry.h"
 #include "MirelNotes/Shade/ThemePickerContainerView.h"
 #include "MirelNotes/Shade/ThemePickerPanel.h"
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Shell/ShadeWindowController.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"

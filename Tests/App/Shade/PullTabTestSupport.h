@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 
 #include <QList>
 #include <QObject>

@@ -4,7 +4,7 @@
 
 #include "MirelNotes/Shade/PullTabDragOverlay.h"
 #include "MirelNotes/Shade/PullTabView.h"
-#include "MirelNotes/Shade/ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "Support/XvfbServer.h"
 
 #include <QMenu>

@@ -8,8 +8,8 @@
 #include "MirelNotes/Shade/ThemePickerGeometry.h"
 #include "MirelNotes/Shade/ThemePickerContainerView.h"
 #include "MirelNotes/Shade/ThemePickerPanel.h"
-#include "MirelNotes/Shell/BuildInfoOverlay.h"
-#include "MirelNotes/Shell/GroupColor.h"
+#include "MirelNotes/Shade/BuildInfoOverlay.h"
+#include "MirelNotes/Ui/GroupColor.h"
 #include "Support/XvfbServer.h"
 
 #include "MirelNotesCore/Platform/UserDefaults.h"

@@ -3,14 +3,14 @@
 
 #include "MirelNotes/Shade/GroupDot.h"
 #include "MirelNotes/Shade/GroupDotRow.h"
-#include "MirelNotes/Shade/ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Shade/ShadeToolbar.h"
 #include "MirelNotes/Shade/ToolbarButton.h"
 #include "MirelNotes/Shade/ToolbarMenuButton.h"
 #include "MirelNotes/Shade/ToolbarStrip.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/Notifications.h"
-#include "MirelNotes/Shell/RevisionHistoryOpener.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotes/Ui/RevisionHistoryOpener.h"
 #include "Support/XvfbServer.h"
 
 #include "MirelNotesCore/Settings/WorkspaceConfig.h"
@@ -24,12 +24,12 @@
 namespace {
 
 // The notifications posted, by name, with their user info's value types.
-struct PostLog {
+struct ToolbarPostLog {
     QStringList names;
     QList<QVariantMap> infos;
     QObject context;
 
-    PostLog()
+    ToolbarPostLog()
     {
         for (QLatin1String name :
              {Notifications::rawModeToggled, Notifications::tearOffCurrentNote, Notifications::toggleWindowMode,
@@ -86,7 +86,7 @@ protected:
         return names;
     }
 
-    PostLog posts;
+    ToolbarPostLog posts;
 };
 
 TEST_F(ShadeToolbar_, EachButtonDoesWhatItsRowSays)

@@ -7,7 +7,7 @@
 #include "MirelNotes/Shade/ToolbarButton.h"
 #include "MirelNotes/Shade/ToolbarMenuButton.h"
 #include "MirelNotes/Shade/ToolbarStrip.h"
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Shell/ShadeWindowController.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"

@@ -3,7 +3,7 @@
 #include "ShadeViewTestSupport.h"
 
 #include "MirelNotes/Shade/ContentView.h"
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Shell/ShadeWindow.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"

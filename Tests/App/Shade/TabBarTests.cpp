@@ -4,7 +4,7 @@
 #include "TabBarWorld.h"
 
 #include "MirelNotes/Shade/RestoreFromMinimizeButton.h"
-#include "MirelNotes/Shade/ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Shade/TabBarDragArea.h"
 #include "MirelNotes/Shade/TabBarMenuButton.h"
 #include "MirelNotes/Shade/TabCloseButton.h"

@@ -3,7 +3,7 @@
 #include "TabBarWorld.h"
 
 #include "MirelNotes/Shade/RestoreFromMinimizeButton.h"
-#include "MirelNotes/Shade/ShadeStyle.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Shade/TabCloseButton.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"

@@ -2,8 +2,8 @@
 
 #include "MirelNotes/Platform/GlobalInputMonitor.h"
 #include "MirelNotes/Shell/HotKeyActions.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Shell/ShadeHooks.h"
 #include "MirelNotes/Shell/ShadeWindow.h"
 #include "ShellTestDoubles.h"

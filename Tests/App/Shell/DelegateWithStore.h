@@ -3,7 +3,7 @@
 #include "ShellTestDoubles.h"
 
 #include "MirelNotes/Shell/AppDelegate.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Shell/ShadeHooks.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 

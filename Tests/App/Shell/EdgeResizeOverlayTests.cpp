@@ -1,8 +1,8 @@
 #include "MirelNotes/Shell/EdgeResizeOverlay.h"
 
 #include "MirelNotes/Shell/EdgeGripPainter.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "Support/TestEnvironment.h"
 
 #include <QApplication>

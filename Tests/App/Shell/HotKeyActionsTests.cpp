@@ -1,8 +1,8 @@
 #include "MirelNotes/Shell/HotKeyActions.h"
 
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/NotificationUserInfo.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Shell/TabGroupCommands.h"
 #include "ShellTestDoubles.h"
 

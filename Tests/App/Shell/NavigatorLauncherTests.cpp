@@ -1,7 +1,7 @@
 #include "MirelNotes/Shell/NavigatorLauncher.h"
 
 #include "DelegateWithStore.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Shell/StickyNoteCoordinator.h"
 
 #include "Core/Notes/SaveTestSupport.h"

@@ -1,9 +1,9 @@
 #include "MirelNotes/Shell/ShadeDragHandlers.h"
 
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/NotificationUserInfo.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Shell/PullTabController.h"
 #include "MirelNotes/Shell/ShadeWindowController.h"
 #include "ShadeFixture.h"

@@ -1,11 +1,11 @@
 // Edge drags and window mode on real windows on a private X server.
 #include "MirelNotes/Shell/ShadeWindowController.h"
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Shell/EdgeResizeOverlay.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/NotificationUserInfo.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Shell/PullTabController.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Shell/ShadeWindowController.h"
 #include "ShadeTestDoubles.h"
 #include "Support/Settle.h"

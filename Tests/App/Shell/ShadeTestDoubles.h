@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MirelNotes/Shell/RerenderableTextView.h"
-#include "MirelNotes/Shell/ShadeViewFactories.h"
+#include "MirelNotes/Ui/RerenderableTextView.h"
+#include "MirelNotes/Shade/ShadeViewFactories.h"
 
 #include <QList>
 #include <QStringList>

@@ -4,9 +4,9 @@
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Shell/AppDelegate.h"
-#include "MirelNotes/Shell/AppState.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Shell/PullTabController.h"
 #include "ShadeTestDoubles.h"
 #include "Support/Settle.h"
@@ -20,6 +20,7 @@
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -153,8 +154,17 @@ TEST_F(ShadeControllerTest, TheMarkdownDatabaseIndexesTheTreesInOrderAndTheGroup
 
     ShadeWindowController& shade = make();
     const MarkdownDB& db = shade.markdownDB();
+    // The start-up returns before the first index is published: it is built
+    // off the GUI thread, and published only by a later turn of the event loop.
+    EXPECT_TRUE(db.isIndexing());
+    EXPECT_TRUE(db.documents().isEmpty());
     EXPECT_EQ(db.roots(), (QList<QUrl>{fileUrl(second.path()), fileUrl(vault.path())}));
     EXPECT_EQ(db.primaryRoot(), fileUrl(second.path()));
+    const QUrl otherNote = fileUrl(second.filePath(QStringLiteral("other.md")));
+    const QUrl vaultNote = fileUrl(vault.filePath(QStringLiteral("note.md")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !db.isIndexing() && db.documents().contains(otherNote) && db.documents().contains(vaultNote); },
+        20000));
     EXPECT_EQ(db.documents().value(fileUrl(second.filePath(QStringLiteral("other.md")))).title, QStringLiteral("Other"));
     EXPECT_EQ(db.documents().value(fileUrl(vault.filePath(QStringLiteral("note.md")))).title, QStringLiteral("A note"));
 }

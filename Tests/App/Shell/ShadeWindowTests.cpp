@@ -1,7 +1,7 @@
 #include "MirelNotes/Shell/ShadeWindow.h"
 
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "ShadeTestDoubles.h"
 #include "Support/TestEnvironment.h"
 

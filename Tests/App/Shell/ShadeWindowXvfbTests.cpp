@@ -1,7 +1,7 @@
 // The shade's real windows on a private X server.
 #include "MirelNotes/Shell/ShadeWindowController.h"
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Shell/PullTabController.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Shell/ShadeControl.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 

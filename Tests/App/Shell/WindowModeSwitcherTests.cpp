@@ -1,7 +1,7 @@
 #include "MirelNotes/Shell/WindowModeSwitcher.h"
 
 #include "MirelNotes/Shell/EdgeResizeOverlay.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Shell/PullTabController.h"
 #include "ShadeFixture.h"
 

@@ -1,7 +1,7 @@
 #include "MirelNotes/Sidebar/FileList.h"
 
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Sidebar/InlineRenameField.h"
 #include "MirelNotes/Sidebar/RowDropHandler.h"
 #include "MirelNotes/Sidebar/SidebarMenus.h"

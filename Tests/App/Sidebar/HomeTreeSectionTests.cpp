@@ -1,7 +1,7 @@
 #include "MirelNotes/Sidebar/HomeTreeSection.h"
 
 #include "Core/Settings/AppPreferencesFixture.h"
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Sidebar/DotPickerPopover.h"
 #include "MirelNotes/Sidebar/FileTreeActions.h"
 #include "MirelNotes/Sidebar/SidebarBarButton.h"

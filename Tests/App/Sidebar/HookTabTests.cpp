@@ -1,6 +1,6 @@
 #include "MirelNotes/Sidebar/HookTab.h"
 
-#include "MirelNotes/Shell/GroupColor.h"
+#include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Sidebar/EmptyStateView.h"
 #include "MirelNotes/Sidebar/SidebarSelection.h"
 #include "MirelNotes/Sidebar/SplitDivider.h"

@@ -1,6 +1,6 @@
 #include "MirelNotes/Sidebar/SidebarMenus.h"
 
-#include "MirelNotes/Shell/GroupColor.h"
+#include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Sidebar/SidebarSelection.h"
 #include "MirelNotesCore/Notes/WelcomeNote.h"
 #include "SidebarViewFixture.h"

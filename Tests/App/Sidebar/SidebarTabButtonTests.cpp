@@ -1,6 +1,6 @@
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
 
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Sidebar/SidebarStyle.h"
 
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "Core/Notes/NotesTestFiles.h"
 #include "Core/Notes/NotesTestSupport.h"
 #include "MirelNotes/Platform/FileRevealer.h"
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Sidebar/FileTreeActions.h"
 #include "MirelNotes/Sidebar/SidebarEditing.h"
 #include "Support/App/RecordingRevealer.h"

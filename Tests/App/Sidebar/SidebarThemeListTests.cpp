@@ -1,7 +1,7 @@
 #include "MirelNotes/Sidebar/SidebarThemeList.h"
 
 #include "Core/Settings/AppPreferencesFixture.h"
-#include "MirelNotes/Shell/AppState.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Sidebar/SidebarThemeRow.h"
 
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "MirelNotes/Sidebar/SidebarView.h"
 
 #include "MirelNotes/Sidebar/FileList.h"
-#include "MirelNotes/Shell/NotificationCenter.h"
-#include "MirelNotes/Shell/NotificationUserInfo.h"
-#include "MirelNotes/Shell/Notifications.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Sidebar/SidebarBarButton.h"
 #include "MirelNotes/Sidebar/SidebarBottomBar.h"
 #include "MirelNotes/Sidebar/SidebarRowList.h"

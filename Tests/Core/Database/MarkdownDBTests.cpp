@@ -98,6 +98,35 @@ TEST(MarkdownDBTest, RootsAreStandardizedAndAddedOnce)
     EXPECT_EQ(written.count(), 0);
 }
 
+// Built in the background, the first index is published by a later turn of
+// the event loop: the constructor returns with an empty index and isIndexing
+// set, writes find nothing to write yet, and a root added meanwhile comes in
+// with the rescan that follows.
+TEST(MarkdownDBTest, AFirstIndexInTheBackgroundLeavesTheConstructorAtOnce)
+{
+    TempVault vault;
+    TempVault second;
+    write(vault, QStringLiteral("a.md"), "---\nk: v\n---\n\nA");
+    write(second, QStringLiteral("b.md"), "B");
+    MarkdownDB db({vault.url(QString())}, MarkdownDB::FirstIndex::inBackground);
+    QSignalSpy finished(&db, &MarkdownDB::indexingFinished);
+    EXPECT_TRUE(db.isIndexing());
+    EXPECT_TRUE(db.documents().isEmpty());
+    EXPECT_EQ(db.updateField(fileUrl(vault.path(QStringLiteral("a.md"))), QStringLiteral("k"),
+                             FrontMatterValue::fromString(QStringLiteral("w")))
+                  .status,
+              MarkdownWriteResult::Status::refused);
+    db.addRoot(second.url(QString()));
+    EXPECT_TRUE(db.documents().isEmpty()) << "the added root waits for the first index";
+
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_FALSE(db.isIndexing());
+    EXPECT_TRUE(db.documents().contains(fileUrl(vault.path(QStringLiteral("a.md")))));
+    ASSERT_TRUE(QTest::qWaitFor([&db] { return db.documents().size() == 2; }, 20000));
+    EXPECT_TRUE(db.documents().contains(fileUrl(second.path(QStringLiteral("b.md")))));
+    EXPECT_EQ(finished.count(), 1);
+}
+
 TEST(MarkdownDBTest, NoRootsMeansHomeAsPrimaryAndAMissingRootStays)
 {
     TempVault vault;

@@ -105,15 +105,15 @@ struct RewriteCase {
     const char* after;
 };
 
-TEST_F(MarkdownDBWritesTest, UpdateWritesTheComposedTextByteForByte)
+TEST_F(MarkdownDBWritesTest, UpdateWritesOnlyWhatChangedByteForByte)
 {
     const FrontMatter ab = keys({{"a", text("1")}, {"b", text("2")}});
     const std::vector<RewriteCase> cases{
-        {"new body: keys sorted, one empty line, nothing added", "---\nb: \"2\"\na: \"1\"\n---\nold\n", std::nullopt,
-         QStringLiteral("New\n\n"), "---\na: \"1\"\nb: \"2\"\n---\n\nNew\n\n"},
+        {"new body: the block as written, the body's own line breaks", "---\nb: \"2\"\na: \"1\"\n---\nold\n",
+         std::nullopt, QStringLiteral("New\n\n"), "---\nb: \"2\"\na: \"1\"\n---\nNew\n\n"},
         {"empty front matter: the body alone", "---\na: x\n---\n\nold", FrontMatter(), QStringLiteral("Only"), "Only"},
-        {"neither: rewritten from the note", "---\nb: \"2\"\na: \"1\"\n---\n\nold\n", std::nullopt, std::nullopt,
-         "---\na: \"1\"\nb: \"2\"\n---\n\nold"},
+        {"neither: the note as it is", "---\nb: \"2\"\na: \"1\"\n---\n\nold\n", std::nullopt, std::nullopt,
+         "---\nb: \"2\"\na: \"1\"\n---\n\nold\n"},
         {"new keys before the unchanged text", "Hello\n", ab, std::nullopt, "---\na: \"1\"\nb: \"2\"\n---\n\nHello\n"},
         {"both", "x", ab, QStringLiteral("y"), "---\na: \"1\"\nb: \"2\"\n---\n\ny"},
         {"a CR LF note stays CR LF", "---\r\na: \"1\"\r\n---\r\n\r\nLine one\r\nLine two", ab, std::nullopt,
@@ -157,7 +157,7 @@ TEST_F(MarkdownDBWritesTest, EditsBehindTheIndexSurviveAFieldUpdate)
     makeDB();
     write(QStringLiteral("sub/n.md"), "---\nstatus: open\nowner: bob\n---\n\nNew words");
     ASSERT_TRUE(db->updateField(url(QStringLiteral("sub/n.md")), QStringLiteral("status"), text("done")).isDone());
-    EXPECT_EQ(read(QStringLiteral("sub/n.md")), "---\nowner: bob\nstatus: done\n---\n\nNew words");
+    EXPECT_EQ(read(QStringLiteral("sub/n.md")), "---\nstatus: done\nowner: bob\n---\n\nNew words");
     EXPECT_EQ(db->documents().value(url(QStringLiteral("sub/n.md"))).body, QStringLiteral("New words"));
 
     // The same key changed on disk to another value: the caller's change is refused.
@@ -348,7 +348,7 @@ TEST_F(MarkdownDBWritesTest, DeleteWritesAStickyNotesWaitingEditFirst)
     auto debounce = std::make_unique<QTimer>();
     debounce->setInterval(std::chrono::hours(1));
     FileContentBinding binding(url(QStringLiteral("sticky-delete.md")),
-                               FileContentBinding::Options{std::move(debounce), nullptr});
+                               FileContentBinding::Options{std::move(debounce), nullptr, {}});
     binding.setText(QStringLiteral("# Sticky\ntyped just before the delete\n"));
     binding.scheduleSave();
 

@@ -149,6 +149,27 @@ TEST(FrontMatterParser, Nesting)
     });
 }
 
+// Block scalars are read as their text: "|" keeps line breaks, ">" folds
+// them, "-" strips the final ones, "+" keeps them all, a digit sets the
+// indentation; the lines end at the first one indented no further than the key.
+TEST(FrontMatterParser, BlockScalars)
+{
+    checkBlocks({
+        {"literal", "---\nd: |\n  one\n  two: x\nk: 1\n---", dict({{"d", str("one\ntwo: x\n")}, {"k", integer(1)}})},
+        {"literal, deeper lines kept", "---\nd: |\n  one\n    two\n---", dict({{"d", str("one\n  two\n")}})},
+        {"literal, strip", "---\nd: |-\n  one\n\n---", dict({{"d", str("one")}})},
+        {"literal, keep", "---\nd: |+\n  one\n\n\nk: 1\n---", dict({{"d", str("one\n\n\n")}, {"k", integer(1)}})},
+        {"folded", "---\nd: >\n  one\n  two\n\n  three\n---", dict({{"d", str("one two\nthree\n")}})},
+        {"folded, more indented kept", "---\nd: >-\n  one\n    code\n  two\n---", dict({{"d", str("one\n  code\ntwo")}})},
+        {"indentation indicator", "---\nd: |2\n    four\n  two\n---", dict({{"d", str("  four\ntwo\n")}})},
+        {"indicators in either order", "---\nd: >+1\n a\nb: |-2\n  c\n---", dict({{"d", str("a\n")}, {"b", str("c")}})},
+        {"a comment after the header", "---\nd: | # note\n  one\n---", dict({{"d", str("one\n")}})},
+        {"no content", "---\nd: |\nk: 1\n---", dict({{"d", str("")}, {"k", integer(1)}})},
+        {"nested", "---\nm:\n  d: >\n    a\n    b\n---", dict({{"m", FrontMatterValue::fromDict(dict({{"d", str("a b\n")}}))}})},
+        {"not a header", "---\nd: |x\nk: a | b\n---", dict({{"d", str("|x")}, {"k", str("a | b")}})},
+    });
+}
+
 TEST(FrontMatterParser, BlockArrays)
 {
     checkBlocks({

@@ -26,7 +26,7 @@ std::unique_ptr<FileContentBinding> bindWaiting(const QUrl& url)
 {
     auto debounce = std::make_unique<QTimer>();
     debounce->setInterval(1h); // written only by a flush
-    return std::make_unique<FileContentBinding>(url, FileContentBinding::Options{std::move(debounce), nullptr});
+    return std::make_unique<FileContentBinding>(url, FileContentBinding::Options{std::move(debounce), nullptr, {}});
 }
 
 void edit(FileContentBinding& binding, const QString& text)

@@ -60,11 +60,12 @@ protected:
 
     // With no delay a save is posted at the next turn of the event loop; with
     // a long one it is written only by a flush or a release.
-    std::unique_ptr<FileContentBinding> bind(std::chrono::milliseconds delay = 0ms, NoteSaveQueue* queue = nullptr)
+    std::unique_ptr<FileContentBinding> bind(std::chrono::milliseconds delay = 0ms, NoteSaveQueue* queue = nullptr,
+                                             const QStringList& roots = {})
     {
         auto debounce = std::make_unique<QTimer>();
         debounce->setInterval(delay);
-        return std::make_unique<FileContentBinding>(url, FileContentBinding::Options{std::move(debounce), queue});
+        return std::make_unique<FileContentBinding>(url, FileContentBinding::Options{std::move(debounce), queue, roots});
     }
     std::unique_ptr<FileContentBinding> open(const QByteArray& bytes, std::chrono::milliseconds delay = 0ms)
     {
@@ -467,6 +468,87 @@ TEST_F(FileContentBindingTest, AFailedSaveIsToldAndRetriedOnceTheFolderIsWritabl
     EXPECT_EQ(binding->saveFailure(), QString());
 }
 
+// The last save fails: the words go to a conflict copy beside the file, or
+// into the vault when the file's folder is gone, and the binding says where.
+TEST_F(FileContentBindingTest, AFailedLastSaveKeepsTheTextInAConflictCopyAndSaysWhere)
+{
+    struct Case {
+        const char* label;
+        const char* note;
+        std::function<void(const QString& path)> breakIt;
+        const char* keptIn; // relative to the vault
+    };
+    const std::vector<Case> cases{
+        {"the file became a folder", "Sticky.md", [](const QString& note) {
+             ASSERT_TRUE(QFile::remove(note));
+             ASSERT_TRUE(QDir().mkpath(note));
+         }, ""},
+        {"the folder is gone", "gone/Sticky.md", [](const QString& note) {
+             ASSERT_TRUE(QDir(QFileInfo(note).path()).removeRecursively());
+         }, ""},
+        {"a folder in the file's place, deeper", "sub/Plan.md", [](const QString& note) {
+             ASSERT_TRUE(QFile::remove(note));
+             ASSERT_TRUE(QDir().mkpath(note + QStringLiteral("/inner")));
+         }, "sub/"},
+    };
+    for (const Case& c : cases) {
+        path = vault.path(QString::fromUtf8(c.note));
+        url = fileUrl(path);
+        QDir().mkpath(QFileInfo(path).path());
+        SaveTest::writeAsOtherProgram(path, "start\n");
+        auto binding = bind(1h, nullptr, {vault.root()});
+        edit(*binding, QStringLiteral("words that must not be lost\n"));
+        c.breakIt(path);
+        QSignalSpy kept(binding.get(), &FileContentBinding::unsavedTextKept);
+        binding.reset();
+        ASSERT_EQ(kept.count(), 1) << c.label;
+        const QString copy = kept.first().at(0).toString();
+        EXPECT_FALSE(kept.first().at(1).toString().isEmpty()) << c.label;
+        const QString stem = QFileInfo(path).completeBaseName() + QStringLiteral(" (conflict ");
+        EXPECT_EQ(QFileInfo(copy).path(), QDir::cleanPath(vault.path(QString::fromUtf8(c.keptIn))))
+            << c.label << ": " << copy.toStdString();
+        EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(stem)) << c.label << ": " << copy.toStdString();
+        EXPECT_EQ(readFile(copy), "words that must not be lost\n") << c.label;
+        EXPECT_EQ(logCount(QStringLiteral("Sticky note text kept in ") + copy), 1) << c.label;
+    }
+}
+
+// A sticky note on a link that leads out of the vault and the file trees
+// writes nothing there: the save fails with the reason, and the words are kept
+// beside the link at the end.
+TEST_F(FileContentBindingTest, ALinkLeadingOutOfTheRootsIsNeverWrittenThrough)
+{
+    TempVault outside;
+    NotesTest::writeFile(outside.path(QStringLiteral("target.md")), "theirs\n");
+    ASSERT_TRUE(QFile::link(outside.path(QStringLiteral("target.md")), path));
+    auto binding = bind(1h, nullptr, {vault.root()});
+    ASSERT_EQ(binding->text(), QStringLiteral("theirs\n"));
+    edit(*binding, QStringLiteral("mine\n"));
+    const std::optional<QString> unsaved = binding->flushPendingSave();
+    ASSERT_TRUE(unsaved.has_value());
+    EXPECT_TRUE(unsaved->contains(QStringLiteral("outside the vault"))) << unsaved->toStdString();
+    EXPECT_EQ(binding->saveState(), SaveState::failed);
+    EXPECT_EQ(readFile(outside.path(QStringLiteral("target.md"))), "theirs\n");
+
+    QSignalSpy kept(binding.get(), &FileContentBinding::unsavedTextKept);
+    binding.reset();
+    EXPECT_EQ(readFile(outside.path(QStringLiteral("target.md"))), "theirs\n");
+    ASSERT_EQ(kept.count(), 1);
+    const QString copy = kept.first().at(0).toString();
+    EXPECT_EQ(QFileInfo(copy).path(), vault.root());
+    EXPECT_EQ(readFile(copy), "mine\n");
+    EXPECT_EQ(QDir(outside.root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("target.md")});
+
+    // Inside the roots, a link is written through as before.
+    QFile::remove(path);
+    NotesTest::writeFile(vault.path(QStringLiteral("real.md")), "start\n");
+    ASSERT_TRUE(QFile::link(vault.path(QStringLiteral("real.md")), path));
+    auto inside = bind(1h, nullptr, {vault.root()});
+    edit(*inside, QStringLiteral("through\n"));
+    EXPECT_EQ(inside->flushPendingSave(), std::nullopt);
+    EXPECT_EQ(readFile(vault.path(QStringLiteral("real.md"))), "through\n");
+}
+
 TEST_F(FileContentBindingTest, AReleaseWritesTheWaitingEdit)
 {
     auto binding = open("start\n", 1h);
@@ -492,7 +574,7 @@ TEST_F(FileContentBindingTest, AReleaseDuringAWriteOnASharedQueueWaitsForIt)
     NoteSaveQueue queue;
     SaveTest::writeAsOtherProgram(path, "start\n");
     auto other = std::make_unique<FileContentBinding>(fileUrl(vault.path(QStringLiteral("Other.md"))),
-                                                      FileContentBinding::Options{nullptr, &queue});
+                                                      FileContentBinding::Options{nullptr, &queue, {}});
     {
         auto shared = bind(0ms, &queue);
         edit(*shared, QStringLiteral("posted\n"));

@@ -1,4 +1,5 @@
 #include "MirelNotesCore/Settings/AdaptiveColor.h"
+#include "PaletteColorPrinter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,11 +10,6 @@
 #include <ostream>
 #include <set>
 #include <vector>
-
-static void PrintTo(const PaletteColor& c, std::ostream* os)
-{
-    *os << "rgba(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
-}
 
 namespace {
 

@@ -1,15 +1,12 @@
 #include "MirelNotesCore/Settings/PaletteColor.h"
+#include "PaletteColorPrinter.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <vector>
-
-static void PrintTo(const PaletteColor& c, std::ostream* os)
-{
-    *os << "rgba(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
-}
 
 namespace {
 
@@ -68,6 +65,28 @@ TEST(PaletteColor, JsonNeedsAllFourNumbers)
         SCOPED_TRACE(json);
         EXPECT_EQ(PaletteColor::fromJson(object(json)), std::nullopt);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PaletteColor, ClampedLimitsEachComponentAndTakesNaNAsZero)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Row {
+        PaletteColor input;
+        PaletteColor expected;
+    };
+    const std::vector<Row> rows{
+        {PaletteColor::rgba(0.2, 0.4, 0.6, 0.8), PaletteColor::rgba(0.2, 0.4, 0.6, 0.8)},
+        {PaletteColor::rgba(-0.5, 1.5, 0, 1), PaletteColor::rgba(0, 1, 0, 1)},
+        {PaletteColor::rgba(nan, 0.3, nan, nan), PaletteColor::rgba(0, 0.3, 0, 0)},
+        {PaletteColor::rgba(inf, -inf, 0.5, 2), PaletteColor::rgba(1, 0, 0.5, 1)},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.input.clamped(), row.expected);
 }
 
 } // namespace

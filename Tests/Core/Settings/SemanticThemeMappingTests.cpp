@@ -1,4 +1,5 @@
 #include "MirelNotesCore/Settings/SemanticThemeMapping.h"
+#include "PaletteColorPrinter.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -6,11 +7,6 @@
 
 #include <ostream>
 #include <vector>
-
-static void PrintTo(const PaletteColor& c, std::ostream* os)
-{
-    *os << "rgba(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
-}
 
 namespace {
 

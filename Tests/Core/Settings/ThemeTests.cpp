@@ -1,14 +1,10 @@
 #include "MirelNotesCore/Settings/Theme.h"
+#include "PaletteColorPrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <vector>
-
-static void PrintTo(const PaletteColor& c, std::ostream* os)
-{
-    *os << "rgba(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
-}
 
 namespace {
 

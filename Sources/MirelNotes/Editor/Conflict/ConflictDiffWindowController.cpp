@@ -1,0 +1,75 @@
+#include "ConflictDiffWindowController.h"
+
+#include "MirelNotes/Editor/Conflict/ConflictDiffView.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+ConflictDiffWindowController* sharedController = nullptr;
+
+} // namespace
+
+ConflictDiffWindowController& ConflictDiffWindowController::shared()
+{
+    if (!sharedController) {
+        sharedController = new ConflictDiffWindowController;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &ConflictDiffWindowController::destroyShared);
+    }
+    return *sharedController;
+}
+
+bool ConflictDiffWindowController::exists()
+{
+    return sharedController != nullptr;
+}
+
+void ConflictDiffWindowController::destroyShared()
+{
+    delete sharedController;
+    sharedController = nullptr;
+}
+
+// Close button only, above the shade; the content never holds the window at
+// its ideal size, so the user can make it smaller.
+ConflictDiffWindowController::ConflictDiffWindowController()
+    : m_window(new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                         | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint))
+{
+    m_window->setWindowTitle(QStringLiteral("Merge Conflict"));
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(m_window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    m_window->setMinimumSize(1, 1);
+    m_window->resize(660, 500);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        m_window->move(screen->availableGeometry().center() - m_window->rect().center());
+}
+
+ConflictDiffWindowController::~ConflictDiffWindowController()
+{
+    delete m_window;
+}
+
+ConflictDiffView* ConflictDiffWindowController::view() const
+{
+    return m_view;
+}
+
+void ConflictDiffWindowController::show(const MergeConflict& conflict)
+{
+    delete m_view;
+    auto* view = new ConflictDiffView(conflict, [window = m_window] {
+        if (window)
+            window->close();
+    });
+    view->setMinimumSize(0, 0);
+    m_window->layout()->addWidget(view);
+    m_view = view;
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}

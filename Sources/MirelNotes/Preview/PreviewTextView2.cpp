@@ -1,0 +1,512 @@
+#include "MirelNotes/Preview/PreviewTextView2.h"
+
+#include "MirelNotes/Drawing/DrawingSettings.h"
+#include "MirelNotes/Drawing/PaintContext.h"
+#include "MirelNotes/Platform/KeyCodeMap.h"
+#include "MirelNotes/Preview/PreviewDecorationStyle.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
+#include "MirelNotes/Preview/PreviewPainter.h"
+#include "MirelNotes/Renderer/QtStyleConversion.h"
+#include "MirelNotes/Renderer/RenderPalette.h"
+#include "MirelNotes/Ui/ImagePreviewPresenter.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextLine>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// How far beyond the viewport paragraphs are laid out ahead of scrolling, and
+// how far laid-out ones are kept, in viewport heights.
+constexpr double layoutMargin = 0.5;
+constexpr double keepMargin = 1.5;
+constexpr int resizeRestyleMs = 150;
+} // namespace
+
+PreviewTextView2::PreviewTextView2(QWidget* parent)
+    : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAutoFillBackground(false);
+    m_layouts.setStore(&m_store);
+    m_layouts.setDefaultFont(bodyFont());
+    m_resizeDebounce.setSingleShot(true);
+    m_resizeDebounce.setInterval(resizeRestyleMs);
+    connect(&m_resizeDebounce, &QTimer::timeout, this, &PreviewTextView2::restyleAfterResize);
+    setImageLoader(ImageLoader::shared());
+}
+
+// A decode that arrives is drawn at the next paint.
+void PreviewTextView2::setImageLoader(ImageLoader& loader)
+{
+    disconnect(m_loaderConnection);
+    m_loader = &loader;
+    m_loaderConnection = connect(&loader, &ImageLoader::imageReady, viewport(), qOverload<>(&QWidget::update));
+}
+
+// Queued, and dropped with the view.
+void PreviewTextView2::requestRerender()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (onNeedsRerender)
+            onNeedsRerender();
+    });
+}
+
+PreviewTextView2::~PreviewTextView2() = default;
+
+QFont PreviewTextView2::bodyFont() const
+{
+    const RenderPalette palette(WYSIWYGRenderer::prefs(), std::nullopt);
+    return QtStyleConversion::toQFont(palette.baseFont());
+}
+
+void PreviewTextView2::setText(const QString& text)
+{
+    m_text = text;
+    m_store.reset(text, {});
+    m_store.takeDirtyRanges();
+    m_layouts.setDefaultFont(bodyFont());
+    m_layouts.setText(text);
+    m_selection.collapse(0);
+    m_imageRects.clear();
+    m_hoveredImageURL.reset();
+    scrollToOffset(0);
+    layoutViewport();
+    viewport()->update();
+}
+
+void PreviewTextView2::setInset(double horizontal, double vertical)
+{
+    if (m_inset == QPointF(horizontal, vertical))
+        return;
+    m_inset = QPointF(horizontal, vertical);
+    layoutViewport();
+    viewport()->update();
+}
+
+double PreviewTextView2::columnWidth() const
+{
+    return std::max(viewport()->width() - 2 * m_inset.x(), 1.0);
+}
+
+std::optional<double> PreviewTextView2::viewportHeight() const
+{
+    return viewport()->height();
+}
+
+std::optional<TextRange> PreviewTextView2::viewportRange() const
+{
+    PreviewGeometry geometry(const_cast<ParagraphLayouts&>(m_layouts), m_inset);
+    const double top = scrollOffset();
+    return geometry.characterRange(top, top + viewport()->height());
+}
+
+TextRange PreviewTextView2::visibleCharacterRange()
+{
+    const std::optional<TextRange> range = viewportRange();
+    if (!range || range->isEmpty())
+        return {0, m_text.size()};
+    return *range;
+}
+
+double PreviewTextView2::scrollOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+void PreviewTextView2::scrollToOffset(double y)
+{
+    updateScrollRange();
+    verticalScrollBar()->setValue(int(std::lround(y)));
+}
+
+QPointF PreviewTextView2::toDocument(QPointF viewportPoint) const
+{
+    return viewportPoint + QPointF(0, scrollOffset());
+}
+
+double PreviewTextView2::paragraphTop(qsizetype index) const
+{
+    return m_inset.y() + m_layouts.heights().top(index);
+}
+
+void PreviewTextView2::updateScrollRange()
+{
+    const double content = m_layouts.heights().total() + 2 * m_inset.y();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, int(std::ceil(content - viewport()->height()))));
+    bar->setPageStep(std::max(viewport()->height(), 1));
+    bar->setSingleStep(std::max(1, int(std::lround(QFontMetricsF(bodyFont()).height() * 1.35))));
+}
+
+// Lays out the paragraphs near the viewport. Heights learnt above it move
+// the text below; the first visible paragraph keeps its place on screen (or
+// the end stays in view when the view was scrolled to it).
+void PreviewTextView2::layoutViewport()
+{
+    if (m_layingOut || m_layouts.count() == 0)
+        return;
+    m_layingOut = true;
+    m_layouts.setColumnWidth(columnWidth());
+    QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = bar->value() > 0 && bar->value() >= bar->maximum();
+    const qsizetype anchor = m_layouts.heights().indexAt(bar->value() - m_inset.y());
+    const double anchorOffset = paragraphTop(anchor) - bar->value();
+    const double height = viewport()->height();
+    for (int round = 0; round < 8; ++round) {
+        const double top = bar->value();
+        const auto span = geometry().paragraphsIn(top - layoutMargin * height, top + (1 + layoutMargin) * height);
+        bool built = false;
+        for (qsizetype i = span->first; i <= span->second; ++i) {
+            built = built || !m_layouts.isBuilt(i);
+            m_layouts.layout(i);
+        }
+        updateScrollRange();
+        bar->setValue(int(std::lround(atEnd ? bar->maximum() : paragraphTop(anchor) - anchorOffset)));
+        if (!built && bar->value() == top)
+            break;
+    }
+    const double top = bar->value();
+    const auto kept = geometry().paragraphsIn(top - keepMargin * height, top + (1 + keepMargin) * height);
+    m_layouts.releaseOutside(kept->first, kept->second);
+    m_layingOut = false;
+}
+
+void PreviewTextView2::pushStyles()
+{
+    for (const TextRange& changed : m_store.takeDirtyRanges())
+        m_layouts.invalidate(changed);
+    layoutViewport();
+    viewport()->update();
+}
+
+void PreviewTextView2::redisplay()
+{
+    viewport()->update();
+}
+
+void PreviewTextView2::reapplyVisible()
+{
+    m_renderer.reapplyVisible(*this, accentGroup);
+}
+
+void PreviewTextView2::rerender()
+{
+    m_layouts.setDefaultFont(bodyFont());
+    m_renderer.render(*this);
+    viewport()->update();
+}
+
+void PreviewTextView2::restyleAfterResize()
+{
+    reapplyVisible();
+    emit visibleRestyled();
+}
+
+void PreviewTextView2::resizeEvent(QResizeEvent* event)
+{
+    const double oldWidth = m_layouts.columnWidth();
+    QAbstractScrollArea::resizeEvent(event);
+    layoutViewport();
+    if (columnWidth() != oldWidth && !m_text.isEmpty())
+        m_resizeDebounce.start();
+}
+
+void PreviewTextView2::scrollContentsBy(int, int)
+{
+    layoutViewport();
+    viewport()->update();
+}
+
+void PreviewTextView2::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    const Theme theme = WYSIWYGRenderer::prefs().theme();
+    QColor background = QtStyleConversion::toQColor(::palette(theme).background);
+    background.setAlphaF(1);
+    painter.fillRect(event->rect(), background);
+    painter.translate(0, -scrollOffset());
+    PreviewPainter pass(*this);
+    pass.paint(painter, QRectF(event->rect()).translated(0, scrollOffset()));
+    m_lastFrame = pass.lastFrame();
+}
+
+// The checkboxes take the view's style and colour mode, and the workspace's
+// accent (the desktop's highlight without a workspace).
+DrawingSettings PreviewTextView2::drawingSettings() const
+{
+    const QColor accent = PreviewDecorationStyle::checkboxAccent(accentGroup, palette());
+    DrawingSettings settings = DrawingSettings::read(WYSIWYGRenderer::prefs(), accentGroup, accent);
+    settings.checkboxStyle = checkboxStyle;
+    settings.checkboxColorMode = checkboxColorMode;
+    return settings;
+}
+
+void PreviewTextView2::fillPaintContext(PaintContext& context, const QRectF& dirty) const
+{
+    context.mode = DrawingModeTable::DrawingMode::readOnly;
+    context.elements = DrawingModeTable::elements(false, true, {}, {});
+    context.inset = QSizeF(m_inset.x(), m_inset.y());
+    context.boundsWidth = viewport()->width();
+    context.visibleRect = QRectF(QPointF(0, scrollOffset()), QSizeF(viewport()->size()));
+    context.dirty = dirty;
+    context.visibleRange = viewportRange();
+    context.caret = m_selection.position();
+    context.devicePixelRatio = viewport()->devicePixelRatioF();
+    QColor quote = QtStyleConversion::toQColor(::palette(WYSIWYGRenderer::prefs().theme()).quote);
+    quote.setAlphaF(1);
+    context.look = PreviewDecorationStyle::look(quote, context.settings.dim);
+}
+
+void PreviewTextView2::drawText(QPainter& painter, const QRectF& dirty)
+{
+    const auto span = geometry().paragraphsIn(dirty.top(), dirty.bottom());
+    if (!span)
+        return;
+    for (qsizetype i = span->first; i <= span->second; ++i) {
+        const QTextLayout& layout = m_layouts.layout(i);
+        const QPointF origin(m_inset.x(), paragraphTop(i));
+        painter.save();
+        if (m_layouts.style(i).clipsLines)
+            painter.setClipRect(QRectF(origin.x(), origin.y(), columnWidth(), m_layouts.heights().height(i)));
+        layout.draw(&painter, origin, selectionFormats(i));
+        painter.restore();
+    }
+}
+
+QList<QTextLayout::FormatRange> PreviewTextView2::selectionFormats(qsizetype paragraph) const
+{
+    const TextRange selected = m_selection.range();
+    const TextRange text = m_layouts.range(paragraph);
+    const qsizetype from = std::max(selected.start, text.start);
+    const qsizetype to = std::min(selected.end, text.end);
+    if (to <= from)
+        return {};
+    QTextCharFormat format;
+    format.setBackground(palette().brush(QPalette::Highlight));
+    format.setForeground(palette().brush(QPalette::HighlightedText));
+    return {QTextLayout::FormatRange{int(from - text.start), int(to - from), format}};
+}
+
+void PreviewTextView2::selectAll()
+{
+    m_selection.selectAll(m_text);
+    viewport()->update();
+}
+
+// The source text of the selection, on the clipboard and as the X11 primary
+// selection.
+void PreviewTextView2::copy() const
+{
+    if (m_selection.isEmpty())
+        return;
+    const QString selected = m_selection.selectedText(m_text);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(selected, QClipboard::Clipboard);
+    if (clipboard->supportsSelection())
+        clipboard->setText(selected, QClipboard::Selection);
+}
+
+QMenu* PreviewTextView2::makeContextMenu()
+{
+    auto* menu = new QMenu(this);
+    QAction* copyAction = menu->addAction(tr("Copy"), this, &PreviewTextView2::copy);
+    copyAction->setEnabled(!m_selection.isEmpty());
+    menu->addAction(tr("Select All"), this, &PreviewTextView2::selectAll);
+    return menu;
+}
+
+void PreviewTextView2::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = makeContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void PreviewTextView2::keyPressEvent(QKeyEvent* event)
+{
+    if (handleRawModeKey(*event))
+        return;
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+    } else if (event->matches(QKeySequence::Copy)) {
+        copy();
+    } else if (!handleScrollKey(*event)) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+// The binding is looked up at every press, so a changed one applies at once.
+// It is consumed even when no owner listens.
+bool PreviewTextView2::handleRawModeKey(QKeyEvent& event)
+{
+    const KeyBinding binding = WYSIWYGRenderer::prefs().binding(EditorAction::toggleRawMode);
+    const std::optional<qint64> code = KeyCodeMap::macKeyCode(event.nativeScanCode(), event.key(), event.modifiers());
+    if (binding.isDisabled() || !code || !binding.matchesPreviewKey(*code, KeyCodeMap::macModifiers(event.modifiers())))
+        return false;
+    if (onToggleRawMode)
+        onToggleRawMode();
+    event.accept();
+    return true;
+}
+
+bool PreviewTextView2::handleScrollKey(QKeyEvent& event)
+{
+    if (event.modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier))
+        return false;
+    QScrollBar* bar = verticalScrollBar();
+    switch (event.key()) {
+    case Qt::Key_Up: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); return true;
+    case Qt::Key_Down: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); return true;
+    case Qt::Key_PageUp: bar->triggerAction(QAbstractSlider::SliderPageStepSub); return true;
+    case Qt::Key_PageDown: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); return true;
+    case Qt::Key_Home: bar->triggerAction(QAbstractSlider::SliderToMinimum); return true;
+    case Qt::Key_End: bar->triggerAction(QAbstractSlider::SliderToMaximum); return true;
+    default: return false;
+    }
+}
+
+std::optional<QUrl> PreviewTextView2::imageAt(qsizetype location) const
+{
+    if (location < 0 || location >= m_store.length())
+        return std::nullopt;
+    if (const QUrl* url = m_store.value<QUrl>(location, AttributeKey::wikiImage))
+        return *url;
+    return std::nullopt;
+}
+
+// The link run under the point: the character on either side of the nearest
+// position whose segment holds the point.
+std::optional<QUrl> PreviewTextView2::linkAt(QPointF documentPoint)
+{
+    const qsizetype position = geometry().positionAt(documentPoint);
+    for (qsizetype at : {position, position - 1}) {
+        if (at < 0 || at >= m_store.length())
+            continue;
+        const QUrl* url = m_store.value<QUrl>(at, AttributeKey::link);
+        const std::optional<QRectF> segment = geometry().segmentRect({at, at + 1});
+        if (url && segment && segment->adjusted(-1, 0, 1, 0).contains(documentPoint))
+            return *url;
+    }
+    return std::nullopt;
+}
+
+void PreviewTextView2::openImages(const QUrl& clicked)
+{
+    ImagePreviewPresenter* presenter = ImagePreviewPresenter::installed();
+    if (!presenter)
+        return;
+    const PreviewImageHits::Opening opening = PreviewImageHits::opening(
+        m_imageRects, clicked, m_store.length(), [this](qsizetype at) { return imageAt(at); });
+    presenter->show(opening.urls, opening.index, true, {});
+}
+
+void PreviewTextView2::updateHover(QPointF documentPoint)
+{
+    const std::optional<QUrl> hovered = PreviewImageHits::hit(m_imageRects, documentPoint, m_store.length(),
+                                                              [this](qsizetype at) { return imageAt(at); });
+    if (hovered == m_hoveredImageURL)
+        return;
+    m_hoveredImageURL = hovered;
+    viewport()->update();
+}
+
+void PreviewTextView2::leaveEvent(QEvent* event)
+{
+    QAbstractScrollArea::leaveEvent(event);
+    if (!m_hoveredImageURL)
+        return;
+    m_hoveredImageURL.reset();
+    viewport()->update();
+}
+
+void PreviewTextView2::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const QPointF point = toDocument(event->position());
+    if (const std::optional<QUrl> image = PreviewImageHits::hit(
+            m_imageRects, point, m_store.length(), [this](qsizetype at) { return imageAt(at); })) {
+        openImages(*image);
+        return;
+    }
+    const bool triple = m_tripleClick.isActive()
+        && (event->position().toPoint() - m_tripleClickPoint).manhattanLength() < QApplication::startDragDistance();
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    m_pressedLink = triple || extend ? std::nullopt : linkAt(point);
+    m_selection.press(m_text, geometry().positionAt(point),
+                      triple ? PreviewSelection::Unit::paragraph : PreviewSelection::Unit::character, extend);
+    m_selecting = true;
+    m_dragged = false;
+    viewport()->update();
+}
+
+void PreviewTextView2::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF point = toDocument(event->position());
+    if (m_selecting && (event->buttons() & Qt::LeftButton)) {
+        m_dragged = true;
+        m_selection.drag(m_text, geometry().positionAt(point));
+        viewport()->update();
+        return;
+    }
+    updateHover(point);
+}
+
+void PreviewTextView2::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_selecting) {
+        m_selecting = false;
+        if (m_pressedLink && !m_dragged && m_pressedLink->isValid())
+            m_linkOpener.open(*m_pressedLink);
+        m_pressedLink.reset();
+        if (!m_selection.isEmpty() && QGuiApplication::clipboard()->supportsSelection())
+            QGuiApplication::clipboard()->setText(m_selection.selectedText(m_text), QClipboard::Selection);
+        return;
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void PreviewTextView2::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    const QPointF point = toDocument(event->position());
+    m_selection.press(m_text, geometry().positionAt(point), PreviewSelection::Unit::word);
+    m_selecting = true;
+    m_pressedLink.reset();
+    m_tripleClickPoint = event->position().toPoint();
+    m_tripleClick.start(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
+    viewport()->update();
+}
+
+void PreviewTextView2::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_tripleClick.timerId()) {
+        m_tripleClick.stop();
+        return;
+    }
+    QAbstractScrollArea::timerEvent(event);
+}

@@ -1,0 +1,101 @@
+#include "MirelNotes/Preview/TextKit2PreviewView.h"
+
+#include "MirelNotes/Preview/PreviewTextView2.h"
+#include "MirelNotes/Preview/StructureScan.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TextKit2PreviewView::TextKit2PreviewView(const PreviewProps& props, QWidget* parent)
+    : PreviewBackendView(parent)
+    , m_textView(new PreviewTextView2(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_textView);
+    m_textView->accentGroup = props.accentGroup;
+    m_textView->checkboxStyle = props.checkboxStyle;
+    m_textView->checkboxColorMode = props.checkboxColorMode;
+    m_textView->setInset(props.editorMargin * 2, props.editorVerticalInset);
+    QPointer<PreviewTextView2> view(m_textView);
+    m_textView->onNeedsRerender = [view] {
+        if (!view)
+            return;
+        view->reapplyVisible();
+        view->viewport()->update();
+    };
+    if (props.onScrollViewMounted) {
+        QTimer::singleShot(0, this, [this, mounted = props.onScrollViewMounted] { mounted(m_textView); });
+    }
+}
+
+TextKit2PreviewView::~TextKit2PreviewView() = default;
+
+QAbstractScrollArea* TextKit2PreviewView::scrollArea() const
+{
+    return m_textView;
+}
+
+PreviewUpdate::WholeTextSteps TextKit2PreviewView::steps(PreviewUpdate::Changes changes)
+{
+    return {changes.any(), changes.any(), changes.text};
+}
+
+void TextKit2PreviewView::setProps(const PreviewProps& props)
+{
+    applyViewFields(props);
+    const PreviewUpdate::WholeTextSteps todo = steps(
+        {props.text != m_textView->text(), props.themeID != m_lastThemeID, props.previewRawMode != m_lastRawMode});
+    if (!todo.restyle)
+        return;
+    m_lastRawMode = props.previewRawMode;
+    m_lastThemeID = props.themeID;
+    WYSIWYGRenderer& renderer = m_textView->renderer();
+    renderer.setImageRoots(props.imageRoots);
+    renderer.setImageIndex(props.imageIndex);
+    renderer.setDocumentURL(props.documentURL);
+    renderer.setRawMode(props.previewRawMode);
+    if (todo.showFromTop)
+        showNewText(props);
+    renderer.render(*m_textView, props.accentGroup, m_structure ? &*m_structure : nullptr);
+    m_cachedText = renderer.cachedText();
+    if (todo.showFromTop)
+        m_textView->scrollToOffset(0);
+    if (todo.redisplay)
+        m_textView->viewport()->update();
+}
+
+// The fields that never restyle on their own; a new margin is applied at
+// once, a new vertical inset never (it is taken when the view is built).
+void TextKit2PreviewView::applyViewFields(const PreviewProps& props)
+{
+    m_textView->accentGroup = props.accentGroup;
+    m_textView->checkboxStyle = props.checkboxStyle;
+    m_textView->checkboxColorMode = props.checkboxColorMode;
+    if (m_textView->inset().x() != props.editorMargin * 2)
+        m_textView->setInset(props.editorMargin * 2, m_textView->inset().y());
+    m_textView->onToggleRawMode = props.onToggleRawMode;
+    m_textView->previewRawMode = props.previewRawMode;
+}
+
+void TextKit2PreviewView::showNewText(const PreviewProps& props)
+{
+    m_cachedText.clear();
+    m_textView->setText(props.text);
+    if (props.structure && StructureScan::fits(*props.structure, props.text)) {
+        m_structure = props.structure;
+        return;
+    }
+    m_structure.reset();
+    StructureScan::start(this, props.text, [this](const QString& text, DocumentStructure structure) {
+        adoptScannedStructure(text, std::move(structure));
+    });
+}
+
+// Adopting changes no styling: the next restyle uses the structure.
+void TextKit2PreviewView::adoptScannedStructure(const QString& text, DocumentStructure structure)
+{
+    if (text == m_cachedText || text == m_textView->text())
+        m_structure = std::move(structure);
+}

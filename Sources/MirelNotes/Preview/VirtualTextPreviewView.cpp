@@ -1,0 +1,245 @@
+#include "MirelNotes/Preview/VirtualTextPreviewView.h"
+
+#include "MirelNotes/Preview/PreviewTextView.h"
+#include "MirelNotes/Preview/PreviewUpdate.h"
+#include "MirelNotes/Preview/StructureScan.h"
+#include "MirelNotes/Preview/VirtualDocumentView.h"
+#include "MirelNotes/Renderer/QTextEditRenderTarget.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Ui/Notifications.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A scroll loads a new window once scrolling pauses this long.
+constexpr int scrollReloadDelayMs = 50;
+
+EditorOptions textViewOptions(const PreviewProps& props, const EditorOptions& current = {})
+{
+    EditorOptions options = current;
+    options.readOnly = true;
+    options.headingScaleFactor = 1.0;
+    options.accentGroup = props.accentGroup;
+    options.checkboxStyle = props.checkboxStyle;
+    options.checkboxColorMode = props.checkboxColorMode;
+    options.editorMargin = props.editorMargin;
+    options.editorVerticalInset = props.editorVerticalInset; // taken at creation only
+    return options;
+}
+
+int clampedPixels(double value)
+{
+    return int(std::lround(std::clamp(value, -VirtualWindow::maxWidgetHeight, VirtualWindow::maxWidgetHeight)));
+}
+
+} // namespace
+
+VirtualTextPreviewView::VirtualTextPreviewView(const PreviewProps& props, QWidget* parent)
+    : PreviewBackendView(parent)
+    , m_scrollArea(new QScrollArea(this))
+    , m_documentView(new VirtualDocumentView)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scrollArea);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setWidgetResizable(false);
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->viewport()->setAutoFillBackground(false);
+    m_documentView->setGeometry(0, 0, 100, 100);
+    m_scrollArea->setWidget(m_documentView);
+    m_textView = new PreviewTextView(textViewOptions(props), m_documentView);
+    m_textView->setGeometry(0, 0, 0, 0);
+    m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textView->renderTarget().setEnclosingScrollArea(m_scrollArea);
+    // The text view grows with its text, as the window's styling lands.
+    connect(m_textView->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this](const QSizeF& size) { placeTextView(m_textView->y(), size.height()); });
+    m_scrollDebounce.setSingleShot(true);
+    m_scrollDebounce.setInterval(scrollReloadDelayMs);
+    connect(&m_scrollDebounce, &QTimer::timeout, this, [this] { loadViewport(scrollOffset()); });
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, &m_scrollDebounce,
+            qOverload<>(&QTimer::start));
+    m_scrollArea->viewport()->installEventFilter(this);
+    if (props.onScrollViewMounted) {
+        QTimer::singleShot(0, this, [this, mounted = props.onScrollViewMounted] { mounted(m_scrollArea); });
+    }
+}
+
+VirtualTextPreviewView::~VirtualTextPreviewView() = default;
+
+QAbstractScrollArea* VirtualTextPreviewView::scrollArea() const
+{
+    return m_scrollArea;
+}
+
+double VirtualTextPreviewView::estimatedDocHeight() const
+{
+    const qsizetype lines = m_structure ? m_lines.count() : VirtualWindow::estimatedLineCount(m_fullText);
+    return double(lines) * m_lineHeight.estimate;
+}
+
+int VirtualTextPreviewView::scrollOffset() const
+{
+    return m_scrollArea->verticalScrollBar()->value();
+}
+
+void VirtualTextPreviewView::setProps(const PreviewProps& props)
+{
+    applyViewFields(props);
+    const PreviewUpdate::Changes changes{props.text != m_fullText, props.themeID != m_lastThemeID,
+                                         props.previewRawMode != m_lastRawMode};
+    const PreviewUpdate::WindowStep step = PreviewUpdate::window(changes);
+    if (step == PreviewUpdate::WindowStep::none)
+        return;
+    m_lastRawMode = props.previewRawMode;
+    m_lastThemeID = props.themeID;
+    if (step == PreviewUpdate::WindowStep::reloadAtOffset) {
+        m_loaded.reset();
+        loadViewport(scrollOffset());
+        return;
+    }
+    showNewText(props);
+}
+
+void VirtualTextPreviewView::applyViewFields(const PreviewProps& props)
+{
+    m_textView->adoptOptions(textViewOptions(props, m_textView->options()));
+    m_accentGroup = props.accentGroup;
+    m_previewRawMode = props.previewRawMode;
+    m_imageRoots = props.imageRoots;
+    m_imageIndex = props.imageIndex;
+    m_documentURL = props.documentURL;
+    m_textView->onToggleRawMode = props.onToggleRawMode;
+}
+
+void VirtualTextPreviewView::showNewText(const PreviewProps& props)
+{
+    m_fullText = props.text;
+    m_loaded.reset();
+    if (props.structure && StructureScan::fits(*props.structure, props.text)) {
+        adoptStructure(*props.structure);
+    } else {
+        m_structure.reset();
+        m_lines = VirtualLines();
+        StructureScan::start(this, props.text, [this](const QString& text, DocumentStructure structure) {
+            adoptScannedStructure(text, std::move(structure));
+        });
+    }
+    m_documentView->setGeometry(0, 0, m_scrollArea->viewport()->width(),
+                                clampedPixels(VirtualWindow::shownHeight(estimatedDocHeight())));
+    loadViewport(0);
+    m_scrollArea->verticalScrollBar()->setValue(0);
+}
+
+// The window is loaded at the offset the view shows now: the user may have
+// scrolled while the scan ran, and a window at the top would leave the
+// viewport blank until the next scroll.
+void VirtualTextPreviewView::adoptScannedStructure(const QString& text, DocumentStructure structure)
+{
+    if (text != m_fullText)
+        return;
+    adoptStructure(std::move(structure));
+    fitDocumentView();
+    loadViewport(scrollOffset());
+}
+
+void VirtualTextPreviewView::adoptStructure(DocumentStructure structure)
+{
+    m_structure = std::move(structure);
+    m_lines = VirtualLines(*m_structure, m_fullText);
+}
+
+void VirtualTextPreviewView::loadViewport(int scrollY)
+{
+    if (m_fullText.isEmpty()) {
+        m_textView->loadText(QString());
+        m_loaded.reset();
+        return;
+    }
+    if (!m_structure)
+        adoptStructure(DocumentStructure::scan(m_fullText));
+    const qsizetype lineCount = m_lines.count();
+    if (lineCount == 0)
+        return;
+    const double viewportHeight = m_scrollArea->viewport()->height();
+    const double noteY = VirtualWindow::noteOffset(scrollY, estimatedDocHeight(), viewportHeight);
+    const VirtualWindow::Wanted wanted =
+        VirtualWindow::wanted(noteY, m_lineHeight.estimate, viewportHeight, lineCount);
+    const VirtualWindow::Lines window = VirtualWindow::bounded(wanted, m_lines);
+    if (VirtualWindow::holds(m_loaded, window))
+        return;
+    loadWindow(VirtualWindow::widened(window, *m_structure, m_lines), scrollY, noteY);
+}
+
+void VirtualTextPreviewView::loadWindow(VirtualWindow::Lines lines, int scrollY, double noteY)
+{
+    m_loaded = lines;
+    WYSIWYGRenderer& renderer = m_textView->renderer();
+    renderer.setImageRoots(m_imageRoots);
+    renderer.setImageIndex(m_imageIndex);
+    renderer.setDocumentURL(m_documentURL);
+    renderer.setRawMode(m_previewRawMode);
+    const int width = m_documentView->width();
+    m_textView->resize(width, std::max(m_textView->height(), 1));
+    m_textView->loadText(windowText(lines));
+    m_textView->document()->setTextWidth(width);
+    renderer.render(m_textView->renderTarget(), m_accentGroup);
+    const double lineHeight = m_lineHeight.estimate;
+    placeTextView(VirtualWindow::windowTop(lines.start, lineHeight, scrollY, noteY),
+                  m_textView->document()->size().height());
+    m_lineHeight.addSample(m_textView->height(), lines.count());
+    fitDocumentView();
+    m_textView->viewport()->update();
+    NotificationCenter::defaultCenter().post(Notifications::rendererDidRender, {{NotificationUserInfo::ms, 0.0}},
+                                             m_textView);
+}
+
+QString VirtualTextPreviewView::windowText(VirtualWindow::Lines lines) const
+{
+    const qsizetype from = m_lines.start(lines.start);
+    return m_fullText.mid(from, m_lines.start(lines.end) - from);
+}
+
+// The text view is as tall as its document (the inset included).
+void VirtualTextPreviewView::placeTextView(double top, double height)
+{
+    m_textView->setGeometry(0, clampedPixels(top), m_documentView->width(),
+                            std::max(1, clampedPixels(std::ceil(height))));
+}
+
+void VirtualTextPreviewView::fitDocumentView()
+{
+    const double estimated = estimatedDocHeight();
+    if (VirtualWindow::needsResize(m_documentView->height(), VirtualWindow::shownHeight(estimated)))
+        m_documentView->resize(m_documentView->width(), clampedPixels(VirtualWindow::shownHeight(estimated)));
+}
+
+// The document view and its text view keep the viewport's width.
+void VirtualTextPreviewView::followViewportWidth()
+{
+    const int width = m_scrollArea->viewport()->width();
+    if (width == m_documentView->width())
+        return;
+    m_documentView->resize(width, m_documentView->height());
+    m_textView->document()->setTextWidth(width);
+    placeTextView(m_textView->y(), m_textView->document()->size().height());
+}
+
+bool VirtualTextPreviewView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+        followViewportWidth();
+    return PreviewBackendView::eventFilter(watched, event);
+}

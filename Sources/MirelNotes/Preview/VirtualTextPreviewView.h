@@ -1,0 +1,77 @@
+#pragma once
+
+#include "MirelNotes/Preview/PreviewBackendView.h"
+#include "MirelNotes/Preview/VirtualWindow.h"
+
+#include <QTimer>
+
+#include <optional>
+
+class PreviewTextView;
+class QScrollArea;
+class VirtualDocumentView;
+
+// The preview back end for notes of any length: a tall document view gives
+// the scroll bar the whole note's estimated height, and a text view holding
+// only a window of lines around the viewport sits inside it where those
+// lines would start. Lines longer than a `VirtualLines` unit count as one
+// line per unit, so that a window holds a bounded number of characters. Scrolling moves the window once it pauses; each window
+// is styled by the text view's own renderer.
+class VirtualTextPreviewView : public PreviewBackendView {
+    Q_OBJECT
+
+public:
+    explicit VirtualTextPreviewView(const PreviewProps& props, QWidget* parent = nullptr);
+    ~VirtualTextPreviewView() override;
+
+    void setProps(const PreviewProps& props) override;
+    QAbstractScrollArea* scrollArea() const override;
+
+    PreviewTextView& textView() const { return *m_textView; }
+    VirtualDocumentView& documentView() const { return *m_documentView; }
+    const std::optional<VirtualWindow::Lines>& loadedLines() const { return m_loaded; }
+    const std::optional<DocumentStructure>& structure() const { return m_structure; }
+    // The units the loaded lines count: the note's lines, long ones cut.
+    const VirtualLines& virtualLines() const { return m_lines; }
+    double lineHeight() const { return m_lineHeight.estimate; }
+    double estimatedDocHeight() const;
+
+    // Makes the window around a scroll offset of the document view current.
+    void loadViewport(int scrollY);
+    // A scan's result: adopted only while its text is the one shown.
+    void adoptScannedStructure(const QString& text, DocumentStructure structure);
+    int scrollReloadDelay() const { return m_scrollDebounce.interval(); }
+    void setScrollReloadDelay(int milliseconds) { m_scrollDebounce.setInterval(milliseconds); }
+    bool isReloadPending() const { return m_scrollDebounce.isActive(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyViewFields(const PreviewProps& props);
+    void showNewText(const PreviewProps& props);
+    void adoptStructure(DocumentStructure structure);
+    void loadWindow(VirtualWindow::Lines lines, int scrollY, double noteY);
+    QString windowText(VirtualWindow::Lines lines) const;
+    void placeTextView(double top, double height);
+    void fitDocumentView();
+    void followViewportWidth();
+    int scrollOffset() const;
+
+    QScrollArea* m_scrollArea = nullptr;
+    VirtualDocumentView* m_documentView = nullptr;
+    PreviewTextView* m_textView = nullptr;
+    QString m_fullText;
+    std::optional<DocumentStructure> m_structure;
+    VirtualLines m_lines;
+    std::optional<qint64> m_accentGroup;
+    bool m_previewRawMode = false;
+    bool m_lastRawMode = false;
+    QString m_lastThemeID;
+    QStringList m_imageRoots;
+    QHash<QString, QUrl> m_imageIndex;
+    std::optional<QUrl> m_documentURL;
+    VirtualWindow::LineHeight m_lineHeight;
+    std::optional<VirtualWindow::Lines> m_loaded;
+    QTimer m_scrollDebounce;
+};

@@ -1,7 +1,0 @@
-#include "MirelNotes/Renderer/Preview/VirtualDocumentView.h"
-
-VirtualDocumentView::VirtualDocumentView(QWidget* parent)
-    : QWidget(parent)
-{
-    setAutoFillBackground(false);
-}

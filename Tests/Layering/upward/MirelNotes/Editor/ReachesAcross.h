@@ -1,0 +1,4 @@
+#pragma once
+
+#include "MirelNotes/Renderer/ReachesUp.h"
+#include "MirelNotes/Preview/ReachesBack.h"

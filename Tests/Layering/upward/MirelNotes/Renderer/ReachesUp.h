@@ -1,0 +1,4 @@
+#pragma once
+
+#include "MirelNotes/Ui/Below.h"
+#include "MirelNotes/Shell/AppDelegate.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "MirelNotesCore/Notes/Below.h"
+#include "Sibling.h"
