@@ -113,6 +113,7 @@ public:
     void handleToggleWindowMode();
 
 private:
+    bool requestKeyboard();
     void buildShadeWindow();
     void followThemeDarkness();
     void startVaultWatcher();

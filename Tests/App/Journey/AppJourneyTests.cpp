@@ -137,14 +137,16 @@ protected:
 
     xcb_window_t shadeWindow() const { return windowTitled(shadeTitle); }
 
-    // The shade is mapped, and the window manager made it the active window.
+    // The shade is mapped, the window manager made it the active window, and
+    // the keyboard is in it (the active-window property may still name the
+    // shade from before it closed).
     bool shadeIsActive() const
     {
         const xcb_window_t shade = shadeWindow();
         if (shade == XCB_NONE || !client->isMapped(shade))
             return false;
         const QList<quint32> active = client->property32(client->root(), "_NET_ACTIVE_WINDOW");
-        return !active.isEmpty() && active.first() == shade;
+        return !active.isEmpty() && active.first() == shade && client->inputFocus() == shade;
     }
 
     void waitForOpenShade()
@@ -195,16 +197,19 @@ protected:
         return notes;
     }
 
-    // The editor's own text, as a paste elsewhere would receive it; the caret
-    // goes back to the end of the note, where the journey types.
-    std::optional<QString> editorText()
+    // The editor's own text, as a paste elsewhere would receive it: copied,
+    // then read until the copy has reached the clipboard (its owner answers
+    // with the previous copy until then) or the time is up. The caret goes
+    // back to the end of the note, where the journey types.
+    std::optional<QString> editorText(const QString& expected)
     {
+        if (!keys(QStringLiteral("ctrl+a ctrl+c")))
+            return std::nullopt;
         std::optional<QString> text;
-        for (int attempt = 0; attempt < 3 && !text; ++attempt) {
-            if (!keys(QStringLiteral("ctrl+a ctrl+c")))
-                return std::nullopt;
+        waitUntil([&] {
             text = client->clipboardText();
-        }
+            return text == expected;
+        }, settleTimeoutMs);
         keys(QStringLiteral("ctrl+End"));
         return text;
     }
@@ -296,9 +301,17 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
          groceries},
         {"close-and-reopen-shade",
          [&] {
+             const std::optional<QRect> open = client->frame(shadeWindow());
+             ASSERT_TRUE(open);
              ASSERT_TRUE(keys(toggleShade));
              ASSERT_TRUE(waitUntil([&] { return !shadeIsMapped(); }, startTimeoutMs));
              ASSERT_TRUE(keys(toggleShade));
+             // The keyboard comes with the shade, not once its slide has ended:
+             // the first words typed after the hot key land in the note.
+             ASSERT_TRUE(waitUntil([&] { return client->inputFocus() == shadeWindow(); }, startTimeoutMs));
+             const std::optional<QRect> atFocus = client->frame(shadeWindow());
+             EXPECT_TRUE(atFocus && atFocus->height() < open->height())
+                 << "the shade took the keyboard only at its full height of " << open->height();
              ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
              ASSERT_TRUE(keys(QStringLiteral("ctrl+End Return")) && type(QStringLiteral("reopened")));
          },
@@ -329,7 +342,7 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
         screenshot(int(i), step.name);
         ASSERT_TRUE(settled) << "expected:\n" << describe(expected) << "on disk:\n" << describe(notesOnDisk()) << log.toStdString();
         if (!step.shown.isEmpty()) {
-            EXPECT_EQ(editorText(), expected.value(step.shown)) << "the editor shows its file";
+            EXPECT_EQ(editorText(expected.value(step.shown)), expected.value(step.shown)) << "the editor shows its file";
         }
     }
 }

@@ -119,6 +119,13 @@ bool X11TestClient::isMapped(xcb_window_t window) const
     return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+xcb_window_t X11TestClient::inputFocus() const
+{
+    const std::unique_ptr<xcb_get_input_focus_reply_t, Free> reply(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return reply ? reply->focus : xcb_window_t(XCB_NONE);
+}
+
 std::optional<QRect> X11TestClient::frame(xcb_window_t window) const
 {
     const std::unique_ptr<xcb_get_geometry_reply_t, Free> geometry(

@@ -35,6 +35,8 @@ public:
     // The top-level windows (children of the root) whose _NET_WM_PID is `pid`.
     QList<xcb_window_t> windowsOfProcess(qint64 pid) const;
     bool isMapped(xcb_window_t window) const;
+    // The window that has the keyboard focus (or None, PointerRoot).
+    xcb_window_t inputFocus() const;
     // The window's frame in root coordinates.
     std::optional<QRect> frame(xcb_window_t window) const;
     QByteArray title(xcb_window_t window) const;
