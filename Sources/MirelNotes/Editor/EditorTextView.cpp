@@ -30,6 +30,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -87,7 +88,10 @@ void EditorTextView::setUp()
     m_resizeRender.setSingleShot(true);
     m_resizeRender.setInterval(resizeRenderDelayMs);
     connect(&m_resizeRender, &QTimer::timeout, this, &EditorTextView::fullRender);
-    connect(this, &QTextEdit::cursorPositionChanged, this, [this] { selectionMoved(false); });
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        repaintGutter();
+        selectionMoved(false);
+    });
     connect(this, &QTextEdit::selectionChanged, this, [this] { selectionMoved(false); });
     if (AppState::shared)
         m_renderer.setRawMode(AppState::shared->rawMode());
@@ -324,6 +328,16 @@ void EditorTextView::selectionMoved(bool byEdit)
     if (!byEdit)
         m_undo.breakTypingRun();
     emit selectionDidChange();
+}
+
+// The caret-line bar stands in the gutter, left of the text. Qt repaints only
+// the text an edit or a caret move touches, so the bar of the line the caret
+// left stayed on screen; the gutter is repainted with every move instead.
+void EditorTextView::repaintGutter()
+{
+    const int gutterEnd = int(std::ceil(2.0 * m_options.editorMargin)) - horizontalScrollBar()->value();
+    if (gutterEnd > 0)
+        viewport()->update(QRect(0, 0, gutterEnd, viewport()->height()));
 }
 
 void EditorTextView::fullRender()

@@ -186,6 +186,7 @@ private:
     // Every change's handling; a view that never changes its text opts out.
     virtual void didChangeText();
     void selectionMoved(bool byEdit);
+    void repaintGutter();
     void validateTitleUniqueness();
     void refreshExtraSelections();
     void renderAfterResize();
