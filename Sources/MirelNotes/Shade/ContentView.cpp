@@ -96,7 +96,7 @@ void ContentView::addToolbarMenuKeys()
     for (const auto& [command, sequence] : keys) {
         auto* action = new QAction(this);
         action->setShortcut(sequence);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setShortcutContext(Qt::WindowShortcut); // also with the focus on the window itself
         connect(action, &QAction::triggered, this, [this, command] { m_toolbarContent->actions().run(command); });
         addAction(action);
     }

@@ -11,7 +11,6 @@
 
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -85,13 +84,14 @@ TEST_F(ContentViewOnX11, TheShadeOpensWithItsContentShapedToTheBody)
 }
 
 // The keys the toolbar menu shows beside Minimize and Pin on Top work from
-// the keyboard, with the focus in the note or in the sidebar's search field.
+// the keyboard, with the focus in the sidebar's search field or on the shade
+// itself (this shade has no note open).
 TEST_F(ContentViewOnX11, TheToolbarMenuKeysMinimizeAndPin)
 {
     ShadeWindowController& shade = open();
     ASSERT_TRUE(waitUntil([&] { return shade.window().isActiveWindow(); }));
-    for (QWidget* focus : {static_cast<QWidget*>(shade.window().findChild<QTextEdit*>()),
-                           static_cast<QWidget*>(shade.window().findChild<QLineEdit*>())}) {
+    for (QWidget* focus : {static_cast<QWidget*>(shade.window().findChild<QLineEdit*>()),
+                           static_cast<QWidget*>(&shade.window())}) {
         ASSERT_NE(focus, nullptr);
         SCOPED_TRACE(focus->metaObject()->className());
         appState.setIsMinimized(false);
