@@ -1,7 +1,7 @@
 // Replays an application fuzz target's corpus under an offscreen
-// QGuiApplication, which font metrics need, with the standard paths in test
-// mode.
-#include <QGuiApplication>
+// QApplication, which font metrics and widgets need, with the standard paths
+// in test mode.
+#include <QApplication>
 #include <QStandardPaths>
 
 #include <cstddef>
@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true); // the renderer's default preferences stay out of the real home
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     int replayed = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[1])) {
         if (!entry.is_regular_file())

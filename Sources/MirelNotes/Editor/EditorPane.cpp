@@ -152,7 +152,9 @@ void EditorPane::selectionChanged()
     const std::optional<QUrl>& selected = m_store.selectedURL();
     if (m_editor && selected == m_editorURL)
         return;
-    const bool hadFocus = m_editor && m_editor->textView()->hasFocus();
+    // A note the user just made takes the keys typed after the command,
+    // wherever the focus was (the search field, a group without an editor).
+    const bool hadFocus = (m_editor && m_editor->textView()->hasFocus()) || m_store.selectHeadingOnNextLoad();
     if (hadFocus)
         holdKeys(); // before the old editor hides, so focus goes nowhere else
     dropEditor();
@@ -234,10 +236,10 @@ void EditorPane::buildEditor(const QUrl& url, bool takeFocus)
     if (const std::optional<int> caret = m_store.restoreCursorOnNextLoad())
         creation.restoreCursor = *caret;
     creation.fileUndoManager = m_store.undoManager(url);
-    creation.onViewCreated = [store = &m_store] {
-        store->setSelectHeadingOnNextLoad(false);
-        store->setRestoreCursorOnNextLoad(std::nullopt);
-    };
+    // Taken now, not a turn later: keys replayed into this editor may rename
+    // the note at once, and the next editor must find the caret they left.
+    m_store.setSelectHeadingOnNextLoad(false);
+    m_store.setRestoreCursorOnNextLoad(std::nullopt);
     auto* editor = new MarkdownEditorView(m_store.editingContent(), currentOptions(), std::move(creation));
     editor->setDocumentURL(url);
     applyImageSources(*editor);

@@ -30,6 +30,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -87,7 +88,10 @@ void EditorTextView::setUp()
     m_resizeRender.setSingleShot(true);
     m_resizeRender.setInterval(resizeRenderDelayMs);
     connect(&m_resizeRender, &QTimer::timeout, this, &EditorTextView::fullRender);
-    connect(this, &QTextEdit::cursorPositionChanged, this, [this] { selectionMoved(false); });
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        repaintGutter();
+        selectionMoved(false);
+    });
     connect(this, &QTextEdit::selectionChanged, this, [this] { selectionMoved(false); });
     if (AppState::shared)
         m_renderer.setRawMode(AppState::shared->rawMode());
@@ -182,6 +186,12 @@ void EditorTextView::loadText(const QString& text)
     wrapFor(text); // before the first layout, which is the costly one
     m_target->setText(DocumentTextFolding::folded(text));
     applyInset(); // loading resets the root frame
+    // Loading leaves the document's cursor after the text; a note opens at
+    // its top, and the load is no caret move of the user's.
+    m_applying = true;
+    m_applier->setSelection(TextSelection::caret(0));
+    m_applying = false;
+    verticalScrollBar()->setValue(0); // the caret's own scroll stops at its line, below the top inset
     m_tracker->endIgnoring();
     ++m_revision;
     m_undo.adoptInitialText(this->text());
@@ -314,9 +324,20 @@ void EditorTextView::selectionMoved(bool byEdit)
     if (now == m_lastSelection)
         return;
     m_lastSelection = now;
+    m_lastMoveByEdit = byEdit;
     if (!byEdit)
         m_undo.breakTypingRun();
     emit selectionDidChange();
+}
+
+// The caret-line bar stands in the gutter, left of the text. Qt repaints only
+// the text an edit or a caret move touches, so the bar of the line the caret
+// left stayed on screen; the gutter is repainted with every move instead.
+void EditorTextView::repaintGutter()
+{
+    const int gutterEnd = int(std::ceil(2.0 * m_options.editorMargin)) - horizontalScrollBar()->value();
+    if (gutterEnd > 0)
+        viewport()->update(QRect(0, 0, gutterEnd, viewport()->height()));
 }
 
 void EditorTextView::fullRender()
@@ -430,10 +451,19 @@ bool EditorTextView::isInTable() const
     return tableFullRange().has_value();
 }
 
+// A table that takes shape under the caret as it is typed is the user's text
+// in progress: re-aligned now, its rows would grow while the caret keeps its
+// offset, and the next keys would land in another row. It counts as examined
+// and is aligned when the caret next comes into it.
 void EditorTextView::formatTableAtCursorIfNeeded()
 {
     if (m_isFormattingTable || text().isEmpty())
         return;
+    if (m_lastMoveByEdit) {
+        const std::optional<TextRange> table = tableFullRange();
+        m_lastFormattedTableLocation = table ? std::optional(table->start) : std::nullopt;
+        return;
+    }
     const TableEditing::TableFormatResult result = TableEditing::formatTableAtCursorIfNeeded(
         text(), selection().position, tableFullRange(), m_options.tableAutoFormat, m_lastFormattedTableLocation);
     m_lastFormattedTableLocation = result.lastFormattedTableLocation;

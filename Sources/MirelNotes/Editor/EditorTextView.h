@@ -186,6 +186,7 @@ private:
     // Every change's handling; a view that never changes its text opts out.
     virtual void didChangeText();
     void selectionMoved(bool byEdit);
+    void repaintGutter();
     void validateTitleUniqueness();
     void refreshExtraSelections();
     void renderAfterResize();
@@ -214,6 +215,7 @@ private:
     bool m_isOnLine1 = false;
     std::optional<qsizetype> m_lastFormattedTableLocation;
     bool m_isFormattingTable = false;
+    bool m_lastMoveByEdit = false;
     int m_lastFrameWidth = 0;
     QTimer m_resizeRender;
     QPoint m_pressPoint;

@@ -21,6 +21,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -54,6 +55,7 @@ ContentView::ContentView(const ShadeContentArguments& arguments, std::unique_ptr
     m_settingsFold.setInterval(0);
     buildWorkArea();
     buildLayout(arguments);
+    addToolbarMenuKeys();
     m_pullTabSlot = new QWidget(this);
     PullTabView::fillBottomStrip(*m_pullTabSlot, m_prefs, arguments.quit);
     m_border = new BorderOverlay(this);
@@ -81,6 +83,23 @@ void ContentView::buildWorkArea()
     row->addWidget(m_sidebarDivider);
     row->addWidget(m_contentPane, 1);
     m_restoreOverlay = new MinimizeRestoreOverlay(m_appState, *m_workArea);
+}
+
+// The toolbar menu shows these keys beside its items, and no editor or menu
+// bar answers them: the shade does, wherever its focus is.
+void ContentView::addToolbarMenuKeys()
+{
+    const std::pair<ToolbarModel::Action, QKeySequence> keys[] = {
+        {ToolbarModel::Action::minimize, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+        {ToolbarModel::Action::togglePinned, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+    };
+    for (const auto& [command, sequence] : keys) {
+        auto* action = new QAction(this);
+        action->setShortcut(sequence);
+        action->setShortcutContext(Qt::WindowShortcut); // also with the focus on the window itself
+        connect(action, &QAction::triggered, this, [this, command] { m_toolbarContent->actions().run(command); });
+        addAction(action);
+    }
 }
 
 void ContentView::buildLayout(const ShadeContentArguments& arguments)

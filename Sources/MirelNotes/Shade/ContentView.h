@@ -79,6 +79,7 @@ protected:
 private:
     void buildWorkArea();
     void buildLayout(const ShadeContentArguments& arguments);
+    void addToolbarMenuKeys();
     void observe();
     void refresh();
     void placeChrome();

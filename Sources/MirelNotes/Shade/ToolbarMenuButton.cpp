@@ -38,8 +38,10 @@ std::unique_ptr<QMenu> ToolbarMenuButton::makeMenu()
     return menu;
 }
 
+// The button ends the toolbar at the shade's right edge: the menu hangs from
+// the button's right end, over the shade, instead of running off its side.
 void ToolbarMenuButton::openMenu()
 {
     const std::unique_ptr<QMenu> menu = makeMenu();
-    menu->exec(mapToGlobal(QPoint(0, height())));
+    menu->exec(mapToGlobal(QPoint(width() - menu->sizeHint().width(), height())));
 }

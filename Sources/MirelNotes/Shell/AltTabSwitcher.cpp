@@ -1,17 +1,17 @@
 #include "AltTabSwitcher.h"
 
+#include "MirelNotes/Shade/AltTabSwitcherModel.h"
+
 #include "MirelNotesCore/Markdown/DecimalInteger.h"
 
 #include <algorithm>
 
-QList<int> AltTabSwitcher::visibleGroups(const QList<qint64>& order, qint64 visibleCount)
+QList<int> AltTabSwitcher::visibleGroups(const QList<qint64>& order, const QList<qint64>& visible)
 {
-    QList<int> visible;
-    for (const qint64 group : order) {
-        if (group >= 0 && group < visibleCount)
-            visible.append(int(group));
-    }
-    return visible;
+    QList<int> groups;
+    for (const qint64 group : AltTabSwitcherModel::shownGroups(order, visible))
+        groups.append(int(group));
+    return groups;
 }
 
 bool AltTabSwitcher::exactly(const Key& key, quint32 modifiers)

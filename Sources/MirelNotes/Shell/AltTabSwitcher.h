@@ -40,8 +40,10 @@ public:
         friend bool operator==(const Outcome&, const Outcome&) = default;
     };
 
-    // The visible groups: the display order without the indices at or above the visible count.
-    static QList<int> visibleGroups(const QList<qint64>& order, qint64 visibleCount);
+    // The visible groups: the display order keeping only the workspaces `visible`
+    // holds, so a workspace hidden on its own is never highlighted, numbered or
+    // switched to.
+    static QList<int> visibleGroups(const QList<qint64>& order, const QList<qint64>& visible);
 
     // The key-down monitor: `shadeOpen` is false without a shade (window mode counts as open).
     static Outcome keyDown(State& state, const Key& key, bool shadeOpen, const QList<int>& visible, qint64 activeGroup);

@@ -610,7 +610,7 @@ bool AppDelegate::handleAltTabKeyPress(const QKeyEvent& event)
         return false;
     AltTabSwitcher::State state{m_appState.showAltTabSwitcher(), m_appState.altTabHighlightedGroup(), m_optionKeyIsDown};
     const bool open = m_shadeController->isOpen() || m_appState.isWindowMode();
-    const QList<int> visible = AltTabSwitcher::visibleGroups(m_prefs.tabGroupOrder(), m_prefs.tabGroupVisibleCount());
+    const QList<int> visible = AltTabSwitcher::visibleGroups(m_prefs.tabGroupOrder(), m_prefs.visibleWorkspaceIndices());
     const AltTabSwitcher::Outcome outcome =
         AltTabSwitcher::keyDown(state, altTabKey(event), open, visible, m_prefs.activeTabGroup());
     applyAltTab(state, outcome.switchTo);

@@ -272,7 +272,15 @@ void ShadeWindowController::animateToHeight(double revealHeight, bool animated)
     m_frame = *target;
     if (revealHeight > 0) {
         m_appState.setIsShadeOpen(true);
-        animated ? m_slide->slideOpen(applied(*target)) : m_slide->jumpOpen(applied(*target));
+        if (animated) {
+            m_slide->slideOpen(applied(*target));
+            // Keys typed straight after the hot key are the user's first words
+            // for the note: the shade asks for the keyboard as it appears, not
+            // only once its slide ends, or they go to the window that had it.
+            requestKeyboard();
+        } else {
+            m_slide->jumpOpen(applied(*target));
+        }
     } else if (animated) {
         m_slide->slideClosed(applied(*target));
     } else {
@@ -351,12 +359,19 @@ void ShadeWindowController::handleToggleWindowMode()
     setWindowMode(!m_appState.isWindowMode());
 }
 
+// Qt defers its own request until the window is mapped; the window manager
+// takes ours in the order of the map request, on the same connection.
+bool ShadeWindowController::requestKeyboard()
+{
+    m_window->activateWindow();
+    const quint32 time = m_hooks.lastHotkeyPressTime ? m_hooks.lastHotkeyPressTime() : 0;
+    return m_windowSystem.requestActivation(*m_window, time);
+}
+
 void ShadeWindowController::bringWindowForward()
 {
     m_window->raise();
-    m_window->activateWindow();
-    const quint32 time = m_hooks.lastHotkeyPressTime ? m_hooks.lastHotkeyPressTime() : 0;
-    if (!m_windowSystem.requestActivation(*m_window, time))
+    if (!requestKeyboard())
         return;
     QTimer::singleShot(activationCheckMs, this, [this] {
         if (m_window->isVisible() && !m_window->isActiveWindow())

@@ -117,6 +117,7 @@ public:
     void handleToggleWindowMode();
 
 private:
+    bool requestKeyboard();
     void buildShadeWindow();
     void followThemeDarkness();
     void startVaultWatcher();

@@ -18,6 +18,13 @@ QLabel* makeLabel(const QString& text, const QFont& font, double opacity, QWidge
     label->setFont(font);
     label->setAlignment(Qt::AlignHCenter);
     label->setWordWrap(true);
+    // The sidebar's width, not the text's, sets the label's: a narrow sidebar
+    // wraps the text (and the layout makes room for the extra lines) instead
+    // of widening the view beyond its edges, where the text was cut off and
+    // drawn over the symbol above it.
+    QSizePolicy policy = label->sizePolicy(); // keeps the word wrap's height-for-width
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    label->setSizePolicy(policy);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, SidebarStyle::primary(parent->palette(), opacity));
     label->setPalette(palette);

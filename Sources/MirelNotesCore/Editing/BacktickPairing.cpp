@@ -1,6 +1,7 @@
 #include "BacktickPairing.h"
 
 #include "MirelNotesCore/Editing/ClusterSnap.h"
+#include "MirelNotesCore/Editing/CodeFences.h"
 #include "MirelNotesCore/Markdown/ParagraphRange.h"
 #include "MirelNotesCore/Markdown/TextClusters.h"
 
@@ -32,6 +33,24 @@ private:
     qsizetype m_caret;
 };
 
+// Return after an opening fence put the closing fence under the code: the
+// backticks typed to close the block by hand go over that fence, as a typed
+// closing bracket goes over a paired one, instead of making a second one.
+std::optional<EditStep> typeOverClosingFence(const QString& text, qsizetype l)
+{
+    const ParagraphRange line = paragraphRangeAt(text, l);
+    // On the empty line just above the closing fence: that line goes, the caret steps onto the fence.
+    if (line.start == l && line.contentEnd == l && QStringView(text).mid(line.end).startsWith(u"```")
+        && CodeFences::closesBlock(text, line.end))
+        return makeEditStep(text, {l, line.end - l, QString()}, TextSelection::caret(l + 1));
+    // Within the closing fence's run of backticks: over the next one.
+    const QStringView before = QStringView(text).mid(line.start, l - line.start);
+    const bool inRun = l < line.contentEnd && text.at(l) == u'`' && std::all_of(before.begin(), before.end(), [](QChar c) { return c == u'`'; });
+    if (inRun && CodeFences::closesBlock(text, line.start))
+        return makeSelectionStep(text, TextSelection::caret(l + 1));
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace BacktickPairing {
@@ -53,6 +72,8 @@ std::optional<EditStep> insertText(const QString& text, TextSelection selection,
         // The third backtick of a fence takes the place of a paired one.
         return makeEditStep(text, {l, around.backtickAt() ? 1 : 0, QStringLiteral("`")}, TextSelection::caret(l + 1));
     }
+    if (std::optional<EditStep> step = typeOverClosingFence(text, l))
+        return step;
     if (context.insideCodeBlock(l))
         return std::nullopt;
     if (around.backtickAt() && !around.backtickBefore())

@@ -45,6 +45,20 @@ std::optional<TextRange> enclosingCodeFence(const QString& text, qsizetype posit
     return std::nullopt;
 }
 
+bool closesBlock(const QString& text, qsizetype lineStart)
+{
+    if (lineStart < 0 || lineStart > text.size() || !isFenceLine(lineText(text, lineRangeAt(text, lineStart))))
+        return false;
+    bool open = false;
+    for (qsizetype at = 0; at < lineStart;) {
+        const ParagraphRange line = lineRangeAt(text, at);
+        if (isFenceLine(lineText(text, line)))
+            open = !open;
+        at = line.end;
+    }
+    return open;
+}
+
 TextRange closingFenceLine(const QString& text, qsizetype after, qsizetype fenceEnd)
 {
     const qsizetype end = std::clamp<qsizetype>(fenceEnd, 0, text.size());

@@ -21,6 +21,10 @@ bool isFenceLine(QStringView line);
 // and in a block that is never closed.
 std::optional<TextRange> enclosingCodeFence(const QString& text, qsizetype position);
 
+// Whether the line starting at lineStart is a fence line that closes the
+// block an earlier fence line opened.
+bool closesBlock(const QString& text, qsizetype lineStart);
+
 // The first fence line (with its break) among the lines from after (a line
 // start) that start before fenceEnd; the empty range at fenceEnd when there
 // is none.

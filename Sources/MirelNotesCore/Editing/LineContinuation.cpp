@@ -1,6 +1,7 @@
 #include "LineContinuation.h"
 
 #include "MirelNotesCore/Editing/ClusterSnap.h"
+#include "MirelNotesCore/Editing/CodeFences.h"
 #include "MirelNotesCore/Editing/EditorLines.h"
 #include "MirelNotesCore/Editing/LinePrefixes.h"
 
@@ -11,17 +12,20 @@ namespace {
 using Step = std::optional<EditStep>;
 
 // A line that starts with three backticks and has the caret at its end opens
-// a fence; when the renderer sees no code block after it yet, close it.
+// a fence; when the renderer sees no code block after it yet, close it. The
+// code gets a line of its own between the fences, so what is typed next lands
+// inside the block, not in front of the closing fence; and a fence line that
+// closes a block opens nothing.
 Step closeFence(const QString& text, TextSelection selection, const LineText& line, const EditingContext& context)
 {
     const QStringView fence = u"```";
     if (!selection.isEmpty() || selection.position < line.contentEnd() || !line.text.startsWith(fence)
         || !ClusterSnap::startsCharacter(line.text, fence.size()))
         return std::nullopt;
-    if (context.insideCodeBlock(paragraphRangeAt(text, line.lineStart).end))
+    if (context.insideCodeBlock(paragraphRangeAt(text, line.lineStart).end) || CodeFences::closesBlock(text, line.lineStart))
         return std::nullopt;
     const qsizetype at = selection.position;
-    return makeEditStep(text, {at, 0, QStringLiteral("\n```")}, TextSelection::caret(at + 1));
+    return makeEditStep(text, {at, 0, QStringLiteral("\n\n```")}, TextSelection::caret(at + 1));
 }
 
 // The two outcomes of a continued prefix: an empty item ends the list, any

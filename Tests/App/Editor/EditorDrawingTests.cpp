@@ -7,9 +7,30 @@
 #include "MirelNotes/Editor/Images/EditorImagePass.h"
 
 #include <QLabel>
+#include <QPaintEvent>
 #include <QTextCursor>
 
 namespace {
+
+// Collects the regions the viewport is asked to paint.
+class PaintRegionRecorder : public QObject {
+public:
+    explicit PaintRegionRecorder(QRegion& painted)
+        : m_painted(painted)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion& m_painted;
+};
 
 class EditorDrawingTest : public DrawingFixture {
 protected:
@@ -80,6 +101,32 @@ TEST_F(EditorDrawingTest, CaretBarMarksTheCaretLineAndAfterAFinalBreakTheLastCha
     bars = paint(view).of(DrawPass::caretBar);
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_NEAR(bars[0]->path.boundingRect().center().y(), beta.center().y(), 0.01);
+}
+
+// Qt repaints only the text an edit or a caret move touches, and the caret's
+// bar stands in the gutter beside it: the paints after a move must cover the
+// bar of the line the caret left, or that bar stays on screen as a ghost.
+TEST_F(EditorDrawingTest, ThePaintsAfterACaretMoveEraseTheBarOfTheLineItLeft)
+{
+    const struct {
+        const char* label;
+        Qt::Key key;
+    } moves[] = {{"the down arrow", Qt::Key_Down}, {"the up arrow", Qt::Key_Up}, {"typing Return", Qt::Key_Return}};
+    for (const auto& move : moves) {
+        EditorTextView& view = makeView(QStringLiteral("alpha\nbeta\ngamma\n"));
+        view.setSelection(TextSelection::caret(8)); // in "beta"
+        const std::vector<const DrawItem*> before = paint(view).of(DrawPass::caretBar);
+        ASSERT_EQ(before.size(), 1u) << move.label;
+        const QRect oldBar = before[0]->path.boundingRect().toAlignedRect().translated(0, -view.verticalScrollBar()->value());
+        QRegion painted;
+        PaintRegionRecorder recorder(painted);
+        view.viewport()->installEventFilter(&recorder);
+        QTest::keyClick(&view, move.key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QRegion(oldBar).subtracted(painted).isEmpty(); }, 1000))
+            << move.label << ": the old bar's rectangle is never repainted";
+        view.viewport()->removeEventFilter(&recorder);
+        views.clear();
+    }
 }
 
 // The line of a picture is as tall as the picture, with its glyphs at the

@@ -14,8 +14,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QUuid>
 
@@ -334,6 +336,62 @@ TEST_F(EditorPaneTest, KeysTypedStraightAfterARenameReachTheRenamedNote)
     EXPECT_EQ(readFile(QStringLiteral("Daily.md")), QByteArray("# Daily\nxyz\nq\n\n"));
 }
 
+// A new note's keys come at once after the command, before its editor is
+// built a turn later: they reach the note whether the focus was in another
+// field (the sidebar's search) or nowhere (a group without an open note).
+TEST_F(EditorPaneTest, KeysTypedStraightAfterANewNoteReachIt)
+{
+    for (const bool fromField : {true, false}) {
+        SCOPED_TRACE(fromField ? "focus in a field" : "no note open");
+        pane.reset();
+        openNotes({{QStringLiteral("old.md"), "old text\n"}});
+        pane->activateWindow();
+        auto* field = new QLineEdit(pane.get());
+        field->show();
+        if (fromField) {
+            field->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+        } else {
+            ASSERT_TRUE(store->closeTab(vault.url(QStringLiteral("old.md"))));
+            settle();
+            ASSERT_EQ(pane->editor(), nullptr);
+        }
+        const QUrl url = store->addNote();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Work"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("to do"));
+        settle();
+
+        EXPECT_TRUE(field->text().isEmpty()) << field->text().toStdString();
+        ASSERT_NE(pane->editor(), nullptr);
+        EXPECT_EQ(pane->editor()->text(), QStringLiteral("# Work\n\nto do"));
+        EXPECT_TRUE(view().hasFocus());
+        EXPECT_TRUE(store->flushPendingWrites().isEmpty());
+        ASSERT_TRUE(store->selectedURL());
+        QFile note(store->selectedURL()->toLocalFile()); // in the store's vault, where new notes go
+        ASSERT_TRUE(note.open(QIODevice::ReadOnly)) << url.toString().toStdString();
+        EXPECT_EQ(note.readAll(), QByteArray("# Work\n\nto do"));
+        note.close();
+        EXPECT_TRUE(note.remove());
+    }
+}
+
+// A note opened for the first time shows its start, caret and view, however
+// long it is.
+TEST_F(EditorPaneTest, ALongNoteOpensAtItsTop)
+{
+    QByteArray text = "# Welcome\n\n";
+    for (int line = 0; line < 300; ++line)
+        text += "A line of the note that the user reads from the top.\n";
+    openNotes({{QStringLiteral("long.md"), text}});
+    ASSERT_NE(pane->editor(), nullptr);
+    EXPECT_EQ(view().selection(), TextSelection::caret(0));
+    EXPECT_GT(view().verticalScrollBar()->maximum(), 0) << "the note is longer than the pane";
+    EXPECT_EQ(view().verticalScrollBar()->value(), 0);
+    pane->grab().save(MirelTest::screenshotPath(QStringLiteral("editor-pane-long-note-opens-at-top")));
+}
+
 TEST_F(EditorPaneTest, NoRenameLeavesNoCaretForTheNextNote)
 {
     struct Row {
@@ -350,8 +408,8 @@ TEST_F(EditorPaneTest, NoRenameLeavesNoCaretForTheNextNote)
         EXPECT_EQ(store->selectedURL(), vault.url(QString::fromLatin1(row.name)));
         EXPECT_EQ(store->restoreCursorOnNextLoad(), std::nullopt);
         select(QStringLiteral("other.md"));
-        // A new editor's own caret (the end of the note), not the stale 12.
-        EXPECT_EQ(view().selection(), TextSelection::caret(view().text().size()));
+        // A new editor's own caret (the top of the note), not the stale 12.
+        EXPECT_EQ(view().selection(), TextSelection::caret(0));
     }
     EXPECT_FALSE(QFile::exists(vault.path(QStringLiteral(".plan.md"))));
 }

@@ -9,6 +9,7 @@
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -80,6 +81,29 @@ TEST_F(ContentViewOnX11, TheShadeOpensWithItsContentShapedToTheBody)
 
     appState.setIsWindowMode(true);
     EXPECT_TRUE(shade.window().mask().isEmpty());
+}
+
+// The keys the toolbar menu shows beside Minimize and Pin on Top work from
+// the keyboard, with the focus in the sidebar's search field or on the shade
+// itself (this shade has no note open).
+TEST_F(ContentViewOnX11, TheToolbarMenuKeysMinimizeAndPin)
+{
+    ShadeWindowController& shade = open();
+    ASSERT_TRUE(waitUntil([&] { return shade.window().isActiveWindow(); }));
+    for (QWidget* focus : {static_cast<QWidget*>(shade.window().findChild<QLineEdit*>()),
+                           static_cast<QWidget*>(&shade.window())}) {
+        ASSERT_NE(focus, nullptr);
+        SCOPED_TRACE(focus->metaObject()->className());
+        appState.setIsMinimized(false);
+        appState.setIsPinned(false);
+        focus->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return focus->hasFocus(); }));
+        ASSERT_TRUE(server().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+p")}));
+        EXPECT_TRUE(waitUntil([&] { return appState.isPinned(); }));
+        ASSERT_TRUE(server().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+m")}));
+        EXPECT_TRUE(waitUntil([&] { return appState.isMinimized(); }));
+    }
+    client->grabScreen().save(MirelTest::screenshotPath(QStringLiteral("shade-minimized-by-key")));
 }
 
 } // namespace

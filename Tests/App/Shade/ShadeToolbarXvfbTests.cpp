@@ -203,8 +203,11 @@ TEST_F(ToolbarOnX11, Screenshots)
     QTimer::singleShot(300, [&] {
         QWidget* menu = QApplication::activePopupWidget();
         if (menu) {
-            const QRect area(content->mapToGlobal(QPoint(0, 0)), content->size());
-            client->grabScreen().copy(area).save(MirelTest::screenshotPath(QStringLiteral("toolbar-menu")));
+            const QRect shade(content->mapToGlobal(QPoint(0, 0)), content->size());
+            // The menu hangs from the button's right end, inside the shade's sides.
+            EXPECT_GE(menu->geometry().left(), shade.left());
+            EXPECT_LE(menu->geometry().right(), shade.right());
+            client->grabScreen().copy(shade.united(menu->geometry())).save(MirelTest::screenshotPath(QStringLiteral("toolbar-menu")));
             shot = true;
             menu->close();
         }

@@ -23,13 +23,24 @@ Key digitKey(const QString& characters, quint32 modifiers = alt)
     return {18, modifiers, characters};
 }
 
-TEST(AltTabSwitcher, VisibleGroupsKeepTheOrderBelowTheCount)
+TEST(AltTabSwitcher, VisibleGroupsKeepTheOrderOfTheVisibleWorkspaces)
 {
-    EXPECT_EQ(AltTabSwitcher::visibleGroups({2, 0, 1}, 3), (QList<int>{2, 0, 1}));
-    EXPECT_EQ(AltTabSwitcher::visibleGroups({0, 1, 2, 3, 4}, 3), (QList<int>{0, 1, 2}));
-    EXPECT_EQ(AltTabSwitcher::visibleGroups({4, 2, 0, 3}, 3), (QList<int>{2, 0}));
-    EXPECT_TRUE(AltTabSwitcher::visibleGroups({0, 1}, 0).isEmpty());
-    EXPECT_TRUE(AltTabSwitcher::visibleGroups({-1}, 5).isEmpty());
+    const struct {
+        const char* name;
+        QList<qint64> order;
+        QList<qint64> visible;
+        QList<int> expected;
+    } cases[] = {
+        {"allVisibleReordered", {2, 0, 1}, {0, 1, 2}, {2, 0, 1}},
+        {"prefix", {0, 1, 2, 3, 4}, {0, 1, 2}, {0, 1, 2}},
+        {"prefixReordered", {4, 2, 0, 3}, {0, 1, 2}, {2, 0}},
+        {"oneHiddenOnItsOwn", {0, 1, 2, 3}, {0, 2, 3}, {0, 2, 3}},
+        {"hiddenAndReordered", {3, 1, 0, 2}, {0, 2, 3}, {3, 0, 2}},
+        {"noneVisible", {0, 1}, {}, {}},
+        {"negativeIndex", {-1}, {0, 1}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AltTabSwitcher::visibleGroups(c.order, c.visible), c.expected) << c.name;
 }
 
 TEST(AltTabSwitcher, TheShowRuleHighlightsTheGroupAfterTheActiveOne)

@@ -86,6 +86,28 @@ TEST_F(AltTabOnX11, HoldingAltAndTabbingTwiceSwitchesOnRelease)
     EXPECT_EQ(delegate->prefs().activeTabGroup(), 2);
 }
 
+TEST_F(AltTabOnX11, AGroupHiddenOnItsOwnIsSteppedOverAndNotNumbered)
+{
+    QList<WorkspaceConfig> workspaces = delegate->prefs().workspaces();
+    ASSERT_GE(workspaces.size(), 4);
+    workspaces[1].isVisible = false;
+    delegate->prefs().setWorkspaces(workspaces);
+    ASSERT_EQ(delegate->prefs().visibleWorkspaceIndices(), (QList<qint64>{0, 2, 3}));
+    NoteStore& store = *shade->noteStore();
+    shade->expandShade(true);
+    ASSERT_TRUE(waitUntil([&] { return shade->isOpen() && !shade->isAnimating(); }));
+    ASSERT_TRUE(waitUntil([&] { return shade->window().isActiveWindow(); }));
+
+    ASSERT_TRUE(xdotool(QStringLiteral("keydown alt key Tab")));
+    ASSERT_TRUE(waitUntil([&] { return shown(); }));
+    EXPECT_EQ(highlighted(), 2) << "the hidden group 1 is stepped over";
+    ASSERT_TRUE(xdotool(QStringLiteral("key 3")));
+    ASSERT_TRUE(waitUntil([&] { return !shown(); }));
+    ASSERT_TRUE(xdotool(QStringLiteral("keyup alt")));
+    ASSERT_TRUE(waitUntil([&] { return store.activeGroup() == 3; })) << "the third shown group is workspace 3";
+    EXPECT_EQ(delegate->prefs().activeTabGroup(), 3);
+}
+
 TEST_F(AltTabOnX11, WithTheShadeClosedAltTabReachesTheFocusedWidget)
 {
     ASSERT_FALSE(shade->isOpen());

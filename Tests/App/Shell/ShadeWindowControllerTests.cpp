@@ -205,12 +205,12 @@ TEST_F(ShadeControllerTest, EveryStateOfTheTableWithItsWindowTabAndSharedState)
     EXPECT_TRUE(shade.window().isVisible());
     EXPECT_FALSE(shade.pullTab().window().isVisible());
     EXPECT_EQ(shade.shadeFrame(), open) << "the logical frame is the target at once";
-    EXPECT_EQ(activations, 0);
+    EXPECT_EQ(activations, 1) << "the shade asks for the keyboard as it appears";
 
     ASSERT_TRUE(slideEnds()); // opening -> open
     EXPECT_TRUE(shade.isOpen());
     EXPECT_EQ(shade.window().geometry(), open);
-    EXPECT_EQ(activations, 1) << "an opening ends by bringing the window forward";
+    EXPECT_EQ(activations, 2) << "an opening ends by bringing the window forward";
 
     shade.close(); // open -> closing
     EXPECT_FALSE(shade.isOpen());
@@ -225,7 +225,7 @@ TEST_F(ShadeControllerTest, EveryStateOfTheTableWithItsWindowTabAndSharedState)
     EXPECT_TRUE(shade.pullTab().window().isVisible());
     EXPECT_EQ(shade.shadeFrame(), QRect(460, 25, 900, 0));
     EXPECT_EQ(shade.pullTabFrame(), QRect(886, 25, 48, 18));
-    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(activations, 2);
     ASSERT_EQ(shadeOpen.count(), 2);
     EXPECT_EQ(shadeOpen.at(0).at(0).toBool(), true);
     EXPECT_EQ(shadeOpen.at(1).at(0).toBool(), false);
@@ -246,7 +246,7 @@ TEST_F(ShadeControllerTest, RequestsDuringASlideAreIgnored)
     shade.slide().stop();
     EXPECT_EQ(shade.slide().state(), ShadeSlide::State::open);
     EXPECT_EQ(shade.window().geometry(), QRect(460, 25, 900, 576)) << "stopped at the end frame";
-    EXPECT_EQ(activations, 0) << "a stopped opening does not activate";
+    EXPECT_EQ(activations, 1) << "a stopped opening asked for the keyboard as it began, and not again";
 
     shade.close();
     shade.expandShade(true);
@@ -474,7 +474,7 @@ TEST_F(ShadeControllerTest, AScreenChangeMidSlideStopsItThenReframesTheOpenShade
     // 1440 - 40 wide, moved inside the screen, reveal at most 0.9 of 900.
     EXPECT_EQ(shade.shadeFrame(), QRect(40, 25, 1400, 810 + 18));
     EXPECT_EQ(shade.window().geometry(), shade.shadeFrame());
-    EXPECT_EQ(activations, 0) << "a re-frame does not activate";
+    EXPECT_EQ(activations, 1) << "only the opening asked for the keyboard: a re-frame does not";
 }
 
 TEST_F(ShadeControllerTest, WithoutScreensEverythingStaysHiddenUntilOneIsAdded)

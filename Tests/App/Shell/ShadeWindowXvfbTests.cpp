@@ -99,7 +99,7 @@ TEST_F(ShadeWindowOnX11, TheShadeSlidesToTheOpenFrameAndBackWhileTheTabTakesTurn
     ASSERT_TRUE(waitUntil([&] { return client->frame(shadeWindow()) == openFrame; })) << "at the frame the tables give";
     EXPECT_TRUE(painted(openFrame.center()));
     EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &shade.window(); })) << "brought forward";
-    EXPECT_EQ(timesAsked, 1) << "with the time of the hot-key press";
+    EXPECT_EQ(timesAsked, 2) << "as it appears and at the slide's end, with the time of the hot-key press";
     client->grabScreen().save(MirelTest::screenshotPath(QStringLiteral("shade-open")));
 
     shade.close();

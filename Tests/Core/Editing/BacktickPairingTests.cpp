@@ -37,6 +37,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, BacktickPairingTest, testing::Values(
     BacktickRow{u"``‸`", u"`", allOn, u"```‸"},                        // takes the paired one's place
     BacktickRow{u"a\n``‸`", u"`", allOn, u"a\n```‸"},
     BacktickRow{u"x``‸", u"`", allOn, u"not handled"},
+    // Closing a block by hand goes over the closing fence Return put under it.
+    BacktickRow{u"```\ncode\n‸\n```", u"`", insideCode, u"```\ncode\n`‸``"},
+    BacktickRow{u"```\ncode\n`‸``", u"`", insideCode, u"```\ncode\n``‸`"},
+    BacktickRow{u"```\ncode\n``‸`\nafter", u"`", insideCode, u"```\ncode\n```‸\nafter"},
+    BacktickRow{u"‸\n```", u"`", allOn, u"`‸`\n```"},                 // above an opening fence: pairs
+    BacktickRow{u"```\n‸`x``", u"`", insideCode, u"not handled"},      // no fence line: typed as is
     BacktickRow{u"a‸b", u"`", insideCode, u"not handled"},
     BacktickRow{u"``‸", u"`", insideCode, u"```‸"},                     // the fence rule comes first
     BacktickRow{u"a‸b", u"`", readOnly, u"not handled"},

@@ -108,9 +108,11 @@ INSTANTIATE_TEST_SUITE_P(OptionsOff, LineContinuationTest, testing::Values(
     KeyRow{u"- item‸", Return, readOnly, u"- item\n- ‸"}));            // the view refuses; the step is the same
 
 INSTANTIATE_TEST_SUITE_P(Fences, LineContinuationTest, testing::Values(
-    KeyRow{u"```‸", Return, allOn, u"```\n‸```"},
-    KeyRow{u"```swift‸", Return, allOn, u"```swift\n‸```"},
-    KeyRow{u"text\n```‸\nmore", Return, allOn, u"text\n```\n‸```\nmore"},
+    KeyRow{u"```‸", Return, allOn, u"```\n‸\n```"},                   // the code gets its own line
+    KeyRow{u"```swift‸", Return, allOn, u"```swift\n‸\n```"},
+    KeyRow{u"text\n```‸\nmore", Return, allOn, u"text\n```\n‸\n```\nmore"},
+    KeyRow{u"```\ncode\n```‸", Return, allOn, u"not handled"},        // a closing fence opens nothing
+    KeyRow{u"```\ncode\n```‸\n```", Return, allOn, u"not handled"},
     KeyRow{u"```swift‸", Return, insideCode, u"not handled"},          // a block is already open
     KeyRow{u"```sw‸ift", Return, allOn, u"not handled"},
     KeyRow{u"«```»", Return, allOn, u"not handled"},

@@ -2,6 +2,9 @@
 
 #include "MirelNotes/Platform/X11Connection.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <cstdlib>
 #include <memory>
 
@@ -116,6 +119,13 @@ bool X11TestClient::isMapped(xcb_window_t window) const
     return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+xcb_window_t X11TestClient::inputFocus() const
+{
+    const std::unique_ptr<xcb_get_input_focus_reply_t, Free> reply(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return reply ? reply->focus : xcb_window_t(XCB_NONE);
+}
+
 std::optional<QRect> X11TestClient::frame(xcb_window_t window) const
 {
     const std::unique_ptr<xcb_get_geometry_reply_t, Free> geometry(
@@ -165,6 +175,41 @@ QImage X11TestClient::grabScreen() const
     const QImage view(xcb_get_image_data(reply.get()), screen->width_in_pixels, screen->height_in_pixels,
                       QImage::Format_RGB32);
     return view.copy();
+}
+
+std::optional<QString> X11TestClient::clipboardText(int timeoutMs)
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    const xcb_window_t requestor = xcb_generate_id(m_connection);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, requestor, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      screen->root_visual, 0, nullptr);
+    const xcb_atom_t property = atom("MIREL_TEST_CLIPBOARD");
+    xcb_convert_selection(m_connection, requestor, atom("CLIPBOARD"), atom("UTF8_STRING"), property, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+    std::optional<QString> text;
+    bool answered = false;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!answered && !deadline.hasExpired()) {
+        const std::unique_ptr<xcb_generic_event_t, Free> event(xcb_poll_for_event(m_connection));
+        if (!event) {
+            QThread::msleep(5);
+            continue;
+        }
+        if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY)
+            continue;
+        answered = true;
+        if (reinterpret_cast<const xcb_selection_notify_event_t*>(event.get())->property == XCB_NONE)
+            break;
+        const std::unique_ptr<xcb_get_property_reply_t, Free> reply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 1, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24),
+            nullptr));
+        if (reply && reply->format == 8)
+            text = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                     xcb_get_property_value_length(reply.get()));
+    }
+    xcb_destroy_window(m_connection, requestor);
+    xcb_flush(m_connection);
+    return text;
 }
 
 bool X11TestClient::claimCompositorSelection()

@@ -35,6 +35,8 @@ public:
     // The top-level windows (children of the root) whose _NET_WM_PID is `pid`.
     QList<xcb_window_t> windowsOfProcess(qint64 pid) const;
     bool isMapped(xcb_window_t window) const;
+    // The window that has the keyboard focus (or None, PointerRoot).
+    xcb_window_t inputFocus() const;
     // The window's frame in root coordinates.
     std::optional<QRect> frame(xcb_window_t window) const;
     QByteArray title(xcb_window_t window) const;
@@ -42,6 +44,9 @@ public:
     QList<quint32> property32(xcb_window_t window, const QByteArray& name) const;
     // What the screen shows now.
     QImage grabScreen() const;
+    // The text the owner of the CLIPBOARD selection hands over as UTF-8, as a
+    // paste into another program would get it; none when nobody answers in time.
+    std::optional<QString> clipboardText(int timeoutMs = 3000);
     // Takes the compositing-manager selection of screen 0, as a compositor does.
     bool claimCompositorSelection();
 

@@ -1,0 +1,92 @@
+// Typing as a user types, key by key, into a real editor bound to a note:
+// whatever the editor's rules add on the way (list continuation, paired
+// backticks, closing fences, table alignment), the keys land where they were
+// typed and the note holds the text the editor shows.
+#include "EditorTestFixture.h"
+#include "TypingScript.h"
+
+#include <random>
+
+namespace {
+
+using EditorTypingTest = EditorFixture;
+
+// Each line's characters, then Return, as a user types line by line.
+std::optional<QString> typeLines(EditorTextView& view, const QStringList& lines)
+{
+    for (const QString& line : lines) {
+        for (const QChar c : line) {
+            if (std::optional<QString> problem = TypingScript::typeCharacter(view, c))
+                return problem;
+        }
+        TypingScript::sendKey(view, Qt::Key_Return);
+    }
+    return std::nullopt;
+}
+
+TEST_F(EditorTypingTest, LinesTypedOneAfterAnotherLandAsTyped)
+{
+    const struct {
+        const char* label;
+        QStringList lines;
+        QString expected;
+    } cases[] = {
+        {"a list continued by Return and ended on an empty item",
+         {QStringLiteral("Tablecheck"), QStringLiteral("- milk"), QStringLiteral("bread"), QStringLiteral("[ ] call Bob"),
+          QString(), QStringLiteral("This is **bold** text")},
+         QStringLiteral("Tablecheck\n- milk\n- bread\n- [ ] call Bob\nThis is **bold** text\n")},
+        {"a table typed row by row",
+         {QStringLiteral("| a | b |"), QStringLiteral("| --- | --- |"), QStringLiteral("| 1 | 2 |"), QString(), QStringLiteral("after")},
+         QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |\n\nafter\n")},
+        {"a table under text, its separator typed in short dashes",
+         {QStringLiteral("intro"), QString(), QStringLiteral("| name | qty |"), QStringLiteral("|-|-|"), QStringLiteral("| apple | 3 |")},
+         QStringLiteral("intro\n\n| name | qty |\n|-|-|\n| apple | 3 |\n")},
+        {"a fenced block typed as in any editor",
+         {QStringLiteral("```"), QStringLiteral("echo hi"), QStringLiteral("```"), QStringLiteral("after")},
+         QStringLiteral("```\necho hi\n```\nafter\n")},
+        {"a fenced block with a language",
+         {QStringLiteral("```sh"), QStringLiteral("ls"), QStringLiteral("```")},
+         QStringLiteral("```sh\nls\n```\n")},
+    };
+    int note = 0;
+    for (const auto& c : cases) {
+        openNote(QStringLiteral("typed-%1.md").arg(++note), ""); // each its own file: the last store may still save
+        MarkdownEditorView& editor = storeEditor();
+        EditorTextView& view = *editor.textView();
+        const std::optional<QString> problem = typeLines(view, c.lines);
+        EXPECT_FALSE(problem) << c.label << ": " << problem.value_or(QString()).toStdString();
+        EXPECT_EQ(view.text(), c.expected) << c.label;
+        EXPECT_EQ(store->editingContent(), view.text()) << c.label;
+        editors.clear();
+    }
+}
+
+TEST_F(EditorTypingTest, ATypedTableIsAlignedWhenTheCaretComesBackIntoIt)
+{
+    openNote(QStringLiteral("typed.md"), "");
+    MarkdownEditorView& editor = storeEditor();
+    EditorTextView& view = *editor.textView();
+    ASSERT_FALSE(typeLines(view, {QStringLiteral("| a | b |"), QStringLiteral("| --- | --- |"), QStringLiteral("| 1 | 2 |"), QString()}));
+    ASSERT_EQ(view.text(), QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |\n\n"));
+    TypingScript::sendKey(view, Qt::Key_Up); // the blank line under the table
+    TypingScript::sendKey(view, Qt::Key_Up); // into its last row
+    EXPECT_EQ(view.text(), QStringLiteral("| a   | b   |\n| --- | --- |\n| 1   | 2   |\n\n"));
+    EXPECT_EQ(store->editingContent(), view.text());
+}
+
+TEST_F(EditorTypingTest, RandomTypingOverMarkdownLinesLosesAndMovesNoKey)
+{
+    std::mt19937 random(20261214); // fixed: a failure names its script
+    for (int script = 0; script < 40; ++script) {
+        std::vector<std::uint8_t> bytes(80);
+        for (std::uint8_t& byte : bytes)
+            byte = std::uint8_t(random());
+        auto editor = std::make_unique<MarkdownEditorView>(QString(), EditorOptions{}, EditorCreation{});
+        MarkdownEditorView& shown = show(std::move(editor));
+        const std::optional<QString> problem = TypingScript::run(*shown.textView(), TypingScript::decode(bytes.data(), bytes.size()));
+        EXPECT_FALSE(problem) << "script " << script << ": " << problem.value_or(QString()).toStdString();
+        editors.clear();
+    }
+}
+
+} // namespace

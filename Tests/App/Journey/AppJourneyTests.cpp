@@ -1,0 +1,350 @@
+// The assembled program as a new user meets it: a private X server with a
+// window manager, a private home and vault, and nothing but real X input
+// (XTest through xdotool). One journey, one table of steps; after each step the
+// notes on disk must hold exactly what the step produces, the editor must show
+// what the file holds, and a screenshot records what the user saw.
+#include "Support/App/X11TestClient.h"
+#include "Support/TestEnvironment.h"
+#include "Support/XvfbServer.h"
+
+#include "MirelNotesCore/Notes/WelcomeNote.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int startTimeoutMs = 15000;
+constexpr int settleTimeoutMs = 6000;
+const QByteArray shadeTitle = QByteArrayLiteral("Mirel Notes");
+const QByteArray pullTabTitle = QByteArrayLiteral("Mirel Notes Pull Tab");
+const QString toggleShade = QStringLiteral("ctrl+alt+super+Down");
+
+QString programPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../Sources/MirelNotes/MirelNotes"));
+}
+
+using Notes = QMap<QString, QString>; // path inside the vault -> text
+
+class AppJourney : public XvfbTest {
+protected:
+    void SetUp() override
+    {
+        XvfbTest::SetUp();
+        if (!serverReady())
+            return;
+        ASSERT_TRUE(QFileInfo(programPath()).isExecutable()) << programPath().toStdString();
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) << "openbox is not installed";
+        ASSERT_TRUE(home.isValid());
+        environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+            const QString path = home.filePath(QLatin1String(name));
+            QDir().mkpath(path);
+            environment.insert(QLatin1String(name), path);
+        }
+        environment.insert(QStringLiteral("HOME"), home.path());
+        QFile::setPermissions(home.filePath(QStringLiteral("XDG_RUNTIME_DIR")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.displayName()));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+        environment.remove(QStringLiteral("MIREL_DEV"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        vault = home.filePath(QStringLiteral("Documents/MirelNotes"));
+        client = std::make_unique<X11TestClient>(server.displayName());
+        ASSERT_NO_FATAL_FAILURE(startWindowManager());
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* process : {&app, &windowManager}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+
+    void startWindowManager()
+    {
+        windowManager.setProcessEnvironment(environment);
+        windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(windowManager.waitForStarted());
+        // A window manager owns the WM_S0 selection once it manages screen 0.
+        ASSERT_TRUE(waitUntil([this] { return selectionOwner("WM_S0") != XCB_NONE; }, startTimeoutMs))
+            << windowManager.readAllStandardError().constData();
+    }
+
+    xcb_window_t selectionOwner(const QByteArray& selection) const
+    {
+        xcb_connection_t* connection = client->connection();
+        xcb_get_selection_owner_reply_t* reply =
+            xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, client->atom(selection)), nullptr);
+        const xcb_window_t owner = reply ? reply->owner : XCB_NONE;
+        std::free(reply);
+        return owner;
+    }
+
+    void launch()
+    {
+        log.clear();
+        app.setProcessEnvironment(environment);
+        app.start(programPath(), {});
+        ASSERT_TRUE(app.waitForStarted());
+        ASSERT_TRUE(waitUntil([this] {
+            log += app.readAllStandardError();
+            return log.contains("applicationDidFinishLaunching") || app.state() == QProcess::NotRunning;
+        }, startTimeoutMs)) << log.toStdString();
+        ASSERT_EQ(app.state(), QProcess::Running) << log.toStdString();
+        // The pull tab shows once the hot keys are in place.
+        ASSERT_TRUE(waitUntil([this] {
+            const xcb_window_t tab = windowTitled(pullTabTitle);
+            return tab != XCB_NONE && client->isMapped(tab);
+        }, startTimeoutMs));
+    }
+
+    // The program's windows: those the window manager manages (reparented
+    // into its frames, listed on the root) and those it leaves alone.
+    QList<xcb_window_t> programWindows() const
+    {
+        QList<xcb_window_t> windows = client->windowsOfProcess(app.processId());
+        for (const quint32 managed : client->property32(client->root(), "_NET_CLIENT_LIST")) {
+            if (client->property32(managed, "_NET_WM_PID").value(0) == quint32(app.processId()))
+                windows.append(managed);
+        }
+        return windows;
+    }
+
+    xcb_window_t windowTitled(const QByteArray& title) const
+    {
+        for (const xcb_window_t window : programWindows()) {
+            if (client->title(window) == title)
+                return window;
+        }
+        return XCB_NONE;
+    }
+
+    xcb_window_t shadeWindow() const { return windowTitled(shadeTitle); }
+
+    // The shade is mapped, the window manager made it the active window, and
+    // the keyboard is in it (the active-window property may still name the
+    // shade from before it closed).
+    bool shadeIsActive() const
+    {
+        const xcb_window_t shade = shadeWindow();
+        if (shade == XCB_NONE || !client->isMapped(shade))
+            return false;
+        const QList<quint32> active = client->property32(client->root(), "_NET_ACTIVE_WINDOW");
+        return !active.isEmpty() && active.first() == shade && client->inputFocus() == shade;
+    }
+
+    void waitForOpenShade()
+    {
+        ASSERT_TRUE(waitUntil([&] { return shadeIsActive(); }, startTimeoutMs))
+            << "the hot key opens the shade\n" << (log += app.readAllStandardError()).toStdString();
+    }
+
+    bool shadeIsMapped() const
+    {
+        const xcb_window_t shade = shadeWindow();
+        return shade != XCB_NONE && client->isMapped(shade);
+    }
+
+    bool keys(const QString& chords) const
+    {
+        return server.xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")}
+                              + chords.split(u' ', Qt::SkipEmptyParts));
+    }
+
+    bool type(const QString& text) const
+    {
+        return server.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("12"), QStringLiteral("--"), text});
+    }
+
+    // Each line typed, then Return, as a user types line by line.
+    bool typeLines(const QStringList& lines) const
+    {
+        for (const QString& line : lines) {
+            if ((!line.isEmpty() && !type(line)) || !keys(QStringLiteral("Return")))
+                return false;
+        }
+        return true;
+    }
+
+    Notes notesOnDisk() const
+    {
+        Notes notes;
+        QDirIterator it(vault, {QStringLiteral("*.md")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QStringLiteral("/.")))
+                continue; // the application's own sidecar folders
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                notes.insert(QDir(vault).relativeFilePath(path), QString::fromUtf8(file.readAll()));
+        }
+        return notes;
+    }
+
+    // The editor's own text, as a paste elsewhere would receive it: copied,
+    // then read until the copy has reached the clipboard (its owner answers
+    // with the previous copy until then) or the time is up. The caret goes
+    // back to the end of the note, where the journey types.
+    std::optional<QString> editorText(const QString& expected)
+    {
+        if (!keys(QStringLiteral("ctrl+a ctrl+c")))
+            return std::nullopt;
+        std::optional<QString> text;
+        waitUntil([&] {
+            text = client->clipboardText();
+            return text == expected;
+        }, settleTimeoutMs);
+        keys(QStringLiteral("ctrl+End"));
+        return text;
+    }
+
+    static std::string describe(const Notes& notes)
+    {
+        std::string out;
+        for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+            out += "--- " + it.key().toStdString() + " ---\n" + it.value().toStdString() + "\n";
+        return out;
+    }
+
+    void screenshot(int index, const char* name) const
+    {
+        client->grabScreen().save(MirelTest::screenshotPath(QStringLiteral("journey-%1-%2").arg(index, 2, 10, QLatin1Char('0')).arg(QLatin1String(name))));
+    }
+
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    QString vault;
+    QProcess windowManager;
+    QProcess app;
+    QByteArray log;
+    std::unique_ptr<X11TestClient> client;
+};
+
+struct Step {
+    const char* name;
+    std::function<void()> drive;
+    // What the step does to the notes the journey expects.
+    std::function<void(Notes&)> expect;
+    // The note the editor shows afterwards; empty when no note has the keys.
+    QString shown;
+};
+
+TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
+{
+    const QString welcome = WelcomeNote::baseName + QStringLiteral(".md");
+    const QString groceries = QStringLiteral("Groceries.md");
+    const QString second = QStringLiteral("Second.md");
+    const QString quick = QStringLiteral("quickidea1 zebra.md");
+    const QString markdown = QStringLiteral("# Groceries\n\n## Shopping\n- milk\n- bread\n- [ ] call Bob\n"
+                                            "This is **bold** and *italic* text\n\n"
+                                            "| a | b |\n| --- | --- |\n| 1 | 2 |\n\n"
+                                            "```\necho hi\n```\n");
+    Notes expected;
+    const std::vector<Step> steps{
+        {"launch", [&] { ASSERT_NO_FATAL_FAILURE(launch()); },
+         [&](Notes& notes) { notes.insert(welcome, WelcomeNote::text()); }, {}},
+        {"open-shade",
+         [&] {
+             ASSERT_TRUE(keys(toggleShade));
+             ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
+         },
+         [](Notes&) {}, {}},
+        {"new-note-typed-at-once",
+         [&] { ASSERT_TRUE(keys(QStringLiteral("ctrl+n")) && type(QStringLiteral("Groceries")) && keys(QStringLiteral("ctrl+End"))); },
+         [&](Notes& notes) { notes.insert(groceries, QStringLiteral("# Groceries\n\n")); }, groceries},
+        {"markdown-line-by-line",
+         [&] {
+             ASSERT_TRUE(typeLines({QStringLiteral("## Shopping"), QStringLiteral("- milk"), QStringLiteral("bread"),
+                                    QStringLiteral("[ ] call Bob"), QString(), QStringLiteral("This is **bold** and *italic* text"),
+                                    QString(), QStringLiteral("| a | b |"), QStringLiteral("| --- | --- |"),
+                                    QStringLiteral("| 1 | 2 |"), QString(), QStringLiteral("```"), QStringLiteral("echo hi"),
+                                    QStringLiteral("```")}));
+         },
+         [&](Notes& notes) { notes[groceries] = markdown; }, groceries},
+        {"switch-tabs-while-typing",
+         [&] {
+             ASSERT_TRUE(keys(QStringLiteral("ctrl+n")) && type(QStringLiteral("Second")) && keys(QStringLiteral("ctrl+End")));
+             ASSERT_TRUE(type(QStringLiteral("alpha")));
+             ASSERT_TRUE(keys(QStringLiteral("super+shift+Tab ctrl+End")) && type(QStringLiteral("eggs")));
+         },
+         [&](Notes& notes) {
+             notes.insert(second, QStringLiteral("# Second\n\nalpha"));
+             notes[groceries] = markdown + QStringLiteral("eggs");
+         },
+         groceries},
+        {"new-note-in-another-group",
+         [&] {
+             ASSERT_TRUE(keys(QStringLiteral("ctrl+super+2 ctrl+n")) && type(QStringLiteral("quickidea1 zebra"))
+                         && keys(QStringLiteral("ctrl+End")) && type(QStringLiteral("Work to do")));
+             ASSERT_TRUE(keys(QStringLiteral("ctrl+super+1 ctrl+End")) && type(QStringLiteral(" and milk")));
+         },
+         [&](Notes& notes) {
+             notes.insert(quick, QStringLiteral("# quickidea1 zebra\n\nWork to do"));
+             notes[groceries] = markdown + QStringLiteral("eggs and milk");
+         },
+         groceries},
+        {"close-and-reopen-shade",
+         [&] {
+             const std::optional<QRect> open = client->frame(shadeWindow());
+             ASSERT_TRUE(open);
+             ASSERT_TRUE(keys(toggleShade));
+             ASSERT_TRUE(waitUntil([&] { return !shadeIsMapped(); }, startTimeoutMs));
+             ASSERT_TRUE(keys(toggleShade));
+             // The keyboard comes with the shade, not once its slide has ended:
+             // the first words typed after the hot key land in the note.
+             ASSERT_TRUE(waitUntil([&] { return client->inputFocus() == shadeWindow(); }, startTimeoutMs));
+             const std::optional<QRect> atFocus = client->frame(shadeWindow());
+             EXPECT_TRUE(atFocus && atFocus->height() < open->height())
+                 << "the shade took the keyboard only at its full height of " << open->height();
+             ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
+             ASSERT_TRUE(keys(QStringLiteral("ctrl+End Return")) && type(QStringLiteral("reopened")));
+         },
+         [&](Notes& notes) { notes[groceries] += QStringLiteral("\nreopened"); }, groceries},
+        {"quit-and-start-again",
+         [&] {
+             ASSERT_TRUE(keys(QStringLiteral("ctrl+q")));
+             ASSERT_TRUE(app.waitForFinished(10000));
+             EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+             EXPECT_EQ(app.exitCode(), 0);
+             ASSERT_NO_FATAL_FAILURE(launch());
+             ASSERT_TRUE(keys(toggleShade));
+             ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
+             ASSERT_TRUE(keys(QStringLiteral("ctrl+End")) && type(QStringLiteral(" again")));
+         },
+         [&](Notes& notes) { notes[groceries] += QStringLiteral(" again"); }, groceries},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        SCOPED_TRACE(step.name);
+        step.drive();
+        if (HasFatalFailure()) {
+            screenshot(int(i), step.name);
+            return;
+        }
+        step.expect(expected);
+        const bool settled = waitUntil([&] { return notesOnDisk() == expected; }, settleTimeoutMs);
+        screenshot(int(i), step.name);
+        ASSERT_TRUE(settled) << "expected:\n" << describe(expected) << "on disk:\n" << describe(notesOnDisk()) << log.toStdString();
+        if (!step.shown.isEmpty()) {
+            EXPECT_EQ(editorText(expected.value(step.shown)), expected.value(step.shown)) << "the editor shows its file";
+        }
+    }
+}
+
+} // namespace
