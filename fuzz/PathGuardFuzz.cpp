@@ -101,8 +101,11 @@ void checkText(const QString& text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     checkText(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
-    QString units(qsizetype(size / 2), Qt::Uninitialized);
-    std::memcpy(units.data(), data, std::size_t(units.size()) * sizeof(QChar));
-    checkText(units);
+    // Read as UTF-16 too; an empty text has no buffer to copy into.
+    if (size >= 2) {
+        QString units(qsizetype(size / 2), Qt::Uninitialized);
+        std::memcpy(units.data(), data, std::size_t(units.size()) * sizeof(QChar));
+        checkText(units);
+    }
     return 0;
 }
