@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the debug tree with all tests, then the core
 # library and its tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
-# The sanitizer tree is optimised (-O2): the warnings GCC gives only when it
-# optimises then fail CI too, not first a release build.
 # Prints the time of each phase at the end, so every run shows its margin.
 set -euo pipefail
 cd "$(dirname "$0")/.."
