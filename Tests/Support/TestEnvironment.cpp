@@ -1,9 +1,12 @@
 #include "TestEnvironment.h"
 
+#include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/ProcessSignals.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -14,6 +17,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <utility>
 
 #include <unistd.h>
 
@@ -22,6 +26,47 @@ namespace {
 // "nobody" on Debian and most other systems.
 constexpr int unprivilegedId = 65534;
 constexpr int childTimeoutMs = 120'000;
+
+// A test program runs many tests in one process (one per suite under CTest).
+// Each test starts as a fresh process would: lines an earlier test logged (the
+// logger appends them on a later turn of the event loop) are delivered and
+// dropped, settings are read afresh, and whatever an earlier test saved in the
+// private home (settings, history, snapshots, notes, sockets) is gone. The
+// cache (fonts) is the machine's, not a test's. Runs before the test's fixture
+// is made, so no test holds a settings handle yet.
+class FreshStateForEachTest : public ::testing::EmptyTestEventListener {
+public:
+    explicit FreshStateForEachTest(QString root) : m_root(std::move(root)) {}
+
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        QCoreApplication::sendPostedEvents();
+        LogStore::shared().clear();
+        UserDefaults::forgetSharedStateForTesting();
+        for (const char* sub : {"home", "config", "data", "state", "runtime"})
+            empty(m_root + QLatin1Char('/') + QLatin1String(sub));
+    }
+
+private:
+    static void empty(const QString& folder)
+    {
+        // A test may leave read-only folders behind; their contents can only
+        // go once they are writable again.
+        QDirIterator folders(folder, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (folders.hasNext())
+            QFile::setPermissions(folders.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QDir dir(folder);
+        for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
+        }
+    }
+
+    QString m_root;
+};
 
 } // namespace
 
@@ -47,6 +92,11 @@ QString isolateHome()
     point("XDG_RUNTIME_DIR", "runtime");
     QFile::setPermissions(root + QStringLiteral("/runtime"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    static bool listening = false;
+    if (!listening) {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateForEachTest(root));
+        listening = true;
+    }
     return root;
 }
 

@@ -326,11 +326,9 @@ TEST_F(NoteStoreStartUpTest, LogsItsStartUpTimingLines)
     for (QString& line : lines)
         line = line.mid(line.indexOf(u']') + 2);
     // The cache loads in the background from the back end's creation on, so
-    // its line may come before the creation's.
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines.takeFirst(), QStringLiteral("NoteStore init"));
+    // its line may come before the creation's, or even before the init's.
     lines.sort();
-    EXPECT_EQ(lines, QStringList({"history backend created (1 known slugs)", "history cache ready"}));
+    EXPECT_EQ(lines, QStringList({"NoteStore init", "history backend created (1 known slugs)", "history cache ready"}));
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "Support/EmptiedSuite.h"
 #include "Support/TempVault.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -107,7 +109,21 @@ TEST_F(NoteStoreTest, OnlyTheFirstTreesNonEmptyRootNamesTheVault)
 
 TEST_F(NoteStoreTest, DeveloperModeUsesItsOwnFolders)
 {
-    qputenv("MIREL_DEV", "1");
+    // The mode is read once per process: the check runs in a child started in it.
+    if (qgetenv("MIREL_DEV") != "1") {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MIREL_DEV"), QStringLiteral("1"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=NoteStoreTest.DeveloperModeUsesItsOwnFolders")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
+        return;
+    }
     const auto store = make(0, false);
     EXPECT_EQ(store->vaultURL(), QUrl::fromLocalFile(defaultVault(QStringLiteral("MirelNotes-Dev"))));
     EXPECT_TRUE(AppPaths::applicationDataFolder().endsWith(QStringLiteral("/MirelNotes-Dev")));
