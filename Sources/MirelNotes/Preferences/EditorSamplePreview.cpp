@@ -1,5 +1,6 @@
 #include "EditorSamplePreview.h"
 
+#include "EditorDivider.h"
 #include "EditorSampleNote.h"
 #include "PreferencesStyle.h"
 #include "PreviewRenderID.h"
@@ -7,7 +8,6 @@
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -33,14 +33,6 @@ QWidget* samplePreviewHeader(QWidget* parent)
     return header;
 }
 
-QFrame* samplePreviewDivider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    return line;
-}
-
 } // namespace
 
 EditorSamplePreview::EditorSamplePreview(AppPreferences& prefs, QWidget* parent)
@@ -52,7 +44,7 @@ EditorSamplePreview::EditorSamplePreview(AppPreferences& prefs, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(samplePreviewHeader(this));
-    column->addWidget(samplePreviewDivider(this));
+    column->addWidget(makeEditorDivider(Qt::Horizontal, this));
     column->addWidget(m_router, 1);
     showSample();
     connect(&m_prefs, &AppPreferences::changed, this, &EditorSamplePreview::showSample);

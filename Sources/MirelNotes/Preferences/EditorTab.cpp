@@ -1,5 +1,6 @@
 #include "EditorTab.h"
 
+#include "EditorDivider.h"
 #include "EditorSamplePreview.h"
 #include "EditorSettingsForm.h"
 
@@ -31,12 +32,9 @@ EditorTab::EditorTab(AppPreferences& prefs, QWidget* parent)
     // The form keeps its 360 beside the scroll bar.
     m_formScroller->setFixedWidth(editorFormWidth + editorFormPadding
                                   + m_formScroller->verticalScrollBar()->sizeHint().width());
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFrameShadow(QFrame::Plain);
     auto* columns = new QHBoxLayout(this);
     columns->setSpacing(0);
     columns->addWidget(m_formScroller);
-    columns->addWidget(divider);
+    columns->addWidget(makeEditorDivider(Qt::Vertical, this));
     columns->addWidget(m_preview, 1);
 }

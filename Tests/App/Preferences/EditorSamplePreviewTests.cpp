@@ -94,8 +94,11 @@ TEST_F(EditorSamplePreviewTest, OnePassForASettingInTheKeyNoneForOneOutside)
     const std::function<void(AppPreferences&)> inside[] = {
         [](AppPreferences& p) { p.setTableStripedRows(!p.tableStripedRows()); },
         [](AppPreferences& p) { p.setEditorMargin(p.editorMargin() + 4); },
-        [](AppPreferences& p) { p.setCheckboxStyle(CheckboxStyle::roundedCross); },
-        [](AppPreferences& p) { p.setTheme(Theme::light); },
+        [](AppPreferences& p) {
+            p.setCheckboxStyle(p.checkboxStyle() == CheckboxStyle::roundedCross ? CheckboxStyle::circleDot
+                                                                                : CheckboxStyle::roundedCross);
+        },
+        [](AppPreferences& p) { p.setTheme(p.theme() == Theme::light ? Theme::dark : Theme::light); },
     };
     const std::function<void(AppPreferences&)> outside[] = {
         [](AppPreferences& p) { p.setCodeBlockLineHeight(1.5); },
