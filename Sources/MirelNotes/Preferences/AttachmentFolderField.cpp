@@ -5,6 +5,7 @@
 #include "MirelNotes/Editor/Images/ImageAttachments.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
 
+#include <QPalette>
 #include <QStringList>
 
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace {
 constexpr int attachmentFieldWidth = 120;
 // NAME_MAX: a longer component can never be a folder.
 constexpr qsizetype maxComponentBytes = 255;
+const QColor refusedTextColor(0xff, 0x5f, 0x57);
 
 bool isAttachmentFolderComponent(const QString& component)
 {
@@ -72,7 +74,11 @@ void AttachmentFolderField::edited(const QString& text)
 void AttachmentFolderField::showRefused(bool refused)
 {
     m_refused = refused;
-    setStyleSheet(refused ? QStringLiteral("QLineEdit { color: #ff5f57; border: 1px solid #ff5f57; }") : QString());
+    // Only the text turns red; the field keeps the window's own look.
+    QPalette colors;
+    if (refused)
+        colors.setColor(QPalette::Text, refusedTextColor);
+    setPalette(colors);
     setToolTip(refused ? QStringLiteral("The attachment folder must be a folder inside the note's folder: no "
                                         "absolute path and no \"..\".")
                        : QString());

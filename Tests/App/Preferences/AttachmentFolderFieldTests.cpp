@@ -85,6 +85,7 @@ TEST_F(AttachmentFolderFieldTest, AnOutsidePathTurnsRedAndKeepsTheLastGoodValue)
     retype(field, QStringLiteral("/etc"));
     EXPECT_TRUE(field.isRefused());
     EXPECT_FALSE(field.toolTip().isEmpty());
+    EXPECT_EQ(field.palette().color(QPalette::Text), QColor(0xff, 0x5f, 0x57));
     EXPECT_EQ(prefs->attachmentFolder(), QStringLiteral("")) << "the empty text was the last accepted one";
     EXPECT_EQ(field.text(), QStringLiteral("/etc")) << "the typed text stays for mending";
 
@@ -98,6 +99,7 @@ TEST_F(AttachmentFolderFieldTest, AnOutsidePathTurnsRedAndKeepsTheLastGoodValue)
     QTest::keyClicks(&field, QStringLiteral("shots"));
     EXPECT_FALSE(field.isRefused());
     EXPECT_TRUE(field.toolTip().isEmpty());
+    EXPECT_EQ(field.palette().color(QPalette::Text), host->palette().color(QPalette::Text));
     EXPECT_EQ(prefs->attachmentFolder(), QStringLiteral("img/shots"));
 }
 
