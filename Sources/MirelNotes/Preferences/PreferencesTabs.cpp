@@ -1,6 +1,7 @@
 #include "PreferencesTabs.h"
 
 #include "AppearanceTab.h"
+#include "EditorTab.h"
 #include "PreferencesContext.h"
 #include "WorkspacesTab.h"
 
@@ -17,7 +18,10 @@ const std::vector<PreferencesTab>& all()
          [](const PreferencesContext& context, QWidget* parent) -> QWidget* {
              return new WorkspacesTab(context.prefs, parent);
          }},
-        {3, 1, QStringLiteral("doc.text"), QStringLiteral("Editor"), nullptr},
+        {3, 1, QStringLiteral("doc.text"), QStringLiteral("Editor"),
+         [](const PreferencesContext& context, QWidget* parent) -> QWidget* {
+             return new EditorTab(context.prefs, parent);
+         }},
         {4, 2, QStringLiteral("keyboard"), QStringLiteral("Shortcuts"), nullptr},
         {5, 3, QStringLiteral("puzzlepiece"), QStringLiteral("Plugins"), nullptr},
         {6, 4, QStringLiteral("folder"), QStringLiteral("Vault"), nullptr},

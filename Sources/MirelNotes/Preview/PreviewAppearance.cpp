@@ -1,6 +1,7 @@
 #include "MirelNotes/Preview/PreviewAppearance.h"
 
 #include "MirelNotes/Platform/AppearancePalette.h"
+#include "MirelNotes/Preview/PreviewProps.h"
 #include "MirelNotesCore/Settings/Theme.h"
 
 #include <QPalette>
@@ -12,6 +13,13 @@ bool isDark(QStringView themeID)
 {
     const std::optional<Theme> theme = themeFromRawValue(themeID);
     return !theme || ::isDark(*theme);
+}
+
+bool isDark(const PreviewProps& props)
+{
+    if (props.appearanceTheme)
+        return ::isDark(*props.appearanceTheme);
+    return isDark(props.themeID);
 }
 
 void apply(QWidget& widget, bool dark)

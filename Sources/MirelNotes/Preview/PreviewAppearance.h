@@ -3,6 +3,7 @@
 #include <QStringView>
 
 class QWidget;
+struct PreviewProps;
 
 // The light or dark look of a preview's scroll area (its scroll bars): light
 // only for a render key that is the raw value of a light theme; dark for a
@@ -10,6 +11,8 @@ class QWidget;
 namespace PreviewAppearance {
 
 bool isDark(QStringView themeID);
+// The props' appearance theme when they give one, else as isDark(themeID).
+bool isDark(const PreviewProps& props);
 // Sets the window and button roles the scroll bars draw with; the text and
 // base colours, which the view's own look sets, stay.
 void apply(QWidget& widget, bool dark);

@@ -2,6 +2,7 @@
 
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
 #include "MirelNotesCore/Settings/PreferenceEnums.h"
+#include "MirelNotesCore/Settings/Theme.h"
 
 #include <QHash>
 #include <QString>
@@ -23,6 +24,9 @@ struct PreviewProps {
     // The render key: a theme's raw value, or a longer key that changes with
     // every setting the styling depends on. A change restyles.
     QString themeID;
+    // The theme whose light or dark look the preview takes, for an owner
+    // whose render key is no theme's raw value; none reads it from themeID.
+    std::optional<Theme> appearanceTheme;
     // Image file name to file URL, for image embeds.
     QHash<QString, QUrl> imageIndex;
     // The note's own file, for resolving images; none for text without a file.

@@ -62,7 +62,7 @@ void TextKit1PreviewView::setProps(const PreviewProps& props)
     applyViewFields(props);
     const PreviewUpdate::Changes changes{props.text != m_shownText, props.themeID != m_lastThemeID,
                                          props.previewRawMode != m_lastRawMode};
-    m_darkAppearance = PreviewAppearance::isDark(props.themeID);
+    m_darkAppearance = PreviewAppearance::isDark(props);
     PreviewAppearance::apply(*m_textView, m_darkAppearance);
     const PreviewUpdate::WholeTextSteps steps = PreviewUpdate::wholeText(changes);
     if (!steps.restyle)

@@ -3,6 +3,9 @@
 #include "MirelNotesCore/Markdown/BlockLines.h"
 #include "MirelNotes/Renderer/CodeBlockCache.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace CodeBlockStyler {
 
 std::vector<CodeLine> splitLines(TextRange range, const QString& text)
@@ -46,11 +49,18 @@ BlockLines classify(TextRange range, const QString& text)
     return block;
 }
 
+double usableLineHeight(double stored)
+{
+    if (!std::isfinite(stored) || stored <= 0)
+        return defaultCodeLineHeight;
+    return std::clamp(stored, minimumCodeLineHeight, maximumCodeLineHeight);
+}
+
 ParagraphStyle codeParagraph(const RenderPass& pass)
 {
     const AppPreferences& prefs = pass.palette.prefs();
     ParagraphStyle style;
-    style.lineHeightMultiple = prefs.codeBlockLineHeight();
+    style.lineHeightMultiple = usableLineHeight(prefs.codeBlockLineHeight());
     if (!prefs.codeBlockSoftWrap()) {
         style.clipsLines = true;
         return style;

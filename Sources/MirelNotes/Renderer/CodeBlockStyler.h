@@ -31,4 +31,14 @@ BlockLines classify(TextRange range, const QString& text);
 // The code paragraph style from the code-block settings.
 ParagraphStyle codeParagraph(const RenderPass& pass);
 
+// The line height a code block is laid out with for a stored one. The
+// setting keeps whatever number was typed; the layout gets the default for
+// a value that is not finite or not positive, and a finite one limited to
+// what a line can be drawn with (a huge value would overflow the layout's
+// percentage, a tiny one would stack every line on the first).
+inline constexpr double defaultCodeLineHeight = 1.1;
+inline constexpr double minimumCodeLineHeight = 0.25;
+inline constexpr double maximumCodeLineHeight = 10;
+double usableLineHeight(double stored);
+
 } // namespace CodeBlockStyler

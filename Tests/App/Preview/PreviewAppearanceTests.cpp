@@ -1,4 +1,5 @@
 #include "MirelNotes/Preview/PreviewAppearance.h"
+#include "MirelNotes/Preview/PreviewProps.h"
 #include "MirelNotesCore/Settings/Theme.h"
 
 #include <QPalette>
@@ -10,6 +11,19 @@ TEST(PreviewAppearance, EveryThemeTakesItsOwnSide)
 {
     for (const Theme theme : themeCases())
         EXPECT_EQ(PreviewAppearance::isDark(rawValue(theme)), isDark(theme)) << rawValue(theme).toStdString();
+}
+
+// An owner whose key is no theme names the theme beside it.
+TEST(PreviewAppearance, AGivenThemeWinsOverTheKey)
+{
+    PreviewProps props;
+    props.themeID = QStringLiteral("light|16|DejaVu Sans");
+    EXPECT_TRUE(PreviewAppearance::isDark(props)) << "without a theme the key decides";
+    props.appearanceTheme = Theme::light;
+    EXPECT_FALSE(PreviewAppearance::isDark(props));
+    props.themeID = QStringLiteral("light");
+    props.appearanceTheme = Theme::dark;
+    EXPECT_TRUE(PreviewAppearance::isDark(props));
 }
 
 struct AppearanceRow {

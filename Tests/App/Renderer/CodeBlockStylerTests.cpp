@@ -3,6 +3,8 @@
 #include "MirelNotes/Renderer/CodeBlockCache.h"
 #include "MirelNotes/Renderer/CodeBlockStyler.h"
 
+#include <limits>
+
 namespace {
 
 class CodeBlockStylerTest : public StylerFixture {
@@ -219,5 +221,35 @@ TEST_F(CodeBlockStylerTest, FenceLanguagesOfAnyTextAreOnlyLookedUp)
         EXPECT_TRUE(hasBackground(lang.size() + 4));
     }
 }
+
+} // namespace
+
+namespace {
+
+struct StoredLineHeightCase {
+    double stored;
+    double laidOut;
+};
+
+class CodeLineHeightTest : public CodeBlockStylerTest, public testing::WithParamInterface<StoredLineHeightCase> {};
+
+// The setting keeps any number typed; the layout gets one it can draw with.
+TEST_P(CodeLineHeightTest, StoredLineHeightsReachTheLayoutUsable)
+{
+    const StoredLineHeightCase& c = GetParam();
+    prefs->setCodeBlockLineHeight(c.stored);
+    render(QStringLiteral("```\nsome code\n```\n\nz"), 20);
+    EXPECT_DOUBLE_EQ(paragraph(4).lineHeightMultiple, c.laidOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredValues, CodeLineHeightTest,
+    testing::Values(StoredLineHeightCase{1.1, 1.1}, StoredLineHeightCase{0.9, 0.9}, StoredLineHeightCase{7.5, 7.5},
+                    StoredLineHeightCase{0, 1.1}, StoredLineHeightCase{-2, 1.1},
+                    StoredLineHeightCase{std::numeric_limits<double>::infinity(), 1.1},
+                    StoredLineHeightCase{-std::numeric_limits<double>::infinity(), 1.1},
+                    StoredLineHeightCase{std::numeric_limits<double>::quiet_NaN(), 1.1},
+                    StoredLineHeightCase{1e308, 10}, StoredLineHeightCase{4.9e-324, 0.25},
+                    StoredLineHeightCase{0.1, 0.25}));
 
 } // namespace
