@@ -2,6 +2,7 @@
 
 #include "AppearanceTab.h"
 #include "PreferencesContext.h"
+#include "ShortcutsTab.h"
 #include "WorkspacesTab.h"
 
 namespace PreferencesTabs {
@@ -18,7 +19,10 @@ const std::vector<PreferencesTab>& all()
              return new WorkspacesTab(context.prefs, parent);
          }},
         {3, 1, QStringLiteral("doc.text"), QStringLiteral("Editor"), nullptr},
-        {4, 2, QStringLiteral("keyboard"), QStringLiteral("Shortcuts"), nullptr},
+        {4, 2, QStringLiteral("keyboard"), QStringLiteral("Shortcuts"),
+         [](const PreferencesContext& context, QWidget* parent) -> QWidget* {
+             return new ShortcutsTab(context.prefs, context.hotKeyState, parent);
+         }},
         {5, 3, QStringLiteral("puzzlepiece"), QStringLiteral("Plugins"), nullptr},
         {6, 4, QStringLiteral("folder"), QStringLiteral("Vault"), nullptr},
         {7, 5, QStringLiteral("clock.arrow.circlepath"), QStringLiteral("History"), nullptr},
