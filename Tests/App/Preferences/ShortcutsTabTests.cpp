@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using ShortcutsTabState = GlobalHotKeys::State;
@@ -114,12 +116,14 @@ protected:
 
     // A click where the user clicks: through the window, so that a widget that
     // lets clicks through is passed over as it is for the user.
-    void click(QWidget& widget) const
+    // At its centre unless told where.
+    void click(QWidget& widget, std::optional<QPoint> at = std::nullopt) const
     {
         auto* page = qobject_cast<QScrollArea*>(view->tabs().currentWidget());
         page->ensureWidgetVisible(&widget);
         QCoreApplication::processEvents();
-        QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, widget.mapTo(host.get(), widget.rect().center()));
+        QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {},
+                          widget.mapTo(host.get(), at.value_or(widget.rect().center())));
     }
 
     // Opens a recorder's pop-up with a click and presses the keys in it.
@@ -369,7 +373,9 @@ TEST_F(ShortcutsTabTest, TheCtrlDigitChoiceStoresItsRawValue)
     const std::vector<std::pair<int, const char*>> choices{{1, "tabs"}, {0, "tabGroups"}, {1, "tabs"}};
     for (const auto& [index, raw] : choices) {
         SCOPED_TRACE(raw);
-        click(choice.button(index));
+        // On the round mark: a radio button spans the row, and only its mark
+        // and its text take clicks.
+        click(choice.button(index), QPoint(8, choice.button(index).height() / 2));
         EXPECT_EQ(store->object(QStringLiteral("cmd19Target")).toString(), QString::fromLatin1(raw));
         EXPECT_TRUE(choice.button(index).isChecked());
         EXPECT_FALSE(choice.button(1 - index).isChecked());
