@@ -82,19 +82,22 @@ protected:
         open();
     }
 
-    // Builds the window's content afresh, as every opening of the window does.
+    // Builds the window's content afresh inside the dark window, as every
+    // opening of the window does.
     void open()
     {
         delete view;
         view = new PreferencesView({*prefs, appState, history, [this](int id) {
                                         log << QStringLiteral("state %1").arg(id);
                                         return states.value(id, ShortcutsTabState::registered);
-                                    }});
+                                    }},
+                                    host.get());
         host->layout()->addWidget(view);
         host->resize(1000, 640);
         host->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
         view->selectTab(shortcutsTag);
+        MirelTest::settle();
         watchHotKeyWrites();
         log.clear();
     }
@@ -356,6 +359,7 @@ TEST_F(ShortcutsTabTest, RestoringDefaultsForgetsTheBindingsAndLeavesHotKeysAndT
     EXPECT_EQ(tab().globalRows().at(0)->recorder().text(), QStringLiteral("Super+F1"));
     EXPECT_TRUE(log.isEmpty()) << "no hot key written or announced: " << log.join(u'|').toStdString();
     expectStoredBindingsMatch();
+    host->grab().save(MirelTest::screenshotPath(QStringLiteral("shortcuts-tab-restored")));
 }
 
 TEST_F(ShortcutsTabTest, TheCtrlDigitChoiceStoresItsRawValue)

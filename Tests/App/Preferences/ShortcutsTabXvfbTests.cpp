@@ -118,10 +118,10 @@ TEST_F(ShortcutsTabOnX11, ARecordedChordFiresItsActionAndTheOldOneNoLongerDoes)
     auto* page = qobject_cast<QScrollArea*>(PreferencesWindowController::shared().view()->tabs().currentWidget());
     page->ensureWidgetVisible(&row);
     QApplication::processEvents();
-    ASSERT_TRUE(record(row.recorder(), QStringLiteral("ctrl+alt+F6")));
-    EXPECT_EQ(delegate->prefs().stickyNoteKeyCode(), 97);
+    ASSERT_TRUE(record(row.recorder(), QStringLiteral("ctrl+alt+j")));
+    EXPECT_EQ(delegate->prefs().stickyNoteKeyCode(), 38);
     EXPECT_EQ(delegate->prefs().stickyNoteModifiers(), KeyBinding::command | KeyBinding::option);
-    EXPECT_EQ(row.recorder().text(), QStringLiteral("Ctrl+Alt+F6"));
+    EXPECT_EQ(row.recorder().text(), QStringLiteral("Ctrl+Alt+J"));
     EXPECT_EQ(newNotes, 1) << "the chord typed into the pop-up was recorded, not fired";
     EXPECT_EQ(delegate->hotkeyState(GlobalHotKeys::stickyNoteId), GlobalHotKeys::State::registered);
     EXPECT_TRUE(row.note().isHidden());
@@ -129,7 +129,7 @@ TEST_F(ShortcutsTabOnX11, ARecordedChordFiresItsActionAndTheOldOneNoLongerDoes)
 
     // X delivers in order: once the later press has fired, the earlier one would have too.
     ASSERT_TRUE(press(QStringLiteral("ctrl+alt+y")));
-    ASSERT_TRUE(press(QStringLiteral("ctrl+alt+F6")));
+    ASSERT_TRUE(press(QStringLiteral("ctrl+alt+j")));
     ASSERT_TRUE(waitUntil([&] { return newNotes >= 2; })) << "the new chord fires";
     EXPECT_EQ(newNotes, 2) << "the old chord no longer does";
 }
@@ -150,7 +150,7 @@ TEST_F(ShortcutsTabOnX11, AChordAnotherProgramHoldsShowsThatItIsInUse)
     EXPECT_EQ(row.note().text(), QStringLiteral("In use by another program or shortcut"));
     screenshot(QStringLiteral("shortcuts-tab-in-use"));
 
-    ASSERT_TRUE(record(row.recorder(), QStringLiteral("ctrl+alt+F8")));
+    ASSERT_TRUE(record(row.recorder(), QStringLiteral("ctrl+alt+k")));
     EXPECT_EQ(delegate->hotkeyState(GlobalHotKeys::toggleShadeId), GlobalHotKeys::State::registered);
     EXPECT_TRUE(row.note().isHidden()) << "the note goes once the system took the chord";
 }
