@@ -11,6 +11,7 @@
 #include "MirelNotes/Preferences/ShortcutCaptureView.h"
 #include "MirelNotes/Preferences/ShortcutRecorder.h"
 #include "MirelNotes/Shell/AppDelegate.h"
+#include "MirelNotes/Shell/ShadeWindowController.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "Support/App/X11TestClient.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -62,7 +64,7 @@ protected:
             delegate->applicationWillTerminate();
     }
 
-    // Opens the preferences on the Shortcuts tab, as the user does.
+    // Opens the preferences window (from the application's menu) on the Shortcuts tab.
     ShortcutsTab& openTab()
     {
         delegate->openPreferences();
@@ -72,6 +74,30 @@ protected:
         view.selectTab(shortcutsTabTag);
         QApplication::processEvents();
         return *qobject_cast<ShortcutsTab*>(view.tabContent(shortcutsTabTag));
+    }
+
+    // Ctrl+, in the open shade, then a click on the tab's title.
+    ShortcutsTab* openTabFromTheShade()
+    {
+        auto* shade = dynamic_cast<ShadeWindowController*>(delegate->shadeController());
+        if (!shade)
+            return nullptr;
+        shade->expandShade(true);
+        const bool shadeActive = waitUntil([&] {
+            return shade->isOpen() && !shade->isAnimating() && shade->window().isActiveWindow();
+        });
+        const QWidget& window = PreferencesWindowController::shared().window();
+        if (!shadeActive || !press(QStringLiteral("ctrl+comma"))
+            || !waitUntil([&] { return window.isVisible() && client->isMapped(xcb_window_t(window.winId())); }))
+            return nullptr;
+        PreferencesView& view = *PreferencesWindowController::shared().view();
+        const QTabBar& titles = *view.tabs().tabBar();
+        const QPoint title = titles.mapToGlobal(titles.tabRect(int(view.tags().indexOf(shortcutsTabTag))).center());
+        if (!server().xdotool({QStringLiteral("mousemove"), QString::number(title.x()), QString::number(title.y()),
+                               QStringLiteral("click"), QStringLiteral("1")})
+            || !waitUntil([&] { return view.selectedTag() == shortcutsTabTag; }))
+            return nullptr;
+        return qobject_cast<ShortcutsTab*>(view.tabContent(shortcutsTabTag));
     }
 
     // A real click on the recorder, then the chord typed into its pop-up.
@@ -112,8 +138,9 @@ TEST_F(ShortcutsTabOnX11, ARecordedChordFiresItsActionAndTheOldOneNoLongerDoes)
     ASSERT_TRUE(press(QStringLiteral("ctrl+alt+y")));
     ASSERT_TRUE(waitUntil([&] { return newNotes == 1; })) << "the default chord is live";
 
-    ShortcutsTab& tab = openTab();
-    GlobalShortcutRow& row = *tab.globalRows().at(1);
+    ShortcutsTab* tab = openTabFromTheShade();
+    ASSERT_NE(tab, nullptr);
+    GlobalShortcutRow& row = *tab->globalRows().at(1);
     ASSERT_EQ(row.title().text(), QStringLiteral("New floating note"));
     auto* page = qobject_cast<QScrollArea*>(PreferencesWindowController::shared().view()->tabs().currentWidget());
     page->ensureWidgetVisible(&row);
