@@ -1,5 +1,9 @@
 #pragma once
 
+#include "MirelNotes/Platform/GlobalHotKeys.h"
+
+#include <functional>
+
 class AppPreferences;
 class AppState;
 class NoteHistoryStore;
@@ -11,4 +15,7 @@ struct PreferencesContext {
     AppPreferences& prefs;
     AppState& appState;
     NoteHistoryStore& historyStore;
+    // Whether the system took the global hot key of that id as it was last
+    // registered; empty where nothing registers hot keys.
+    std::function<GlobalHotKeys::State(int id)> hotKeyState = {};
 };

@@ -3,6 +3,7 @@
 #include "AppearanceTab.h"
 #include "EditorTab.h"
 #include "PreferencesContext.h"
+#include "ShortcutsTab.h"
 #include "WorkspacesTab.h"
 
 namespace PreferencesTabs {
@@ -22,7 +23,10 @@ const std::vector<PreferencesTab>& all()
          [](const PreferencesContext& context, QWidget* parent) -> QWidget* {
              return new EditorTab(context.prefs, parent);
          }},
-        {4, 2, QStringLiteral("keyboard"), QStringLiteral("Shortcuts"), nullptr},
+        {4, 2, QStringLiteral("keyboard"), QStringLiteral("Shortcuts"),
+         [](const PreferencesContext& context, QWidget* parent) -> QWidget* {
+             return new ShortcutsTab(context.prefs, context.hotKeyState, parent);
+         }},
         {5, 3, QStringLiteral("puzzlepiece"), QStringLiteral("Plugins"), nullptr},
         {6, 4, QStringLiteral("folder"), QStringLiteral("Vault"), nullptr},
         {7, 5, QStringLiteral("clock.arrow.circlepath"), QStringLiteral("History"), nullptr},
