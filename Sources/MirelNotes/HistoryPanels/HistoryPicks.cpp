@@ -19,6 +19,14 @@ const NoteRevision* historyPickRevision(const QString& id, const QList<NoteRevis
 
 } // namespace
 
+bool operator==(const HistoryPicks::Side& a, const HistoryPicks::Side& b)
+{
+    const auto id = [](const HistoryPicks::Side& side) {
+        return side.revision ? std::optional<QString>(side.revision->id) : std::nullopt;
+    };
+    return id(a) == id(b) && a.text == b.text && a.label == b.label;
+}
+
 void HistoryPicks::selectLatest(const QList<NoteRevision>& revisions)
 {
     if (!revisions.isEmpty())

@@ -24,7 +24,8 @@ public:
         std::optional<NoteRevision> revision;
         QString text;
         QString label;
-        friend bool operator==(const Side&, const Side&) = default;
+        // Versions are told apart by their identifiers.
+        friend bool operator==(const Side& a, const Side& b);
     };
     struct Comparison {
         Side oldSide;

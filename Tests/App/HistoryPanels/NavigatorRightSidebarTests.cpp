@@ -141,11 +141,12 @@ TEST_F(RightSidebar, SwitchingTabsAndBackStartsHistoryAndLogFilterEmpty)
 TEST_F(RightSidebar, AThemeChangeRecoloursAtOnce)
 {
     open(inputs(NavigatorSidebarTab::history, false));
-    const auto centre = [this] { return sidebar->grab().toImage().pixelColor(sidebar->width() - 4, 250); };
+    // Where only the background shows, as 8-bit colour.
+    const auto centre = [this] { return sidebar->grab().toImage().pixelColor(sidebar->width() - 4, 250).rgb(); };
     EXPECT_EQ(sidebar->themeBg(), ShadeStyle::color(palette(Theme::dark).background));
-    EXPECT_EQ(centre(), ShadeStyle::color(palette(Theme::dark).background));
+    EXPECT_EQ(centre(), ShadeStyle::color(palette(Theme::dark).background).rgb());
     prefs.setTheme(Theme::solarizedLight);
-    EXPECT_EQ(centre(), ShadeStyle::color(palette(Theme::solarizedLight).background));
+    EXPECT_EQ(centre(), ShadeStyle::color(palette(Theme::solarizedLight).background).rgb());
     EXPECT_EQ(sidebar->emptyState()->color(), ShadeStyle::color(palette(Theme::solarizedLight).dim));
     EXPECT_NE(palette(Theme::dark).dim, palette(Theme::solarizedLight).dim);
     sidebar->grab().save(MirelTest::screenshotPath(QStringLiteral("right-sidebar-light-empty")));

@@ -125,8 +125,9 @@ TEST_F(RightSidebarOnX11, ThreeTabsInADarkAndALightTheme)
                 ASSERT_TRUE(QTest::qWaitFor([history] { return !history->isLoading(); }, 5000));
                 EXPECT_FALSE(history->diffEntries().empty());
             }
-            if (NavigatorLogView* log = sidebar->logView())
+            if (NavigatorLogView* log = sidebar->logView()) {
                 EXPECT_EQ(log->filter(), QString());
+            }
             saveWindow(window, QStringLiteral("right-sidebar-%1-%2").arg(rawValue(tab), rawValue(theme)));
         }
     }
