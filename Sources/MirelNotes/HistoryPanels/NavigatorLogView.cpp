@@ -7,7 +7,6 @@
 #include "MirelNotesCore/Platform/LogStore.h"
 
 #include <QFontDatabase>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,11 +85,10 @@ NavigatorLogView::NavigatorLogView(LogStore& store, bool dark, QWidget* parent)
     filterLayout->addWidget(m_filterClear);
     layout->addWidget(m_filterRow);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setFixedHeight(1);
-    layout->addWidget(divider);
+    m_divider = new QWidget(this);
+    m_divider->setFixedHeight(1);
+    m_divider->setAutoFillBackground(true);
+    layout->addWidget(m_divider);
 
     m_text = new QPlainTextEdit(this);
     m_text->setReadOnly(true);
@@ -134,6 +132,9 @@ void NavigatorLogView::recolour()
     QColor band = secondary;
     band.setAlphaF(0.07f);
     setLogTextColour(*m_filterRow, QPalette::Window, band);
+    QColor line = ShadeStyle::primaryText(m_dark);
+    line.setAlphaF(0.1f);
+    setLogTextColour(*m_divider, QPalette::Window, line);
     setLogTextColour(*m_filter, QPalette::Text, ShadeStyle::primaryText(m_dark));
     setLogTextColour(*m_filter, QPalette::Base, Qt::transparent);
     setLogTextColour(*m_filter, QPalette::PlaceholderText, secondary);

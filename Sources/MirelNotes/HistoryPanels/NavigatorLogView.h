@@ -44,5 +44,6 @@ private:
     QLineEdit* m_filter;
     QToolButton* m_filterClear;
     QWidget* m_filterRow;
+    QWidget* m_divider;
     QPlainTextEdit* m_text;
 };

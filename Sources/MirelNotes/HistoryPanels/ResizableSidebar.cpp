@@ -44,6 +44,9 @@ void ResizableSidebar::showEvent(QShowEvent* event)
 void ResizableSidebar::setLiveWidth(double width)
 {
     m_liveWidth = width;
-    m_sidebar->setFixedWidth(std::max(0, int(std::lround(width))));
+    const int shown = std::max(0, int(std::lround(width)));
+    m_sidebar->setFixedWidth(shown);
+    // The host's layout gives the container exactly the strip and the sidebar.
+    setFixedWidth(SidebarDividerView::stripWidth + shown);
     m_divider->setCurrentWidth(width);
 }
