@@ -17,4 +17,14 @@ QString mediumDate(const QDateTime& moment, const QLocale& locale = QLocale());
 // The medium date, a space and the locale's short time.
 QString mediumDateShortTime(const QDateTime& moment, const QLocale& locale = QLocale());
 
+// The medium date without its year, a comma and the short time: when a
+// version of a note was taken ("Mar 5, 3:07 PM"; "5. März, 15:07").
+QString historyDatePattern(const QLocale& locale);
+QString historyDate(const QDateTime& moment, const QLocale& locale = QLocale());
+
+// The locale's short time with seconds after its minutes, the AM/PM marker
+// only where the locale has one ("3:04:05 PM"; "15:04:05"; "15.04.05").
+QString timeWithSecondsPattern(const QLocale& locale);
+QString timeWithSeconds(const QDateTime& moment, const QLocale& locale = QLocale());
+
 } // namespace DateStyles

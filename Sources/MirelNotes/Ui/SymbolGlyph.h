@@ -35,5 +35,7 @@ void addEditorPaneSymbols(QHash<QString, SymbolGlyph>& table);
 void addPreferencesSymbols(QHash<QString, SymbolGlyph>& table);
 // The symbols of the navigator's preview pane: its diff toggle and new-tab button.
 void addPreviewPaneSymbols(QHash<QString, SymbolGlyph>& table);
+// The symbols of the navigator's right sidebar: its outline and log tabs and the log's filter.
+void addNavigatorSidebarSymbols(QHash<QString, SymbolGlyph>& table);
 
 } // namespace SymbolGlyphs
