@@ -35,5 +35,7 @@ void addEditorPaneSymbols(QHash<QString, SymbolGlyph>& table);
 void addPreferencesSymbols(QHash<QString, SymbolGlyph>& table);
 // The symbols of the navigator's preview pane: its diff toggle and new-tab button.
 void addPreviewPaneSymbols(QHash<QString, SymbolGlyph>& table);
+// The symbols of plug-in pages and of the built-in plug-ins' tabs.
+void addPluginHostSymbols(QHash<QString, SymbolGlyph>& table);
 
 } // namespace SymbolGlyphs

@@ -506,6 +506,7 @@ const QHash<QString, Glyph>& glyphs()
         SymbolGlyphs::addEditorPaneSymbols(t);
         SymbolGlyphs::addPreferencesSymbols(t);
         SymbolGlyphs::addPreviewPaneSymbols(t);
+        SymbolGlyphs::addPluginHostSymbols(t);
         t.insert(QStringLiteral("doc.badge.plus"), badgePlus(documentPath()));
         t.insert(QStringLiteral("arrow.down.right.and.arrow.up.left"), collapseGlyph());
         t.insert(QStringLiteral("doc.text"), documentTextOutlineGlyph());
