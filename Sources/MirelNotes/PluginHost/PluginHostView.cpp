@@ -43,7 +43,6 @@ PluginHostView::PluginHostView(PluginDefinition plugin, MarkdownDB& db, PluginSt
     m_column->addWidget(m_toolbar);
     m_column->addWidget(m_divider);
     restyleDivider();
-    showPage();
     // A built-in page reads the database itself: only a new scope folder changes it.
     connect(m_model.get(), &PluginHostModel::scopeChanged, this, [this] {
         if (m_builtinShown)
@@ -82,7 +81,11 @@ void PluginHostView::handleAction(const QString& name, const std::optional<Markd
 void PluginHostView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The first appearance publishes the scope and the result, which build the
+    // page; a page whose scope and result stay as they were is built here.
     m_model->appear();
+    if (!m_page)
+        showPage();
 }
 
 void PluginHostView::showPage()
@@ -98,6 +101,7 @@ void PluginHostView::showPage()
     delete m_page;
     m_page = page.release();
     m_column->addWidget(m_page, 1);
+    m_page->show();
 }
 
 std::unique_ptr<QWidget> PluginHostView::builtinPage(PageKind kind)

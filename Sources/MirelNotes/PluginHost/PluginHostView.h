@@ -34,7 +34,7 @@ public:
 
     PluginHostModel& model() const { return *m_model; }
     PluginHostToolbar& toolbar() const { return *m_toolbar; }
-    // The page shown now.
+    // The page shown now; none before the view is first shown.
     QWidget* page() const { return m_page; }
 
     // Which page a definition gets, first match: the four built-in ids with

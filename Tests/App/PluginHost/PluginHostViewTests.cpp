@@ -13,6 +13,7 @@
 #include "MirelNotesCore/Plugins/BuiltinPlugins.h"
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
 
+#include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
 
 #include <QLabel>
@@ -130,15 +131,17 @@ TEST_F(PluginHostViewTest, TheScopeMenuListsScopesInOrderAndNarrowsThePage)
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->list(), nullptr);
     EXPECT_EQ(page->list()->count(), 2);
+    EXPECT_TRUE(page->isVisibleTo(view.get()));
+    MirelTest::settle();
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-host-custom-scope")));
 }
 
 TEST_F(PluginHostViewTest, PagesAreChosenByIdThenLayoutThenTheDefaultView)
 {
     PluginDefinition withLayout = userPlugin();
-    withLayout.layout = ComponentNode{};
+    withLayout.layout = ComponentNode(Component::Divider{});
     PluginDefinition tasksWithLayout = BuiltinPlugins::tasks();
-    tasksWithLayout.layout = ComponentNode{};
+    tasksWithLayout.layout = ComponentNode(Component::Divider{});
     using Kind = PluginHostView::PageKind;
     const std::pair<PluginDefinition, Kind> rows[] = {
         {tasksWithLayout, Kind::tasks},
@@ -174,20 +177,21 @@ TEST_F(PluginHostViewTest, InstalledFactoriesMakeTheBuiltinAndLayoutPages)
     LayoutViewFactory::installed().make = [&](const LayoutPageArguments& arguments) {
         calls.append(QStringLiteral("layout:") + QString::number(arguments.documents.size()) + u':' +
                      arguments.context.value(QStringLiteral("count")).value_or(FrontMatterValue()).asString());
-        arguments.viewState.insert(QStringLiteral("0"), calls.size());
+        arguments.viewState.insert(QStringLiteral("0"), arguments.viewState.value(QStringLiteral("0")).toInt() + 1);
         return std::make_unique<QLabel>(QStringLiteral("layout page"));
     };
     auto tasks = host(BuiltinPlugins::tasks());
     tasks->model().setScope(PluginScope::custom(vault.path(QStringLiteral("work"))));
     host(BuiltinPlugins::kanban());
     PluginDefinition withLayout = userPlugin();
-    withLayout.layout = ComponentNode{};
+    withLayout.layout = ComponentNode(Component::Divider{});
     auto layout = host(withLayout);
     EXPECT_EQ(calls, (QStringList{QStringLiteral("tasks:<all>"), QStringLiteral("tasks:") + vault.path(QStringLiteral("work")),
-                                  QStringLiteral("builtin.kanban:backlog,todo,doing,done"), QStringLiteral("layout:0:0"),
-                                  QStringLiteral("layout:3:3")}));
+                                  QStringLiteral("builtin.kanban:backlog,todo,doing,done"), QStringLiteral("layout:3:3")}));
     EXPECT_EQ(qobject_cast<QLabel*>(tasks->page())->text(), QStringLiteral("tasks page"));
-    EXPECT_EQ(layout->model().viewState().value(QStringLiteral("0")), 4) << "the state outlives the re-query";
+    QTest::mouseClick(&layout->toolbar().refreshButton(), Qt::LeftButton);
+    EXPECT_EQ(layout->model().viewState().value(QStringLiteral("0")), 2) << "the state outlives the re-query";
+    EXPECT_EQ(host(withLayout)->model().viewState().value(QStringLiteral("0")), 1) << "a new page starts empty";
 }
 
 TEST_F(PluginHostViewTest, AFailedActionTellsTheUserAndChangesNothing)

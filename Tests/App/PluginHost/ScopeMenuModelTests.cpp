@@ -45,8 +45,9 @@ TEST_F(ScopeMenuModelTest, ItemsListAllFilesTheActiveRootThenEveryTree)
         const QList<ScopeMenuItem> items = ScopeMenuModel::items(*prefs, 1);
         EXPECT_EQ(menuTitles(items), row.titles);
         EXPECT_EQ(items.first().scope, PluginScope::global());
-        if (row.trees)
+        if (row.trees) {
             EXPECT_EQ(items.last().scope, PluginScope::custom(other));
+        }
     }
 }
 
