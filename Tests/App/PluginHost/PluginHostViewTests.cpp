@@ -114,6 +114,21 @@ TEST_F(PluginHostViewTest, RefreshAndCloseActOnTheModelAndTheTabs)
     EXPECT_EQ(store->openTabs(), QList<QUrl>{otherName});
 }
 
+TEST_F(PluginHostViewTest, APageHiddenAndShownAgainStillFollowsTheDatabase)
+{
+    auto view = host(userPlugin());
+    view->hide(); // the shade slid up
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    writeNote(QStringLiteral("work/d.md"), "---\ntype: task\n---\n\n# Delta\n");
+    EXPECT_EQ(view->toolbar().countLabel().text(), QStringLiteral("3 items")) << "not before the quiet spell";
+    QTest::qWaitFor([&] { return view->toolbar().countLabel().text() == QStringLiteral("4 items"); }, 3000);
+    EXPECT_EQ(view->toolbar().countLabel().text(), QStringLiteral("4 items"));
+    auto* page = qobject_cast<DefaultResultView*>(view->page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->list()->count(), 4);
+}
+
 TEST_F(PluginHostViewTest, TheScopeMenuListsScopesInOrderAndNarrowsThePage)
 {
     auto view = host(userPlugin());
