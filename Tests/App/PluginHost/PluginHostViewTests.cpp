@@ -122,8 +122,8 @@ TEST_F(PluginHostViewTest, APageHiddenAndShownAgainStillFollowsTheDatabase)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     writeNote(QStringLiteral("work/d.md"), "---\ntype: task\n---\n\n# Delta\n");
     EXPECT_EQ(view->toolbar().countLabel().text(), QStringLiteral("3 items")) << "not before the quiet spell";
-    QTest::qWaitFor([&] { return view->toolbar().countLabel().text() == QStringLiteral("4 items"); }, 3000);
-    EXPECT_EQ(view->toolbar().countLabel().text(), QStringLiteral("4 items"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->toolbar().countLabel().text() == QStringLiteral("4 items"); }, 3000))
+        << view->toolbar().countLabel().text().toStdString();
     auto* page = qobject_cast<DefaultResultView*>(view->page());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->list()->count(), 4);
