@@ -59,7 +59,11 @@ void ContentPaneHost::dropPluginPage()
     if (!m_pluginPage)
         return;
     removeWidget(m_pluginPage);
-    delete m_pluginPage;
+    // The page itself may have asked for this (a click on a row opening a
+    // note, its own Close button), from inside its event handler: it goes
+    // once that handler has returned.
+    m_pluginPage->hide();
+    m_pluginPage->deleteLater();
     m_pluginPage = nullptr;
     m_pluginURL.clear();
 }

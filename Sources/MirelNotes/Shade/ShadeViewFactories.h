@@ -13,15 +13,18 @@ class AppPreferences;
 class AppState;
 class NoteHistoryStore;
 class NoteStore;
+class PluginPages;
 class QWidget;
 
-// What the shade's content view receives.
+// What the shade's content view receives. `pluginPages` (owned by the
+// caller, outliving the view) shows plug-in tabs; none shows none.
 struct ShadeContentArguments {
     NoteStore& noteStore;
     AppState& appState;
     AppPreferences& prefs;
     NoteHistoryStore& historyStore;
     std::function<void()> quit;
+    PluginPages* pluginPages = nullptr;
 };
 
 // What a pull-tab view receives: the awning strip when `awning` is set (it

@@ -11,6 +11,7 @@
 #include "WindowModeSwitcher.h"
 
 #include "MirelNotes/Platform/AppearancePalette.h"
+#include "MirelNotes/PluginHost/InstalledPluginPages.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
@@ -51,6 +52,7 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     m_noteStore->start(); // before the watcher: it makes the vault folder
     createMarkdownDB();
     createPluginStore();
+    m_pluginPages = std::make_unique<InstalledPluginPages>(*m_pluginStore, *m_markdownDB, *m_noteStore, m_appState, m_prefs);
     m_compositor = m_windowSystem.hasCompositor();
     buildShadeWindow();
     shared = this;
@@ -63,7 +65,7 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     followThemeDarkness();
     subscribeToPreferences();
     m_window->setContent(m_factories.content(
-        {*m_noteStore, m_appState, m_prefs, m_noteStore->historyStore(), m_hooks.quit}));
+        {*m_noteStore, m_appState, m_prefs, m_noteStore->historyStore(), m_hooks.quit, m_pluginPages.get()}));
     buildEdgeOverlay();
     m_frame = geometry().closedFrame().value_or(QRectF());
     m_drags = std::make_unique<ShadeDragHandlers>(*this);

@@ -23,6 +23,7 @@ class AppPreferences;
 class AppState;
 class MarkdownDB;
 class NoteStore;
+class PluginPages;
 class PluginStore;
 class PullTabController;
 class ShadeDragHandlers;
@@ -146,6 +147,8 @@ private:
     NoteStore* m_noteStore = nullptr; // a child of this controller
     std::unique_ptr<MarkdownDB> m_markdownDB;
     std::unique_ptr<PluginStore> m_pluginStore;
+    // The shade's plug-in tabs; outlives the window that shows them.
+    std::unique_ptr<PluginPages> m_pluginPages;
     WindowSystem m_windowSystem;
     bool m_compositor = false;
     std::unique_ptr<VaultWatcher> m_vaultWatcher;

@@ -90,7 +90,11 @@ TEST_F(ContentViewTest, PluginTabsBuildAFreshPagePerVisit)
     ASSERT_EQ(log.pages.size(), 2);
     EXPECT_EQ(log.pages[0], qMakePair(QStringLiteral("board"), board));
     EXPECT_EQ(log.pages[1], qMakePair(QStringLiteral("chart"), chart));
-    EXPECT_TRUE(log.pageWidgets[0].isNull()); // the first page went when its tab was left
+    // The first page left the stack when its tab was left, and went once the
+    // event loop ran (it may have asked for the change from its own handler).
+    EXPECT_EQ(view->contentPane().indexOf(log.pageWidgets[0].data()), -1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(log.pageWidgets[0].isNull());
     EXPECT_EQ(view->contentPane().currentWidget(), log.pageWidgets[1].data());
 
     store->openTab(note("a"));

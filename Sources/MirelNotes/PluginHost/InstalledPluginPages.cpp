@@ -1,0 +1,45 @@
+#include "InstalledPluginPages.h"
+
+#include "PluginHostView.h"
+
+#include "MirelNotesCore/Plugins/PluginStore.h"
+
+InstalledPluginPages::InstalledPluginPages(PluginStore& pluginStore, MarkdownDB& db, NoteStore& store,
+                                           AppState& appState, AppPreferences& prefs)
+    : m_pluginStore(pluginStore)
+    , m_db(db)
+    , m_store(store)
+    , m_appState(appState)
+    , m_prefs(prefs)
+{
+}
+
+bool InstalledPluginPages::isInstalled(const QString& id) const
+{
+    return find(id) != nullptr;
+}
+
+QString InstalledPluginPages::iconName(const QString& id) const
+{
+    const PluginDefinition* plugin = find(id);
+    return plugin ? plugin->icon : QString();
+}
+
+std::unique_ptr<QWidget> InstalledPluginPages::makePage(const QString& id, const QUrl&)
+{
+    const PluginDefinition* plugin = find(id);
+    if (!plugin)
+        return nullptr;
+    return std::make_unique<PluginHostView>(*plugin, m_db, m_pluginStore, m_store, m_appState, m_prefs);
+}
+
+const PluginDefinition* InstalledPluginPages::find(const QString& id) const
+{
+    const std::vector<PluginDefinition>& plugins = m_pluginStore.plugins();
+    QStringList ids;
+    ids.reserve(qsizetype(plugins.size()));
+    for (const PluginDefinition& plugin : plugins)
+        ids.append(plugin.id);
+    const qsizetype index = PluginPages::firstMatch(ids, id);
+    return index < 0 ? nullptr : &plugins[size_t(index)];
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "MirelNotes/Shade/PluginPages.h"
+
+#include <optional>
+
+class AppPreferences;
+class AppState;
+class MarkdownDB;
+class NoteStore;
+class PluginStore;
+struct PluginDefinition;
+
+// The shade's plug-in pages over the plug-in store: every installed plug-in,
+// disabled ones too, found by id in NFC, the first of equal ids winning; a
+// page is a new PluginHostView.
+class InstalledPluginPages : public PluginPages {
+public:
+    InstalledPluginPages(PluginStore& pluginStore, MarkdownDB& db, NoteStore& store, AppState& appState,
+                         AppPreferences& prefs);
+
+    bool isInstalled(const QString& id) const override;
+    // The plug-in's icon name; empty for an id that is not installed.
+    QString iconName(const QString& id) const override;
+    std::unique_ptr<QWidget> makePage(const QString& id, const QUrl& tabURL) override;
+
+private:
+    const PluginDefinition* find(const QString& id) const;
+
+    PluginStore& m_pluginStore;
+    MarkdownDB& m_db;
+    NoteStore& m_store;
+    AppState& m_appState;
+    AppPreferences& m_prefs;
+};

@@ -1,0 +1,7 @@
+#include "LayoutViewFactory.h"
+
+LayoutViewFactory& LayoutViewFactory::installed()
+{
+    static LayoutViewFactory factory;
+    return factory;
+}

@@ -1,0 +1,164 @@
+#include "PluginHostView.h"
+
+#include "BuiltinPageFactory.h"
+#include "DefaultResultView.h"
+#include "LayoutViewFactory.h"
+#include "PluginHostToolbar.h"
+#include "PluginPalette.h"
+
+#include "MirelNotes/Ui/AppState.h"
+
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Plugins/PluginHostModel.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double actionToastSeconds = 4;
+
+} // namespace
+
+PluginHostView::PluginHostView(PluginDefinition plugin, MarkdownDB& db, PluginStore& pluginStore, NoteStore& store,
+                               AppState& appState, AppPreferences& prefs, QWidget* parent)
+    : QWidget(parent)
+    , m_db(db)
+    , m_pluginStore(pluginStore)
+    , m_store(store)
+    , m_appState(appState)
+    , m_prefs(prefs)
+    , m_tabs(store)
+    , m_model(std::make_unique<PluginHostModel>(std::move(plugin), db, prefs,
+                                                 [&store] { return qint64(store.activeGroup()); }, m_tabs))
+{
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_toolbar = new PluginHostToolbar(*m_model, store, prefs);
+    m_divider = new QWidget;
+    m_divider->setFixedHeight(1);
+    m_divider->setAutoFillBackground(true);
+    m_column->addWidget(m_toolbar);
+    m_column->addWidget(m_divider);
+    restyleDivider();
+    // A built-in page reads the database itself: only a new scope folder changes it.
+    connect(m_model.get(), &PluginHostModel::scopeChanged, this, [this] {
+        if (m_builtinShown)
+            showPage();
+    });
+    connect(m_model.get(), &PluginHostModel::queryResultChanged, this, [this] {
+        if (!m_builtinShown)
+            showPage();
+    });
+    connect(&m_prefs, &AppPreferences::changed, this, &PluginHostView::restyleDivider);
+}
+
+PluginHostView::~PluginHostView() = default;
+
+PluginHostView::PageKind PluginHostView::pageKind(const PluginDefinition& plugin)
+{
+    static const QHash<QString, PageKind> builtins{
+        {QStringLiteral("builtin.tasks"), PageKind::tasks},
+        {QStringLiteral("builtin.kanban"), PageKind::cardBoard},
+        {QStringLiteral("builtin.obsidian-kanban"), PageKind::boardFiles},
+        {QStringLiteral("builtin.recent"), PageKind::recent},
+    };
+    if (const auto found = builtins.constFind(plugin.id); found != builtins.constEnd())
+        return *found;
+    return plugin.layout ? PageKind::layout : PageKind::defaultView;
+}
+
+void PluginHostView::handleAction(const QString& name, const std::optional<MarkdownDocument>& document)
+{
+    const std::optional<MarkdownWriteResult> result = m_model->handleAction(name, document);
+    if (result && !result->isDone())
+        m_appState.toast(QStringLiteral("The action \"%1\" changed nothing: %2").arg(name, result->reason),
+                         actionToastSeconds, ToastKind::warning);
+}
+
+void PluginHostView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The first appearance publishes the scope and the result, which build the
+    // page; a page whose scope and result stay as they were is built here.
+    m_model->appear();
+    if (!m_page)
+        showPage();
+}
+
+void PluginHostView::showPage()
+{
+    const PageKind kind = pageKind(m_model->plugin());
+    std::unique_ptr<QWidget> page = kind <= PageKind::recent ? builtinPage(kind)
+                                    : kind == PageKind::layout ? layoutPage()
+                                                                : nullptr;
+    // Until a page's maker is installed, its plug-in shows the default view.
+    m_builtinShown = page && kind <= PageKind::recent;
+    if (!page)
+        page = defaultPage();
+    delete m_page;
+    m_page = page.release();
+    m_column->addWidget(m_page, 1);
+    m_page->show();
+}
+
+std::unique_ptr<QWidget> PluginHostView::builtinPage(PageKind kind)
+{
+    const BuiltinPageFactory& factory = BuiltinPageFactory::installed();
+    const std::optional<QString> folder = m_model->scopeFolder();
+    const Theme theme = m_prefs.theme();
+    switch (kind) {
+    case PageKind::tasks:
+        return factory.tasksPage ? factory.tasksPage(m_db, folder, theme) : nullptr;
+    case PageKind::cardBoard:
+        return factory.cardBoardPage ? factory.cardBoardPage(m_db, m_pluginStore, m_model->plugin(), folder, theme,
+                                                             BuiltinPageFactory::standardCardBoard())
+                                     : nullptr;
+    case PageKind::boardFiles:
+        return factory.boardFilesPage ? factory.boardFilesPage(m_db, folder, theme) : nullptr;
+    case PageKind::recent:
+        return factory.recentPage ? factory.recentPage() : nullptr;
+    case PageKind::layout:
+    case PageKind::defaultView:
+        break;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<QWidget> PluginHostView::layoutPage()
+{
+    const LayoutViewFactory& factory = LayoutViewFactory::installed();
+    if (!factory.make)
+        return nullptr;
+    const std::optional<QueryResult>& result = m_model->queryResult();
+    const LayoutPageArguments arguments{
+        *m_model->plugin().layout,
+        m_model->buildContext(),
+        result ? result->documents : QList<MarkdownDocument>(),
+        m_prefs.theme(),
+        [this](const QString& name, const std::optional<MarkdownDocument>& document) { handleAction(name, document); },
+        m_model->viewState(),
+    };
+    auto scroll = std::make_unique<QScrollArea>();
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(factory.make(arguments).release());
+    return scroll;
+}
+
+std::unique_ptr<QWidget> PluginHostView::defaultPage()
+{
+    const std::optional<QueryResult>& result = m_model->queryResult();
+    return std::make_unique<DefaultResultView>(m_model->plugin().schema.groupBy,
+                                               result ? result->documents : QList<MarkdownDocument>(), m_prefs,
+                                               [this](const QUrl& url) { m_store.openTab(url); });
+}
+
+void PluginHostView::restyleDivider()
+{
+    QPalette palette = m_divider->palette();
+    palette.setColor(QPalette::Window, PluginPalette::color(m_prefs.theme(), SemanticToken::dividerToken));
+    m_divider->setPalette(palette);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "MirelNotesCore/Database/MarkdownDocument.h"
+#include "MirelNotesCore/Plugins/PluginDefinition.h"
+#include "MirelNotesCore/Plugins/TabOpener.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class AppPreferences;
+class AppState;
+class MarkdownDB;
+class NoteStore;
+class PluginHostModel;
+class PluginHostToolbar;
+class PluginStore;
+class QVBoxLayout;
+
+// The content of one plug-in tab: the toolbar, a divider and the page, which
+// is a built-in page, the component renderer over the plug-in's layout or the
+// default result view. The model holds the state; this view builds the page
+// again when the result or the scope changes, and tells the user when an
+// action could not write.
+class PluginHostView : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class PageKind { tasks, cardBoard, boardFiles, recent, layout, defaultView };
+
+    PluginHostView(PluginDefinition plugin, MarkdownDB& db, PluginStore& pluginStore, NoteStore& store,
+                   AppState& appState, AppPreferences& prefs, QWidget* parent = nullptr);
+    ~PluginHostView() override;
+
+    PluginHostModel& model() const { return *m_model; }
+    PluginHostToolbar& toolbar() const { return *m_toolbar; }
+    // The page shown now; none before the view is first shown.
+    QWidget* page() const { return m_page; }
+
+    // Which page a definition gets, first match: the four built-in ids with
+    // pages of their own, then a layout, then the default view.
+    static PageKind pageKind(const PluginDefinition& plugin);
+
+    // Runs a page's action; a write that did not happen is shown as a toast.
+    void handleAction(const QString& name, const std::optional<MarkdownDocument>& document);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showPage();
+    std::unique_ptr<QWidget> builtinPage(PageKind kind);
+    std::unique_ptr<QWidget> layoutPage();
+    std::unique_ptr<QWidget> defaultPage();
+    void restyleDivider();
+
+    MarkdownDB& m_db;
+    PluginStore& m_pluginStore;
+    NoteStore& m_store;
+    AppState& m_appState;
+    AppPreferences& m_prefs;
+    NoteStoreTabOpener m_tabs;
+    std::unique_ptr<PluginHostModel> m_model;
+    PluginHostToolbar* m_toolbar = nullptr;
+    QWidget* m_divider = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_page = nullptr;
+    bool m_builtinShown = false;
+};

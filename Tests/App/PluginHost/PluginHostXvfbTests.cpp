@@ -1,0 +1,127 @@
+#include "MirelNotes/PluginHost/DefaultResultCard.h"
+#include "MirelNotes/PluginHost/DefaultResultView.h"
+#include "MirelNotes/PluginHost/PluginHostToolbar.h"
+#include "MirelNotes/PluginHost/PluginHostView.h"
+#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/Ui/AppState.h"
+
+#include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Plugins/PluginHostModel.h"
+#include "MirelNotesCore/Plugins/PluginStore.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include "Support/Settle.h"
+#include "Support/TempVault.h"
+#include "Support/TestEnvironment.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+
+#include <chrono>
+
+namespace {
+
+// The running shade over a temporary vault of task notes, with a user
+// plug-in file in the note store's plug-ins folder.
+class PluginHostOnX11 : public ::testing::Test {
+protected:
+    PluginHostOnX11()
+    {
+        prefs = std::make_unique<AppPreferences>(QStringLiteral("plugin.host.x11.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
+        writeFile(vault.path(QStringLiteral("plan.md")), "---\ntype: task\nstatus: todo\ntags: [work, q1]\n---\n\n# Plan the week\n");
+        writeFile(vault.path(QStringLiteral("report.md")), "---\ntype: task\nstatus: doing\ndate: 2026-03-05\n---\n\n# Write the report\n");
+        writeFile(vault.path(QStringLiteral("call.md")), "---\ntype: task\nstatus: todo\n---\n\n# Call the bank\n");
+        writeFile(vault.path(QStringLiteral("idea.md")), "---\ntype: idea\n---\n\n# Not a task\n");
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    void start(const QByteArray& pluginFile)
+    {
+        ShadeOptions options;
+        options.slideDuration = std::chrono::milliseconds(1);
+        options.session = PlatformSession::Kind::none;
+        controller = std::make_unique<ShadeWindowController>(appState, *prefs, ShadeHooks{}, ShadeViewFactories{}, options);
+        writeFile(controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins/acme-tasks.md"), pluginFile);
+        controller->pluginStore().scan();
+        MarkdownDB& db = controller->markdownDB();
+        if (db.isIndexing()) {
+            QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
+            ASSERT_TRUE(indexed.wait(10000));
+        }
+        controller->expandShade(false);
+        MirelTest::settle();
+    }
+
+    // Opens the plug-in's tab as the sidebar or a restored tab would.
+    PluginHostView* openPluginTab()
+    {
+        controller->noteStore()->openTab(NoteStore::pluginURL(QStringLiteral("acme.tasks"), QStringLiteral("Acme Tasks")));
+        MirelTest::settle();
+        // The first workspace's home tab (recent notes) has a host of its own.
+        for (PluginHostView* host : controller->window().findChildren<PluginHostView*>())
+            if (host->model().plugin().id == QStringLiteral("acme.tasks"))
+                return host;
+        return nullptr;
+    }
+
+    TempVault vault;
+    AppState appState;
+    std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<ShadeWindowController> controller;
+};
+
+const QByteArray plainPlugin = "---\nplugin: acme.tasks\nname: Acme Tasks\nicon: checkmark.circle.fill\n"
+                               "schema:\n  type: task\n  sort: title\n---\n";
+
+TEST_F(PluginHostOnX11, AUserPluginWithoutALayoutListsItsNotesAndOpensOneOnAClick)
+{
+    start(plainPlugin);
+    PluginHostView* host = openPluginTab();
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->isVisible());
+    EXPECT_EQ(host->toolbar().countLabel().text(), QStringLiteral("3 items"));
+    auto* page = qobject_cast<DefaultResultView*>(host->page());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->list(), nullptr);
+    ASSERT_EQ(page->list()->count(), 3);
+    EXPECT_EQ(page->list()->item(0)->text(), QStringLiteral("Call the bank"));
+    controller->window().grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-host-x11-list")));
+
+    const QRect row = page->list()->visualItemRect(page->list()->item(2));
+    QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, row.center());
+    MirelTest::settle();
+    EXPECT_EQ(controller->noteStore()->selectedURL(), std::optional(QUrl::fromLocalFile(vault.path(QStringLiteral("report.md")))));
+}
+
+TEST_F(PluginHostOnX11, AGroupedPluginShowsColumnsOfCards)
+{
+    start("---\nplugin: acme.tasks\nname: Acme Tasks\nicon: rectangle.3.group.fill\n"
+          "schema:\n  type: task\n  sort: title\n  group_by: status\n---\n");
+    PluginHostView* host = openPluginTab();
+    ASSERT_NE(host, nullptr);
+    QStringList headings;
+    for (QLabel* label : host->page()->findChildren<QLabel*>())
+        if (label->parentWidget()->objectName() == QStringLiteral("defaultResultColumn"))
+            headings.append(label->text());
+    EXPECT_EQ(headings, (QStringList{QStringLiteral("Todo"), QStringLiteral("Doing")}));
+    const QList<DefaultResultCard*> cards = host->page()->findChildren<DefaultResultCard*>();
+    ASSERT_EQ(cards.size(), 3);
+    controller->window().grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-host-x11-grouped")));
+    QTest::mouseClick(cards[0], Qt::LeftButton, {}, cards[0]->rect().center());
+    MirelTest::settle();
+    EXPECT_EQ(controller->noteStore()->selectedURL(), std::optional(cards[0]->url()));
+}
+
+} // namespace
