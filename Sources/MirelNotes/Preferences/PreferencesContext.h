@@ -3,6 +3,7 @@
 class AppPreferences;
 class AppState;
 class NoteHistoryStore;
+class RevisionStore;
 
 // What the preferences window hands every tab: the application's objects,
 // by reference, never owned. A tab that needs another of them adds it here
@@ -11,4 +12,6 @@ struct PreferencesContext {
     AppPreferences& prefs;
     AppState& appState;
     NoteHistoryStore& historyStore;
+    // The note store's snapshot store; none while no note store exists.
+    RevisionStore* revisionStore = nullptr;
 };

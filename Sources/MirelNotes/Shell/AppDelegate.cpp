@@ -177,8 +177,9 @@ void AppDelegate::openPreferences()
         m_spareHistoryStore = std::make_unique<NoteHistoryStore>(
             UserDefaults::suite(QStringLiteral("MirelNotes.preferencesHistory")).defaults);
     }
-    PreferencesWindowController::shared().show(
-        {m_prefs, m_appState, store ? store->historyStore() : *m_spareHistoryStore});
+    PreferencesWindowController::shared().show({m_prefs, m_appState,
+                                                store ? store->historyStore() : *m_spareHistoryStore,
+                                                store ? &store->revisionStore() : nullptr});
 }
 
 // Grabs and raw events under XWayland would see only X11 clients, and a native
