@@ -208,6 +208,9 @@ QWidget* HistoryTab::locationRow(QWidget* parent)
 QWidget* HistoryTab::storageRow(QWidget* parent)
 {
     m_storageSize = historyTabLabel(QStringLiteral("—"), parent);
+    // Room for "1,234.5 MB", so the row does not jump when a size arrives.
+    m_storageSize->setMinimumWidth(m_storageSize->fontMetrics().horizontalAdvance(QStringLiteral("1,234.5 MB")));
+    m_storageSize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_showInFileManager = historySmallButton(QStringLiteral("Show in File Manager"), parent);
     connect(m_showInFileManager, &QPushButton::clicked, this, &HistoryTab::showRepoInFileManager);
     return historyLabelledRow(QStringLiteral("Storage"), {m_storageSize, m_showInFileManager}, parent);
