@@ -6,14 +6,14 @@
 
 namespace {
 
-struct ByteTextCase {
+struct ByteCountTextCase {
     qint64 bytes;
     const char* text;
 };
 
 TEST(ByteCountText, FileSizeInDecimalUnitsAtEveryBoundary)
 {
-    const ByteTextCase cases[] = {
+    const ByteCountTextCase cases[] = {
         {std::numeric_limits<qint64>::min(), "Zero KB"},
         {-1, "Zero KB"},
         {0, "Zero KB"},
@@ -35,13 +35,13 @@ TEST(ByteCountText, FileSizeInDecimalUnitsAtEveryBoundary)
         {2'500'000'000'000'000, "2.5 PB"},
         {std::numeric_limits<qint64>::max(), "9,223.37 PB"},
     };
-    for (const ByteTextCase& c : cases)
+    for (const ByteCountTextCase& c : cases)
         EXPECT_EQ(ByteCountText::fileSize(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
 }
 
 TEST(ByteCountText, KilobytesOrMegabytesNeverShowsBytesOrGigabytes)
 {
-    const ByteTextCase cases[] = {
+    const ByteCountTextCase cases[] = {
         {std::numeric_limits<qint64>::min(), "—"},
         {-5, "—"},
         {0, "—"},
@@ -57,7 +57,7 @@ TEST(ByteCountText, KilobytesOrMegabytesNeverShowsBytesOrGigabytes)
         {5'000'000'000, "5,000 MB"},
         {1'234'567'890'123, "1,234,567.9 MB"},
     };
-    for (const ByteTextCase& c : cases)
+    for (const ByteCountTextCase& c : cases)
         EXPECT_EQ(ByteCountText::kilobytesOrMegabytes(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
 }
 

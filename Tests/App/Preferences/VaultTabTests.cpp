@@ -111,14 +111,14 @@ protected:
     VaultTab* tab = nullptr;
 };
 
-struct StoredTextCase {
+struct VaultStoredTextCase {
     QVariant stored;
     const char* text;
 };
 
 TEST(VaultTabTexts, SplitWidthShowsTheWholePartOr280)
 {
-    const StoredTextCase cases[] = {
+    const VaultStoredTextCase cases[] = {
         {QVariant(), "280 px"},
         {QVariant(280.0), "280 px"},
         {QVariant(280.9), "280 px"},
@@ -131,13 +131,13 @@ TEST(VaultTabTexts, SplitWidthShowsTheWholePartOr280)
         {QVariant(1e300), "—"},
         {QVariant(9.2e18), "9200000000000000000 px"},
     };
-    for (const StoredTextCase& c : cases)
+    for (const VaultStoredTextCase& c : cases)
         EXPECT_EQ(VaultTab::splitWidthText(c.stored), QString::fromUtf8(c.text)) << c.stored.toString().toStdString();
 }
 
 TEST(VaultTabTexts, WindowSizeReadsTheThirdAndFourthNumbers)
 {
-    const StoredTextCase cases[] = {
+    const VaultStoredTextCase cases[] = {
         {QVariant(), "—"},
         {QVariant(qint64(800)), "—"},
         {QVariant(QStringLiteral("10 20 800 600 0 0 1440 900")), "800 × 600"},
@@ -151,7 +151,7 @@ TEST(VaultTabTexts, WindowSizeReadsTheThirdAndFourthNumbers)
         {QVariant(QStringLiteral("10 20 1e300 600")), "—"},
         {QVariant(QStringLiteral("10\t20 800 600")), "—"},
     };
-    for (const StoredTextCase& c : cases)
+    for (const VaultStoredTextCase& c : cases)
         EXPECT_EQ(VaultTab::windowSizeText(c.stored), QString::fromUtf8(c.text)) << c.stored.toString().toStdString();
 }
 
