@@ -7,6 +7,7 @@
 class AppPreferences;
 class AppState;
 class NoteHistoryStore;
+class RevisionStore;
 
 // What the preferences window hands every tab: the application's objects,
 // by reference, never owned. A tab that needs another of them adds it here
@@ -18,4 +19,6 @@ struct PreferencesContext {
     // Whether the system took the global hot key of that id as it was last
     // registered; empty where nothing registers hot keys.
     std::function<GlobalHotKeys::State(int id)> hotKeyState = {};
+    // The note store's snapshot store; none while no note store exists.
+    RevisionStore* revisionStore = nullptr;
 };

@@ -2,8 +2,11 @@
 
 #include "AppearanceTab.h"
 #include "EditorTab.h"
+#include "HistoryTab.h"
 #include "PreferencesContext.h"
+#include "RevisionHistoryTab.h"
 #include "ShortcutsTab.h"
+#include "VaultTab.h"
 #include "WorkspacesTab.h"
 
 namespace PreferencesTabs {
@@ -28,9 +31,18 @@ const std::vector<PreferencesTab>& all()
              return new ShortcutsTab(context.prefs, context.hotKeyState, parent);
          }},
         {5, 3, QStringLiteral("puzzlepiece"), QStringLiteral("Plugins"), nullptr},
-        {6, 4, QStringLiteral("folder"), QStringLiteral("Vault"), nullptr},
-        {7, 5, QStringLiteral("clock.arrow.circlepath"), QStringLiteral("History"), nullptr},
-        {8, 6, QStringLiteral("archivebox"), QStringLiteral("Revision History"), nullptr},
+        {6, 4, QStringLiteral("folder"), QStringLiteral("Vault"),
+         [](const PreferencesContext& context, QWidget* parent) -> QWidget* {
+             return new VaultTab(context, {}, parent);
+         }},
+        {7, 5, QStringLiteral("clock.arrow.circlepath"), QStringLiteral("History"),
+         [](const PreferencesContext& context, QWidget* parent) -> QWidget* {
+             return new HistoryTab(context, {}, parent);
+         }},
+        {8, 6, QStringLiteral("archivebox"), QStringLiteral("Revision History"),
+         [](const PreferencesContext& context, QWidget* parent) -> QWidget* {
+             return new RevisionHistoryTab(context, {}, parent);
+         }},
     };
     return tabs;
 }

@@ -66,6 +66,22 @@ SymbolGlyph nosign()
     return {joined({circle, polyline({{3.6, 3.6}, {12.4, 12.4}})}), {}};
 }
 
+// A window with a prompt and a cursor line, for opening a terminal.
+SymbolGlyph terminal()
+{
+    return {joined({preferencesRoundedRect({1.5, 2.5, 13, 11}, 2), polyline({{4.5, 6}, {6.5, 8}, {4.5, 10}}),
+                    polyline({{8, 10}, {11, 10}})}),
+            {}};
+}
+
+// Two sheets, one over the other: a copy.
+SymbolGlyph docOnDoc()
+{
+    return {joined({polyline({{4.5, 4}, {4.5, 1.5}, {13.5, 1.5}, {13.5, 11}, {11, 11}}),
+                    preferencesRoundedRect({2.5, 4.5, 8.5, 10}, 1)}),
+            {}};
+}
+
 } // namespace
 
 void addPreferencesSymbols(QHash<QString, SymbolGlyph>& table)
@@ -75,6 +91,8 @@ void addPreferencesSymbols(QHash<QString, SymbolGlyph>& table)
     table.insert(QStringLiteral("puzzlepiece"), puzzlepiece());
     table.insert(QStringLiteral("archivebox"), archivebox());
     table.insert(QStringLiteral("nosign"), nosign());
+    table.insert(QStringLiteral("terminal"), terminal());
+    table.insert(QStringLiteral("doc.on.doc"), docOnDoc());
 }
 
 } // namespace SymbolGlyphs

@@ -32,7 +32,7 @@ struct HistoryFolder {
 // would put repositories somewhere the user never meant; it gives the default.
 HistoryFolder historyFolder(const AppPreferences* prefs)
 {
-    const QString fallback = AppPaths::applicationDataFolder() + QStringLiteral("/NoteHistory");
+    const QString fallback = AppPaths::noteHistoryFolder(AppPaths::isDev());
     const std::optional<QString> chosen = prefs ? prefs->noteHistoryRepoPath() : std::nullopt;
     if (!chosen || chosen->isEmpty())
         return {fallback, std::nullopt};

@@ -29,4 +29,9 @@ QString applicationDataFolder()
     return applicationDataFolder(isDev());
 }
 
+QString noteHistoryFolder(bool dev)
+{
+    return applicationDataFolder(dev) + QStringLiteral("/NoteHistory");
+}
+
 } // namespace AppPaths

@@ -19,4 +19,8 @@ QString folderName(bool dev);
 QString applicationDataFolder(bool dev);
 QString applicationDataFolder();
 
+// "NoteHistory" in the application data folder: where the note history lives
+// unless the user chose another folder.
+QString noteHistoryFolder(bool dev);
+
 } // namespace AppPaths

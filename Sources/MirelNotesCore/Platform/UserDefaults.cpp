@@ -179,6 +179,11 @@ QStringList UserDefaults::keys() const
     return shared->keys();
 }
 
+UserDefaultsNotifier& UserDefaults::notifier() const
+{
+    return shared->notifier();
+}
+
 bool UserDefaults::synchronize()
 {
     return shared->flush();

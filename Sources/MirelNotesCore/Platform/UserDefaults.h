@@ -7,6 +7,7 @@
 #include <memory>
 
 class UserDefaultsDomain;
+class UserDefaultsNotifier;
 
 // A handle on a typed settings store: the standard defaults or a named suite.
 // Each domain is one UTF-8 JSON file, "<domain>.json" in the "MirelNotes" folder
@@ -58,6 +59,10 @@ public:
     bool set(const QString& key, const QVariant& value);
     void remove(const QString& key);
     QStringList keys() const;
+
+    // Announces each write and removal of a key of this domain, by any handle
+    // and thread, on the GUI thread (UserDefaultsNotifier).
+    UserDefaultsNotifier& notifier() const;
 
     // Writes pending changes now; false when the file could not be written
     // (lastWriteError() says why, and the previous file is kept).

@@ -4,6 +4,7 @@
 
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaultsFormat.h"
+#include "MirelNotesCore/Platform/UserDefaultsNotifier.h"
 #include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QThread>
 
 #include <cstdio>
 #include <utility>
@@ -36,13 +38,27 @@ constexpr int maxSetAsideAttempts = 100;
 UserDefaultsDomain::UserDefaultsDomain(QString name, QString filePath)
     : domainName(std::move(name))
     , path(std::move(filePath))
+    , changes(new UserDefaultsNotifier)
 {
     load();
+}
+
+void UserDefaultsDomain::NotifierDeleter::operator()(UserDefaultsNotifier* notifier) const
+{
+    if (notifier->thread() == QThread::currentThread())
+        delete notifier;
+    else
+        notifier->deleteLater();
 }
 
 QString UserDefaultsDomain::name() const
 {
     return domainName;
+}
+
+UserDefaultsNotifier& UserDefaultsDomain::notifier() const
+{
+    return *changes;
 }
 
 void UserDefaultsDomain::load()
@@ -152,6 +168,7 @@ bool UserDefaultsDomain::setValue(const QString& key, const QVariant& value)
         entries.insert(key, *stored);
     }
     markChanged();
+    changes->announce(key);
     return true;
 }
 
@@ -164,6 +181,7 @@ void UserDefaultsDomain::remove(const QString& key)
         entries.remove(key);
     }
     markChanged();
+    changes->announce(key);
 }
 
 void UserDefaultsDomain::markChanged()

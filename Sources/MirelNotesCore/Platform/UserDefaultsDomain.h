@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class UserDefaultsNotifier;
+
 // The contents of one settings file, shared by every UserDefaults handle on
 // that domain in this process, so each handle sees every write at once and no
 // handle can write back a stale copy. Thread-safe. Changes reach the file
@@ -22,6 +24,8 @@ public:
     UserDefaultsDomain(QString name, QString filePath);
 
     QString name() const;
+    // Announces every write and removal of a key of this domain.
+    UserDefaultsNotifier& notifier() const;
 
     // Invalid when the key is absent or its stored form is malformed.
     QVariant value(const QString& key) const;
@@ -46,6 +50,11 @@ public:
     void detachHandle();
 
 private:
+    // Deletes the notifier on its own thread when the domain goes elsewhere.
+    struct NotifierDeleter {
+        void operator()(UserDefaultsNotifier* notifier) const;
+    };
+
     void load();
     void setAside();
     void refuseWrites(const QString& reason);
@@ -55,6 +64,7 @@ private:
 
     const QString domainName;
     const QString path;
+    const std::unique_ptr<UserDefaultsNotifier, NotifierDeleter> changes;
 
     mutable QMutex lock; // guards everything below
     QJsonObject entries; // stored forms, malformed ones kept so a rewrite keeps them too

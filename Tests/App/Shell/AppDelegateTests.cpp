@@ -226,6 +226,7 @@ TEST_F(AppDelegateTest, PreferencesOpenFromEachEntryWithTheShadesHistoryStoreWhe
         if (!spare)
             spare = &preferences.view()->context().historyStore;
         EXPECT_EQ(&preferences.view()->context().historyStore, spare) << "one empty store while there is no shade";
+        EXPECT_EQ(preferences.view()->context().revisionStore, nullptr) << "no snapshots without a note store";
     }
     EXPECT_EQ(spare->backend(), nullptr);
 
@@ -234,6 +235,7 @@ TEST_F(AppDelegateTest, PreferencesOpenFromEachEntryWithTheShadesHistoryStoreWhe
     delegate.setShadeController(&storeShade);
     delegate.openPreferences();
     EXPECT_EQ(&preferences.view()->context().historyStore, &store->historyStore());
+    EXPECT_EQ(preferences.view()->context().revisionStore, &store->revisionStore());
     delegate.setShadeController(nullptr);
     store.reset();
     EXPECT_EQ(preferences.view(), nullptr) << "the content went with the history store it showed";
