@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace ImageViewMath {
 
@@ -79,9 +80,12 @@ QString counterText(int index, int count)
 
 QString zoomLabel(double zoom)
 {
-    // printf's rounding (half to even on the binary value), as the platform's
-    // formatter rounds; qRound would turn 0.125 into "13%".
-    return QString::asprintf("%.0f%%", zoom * 100);
+    // The C library's printf, whose rounding (of the exact binary value, ties
+    // to even) the platform's formatter shares: QString::asprintf and qRound
+    // both turn 12.5 into "13%".
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f%%", zoom * 100);
+    return QString::fromLatin1(text);
 }
 
 } // namespace ImageViewMath

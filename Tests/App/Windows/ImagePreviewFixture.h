@@ -28,6 +28,18 @@ protected:
     {
         if (QWidget* window = controller().window())
             window->hide();
+        focusElsewhere();
+    }
+
+    // The offscreen platform keeps a hidden window as the focus window, so
+    // showing it again would not activate it, as a window manager does: another
+    // window takes the focus in between.
+    static void focusElsewhere()
+    {
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return elsewhere.isActiveWindow(); }, 1000));
     }
 
     static ImagePreviewWindowController& controller() { return ImagePreviewWindowController::shared(); }
@@ -68,7 +80,7 @@ protected:
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
         QWidget* target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
+        ASSERT_NE(target, nullptr) << "the window is not active";
         ASSERT_TRUE(view().isAncestorOf(target) || target == &view());
         QTest::keyClick(target, key, modifiers);
         settle();

@@ -1,5 +1,7 @@
 #include "ImagePreviewFixture.h"
 
+#include "MirelNotes/Windows/ImageViewMath.h"
+
 #include "MirelNotes/Windows/PreviewToolButton.h"
 #include "MirelNotes/Windows/ZoomableImageView.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -44,7 +46,7 @@ TEST_F(ImagePreviewWindow, ThreeImagesShowTheSecondFittedWithItsCounterAndChevro
     const QSize area = shown.imageView()->size();
     const double fitted = std::min((area.width() - 40) / 1600.0, (area.height() - 40) / 1200.0);
     EXPECT_DOUBLE_EQ(shown.zoom(), fitted) << "the fit was written back";
-    EXPECT_EQ(shown.zoomLabel()->text(), QString::asprintf("%.0f%%", fitted * 100));
+    EXPECT_EQ(shown.zoomLabel()->text(), ImageViewMath::zoomLabel(fitted));
 }
 
 TEST_F(ImagePreviewWindow, FewerThanTwoImagesShowNoCounterOrChevronsAndArrowsDoNothing)
@@ -102,6 +104,7 @@ TEST_F(ImagePreviewWindow, ArrowsStepThroughTheListAndWrap)
     for (const auto& c : cases) {
         ImagePreviewView& shown = show(urls({"a.png", "b.png", "c.png"}), c.from);
         press(c.key);
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(shown.currentIndex(), c.to) << c.from << " key " << c.key;
         EXPECT_EQ(window().windowTitle(), names[c.to]);
         EXPECT_EQ(shown.counterLabel()->text(), QStringLiteral("%1 of 3").arg(c.to + 1));
@@ -143,8 +146,12 @@ TEST_F(ImagePreviewWindow, CtrlKeysZoomStepByStepToTheLimitsAndFit)
     EXPECT_DOUBLE_EQ(shown.zoom(), 0.05);
     EXPECT_EQ(shown.zoomLabel()->text(), QStringLiteral("5%"));
     press(Qt::Key_0, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(shown.zoom(), std::min((shown.imageView()->width() - 40.0) / 400,
-                                            (shown.imageView()->height() - 40.0) / 300));
+    EXPECT_DOUBLE_EQ(shown.zoom(), 1.0) << "the 400 x 300 image fits at 100 %, never enlarged";
+    press(Qt::Key_Left);
+    press(Qt::Key_Minus, Qt::ControlModifier);
+    press(Qt::Key_0, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(shown.zoom(), std::min((shown.imageView()->width() - 40.0) / 1600,
+                                            (shown.imageView()->height() - 40.0) / 1200));
 }
 
 TEST_F(ImagePreviewWindow, AFitAfterNavigatingResetsThePanWhileActualSizeKeepsIt)

@@ -3,6 +3,8 @@
 // pointer, and how both windows look.
 #include "ImagePreviewFixture.h"
 
+#include "MirelNotes/Windows/ImageViewMath.h"
+
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/Shell/AppMenus.h"
 #include "MirelNotes/Windows/LogView.h"
@@ -66,7 +68,7 @@ TEST_F(ImagePreviewOnX11, ARealWheelZoomsAboutThePointerAndARealDragPans)
     EXPECT_NEAR(under.y(), local.y(), 1e-6);
     ASSERT_TRUE(waitUntil([&] { return std::abs(shown.zoom() - image.magnification()) < 1e-12; }))
         << "the wheel's magnification is written back into the zoom";
-    EXPECT_EQ(shown.zoomLabel()->text(), QString::asprintf("%.0f%%", fitted * 110));
+    EXPECT_EQ(shown.zoomLabel()->text(), ImageViewMath::zoomLabel(fitted * 1.1));
 
     const QPointF offset = image.imageOffset();
     ASSERT_TRUE(pointer({QStringLiteral("mousedown"), QStringLiteral("1")}));

@@ -23,8 +23,9 @@ TEST(ImageViewMath, FitLeavesTwentyOnEachSideNeverEnlargesAndStaysWithinTheLimit
     for (const auto& c : cases) {
         const std::optional<double> fitted = ImageViewMath::fit(c.image, c.bounds);
         ASSERT_EQ(fitted.has_value(), c.expected.has_value()) << c.image.width() << "x" << c.image.height();
-        if (c.expected)
+        if (c.expected) {
             EXPECT_DOUBLE_EQ(*fitted, *c.expected) << c.image.width() << "x" << c.image.height();
+        }
     }
 }
 
@@ -81,8 +82,9 @@ TEST(ImageViewMath, WheelStepsByTenPercentAndIgnoresTinyDeltas)
     for (const auto& c : cases) {
         const std::optional<double> target = ImageViewMath::wheelTarget(c.magnification, c.delta);
         ASSERT_EQ(target.has_value(), c.expected.has_value()) << c.delta;
-        if (c.expected)
+        if (c.expected) {
             EXPECT_DOUBLE_EQ(*target, *c.expected) << c.magnification << " " << c.delta;
+        }
     }
 }
 
@@ -139,7 +141,8 @@ TEST(ImageViewMath, TheZoomLabelRoundsAsPrintfDoes)
         const char* label;
     } cases[] = {
         {1.0, "100%"}, {1.5, "150%"}, {3.375, "338%"}, {460.0 / 3000, "15%"}, {0.05, "5%"},
-        {8, "800%"}, {0, "0%"}, {0.125, "12%"}, // 12.5 rounds to even, where qRound gives 13
+        {8, "800%"}, {0, "0%"}, {1e9, "100000000000%"},
+        {0.125, "12%"}, // 12.5 rounds to even, where qRound and QString::asprintf give 13
         {0.135, "14%"}, // 13.500000000000002 in binary rounds up
     };
     for (const auto& c : cases)
