@@ -69,11 +69,12 @@ void setTextColor(QLabel& label, const QColor& color)
     label.setPalette(palette);
 }
 
-QLabel* makeLabel(int pointSize, double opacity, QWidget& owner)
+// Sizes are logical pixels, as everywhere in the application.
+QLabel* makeLabel(int pixelSize, double opacity, QWidget& owner)
 {
     auto* label = new QLabel(&owner);
     QFont font = label->font();
-    font.setPointSize(pointSize);
+    font.setPixelSize(pixelSize);
     label->setFont(font);
     setTextColor(*label, previewTextColor(owner, opacity));
     return label;
@@ -129,7 +130,7 @@ QWidget* ImagePreviewView::makeToolbar()
     row->addWidget(button("minus.magnifyingglass", QStringLiteral("Zoom Out (⌘−)"), &ImagePreviewView::zoomOut));
     m_zoomLabel = makeLabel(11, previewSecondaryText, *this);
     QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    digits.setPointSize(11);
+    digits.setPixelSize(11);
     m_zoomLabel->setFont(digits);
     m_zoomLabel->setMinimumWidth(44);
     m_zoomLabel->setAlignment(Qt::AlignCenter);
@@ -157,8 +158,7 @@ QWidget* ImagePreviewView::makeToolbar()
     m_copyButton = new QPushButton(QStringLiteral("Copy Image"), toolbar);
     m_copyButton->setFocusPolicy(Qt::NoFocus);
     QFont small = m_copyButton->font(); // the small control size
-    if (small.pointSize() > 1)
-        small.setPointSize(small.pointSize() - 1);
+    small.setPixelSize(11);
     m_copyButton->setFont(small);
     connect(m_copyButton, &QPushButton::clicked, this, &ImagePreviewView::copyImage);
     row->addWidget(m_copyButton);

@@ -18,7 +18,7 @@ LogRowDelegate::LogRowDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
     , m_font(QFontDatabase::systemFont(QFontDatabase::FixedFont))
 {
-    m_font.setPointSize(11);
+    m_font.setPixelSize(11); // logical pixels, as everywhere in the application
 }
 
 QSize LogRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
@@ -64,13 +64,15 @@ void LogRowDelegate::paintTag(QPainter& painter, const QRect& cell, const QModel
 {
     const QFontMetrics metrics(m_font);
     const QString text = index.data(LogListModel::categoryRole).toString();
-    const int width = std::min(metrics.horizontalAdvance(text) + 2 * logTagTextPadding, cell.width());
+    const int advance = metrics.horizontalAdvance(text);
+    const int width = std::min(advance + 2 * logTagTextPadding, cell.width());
     QRectF capsule(0, 0, width, metrics.height() + 2 * logTagVerticalPadding);
     capsule.moveCenter(QRectF(cell).center());
     painter.setPen(Qt::NoPen);
     painter.setBrush(index.data(LogListModel::categoryColorRole).value<QColor>());
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     painter.setPen(LogRowStyle::primaryText());
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, int(capsule.width()) - 2 * logTagTextPadding);
-    painter.drawText(capsule, Qt::AlignCenter, shown);
+    const int room = width - 2 * logTagTextPadding;
+    const QString shown = advance <= room ? text : metrics.elidedText(text, Qt::ElideRight, room);
+    painter.drawText(capsule, Qt::AlignCenter | Qt::TextDontClip, shown);
 }

@@ -76,7 +76,7 @@ QWidget* LogView::makeHeader(LogStore& store)
     row->setContentsMargins(12, 6, 12, 6);
     m_header = new QLabel(followCommand, header);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSize(10);
+    mono.setPixelSize(10);
     m_header->setFont(mono);
     m_header->setTextInteractionFlags(Qt::TextSelectableByMouse);
     setForeground(*m_header, LogRowStyle::secondaryText());
@@ -86,7 +86,7 @@ QWidget* LogView::makeHeader(LogStore& store)
     m_clear->setFlat(true);
     m_clear->setFocusPolicy(Qt::NoFocus);
     QFont small = m_clear->font();
-    small.setPointSize(11);
+    small.setPixelSize(11);
     m_clear->setFont(small);
     setForeground(*m_clear, LogRowStyle::secondaryText());
     connect(m_clear, &QPushButton::clicked, &store, &LogStore::clear);

@@ -14,6 +14,7 @@
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
 
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 
