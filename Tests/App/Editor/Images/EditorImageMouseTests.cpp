@@ -12,6 +12,7 @@
 #include "Support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 
