@@ -34,7 +34,7 @@ QImage imagePreviewBenchLoad(QSize size)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("large.png"));
-    imagePreviewBenchPicture(size).save(path, "PNG", 90);
+    imagePreviewBenchPicture(size).save(path, "PNG");
     const auto read = PreviewImageReader::read(QUrl::fromLocalFile(path));
     return read ? read->image : QImage();
 }
