@@ -26,8 +26,10 @@ protected:
 
     void TearDown() override
     {
-        if (QWidget* window = controller().window())
+        if (QWidget* window = controller().window()) {
             window->hide();
+            window->resize(ImagePreviewWindowController::defaultSize); // the window outlives the test
+        }
         focusElsewhere();
     }
 
