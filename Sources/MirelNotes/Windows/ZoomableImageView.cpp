@@ -14,7 +14,6 @@ ZoomableImageView::ZoomableImageView(QWidget* parent)
 {
     setCursor(Qt::OpenHandCursor);
     setFocusPolicy(Qt::ClickFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 // The closed hand pushed by a drag is popped whatever ends the drag.

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <sys/stat.h>
+
 namespace {
 
 using ImagePreviewWindow = ImagePreviewFixture;
@@ -195,9 +197,14 @@ TEST_F(ImagePreviewWindow, AnUnreadableFileKeepsTheIndicatorAndNavigationWorks)
                                           "0100" "2000" "00000000" "00000000" "130b0000" "130b0000" "00000000"
                                           "00000000");
     write(QStringLiteral("huge.bmp"), huge);
+    ASSERT_EQ(::mkfifo(vault.path(QStringLiteral("pipe.png")).toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(vault.path(QStringLiteral("pipe.png")), vault.path(QStringLiteral("to-pipe.png"))));
+    ASSERT_TRUE(QFile::link(vault.path(QStringLiteral("loop.png")), vault.path(QStringLiteral("loop.png"))));
     const QList<QUrl> unreadable{vault.url(QStringLiteral("bad.png")), vault.url(QStringLiteral("half.png")),
                                  vault.url(QStringLiteral("empty.png")), vault.url(QStringLiteral("huge.bmp")),
-                                 vault.url(QStringLiteral("gone.png")), QUrl(QStringLiteral("https://example.com/a.png"))};
+                                 vault.url(QStringLiteral("gone.png")), vault.url(QStringLiteral("pipe.png")),
+                                 vault.url(QStringLiteral("to-pipe.png")), vault.url(QStringLiteral("loop.png")),
+                                 QUrl(QStringLiteral("https://example.com/a.png"))};
     for (const QUrl& url : unreadable) {
         ImagePreviewView& shown = show({url, vault.url(QStringLiteral("a.png"))}, 0);
         EXPECT_TRUE(shown.image().isNull()) << url.toString().toStdString();
@@ -262,6 +269,30 @@ TEST_F(ImagePreviewWindow, TheFrameIsKeptInTheStandardDefaults)
     window().hide();
     EXPECT_EQ(UserDefaults::standard()->object(QStringLiteral("NSWindow Frame ImagePreviewWindow")).toString(),
               QStringLiteral("30 50 640 480"));
+}
+
+TEST_F(ImagePreviewWindow, ALinkToAnImageShowsTheImage)
+{
+    ASSERT_TRUE(QFile::link(vault.path(QStringLiteral("c.png")), vault.path(QStringLiteral("link.png"))));
+    ImagePreviewView& shown = show(urls({"link.png"}), 0);
+    EXPECT_EQ(shown.image().size(), QSize(200, 800));
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("link.png"));
+}
+
+TEST_F(ImagePreviewWindow, AGifOfThousandsOfFramesPlaysOneFrameAtATime)
+{
+    QByteArray gif = TestImages::animatedGif({64, 48});
+    gif.chop(1); // the trailer
+    for (int i = 0; i < 3000; ++i)
+        gif += TestImages::gifFrame({64, 48}, i % 4);
+    gif += '\x3b';
+    write(QStringLiteral("many.gif"), gif);
+    ImagePreviewView& shown = show(urls({"many.gif"}), 0, true);
+    EXPECT_EQ(shown.image().size(), QSize(64, 48));
+    EXPECT_TRUE(shown.isPlaying());
+    EXPECT_TRUE(shown.copyButton()->isEnabled());
+    QTest::qWait(250);
+    EXPECT_TRUE(shown.isPlaying());
 }
 
 TEST_F(ImagePreviewWindow, AnimatedImagesPlayOnlyWhenAsked)
