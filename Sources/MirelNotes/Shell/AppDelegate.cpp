@@ -18,6 +18,8 @@
 #include "MirelNotes/Platform/TriggerZone.h"
 #include "MirelNotes/Platform/UpdaterService.h"
 #include "MirelNotes/Preferences/PreferencesWindowController.h"
+#include "MirelNotes/Windows/ImagePreviewWindowController.h"
+#include "MirelNotes/Windows/LogWindowController.h"
 #include "MirelNotes/Windows/RevisionHistoryWindowController.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -113,6 +115,8 @@ void AppDelegate::applicationDidFinishLaunching()
     UpdaterService::shared();
     setupMainMenu();
     m_revisionHistory = std::make_unique<RevisionHistoryWindowController>();
+    // Before the shade's views ask whether they can offer "Preview".
+    ImagePreviewPresenter::install(&ImagePreviewWindowController::shared());
     setupShadeController();
     setupStatusItem();
     setupMonitors();
@@ -382,6 +386,11 @@ void AppDelegate::showNavigatorMenu()
 void AppDelegate::showAbout()
 {
     QMessageBox::about(nullptr, QStringLiteral("About Mirel Notes"), QStringLiteral("Mirel Notes"));
+}
+
+void AppDelegate::showLog()
+{
+    LogWindowController::shared().showWindow();
 }
 
 void AppDelegate::quitFromMenu()

@@ -93,6 +93,8 @@ public:
     void toggleSidebar();
     void showNavigatorMenu();
     void showAbout();
+    // "Show Log": the log window, raised and made active.
+    void showLog();
     // "Preferences…": the preferences window, fresh from the current settings,
     // with the shade's history store, or an empty one while there is no shade.
     void openPreferences();

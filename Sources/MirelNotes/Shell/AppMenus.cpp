@@ -101,7 +101,7 @@ std::vector<std::unique_ptr<QMenu>> buildMainMenus(AppDelegate& delegate)
                               {QStringLiteral("Toggle Sidebar"), keys(Qt::CTRL | Qt::ALT | Qt::Key_S), [target] { target->toggleSidebar(); }},
                               {QStringLiteral("Window Mode"), {}, [target] { target->toggleWindowModeMenu(); }},
                               separator,
-                              {QStringLiteral("Show Log"), {}, {}}}));
+                              {QStringLiteral("Show Log"), {}, [target] { target->showLog(); }}}));
     return menus;
 }
 

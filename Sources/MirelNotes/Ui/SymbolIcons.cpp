@@ -413,6 +413,15 @@ Glyph collapseGlyph()
     return glyph;
 }
 
+// Two arrows pointing out to opposite corners: the reverse of the collapse glyph.
+Glyph expandGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.addPath(joined({line({7, 9}, {2, 14}), chevron({2, 10.5}, {2, 14}, {5.5, 14})}));
+    glyph.stroke.addPath(joined({line({9, 7}, {14, 2}), chevron({10.5, 2}, {14, 2}, {14, 5.5})}));
+    return glyph;
+}
+
 Glyph documentTextOutlineGlyph()
 {
     Glyph glyph;
@@ -510,6 +519,7 @@ const QHash<QString, Glyph>& glyphs()
         SymbolGlyphs::addPluginHostSymbols(t);
         t.insert(QStringLiteral("doc.badge.plus"), badgePlus(documentPath()));
         t.insert(QStringLiteral("arrow.down.right.and.arrow.up.left"), collapseGlyph());
+        t.insert(QStringLiteral("arrow.up.left.and.arrow.down.right"), expandGlyph());
         t.insert(QStringLiteral("doc.text"), documentTextOutlineGlyph());
         t.insert(QStringLiteral("trash"), trashGlyph());
         t.insert(QStringLiteral("arrow.clockwise"), clockwiseArrowGlyph());

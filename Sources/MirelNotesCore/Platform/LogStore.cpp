@@ -4,6 +4,8 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <algorithm>
+
 LogStore::LogStore() = default;
 
 LogStore& LogStore::shared()
@@ -26,12 +28,16 @@ QList<LogEntry> LogStore::entries() const
 
 void LogStore::append(const LogEntry& entry)
 {
+    qsizetype dropped = 0;
     {
         QMutexLocker locker(&lock);
         list.append(entry);
-        if (list.size() > maxEntries)
-            list.remove(0, list.size() - maxEntries);
+        dropped = std::max<qsizetype>(list.size() - maxEntries, 0);
+        list.remove(0, dropped);
     }
+    Q_EMIT appended(entry);
+    if (dropped > 0)
+        Q_EMIT oldestDropped(dropped);
     Q_EMIT entriesChanged();
 }
 
@@ -41,5 +47,6 @@ void LogStore::clear()
         QMutexLocker locker(&lock);
         list.clear();
     }
+    Q_EMIT cleared();
     Q_EMIT entriesChanged();
 }

@@ -21,7 +21,13 @@ public:
 
 Q_SIGNALS:
     // Sent after the lock is released, so a slot may read entries() at once.
+    // Each change sends what it did first (an append, then the oldest entries
+    // it pushed out; or a clear), then entriesChanged(), so a list that mirrors
+    // the entries can follow row by row.
     void entriesChanged();
+    void appended(const LogEntry& entry);
+    void oldestDropped(qsizetype count);
+    void cleared();
 
 private:
     LogStore();

@@ -4,6 +4,8 @@
 #include "MirelNotes/Preview/PreviewDecorationStyle.h"
 #include "MirelNotes/Preview/PreviewTextView2.h"
 #include "MirelNotes/Ui/ImagePreviewPresenter.h"
+#include "MirelNotes/Windows/ImagePreviewView.h"
+#include "MirelNotes/Windows/ImagePreviewWindowController.h"
 #include "MirelNotesCore/Notes/ImageSizeCache.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
@@ -205,6 +207,24 @@ TEST_F(PreviewImagePassTest, AClickOpensTheImagesOfThePassEachOnce)
     ASSERT_EQ(presenter.calls.size(), 2u);
     EXPECT_EQ(presenter.calls[1].index, 0);
     EXPECT_TRUE(view->selection().isEmpty()); // the click was the image's, not the text's
+    ImagePreviewPresenter::install(nullptr);
+}
+
+TEST_F(PreviewImagePassTest, AClickOpensTheImagePreviewWindowPlaying)
+{
+    ImagePreviewWindowController& preview = ImagePreviewWindowController::shared();
+    ImagePreviewPresenter::install(&preview);
+    open(threeImages);
+    const auto rects = view->imageRects();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, viewportPoint(rects[1].rect.center()));
+    QCoreApplication::processEvents();
+    ASSERT_NE(preview.window(), nullptr);
+    EXPECT_TRUE(preview.window()->isVisible());
+    EXPECT_EQ(preview.window()->windowTitle(), QStringLiteral("blue.png"));
+    ASSERT_NE(preview.view(), nullptr);
+    EXPECT_EQ(preview.view()->imageURLs(), (QList<QUrl>{url(QStringLiteral("red.png")), url(QStringLiteral("blue.png"))}));
+    EXPECT_EQ(preview.view()->image().size(), QSize(200, 150));
+    preview.window()->hide();
     ImagePreviewPresenter::install(nullptr);
 }
 

@@ -6,7 +6,10 @@
 #include "MirelNotes/Shell/HotKeyActions.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotes/Ui/ImagePreviewPresenter.h"
 #include "MirelNotes/Ui/RevisionHistoryOpener.h"
+#include "MirelNotes/Windows/ImagePreviewWindowController.h"
+#include "MirelNotes/Windows/LogWindowController.h"
 #include "MirelNotes/Ui/RevisionWindowControl.h"
 #include "MirelNotes/Shell/ShadeHooks.h"
 #include "MirelNotes/Shell/ShadeWindow.h"
@@ -467,6 +470,27 @@ TEST_F(AppDelegateTest, NavigatorItemsPostShowNavigatorOnce)
     attachShade(); // the status menu's item waits for a shade
     findAction(*delegate.statusItemMenu(), QStringLiteral("Navigator"))->trigger();
     EXPECT_EQ(posts, 2);
+}
+
+TEST_F(AppDelegateTest, StartUpInstallsTheImagePreviewAndShowLogOpensTheLogWindow)
+{
+    ImagePreviewPresenter::install(nullptr);
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(ImagePreviewPresenter::installed(), &ImagePreviewWindowController::shared())
+        << "the views offer \"Preview\" from start-up";
+    QAction* showLog = findAction(*delegate.mainMenus()[3], QStringLiteral("Show Log"));
+    ASSERT_NE(showLog, nullptr);
+    EXPECT_TRUE(showLog->isEnabled());
+    showLog->trigger();
+    QWidget& log = LogWindowController::shared().window();
+    EXPECT_TRUE(log.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.isActiveWindow(); }));
+    log.close();
+    EXPECT_FALSE(log.isVisible());
+    showLog->trigger();
+    EXPECT_TRUE(log.isVisible()) << "the same window comes back";
+    EXPECT_EQ(&LogWindowController::shared().window(), &log);
+    log.hide();
 }
 
 // The top of the primary screen's available area, where the trigger zone begins.

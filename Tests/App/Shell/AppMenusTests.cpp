@@ -74,7 +74,7 @@ TEST(AppMenus, MainMenusHaveTheirTitlesItemsSeparatorsShortcutsAndStates)
                            {QStringLiteral("Toggle Sidebar"), keys(Qt::CTRL | Qt::ALT | Qt::Key_S), true},
                            {QStringLiteral("Window Mode"), {}, true},
                            {sep, {}, true},
-                           {QStringLiteral("Show Log"), {}, false}});
+                           {QStringLiteral("Show Log"), {}, true}});
     EXPECT_FALSE(findAction(*menus[3], QStringLiteral("Window Mode"))->isCheckable());
 }
 

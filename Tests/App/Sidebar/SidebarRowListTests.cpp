@@ -9,6 +9,9 @@
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Sidebar/InlineRenameField.h"
 #include "MirelNotes/Ui/ImagePreviewPresenter.h"
+#include "MirelNotes/Windows/ImagePreviewView.h"
+#include "MirelNotes/Windows/ImagePreviewWindowController.h"
+#include "App/Editor/TestImages.h"
 #include "Support/App/XvfbChildTest.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbServer.h"
@@ -208,6 +211,24 @@ TEST_F(SidebarRowListTest, PreviewHandsThePresenterTheFoldersImagesAndTheIndex)
     EXPECT_EQ(call.index, 1);
     EXPECT_FALSE(call.animated);
     EXPECT_FALSE(call.hasReturnFocus);
+}
+
+TEST_F(SidebarRowListTest, PreviewOpensTheImagePreviewWindowOnTheFoldersImages)
+{
+    NotesTest::writeFile(vault.path(QStringLiteral("pics/b.PNG")), TestImages::png({64, 48}, Qt::darkRed));
+    ImagePreviewWindowController& preview = ImagePreviewWindowController::shared();
+    ImagePreviewPresenter::install(&preview);
+    clickPart("pics/b.PNG", RowPart::previewButton);
+    QCoreApplication::processEvents();
+    ASSERT_NE(preview.window(), nullptr);
+    EXPECT_TRUE(preview.window()->isVisible());
+    EXPECT_EQ(preview.window()->windowTitle(), QStringLiteral("b.PNG"));
+    ASSERT_NE(preview.view(), nullptr);
+    EXPECT_EQ(preview.view()->imageURLs().size(), 3);
+    EXPECT_EQ(preview.view()->currentIndex(), 1);
+    EXPECT_EQ(preview.view()->image().size(), QSize(64, 48));
+    preview.window()->hide();
+    ImagePreviewPresenter::install(nullptr);
 }
 
 TEST_F(SidebarRowListTest, TheImageButtonsExplainThemselves)

@@ -64,6 +64,20 @@ TEST(SymbolIcons, EverySymbolOfTheStickyTitleBarDraws)
     }
 }
 
+// The image preview's toolbar.
+TEST(SymbolIcons, EverySymbolOfTheImagePreviewToolbarDraws)
+{
+    for (const char* name : {"minus.magnifyingglass", "plus.magnifyingglass", "1.magnifyingglass",
+                             "arrow.up.left.and.arrow.down.right", "chevron.left", "chevron.right"}) {
+        ASSERT_TRUE(SymbolIcons::contains(QString::fromLatin1(name))) << name;
+        EXPECT_GT(paintedPixels(QString::fromLatin1(name), QColor(200, 30, 40)), 5) << name;
+    }
+    // The expand glyph points out to the corners, the collapse glyph in.
+    // The expand glyph's arrow heads sit in the corners, the collapse glyph's inside.
+    EXPECT_TRUE(paintsAt(QStringLiteral("arrow.up.left.and.arrow.down.right"), {2, 11}));
+    EXPECT_FALSE(paintsAt(QStringLiteral("arrow.down.right.and.arrow.up.left"), {2, 11}));
+}
+
 TEST(SymbolIcons, OpenLinesAndInnerOutlinesOfASymbolAreDrawn)
 {
     // Each point lies on a line of the symbol that is open or sits inside

@@ -54,4 +54,32 @@ TEST(LogStore, ASlotMayReadTheEntriesWhenTold)
     EXPECT_EQ(spy.count(), 1);
 }
 
+// What a mirroring list needs: each change announced as what it did, in the
+// order it did it, before the general change signal.
+TEST(LogStore, AnnouncesAppendsDropsAndClearsInOrder)
+{
+    LogStore& store = LogStore::shared();
+    store.clear();
+    QStringList events;
+    const QList<QMetaObject::Connection> connections{
+        QObject::connect(&store, &LogStore::appended, &store,
+                         [&](const LogEntry& e) { events.append(QStringLiteral("appended ") + e.message); }),
+        QObject::connect(&store, &LogStore::oldestDropped, &store,
+                         [&](qsizetype count) { events.append(QStringLiteral("dropped %1").arg(count)); }),
+        QObject::connect(&store, &LogStore::cleared, &store, [&] { events.append(QStringLiteral("cleared")); }),
+        QObject::connect(&store, &LogStore::entriesChanged, &store, [&] { events.append(QStringLiteral("changed")); }),
+    };
+    for (int i = 1; i <= 500; ++i)
+        store.append(entry(i));
+    EXPECT_EQ(events.size(), 1000);
+    EXPECT_FALSE(events.contains(QStringLiteral("dropped 1"))) << "nothing dropped up to the limit";
+    events.clear();
+    store.append(entry(501));
+    store.clear();
+    store.clear();
+    for (const QMetaObject::Connection& connection : connections)
+        QObject::disconnect(connection);
+    EXPECT_EQ(events, (QStringList{"appended 501", "dropped 1", "changed", "cleared", "changed", "cleared", "changed"}));
+}
+
 } // namespace

@@ -6,10 +6,13 @@
 #include "MirelNotes/Editor/EditorMouseHandler.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Ui/ImagePreviewPresenter.h"
+#include "MirelNotes/Windows/ImagePreviewView.h"
+#include "MirelNotes/Windows/ImagePreviewWindowController.h"
 #include "MirelNotesCore/Markdown/EmojiData.h"
 #include "Support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -230,6 +233,27 @@ TEST_F(EditorImageMouseTest, AClickOnAnImageOpensThePreviewWithEachImageOnce)
     call.returnFocus(); // the editor may be gone by then; here it is not
     press(view, view.imagePass().imageRects()[2].rect.center());
     EXPECT_EQ(presenter.calls.back().index, 0) << "the third shows the first's file";
+}
+
+TEST_F(EditorImageMouseTest, AClickOpensTheImagePreviewWindowAndEscapeComesBackToTheEditor)
+{
+    ImagePreviewWindowController& preview = ImagePreviewWindowController::shared();
+    ImagePreviewPresenter::install(&preview);
+    EditorTextView& view = openEditor(QStringLiteral("![[_img/wide.png|100]]\n\n![[_img/other.png|100]]\n\nend"));
+    press(view, view.imagePass().imageRects()[1].rect.center());
+    release(view, view.imagePass().imageRects()[1].rect.center());
+    QCoreApplication::processEvents();
+    ASSERT_NE(preview.window(), nullptr);
+    EXPECT_TRUE(preview.window()->isVisible());
+    EXPECT_EQ(preview.window()->windowTitle(), QStringLiteral("other.png"));
+    ASSERT_NE(preview.view(), nullptr);
+    EXPECT_EQ(preview.view()->counterLabel()->text(), QStringLiteral("2 of 2"));
+    EXPECT_EQ(preview.view()->image().size(), QSize(600, 300));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.window()->isActiveWindow(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(preview.window()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.hasFocus(); })) << "the editor has the focus again";
+    ImagePreviewPresenter::install(&presenter);
 }
 
 TEST_F(EditorImageMouseTest, ASingleClickTogglesACheckboxWithItsCascadeAsOneStep)

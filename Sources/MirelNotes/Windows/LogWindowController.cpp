@@ -1,0 +1,57 @@
+#include "LogWindowController.h"
+
+#include "FlexibleHostingView.h"
+#include "LogView.h"
+
+#include "MirelNotesCore/Platform/LogStore.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+LogWindowController* sharedLogWindow = nullptr;
+
+} // namespace
+
+LogWindowController& LogWindowController::shared()
+{
+    if (!sharedLogWindow) {
+        sharedLogWindow = new LogWindowController();
+        // Widgets must go while the application object still exists.
+        qAddPostRoutine([] {
+            delete sharedLogWindow;
+            sharedLogWindow = nullptr;
+        });
+    }
+    return *sharedLogWindow;
+}
+
+LogWindowController::LogWindowController()
+    : m_window(std::make_unique<QWidget>(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                                      | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint))
+{
+    m_window->setWindowTitle(QStringLiteral("Log"));
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    m_view = new LogView(LogStore::shared());
+    layout->addWidget(new FlexibleHostingView(m_view, m_window.get()));
+    m_window->setMinimumSize(1, 1);
+    m_window->resize(defaultSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        m_window->move(screen->availableGeometry().center() - m_window->rect().center());
+}
+
+LogWindowController::~LogWindowController() = default;
+
+void LogWindowController::showWindow()
+{
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
