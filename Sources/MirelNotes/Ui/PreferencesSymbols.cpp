@@ -66,14 +66,6 @@ SymbolGlyph nosign()
     return {joined({circle, polyline({{3.6, 3.6}, {12.4, 12.4}})}), {}};
 }
 
-// A window with a prompt and a cursor line, for opening a terminal.
-SymbolGlyph terminal()
-{
-    return {joined({preferencesRoundedRect({1.5, 2.5, 13, 11}, 2), polyline({{4.5, 6}, {6.5, 8}, {4.5, 10}}),
-                    polyline({{8, 10}, {11, 10}})}),
-            {}};
-}
-
 // Two sheets, one over the other: a copy.
 SymbolGlyph docOnDoc()
 {
@@ -91,7 +83,6 @@ void addPreferencesSymbols(QHash<QString, SymbolGlyph>& table)
     table.insert(QStringLiteral("puzzlepiece"), puzzlepiece());
     table.insert(QStringLiteral("archivebox"), archivebox());
     table.insert(QStringLiteral("nosign"), nosign());
-    table.insert(QStringLiteral("terminal"), terminal());
     table.insert(QStringLiteral("doc.on.doc"), docOnDoc());
 }
 
