@@ -96,8 +96,8 @@ protected:
 
     void TearDown() override { host.reset(); }
 
-    PreferencesContext storeContext() { return {*prefs, appState, store->historyStore(), &store->revisionStore()}; }
-    PreferencesContext spareContext() { return {*prefs, appState, spareHistory, nullptr}; }
+    PreferencesContext storeContext() { return {*prefs, appState, store->historyStore(), {}, &store->revisionStore()}; }
+    PreferencesContext spareContext() { return {*prefs, appState, spareHistory, {}, nullptr}; }
 
     template <typename Tab>
     Tab& place(Tab* tab)
