@@ -214,6 +214,42 @@ protected:
         return text;
     }
 
+    std::optional<QRect> shadeFrame() const { return client->frame(shadeWindow()); }
+
+    // A user's drag: press, a slow walk in small steps, release.
+    bool dragSlowly(QPoint from, QPoint to) const
+    {
+        QStringList arguments{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                              QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mousedown"), QStringLiteral("1")};
+        constexpr int steps = 8;
+        for (int step = 1; step <= steps; ++step) {
+            const QPoint at = from + (to - from) * step / steps;
+            arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
+                      << QString::number(at.x()) << QString::number(at.y());
+        }
+        arguments << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup") << QStringLiteral("1");
+        return server.xdotool(arguments);
+    }
+
+    // Drags from a point of the open shade's frame by `travel`; the frame must
+    // become `expected` and stay so.
+    void dragEdge(const char* edge, QPoint grip, QPoint travel, const QRect& expected)
+    {
+        SCOPED_TRACE(edge);
+        ASSERT_TRUE(dragSlowly(grip, grip + travel));
+        EXPECT_TRUE(waitUntil([&] { return shadeFrame() == expected; }, settleTimeoutMs))
+            << "the shade is at " << describe(shadeFrame()) << ", not " << describe(expected);
+        EXPECT_TRUE(shadeIsMapped()) << "an edge drag leaves the shade open\n" << (log += app.readAllStandardError()).toStdString();
+    }
+
+    static std::string describe(const std::optional<QRect>& frame)
+    {
+        if (!frame)
+            return "nowhere";
+        return std::to_string(frame->x()) + ", " + std::to_string(frame->y()) + " " + std::to_string(frame->width()) + " x "
+            + std::to_string(frame->height());
+    }
+
     static std::string describe(const Notes& notes)
     {
         std::string out;
@@ -316,6 +352,34 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
              ASSERT_TRUE(keys(QStringLiteral("ctrl+End Return")) && type(QStringLiteral("reopened")));
          },
          [&](Notes& notes) { notes[groceries] += QStringLiteral("\nreopened"); }, groceries},
+        {"resize-by-every-edge",
+         [&] {
+             const std::optional<QRect> start = shadeFrame();
+             ASSERT_TRUE(start);
+             // The grips lie 6 px in from the sides, and in the band 18 to 24 px above the bottom.
+             QRect frame = *start;
+             const QRect wider = frame.adjusted(0, 0, 60, 0);
+             ASSERT_NO_FATAL_FAILURE(dragEdge("right", QPoint(frame.right() - 2, frame.top() + 200), QPoint(60, 0), wider));
+             frame = wider;
+             const QRect taller = frame.adjusted(0, 0, 0, 50);
+             ASSERT_NO_FATAL_FAILURE(
+                 dragEdge("bottom", QPoint(frame.center().x(), frame.bottom() - 20), QPoint(0, 50), taller));
+             frame = taller;
+             const QRect leftwards = frame.adjusted(-40, 0, 0, 0);
+             ASSERT_NO_FATAL_FAILURE(dragEdge("left", QPoint(frame.left() + 2, frame.top() + 200), QPoint(-40, 0), leftwards));
+             frame = leftwards;
+             const QRect corner = frame.adjusted(-30, 0, 0, 30);
+             ASSERT_NO_FATAL_FAILURE(
+                 dragEdge("bottom-left", QPoint(frame.left() + 2, frame.bottom() - 20), QPoint(-30, 30), corner));
+             // The next opening keeps the new size.
+             ASSERT_TRUE(keys(toggleShade));
+             ASSERT_TRUE(waitUntil([&] { return !shadeIsMapped(); }, startTimeoutMs));
+             ASSERT_TRUE(keys(toggleShade));
+             ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
+             EXPECT_TRUE(waitUntil([&] { return shadeFrame() == corner; }, settleTimeoutMs))
+                 << "reopened at " << describe(shadeFrame()) << ", not " << describe(corner);
+         },
+         [](Notes&) {}, groceries},
         {"quit-and-start-again",
          [&] {
              ASSERT_TRUE(keys(QStringLiteral("ctrl+q")));
