@@ -356,10 +356,16 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
          [&] {
              const std::optional<QRect> start = shadeFrame();
              ASSERT_TRUE(start);
-             // The grips lie 6 px in from the sides, and in the band 18 to 24 px above the bottom.
+             // The grips lie 6 px in from the sides, and in the band 18 to 24 px
+             // above the bottom; a corner's lowest pixels are cut off by the
+             // rounded outline, so a corner is taken a little higher.
              QRect frame = *start;
              const QRect wider = frame.adjusted(0, 0, 60, 0);
-             ASSERT_NO_FATAL_FAILURE(dragEdge("right", QPoint(frame.right() - 2, frame.top() + 200), QPoint(60, 0), wider));
+             // A sloppy drag: the pointer also wanders down and is released
+             // below the shade, outside the window.
+             const QPoint rightGrip(frame.right() - 2, frame.top() + 200);
+             ASSERT_GT(rightGrip.y() + 400, frame.bottom());
+             ASSERT_NO_FATAL_FAILURE(dragEdge("right", rightGrip, QPoint(60, 400), wider));
              frame = wider;
              const QRect taller = frame.adjusted(0, 0, 0, 50);
              ASSERT_NO_FATAL_FAILURE(
@@ -370,7 +376,7 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
              frame = leftwards;
              const QRect corner = frame.adjusted(-30, 0, 0, 30);
              ASSERT_NO_FATAL_FAILURE(
-                 dragEdge("bottom-left", QPoint(frame.left() + 2, frame.bottom() - 20), QPoint(-30, 30), corner));
+                 dragEdge("bottom-left", QPoint(frame.left() + 2, frame.bottom() - 26), QPoint(-30, 30), corner));
              // The next opening keeps the new size.
              ASSERT_TRUE(keys(toggleShade));
              ASSERT_TRUE(waitUntil([&] { return !shadeIsMapped(); }, startTimeoutMs));
