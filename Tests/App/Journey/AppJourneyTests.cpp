@@ -172,6 +172,15 @@ protected:
         return server.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("12"), QStringLiteral("--"), text});
     }
 
+    bool click(QPoint at, int count) const
+    {
+        return server.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                               QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count),
+                               QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    }
+
+    bool pause() const { return server.xdotool({QStringLiteral("sleep"), QStringLiteral("0.4")}); }
+
     // Each line typed, then Return, as a user types line by line.
     bool typeLines(const QStringList& lines) const
     {
@@ -287,6 +296,7 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
     const QString groceries = QStringLiteral("Groceries.md");
     const QString second = QStringLiteral("Second.md");
     const QString quick = QStringLiteral("quickidea1 zebra.md");
+    const QString renamed = QStringLiteral("Shopping list.md");
     const QString markdown = QStringLiteral("# Groceries\n\n## Shopping\n- milk\n- bread\n- [ ] call Bob\n"
                                             "This is **bold** and *italic* text\n\n"
                                             "| a | b |\n| --- | --- |\n| 1 | 2 |\n\n"
@@ -386,6 +396,25 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
                  << "reopened at " << describe(shadeFrame()) << ", not " << describe(corner);
          },
          [](Notes&) {}, groceries},
+        {"rename-from-the-sidebar",
+         [&] {
+             const std::optional<QRect> frame = shadeFrame();
+             ASSERT_TRUE(frame);
+             // The sidebar's home list, newest first: the folder, then the note
+             // typed into last. A double click on its row renames it in place.
+             // A user looks before each click: the list settles after the tab
+             // changes, and after the first click opens the note (already open here).
+             const QPoint row = frame->topLeft() + QPoint(60, 180);
+             ASSERT_TRUE(click(frame->topLeft() + QPoint(26, 120), 1) && pause() && click(row, 1) && pause());
+             ASSERT_TRUE(click(row, 2) && pause());
+             ASSERT_TRUE(type(QStringLiteral("Shopping list")) && keys(QStringLiteral("Return")));
+             ASSERT_TRUE(waitUntil([&] { return notesOnDisk().contains(renamed); }, settleTimeoutMs))
+                 << describe(notesOnDisk());
+             // The open tab follows the file: what is typed next lands in it.
+             ASSERT_TRUE(click(frame->topLeft() + QPoint(800, 200), 1));
+             ASSERT_TRUE(keys(QStringLiteral("ctrl+End")) && type(QStringLiteral(" renamed")));
+         },
+         [&](Notes& notes) { notes.insert(renamed, notes.take(groceries) + QStringLiteral(" renamed")); }, renamed},
         {"quit-and-start-again",
          [&] {
              ASSERT_TRUE(keys(QStringLiteral("ctrl+q")));
@@ -397,7 +426,7 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
              ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
              ASSERT_TRUE(keys(QStringLiteral("ctrl+End")) && type(QStringLiteral(" again")));
          },
-         [&](Notes& notes) { notes[groceries] += QStringLiteral(" again"); }, groceries},
+         [&](Notes& notes) { notes[renamed] += QStringLiteral(" again"); }, renamed},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
