@@ -102,10 +102,20 @@ void GlobalInputMonitor::handleButtonPress(const xcb_input_raw_button_press_even
     const bool isScroll = button == wheelUp || button == wheelDown;
     if (!isScroll && button != leftButton && button != rightButton)
         return;
-    if (isOverOwnWindow())
+    const xcb_timestamp_t time = press.time;
+    if (m_ownPresses.contains(time) || isOverOwnWindow())
         return;
-    if (isScroll)
-        emit scrolled(button == wheelUp ? 1 : -1, isNaturalScrolling(press.sourceid));
+    const quint16 source = press.sourceid;
+    QMetaObject::invokeMethod(this, [this, time, button, source] {
+        if (!m_ownPresses.contains(time))
+            announcePress(button, source);
+    }, Qt::QueuedConnection);
+}
+
+void GlobalInputMonitor::announcePress(quint32 button, quint16 sourceDevice)
+{
+    if (button == wheelUp || button == wheelDown)
+        emit scrolled(button == wheelUp ? 1 : -1, isNaturalScrolling(sourceDevice));
     else
         emit mouseDown(button == leftButton ? Qt::LeftButton : Qt::RightButton);
 }

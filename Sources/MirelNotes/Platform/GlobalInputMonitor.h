@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OwnPressLog.h"
 #include "X11ModifierMasks.h"
 
 #include <QByteArray>
@@ -17,6 +18,13 @@ struct xcb_input_raw_button_press_event_t;
 // another client holds a grab, announced on the GUI thread. Presses over one
 // of our own visible windows are left to the application's own event
 // handling, so each gesture is handled once. Key contents are never read.
+//
+// A raw press is read on our own connection, possibly well after it happened
+// (the GUI thread may have been busy painting), when the pointer may have left
+// the window it pressed. So a press is ours when the toolkit's connection
+// brought one at the same server time, or when the pointer is over one of our
+// windows; otherwise the verdict waits one turn of the event loop, in which
+// the toolkit reads what arrived together with the raw event.
 class GlobalInputMonitor : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +60,7 @@ private:
     State watchModifiers();
     void handleEvent(const xcb_generic_event_t& event);
     void handleButtonPress(const xcb_input_raw_button_press_event_t& press);
+    void announcePress(quint32 button, quint16 sourceDevice);
     void handleModifierState(quint8 x11Modifiers);
     bool isOverOwnWindow() const;
     void markLost();
@@ -63,4 +72,5 @@ private:
     std::optional<quint8> m_xkbEvent;
     X11ModifierMasks m_masks;
     Qt::KeyboardModifiers m_modifiers;
+    OwnPressLog m_ownPresses;
 };

@@ -102,6 +102,8 @@ void EdgeResizeOverlay::mousePressEvent(QMouseEvent* event)
 
 void EdgeResizeOverlay::mouseMoveEvent(QMouseEvent* event)
 {
+    if (isDragging() && !event->buttons().testFlag(Qt::LeftButton))
+        endDrag(); // the release went elsewhere (a grab of another client): the drag is over
     if (!isDragging()) {
         hover(ShadeGeometry::edgeAt(event->position(), size()));
         return;
@@ -113,6 +115,7 @@ void EdgeResizeOverlay::mouseMoveEvent(QMouseEvent* event)
 
 void EdgeResizeOverlay::mouseReleaseEvent(QMouseEvent* event)
 {
+    // Wherever the pointer is: the press's implicit grab brings the release here.
     if (event->button() == Qt::LeftButton)
         endDrag();
 }

@@ -27,8 +27,9 @@ struct EdgeDragTarget {
 //
 // A drag uses the implicit mouse grab and global positions (the window moves
 // under the pointer), reads Shift from each event, and posts
-// `shadeEdgeResizeEnded` exactly once when it ends: on release, or when the
-// overlay is hidden mid-drag.
+// `shadeEdgeResizeEnded` exactly once when it ends: on release (wherever the
+// pointer is), at a move without the button (a release that went elsewhere),
+// or when the overlay is hidden mid-drag.
 class EdgeResizeOverlay : public QWidget {
     Q_OBJECT
 

@@ -172,6 +172,15 @@ protected:
         return server.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("12"), QStringLiteral("--"), text});
     }
 
+    bool click(QPoint at, int count) const
+    {
+        return server.xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                               QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count),
+                               QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    }
+
+    bool pause() const { return server.xdotool({QStringLiteral("sleep"), QStringLiteral("0.4")}); }
+
     // Each line typed, then Return, as a user types line by line.
     bool typeLines(const QStringList& lines) const
     {
@@ -214,6 +223,42 @@ protected:
         return text;
     }
 
+    std::optional<QRect> shadeFrame() const { return client->frame(shadeWindow()); }
+
+    // A user's drag: press, a slow walk in small steps, release.
+    bool dragSlowly(QPoint from, QPoint to) const
+    {
+        QStringList arguments{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                              QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("mousedown"), QStringLiteral("1")};
+        constexpr int steps = 8;
+        for (int step = 1; step <= steps; ++step) {
+            const QPoint at = from + (to - from) * step / steps;
+            arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
+                      << QString::number(at.x()) << QString::number(at.y());
+        }
+        arguments << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup") << QStringLiteral("1");
+        return server.xdotool(arguments);
+    }
+
+    // Drags from a point of the open shade's frame by `travel`; the frame must
+    // become `expected` and stay so.
+    void dragEdge(const char* edge, QPoint grip, QPoint travel, const QRect& expected)
+    {
+        SCOPED_TRACE(edge);
+        ASSERT_TRUE(dragSlowly(grip, grip + travel));
+        EXPECT_TRUE(waitUntil([&] { return shadeFrame() == expected; }, settleTimeoutMs))
+            << "the shade is at " << describe(shadeFrame()) << ", not " << describe(expected);
+        EXPECT_TRUE(shadeIsMapped()) << "an edge drag leaves the shade open\n" << (log += app.readAllStandardError()).toStdString();
+    }
+
+    static std::string describe(const std::optional<QRect>& frame)
+    {
+        if (!frame)
+            return "nowhere";
+        return std::to_string(frame->x()) + ", " + std::to_string(frame->y()) + " " + std::to_string(frame->width()) + " x "
+            + std::to_string(frame->height());
+    }
+
     static std::string describe(const Notes& notes)
     {
         std::string out;
@@ -251,6 +296,7 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
     const QString groceries = QStringLiteral("Groceries.md");
     const QString second = QStringLiteral("Second.md");
     const QString quick = QStringLiteral("quickidea1 zebra.md");
+    const QString renamed = QStringLiteral("Shopping list.md");
     const QString markdown = QStringLiteral("# Groceries\n\n## Shopping\n- milk\n- bread\n- [ ] call Bob\n"
                                             "This is **bold** and *italic* text\n\n"
                                             "| a | b |\n| --- | --- |\n| 1 | 2 |\n\n"
@@ -316,6 +362,59 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
              ASSERT_TRUE(keys(QStringLiteral("ctrl+End Return")) && type(QStringLiteral("reopened")));
          },
          [&](Notes& notes) { notes[groceries] += QStringLiteral("\nreopened"); }, groceries},
+        {"resize-by-every-edge",
+         [&] {
+             const std::optional<QRect> start = shadeFrame();
+             ASSERT_TRUE(start);
+             // The grips lie 6 px in from the sides, and in the band 18 to 24 px
+             // above the bottom; a corner's lowest pixels are cut off by the
+             // rounded outline, so a corner is taken a little higher.
+             QRect frame = *start;
+             const QRect wider = frame.adjusted(0, 0, 60, 0);
+             // A sloppy drag: the pointer also wanders down and is released
+             // below the shade, outside the window.
+             const QPoint rightGrip(frame.right() - 2, frame.top() + 200);
+             ASSERT_GT(rightGrip.y() + 400, frame.bottom());
+             ASSERT_NO_FATAL_FAILURE(dragEdge("right", rightGrip, QPoint(60, 400), wider));
+             frame = wider;
+             const QRect taller = frame.adjusted(0, 0, 0, 50);
+             ASSERT_NO_FATAL_FAILURE(
+                 dragEdge("bottom", QPoint(frame.center().x(), frame.bottom() - 20), QPoint(0, 50), taller));
+             frame = taller;
+             const QRect leftwards = frame.adjusted(-40, 0, 0, 0);
+             ASSERT_NO_FATAL_FAILURE(dragEdge("left", QPoint(frame.left() + 2, frame.top() + 200), QPoint(-40, 0), leftwards));
+             frame = leftwards;
+             const QRect corner = frame.adjusted(-30, 0, 0, 30);
+             ASSERT_NO_FATAL_FAILURE(
+                 dragEdge("bottom-left", QPoint(frame.left() + 2, frame.bottom() - 26), QPoint(-30, 30), corner));
+             // The next opening keeps the new size.
+             ASSERT_TRUE(keys(toggleShade));
+             ASSERT_TRUE(waitUntil([&] { return !shadeIsMapped(); }, startTimeoutMs));
+             ASSERT_TRUE(keys(toggleShade));
+             ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
+             EXPECT_TRUE(waitUntil([&] { return shadeFrame() == corner; }, settleTimeoutMs))
+                 << "reopened at " << describe(shadeFrame()) << ", not " << describe(corner);
+         },
+         [](Notes&) {}, groceries},
+        {"rename-from-the-sidebar",
+         [&] {
+             const std::optional<QRect> frame = shadeFrame();
+             ASSERT_TRUE(frame);
+             // The sidebar's home list, newest first: the folder, then the note
+             // typed into last. A double click on its row renames it in place.
+             // A user looks before each click: the list settles after the tab
+             // changes, and after the first click opens the note (already open here).
+             const QPoint row = frame->topLeft() + QPoint(60, 180);
+             ASSERT_TRUE(click(frame->topLeft() + QPoint(26, 120), 1) && pause() && click(row, 1) && pause());
+             ASSERT_TRUE(click(row, 2) && pause());
+             ASSERT_TRUE(type(QStringLiteral("Shopping list")) && keys(QStringLiteral("Return")));
+             ASSERT_TRUE(waitUntil([&] { return notesOnDisk().contains(renamed); }, settleTimeoutMs))
+                 << describe(notesOnDisk());
+             // The open tab follows the file: what is typed next lands in it.
+             ASSERT_TRUE(click(frame->topLeft() + QPoint(800, 200), 1));
+             ASSERT_TRUE(keys(QStringLiteral("ctrl+End")) && type(QStringLiteral(" renamed")));
+         },
+         [&](Notes& notes) { notes.insert(renamed, notes.take(groceries) + QStringLiteral(" renamed")); }, renamed},
         {"quit-and-start-again",
          [&] {
              ASSERT_TRUE(keys(QStringLiteral("ctrl+q")));
@@ -327,7 +426,7 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
              ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
              ASSERT_TRUE(keys(QStringLiteral("ctrl+End")) && type(QStringLiteral(" again")));
          },
-         [&](Notes& notes) { notes[groceries] += QStringLiteral(" again"); }, groceries},
+         [&](Notes& notes) { notes[renamed] += QStringLiteral(" again"); }, renamed},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];

@@ -57,12 +57,17 @@ protected:
     }
 
     // Runs xdotool, then taps Shift as a marker: once its two modifier changes
-    // have arrived, everything xdotool did before has been handled.
+    // have arrived and the verdicts left for the next turn are in, everything
+    // xdotool did before has been handled.
     bool xdotoolThenMarker(const QStringList& arguments)
     {
         const qsizetype seen = modifiers->count();
-        return server.xdotool(arguments + QStringList{"key", "shift"}) &&
-               waitUntil([&] { return modifiers->count() >= seen + 2; });
+        if (!server.xdotool(arguments + QStringList{"key", "shift"}) ||
+            !waitUntil([&] { return modifiers->count() >= seen + 2; }))
+            return false;
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        return true;
     }
 
     std::unique_ptr<GlobalInputMonitor> monitor;

@@ -137,6 +137,19 @@ TEST_F(EdgeOverlay, HidingMidDragEndsItOnceAndTheLateReleaseDoesNothing)
     EXPECT_FALSE(overlay->painter().isVisibleTo(host.get())) << "the painter goes with it";
 }
 
+TEST_F(EdgeOverlay, AMoveWithoutTheButtonEndsADragWhoseReleaseWentElsewhere)
+{
+    make();
+    QTest::mousePress(window(), Qt::LeftButton, {}, QPoint(397, 100));
+    moveBy({397, 100}, {4, 0}, Qt::LeftButton);
+    moveBy({397, 100}, {30, 0}, Qt::NoButton);
+    EXPECT_FALSE(overlay->isDragging());
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(frames, (QList<QRectF>{QRectF(100, 40, 604, 300)})) << "the move without the button resizes nothing";
+    QTest::mouseRelease(window(), Qt::LeftButton, {}, QPoint(397, 100));
+    EXPECT_EQ(ends, 1) << "a late release ends nothing more";
+}
+
 TEST_F(EdgeOverlay, HoverSetsTheCursorOfTheZone)
 {
     make();
