@@ -1,29 +1,20 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "MirelNotes/Ui/HoverSymbolButton.h"
 
 // One of a sticky note's title-bar buttons: a 14 x 14 symbol, half strong
 // until the pointer is over it. No text, help text or shortcut.
-class StickyTitleButton : public QAbstractButton {
+class StickyTitleButton : public HoverSymbolButton {
     Q_OBJECT
 
 public:
     StickyTitleButton(const QString& icon, QWidget* parent = nullptr);
 
-    QString symbol() const { return m_icon; }
-    void setSymbol(const QString& icon);
     void setDark(bool dark);
-    bool isHovering() const { return m_hovering; }
-
-    QSize sizeHint() const override { return {14, 14}; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    QColor tint(bool hovering) const override;
 
 private:
-    QString m_icon;
     bool m_dark = false;
-    bool m_hovering = false;
 };

@@ -125,7 +125,9 @@ void FindReplaceBar::wireField(FindSearchField& field, bool isFind)
 // The replace row and its field are made afresh each time the row shows.
 void FindReplaceBar::showReplaceRow(bool shown)
 {
-    m_toggle->setIcon(shown ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
+    const QString toggle = shown ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right");
+    m_toggle->setSymbol(toggle);
+    m_toggle->setAccessibleName(toggle);
     if (shown == (m_replaceRow != nullptr))
         return;
     if (!shown) {
@@ -159,7 +161,7 @@ void FindReplaceBar::showReplaceRow(bool shown)
 FindBarButton* FindReplaceBar::button(const QString& icon) const
 {
     for (FindBarButton* candidate : findChildren<FindBarButton*>())
-        if (candidate->icon() == icon && candidate != m_toggle)
+        if (candidate->symbol() == icon && candidate != m_toggle)
             return candidate;
     return nullptr;
 }

@@ -153,11 +153,11 @@ TEST_F(FindReplaceBarTest, TheButtonsPostAndCloseAndToggleTheReplaceRow)
     state.setFindQuery(QStringLiteral("kept"));
     makeBar();
     EXPECT_EQ(bar->replaceField(), nullptr);
-    EXPECT_EQ(bar->replaceToggle()->icon(), QStringLiteral("chevron.right"));
+    EXPECT_EQ(bar->replaceToggle()->symbol(), QStringLiteral("chevron.right"));
     QTest::mouseClick(bar->replaceToggle(), Qt::LeftButton);
     EXPECT_TRUE(state.findShowReplace());
     ASSERT_NE(bar->replaceField(), nullptr);
-    EXPECT_EQ(bar->replaceToggle()->icon(), QStringLiteral("chevron.down"));
+    EXPECT_EQ(bar->replaceToggle()->symbol(), QStringLiteral("chevron.down"));
     const QList<std::pair<QString, QLatin1String>> buttons{
         {QStringLiteral("chevron.up"), Notifications::findPrevious},
         {QStringLiteral("chevron.down"), Notifications::findNext},
@@ -214,7 +214,7 @@ TEST_F(FindReplaceBarTest, HelpTextsNameTheChords)
     // The key's name comes from the keyboard layout, which only an X server
     // has (the window test checks "Ctrl+R").
     EXPECT_TRUE(bar->replaceToggle()->toolTip().startsWith(QStringLiteral("Toggle Replace (Ctrl+")));
-    EXPECT_EQ(bar->replaceToggle()->icon(), QStringLiteral("chevron.down"));
+    EXPECT_EQ(bar->replaceToggle()->symbol(), QStringLiteral("chevron.down"));
     EXPECT_EQ(FindBarTexts::nextMatchHelp(), QStringLiteral("Next Match (↩)"));
 }
 
