@@ -156,6 +156,18 @@ QWidget* KeyboardShortcutsCard::buildColumn(qsizetype first, qsizetype last)
     return column;
 }
 
+QColor KeyboardShortcutsCard::fill(bool dark)
+{
+    QColor tint = ShadeStyle::ultraThinTint(dark, 1);
+    tint.setAlphaF(0.96f);
+    return tint;
+}
+
+QColor KeyboardShortcutsCard::headingColor(bool dark)
+{
+    return dark ? ThemeRowDelegate::amber() : QColor::fromRgbF(0.62f, 0.42f, 0.0f);
+}
+
 void KeyboardShortcutsCard::applyColors()
 {
     const bool dark = m_appState.isDarkTheme();
@@ -166,7 +178,7 @@ void KeyboardShortcutsCard::applyColors()
         else if (role == Role::secondary)
             color = ShadeStyle::secondaryText(dark);
         else if (role == Role::amber)
-            color = ThemeRowDelegate::amber();
+            color = headingColor(dark);
         QPalette colors = shown->palette();
         colors.setColor(QPalette::WindowText, color);
         shown->setPalette(colors);
@@ -186,6 +198,6 @@ void KeyboardShortcutsCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(withOpacity(ShadeStyle::primaryText(dark), 0.1), 1));
-    painter.setBrush(ShadeStyle::ultraThinTint(dark, 1));
+    painter.setBrush(fill(dark));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
 }

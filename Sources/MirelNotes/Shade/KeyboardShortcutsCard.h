@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QWidget>
 
@@ -16,6 +17,11 @@ class KeyboardShortcutsCard : public QWidget {
 
 public:
     static constexpr int minimumCardWidth = 520;
+    // The card's fill and its section headings' colour in a scheme. Nothing
+    // blurs what lies beneath the card, so the fill is nearly opaque; on the
+    // light fill the headings take a deeper amber that stays readable.
+    static QColor fill(bool dark);
+    static QColor headingColor(bool dark);
 
     explicit KeyboardShortcutsCard(AppState& appState, QWidget* parent = nullptr);
 

@@ -26,6 +26,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 class ShadeOverlays_ : public ShadeViewFixture {
@@ -207,6 +210,41 @@ TEST_F(ShadeOverlays_, ShortcutsCloseFromTheBackdropAndTheButtonButNotTheCard)
     EXPECT_FALSE(close.icon().isNull()) << "the close button shows its symbol";
     clickInWindow(close.mapTo(view, close.rect().center()));
     EXPECT_FALSE(appState.showKeyboardShortcuts()) << "the close button closes";
+}
+
+// The contrast of two opaque colours as the web's accessibility guidelines
+// define it: 1 for equal colours, 21 for black on white.
+double shortcutsContrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The card over the worst backdrop for its scheme.
+QColor shortcutsCardOver(const QColor& fill, const QColor& backdrop)
+{
+    const double alpha = fill.alphaF();
+    return QColor::fromRgbF(float(fill.redF() * alpha + backdrop.redF() * (1 - alpha)),
+                            float(fill.greenF() * alpha + backdrop.greenF() * (1 - alpha)),
+                            float(fill.blueF() * alpha + backdrop.blueF() * (1 - alpha)));
+}
+
+TEST(ShortcutsCardColors, HeadingsStayReadableOnTheCardInBothSchemes)
+{
+    for (const bool dark : {false, true}) {
+        const QColor fill = KeyboardShortcutsCard::fill(dark);
+        EXPECT_GE(fill.alphaF(), 0.9) << "what lies beneath must not show through: " << dark;
+        const QColor heading = KeyboardShortcutsCard::headingColor(dark);
+        for (const QColor& backdrop : {QColor(Qt::white), QColor(Qt::black)}) {
+            const QColor card = shortcutsCardOver(fill, backdrop);
+            EXPECT_GE(shortcutsContrast(heading, card), 3.0)
+                << (dark ? "dark" : "light") << " over " << backdrop.name().toStdString();
+        }
+    }
 }
 
 TEST_F(ShadeOverlays_, TheShortcutsBodyScrollsUnderAFixedHeaderAndCutsNoKeyText)
