@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QTextDocument>
 
 RecentFilterBar::RecentFilterBar(RecentPageModel& model, QWidget* parent)
     : QWidget(parent)
@@ -55,7 +56,7 @@ void RecentFilterBar::rebuildDots()
     m_shown = shownWorkspaces();
     for (const auto& [group, name] : std::as_const(m_shown)) {
         auto* dot = new RecentWorkspaceDot(int(group), groupColor(group), this);
-        dot->setToolTip(name);
+        dot->setToolTip(Qt::convertFromPlainText(name)); // a name is never markup
         connect(dot, &QAbstractButton::clicked, this, [this, dot] { m_model.toggleWorkspaceFilter(dot->group()); });
         m_row->insertWidget(m_row->count() - 1, dot);
         m_dots.append(dot);

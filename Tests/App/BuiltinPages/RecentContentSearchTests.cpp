@@ -6,7 +6,7 @@
 #include "Support/TempVault.h"
 
 #include <QSignalSpy>
-#include <QThreadPool>
+#include <QTest>
 
 #include <gtest/gtest.h>
 

@@ -114,21 +114,23 @@ TEST_F(RecentPageOnX11, TheHomeTabShowsThePageAndItsKeysWorkInsideIt)
     ASSERT_TRUE(waitUntil([&field] { return field.hasFocus(); }));
 
     ASSERT_TRUE(key("Down"));
-    EXPECT_EQ(selectedName(*page), QStringLiteral("Inbox"));
+    EXPECT_TRUE(waitUntil([page] { return selectedName(*page) == QStringLiteral("Inbox"); }));
     ASSERT_TRUE(key("Down"));
+    EXPECT_TRUE(waitUntil([page] { return selectedName(*page) == QStringLiteral("Roadmap"); }));
     ASSERT_TRUE(key("Down"));
+    EXPECT_TRUE(waitUntil([page] { return selectedName(*page) == QStringLiteral("Standup"); }));
     ASSERT_TRUE(key("Up"));
-    EXPECT_EQ(selectedName(*page), QStringLiteral("Roadmap"));
+    EXPECT_TRUE(waitUntil([page] { return selectedName(*page) == QStringLiteral("Roadmap"); }));
     EXPECT_TRUE(field.hasFocus()) << "the field keeps the focus";
 
     ASSERT_TRUE(server().xdotool({QStringLiteral("type"), QStringLiteral("road")}));
     ASSERT_TRUE(waitUntil([page] { return page->model().searchQuery() == QStringLiteral("road"); }));
     ASSERT_TRUE(key("Escape"));
-    EXPECT_TRUE(page->model().searchQuery().isEmpty());
+    EXPECT_TRUE(waitUntil([page] { return page->model().searchQuery().isEmpty(); }));
     EXPECT_TRUE(field.text().isEmpty());
 
     ASSERT_TRUE(key("Return"));
-    EXPECT_EQ(controller->noteStore()->activeGroup(), 2);
+    EXPECT_TRUE(waitUntil([this] { return controller->noteStore()->activeGroup() == 2; }));
     EXPECT_EQ(controller->noteStore()->selectedURL(), std::optional(vault.url(QStringLiteral("Work/Roadmap.md"))));
 }
 
@@ -139,7 +141,7 @@ TEST_F(RecentPageOnX11, AnotherWindowOfTheApplicationKeepsItsKeys)
     QLineEdit& field = page->searchBar().field();
     ASSERT_TRUE(clickAt(field.mapToGlobal(field.rect().center())));
     ASSERT_TRUE(key("Down"));
-    ASSERT_EQ(selectedName(*page), QStringLiteral("Inbox"));
+    ASSERT_TRUE(waitUntil([page] { return selectedName(*page) == QStringLiteral("Inbox"); }));
 
     KeyLogWidget other;
     other.setGeometry(900, 500, 200, 150);
@@ -148,6 +150,7 @@ TEST_F(RecentPageOnX11, AnotherWindowOfTheApplicationKeepsItsKeys)
     ASSERT_TRUE(waitUntil([&other] { return QApplication::activeWindow() == &other; }));
     for (const char* name : {"Down", "Up", "Return"})
         ASSERT_TRUE(key(name));
+    EXPECT_TRUE(waitUntil([&other] { return other.keys.size() == 3; }));
     EXPECT_EQ(other.keys, (QList<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}));
     EXPECT_EQ(selectedName(*page), QStringLiteral("Inbox"));
     EXPECT_EQ(controller->noteStore()->activeGroup(), 0);

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QTest>
 #include <QToolButton>
 #include <QUuid>
@@ -102,8 +103,7 @@ TEST_F(RecentViewTest, TheFirstWorkspaceListsAllWithItsFilterBar)
     EXPECT_EQ(page.toolbar().title().text(), QStringLiteral("All Recent Notes"));
     EXPECT_TRUE(page.filterBar().isVisible());
     ASSERT_EQ(page.filterBar().dots().size(), 3);
-    EXPECT_EQ(page.filterBar().dots()[2]->toolTip(), prefs->workspaceName(2));
-    QStringList lines;
+        QStringList lines;
     for (const RecentListModel::Row& row : page.rows().rows())
         lines.append(row.text);
     EXPECT_EQ(lines, (QStringList{"Today", prefs->workspaceName(0), "alpha", prefs->workspaceName(2), "beta", "Older",
@@ -118,6 +118,11 @@ TEST_F(RecentViewTest, TheFirstWorkspaceListsAllWithItsFilterBar)
     QTest::mouseClick(&page.filterBar().allChip(), Qt::LeftButton);
     EXPECT_TRUE(page.model().workspaceFilters().isEmpty());
     EXPECT_EQ(page.filterBar().dots()[0]->targetOpacity(), 1.0);
+
+    prefs->setWorkspaceName(QStringLiteral("<b>Work</b>"), 2);
+    ASSERT_EQ(page.filterBar().dots().size(), 3);
+    EXPECT_EQ(page.filterBar().dots()[2]->toolTip(), Qt::convertFromPlainText(QStringLiteral("<b>Work</b>")))
+        << "a name is shown as typed, never as markup";
 
     store->switchToGroup(2);
     EXPECT_EQ(page.toolbar().title().text(), QStringLiteral("Recent Notes"));
