@@ -42,9 +42,10 @@ RecentPreviewPane::RecentPreviewPane(RecentPageModel& model, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_stack(new QStackedLayout(this))
-    , m_placeholder(buildPlaceholder())
-    , m_notePane(buildNotePane())
 {
+    // Built here, not in the list above: the builders set members declared after these.
+    m_placeholder = buildPlaceholder();
+    m_notePane = buildNotePane();
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
     m_stack->addWidget(m_placeholder);

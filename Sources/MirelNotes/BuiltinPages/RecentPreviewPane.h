@@ -38,8 +38,8 @@ private:
 
     RecentPageModel& m_model;
     QStackedLayout* m_stack;
-    QWidget* m_placeholder;
-    QWidget* m_notePane;
+    QWidget* m_placeholder = nullptr;
+    QWidget* m_notePane = nullptr;
     QLabel* m_name = nullptr;
     QLabel* m_path = nullptr;
     QPushButton* m_open = nullptr;

@@ -99,18 +99,19 @@ TEST(RecentPageRules, SelectionMovesWithoutWrapping)
 
 // ---- The model on a real store ----
 
-// A vault whose folder w2 is workspace 2's root: a.md in workspace 0, b.md and
-// c.md in workspace 2.
+// Two file trees: the vault with a.md in workspace 0, and workspace 2's root
+// with b.md and c.md.
 class RecentPageModelTest : public StoreTestFixture {
 protected:
     RecentPageModelTest()
         : StoreTestFixture(QStringLiteral("recent.page.model"))
     {
         vault.file(QStringLiteral("a.md"), 30);
-        vault.file(QStringLiteral("w2/b.md"), 20);
-        vault.file(QStringLiteral("w2/c.md"), 10);
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
-        prefs->setRootPath(vault.path(QStringLiteral("w2")), 2);
+        work.file(QStringLiteral("b.md"), 20);
+        work.file(QStringLiteral("c.md"), 10);
+        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true),
+                             FileTreeConfig::make(QUuid::createUuid(), work.root(), std::nullopt, false, true)});
+        prefs->setRootPath(work.root(), 2);
         prefs->setTabGroupVisibleCount(3);
     }
 
@@ -130,6 +131,7 @@ protected:
         return names;
     }
 
+    TempVault work;
     std::shared_ptr<RecentReadGate> gate = std::make_shared<RecentReadGate>();
 };
 
@@ -178,7 +180,7 @@ TEST_F(RecentPageModelTest, OnlyAChangeInTheNumberOfTreeSectionsReloads)
     EXPECT_EQ(reloaded.size(), 0);
     TempVault other;
     other.file(QStringLiteral("d.md"), 40);
-    prefs->setFileTrees({prefs->fileTrees().first(),
+    prefs->setFileTrees({prefs->fileTrees()[0], prefs->fileTrees()[1],
                          FileTreeConfig::make(QUuid::createUuid(), other.root(), std::nullopt, false, true)});
     store->rescan();
     EXPECT_TRUE(QTest::qWaitFor([&reloaded] { return reloaded.size() > 0; }, 5000));
@@ -190,7 +192,7 @@ TEST_F(RecentPageModelTest, OpeningFromTheFirstWorkspaceSwitchesFirst)
     std::vector<QString> calls;
     QObject::connect(store.get(), &NoteStore::activeGroupChanged, [&calls](int group) { calls.push_back(QStringLiteral("switch %1").arg(group)); });
     QObject::connect(store.get(), &NoteStore::openTabsChanged, [&calls, this] {
-        if (store->openTabs().contains(vault.url(QStringLiteral("w2/b.md"))))
+        if (store->openTabs().contains(work.url(QStringLiteral("b.md"))))
             calls.push_back(QStringLiteral("open"));
     });
     const RecentItem b = model->items()[1];
@@ -211,13 +213,13 @@ TEST_F(RecentPageModelTest, OpeningInOwnWorkspaceOnlyOpensAndReturnNeedsASelecti
     ASSERT_TRUE(model->selectedItem().has_value());
     EXPECT_TRUE(model->openSelection());
     EXPECT_EQ(switched.size(), 0);
-    EXPECT_EQ(store->selectedURL(), std::optional(vault.url(QStringLiteral("w2/b.md"))));
+    EXPECT_EQ(store->selectedURL(), std::optional(work.url(QStringLiteral("b.md"))));
 }
 
 TEST_F(RecentPageModelTest, AClickSelectsWhileThePreviewShowsElseOpens)
 {
     const auto model = makeModel(0);
-    gate->texts.insert(vault.path(QStringLiteral("w2/c.md")), QStringLiteral("# C"));
+    gate->texts.insert(work.path(QStringLiteral("c.md")), QStringLiteral("# C"));
     model->setShowPreview(true);
     const RecentItem c = model->items()[2];
     model->handleTap(c);
@@ -239,7 +241,7 @@ TEST_F(RecentPageModelTest, AClickSelectsWhileThePreviewShowsElseOpens)
 TEST_F(RecentPageModelTest, ContentMatchesFollowTheSwitchAndTheQuery)
 {
     const auto model = makeModel(0);
-    gate->texts.insert(vault.path(QStringLiteral("w2/c.md")), QStringLiteral("the secret word"));
+    gate->texts.insert(work.path(QStringLiteral("c.md")), QStringLiteral("the secret word"));
     model->setSearchQuery(QStringLiteral("SECRET"));
     EXPECT_TRUE(listed(*model).isEmpty());
     model->setSearchInContent(true);

@@ -38,8 +38,9 @@ protected:
             return;
         ASSERT_TRUE(server().run(QStringLiteral("setxkbmap"), {QStringLiteral("us")}));
         prefs = std::make_unique<AppPreferences>(QStringLiteral("recent.x11.") + QUuid::createUuid().toString(QUuid::Id128));
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
-        prefs->setRootPath(vault.path(QStringLiteral("Work")), 2);
+        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true),
+                             FileTreeConfig::make(QUuid::createUuid(), work.root(), std::nullopt, false, true)});
+        prefs->setRootPath(work.root(), 2);
         prefs->setTabGroupVisibleCount(3);
         const QDateTime now = QDateTime::currentDateTime();
         note(QStringLiteral("Inbox.md"), "# Inbox\n\n- [ ] call the bank\n", now.addSecs(-60 * 5));
@@ -51,10 +52,13 @@ protected:
 
     void TearDown() override { controller.reset(); }
 
+    // "Work/" names a note of workspace 2's tree.
     void note(const QString& relative, const QByteArray& text, const QDateTime& modified)
     {
-        QDir().mkpath(QFileInfo(vault.path(relative)).path());
-        QFile file(vault.path(relative));
+        const QString path =
+            relative.startsWith(QStringLiteral("Work/")) ? work.path(relative.mid(5)) : vault.path(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
         ASSERT_TRUE(file.flush());
@@ -99,6 +103,7 @@ protected:
     }
 
     TempVault vault;
+    TempVault work;
     AppState appState;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<ShadeWindowController> controller;
@@ -131,7 +136,7 @@ TEST_F(RecentPageOnX11, TheHomeTabShowsThePageAndItsKeysWorkInsideIt)
 
     ASSERT_TRUE(key("Return"));
     EXPECT_TRUE(waitUntil([this] { return controller->noteStore()->activeGroup() == 2; }));
-    EXPECT_EQ(controller->noteStore()->selectedURL(), std::optional(vault.url(QStringLiteral("Work/Roadmap.md"))));
+    EXPECT_EQ(controller->noteStore()->selectedURL(), std::optional(work.url(QStringLiteral("Roadmap.md"))));
 }
 
 TEST_F(RecentPageOnX11, AnotherWindowOfTheApplicationKeepsItsKeys)

@@ -35,22 +35,28 @@
 
 namespace {
 
-// Notes of workspace 0 in the vault's root and of workspace 2 in w2, each with
-// its text; the page over a real store.
+// Notes of workspace 0 in the vault and of workspace 2 in its own file tree,
+// each with its text; the page over a real store.
 class RecentViewTest : public StoreTestFixture {
 protected:
     RecentViewTest()
         : StoreTestFixture(QStringLiteral("recent.view"))
     {
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
-        prefs->setRootPath(vault.path(QStringLiteral("w2")), 2);
+        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true),
+                             FileTreeConfig::make(QUuid::createUuid(), work.root(), std::nullopt, false, true)});
+        prefs->setRootPath(work.root(), 2);
         prefs->setTabGroupVisibleCount(3);
+    }
+
+    // "w2/" names a note of workspace 2's tree.
+    QString notePath(const QString& relative) const
+    {
+        return relative.startsWith(QStringLiteral("w2/")) ? work.path(relative.mid(3)) : vault.path(relative);
     }
 
     void note(const QString& relative, const QByteArray& text, const QDateTime& modified)
     {
-        QDir().mkpath(QFileInfo(vault.path(relative)).path());
-        QFile file(vault.path(relative));
+        QFile file(notePath(relative));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
         ASSERT_TRUE(file.flush());
@@ -75,6 +81,7 @@ protected:
         return *view;
     }
 
+    TempVault work;
     std::unique_ptr<RecentView> view;
 };
 
@@ -180,7 +187,7 @@ TEST_F(RecentViewTest, KeysMoveOpenAndClearOnlyInsideThePage)
 
     QTest::keyClick(&field, Qt::Key_Enter);
     EXPECT_EQ(store->activeGroup(), 2) << "the note of workspace 2 opens there";
-    EXPECT_EQ(store->selectedURL(), std::optional(vault.url(QStringLiteral("w2/gamma.md"))));
+    EXPECT_EQ(store->selectedURL(), std::optional(work.url(QStringLiteral("gamma.md"))));
 }
 
 TEST_F(RecentViewTest, ThePreviewShowsTheSelectionAndNeverWrites)
@@ -194,7 +201,7 @@ TEST_F(RecentViewTest, ThePreviewShowsTheSelectionAndNeverWrites)
     EXPECT_TRUE(page.previewPane().isVisible());
     EXPECT_TRUE(page.previewPane().showsPlaceholder());
 
-    const int row = page.rows().rowOf(vault.url(QStringLiteral("w2/beta.md")));
+    const int row = page.rows().rowOf(work.url(QStringLiteral("beta.md")));
     QListView& list = page.listPane().list();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(page.rows().index(row)).center());
     ASSERT_TRUE(page.model().selectedItem().has_value());
@@ -208,13 +215,13 @@ TEST_F(RecentViewTest, ThePreviewShowsTheSelectionAndNeverWrites)
     editor->textView()->setFocus();
     QTest::keyClicks(editor->textView(), QStringLiteral("typed"));
     MirelTest::settle({.turns = 5, .waitForWorkers = true});
-    QFile file(vault.path(QStringLiteral("w2/beta.md")));
+    QFile file(work.path(QStringLiteral("beta.md")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("# Beta\n\nsecond"));
 
     QTest::mouseClick(&page.previewPane().openButton(), Qt::LeftButton);
     EXPECT_EQ(store->activeGroup(), 2);
-    EXPECT_EQ(store->selectedURL(), std::optional(vault.url(QStringLiteral("w2/beta.md"))));
+    EXPECT_EQ(store->selectedURL(), std::optional(work.url(QStringLiteral("beta.md"))));
 }
 
 TEST_F(RecentViewTest, TurningThePreviewOffClearsTheSelectionAndAClickThenOpens)
