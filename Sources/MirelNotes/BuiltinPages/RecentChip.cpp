@@ -8,7 +8,7 @@ RecentChip::RecentChip(const QString& text, QMargins padding, QWidget* parent)
 {
     setText(text);
     QFont chipFont = font();
-    chipFont.setPointSizeF(10);
+    chipFont.setPixelSize(10);
     chipFont.setWeight(QFont::Medium);
     setFont(chipFont);
     setFocusPolicy(Qt::NoFocus);

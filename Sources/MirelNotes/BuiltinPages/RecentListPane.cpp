@@ -20,6 +20,7 @@ RecentListPane::RecentListPane(RecentListModel& rows, QWidget* parent)
     m_list->setModel(&m_rows);
     m_list->setItemDelegate(new RecentRowDelegate(m_list));
     m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setMouseTracking(true); // hover backgrounds

@@ -20,19 +20,19 @@
 
 namespace {
 
-QFont previewPaneFont(qreal pointSize, QFont::Weight weight = QFont::Normal)
+QFont previewPaneFont(int pixelSize, QFont::Weight weight = QFont::Normal)
 {
     QFont font;
-    font.setPointSizeF(pointSize);
+    font.setPixelSize(pixelSize);
     font.setWeight(weight);
     return font;
 }
 
-QLabel* plainLabel(QWidget* parent, qreal pointSize, QFont::Weight weight = QFont::Normal)
+QLabel* plainLabel(QWidget* parent, int pixelSize, QFont::Weight weight = QFont::Normal)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText); // names come from files
-    label->setFont(previewPaneFont(pointSize, weight));
+    label->setFont(previewPaneFont(pixelSize, weight));
     return label;
 }
 

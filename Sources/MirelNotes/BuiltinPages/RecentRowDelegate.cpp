@@ -6,10 +6,10 @@
 
 namespace {
 
-QFont recentRowFont(qreal pointSize, QFont::Weight weight = QFont::Normal)
+QFont recentRowFont(int pixelSize, QFont::Weight weight = QFont::Normal)
 {
     QFont font;
-    font.setPointSizeF(pointSize);
+    font.setPixelSize(pixelSize);
     font.setWeight(weight);
     return font;
 }
@@ -104,15 +104,17 @@ void RecentRowDelegate::paintNote(QPainter& painter, const QStyleOptionViewItem&
                                                       Qt::ElideRight, pathRect.width()));
 }
 
-QSize RecentRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+// No width of its own: the list gives every row the viewport's width, and a
+// wider hint would scroll sideways.
+QSize RecentRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     switch (RecentListModel::Kind(index.data(RecentListModel::kindRole).toInt())) {
     case RecentListModel::Kind::bucketHeader:
-        return {option.rect.width(), bucketHeaderHeight()};
+        return {0, bucketHeaderHeight()};
     case RecentListModel::Kind::workspaceHeader:
-        return {option.rect.width(), recentSubHeaderHeight};
+        return {0, recentSubHeaderHeight};
     case RecentListModel::Kind::note:
         break;
     }
-    return {option.rect.width(), recentRowHeight};
+    return {0, recentRowHeight};
 }

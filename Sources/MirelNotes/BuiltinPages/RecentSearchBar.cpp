@@ -26,7 +26,7 @@ RecentSearchBar::RecentSearchBar(RecentPageModel& model, QWidget* parent)
     icon->setPixmap(SymbolIcons::icon(QStringLiteral("magnifyingglass"), secondary).pixmap(11, 11));
     row->addWidget(icon);
     QFont fieldFont = m_field->font();
-    fieldFont.setPointSizeF(12);
+    fieldFont.setPixelSize(12);
     m_field->setFont(fieldFont);
     m_field->setFrame(false);
     m_field->setObjectName(QStringLiteral("recentSearchField"));

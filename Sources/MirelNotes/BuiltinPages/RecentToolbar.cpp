@@ -24,7 +24,7 @@ RecentToolbar::RecentToolbar(RecentPageModel& model, QWidget* parent)
                         .pixmap(11, 11));
     row->addWidget(icon);
     QFont titleFont = m_title->font();
-    titleFont.setPointSizeF(12);
+    titleFont.setPixelSize(12);
     titleFont.setWeight(QFont::Medium);
     m_title->setFont(titleFont);
     row->addWidget(m_title);
@@ -63,7 +63,7 @@ QToolButton* RecentToolbar::segment(const QString& label, int order)
     button->setFocusPolicy(Qt::NoFocus);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QFont small = button->font();
-    small.setPointSizeF(10);
+    small.setPixelSize(10);
     button->setFont(small);
     connect(button, &QToolButton::clicked, this,
             [this, order] {

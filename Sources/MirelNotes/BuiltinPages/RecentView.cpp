@@ -103,7 +103,7 @@ QWidget* RecentView::buildEmptyState()
     column->addWidget(m_emptyIcon, 0, Qt::AlignHCenter);
     m_emptyText = new QLabel(m_emptyState);
     QFont small = m_emptyText->font();
-    small.setPointSizeF(12);
+    small.setPixelSize(12);
     m_emptyText->setFont(small);
     m_emptyText->setForegroundRole(QPalette::PlaceholderText);
     column->addWidget(m_emptyText, 0, Qt::AlignHCenter);
