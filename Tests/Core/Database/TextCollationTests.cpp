@@ -103,7 +103,7 @@ TEST(TextCollation, SameRulesUnderTheCAndGermanLocales)
         ASSERT_TRUE(child.waitForFinished(120000)) << lang;
         const QString output = QString::fromUtf8(child.readAll());
         EXPECT_EQ(child.exitCode(), 0) << lang << "\n" << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << lang << "\n" << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << lang << "\n" << output.toStdString();
     }
 }
 
