@@ -11,6 +11,8 @@
 #include "WindowModeSwitcher.h"
 
 #include "MirelNotes/Platform/AppearancePalette.h"
+#include "MirelNotes/BuiltinPages/RecentView.h"
+#include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 #include "MirelNotes/PluginHost/InstalledPluginPages.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 
@@ -53,6 +55,7 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     createMarkdownDB();
     createPluginStore();
     m_pluginPages = std::make_unique<InstalledPluginPages>(*m_pluginStore, *m_markdownDB, *m_noteStore, m_appState, m_prefs);
+    BuiltinPageFactory::installed().recentPage = RecentView::maker(*m_noteStore, m_prefs);
     m_compositor = m_windowSystem.hasCompositor();
     buildShadeWindow();
     shared = this;

@@ -469,6 +469,36 @@ Glyph starSlashGlyph()
     return glyph;
 }
 
+Glyph clockArrowCirclepathGlyph()
+{
+    // A clock face inside a turning arrow: the history of recent changes.
+    Glyph glyph;
+    glyph.stroke.arcMoveTo(QRectF(1.5, 1.5, 13, 13), 150);
+    glyph.stroke.arcTo(QRectF(1.5, 1.5, 13, 13), 150, -300);
+    glyph.stroke.addPath(chevron({0.8, 3.8}, {2.4, 5.2}, {4.4, 4.2}));
+    glyph.stroke.addPath(chevron({8, 5}, {8, 8}, {10.2, 9.4}));
+    return glyph;
+}
+
+Glyph magnifyingGlassGlyph()
+{
+    Glyph glyph;
+    glyph.stroke.addEllipse(QPointF(6.8, 6.8), 4.8, 4.8);
+    glyph.stroke.addPath(line({10.3, 10.3}, {14.2, 14.2}));
+    return glyph;
+}
+
+Glyph sidebarRightGlyph(bool filled)
+{
+    Glyph glyph;
+    glyph.stroke.addRoundedRect(QRectF(1.5, 2.5, 13, 11), 2, 2);
+    if (filled)
+        glyph.fill.addRect(QRectF(10, 2.5, 4.5, 11));
+    else
+        glyph.stroke.addPath(line({10, 2.5}, {10, 13.5}));
+    return glyph;
+}
+
 const QHash<QString, Glyph>& glyphs()
 {
     static const QHash<QString, Glyph> table = [] {
@@ -530,6 +560,10 @@ const QHash<QString, Glyph>& glyphs()
                      return disc;
                  }()});
         t.insert(QStringLiteral("star.slash"), starSlashGlyph());
+        t.insert(QStringLiteral("clock.arrow.circlepath"), clockArrowCirclepathGlyph());
+        t.insert(QStringLiteral("magnifyingglass"), magnifyingGlassGlyph());
+        t.insert(QStringLiteral("sidebar.right"), sidebarRightGlyph(false));
+        t.insert(QStringLiteral("sidebar.right.fill"), sidebarRightGlyph(true));
         return t;
     }();
     return table;

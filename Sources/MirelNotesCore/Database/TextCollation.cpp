@@ -36,18 +36,30 @@ std::weak_ordering codePointOrder(const QString& a, const QString& b)
 TextCollation::TextCollation()
     : m_collator(collationLocale())
     , m_caseSensitive(collationLocale())
+    , m_plain(collationLocale())
 {
     m_collator.setNumericMode(true);
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
     m_caseSensitive.setNumericMode(true);
     m_caseSensitive.setCaseSensitivity(Qt::CaseSensitive);
+    m_plain.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
 std::weak_ordering TextCollation::localizedStandardCompare(const QString& a, const QString& b) const
 {
+    return tieBroken(m_collator, a, b);
+}
+
+std::weak_ordering TextCollation::localizedCaseInsensitiveCompare(const QString& a, const QString& b) const
+{
+    return tieBroken(m_plain, a, b);
+}
+
+std::weak_ordering TextCollation::tieBroken(const QCollator& primaryOrder, const QString& a, const QString& b) const
+{
     if (a == b)
         return std::weak_ordering::equivalent;
-    if (const int primary = m_collator.compare(a, b); primary != 0)
+    if (const int primary = primaryOrder.compare(a, b); primary != 0)
         return ordering(primary);
     if (const int cased = m_caseSensitive.compare(a, b); cased != 0)
         return ordering(cased);

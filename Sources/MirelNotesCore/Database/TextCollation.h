@@ -21,6 +21,9 @@ public:
     // in case or leading zeros still get a fixed order (the same case-sensitive
     // collation, then the composed texts' code points).
     std::weak_ordering localizedStandardCompare(const QString& a, const QString& b) const;
+    // The localized order with case ignored and digits compared one by one
+    // ("10" before "9"), with the same forced tie-break.
+    std::weak_ordering localizedCaseInsensitiveCompare(const QString& a, const QString& b) const;
 
     // Whether `text` holds `needle` ignoring case: both lower-cased (full
     // mappings) and composed first. An empty needle is never held.
@@ -30,6 +33,9 @@ public:
     static bool canonicallyEqual(const QString& a, const QString& b);
 
 private:
+    std::weak_ordering tieBroken(const QCollator& primary, const QString& a, const QString& b) const;
+
     QCollator m_collator;
     QCollator m_caseSensitive;
+    QCollator m_plain; // case ignored, digits one by one
 };

@@ -48,6 +48,28 @@ TEST(TextCollationInLocale, LocalizedStandardOrder)
     }
 }
 
+TEST(TextCollationInLocale, LocalizedCaseInsensitiveOrder)
+{
+    const TextCollation collation;
+    const std::vector<OrderCase> cases{
+        {"apple", "Banana", std::weak_ordering::less},
+        {"Banana", "cherry", std::weak_ordering::less},
+        {"item 10", "item 9", std::weak_ordering::less}, // digits one by one, unlike the standard order
+        {"caf\xc3\xa9", "cafe\xcc\x81", std::weak_ordering::equivalent},
+        {"plan", "plan", std::weak_ordering::equivalent},
+    };
+    for (const OrderCase& c : cases) {
+        const QString a = QString::fromUtf8(c.a);
+        const QString b = QString::fromUtf8(c.b);
+        EXPECT_EQ(collation.localizedCaseInsensitiveCompare(a, b), c.order) << c.a << " " << c.b;
+        EXPECT_EQ(collation.localizedCaseInsensitiveCompare(b, a), 0 <=> c.order) << c.b << " " << c.a;
+    }
+    // Texts that differ only in case still get a fixed order.
+    const std::weak_ordering forward = collation.localizedCaseInsensitiveCompare(QStringLiteral("Plan"), QStringLiteral("plan"));
+    EXPECT_NE(forward, std::weak_ordering::equivalent);
+    EXPECT_EQ(collation.localizedCaseInsensitiveCompare(QStringLiteral("plan"), QStringLiteral("Plan")), 0 <=> forward);
+}
+
 TEST(TextCollationInLocale, CaseInsensitiveContainment)
 {
     const std::vector<std::tuple<const char*, const char*, bool>> cases{
@@ -81,7 +103,7 @@ TEST(TextCollation, SameRulesUnderTheCAndGermanLocales)
         ASSERT_TRUE(child.waitForFinished(120000)) << lang;
         const QString output = QString::fromUtf8(child.readAll());
         EXPECT_EQ(child.exitCode(), 0) << lang << "\n" << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << lang << "\n" << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << lang << "\n" << output.toStdString();
     }
 }
 
