@@ -3,12 +3,15 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+
 // Notes whose shape would hold the window for seconds or minutes if edited
 // and styled in place: Qt lays out one paragraph in time that grows with the
 // square of its length (a megabyte on one line took minutes), and styling a
 // note costs several times its plain layout. Such a note opens read-only and
 // unstyled, its long lines broken for display only and its text shown up to
-// a bound; the file itself is never written by the view.
+// a bound; the file itself is never written by the view. A header of its
+// own: the scan is small and the editor's hosts read it inline.
 namespace HeavyNoteRule {
 
 // A line longer than this makes a note heavy (a run this long without white
@@ -28,10 +31,68 @@ inline constexpr qsizetype mostMarksInParagraph = 10'000;
 inline constexpr qsizetype displayLineLength = 1'000;
 inline constexpr qsizetype shownCharacters = 512 * 1024;
 
-bool isHeavy(QStringView text);
+// The marks that open and close emphasis, strike and highlight runs.
+inline bool isEmphasisMark(QChar character)
+{
+    return character == u'*' || character == u'_' || character == u'~' || character == u'=';
+}
+
+// One pass, stopping at the first limit passed.
+inline bool isHeavy(QStringView text)
+{
+    if (text.size() > largestText)
+        return true;
+    qsizetype lines = 0;
+    qsizetype lineLength = 0;
+    qsizetype marks = 0;
+    bool lineBlank = true;
+    for (const QChar character : text) {
+        if (character == u'\n') {
+            if (lineBlank)
+                marks = 0; // a blank line ends the paragraph
+            if (++lines > mostLines)
+                return true;
+            lineLength = 0;
+            lineBlank = true;
+            continue;
+        }
+        if (++lineLength > longestLine)
+            return true;
+        if (!character.isSpace())
+            lineBlank = false;
+        if (isEmphasisMark(character) && ++marks > mostMarksInParagraph)
+            return true;
+    }
+    return false;
+}
+
 // The text a heavy note is shown as; the note's own text is left as it is.
-QString shownText(QStringView text);
+inline QString shownText(QStringView text)
+{
+    QStringView shown = text.first(std::min(text.size(), shownCharacters));
+    if (!shown.isEmpty() && shown.back().isHighSurrogate() && shown.size() < text.size())
+        shown.chop(1); // never half a character
+    QString result;
+    result.reserve(shown.size() + shown.size() / displayLineLength + 1);
+    qsizetype lineLength = 0;
+    for (const QChar character : shown) {
+        if (character == u'\n') {
+            lineLength = 0;
+        } else if (lineLength >= displayLineLength && !character.isLowSurrogate()) {
+            result += u'\n';
+            lineLength = 1;
+        } else {
+            ++lineLength;
+        }
+        result += character;
+    }
+    return result;
+}
+
 // Whether shownText leaves part of text out.
-bool isCut(QStringView text);
+inline bool isCut(QStringView text)
+{
+    return text.size() > shownCharacters;
+}
 
 } // namespace HeavyNoteRule
