@@ -41,7 +41,7 @@ MarkdownEditorView::MarkdownEditorView(const QString& text, const EditorOptions&
     });
     connect(m_view, &EditorTextView::textDidChange, this, &MarkdownEditorView::textEdited);
     connect(m_view, &EditorTextView::selectionDidChange, this, &MarkdownEditorView::caretMoved);
-    show(text);
+    loadNote(text);
     placeInitialCaret(creation);
     QTimer::singleShot(0, this, [this, created = std::move(creation.onViewCreated)] {
         if (created)
@@ -60,7 +60,7 @@ QString MarkdownEditorView::text() const
 
 // A heavy note is checked before anything else reads it: the check is one
 // pass over the text, the rest would lay out and style all of it.
-void MarkdownEditorView::show(const QString& text)
+void MarkdownEditorView::loadNote(const QString& text)
 {
     const bool heavy = HeavyNoteRule::isHeavy(text);
     const bool wasHeavy = m_heavyText.has_value();
@@ -141,7 +141,7 @@ void MarkdownEditorView::setExternalText(const QString& text)
     if (text == this->text())
         return;
     if (m_heavyText || HeavyNoteRule::isHeavy(text)) {
-        show(text);
+        loadNote(text);
         return;
     }
     if (DocumentTextFolding::folded(m_view->text()) == DocumentTextFolding::folded(text))

@@ -76,7 +76,7 @@ private:
     void applyEffectiveOptions();
     void checkVerbatim(const QString& text);
     // Loads text, in its heavy form when it is heavy.
-    void show(const QString& text);
+    void loadNote(const QString& text);
 
     EditorTextView* m_view = nullptr;
     EditorOptions m_options;
