@@ -3,8 +3,10 @@
 // - one line of 1 MB with no break opportunity;
 // - one line of 10 MB of a single character;
 // - 100,000 empty lines;
-// - a table of 10,000 rows;
-// - one paragraph of 100,000 emphasis marks that never close.
+// - a table of 10,000 rows with bold and code cells;
+// - one paragraph of 100,000 emphasis marks that never close;
+// - a table of 10,000 rows of plain cells, which the editor styles in place
+//   (the floor of any 10,000-line note).
 //
 // A row is the wall time from the text to the first painted frame of a
 // 900 x 700 view. The editor's row also reports the longest stall of the
@@ -38,12 +40,13 @@ namespace {
 
 constexpr int peerCapMs = 20'000;
 
-enum HeavyShape { longLine, hugeOneCharLine, emptyLines, bigTable, emphasisMarks, shapeCount };
+enum HeavyShape { longLine, hugeOneCharLine, emptyLines, bigTable, emphasisMarks, plainTable, shapeCount };
 
 const char* shapeName(int shape)
 {
     static const char* const names[] = {"1 MB line, no break", "10 MB line of one character", "100,000 empty lines",
-                                        "table of 10,000 rows", "100,000 emphasis marks"};
+                                        "table of 10,000 rows", "100,000 emphasis marks",
+                                        "table of 10,000 plain rows"};
     return names[shape];
 }
 
@@ -66,6 +69,12 @@ QString heavyText(int shape)
         QString text;
         for (int line = 0; line < 10'000; ++line)
             text += QStringLiteral("*a _b *c _d *e _f *g _h *i _j\n");
+        return text;
+    }
+    case plainTable: {
+        QString text = QStringLiteral("| Name | Value | Note |\n|---|---|---|\n");
+        for (int row = 0; row < 10'000; ++row)
+            text += QStringLiteral("| row %1 | %2 | c%1 |\n").arg(row).arg(row * 7);
         return text;
     }
     case shapeCount:
