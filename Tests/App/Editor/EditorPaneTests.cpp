@@ -250,15 +250,16 @@ TEST_F(EditorPaneTest, ANoteMadeHeavyWhileOpenTurnsReadOnlyAndBackWhenLight)
     store->flushSave();
     EXPECT_EQ(readFile(QStringLiteral("a.md")), heavy);
 
-    writeFile(QStringLiteral("a.md"), QByteArray());
+    writeFile(QStringLiteral("a.md"), "light\n", 5);
     NoteStoreTestAccess::checkOpenFile(*store);
     settle();
     EXPECT_FALSE(pane->editor()->isShownHeavy());
     EXPECT_FALSE(view().isReadOnly());
-    EXPECT_TRUE(view().text().isEmpty());
-    type(view(), QStringLiteral("new"));
+    EXPECT_EQ(view().text(), QStringLiteral("light\n"));
+    caret(view(), 5);
+    type(view(), QStringLiteral(" again"));
     store->flushSave();
-    EXPECT_EQ(readFile(QStringLiteral("a.md")), QByteArray("new"));
+    EXPECT_EQ(readFile(QStringLiteral("a.md")), QByteArray("light again\n"));
 }
 
 class EditorPaneConflictTest : public EditorPaneFixture {
