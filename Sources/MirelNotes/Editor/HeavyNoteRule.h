@@ -27,9 +27,11 @@ inline constexpr qsizetype mostLines = 50'000;
 // each open mark is matched against the ones after it.
 inline constexpr qsizetype mostMarksInParagraph = 10'000;
 // How a heavy note is shown: lines broken every displayLineLength characters,
-// and no more than shownCharacters of the text.
+// and no more than shownCharacters of the text or shownLines of its lines
+// (about 0.15 s of plain layout each).
 inline constexpr qsizetype displayLineLength = 1'000;
-inline constexpr qsizetype shownCharacters = 512 * 1024;
+inline constexpr qsizetype shownCharacters = 128 * 1024;
+inline constexpr qsizetype shownLines = 20'000;
 
 // The marks that open and close emphasis, strike and highlight runs.
 inline bool isEmphasisMark(QChar character)
@@ -70,6 +72,13 @@ inline bool isHeavy(QStringView text)
 inline QString shownText(QStringView text)
 {
     QStringView shown = text.first(std::min(text.size(), shownCharacters));
+    qsizetype lines = 0;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == u'\n' && ++lines == shownLines) {
+            shown.truncate(i);
+            break;
+        }
+    }
     if (!shown.isEmpty() && shown.back().isHighSurrogate() && shown.size() < text.size())
         shown.chop(1); // never half a character
     QString result;
@@ -92,7 +101,7 @@ inline QString shownText(QStringView text)
 // Whether shownText leaves part of text out.
 inline bool isCut(QStringView text)
 {
-    return text.size() > shownCharacters;
+    return text.size() > shownCharacters || text.first(std::min(text.size(), shownCharacters)).count(u'\n') >= shownLines;
 }
 
 } // namespace HeavyNoteRule

@@ -223,6 +223,8 @@ TEST_F(EditorPaneTest, AHeavyNoteOpensReadOnlyUnstyledAndItsFileStaysAsItWas)
             longestBlock = std::max(longestBlock, block.length() - 1);
         EXPECT_LE(longestBlock, HeavyNoteRule::displayLineLength);
         EXPECT_LE(view().document()->characterCount(), 2 * HeavyNoteRule::shownCharacters);
+        EXPECT_LE(view().document()->blockCount(),
+                  HeavyNoteRule::shownLines + HeavyNoteRule::shownCharacters / HeavyNoteRule::displayLineLength);
         view().setFocus();
         type(view(), QStringLiteral("typed"));
         QTest::keyClick(&view(), Qt::Key_Return);

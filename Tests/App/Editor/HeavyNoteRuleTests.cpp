@@ -72,11 +72,25 @@ TEST(HeavyNoteRuleTest, ABreakNeverSplitsACharacterAndTheCutKeepsWholeCharacters
     }
     EXPECT_EQ(QString(shown).remove(u'\n'), line);
 
-    const QString big = QString(shownCharacters - 1, u'\n') + emoji + QStringLiteral("after");
+    const QString big = QString(shownCharacters - 1, u'a') + emoji + QStringLiteral("after");
     ASSERT_TRUE(isCut(big));
     const QString cut = shownText(big);
-    EXPECT_EQ(cut.size(), shownCharacters - 1);
+    EXPECT_EQ(QString(cut).remove(u'\n'), big.first(shownCharacters - 1));
     EXPECT_FALSE(cut.back().isHighSurrogate());
+}
+
+TEST(HeavyNoteRuleTest, AtMostTheFirstLinesAreShown)
+{
+    using namespace HeavyNoteRule;
+    const QString fewer = repeatedLines(QStringLiteral("line"), shownLines - 1);
+    EXPECT_FALSE(isCut(fewer));
+    EXPECT_EQ(shownText(fewer), fewer);
+
+    const QString more = repeatedLines(QStringLiteral("line"), shownLines + 5);
+    EXPECT_TRUE(isCut(more));
+    const QString shown = shownText(more);
+    EXPECT_EQ(shown.split(u'\n').size(), shownLines);
+    EXPECT_TRUE(more.startsWith(shown));
 }
 
 } // namespace
