@@ -14,9 +14,11 @@
 // own: the scan is small and the editor's hosts read it inline.
 namespace HeavyNoteRule {
 
-// A line longer than this makes a note heavy (a run this long without white
-// space lays out in about 12 ms; the cost grows with the square).
-inline constexpr qsizetype longestLine = 10'000;
+// A line longer than this makes a note heavy. Shorter long runs without
+// white space (an image's data, say) stay editable: they break anywhere
+// (WrapModeRule), which keeps their layout short; a megabyte still takes
+// seconds even so.
+inline constexpr qsizetype longestLine = 100'000;
 // A note longer than this is heavy whatever its lines (twice the size a
 // styled note is meant to open at).
 inline constexpr qsizetype largestText = 2 << 20;

@@ -230,6 +230,9 @@ TEST_F(EditorPaneTest, AHeavyNoteOpensReadOnlyUnstyledAndItsFileStaysAsItWas)
         QTest::keyClick(&view(), Qt::Key_Return);
         store->flushSave();
         EXPECT_EQ(readFile(name), shapes[n].second);
+        if (n == 0) {
+            EXPECT_TRUE(pane->grab().save(MirelTest::screenshotPath(QStringLiteral("editor-pane-heavy-note"))));
+        }
     }
     select(QStringLiteral("light.md"));
     EXPECT_FALSE(pane->editor()->isShownHeavy());
