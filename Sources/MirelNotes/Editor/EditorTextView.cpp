@@ -182,6 +182,17 @@ void EditorTextView::setFileUndoManager(std::shared_ptr<UndoHandle> handle)
 // one, so positions stay those of the note (such a note is shown read-only).
 void EditorTextView::loadText(const QString& text)
 {
+    load(text);
+    m_undo.adoptInitialText(this->text());
+}
+
+void EditorTextView::loadShownText(const QString& text)
+{
+    load(text);
+}
+
+void EditorTextView::load(const QString& text)
+{
     m_tracker->beginIgnoring();
     wrapFor(text); // before the first layout, which is the costly one
     m_target->setText(DocumentTextFolding::folded(text));
@@ -194,7 +205,6 @@ void EditorTextView::loadText(const QString& text)
     verticalScrollBar()->setValue(0); // the caret's own scroll stops at its line, below the top inset
     m_tracker->endIgnoring();
     ++m_revision;
-    m_undo.adoptInitialText(this->text());
     m_lastSelection = selection();
 }
 
@@ -348,9 +358,16 @@ void EditorTextView::fullRender()
     emit rendered();
 }
 
+void EditorTextView::setUnstyled(bool unstyled)
+{
+    m_unstyled = unstyled;
+}
+
 void EditorTextView::renderPass()
 {
     m_editRender.reset();
+    if (m_unstyled)
+        return;
     const bool raw = m_renderer.rawMode();
     if (m_options.forceRawMode)
         m_renderer.setRawMode(true);
@@ -363,7 +380,7 @@ void EditorTextView::renderPass()
 // own: on a long note each pass walks every block below the edit.
 void EditorTextView::renderWithinEdit()
 {
-    if (m_options.readOnly)
+    if (m_options.readOnly || m_unstyled)
         return;
     m_target->renderWithinEdit([this] { renderPass(); });
     m_editRender = EditRender{m_target->textVersion(), selection(), m_renderer.generation()};
@@ -385,12 +402,14 @@ bool EditorTextView::reuseEditRender()
 
 void EditorTextView::reapplyVisible()
 {
-    m_renderer.reapplyVisible(*m_target, m_options.accentGroup);
+    if (!m_unstyled)
+        m_renderer.reapplyVisible(*m_target, m_options.accentGroup);
 }
 
 void EditorTextView::reapplyCaretParagraph()
 {
-    m_renderer.reapplyCaretParagraph(*m_target, m_options.accentGroup);
+    if (!m_unstyled)
+        m_renderer.reapplyCaretParagraph(*m_target, m_options.accentGroup);
 }
 
 void EditorTextView::setZoomLevel(double level)

@@ -60,6 +60,10 @@ public:
     QString text() const;
     // The first text: no undo step, no announcement.
     void loadText(const QString& text);
+    // A text shown for reading only, in place of the note's own (a heavy
+    // note's shown form): loaded as loadText loads, never made the text of
+    // the file's shared history.
+    void loadShownText(const QString& text);
     // A text from outside (another editor of the file, a reload): its
     // smallest replacement, unannounced; the caret keeps its place in the text.
     void replaceFromOutside(const QString& text);
@@ -81,6 +85,10 @@ public:
 
     // Restyles through the renderer (its cost follows the changed blocks).
     void fullRender();
+    // An unstyled view shows its text in the base look and never runs the
+    // renderer (a note too heavy to style in place).
+    bool isUnstyled() const { return m_unstyled; }
+    void setUnstyled(bool unstyled);
     // True when no change or caret move came since the last render.
     bool isRenderCurrent() const { return m_renderedRevision == m_revision && m_renderedSelection == selection(); }
     void reapplyVisible();
@@ -173,6 +181,7 @@ private:
     friend class EditorKeyHandler;
 
     void setUp();
+    void load(const QString& text);
     void observeNotifications();
     void applyBaseLook();
     void applyInset();
@@ -213,6 +222,7 @@ private:
     TextSelection m_lastSelection = TextSelection::caret(0);
     bool m_applying = false;
     bool m_isOnLine1 = false;
+    bool m_unstyled = false;
     std::optional<qsizetype> m_lastFormattedTableLocation;
     bool m_isFormattingTable = false;
     bool m_lastMoveByEdit = false;

@@ -2,6 +2,7 @@
 
 #include "MirelNotes/Editor/DocumentTextFolding.h"
 #include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Editor/HeavyNoteRule.h"
 #include "MirelNotes/Editor/Toolbars/EditorToolbars.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Editing/CaretTracking.h"
@@ -16,6 +17,10 @@ namespace {
 constexpr double toastSeconds = 3.0;
 const QString foldedNotice =
     QStringLiteral("This note mixes line endings the editor cannot keep — it opens read-only so nothing changes");
+const QString heavyNotice = QStringLiteral("This note is too large to edit here — it opens read-only and unstyled, "
+                                           "with long lines broken for display; the file is not changed");
+const QString heavyCutNotice = QStringLiteral("This note is too large to edit here — it opens read-only and unstyled, "
+                                              "showing only its start; the file is not changed");
 
 } // namespace
 
@@ -36,9 +41,7 @@ MarkdownEditorView::MarkdownEditorView(const QString& text, const EditorOptions&
     });
     connect(m_view, &EditorTextView::textDidChange, this, &MarkdownEditorView::textEdited);
     connect(m_view, &EditorTextView::selectionDidChange, this, &MarkdownEditorView::caretMoved);
-    checkVerbatim(text);
-    m_view->loadText(text);
-    m_view->fullRender();
+    loadNote(text);
     placeInitialCaret(creation);
     QTimer::singleShot(0, this, [this, created = std::move(creation.onViewCreated)] {
         if (created)
@@ -52,7 +55,30 @@ MarkdownEditorView::~MarkdownEditorView() = default;
 
 QString MarkdownEditorView::text() const
 {
-    return m_view->text();
+    return m_heavyText ? *m_heavyText : m_view->text();
+}
+
+// A heavy note is checked before anything else reads it: the check is one
+// pass over the text, the rest would lay out and style all of it.
+void MarkdownEditorView::loadNote(const QString& text)
+{
+    const bool heavy = HeavyNoteRule::isHeavy(text);
+    const bool wasHeavy = m_heavyText.has_value();
+    if (heavy && !wasHeavy && AppState::shared)
+        AppState::shared->toast(HeavyNoteRule::isCut(text) ? heavyCutNotice : heavyNotice, toastSeconds);
+    m_heavyText = heavy ? std::optional(text) : std::nullopt;
+    m_view->setUnstyled(heavy);
+    checkVerbatim(text);
+    if (heavy) {
+        m_view->loadShownText(HeavyNoteRule::shownText(text));
+    } else {
+        m_view->loadText(text);
+        // A text that comes after a heavy one comes from outside: the file's
+        // history takes it as such.
+        if (wasHeavy)
+            m_view->undoHandle().adoptOutsideText(text);
+    }
+    m_view->fullRender();
 }
 
 void MarkdownEditorView::placeInitialCaret(const Creation& creation)
@@ -78,7 +104,7 @@ void MarkdownEditorView::checkVerbatim(const QString& text)
 void MarkdownEditorView::applyEffectiveOptions()
 {
     EditorOptions effective = m_options;
-    effective.readOnly = m_options.readOnly || m_forcedReadOnly;
+    effective.readOnly = m_options.readOnly || isForcedReadOnly();
     if (!m_view)
         return;
     m_view->setOptions(effective);
@@ -112,8 +138,12 @@ void MarkdownEditorView::setDocumentURL(const std::optional<QUrl>& url)
 void MarkdownEditorView::setExternalText(const QString& text)
 {
     // The echo of the editor's own edit is the same string: no folding needed.
-    if (text == m_view->text())
+    if (text == this->text())
         return;
+    if (m_heavyText || HeavyNoteRule::isHeavy(text)) {
+        loadNote(text);
+        return;
+    }
     if (DocumentTextFolding::folded(m_view->text()) == DocumentTextFolding::folded(text))
         return;
     checkVerbatim(text);

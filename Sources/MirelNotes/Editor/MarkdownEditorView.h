@@ -48,8 +48,12 @@ public:
     void updateOptions(const EditorOptions& options);
     void setImageIndex(const QHash<QString, QUrl>& index);
     void setDocumentURL(const std::optional<QUrl>& url);
-    // True while the text holds characters the view cannot keep verbatim.
-    bool isForcedReadOnly() const { return m_forcedReadOnly; }
+    // True while the text holds characters the view cannot keep verbatim, or
+    // is too heavy to edit in place (HeavyNoteRule).
+    bool isForcedReadOnly() const { return m_forcedReadOnly || m_heavyText.has_value(); }
+    // True while the note is shown in its heavy form: unstyled, long lines
+    // broken, cut at a bound.
+    bool isShownHeavy() const { return m_heavyText.has_value(); }
 
     // The caret left the first paragraph; told the selection's position.
     std::function<void(qsizetype)> onLeaveLine1;
@@ -71,10 +75,14 @@ private:
     void paragraphChanged(bool onLine1, bool leftLine1);
     void applyEffectiveOptions();
     void checkVerbatim(const QString& text);
+    // Loads text, in its heavy form when it is heavy.
+    void loadNote(const QString& text);
 
     EditorTextView* m_view = nullptr;
     EditorOptions m_options;
     bool m_forcedReadOnly = false;
+    // The note's own text while the view shows its heavy form.
+    std::optional<QString> m_heavyText;
     std::optional<ParagraphRange> m_lastFocusedPara;
     std::optional<qsizetype> m_lastCursorPos;
     QSet<QString> m_lastImageIndexKeys;

@@ -4,6 +4,7 @@
 #include "MirelNotes/Editor/Conflict/ConflictDiffModel.h"
 #include "MirelNotes/Editor/Conflict/ConflictDiffView.h"
 #include "MirelNotes/Editor/EditorPlaceholder.h"
+#include "MirelNotes/Editor/HeavyNoteRule.h"
 #include "MirelNotes/Editor/ToastOverlay.h"
 #include "MirelNotes/Editor/ToastView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QUuid>
 
 namespace {
@@ -181,6 +183,88 @@ TEST_F(EditorPaneTest, ANoteThatIsNoTextOpensReadOnly)
     EXPECT_EQ(readFile(QStringLiteral("binary.md")), QByteArray("\xff\xfe\x00\xc3(", 5));
     select(QStringLiteral("a.md"));
     EXPECT_FALSE(view().isReadOnly());
+}
+
+// Notes whose shape stalls a text view that edits and styles them in place.
+QList<std::pair<const char*, QByteArray>> heavyShapes()
+{
+    QByteArray table = "| Name | Value |\n|---|---|\n";
+    for (int row = 0; row < 10'000; ++row)
+        table += "| row " + QByteArray::number(row) + " | **" + QByteArray::number(row * 7) + "** |\n";
+    return {{"a 1 MB line with no break", QByteArray(1 << 20, 'a')},
+            {"a 10 MB line of one character", QByteArray(10 << 20, 'x')},
+            {"100,000 empty lines", QByteArray(100'000, '\n')},
+            {"a table of 10,000 rows", table},
+            {"a paragraph of 100,000 emphasis marks", QByteArray("*a _b *c _d *e _f *g _h *i _j\n").repeated(10'000)}};
+}
+
+// Each opens read-only and unstyled, its lines broken for display, with a
+// notice; typing changes nothing and no byte of the file is written.
+TEST_F(EditorPaneTest, AHeavyNoteOpensReadOnlyUnstyledAndItsFileStaysAsItWas)
+{
+    const QList<std::pair<const char*, QByteArray>> shapes = heavyShapes();
+    QList<std::pair<QString, QByteArray>> notes{{QStringLiteral("light.md"), "# Light\n\nSome *text*.\n"}};
+    for (int n = 0; n < shapes.size(); ++n)
+        notes.append({QStringLiteral("heavy%1.md").arg(n), shapes[n].second});
+    openNotes(notes);
+    for (int n = 0; n < shapes.size(); ++n) {
+        SCOPED_TRACE(shapes[n].first);
+        const QString name = QStringLiteral("heavy%1.md").arg(n);
+        appState->toast(QString(), 0);
+        select(name);
+        ASSERT_NE(pane->editor(), nullptr);
+        EXPECT_TRUE(pane->editor()->isShownHeavy());
+        EXPECT_TRUE(view().isReadOnly());
+        EXPECT_TRUE(appState->toastMessage().startsWith(QStringLiteral("This note is too large to edit here")));
+        EXPECT_FALSE(view().renderer().lastPassKind().has_value());
+        EXPECT_EQ(pane->editor()->text(), QString::fromUtf8(shapes[n].second));
+        int longestBlock = 0;
+        for (QTextBlock block = view().document()->begin(); block.isValid(); block = block.next())
+            longestBlock = std::max(longestBlock, block.length() - 1);
+        EXPECT_LE(longestBlock, HeavyNoteRule::displayLineLength);
+        EXPECT_LE(view().document()->characterCount(), 2 * HeavyNoteRule::shownCharacters);
+        EXPECT_LE(view().document()->blockCount(),
+                  HeavyNoteRule::shownLines + HeavyNoteRule::shownCharacters / HeavyNoteRule::displayLineLength);
+        view().setFocus();
+        type(view(), QStringLiteral("typed"));
+        QTest::keyClick(&view(), Qt::Key_Return);
+        store->flushSave();
+        EXPECT_EQ(readFile(name), shapes[n].second);
+        if (n == 0) {
+            EXPECT_TRUE(pane->grab().save(MirelTest::screenshotPath(QStringLiteral("editor-pane-heavy-note"))));
+        }
+    }
+    select(QStringLiteral("light.md"));
+    EXPECT_FALSE(pane->editor()->isShownHeavy());
+    EXPECT_FALSE(view().isReadOnly());
+    EXPECT_TRUE(view().renderer().lastPassKind().has_value());
+}
+
+// A note that another program makes heavy while it is open turns read-only
+// at the reload; made light again, it is edited and styled again.
+TEST_F(EditorPaneTest, ANoteMadeHeavyWhileOpenTurnsReadOnlyAndBackWhenLight)
+{
+    openNotes({{QStringLiteral("a.md"), "short note\n"}});
+    const QByteArray heavy = QByteArray(100'000, '\n');
+    writeFile(QStringLiteral("a.md"), heavy);
+    NoteStoreTestAccess::checkOpenFile(*store);
+    settle();
+    ASSERT_TRUE(pane->editor()->isShownHeavy());
+    EXPECT_TRUE(view().isReadOnly());
+    type(view(), QStringLiteral("x"));
+    store->flushSave();
+    EXPECT_EQ(readFile(QStringLiteral("a.md")), heavy);
+
+    writeFile(QStringLiteral("a.md"), "light\n", 5);
+    NoteStoreTestAccess::checkOpenFile(*store);
+    settle();
+    EXPECT_FALSE(pane->editor()->isShownHeavy());
+    EXPECT_FALSE(view().isReadOnly());
+    EXPECT_EQ(view().text(), QStringLiteral("light\n"));
+    caret(view(), 5);
+    type(view(), QStringLiteral(" again"));
+    store->flushSave();
+    EXPECT_EQ(readFile(QStringLiteral("a.md")), QByteArray("light again\n"));
 }
 
 class EditorPaneConflictTest : public EditorPaneFixture {

@@ -55,15 +55,15 @@ TEST_F(EditorLookAndInputTest, HostileTextsAndUnknownKeysChangeNothing)
         const QString loaded = store->editingContent();
         MarkdownEditorView& editor = storeEditor();
         EditorTextView& view = *editor.textView();
-        EXPECT_EQ(view.text(), loaded);
+        EXPECT_EQ(editor.text(), loaded); // a heavy note's view shows it broken for display
         caret(view, view.text().size());
         for (const int key : {0x01ffffff, int(Qt::Key_unknown), int(Qt::Key_F35), int(Qt::Key_Launch0)}) {
             QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier | Qt::AltModifier, QString());
             QCoreApplication::sendEvent(&view, &press);
         }
         QTest::keyClick(&view, Qt::Key_Backspace, Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        EXPECT_EQ(store->editingContent(), view.text());
-        EXPECT_EQ(view.text().size() <= loaded.size(), true);
+        EXPECT_EQ(store->editingContent(), editor.text());
+        EXPECT_EQ(editor.text().size() <= loaded.size(), true);
         editors.clear();
     }
 }

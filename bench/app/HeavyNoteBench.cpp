@@ -1,0 +1,204 @@
+// Opening notes whose shape stalls a text view, in the editor and in a bare
+// QTextEdit and QPlainTextEdit given the same text in the same run:
+// - one line of 1 MB with no break opportunity;
+// - one line of 10 MB of a single character;
+// - 100,000 empty lines;
+// - a table of 10,000 rows with bold and code cells;
+// - one paragraph of 100,000 emphasis marks that never close;
+// - a table of 10,000 rows of plain cells, which the editor styles in place
+//   (the floor of any 10,000-line note).
+//
+// A row is the wall time from the text to the first painted frame of a
+// 900 x 700 view. The editor's row also reports the longest stall of the
+// event loop in the second after that frame (longest_stall_ms), where any
+// work left for later would show. A bare widget can take minutes on these
+// shapes, so each of its rows runs in a child process that is stopped after
+// the cap; such a row reports the cap and says so in its label.
+#include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Editor/MarkdownEditorView.h"
+#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int peerCapMs = 20'000;
+
+enum HeavyShape { longLine, hugeOneCharLine, emptyLines, bigTable, emphasisMarks, plainTable, shapeCount };
+
+const char* shapeName(int shape)
+{
+    static const char* const names[] = {"1 MB line, no break", "10 MB line of one character", "100,000 empty lines",
+                                        "table of 10,000 rows", "100,000 emphasis marks",
+                                        "table of 10,000 plain rows"};
+    return names[shape];
+}
+
+QString heavyText(int shape)
+{
+    switch (HeavyShape(shape)) {
+    case longLine:
+        return QString(1 << 20, u'a');
+    case hugeOneCharLine:
+        return QString(10 << 20, u'x');
+    case emptyLines:
+        return QString(100'000, u'\n');
+    case bigTable: {
+        QString text = QStringLiteral("| Name | Value | Note |\n|---|---|---|\n");
+        for (int row = 0; row < 10'000; ++row)
+            text += QStringLiteral("| row %1 | **%2** | `c%1` |\n").arg(row).arg(row * 7);
+        return text;
+    }
+    case emphasisMarks: {
+        QString text;
+        for (int line = 0; line < 10'000; ++line)
+            text += QStringLiteral("*a _b *c _d *e _f *g _h *i _j\n");
+        return text;
+    }
+    case plainTable: {
+        QString text = QStringLiteral("| Name | Value | Note |\n|---|---|---|\n");
+        for (int row = 0; row < 10'000; ++row)
+            text += QStringLiteral("| row %1 | %2 | c%1 |\n").arg(row).arg(row * 7);
+        return text;
+    }
+    case shapeCount:
+        break;
+    }
+    return {};
+}
+
+void pinPreferences()
+{
+    static AppPreferences prefs(QStringLiteral("HeavyNoteBench"));
+    prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
+    prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
+    WYSIWYGRenderer::setPrefs(&prefs);
+}
+
+void paintOnce(QWidget& viewport)
+{
+    QImage image(viewport.size(), QImage::Format_ARGB32_Premultiplied);
+    viewport.render(&image);
+}
+
+// The longest gap between ticks of a 5 ms timer while the loop runs for `ms`.
+double longestStallMs(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    longest = std::max(longest, clock.elapsed() - last);
+    return double(longest);
+}
+
+void BM_OpenInEditor(benchmark::State& state)
+{
+    pinPreferences();
+    const QString text = heavyText(int(state.range(0)));
+    double stall = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto view = std::make_unique<MarkdownEditorView>(text, EditorOptions{});
+        view->resize(900, 700);
+        view->show();
+        paintOnce(*view->textView()->viewport());
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        stall = std::max(stall, longestStallMs(1000));
+        state.counters["read_only"] = view->textView()->isReadOnly() ? 1 : 0;
+    }
+    state.counters["longest_stall_ms"] = stall;
+    state.SetLabel(shapeName(int(state.range(0))));
+}
+BENCHMARK(BM_OpenInEditor)->DenseRange(0, shapeCount - 1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// In the child: the bare widget given the text, shown and painted once;
+// prints the milliseconds it took.
+template <typename Widget>
+int openBare(const QString& text)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Widget widget;
+    widget.setPlainText(text);
+    widget.resize(900, 700);
+    widget.show();
+    paintOnce(*widget.viewport());
+    std::printf("%lld\n", static_cast<long long>(clock.elapsed()));
+    return 0;
+}
+
+void openBareInChild(benchmark::State& state, const char* widget)
+{
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--bare"), QString::fromLatin1(widget), QString::number(state.range(0))});
+        const bool finished = child.waitForFinished(peerCapMs);
+        if (!finished) {
+            child.kill();
+            child.waitForFinished();
+        }
+        const double ms = finished ? child.readAllStandardOutput().trimmed().toDouble() : double(peerCapMs);
+        state.SetIterationTime(ms / 1000);
+        state.SetLabel(QStringLiteral("%1%2")
+                           .arg(QString::fromLatin1(shapeName(int(state.range(0)))),
+                                finished ? QString() : QStringLiteral(", stopped at the cap"))
+                           .toStdString());
+    }
+}
+
+void BM_OpenInBareQTextEdit(benchmark::State& state)
+{
+    openBareInChild(state, "QTextEdit");
+}
+BENCHMARK(BM_OpenInBareQTextEdit)->DenseRange(0, shapeCount - 1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenInBareQPlainTextEdit(benchmark::State& state)
+{
+    openBareInChild(state, "QPlainTextEdit");
+}
+BENCHMARK(BM_OpenInBareQPlainTextEdit)->DenseRange(0, shapeCount - 1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--bare") == 0) {
+        const QString text = heavyText(std::atoi(argv[3]));
+        return std::strcmp(argv[2], "QTextEdit") == 0 ? openBare<QTextEdit>(text) : openBare<QPlainTextEdit>(text);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
