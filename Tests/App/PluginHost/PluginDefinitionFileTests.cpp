@@ -112,14 +112,17 @@ TEST_F(PluginDefinitionFileTest, AFailedWriteOpensTheTabAndLogs)
     start();
     const QString path = PluginDefinitionFile::path(vaultPath(), QStringLiteral("blocked"));
     ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
-    const qsizetype logged = LogStore::shared().entries().size();
     section->viewDefinition(definitionWithID(QStringLiteral("blocked")));
+    MirelTest::settle(); // the log's list is filled on the next turn
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_EQ(notes().selectedURL(), std::optional(QUrl::fromLocalFile(path)));
     const QList<LogEntry> entries = LogStore::shared().entries();
-    ASSERT_GT(entries.size(), logged);
-    EXPECT_EQ(entries.last().category, QStringLiteral("plugins"));
-    EXPECT_EQ(entries.last().level, LogEntry::Level::warning);
+    const auto logged = std::find_if(entries.begin(), entries.end(), [&path](const LogEntry& entry) {
+        return entry.message.contains(path);
+    });
+    ASSERT_NE(logged, entries.end());
+    EXPECT_EQ(logged->category, QStringLiteral("plugins"));
+    EXPECT_EQ(logged->level, LogEntry::Level::warning);
 }
 
 TEST_F(PluginDefinitionFileTest, WithoutAControllerNothingIsWritten)

@@ -84,9 +84,9 @@ TEST_F(PluginSidebarSectionTest, RowsShowOpenEnabledAndDisabledInTheThemesColour
     notes().openTab(tabOf(QStringLiteral("user.alpha")));
     MirelTest::settle();
 
-    const PluginSidebarRow* open = row(QStringLiteral("user.alpha"));
-    const PluginSidebarRow* enabled = row(QStringLiteral("builtin.kanban"));
-    const PluginSidebarRow* disabled = row(QStringLiteral("user.beta"));
+    PluginSidebarRow* open = row(QStringLiteral("user.alpha"));
+    PluginSidebarRow* enabled = row(QStringLiteral("builtin.kanban"));
+    PluginSidebarRow* disabled = row(QStringLiteral("user.beta"));
     ASSERT_TRUE(open && enabled && disabled);
     EXPECT_EQ(open->state(), State::open);
     EXPECT_EQ(enabled->state(), State::enabled);

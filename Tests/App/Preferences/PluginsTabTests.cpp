@@ -21,6 +21,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QUuid>
@@ -98,7 +99,8 @@ protected:
     QStringList menuTexts(const QString& id) const
     {
         QStringList texts;
-        for (QAction* action : tab->makeMenu(*row(id))->actions())
+        const std::unique_ptr<QMenu> menu = tab->makeMenu(*row(id));
+        for (QAction* action : menu->actions())
             texts.append(action->isSeparator() ? QStringLiteral("—") : action->text());
         return texts;
     }
@@ -167,7 +169,12 @@ TEST_F(PluginsTabTest, UserPluginsGetTheirOwnSectionAfterTheBuiltins)
     QStringList order;
     for (PluginToggleRow* each : tab->rows())
         order.append(each->plugin().id);
-    EXPECT_EQ(order.mid(order.size() - 2), (QStringList{QStringLiteral("user.ant"), QStringLiteral("user.zed")}));
+    QStringList stores;
+    for (const PluginDefinition& each : store->plugins())
+        stores.append(each.id);
+    EXPECT_EQ(order, stores);
+    EXPECT_EQ(QSet<QString>(order.end() - 2, order.end()), (QSet<QString>{QStringLiteral("user.ant"), QStringLiteral("user.zed")}))
+        << "the user's plug-ins come after every built-in";
     EXPECT_EQ(row(QStringLiteral("user.ant"))->badge(), nullptr);
     EXPECT_TRUE(texts.contains(QStringLiteral("<b>Zed</b>"))) << "a name is plain text";
     EXPECT_TRUE(texts.contains(QStringLiteral("v1.2")));
