@@ -7,6 +7,7 @@
 
 #include "Support/TestEnvironment.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -267,6 +268,28 @@ TEST_F(PluginSidebarSectionTest, AnUninstallTheTrashRefusesIsTold)
     EXPECT_TRUE(QFileInfo::exists(pluginsPath() + QStringLiteral("/a.md")));
     EXPECT_EQ(alerts, QStringList{QStringLiteral("Uninstall Failed")});
     QFile::remove(trash);
+}
+
+// Names, versions and icon names come from files: shown as plain text on the
+// row's one line, an unknown icon as the puzzle piece, never a wider or taller row.
+TEST_F(PluginSidebarSectionTest, OutsideTextNeverBreaksARow)
+{
+    const QString name = QStringLiteral("<b>Bold</b>\u202E") + QString(2000, u'W');
+    const QString version = QString(500, u'9');
+    const QByteArray text = QStringLiteral("---\nplugin: user.wide\nname: \"%1\"\nversion: \"%2\"\nicon: ../../etc/passwd\n---\n")
+                                .arg(name, version)
+                                .toUtf8();
+    start({{QStringLiteral("a.md"), alpha}, {QStringLiteral("w.md"), text}});
+    PluginSidebarRow* wide = row(QStringLiteral("user.wide"));
+    PluginSidebarRow* plain = row(QStringLiteral("user.alpha"));
+    ASSERT_TRUE(wide && plain);
+    EXPECT_TRUE(wide->plugin().name.startsWith(QStringLiteral("<b>Bold</b>\u202EWWW")));
+    EXPECT_EQ(wide->accessibleName(), wide->plugin().name);
+    EXPECT_EQ(wide->iconName(), QStringLiteral("puzzlepiece"));
+    EXPECT_EQ(wide->height(), plain->height());
+    EXPECT_LE(wide->width(), section->viewport()->width());
+    EXPECT_EQ(section->horizontalScrollBar()->maximum(), 0);
+    section->grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-sidebar-section-outside-text")));
 }
 
 } // namespace
