@@ -1,7 +1,9 @@
 #include "InstalledPluginPages.h"
 
 #include "PluginHostView.h"
+#include "PluginSidebarSection.h"
 
+#include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
 
 InstalledPluginPages::InstalledPluginPages(PluginStore& pluginStore, MarkdownDB& db, NoteStore& store,
@@ -31,6 +33,16 @@ std::unique_ptr<QWidget> InstalledPluginPages::makePage(const QString& id, const
     if (!plugin)
         return nullptr;
     return std::make_unique<PluginHostView>(*plugin, m_db, m_pluginStore, m_store, m_appState, m_prefs);
+}
+
+std::unique_ptr<QWidget> InstalledPluginPages::makeSidebarSection()
+{
+    // The section outlives neither store knowingly: it asks through guarded
+    // pointers, so a store gone (the controller's end) reads as none.
+    const QPointer<PluginStore> plugins(&m_pluginStore);
+    const QPointer<NoteStore> notes(&m_store);
+    return std::make_unique<PluginSidebarSection>([plugins, notes] { return PluginAccess{plugins.data(), notes.data()}; },
+                                                  m_prefs);
 }
 
 const PluginDefinition* InstalledPluginPages::find(const QString& id) const

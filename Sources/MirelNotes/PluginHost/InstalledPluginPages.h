@@ -23,6 +23,7 @@ public:
     // The plug-in's icon name; empty for an id that is not installed.
     QString iconName(const QString& id) const override;
     std::unique_ptr<QWidget> makePage(const QString& id, const QUrl& tabURL) override;
+    std::unique_ptr<QWidget> makeSidebarSection() override;
 
 private:
     const PluginDefinition* find(const QString& id) const;

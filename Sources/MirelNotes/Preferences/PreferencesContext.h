@@ -7,6 +7,7 @@
 class AppPreferences;
 class AppState;
 class NoteHistoryStore;
+class PluginStore;
 class RevisionStore;
 
 // What the preferences window hands every tab: the application's objects,
@@ -21,4 +22,7 @@ struct PreferencesContext {
     std::function<GlobalHotKeys::State(int id)> hotKeyState = {};
     // The note store's snapshot store; none while no note store exists.
     RevisionStore* revisionStore = nullptr;
+    // The application's plug-in store, asked at every use: none while the
+    // shade's controller (which owns it) is not there.
+    std::function<PluginStore*()> pluginStore = {};
 };

@@ -3,6 +3,7 @@
 #include "AppearanceTab.h"
 #include "EditorTab.h"
 #include "HistoryTab.h"
+#include "PluginsTab.h"
 #include "PreferencesContext.h"
 #include "RevisionHistoryTab.h"
 #include "ShortcutsTab.h"
@@ -30,7 +31,10 @@ const std::vector<PreferencesTab>& all()
          [](const PreferencesContext& context, QWidget* parent) -> QWidget* {
              return new ShortcutsTab(context.prefs, context.hotKeyState, parent);
          }},
-        {5, 3, QStringLiteral("puzzlepiece"), QStringLiteral("Plugins"), nullptr},
+        {5, 3, QStringLiteral("puzzlepiece"), QStringLiteral("Plugins"),
+         [](const PreferencesContext& context, QWidget* parent) -> QWidget* {
+             return new PluginsTab(context.pluginStore, parent);
+         }},
         {6, 4, QStringLiteral("folder"), QStringLiteral("Vault"),
          [](const PreferencesContext& context, QWidget* parent) -> QWidget* {
              return new VaultTab(context, {}, parent);

@@ -69,7 +69,8 @@ ContentView::~ContentView() = default;
 
 std::unique_ptr<QWidget> ContentView::make(const ShadeContentArguments& arguments)
 {
-    return std::make_unique<ContentView>(arguments, std::make_unique<PlainShadePanes>(arguments.noteStore, arguments.appState, arguments.prefs),
+    return std::make_unique<ContentView>(arguments, std::make_unique<PlainShadePanes>(arguments.noteStore, arguments.appState, arguments.prefs,
+                                                                                       arguments.pluginPages),
                                          arguments.pluginPages);
 }
 

@@ -5,12 +5,14 @@
 class AppPreferences;
 class AppState;
 class NoteStore;
+class PluginPages;
 
 // The shade's panes: the sidebar and the editor pane (the content view paints
 // the editor's background).
 class PlainShadePanes : public ShadePanes {
 public:
-    PlainShadePanes(NoteStore& store, AppState& appState, AppPreferences& prefs);
+    // `pluginPages` (not owned, may be none) fills the sidebar's plug-ins tab.
+    PlainShadePanes(NoteStore& store, AppState& appState, AppPreferences& prefs, PluginPages* pluginPages = nullptr);
 
     std::unique_ptr<QWidget> makeSidebar() override;
     std::unique_ptr<QWidget> makeEditorPane() override;
@@ -19,4 +21,5 @@ private:
     NoteStore& m_store;
     AppState& m_appState;
     AppPreferences& m_prefs;
+    PluginPages* m_pluginPages;
 };

@@ -184,7 +184,11 @@ void AppDelegate::openPreferences()
     PreferencesWindowController::shared().show({m_prefs, m_appState,
                                                 store ? store->historyStore() : *m_spareHistoryStore,
                                                 [this](int id) { return hotkeyState(id); },
-                                                store ? &store->revisionStore() : nullptr});
+                                                store ? &store->revisionStore() : nullptr,
+                                                [] {
+                                                    ShadeWindowController* shade = ShadeWindowController::shared;
+                                                    return shade ? &shade->pluginStore() : nullptr;
+                                                }});
 }
 
 // Grabs and raw events under XWayland would see only X11 clients, and a native

@@ -82,6 +82,8 @@ void addPluginHostSymbols(QHash<QString, SymbolGlyph>& table)
     table.insert(QStringLiteral("xmark.circle"), crossInCircle());
     table.insert(QStringLiteral("book.fill"), solidBook());
     table.insert(QStringLiteral("rectangle.3.group.fill"), solidThreeRectangles());
+    // Drawn over a disabled plug-in's icon.
+    table.insert(QStringLiteral("line.diagonal"), SymbolGlyph{polyline({{2.5, 13.5}, {13.5, 2.5}}), {}});
 }
 
 } // namespace SymbolGlyphs

@@ -1,0 +1,17 @@
+#include "PluginDescription.h"
+
+#include "MirelNotesCore/Plugins/PluginDefinition.h"
+
+QString pluginDescription(const PluginDefinition& plugin)
+{
+    if (plugin.id == QLatin1String("builtin.daily-notes"))
+        return QStringLiteral("One file per day, timeline view with weekly/monthly grouping");
+    if (plugin.id == QLatin1String("builtin.kanban"))
+        return QStringLiteral("Kanban board with drag-and-drop columns");
+    if (plugin.id == QLatin1String("builtin.tasks"))
+        return QStringLiteral("Aggregates checkbox tasks across all files");
+    const QString scope = plugin.schema.type.isEmpty() ? QStringLiteral("all files")
+                                                       : QStringLiteral("type: ") + plugin.schema.type;
+    // " fields" for every count, one included, as the text has always read.
+    return scope + QStringLiteral(", ") + QString::number(plugin.schema.fields.size()) + QStringLiteral(" fields");
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+struct PluginDefinition;
+
+// The one-line description of a plug-in in the preferences: a fixed text for
+// three built-ins, else what its schema reads ("type: task, 3 fields").
+QString pluginDescription(const PluginDefinition& plugin);

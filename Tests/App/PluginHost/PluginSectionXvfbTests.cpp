@@ -1,0 +1,138 @@
+// The sidebar's plug-ins tab in the running shade on a real X server: reached
+// by clicking its tab button, a row clicked with the real pointer opening the
+// plug-in's tab, and how the section looks in a dark and a light theme.
+#include "MirelNotes/PluginHost/PluginSidebarSection.h"
+#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/Sidebar/SidebarTabButton.h"
+#include "MirelNotes/Sidebar/SidebarView.h"
+#include "MirelNotes/Ui/AppState.h"
+
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Plugins/PluginStore.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include "Support/App/PinnedRendererPrefs.h"
+#include "Support/Settle.h"
+#include "Support/TempVault.h"
+#include "Support/TestEnvironment.h"
+#include "Support/XvfbApp.h"
+
+#include <QFile>
+#include <QTest>
+#include <QUuid>
+
+#include <chrono>
+
+namespace {
+
+class PluginSectionOnX11 : public XvfbAppTest {
+protected:
+    void SetUp() override
+    {
+        XvfbAppTest::SetUp();
+        if (!serverReady())
+            return;
+        prefs = std::make_unique<AppPreferences>(QStringLiteral("plugin.section.x11.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        prefs.reset();
+    }
+
+    void start(Theme theme)
+    {
+        MirelTest::pinRendererPrefs(*prefs, theme);
+        appState.setSidebarVisible(true);
+        ShadeOptions options;
+        options.slideDuration = std::chrono::milliseconds(1);
+        options.session = PlatformSession::Kind::none;
+        controller = std::make_unique<ShadeWindowController>(appState, *prefs, ShadeHooks{}, ShadeViewFactories{}, options);
+        const QString folder = controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins");
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/acme.md"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("---\nplugin: acme.notes\nname: Acme Notes\nversion: 0.3\nicon: star\n---\n# Acme Notes\n");
+        file.close();
+        controller->pluginStore().scan();
+        controller->pluginStore().setEnabled(controller->pluginStore().plugins().front(), false);
+        controller->noteStore()->closeAllTabs();
+        controller->expandShade(false);
+        MirelTest::settle();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&controller->window()));
+    }
+
+    bool click(QWidget& widget, QPoint local) const
+    {
+        const QPoint at = widget.mapToGlobal(local);
+        return server().xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
+               && server().xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    // Opens the plug-ins tab with its button, as the user does.
+    PluginSidebarSection* openPluginsTab()
+    {
+        auto* sidebar = controller->window().findChild<SidebarView*>();
+        if (!sidebar)
+            return nullptr;
+        for (SidebarTabButton* button : sidebar->tabButtons()) {
+            if (button->tab() != SidebarTab::plugins)
+                continue;
+            if (!click(*button, button->rect().center()))
+                return nullptr;
+            waitUntil([this] { return appState.sidebarTab() == SidebarTab::plugins; });
+            MirelTest::settle();
+        }
+        PluginSidebarSection* section = sidebar->findChild<PluginSidebarSection*>();
+        return section && section->isVisible() ? section : nullptr;
+    }
+
+    PluginSidebarRow* row(PluginSidebarSection& section, const QString& id) const
+    {
+        for (PluginSidebarRow* each : section.rows())
+            if (each->plugin().id == id)
+                return each;
+        return nullptr;
+    }
+
+    void shoot(PluginSidebarSection& section, const QString& name) const
+    {
+        QTest::qWait(150);
+        EXPECT_TRUE(section.grab().save(MirelTest::screenshotPath(name)));
+    }
+
+    TempVault vault;
+    AppState appState;
+    std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<ShadeWindowController> controller;
+};
+
+TEST_F(PluginSectionOnX11, TheTabButtonShowsTheSectionAndARowClickOpensThePlugin)
+{
+    for (const auto& [theme, name] : {std::pair{Theme::dark, "dark"}, std::pair{Theme::light, "light"}}) {
+        SCOPED_TRACE(name);
+        start(theme);
+        PluginSidebarSection* section = openPluginsTab();
+        ASSERT_NE(section, nullptr);
+        shoot(*section, QStringLiteral("plugin-sidebar-section-%1").arg(QLatin1String(name)));
+
+        PluginSidebarRow* acme = row(*section, QStringLiteral("acme.notes"));
+        ASSERT_NE(acme, nullptr);
+        ASSERT_TRUE(click(*acme, acme->rect().center()));
+        const QUrl tabURL = NoteStore::pluginURL(QStringLiteral("acme.notes"), QStringLiteral("Acme Notes"));
+        EXPECT_TRUE(waitUntil([&] { return controller->noteStore()->selectedURL() == std::optional(tabURL); }));
+        MirelTest::settle();
+        PluginSidebarRow* open = row(*section, QStringLiteral("acme.notes"));
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(open->state(), PluginSidebarRow::State::open);
+        shoot(*section, QStringLiteral("plugin-sidebar-section-open-%1").arg(QLatin1String(name)));
+        QTest::qWait(100);
+        EXPECT_TRUE(controller->window().grab().save(
+            MirelTest::screenshotPath(QStringLiteral("plugin-sidebar-shade-%1").arg(QLatin1String(name)))));
+        controller.reset();
+    }
+}
+
+} // namespace
