@@ -13,27 +13,14 @@ PluginUninstaller::PluginUninstaller(QWidget* parent)
 void PluginUninstaller::uninstall(PluginStore& store, const PluginDefinition& plugin,
                                   std::function<void()> beforeRemoval, std::function<void()> after) const
 {
-    const FileTreeActions::Question question{
-        QStringLiteral("Uninstall \u201C%1\u201D?").arg(plugin.name),
-        QStringLiteral("The plugin file moves to the trash."),
-        QStringLiteral("Uninstall"),
-    };
-    const FileTreeActions::Confirmer confirm =
-        m_confirmer ? m_confirmer : FileTreeActions::messageBoxConfirmer(m_parent.data());
-    QPointer<PluginStore> target(&store);
-    // The answer may come after the list is gone: the lambda keeps copies only.
-    confirm(question, [parent = m_parent, alert = m_alert, target, plugin, beforeRemoval, after](bool confirmed) {
-        if (!confirmed || !target)
-            return;
-        if (beforeRemoval)
-            beforeRemoval();
-        target->uninstall(plugin);
-        // The store keeps a file the trash refused and only logs it.
-        if (QFileInfo::exists(plugin.sourceURL.toLocalFile()))
-            tellFailure(parent, alert, plugin.name);
-        if (after)
-            after();
-    });
+    if (beforeRemoval)
+        beforeRemoval();
+    store.uninstall(plugin);
+    // The store keeps a file the trash refused and only logs it.
+    if (QFileInfo::exists(plugin.sourceURL.toLocalFile()))
+        tellFailure(m_parent.data(), m_alert, plugin.name);
+    if (after)
+        after();
 }
 
 void PluginUninstaller::tellFailure(QWidget* parent, const Alert& alert, const QString& name)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "MirelNotes/Sidebar/FileTreeActions.h"
-
 #include <QPointer>
 #include <QString>
 
@@ -11,21 +9,19 @@ class PluginStore;
 class QWidget;
 struct PluginDefinition;
 
-// Removes a user's plug-in from a list's menu: the user confirms first, the
-// store moves the file to the trash, and a file the trash refused is told in
-// an alert (the store only logs it). Without a confirmer or an alert it asks
-// and tells with message boxes over `parent`; tests give their own.
+// Removes a user's plug-in from a list's menu: the store moves the file to the
+// trash (so it can be taken back from there, and nothing is asked), and a file
+// the trash refused is told in an alert (the store only logs it). Without an
+// alert it tells with a message box over `parent`; tests give their own.
 class PluginUninstaller {
 public:
     using Alert = std::function<void(const QString& title, const QString& message)>;
 
     explicit PluginUninstaller(QWidget* parent);
 
-    void setConfirmer(FileTreeActions::Confirmer confirmer) { m_confirmer = std::move(confirmer); }
     void setAlert(Alert alert) { m_alert = std::move(alert); }
 
-    // Asks, then runs `beforeRemoval` and the store's uninstall, then `after`.
-    // Nothing happens when the user declines or the store has gone by then.
+    // Runs `beforeRemoval`, the store's uninstall, then `after`.
     void uninstall(PluginStore& store, const PluginDefinition& plugin, std::function<void()> beforeRemoval = {},
                    std::function<void()> after = {}) const;
 
@@ -33,6 +29,5 @@ private:
     static void tellFailure(QWidget* parent, const Alert& alert, const QString& name);
 
     QPointer<QWidget> m_parent;
-    FileTreeActions::Confirmer m_confirmer;
     Alert m_alert;
 };

@@ -7,6 +7,7 @@
 
 #include "Support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -221,28 +222,17 @@ TEST_F(PluginSidebarSectionTest, EditSourceOpensThePluginFile)
               QFileInfo(source.toLocalFile()).canonicalFilePath());
 }
 
-TEST_F(PluginSidebarSectionTest, UninstallAsksThenClosesTheTabAndTrashesTheFile)
+TEST_F(PluginSidebarSectionTest, UninstallClosesTheTabAndTrashesTheFileWithoutAsking)
 {
     start({{QStringLiteral("a.md"), alpha}});
     const QUrl alphaTab = tabOf(QStringLiteral("user.alpha"));
     notes().openTab(alphaTab);
     MirelTest::settle();
-    QStringList asked;
-    bool answer = false;
     QStringList alerts;
-    section->uninstaller().setConfirmer([&](const FileTreeActions::Question& question, std::function<void(bool)> reply) {
-        asked.append(question.title);
-        reply(answer);
-    });
     section->uninstaller().setAlert([&](const QString& title, const QString&) { alerts.append(title); });
 
     choose(QStringLiteral("user.alpha"), QStringLiteral("Uninstall"));
-    EXPECT_EQ(asked, QStringList{QStringLiteral("Uninstall \u201CAlpha\u201D?")});
-    EXPECT_EQ(notes().openTabs(), QList<QUrl>{alphaTab}) << "declined: nothing changes";
-    EXPECT_TRUE(QFileInfo::exists(pluginsPath() + QStringLiteral("/a.md")));
-
-    answer = true;
-    choose(QStringLiteral("user.alpha"), QStringLiteral("Uninstall"));
+    EXPECT_TRUE(QApplication::activeModalWidget() == nullptr) << "no dialog";
     EXPECT_TRUE(notes().openTabs().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(pluginsPath() + QStringLiteral("/a.md")));
     QFile trashed(Trash::homeTrashPath() + QStringLiteral("/files/a.md"));
@@ -260,8 +250,6 @@ TEST_F(PluginSidebarSectionTest, AnUninstallTheTrashRefusesIsTold)
     ASSERT_TRUE(QDir(trash).removeRecursively());
     writeFile(trash, "not a folder");
     QStringList alerts;
-    section->uninstaller().setConfirmer(
-        [](const FileTreeActions::Question&, std::function<void(bool)> reply) { reply(true); });
     section->uninstaller().setAlert([&](const QString& title, const QString&) { alerts.append(title); });
 
     choose(QStringLiteral("user.alpha"), QStringLiteral("Uninstall"));

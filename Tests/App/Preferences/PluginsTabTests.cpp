@@ -289,16 +289,10 @@ TEST_F(PluginsTabTest, UninstallRemovesTheRowAndLeavesTheOpenTab)
         ShadeWindowController* shade = ShadeWindowController::shared;
         return shade ? &shade->pluginStore() : nullptr;
     });
-    int asked = 0;
-    tab->uninstaller().setConfirmer([&asked](const FileTreeActions::Question&, std::function<void(bool)> reply) {
-        ++asked;
-        reply(true);
-    });
     ASSERT_NE(row(QStringLiteral("user.ant")), nullptr);
     std::unique_ptr<QMenu> menu = tab->makeMenu(*row(QStringLiteral("user.ant")));
     menu->actions().last()->trigger();
     MirelTest::settle();
-    EXPECT_EQ(asked, 1);
     EXPECT_EQ(row(QStringLiteral("user.ant")), nullptr);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/a.md")));
     EXPECT_TRUE(controller->noteStore()->openTabs().contains(tabURL));
