@@ -10,7 +10,9 @@
 #include "StickyNotes.h"
 #include "WindowModeSwitcher.h"
 
+#include "MirelNotes/BuiltinPages/TasksPluginView.h"
 #include "MirelNotes/Platform/AppearancePalette.h"
+#include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 #include "MirelNotes/PluginHost/InstalledPluginPages.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 
@@ -53,6 +55,8 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     createMarkdownDB();
     createPluginStore();
     m_pluginPages = std::make_unique<InstalledPluginPages>(*m_pluginStore, *m_markdownDB, *m_noteStore, m_appState, m_prefs);
+    BuiltinPageFactory::installed().tasksPage = TasksPluginView::maker(
+        {[] { return shared ? shared->noteStore() : nullptr; }, [] { return shared ? &shared->appState() : nullptr; }});
     m_compositor = m_windowSystem.hasCompositor();
     buildShadeWindow();
     shared = this;

@@ -530,6 +530,17 @@ const QHash<QString, Glyph>& glyphs()
                      return disc;
                  }()});
         t.insert(QStringLiteral("star.slash"), starSlashGlyph());
+        t.insert(QStringLiteral("circle"), {[] {
+                     QPainterPath ring;
+                     ring.addEllipse(QPointF(8, 8), 6.5, 6.5);
+                     return ring;
+                 }(), {}});
+        t.insert(QStringLiteral("checkmark.circle"), {[] {
+                     QPainterPath ring;
+                     ring.addEllipse(QPointF(8, 8), 6.5, 6.5);
+                     ring.addPath(chevron({5, 8.2}, {7.2, 10.4}, {11, 5.8}));
+                     return ring;
+                 }(), {}});
         return t;
     }();
     return table;

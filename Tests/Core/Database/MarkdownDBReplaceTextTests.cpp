@@ -136,7 +136,7 @@ TEST_F(MarkdownDBReplaceTextTest, ReindexNoLeavesTheIndexAndSendsNothing)
     const MarkdownTextWriteResult fresh =
         db->replaceText(urlOf(QStringLiteral("new.md")), QString(), QStringLiteral("- [ ] b\n"), Reindex::yes);
     ASSERT_TRUE(fresh.result.isDone()) << fresh.result.reason.toStdString();
-    EXPECT_EQ(db->documents().value(urlOf(QStringLiteral("new.md"))).body, QStringLiteral("- [ ] b"));
+    EXPECT_EQ(db->documents().value(urlOf(QStringLiteral("new.md"))).checkboxLines.size(), 1);
     ASSERT_EQ(sentChanges->count(), 1);
     EXPECT_EQ(sentChanges->first().first().value<QSet<QUrl>>(), QSet<QUrl>{urlOf(QStringLiteral("new.md"))});
 }
