@@ -2,6 +2,7 @@
 
 #include "TaskRowsModel.h"
 
+#include "MirelNotesCore/Settings/SemanticToken.h"
 #include "MirelNotesCore/Settings/Theme.h"
 
 #include <QStyledItemDelegate>

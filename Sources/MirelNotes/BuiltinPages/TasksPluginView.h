@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MirelNotesCore/Database/TaskList.h"
+#include "MirelNotesCore/Settings/SemanticToken.h"
 #include "MirelNotesCore/Settings/Theme.h"
 
 #include <QWidget>
