@@ -1,9 +1,12 @@
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Database/TaskToggle.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/FileNode.h"
+#include "MirelNotesCore/Notes/SharedDocument.h"
 
 #include "../Notes/NotesTestSupport.h"
 #include "../Notes/SaveTestSupport.h"
+#include "Support/StoreTestFixture.h"
 #include "Support/TempVault.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +127,40 @@ TEST_F(TaskToggleTest, NothingIsTriedForAGoneNoteOrLine)
     task.sourceURL = urlOf(QStringLiteral("other.md"));
     EXPECT_EQ(TaskToggle::toggle(*db, task), std::nullopt);
     EXPECT_EQ(bytesOf(QStringLiteral("n.md")), "- [ ] one\n");
+}
+
+// The note is open in the editor with words typed and not yet saved.
+class TaskToggleOpenNoteTest : public StoreTestFixture {
+protected:
+    TaskToggleOpenNoteTest()
+        : StoreTestFixture(QStringLiteral("tasktoggle.open"))
+    {
+    }
+};
+
+TEST_F(TaskToggleOpenNoteTest, TheToggleLandsInTheOpenDocumentAndKeepsTheTyping)
+{
+    const QString path = vault.path(QStringLiteral("n.md"));
+    NotesTest::writeFile(path, "- [ ] one\n- [ ] two\n");
+    prefs->setFileTrees({NotesTest::fileTree(vault.root(), QStringLiteral("Vault"))});
+    makeStore();
+    const QUrl note = fileUrl(path);
+    store->openTab(note);
+    const std::shared_ptr<SharedDocument> document = DocumentRegistry::shared().document(note);
+    ASSERT_TRUE(document);
+    MarkdownDB db({vault.url(QString())});
+    store->updateContent(QStringLiteral("typed first\n- [ ] one\n- [ ] two\n"));
+    TaskItem two;
+    for (const TaskItem& task : TaskList::allTasks(db.documents(), std::nullopt))
+        if (task.text == QStringLiteral("two"))
+            two = task;
+    ASSERT_EQ(two.line, 1);
+    const std::optional<MarkdownWriteResult> result = TaskToggle::toggle(db, two);
+    ASSERT_TRUE(result && result->isDone()) << (result ? result->reason.toStdString() : "nothing tried");
+    const QString expected = QStringLiteral("typed first\n- [ ] one\n- [x] two\n");
+    EXPECT_EQ(document->text(), expected);
+    EXPECT_TRUE(store->flushPendingWrites().isEmpty());
+    EXPECT_EQ(NotesTest::readFile(path), expected.toUtf8());
 }
 
 } // namespace
