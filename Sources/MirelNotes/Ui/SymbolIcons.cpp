@@ -564,6 +564,17 @@ const QHash<QString, Glyph>& glyphs()
         t.insert(QStringLiteral("magnifyingglass"), magnifyingGlassGlyph());
         t.insert(QStringLiteral("sidebar.right"), sidebarRightGlyph(false));
         t.insert(QStringLiteral("sidebar.right.fill"), sidebarRightGlyph(true));
+        t.insert(QStringLiteral("circle"), {[] {
+                     QPainterPath ring;
+                     ring.addEllipse(QPointF(8, 8), 6.5, 6.5);
+                     return ring;
+                 }(), {}});
+        t.insert(QStringLiteral("checkmark.circle"), {[] {
+                     QPainterPath ring;
+                     ring.addEllipse(QPointF(8, 8), 6.5, 6.5);
+                     ring.addPath(chevron({5, 8.2}, {7.2, 10.4}, {11, 5.8}));
+                     return ring;
+                 }(), {}});
         return t;
     }();
     return table;

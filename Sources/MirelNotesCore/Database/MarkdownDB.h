@@ -81,6 +81,14 @@ public:
     // what changed in it since it was indexed (see MarkdownNoteWriter).
     MarkdownWriteResult update(const QUrl& url, const std::optional<FrontMatter>& frontMatter,
                                const std::optional<QString>& body);
+    enum class Reindex {
+        yes, // the index takes the new record at once, as update does
+        no,  // the index is left to the watcher (a page that follows the file itself)
+    };
+    // Writes a note's whole text, which the caller read as baseText: see
+    // MarkdownNoteWriter::replaceText. The note need not be indexed yet.
+    MarkdownTextWriteResult replaceText(const QUrl& url, const QString& baseText, const QString& newText,
+                                        Reindex reindex);
     // Sets one front-matter key of an indexed note.
     MarkdownWriteResult updateField(const QUrl& url, const QString& key, const FrontMatterValue& value);
     // Writes a new note named `filename` (a plain name ending in ".md") in the

@@ -49,6 +49,26 @@ MarkdownWriteResult MarkdownDB::update(const QUrl& url, const std::optional<Fron
     return refuse(operation, rewritten.result);
 }
 
+MarkdownTextWriteResult MarkdownDB::replaceText(const QUrl& url, const QString& baseText, const QString& newText,
+                                                Reindex reindex)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    const QString operation = QStringLiteral("replaceText");
+    // Checked at each write: the file could have been replaced by a link leading out.
+    if (!isIndexable(url))
+        return {refuse(operation, MarkdownWriteResult::refused(
+                                      QStringLiteral("%1 is no Markdown file inside a root").arg(shown(url)))),
+                false, std::nullopt};
+    MarkdownNoteWriter::Replaced replaced = MarkdownNoteWriter::replaceText(url, baseText, newText);
+    MarkdownNoteWriter::Rewritten& rewritten = replaced.rewritten;
+    const bool done = rewritten.result.isDone();
+    // As update: a write publishes the new record; after a conflict the index
+    // catches up with the note as it is now.
+    if (reindex == Reindex::yes && rewritten.record && (done || *rewritten.record != m_documents.value(url)))
+        publishChange(url, std::move(rewritten.record));
+    return {done ? rewritten.result : refuse(operation, rewritten.result), replaced.merged, std::move(replaced.text)};
+}
+
 MarkdownWriteResult MarkdownDB::updateField(const QUrl& url, const QString& key, const FrontMatterValue& value)
 {
     Q_ASSERT(QThread::currentThread() == thread());

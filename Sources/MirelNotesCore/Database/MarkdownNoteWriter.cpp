@@ -148,19 +148,10 @@ Rewritten fromOutcome(const Prepared& prepared, const NoteSaveOutcome& outcome)
             std::nullopt};
 }
 
-} // namespace
-
-std::variant<Prepared, Rewritten> prepare(const Rewrite& request)
+// The write of text over the note read as fresh: none when it holds that text
+// already; for a file, checked that it still holds what was read.
+std::variant<Prepared, Rewritten> prepareWrite(const QUrl& url, const Fresh& fresh, QString text)
 {
-    const QUrl& url = request.indexed.id;
-    std::variant<Fresh, MarkdownWriteResult> read = readFresh(url);
-    if (MarkdownWriteResult* failure = std::get_if<MarkdownWriteResult>(&read))
-        return Rewritten{*failure, std::nullopt};
-    const Fresh& fresh = std::get<Fresh>(read);
-    std::variant<QString, Rewritten> edited = editedText(request, fresh);
-    if (Rewritten* ended = std::get_if<Rewritten>(&edited))
-        return std::move(*ended);
-    QString& text = std::get<QString>(edited);
     if (text == fresh.text)
         return Rewritten{MarkdownWriteResult::done(url), recordOf(url, fresh.document != nullptr, text)};
     Prepared prepared{url, std::move(text), fresh.document, {}, {}};
@@ -180,6 +171,46 @@ std::variant<Prepared, Rewritten> prepare(const Rewrite& request)
     if (!prepared.checked.note || prepared.checked.note->format != fresh.format)
         return fromOutcome(prepared, {NoteSaveOutcome::Status::changedOnDisk, {}, std::nullopt});
     return prepared;
+}
+
+} // namespace
+
+std::variant<Prepared, Rewritten> prepare(const Rewrite& request)
+{
+    const QUrl& url = request.indexed.id;
+    std::variant<Fresh, MarkdownWriteResult> read = readFresh(url);
+    if (MarkdownWriteResult* failure = std::get_if<MarkdownWriteResult>(&read))
+        return Rewritten{*failure, std::nullopt};
+    const Fresh& fresh = std::get<Fresh>(read);
+    std::variant<QString, Rewritten> edited = editedText(request, fresh);
+    if (Rewritten* ended = std::get_if<Rewritten>(&edited))
+        return std::move(*ended);
+    return prepareWrite(url, fresh, std::move(std::get<QString>(edited)));
+}
+
+Replaced replaceText(const QUrl& url, const QString& baseText, const QString& newText)
+{
+    std::variant<Fresh, MarkdownWriteResult> read = readFresh(url);
+    if (MarkdownWriteResult* failure = std::get_if<MarkdownWriteResult>(&read))
+        return {{*failure, std::nullopt}, false, std::nullopt};
+    const Fresh& fresh = std::get<Fresh>(read);
+    const bool merging = fresh.text != baseText;
+    QString text = newText;
+    if (merging) {
+        // The whole text merged as the body is: the caller's edits over what
+        // others wrote since the caller's base.
+        const MergeResult merged = ThreeWayMerge::merge(baseText, newText, fresh.text);
+        if (!merged.isClean())
+            return {refused(QStringLiteral("the same lines of %1 were changed elsewhere").arg(url.toLocalFile()),
+                            recordOf(url, fresh.document != nullptr, fresh.text)),
+                    false, fresh.text};
+        text = merged.text();
+    }
+    std::variant<Prepared, Rewritten> prepared = prepareWrite(url, fresh, text);
+    Rewritten written = std::holds_alternative<Rewritten>(prepared) ? std::get<Rewritten>(std::move(prepared))
+                                                                    : commit(std::get<Prepared>(prepared));
+    const bool done = written.result.isDone();
+    return {std::move(written), done && merging, done ? std::optional<QString>(text) : std::nullopt};
 }
 
 Rewritten commit(const Prepared& prepared, NoteSaveJob::Placement placement)

@@ -57,4 +57,17 @@ Rewritten commit(const Prepared& prepared, NoteSaveJob::Placement placement = No
 // prepare(), then commit().
 Rewritten rewrite(const Rewrite& request);
 
+// A whole-text write, for pages that hold a note's or a board's text.
+struct Replaced {
+    Rewritten rewritten;
+    bool merged = false;         // the note had changed since the base: its changes were kept
+    std::optional<QString> text; // what the note holds now (the caller's next base); none when unknown
+};
+
+// Writes newText over the note when it still holds baseText; otherwise merges
+// the caller's edits (base to newText) with the note's, writing a clean merge
+// and refusing a conflict with the note untouched. A note that cannot be read
+// is refused, and a result equal to the note's text writes nothing.
+Replaced replaceText(const QUrl& url, const QString& baseText, const QString& newText);
+
 } // namespace MarkdownNoteWriter

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 // What one write operation of the Markdown database did. Anything but `done`
 // changed neither the file nor the index.
 struct MarkdownWriteResult {
@@ -21,4 +23,11 @@ struct MarkdownWriteResult {
     static MarkdownWriteResult done(const QUrl& url) { return {Status::done, QString(), url}; }
     static MarkdownWriteResult refused(const QString& reason) { return {Status::refused, reason, QUrl()}; }
     static MarkdownWriteResult failed(const QString& reason) { return {Status::failed, reason, QUrl()}; }
+};
+
+// What a whole-text write did, with what its caller needs to go on editing.
+struct MarkdownTextWriteResult {
+    MarkdownWriteResult result;
+    bool merged = false;         // the note's own changes since the caller's base were merged in
+    std::optional<QString> text; // the text the note holds now, the caller's next base; none when unknown
 };
