@@ -114,6 +114,7 @@ void AppDelegate::applicationDidFinishLaunching()
     setupMainMenu();
     m_revisionHistory = std::make_unique<RevisionHistoryWindowController>();
     setupShadeController();
+    m_navigator.setFactory(NavigatorLauncher::defaultFactory({[this] { return lastHotkeyPressTime(); }, m_sessionKind}));
     setupStatusItem();
     setupMonitors();
     registerGlobalHotkey();

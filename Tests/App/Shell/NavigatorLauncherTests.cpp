@@ -118,7 +118,7 @@ TEST_F(NavigatorLauncherTest, WithoutAShadeOrAFactoryNothingIsMadeAndTheLackIsLo
     EXPECT_TRUE(made.isEmpty());
 
     delegate.setShadeController(shade.get());
-    delegate.navigator().setFactory(NavigatorLauncher::defaultFactory());
+    delegate.navigator().setFactory({});
     const QString lack = QStringLiteral("navigator is not available");
     settle();
     LogStore::shared().clear();
