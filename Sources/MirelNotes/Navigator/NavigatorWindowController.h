@@ -23,6 +23,7 @@ class NavigatorView;
 class NavigatorViewState;
 class NoteStore;
 class ToastOverlay;
+class UserDefaults;
 class QWidget;
 
 // The navigator's window and everything it owns: the state, the view state,
@@ -96,6 +97,8 @@ private:
     OpenFile m_onOpenFile;
     Dispose m_onDispose;
     WindowSystem m_windowSystem;
+    // The standard settings, held for the views that read them.
+    std::shared_ptr<UserDefaults> m_defaults;
     std::unique_ptr<QWidget> m_panel;
     std::unique_ptr<NavigatorState> m_navState;
     NavigatorViewState* m_viewState = nullptr;
