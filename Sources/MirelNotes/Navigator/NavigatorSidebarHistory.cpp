@@ -7,6 +7,7 @@
 #include "MirelNotesCore/Platform/AtomicFile.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -55,7 +56,7 @@ void NavigatorSidebarHistory::load(const RecentItem& item)
     QThreadPool::globalInstance()->start([self, history, path, fileTrees, generation] {
         QList<NoteRevision> revisions = history->revisions(path, fileTrees);
         QMetaObject::invokeMethod(
-            qApp,
+            QCoreApplication::instance(),
             [self, generation, revisions = std::move(revisions)] {
                 if (!self || self->m_generation != generation)
                     return;

@@ -1,5 +1,7 @@
 #include "NavigatorViewState.h"
 
+#include "NavigatorContentSearch.h"
+
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
@@ -76,7 +78,10 @@ NavigatorViewState::NavigatorViewState(NoteStore& store, AppPreferences& prefs, 
     , m_stores{std::make_shared<NoteHistoryPreviewSource>(store.historyStore()),
                std::make_shared<NoteStorePreviewTracker>(&store)}
     , m_showStatusBar(storedBool(navigatorStatusBarKey).value_or(false))
+    , m_contentSearch(new NavigatorContentSearch([this](QSet<QUrl> matches) { setContentMatches(std::move(matches)); },
+                                                 this))
 {
+    m_contentSearch->setDelay(delays.contentSearch);
     m_previewDebounce.setSingleShot(true);
     m_previewDebounce.setInterval(delays.keyRepeatLoad);
     connect(&m_previewDebounce, &QTimer::timeout, this, [this] {
@@ -150,6 +155,7 @@ void NavigatorViewState::setSearchQuery(const QString& query)
     if (query == m_searchQuery)
         return;
     m_searchQuery = query;
+    scheduleContentSearch();
     Q_EMIT filtersChanged();
 }
 
@@ -158,6 +164,7 @@ void NavigatorViewState::setSearchInContent(bool on)
     if (on == m_searchInContent)
         return;
     m_searchInContent = on;
+    scheduleContentSearch();
     Q_EMIT filtersChanged();
 }
 
@@ -183,6 +190,22 @@ void NavigatorViewState::setContentMatches(QSet<QUrl> matches)
         return;
     m_contentMatches = std::move(matches);
     Q_EMIT filtersChanged();
+}
+
+void NavigatorViewState::scheduleContentSearch()
+{
+    if (!m_searchInContent) {
+        m_contentSearch->cancel();
+        setContentMatches({});
+        return;
+    }
+    if (m_searchQuery.isEmpty())
+        return;
+    QList<QUrl> urls;
+    urls.reserve(m_allItems.size());
+    for (const RecentItem& item : std::as_const(m_allItems))
+        urls.append(item.url);
+    m_contentSearch->schedule(m_searchQuery, urls);
 }
 
 void NavigatorViewState::setSelectedURL(const std::optional<QUrl>& url)
@@ -303,6 +326,7 @@ void NavigatorViewState::refreshItems(const QStringList& changedPaths)
 {
     m_allItems = m_store.recentItems(std::nullopt);
     Q_EMIT itemsChanged();
+    scheduleContentSearch();
     if (!changedPaths.isEmpty() && m_groupFilter) {
         const std::optional<QString> root = m_prefs.rootPath(*m_groupFilter);
         const bool inside = root && std::any_of(changedPaths.begin(), changedPaths.end(), [&root](const QString& path) {

@@ -15,6 +15,7 @@
 #include <optional>
 
 class AppPreferences;
+class NavigatorContentSearch;
 class NavigatorState;
 class NoteStore;
 class UserDefaults;
@@ -47,6 +48,7 @@ public:
     struct Delays {
         std::chrono::milliseconds refresh{100};
         std::chrono::milliseconds keyRepeatLoad{150};
+        std::chrono::milliseconds contentSearch{250};
     };
 
     NavigatorViewState(NoteStore& store, AppPreferences& prefs, NavigatorState& navState, UserDefaults& defaults,
@@ -74,6 +76,9 @@ public:
     void setSpecialFilter(std::optional<SpecialFilter> filter);
     const QSet<QUrl>& contentMatches() const { return m_contentMatches; }
     void setContentMatches(QSet<QUrl> matches);
+    // With content search on and a query, searches the notes of the whole list
+    // a moment later; with it off, no content matches at once.
+    void scheduleContentSearch();
 
     std::optional<QUrl> selectedURL() const { return m_selectedURL; }
     // Runs the selection sequence when the URL differs: a load into the
@@ -145,6 +150,7 @@ private:
     bool m_isKeyRepeat = false;
     bool m_showStatusBar = false;
 
+    NavigatorContentSearch* m_contentSearch;
     QTimer m_previewDebounce;
     QTimer m_refreshDebounce;
     QStringList m_pendingChangedPaths;

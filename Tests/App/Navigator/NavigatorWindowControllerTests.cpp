@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QScreen>
@@ -212,6 +213,32 @@ TEST_F(NavigatorWindowTest, HidingStopsTheWatcherAndCancelsLoads)
     window.close();
     EXPECT_FALSE(window.viewState().hasPendingPreviewLoad());
     EXPECT_EQ(window.folderWatch().watcher(), nullptr);
+}
+
+TEST_F(NavigatorWindowTest, AHeldArrowLoadsAfterAQuietSpellAndItsReleaseAtOnce)
+{
+    const QUrl first = writeNote(QStringLiteral("First.md"), QStringLiteral("one"));
+    const QUrl second = writeNote(QStringLiteral("Second.md"), QStringLiteral("two"));
+    NavigatorWindowController& window = make();
+    window.bringForward();
+    window.setContentVisible(true);
+    NavigatorViewState& state = window.viewState();
+    PreviewPaneNode& pane = window.navState().focusedPane();
+
+    state.setKeyRepeat(true);
+    state.setSelectedURL(first);
+    EXPECT_TRUE(pane.url().isEmpty()) << "nothing while the key repeats";
+    QTRY_COMPARE_WITH_TIMEOUT(pane.url(), first, 2000);
+
+    state.setSelectedURL(second);
+    QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(&window.view(), &repeated);
+    EXPECT_EQ(pane.url(), first) << "an auto-repeat release is no release";
+    QKeyEvent released(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window.view(), &released);
+    EXPECT_EQ(pane.url(), second) << "the real release loads at once";
+    EXPECT_FALSE(state.isKeyRepeat());
+    EXPECT_FALSE(state.hasPendingPreviewLoad());
 }
 
 } // namespace
