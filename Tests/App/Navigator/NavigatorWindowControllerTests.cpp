@@ -19,6 +19,8 @@
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -239,6 +241,44 @@ TEST_F(NavigatorWindowTest, AHeldArrowLoadsAfterAQuietSpellAndItsReleaseAtOnce)
     EXPECT_EQ(pane.url(), second) << "the real release loads at once";
     EXPECT_FALSE(state.isKeyRepeat());
     EXPECT_FALSE(state.hasPendingPreviewLoad());
+}
+
+TEST_F(NavigatorWindowTest, TheFloatingWindowHidesWhenAnotherWindowTakesOverButNotForItsOwnDialog)
+{
+    NavigatorWindowController& window = make(NavigatorWindowMode::floating);
+    window.bringForward();
+    window.setContentVisible(true);
+    QApplication::setActiveWindow(&window.panel());
+    QTRY_VERIFY_WITH_TIMEOUT(window.panel().isActiveWindow(), 2000);
+
+    QDialog confirmation(&window.panel());
+    confirmation.show();
+    QApplication::setActiveWindow(&confirmation);
+    QTRY_VERIFY_WITH_TIMEOUT(confirmation.isActiveWindow(), 2000);
+    MirelTest::settle({});
+    EXPECT_TRUE(window.panel().isVisible()) << "its own confirmation keeps it";
+    confirmation.hide();
+    QApplication::setActiveWindow(&window.panel());
+    QTRY_VERIFY_WITH_TIMEOUT(window.panel().isActiveWindow(), 2000);
+
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.panel().isVisible(), 2000);
+    EXPECT_FALSE(window.navState().isVisible());
+}
+
+TEST_F(NavigatorWindowTest, TheNormalWindowStaysWhenAnotherWindowTakesOver)
+{
+    NavigatorWindowController& window = make(NavigatorWindowMode::normal);
+    window.bringForward();
+    QApplication::setActiveWindow(&window.panel());
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    QTRY_VERIFY_WITH_TIMEOUT(elsewhere.isActiveWindow(), 2000);
+    MirelTest::settle({});
+    EXPECT_TRUE(window.panel().isVisible());
 }
 
 } // namespace
