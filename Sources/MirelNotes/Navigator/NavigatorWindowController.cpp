@@ -14,6 +14,7 @@
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotesCore/Navigator/NavigatorFrame.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
+#include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -100,6 +101,13 @@ void NavigatorWindowController::buildContent()
     m_sidebarHistory = new NavigatorSidebarHistory(m_contentStore, m_prefs, history, m_appState, *m_panel, this);
     NavigatorView::Actions actions;
     actions.onRestore = [this](const QUrl& url, const QString& text) { m_sidebarHistory->restore(url, text); };
+    // The focused note again in a new pane, which becomes the selected one.
+    actions.onOpenInNewTab = [this] {
+        const QUrl url = m_navState->focusedPane().url();
+        PreviewPaneNode& pane = m_navState->addPane();
+        if (!url.isEmpty())
+            pane.load(url, false, m_viewState->previewStores(), m_prefs.fileTrees());
+    };
     m_view = new NavigatorView(*m_viewState, history, LogStore::shared(), actions, m_panel.get());
     m_panel->layout()->addWidget(m_view);
     m_folderWatch = new NavigatorFolderWatch(

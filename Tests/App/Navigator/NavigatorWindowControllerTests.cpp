@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -188,7 +189,13 @@ TEST_F(NavigatorWindowTest, ShowsANoteWithItsMarksAndTheSidebar)
     QTest::qWait(300);
     window.panel().grab().toImage().save(MirelTest::screenshotPath(QStringLiteral("navigator-note-sidebar")));
 
-    window.navState().addPane();
+    auto* newTab = window.view().focusedPaneView()->findChild<QToolButton*>(QStringLiteral("newTabButton"));
+    ASSERT_NE(newTab, nullptr);
+    const PreviewPaneNode* first = &window.navState().focusedPane();
+    newTab->click();
+    ASSERT_EQ(window.navState().panes().size(), 2u);
+    EXPECT_NE(&window.navState().focusedPane(), first) << "the new pane is selected";
+    EXPECT_EQ(window.navState().focusedPane().url(), note) << "and shows the same note";
     EXPECT_TRUE(window.view().tabStripSlot().isVisible());
     EXPECT_EQ(window.view().tabStripSlot().height(), 30);
 }
