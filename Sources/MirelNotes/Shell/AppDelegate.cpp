@@ -118,6 +118,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // Before the shade's views ask whether they can offer "Preview".
     ImagePreviewPresenter::install(&ImagePreviewWindowController::shared());
     setupShadeController();
+    m_navigator.setFactory(NavigatorLauncher::defaultFactory({[this] { return lastHotkeyPressTime(); }, m_sessionKind}));
     setupStatusItem();
     setupMonitors();
     registerGlobalHotkey();

@@ -34,9 +34,12 @@ NavigatorLauncher::~NavigatorLauncher()
     m_window.reset();
 }
 
-NavigatorLauncher::Factory NavigatorLauncher::defaultFactory()
+NavigatorLauncher::Factory NavigatorLauncher::defaultFactory(NavigatorWindowController::Options options)
 {
-    return {};
+    return [options](NoteStore& store, AppPreferences& prefs, AppState& state,
+                     NavigatorWindowMode mode) -> std::unique_ptr<NavigatorWindow> {
+        return std::make_unique<NavigatorWindowController>(store, prefs, state, mode, options);
+    };
 }
 
 void NavigatorLauncher::handleShowNavigator()

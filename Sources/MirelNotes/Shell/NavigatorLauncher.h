@@ -1,6 +1,7 @@
 #pragma once
 
-#include "NavigatorWindow.h"
+#include "MirelNotes/Navigator/NavigatorWindowController.h"
+#include "MirelNotes/Ui/NavigatorWindow.h"
 #include "TabGroupCommands.h"
 
 #include "MirelNotesCore/Settings/PreferenceEnums.h"
@@ -29,9 +30,9 @@ public:
                       TabGroupCommands::ShadeAccess shade);
     ~NavigatorLauncher() override;
 
-    // What builds the navigator window; without one a request logs once and
-    // does nothing.
-    static Factory defaultFactory();
+    // What builds the navigator window, with how it is activated; without a
+    // factory a request logs once and does nothing.
+    static Factory defaultFactory(NavigatorWindowController::Options options = {});
     void setFactory(Factory factory) { m_factory = std::move(factory); }
     NavigatorWindow* navigatorController() const { return m_window.get(); }
 

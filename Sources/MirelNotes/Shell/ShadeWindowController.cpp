@@ -10,9 +10,9 @@
 #include "StickyNotes.h"
 #include "WindowModeSwitcher.h"
 
+#include "MirelNotes/BuiltinPages/RecentView.h"
 #include "MirelNotes/BuiltinPages/TasksPluginView.h"
 #include "MirelNotes/Platform/AppearancePalette.h"
-#include "MirelNotes/BuiltinPages/RecentView.h"
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 #include "MirelNotes/PluginHost/InstalledPluginPages.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"

@@ -1,5 +1,9 @@
 #include "MirelNotes/Shell/NavigatorLauncher.h"
 
+#include "MirelNotes/Navigator/NavigatorWindowController.h"
+#include "MirelNotesCore/Navigator/NavigatorState.h"
+#include "Support/TestEnvironment.h"
+
 #include "DelegateWithStore.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Shell/StickyNoteCoordinator.h"
@@ -118,7 +122,7 @@ TEST_F(NavigatorLauncherTest, WithoutAShadeOrAFactoryNothingIsMadeAndTheLackIsLo
     EXPECT_TRUE(made.isEmpty());
 
     delegate.setShadeController(shade.get());
-    delegate.navigator().setFactory(NavigatorLauncher::defaultFactory());
+    delegate.navigator().setFactory({});
     const QString lack = QStringLiteral("navigator is not available");
     settle();
     LogStore::shared().clear();
@@ -266,6 +270,37 @@ TEST_F(NavigatorLauncherTest, AWindowThatAnnouncesItsDisposalAsItIsDestroyedGoes
     }
     settle();
     EXPECT_EQ(windows, 0);
+}
+
+// What the running application does: the launch installs the real window.
+class NavigatorLaunchedTest : public DelegateWithStore {
+protected:
+    static void settle() { MirelTest::settle({.deferredDeletes = true}); }
+};
+
+TEST_F(NavigatorLaunchedTest, TheMenuAndHotKeyOpenTheRealNavigatorWindow)
+{
+    delegate.showNavigatorMenu(); // the menu's "Navigator" and hot key 4
+    auto* window = dynamic_cast<NavigatorWindowController*>(delegate.navigator().navigatorController());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->panel().isVisible());
+    EXPECT_TRUE(window->navState().isVisible());
+    EXPECT_EQ(window->mode(), delegate.prefs().navigatorWindowMode());
+    settle();
+    window->panel().grab().toImage().save(MirelTest::screenshotPath(QStringLiteral("navigator-from-menu")));
+
+    window->close();
+    EXPECT_FALSE(window->panel().isVisible());
+    delegate.showNavigatorMenu();
+    EXPECT_EQ(delegate.navigator().navigatorController(), window) << "kept while hidden";
+    EXPECT_TRUE(window->panel().isVisible());
+
+    const QPointer<NavigatorWindowController> alive(window);
+    window->panel().close(); // the title bar's close button disposes of it
+    EXPECT_EQ(delegate.navigator().navigatorController(), nullptr);
+    EXPECT_NE(alive, nullptr) << "destroyed a turn later, not inside its own callback";
+    settle();
+    EXPECT_EQ(alive, nullptr);
 }
 
 } // namespace

@@ -1,0 +1,108 @@
+#include "NavigatorSidebarHistory.h"
+
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotesCore/History/NoteHistoryStore.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/AtomicFile.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QWidget>
+
+NavigatorSidebarHistory::NavigatorSidebarHistory(NoteStore& store, AppPreferences& prefs,
+                                                 std::shared_ptr<PreviewHistorySource> history, AppState& appState,
+                                                 QWidget& dialogParent, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_prefs(prefs)
+    , m_history(std::move(history))
+    , m_appState(appState)
+    , m_dialogParent(&dialogParent)
+{
+}
+
+bool NavigatorSidebarHistory::askToRestore(QWidget& parent, const QUrl& url)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Restore this version?"),
+                    QStringLiteral("Restore this version?"), QMessageBox::NoButton, &parent);
+    box.setInformativeText(QStringLiteral("The current content of \"%1\" will be replaced with this snapshot. "
+                                          "A snapshot of the current version will be saved first.")
+                               .arg(QFileInfo(url.toLocalFile()).completeBaseName()));
+    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPushButton* restore = box.addButton(QStringLiteral("Restore"), QMessageBox::DestructiveRole);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+    return box.clickedButton() == restore;
+}
+
+// The list empties at once, so the sidebar never shows one note's revisions
+// under another's name; only the fetch for the note still shown lands.
+void NavigatorSidebarHistory::load(const RecentItem& item)
+{
+    m_url = item.url;
+    m_revisions.clear();
+    const quint64 generation = ++m_generation;
+    Q_EMIT changed();
+    const QPointer<NavigatorSidebarHistory> self(this);
+    const std::shared_ptr<PreviewHistorySource> history = m_history;
+    const QString path = item.url.toLocalFile();
+    const QList<FileTreeConfig> fileTrees = m_prefs.fileTrees();
+    QThreadPool::globalInstance()->start([self, history, path, fileTrees, generation] {
+        QList<NoteRevision> revisions = history->revisions(path, fileTrees);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, revisions = std::move(revisions)] {
+                if (!self || self->m_generation != generation)
+                    return;
+                self->m_revisions = revisions;
+                Q_EMIT self->changed();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool NavigatorSidebarHistory::restore(const QUrl& url, const QString& text)
+{
+    if (!url.isLocalFile() || !m_dialogParent)
+        return false;
+    if (!m_confirm(*m_dialogParent, url))
+        return false;
+    const bool isOpen = m_store.selectedURL() == url;
+    if (isOpen) {
+        if (m_store.flushSave() != FlushResult::clean) {
+            fail(QStringLiteral("Could not restore: the open note has changes that could not be saved"));
+            return false;
+        }
+        m_store.cancelPendingSave();
+    }
+    if (!writeRevision(url, text))
+        return false;
+    if (isOpen)
+        m_store.reloadActiveDocument();
+    return true;
+}
+
+bool NavigatorSidebarHistory::writeRevision(const QUrl& url, const QString& text)
+{
+    const QString path = url.toLocalFile();
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly))
+        m_store.historyStore().record(path, m_prefs.fileTrees(), QString::fromUtf8(current.readAll()), true);
+    if (const std::optional<AtomicFile::Failure> failure = AtomicFile::write(path, text.toUtf8())) {
+        fail(QStringLiteral("Could not restore \"%1\": %2").arg(QFileInfo(path).fileName(), failure->reason));
+        return false;
+    }
+    return true;
+}
+
+void NavigatorSidebarHistory::fail(const QString& message)
+{
+    AppLogger::log(message, QStringLiteral("navigator"), LogEntry::Level::warning);
+    m_appState.toast(message, 3, ToastKind::warning);
+}

@@ -1,0 +1,357 @@
+#include "NavigatorViewState.h"
+
+#include "NavigatorContentSearch.h"
+
+#include "MirelNotesCore/Navigator/NavigatorState.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <QFileInfo>
+#include <QMetaType>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+const QString navigatorLayoutKey = QStringLiteral("navigatorLayoutHorizontal");
+const QString navigatorStatusBarKey = QStringLiteral("navigatorShowStatusBar");
+const QString navigatorDiffAutoScrollKey = QStringLiteral("navigatorDiffAutoScroll");
+const QString navigatorSidebarVisibleKey = QStringLiteral("navigatorSidebarVisible");
+const QString navigatorSidebarTabKey = QStringLiteral("navigatorSidebarTab");
+const QString navigatorSidebarWidthKey = QStringLiteral("navigatorSidebarWidth");
+
+bool navigatorItemIsMarkdown(const QUrl& url)
+{
+    return QFileInfo(url.path()).suffix().toLower() == QLatin1String("md");
+}
+
+// The special filter's list, or the workspace activity rule without one.
+QList<RecentItem> navigatorFirstPass(const QList<RecentItem>& all, const NavigatorViewState::FilterInputs& inputs)
+{
+    using Special = NavigatorViewState::SpecialFilter;
+    QList<RecentItem> kept;
+    if (inputs.specialFilter == Special::starred) {
+        for (const RecentItem& item : all) {
+            if (inputs.isStarred && inputs.isStarred(item.url))
+                kept.append(item);
+        }
+        if (inputs.missingStarredItems)
+            kept.append(inputs.missingStarredItems());
+        return kept;
+    }
+    for (const RecentItem& item : all) {
+        if (inputs.specialFilter == Special::changed) {
+            if (inputs.changedURLs.contains(item.url))
+                kept.append(item);
+        } else if (inputs.specialFilter == Special::tracked) {
+            if (inputs.previewedURLs.contains(item.url))
+                kept.append(item);
+        } else if (inputs.groupFilter) {
+            kept.append(item);
+        } else {
+            const bool known = item.groupIndex >= 0 && item.groupIndex < inputs.workspaces.size();
+            if (!known || inputs.workspaces.at(item.groupIndex).isActive)
+                kept.append(item);
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
+NavigatorViewState::NavigatorViewState(NoteStore& store, AppPreferences& prefs, NavigatorState& navState,
+                                       UserDefaults& defaults, QObject* parent)
+    : NavigatorViewState(store, prefs, navState, defaults, Delays(), parent)
+{
+}
+
+NavigatorViewState::NavigatorViewState(NoteStore& store, AppPreferences& prefs, NavigatorState& navState,
+                                       UserDefaults& defaults, Delays delays, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_prefs(prefs)
+    , m_navState(navState)
+    , m_defaults(defaults)
+    , m_stores{std::make_shared<NoteHistoryPreviewSource>(store.historyStore()),
+               std::make_shared<NoteStorePreviewTracker>(&store)}
+    , m_showStatusBar(storedBool(navigatorStatusBarKey).value_or(false))
+    , m_contentSearch(new NavigatorContentSearch([this](QSet<QUrl> matches) { setContentMatches(std::move(matches)); },
+                                                 this))
+{
+    m_contentSearch->setDelay(delays.contentSearch);
+    m_previewDebounce.setSingleShot(true);
+    m_previewDebounce.setInterval(delays.keyRepeatLoad);
+    connect(&m_previewDebounce, &QTimer::timeout, this, [this] {
+        if (m_selectedURL)
+            loadIntoFocusedPane(*m_selectedURL, true);
+    });
+    m_refreshDebounce.setSingleShot(true);
+    m_refreshDebounce.setInterval(delays.refresh);
+    connect(&m_refreshDebounce, &QTimer::timeout, this, &NavigatorViewState::runChangeScan);
+}
+
+NavigatorViewState::~NavigatorViewState() = default;
+
+QList<RecentItem> NavigatorViewState::filterItems(const QList<RecentItem>& all, const FilterInputs& inputs)
+{
+    const QString query = inputs.query.toLower();
+    QList<RecentItem> result;
+    for (const RecentItem& item : navigatorFirstPass(all, inputs)) {
+        if (!navigatorItemIsMarkdown(item.url))
+            continue;
+        if (!inputs.specialFilter && inputs.groupFilter && item.groupIndex != *inputs.groupFilter)
+            continue;
+        if (!query.isEmpty() && !item.name.toLower().contains(query)
+            && !(inputs.searchInContent && inputs.contentMatches.contains(item.url)))
+            continue;
+        result.append(item);
+    }
+    return result;
+}
+
+std::optional<int> NavigatorViewState::lineCount(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    int count = 1;
+    for (qsizetype i = 0; i < text->size(); ++i) {
+        if (text->at(i) == u'\n' && (i == 0 || text->at(i - 1) != u'\r'))
+            ++count;
+    }
+    return count;
+}
+
+NavigatorViewState::FilterInputs NavigatorViewState::filterInputs() const
+{
+    FilterInputs inputs;
+    inputs.query = m_searchQuery;
+    inputs.searchInContent = m_searchInContent;
+    inputs.groupFilter = m_groupFilter;
+    inputs.specialFilter = m_specialFilter;
+    inputs.contentMatches = m_contentMatches;
+    inputs.workspaces = m_prefs.workspaces();
+    inputs.isStarred = [this](const QUrl& url) { return m_store.isStarred(url); };
+    inputs.changedURLs = m_store.changedPreviewURLs();
+    inputs.previewedURLs = m_store.previewedURLs();
+    inputs.missingStarredItems = [this] { return m_store.missingStarredItems(); };
+    return inputs;
+}
+
+QList<RecentItem> NavigatorViewState::filteredItems() const
+{
+    return filterItems(m_allItems, filterInputs());
+}
+
+std::optional<int> NavigatorViewState::focusedPreviewLineCount() const
+{
+    return lineCount(m_navState.focusedPane().content());
+}
+
+void NavigatorViewState::setSearchQuery(const QString& query)
+{
+    if (query == m_searchQuery)
+        return;
+    m_searchQuery = query;
+    scheduleContentSearch();
+    Q_EMIT filtersChanged();
+}
+
+void NavigatorViewState::setSearchInContent(bool on)
+{
+    if (on == m_searchInContent)
+        return;
+    m_searchInContent = on;
+    scheduleContentSearch();
+    Q_EMIT filtersChanged();
+}
+
+void NavigatorViewState::setGroupFilter(std::optional<int> group)
+{
+    if (group == m_groupFilter)
+        return;
+    m_groupFilter = group;
+    Q_EMIT filtersChanged();
+}
+
+void NavigatorViewState::setSpecialFilter(std::optional<SpecialFilter> filter)
+{
+    if (filter == m_specialFilter)
+        return;
+    m_specialFilter = filter;
+    Q_EMIT filtersChanged();
+}
+
+void NavigatorViewState::setContentMatches(QSet<QUrl> matches)
+{
+    if (matches == m_contentMatches)
+        return;
+    m_contentMatches = std::move(matches);
+    Q_EMIT filtersChanged();
+}
+
+void NavigatorViewState::scheduleContentSearch()
+{
+    if (!m_searchInContent) {
+        m_contentSearch->cancel();
+        setContentMatches({});
+        return;
+    }
+    if (m_searchQuery.isEmpty())
+        return;
+    QList<QUrl> urls;
+    urls.reserve(m_allItems.size());
+    for (const RecentItem& item : std::as_const(m_allItems))
+        urls.append(item.url);
+    m_contentSearch->schedule(m_searchQuery, urls);
+}
+
+void NavigatorViewState::setSelectedURL(const std::optional<QUrl>& url)
+{
+    if (url == m_selectedURL)
+        return;
+    m_selectedURL = url;
+    m_previewDebounce.stop();
+    if (m_isKeyRepeat)
+        m_previewDebounce.start();
+    else if (url)
+        loadIntoFocusedPane(*url, false);
+    Q_EMIT selectedURLChanged();
+}
+
+void NavigatorViewState::flushKeyRepeatLoad()
+{
+    m_isKeyRepeat = false;
+    if (!m_previewDebounce.isActive() || !m_selectedURL)
+        return;
+    m_previewDebounce.stop();
+    loadIntoFocusedPane(*m_selectedURL, false);
+}
+
+void NavigatorViewState::cancelPreviewDebounce()
+{
+    m_previewDebounce.stop();
+}
+
+void NavigatorViewState::loadIntoFocusedPane(const QUrl& url, bool isKeyRepeat)
+{
+    m_navState.focusedPane().load(url, isKeyRepeat, m_stores, m_prefs.fileTrees());
+}
+
+std::optional<bool> NavigatorViewState::storedBool(const QString& key) const
+{
+    const QVariant value = m_defaults.object(key);
+    if (value.typeId() != QMetaType::Bool)
+        return std::nullopt;
+    return value.toBool();
+}
+
+bool NavigatorViewState::layoutIsHorizontal() const
+{
+    return storedBool(navigatorLayoutKey).value_or(true);
+}
+
+void NavigatorViewState::setLayoutIsHorizontal(bool horizontal)
+{
+    const bool changed = horizontal != layoutIsHorizontal();
+    m_defaults.set(navigatorLayoutKey, horizontal);
+    if (changed)
+        Q_EMIT layoutChanged();
+}
+
+void NavigatorViewState::setShowStatusBar(bool show)
+{
+    m_defaults.set(navigatorStatusBarKey, show);
+    if (show == m_showStatusBar)
+        return;
+    m_showStatusBar = show;
+    Q_EMIT statusBarChanged();
+}
+
+bool NavigatorViewState::diffAutoScroll() const
+{
+    return storedBool(navigatorDiffAutoScrollKey).value_or(true);
+}
+
+void NavigatorViewState::setDiffAutoScroll(bool on)
+{
+    m_defaults.set(navigatorDiffAutoScrollKey, on);
+}
+
+bool NavigatorViewState::sidebarVisible() const
+{
+    return storedBool(navigatorSidebarVisibleKey).value_or(false);
+}
+
+void NavigatorViewState::setSidebarVisible(bool visible)
+{
+    const bool changed = visible != sidebarVisible();
+    m_defaults.set(navigatorSidebarVisibleKey, visible);
+    if (changed)
+        Q_EMIT sidebarChanged();
+}
+
+NavigatorSidebarTab NavigatorViewState::sidebarTab() const
+{
+    const QVariant value = m_defaults.object(navigatorSidebarTabKey);
+    if (value.typeId() != QMetaType::QString)
+        return NavigatorSidebarTab::history;
+    return navigatorSidebarTabFromRawValue(value.toString()).value_or(NavigatorSidebarTab::history);
+}
+
+void NavigatorViewState::setSidebarTab(NavigatorSidebarTab tab)
+{
+    const bool changed = tab != sidebarTab();
+    m_defaults.set(navigatorSidebarTabKey, rawValue(tab));
+    if (changed)
+        Q_EMIT sidebarTabChanged();
+}
+
+double NavigatorViewState::sidebarWidth() const
+{
+    const QVariant value = m_defaults.object(navigatorSidebarWidthKey);
+    if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::LongLong)
+        return 300;
+    return value.toDouble();
+}
+
+void NavigatorViewState::setSidebarWidth(double width)
+{
+    m_defaults.set(navigatorSidebarWidthKey, width);
+}
+
+void NavigatorViewState::refreshItems(const QStringList& changedPaths)
+{
+    m_allItems = m_store.recentItems(std::nullopt);
+    Q_EMIT itemsChanged();
+    scheduleContentSearch();
+    if (!changedPaths.isEmpty() && m_groupFilter) {
+        const std::optional<QString> root = m_prefs.rootPath(*m_groupFilter);
+        const bool inside = root && std::any_of(changedPaths.begin(), changedPaths.end(), [&root](const QString& path) {
+                                return path.startsWith(*root);
+                            });
+        if (root && !inside) {
+            AppLogger::log(QStringLiteral("refreshItems: skipped scan — changed paths outside visible workspace"),
+                           QStringLiteral("navigator"), LogEntry::Level::info);
+            return;
+        }
+    }
+    m_pendingChangedPaths = changedPaths;
+    m_refreshDebounce.start();
+}
+
+void NavigatorViewState::runChangeScan()
+{
+    const QPointer<NavigatorViewState> self(this);
+    m_store.scanPreviewChanges(m_pendingChangedPaths, [self] {
+        if (!self)
+            return;
+        const QSet<QUrl> changed = self->m_store.changedPreviewURLs();
+        if (self->m_lastDiffScanChangedURLs == changed)
+            return;
+        self->m_lastDiffScanChangedURLs = changed;
+        self->m_store.scanDiffCounts();
+    });
+}

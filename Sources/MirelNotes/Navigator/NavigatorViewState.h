@@ -1,0 +1,158 @@
+#pragma once
+
+#include "MirelNotesCore/Navigator/NavigatorEnums.h"
+#include "MirelNotesCore/Navigator/PreviewSources.h"
+#include "MirelNotesCore/Notes/RecentNotes.h"
+#include "MirelNotesCore/Settings/WorkspaceConfig.h"
+
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class AppPreferences;
+class NavigatorContentSearch;
+class NavigatorState;
+class NoteStore;
+class UserDefaults;
+
+// What the navigator's content shows and remembers, without any widget: the
+// query and filters, the note list and its filtered form, the selection and
+// its loading into the focused pane, the sidebar's settings, and the coalesced
+// change scan. The view settings live in the standard settings and are written
+// on every change; a stored value of the wrong kind reads as its default.
+class NavigatorViewState : public QObject {
+    Q_OBJECT
+
+public:
+    enum class SpecialFilter { starred, changed, tracked };
+
+    // What the list filter reads of the store and the preferences.
+    struct FilterInputs {
+        QString query;
+        bool searchInContent = true;
+        std::optional<int> groupFilter;
+        std::optional<SpecialFilter> specialFilter;
+        QSet<QUrl> contentMatches;
+        QList<WorkspaceConfig> workspaces;
+        std::function<bool(const QUrl&)> isStarred;
+        QSet<QUrl> changedURLs;
+        QSet<QUrl> previewedURLs;
+        std::function<QList<RecentItem>()> missingStarredItems;
+    };
+
+    struct Delays {
+        std::chrono::milliseconds refresh{100};
+        std::chrono::milliseconds keyRepeatLoad{150};
+        std::chrono::milliseconds contentSearch{250};
+    };
+
+    NavigatorViewState(NoteStore& store, AppPreferences& prefs, NavigatorState& navState, UserDefaults& defaults,
+                       QObject* parent = nullptr);
+    NavigatorViewState(NoteStore& store, AppPreferences& prefs, NavigatorState& navState, UserDefaults& defaults,
+                       Delays delays, QObject* parent);
+    ~NavigatorViewState() override;
+
+    // The list in the order the store gives it, kept by the filters.
+    static QList<RecentItem> filterItems(const QList<RecentItem>& all, const FilterInputs& inputs);
+    // 1 plus the line feeds not preceded by a carriage return; none without text.
+    static std::optional<int> lineCount(const std::optional<QString>& text);
+
+    QList<RecentItem> filteredItems() const;
+    std::optional<int> focusedPreviewLineCount() const;
+
+    const QList<RecentItem>& allItems() const { return m_allItems; }
+    QString searchQuery() const { return m_searchQuery; }
+    void setSearchQuery(const QString& query);
+    bool searchInContent() const { return m_searchInContent; }
+    void setSearchInContent(bool on);
+    std::optional<int> groupFilter() const { return m_groupFilter; }
+    void setGroupFilter(std::optional<int> group);
+    std::optional<SpecialFilter> specialFilter() const { return m_specialFilter; }
+    void setSpecialFilter(std::optional<SpecialFilter> filter);
+    const QSet<QUrl>& contentMatches() const { return m_contentMatches; }
+    void setContentMatches(QSet<QUrl> matches);
+    // With content search on and a query, searches the notes of the whole list
+    // a moment later; with it off, no content matches at once.
+    void scheduleContentSearch();
+
+    std::optional<QUrl> selectedURL() const { return m_selectedURL; }
+    // Runs the selection sequence when the URL differs: a load into the
+    // focused pane, at once, or after a quiet spell while a key repeats.
+    void setSelectedURL(const std::optional<QUrl>& url);
+    bool isKeyRepeat() const { return m_isKeyRepeat; }
+    void setKeyRepeat(bool repeat) { m_isKeyRepeat = repeat; }
+    // The release of an arrow key: a pending key-repeat load happens now, normally.
+    void flushKeyRepeatLoad();
+    // Drops a pending key-repeat load.
+    void cancelPreviewDebounce();
+    bool hasPendingPreviewLoad() const { return m_previewDebounce.isActive(); }
+
+    // Settings.
+    bool layoutIsHorizontal() const;
+    void setLayoutIsHorizontal(bool horizontal);
+    bool showStatusBar() const { return m_showStatusBar; }
+    void setShowStatusBar(bool show);
+    bool diffAutoScroll() const;
+    void setDiffAutoScroll(bool on);
+    bool sidebarVisible() const;
+    void setSidebarVisible(bool visible);
+    NavigatorSidebarTab sidebarTab() const;
+    void setSidebarTab(NavigatorSidebarTab tab);
+    double sidebarWidth() const;
+    void setSidebarWidth(double width);
+
+    // Reloads the list and, unless every changed path lies outside the chosen
+    // workspace, schedules one change scan for the paths of the last call.
+    void refreshItems(const QStringList& changedPaths);
+    // The diff-count scan is skipped while the changed set equals the last one.
+    const std::optional<QSet<QUrl>>& lastDiffScanChangedURLs() const { return m_lastDiffScanChangedURLs; }
+
+    // Loads the URL into the focused pane.
+    void loadIntoFocusedPane(const QUrl& url, bool isKeyRepeat);
+    PreviewStores previewStores() const { return m_stores; }
+
+    NoteStore& store() const { return m_store; }
+    AppPreferences& prefs() const { return m_prefs; }
+    NavigatorState& navState() const { return m_navState; }
+
+Q_SIGNALS:
+    void itemsChanged();
+    void filtersChanged();
+    void selectedURLChanged();
+    void layoutChanged();
+    void statusBarChanged();
+    void sidebarChanged();
+    void sidebarTabChanged();
+
+private:
+    FilterInputs filterInputs() const;
+    std::optional<bool> storedBool(const QString& key) const;
+    void runChangeScan();
+
+    NoteStore& m_store;
+    AppPreferences& m_prefs;
+    NavigatorState& m_navState;
+    UserDefaults& m_defaults;
+    PreviewStores m_stores;
+
+    QString m_searchQuery;
+    bool m_searchInContent = true;
+    std::optional<int> m_groupFilter;
+    std::optional<SpecialFilter> m_specialFilter;
+    QSet<QUrl> m_contentMatches;
+    QList<RecentItem> m_allItems;
+    std::optional<QUrl> m_selectedURL;
+    bool m_isKeyRepeat = false;
+    bool m_showStatusBar = false;
+
+    NavigatorContentSearch* m_contentSearch;
+    QTimer m_previewDebounce;
+    QTimer m_refreshDebounce;
+    QStringList m_pendingChangedPaths;
+    std::optional<QSet<QUrl>> m_lastDiffScanChangedURLs;
+};

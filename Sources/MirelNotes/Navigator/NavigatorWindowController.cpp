@@ -1,0 +1,306 @@
+#include "NavigatorWindowController.h"
+
+#include "NavigatorFolderWatch.h"
+#include "NavigatorLifecycle.h"
+#include "NavigatorSidebarHistory.h"
+#include "NavigatorView.h"
+#include "NavigatorViewState.h"
+
+#include "MirelNotes/Editor/ToastOverlay.h"
+#include "MirelNotes/Shade/ThemePickerContainerView.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotesCore/Navigator/NavigatorFrame.h"
+#include "MirelNotesCore/Navigator/NavigatorState.h"
+#include "MirelNotesCore/Navigator/PreviewPaneNode.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Platform/LogStore.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+#include "MirelNotesCore/Settings/Theme.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+NavigatorWindowController::NavigatorWindowController(NoteStore& store, AppPreferences& prefs, AppState& appState,
+                                                     NavigatorWindowMode mode, Options options, QObject* parent)
+    : QObject(parent)
+    , m_noteStore(&store)
+    , m_contentStore(store)
+    , m_prefs(prefs)
+    , m_appState(appState)
+    , m_mode(mode)
+    , m_options(std::move(options))
+    , m_windowSystem(m_options.session.value_or(PlatformSession::kind()))
+    , m_defaults(UserDefaults::standard())
+    , m_panel(std::make_unique<QWidget>())
+    , m_navState(std::make_unique<NavigatorState>(*m_defaults))
+{
+    buildPanel();
+    buildContent();
+    applyTheme();
+    connect(&m_prefs, &AppPreferences::themeChanged, this, &NavigatorWindowController::applyTheme);
+    // The picker's flag is applied one turn later, as it reaches the window.
+    connect(&m_appState, &AppState::showThemePickerChanged, this,
+            [this](bool show) { QTimer::singleShot(0, this, [this, show] { updateThemePicker(show); }); });
+    QTimer::singleShot(0, this, [this] { updateThemePicker(m_appState.showThemePicker()); });
+    connect(m_navState.get(), &NavigatorState::isVisibleChanged, this, [this] {
+        if (m_navState->isVisible())
+            m_lifecycle->show();
+        else
+            m_lifecycle->hide();
+    });
+    NotificationCenter::defaultCenter().addObserver(Notifications::navigatorWillDispose, this,
+                                                    [this](const QVariantMap&, QObject*) { m_lifecycle->dispose(); });
+    restoreFrame();
+}
+
+// The content goes before the panel: its views hold on to the state.
+NavigatorWindowController::~NavigatorWindowController()
+{
+    m_panel->removeEventFilter(this);
+    delete m_lifecycle;
+    delete m_view;
+    m_panel.reset();
+}
+
+QString NavigatorWindowController::frameKey(NavigatorWindowMode mode)
+{
+    return QStringLiteral("navigatorWindowFrame.") + rawValue(mode);
+}
+
+void NavigatorWindowController::buildPanel()
+{
+    m_panel->setObjectName(QStringLiteral("navigatorWindow"));
+    m_panel->setWindowTitle(QStringLiteral("Navigator"));
+    m_panel->resize(1400, 700);
+    if (m_mode == NavigatorWindowMode::floating) {
+        // Above the others and on every desktop, where the window manager offers it.
+        m_windowSystem.manage(*m_panel, WindowSystem::Role::shade);
+        m_panel->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    } else {
+        m_panel->setWindowFlags(Qt::Window);
+    }
+    auto* layout = new QVBoxLayout(m_panel.get());
+    const int edge = m_mode == NavigatorWindowMode::floating ? floatingEdge : 0;
+    layout->setContentsMargins(edge, edge, edge, edge);
+    m_panel->installEventFilter(this);
+}
+
+void NavigatorWindowController::buildContent()
+{
+    m_viewState = new NavigatorViewState(m_contentStore, m_prefs, *m_navState, *m_defaults, this);
+    auto history = std::make_shared<NoteHistoryPreviewSource>(m_contentStore.historyStore());
+    m_sidebarHistory = new NavigatorSidebarHistory(m_contentStore, m_prefs, history, m_appState, *m_panel, this);
+    NavigatorView::Actions actions;
+    actions.onRestore = [this](const QUrl& url, const QString& text) { m_sidebarHistory->restore(url, text); };
+    // The focused note again in a new pane, which becomes the selected one.
+    actions.onOpenInNewTab = [this] {
+        const QUrl url = m_navState->focusedPane().url();
+        PreviewPaneNode& pane = m_navState->addPane();
+        if (!url.isEmpty())
+            pane.load(url, false, m_viewState->previewStores(), m_prefs.fileTrees());
+    };
+    m_view = new NavigatorView(*m_viewState, history, LogStore::shared(), actions, m_panel.get());
+    m_panel->layout()->addWidget(m_view);
+    m_folderWatch = new NavigatorFolderWatch(
+        m_prefs,
+        [this](const QStringList& changed) {
+            m_contentStore.rescanFileTree(changed);
+            m_viewState->refreshItems(changed);
+        },
+        this);
+    m_lifecycle = new NavigatorLifecycle(*m_viewState, *m_folderWatch, *m_panel);
+    const auto rewatch = [this] {
+        if (m_navState->isVisible())
+            m_folderWatch->start();
+    };
+    connect(&m_prefs, &AppPreferences::workspacesChanged, this, rewatch);
+    connect(&m_prefs, &AppPreferences::fileTreesChanged, this, rewatch);
+    connect(m_viewState, &NavigatorViewState::filtersChanged, this, rewatch);
+    connect(m_sidebarHistory, &NavigatorSidebarHistory::changed, this,
+            [this] { m_view->setSidebarHistory(m_sidebarHistory->url(), m_sidebarHistory->revisions()); });
+    const auto loadHistoryOf = [this](const QUrl& url) {
+        if (!m_viewState->sidebarVisible() || m_viewState->sidebarTab() != NavigatorSidebarTab::history
+            || url.isEmpty())
+            return;
+        for (const QList<RecentItem>& items : {m_viewState->filteredItems(), m_viewState->allItems()}) {
+            for (const RecentItem& item : items) {
+                if (item.url == url) {
+                    m_sidebarHistory->load(item);
+                    return;
+                }
+            }
+        }
+    };
+    connect(m_viewState, &NavigatorViewState::selectedURLChanged, this,
+            [this, loadHistoryOf] { loadHistoryOf(m_viewState->selectedURL().value_or(QUrl())); });
+    connect(m_viewState, &NavigatorViewState::sidebarTabChanged, this,
+            [this, loadHistoryOf] { loadHistoryOf(m_navState->focusedPane().url()); });
+    m_toast = new ToastOverlay(m_appState, m_panel.get());
+}
+
+void NavigatorWindowController::applyTheme()
+{
+    QPalette colours = m_panel->palette();
+    colours.setColor(QPalette::Window, ShadeStyle::color(palette(m_prefs.theme()).background));
+    m_panel->setPalette(colours);
+    m_panel->setAutoFillBackground(true);
+    m_view->applyTheme();
+}
+
+void NavigatorWindowController::restoreFrame()
+{
+    QList<QRectF> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(QRectF(screen->availableGeometry()));
+    std::optional<QRectF> main;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        main = QRectF(primary->availableGeometry());
+    const QString stored = m_defaults->object(frameKey(m_mode)).toString();
+    const std::optional<QRectF> frame = NavigatorFrame::restoredFrame(stored, screens, main);
+    if (!frame)
+        return;
+    m_restoringFrame = true;
+    m_panel->setGeometry(frame->toRect());
+    m_restoringFrame = false;
+}
+
+void NavigatorWindowController::saveFrame()
+{
+    if (m_restoringFrame)
+        return;
+    m_defaults->set(frameKey(m_mode), NavigatorFrame::formatFrame(QRectF(m_panel->geometry())));
+}
+
+// Only opening a note in its own window would follow the new store; the
+// content keeps the store it was built with.
+void NavigatorWindowController::setNoteStore(NoteStore* store)
+{
+    m_noteStore = store;
+}
+
+void NavigatorWindowController::bringForward()
+{
+    m_panel->show();
+    m_panel->raise();
+    m_panel->activateWindow();
+    m_windowSystem.requestActivation(*m_panel, m_options.lastHotkeyPressTime ? m_options.lastHotkeyPressTime() : 0);
+}
+
+void NavigatorWindowController::setContentVisible(bool visible)
+{
+    m_navState->setVisible(visible);
+}
+
+void NavigatorWindowController::close()
+{
+    m_appState.setShowThemePicker(false);
+    m_navState->setVisible(false);
+    m_panel->hide();
+}
+
+void NavigatorWindowController::updateThemePicker(bool show)
+{
+    if (show) {
+        if (m_themePicker)
+            return;
+        QWidget* focused = QApplication::focusWidget();
+        m_savedFocus = focused && focused->window() == m_panel.get() ? focused : nullptr;
+        m_themePicker = new ThemePickerContainerView(m_appState, m_prefs, m_panel.get());
+        placeOverlays();
+        m_themePicker->show();
+        m_themePicker->raise();
+        return;
+    }
+    delete m_themePicker;
+    if (m_savedFocus)
+        m_savedFocus->setFocus(Qt::OtherFocusReason);
+    m_savedFocus = nullptr;
+}
+
+void NavigatorWindowController::placeOverlays()
+{
+    if (m_themePicker)
+        m_themePicker->setGeometry(m_view->geometry());
+    m_toast->place();
+}
+
+// The title-bar close button: the owner drops the navigator a turn later; the
+// window only hides now.
+void NavigatorWindowController::handleCloseButton()
+{
+    NotificationCenter::defaultCenter().post(Notifications::navigatorWillDispose);
+    if (m_onDispose)
+        m_onDispose();
+}
+
+// A window of our own taking over (a confirmation) keeps the floating
+// navigator; any other window hides it. Decided once the new window is known.
+void NavigatorWindowController::handleDeactivation()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (!m_panel->isVisible() || m_panel->isActiveWindow())
+            return;
+        const QWidget* active = QApplication::activeWindow();
+        for (const QWidget* owner = active; owner; owner = owner->parentWidget()) {
+            if (owner == m_panel.get())
+                return;
+        }
+        close();
+    });
+}
+
+bool NavigatorWindowController::pressBackground(const QPoint& position)
+{
+    QWindow* window = m_panel->windowHandle();
+    if (!window)
+        return false;
+    const QRect area = m_panel->rect();
+    Qt::Edges edges;
+    if (position.x() < floatingEdge)
+        edges |= Qt::LeftEdge;
+    if (position.x() >= area.width() - floatingEdge)
+        edges |= Qt::RightEdge;
+    if (position.y() < floatingEdge)
+        edges |= Qt::TopEdge;
+    if (position.y() >= area.height() - floatingEdge)
+        edges |= Qt::BottomEdge;
+    return edges ? window->startSystemResize(edges) : window->startSystemMove();
+}
+
+bool NavigatorWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_panel.get())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        saveFrame();
+        placeOverlays();
+        break;
+    case QEvent::Close:
+        handleCloseButton();
+        break;
+    case QEvent::ActivationChange:
+        if (m_mode == NavigatorWindowMode::floating && !m_panel->isActiveWindow())
+            handleDeactivation();
+        break;
+    case QEvent::MouseButtonPress: {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (m_mode == NavigatorWindowMode::floating && press->button() == Qt::LeftButton)
+            return pressBackground(press->position().toPoint());
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

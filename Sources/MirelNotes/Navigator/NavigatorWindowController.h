@@ -1,0 +1,113 @@
+#pragma once
+
+#include "MirelNotes/Platform/PlatformSession.h"
+#include "MirelNotes/Platform/WindowSystem.h"
+#include "MirelNotes/Shade/ThemePickerContainerView.h"
+#include "MirelNotes/Ui/NavigatorWindow.h"
+#include "MirelNotesCore/Settings/PreferenceEnums.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppPreferences;
+class AppState;
+class NavigatorFolderWatch;
+class NavigatorLifecycle;
+class NavigatorSidebarHistory;
+class NavigatorState;
+class NavigatorView;
+class NavigatorViewState;
+class NoteStore;
+class ToastOverlay;
+class UserDefaults;
+class QWidget;
+
+// The navigator's window and everything it owns: the state, the view state,
+// the content, the folder watch and the show/hide sequences. Normal mode is a
+// resizable top-level "Navigator" that stays when the application goes
+// inactive; floating mode is a frameless tool window above the others on
+// every desktop, moved by its background, resized from its edges, hidden when
+// another client's window takes the focus. The frame is kept per mode. The
+// theme colours the background and the theme picker covers the content while
+// the shared state asks for it. Hiding keeps everything; the close button of
+// the normal window disposes of it through the owner, which releases the
+// controller a turn later.
+class NavigatorWindowController : public QObject, public NavigatorWindow {
+    Q_OBJECT
+
+public:
+    struct Options {
+        // The X server time of the hot-key press that asked for the window.
+        std::function<quint32()> lastHotkeyPressTime;
+        // The display server; none: the running session's.
+        std::optional<PlatformSession::Kind> session;
+    };
+
+    NavigatorWindowController(NoteStore& store, AppPreferences& prefs, AppState& appState, NavigatorWindowMode mode,
+                              Options options = {}, QObject* parent = nullptr);
+    ~NavigatorWindowController() override;
+
+    void setOnOpenFile(OpenFile callback) override { m_onOpenFile = std::move(callback); }
+    void setOnDispose(Dispose callback) override { m_onDispose = std::move(callback); }
+    void setNoteStore(NoteStore* store) override;
+    void bringForward() override;
+    void setContentVisible(bool visible) override;
+    void close() override;
+
+    NavigatorWindowMode mode() const { return m_mode; }
+    QWidget& panel() const { return *m_panel; }
+    NavigatorState& navState() const { return *m_navState; }
+    NavigatorViewState& viewState() const { return *m_viewState; }
+    NavigatorView& view() const { return *m_view; }
+    NavigatorFolderWatch& folderWatch() const { return *m_folderWatch; }
+    NavigatorLifecycle& lifecycle() const { return *m_lifecycle; }
+    NavigatorSidebarHistory& sidebarHistory() const { return *m_sidebarHistory; }
+    ThemePickerContainerView* themePicker() const { return m_themePicker; }
+    ToastOverlay& toastOverlay() const { return *m_toast; }
+
+    // The key of the frame of a mode: "navigatorWindowFrame.normal" or ".floating".
+    static QString frameKey(NavigatorWindowMode mode);
+    static constexpr int floatingEdge = 6;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPanel();
+    void buildContent();
+    void applyTheme();
+    void restoreFrame();
+    void saveFrame();
+    void updateThemePicker(bool show);
+    void placeOverlays();
+    void handleCloseButton();
+    void handleDeactivation();
+    bool pressBackground(const QPoint& position);
+
+    QPointer<NoteStore> m_noteStore;
+    NoteStore& m_contentStore;
+    AppPreferences& m_prefs;
+    AppState& m_appState;
+    const NavigatorWindowMode m_mode;
+    Options m_options;
+    OpenFile m_onOpenFile;
+    Dispose m_onDispose;
+    WindowSystem m_windowSystem;
+    // The standard settings, held for the views that read them.
+    std::shared_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<QWidget> m_panel;
+    std::unique_ptr<NavigatorState> m_navState;
+    NavigatorViewState* m_viewState = nullptr;
+    NavigatorFolderWatch* m_folderWatch = nullptr;
+    NavigatorLifecycle* m_lifecycle = nullptr;
+    NavigatorSidebarHistory* m_sidebarHistory = nullptr;
+    NavigatorView* m_view = nullptr;
+    ToastOverlay* m_toast = nullptr;
+    QPointer<ThemePickerContainerView> m_themePicker;
+    QPointer<QWidget> m_savedFocus;
+    bool m_restoringFrame = false;
+};

@@ -1,0 +1,291 @@
+#include "MirelNotes/HistoryPanels/NavigatorRightSidebar.h"
+#include "MirelNotes/HistoryPanels/ResizableSidebar.h"
+#include "MirelNotes/Navigator/NavigatorFolderWatch.h"
+#include "MirelNotes/Navigator/NavigatorLifecycle.h"
+#include "MirelNotes/Navigator/NavigatorSplitPane.h"
+#include "MirelNotes/Navigator/NavigatorView.h"
+#include "MirelNotes/Navigator/NavigatorViewState.h"
+#include "MirelNotes/Navigator/NavigatorWindowController.h"
+#include "MirelNotes/Navigator/SinglePreviewPane.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotesCore/Navigator/FolderWatcher.h"
+#include "MirelNotesCore/Navigator/NavigatorState.h"
+#include "MirelNotesCore/Navigator/PreviewPaneNode.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/Settle.h"
+#include "Support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NavigatorWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        prefs = std::make_unique<AppPreferences>(QStringLiteral("NavigatorWindow"));
+        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get());
+        store->start();
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        MirelTest::settle({.waitForWorkers = true, .deferredDeletes = true});
+    }
+
+    NavigatorWindowController& make(NavigatorWindowMode mode = NavigatorWindowMode::normal)
+    {
+        controller.reset();
+        controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, mode);
+        return *controller;
+    }
+    QUrl writeNote(const QString& name, const QString& text)
+    {
+        const QString path = store->vaultURL().toLocalFile() + u'/' + name;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        return QUrl::fromLocalFile(path);
+    }
+    // The user moves and resizes the shown window.
+    static void placeShown(NavigatorWindowController& window, const QRect& frame)
+    {
+        window.bringForward();
+        window.panel().setGeometry(frame);
+        MirelTest::settle({});
+    }
+    static QString frameOf(NavigatorWindowMode mode)
+    {
+        return UserDefaults::standard()->object(NavigatorWindowController::frameKey(mode)).toString();
+    }
+
+    AppState appState;
+    std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<NoteStore> store;
+    std::unique_ptr<NavigatorWindowController> controller;
+};
+
+TEST_F(NavigatorWindowTest, EachModeKeepsItsOwnFrameAcrossANewController)
+{
+    placeShown(make(NavigatorWindowMode::normal), QRect(40, 50, 700, 400));
+    EXPECT_EQ(frameOf(NavigatorWindowMode::normal), QStringLiteral("40.0,50.0,700.0,400.0"));
+    placeShown(make(NavigatorWindowMode::floating), QRect(10, 20, 600, 300));
+    EXPECT_EQ(frameOf(NavigatorWindowMode::floating), QStringLiteral("10.0,20.0,600.0,300.0"));
+    EXPECT_EQ(frameOf(NavigatorWindowMode::normal), QStringLiteral("40.0,50.0,700.0,400.0"));
+
+    EXPECT_EQ(make(NavigatorWindowMode::normal).panel().geometry(), QRect(40, 50, 700, 400));
+    EXPECT_EQ(make(NavigatorWindowMode::floating).panel().geometry(), QRect(10, 20, 600, 300));
+    EXPECT_TRUE(controller->panel().windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(controller->panel().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(make(NavigatorWindowMode::normal).panel().windowTitle(), QStringLiteral("Navigator"));
+    EXPECT_FALSE(controller->panel().windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+TEST_F(NavigatorWindowTest, AnUnusableFrameGivesTheDefault)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int height = int(std::lround(screen.height() * 0.8));
+    const QRect expected(screen.center().x() + 1 - 700, int(screen.center().y() + 1 - height / 2.0), 1400, height);
+    for (const QString& stored : {QStringLiteral("1,2,3"), QStringLiteral("x,y,w,h"),
+                                  QStringLiteral("90000,90000,100,100"), QString()}) {
+        UserDefaults::standard()->set(NavigatorWindowController::frameKey(NavigatorWindowMode::normal), stored);
+        EXPECT_EQ(make().panel().geometry(), expected) << stored.toStdString();
+    }
+}
+
+TEST_F(NavigatorWindowTest, HidingKeepsEverythingAndTheCloseButtonDisposes)
+{
+    NavigatorWindowController& window = make();
+    int disposals = 0;
+    window.setOnDispose([&disposals] { ++disposals; });
+    window.bringForward();
+    window.setContentVisible(true);
+    ASSERT_TRUE(window.panel().isVisible());
+    EXPECT_TRUE(window.lifecycle().hasKeyMonitor());
+    PreviewPaneNode& pane = window.navState().addPane();
+    appState.setShowThemePicker(true);
+
+    window.close();
+    EXPECT_FALSE(window.panel().isVisible());
+    EXPECT_FALSE(window.navState().isVisible());
+    EXPECT_FALSE(appState.showThemePicker());
+    EXPECT_FALSE(window.lifecycle().hasKeyMonitor());
+    EXPECT_EQ(&window.navState().focusedPane(), &pane) << "the panes stay";
+    EXPECT_EQ(disposals, 0);
+
+    window.bringForward();
+    window.setContentVisible(true);
+    int announced = 0;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver(Notifications::navigatorWillDispose, &context,
+                                                    [&announced](const QVariantMap&, QObject*) { ++announced; });
+    window.panel().close(); // the title bar's close button
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(disposals, 1);
+    EXPECT_FALSE(window.panel().isVisible());
+    EXPECT_FALSE(window.lifecycle().hasKeyMonitor());
+    EXPECT_EQ(window.folderWatch().watcher(), nullptr);
+}
+
+TEST_F(NavigatorWindowTest, TheThemePickerCoversTheContentAndGivesTheFocusBack)
+{
+    NavigatorWindowController& window = make();
+    window.bringForward();
+    auto* field = new QLineEdit(&window.view().searchBarSlot());
+    window.view().searchBarSlot().layout()->addWidget(field);
+    window.panel().activateWindow();
+    field->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 2000);
+
+    appState.setShowThemePicker(true);
+    EXPECT_EQ(window.themePicker(), nullptr) << "applied one turn later";
+    QTRY_VERIFY_WITH_TIMEOUT(window.themePicker() != nullptr, 2000);
+    EXPECT_EQ(window.themePicker()->geometry(), window.view().geometry());
+    QTest::qWait(10);
+    QImage shot = window.panel().grab().toImage();
+    shot.save(MirelTest::screenshotPath(QStringLiteral("navigator-theme-picker")));
+
+    appState.setShowThemePicker(false);
+    QTRY_VERIFY_WITH_TIMEOUT(window.themePicker() == nullptr, 2000);
+    EXPECT_TRUE(field->hasFocus());
+}
+
+TEST_F(NavigatorWindowTest, ShowsANoteWithItsMarksAndTheSidebar)
+{
+    const QUrl note = writeNote(QStringLiteral("Plans.md"),
+                                QStringLiteral("# Plans\n\nFirst line\nSecond line\n\n- one\n- two\n"));
+    NavigatorWindowController& window = make();
+    window.viewState().setSidebarVisible(true);
+    window.viewState().setSidebarTab(NavigatorSidebarTab::outline);
+    window.panel().setGeometry(0, 0, 1200, 600);
+    window.bringForward();
+    window.setContentVisible(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.viewState().allItems().isEmpty(), 5000);
+    window.viewState().setSelectedURL(note);
+    QTRY_VERIFY_WITH_TIMEOUT(window.navState().focusedPane().content().has_value(), 5000);
+    EXPECT_EQ(window.viewState().focusedPreviewLineCount(), 8);
+    EXPECT_TRUE(window.view().split().isVisible());
+    EXPECT_TRUE(window.view().sidebarBox().isVisible());
+    EXPECT_FALSE(window.view().tabStripSlot().isVisible()) << "one pane, no tab strip";
+    ASSERT_NE(window.view().focusedPaneView(), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(window.view().sidebarBox().sidebar().inputs().structure.has_value(), 5000);
+    QTest::qWait(300);
+    window.panel().grab().toImage().save(MirelTest::screenshotPath(QStringLiteral("navigator-note-sidebar")));
+
+    auto* newTab = window.view().focusedPaneView()->findChild<QToolButton*>(QStringLiteral("newTabButton"));
+    ASSERT_NE(newTab, nullptr);
+    const PreviewPaneNode* first = &window.navState().focusedPane();
+    newTab->click();
+    ASSERT_EQ(window.navState().panes().size(), 2u);
+    EXPECT_NE(&window.navState().focusedPane(), first) << "the new pane is selected";
+    EXPECT_EQ(window.navState().focusedPane().url(), note) << "and shows the same note";
+    EXPECT_TRUE(window.view().tabStripSlot().isVisible());
+    EXPECT_EQ(window.view().tabStripSlot().height(), 30);
+}
+
+TEST_F(NavigatorWindowTest, HidingStopsTheWatcherAndCancelsLoads)
+{
+    FileTreeConfig tree;
+    tree.id = QUuid::createUuid();
+    tree.rootPath = store->vaultURL().toLocalFile();
+    prefs->setFileTrees({tree});
+    WorkspaceConfig workspace = WorkspaceConfig::makeDefault(0);
+    workspace.fileTreeID = tree.id;
+    prefs->setWorkspaces({workspace});
+    NavigatorWindowController& window = make();
+    window.bringForward();
+    window.setContentVisible(true);
+    ASSERT_NE(window.folderWatch().watcher(), nullptr);
+    EXPECT_EQ(window.folderWatch().watcher()->paths(), QStringList{tree.rootPath});
+
+    const QUrl note = writeNote(QStringLiteral("Held.md"), QStringLiteral("text"));
+    window.viewState().setKeyRepeat(true);
+    window.viewState().setSelectedURL(note);
+    EXPECT_TRUE(window.viewState().hasPendingPreviewLoad());
+    window.close();
+    EXPECT_FALSE(window.viewState().hasPendingPreviewLoad());
+    EXPECT_EQ(window.folderWatch().watcher(), nullptr);
+}
+
+TEST_F(NavigatorWindowTest, AHeldArrowLoadsAfterAQuietSpellAndItsReleaseAtOnce)
+{
+    const QUrl first = writeNote(QStringLiteral("First.md"), QStringLiteral("one"));
+    const QUrl second = writeNote(QStringLiteral("Second.md"), QStringLiteral("two"));
+    NavigatorWindowController& window = make();
+    window.bringForward();
+    window.setContentVisible(true);
+    NavigatorViewState& state = window.viewState();
+    PreviewPaneNode& pane = window.navState().focusedPane();
+
+    state.setKeyRepeat(true);
+    state.setSelectedURL(first);
+    EXPECT_TRUE(pane.url().isEmpty()) << "nothing while the key repeats";
+    QTRY_COMPARE_WITH_TIMEOUT(pane.url(), first, 2000);
+
+    state.setSelectedURL(second);
+    QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(&window.view(), &repeated);
+    EXPECT_EQ(pane.url(), first) << "an auto-repeat release is no release";
+    QKeyEvent released(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window.view(), &released);
+    EXPECT_EQ(pane.url(), second) << "the real release loads at once";
+    EXPECT_FALSE(state.isKeyRepeat());
+    EXPECT_FALSE(state.hasPendingPreviewLoad());
+}
+
+TEST_F(NavigatorWindowTest, TheFloatingWindowHidesWhenAnotherWindowTakesOverButNotForItsOwnDialog)
+{
+    NavigatorWindowController& window = make(NavigatorWindowMode::floating);
+    window.bringForward();
+    window.setContentVisible(true);
+    QApplication::setActiveWindow(&window.panel());
+    QTRY_VERIFY_WITH_TIMEOUT(window.panel().isActiveWindow(), 2000);
+
+    QDialog confirmation(&window.panel());
+    confirmation.show();
+    QApplication::setActiveWindow(&confirmation);
+    QTRY_VERIFY_WITH_TIMEOUT(confirmation.isActiveWindow(), 2000);
+    MirelTest::settle({});
+    EXPECT_TRUE(window.panel().isVisible()) << "its own confirmation keeps it";
+    confirmation.hide();
+    QApplication::setActiveWindow(&window.panel());
+    QTRY_VERIFY_WITH_TIMEOUT(window.panel().isActiveWindow(), 2000);
+
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.panel().isVisible(), 2000);
+    EXPECT_FALSE(window.navState().isVisible());
+}
+
+TEST_F(NavigatorWindowTest, TheNormalWindowStaysWhenAnotherWindowTakesOver)
+{
+    NavigatorWindowController& window = make(NavigatorWindowMode::normal);
+    window.bringForward();
+    QApplication::setActiveWindow(&window.panel());
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    QTRY_VERIFY_WITH_TIMEOUT(elsewhere.isActiveWindow(), 2000);
+    MirelTest::settle({});
+    EXPECT_TRUE(window.panel().isVisible());
+}
+
+} // namespace
