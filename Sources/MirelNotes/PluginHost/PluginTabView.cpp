@@ -79,4 +79,5 @@ void PluginTabView::buildContent()
         return;
     m_content = new PluginComponentView(*m_tabs[size_t(m_selected)].content, m_inputs, m_position.child(m_selected));
     m_column->addWidget(m_content, 1);
+    m_content->show();
 }
