@@ -34,7 +34,9 @@ QWidget* stackOf(const NodeList& children, QBoxLayout::Direction direction, int 
 
 void build(const Component::VStack& node, const ComponentSite& site)
 {
-    site.add(stackOf(node.children, QBoxLayout::TopToBottom, 8, site));
+    QWidget* stack = stackOf(node.children, QBoxLayout::TopToBottom, 8, site);
+    stack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    site.add(stack);
 }
 
 void build(const Component::HStack& node, const ComponentSite& site)
