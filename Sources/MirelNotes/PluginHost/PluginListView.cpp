@@ -48,11 +48,23 @@ PluginListView::PluginListView(ListConfig config, RenderInputs inputs, NodePosit
     buildMore();
 }
 
+// A batch goes in as one widget: the list's own layout then holds one item per
+// batch, and a new batch re-lays out the batches (whose sizes are cached), not
+// every row built so far.
 void PluginListView::buildMore()
 {
     const qsizetype end = std::min(m_built + rowBatch, m_inputs.documents.size());
+    if (m_built >= end)
+        return;
+    auto* batch = new QWidget;
+    auto* rows = new QVBoxLayout(batch);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(4);
     while (m_built < end)
-        buildRow(m_built++);
+        buildRow(*rows, m_built++);
+    m_rows->addWidget(batch);
+    if (isVisible())
+        batch->show();
 }
 
 void PluginListView::showEvent(QShowEvent* event)
@@ -62,15 +74,15 @@ void PluginListView::showEvent(QShowEvent* event)
         followScrolling();
 }
 
-void PluginListView::buildRow(qsizetype index)
+void PluginListView::buildRow(QVBoxLayout& rows, qsizetype index)
 {
     const MarkdownDocument& document = m_inputs.documents[index];
     if (m_config.item) {
         const RenderInputs rowInputs =
             m_inputs.over(ComponentValues::documentContext(m_inputs.context, document), {document});
-        m_rows->addWidget(new PluginComponentView(**m_config.item, rowInputs, m_position.child(index)));
+        rows.addWidget(new PluginComponentView(**m_config.item, rowInputs, m_position.child(index)));
     } else {
-        m_rows->addWidget(titleRow(document));
+        rows.addWidget(titleRow(document));
     }
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
@@ -78,7 +90,7 @@ void PluginListView::buildRow(qsizetype index)
     QPalette palette = divider->palette();
     palette.setColor(QPalette::WindowText, PluginPalette::color(m_inputs.theme, SemanticToken::dividerToken));
     divider->setPalette(palette);
-    m_rows->addWidget(divider);
+    rows.addWidget(divider);
 }
 
 QWidget* PluginListView::titleRow(const MarkdownDocument& document) const

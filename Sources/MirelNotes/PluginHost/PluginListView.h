@@ -29,7 +29,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void buildRow(qsizetype index);
+    void buildRow(QVBoxLayout& rows, qsizetype index);
     QWidget* titleRow(const MarkdownDocument& document) const;
     void followScrolling();
     void fillTowardsEnd();
