@@ -1,7 +1,9 @@
 #include "LayoutViewFactory.h"
 
+#include "PluginComponentView.h"
+
 LayoutViewFactory& LayoutViewFactory::installed()
 {
-    static LayoutViewFactory factory;
+    static LayoutViewFactory factory{&PluginComponentView::makeLayoutPage};
     return factory;
 }

@@ -1,0 +1,7 @@
+#include "ComponentViewSlots.h"
+
+ComponentViewSlots& ComponentViewSlots::installed()
+{
+    static ComponentViewSlots makers;
+    return makers;
+}

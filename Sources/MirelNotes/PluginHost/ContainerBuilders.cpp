@@ -1,0 +1,111 @@
+#include "ContainerBuilders.h"
+
+#include "ComponentSite.h"
+#include "PluginCollapsibleView.h"
+#include "PluginPalette.h"
+#include "PluginTabView.h"
+
+#include "MirelNotesCore/Database/TemplateEngine.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QScrollArea>
+#include <QSplitter>
+
+namespace ComponentBuilders {
+
+namespace {
+
+QWidget* stackOf(const NodeList& children, QBoxLayout::Direction direction, int spacing, const ComponentSite& site,
+                 QWidget* stack = nullptr)
+{
+    if (!stack)
+        stack = new QWidget;
+    auto* layout = new QBoxLayout(direction, stack);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    const ComponentSite inner{site.inputs, site.position, *layout};
+    for (size_t index = 0; index < children.size(); ++index)
+        inner.addChild(children[index], qsizetype(index));
+    return stack;
+}
+
+} // namespace
+
+void build(const Component::VStack& node, const ComponentSite& site)
+{
+    QWidget* stack = stackOf(node.children, QBoxLayout::TopToBottom, 8, site);
+    stack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    site.add(stack);
+}
+
+void build(const Component::HStack& node, const ComponentSite& site)
+{
+    QWidget* row = stackOf(node.children, QBoxLayout::LeftToRight, 8, site);
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    site.add(row);
+}
+
+void build(const Component::Card& node, const ComponentSite& site)
+{
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("pluginCard"));
+    card->setStyleSheet(QStringLiteral("#pluginCard { background: %1; border-radius: 6px; }")
+                            .arg(PluginPalette::css(site.color(SemanticToken::surface))));
+    stackOf(node.children, QBoxLayout::TopToBottom, 4, site, card);
+    card->layout()->setContentsMargins(8, 8, 8, 8);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    site.add(card);
+}
+
+void build(const Component::Tabs& node, const ComponentSite& site)
+{
+    auto* tabs = new PluginTabView(node.tabs, site.inputs, site.position);
+    tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    site.add(tabs);
+}
+
+void build(const Component::SplitPane& node, const ComponentSite& site)
+{
+    auto* split = new QSplitter(Qt::Horizontal);
+    split->setChildrenCollapsible(false);
+    split->addWidget(site.childWidget(*node.first, 0));
+    split->addWidget(site.childWidget(*node.second, 1));
+    split->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    site.add(split);
+}
+
+void build(const Component::Scroll& node, const ComponentSite& site)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setWidget(site.childWidget(*node.content, 0));
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    site.add(scroll);
+}
+
+void build(const Component::Collapsible& node, const ComponentSite& site)
+{
+    site.add(new PluginCollapsibleView(TemplateEngine::render(node.title, site.inputs.context), *node.content,
+                                       site.inputs, site.position));
+}
+
+void build(const Component::Spacer&, const ComponentSite& site)
+{
+    site.layout.addStretch(1);
+}
+
+void build(const Component::Divider&, const ComponentSite& site)
+{
+    auto* line = new QFrame;
+    line->setFrameShape(site.isRow() ? QFrame::VLine : QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, site.color(SemanticToken::dividerToken));
+    line->setPalette(palette);
+    site.layout.addWidget(line); // across the whole stack, unaligned
+}
+
+} // namespace ComponentBuilders
