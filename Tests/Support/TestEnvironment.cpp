@@ -78,6 +78,10 @@ QString isolateHome()
     // error instead of ending the test program, as in the application.
     ProcessSignals::ignoreWriteFailureSignals();
     static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/mirel-test-home-XXXXXX"));
+    // Without a private folder the tests would point HOME at "/home" and empty
+    // folders of the machine before each test: stop instead.
+    if (!home.isValid())
+        qFatal("no private home folder for the tests: %s", qPrintable(home.errorString()));
     const QString root = home.path();
     const auto point = [&root](const char* name, const char* sub) {
         const QString path = root + QLatin1Char('/') + QLatin1String(sub);
