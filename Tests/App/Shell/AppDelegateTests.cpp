@@ -666,9 +666,15 @@ protected:
     {
         QSignalSpy modifiers(delegate.globalInputMonitor(), &GlobalInputMonitor::modifiersChanged);
         QCursor::setPos(point);
-        return server.xdotool({"mousemove", QString::number(point.x()), QString::number(point.y()), "click",
-                               QString::number(button), "key", "shift"}) &&
-               waitUntil([&] { return modifiers.count() >= 2; });
+        if (!server.xdotool({"mousemove", QString::number(point.x()), QString::number(point.y()), "click",
+                             QString::number(button), "key", "shift"}) ||
+            !waitUntil([&] { return modifiers.count() >= 2; }))
+            return false;
+        // The press and the Shift that follows it can be read in one batch:
+        // the press's verdict is then still posted. Deliver it while the
+        // pointer is still here, as it reads where the pointer is.
+        QCoreApplication::sendPostedEvents();
+        return true;
     }
 
     AppDelegate delegate;
