@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+
+class AppPreferences;
+class NoteHistoryStore;
+class NoteStore;
+class QUrl;
+
+// Opens a note in a window of its own, read-only. The preview window
+// registers its opener when it exists; until then the views that offer it
+// leave the item out.
+class NotePreviewOpener {
+public:
+    virtual ~NotePreviewOpener() = default;
+    virtual void open(const QUrl& url, qint64 groupIndex, NoteStore& notes, NoteHistoryStore& history,
+                      AppPreferences& prefs) = 0;
+
+    // The opener in use, or null. Registering does not pass ownership.
+    static NotePreviewOpener* registered();
+    static void setRegistered(NotePreviewOpener* opener);
+};
