@@ -2,16 +2,16 @@
 
 namespace {
 
-NotePreviewOpener* current = nullptr;
+NotePreviewOpener* registeredPreviewOpener = nullptr;
 
 } // namespace
 
 NotePreviewOpener* NotePreviewOpener::registered()
 {
-    return current;
+    return registeredPreviewOpener;
 }
 
 void NotePreviewOpener::setRegistered(NotePreviewOpener* opener)
 {
-    current = opener;
+    registeredPreviewOpener = opener;
 }
