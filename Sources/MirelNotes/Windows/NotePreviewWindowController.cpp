@@ -99,6 +99,7 @@ NotePreviewWindowController::NotePreviewWindowController(const QUrl& url, qint64
 
 NotePreviewWindowController::~NotePreviewWindowController()
 {
+    leaveOpenWindows();
     m_pane->cancelLoad();
     m_window.reset();
 }
@@ -132,10 +133,7 @@ void NotePreviewWindowController::closeWithStores(NoteStore& store, AppPreferenc
 {
     for (QObject* needed : {static_cast<QObject*>(&store), static_cast<QObject*>(&prefs),
                             static_cast<QObject*>(&historyStore)}) {
-        connect(needed, &QObject::destroyed, this, [this] {
-            leaveOpenWindows();
-            delete this;
-        });
+        connect(needed, &QObject::destroyed, this, [this] { delete this; });
     }
 }
 

@@ -24,6 +24,7 @@
 #include <QEasingCurve>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -250,10 +251,13 @@ void NotePreviewWindowView::applyTheme()
     updateGutterVisibility();
 }
 
+// Buttons that are on take the platform's accent (the palette's highlight),
+// as the other views do, not the workspace's colour.
 void NotePreviewWindowView::refreshTitleBar()
 {
     m_titleBar->setState({m_pane.showLineNumbers(), m_pane.previewMode(), m_showSidebar},
-                         {m_colors.background, m_colors.foreground, m_colors.dim, ShadeStyle::accent(m_prefs, 1)});
+                         {m_colors.background, m_colors.foreground, m_colors.dim,
+                          QGuiApplication::palette().color(QPalette::Highlight)});
 }
 
 void NotePreviewWindowView::updateGutterVisibility()
