@@ -8,6 +8,7 @@
 #include "MirelNotes/Preview/PreviewRenderReport.h"
 #include "MirelNotes/Preview/TextKit1PreviewView.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Windows/NotePreviewTitleBar.h"
 #include "MirelNotes/Windows/NotePreviewWindowController.h"
 #include "MirelNotes/Windows/NotePreviewWindowMath.h"
@@ -386,6 +387,35 @@ TEST_F(NotePreviewWindowOnScreen, ItsOwnRenderReportHidesTheSpinnerInEveryBackEn
         closeAndForget(controller);
         settle();
     }
+}
+
+TEST_F(NotePreviewWindowOnScreen, AThemeChangeRecoloursTheWindow)
+{
+    NotePreviewWindowController& controller = open(write(headedNote(30, 4)));
+    NotePreviewWindowView& view = controller.view();
+    const QColor light = view.palette().color(QPalette::Window);
+    EXPECT_EQ(light, ShadeStyle::color(::palette(Theme::light).background));
+    prefs->setTheme(Theme::dark);
+    settle();
+    EXPECT_EQ(view.palette().color(QPalette::Window), ShadeStyle::color(::palette(Theme::dark).background));
+    EXPECT_EQ(view.titleBar().palette().color(QPalette::Window), ShadeStyle::color(::palette(Theme::dark).background));
+    NavigatorGutterView* gutter = view.gutters().gutter();
+    ASSERT_NE(gutter, nullptr);
+    EXPECT_TRUE(gutter->isDark());
+    QTest::mouseClick(&titleButton(controller, QStringLiteral("lineNumbersButton")), Qt::LeftButton);
+    screenshot(controller.window(), QStringLiteral("note-preview-window-dark"));
+}
+
+// The window reads the note store while it shows; the store going first
+// takes the window with it rather than leave it reading a dead store.
+TEST_F(NotePreviewWindowOnScreen, TheWindowGoesWithItsNoteStore)
+{
+    const QUrl url = write(QStringLiteral("# Kept\n"));
+    const QPointer<QWidget> window = &open(url).window();
+    store.reset();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(NotePreviewWindowController::find(url), nullptr);
+    EXPECT_EQ(NotePreviewWindowController::openCount(), 0);
 }
 
 TEST_F(NotePreviewWindowOnScreen, AURLThatIsNoLocalFileIsRefusedAndLogged)
