@@ -20,6 +20,7 @@
 #include "MirelNotes/Preferences/PreferencesWindowController.h"
 #include "MirelNotes/Windows/ImagePreviewWindowController.h"
 #include "MirelNotes/Windows/LogWindowController.h"
+#include "MirelNotes/Windows/NotePreviewWindowOpener.h"
 #include "MirelNotes/Windows/RevisionHistoryWindowController.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -117,6 +118,8 @@ void AppDelegate::applicationDidFinishLaunching()
     m_revisionHistory = std::make_unique<RevisionHistoryWindowController>();
     // Before the shade's views ask whether they can offer "Preview".
     ImagePreviewPresenter::install(&ImagePreviewWindowController::shared());
+    // Before the navigator's views ask whether they can offer "Open in Preview Window".
+    NotePreviewOpener::setRegistered(&NotePreviewWindowOpener::shared());
     setupShadeController();
     m_navigator.setFactory(NavigatorLauncher::defaultFactory({[this] { return lastHotkeyPressTime(); }, m_sessionKind}));
     setupStatusItem();

@@ -144,6 +144,7 @@ QPainterPath brace(bool left)
 void addDocumentsAndModes(QHash<QString, SymbolGlyph>& t)
 {
     t.insert(QStringLiteral("sidebar.left"), {joined({roundedBox({1.5, 2.5, 13, 11}, 2), polyline({{6, 2.5}, {6, 13.5}})}), {}});
+    t.insert(QStringLiteral("sidebar.right"), {joined({roundedBox({1.5, 2.5, 13, 11}, 2), polyline({{10, 2.5}, {10, 13.5}})}), {}});
     t.insert(QStringLiteral("doc.plaintext"),
              {joined({document(), polyline({{5.5, 8}, {10.5, 8}}), polyline({{5.5, 10.5}, {10.5, 10.5}}),
                      polyline({{5.5, 5.5}, {7.5, 5.5}})}),

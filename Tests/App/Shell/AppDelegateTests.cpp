@@ -7,9 +7,11 @@
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Ui/ImagePreviewPresenter.h"
+#include "MirelNotes/Ui/NotePreviewOpener.h"
 #include "MirelNotes/Ui/RevisionHistoryOpener.h"
 #include "MirelNotes/Windows/ImagePreviewWindowController.h"
 #include "MirelNotes/Windows/LogWindowController.h"
+#include "MirelNotes/Windows/NotePreviewWindowOpener.h"
 #include "MirelNotes/Ui/RevisionWindowControl.h"
 #include "MirelNotes/Shell/ShadeHooks.h"
 #include "MirelNotes/Shell/ShadeWindow.h"
@@ -861,6 +863,14 @@ TEST_F(AppDelegateOnX11, ANaturalScrollOverOurWindowActsAsItDoesOverTheMenuBar)
     sendWheel(pullTab, 120, false, &pointer);
     EXPECT_EQ(shade.calls, (QStringList{"expand animated"})) << "a plain scroll up pulls nothing";
     EXPECT_EQ(pullTab.wheels, 3);
+}
+
+TEST_F(AppDelegateTest, StartUpRegistersTheNotePreviewWindowForTheNavigator)
+{
+    NotePreviewOpener::setRegistered(nullptr);
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(NotePreviewOpener::registered(), &NotePreviewWindowOpener::shared())
+        << "the navigator's \"Open in Preview Window\" reaches the window";
 }
 
 TEST_F(AppDelegateTest, StartUpMakesTheRevisionHistoryWindowReachableUntilTheDelegateEnds)

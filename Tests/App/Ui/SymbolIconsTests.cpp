@@ -90,6 +90,7 @@ TEST(SymbolIcons, OpenLinesAndInnerOutlinesOfASymbolAreDrawn)
         {"plus", {8, 4}},
         {"plus", {4, 8}},
         {"sidebar.left", {6, 8}},
+        {"sidebar.right", {10, 8}},
         {"info.circle", {8, 9.5}},
         {"checkmark.square", {5.75, 9.75}},
         {"power", {8, 4}},
@@ -106,6 +107,7 @@ TEST(SymbolIcons, OpenLinesAndInnerOutlinesOfASymbolAreDrawn)
                                                                      << c.point.y();
     }
     EXPECT_FALSE(paintsAt(QStringLiteral("magnifyingglass"), {6.5, 6.5})) << "the lens stays open";
+    EXPECT_FALSE(paintsAt(QStringLiteral("sidebar.right"), {6, 8})) << "its bar stands on the right";
 }
 
 TEST(SymbolIcons, AnUnknownNameDrawsNothing)

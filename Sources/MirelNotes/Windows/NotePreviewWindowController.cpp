@@ -1,0 +1,166 @@
+#include "NotePreviewWindowController.h"
+
+#include "FlexibleHostingView.h"
+#include "NotePreviewWindowMath.h"
+#include "NotePreviewWindowView.h"
+#include "WindowFrameAutosave.h"
+
+#include "MirelNotesCore/History/NoteHistoryStore.h"
+#include "MirelNotesCore/Navigator/PreviewPaneNode.h"
+#include "MirelNotesCore/Notes/FileNode.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHash>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+const QString previewWindowLogCategory = QStringLiteral("preview");
+
+// Keyed by the one URL form of a local file, so that two spellings of a path
+// find the same window.
+QHash<QUrl, NotePreviewWindowController*>& openWindows()
+{
+    static QHash<QUrl, NotePreviewWindowController*> windows;
+    return windows;
+}
+
+// Windows must go while the application object still exists.
+void closeOpenPreviewWindowsAtExit()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    qAddPostRoutine([] {
+        const QList<NotePreviewWindowController*> controllers = openWindows().values();
+        openWindows().clear();
+        qDeleteAll(controllers);
+    });
+}
+
+QUrl previewWindowKey(const QUrl& url)
+{
+    return fileUrl(url.toLocalFile());
+}
+
+} // namespace
+
+NotePreviewWindowController* NotePreviewWindowController::show(const QUrl& url, qint64 groupIndex, NoteStore& store,
+                                                               AppPreferences& prefs, NoteHistoryStore& historyStore)
+{
+    if (!url.isLocalFile() || url.toLocalFile().isEmpty()) {
+        AppLogger::log(QStringLiteral("Note preview refused a URL that is not a local file: ") + url.toString(),
+                       previewWindowLogCategory, LogEntry::Level::warning);
+        return nullptr;
+    }
+    if (NotePreviewWindowController* open = find(url)) {
+        open->bringToFront();
+        return open;
+    }
+    closeOpenPreviewWindowsAtExit();
+    auto* controller = new NotePreviewWindowController(previewWindowKey(url), groupIndex, store, prefs, historyStore);
+    openWindows().insert(controller->m_url, controller);
+    controller->bringToFront();
+    return controller;
+}
+
+NotePreviewWindowController* NotePreviewWindowController::find(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return nullptr;
+    return openWindows().value(previewWindowKey(url), nullptr);
+}
+
+qsizetype NotePreviewWindowController::openCount()
+{
+    return openWindows().size();
+}
+
+NotePreviewWindowController::NotePreviewWindowController(const QUrl& url, qint64 groupIndex, NoteStore& store,
+                                                         AppPreferences& prefs, NoteHistoryStore& historyStore)
+    : m_url(url)
+    , m_pane(new PreviewPaneNode(this))
+{
+    m_pane->load(m_url, false,
+                 {std::make_shared<NoteHistoryPreviewSource>(historyStore),
+                  std::make_shared<NoteStorePreviewTracker>(&store)},
+                 prefs.fileTrees());
+    makeWindow(groupIndex, store, prefs);
+    closeWithStores(store, prefs, historyStore);
+}
+
+NotePreviewWindowController::~NotePreviewWindowController()
+{
+    leaveOpenWindows();
+    m_pane->cancelLoad();
+    m_window.reset();
+}
+
+// An ordinary titled window (close, minimise, maximise) without a minimum
+// size, centred unless its saved frame still meets a screen.
+void NotePreviewWindowController::makeWindow(qint64 groupIndex, NoteStore& store, AppPreferences& prefs)
+{
+    const QString path = m_url.toLocalFile();
+    m_window = std::make_unique<QWidget>(nullptr, Qt::Window);
+    m_window->setObjectName(QStringLiteral("notePreviewWindow"));
+    m_window->setWindowTitle(NotePreviewWindowMath::windowTitle(path));
+    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    m_view = new NotePreviewWindowView(m_url, groupIndex, *m_pane, store, prefs);
+    layout->addWidget(new FlexibleHostingView(m_view, m_window.get()));
+    m_window->setMinimumSize(1, 1);
+    m_window->resize(defaultSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        m_window->move(screen->availableGeometry().center() - m_window->rect().center());
+    new WindowFrameAutosave(*m_window, NotePreviewWindowMath::autosaveName(path));
+    m_window->installEventFilter(this);
+}
+
+// The window reads the stores as long as it shows; one that goes first takes
+// the window with it.
+void NotePreviewWindowController::closeWithStores(NoteStore& store, AppPreferences& prefs,
+                                                  NoteHistoryStore& historyStore)
+{
+    for (QObject* needed : {static_cast<QObject*>(&store), static_cast<QObject*>(&prefs),
+                            static_cast<QObject*>(&historyStore)}) {
+        connect(needed, &QObject::destroyed, this, [this] { delete this; });
+    }
+}
+
+void NotePreviewWindowController::bringToFront()
+{
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+bool NotePreviewWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window.get() && event->type() == QEvent::Close)
+        windowWillClose();
+    return QObject::eventFilter(watched, event);
+}
+
+void NotePreviewWindowController::windowWillClose()
+{
+    leaveOpenWindows();
+    deleteLater();
+}
+
+// A closed window's controller may outlive its entry by a turn, while a new
+// window of the same note already stands there.
+void NotePreviewWindowController::leaveOpenWindows()
+{
+    if (openWindows().value(m_url) == this)
+        openWindows().remove(m_url);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "MirelNotesCore/Navigator/PreviewSources.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+class AppPreferences;
+class GutterAttachment;
+class MarkdownPreviewRouter;
+class NotePreviewTitleBar;
+class NoteStore;
+class OutlineSidebarPanel;
+class PreviewPaneNode;
+class QVariantAnimation;
+
+// The content of a note preview window: the title bar, a hairline, and the
+// note rendered read-only (or raw) beside its outline. The pane holds what is
+// shown (text, structure, mode, line numbers, spinner); the view keeps only
+// whether the outline shows, and the preview's scroll area, weakly.
+class NotePreviewWindowView : public QWidget, public PreviewPaneViewHooks {
+    Q_OBJECT
+
+public:
+    // Shared by every preview window; read each time the outline shows.
+    static inline const QString sidebarWidthKey = QStringLiteral("notePreviewWindowSidebarWidth");
+    static constexpr int sidebarAnimationMs = 150;
+
+    NotePreviewWindowView(const QUrl& url, qint64 groupIndex, PreviewPaneNode& pane, NoteStore& store,
+                          AppPreferences& prefs, QWidget* parent = nullptr);
+    ~NotePreviewWindowView() override;
+
+    void centreOnOffset(qsizetype offset) override;
+    // This window never shows change marks.
+    void setGutterMarks(const GutterMarks& marks) override;
+
+    // The ruler in line with the pane's line numbers and the theme.
+    void updateGutterVisibility();
+    // Centres line `line` (from 1) of the note; lines below 1 do nothing.
+    void scrollToLine(int line);
+
+    bool showSidebar() const { return m_showSidebar; }
+    // Slides the outline in or out.
+    void setShowSidebar(bool show);
+    bool isSidebarAnimating() const;
+
+    NotePreviewTitleBar& titleBar() const { return *m_titleBar; }
+    MarkdownPreviewRouter& preview() const { return *m_router; }
+    OutlineSidebarPanel& outlinePanel() const { return *m_outline; }
+    GutterAttachment& gutters() const { return *m_gutters; }
+    QWidget& spinner() const { return *m_spinner; }
+    // The preview's scroll area as last reported; none before or once gone.
+    QAbstractScrollArea* scrollArea() const { return m_scrollArea; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct ThemeColors {
+        QColor background;
+        QColor foreground;
+        QColor dim;
+    };
+
+    QWidget* makeSidebarSlot();
+    void wirePane();
+    void wireControls();
+    void wirePrefs();
+    void observeRenders();
+    void showContent();
+    void showWorkspace();
+    void applyTheme();
+    void refreshTitleBar();
+    void refreshSpinner();
+    void placeOverlays();
+    void setSidebarReveal(double reveal);
+    void fitSidebarSlot();
+
+    const QUrl m_url;
+    const qint64 m_groupIndex;
+    PreviewPaneNode& m_pane;
+    NoteStore& m_store;
+    AppPreferences& m_prefs;
+    ThemeColors m_colors;
+    bool m_showSidebar = true;
+    double m_sidebarReveal = 1;
+    QPointer<QAbstractScrollArea> m_scrollArea;
+    GutterAttachment* m_gutters;
+    NotePreviewTitleBar* m_titleBar;
+    QWidget* m_divider;
+    QWidget* m_contentArea;
+    MarkdownPreviewRouter* m_router;
+    QWidget* m_spinner;
+    QWidget* m_sidebarSlot = nullptr;
+    OutlineSidebarPanel* m_outline = nullptr;
+    QVariantAnimation* m_sidebarAnimation = nullptr;
+};
