@@ -43,7 +43,7 @@ Result copyInto(const RecentItem& item, const QString& folder)
 {
     if (!QFileInfo(folder).isDir())
         return navigatorCopyFailure(QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
-    const QString stem = NavigatorRow::displayName(item.name);
+    const QString stem = NavigatorRow::displayName(NavigatorRow::fileName(item));
     QString reason;
     for (int attempt = 0; attempt < navigatorCopyAttempts; ++attempt) {
         const QString target = folder + u'/' + NoteNaming::freeName(folder, stem, NoteNaming::noteExtension);
@@ -65,7 +65,7 @@ Result copyToWorkspace(const RecentItem& item, qint64 groupIndex, const AppPrefe
     const QString folder = destinationFolder(groupIndex, prefs, store);
     Result result = copyInto(item, folder);
     if (!result.copiedPath) {
-        appState.toast(QStringLiteral("Could not copy \"%1\": %2").arg(item.name, result.failure),
+        appState.toast(QStringLiteral("Could not copy \"%1\": %2").arg(NavigatorRow::fileName(item), result.failure),
                        navigatorCopyToastSeconds, ToastKind::warning);
         AppLogger::log(QStringLiteral("copyToWorkspace: could not copy %1 into %2").arg(item.url.toLocalFile(), folder),
                        QStringLiteral("navigator"), LogEntry::Level::warning, result.failure);

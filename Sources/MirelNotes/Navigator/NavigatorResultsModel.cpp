@@ -35,7 +35,7 @@ QVariant NavigatorResultsModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= m_items.size())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return NavigatorRow::displayName(m_items.at(index.row()).name);
+        return NavigatorRow::displayName(NavigatorRow::fileName(m_items.at(index.row())));
     if (role == Qt::ToolTipRole)
         return m_items.at(index.row()).url.toLocalFile();
     return {};

@@ -7,6 +7,11 @@ QString NavigatorRow::displayName(const QString& fileName)
     return fileName.endsWith(QLatin1String(".md")) ? fileName.chopped(3) : fileName;
 }
 
+QString NavigatorRow::fileName(const RecentItem& item)
+{
+    return item.url.fileName();
+}
+
 QString NavigatorRow::folderName(const QUrl& url)
 {
     return QFileInfo(QFileInfo(url.toLocalFile()).path()).fileName();

@@ -30,6 +30,9 @@ struct NavigatorRow {
 
     // The file name without one trailing ".md" (case-sensitive).
     static QString displayName(const QString& fileName);
+    // The note's file name. The store's item names drop any extension in any
+    // letter case, so "Plan.MD" would read "Plan"; the URL keeps it.
+    static QString fileName(const RecentItem& item);
     // The name of the folder holding the note.
     static QString folderName(const QUrl& url);
     // "Just now" under a minute (and for a date in the future), then "Nm ago",

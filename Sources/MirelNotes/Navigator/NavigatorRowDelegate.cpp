@@ -184,7 +184,7 @@ void NavigatorRowDelegate::paintTexts(QPainter& painter, const NavigatorRow& row
     painter.setPen(nameColour);
     const QRectF nameRect(text.left(), text.top(), text.width(), nameMetrics.height());
     painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     nameMetrics.elidedText(NavigatorRow::displayName(row.item.name), Qt::ElideRight, text.width()));
+                     nameMetrics.elidedText(NavigatorRow::displayName(NavigatorRow::fileName(row.item)), Qt::ElideRight, text.width()));
 
     const QFont smallFont = navigatorSmallFont();
     const QFontMetricsF smallMetrics(smallFont);

@@ -32,7 +32,8 @@ RecentItem copyItem(const TempVault& vault, const QString& relative)
 {
     RecentItem item;
     item.url = vault.url(relative);
-    item.name = QFileInfo(relative).fileName();
+    // As the store names notes: without the extension.
+    item.name = QFileInfo(relative).completeBaseName();
     return item;
 }
 

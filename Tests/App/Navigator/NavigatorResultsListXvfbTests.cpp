@@ -8,6 +8,7 @@
 #include "MirelNotes/Navigator/NavigatorViewState.h"
 #include "MirelNotes/Platform/FileRevealer.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -42,6 +43,7 @@ protected:
     void TearDown() override
     {
         list.reset();
+        host.reset();
         state.reset();
         MirelTest::settle({.waitForWorkers = true, .deferredDeletes = true});
         store.reset();
@@ -62,6 +64,7 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return !store->isDiffScanActive(); }));
         MirelTest::settle({.waitForWorkers = true});
         store->setPreviewDiffCounts({{counted, 12}});
+        store->markPreviewChanged(counted);
         store->scanDiffCounts();
         ASSERT_TRUE(store->isDiffScanActive());
     }
@@ -71,6 +74,7 @@ protected:
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<NavigatorState> navState;
     std::unique_ptr<NavigatorViewState> state;
+    std::unique_ptr<QWidget> host;
     std::unique_ptr<NavigatorResultsList> list;
     AppState appState;
     RecordingRevealer revealer;
@@ -80,6 +84,10 @@ TEST_F(ResultRowsOnX11, RowsWithEveryMarkInADarkAndALightTheme)
 {
     if (!serverReady())
         return;
+    // Only the test's notes: the store's welcome note goes.
+    const QDir vaultDir(store->vaultURL().toLocalFile());
+    for (const QString& name : vaultDir.entryList({QStringLiteral("*.md")}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(vaultDir.filePath(name)));
     const QUrl fresh = note(QStringLiteral("Fresh idea.md"));
     const QUrl counted = note(QStringLiteral("Projects/Counted plan.md"));
     const QUrl pending = note(QStringLiteral("Pending.md"));
@@ -95,14 +103,20 @@ TEST_F(ResultRowsOnX11, RowsWithEveryMarkInADarkAndALightTheme)
     store->toggleStar(starred);
     ASSERT_TRUE(QFile::remove(gone.toLocalFile()));
 
-    list = std::make_unique<NavigatorResultsList>(*state, appState, revealer.revealer, NavigatorResultsList::Actions{});
-    list->setGeometry(60, 60, 560, 8 * NavigatorRowDelegate::rowHeight());
-    list->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    // The list stands on the theme's background, as in the navigator.
+    host = std::make_unique<QWidget>();
+    host->setAutoFillBackground(true);
+    host->setGeometry(60, 60, 560, 7 * NavigatorRowDelegate::rowHeight());
+    list = std::make_unique<NavigatorResultsList>(*state, appState, revealer.revealer, NavigatorResultsList::Actions{},
+                                                  host.get());
+    list->setGeometry(0, 0, host->width(), host->height());
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
     state->refreshItems({});
     ASSERT_EQ(list->resultsModel().rowCount(), 6);
-    state->setSelectedURL(counted);
-    state->setSelectedURLs({counted, starred});
+    // Loading a note marks it seen, so the focus goes to a note without a badge.
+    state->setSelectedURL(starred);
+    state->setSelectedURLs({starred, pending});
 
     const int hovered = list->resultsModel().indexOf(plain).value_or(-1);
     const QPoint target = list->viewport()->mapToGlobal(list->rowRect(hovered).center());
@@ -114,9 +128,12 @@ TEST_F(ResultRowsOnX11, RowsWithEveryMarkInADarkAndALightTheme)
     QList<QImage> shots;
     for (const Theme theme : {Theme::dark, Theme::light}) {
         prefs->setTheme(theme);
+        QPalette colours = host->palette();
+        colours.setColor(QPalette::Window, ShadeStyle::themeBackground(theme));
+        host->setPalette(colours);
         restartCounting(counted);
         // Rendered at once, while the scan still runs and the spinner shows.
-        const QImage shot = list->grab().toImage();
+        const QImage shot = host->grab().toImage();
         const QString name = theme == Theme::dark ? QStringLiteral("navigator-rows-dark")
                                                   : QStringLiteral("navigator-rows-light");
         ASSERT_TRUE(shot.save(MirelTest::screenshotPath(name)));
@@ -135,6 +152,8 @@ TEST_F(ResultRowsOnX11, RowsWithEveryMarkInADarkAndALightTheme)
         EXPECT_TRUE(badgeOf(pending)->spinner);
         EXPECT_FALSE(badgeOf(gone));
         EXPECT_FALSE(model.row(model.indexOf(gone).value()).fileExists);
+        EXPECT_EQ(model.data(model.index(model.indexOf(starred).value()), Qt::DisplayRole).toString(),
+                  QStringLiteral("Starred.MD"));
     }
     EXPECT_NE(shots.at(0), shots.at(1)) << "the theme changes the rows";
 }

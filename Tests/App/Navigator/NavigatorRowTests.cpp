@@ -62,6 +62,14 @@ TEST(NavigatorRow, NameDropsOneTrailingLowerCaseMd)
         EXPECT_EQ(NavigatorRow::displayName(QString::fromUtf8(c.file)), QString::fromUtf8(c.shown)) << c.file;
 }
 
+TEST(NavigatorRow, TheFileNameComesFromTheURL)
+{
+    RecentItem item;
+    item.url = QUrl::fromLocalFile(QStringLiteral("/v/Plan.MD"));
+    item.name = QStringLiteral("Plan");
+    EXPECT_EQ(NavigatorRow::displayName(NavigatorRow::fileName(item)), QStringLiteral("Plan.MD"));
+}
+
 TEST(NavigatorRow, FolderIsTheLastComponentAboveTheFile)
 {
     EXPECT_EQ(NavigatorRow::folderName(QUrl::fromLocalFile(QStringLiteral("/v/Work/Projects/Plan.md"))),
