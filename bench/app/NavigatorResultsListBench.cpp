@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QImage>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -52,6 +54,8 @@ struct ResultsBenchSetup {
         list->resize(520, 800);
         list->show();
         state->refreshItems({});
+        // The list lays its rows out on the next turn of the event loop.
+        QCoreApplication::processEvents();
     }
 };
 
@@ -90,11 +94,13 @@ void BM_ResultsScreenfulPaintWhileScrolling(benchmark::State& state)
     NavigatorResultsList& list = *setup.list;
     list.resultsModel().setCachesExistence(state.range(0) != 0);
     QScrollBar& bar = *list.verticalScrollBar();
+    QImage screen(list.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         const int next = bar.value() + list.viewport()->height();
         bar.setValue(next > bar.maximum() ? 0 : next);
-        list.viewport()->repaint();
+        list.viewport()->render(&screen);
     }
+    state.counters["maximum"] = bar.maximum();
     list.resultsModel().setCachesExistence(true);
 }
 BENCHMARK(BM_ResultsScreenfulPaintWhileScrolling)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
