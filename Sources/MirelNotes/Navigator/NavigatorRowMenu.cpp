@@ -4,6 +4,7 @@
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 
 namespace NavigatorRowMenu {
@@ -33,6 +34,38 @@ Entry navigatorWorkspaceMenu(const Inputs& inputs, const Actions& actions)
     }
     return submenu;
 }
+
+// An open popup menu takes the keyboard and Qt matches no action shortcut
+// inside it, so the menu's own keys are matched here: the item runs as if
+// chosen, and the menu closes.
+class NavigatorMenuKeys : public QObject {
+public:
+    explicit NavigatorMenuKeys(QMenu& menu)
+        : QObject(&menu)
+        , m_menu(menu)
+    {
+        menu.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &m_menu || event->type() != QEvent::KeyPress)
+            return false;
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (QAction* action : m_menu.actions()) {
+            if (!action->shortcut().isEmpty() && action->shortcut() == pressed && action->isEnabled()) {
+                m_menu.close();
+                action->trigger();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QMenu& m_menu;
+};
 
 void navigatorAddEntries(QMenu& menu, const QList<Entry>& entries, const AppPreferences& prefs)
 {
@@ -100,6 +133,7 @@ std::unique_ptr<QMenu> build(const QList<Entry>& entries, const AppPreferences& 
     auto menu = std::make_unique<QMenu>(parent);
     menu->setObjectName(QStringLiteral("navigatorRowMenu"));
     navigatorAddEntries(*menu, entries, prefs);
+    new NavigatorMenuKeys(*menu);
     return menu;
 }
 

@@ -10,6 +10,7 @@
 #include "MirelNotes/Navigator/NavigatorWindowController.h"
 #include "MirelNotes/Navigator/SinglePreviewPane.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotePreviewOpener.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -216,6 +217,47 @@ TEST_F(NavigatorResultsListTest, RightClickOpensTheRowMenuAndItsItemsAct)
     trigger(QStringLiteral("Show in Workspace"));
     ASSERT_EQ(openedAndClosed.size(), 1);
     EXPECT_EQ(openedAndClosed.first().first, note);
+}
+
+class ResultsRecordingOpener : public NotePreviewOpener {
+public:
+    QList<std::pair<QUrl, qint64>> opened;
+    void open(const QUrl& url, qint64 groupIndex, NoteStore&, NoteHistoryStore&, AppPreferences&) override
+    {
+        opened.append({url, groupIndex});
+    }
+};
+
+TEST_F(NavigatorResultsListTest, PreviewWindowItemOnlyWithAnOpenerAndBoundKeysWorkInTheOpenMenu)
+{
+    makeList();
+    const QUrl note = listed(1);
+    const QPoint at = list->viewport()->mapToGlobal(middleOf(note));
+    ResultsRecordingOpener opener;
+    NotePreviewOpener::setRegistered(&opener);
+    list->showMenu(rowOf(note), at);
+    NotePreviewOpener::setRegistered(nullptr);
+    QAction* preview = nullptr;
+    for (QAction* action : list->openMenu()->actions()) {
+        if (action->text() == QLatin1String("Open in Preview Window"))
+            preview = action;
+    }
+    ASSERT_TRUE(preview);
+    NotePreviewOpener::setRegistered(&opener);
+    preview->trigger();
+    NotePreviewOpener::setRegistered(nullptr);
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened.first().first, note);
+
+    prefs->setBinding({15, KeyBinding::command | KeyBinding::shift, true}, EditorAction::navigatorShowInFinder);
+    list->showMenu(rowOf(note), at);
+    QMenu* menu = list->openMenu();
+    ASSERT_TRUE(menu && menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    MirelTest::settle({});
+    ASSERT_EQ(revealer.requests.size(), 1) << "the bound key works while the menu is open";
+    EXPECT_EQ(revealer.requests.first(), FileRevealer::request(note, FileRevealer::Target::item));
+    EXPECT_FALSE(list->openMenu() && list->openMenu()->isVisible()) << "the menu closes";
 }
 
 TEST_F(NavigatorResultsListTest, AMissingNotesRowSaysSoWithoutABadge)
