@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -217,6 +218,18 @@ TEST_F(NavigatorResultsListTest, RightClickOpensTheRowMenuAndItsItemsAct)
     trigger(QStringLiteral("Show in Workspace"));
     ASSERT_EQ(openedAndClosed.size(), 1);
     EXPECT_EQ(openedAndClosed.first().first, note);
+}
+
+TEST_F(NavigatorResultsListTest, ASelectionScrollsItsRowToTheMiddle)
+{
+    makeList(20);
+    list->resize(520, 4 * NavigatorRowDelegate::rowHeight());
+    MirelTest::settle({});
+    const int last = list->resultsModel().rowCount() - 3;
+    state->setSelectedURL(listed(last));
+    const QRect row = list->rowRect(last);
+    EXPECT_GT(list->verticalScrollBar()->value(), 0);
+    EXPECT_LE(std::abs(row.center().y() - list->viewport()->rect().center().y()), 1);
 }
 
 class ResultsRecordingOpener : public NotePreviewOpener {
