@@ -221,6 +221,14 @@ void NavigatorViewState::setSelectedURL(const std::optional<QUrl>& url)
     Q_EMIT selectedURLChanged();
 }
 
+void NavigatorViewState::setSelectedURLs(QSet<QUrl> urls)
+{
+    if (urls == m_selectedURLs)
+        return;
+    m_selectedURLs = std::move(urls);
+    Q_EMIT selectedURLsChanged();
+}
+
 void NavigatorViewState::flushKeyRepeatLoad()
 {
     m_isKeyRepeat = false;

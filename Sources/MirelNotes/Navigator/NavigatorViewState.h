@@ -84,6 +84,9 @@ public:
     // Runs the selection sequence when the URL differs: a load into the
     // focused pane, at once, or after a quiet spell while a key repeats.
     void setSelectedURL(const std::optional<QUrl>& url);
+    // The multiple selection; the focused row is `selectedURL`.
+    const QSet<QUrl>& selectedURLs() const { return m_selectedURLs; }
+    void setSelectedURLs(QSet<QUrl> urls);
     bool isKeyRepeat() const { return m_isKeyRepeat; }
     void setKeyRepeat(bool repeat) { m_isKeyRepeat = repeat; }
     // The release of an arrow key: a pending key-repeat load happens now, normally.
@@ -124,6 +127,7 @@ Q_SIGNALS:
     void itemsChanged();
     void filtersChanged();
     void selectedURLChanged();
+    void selectedURLsChanged();
     void layoutChanged();
     void statusBarChanged();
     void sidebarChanged();
@@ -147,6 +151,7 @@ private:
     QSet<QUrl> m_contentMatches;
     QList<RecentItem> m_allItems;
     std::optional<QUrl> m_selectedURL;
+    QSet<QUrl> m_selectedURLs;
     bool m_isKeyRepeat = false;
     bool m_showStatusBar = false;
 

@@ -2,11 +2,13 @@
 
 #include "NavigatorFolderWatch.h"
 #include "NavigatorLifecycle.h"
+#include "NavigatorResultsArea.h"
 #include "NavigatorSidebarHistory.h"
 #include "NavigatorView.h"
 #include "NavigatorViewState.h"
 
 #include "MirelNotes/Editor/ToastOverlay.h"
+#include "MirelNotes/Platform/FileRevealer.h"
 #include "MirelNotes/Shade/ThemePickerContainerView.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
@@ -110,6 +112,16 @@ void NavigatorWindowController::buildContent()
     };
     m_view = new NavigatorView(*m_viewState, history, LogStore::shared(), actions, m_panel.get());
     m_panel->layout()->addWidget(m_view);
+    NavigatorResultsList::Actions listActions;
+    listActions.openAndClose = [this](const QUrl& url, int groupIndex) {
+        if (m_onOpenFile)
+            m_onOpenFile(url, groupIndex, false);
+        close();
+    };
+    listActions.openInNewTab = [this](const QUrl& url) {
+        m_navState->addPane().load(url, false, m_viewState->previewStores(), m_prefs.fileTrees());
+    };
+    m_results = new NavigatorResultsArea(*m_view, *m_viewState, m_appState, FileRevealer::shared(), listActions, m_view);
     m_folderWatch = new NavigatorFolderWatch(
         m_prefs,
         [this](const QStringList& changed) {

@@ -17,6 +17,7 @@ class AppPreferences;
 class AppState;
 class NavigatorFolderWatch;
 class NavigatorLifecycle;
+class NavigatorResultsArea;
 class NavigatorSidebarHistory;
 class NavigatorState;
 class NavigatorView;
@@ -66,6 +67,7 @@ public:
     NavigatorFolderWatch& folderWatch() const { return *m_folderWatch; }
     NavigatorLifecycle& lifecycle() const { return *m_lifecycle; }
     NavigatorSidebarHistory& sidebarHistory() const { return *m_sidebarHistory; }
+    NavigatorResultsArea& results() const { return *m_results; }
     ThemePickerContainerView* themePicker() const { return m_themePicker; }
     ToastOverlay& toastOverlay() const { return *m_toast; }
 
@@ -106,6 +108,7 @@ private:
     NavigatorLifecycle* m_lifecycle = nullptr;
     NavigatorSidebarHistory* m_sidebarHistory = nullptr;
     NavigatorView* m_view = nullptr;
+    NavigatorResultsArea* m_results = nullptr;
     ToastOverlay* m_toast = nullptr;
     QPointer<ThemePickerContainerView> m_themePicker;
     QPointer<QWidget> m_savedFocus;

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int frameMs = 80;
-constexpr int stepDegrees = 30;
 
 } // namespace
 
@@ -26,10 +25,16 @@ BusySpinner::BusySpinner(QWidget* parent)
 void BusySpinner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    paintArc(painter, QRectF(rect()).adjusted(3, 3, -3, -3), m_angle, SidebarStyle::secondary(palette()), 1.5);
+}
+
+void BusySpinner::paintArc(QPainter& painter, const QRectF& frame, int angle, const QColor& colour, double width)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(SidebarStyle::secondary(palette()), 1.5, Qt::SolidLine, Qt::RoundCap));
-    const QRectF arc = QRectF(rect()).adjusted(3, 3, -3, -3);
-    painter.drawArc(arc, -m_angle * 16, 270 * 16);
+    painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(frame, -angle * 16, 270 * 16);
+    painter.restore();
 }
 
 void BusySpinner::showEvent(QShowEvent* event)

@@ -31,6 +31,19 @@ SymbolGlyph narrowingLines()
             {}};
 }
 
+// A page with two lines of text and a magnifier over its lower corner: no
+// note matches the search.
+SymbolGlyph pageUnderMagnifier()
+{
+    QPainterPath page = polyline({{10, 1.5}, {3, 1.5}, {3, 14.5}, {7, 14.5}});
+    page.addPath(polyline({{10, 1.5}, {13, 4.5}, {13, 7}}));
+    QPainterPath lens;
+    lens.addEllipse(QPointF(10.5, 10.5), 2.6, 2.6);
+    return {joined({page, polyline({{5.5, 5.5}, {9.5, 5.5}}), polyline({{5.5, 8}, {7.5, 8}}), lens,
+                    polyline({{12.4, 12.4}, {14.8, 14.8}})}),
+            {}};
+}
+
 } // namespace
 
 void addNavigatorSidebarSymbols(QHash<QString, SymbolGlyph>& table)
@@ -38,6 +51,7 @@ void addNavigatorSidebarSymbols(QHash<QString, SymbolGlyph>& table)
     table.insert(QStringLiteral("list.bullet.indent"), indentedBullets());
     table.insert(QStringLiteral("terminal"), terminalWindow());
     table.insert(QStringLiteral("line.3.horizontal.decrease"), narrowingLines());
+    table.insert(QStringLiteral("doc.text.magnifyingglass"), pageUnderMagnifier());
 }
 
 } // namespace SymbolGlyphs
