@@ -98,8 +98,12 @@ bool NavigatorLifecycle::isOurs(QObject* target) const
 
 // X11 sends a held key as release/press pairs marked auto-repeat: only the
 // real release ends the run of repeated moves.
+// Keys of every other window (the shade's editor, a sticky note) pass on
+// untouched, even while the navigator stays shown beside them.
 bool NavigatorLifecycle::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && m_keyDown && isOurs(watched))
+        return m_keyDown(*static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::KeyRelease && isOurs(watched)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat() && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down))

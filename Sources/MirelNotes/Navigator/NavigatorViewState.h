@@ -116,6 +116,26 @@ public:
     void loadIntoFocusedPane(const QUrl& url, bool isKeyRepeat);
     PreviewStores previewStores() const { return m_stores; }
 
+    // Keyboard, filter bar and tabs.
+    // The multiple selection; a move by the arrow keys empties it.
+    const QSet<QUrl>& selectedURLs() const { return m_selectedURLs; }
+    void setSelectedURLs(QSet<QUrl> urls);
+    // The note of a URL: the first listed one, else the first of the whole list.
+    std::optional<RecentItem> itemOf(const QUrl& url) const;
+    // One listed note down or up, stopping at the ends; the first note when the
+    // selection is not listed. Nothing at all with an empty list.
+    void selectNext();
+    void selectPrevious();
+    void openSidebar(NavigatorSidebarTab tab, const std::optional<RecentItem>& item);
+    // The visible workspaces in the shade's order.
+    QList<qint64> visibleWorkspaces() const;
+    // The workspace filter through none and each visible workspace; clears the special filter.
+    void cycleWorkspaceFilter(bool forward);
+    // Tracks the listed notes of auto-tracking trees that are not yet tracked.
+    void autoTrackNewFiles();
+    // A new pane, selected, loading the URL when there is one.
+    void openInNewTab(const std::optional<QUrl>& url);
+
     NoteStore& store() const { return m_store; }
     AppPreferences& prefs() const { return m_prefs; }
     NavigatorState& navState() const { return m_navState; }
@@ -128,6 +148,11 @@ Q_SIGNALS:
     void statusBarChanged();
     void sidebarChanged();
     void sidebarTabChanged();
+    void selectedURLsChanged();
+    // The sidebar's history should show the item's revisions.
+    void historyRequested(const RecentItem& item);
+    // The pill of the workspace should scroll into view.
+    void pillScrollRequested(int workspace);
 
 private:
     FilterInputs filterInputs() const;
@@ -147,6 +172,7 @@ private:
     QSet<QUrl> m_contentMatches;
     QList<RecentItem> m_allItems;
     std::optional<QUrl> m_selectedURL;
+    QSet<QUrl> m_selectedURLs;
     bool m_isKeyRepeat = false;
     bool m_showStatusBar = false;
 

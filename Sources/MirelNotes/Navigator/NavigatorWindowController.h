@@ -16,6 +16,7 @@
 class AppPreferences;
 class AppState;
 class NavigatorFolderWatch;
+class NavigatorKeyboard;
 class NavigatorLifecycle;
 class NavigatorSidebarHistory;
 class NavigatorState;
@@ -66,6 +67,7 @@ public:
     NavigatorFolderWatch& folderWatch() const { return *m_folderWatch; }
     NavigatorLifecycle& lifecycle() const { return *m_lifecycle; }
     NavigatorSidebarHistory& sidebarHistory() const { return *m_sidebarHistory; }
+    NavigatorKeyboard& keyboard() const { return *m_keyboard; }
     ThemePickerContainerView* themePicker() const { return m_themePicker; }
     ToastOverlay& toastOverlay() const { return *m_toast; }
 
@@ -79,6 +81,7 @@ protected:
 private:
     void buildPanel();
     void buildContent();
+    void buildBarsAndKeys();
     void applyTheme();
     void restoreFrame();
     void saveFrame();
@@ -106,6 +109,7 @@ private:
     NavigatorLifecycle* m_lifecycle = nullptr;
     NavigatorSidebarHistory* m_sidebarHistory = nullptr;
     NavigatorView* m_view = nullptr;
+    std::unique_ptr<NavigatorKeyboard> m_keyboard;
     ToastOverlay* m_toast = nullptr;
     QPointer<ThemePickerContainerView> m_themePicker;
     QPointer<QWidget> m_savedFocus;
