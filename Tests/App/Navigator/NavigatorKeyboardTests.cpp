@@ -4,6 +4,7 @@
 #include "MirelNotes/Navigator/NavigatorCapsuleButton.h"
 #include "MirelNotes/Navigator/NavigatorFilterBar.h"
 #include "MirelNotes/Navigator/NavigatorKeyboard.h"
+#include "MirelNotes/Navigator/NavigatorLifecycle.h"
 #include "MirelNotes/Navigator/NavigatorSearchBar.h"
 #include "MirelNotes/Navigator/NavigatorTabStrip.h"
 #include "MirelNotes/Navigator/NavigatorView.h"
@@ -82,8 +83,13 @@ protected:
     // The navigator shown with `notes` listed.
     NavigatorWindowController& showWith(const QStringList& notes)
     {
+        // Only these notes: the welcome note an empty vault starts with goes.
+        const QDir vault(store->vaultURL().toLocalFile());
+        for (const QString& name : vault.entryList({QStringLiteral("*.md")}, QDir::Files))
+            QFile::remove(vault.filePath(name));
         for (const QString& name : notes)
             writeNote(name);
+        store->rescan();
         controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, NavigatorWindowMode::normal);
         controller->bringForward();
         controller->setContentVisible(true);
