@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 struct FilterBarColours {
@@ -243,6 +245,11 @@ void NavigatorFilterBar::rebuildPills()
         m_pills.at(i)->setObjectName(QStringLiteral("workspacePill%1").arg(model.index));
         m_pills.at(i)->setLook(look);
     }
+    // A scroll area asks for far more height than its one row of pills.
+    int height = m_all->sizeHint().height();
+    for (const NavigatorCapsuleButton* pill : std::as_const(m_pills))
+        height = std::max(height, pill->sizeHint().height());
+    m_pillScroller->setFixedHeight(height);
 }
 
 void NavigatorFilterBar::clickPill(qint64 index, Qt::KeyboardModifiers modifiers)

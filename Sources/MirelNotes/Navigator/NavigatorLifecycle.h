@@ -41,6 +41,7 @@ protected:
 private:
     void stopWork();
     bool isOurs(QObject* target) const;
+    bool isOurWindow(QObject* target) const;
 
     NavigatorViewState& m_state;
     NavigatorFolderWatch& m_watch;
