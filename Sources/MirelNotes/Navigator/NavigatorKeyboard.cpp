@@ -55,15 +55,19 @@ NavigatorKeyHandler::KeyState NavigatorKeyboard::keyState() const
     state.themePickerShown = m_appState.showThemePicker();
     state.focusedPaneScrolls = m_actions.focusedScrollArea && m_actions.focusedScrollArea();
     state.searchQueryEmpty = m_state.searchQuery().isEmpty();
+    // One filtering of the list serves every question: it is the cost of a key.
+    const QList<RecentItem> listed = m_state.filteredItems();
+    const auto inList = [](const QList<RecentItem>& items, const QUrl& url) {
+        return std::any_of(items.begin(), items.end(), [&url](const RecentItem& item) { return item.url == url; });
+    };
+    const auto known = [&](const QUrl& url) { return inList(listed, url) || inList(m_state.allItems(), url); };
     if (const std::optional<QUrl> selected = m_state.selectedURL()) {
         state.hasSelection = true;
-        const QList<RecentItem> listed = m_state.filteredItems();
-        state.selectionListed = std::any_of(listed.begin(), listed.end(),
-                                            [&selected](const RecentItem& item) { return item.url == *selected; });
-        state.selectionKnown = m_state.itemOf(*selected).has_value();
+        state.selectionListed = inList(listed, *selected);
+        state.selectionKnown = state.selectionListed || known(*selected);
     }
     const QUrl shown = m_state.navState().focusedPane().url();
-    state.focusedPaneNoteKnown = !shown.isEmpty() && m_state.itemOf(shown).has_value();
+    state.focusedPaneNoteKnown = !shown.isEmpty() && known(shown);
     state.sidebarVisible = m_state.sidebarVisible();
     state.sidebarTab = m_state.sidebarTab();
     state.visibleWorkspaceCount = m_state.visibleWorkspaces().size();
