@@ -5,6 +5,7 @@
 #include "MirelNotes/Navigator/NavigatorFilterBar.h"
 #include "MirelNotes/Navigator/NavigatorKeyboard.h"
 #include "MirelNotes/Navigator/NavigatorLifecycle.h"
+#include "MirelNotes/Navigator/SinglePreviewPane.h"
 #include "MirelNotes/Navigator/NavigatorSearchBar.h"
 #include "MirelNotes/Navigator/NavigatorTabStrip.h"
 #include "MirelNotes/Navigator/NavigatorView.h"
@@ -21,7 +22,9 @@
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QScrollBar>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -161,6 +164,51 @@ TEST_F(NavigatorKeysTest, AHeldDownArrowMovesAtOnceAndLoadsOnItsRelease)
     press(Qt::Key_Up);
     EXPECT_EQ(selectedName(), QStringList{listedName(1)});
     EXPECT_TRUE(state.selectedURLs().isEmpty()) << "an arrow clears the multiple selection";
+
+    const std::optional<QUrl> before = state.selectedURL();
+    state.setSearchInContent(false);
+    state.setSearchQuery(QStringLiteral("no such note"));
+    state.setSelectedURLs({pane.url()});
+    press(Qt::Key_Down);
+    EXPECT_EQ(state.selectedURL(), before) << "an empty list changes nothing";
+    EXPECT_EQ(state.selectedURLs().size(), 1);
+}
+
+TEST_F(NavigatorKeysTest, PageKeysScrollTheFocusedPreview)
+{
+    NavigatorWindowController& window = showWith({"Long.md"});
+    QString text;
+    for (int line = 0; line < 400; ++line)
+        text += QStringLiteral("Line %1 of a long note\n\n").arg(line);
+    QFile file(window.viewState().filteredItems().first().url.toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    window.panel().resize(900, 600);
+    press(Qt::Key_Down);
+    QAbstractScrollArea* area = nullptr;
+    const bool scrollable = QTest::qWaitFor(
+        [&] {
+            area = nullptr;
+            for (QAbstractScrollArea* candidate :
+                 window.view().focusedPaneView()->findChildren<QAbstractScrollArea*>()) {
+                if (candidate->isVisibleTo(window.view().focusedPaneView()) && candidate->verticalScrollBar()->maximum() > 0)
+                    area = candidate;
+            }
+            return area != nullptr;
+        },
+        5000);
+    ASSERT_TRUE(scrollable) << "the note never filled a scroll area";
+    QScrollBar* bar = area->verticalScrollBar();
+    press(Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    press(Qt::Key_PageUp);
+    EXPECT_LT(bar->value(), bar->maximum());
+    press(Qt::Key_Home);
+    EXPECT_EQ(bar->value(), bar->minimum());
+    press(Qt::Key_PageDown);
+    EXPECT_GT(bar->value(), bar->minimum());
+    EXPECT_TRUE(field().text().isEmpty());
 }
 
 TEST_F(NavigatorKeysTest, EscapeFirstEmptiesTheSearchThenHides)
