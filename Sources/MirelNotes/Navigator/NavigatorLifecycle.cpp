@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 
 NavigatorLifecycle::NavigatorLifecycle(NavigatorViewState& state, NavigatorFolderWatch& watch, QWidget& window,
                                        QObject* parent)
@@ -90,6 +91,11 @@ void NavigatorLifecycle::teardownKeyMonitor()
     m_keyMonitorInstalled = false;
 }
 
+bool NavigatorLifecycle::isOurWindow(QObject* target) const
+{
+    return m_window && target && target == m_window->windowHandle();
+}
+
 bool NavigatorLifecycle::isOurs(QObject* target) const
 {
     auto* widget = qobject_cast<QWidget*>(target);
@@ -98,8 +104,16 @@ bool NavigatorLifecycle::isOurs(QObject* target) const
 
 // X11 sends a held key as release/press pairs marked auto-repeat: only the
 // real release ends the run of repeated moves.
+// Keys of every other window (the shade's editor, a sticky note) pass on
+// untouched, even while the navigator stays shown beside them. A key from the
+// window system reaches the window before its widgets, and the application's
+// own monitors take keys there (the group switcher's Alt+Tab), so the key is
+// decided at the window already; a key passed on there is asked again, with
+// the same answer, as it goes on through the widgets.
 bool NavigatorLifecycle::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && m_keyDown && (isOurs(watched) || isOurWindow(watched)))
+        return m_keyDown(*static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::KeyRelease && isOurs(watched)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!key->isAutoRepeat() && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down))

@@ -3,8 +3,11 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class NavigatorFolderWatch;
 class NavigatorViewState;
+class QKeyEvent;
 class QWidget;
 
 // What the navigator does when it is shown, hidden or disposed of: the list
@@ -29,6 +32,8 @@ public:
     void setupKeyMonitor();
     void teardownKeyMonitor();
     bool hasKeyMonitor() const { return m_keyMonitorInstalled; }
+    // Sees each key press aimed at the navigator's window; true swallows it.
+    void setKeyDownHandler(std::function<bool(const QKeyEvent&)> handler) { m_keyDown = std::move(handler); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,9 +41,11 @@ protected:
 private:
     void stopWork();
     bool isOurs(QObject* target) const;
+    bool isOurWindow(QObject* target) const;
 
     NavigatorViewState& m_state;
     NavigatorFolderWatch& m_watch;
     QPointer<QWidget> m_window;
     bool m_keyMonitorInstalled = false;
+    std::function<bool(const QKeyEvent&)> m_keyDown;
 };

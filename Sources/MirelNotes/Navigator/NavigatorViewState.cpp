@@ -1,6 +1,7 @@
 #include "NavigatorViewState.h"
 
 #include "NavigatorContentSearch.h"
+#include "WorkspaceFilterModel.h"
 
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -333,6 +334,7 @@ void NavigatorViewState::setSidebarWidth(double width)
 void NavigatorViewState::refreshItems(const QStringList& changedPaths)
 {
     m_allItems = m_store.recentItems(std::nullopt);
+    autoTrackNewFiles();
     Q_EMIT itemsChanged();
     scheduleContentSearch();
     if (!changedPaths.isEmpty() && m_groupFilter) {
@@ -362,4 +364,81 @@ void NavigatorViewState::runChangeScan()
         self->m_lastDiffScanChangedURLs = changed;
         self->m_store.scanDiffCounts();
     });
+}
+
+std::optional<RecentItem> NavigatorViewState::itemOf(const QUrl& url) const
+{
+    for (const QList<RecentItem>& items : {filteredItems(), m_allItems}) {
+        for (const RecentItem& item : items) {
+            if (item.url == url)
+                return item;
+        }
+    }
+    return std::nullopt;
+}
+
+void NavigatorViewState::selectNext()
+{
+    const QList<RecentItem> items = filteredItems();
+    if (items.isEmpty())
+        return;
+    setSelectedURLs({});
+    const auto at = std::find_if(items.begin(), items.end(),
+                                 [this](const RecentItem& item) { return item.url == m_selectedURL; });
+    if (at == items.end())
+        setSelectedURL(items.first().url);
+    else
+        setSelectedURL(std::next(at) == items.end() ? at->url : std::next(at)->url);
+}
+
+void NavigatorViewState::selectPrevious()
+{
+    const QList<RecentItem> items = filteredItems();
+    if (items.isEmpty())
+        return;
+    setSelectedURLs({});
+    const auto at = std::find_if(items.begin(), items.end(),
+                                 [this](const RecentItem& item) { return item.url == m_selectedURL; });
+    if (at == items.end())
+        setSelectedURL(items.first().url);
+    else
+        setSelectedURL(at == items.begin() ? at->url : std::prev(at)->url);
+}
+
+void NavigatorViewState::openSidebar(NavigatorSidebarTab tab, const std::optional<RecentItem>& item)
+{
+    setSidebarTab(tab);
+    if (tab == NavigatorSidebarTab::history && item)
+        Q_EMIT historyRequested(*item);
+    if (!sidebarVisible())
+        setSidebarVisible(true);
+}
+
+QList<qint64> NavigatorViewState::visibleWorkspaces() const
+{
+    return WorkspaceFilterModel::visibleWorkspaces(m_prefs.tabGroupOrder(), m_prefs.visibleWorkspaceIndices());
+}
+
+void NavigatorViewState::cycleWorkspaceFilter(bool forward)
+{
+    const std::optional<int> next = WorkspaceFilterModel::cycledFilter(visibleWorkspaces(), m_groupFilter, forward);
+    setSpecialFilter(std::nullopt);
+    setGroupFilter(next);
+    if (next)
+        Q_EMIT pillScrollRequested(*next);
+}
+
+void NavigatorViewState::autoTrackNewFiles()
+{
+    const std::optional<QList<QUrl>> urls =
+        WorkspaceFilterModel::autoTrackURLs(m_allItems, m_prefs.fileTrees(), m_store.previewedURLs());
+    if (urls)
+        m_store.batchAutoTrackURLs(*urls);
+}
+
+void NavigatorViewState::openInNewTab(const std::optional<QUrl>& url)
+{
+    PreviewPaneNode& pane = m_navState.addPane();
+    if (url)
+        pane.load(*url, false, m_stores, m_prefs.fileTrees());
 }

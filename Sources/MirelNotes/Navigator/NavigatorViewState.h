@@ -84,7 +84,8 @@ public:
     // Runs the selection sequence when the URL differs: a load into the
     // focused pane, at once, or after a quiet spell while a key repeats.
     void setSelectedURL(const std::optional<QUrl>& url);
-    // The multiple selection; the focused row is `selectedURL`.
+    // The multiple selection; the focused row is `selectedURL`. A move by the
+    // arrow keys empties it.
     const QSet<QUrl>& selectedURLs() const { return m_selectedURLs; }
     void setSelectedURLs(QSet<QUrl> urls);
     bool isKeyRepeat() const { return m_isKeyRepeat; }
@@ -119,6 +120,23 @@ public:
     void loadIntoFocusedPane(const QUrl& url, bool isKeyRepeat);
     PreviewStores previewStores() const { return m_stores; }
 
+    // Keyboard, filter bar and tabs.
+    // The note of a URL: the first listed one, else the first of the whole list.
+    std::optional<RecentItem> itemOf(const QUrl& url) const;
+    // One listed note down or up, stopping at the ends; the first note when the
+    // selection is not listed. Nothing at all with an empty list.
+    void selectNext();
+    void selectPrevious();
+    void openSidebar(NavigatorSidebarTab tab, const std::optional<RecentItem>& item);
+    // The visible workspaces in the shade's order.
+    QList<qint64> visibleWorkspaces() const;
+    // The workspace filter through none and each visible workspace; clears the special filter.
+    void cycleWorkspaceFilter(bool forward);
+    // Tracks the listed notes of auto-tracking trees that are not yet tracked.
+    void autoTrackNewFiles();
+    // A new pane, selected, loading the URL when there is one.
+    void openInNewTab(const std::optional<QUrl>& url);
+
     NoteStore& store() const { return m_store; }
     AppPreferences& prefs() const { return m_prefs; }
     NavigatorState& navState() const { return m_navState; }
@@ -132,6 +150,10 @@ Q_SIGNALS:
     void statusBarChanged();
     void sidebarChanged();
     void sidebarTabChanged();
+    // The sidebar's history should show the item's revisions.
+    void historyRequested(const RecentItem& item);
+    // The pill of the workspace should scroll into view.
+    void pillScrollRequested(int workspace);
 
 private:
     FilterInputs filterInputs() const;

@@ -1,11 +1,16 @@
 #include "NavigatorWindowController.h"
 
+#include "NavigatorFilterBar.h"
 #include "NavigatorFolderWatch.h"
+#include "NavigatorKeyboard.h"
 #include "NavigatorLifecycle.h"
 #include "NavigatorResultsArea.h"
+#include "NavigatorSearchBar.h"
 #include "NavigatorSidebarHistory.h"
+#include "NavigatorTabStrip.h"
 #include "NavigatorView.h"
 #include "NavigatorViewState.h"
+#include "SinglePreviewPane.h"
 
 #include "MirelNotes/Editor/ToastOverlay.h"
 #include "MirelNotes/Platform/FileRevealer.h"
@@ -23,7 +28,9 @@
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/Theme.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QLayout>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -106,9 +113,7 @@ void NavigatorWindowController::buildContent()
     // The focused note again in a new pane, which becomes the selected one.
     actions.onOpenInNewTab = [this] {
         const QUrl url = m_navState->focusedPane().url();
-        PreviewPaneNode& pane = m_navState->addPane();
-        if (!url.isEmpty())
-            pane.load(url, false, m_viewState->previewStores(), m_prefs.fileTrees());
+        m_viewState->openInNewTab(url.isEmpty() ? std::nullopt : std::optional(url));
     };
     m_view = new NavigatorView(*m_viewState, history, LogStore::shared(), actions, m_panel.get());
     m_panel->layout()->addWidget(m_view);
@@ -118,9 +123,7 @@ void NavigatorWindowController::buildContent()
             m_onOpenFile(url, groupIndex, false);
         close();
     };
-    listActions.openInNewTab = [this](const QUrl& url) {
-        m_navState->addPane().load(url, false, m_viewState->previewStores(), m_prefs.fileTrees());
-    };
+    listActions.openInNewTab = [this](const QUrl& url) { m_viewState->openInNewTab(url); };
     m_results = new NavigatorResultsArea(*m_view, *m_viewState, m_appState, FileRevealer::shared(), listActions, m_view);
     m_folderWatch = new NavigatorFolderWatch(
         m_prefs,
@@ -156,7 +159,45 @@ void NavigatorWindowController::buildContent()
             [this, loadHistoryOf] { loadHistoryOf(m_viewState->selectedURL().value_or(QUrl())); });
     connect(m_viewState, &NavigatorViewState::sidebarTabChanged, this,
             [this, loadHistoryOf] { loadHistoryOf(m_navState->focusedPane().url()); });
+    connect(m_viewState, &NavigatorViewState::historyRequested, this,
+            [this](const RecentItem& item) { m_sidebarHistory->load(item); });
+    buildBarsAndKeys();
     m_toast = new ToastOverlay(m_appState, m_panel.get());
+}
+
+// The search bar, the filter bar and the tab strip in the view's slots; the
+// keys through the lifecycle's filter, which sees only this window's keys.
+void NavigatorWindowController::buildBarsAndKeys()
+{
+    m_view->searchBarSlot().layout()->addWidget(new NavigatorSearchBar(*m_viewState, m_appState));
+    m_view->filterBarSlot().layout()->addWidget(new NavigatorFilterBar(*m_viewState));
+    m_view->tabStripSlot().layout()->addWidget(new NavigatorTabStrip(*m_navState, m_prefs));
+    NavigatorKeyboard::Actions keys;
+    keys.onOpen = [this](const QUrl& url, int groupIndex, bool floating) {
+        if (m_onOpenFile)
+            m_onOpenFile(url, groupIndex, floating);
+    };
+    keys.onClose = [this] { close(); };
+    keys.onDispose = [this] {
+        const QPointer<NavigatorWindowController> self(this);
+        if (m_onDispose)
+            m_onDispose();
+        if (self)
+            close();
+    };
+    keys.teardownKeyMonitor = [this] { m_lifecycle->teardownKeyMonitor(); };
+    keys.focusedScrollArea = [this]() -> QAbstractScrollArea* {
+        SinglePreviewPane* pane = m_view->focusedPaneView();
+        if (!pane)
+            return nullptr;
+        for (QAbstractScrollArea* area : pane->findChildren<QAbstractScrollArea*>()) {
+            if (area->isVisibleTo(pane))
+                return area;
+        }
+        return nullptr;
+    };
+    m_keyboard = std::make_unique<NavigatorKeyboard>(*m_viewState, m_appState, std::move(keys));
+    m_lifecycle->setKeyDownHandler([this](const QKeyEvent& event) { return m_keyboard->keyPress(event); });
 }
 
 void NavigatorWindowController::applyTheme()

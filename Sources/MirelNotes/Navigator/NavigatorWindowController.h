@@ -16,6 +16,7 @@
 class AppPreferences;
 class AppState;
 class NavigatorFolderWatch;
+class NavigatorKeyboard;
 class NavigatorLifecycle;
 class NavigatorResultsArea;
 class NavigatorSidebarHistory;
@@ -68,6 +69,7 @@ public:
     NavigatorLifecycle& lifecycle() const { return *m_lifecycle; }
     NavigatorSidebarHistory& sidebarHistory() const { return *m_sidebarHistory; }
     NavigatorResultsArea& results() const { return *m_results; }
+    NavigatorKeyboard& keyboard() const { return *m_keyboard; }
     ThemePickerContainerView* themePicker() const { return m_themePicker; }
     ToastOverlay& toastOverlay() const { return *m_toast; }
 
@@ -81,6 +83,7 @@ protected:
 private:
     void buildPanel();
     void buildContent();
+    void buildBarsAndKeys();
     void applyTheme();
     void restoreFrame();
     void saveFrame();
@@ -109,6 +112,7 @@ private:
     NavigatorSidebarHistory* m_sidebarHistory = nullptr;
     NavigatorView* m_view = nullptr;
     NavigatorResultsArea* m_results = nullptr;
+    std::unique_ptr<NavigatorKeyboard> m_keyboard;
     ToastOverlay* m_toast = nullptr;
     QPointer<ThemePickerContainerView> m_themePicker;
     QPointer<QWidget> m_savedFocus;

@@ -37,6 +37,8 @@ void addPreferencesSymbols(QHash<QString, SymbolGlyph>& table);
 void addPreviewPaneSymbols(QHash<QString, SymbolGlyph>& table);
 // The symbols of the navigator's right sidebar: its outline and log tabs and the log's filter.
 void addNavigatorSidebarSymbols(QHash<QString, SymbolGlyph>& table);
+// The symbols of the navigator's search and filter bars.
+void addNavigatorBarSymbols(QHash<QString, SymbolGlyph>& table);
 // The symbols of plug-in pages and of the built-in plug-ins' tabs.
 void addPluginHostSymbols(QHash<QString, SymbolGlyph>& table);
 

@@ -546,6 +546,7 @@ const QHash<QString, Glyph>& glyphs()
         SymbolGlyphs::addPreferencesSymbols(t);
         SymbolGlyphs::addPreviewPaneSymbols(t);
         SymbolGlyphs::addNavigatorSidebarSymbols(t);
+        SymbolGlyphs::addNavigatorBarSymbols(t);
         SymbolGlyphs::addPluginHostSymbols(t);
         t.insert(QStringLiteral("doc.badge.plus"), badgePlus(documentPath()));
         t.insert(QStringLiteral("arrow.down.right.and.arrow.up.left"), collapseGlyph());

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "NavigatorKeyHandler.h"
+
+#include <QUrl>
+
+#include <functional>
+
+class AppState;
+class NavigatorViewState;
+class QAbstractScrollArea;
+class QKeyEvent;
+
+// The navigator's keys at work: reads a key press and the navigator's state
+// into the handler's terms, runs the action it picks on the view state, and
+// tells the window's key filter whether the key was consumed.
+class NavigatorKeyboard {
+public:
+    using Action = NavigatorKeyHandler::Action;
+
+    struct Actions {
+        // Opens a note in the shade (false) or as a floating note (true).
+        std::function<void(const QUrl& url, int groupIndex, bool floating)> onOpen;
+        std::function<void()> onClose;
+        std::function<void()> onDispose;
+        std::function<void()> teardownKeyMonitor;
+        // The scroll area the focused pane shows; none while it shows nothing scrollable.
+        std::function<QAbstractScrollArea*()> focusedScrollArea;
+    };
+
+    NavigatorKeyboard(NavigatorViewState& state, AppState& appState, Actions actions);
+
+    // The key in the settings' terms. Caps Lock comes from the X11 state (its
+    // Lock bit), which the key maps leave out on purpose: with it on, a chord
+    // does not match. The numeric-pad bit is set for keypad keys only, never for
+    // the arrows, so chords with arrows stay reachable.
+    static NavigatorKeyHandler::KeyInput keyInput(const QKeyEvent& event);
+    NavigatorKeyHandler::KeyState keyState() const;
+
+    // True when the key was consumed.
+    bool keyPress(const QKeyEvent& event);
+    void run(const NavigatorKeyHandler::Result& result, const NavigatorKeyHandler::KeyInput& input);
+
+private:
+    void scroll(Action action);
+    void openSelected(bool floating);
+    void openSelectedInWorkspace();
+    void toggleWorkspaceActive(int position);
+    void toggleWorkspaceFilter(int position);
+    void selectNextPane();
+    void cyclePreviewMode();
+    void copySelectedPath();
+    void runSelectionAction(Action action, const NavigatorKeyHandler::KeyInput& input);
+    bool runFilterAction(Action action, int position);
+    bool runPaneAction(Action action);
+
+    NavigatorViewState& m_state;
+    AppState& m_appState;
+    Actions m_actions;
+};

@@ -1,0 +1,538 @@
+// The navigator's keys, bars and tabs driven as a user drives them, on the
+// real window offscreen: key events through the application, clicks on the
+// real buttons, state read from the view state, the preferences and the panes.
+#include "MirelNotes/Navigator/NavigatorCapsuleButton.h"
+#include "MirelNotes/Navigator/NavigatorFilterBar.h"
+#include "MirelNotes/Navigator/NavigatorKeyboard.h"
+#include "MirelNotes/Navigator/NavigatorLifecycle.h"
+#include "MirelNotes/Navigator/SinglePreviewPane.h"
+#include "MirelNotes/Navigator/NavigatorSearchBar.h"
+#include "MirelNotes/Navigator/NavigatorTabStrip.h"
+#include "MirelNotes/Navigator/NavigatorView.h"
+#include "MirelNotes/Navigator/NavigatorViewState.h"
+#include "MirelNotes/Navigator/NavigatorWindowController.h"
+#include "MirelNotes/Platform/KeyCodeMap.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotesCore/Navigator/NavigatorState.h"
+#include "MirelNotesCore/Navigator/PreviewPaneNode.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+#include "MirelNotesCore/Settings/EditorAction.h"
+#include "Support/Settle.h"
+#include "Support/TestEnvironment.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QScrollBar>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Special = NavigatorViewState::SpecialFilter;
+
+class NavigatorKeysTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        prefs = std::make_unique<AppPreferences>(QStringLiteral("NavigatorKeys"));
+        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get());
+        store->start();
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        MirelTest::settle({.waitForWorkers = true, .deferredDeletes = true});
+    }
+
+    QUrl writeNote(const QString& name)
+    {
+        const QString path = store->vaultURL().toLocalFile() + u'/' + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("# " + name.toUtf8() + "\n\ntext\n");
+        return QUrl::fromLocalFile(path);
+    }
+    // Three workspaces, shown; the first two linked to trees.
+    void makeWorkspaces()
+    {
+        const QList<FileTreeConfig> trees = {
+            FileTreeConfig::make(QUuid::createUuid(), QDir::tempPath() + QStringLiteral("/nav-work"),
+                                 QStringLiteral("Work"), false, true),
+            FileTreeConfig::make(QUuid::createUuid(), QDir::tempPath() + QStringLiteral("/nav-home"), std::nullopt,
+                                 false, true)};
+        prefs->setFileTrees(trees);
+        QList<WorkspaceConfig> workspaces;
+        for (const QString& name : {QStringLiteral("Work"), QStringLiteral("Home"), QStringLiteral("Ideas")}) {
+            WorkspaceConfig workspace = WorkspaceConfig::makeDefault(workspaces.size());
+            workspace.name = name;
+            workspace.isVisible = true;
+            if (workspaces.size() < trees.size())
+                workspace.fileTreeID = trees.at(workspaces.size()).id;
+            workspaces.append(workspace);
+        }
+        prefs->setWorkspaces(workspaces);
+    }
+    // The navigator shown with `notes` listed.
+    NavigatorWindowController& showWith(const QStringList& notes)
+    {
+        // Only these notes: the welcome note an empty vault starts with goes.
+        const QDir vault(store->vaultURL().toLocalFile());
+        for (const QString& name : vault.entryList({QStringLiteral("*.md")}, QDir::Files))
+            QFile::remove(vault.filePath(name));
+        for (const QString& name : notes)
+            writeNote(name);
+        store->rescan();
+        controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, NavigatorWindowMode::normal);
+        controller->bringForward();
+        controller->setContentVisible(true);
+        const bool listed =
+            QTest::qWaitFor([&] { return controller->viewState().filteredItems().size() == notes.size(); }, 5000);
+        EXPECT_TRUE(listed) << "the notes were not listed";
+        return *controller;
+    }
+    QLineEdit& field() const { return *controller->panel().findChild<QLineEdit*>(QStringLiteral("navigatorSearchField")); }
+    // A key press (and release) aimed at the search field, through the application.
+    void press(int key, Qt::KeyboardModifiers modifiers = {}, bool autoRepeat = false, quint32 nativeModifiers = 0,
+               QWidget* target = nullptr)
+    {
+        QWidget* receiver = target ? target : &field();
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, 0, 0, nativeModifiers, QString(), autoRepeat);
+        QApplication::sendEvent(receiver, &down);
+        if (!autoRepeat) {
+            QKeyEvent up(QEvent::KeyRelease, key, modifiers, 0, 0, nativeModifiers);
+            QApplication::sendEvent(receiver, &up);
+        }
+    }
+    void pressBinding(EditorAction action)
+    {
+        const KeyBinding binding = prefs->binding(action);
+        const std::optional<KeyCodeEntry> entry = KeyCodeMap::entryForMacCode(binding.keyCode);
+        ASSERT_TRUE(entry);
+        press(entry->qtKey, KeyCodeMap::qtModifiers(binding.modifiers));
+    }
+    QStringList selectedName() const
+    {
+        const std::optional<QUrl> url = controller->viewState().selectedURL();
+        return url ? QStringList{url->fileName()} : QStringList{};
+    }
+    QString listedName(qsizetype at) const { return controller->viewState().filteredItems().at(at).url.fileName(); }
+
+    AppState appState;
+    std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<NoteStore> store;
+    std::unique_ptr<NavigatorWindowController> controller;
+};
+
+TEST_F(NavigatorKeysTest, AHeldDownArrowMovesAtOnceAndLoadsOnItsRelease)
+{
+    NavigatorWindowController& window = showWith({"One.md", "Two.md", "Three.md"});
+    NavigatorViewState& state = window.viewState();
+    PreviewPaneNode& pane = window.navState().focusedPane();
+    field().setText(QString());
+
+    press(Qt::Key_Down);
+    EXPECT_EQ(selectedName(), QStringList{listedName(0)}) << "nothing selected: the first note";
+    QTRY_COMPARE_WITH_TIMEOUT(pane.url().fileName(), listedName(0), 3000);
+
+    press(Qt::Key_Down, {}, true);
+    press(Qt::Key_Down, {}, true);
+    EXPECT_EQ(selectedName(), QStringList{listedName(2)});
+    EXPECT_TRUE(state.isKeyRepeat());
+    EXPECT_TRUE(state.hasPendingPreviewLoad()) << "held: the load waits for a quiet spell";
+    EXPECT_EQ(pane.url().fileName(), listedName(0));
+    press(Qt::Key_Down, {}, true);
+    EXPECT_EQ(selectedName(), QStringList{listedName(2)}) << "the last note stays selected";
+
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&field(), &release);
+    EXPECT_FALSE(state.hasPendingPreviewLoad());
+    EXPECT_EQ(pane.url().fileName(), listedName(2)) << "the release loads at once";
+    EXPECT_TRUE(field().text().isEmpty()) << "the field never saw the arrows";
+
+    state.setSelectedURLs({pane.url()});
+    press(Qt::Key_Up);
+    EXPECT_EQ(selectedName(), QStringList{listedName(1)});
+    EXPECT_TRUE(state.selectedURLs().isEmpty()) << "an arrow clears the multiple selection";
+
+    const std::optional<QUrl> before = state.selectedURL();
+    state.setSearchInContent(false);
+    state.setSearchQuery(QStringLiteral("no such note"));
+    state.setSelectedURLs({pane.url()});
+    press(Qt::Key_Down);
+    EXPECT_EQ(state.selectedURL(), before) << "an empty list changes nothing";
+    EXPECT_EQ(state.selectedURLs().size(), 1);
+}
+
+TEST_F(NavigatorKeysTest, PageKeysScrollTheFocusedPreview)
+{
+    NavigatorWindowController& window = showWith({"Long.md"});
+    QString text;
+    for (int line = 0; line < 400; ++line)
+        text += QStringLiteral("Line %1 of a long note\n\n").arg(line);
+    QFile file(window.viewState().filteredItems().first().url.toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    window.panel().resize(900, 600);
+    press(Qt::Key_Down);
+    QAbstractScrollArea* area = nullptr;
+    const bool scrollable = QTest::qWaitFor(
+        [&] {
+            area = nullptr;
+            for (QAbstractScrollArea* candidate :
+                 window.view().focusedPaneView()->findChildren<QAbstractScrollArea*>()) {
+                if (candidate->isVisibleTo(window.view().focusedPaneView()) && candidate->verticalScrollBar()->maximum() > 0)
+                    area = candidate;
+            }
+            return area != nullptr;
+        },
+        5000);
+    ASSERT_TRUE(scrollable) << "the note never filled a scroll area";
+    QScrollBar* bar = area->verticalScrollBar();
+    press(Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    press(Qt::Key_PageUp);
+    EXPECT_LT(bar->value(), bar->maximum());
+    press(Qt::Key_Home);
+    EXPECT_EQ(bar->value(), bar->minimum());
+    press(Qt::Key_PageDown);
+    EXPECT_GT(bar->value(), bar->minimum());
+    EXPECT_TRUE(field().text().isEmpty());
+}
+
+TEST_F(NavigatorKeysTest, EscapeFirstEmptiesTheSearchThenHides)
+{
+    NavigatorWindowController& window = showWith({"Alpha.md", "Beta.md"});
+    QTest::keyClicks(&field(), QStringLiteral("alp"));
+    EXPECT_EQ(window.viewState().searchQuery(), QStringLiteral("alp")) << "letters reach the field";
+    EXPECT_EQ(window.viewState().filteredItems().size(), 1);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(window.viewState().searchQuery().isEmpty());
+    EXPECT_TRUE(field().text().isEmpty());
+    EXPECT_TRUE(window.panel().isVisible());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(window.panel().isVisible());
+    EXPECT_FALSE(window.navState().isVisible());
+}
+
+TEST_F(NavigatorKeysTest, CtrlDigitFiltersAndMetaCtrlDigitSwitchesAWorkspace)
+{
+    makeWorkspaces();
+    NavigatorWindowController& window = showWith({"Alpha.md"});
+    NavigatorViewState& state = window.viewState();
+    state.setSpecialFilter(Special::starred);
+    press(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(state.groupFilter(), 1);
+    EXPECT_EQ(state.specialFilter(), std::nullopt);
+    press(Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(state.groupFilter(), std::nullopt) << "a second press clears it";
+
+    press(Qt::Key_3, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_FALSE(prefs->workspaces().at(2).isActive);
+    EXPECT_EQ(state.groupFilter(), std::nullopt) << "the filters stay";
+    press(Qt::Key_3, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_TRUE(prefs->workspaces().at(2).isActive);
+
+    press(Qt::Key_4, Qt::ControlModifier);
+    EXPECT_EQ(state.groupFilter(), std::nullopt) << "no fourth visible workspace";
+}
+
+TEST_F(NavigatorKeysTest, AChordWithCapsLockOnMatchesNothing)
+{
+    makeWorkspaces();
+    NavigatorWindowController& window = showWith({"Alpha.md"});
+    constexpr quint32 x11Lock = 0x2;
+    press(Qt::Key_2, Qt::ControlModifier, false, x11Lock);
+    EXPECT_EQ(window.viewState().groupFilter(), std::nullopt);
+    press(Qt::Key_S, Qt::ControlModifier, false, x11Lock);
+    EXPECT_EQ(window.viewState().specialFilter(), std::nullopt);
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(window.viewState().specialFilter(), Special::starred) << "the same chord without Caps Lock";
+}
+
+TEST_F(NavigatorKeysTest, ShiftCtrlHTogglesTheHistoryAndSwitchesToIt)
+{
+    NavigatorWindowController& window = showWith({"Alpha.md"});
+    NavigatorViewState& state = window.viewState();
+    press(Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(state.sidebarVisible()) << "the pane shows nothing yet";
+    press(Qt::Key_Down);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.navState().focusedPane().url().isEmpty(), 3000);
+    press(Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(state.sidebarVisible());
+    EXPECT_EQ(state.sidebarTab(), NavigatorSidebarTab::history);
+    press(Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(state.sidebarVisible());
+    state.setSidebarTab(NavigatorSidebarTab::outline);
+    state.setSidebarVisible(true);
+    press(Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(state.sidebarVisible());
+    EXPECT_EQ(state.sidebarTab(), NavigatorSidebarTab::history);
+}
+
+TEST_F(NavigatorKeysTest, MetaTabCyclesThePanesAndTheStripFollows)
+{
+    NavigatorWindowController& window = showWith({"Alpha.md"});
+    NavigatorState& nav = window.navState();
+    press(Qt::Key_Tab, Qt::MetaModifier);
+    EXPECT_EQ(nav.panes().size(), 1u) << "one pane: swallowed, nothing changes";
+    EXPECT_TRUE(field().text().isEmpty());
+
+    press(Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !nav.focusedPane().url().isEmpty(); }, 3000));
+    press(Qt::Key_Right, Qt::MetaModifier | Qt::AltModifier);
+    ASSERT_EQ(nav.panes().size(), 2u);
+    EXPECT_EQ(nav.panes().at(1)->url().fileName(), QStringLiteral("Alpha.md")) << "the focused note in a new tab";
+    window.viewState().openInNewTab(std::nullopt);
+    ASSERT_EQ(nav.panes().size(), 3u);
+    const QUuid ids[] = {nav.panes().at(0)->id(), nav.panes().at(1)->id(), nav.panes().at(2)->id()};
+    EXPECT_EQ(nav.selectedPaneID(), ids[2]);
+    for (const QUuid& expected : {ids[0], ids[1], ids[2], ids[0]}) {
+        press(Qt::Key_Tab, Qt::MetaModifier);
+        EXPECT_EQ(nav.selectedPaneID(), expected);
+    }
+
+    MirelTest::settle({.deferredDeletes = true});
+    auto* strip = window.panel().findChild<NavigatorTabStrip*>();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->isVisibleTo(&window.panel()));
+    ASSERT_EQ(strip->tabs().size(), 3);
+    QStringList titles;
+    for (QWidget* tab : strip->tabs())
+        titles.append(tab->findChild<QLabel*>(QStringLiteral("tabTitle"))->text());
+    EXPECT_EQ(titles, (QStringList{"Alpha", "Alpha", "New Tab"}));
+    EXPECT_TRUE(strip->tabs().at(0)->property("selected").toBool());
+    QTest::mouseClick(strip->tabs().at(2), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(nav.selectedPaneID(), ids[2]) << "a click on a tab selects its pane";
+    window.panel().resize(900, 600);
+    MirelTest::settle({.deferredDeletes = true});
+    window.panel().grab().save(MirelTest::screenshotPath(QStringLiteral("navigator-three-tabs")));
+
+    press(Qt::Key_W, Qt::MetaModifier | Qt::AltModifier);
+    ASSERT_EQ(nav.panes().size(), 2u);
+    EXPECT_EQ(nav.selectedPaneID(), ids[1]) << "the pane to its left";
+    MirelTest::settle({.deferredDeletes = true});
+    strip->tabs().at(0)->findChild<QToolButton*>(QStringLiteral("tabCloseButton"))->click();
+    EXPECT_EQ(nav.panes().size(), 1u);
+    MirelTest::settle({.deferredDeletes = true});
+    EXPECT_FALSE(strip->isVisibleTo(&window.panel())) << "no strip with one pane";
+}
+
+TEST_F(NavigatorKeysTest, TheRawModeBindingCyclesThreeModes)
+{
+    NavigatorWindowController& window = showWith({"Alpha.md"});
+    PreviewPaneNode& pane = window.navState().focusedPane();
+    ASSERT_EQ(pane.previewMode(), PreviewMode::preview);
+    QList<PreviewMode> seen;
+    for (int i = 0; i < 3; ++i) {
+        pressBinding(EditorAction::toggleRawMode);
+        seen.append(window.navState().focusedPane().previewMode());
+    }
+    EXPECT_EQ(seen, (QList<PreviewMode>{PreviewMode::raw, PreviewMode::diff, PreviewMode::preview}));
+}
+
+TEST_F(NavigatorKeysTest, KeysOfAnotherWindowPassThroughUntouched)
+{
+    NavigatorWindowController& window = showWith({"Alpha.md", "Beta.md"});
+    NavigatorViewState& state = window.viewState();
+    bool disposed = false;
+    window.setOnDispose([&disposed] { disposed = true; });
+    QList<QUrl> opened;
+    window.setOnOpenFile([&opened](const QUrl& url, int, bool) { opened.append(url); });
+    press(Qt::Key_Down);
+    const std::optional<QUrl> selected = state.selectedURL();
+    ASSERT_TRUE(selected);
+
+    // An editor in a window of its own, as the shade's editor is.
+    QPlainTextEdit editor;
+    editor.show();
+    editor.setFocus();
+    QTest::keyClicks(&editor, QStringLiteral("ab"));
+    for (const auto& [key, modifiers] : QList<std::pair<int, Qt::KeyboardModifiers>>{
+             {Qt::Key_Down, {}}, {Qt::Key_Escape, {}}, {Qt::Key_W, Qt::ControlModifier},
+             {Qt::Key_S, Qt::ControlModifier}, {Qt::Key_2, Qt::ControlModifier}, {Qt::Key_PageDown, {}}})
+        press(key, modifiers, false, 0, &editor);
+    press(Qt::Key_Return, {}, false, 0, &editor);
+    QTest::keyClicks(&editor, QStringLiteral("c"));
+
+    EXPECT_EQ(editor.toPlainText(), QStringLiteral("ab\nc")) << "Return reached the editor";
+    EXPECT_FALSE(disposed);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(state.selectedURL(), selected);
+    EXPECT_EQ(state.specialFilter(), std::nullopt);
+    EXPECT_TRUE(window.panel().isVisible());
+    EXPECT_TRUE(window.lifecycle().hasKeyMonitor());
+
+    press(Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1) << "the navigator's own Return still opens";
+    EXPECT_EQ(opened.first(), *selected);
+    EXPECT_FALSE(window.panel().isVisible()) << "and closes the navigator";
+}
+
+TEST_F(NavigatorKeysTest, CtrlWRemovesTheKeyFilterThenDisposes)
+{
+    NavigatorWindowController& window = showWith({"Alpha.md"});
+    bool monitorAtDisposal = true;
+    window.setOnDispose([&] { monitorAtDisposal = window.lifecycle().hasKeyMonitor(); });
+    press(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(monitorAtDisposal);
+    EXPECT_FALSE(window.panel().isVisible());
+}
+
+TEST_F(NavigatorKeysTest, TheSearchBarDrivesTheQueryAndItsButtons)
+{
+    NavigatorWindowController& window = showWith({"Alpha.md", "Beta.md"});
+    NavigatorViewState& state = window.viewState();
+    auto* bar = window.panel().findChild<NavigatorSearchBar*>();
+    ASSERT_NE(bar, nullptr);
+    using Button = NavigatorSearchBarModel::Button;
+    EXPECT_FALSE(bar->clearButton().isVisibleTo(bar));
+    QTest::keyClicks(&bar->field(), QStringLiteral("bet"));
+    EXPECT_EQ(state.searchQuery(), QStringLiteral("bet"));
+    EXPECT_TRUE(bar->clearButton().isVisibleTo(bar));
+    window.panel().resize(1000, 500);
+    MirelTest::settle({});
+    bar->grab().save(MirelTest::screenshotPath(QStringLiteral("navigator-search-bar")));
+    bar->clearButton().click();
+    EXPECT_TRUE(state.searchQuery().isEmpty());
+    EXPECT_TRUE(bar->field().text().isEmpty());
+
+    const bool inContent = state.searchInContent();
+    bar->button(Button::contentSearch).click();
+    EXPECT_EQ(state.searchInContent(), !inContent);
+
+    const bool shown = state.showStatusBar();
+    bar->button(Button::statusBar).click();
+    EXPECT_EQ(UserDefaults::standard()->object(QStringLiteral("navigatorShowStatusBar")), QVariant(!shown));
+    EXPECT_EQ(bar->button(Button::statusBar).toolTip(),
+              shown ? QStringLiteral("Show status bar") : QStringLiteral("Hide status bar"));
+
+    state.setSidebarTab(NavigatorSidebarTab::history);
+    state.setSidebarVisible(true);
+    bar->button(Button::log).click();
+    EXPECT_TRUE(state.sidebarVisible());
+    EXPECT_EQ(state.sidebarTab(), NavigatorSidebarTab::log);
+    bar->button(Button::log).click();
+    EXPECT_FALSE(state.sidebarVisible());
+    bar->button(Button::sidebar).click();
+    EXPECT_TRUE(state.sidebarVisible());
+    EXPECT_EQ(state.sidebarTab(), NavigatorSidebarTab::log);
+
+    bar->button(Button::themePicker).click();
+    EXPECT_TRUE(appState.showThemePicker());
+    EXPECT_TRUE(bar->button(Button::themePicker).property("lit").toBool());
+    appState.setShowThemePicker(false);
+    EXPECT_FALSE(bar->button(Button::themePicker).property("lit").toBool());
+}
+
+TEST_F(NavigatorKeysTest, TheFilterBarSetsFiltersAndSwitchesWorkspaces)
+{
+    makeWorkspaces();
+    NavigatorWindowController& window = showWith({"Alpha.md"});
+    NavigatorViewState& state = window.viewState();
+    auto* bar = window.panel().findChild<NavigatorFilterBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->pills().size(), 3);
+    EXPECT_EQ(bar->pills().at(0)->look().text, QStringLiteral("Work"));
+
+    QTest::mouseClick(bar->pills().at(1), Qt::LeftButton);
+    EXPECT_EQ(state.groupFilter(), 1);
+    QTest::mouseClick(bar->chips().at(0), Qt::LeftButton);
+    EXPECT_EQ(state.specialFilter(), Special::starred);
+    EXPECT_EQ(state.groupFilter(), 1) << "chips leave the workspace filter";
+    window.panel().resize(1000, 500);
+    MirelTest::settle({});
+    bar->grab().save(MirelTest::screenshotPath(QStringLiteral("navigator-filter-bar-starred")));
+    QTest::mouseClick(bar->pills().at(0), Qt::LeftButton);
+    EXPECT_EQ(state.groupFilter(), 0);
+    EXPECT_EQ(state.specialFilter(), std::nullopt) << "a pill clears the special filter";
+    QTest::mouseClick(bar->pills().at(2), Qt::LeftButton);
+    EXPECT_EQ(state.groupFilter(), 0) << "a pill without a tree ignores plain clicks";
+    bar->grab().save(MirelTest::screenshotPath(QStringLiteral("navigator-filter-bar")));
+
+    QTest::mouseClick(bar->pills().at(1), Qt::LeftButton, Qt::AltModifier);
+    EXPECT_FALSE(prefs->workspaces().at(1).isActive) << "Alt+click switches the workspace off";
+    EXPECT_EQ(state.groupFilter(), 0) << "and leaves the filter";
+
+    std::unique_ptr<QMenu> menu(bar->makePillMenu(1));
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts.append(action->text());
+    EXPECT_EQ(texts, (QStringList{"Activate", "", "Filter", "", "Track All", "Untrack All"}))
+        << "no listed note lies in a tree, so no auto-track items";
+    menu->actions().at(0)->trigger();
+    EXPECT_TRUE(prefs->workspaces().at(1).isActive) << "the menu's Activate does what Alt+click does";
+    std::unique_ptr<QMenu> ideas(bar->makePillMenu(2));
+    ideas->actions().at(2)->trigger();
+    EXPECT_EQ(state.groupFilter(), 2) << "Filter works without a tree";
+
+    QTest::mouseClick(&bar->allChip(), Qt::LeftButton);
+    EXPECT_EQ(state.groupFilter(), std::nullopt);
+    EXPECT_EQ(state.specialFilter(), std::nullopt);
+
+    QMenu* all = bar->workspacesMenuButton().menu();
+    all->actions().at(1)->trigger();
+    for (const WorkspaceConfig& workspace : prefs->workspaces())
+        EXPECT_FALSE(workspace.isActive) << workspace.name.toStdString();
+    all->actions().at(0)->trigger();
+    for (const WorkspaceConfig& workspace : prefs->workspaces())
+        EXPECT_TRUE(workspace.isActive) << workspace.name.toStdString();
+}
+
+TEST_F(NavigatorKeysTest, TrackAllReachesNotesTheSearchHides)
+{
+    NavigatorWindowController& window = showWith({"Alpha.md", "Beta.md"});
+    NavigatorViewState& state = window.viewState();
+    const int group = state.allItems().first().groupIndex;
+    state.setSearchQuery(QStringLiteral("alp"));
+    auto* bar = window.panel().findChild<NavigatorFilterBar*>();
+    std::unique_ptr<QMenu> menu(bar->makePillMenu(group));
+    const auto act = [&menu](const QString& text) {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text)
+                action->trigger();
+        }
+    };
+    act(QStringLiteral("Track All"));
+    EXPECT_EQ(store->previewedURLs().size(), 2);
+    act(QStringLiteral("Untrack All"));
+    EXPECT_TRUE(store->previewedURLs().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NavigatorKeysTest, AltTabCyclesTheVisibleWorkspacesSkippingOneHiddenOnItsOwn)
+{
+    makeWorkspaces();
+    QList<WorkspaceConfig> workspaces = prefs->workspaces();
+    workspaces[1].isVisible = false;
+    prefs->setWorkspaces(workspaces);
+    NavigatorWindowController& window = showWith({"Alpha.md"});
+    NavigatorViewState& state = window.viewState();
+    state.setSpecialFilter(Special::changed);
+    QList<std::optional<int>> seen;
+    for (int i = 0; i < 3; ++i) {
+        press(Qt::Key_Tab, Qt::AltModifier);
+        seen.append(state.groupFilter());
+    }
+    press(Qt::Key_Backtab, Qt::AltModifier | Qt::ShiftModifier);
+    seen.append(state.groupFilter());
+    EXPECT_EQ(seen, (QList<std::optional<int>>{0, 2, std::nullopt, 2}));
+    EXPECT_EQ(state.specialFilter(), std::nullopt);
+    EXPECT_EQ(window.panel().findChild<NavigatorFilterBar*>()->pills().size(), 2);
+}
+
+} // namespace
