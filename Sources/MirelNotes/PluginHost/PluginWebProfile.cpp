@@ -15,11 +15,9 @@ void PluginWebProfile::registerScheme()
         return;
     QWebEngineUrlScheme scheme(PluginPageSchemeHandler::schemeName);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    // Local: such pages may not reach remote addresses (the interceptor blocks
-    // them as well); secure and CORS-enabled so that a page's own scripts can
-    // fetch the vault's files.
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme
-                    | QWebEngineUrlScheme::CorsEnabled);
+    // Secure and CORS-enabled so that a page's own scripts can read the
+    // vault's files; the interceptor keeps every other address away.
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
