@@ -205,6 +205,23 @@ window.addEventListener("load", function () {
     EXPECT_FALSE(remote.waitForNewConnection(0));
 }
 
+TEST_F(PluginWebViewTest, AClickedWebLinkOpensOutsideAndThePageStays)
+{
+    show(QStringLiteral(R"(<a id="web" href="https://example.org/read">web</a>
+<a id="file" href="file:///etc/hostname">file</a>
+<script>%1
+window.addEventListener("load", function () {
+  ["file", "web"].forEach(function (id) { document.getElementById(id).click(); });
+  setTimeout(function () { report({ clicked: true }); }, 500);
+});
+</script>)")
+             .arg(QString::fromUtf8(webReportScript)));
+    const QUrl start = view->sourceUrl();
+    EXPECT_TRUE(report()[QStringLiteral("clicked")].toBool());
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/read"))});
+    EXPECT_EQ(view->page()->url(), start);
+}
+
 TEST_F(PluginWebViewTest, OnlyPlainVaultPathsAreServed)
 {
     struct Case {
