@@ -1,5 +1,6 @@
 #include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Platform/PlatformSession.h"
+#include "MirelNotes/PluginHost/PluginWebProfile.h"
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/Shell/SingleInstance.h"
 
@@ -32,6 +33,9 @@ int main(int argc, char** argv)
         return 0;
 
     PlatformSession::prepareEnvironment();
+    // The web engine of plug-in pages takes both only before the application object exists.
+    PluginWebProfile::registerScheme();
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // Before any store or document makes a history: every note's is a stack of text edits.
     TextUndoHandle::installAsFactory();

@@ -14,6 +14,8 @@
 #include "MirelNotes/BuiltinPages/TasksPluginView.h"
 #include "MirelNotes/Platform/AppearancePalette.h"
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
+#include "MirelNotes/PluginHost/ComponentViewSlots.h"
+#include "MirelNotes/PluginHost/PluginWebView.h"
 #include "MirelNotes/PluginHost/InstalledPluginPages.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 
@@ -59,6 +61,12 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     BuiltinPageFactory::installed().recentPage = RecentView::maker(*m_noteStore, m_prefs);
     BuiltinPageFactory::installed().tasksPage = TasksPluginView::maker(
         {[] { return shared ? shared->noteStore() : nullptr; }, [] { return shared ? &shared->appState() : nullptr; }});
+    ComponentViewSlots::installed().webview = [](const std::optional<QString>& source,
+                                                 const RenderInputs& inputs) -> std::unique_ptr<QWidget> {
+        if (!shared)
+            return nullptr;
+        return PluginWebView::make(source, shared->markdownDB(), shared->prefs(), inputs.links);
+    };
     m_compositor = m_windowSystem.hasCompositor();
     buildShadeWindow();
     shared = this;

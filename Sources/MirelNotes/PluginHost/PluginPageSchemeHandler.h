@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWebEngineUrlSchemeHandler>
+
+#include <optional>
+
+#include "MirelNotesCore/Database/MarkdownDB.h"
+
+// Serves web-view plug-in pages from the private scheme, read-only:
+// "mirel-page://vault/<path>" is a file under the database's primary root
+// (hidden folders and files, "..", and links leading out are refused), and
+// "mirel-page://vault/__inline__/<n>.html" a page made from a plug-in's
+// markup. Other paths under "__inline__/" are the root's own, so that the
+// markup's relative links resolve inside the vault.
+class PluginPageSchemeHandler : public QWebEngineUrlSchemeHandler {
+    Q_OBJECT
+public:
+    static constexpr char schemeName[] = "mirel-page";
+
+    explicit PluginPageSchemeHandler(QObject* parent = nullptr);
+
+    void setDatabase(MarkdownDB* db) { m_db = db; }
+
+    // The address of a page made from markup; served until removed.
+    QUrl addInlinePage(const QString& html);
+    void removeInlinePage(const QUrl& url);
+
+    // The address of a file path relative to the primary root; none when the
+    // path could never be served.
+    static std::optional<QUrl> vaultUrl(const QString& relative);
+    // The file a path under `root` names, when it may be served.
+    static std::optional<QString> servedFile(const QString& root, const QString& relative);
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+private:
+    std::optional<QByteArray> inlinePage(const QString& path) const;
+
+    QPointer<MarkdownDB> m_db;
+    QHash<QString, QString> m_inlinePages; // by path, "/__inline__/<n>.html"
+    int m_nextInline = 0;
+};

@@ -1,0 +1,72 @@
+#include "PluginWebProfile.h"
+
+#include "PluginPageSchemeHandler.h"
+#include "PluginRequestInterceptor.h"
+
+#include <QCoreApplication>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlScheme>
+
+void PluginWebProfile::registerScheme()
+{
+    if (isSchemeRegistered())
+        return;
+    QWebEngineUrlScheme scheme(PluginPageSchemeHandler::schemeName);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    // Secure and CORS-enabled so that a page's own scripts can read the
+    // vault's files; the interceptor keeps every other address away.
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+bool PluginWebProfile::isSchemeRegistered()
+{
+    return QWebEngineUrlScheme::schemeByName(PluginPageSchemeHandler::schemeName).name()
+        == PluginPageSchemeHandler::schemeName;
+}
+
+namespace {
+
+PluginWebProfile* sharedPluginWebProfile = nullptr;
+
+// Runs while the application object ends, before the web engine shuts down
+// (which a profile must not outlive).
+void deleteSharedPluginWebProfile()
+{
+    delete sharedPluginWebProfile;
+    sharedPluginWebProfile = nullptr;
+}
+
+} // namespace
+
+PluginWebProfile& PluginWebProfile::shared()
+{
+    if (!sharedPluginWebProfile) {
+        sharedPluginWebProfile = new PluginWebProfile();
+        qAddPostRoutine(deleteSharedPluginWebProfile);
+    }
+    return *sharedPluginWebProfile;
+}
+
+PluginWebProfile::~PluginWebProfile()
+{
+    delete m_profile;
+}
+
+PluginWebProfile::PluginWebProfile()
+    : m_profile(new QWebEngineProfile())
+    , m_pages(new PluginPageSchemeHandler(m_profile))
+    , m_interceptor(new PluginRequestInterceptor(m_profile))
+{
+    QWebEngineSettings* settings = m_profile->settings();
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    m_profile->setUrlRequestInterceptor(m_interceptor);
+    m_profile->installUrlSchemeHandler(PluginPageSchemeHandler::schemeName, m_pages);
+    QObject::connect(m_profile, &QWebEngineProfile::downloadRequested, m_profile,
+                     [](QWebEngineDownloadRequest* download) { download->cancel(); });
+}

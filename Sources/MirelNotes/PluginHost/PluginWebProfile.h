@@ -1,0 +1,35 @@
+#pragma once
+
+class MarkdownDB;
+class PluginPageSchemeHandler;
+class PluginRequestInterceptor;
+class QWebEngineProfile;
+
+// The one web profile of every plug-in page: off the record (nothing is kept
+// on disk), no file or remote access for local pages, no windows opened by
+// scripts, no clipboard, no downloads, every request through the interceptor,
+// pages served by the private scheme's handler.
+class PluginWebProfile {
+public:
+    // Must run before the QApplication is made, in every process that shows
+    // a plug-in page (the application and the tests that make one).
+    static void registerScheme();
+    static bool isSchemeRegistered();
+
+    // Made on first use; lives as long as the application object.
+    static PluginWebProfile& shared();
+    ~PluginWebProfile();
+    PluginWebProfile(const PluginWebProfile&) = delete;
+    PluginWebProfile& operator=(const PluginWebProfile&) = delete;
+
+    QWebEngineProfile* profile() const { return m_profile; }
+    PluginPageSchemeHandler& pages() const { return *m_pages; }
+    PluginRequestInterceptor& interceptor() const { return *m_interceptor; }
+
+private:
+    PluginWebProfile();
+
+    QWebEngineProfile* m_profile;
+    PluginPageSchemeHandler* m_pages;
+    PluginRequestInterceptor* m_interceptor;
+};

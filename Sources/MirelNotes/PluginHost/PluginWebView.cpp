@@ -1,0 +1,142 @@
+#include "PluginWebView.h"
+
+#include "PluginBridgeChannel.h"
+#include "PluginPageScripts.h"
+#include "PluginPageSchemeHandler.h"
+#include "PluginWebPage.h"
+#include "PluginWebProfile.h"
+
+#include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <QFile>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+namespace {
+
+const QString themeElementScriptName = QStringLiteral("tw-theme-element");
+
+void logWebViewRefusal(const QString& message)
+{
+    AppLogger::log(message, QStringLiteral("plugins"), LogEntry::Level::warning);
+}
+
+QWebEngineScript pageScript(const QString& name, const QString& source, QWebEngineScript::InjectionPoint point)
+{
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(point);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
+QString channelLibrary()
+{
+    QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+std::unique_ptr<PluginWebView> PluginWebView::make(const std::optional<QString>& source, MarkdownDB& db,
+                                                   AppPreferences& prefs, LinkOpener links)
+{
+    if (!PluginWebProfile::isSchemeRegistered()) {
+        logWebViewRefusal(QStringLiteral("A web-view plug-in page was not shown: its page scheme is not registered"));
+        return nullptr;
+    }
+    return std::unique_ptr<PluginWebView>(new PluginWebView(source, db, prefs, std::move(links)));
+}
+
+PluginWebView::PluginWebView(const std::optional<QString>& source, MarkdownDB& db, AppPreferences& prefs,
+                             LinkOpener links)
+    : m_prefs(&prefs)
+    , m_theme(prefs.theme())
+    , m_view(new QWebEngineView(this))
+    , m_page(new PluginWebPage(PluginWebProfile::shared().profile(), std::move(links), m_view))
+    , m_bridge(new PluginBridgeChannel(db, m_page, this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    m_view->setPage(m_page);
+    auto* channel = new QWebChannel(m_page);
+    channel->registerObject(QStringLiteral("mirelBridge"), m_bridge);
+    m_page->setWebChannel(channel, QWebEngineScript::MainWorld);
+    installScripts();
+
+    m_changes.setSingleShot(true);
+    m_changes.setInterval(changeDelayMs);
+    connect(&db, &MarkdownDB::documentChanged, &m_changes, qOverload<>(&QTimer::start));
+    connect(&m_changes, &QTimer::timeout, this,
+            [this] { m_page->runJavaScript(PluginPageScripts::changeCallbacksScript(), QWebEngineScript::MainWorld); });
+    connect(&prefs, &AppPreferences::changed, this, &PluginWebView::followTheme);
+
+    PluginWebProfile::shared().pages().setDatabase(&db);
+    if (source)
+        load(*source);
+}
+
+PluginWebView::~PluginWebView()
+{
+    if (m_inline)
+        PluginWebProfile::shared().pages().removeInlinePage(m_url);
+}
+
+QWebEnginePage* PluginWebView::page() const
+{
+    return m_page;
+}
+
+bool PluginWebView::isMarkup(const QString& source)
+{
+    return source.startsWith(u'<') || source.contains(QStringLiteral("<!DOCTYPE"));
+}
+
+void PluginWebView::installScripts()
+{
+    QWebEngineScriptCollection& scripts = m_page->scripts();
+    scripts.insert(pageScript(QStringLiteral("mirel-bridge"), channelLibrary() + PluginPageScripts::bridgeScript(),
+                              QWebEngineScript::DocumentCreation));
+    scripts.insert(pageScript(themeElementScriptName, PluginPageScripts::themeElementScript(m_theme),
+                              QWebEngineScript::DocumentReady));
+}
+
+void PluginWebView::load(const QString& source)
+{
+    if (isMarkup(source)) {
+        m_inline = true;
+        m_url = PluginWebProfile::shared().pages().addInlinePage(PluginPageScripts::pageTemplate(source, m_theme));
+    } else if (const std::optional<QUrl> url = PluginPageSchemeHandler::vaultUrl(source)) {
+        m_url = *url;
+    } else {
+        logWebViewRefusal(QStringLiteral("A web-view plug-in page was not shown: %1 is no file of the vault it may "
+                                         "show")
+                              .arg(source));
+        return;
+    }
+    m_page->open(m_url);
+}
+
+void PluginWebView::followTheme()
+{
+    if (!m_prefs || m_prefs->theme() == m_theme)
+        return;
+    m_theme = m_prefs->theme();
+    m_page->runJavaScript(PluginPageScripts::themeUpdateScript(m_theme), QWebEngineScript::MainWorld);
+    // A reload of the page (the user's own) picks up the new colours too.
+    QWebEngineScriptCollection& scripts = m_page->scripts();
+    for (const QWebEngineScript& script : scripts.find(themeElementScriptName))
+        scripts.remove(script);
+    scripts.insert(pageScript(themeElementScriptName, PluginPageScripts::themeElementScript(m_theme),
+                              QWebEngineScript::DocumentReady));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "MirelNotes/Drawing/LinkOpener.h"
+
+#include "MirelNotesCore/Settings/Theme.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class AppPreferences;
+class MarkdownDB;
+class PluginBridgeChannel;
+class PluginWebPage;
+class QWebEnginePage;
+class QWebEngineView;
+
+// A `webview` node of a plug-in page: the node's markup, or an HTML file of
+// the vault, shown in the plug-in profile's web engine with the theme's
+// colours and `window.mirel`, whose calls run against the Markdown database.
+// Changes the database announces run the page's `onThemeChange` callbacks,
+// once per burst; a theme switch recolours the page without a reload.
+class PluginWebView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int changeDelayMs = 200;
+
+    // None, logged, when this process registered no page scheme before its
+    // application object (the engine would refuse every page).
+    static std::unique_ptr<PluginWebView> make(const std::optional<QString>& source, MarkdownDB& db,
+                                               AppPreferences& prefs, LinkOpener links);
+    ~PluginWebView() override;
+
+    QWebEnginePage* page() const;
+    // The address loaded; empty when nothing is.
+    QUrl sourceUrl() const { return m_url; }
+
+    // Markup begins with "<" or holds "<!DOCTYPE"; anything else is a path.
+    static bool isMarkup(const QString& source);
+
+private:
+    PluginWebView(const std::optional<QString>& source, MarkdownDB& db, AppPreferences& prefs, LinkOpener links);
+    void installScripts();
+    void load(const QString& source);
+    void followTheme();
+
+    QPointer<AppPreferences> m_prefs;
+    Theme m_theme;
+    QWebEngineView* m_view;
+    PluginWebPage* m_page;
+    PluginBridgeChannel* m_bridge;
+    QTimer m_changes;
+    QUrl m_url;
+    bool m_inline = false;
+};

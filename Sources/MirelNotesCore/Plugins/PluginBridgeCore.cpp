@@ -1,0 +1,276 @@
+#include "PluginBridgeCore.h"
+
+#include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Platform/PathGuard.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringDecoder>
+
+#include <cmath>
+
+namespace {
+
+// Script numbers arrive as doubles: whole numbers a double holds exactly are
+// taken as integers.
+constexpr double bridgeLargestExactInteger = 9007199254740992.0; // 2^53
+
+std::optional<qint64> bridgeIntegral(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > bridgeLargestExactInteger)
+        return std::nullopt;
+    return qint64(number);
+}
+
+std::optional<QString> bridgeText(const QJsonObject& body, const QString& key)
+{
+    const QJsonValue value = body.value(key);
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+QString bridgeEscapedMessage(const QString& message)
+{
+    QString escaped;
+    escaped.reserve(message.size());
+    for (const QChar c : message) {
+        if (c == u'\'')
+            escaped += QStringLiteral("\\'");
+        else if (c == u'\n')
+            escaped += QStringLiteral("\\n");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+QJsonObject bridgeOk()
+{
+    return QJsonObject{{QStringLiteral("ok"), true}};
+}
+
+} // namespace
+
+PluginBridgeCore::PluginBridgeCore(MarkdownDB& db)
+    : m_db(db)
+{
+}
+
+std::optional<QString> PluginBridgeCore::dispatch(const QString& handler, const QString& payloadJson)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(payloadJson.toUtf8());
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject body = document.object();
+    const std::optional<qint64> callId = bridgeIntegral(body.value(QStringLiteral("_callId")));
+    if (!callId)
+        return std::nullopt;
+    if (handler == u"mirelQuery")
+        return replyScript(*callId, handleQuery(body));
+    if (handler == u"mirelUpdate")
+        return replyScript(*callId, handleUpdate(body));
+    if (handler == u"mirelCreate")
+        return replyScript(*callId, handleCreate(body));
+    if (handler == u"mirelDelete")
+        return replyScript(*callId, handleDelete(body));
+    if (handler == u"mirelReadBody")
+        return replyScript(*callId, handleReadBody(body));
+    return rejectScript(*callId, QStringLiteral("Unknown handler"));
+}
+
+PluginBridgeCore::Outcome PluginBridgeCore::handleQuery(const QJsonObject& body) const
+{
+    MarkdownQuery query;
+    const QJsonValue where = body.value(QStringLiteral("where"));
+    if (where.isObject()) {
+        const QJsonObject fields = where.toObject();
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            if (it.key() != u"_callId")
+                query.predicates.append(QueryPredicate::equals(it.key(), toFMValue(it.value())));
+        }
+    }
+    const QJsonValue sort = body.value(QStringLiteral("sort"));
+    if (sort.isObject()) {
+        const QJsonObject keys = sort.toObject();
+        QList<QuerySort> sorts;
+        bool allText = true;
+        for (auto it = keys.begin(); it != keys.end() && allText; ++it) {
+            allText = it.value().isString();
+            sorts.append({it.key(), it.value().toString() != u"desc"});
+        }
+        if (allText)
+            query.sort = sorts;
+    }
+    QJsonArray rows;
+    for (const MarkdownDocument& document : m_db.execute(query).documents)
+        rows.append(queryRow(document));
+    return Outcome::resolved(rows);
+}
+
+PluginBridgeCore::Outcome PluginBridgeCore::handleUpdate(const QJsonObject& body)
+{
+    const std::optional<QString> path = bridgeText(body, QStringLiteral("url"));
+    const std::optional<QString> field = bridgeText(body, QStringLiteral("field"));
+    if (!path || !field)
+        return Outcome::rejected(QStringLiteral("Missing url or field"));
+    const std::optional<QUrl> url = indexedUrl(*path);
+    if (!url)
+        return Outcome::resolved(bridgeOk());
+    // A missing value arrives as undefined, which JSON text leaves out.
+    const FrontMatterValue value = toFMValue(body.value(QStringLiteral("value")));
+    if (!m_db.updateField(*url, *field, value).isDone())
+        return Outcome::rejected(QStringLiteral("Update failed"));
+    return Outcome::resolved(bridgeOk());
+}
+
+PluginBridgeCore::Outcome PluginBridgeCore::handleCreate(const QJsonObject& body)
+{
+    const Outcome refused = Outcome::rejected(QStringLiteral("Failed to create file"));
+    const QString filename = bridgeText(body, QStringLiteral("filename")).value_or(QStringLiteral("untitled.md"));
+    if (!PathGuard::isNoteFileName(filename))
+        return refused;
+    std::optional<QUrl> folder;
+    if (const std::optional<QString> relative = bridgeText(body, QStringLiteral("folder"))) {
+        const std::optional<QString> resolved = PathGuard::resolveFolder(m_db.primaryRoot().toLocalFile(), *relative);
+        if (!resolved)
+            return refused;
+        folder = QUrl::fromLocalFile(*resolved);
+    }
+    FrontMatter frontMatter;
+    const QJsonObject entries = body.value(QStringLiteral("frontMatter")).toObject();
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        frontMatter.insert(it.key(), toFMValue(it.value()));
+    const QString text = bridgeText(body, QStringLiteral("body")).value_or(QString());
+    const MarkdownWriteResult result = m_db.create(folder, filename, frontMatter, text);
+    if (!result.isDone())
+        return refused;
+    return Outcome::resolved(QJsonObject{{QStringLiteral("url"), result.url.toLocalFile()}});
+}
+
+PluginBridgeCore::Outcome PluginBridgeCore::handleDelete(const QJsonObject& body)
+{
+    const std::optional<QString> path = bridgeText(body, QStringLiteral("url"));
+    if (!path)
+        return Outcome::rejected(QStringLiteral("Missing url"));
+    const std::optional<QUrl> url = indexedUrl(*path);
+    if (url && !m_db.deleteNote(*url).isDone())
+        return Outcome::rejected(QStringLiteral("Delete failed"));
+    return Outcome::resolved(bridgeOk());
+}
+
+PluginBridgeCore::Outcome PluginBridgeCore::handleReadBody(const QJsonObject& body) const
+{
+    const std::optional<QString> path = bridgeText(body, QStringLiteral("url"));
+    if (!path)
+        return Outcome::rejected(QStringLiteral("Missing url"));
+    const std::optional<QUrl> url = indexedUrl(*path);
+    const QString text = url ? m_db.documents().value(*url).body : QString();
+    return Outcome::resolved(QJsonObject{{QStringLiteral("body"), text}});
+}
+
+FrontMatterValue PluginBridgeCore::toFMValue(const QJsonValue& value)
+{
+    if (value.isString())
+        return FrontMatterValue::fromString(value.toString());
+    if (const std::optional<qint64> integer = bridgeIntegral(value))
+        return FrontMatterValue::fromInt(*integer);
+    if (value.isDouble())
+        return FrontMatterValue::fromDouble(value.toDouble());
+    if (value.isBool())
+        return FrontMatterValue::fromBool(value.toBool());
+    if (value.isArray()) {
+        FrontMatterValue::Array elements;
+        for (const QJsonValue& element : value.toArray())
+            elements.append(toFMValue(element));
+        return FrontMatterValue::fromArray(elements);
+    }
+    if (value.isObject()) {
+        FrontMatter dictionary;
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            dictionary.insert(it.key(), toFMValue(it.value()));
+        return FrontMatterValue::fromDict(dictionary);
+    }
+    // Null, and undefined (a member JSON text leaves out).
+    return FrontMatterValue();
+}
+
+QJsonValue PluginBridgeCore::fmValueToAny(const FrontMatterValue& value)
+{
+    switch (value.kind()) {
+    case FrontMatterValue::Kind::string:
+        return *value.stringValue();
+    case FrontMatterValue::Kind::int_:
+        return *value.intValue();
+    case FrontMatterValue::Kind::double_:
+        return *value.doubleValue();
+    case FrontMatterValue::Kind::bool_:
+        return *value.boolValue();
+    case FrontMatterValue::Kind::date:
+        return value.asString(); // UTC "yyyy-MM-ddTHH:mm:ssZ"
+    case FrontMatterValue::Kind::array: {
+        QJsonArray elements;
+        for (const FrontMatterValue& element : *value.arrayValue())
+            elements.append(fmValueToAny(element));
+        return elements;
+    }
+    case FrontMatterValue::Kind::dict: {
+        QJsonObject object;
+        for (const FrontMatter::Entry& entry : *value.dictValue())
+            object.insert(entry.key, fmValueToAny(entry.value));
+        return object;
+    }
+    case FrontMatterValue::Kind::null:
+        break;
+    }
+    return QJsonValue::Null;
+}
+
+QString PluginBridgeCore::resolveScript(qint64 callId, const QJsonValue& result)
+{
+    QByteArray json;
+    if (result.isObject())
+        json = QJsonDocument(result.toObject()).toJson(QJsonDocument::Compact);
+    else if (result.isArray())
+        json = QJsonDocument(result.toArray()).toJson(QJsonDocument::Compact);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(json);
+    if (json.isEmpty() || decoder.hasError())
+        return rejectScript(callId, QStringLiteral("Serialization failed"));
+    return QStringLiteral("window.mirel._resolve(%1, %2);").arg(QString::number(callId), text);
+}
+
+QString PluginBridgeCore::rejectScript(qint64 callId, const QString& message)
+{
+    return QStringLiteral("window.mirel._reject(%1, '%2');").arg(QString::number(callId), bridgeEscapedMessage(message));
+}
+
+QString PluginBridgeCore::replyScript(qint64 callId, const Outcome& outcome)
+{
+    return outcome.result ? resolveScript(callId, *outcome.result) : rejectScript(callId, outcome.error);
+}
+
+QJsonObject PluginBridgeCore::queryRow(const MarkdownDocument& document) const
+{
+    QJsonObject row{
+        {QStringLiteral("url"), document.url().toLocalFile()},
+        {QStringLiteral("title"), document.title},
+        {QStringLiteral("modifiedAt"), fmValueToAny(FrontMatterValue::fromDate(document.modifiedAt))},
+    };
+    for (const FrontMatter::Entry& entry : document.frontMatter)
+        row.insert(entry.key, fmValueToAny(entry.value));
+    return row;
+}
+
+std::optional<QUrl> PluginBridgeCore::indexedUrl(const QString& path) const
+{
+    const QUrl url = QUrl::fromLocalFile(QDir::cleanPath(path));
+    if (!m_db.documents().contains(url))
+        return std::nullopt;
+    return url;
+}

@@ -1,0 +1,112 @@
+#include "MirelNotes/PluginHost/PluginHostView.h"
+#include "MirelNotes/PluginHost/PluginWebProfile.h"
+#include "MirelNotes/PluginHost/PluginWebView.h"
+#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/Ui/AppState.h"
+
+#include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Plugins/PluginHostModel.h"
+#include "MirelNotesCore/Plugins/PluginStore.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include "Support/Settle.h"
+#include "Support/TempVault.h"
+#include "Support/TestEnvironment.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+
+#include <unistd.h>
+
+#include <chrono>
+
+namespace {
+
+// Before the shared main makes the application object, as the application's
+// own main does: the page scheme, and a web engine that runs as root.
+const bool webViewOnX11Prepared = [] {
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    PluginWebProfile::registerScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
+}();
+
+void writeWebViewFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readWebViewFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A vault page that reads a note through the bridge and writes what it read
+// into a new note, through the bridge as well.
+const QByteArray webViewVaultPage = R"(<!DOCTYPE html>
+<h2>Reading list</h2><p id="out">waiting</p>
+<script>
+window.mirel.query({ where: { kind: "book" } }).then(function (rows) {
+  document.getElementById("out").textContent = rows.length + " book: " + rows[0].title;
+  return window.mirel.readBody(rows[0].url);
+}).then(function (read) {
+  return window.mirel.create({ filename: "from-page.md", body: read.body });
+});
+</script>
+)";
+
+TEST(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
+{
+    ASSERT_TRUE(webViewOnX11Prepared);
+    AppState appState;
+    AppPreferences prefs(QStringLiteral("plugin.webview.x11.") + QUuid::createUuid().toString(QUuid::Id128));
+    TempVault vault;
+    prefs.setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
+    ShadeOptions options;
+    options.slideDuration = std::chrono::milliseconds(1);
+    options.session = PlatformSession::Kind::none;
+    ShadeWindowController controller(appState, prefs, ShadeHooks{}, ShadeViewFactories{}, options);
+    MarkdownDB& db = controller.markdownDB();
+    if (db.isIndexing()) {
+        QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
+        ASSERT_TRUE(indexed.wait(10000));
+    }
+    const QString root = db.primaryRoot().toLocalFile();
+    ASSERT_EQ(root, vault.root());
+    writeWebViewFile(root + QStringLiteral("/dune.md"), "---\nkind: book\n---\n# Dune\nSand, spice.\n");
+    writeWebViewFile(root + QStringLiteral("/pages/reading.html"), webViewVaultPage);
+    db.indexAll();
+    writeWebViewFile(controller.noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins/reading.md"),
+                     "---\nplugin: acme.reading\nname: Reading\nicon: book\nlayout:\n  component: webview\n"
+                     "  src: pages/reading.html\n---\n");
+    controller.pluginStore().scan();
+    controller.expandShade(false);
+    MirelTest::settle();
+
+    controller.noteStore()->openTab(NoteStore::pluginURL(QStringLiteral("acme.reading"), QStringLiteral("Reading")));
+    MirelTest::settle();
+    PluginWebView* page = nullptr;
+    for (PluginHostView* host : controller.window().findChildren<PluginHostView*>())
+        if (host->model().plugin().id == QStringLiteral("acme.reading"))
+            page = host->findChild<PluginWebView*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_GE(page->height(), 200);
+    EXPECT_EQ(page->sourceUrl(), QUrl(QStringLiteral("mirel-page://vault/pages/reading.html")));
+
+    const QString written = root + QStringLiteral("/from-page.md");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(written); }, 30000));
+    EXPECT_EQ(readWebViewFile(written), "# Dune\nSand, spice.");
+    QTest::qWait(300); // the page's text is painted after its last call
+    controller.window().grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-web-view-x11-tab")));
+}
+
+} // namespace

@@ -1,0 +1,357 @@
+#include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/FileNode.h"
+#include "MirelNotesCore/Platform/Trash.h"
+#include "MirelNotesCore/Plugins/PluginBridgeCore.h"
+
+#include "../Notes/NotesTestFiles.h"
+#include "Support/TempVault.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QJsonObject bridgeJson(const char* text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text));
+    EXPECT_TRUE(document.isObject()) << text;
+    return document.object();
+}
+
+QString bridgeCompact(const QJsonValue& value)
+{
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+}
+
+// Every file under a folder with its bytes, to show that a refused call wrote nothing.
+QMap<QString, QByteArray> bridgeTreeBytes(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(root).relativeFilePath(path), NotesTest::readFile(path));
+    }
+    return files;
+}
+
+class PluginBridgeCoreTest : public ::testing::Test {
+protected:
+    void write(const QString& relative, const QByteArray& bytes, int seconds = 0) const
+    {
+        QDir().mkpath(QFileInfo(vault.path(relative)).path());
+        NotesTest::writeFile(vault.path(relative), bytes, TempVault::at(seconds));
+    }
+    QByteArray read(const QString& relative) const { return NotesTest::readFile(vault.path(relative)); }
+    // The path a page holds for a note: a plain path, as query rows give it.
+    QString pagePath(const QString& relative) const { return fileUrl(vault.path(relative)).toLocalFile(); }
+
+    void makeBridge()
+    {
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
+        bridge = std::make_unique<PluginBridgeCore>(*db);
+    }
+
+    QJsonObject body(const char* json) const { return bridgeJson(json); }
+    // A payload whose "url" (or another key) is a path of this vault.
+    QJsonObject withPath(QJsonObject object, const QString& relative, const QString& key = QStringLiteral("url")) const
+    {
+        object.insert(key, pagePath(relative));
+        return object;
+    }
+
+    TempVault vault;
+    std::unique_ptr<MarkdownDB> db;
+    std::unique_ptr<PluginBridgeCore> bridge;
+};
+
+using Outcome = PluginBridgeCore::Outcome;
+
+void expectResolved(const Outcome& outcome, const QString& json, const std::string& label)
+{
+    ASSERT_TRUE(outcome.result.has_value()) << label << ": rejected with " << outcome.error.toStdString();
+    EXPECT_EQ(bridgeCompact(*outcome.result), json) << label;
+}
+
+void expectRejected(const Outcome& outcome, const char* message, const std::string& label)
+{
+    EXPECT_FALSE(outcome.result.has_value()) << label;
+    EXPECT_EQ(outcome.error, QString::fromUtf8(message)) << label;
+}
+
+TEST(PluginBridgeValues, ScriptValuesBecomeFrontMatterValuesInTheTablesOrder)
+{
+    struct Case {
+        const char* label;
+        QJsonValue in;
+        FrontMatterValue expected;
+    };
+    FrontMatter nested;
+    nested.insert(QStringLiteral("n"), FrontMatterValue::fromInt(2));
+    nested.insert(QStringLiteral("s"), FrontMatterValue::fromString(QStringLiteral("x")));
+    const std::vector<Case> cases{
+        {"text", QStringLiteral("12"), FrontMatterValue::fromString(QStringLiteral("12"))},
+        {"a whole number", 42.0, FrontMatterValue::fromInt(42)},
+        {"a negative whole number", -7.0, FrontMatterValue::fromInt(-7)},
+        {"2^53 is still exact", 9007199254740992.0, FrontMatterValue::fromInt(9007199254740992LL)},
+        {"past 2^53 stays a double", 18014398509481984.0, FrontMatterValue::fromDouble(18014398509481984.0)},
+        {"a fraction", 1.5, FrontMatterValue::fromDouble(1.5)},
+        {"true", true, FrontMatterValue::fromBool(true)},
+        {"false is no number", false, FrontMatterValue::fromBool(false)},
+        {"array in order", QJsonArray{1.0, QStringLiteral("a"), QJsonValue::Null},
+         FrontMatterValue::fromArray({FrontMatterValue::fromInt(1), FrontMatterValue::fromString(QStringLiteral("a")),
+                                      FrontMatterValue()})},
+        {"object", QJsonObject{{QStringLiteral("n"), 2.0}, {QStringLiteral("s"), QStringLiteral("x")}},
+         FrontMatterValue::fromDict(nested)},
+        {"null", QJsonValue::Null, FrontMatterValue()},
+        {"undefined (a missing member)", QJsonValue::Undefined, FrontMatterValue()},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(PluginBridgeCore::toFMValue(c.in).isSame(c.expected))
+            << c.label << ": got " << PluginBridgeCore::toFMValue(c.in).asString().toStdString();
+}
+
+TEST(PluginBridgeValues, FrontMatterValuesBecomeJsonAndNoneIsDropped)
+{
+    FrontMatter dict;
+    dict.insert(QStringLiteral("when"),
+                FrontMatterValue::fromDate(QDateTime(QDate(2024, 3, 5), QTime(23, 30, 15, 250), Qt::OffsetFromUTC, 3600)));
+    dict.insert(QStringLiteral("none"), FrontMatterValue());
+    const FrontMatterValue all = FrontMatterValue::fromArray({
+        FrontMatterValue::fromString(QStringLiteral("t")),
+        FrontMatterValue::fromInt(3),
+        FrontMatterValue::fromDouble(2.5),
+        FrontMatterValue::fromBool(false),
+        FrontMatterValue::fromDate(QDateTime(QDate(987, 1, 2), QTime(3, 4, 5), Qt::UTC)),
+        FrontMatterValue::fromDict(dict),
+    });
+    EXPECT_EQ(bridgeCompact(PluginBridgeCore::fmValueToAny(all)),
+              QStringLiteral(R"(["t",3,2.5,false,"0987-01-02T03:04:05Z",{"none":null,"when":"2024-03-05T22:30:15Z"}])"));
+}
+
+TEST(PluginBridgeReplies, ReplyScriptsCarryTheMessageAsThePageMustSeeIt)
+{
+    EXPECT_EQ(PluginBridgeCore::rejectScript(7, QStringLiteral("it's\nback\\slash")),
+              QStringLiteral("window.mirel._reject(7, 'it\\'s\\nback\\slash');"));
+    EXPECT_EQ(PluginBridgeCore::resolveScript(12, QJsonObject{{QStringLiteral("body"), QStringLiteral("a'b\n")}}),
+              QStringLiteral(R"(window.mirel._resolve(12, {"body":"a'b\n"});)"));
+    EXPECT_EQ(PluginBridgeCore::resolveScript(3, QJsonArray{}), QStringLiteral("window.mirel._resolve(3, []);"));
+    // Only objects and arrays are results; anything else cannot be written.
+    EXPECT_EQ(PluginBridgeCore::resolveScript(4, QJsonValue(5)),
+              QStringLiteral("window.mirel._reject(4, 'Serialization failed');"));
+}
+
+TEST_F(PluginBridgeCoreTest, DispatchDropsMalformedMessagesAndRejectsUnknownHandlers)
+{
+    write(QStringLiteral("a.md"), "alpha");
+    makeBridge();
+    struct Case {
+        const char* handler;
+        const char* payload;
+        std::optional<QString> reply;
+    };
+    const std::vector<Case> cases{
+        {"mirelQuery", "[1]", std::nullopt},
+        {"mirelQuery", "not json", std::nullopt},
+        {"mirelQuery", "{}", std::nullopt},
+        {"mirelQuery", R"({"_callId":"1"})", std::nullopt},
+        {"mirelQuery", R"({"_callId":1.5})", std::nullopt},
+        {"mirelQuery", R"({"_callId":1e300})", std::nullopt},
+        {"mirelDelete", R"({"_callId":4})", QStringLiteral("window.mirel._reject(4, 'Missing url');")},
+        {"mirelReadBody", R"({"_callId":5,"url":7})", QStringLiteral("window.mirel._reject(5, 'Missing url');")},
+        {"mirelUpdate", R"({"_callId":6,"url":"x"})", QStringLiteral("window.mirel._reject(6, 'Missing url or field');")},
+        {"mirelNope", R"({"_callId":8})", QStringLiteral("window.mirel._reject(8, 'Unknown handler');")},
+        {"mirelReadBody", R"({"_callId":9,"url":"/nowhere.md"})",
+         QStringLiteral(R"(window.mirel._resolve(9, {"body":""});)")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bridge->dispatch(QString::fromUtf8(c.handler), QString::fromUtf8(c.payload)), c.reply)
+            << c.handler << " " << c.payload;
+    const std::optional<QString> read = bridge->dispatch(
+        QStringLiteral("mirelReadBody"),
+        QString::fromUtf8(QJsonDocument(withPath(body(R"({"_callId":2})"), QStringLiteral("a.md"))).toJson()));
+    EXPECT_EQ(read, QStringLiteral(R"(window.mirel._resolve(2, {"body":"alpha"});)"));
+}
+
+TEST_F(PluginBridgeCoreTest, QueryRowsCarryPathTitleDateThenTheFrontMatterWhichWins)
+{
+    write(QStringLiteral("plain.md"), "# Heading\ntext", 10);
+    write(QStringLiteral("keyed.md"), "---\ntitle: Own\nurl: elsewhere\ncount: 3\n---\nbody", 20);
+    makeBridge();
+    const Outcome outcome = bridge->handleQuery(body(R"({"sort":{"modifiedAt":"desc"}})"));
+    const QString keyedDate = FrontMatterValue::fromDate(TempVault::at(20)).asString();
+    const QString plainDate = FrontMatterValue::fromDate(TempVault::at(10)).asString();
+    expectResolved(outcome,
+                   QStringLiteral(R"([{"count":3,"modifiedAt":"%1","title":"Own","url":"elsewhere"},)"
+                                  R"({"modifiedAt":"%2","title":"Heading","url":"%3"}])")
+                       .arg(keyedDate, plainDate, pagePath(QStringLiteral("plain.md"))),
+                   "newest first");
+}
+
+TEST_F(PluginBridgeCoreTest, WhereMatchesEqualValuesOfTheSameKindAndSortNeedsExactDesc)
+{
+    write(QStringLiteral("a.md"), "---\nn: 1\ns: \"1\"\n---\n", 10);
+    write(QStringLiteral("b.md"), "---\nn: 2\ns: \"2\"\n---\n", 20);
+    write(QStringLiteral("c.md"), "---\nn: 1\ns: two words\n---\n", 30);
+    makeBridge();
+    // The titles of the rows, in order; sorted when the query's order is the index's own.
+    const auto titles = [this](const char* json, bool anyOrder) {
+        QStringList names;
+        const Outcome outcome = bridge->handleQuery(body(json));
+        EXPECT_TRUE(outcome.result.has_value()) << json;
+        for (const QJsonValue row : outcome.result.value_or(QJsonArray()).toArray())
+            names.append(row[QStringLiteral("title")].toString());
+        if (anyOrder)
+            names.sort();
+        return names.join(u',');
+    };
+    struct Case {
+        const char* json;
+        const char* titles;
+        bool anyOrder = false;
+    };
+    const std::vector<Case> cases{
+        {R"({"where":{"n":1},"sort":{"modifiedAt":"asc"}})", "a,c"},
+        {R"({"where":{"n":"1"}})", ""},
+        {R"({"where":{"s":1}})", ""},
+        {R"({"where":{"s":"1"}})", "a"},
+        {R"({"where":{"s":"two words","_callId":99},"_callId":99})", "c"},
+        {R"({"where":[1],"sort":{"modifiedAt":"desc"}})", "c,b,a"},
+        {R"({"sort":{"modifiedAt":"DESC"}})", "a,b,c"},
+        {R"({"sort":{"modifiedAt":"desc","n":5}})", "a,b,c", true},
+        {R"({"sort":["modifiedAt"],"source":"x","limit":1,"where":{"n":2}})", "b"},
+        {R"({})", "a,b,c", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(titles(c.json, c.anyOrder), QString::fromUtf8(c.titles)) << c.json;
+}
+
+TEST_F(PluginBridgeCoreTest, UpdateWritesIndexedNotesKeepsOutsideEditsAndRejectsFailures)
+{
+    write(QStringLiteral("n.md"), "---\nstatus: open\n---\nfirst\n");
+    makeBridge();
+    // Edited by another program after the index read it.
+    write(QStringLiteral("n.md"), "---\nstatus: open\n---\nfirst\nadded outside\n");
+    expectResolved(bridge->handleUpdate(withPath(body(R"({"field":"done","value":true})"), QStringLiteral("n.md"))),
+                   QStringLiteral(R"({"ok":true})"), "update");
+    const auto [written, writtenBody] = MarkdownDocument::splitFrontMatter(QString::fromUtf8(read(QStringLiteral("n.md"))));
+    EXPECT_TRUE(written.value(QStringLiteral("done"))->isSame(FrontMatterValue::fromBool(true)));
+    EXPECT_TRUE(written.value(QStringLiteral("status"))->isSame(FrontMatterValue::fromString(QStringLiteral("open"))));
+    EXPECT_EQ(writtenBody, QStringLiteral("first\nadded outside"));
+    EXPECT_TRUE(read(QStringLiteral("n.md")).endsWith("---\nfirst\nadded outside\n"));
+    expectResolved(bridge->handleUpdate(withPath(body(R"({"field":"status"})"), QStringLiteral("n.md"))),
+                   QStringLiteral(R"({"ok":true})"), "no value");
+    EXPECT_TRUE(db->documents().value(fileUrl(vault.path(QStringLiteral("n.md")))).frontMatter.value(
+        QStringLiteral("status"))->isNull());
+
+    // The same key changed on disk since the index read it: a conflict, refused.
+    const QByteArray conflicting = "---\nstatus: closed elsewhere\ndone: true\n---\nfirst\nadded outside\n";
+    write(QStringLiteral("n.md"), conflicting);
+    expectRejected(
+        bridge->handleUpdate(withPath(body(R"({"field":"status","value":"mine"})"), QStringLiteral("n.md"))),
+        "Update failed", "conflict");
+    EXPECT_EQ(read(QStringLiteral("n.md")), conflicting);
+
+    // Unknown paths change nothing and still resolve.
+    const QMap<QString, QByteArray> before = bridgeTreeBytes(vault.root());
+    for (const QString& path : {vault.path(QStringLiteral("absent.md")), QStringLiteral("n.md"),
+                                vault.path(QStringLiteral("../n.md")), QStringLiteral("/etc/hostname")}) {
+        QJsonObject payload = body(R"({"field":"x","value":1})");
+        payload.insert(QStringLiteral("url"), path);
+        expectResolved(bridge->handleUpdate(payload), QStringLiteral(R"({"ok":true})"), path.toStdString());
+    }
+    EXPECT_EQ(bridgeTreeBytes(vault.root()), before);
+    expectRejected(bridge->handleUpdate(body(R"({"url":"/a.md","field":3})")), "Missing url or field", "field kind");
+}
+
+TEST_F(PluginBridgeCoreTest, CreateWritesInsideThePrimaryRootOnlyAndNeverReplaces)
+{
+    write(QStringLiteral("taken.md"), "mine");
+    makeBridge();
+    expectResolved(bridge->handleCreate(body(R"({"filename":5,"folder":7,"frontMatter":[1],"body":false})")),
+                   QStringLiteral(R"({"url":"%1"})").arg(pagePath(QStringLiteral("untitled.md"))), "defaults");
+    EXPECT_EQ(read(QStringLiteral("untitled.md")), "");
+    expectResolved(
+        bridge->handleCreate(body(R"({"filename":"New.md","folder":"Projects/Active","frontMatter":{"n":2,"tags":["a"]},"body":"Hi"})")),
+        QStringLiteral(R"({"url":"%1"})").arg(pagePath(QStringLiteral("Projects/Active/New.md"))), "full");
+    const auto [written, writtenBody] =
+        MarkdownDocument::splitFrontMatter(QString::fromUtf8(read(QStringLiteral("Projects/Active/New.md"))));
+    EXPECT_TRUE(written.value(QStringLiteral("n"))->isSame(FrontMatterValue::fromInt(2)));
+    EXPECT_TRUE(written.value(QStringLiteral("tags"))->isSame(
+        FrontMatterValue::fromArray({FrontMatterValue::fromString(QStringLiteral("a"))})));
+    EXPECT_EQ(writtenBody, QStringLiteral("Hi"));
+
+    TempVault outside;
+    vault.link(QStringLiteral("out"), outside.root());
+    const std::vector<const char*> hostile{
+        R"({})", // "untitled.md" exists by now
+        R"({"filename":"taken.md"})",
+        R"({"filename":"../escape.md"})",
+        R"({"filename":"sub/escape.md"})",
+        R"({"filename":".hidden.md"})",
+        R"({"filename":"script.sh"})",
+        R"({"filename":"x.md","folder":"../"})",
+        R"({"filename":"x.md","folder":"/tmp"})",
+        R"({"filename":"x.md","folder":".git/hooks"})",
+        R"({"filename":"x.md","folder":"Projects/../../up"})",
+        R"({"filename":"x.md","folder":"out"})",
+        R"({"filename":"x.md","folder":".config/autostart"})",
+    };
+    const QMap<QString, QByteArray> withLink = bridgeTreeBytes(vault.root());
+    for (const char* json : hostile)
+        expectRejected(bridge->handleCreate(body(json)), "Failed to create file", json);
+    EXPECT_EQ(bridgeTreeBytes(vault.root()), withLink);
+    EXPECT_TRUE(bridgeTreeBytes(outside.root()).isEmpty());
+    EXPECT_EQ(read(QStringLiteral("taken.md")), "mine");
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("../escape.md"))));
+}
+
+TEST_F(PluginBridgeCoreTest, DeleteTrashesIndexedNotesOnlyAndRejectsWhenTheTrashRefuses)
+{
+    write(QStringLiteral("gone.md"), "bye");
+    write(QStringLiteral("kept.md"), "stay");
+    write(QStringLiteral("plain.txt"), "text");
+    TempVault outside;
+    NotesTest::writeFile(outside.path(QStringLiteral("o.md")), "outside");
+    makeBridge();
+    const QMap<QString, QByteArray> before = bridgeTreeBytes(vault.root());
+    for (const QString& path : {vault.path(QStringLiteral("plain.txt")), outside.path(QStringLiteral("o.md")),
+                                vault.path(QStringLiteral("../") + QFileInfo(outside.root()).fileName() + QStringLiteral("/o.md")),
+                                vault.root(), QStringLiteral("kept.md")}) {
+        QJsonObject payload;
+        payload.insert(QStringLiteral("url"), path);
+        expectResolved(bridge->handleDelete(payload), QStringLiteral(R"({"ok":true})"), path.toStdString());
+    }
+    EXPECT_EQ(bridgeTreeBytes(vault.root()), before);
+    EXPECT_EQ(NotesTest::readFile(outside.path(QStringLiteral("o.md"))), "outside");
+
+    expectResolved(bridge->handleDelete(withPath(QJsonObject(), QStringLiteral("gone.md"))),
+                   QStringLiteral(R"({"ok":true})"), "indexed");
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("gone.md"))));
+    const QString trashed = Trash::homeTrashPath() + QStringLiteral("/files/gone.md");
+    EXPECT_EQ(NotesTest::readFile(trashed), "bye");
+    QFile::remove(trashed);
+
+    // A file where the trash belongs: the note stays, in the file and the index.
+    const QString trash = Trash::homeTrashPath();
+    ASSERT_TRUE(QDir(trash).removeRecursively());
+    NotesTest::writeFile(trash, "not a folder");
+    const Outcome refused = bridge->handleDelete(withPath(QJsonObject(), QStringLiteral("kept.md")));
+    QFile::remove(trash);
+    expectRejected(refused, "Delete failed", "trash refused");
+    EXPECT_EQ(read(QStringLiteral("kept.md")), "stay");
+    EXPECT_TRUE(db->documents().contains(fileUrl(vault.path(QStringLiteral("kept.md")))));
+}
+
+} // namespace
