@@ -10,6 +10,7 @@
 #include "StickyNotes.h"
 #include "WindowModeSwitcher.h"
 
+#include "MirelNotes/BuiltinPages/KanbanPluginView.h"
 #include "MirelNotes/BuiltinPages/RecentView.h"
 #include "MirelNotes/BuiltinPages/TasksPluginView.h"
 #include "MirelNotes/Platform/AppearancePalette.h"
@@ -58,6 +59,8 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     m_pluginPages = std::make_unique<InstalledPluginPages>(*m_pluginStore, *m_markdownDB, *m_noteStore, m_appState, m_prefs);
     BuiltinPageFactory::installed().recentPage = RecentView::maker(*m_noteStore, m_prefs);
     BuiltinPageFactory::installed().tasksPage = TasksPluginView::maker(
+        {[] { return shared ? shared->noteStore() : nullptr; }, [] { return shared ? &shared->appState() : nullptr; }});
+    BuiltinPageFactory::installed().cardBoardPage = KanbanPluginView::maker(
         {[] { return shared ? shared->noteStore() : nullptr; }, [] { return shared ? &shared->appState() : nullptr; }});
     m_compositor = m_windowSystem.hasCompositor();
     buildShadeWindow();
