@@ -38,7 +38,6 @@ KanbanCard::KanbanCard(const CardBoardContext& context, SemanticToken columnToke
     , m_columnToken(columnToken)
 {
     setObjectName(QStringLiteral("kanbanCard"));
-    setAttribute(Qt::WA_Hover);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(8, 8, 8, 8);
     stack->setSpacing(4);

@@ -114,9 +114,9 @@ TEST_F(CardBoardOnX11, ACardDraggedFromTodoToDoingChangesOnlyItsStatusLine)
     KanbanColumn* todo = columnOf(page, QStringLiteral("todo"));
     KanbanColumn* doing = columnOf(page, QStringLiteral("doing"));
     ASSERT_TRUE(todo && doing);
-    QTRY_COMPARE_WITH_TIMEOUT(todo->cards().size(), qsizetype(1), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return todo->cards().size() == qsizetype(1); }, 5000));
     KanbanCard* card = todo->cards().first();
-    QTRY_VERIFY_WITH_TIMEOUT(card->isVisible() && doing->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->isVisible() && doing->isVisible(); }, 5000));
 
     const QPoint from = card->mapToGlobal(card->rect().center());
     const QPoint to = doing->mapToGlobal(doing->rect().center());
@@ -129,18 +129,20 @@ TEST_F(CardBoardOnX11, ACardDraggedFromTodoToDoingChangesOnlyItsStatusLine)
     ASSERT_TRUE(pointer(steps));
     QByteArray moved = boardTodoCard;
     moved.replace("status: todo", "status: doing");
-    QTRY_COMPARE_WITH_TIMEOUT(bytesOf(QStringLiteral("ship.md")), moved, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(doing->cards().size(), qsizetype(1), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bytesOf(QStringLiteral("ship.md")) == moved; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doing->cards().size() == qsizetype(1); }, 5000));
     EXPECT_TRUE(todo->cards().isEmpty());
     EXPECT_FALSE(page->state().draggedDoc()) << "nothing stays recorded after the drop";
 
-    // The detail panel, opened with the card's hover button.
-    KanbanCard* moving = doing->cards().first();
-    const QPoint corner = moving->mapToGlobal(QPoint(moving->width() - 14, 14));
-    ASSERT_TRUE(pointer(moveTo(moving->mapToGlobal(moving->rect().center()), "0.3") + moveTo(corner, "0.3")
-                        + QStringList{QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("sleep"),
-                                      QStringLiteral("0.3")}));
-    QTRY_VERIFY_WITH_TIMEOUT(page->detailPanel()->isVisible(), 5000);
+    // The detail panel, opened with the hover button of the card in full view.
+    KanbanCard* someday = columnOf(page, QStringLiteral("backlog"))->cards().first();
+    const QPoint corner = someday->mapToGlobal(QPoint(someday->width() - 14, 14));
+    ASSERT_TRUE(pointer(moveTo(someday->mapToGlobal(someday->rect().center()), "0.3") + moveTo(corner, "0.3")));
+    auto* detailButton = someday->findChild<QToolButton*>(QStringLiteral("kanbanCardDetailButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detailButton->isVisible(); }, 5000)) << "shown on hover";
+    controller->window().grab().save(MirelTest::screenshotPath(QStringLiteral("card-board-x11-hover")));
+    ASSERT_TRUE(pointer({QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.3")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->detailPanel()->isVisible(); }, 5000));
     MirelTest::settle();
     controller->window().grab().save(MirelTest::screenshotPath(QStringLiteral("card-board-x11-detail-panel")));
     EXPECT_EQ(bytesOf(QStringLiteral("ship.md")), moved) << "opening the panel writes nothing";
@@ -152,9 +154,9 @@ TEST_F(CardBoardOnX11, ADragGivenUpOutsideTheColumnsLeavesNothingRecorded)
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page->window()));
     KanbanColumn* backlog = columnOf(page, QStringLiteral("backlog"));
-    QTRY_COMPARE_WITH_TIMEOUT(backlog->cards().size(), qsizetype(1), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backlog->cards().size() == qsizetype(1); }, 5000));
     KanbanCard* card = backlog->cards().first();
-    QTRY_VERIFY_WITH_TIMEOUT(card->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->isVisible(); }, 5000));
     const QPoint from = card->mapToGlobal(card->rect().center());
     const QPoint header = page->mapToGlobal(QPoint(page->width() / 2, 8));
     QStringList steps = moveTo(from, "0.3");
@@ -163,7 +165,7 @@ TEST_F(CardBoardOnX11, ADragGivenUpOutsideTheColumnsLeavesNothingRecorded)
     steps += moveTo(header, "0.5");
     steps += {QStringLiteral("mouseup"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.3")};
     ASSERT_TRUE(pointer(steps));
-    QTRY_VERIFY_WITH_TIMEOUT(!page->state().isDragging(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->state().isDragging(); }, 5000));
     EXPECT_FALSE(page->state().draggedDoc());
     EXPECT_EQ(bytesOf(QStringLiteral("later.md")), "---\nstatus: backlog\ntype: kanban-card\n---\n\n# Someday\n");
 }

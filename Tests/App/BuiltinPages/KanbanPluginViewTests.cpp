@@ -186,7 +186,7 @@ TEST_F(KanbanPluginViewTest, QuickAddWritesTheCardNoteAndItShows)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^card-buy-milk-\\d{6}\\.md$")).match(written.first()).hasMatch());
     EXPECT_EQ(bytesOf(written.first()),
               "---\npriority: 0\nstatus: todo\ntags: []\ntype: kanban-card\n---\n\n# Buy milk\n\n");
-    QTRY_COMPARE(titlesIn(*view, QStringLiteral("todo")), QStringList{"Buy milk"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(*view, QStringLiteral("todo")) == QStringList{"Buy milk"}; }, 5000));
 
     QTest::keyClicks(field, QStringLiteral("   "));
     QTest::keyClick(field, Qt::Key_Return);
@@ -220,7 +220,7 @@ TEST_F(KanbanPluginViewTest, ASameSecondDuplicateGetsAFreeNameAndBothShow)
         EXPECT_EQ(bytesOf(blocker), "keep me\n");
     const QStringList cards = QDir(vault.root()).entryList({QStringLiteral("card-plan-* 2.md"), QStringLiteral("card-plan-* 3.md")});
     EXPECT_EQ(cards.size(), 2) << cards.join(u',').toStdString();
-    QTRY_COMPARE(titlesIn(*view, QStringLiteral("doing")), (QStringList{"Plan", "Plan"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(*view, QStringLiteral("doing")) == (QStringList{"Plan", "Plan"}); }, 5000));
     EXPECT_TRUE(appState.toastMessage().isEmpty());
 }
 
@@ -258,7 +258,7 @@ TEST_F(KanbanPluginViewTest, OnlyTheDraggedCardsOwnDropIsTaken)
     QByteArray moved = kanbanTodoCard;
     moved.replace("status: todo", "status: doing");
     EXPECT_EQ(bytesOf(QStringLiteral("r.md")), moved);
-    QTRY_COMPARE(titlesIn(*view, QStringLiteral("doing")), QStringList{"Write report"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(*view, QStringLiteral("doing")) == QStringList{"Write report"}; }, 5000));
     EXPECT_FALSE(view->state().draggedDoc());
 
     // A drag that ended elsewhere leaves nothing for a later drop to move.
@@ -278,7 +278,7 @@ TEST_F(KanbanPluginViewTest, MoveToChangesOnlyTheStatusLineAndKeepsAnOutsideEdit
     QByteArray expected = kanbanTodoCard + "Added outside.\n";
     expected.replace("status: todo", "status: done");
     EXPECT_EQ(bytesOf(QStringLiteral("r.md")), expected);
-    QTRY_COMPARE(titlesIn(*view, QStringLiteral("done")), QStringList{"Write report"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(*view, QStringLiteral("done")) == QStringList{"Write report"}; }, 5000));
     EXPECT_TRUE(appState.toastMessage().isEmpty());
 }
 
@@ -299,7 +299,7 @@ TEST_F(KanbanPluginViewTest, ATitleEditChangesOnlyTheHeadingLine)
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(bytesOf(QStringLiteral("t.md")),
               "---\n# owner: me\ntype:  kanban-card\nstatus: todo\ntags: [a]\n---\n\nIntro\n# New\nText\nOutside.\n");
-    QTRY_COMPARE(titlesIn(*view, QStringLiteral("todo")), QStringList{"New"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(*view, QStringLiteral("todo")) == QStringList{"New"}; }, 5000));
 
     // Escape writes nothing.
     KanbanCard* renamed = card(*view, QStringLiteral("todo"), QStringLiteral("New"));
@@ -318,7 +318,7 @@ TEST_F(KanbanPluginViewTest, DeleteMovesTheCardToTheTestHomesTrash)
     choose(card(*view, QStringLiteral("todo"), QStringLiteral("Write report")), QStringLiteral("Delete"));
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("gone.md"))));
     EXPECT_EQ(NotesTest::readFile(Trash::homeTrashPath() + QStringLiteral("/files/gone.md")), kanbanTodoCard);
-    QTRY_VERIFY(titlesIn(*view, QStringLiteral("todo")).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(*view, QStringLiteral("todo")).isEmpty(); }, 5000));
 }
 
 TEST_F(KanbanPluginViewTest, TheDetailPanelSavesOnceAfterTypingPauses)
@@ -332,7 +332,7 @@ TEST_F(KanbanPluginViewTest, TheDetailPanelSavesOnceAfterTypingPauses)
     typeAtEnd(panel, QStringLiteral("More."));
     EXPECT_TRUE(panel->editorState().hasPendingSave());
     EXPECT_EQ(bytesOf(QStringLiteral("r.md")), kanbanTodoCard) << "nothing written while typing";
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->editorState().hasPendingSave(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->editorState().hasPendingSave(); }, 5000));
     EXPECT_EQ(bytesOf(QStringLiteral("r.md")), kanbanTodoCard + "More.");
     EXPECT_EQ(writes.size(), 1);
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("kanban-board-detail-panel")));
@@ -348,14 +348,14 @@ TEST_F(KanbanPluginViewTest, AChipClickIsNotUndoneByTheNextSave)
     QByteArray expected = kanbanTodoCard + "A";
     expected.replace("status: todo", "status: doing");
     EXPECT_EQ(bytesOf(QStringLiteral("r.md")), expected) << "the typing is written first, then the status";
-    QTRY_COMPARE(titlesIn(*view, QStringLiteral("doing")), QStringList{"Write report"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(*view, QStringLiteral("doing")) == QStringList{"Write report"}; }, 5000));
     QTest::mouseClick(chip(panel, "kanbanPriorityChip", QStringLiteral("3")), Qt::LeftButton);
     expected.replace("priority: 0", "priority: 3");
     EXPECT_EQ(bytesOf(QStringLiteral("r.md")), expected);
     typeAtEnd(panel, QStringLiteral("B"));
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->editorState().hasPendingSave(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->editorState().hasPendingSave(); }, 5000));
     EXPECT_EQ(bytesOf(QStringLiteral("r.md")), expected + "B");
-    QTRY_VERIFY(chip(panel, "kanbanStatusChip", QStringLiteral("Doing"))->property("current").toBool());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chip(panel, "kanbanStatusChip", QStringLiteral("Doing"))->property("current").toBool(); }, 5000));
 }
 
 TEST_F(KanbanPluginViewTest, ClosingAndSwitchingWriteThePendingSaveToItsOwnFile)
@@ -388,7 +388,7 @@ TEST_F(KanbanPluginViewTest, AnOutsideEditDuringTypingIsMergedOrRefused)
     QByteArray outside = kanbanTodoCard;
     outside.replace("status: todo", "status: todo\nowner: ann");
     SaveTest::writeAsOtherProgram(vault.path(QStringLiteral("r.md")), outside);
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->editorState().hasPendingSave(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->editorState().hasPendingSave(); }, 5000));
     EXPECT_EQ(bytesOf(QStringLiteral("r.md")), outside + "\nMine.") << "merged";
     EXPECT_EQ(panel->editor()->text(), QString::fromUtf8(outside + "\nMine."));
 
@@ -396,7 +396,7 @@ TEST_F(KanbanPluginViewTest, AnOutsideEditDuringTypingIsMergedOrRefused)
     typeAtEnd(panel, QStringLiteral(" Again"));
     QByteArray rival = outside + "\nTheirs.";
     SaveTest::writeAsOtherProgram(vault.path(QStringLiteral("r.md")), rival);
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->editorState().hasPendingSave(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->editorState().hasPendingSave(); }, 5000));
     EXPECT_EQ(bytesOf(QStringLiteral("r.md")), rival);
     EXPECT_TRUE(panel->editorState().isStopped());
     EXPECT_TRUE(panel->editor()->text().endsWith(QStringLiteral("Mine. Again")));
