@@ -91,6 +91,11 @@ void KanbanCard::buildTitle()
 
 void KanbanCard::showDocument(const MarkdownDocument& doc, bool isSelected)
 {
+    // Most cards are unchanged by a refresh: restyling them all would cost
+    // the board its speed with thousands of cards.
+    if (m_shown && doc == m_doc && isSelected == m_selected)
+        return;
+    m_shown = true;
     m_doc = doc;
     m_selected = isSelected;
     showTitle();
@@ -243,6 +248,7 @@ void KanbanCard::startTitleEdit()
 {
     m_titleField->setText(m_doc.title);
     m_editingTitle = true;
+    m_shown = false;
     showDocument(m_doc, m_selected);
     showHoverButton();
 }
@@ -250,6 +256,7 @@ void KanbanCard::startTitleEdit()
 void KanbanCard::cancelTitleEdit()
 {
     m_editingTitle = false;
+    m_shown = false;
     showDocument(m_doc, m_selected);
     showHoverButton();
 }

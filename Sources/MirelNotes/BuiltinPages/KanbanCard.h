@@ -60,6 +60,7 @@ private:
     const SemanticToken m_columnToken;
     MarkdownDocument m_doc;
     bool m_selected = false;
+    bool m_shown = false; // m_doc and m_selected are on screen
     bool m_hovering = false;
     bool m_editingTitle = false;
     QPoint m_pressPoint;

@@ -49,7 +49,7 @@ QHash<QUrl, MarkdownDocument> cardIndex(const QList<CardSpec>& specs)
     return index;
 }
 
-QStringList titlesOf(const QList<MarkdownDocument>& docs)
+QStringList cardTitlesOf(const QList<MarkdownDocument>& docs)
 {
     QStringList titles;
     for (const MarkdownDocument& doc : docs)
@@ -57,20 +57,20 @@ QStringList titlesOf(const QList<MarkdownDocument>& docs)
     return titles;
 }
 
-CardBoardModel standardBoard()
+CardBoardModel standardCardBoardModel()
 {
     const BuiltinPageFactory::CardBoard board = BuiltinPageFactory::standardCardBoard();
     return CardBoardModel(board.columns, board.columnColors);
 }
 
-FrontMatterValue text(const char* value)
+FrontMatterValue cardText(const char* value)
 {
     return FrontMatterValue::fromString(QString::fromUtf8(value));
 }
 
 TEST(CardBoardModel, AnEmptyIndexGivesEmptyColumns)
 {
-    CardBoardModel model = standardBoard();
+    CardBoardModel model = standardCardBoardModel();
     model.derive({}, std::nullopt);
     EXPECT_EQ(model.total(), 0);
     for (const QString& column : model.columns())
@@ -79,20 +79,20 @@ TEST(CardBoardModel, AnEmptyIndexGivesEmptyColumns)
 
 TEST(CardBoardModel, CardsAreNotesTypedKanbanCardExactly)
 {
-    CardBoardModel model = standardBoard();
+    CardBoardModel model = standardCardBoardModel();
     model.derive(cardIndex({{"/v/a.md"},
-                            {"/v/b.md", text("Kanban-Card")},
+                            {"/v/b.md", cardText("Kanban-Card")},
                             {"/v/c.md", FrontMatterValue::fromInt(1)},
                             {"/v/d.md", std::nullopt},
-                            {"/v/e.md", text("kanban-card"), text("Todo")},
-                            {"/v/f.md", text("kanban-card"), std::nullopt},
-                            {"/v/g.md", text("kanban-card"), FrontMatterValue::fromArray({text("todo")})},
-                            {"/v/h.md", text("kanban-card"), text("doing")}}),
+                            {"/v/e.md", cardText("kanban-card"), cardText("Todo")},
+                            {"/v/f.md", cardText("kanban-card"), std::nullopt},
+                            {"/v/g.md", cardText("kanban-card"), FrontMatterValue::fromArray({cardText("todo")})},
+                            {"/v/h.md", cardText("kanban-card"), cardText("doing")}}),
                  std::nullopt);
     // a, e, f, g, h are cards; only a and h have a column
     EXPECT_EQ(model.total(), 5);
-    EXPECT_EQ(titlesOf(model.cardsIn(QStringLiteral("todo"))), QStringList{"a"});
-    EXPECT_EQ(titlesOf(model.cardsIn(QStringLiteral("doing"))), QStringList{"h"});
+    EXPECT_EQ(cardTitlesOf(model.cardsIn(QStringLiteral("todo"))), QStringList{"a"});
+    EXPECT_EQ(cardTitlesOf(model.cardsIn(QStringLiteral("doing"))), QStringList{"h"});
     EXPECT_TRUE(model.cardsIn(QStringLiteral("Todo")).isEmpty());
 }
 
@@ -101,43 +101,43 @@ TEST(CardBoardModel, ScopeIsAFolderPrefixNotANamePrefix)
     const QHash<QUrl, MarkdownDocument> index =
         cardIndex({{"/v/work/a.md"}, {"/v/work/sub/b.md"}, {"/v/workshop/c.md"}, {"/v/other.md"}});
     for (const char* scope : {"/v/work", "/v/work/"}) {
-        CardBoardModel model = standardBoard();
+        CardBoardModel model = standardCardBoardModel();
         model.derive(index, QString::fromUtf8(scope));
-        QStringList titles = titlesOf(model.cardsIn(QStringLiteral("todo")));
+        QStringList titles = cardTitlesOf(model.cardsIn(QStringLiteral("todo")));
         titles.sort();
         EXPECT_EQ(titles, (QStringList{"a", "b"})) << scope;
         EXPECT_EQ(model.total(), 2);
     }
-    CardBoardModel everything = standardBoard();
+    CardBoardModel everything = standardCardBoardModel();
     everything.derive(index, std::nullopt);
     EXPECT_EQ(everything.total(), 4);
-    CardBoardModel caseSensitive = standardBoard();
+    CardBoardModel caseSensitive = standardCardBoardModel();
     caseSensitive.derive(index, QStringLiteral("/v/Work"));
     EXPECT_EQ(caseSensitive.total(), 0);
 }
 
 TEST(CardBoardModel, OrderIsPriorityThenTitle)
 {
-    CardBoardModel model = standardBoard();
-    const FrontMatterValue todo = text("todo");
-    model.derive(cardIndex({{"/v/1.md", text("kanban-card"), todo, FrontMatterValue::fromInt(3), "three"},
-                            {"/v/2.md", text("kanban-card"), todo, std::nullopt, "none"},
-                            {"/v/3.md", text("kanban-card"), todo, FrontMatterValue::fromInt(-1), "minus"},
-                            {"/v/4.md", text("kanban-card"), todo, FrontMatterValue::fromInt(0), "zero"},
-                            {"/v/5.md", text("kanban-card"), todo, text("high"), "high"},
-                            {"/v/6.md", text("kanban-card"), todo, FrontMatterValue::fromInt(1), "one"},
-                            {"/v/7.md", text("kanban-card"), todo, FrontMatterValue::fromDouble(1.5), "decimal"},
-                            {"/v/8.md", text("kanban-card"), todo, std::nullopt, "Task 10"},
-                            {"/v/9.md", text("kanban-card"), todo, std::nullopt, "task 9"},
-                            {"/v/10.md", text("kanban-card"), todo, std::nullopt, "Alpha"}}),
+    CardBoardModel model = standardCardBoardModel();
+    const FrontMatterValue todo = cardText("todo");
+    model.derive(cardIndex({{"/v/1.md", cardText("kanban-card"), todo, FrontMatterValue::fromInt(3), "three"},
+                            {"/v/2.md", cardText("kanban-card"), todo, std::nullopt, "none"},
+                            {"/v/3.md", cardText("kanban-card"), todo, FrontMatterValue::fromInt(-1), "minus"},
+                            {"/v/4.md", cardText("kanban-card"), todo, FrontMatterValue::fromInt(0), "zero"},
+                            {"/v/5.md", cardText("kanban-card"), todo, cardText("high"), "high"},
+                            {"/v/6.md", cardText("kanban-card"), todo, FrontMatterValue::fromInt(1), "one"},
+                            {"/v/7.md", cardText("kanban-card"), todo, FrontMatterValue::fromDouble(1.5), "decimal"},
+                            {"/v/8.md", cardText("kanban-card"), todo, std::nullopt, "Task 10"},
+                            {"/v/9.md", cardText("kanban-card"), todo, std::nullopt, "task 9"},
+                            {"/v/10.md", cardText("kanban-card"), todo, std::nullopt, "Alpha"}}),
                  std::nullopt);
-    EXPECT_EQ(titlesOf(model.cardsIn(QStringLiteral("todo"))),
+    EXPECT_EQ(cardTitlesOf(model.cardsIn(QStringLiteral("todo"))),
               (QStringList{"minus", "Alpha", "decimal", "high", "none", "task 9", "Task 10", "zero", "one", "three"}));
 }
 
 TEST(CardBoardModel, StatusColoursFromTheColumnsElseMuted)
 {
-    const CardBoardModel model = standardBoard();
+    const CardBoardModel model = standardCardBoardModel();
     EXPECT_EQ(model.colorOf(QStringLiteral("backlog")), SemanticToken::muted);
     EXPECT_EQ(model.colorOf(QStringLiteral("todo")), SemanticToken::accent);
     EXPECT_EQ(model.colorOf(QStringLiteral("doing")), SemanticToken::warning);

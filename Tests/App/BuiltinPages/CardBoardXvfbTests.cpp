@@ -26,7 +26,7 @@
 
 namespace {
 
-const QByteArray boardTodoCard = "---\npriority: 1\nstatus: todo\ntags: [work]\ntype: kanban-card\n---\n\n# Ship the release\n\nNotes for the release.\n";
+const QByteArray cardBoardTodoNote = "---\npriority: 1\nstatus: todo\ntags: [work]\ntype: kanban-card\n---\n\n# Ship the release\n\nNotes for the release.\n";
 
 // The running shade over a vault of card notes, on a real X server.
 class CardBoardOnX11 : public XvfbAppTest {
@@ -38,7 +38,7 @@ protected:
             return;
         prefs = std::make_unique<AppPreferences>(QStringLiteral("card.board.x11.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
-        put(QStringLiteral("ship.md"), boardTodoCard);
+        put(QStringLiteral("ship.md"), cardBoardTodoNote);
         put(QStringLiteral("later.md"), "---\nstatus: backlog\ntype: kanban-card\n---\n\n# Someday\n");
         ShadeOptions options;
         options.slideDuration = std::chrono::milliseconds(1);
@@ -127,7 +127,7 @@ TEST_F(CardBoardOnX11, ACardDraggedFromTodoToDoingChangesOnlyItsStatusLine)
     steps += moveTo(to, "0.5");
     steps += {QStringLiteral("mouseup"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.3")};
     ASSERT_TRUE(pointer(steps));
-    QByteArray moved = boardTodoCard;
+    QByteArray moved = cardBoardTodoNote;
     moved.replace("status: todo", "status: doing");
     ASSERT_TRUE(QTest::qWaitFor([&] { return bytesOf(QStringLiteral("ship.md")) == moved; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return doing->cards().size() == qsizetype(1); }, 5000));

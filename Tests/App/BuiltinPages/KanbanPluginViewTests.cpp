@@ -282,6 +282,19 @@ TEST_F(KanbanPluginViewTest, MoveToChangesOnlyTheStatusLineAndKeepsAnOutsideEdit
     EXPECT_TRUE(appState.toastMessage().isEmpty());
 }
 
+TEST_F(KanbanPluginViewTest, TheCardMenuOpensTheNoteInATabOrInThePanel)
+{
+    writeNote(QStringLiteral("r.md"), kanbanTodoCard);
+    auto view = page();
+    choose(card(*view, QStringLiteral("todo"), QStringLiteral("Write report")), QStringLiteral("Open in Tab"));
+    EXPECT_EQ(store->selectedURL(), urlOf(QStringLiteral("r.md")));
+    EXPECT_FALSE(view->detailPanel()->isVisible());
+    choose(card(*view, QStringLiteral("todo"), QStringLiteral("Write report")), QStringLiteral("Open in Detail Panel"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->detailPanel()->isVisible(); }, 5000));
+    EXPECT_EQ(view->state().detailURL(), urlOf(QStringLiteral("r.md")));
+    EXPECT_EQ(bytesOf(QStringLiteral("r.md")), kanbanTodoCard);
+}
+
 TEST_F(KanbanPluginViewTest, ATitleEditChangesOnlyTheHeadingLine)
 {
     const QByteArray commented = "---\n# owner: me\ntype:  kanban-card\nstatus: todo\ntags: [a]\n---\n\nIntro\n# Old\nText\n";
@@ -319,6 +332,22 @@ TEST_F(KanbanPluginViewTest, DeleteMovesTheCardToTheTestHomesTrash)
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("gone.md"))));
     EXPECT_EQ(NotesTest::readFile(Trash::homeTrashPath() + QStringLiteral("/files/gone.md")), kanbanTodoCard);
     ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(*view, QStringLiteral("todo")).isEmpty(); }, 5000));
+}
+
+TEST_F(KanbanPluginViewTest, ADeleteTheTrashRefusesKeepsTheCardAndSaysWhy)
+{
+    writeNote(QStringLiteral("kept.md"), kanbanTodoCard);
+    auto view = page();
+    // A file where the trash folder should be: the trash takes nothing.
+    const QString trash = Trash::homeTrashPath();
+    ASSERT_TRUE(QDir(trash).removeRecursively());
+    NotesTest::writeFile(trash, "not a folder");
+    choose(card(*view, QStringLiteral("todo"), QStringLiteral("Write report")), QStringLiteral("Delete"));
+    QFile::remove(trash);
+    EXPECT_EQ(bytesOf(QStringLiteral("kept.md")), kanbanTodoCard);
+    EXPECT_TRUE(appState.toastMessage().startsWith(QStringLiteral("The card \"Write report\" was not deleted: ")))
+        << appState.toastMessage().toStdString();
+    EXPECT_EQ(titlesIn(*view, QStringLiteral("todo")), QStringList{"Write report"});
 }
 
 TEST_F(KanbanPluginViewTest, TheDetailPanelSavesOnceAfterTypingPauses)
