@@ -251,11 +251,14 @@ TEST_F(KanbanPluginViewTest, OnlyTheDraggedCardsOwnDropIsTaken)
     // Text from another program, while a card drag is recorded: refused.
     view->state().beginDrag(report->document());
     EXPECT_FALSE(dropText(doing, QStringLiteral("status: done")));
+    EXPECT_FALSE(dropText(doing, url + QStringLiteral("x")));
     EXPECT_EQ(bytesOf(QStringLiteral("r.md")), kanbanTodoCard);
-    // The card's own URL: taken, and only the status line changes.
+    // The card's own URL: taken, and only the status line changes, keeping
+    // an edit made on disk since the card was indexed.
+    SaveTest::writeAsOtherProgram(vault.path(QStringLiteral("r.md")), kanbanTodoCard + "Outside.\n");
     EXPECT_TRUE(dropText(doing, url));
     view->state().endDrag();
-    QByteArray moved = kanbanTodoCard;
+    QByteArray moved = kanbanTodoCard + "Outside.\n";
     moved.replace("status: todo", "status: doing");
     EXPECT_EQ(bytesOf(QStringLiteral("r.md")), moved);
     ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(*view, QStringLiteral("doing")) == QStringList{"Write report"}; }, 5000));
