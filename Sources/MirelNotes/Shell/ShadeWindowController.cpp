@@ -10,6 +10,7 @@
 #include "StickyNotes.h"
 #include "WindowModeSwitcher.h"
 
+#include "MirelNotes/BuiltinPages/KanbanPluginView.h"
 #include "MirelNotes/BuiltinPages/RecentView.h"
 #include "MirelNotes/BuiltinPages/TasksPluginView.h"
 #include "MirelNotes/Platform/AppearancePalette.h"
@@ -67,6 +68,8 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
             return nullptr;
         return PluginWebView::make(source, shared->markdownDB(), shared->prefs(), inputs.links);
     };
+    BuiltinPageFactory::installed().cardBoardPage = KanbanPluginView::maker(
+        {[] { return shared ? shared->noteStore() : nullptr; }, [] { return shared ? &shared->appState() : nullptr; }});
     m_compositor = m_windowSystem.hasCompositor();
     buildShadeWindow();
     shared = this;

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "MirelNotesCore/Database/MarkdownDocument.h"
+#include "MirelNotesCore/Settings/SemanticToken.h"
+
+#include <QFrame>
+#include <QList>
+
+class CardBoardState;
+class KanbanCard;
+class QLabel;
+class QMimeData;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+struct CardBoardContext;
+struct MarkdownWriteResult;
+
+// One status column of the card board: a header with the status and its
+// count, its cards, and "Add card" with the quick-add form. It drags its cards
+// (the note's URL as text) and takes the drop of a card dragged from the
+// board, moving it to its status; any other text dropped is refused.
+class KanbanColumn : public QFrame {
+    Q_OBJECT
+public:
+    KanbanColumn(const CardBoardContext& context, CardBoardState& state, QString column, SemanticToken token,
+                 QWidget* parent = nullptr);
+
+    const QString& column() const { return m_column; }
+    // The column's cards, in order; the card views keep their places.
+    void showCards(const QList<MarkdownDocument>& docs);
+    const QList<KanbanCard*>& cards() const { return m_cards; }
+
+    bool isAddingCard() const { return m_isAddingCard; }
+    void openQuickAdd();
+    void closeQuickAdd();
+    void submitQuickAdd();
+
+    // Whether a drop carrying this text would be taken.
+    bool acceptsDrop(const QMimeData* mime) const;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* makeHeader();
+    QWidget* makeQuickAdd();
+    KanbanCard* makeCard();
+    void dragCard(KanbanCard* card);
+    void showQuickAddState();
+    QString quickAddFolder() const;
+    MarkdownWriteResult createCard(const QString& title) const;
+
+    const CardBoardContext& m_context;
+    CardBoardState& m_state;
+    const QString m_column;
+    const SemanticToken m_token;
+    bool m_isAddingCard = false;
+
+    QLabel* m_count = nullptr;
+    QVBoxLayout* m_cardStack = nullptr;
+    QList<KanbanCard*> m_cards;
+    QPushButton* m_addButton = nullptr;
+    QWidget* m_quickAdd = nullptr;
+    QLineEdit* m_quickAddField = nullptr;
+};

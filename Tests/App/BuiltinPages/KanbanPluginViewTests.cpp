@@ -1,0 +1,496 @@
+#include "../PluginHost/PluginHostTestWorld.h"
+
+#include "MirelNotes/BuiltinPages/CardNoteText.h"
+#include "MirelNotes/BuiltinPages/KanbanCard.h"
+#include "MirelNotes/BuiltinPages/KanbanColumn.h"
+#include "MirelNotes/BuiltinPages/KanbanDetailPanel.h"
+#include "MirelNotes/BuiltinPages/KanbanPluginView.h"
+#include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Editor/MarkdownEditorView.h"
+
+#include "MirelNotesCore/Platform/Trash.h"
+
+#include "Support/Settle.h"
+#include "Support/TestEnvironment.h"
+
+#include "../../Core/Notes/SaveTestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const QByteArray kanbanTodoCard = "---\npriority: 0\nstatus: todo\ntags: []\ntype: kanban-card\n---\n\n# Write report\n\nFirst draft.\n";
+
+class KanbanPluginViewTest : public PluginHostTestWorld {
+protected:
+    std::unique_ptr<KanbanPluginView> page(std::optional<QString> scope = std::nullopt)
+    {
+        auto view = std::make_unique<KanbanPluginView>(
+            *db, std::move(scope), Theme::light, BuiltinPageFactory::standardCardBoard(),
+            KanbanPluginView::Hooks{[this] { return store.get(); }, [this] { return &appState; }});
+        view->resize(1300, 640);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return view;
+    }
+
+    QByteArray bytesOf(const QString& relative) const { return NotesTest::readFile(vault.path(relative)); }
+    QUrl urlOf(const QString& relative) const { return QUrl::fromLocalFile(vault.path(relative)); }
+
+    static KanbanColumn* column(KanbanPluginView& view, const QString& status)
+    {
+        for (KanbanColumn* column : view.columns())
+            if (column->column() == status)
+                return column;
+        ADD_FAILURE() << "no column " << status.toStdString();
+        return nullptr;
+    }
+    static QStringList titlesIn(KanbanPluginView& view, const QString& status)
+    {
+        QCoreApplication::processEvents();
+        QStringList titles;
+        for (KanbanCard* card : column(view, status)->cards())
+            titles.append(card->findChild<QLabel*>(QStringLiteral("kanbanCardTitle"))->text());
+        return titles;
+    }
+    static KanbanCard* card(KanbanPluginView& view, const QString& status, const QString& title)
+    {
+        QCoreApplication::processEvents();
+        for (KanbanCard* card : column(view, status)->cards())
+            if (card->document().title == title)
+                return card;
+        ADD_FAILURE() << "no card " << title.toStdString();
+        return nullptr;
+    }
+    // Right-clicks the card and chooses the entry, as a user does.
+    static void choose(KanbanCard* card, const QString& entry)
+    {
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions()) {
+                offered.append(action->text());
+                if (action->text() == entry) {
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            }
+            menu->close();
+        });
+        const QPoint at(card->width() / 2, card->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, card->mapToGlobal(at));
+        QCoreApplication::sendEvent(card, &event);
+        EXPECT_TRUE(offered.contains(entry)) << entry.toStdString() << " in " << offered.join(u',').toStdString();
+        QCoreApplication::processEvents();
+    }
+    // Sends a drop carrying `text` onto the column; true when it was taken.
+    static bool dropText(KanbanColumn* target, const QString& text)
+    {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at(target->width() / 2, target->height() / 2);
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        QCoreApplication::processEvents();
+        return enter.isAccepted() && drop.isAccepted();
+    }
+    KanbanDetailPanel* openPanel(KanbanPluginView& view, const QString& status, const QString& title)
+    {
+        KanbanCard* shown = card(view, status, title);
+        QTest::mouseMove(shown, QPoint(10, 10));
+        auto* button = shown->findChild<QToolButton*>(QStringLiteral("kanbanCardDetailButton"));
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), shown->mapToGlobal(QPointF(10, 10)));
+        QCoreApplication::sendEvent(shown, &enter);
+        EXPECT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        KanbanDetailPanel* panel = view.detailPanel();
+        EXPECT_TRUE(panel->isVisible());
+        return panel;
+    }
+    static void typeAtEnd(KanbanDetailPanel* panel, const QString& text)
+    {
+        EditorTextView* editor = panel->editor()->textView();
+        editor->setFocus();
+        QTextCursor cursor = editor->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        editor->setTextCursor(cursor);
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(editor, Qt::Key_Return);
+            QTest::keyClicks(editor, lines[i]);
+        }
+    }
+    static QPushButton* chip(KanbanDetailPanel* panel, const char* name, const QString& text)
+    {
+        for (QPushButton* button : panel->findChildren<QPushButton*>(QString::fromLatin1(name)))
+            if (button->text() == text)
+                return button;
+        ADD_FAILURE() << "no chip " << text.toStdString();
+        return nullptr;
+    }
+};
+
+TEST_F(KanbanPluginViewTest, TheHeaderCountsEveryCardAndEachColumn)
+{
+    writeNote(QStringLiteral("a.md"), "---\ntype: kanban-card\nstatus: todo\n---\n\n# A\n");
+    writeNote(QStringLiteral("b.md"), "---\ntype: kanban-card\nstatus: Todo\n---\n\n# B\n");
+    writeNote(QStringLiteral("c.md"), "---\ntype: kanban-card\nstatus: done\npriority: 3\ntags: [x, y, z, w]\n---\n\n# C\n");
+    writeNote(QStringLiteral("d.md"), "---\ntype: note\nstatus: todo\n---\n\n# D\n");
+    auto view = page();
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("kanbanTotal"))->text(), QStringLiteral("3 cards"));
+    QStringList counts;
+    for (QLabel* count : view->findChildren<QLabel*>(QStringLiteral("kanbanStatusCount")))
+        counts.append(count->text());
+    EXPECT_EQ(counts, (QStringList{"0", "1", "0", "1"}));
+    EXPECT_EQ(titlesIn(*view, QStringLiteral("todo")), QStringList{"A"});
+    KanbanCard* done = card(*view, QStringLiteral("done"), QStringLiteral("C"));
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->findChild<QLabel*>(QStringLiteral("kanbanCardTitle"))->font().strikeOut());
+    QStringList tags;
+    for (QLabel* tag : done->findChildren<QLabel*>(QStringLiteral("kanbanCardTag")))
+        tags.append(tag->text());
+    EXPECT_EQ(tags, (QStringList{"x", "y", "z"}));
+    EXPECT_EQ(done->findChild<QLabel*>(QStringLiteral("kanbanCardPriority"))->text(), QStringLiteral("P3"));
+    view->grab().save(MirelTest::screenshotPath(QStringLiteral("kanban-board-counts")));
+}
+
+TEST_F(KanbanPluginViewTest, QuickAddWritesTheCardNoteAndItShows)
+{
+    auto view = page();
+    KanbanColumn* todo = column(*view, QStringLiteral("todo"));
+    QTest::mouseClick(todo->findChild<QPushButton*>(QStringLiteral("kanbanAddCard")), Qt::LeftButton);
+    auto* field = todo->findChild<QLineEdit*>(QStringLiteral("kanbanQuickAddField"));
+    ASSERT_TRUE(field->isVisible());
+    QTest::keyClicks(field, QStringLiteral("  Buy milk  "));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(field->isVisible()) << "the form stays open";
+    EXPECT_TRUE(field->text().isEmpty());
+    const QStringList written = QDir(vault.root()).entryList({QStringLiteral("card-buy-milk-*.md")});
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^card-buy-milk-\\d{6}\\.md$")).match(written.first()).hasMatch());
+    EXPECT_EQ(bytesOf(written.first()),
+              "---\npriority: 0\nstatus: todo\ntags: []\ntype: kanban-card\n---\n\n# Buy milk\n\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(*view, QStringLiteral("todo")) == QStringList{"Buy milk"}; }, 5000));
+
+    QTest::keyClicks(field, QStringLiteral("   "));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(field->isVisible()) << "a blank title closes the form";
+    EXPECT_EQ(QDir(vault.root()).entryList({QStringLiteral("*.md")}).size(), 1);
+    QTest::mouseClick(todo->findChild<QPushButton*>(QStringLiteral("kanbanAddCard")), Qt::LeftButton);
+    QTest::keyClicks(field, QStringLiteral("dropped"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_TRUE(field->text().isEmpty());
+}
+
+TEST_F(KanbanPluginViewTest, ASameSecondDuplicateGetsAFreeNameAndBothShow)
+{
+    // Every name the next seconds could give is taken by a file that is no card.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList blockers;
+    for (int second = 0; second < 10; ++second) {
+        blockers.append(QStringLiteral("card-plan-%1.md").arg(CardNoteText::stamp(now.addSecs(second))));
+        writeNote(blockers.last(), "keep me\n");
+    }
+    auto view = page();
+    KanbanColumn* doing = column(*view, QStringLiteral("doing"));
+    QTest::mouseClick(doing->findChild<QPushButton*>(QStringLiteral("kanbanAddCard")), Qt::LeftButton);
+    auto* field = doing->findChild<QLineEdit*>(QStringLiteral("kanbanQuickAddField"));
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClicks(field, QStringLiteral("Plan"));
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    for (const QString& blocker : blockers)
+        EXPECT_EQ(bytesOf(blocker), "keep me\n");
+    const QStringList cards = QDir(vault.root()).entryList({QStringLiteral("card-plan-* 2.md"), QStringLiteral("card-plan-* 3.md")});
+    EXPECT_EQ(cards.size(), 2) << cards.join(u',').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(*view, QStringLiteral("doing")) == (QStringList{"Plan", "Plan"}); }, 5000));
+    EXPECT_TRUE(appState.toastMessage().isEmpty());
+}
+
+TEST_F(KanbanPluginViewTest, AQuickAddTheFolderRefusesIsTold)
+{
+    // A scope outside the database's roots: nothing may be written there.
+    QTemporaryDir outside;
+    auto view = page(outside.path());
+    KanbanColumn* todo = column(*view, QStringLiteral("todo"));
+    QTest::mouseClick(todo->findChild<QPushButton*>(QStringLiteral("kanbanAddCard")), Qt::LeftButton);
+    auto* field = todo->findChild<QLineEdit*>(QStringLiteral("kanbanQuickAddField"));
+    QTest::keyClicks(field, QStringLiteral("Lost"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(QDir(outside.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(appState.toastMessage().startsWith(QStringLiteral("The card \"Lost\" was not created")))
+        << appState.toastMessage().toStdString();
+}
+
+TEST_F(KanbanPluginViewTest, OnlyTheDraggedCardsOwnDropIsTaken)
+{
+    writeNote(QStringLiteral("r.md"), kanbanTodoCard);
+    auto view = page();
+    KanbanCard* report = card(*view, QStringLiteral("todo"), QStringLiteral("Write report"));
+    ASSERT_TRUE(report);
+    const QString url = urlOf(QStringLiteral("r.md")).toString();
+    KanbanColumn* doing = column(*view, QStringLiteral("doing"));
+
+    // Text from another program, while a card drag is recorded: refused.
+    view->state().beginDrag(report->document());
+    EXPECT_FALSE(dropText(doing, QStringLiteral("status: done")));
+    EXPECT_FALSE(dropText(doing, url + QStringLiteral("x")));
+    EXPECT_EQ(bytesOf(QStringLiteral("r.md")), kanbanTodoCard);
+    // The card's own URL: taken, and only the status line changes, keeping
+    // an edit made on disk since the card was indexed.
+    SaveTest::writeAsOtherProgram(vault.path(QStringLiteral("r.md")), kanbanTodoCard + "Outside.\n");
+    EXPECT_TRUE(dropText(doing, url));
+    view->state().endDrag();
+    QByteArray moved = kanbanTodoCard + "Outside.\n";
+    moved.replace("status: todo", "status: doing");
+    EXPECT_EQ(bytesOf(QStringLiteral("r.md")), moved);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(*view, QStringLiteral("doing")) == QStringList{"Write report"}; }, 5000));
+    EXPECT_FALSE(view->state().draggedDoc());
+
+    // A drag that ended elsewhere leaves nothing for a later drop to move.
+    view->state().beginDrag(card(*view, QStringLiteral("doing"), QStringLiteral("Write report"))->document());
+    view->state().endDrag();
+    EXPECT_FALSE(dropText(column(*view, QStringLiteral("done")), url));
+    EXPECT_EQ(bytesOf(QStringLiteral("r.md")), moved);
+}
+
+TEST_F(KanbanPluginViewTest, MoveToChangesOnlyTheStatusLineAndKeepsAnOutsideEdit)
+{
+    writeNote(QStringLiteral("r.md"), kanbanTodoCard);
+    auto view = page();
+    // Edited on disk after it was indexed.
+    SaveTest::writeAsOtherProgram(vault.path(QStringLiteral("r.md")), kanbanTodoCard + "Added outside.\n");
+    choose(card(*view, QStringLiteral("todo"), QStringLiteral("Write report")), QStringLiteral("Move to Done"));
+    QByteArray expected = kanbanTodoCard + "Added outside.\n";
+    expected.replace("status: todo", "status: done");
+    EXPECT_EQ(bytesOf(QStringLiteral("r.md")), expected);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(*view, QStringLiteral("done")) == QStringList{"Write report"}; }, 5000));
+    EXPECT_TRUE(appState.toastMessage().isEmpty());
+}
+
+TEST_F(KanbanPluginViewTest, TheCardMenuOpensTheNoteInATabOrInThePanel)
+{
+    writeNote(QStringLiteral("r.md"), kanbanTodoCard);
+    auto view = page();
+    choose(card(*view, QStringLiteral("todo"), QStringLiteral("Write report")), QStringLiteral("Open in Tab"));
+    EXPECT_EQ(store->selectedURL(), urlOf(QStringLiteral("r.md")));
+    EXPECT_FALSE(view->detailPanel()->isVisible());
+    choose(card(*view, QStringLiteral("todo"), QStringLiteral("Write report")), QStringLiteral("Open in Detail Panel"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->detailPanel()->isVisible(); }, 5000));
+    EXPECT_EQ(view->state().detailURL(), urlOf(QStringLiteral("r.md")));
+    EXPECT_EQ(bytesOf(QStringLiteral("r.md")), kanbanTodoCard);
+}
+
+TEST_F(KanbanPluginViewTest, ATitleEditChangesOnlyTheHeadingLine)
+{
+    const QByteArray commented = "---\n# owner: me\ntype:  kanban-card\nstatus: todo\ntags: [a]\n---\n\nIntro\n# Old\nText\n";
+    writeNote(QStringLiteral("t.md"), commented);
+    auto view = page();
+    SaveTest::writeAsOtherProgram(vault.path(QStringLiteral("t.md")), commented + "Outside.\n");
+    KanbanCard* old = card(*view, QStringLiteral("todo"), QStringLiteral("Old"));
+    ASSERT_TRUE(old);
+    QTest::mouseDClick(old, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    auto* field = old->findChild<QLineEdit*>(QStringLiteral("kanbanCardTitleField"));
+    ASSERT_TRUE(field->isVisible());
+    EXPECT_EQ(field->text(), QStringLiteral("Old"));
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("  New  "));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(bytesOf(QStringLiteral("t.md")),
+              "---\n# owner: me\ntype:  kanban-card\nstatus: todo\ntags: [a]\n---\n\nIntro\n# New\nText\nOutside.\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(*view, QStringLiteral("todo")) == QStringList{"New"}; }, 5000));
+
+    // Escape writes nothing.
+    KanbanCard* renamed = card(*view, QStringLiteral("todo"), QStringLiteral("New"));
+    QTest::mouseDClick(renamed, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    field = renamed->findChild<QLineEdit*>(QStringLiteral("kanbanCardTitleField"));
+    QTest::keyClicks(field, QStringLiteral("X"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_TRUE(bytesOf(QStringLiteral("t.md")).contains("# New\n"));
+}
+
+TEST_F(KanbanPluginViewTest, DeleteMovesTheCardToTheTestHomesTrash)
+{
+    writeNote(QStringLiteral("gone.md"), kanbanTodoCard);
+    auto view = page();
+    choose(card(*view, QStringLiteral("todo"), QStringLiteral("Write report")), QStringLiteral("Delete"));
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("gone.md"))));
+    EXPECT_EQ(NotesTest::readFile(Trash::homeTrashPath() + QStringLiteral("/files/gone.md")), kanbanTodoCard);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(*view, QStringLiteral("todo")).isEmpty(); }, 5000));
+}
+
+TEST_F(KanbanPluginViewTest, ADeleteTheTrashRefusesKeepsTheCardAndSaysWhy)
+{
+    writeNote(QStringLiteral("kept.md"), kanbanTodoCard);
+    auto view = page();
+    // A file where the trash folder should be: the trash takes nothing.
+    const QString trash = Trash::homeTrashPath();
+    ASSERT_TRUE(QDir(trash).removeRecursively());
+    NotesTest::writeFile(trash, "not a folder");
+    choose(card(*view, QStringLiteral("todo"), QStringLiteral("Write report")), QStringLiteral("Delete"));
+    QFile::remove(trash);
+    EXPECT_EQ(bytesOf(QStringLiteral("kept.md")), kanbanTodoCard);
+    EXPECT_TRUE(appState.toastMessage().startsWith(QStringLiteral("The card \"Write report\" was not deleted: ")))
+        << appState.toastMessage().toStdString();
+    EXPECT_EQ(titlesIn(*view, QStringLiteral("todo")), QStringList{"Write report"});
+}
+
+TEST_F(KanbanPluginViewTest, TheDetailPanelSavesOnceAfterTypingPauses)
+{
+    writeNote(QStringLiteral("r.md"), kanbanTodoCard);
+    auto view = page();
+    KanbanDetailPanel* panel = openPanel(*view, QStringLiteral("todo"), QStringLiteral("Write report"));
+    ASSERT_TRUE(panel->editor());
+    EXPECT_EQ(panel->editor()->text(), QString::fromUtf8(kanbanTodoCard)) << "the whole file, front matter first";
+    QSignalSpy writes(db.get(), &MarkdownDB::documentChanged);
+    typeAtEnd(panel, QStringLiteral("More."));
+    EXPECT_TRUE(panel->editorState().hasPendingSave());
+    EXPECT_EQ(bytesOf(QStringLiteral("r.md")), kanbanTodoCard) << "nothing written while typing";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->editorState().hasPendingSave(); }, 5000));
+    EXPECT_EQ(bytesOf(QStringLiteral("r.md")), kanbanTodoCard + "More.");
+    EXPECT_EQ(writes.size(), 1);
+    view->grab().save(MirelTest::screenshotPath(QStringLiteral("kanban-board-detail-panel")));
+}
+
+TEST_F(KanbanPluginViewTest, AChipClickIsNotUndoneByTheNextSave)
+{
+    writeNote(QStringLiteral("r.md"), kanbanTodoCard);
+    auto view = page();
+    KanbanDetailPanel* panel = openPanel(*view, QStringLiteral("todo"), QStringLiteral("Write report"));
+    typeAtEnd(panel, QStringLiteral("A"));
+    QTest::mouseClick(chip(panel, "kanbanStatusChip", QStringLiteral("Doing")), Qt::LeftButton);
+    QByteArray expected = kanbanTodoCard + "A";
+    expected.replace("status: todo", "status: doing");
+    EXPECT_EQ(bytesOf(QStringLiteral("r.md")), expected) << "the typing is written first, then the status";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(*view, QStringLiteral("doing")) == QStringList{"Write report"}; }, 5000));
+    QTest::mouseClick(chip(panel, "kanbanPriorityChip", QStringLiteral("3")), Qt::LeftButton);
+    expected.replace("priority: 0", "priority: 3");
+    EXPECT_EQ(bytesOf(QStringLiteral("r.md")), expected);
+    typeAtEnd(panel, QStringLiteral("B"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->editorState().hasPendingSave(); }, 5000));
+    EXPECT_EQ(bytesOf(QStringLiteral("r.md")), expected + "B");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chip(panel, "kanbanStatusChip", QStringLiteral("Doing"))->property("current").toBool(); }, 5000));
+}
+
+TEST_F(KanbanPluginViewTest, ClosingAndSwitchingWriteThePendingSaveToItsOwnFile)
+{
+    writeNote(QStringLiteral("r.md"), kanbanTodoCard);
+    QByteArray other = kanbanTodoCard;
+    other.replace("Write report", "Other");
+    writeNote(QStringLiteral("o.md"), other);
+    auto view = page();
+    KanbanDetailPanel* panel = openPanel(*view, QStringLiteral("todo"), QStringLiteral("Write report"));
+    typeAtEnd(panel, QStringLiteral("one"));
+    openPanel(*view, QStringLiteral("todo"), QStringLiteral("Other"));
+    EXPECT_EQ(bytesOf(QStringLiteral("r.md")), kanbanTodoCard + "one");
+    EXPECT_EQ(bytesOf(QStringLiteral("o.md")), other);
+    EXPECT_EQ(panel->editor()->text(), QString::fromUtf8(other));
+    typeAtEnd(panel, QStringLiteral("two"));
+    QTest::mouseClick(panel->findChild<QToolButton*>(QStringLiteral("kanbanDetailClose")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bytesOf(QStringLiteral("o.md")), other + "two");
+    EXPECT_EQ(bytesOf(QStringLiteral("r.md")), kanbanTodoCard + "one");
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(KanbanPluginViewTest, AnOutsideEditDuringTypingIsMergedOrRefused)
+{
+    writeNote(QStringLiteral("r.md"), kanbanTodoCard);
+    auto view = page();
+    KanbanDetailPanel* panel = openPanel(*view, QStringLiteral("todo"), QStringLiteral("Write report"));
+    typeAtEnd(panel, QStringLiteral("\nMine."));
+    QByteArray outside = kanbanTodoCard;
+    outside.replace("status: todo", "status: todo\nowner: ann");
+    SaveTest::writeAsOtherProgram(vault.path(QStringLiteral("r.md")), outside);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->editorState().hasPendingSave(); }, 5000));
+    EXPECT_EQ(bytesOf(QStringLiteral("r.md")), outside + "\nMine.") << "merged";
+    EXPECT_EQ(panel->editor()->text(), QString::fromUtf8(outside + "\nMine."));
+
+    // The same line changed on both sides: refused, the file keeps the other version.
+    typeAtEnd(panel, QStringLiteral(" Again"));
+    QByteArray rival = outside + "\nTheirs.";
+    SaveTest::writeAsOtherProgram(vault.path(QStringLiteral("r.md")), rival);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->editorState().hasPendingSave(); }, 5000));
+    EXPECT_EQ(bytesOf(QStringLiteral("r.md")), rival);
+    EXPECT_TRUE(panel->editorState().isStopped());
+    EXPECT_TRUE(panel->editor()->text().endsWith(QStringLiteral("Mine. Again")));
+    auto* problem = panel->findChild<QLabel*>(QStringLiteral("kanbanDetailProblem"));
+    EXPECT_TRUE(problem->isVisible());
+    EXPECT_TRUE(problem->text().startsWith(QStringLiteral("Not saved")));
+    view->grab().save(MirelTest::screenshotPath(QStringLiteral("kanban-board-save-refused")));
+}
+
+TEST_F(KanbanPluginViewTest, AnUnreadableCardIsNeverWritten)
+{
+    writeNote(QStringLiteral("r.md"), kanbanTodoCard);
+    db->setRescanDelay(std::chrono::hours(1)); // the index keeps its record of the readable card
+    auto view = page();
+    const QByteArray broken = "---\ntype: kanban-card\nstatus: todo\n---\n\n# Write report\n\xff\xfe bad bytes\n";
+    SaveTest::writeAsOtherProgram(vault.path(QStringLiteral("r.md")), broken);
+    KanbanDetailPanel* panel = openPanel(*view, QStringLiteral("todo"), QStringLiteral("Write report"));
+    EXPECT_FALSE(panel->editorState().isLoaded());
+    EXPECT_TRUE(panel->editor()->textView()->isReadOnly());
+    EXPECT_TRUE(panel->findChild<QLabel*>(QStringLiteral("kanbanDetailProblem"))->isVisible());
+    typeAtEnd(panel, QStringLiteral("x"));
+    panel->editorState().setContent(QStringLiteral("replacement"));
+    EXPECT_FALSE(panel->editorState().hasPendingSave());
+    QTest::mouseClick(panel->findChild<QToolButton*>(QStringLiteral("kanbanDetailClose")), Qt::LeftButton);
+    EXPECT_EQ(bytesOf(QStringLiteral("r.md")), broken);
+}
+
+TEST_F(KanbanPluginViewTest, ExtractionNeverOverwritesAndCarriesTheLastTyping)
+{
+    writeNote(QStringLiteral("p/card.md"),
+              "---\ntype: kanban-card\nstatus: todo\n---\n\n# Plan\n\nLine 1\n# Old heading\n## Sub\n");
+    writeNote(QStringLiteral("p/plan.md"), "an older note\n");
+    auto view = page();
+    KanbanDetailPanel* panel = openPanel(*view, QStringLiteral("todo"), QStringLiteral("Plan"));
+    typeAtEnd(panel, QStringLiteral("Typed")); // on the empty last line
+    ASSERT_TRUE(panel->editorState().hasPendingSave());
+    panel->extractToFile();
+    EXPECT_EQ(bytesOf(QStringLiteral("p/plan.md")), "an older note\n");
+    EXPECT_EQ(bytesOf(QStringLiteral("p/plan 2.md")), "# Plan\n\nLine 1\n# Old heading\n## Sub\nTyped\n");
+    EXPECT_EQ(bytesOf(QStringLiteral("p/card.md")), "---\ntype: kanban-card\nstatus: todo\n---\n\n# Plan\n\nSee [[plan 2]]\n");
+    EXPECT_EQ(panel->editor()->text(), QString::fromUtf8(bytesOf(QStringLiteral("p/card.md"))));
+    EXPECT_FALSE(panel->editorState().hasPendingSave()) << "the reload schedules no save";
+    EXPECT_EQ(store->selectedURL(), urlOf(QStringLiteral("p/plan 2.md")));
+    EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(KanbanPluginViewTest, ExtractionKeepsTheCardWhenTheNoteCannotBeWritten)
+{
+    const QByteArray text = "---\ntype: kanban-card\nstatus: todo\n---\n\n# Plan\n\nLine 1\n";
+    writeNote(QStringLiteral("locked/card.md"), text);
+    auto view = page();
+    KanbanDetailPanel* panel = openPanel(*view, QStringLiteral("todo"), QStringLiteral("Plan"));
+    SaveTest::ReadOnlyFolder locked(vault.path(QStringLiteral("locked")));
+    if (!locked.applied())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    panel->extractToFile();
+    locked.release();
+    EXPECT_EQ(bytesOf(QStringLiteral("locked/card.md")), text);
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("locked/plan.md"))));
+    EXPECT_TRUE(appState.toastMessage().startsWith(QStringLiteral("The content of \"Plan\" was not extracted")))
+        << appState.toastMessage().toStdString();
+    EXPECT_FALSE(store->selectedURL() == urlOf(QStringLiteral("locked/plan.md")));
+}
+
+} // namespace
