@@ -39,5 +39,7 @@ void addPreviewPaneSymbols(QHash<QString, SymbolGlyph>& table);
 void addNavigatorSidebarSymbols(QHash<QString, SymbolGlyph>& table);
 // The symbols of plug-in pages and of the built-in plug-ins' tabs.
 void addPluginHostSymbols(QHash<QString, SymbolGlyph>& table);
+// The symbols of the board file editor and its browser.
+void addBoardEditorSymbols(QHash<QString, SymbolGlyph>& table);
 
 } // namespace SymbolGlyphs
