@@ -2,6 +2,7 @@
 
 #include "ObsKanbanCard.h"
 
+#include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@ CardBodyPreview::CardBodyPreview(const QString& content, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_editor = new MarkdownEditorView(content, ObsKanbanCard::bodyEditorOptions(true));
     layout->addWidget(m_editor);
+    m_editor->textView()->setCursorWidth(0); // shown, never typed in
     // The attribute is not inherited: the text view's viewport would take the clicks.
     for (QWidget* part : findChildren<QWidget*>()) {
         part->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -183,7 +183,7 @@ void ObsKanbanColumn::makeCards()
 bool ObsKanbanColumn::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize) {
-        if (auto* card = qobject_cast<ObsKanbanCard*>(watched); card && card->isVisible())
+        if (auto* card = qobject_cast<ObsKanbanCard*>(watched))
             m_cardHeights.insert(card->card().id, card->height());
     }
     return QFrame::eventFilter(watched, event);

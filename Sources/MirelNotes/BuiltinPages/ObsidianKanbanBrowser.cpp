@@ -248,7 +248,7 @@ QWidget* ObsidianKanbanBrowser::makeRow(const MarkdownDocument& document)
     line->addLayout(texts, 1);
     line->addWidget(browserIcon(QStringLiteral("chevron.right"), muted, 10));
     const QUrl url = document.id;
-    row->setMinimumHeight(row->sizeHint().height());
+    row->setMinimumHeight(line->sizeHint().height()); // a button sizes to its own label, not its layout
     connect(row, &QPushButton::clicked, this, [this, url] { openBoard(url); });
     return row;
 }
