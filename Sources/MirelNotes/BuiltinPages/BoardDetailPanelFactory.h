@@ -17,6 +17,8 @@ public:
     using QWidget::QWidget;
     // The board changed, or another card was selected.
     virtual void showCard(const KanbanBoard::Card& card, const KanbanBoard& board) = 0;
+    // Hands back at once an edit the panel still holds.
+    virtual void flush() {}
 };
 
 // Makes the board editor's detail panel; none installed shows no panel.

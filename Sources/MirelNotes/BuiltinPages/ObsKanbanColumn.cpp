@@ -149,10 +149,7 @@ void ObsKanbanColumn::makeCards()
         addPlaceholder();
         const QString id = card.id;
         ObsKanbanCard::Callbacks callbacks;
-        callbacks.onSelect = [this, id] {
-            m_shared.selectedCardID = id;
-            m_callbacks.sharedChanged();
-        };
+        callbacks.onSelect = [this, id] { m_callbacks.onSelect(id); };
         callbacks.onToggle = [this, id] { m_callbacks.onToggle(id); };
         callbacks.onDelete = [this, id] { m_callbacks.onDelete(id); };
         callbacks.onTitleEdit = [this, id](const QString& title) {

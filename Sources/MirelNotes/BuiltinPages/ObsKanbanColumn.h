@@ -36,6 +36,8 @@ public:
         std::function<void(const QString& id)> onDelete;
         std::function<void(const QString& id, const QString& title)> onTitleEdit;
         std::function<void(const QString& id, const QString& body)> onBodyEdit;
+        // The card asks for the detail panel.
+        std::function<void(const QString& id)> onSelect;
         // The shared state changed (selection, drag): every column shows it again.
         std::function<void()> sharedChanged;
         // A drag of this board's card runs: the columns stay until it ends.

@@ -17,9 +17,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int panelLoadDelayMs = 50;
+constexpr int panelFlushDelayMs = 250;
 constexpr qsizetype panelMoveLabelLength = 12;
 
 EditorOptions panelEditorOptions()
@@ -68,6 +71,19 @@ ObsKanbanDetailPanel::ObsKanbanDetailPanel(const QUrl& boardFile, Theme theme,
     column->addWidget(panelDivider());
     m_editorSlot = new QVBoxLayout;
     column->addLayout(m_editorSlot, 1);
+    m_flushTimer = new QTimer(this);
+    m_flushTimer->setSingleShot(true);
+    m_flushTimer->setInterval(panelFlushDelayMs);
+    connect(m_flushTimer, &QTimer::timeout, this, &ObsKanbanDetailPanel::flush);
+}
+
+void ObsKanbanDetailPanel::flush()
+{
+    m_flushTimer->stop();
+    if (!m_pending)
+        return;
+    const QString body = *std::exchange(m_pending, std::nullopt);
+    m_callbacks.onBodyChange(body);
 }
 
 std::function<BoardDetailPanel*(const QUrl&, Theme, BoardDetailPanelFactory::Callbacks)>
@@ -95,7 +111,10 @@ QWidget* ObsKanbanDetailPanel::makeHeader()
     m_check->setObjectName(QStringLiteral("panelCheck"));
     m_check->setAutoRaise(true);
     m_check->setIconSize(QSize(13, 13));
-    connect(m_check, &QToolButton::clicked, this, [this] { m_callbacks.onToggle(); });
+    connect(m_check, &QToolButton::clicked, this, [this] {
+        flush();
+        m_callbacks.onToggle();
+    });
     row->addWidget(m_check);
     m_title = new QLabel;
     m_title->setObjectName(QStringLiteral("panelTitle"));
@@ -114,7 +133,10 @@ QWidget* ObsKanbanDetailPanel::makeHeader()
     more->setPopupMode(QToolButton::InstantPopup);
     more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(more);
-    menu->addAction(QStringLiteral("Extract to File"), this, [this] { m_callbacks.onExtract(); });
+    menu->addAction(QStringLiteral("Extract to File"), this, [this] {
+        flush();
+        m_callbacks.onExtract();
+    });
     menu->addAction(QStringLiteral("Open Board Source"), this, &ObsKanbanDetailPanel::openBoardSource);
     more->setMenu(menu);
     row->addWidget(more);
@@ -123,7 +145,10 @@ QWidget* ObsKanbanDetailPanel::makeHeader()
     close->setAutoRaise(true);
     close->setIcon(SymbolIcons::icon(QStringLiteral("xmark"), muted));
     close->setIconSize(QSize(10, 10));
-    connect(close, &QToolButton::clicked, this, [this] { m_callbacks.onClose(); });
+    connect(close, &QToolButton::clicked, this, [this] {
+        flush();
+        m_callbacks.onClose();
+    });
     row->addWidget(close);
     return header;
 }
@@ -136,6 +161,12 @@ void ObsKanbanDetailPanel::openBoardSource()
 
 void ObsKanbanDetailPanel::showCard(const KanbanBoard::Card& card, const KanbanBoard& board)
 {
+    if (m_pending) {
+        // The board changed elsewhere while an edit waits: the edit goes in
+        // first, and the board it makes comes back here.
+        flush();
+        return;
+    }
     const bool checked = card.checked;
     m_check->setIcon(SymbolIcons::icon(checked ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
                                        PluginPalette::color(m_theme, checked ? SemanticToken::success : SemanticToken::muted)));
@@ -181,7 +212,10 @@ void ObsKanbanDetailPanel::showMoveButtons(const KanbanBoard& board)
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 3px; "
                                              "padding: 2px 5px; }")
                                   .arg(PluginPalette::css(muted), PluginPalette::css(PluginPalette::color(m_theme, SemanticToken::muted, 0.1))));
-        connect(button, &QPushButton::clicked, this, [this, title] { m_callbacks.onMove(title); });
+        connect(button, &QPushButton::clicked, this, [this, title] {
+            flush();
+            m_callbacks.onMove(title);
+        });
         m_moveRow->addWidget(button);
     }
     m_moveRow->addStretch(1);
@@ -198,8 +232,10 @@ void ObsKanbanDetailPanel::load(const QString& body, bool newEditor)
         m_editor = new MarkdownEditorView(body, panelEditorOptions());
         m_editor->setObjectName(QStringLiteral("panelBodyEditor"));
         connect(m_editor, &MarkdownEditorView::textEdited, this, [this](const QString& text) {
-            if (m_didLoad)
-                m_callbacks.onBodyChange(text);
+            if (!m_didLoad)
+                return;
+            m_pending = text;
+            m_flushTimer->start();
         });
         m_editorSlot->addWidget(m_editor);
     } else {

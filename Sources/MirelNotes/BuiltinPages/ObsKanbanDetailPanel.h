@@ -8,6 +8,7 @@ class MarkdownEditorView;
 class NoteStore;
 class QHBoxLayout;
 class QLabel;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -23,6 +24,8 @@ public:
                          std::function<NoteStore*()> noteStore, QWidget* parent = nullptr);
 
     void showCard(const KanbanBoard::Card& card, const KanbanBoard& board) override;
+    void flush() override;
+    bool hasPendingEdit() const { return m_pending.has_value(); }
 
     MarkdownEditorView* editor() const { return m_editor; }
     bool didLoad() const { return m_didLoad; }
@@ -46,6 +49,10 @@ private:
     const std::function<NoteStore*()> m_noteStore;
     QString m_cardID;
     bool m_didLoad = false;
+    // Typed text not handed back yet: a keystroke on a large board would
+    // otherwise rewrite the whole file each time.
+    std::optional<QString> m_pending;
+    QTimer* m_flushTimer = nullptr;
     QStringList m_columnTitles;
 
     QToolButton* m_check = nullptr;

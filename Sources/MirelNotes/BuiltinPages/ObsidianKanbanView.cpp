@@ -78,7 +78,13 @@ ObsidianKanbanView::ObsidianKanbanView(MarkdownDB& db, const QUrl& fileUrl, Them
     showBoard();
 }
 
-ObsidianKanbanView::~ObsidianKanbanView() = default;
+ObsidianKanbanView::~ObsidianKanbanView()
+{
+    // The panel's last edit reaches the file; the view no longer shows anything.
+    m_document->disconnect(this);
+    if (m_panel)
+        m_panel->flush();
+}
 
 QWidget* ObsidianKanbanView::makeEmptyState()
 {
@@ -294,6 +300,13 @@ ObsKanbanColumn::Callbacks ObsidianKanbanView::columnCallbacks(const QString& co
     callbacks.onDelete = [this](const QString& id) { deleteCard(id); };
     callbacks.onTitleEdit = [this](const QString& id, const QString& title) { m_document->updateCardTitle(id, title); };
     callbacks.onBodyEdit = [this](const QString& id, const QString& body) { m_document->updateCardBody(id, body); };
+    callbacks.onSelect = [this](const QString& id) {
+        if (m_panel)
+            m_panel->flush(); // its edit belongs to the card selected so far
+        m_shared.selectedCardID = id;
+        showPanel();
+        showDragState();
+    };
     callbacks.sharedChanged = [this] {
         showDragState();
         showPanel();
@@ -359,6 +372,8 @@ void ObsidianKanbanView::moveCard(const QString& id, const QString& columnTitle,
 
 void ObsidianKanbanView::deleteCard(const QString& id)
 {
+    if (m_panel)
+        m_panel->flush();
     if (m_shared.selectedCardID == id)
         m_shared.selectedCardID.reset();
     m_document->deleteCard(id);
@@ -382,6 +397,7 @@ void ObsidianKanbanView::showPanel()
     const BoardDetailPanelFactory& factory = BoardDetailPanelFactory::installed();
     if (!card || !factory.make || m_sourceMode) {
         if (m_panel) {
+            m_panel->flush();
             m_panel->hide();
             m_panel->deleteLater();
             m_panel = nullptr;
@@ -425,6 +441,8 @@ void ObsidianKanbanView::setSourceMode(bool on)
 {
     if (on == m_sourceMode)
         return;
+    if (m_panel)
+        m_panel->flush(); // before the source editor reads the file
     m_sourceMode = on;
     if (m_source) {
         m_body->removeWidget(m_source);

@@ -96,18 +96,42 @@ TEST_F(BoardPanelAndSourceTest, OpeningWritesNothingAndAKeystrokeAfterTheGuardSa
     loaded(panel);
     EXPECT_EQ(bytesOf(), panelBoardFixture);
     type(panel->editor(), QStringLiteral("!"));
-    EXPECT_TRUE(bytesOf().contains("    alpha body!\n")) << bytesOf().constData();
+    // Keystrokes are handed back together, a moment after the last one.
+    QTRY_VERIFY_WITH_TIMEOUT(bytesOf().contains("    alpha body!\n"), 2000);
+    EXPECT_FALSE(panel->hasPendingEdit());
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("board-editor-panel")));
+}
 
-    // Another card: its body in a fresh editor, nothing handed back.
-    const QByteArray before = bytesOf();
+TEST_F(BoardPanelAndSourceTest, SwitchingCardsHandsTheWaitingEditToItsOwnCardOnly)
+{
+    auto view = editor();
+    ObsKanbanDetailPanel* panel = select(*view, QStringLiteral("Alpha"));
+    loaded(panel);
+    type(panel->editor(), QStringLiteral("?"));
+    ASSERT_TRUE(panel->hasPendingEdit());
     MarkdownEditorView* first = panel->editor();
     ObsKanbanDetailPanel* same = select(*view, QStringLiteral("Beta"));
     EXPECT_EQ(same, panel);
+    const QByteArray afterSwitch = bytesOf();
+    EXPECT_TRUE(afterSwitch.contains("    alpha body?\n")) << afterSwitch.constData();
+    EXPECT_TRUE(afterSwitch.contains("    beta body\n")) << afterSwitch.constData();
     EXPECT_NE(panel->editor(), first);
     EXPECT_EQ(panel->editor()->text(), view->document().board()->card(idOf(*view, QStringLiteral("Beta")))->body);
     loaded(panel);
-    EXPECT_EQ(bytesOf(), before);
+    QTest::qWait(400);
+    EXPECT_EQ(bytesOf(), afterSwitch); // the new card's text is not handed back
+}
+
+TEST_F(BoardPanelAndSourceTest, ClosingTheEditorWritesWhatThePanelStillHolds)
+{
+    auto view = editor();
+    ObsKanbanDetailPanel* panel = select(*view, QStringLiteral("Beta"));
+    loaded(panel);
+    type(panel->editor(), QStringLiteral("#"));
+    ASSERT_TRUE(panel->hasPendingEdit());
+    view.reset(); // the browser's back button, another board, or quitting
+    // Typed at the end of the body, below its blank lines.
+    EXPECT_TRUE(bytesOf().contains("    beta body\n    \n    #\n")) << bytesOf().constData();
 }
 
 TEST_F(BoardPanelAndSourceTest, AfterExtractionTheEditorShowsTheLinkAndKeepsIt)
@@ -123,7 +147,7 @@ TEST_F(BoardPanelAndSourceTest, AfterExtractionTheEditorShowsTheLinkAndKeepsIt)
     EXPECT_EQ(panel->editor()->text(), QStringLiteral("[[alpha]]"));
     loaded(panel);
     type(panel->editor(), QStringLiteral(" more"));
-    EXPECT_TRUE(bytesOf().contains("    [[alpha]] more\n")) << bytesOf().constData();
+    QTRY_VERIFY_WITH_TIMEOUT(bytesOf().contains("    [[alpha]] more\n"), 2000);
 }
 
 TEST_F(BoardPanelAndSourceTest, MoveButtonsCutTitlesAndSendTheFullOne)
