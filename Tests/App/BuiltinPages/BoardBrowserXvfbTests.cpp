@@ -3,7 +3,11 @@
 #include "MirelNotes/BuiltinPages/ObsKanbanColumn.h"
 #include "MirelNotes/BuiltinPages/ObsKanbanDetailPanel.h"
 #include "MirelNotes/BuiltinPages/ObsidianKanbanBrowser.h"
+#include "MirelNotes/PluginHost/PluginSidebarRow.h"
+#include "MirelNotes/PluginHost/PluginSidebarSection.h"
 #include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/Sidebar/SidebarTabButton.h"
+#include "MirelNotes/Sidebar/SidebarView.h"
 #include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Database/BoardDocument.h"
@@ -76,8 +80,26 @@ protected:
 
 TEST_F(BoardBrowserOnX11, SampleBoardPanelSourceModeAndBackToTheList)
 {
-    // The sidebar's "Board" row opens this tab.
-    controller->noteStore()->openTab(NoteStore::pluginURL(QStringLiteral("builtin.obsidian-kanban"), QStringLiteral("Board")));
+    // The sidebar's plug-ins tab, then its "Board" row, with the real pointer.
+    auto* sidebar = controller->window().findChild<SidebarView*>();
+    ASSERT_NE(sidebar, nullptr);
+    for (SidebarTabButton* button : sidebar->tabButtons()) {
+        if (button->tab() == SidebarTab::plugins) {
+            ASSERT_TRUE(click(button));
+        }
+    }
+    ASSERT_TRUE(waitUntil([this] { return appState.sidebarTab() == SidebarTab::plugins; }));
+    MirelTest::settle();
+    auto* section = sidebar->findChild<PluginSidebarSection*>();
+    ASSERT_NE(section, nullptr);
+    PluginSidebarRow* boardRow = nullptr;
+    for (PluginSidebarRow* row : section->rows()) {
+        if (row->plugin().id == QLatin1String("builtin.obsidian-kanban"))
+            boardRow = row;
+    }
+    ASSERT_NE(boardRow, nullptr);
+    ASSERT_TRUE(click(boardRow));
+    ASSERT_TRUE(waitUntil([this] { return controller->window().findChild<ObsidianKanbanBrowser*>() != nullptr; }));
     MirelTest::settle();
     auto* browser = controller->window().findChild<ObsidianKanbanBrowser*>();
     ASSERT_NE(browser, nullptr) << "the board browser is installed in the plug-in host";
