@@ -59,7 +59,7 @@ QToolButton* cardSymbolButton(const QString& name, const QColor& color, int size
 } // namespace
 
 ObsKanbanCard::ObsKanbanCard(const KanbanBoard::Card& card, Theme theme, bool isSelected, bool autoEditTitle,
-                             Callbacks callbacks, QWidget* parent)
+                             std::optional<QString> editingBody, Callbacks callbacks, QWidget* parent)
     : QFrame(parent)
     , m_card(card)
     , m_theme(theme)
@@ -74,6 +74,10 @@ ObsKanbanCard::ObsKanbanCard(const KanbanBoard::Card& card, Theme theme, bool is
     if (autoEditTitle) {
         m_editTitle = m_card.title;
         m_isEditingTitle = true;
+    }
+    if (editingBody) {
+        m_editBody = *editingBody;
+        m_isEditingBody = true;
     }
     build();
     if (autoEditTitle) {
@@ -199,7 +203,10 @@ void ObsKanbanCard::addBody(QVBoxLayout* layout)
         m_bodyEditor->setObjectName(QStringLiteral("cardBodyEditor"));
         m_bodyEditor->setMinimumHeight(cardBodyEditorMinHeight);
         m_bodyEditor->setMaximumHeight(cardBodyEditorMaxHeight);
-        connect(m_bodyEditor, &MarkdownEditorView::textEdited, this, [this](const QString& text) { m_editBody = text; });
+        connect(m_bodyEditor, &MarkdownEditorView::textEdited, this, [this](const QString& text) {
+            m_editBody = text;
+            tellBodyEditing();
+        });
         layout->addWidget(m_bodyEditor);
         auto* saveRow = new QHBoxLayout;
         saveRow->setSpacing(8);
@@ -265,7 +272,14 @@ void ObsKanbanCard::startBodyEditing(const QString& text)
 {
     m_editBody = text;
     m_isEditingBody = true;
+    tellBodyEditing();
     build();
+}
+
+void ObsKanbanCard::tellBodyEditing()
+{
+    if (m_callbacks.bodyEditingChanged)
+        m_callbacks.bodyEditingChanged(m_isEditingBody ? std::optional(m_editBody) : std::nullopt);
 }
 
 void ObsKanbanCard::titleCommitted()
@@ -278,8 +292,9 @@ void ObsKanbanCard::titleCommitted()
 void ObsKanbanCard::titleNewLine()
 {
     m_isEditingTitle = false;
-    m_callbacks.onTitleEdit(m_editTitle);
+    // Told before the title is saved: the card made anew after it opens its body editor.
     startBodyEditing(m_card.body.isEmpty() ? QStringLiteral("- [ ] ") : m_card.body);
+    m_callbacks.onTitleEdit(m_editTitle);
 }
 
 void ObsKanbanCard::titleCancelled()
@@ -291,6 +306,7 @@ void ObsKanbanCard::titleCancelled()
 void ObsKanbanCard::commitBody()
 {
     m_isEditingBody = false;
+    tellBodyEditing();
     m_callbacks.onBodyEdit(committedBody(m_editBody));
     build();
 }

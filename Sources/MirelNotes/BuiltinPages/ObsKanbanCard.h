@@ -32,10 +32,13 @@ public:
         std::function<void(const QString&)> onTitleEdit;
         std::function<void(const QString&)> onBodyEdit;
         std::function<void()> onDragStart;
+        // The body editor's text while it is open, none when it closes: the
+        // column keeps it, so a board change that rebuilds the card keeps it open.
+        std::function<void(const std::optional<QString>&)> bodyEditingChanged;
     };
 
-    ObsKanbanCard(const KanbanBoard::Card& card, Theme theme, bool isSelected, bool autoEditTitle, Callbacks callbacks,
-                  QWidget* parent = nullptr);
+    ObsKanbanCard(const KanbanBoard::Card& card, Theme theme, bool isSelected, bool autoEditTitle,
+                  std::optional<QString> editingBody, Callbacks callbacks, QWidget* parent = nullptr);
 
     const KanbanBoard::Card& card() const { return m_card; }
     bool isEditingTitle() const { return m_isEditingTitle; }
@@ -72,6 +75,7 @@ private:
     void titleCommitted();
     void titleNewLine();
     void titleCancelled();
+    void tellBodyEditing();
 
     const KanbanBoard::Card m_card;
     const Theme m_theme;

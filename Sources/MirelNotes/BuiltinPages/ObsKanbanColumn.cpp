@@ -160,8 +160,16 @@ void ObsKanbanColumn::makeCards()
         };
         callbacks.onBodyEdit = [this, id](const QString& body) { m_callbacks.onBodyEdit(id, body); };
         callbacks.onDragStart = [this, id] { runDrag(id); };
+        callbacks.bodyEditingChanged = [this, id](const std::optional<QString>& text) {
+            if (text)
+                m_shared.editingBodies.insert(id, *text);
+            else
+                m_shared.editingBodies.remove(id);
+        };
+        const std::optional<QString> editingBody =
+            m_shared.editingBodies.contains(id) ? std::optional(m_shared.editingBodies.value(id)) : std::nullopt;
         auto* view = new ObsKanbanCard(card, m_theme, m_shared.selectedCardID == id, m_shared.editingNewCardID == id,
-                                       std::move(callbacks));
+                                       editingBody, std::move(callbacks));
         view->installEventFilter(this);
         m_cards.append(view);
         m_list->addSpacing(int(columnCellPadding));

@@ -28,6 +28,7 @@ public:
         DropRules::BoardDrag drag;
         std::optional<QString> selectedCardID;
         std::optional<QString> editingNewCardID;
+        QHash<QString, QString> editingBodies; // card id → the open body editor's text
     };
     struct Callbacks {
         std::function<void(const QString& id, std::optional<qsizetype> index)> onMove;

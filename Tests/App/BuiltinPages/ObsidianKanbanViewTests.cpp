@@ -4,6 +4,7 @@
 #include "MirelNotes/BuiltinPages/ObsKanbanCard.h"
 #include "MirelNotes/BuiltinPages/ObsKanbanColumn.h"
 #include "MirelNotes/BuiltinPages/ObsidianKanbanView.h"
+#include "MirelNotes/Editor/MarkdownEditorView.h"
 
 #include "MirelNotesCore/Database/BoardDocument.h"
 
@@ -221,6 +222,30 @@ TEST_F(ObsidianKanbanViewTest, AddCardOpensTheNewCardsTitleField)
     EXPECT_EQ(titlesIn(*view, QStringLiteral("Done")), QStringList{QStringLiteral("Ship it")});
     EXPECT_TRUE(fileBytes().contains("## Done\n\n- [ ] Ship it\n"));
     EXPECT_FALSE(view->shared().editingNewCardID.has_value());
+}
+
+TEST_F(ObsidianKanbanViewTest, ReturnInTheTitleOpensTheBodyEditorAndSaveStoresIt)
+{
+    auto view = editor();
+    const QString id = idOf(*view, QStringLiteral("One"));
+    ObsKanbanCard* card = column(*view, QStringLiteral("Todo"))->cardView(id);
+    card->startTitleEditing();
+    QTest::keyClicks(card->titleField(), QStringLiteral("!"));
+    QTest::keyClick(card->titleField(), Qt::Key_Return);
+    EXPECT_TRUE(fileBytes().contains("- [ ] One!\n"));
+    // The board was saved and the card made anew: its body editor is open on one open task.
+    ObsKanbanCard* rebuilt = column(*view, QStringLiteral("Todo"))->cardView(id);
+    ASSERT_TRUE(rebuilt);
+    ASSERT_TRUE(rebuilt->isEditingBody());
+    EXPECT_EQ(rebuilt->bodyEditor()->text(), QStringLiteral("- [ ] "));
+    // Another card's change rebuilds the column; the editor stays open.
+    column(*view, QStringLiteral("Todo"))->cardView(idOf(*view, QStringLiteral("Three")))
+        ->findChild<QToolButton*>(QStringLiteral("cardCheckbox"))->click();
+    rebuilt = column(*view, QStringLiteral("Todo"))->cardView(id);
+    ASSERT_TRUE(rebuilt->isEditingBody());
+    rebuilt->findChild<QPushButton*>(QStringLiteral("cardSaveBody"))->click();
+    EXPECT_EQ(view->document().board()->card(id)->body, QString()); // an untouched open task stores nothing
+    EXPECT_FALSE(column(*view, QStringLiteral("Todo"))->cardView(id)->isEditingBody());
 }
 
 TEST_F(ObsidianKanbanViewTest, HandWrittenLinesHoldChangesUntilSavedAnyway)
