@@ -205,7 +205,8 @@ void ObsKanbanDetailPanel::showMoveButtons(const KanbanBoard& board)
     label->setStyleSheet(QStringLiteral("color: %1").arg(PluginPalette::css(muted)));
     m_moveRow->addWidget(label);
     for (const QString& title : std::as_const(titles)) {
-        auto* button = new QPushButton(moveLabel(title));
+        // A button reads "&" as a mnemonic mark: doubled, the title shows as written.
+        auto* button = new QPushButton(moveLabel(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
         button->setObjectName(QStringLiteral("panelMoveButton"));
         button->setFont(ShadeStyle::font(9));
         button->setCursor(Qt::PointingHandCursor);

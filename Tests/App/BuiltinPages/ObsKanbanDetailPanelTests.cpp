@@ -23,7 +23,7 @@
 namespace {
 
 const QByteArray panelBoardFixture = "---\n\nkanban-plugin: board\n\n---\n\n## Todo\n\n- [ ] Alpha\n    alpha body\n"
-                                     "- [ ] Beta\n    beta body\n\n\n## A rather long column\n\n\n\n"
+                                     "- [ ] Beta\n    beta body\n\n\n## A rather long column\n\n\n## R&D\n\n\n\n"
                                      "%% kanban:settings\n```\n{\"kanban-plugin\":\"board\"}\n```\n%%";
 
 // The board editor with the shade's panel and source editor installed.
@@ -157,7 +157,7 @@ TEST_F(BoardPanelAndSourceTest, MoveButtonsCutTitlesAndSendTheFullOne)
     QStringList labels;
     for (QPushButton* button : panel->findChildren<QPushButton*>(QStringLiteral("panelMoveButton")))
         labels.append(button->text());
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("Todo"), QStringLiteral("A rather lon")}));
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Todo"), QStringLiteral("A rather lon"), QStringLiteral("R&&D")}));
     EXPECT_EQ(ObsKanbanDetailPanel::moveLabel(QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301")).size(), 24);
     // The card's own column moves it to the top.
     panel->findChildren<QPushButton*>(QStringLiteral("panelMoveButton")).at(0)->click();
