@@ -11,6 +11,10 @@
 #include "WindowModeSwitcher.h"
 
 #include "MirelNotes/BuiltinPages/KanbanPluginView.h"
+#include "MirelNotes/BuiltinPages/BoardSourceEditor.h"
+#include "MirelNotes/BuiltinPages/BoardSourceEditorFactory.h"
+#include "MirelNotes/BuiltinPages/ObsKanbanDetailPanel.h"
+#include "MirelNotes/BuiltinPages/ObsidianKanbanBrowser.h"
 #include "MirelNotes/BuiltinPages/RecentView.h"
 #include "MirelNotes/BuiltinPages/TasksPluginView.h"
 #include "MirelNotes/Platform/AppearancePalette.h"
@@ -70,6 +74,14 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     };
     BuiltinPageFactory::installed().cardBoardPage = KanbanPluginView::maker(
         {[] { return shared ? shared->noteStore() : nullptr; }, [] { return shared ? &shared->appState() : nullptr; }});
+    BuiltinPageFactory::installed().boardFilesPage = ObsidianKanbanBrowser::maker(
+        {[] { return shared ? shared->noteStore() : nullptr; }, [] { return shared ? &shared->appState() : nullptr; }});
+    BoardDetailPanelFactory::installed().make =
+        ObsKanbanDetailPanel::maker([] { return shared ? shared->noteStore() : nullptr; });
+    BoardSourceEditorFactory::installed().make = [](MarkdownDB& db, const QUrl& file, Theme theme,
+                                                    std::function<void()> onDone) -> QWidget* {
+        return new BoardSourceEditor(db, file, theme, std::move(onDone));
+    };
     m_compositor = m_windowSystem.hasCompositor();
     buildShadeWindow();
     shared = this;

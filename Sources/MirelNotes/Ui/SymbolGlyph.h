@@ -41,5 +41,7 @@ void addNavigatorSidebarSymbols(QHash<QString, SymbolGlyph>& table);
 void addNavigatorBarSymbols(QHash<QString, SymbolGlyph>& table);
 // The symbols of plug-in pages and of the built-in plug-ins' tabs.
 void addPluginHostSymbols(QHash<QString, SymbolGlyph>& table);
+// The symbols of the board file editor and its browser.
+void addBoardEditorSymbols(QHash<QString, SymbolGlyph>& table);
 
 } // namespace SymbolGlyphs

@@ -548,6 +548,7 @@ const QHash<QString, Glyph>& glyphs()
         SymbolGlyphs::addNavigatorSidebarSymbols(t);
         SymbolGlyphs::addNavigatorBarSymbols(t);
         SymbolGlyphs::addPluginHostSymbols(t);
+        SymbolGlyphs::addBoardEditorSymbols(t);
         t.insert(QStringLiteral("doc.badge.plus"), badgePlus(documentPath()));
         t.insert(QStringLiteral("arrow.down.right.and.arrow.up.left"), collapseGlyph());
         t.insert(QStringLiteral("arrow.up.left.and.arrow.down.right"), expandGlyph());

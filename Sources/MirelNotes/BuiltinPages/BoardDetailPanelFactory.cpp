@@ -1,0 +1,7 @@
+#include "BoardDetailPanelFactory.h"
+
+BoardDetailPanelFactory& BoardDetailPanelFactory::installed()
+{
+    static BoardDetailPanelFactory factory;
+    return factory;
+}

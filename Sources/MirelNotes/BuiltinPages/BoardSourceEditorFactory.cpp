@@ -1,0 +1,7 @@
+#include "BoardSourceEditorFactory.h"
+
+BoardSourceEditorFactory& BoardSourceEditorFactory::installed()
+{
+    static BoardSourceEditorFactory factory;
+    return factory;
+}

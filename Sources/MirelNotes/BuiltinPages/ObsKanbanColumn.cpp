@@ -1,0 +1,339 @@
+#include "ObsKanbanColumn.h"
+
+#include "ObsKanbanCard.h"
+
+#include "MirelNotes/PluginHost/PluginPalette.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int columnMinWidth = 210;
+constexpr int columnMaxWidth = 270;
+constexpr int columnPadding = 10;
+constexpr int columnEndStripHeight = 30;
+constexpr double columnCellPadding = 2.5;
+
+// The dashed outline where a dropped card would land.
+class ObsKanbanDropPlaceholder : public QWidget {
+public:
+    explicit ObsKanbanDropPlaceholder(QColor color)
+        : m_color(color)
+    {
+        setObjectName(QStringLiteral("dropPlaceholder"));
+        hide();
+    }
+
+    void setCardHeight(double height) { setFixedHeight(int(std::ceil(height + 2 * columnCellPadding))); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.75, columnCellPadding, -0.75, -columnCellPadding), 5, 5);
+        QColor fill = m_color;
+        fill.setAlphaF(float(m_color.alphaF() * 0.06));
+        painter.fillPath(shape, fill);
+        QColor stroke = m_color;
+        stroke.setAlphaF(float(m_color.alphaF() * 0.35));
+        QPen pen(stroke, 1.5);
+        pen.setDashPattern({5 / 1.5, 3 / 1.5});
+        painter.setPen(pen);
+        painter.drawPath(shape);
+    }
+
+private:
+    const QColor m_color;
+};
+
+} // namespace
+
+ObsKanbanColumn::ObsKanbanColumn(const KanbanBoard::Column& column, qsizetype colIndex, Theme theme, Shared& shared,
+                                 Callbacks callbacks, QWidget* parent)
+    : QFrame(parent)
+    , m_column(column)
+    , m_colIndex(colIndex)
+    , m_theme(theme)
+    , m_shared(shared)
+    , m_callbacks(std::move(callbacks))
+{
+    setObjectName(QStringLiteral("obsKanbanColumn"));
+    setAcceptDrops(true);
+    setMinimumWidth(columnMinWidth + 2 * columnPadding);
+    setMaximumWidth(columnMaxWidth + 2 * columnPadding);
+    setStyleSheet(QStringLiteral("#obsKanbanColumn { background: %1; border-radius: 8px; }")
+                      .arg(PluginPalette::css(PluginPalette::color(m_theme, SemanticToken::surface, 0.3))));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(columnPadding, columnPadding, columnPadding, columnPadding);
+    layout->setSpacing(6);
+    layout->addWidget(makeHeader());
+    makeCards();
+    layout->addWidget(m_scroll, 1);
+    showDragState();
+}
+
+QWidget* ObsKanbanColumn::makeHeader()
+{
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 2);
+    row->setSpacing(6);
+    const QColor color = PluginPalette::color(m_theme, DropRules::columnColor(m_colIndex));
+    auto* dot = new QLabel;
+    dot->setFixedSize(8, 8);
+    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px").arg(PluginPalette::css(color)));
+    row->addWidget(dot);
+    auto* title = new QLabel(m_column.title);
+    title->setObjectName(QStringLiteral("columnTitle"));
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(ShadeStyle::font(12, QFont::Bold));
+    title->setStyleSheet(QStringLiteral("color: %1").arg(PluginPalette::css(PluginPalette::color(m_theme, SemanticToken::foreground))));
+    row->addWidget(title);
+    auto* count = new QLabel(QString::number(m_column.cards.size()));
+    count->setObjectName(QStringLiteral("columnCount"));
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setPixelSize(9);
+    digits.setWeight(QFont::Medium);
+    count->setFont(digits);
+    count->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 5px")
+                             .arg(PluginPalette::css(PluginPalette::color(m_theme, SemanticToken::muted)),
+                                  PluginPalette::css(PluginPalette::color(m_theme, SemanticToken::muted, 0.2))));
+    row->addWidget(count);
+    row->addStretch(1);
+    auto* add = new QToolButton;
+    add->setObjectName(QStringLiteral("columnAddCard"));
+    add->setAutoRaise(true);
+    add->setIcon(SymbolIcons::icon(QStringLiteral("plus"), PluginPalette::color(m_theme, SemanticToken::muted)));
+    add->setIconSize(QSize(10, 10));
+    add->setToolTip(QStringLiteral("Add card"));
+    connect(add, &QToolButton::clicked, this, [this] { m_callbacks.onAdd(QString()); });
+    row->addWidget(add);
+    return header;
+}
+
+void ObsKanbanColumn::makeCards()
+{
+    m_scroll = new QScrollArea;
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* list = new QWidget;
+    m_list = new QVBoxLayout(list);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(0);
+    const QColor color = PluginPalette::color(m_theme, DropRules::columnColor(m_colIndex));
+    const auto addPlaceholder = [&] {
+        auto* placeholder = new ObsKanbanDropPlaceholder(color);
+        m_slots.append(placeholder);
+        m_list->addWidget(placeholder);
+    };
+    for (const KanbanBoard::Card& card : m_column.cards) {
+        addPlaceholder();
+        const QString id = card.id;
+        ObsKanbanCard::Callbacks callbacks;
+        callbacks.onSelect = [this, id] { m_callbacks.onSelect(id); };
+        callbacks.onToggle = [this, id] { m_callbacks.onToggle(id); };
+        callbacks.onDelete = [this, id] { m_callbacks.onDelete(id); };
+        callbacks.onTitleEdit = [this, id](const QString& title) {
+            const bool wasNew = m_shared.editingNewCardID == id;
+            if (wasNew)
+                m_shared.editingNewCardID.reset();
+            m_callbacks.onTitleEdit(id, title);
+        };
+        callbacks.onBodyEdit = [this, id](const QString& body) { m_callbacks.onBodyEdit(id, body); };
+        callbacks.onDragStart = [this, id] { runDrag(id); };
+        callbacks.bodyEditingChanged = [this, id](const std::optional<QString>& text) {
+            if (text)
+                m_shared.editingBodies.insert(id, *text);
+            else
+                m_shared.editingBodies.remove(id);
+        };
+        const std::optional<QString> editingBody =
+            m_shared.editingBodies.contains(id) ? std::optional(m_shared.editingBodies.value(id)) : std::nullopt;
+        auto* view = new ObsKanbanCard(card, m_theme, m_shared.selectedCardID == id, m_shared.editingNewCardID == id,
+                                       editingBody, std::move(callbacks));
+        view->installEventFilter(this);
+        m_cards.append(view);
+        m_list->addSpacing(int(columnCellPadding));
+        m_list->addWidget(view);
+        m_list->addSpacing(int(columnCellPadding));
+    }
+    addPlaceholder();
+    m_endStrip = new QWidget;
+    m_endStrip->setObjectName(QStringLiteral("columnEndStrip"));
+    m_endStrip->setFixedHeight(columnEndStripHeight);
+    m_list->addWidget(m_endStrip);
+    m_list->addStretch(1);
+    m_scroll->setWidget(list);
+}
+
+bool ObsKanbanColumn::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (auto* card = qobject_cast<ObsKanbanCard*>(watched))
+            m_cardHeights.insert(card->card().id, card->height());
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+ObsKanbanCard* ObsKanbanColumn::cardView(const QString& id) const
+{
+    for (ObsKanbanCard* card : m_cards) {
+        if (card->card().id == id)
+            return card;
+    }
+    return nullptr;
+}
+
+std::optional<qsizetype> ObsKanbanColumn::positionOf(const QString& cardID) const
+{
+    for (qsizetype at = 0; at < m_column.cards.size(); ++at) {
+        if (m_column.cards.at(at).id == cardID)
+            return at;
+    }
+    return std::nullopt;
+}
+
+std::optional<qsizetype> ObsKanbanColumn::placeholderSlot() const
+{
+    QStringList ids;
+    for (const KanbanBoard::Card& card : m_column.cards)
+        ids.append(card.id);
+    return DropRules::placeholderSlot(m_shared.drag, m_drop, m_column.title, ids);
+}
+
+QWidget* ObsKanbanColumn::placeholderWidget() const
+{
+    const std::optional<qsizetype> slot = placeholderSlot();
+    return slot ? m_slots.at(*slot) : nullptr;
+}
+
+void ObsKanbanColumn::showDragState()
+{
+    const std::optional<qsizetype> slot = placeholderSlot();
+    for (qsizetype at = 0; at < m_slots.size(); ++at) {
+        auto* placeholder = static_cast<ObsKanbanDropPlaceholder*>(m_slots.at(at));
+        placeholder->setCardHeight(m_shared.drag.draggedCardHeight);
+        placeholder->setVisible(slot == at);
+    }
+    for (ObsKanbanCard* card : std::as_const(m_cards))
+        card->setVisible(!DropRules::isCollapsed(m_shared.drag, m_column.title, card->card().id));
+}
+
+void ObsKanbanColumn::beginDrag(const QString& cardID)
+{
+    const std::optional<double> height =
+        m_cardHeights.contains(cardID) ? std::optional(m_cardHeights.value(cardID)) : std::nullopt;
+    DropRules::startDrag(m_shared.drag, cardID, m_column.title, height);
+    m_callbacks.sharedChanged();
+}
+
+void ObsKanbanColumn::runDrag(const QString& cardID)
+{
+    ObsKanbanCard* card = cardView(cardID);
+    const QPixmap look = card ? card->grab() : QPixmap();
+    beginDrag(cardID);
+    m_callbacks.dragStarted();
+    auto* drag = new QDrag(this);
+    auto* payload = new QMimeData;
+    payload->setText(cardID);
+    drag->setMimeData(payload);
+    if (!look.isNull())
+        drag->setPixmap(look);
+    drag->exec(Qt::MoveAction);
+    // Dropped or not, nothing stays folded or armed; the editor may rebuild the
+    // columns now, so this is the last thing the column does.
+    const std::function<void()> ended = m_callbacks.dragEnded;
+    ended();
+}
+
+std::optional<qsizetype> ObsKanbanColumn::slotAt(const QPoint& point) const
+{
+    const QWidget* list = m_scroll->widget();
+    const QPoint inList = list->mapFrom(this, point);
+    if (!m_scroll->viewport()->rect().contains(m_scroll->viewport()->mapFrom(this, point)))
+        return std::nullopt;
+    const int pad = int(std::ceil(columnCellPadding));
+    for (qsizetype at = 0; at < m_cards.size(); ++at) {
+        const QWidget* card = m_cards.at(at);
+        const QWidget* placeholder = m_slots.at(at);
+        if ((card->isVisible() && card->geometry().adjusted(0, -pad, 0, pad).contains(inList))
+            || (placeholder->isVisible() && placeholder->geometry().contains(inList)))
+            return at;
+    }
+    const QWidget* endPlaceholder = m_slots.last();
+    if (m_endStrip->geometry().contains(inList) || (endPlaceholder->isVisible() && endPlaceholder->geometry().contains(inList)))
+        return m_cards.size();
+    return std::nullopt;
+}
+
+void ObsKanbanColumn::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData()->hasText() || !DropRules::accepts(m_shared.drag, event->mimeData()->text())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    DropRules::enterColumn(m_shared.drag, m_drop, m_column.title, m_column.cards.size());
+    if (const std::optional<qsizetype> slot = slotAt(event->position().toPoint()))
+        DropRules::enterSlot(m_shared.drag, m_drop, m_column.title, *slot);
+    m_callbacks.sharedChanged();
+}
+
+void ObsKanbanColumn::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!event->mimeData()->hasText() || !DropRules::accepts(m_shared.drag, event->mimeData()->text())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    const std::optional<qsizetype> slot = slotAt(event->position().toPoint());
+    if (!slot || (m_shared.drag.activeDropColumn == m_column.title && m_drop.insertIndex == slot))
+        return;
+    DropRules::enterSlot(m_shared.drag, m_drop, m_column.title, *slot);
+    m_callbacks.sharedChanged();
+}
+
+void ObsKanbanColumn::dragLeaveEvent(QDragLeaveEvent*)
+{
+    DropRules::leaveColumn(m_shared.drag, m_drop, m_column.title);
+    m_callbacks.sharedChanged();
+}
+
+void ObsKanbanColumn::dropEvent(QDropEvent* event)
+{
+    const QString text = event->mimeData()->hasText() ? event->mimeData()->text() : QString();
+    const bool onColumnItself = !slotAt(event->position().toPoint());
+    const std::optional<qsizetype> oldPosition =
+        m_shared.drag.dragSourceColumn == m_column.title && m_shared.drag.draggedCardID
+            ? positionOf(*m_shared.drag.draggedCardID)
+            : std::nullopt;
+    const std::optional<DropRules::Move> move = DropRules::drop(m_shared.drag, m_drop, m_column.title, text, onColumnItself);
+    if (!move) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    m_callbacks.onMove(move->cardID, DropRules::landingIndex(move->index, oldPosition));
+}

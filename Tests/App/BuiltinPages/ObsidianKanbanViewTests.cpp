@@ -1,0 +1,355 @@
+#include "../PluginHost/PluginHostTestWorld.h"
+
+#include "MirelNotes/BuiltinPages/CardTitleField.h"
+#include "MirelNotes/BuiltinPages/ObsKanbanCard.h"
+#include "MirelNotes/BuiltinPages/ObsKanbanColumn.h"
+#include "MirelNotes/BuiltinPages/ObsidianKanbanView.h"
+#include "MirelNotes/Editor/MarkdownEditorView.h"
+
+#include "MirelNotesCore/Database/BoardDocument.h"
+
+#include "Support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QByteArray kanbanViewFixture = "---\n\nkanban-plugin: board\n\n---\n\n## Todo\n\n- [ ] One\n- [ ] Two\n    - [x] a\n"
+                                     "    - [ ] b\n- [ ] Three\n\n\n## In Progress Today\n\n- [x] Four\n\n\n## Done\n\n\n\n"
+                                     "%% kanban:settings\n```\n{\"kanban-plugin\":\"board\"}\n```\n%%";
+
+class ObsidianKanbanViewTest : public PluginHostTestWorld {
+protected:
+    std::unique_ptr<ObsidianKanbanView> editor(const QByteArray& bytes = kanbanViewFixture)
+    {
+        writeNote(QStringLiteral("Sprint.md"), bytes);
+        auto view = std::make_unique<ObsidianKanbanView>(
+            *db, vault.url(QStringLiteral("Sprint.md")), Theme::light,
+            ObsidianKanbanView::Hooks{[this] { return store.get(); }, [this] { return &appState; }});
+        view->resize(900, 500);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return view;
+    }
+    QByteArray fileBytes() const
+    {
+        QFile file(vault.path(QStringLiteral("Sprint.md")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static ObsKanbanColumn* column(ObsidianKanbanView& view, const QString& title)
+    {
+        for (ObsKanbanColumn* c : view.columns()) {
+            if (c->title() == title)
+                return c;
+        }
+        ADD_FAILURE() << "no column " << title.toStdString();
+        return nullptr;
+    }
+    static QString idOf(ObsidianKanbanView& view, const QString& title)
+    {
+        for (const KanbanBoard::Column& c : view.document().board()->columns) {
+            for (const KanbanBoard::Card& card : c.cards) {
+                if (card.title == title)
+                    return card.id;
+            }
+        }
+        return {};
+    }
+    static QStringList titlesIn(ObsidianKanbanView& view, const QString& columnTitle)
+    {
+        for (const KanbanBoard::Column& c : view.document().board()->columns) {
+            if (c.title != columnTitle)
+                continue;
+            QStringList titles;
+            for (const KanbanBoard::Card& card : c.cards)
+                titles.append(card.title);
+            return titles;
+        }
+        return {};
+    }
+    // The point in the column's own coordinates at the middle of a card, or of its end strip.
+    static QPoint pointOver(ObsKanbanColumn& c, const QString& cardID)
+    {
+        QWidget* target = cardID.isEmpty() ? c.findChild<QWidget*>(QStringLiteral("columnEndStrip")) : c.cardView(cardID);
+        return target->mapTo(&c, target->rect().center());
+    }
+    static bool sendDrag(QWidget& target, QEvent::Type type, const QPoint& at, const QString& text)
+    {
+        QMimeData data;
+        data.setText(text);
+        if (type == QEvent::DragEnter) {
+            QDragEnterEvent event(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&target, &event);
+            return event.isAccepted();
+        }
+        if (type == QEvent::DragMove) {
+            QDragMoveEvent event(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&target, &event);
+            return event.isAccepted();
+        }
+        QDropEvent event(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &event);
+        return event.isAccepted();
+    }
+};
+
+TEST_F(ObsidianKanbanViewTest, TopBarShowsNameSummaryAndProgress)
+{
+    auto view = editor();
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("boardName"))->text(), QStringLiteral("Sprint"));
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("boardProgress"))->text(), QStringLiteral("1/4"));
+    QStringList summary;
+    for (QWidget* item : view->findChildren<QWidget*>(QStringLiteral("boardSummaryItem"))) {
+        QStringList texts;
+        for (QLabel* label : item->findChildren<QLabel*>())
+            texts.append(label->text());
+        summary.append(texts.join(QLatin1Char(' ')));
+    }
+    EXPECT_EQ(summary, (QStringList{QStringLiteral("3 Todo"), QStringLiteral("1 In Progres"), QStringLiteral("0 Done")}));
+    // Toggling a card through its circle updates the count and the file.
+    column(*view, QStringLiteral("Todo"))->cardView(idOf(*view, QStringLiteral("One")))
+        ->findChild<QToolButton*>(QStringLiteral("cardCheckbox"))->click();
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("boardProgress"))->text(), QStringLiteral("2/4"));
+    EXPECT_TRUE(fileBytes().contains("- [x] One"));
+    QTest::qWait(50);
+    view->grab().save(MirelTest::screenshotPath(QStringLiteral("board-editor")));
+}
+
+TEST_F(ObsidianKanbanViewTest, SummaryAndProgressRules)
+{
+    const QList<std::pair<QString, QString>> titles{
+        {QStringLiteral("In Progress Today"), QStringLiteral("In Progres")},
+        {QStringLiteral("Short"), QStringLiteral("Short")},
+        {QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301"),
+         QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301")},
+    };
+    for (const auto& [title, shown] : titles)
+        EXPECT_EQ(ObsidianKanbanView::summaryTitle(title), shown);
+    const std::optional<KanbanBoard> board = KanbanBoard::parse(QString::fromUtf8(kanbanViewFixture));
+    ASSERT_TRUE(board);
+    EXPECT_EQ(ObsidianKanbanView::progressText(*board), QStringLiteral("1/4"));
+    EXPECT_EQ(ObsidianKanbanView::progressText(*KanbanBoard::parse(QStringLiteral("## A\n"))), QStringLiteral("0/0"));
+}
+
+TEST_F(ObsidianKanbanViewTest, ANoteWithoutColumnsIsNoBoard)
+{
+    auto view = editor("# Just a note\n");
+    EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("boardEmptyState"))->isVisible());
+    EXPECT_TRUE(view->columns().isEmpty());
+}
+
+TEST_F(ObsidianKanbanViewTest, DragsShowThePlaceholderAndLandWhereItShowed)
+{
+    struct Case {
+        const char* name;
+        const char* card;
+        const char* target;
+        const char* over; // the card hovered, or "" for the end strip
+        qsizetype shownSlot;
+        QStringList todo;
+        QStringList done;
+    };
+    const QList<Case> cases{
+        {"down its own column", "One", "Todo", "Three", 2, {"Two", "One", "Three"}, {}},
+        {"to its own column's end", "One", "Todo", "", 3, {"Two", "Three", "One"}, {}},
+        {"up its own column", "Three", "Todo", "One", 0, {"Three", "One", "Two"}, {}},
+        {"into an empty column", "Two", "Done", "", 0, {"One", "Three"}, {"Two"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = editor();
+        const QString id = idOf(*view, QString::fromUtf8(c.card));
+        ObsKanbanColumn* source = column(*view, QStringLiteral("Todo"));
+        ObsKanbanColumn* target = column(*view, QString::fromUtf8(c.target));
+        const int measured = source->cardView(id)->height();
+        source->beginDrag(id);
+        EXPECT_EQ(view->shared().drag.draggedCardHeight, measured);
+        EXPECT_FALSE(source->cardView(id)->isVisible()); // folded away while dragged
+        const QString overId = idOf(*view, QString::fromUtf8(c.over));
+        const QPoint at = pointOver(*target, overId);
+        ASSERT_TRUE(sendDrag(*target, QEvent::DragEnter, at, id));
+        sendDrag(*target, QEvent::DragMove, at, id);
+        ASSERT_EQ(target->placeholderSlot(), c.shownSlot);
+        EXPECT_TRUE(target->placeholderWidget()->isVisible());
+        EXPECT_EQ(target->placeholderWidget()->height(), measured + 5); // as tall as the card, padded
+        if (std::string(c.name) == "down its own column")
+            view->grab().save(MirelTest::screenshotPath(QStringLiteral("board-editor-mid-drag")));
+        EXPECT_TRUE(sendDrag(*target, QEvent::Drop, at, id));
+        EXPECT_EQ(titlesIn(*view, QStringLiteral("Todo")), c.todo);
+        EXPECT_EQ(titlesIn(*view, QStringLiteral("Done")), c.done);
+        EXPECT_EQ(fileBytes(), view->document().board()->serialize().toUtf8());
+        EXPECT_FALSE(view->shared().drag.draggedCardID.has_value());
+    }
+}
+
+TEST_F(ObsidianKanbanViewTest, ForeignTextIsRefusedAndMovesNothing)
+{
+    auto view = editor();
+    ObsKanbanColumn* todo = column(*view, QStringLiteral("Todo"));
+    const QString id = idOf(*view, QStringLiteral("One"));
+    const QPoint at = pointOver(*todo, QString());
+    // No drag of a card under way: even a card's id is refused.
+    EXPECT_FALSE(sendDrag(*todo, QEvent::DragEnter, at, id));
+    EXPECT_FALSE(sendDrag(*todo, QEvent::Drop, at, id));
+    todo->beginDrag(id);
+    EXPECT_FALSE(sendDrag(*todo, QEvent::DragEnter, at, QStringLiteral("some text from elsewhere")));
+    EXPECT_FALSE(sendDrag(*todo, QEvent::Drop, at, QStringLiteral("some text from elsewhere")));
+    EXPECT_EQ(fileBytes(), kanbanViewFixture);
+    EXPECT_EQ(titlesIn(*view, QStringLiteral("Todo")),
+              (QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}));
+}
+
+TEST_F(ObsidianKanbanViewTest, AddCardOpensTheNewCardsTitleField)
+{
+    auto view = editor();
+    column(*view, QStringLiteral("Done"))->findChild<QToolButton*>(QStringLiteral("columnAddCard"))->click();
+    QTest::qWait(150);
+    ASSERT_EQ(titlesIn(*view, QStringLiteral("Done")), QStringList{QString()});
+    const QString id = view->document().board()->columns.at(2).cards.at(0).id;
+    ObsKanbanCard* card = column(*view, QStringLiteral("Done"))->cardView(id);
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(card->isEditingTitle());
+    CardTitleField* field = card->titleField();
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("Ship it"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(titlesIn(*view, QStringLiteral("Done")), QStringList{QStringLiteral("Ship it")});
+    EXPECT_TRUE(fileBytes().contains("## Done\n\n- [ ] Ship it\n"));
+    EXPECT_FALSE(view->shared().editingNewCardID.has_value());
+}
+
+TEST_F(ObsidianKanbanViewTest, ReturnInTheTitleOpensTheBodyEditorAndSaveStoresIt)
+{
+    auto view = editor();
+    const QString id = idOf(*view, QStringLiteral("One"));
+    ObsKanbanCard* card = column(*view, QStringLiteral("Todo"))->cardView(id);
+    card->startTitleEditing();
+    QTest::keyClicks(card->titleField(), QStringLiteral("!"));
+    QTest::keyClick(card->titleField(), Qt::Key_Return);
+    EXPECT_TRUE(fileBytes().contains("- [ ] One!\n"));
+    // The board was saved and the card made anew: its body editor is open on one open task.
+    ObsKanbanCard* rebuilt = column(*view, QStringLiteral("Todo"))->cardView(id);
+    ASSERT_TRUE(rebuilt);
+    ASSERT_TRUE(rebuilt->isEditingBody());
+    EXPECT_EQ(rebuilt->bodyEditor()->text(), QStringLiteral("- [ ] "));
+    // Another card's change rebuilds the column; the editor stays open.
+    column(*view, QStringLiteral("Todo"))->cardView(idOf(*view, QStringLiteral("Three")))
+        ->findChild<QToolButton*>(QStringLiteral("cardCheckbox"))->click();
+    rebuilt = column(*view, QStringLiteral("Todo"))->cardView(id);
+    ASSERT_TRUE(rebuilt->isEditingBody());
+    rebuilt->findChild<QPushButton*>(QStringLiteral("cardSaveBody"))->click();
+    EXPECT_EQ(view->document().board()->card(id)->body, QString()); // an untouched open task stores nothing
+    EXPECT_FALSE(column(*view, QStringLiteral("Todo"))->cardView(id)->isEditingBody());
+}
+
+TEST_F(ObsidianKanbanViewTest, HandWrittenLinesHoldChangesUntilSavedAnyway)
+{
+    const QByteArray bytes = "## Todo\n\nA paragraph the board does not keep.\n\n- [ ] One\n";
+    auto view = editor(bytes);
+    QWidget* banner = view->findChild<QWidget*>(QStringLiteral("boardDropBanner"));
+    EXPECT_TRUE(banner->isVisible());
+    column(*view, QStringLiteral("Todo"))->cardView(idOf(*view, QStringLiteral("One")))
+        ->findChild<QToolButton*>(QStringLiteral("cardCheckbox"))->click();
+    EXPECT_EQ(fileBytes(), bytes);
+    view->findChild<QPushButton*>(QStringLiteral("boardSaveAnyway"))->click();
+    EXPECT_FALSE(banner->isVisible());
+    column(*view, QStringLiteral("Todo"))->cardView(idOf(*view, QStringLiteral("One")))
+        ->findChild<QToolButton*>(QStringLiteral("cardCheckbox"))->click();
+    EXPECT_TRUE(fileBytes().contains("- [x] One"));
+}
+
+TEST(ObsKanbanCardRules, SubTaskInfo)
+{
+    const QList<std::pair<QString, std::optional<std::pair<int, int>>>> cases{
+        {QStringLiteral("- [x] a\n  - [ ] b\n- [X] c"), std::pair(2, 3)},
+        {QStringLiteral("plain text\nmore"), std::nullopt},
+        {QStringLiteral("- [link](x)\n-[ ] no"), std::pair(0, 1)},
+        {QStringLiteral("\t- [x] tab\n"), std::pair(1, 1)},
+        {QString(), std::nullopt},
+    };
+    for (const auto& [body, info] : cases)
+        EXPECT_EQ(ObsKanbanCard::subTaskInfo(body), info) << body.toStdString();
+}
+
+TEST(ObsKanbanCardRules, CommittedBody)
+{
+    const QList<std::pair<QString, QString>> cases{
+        {QStringLiteral("- [ ] "), QString()},
+        {QStringLiteral("  - [ ]\n\n"), QString()},
+        {QStringLiteral(" \n\t"), QString()},
+        {QStringLiteral("- [ ] \n- [ ] "), QStringLiteral("- [ ] \n- [ ] ")},
+        {QStringLiteral(" text \n"), QStringLiteral(" text \n")},
+    };
+    for (const auto& [typed, stored] : cases)
+        EXPECT_EQ(ObsKanbanCard::committedBody(typed), stored) << typed.toStdString();
+}
+
+struct TitleFieldLog {
+    QString bound;
+    QStringList calls;
+};
+
+TEST(CardTitleFieldTest, KeysCallTheirCallbacksAndInsertNothing)
+{
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* call;
+    };
+    const QList<Case> cases{{Qt::Key_Tab, Qt::NoModifier, "commit"},
+                            {Qt::Key_Return, Qt::NoModifier, "newLine"},
+                            {Qt::Key_Enter, Qt::KeypadModifier, "newLine"},
+                            {Qt::Key_Escape, Qt::NoModifier, "cancel"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        TitleFieldLog log;
+        QWidget window;
+        CardTitleField* field = new CardTitleField(
+            QStringLiteral("Ti"),
+            {[&](const QString& text) { log.bound = text; }, [&] { log.calls << QStringLiteral("commit"); },
+             [&] { log.calls << QStringLiteral("newLine"); }, [&] { log.calls << QStringLiteral("cancel"); }},
+            &window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(10);
+        ASSERT_TRUE(field->hasFocus());
+        field->end(false);
+        QTest::keyClicks(field, QStringLiteral("tle"));
+        EXPECT_EQ(log.bound, QStringLiteral("Title")); // every keystroke reaches the binding
+        QTest::keyClick(field, c.key, c.modifiers);
+        EXPECT_EQ(log.calls, QStringList{QString::fromUtf8(c.call)});
+        EXPECT_EQ(field->text(), QStringLiteral("Title"));
+    }
+}
+
+TEST(CardTitleFieldTest, SameTextKeepsTheSelectionAndFocusIsAskedOnce)
+{
+    QWidget window;
+    CardTitleField* field = new CardTitleField(QStringLiteral("Hello"), {}, &window);
+    auto* other = new QPushButton(QStringLiteral("other"), &window);
+    other->move(0, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(10);
+    EXPECT_TRUE(field->hasFocus());
+    other->setFocus();
+    QTest::qWait(20);
+    EXPECT_FALSE(field->hasFocus()); // asked once, not again
+    field->setSelection(1, 3);
+    field->updateText(QStringLiteral("Hello"));
+    EXPECT_EQ(field->selectedText(), QStringLiteral("ell"));
+    field->updateText(QStringLiteral("Other"));
+    EXPECT_EQ(field->text(), QStringLiteral("Other"));
+    // A field outside any window never takes the focus later.
+    CardTitleField loose(QStringLiteral("x"), {});
+    QTest::qWait(20);
+    EXPECT_FALSE(loose.hasFocus());
+}
+
+} // namespace
