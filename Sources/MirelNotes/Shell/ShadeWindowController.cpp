@@ -14,7 +14,9 @@
 #include "MirelNotes/BuiltinPages/TasksPluginView.h"
 #include "MirelNotes/Platform/AppearancePalette.h"
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
+#include "MirelNotes/PluginHost/ComponentViewSlots.h"
 #include "MirelNotes/PluginHost/InstalledPluginPages.h"
+#include "MirelNotes/PluginHost/PluginTimelineView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
@@ -59,6 +61,8 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     BuiltinPageFactory::installed().recentPage = RecentView::maker(*m_noteStore, m_prefs);
     BuiltinPageFactory::installed().tasksPage = TasksPluginView::maker(
         {[] { return shared ? shared->noteStore() : nullptr; }, [] { return shared ? &shared->appState() : nullptr; }});
+    ComponentViewSlots::installed().timeline =
+        PluginTimelineView::maker([] { return shared ? shared->noteStore() : nullptr; });
     m_compositor = m_windowSystem.hasCompositor();
     buildShadeWindow();
     shared = this;
