@@ -129,7 +129,7 @@ TEST_F(PluginTimelineViewTest, TheChevronTogglesAndTheFlagStaysWithItsPositionAf
     QTest::mouseClick(&bravo->chevron(), Qt::LeftButton);
     EXPECT_TRUE(bravo->isExpanded());
     ASSERT_NE(bravo->bodyLabel(), nullptr);
-    EXPECT_EQ(bravo->bodyLabel()->text(), QStringLiteral("body b\n"));
+    EXPECT_EQ(bravo->bodyLabel()->text(), QStringLiteral("# Bravo\nbody b\n")) << "the whole body, headings too";
     EXPECT_TRUE(bravo->bodyLabel()->isVisibleTo(bravo));
     EXPECT_FALSE(bravo->previewLabel()->isVisibleTo(bravo));
     QTest::qWait(250);
