@@ -107,11 +107,12 @@ TEST_F(DailyNotesPageTest, TodaysNoteAndNewEntryWriteDayNotesThatShowUnderToday)
     EXPECT_EQ(store->selectedURL(), std::optional(QUrl::fromLocalFile(dayPath)));
 
     press(*view, QStringLiteral("New Entry"));
-    const QStringList files = dailyFiles(*view);
+    QStringList files = dailyFiles(*view);
     ASSERT_EQ(files.size(), 2);
+    ASSERT_TRUE(files.removeOne(dayName));
     static const QRegularExpression entryName(QStringLiteral("^%1-[0-9]{6}\\.md$").arg(today.toString(Qt::ISODate)));
-    EXPECT_TRUE(entryName.match(files.at(1)).hasMatch()) << files.at(1).toStdString();
-    const QString entryPath = dailyFolder(*view) + u'/' + files.at(1);
+    EXPECT_TRUE(entryName.match(files.front()).hasMatch()) << files.front().toStdString();
+    const QString entryPath = dailyFolder(*view) + u'/' + files.front();
     const MarkdownDocument entry =
         MarkdownDocument::fromText(QUrl::fromLocalFile(entryPath), QString::fromUtf8(bytesOf(entryPath)), {});
     EXPECT_TRUE(entry.body.startsWith(QStringLiteral("# ") + spelledDay + QStringLiteral(" \u2014 ")))
