@@ -23,6 +23,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -163,6 +164,8 @@ TEST_F(DailyNotesOnX11, TheSidebarRowOpensTheJournalAndAChevronExpandsARow)
     // The title under the real pointer opens its note.
     TimelineRow* walk = journal.rows().at(3);
     ASSERT_EQ(walk->title().text(), QStringLiteral("Long walk"));
+    journal.scrollArea().ensureWidgetVisible(&walk->title());
+    MirelTest::settle();
     ASSERT_TRUE(click(walk->title(), QPoint(6, walk->title().height() / 2)));
     EXPECT_TRUE(waitUntil([&] {
         return controller->noteStore()->selectedURL() == std::optional(vault.url(QStringLiteral("daily/walk.md")));
