@@ -128,6 +128,14 @@ QWidget* PluginTimelineView::makeSortBar()
     row->setSpacing(0);
     m_sortButtons = new QButtonGroup(this);
     m_sortButtons->setExclusive(true);
+    // One control of three joined segments, the chosen one filled.
+    segments->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; background: transparent; border: 1px solid %2; padding: 2px 0; }"
+                       "QToolButton:checked { color: %3; background: %4; }")
+            .arg(PluginPalette::css(PluginPalette::color(m_inputs.theme, SemanticToken::muted)),
+                 PluginPalette::css(PluginPalette::color(m_inputs.theme, SemanticToken::dividerToken)),
+                 PluginPalette::css(PluginPalette::color(m_inputs.theme, SemanticToken::foreground)),
+                 PluginPalette::css(PluginPalette::color(m_inputs.theme, SemanticToken::surface))));
     for (TimelineModel::WithinDaySort sort : TimelineModel::withinDaySorts) {
         auto* segment = new QToolButton;
         segment->setText(TimelineModel::sortLabel(sort));
