@@ -12,9 +12,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QAbstractTextDocumentLayout>
 #include <QPropertyAnimation>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -25,6 +29,7 @@ constexpr int timelineDotSize = 8;
 constexpr int timelineDotDrop = 5;
 constexpr int timelineChevronWidth = 14;
 constexpr auto timelineToggle = 150ms;
+constexpr int timelineBodyMaxHeight = 480;
 
 QLabel* timelineLabel(const QString& text, const QFont& font, const QColor& color)
 {
@@ -223,18 +228,45 @@ void TimelineRow::showExpansion()
     m_chevron->setIcon(SymbolIcons::icon(m_expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
                                          colorOf(SemanticToken::muted)));
     m_chevron->setProperty("expanded", m_expanded);
-    if (m_expanded && !m_body && !m_document.body.isEmpty()) {
-        m_body = timelineLabel(m_document.body, ShadeStyle::font(12), colorOf(SemanticToken::foreground, 0.85));
-        m_body->setObjectName(QStringLiteral("timelineBody"));
-        m_body->setWordWrap(true);
-        m_body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        m_body->setContentsMargins(0, 2, 0, 4);
-        m_bodyArea->layout()->addWidget(m_body);
-    }
+    if (m_expanded && !m_body && !m_document.body.isEmpty())
+        makeBodyView();
     if (m_body)
         m_body->setVisible(m_expanded);
     if (m_preview)
         m_preview->setVisible(!m_expanded);
+}
+
+// A plain-text view rather than a label: a label lays a note of a megabyte
+// out again at every size question (half a minute, measured), the view only
+// what it shows. It grows with its text up to a bound, then scrolls.
+void TimelineRow::makeBodyView()
+{
+    m_body = new QPlainTextEdit;
+    m_body->setObjectName(QStringLiteral("timelineBody"));
+    m_body->setReadOnly(true);
+    m_body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_body->setFrameShape(QFrame::NoFrame);
+    m_body->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_body->setFont(ShadeStyle::font(12));
+    m_body->viewport()->setAutoFillBackground(false);
+    m_body->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }")
+                              .arg(PluginPalette::css(colorOf(SemanticToken::foreground, 0.85))));
+    m_body->document()->setDocumentMargin(0);
+    m_body->setContentsMargins(0, 2, 0, 4);
+    m_body->setPlainText(m_document.body);
+    connect(m_body->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &TimelineRow::fitBodyHeight);
+    m_bodyArea->layout()->addWidget(m_body);
+    fitBodyHeight();
+}
+
+// The laid-out lines' height, up to the bound; lines not laid out yet count as one.
+void TimelineRow::fitBodyHeight()
+{
+    const qreal lines = m_body->document()->documentLayout()->documentSize().height();
+    const int height = int(std::ceil(lines * m_body->fontMetrics().lineSpacing())) + 2 + 4 + 2;
+    m_body->setFixedHeight(std::min(height, timelineBodyMaxHeight));
 }
 
 bool TimelineRow::eventFilter(QObject* watched, QEvent* event)

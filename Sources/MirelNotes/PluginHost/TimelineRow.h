@@ -12,6 +12,7 @@
 #include <optional>
 
 class QLabel;
+class QPlainTextEdit;
 class QPropertyAnimation;
 class QToolButton;
 class QVBoxLayout;
@@ -43,7 +44,7 @@ public:
     // The preview line; none when the body gives none.
     QLabel* previewLabel() const { return m_preview; }
     // The whole body; none until the row is first expanded.
-    QLabel* bodyLabel() const { return m_body; }
+    QPlainTextEdit* bodyView() const { return m_body; }
 
 signals:
     void expandedChanged(bool expanded);
@@ -59,6 +60,8 @@ private:
     QLabel* makeChip(const QString& text, double backgroundOpacity) const;
     void makeBodyArea(QVBoxLayout& column);
     void showExpansion();
+    void makeBodyView();
+    void fitBodyHeight();
     QColor colorOf(SemanticToken token, double opacity = 1) const;
 
     MarkdownDocument m_document;
@@ -68,6 +71,6 @@ private:
     QLabel* m_title = nullptr;
     QWidget* m_bodyArea = nullptr;
     QLabel* m_preview = nullptr;
-    QLabel* m_body = nullptr;
+    QPlainTextEdit* m_body = nullptr;
     QPointer<QPropertyAnimation> m_slide;
 };

@@ -23,6 +23,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -155,9 +156,9 @@ TEST_F(DailyNotesOnX11, TheSidebarRowOpensTheJournalAndAChevronExpandsARow)
     ASSERT_TRUE(click(review->chevron(), review->chevron().rect().center()));
     ASSERT_TRUE(waitUntil([&] { return review->isExpanded(); }));
     QTest::qWait(300);
-    ASSERT_NE(review->bodyLabel(), nullptr);
-    EXPECT_TRUE(review->bodyLabel()->isVisible());
-    EXPECT_TRUE(review->bodyLabel()->text().contains(QStringLiteral("## Next")));
+    ASSERT_NE(review->bodyView(), nullptr);
+    EXPECT_TRUE(review->bodyView()->isVisible());
+    EXPECT_TRUE(review->bodyView()->toPlainText().contains(QStringLiteral("## Next")));
     EXPECT_TRUE(controller->window().grab().save(MirelTest::screenshotPath(QStringLiteral("daily-notes-shade"))));
     EXPECT_TRUE(journal.grab().save(MirelTest::screenshotPath(QStringLiteral("daily-notes-journal"))));
 

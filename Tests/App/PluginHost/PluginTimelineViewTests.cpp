@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -124,13 +125,13 @@ TEST_F(PluginTimelineViewTest, TheChevronTogglesAndTheFlagStaysWithItsPositionAf
     ASSERT_EQ(bravo->title().text(), QStringLiteral("Bravo"));
     ASSERT_NE(bravo->previewLabel(), nullptr);
     EXPECT_EQ(bravo->previewLabel()->text(), QStringLiteral("body b"));
-    EXPECT_EQ(bravo->bodyLabel(), nullptr);
+    EXPECT_EQ(bravo->bodyView(), nullptr);
 
     QTest::mouseClick(&bravo->chevron(), Qt::LeftButton);
     EXPECT_TRUE(bravo->isExpanded());
-    ASSERT_NE(bravo->bodyLabel(), nullptr);
-    EXPECT_EQ(bravo->bodyLabel()->text(), QStringLiteral("# Bravo\nbody b\n")) << "the whole body, headings too";
-    EXPECT_TRUE(bravo->bodyLabel()->isVisibleTo(bravo));
+    ASSERT_NE(bravo->bodyView(), nullptr);
+    EXPECT_EQ(bravo->bodyView()->toPlainText(), QStringLiteral("# Bravo\nbody b\n")) << "the whole body, headings too";
+    EXPECT_TRUE(bravo->bodyView()->isVisibleTo(bravo));
     EXPECT_FALSE(bravo->previewLabel()->isVisibleTo(bravo));
     QTest::qWait(250);
     EXPECT_TRUE(view->grab().save(MirelTest::screenshotPath(QStringLiteral("timeline-row-expanded"))));
@@ -230,6 +231,42 @@ TEST_F(PluginTimelineViewTest, DaysAreBuiltAsTheListScrollsTowardsThem)
     }
     EXPECT_EQ(view->builtDays(), 60);
     EXPECT_EQ(view->rows().size(), 60);
+}
+
+TEST_F(PluginTimelineViewTest, OddNotesAreDrawnWithoutHarm)
+{
+    const QDateTime when(QDate(2024, 5, 14), QTime(9, 30));
+    const QString huge = QStringLiteral("# Huge\n") + QStringLiteral("A long line of the journal, again and again. ").repeated(25000);
+    auto view = timeline({
+        MarkdownDocument::fromText(vault.url(QStringLiteral("odd/huge.md")), huge, when),
+        MarkdownDocument::fromText(vault.url(QStringLiteral("odd/script.md")),
+                                   QStringLiteral("---\ndate: {a: 1}\nmood: [great]\ntags: {x: y}\n---\n\n# \u65E5\u8A18 \u0645\u0630\u0643\u0631\u0627\u062A\n"),
+                                   when),
+        MarkdownDocument::fromText(vault.url(QStringLiteral("odd/empty.md")), QString(), QDateTime()),
+    });
+    ASSERT_EQ(view->rows().size(), 3);
+    TimelineRow* hugeRow = nullptr;
+    for (TimelineRow* row : view->rows())
+        if (row->title().text() == QStringLiteral("Huge"))
+            hugeRow = row;
+    ASSERT_NE(hugeRow, nullptr);
+    EXPECT_EQ(hugeRow->previewLabel()->text().size(), TimelineModel::previewLength);
+    QTest::mouseClick(&hugeRow->chevron(), Qt::LeftButton);
+    QTest::qWait(250);
+    EXPECT_EQ(hugeRow->bodyView()->toPlainText(), huge);
+    EXPECT_LE(hugeRow->bodyView()->height(), 480) << "a long body scrolls inside its row";
+
+    // A date, a mood and tags of unexpected kinds: grouped by the file's time, no chips, no mood.
+    const QString scriptTitle = QStringLiteral("\u65E5\u8A18 \u0645\u0630\u0643\u0631\u0627\u062A");
+    TimelineRow* script = nullptr;
+    for (TimelineRow* row : view->rows())
+        if (row->title().text() == scriptTitle)
+            script = row;
+    ASSERT_NE(script, nullptr);
+    EXPECT_TRUE(script->findChildren<QLabel*>(QStringLiteral("timelineTagChip")).isEmpty());
+    EXPECT_TRUE(script->findChildren<QLabel*>(QStringLiteral("timelineMood")).isEmpty());
+    EXPECT_EQ(view->dayGroups().front().dateStr, QStringLiteral("2024-05-14"));
+    EXPECT_EQ(view->dayGroups().front().docs.size(), 2);
 }
 
 } // namespace
