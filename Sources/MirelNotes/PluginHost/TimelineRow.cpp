@@ -227,7 +227,6 @@ void TimelineRow::showExpansion()
 {
     m_chevron->setIcon(SymbolIcons::icon(m_expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
                                          colorOf(SemanticToken::muted)));
-    m_chevron->setProperty("expanded", m_expanded);
     if (m_expanded && !m_body && !m_document.body.isEmpty())
         makeBodyView();
     if (m_body)
