@@ -30,12 +30,24 @@ QWidget* stackOf(const NodeList& children, QBoxLayout::Direction direction, int 
     return stack;
 }
 
+bool fillsHeight(const QLayout& layout)
+{
+    for (int i = 0; i < layout.count(); ++i)
+        if (const QWidget* widget = layout.itemAt(i)->widget();
+            widget && widget->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void build(const Component::VStack& node, const ComponentSite& site)
 {
     QWidget* stack = stackOf(node.children, QBoxLayout::TopToBottom, 8, site);
-    stack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // A stack holding a view that takes the height offered (a table, a
+    // journal) takes it too, so that view gets it.
+    stack->setSizePolicy(QSizePolicy::Expanding,
+                         fillsHeight(*stack->layout()) ? QSizePolicy::Expanding : QSizePolicy::Preferred);
     site.add(stack);
 }
 

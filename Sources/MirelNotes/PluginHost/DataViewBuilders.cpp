@@ -40,8 +40,9 @@ void build(const Component::Timeline& node, const ComponentSite& site)
     const ComponentViewSlots& makers = ComponentViewSlots::installed();
     if (!makers.timeline)
         return;
-    if (std::unique_ptr<QWidget> timeline = makers.timeline(node.config, site.inputs))
-        site.add(timeline.release());
+    // The journal scrolls on its own, below its sort bar: it takes the height offered.
+    if (std::unique_ptr<QWidget> timeline = makers.timeline(node.config, site.inputs, site.position))
+        site.layout.addWidget(timeline.release(), 1);
 }
 
 void build(const Component::Calendar&, const ComponentSite& site) { addViewPlaceholder(site); }

@@ -10,9 +10,9 @@
 #include "StickyNotes.h"
 #include "WindowModeSwitcher.h"
 
-#include "MirelNotes/BuiltinPages/KanbanPluginView.h"
 #include "MirelNotes/BuiltinPages/BoardSourceEditor.h"
 #include "MirelNotes/BuiltinPages/BoardSourceEditorFactory.h"
+#include "MirelNotes/BuiltinPages/KanbanPluginView.h"
 #include "MirelNotes/BuiltinPages/ObsKanbanDetailPanel.h"
 #include "MirelNotes/BuiltinPages/ObsidianKanbanBrowser.h"
 #include "MirelNotes/BuiltinPages/RecentView.h"
@@ -22,6 +22,7 @@
 #include "MirelNotes/PluginHost/ComponentViewSlots.h"
 #include "MirelNotes/PluginHost/PluginWebView.h"
 #include "MirelNotes/PluginHost/InstalledPluginPages.h"
+#include "MirelNotes/PluginHost/PluginTimelineView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
@@ -63,25 +64,7 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     createMarkdownDB();
     createPluginStore();
     m_pluginPages = std::make_unique<InstalledPluginPages>(*m_pluginStore, *m_markdownDB, *m_noteStore, m_appState, m_prefs);
-    BuiltinPageFactory::installed().recentPage = RecentView::maker(*m_noteStore, m_prefs);
-    BuiltinPageFactory::installed().tasksPage = TasksPluginView::maker(
-        {[] { return shared ? shared->noteStore() : nullptr; }, [] { return shared ? &shared->appState() : nullptr; }});
-    ComponentViewSlots::installed().webview = [](const std::optional<QString>& source,
-                                                 const RenderInputs& inputs) -> std::unique_ptr<QWidget> {
-        if (!shared)
-            return nullptr;
-        return PluginWebView::make(source, shared->markdownDB(), shared->prefs(), inputs.links);
-    };
-    BuiltinPageFactory::installed().cardBoardPage = KanbanPluginView::maker(
-        {[] { return shared ? shared->noteStore() : nullptr; }, [] { return shared ? &shared->appState() : nullptr; }});
-    BuiltinPageFactory::installed().boardFilesPage = ObsidianKanbanBrowser::maker(
-        {[] { return shared ? shared->noteStore() : nullptr; }, [] { return shared ? &shared->appState() : nullptr; }});
-    BoardDetailPanelFactory::installed().make =
-        ObsKanbanDetailPanel::maker([] { return shared ? shared->noteStore() : nullptr; });
-    BoardSourceEditorFactory::installed().make = [](MarkdownDB& db, const QUrl& file, Theme theme,
-                                                    std::function<void()> onDone) -> QWidget* {
-        return new BoardSourceEditor(db, file, theme, std::move(onDone));
-    };
+    installPageMakers();
     m_compositor = m_windowSystem.hasCompositor();
     buildShadeWindow();
     shared = this;
@@ -104,6 +87,31 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     showPullTab();
     m_stickyNotes = std::make_unique<StickyNotes>(*this);
     m_stickyNotes->restoreStickyNotes();
+}
+
+// The plug-in pages and layout views that live above the plug-in host are
+// made through slots the host offers; each reaches the running controller
+// through `shared`, so a page made after teardown gets nothing.
+void ShadeWindowController::installPageMakers()
+{
+    const auto currentNoteStore = [] { return shared ? shared->noteStore() : nullptr; };
+    const auto currentAppState = [] { return shared ? &shared->appState() : nullptr; };
+    BuiltinPageFactory::installed().recentPage = RecentView::maker(*m_noteStore, m_prefs);
+    BuiltinPageFactory::installed().tasksPage = TasksPluginView::maker({currentNoteStore, currentAppState});
+    ComponentViewSlots::installed().webview = [](const std::optional<QString>& source,
+                                                 const RenderInputs& inputs) -> std::unique_ptr<QWidget> {
+        if (!shared)
+            return nullptr;
+        return PluginWebView::make(source, shared->markdownDB(), shared->prefs(), inputs.links);
+    };
+    BuiltinPageFactory::installed().cardBoardPage = KanbanPluginView::maker({currentNoteStore, currentAppState});
+    BuiltinPageFactory::installed().boardFilesPage = ObsidianKanbanBrowser::maker({currentNoteStore, currentAppState});
+    BoardDetailPanelFactory::installed().make = ObsKanbanDetailPanel::maker(currentNoteStore);
+    BoardSourceEditorFactory::installed().make = [](MarkdownDB& db, const QUrl& file, Theme theme,
+                                                    std::function<void()> onDone) -> QWidget* {
+        return new BoardSourceEditor(db, file, theme, std::move(onDone));
+    };
+    ComponentViewSlots::installed().timeline = PluginTimelineView::maker(currentNoteStore);
 }
 
 ShadeWindowController::~ShadeWindowController()

@@ -127,6 +127,7 @@ private:
     void addGroupRootsToMarkdownDB();
     // The vault's plug-ins, with the disabled ones kept in the standard defaults.
     void createPluginStore();
+    void installPageMakers();
     void subscribeToPreferences();
     void registerObservers();
     void registerDragObservers();

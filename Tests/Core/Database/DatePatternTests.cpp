@@ -1,4 +1,4 @@
-#include "ZoneChildren.h"
+#include "Support/ZoneChildren.h"
 
 #include "MirelNotesCore/Database/DatePattern.h"
 

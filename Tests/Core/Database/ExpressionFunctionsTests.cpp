@@ -1,5 +1,5 @@
 #include "ExpressionTestValues.h"
-#include "ZoneChildren.h"
+#include "Support/ZoneChildren.h"
 
 #include "MirelNotesCore/Markdown/FrontMatterParser.h"
 

@@ -24,6 +24,9 @@ inline void runInZones(const char* filter)
         environment.insert(QStringLiteral("MIREL_EXPECTED_ZONE"), QString::fromLatin1(zone));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
+        // An earlier test may have left this process in a folder since removed,
+        // where the child's test framework would refuse to start.
+        child.setWorkingDirectory(QCoreApplication::applicationDirPath());
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QString::fromLatin1(filter)});
         ASSERT_TRUE(child.waitForFinished(120000)) << zone;
         const QByteArray output = child.readAll();
