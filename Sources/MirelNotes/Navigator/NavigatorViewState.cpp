@@ -1,18 +1,15 @@
 #include "NavigatorViewState.h"
 
 #include "NavigatorContentSearch.h"
+#include "NavigatorListRefresher.h"
 
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
-#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QFileInfo>
 #include <QMetaType>
-#include <QPointer>
-
-#include <algorithm>
 
 namespace {
 
@@ -80,6 +77,7 @@ NavigatorViewState::NavigatorViewState(NoteStore& store, AppPreferences& prefs, 
     , m_showStatusBar(storedBool(navigatorStatusBarKey).value_or(false))
     , m_contentSearch(new NavigatorContentSearch([this](QSet<QUrl> matches) { setContentMatches(std::move(matches)); },
                                                  this))
+    , m_refresher(new NavigatorListRefresher(NavigatorListRefresher::scansOf(store), delays.refresh, this))
 {
     m_contentSearch->setDelay(delays.contentSearch);
     m_previewDebounce.setSingleShot(true);
@@ -88,9 +86,6 @@ NavigatorViewState::NavigatorViewState(NoteStore& store, AppPreferences& prefs, 
         if (m_selectedURL)
             loadIntoFocusedPane(*m_selectedURL, true);
     });
-    m_refreshDebounce.setSingleShot(true);
-    m_refreshDebounce.setInterval(delays.refresh);
-    connect(&m_refreshDebounce, &QTimer::timeout, this, &NavigatorViewState::runChangeScan);
 }
 
 NavigatorViewState::~NavigatorViewState() = default;
@@ -327,31 +322,5 @@ void NavigatorViewState::refreshItems(const QStringList& changedPaths)
     m_allItems = m_store.recentItems(std::nullopt);
     Q_EMIT itemsChanged();
     scheduleContentSearch();
-    if (!changedPaths.isEmpty() && m_groupFilter) {
-        const std::optional<QString> root = m_prefs.rootPath(*m_groupFilter);
-        const bool inside = root && std::any_of(changedPaths.begin(), changedPaths.end(), [&root](const QString& path) {
-                                return path.startsWith(*root);
-                            });
-        if (root && !inside) {
-            AppLogger::log(QStringLiteral("refreshItems: skipped scan — changed paths outside visible workspace"),
-                           QStringLiteral("navigator"), LogEntry::Level::info);
-            return;
-        }
-    }
-    m_pendingChangedPaths = changedPaths;
-    m_refreshDebounce.start();
-}
-
-void NavigatorViewState::runChangeScan()
-{
-    const QPointer<NavigatorViewState> self(this);
-    m_store.scanPreviewChanges(m_pendingChangedPaths, [self] {
-        if (!self)
-            return;
-        const QSet<QUrl> changed = self->m_store.changedPreviewURLs();
-        if (self->m_lastDiffScanChangedURLs == changed)
-            return;
-        self->m_lastDiffScanChangedURLs = changed;
-        self->m_store.scanDiffCounts();
-    });
+    m_refresher->refresh(changedPaths, m_groupFilter ? m_prefs.rootPath(*m_groupFilter) : std::nullopt);
 }

@@ -9,6 +9,7 @@
 #include "MirelNotes/Editor/ToastOverlay.h"
 #include "MirelNotes/Shade/ThemePickerContainerView.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotePreviewOpener.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
@@ -108,6 +109,15 @@ void NavigatorWindowController::buildContent()
         if (!url.isEmpty())
             pane.load(url, false, m_viewState->previewStores(), m_prefs.fileTrees());
     };
+    // Offered only while a preview window registers its opener; the one
+    // registered when asked does the opening.
+    if (NotePreviewOpener::registered()) {
+        actions.onOpenInPreviewWindow = [this](const QUrl& url, int groupIndex) {
+            NotePreviewOpener* opener = NotePreviewOpener::registered();
+            if (opener && m_noteStore)
+                opener->open(url, groupIndex, *m_noteStore, m_noteStore->historyStore(), m_prefs);
+        };
+    }
     m_view = new NavigatorView(*m_viewState, history, LogStore::shared(), actions, m_panel.get());
     m_panel->layout()->addWidget(m_view);
     m_folderWatch = new NavigatorFolderWatch(
