@@ -53,7 +53,7 @@ TEST_F(NavigatorContentSearchTest, OnlyTheLatestSearchLands)
     search.setDelay(20ms);
     search.schedule(QStringLiteral("APPLE"), urls);
     search.schedule(QStringLiteral("banana"), urls);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 1, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 1; }, 3000)) << "waited for reports.size()";
     QTest::qWait(60);
     MirelTest::settle({.waitForWorkers = true});
     ASSERT_EQ(reports.size(), 1);

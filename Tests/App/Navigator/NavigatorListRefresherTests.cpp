@@ -32,7 +32,7 @@ struct RecordedScans {
 // Waits out the refresh delay and the scan's hand-over.
 void letRefreshRun(const RecordedScans& recorded, int expectedScans)
 {
-    QTRY_COMPARE_WITH_TIMEOUT(recorded.previewScans.size(), expectedScans, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorded.previewScans.size() == expectedScans; }, 3000)) << "waited for recorded.previewScans.size()";
     QTest::qWait(30);
     MirelTest::settle({});
 }

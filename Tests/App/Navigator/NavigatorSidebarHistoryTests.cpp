@@ -125,7 +125,7 @@ TEST_F(NavigatorSidebarHistoryTest, AFetchForANoteNoLongerShownIsDropped)
     sidebar->load(itemFor(slow));
     sidebar->load(itemFor(quick));
     EXPECT_TRUE(sidebar->revisions().isEmpty()) << "emptied when a fetch starts";
-    QTRY_COMPARE_WITH_TIMEOUT(sidebar->revisions().size(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar->revisions().size() == 1; }, 5000)) << "waited for sidebar->revisions().size()";
     history->held = 0;
     MirelTest::settle({.waitForWorkers = true});
     EXPECT_EQ(sidebar->url(), quick);
@@ -149,11 +149,11 @@ TEST_F(NavigatorSidebarHistoryTest, AnOpenNoteShowsTheRestoredTextAndNoPendingSa
 {
     const QUrl note = writeNote(QStringLiteral("open.md"), QStringLiteral("saved"));
     store->openTab(note);
-    QTRY_COMPARE_WITH_TIMEOUT(store->selectedURL(), std::optional<QUrl>(note), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->selectedURL() == std::optional<QUrl>(note); }, 3000)) << "waited for store->selectedURL()";
     store->updateContent(QStringLiteral("typed"));
     EXPECT_TRUE(sidebar->restore(note, QStringLiteral("restored")));
     EXPECT_EQ(readNote(note.toLocalFile()), QStringLiteral("restored"));
-    QTRY_COMPARE_WITH_TIMEOUT(store->editingContent(), QStringLiteral("restored"), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->editingContent() == QStringLiteral("restored"); }, 3000)) << "waited for store->editingContent()";
     QTest::qWait(800); // longer than the save delay
     EXPECT_EQ(readNote(note.toLocalFile()), QStringLiteral("restored"));
 }
@@ -188,7 +188,7 @@ TEST_F(NavigatorSidebarHistoryTest, TheHistoryKeepsTheTextARestoreReplaces)
 
     EXPECT_TRUE(sidebar->restore(closed, QStringLiteral("older closed text")));
     store->openTab(open);
-    QTRY_COMPARE_WITH_TIMEOUT(store->selectedURL(), std::optional<QUrl>(open), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->selectedURL() == std::optional<QUrl>(open); }, 3000)) << "waited for store->selectedURL()";
     store->updateContent(QStringLiteral("typed text"));
     EXPECT_TRUE(sidebar->restore(open, QStringLiteral("older typed text")));
     ASSERT_TRUE(store->historyStore().waitForQueuedRecords(QDeadlineTimer(5000)));

@@ -220,7 +220,7 @@ TEST_F(NavigatorViewStateTest, ReportsOutsideTheChosenWorkspaceReloadButScanNoth
     EXPECT_FALSE(state->refresher().lastDiffScanChangedURLs()) << "no scan ran";
 
     state->refreshItems({QStringLiteral("/elsewhere/a"), *prefs->rootPath(0) + QStringLiteral("/sub")});
-    QTRY_VERIFY_WITH_TIMEOUT(state->refresher().lastDiffScanChangedURLs().has_value(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->refresher().lastDiffScanChangedURLs().has_value(); }, 3000));
 }
 
 } // namespace
