@@ -51,7 +51,14 @@ protected:
         controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, mode);
         controller->bringForward();
         controller->setContentVisible(true);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&controller->panel(), patienceMs));
+        // A window manager still settling in can drop a map request: ask again.
+        bool exposed = QTest::qWaitForWindowExposed(&controller->panel(), patienceMs / 3);
+        for (int attempt = 0; attempt < 2 && !exposed; ++attempt) {
+            controller->panel().hide();
+            controller->bringForward();
+            exposed = QTest::qWaitForWindowExposed(&controller->panel(), patienceMs / 3);
+        }
+        EXPECT_TRUE(exposed);
         return *controller;
     }
     // Asks for the focus until the window has it, as a busy window manager may take a while.
