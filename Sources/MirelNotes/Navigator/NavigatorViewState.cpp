@@ -82,6 +82,13 @@ NavigatorViewState::NavigatorViewState(NoteStore& store, AppPreferences& prefs, 
     m_contentSearch->setDelay(delays.contentSearch);
     m_previewDebounce.setSingleShot(true);
     m_previewDebounce.setInterval(delays.keyRepeatLoad);
+    // The store rescans reported folders in the background, so the reload
+    // that follows a report reads the tree from before it: while shown, the
+    // list reloads again when the new tree lands (its sections go out last).
+    connect(&m_store, &NoteStore::treeSectionsChanged, this, [this] {
+        if (m_navState.isVisible())
+            reloadList();
+    });
     connect(&m_previewDebounce, &QTimer::timeout, this, [this] {
         if (m_selectedURL)
             loadIntoFocusedPane(*m_selectedURL, true);
@@ -319,8 +326,13 @@ void NavigatorViewState::setSidebarWidth(double width)
 
 void NavigatorViewState::refreshItems(const QStringList& changedPaths)
 {
+    reloadList();
+    m_refresher->refresh(changedPaths, m_groupFilter ? m_prefs.rootPath(*m_groupFilter) : std::nullopt);
+}
+
+void NavigatorViewState::reloadList()
+{
     m_allItems = m_store.recentItems(std::nullopt);
     Q_EMIT itemsChanged();
     scheduleContentSearch();
-    m_refresher->refresh(changedPaths, m_groupFilter ? m_prefs.rootPath(*m_groupFilter) : std::nullopt);
 }

@@ -131,6 +131,7 @@ Q_SIGNALS:
 
 private:
     FilterInputs filterInputs() const;
+    void reloadList();
     std::optional<bool> storedBool(const QString& key) const;
 
     NoteStore& m_store;

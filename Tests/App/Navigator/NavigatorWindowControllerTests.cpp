@@ -511,4 +511,34 @@ TEST_F(NavigatorWindowTest, OddRootsAndReportsFromOutsideReloadTheList)
     EXPECT_EQ(window.folderWatch().watcher(), nullptr);
 }
 
+// The store rescans a reported folder in the background: the note appears in
+// the list when the new tree lands, with no other refresh.
+TEST_F(NavigatorWindowTest, ANoteAddedUnderAWatchedRootJoinsTheList)
+{
+    const QString vault = store->vaultURL().toLocalFile();
+    writeNote(QStringLiteral("Sub/First.md"), QStringLiteral("first"));
+    FileTreeConfig tree;
+    tree.id = QUuid::createUuid();
+    tree.rootPath = vault + QStringLiteral("/Sub");
+    prefs->setFileTrees({tree});
+    WorkspaceConfig workspace = WorkspaceConfig::makeDefault(0);
+    workspace.fileTreeID = tree.id;
+    prefs->setWorkspaces({workspace});
+    store->rescan();
+    NavigatorWindowController& window = make();
+    window.bringForward();
+    window.setContentVisible(true);
+    ASSERT_NE(window.folderWatch().watcher(), nullptr);
+    window.folderWatch().watcher()->setCoalescingDelayForTesting(std::chrono::milliseconds(20));
+    MirelTest::settle({.waitForWorkers = true});
+    NavigatorViewState& state = window.viewState();
+    const auto listed = [&state](const QUrl& url) {
+        return std::any_of(state.allItems().begin(), state.allItems().end(),
+                           [&url](const RecentItem& item) { return item.url == url; });
+    };
+
+    const QUrl added = writeNote(QStringLiteral("Sub/Added.md"), QStringLiteral("new"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed(added); }, 5000)) << "listed: " << state.allItems().size();
+}
+
 } // namespace
