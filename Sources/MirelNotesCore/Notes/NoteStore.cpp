@@ -461,10 +461,6 @@ void NoteStore::rescan()
 void NoteStore::rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& extra,
                                     const std::optional<QList<FileNode>>& vaultTree)
 {
-    // Before the sections go out: a view that follows them reads the recent
-    // items at once, and must not get the cached list of the old tree.
-    ++m_treeVersion;
-    m_recentItemsCache.reset();
     const QList<FileTreeConfig> fileTrees = m_prefs ? m_prefs->fileTrees() : QList<FileTreeConfig>();
     if (fileTrees.isEmpty()) {
         publish(m_treeSections, QList<TreeSection>(), &NoteStore::treeSectionsChanged);
@@ -479,6 +475,10 @@ void NoteStore::rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& e
     };
     QList<TreeSection> sections =
         TreeSections::rebuild(fileTrees, m_treeSections, extra.value_or(QList<FreshTreeScan>()), scan);
+    // Before the sections go out: a view that follows them reads the recent
+    // items at once, and must not get the cached list of the old tree.
+    ++m_treeVersion;
+    m_recentItemsCache.reset();
     publish(m_treeSections, std::move(sections), &NoteStore::treeSectionsChanged);
 }
 
