@@ -156,10 +156,30 @@ void NavigatorView::rebuildPaneView()
         if (m_actions.onOpenInNewTab)
             m_actions.onOpenInNewTab();
     };
+    if (m_actions.onOpenInPreviewWindow)
+        actions.onOpenInWindow = [this] { openFocusedInPreviewWindow(); };
     m_paneView = new SinglePreviewPane(focused, m_state.store(), m_prefs, !several, actions, m_previewArea);
     m_previewLayout->addWidget(m_paneView, 1);
     watchFocusedPane();
     refreshSidebarInputs();
+}
+
+// The note's workspace as the list gives it, 0 when the list lacks it; the
+// pane then closes, its note now in a window of its own.
+void NavigatorView::openFocusedInPreviewWindow()
+{
+    const QUrl url = m_navState.focusedPane().url();
+    if (url.isEmpty())
+        return;
+    int groupIndex = 0;
+    for (const RecentItem& item : m_state.filteredItems()) {
+        if (item.url == url) {
+            groupIndex = item.groupIndex;
+            break;
+        }
+    }
+    m_actions.onOpenInPreviewWindow(url, groupIndex);
+    m_navState.removePane(m_navState.selectedPaneID());
 }
 
 void NavigatorView::watchFocusedPane()

@@ -31,6 +31,9 @@ public:
         // The sidebar's restore: the note's URL and the revision's text.
         NavigatorHistoryContentView::RestoreAction onRestore;
         std::function<void()> onOpenInNewTab;
+        // The note and its workspace in a window of its own; without it the
+        // pane's button and the rows' item are left out.
+        std::function<void(const QUrl& url, int groupIndex)> onOpenInPreviewWindow;
     };
 
     NavigatorView(NavigatorViewState& state, std::shared_ptr<PreviewHistorySource> history, LogStore& log,
@@ -39,6 +42,8 @@ public:
 
     // Slots filled by the search bar, the filter bar, the results list, the
     // empty state, the tab strip and the status bar.
+    const Actions& actions() const { return m_actions; }
+
     QWidget& searchBarSlot() const { return *m_searchBarSlot; }
     QWidget& filterBarSlot() const { return *m_filterBarSlot; }
     QWidget& resultsSlot() const { return *m_resultsSlot; }
@@ -74,6 +79,7 @@ private:
     void refreshStatusBar();
     void refreshSidebarInputs();
     void watchFocusedPane();
+    void openFocusedInPreviewWindow();
 
     NavigatorViewState& m_state;
     AppPreferences& m_prefs;

@@ -1,19 +1,16 @@
 #include "NavigatorViewState.h"
 
 #include "NavigatorContentSearch.h"
+#include "NavigatorListRefresher.h"
 #include "WorkspaceFilterModel.h"
 
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
-#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QFileInfo>
 #include <QMetaType>
-#include <QPointer>
-
-#include <algorithm>
 
 namespace {
 
@@ -81,17 +78,22 @@ NavigatorViewState::NavigatorViewState(NoteStore& store, AppPreferences& prefs, 
     , m_showStatusBar(storedBool(navigatorStatusBarKey).value_or(false))
     , m_contentSearch(new NavigatorContentSearch([this](QSet<QUrl> matches) { setContentMatches(std::move(matches)); },
                                                  this))
+    , m_refresher(new NavigatorListRefresher(NavigatorListRefresher::scansOf(store), delays.refresh, this))
 {
     m_contentSearch->setDelay(delays.contentSearch);
     m_previewDebounce.setSingleShot(true);
     m_previewDebounce.setInterval(delays.keyRepeatLoad);
+    // The store rescans reported folders in the background, so the reload
+    // that follows a report reads the tree from before it: while shown, the
+    // list reloads again when the new tree lands (its sections go out last).
+    connect(&m_store, &NoteStore::treeSectionsChanged, this, [this] {
+        if (m_navState.isVisible())
+            reloadList();
+    });
     connect(&m_previewDebounce, &QTimer::timeout, this, [this] {
         if (m_selectedURL)
             loadIntoFocusedPane(*m_selectedURL, true);
     });
-    m_refreshDebounce.setSingleShot(true);
-    m_refreshDebounce.setInterval(delays.refresh);
-    connect(&m_refreshDebounce, &QTimer::timeout, this, &NavigatorViewState::runChangeScan);
 }
 
 NavigatorViewState::~NavigatorViewState() = default;
@@ -333,37 +335,16 @@ void NavigatorViewState::setSidebarWidth(double width)
 
 void NavigatorViewState::refreshItems(const QStringList& changedPaths)
 {
+    reloadList();
+    m_refresher->refresh(changedPaths, m_groupFilter ? m_prefs.rootPath(*m_groupFilter) : std::nullopt);
+}
+
+void NavigatorViewState::reloadList()
+{
     m_allItems = m_store.recentItems(std::nullopt);
     autoTrackNewFiles();
     Q_EMIT itemsChanged();
     scheduleContentSearch();
-    if (!changedPaths.isEmpty() && m_groupFilter) {
-        const std::optional<QString> root = m_prefs.rootPath(*m_groupFilter);
-        const bool inside = root && std::any_of(changedPaths.begin(), changedPaths.end(), [&root](const QString& path) {
-                                return path.startsWith(*root);
-                            });
-        if (root && !inside) {
-            AppLogger::log(QStringLiteral("refreshItems: skipped scan — changed paths outside visible workspace"),
-                           QStringLiteral("navigator"), LogEntry::Level::info);
-            return;
-        }
-    }
-    m_pendingChangedPaths = changedPaths;
-    m_refreshDebounce.start();
-}
-
-void NavigatorViewState::runChangeScan()
-{
-    const QPointer<NavigatorViewState> self(this);
-    m_store.scanPreviewChanges(m_pendingChangedPaths, [self] {
-        if (!self)
-            return;
-        const QSet<QUrl> changed = self->m_store.changedPreviewURLs();
-        if (self->m_lastDiffScanChangedURLs == changed)
-            return;
-        self->m_lastDiffScanChangedURLs = changed;
-        self->m_store.scanDiffCounts();
-    });
 }
 
 std::optional<RecentItem> NavigatorViewState::itemOf(const QUrl& url) const

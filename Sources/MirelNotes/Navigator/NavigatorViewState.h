@@ -16,6 +16,7 @@
 
 class AppPreferences;
 class NavigatorContentSearch;
+class NavigatorListRefresher;
 class NavigatorState;
 class NoteStore;
 class UserDefaults;
@@ -113,8 +114,7 @@ public:
     // Reloads the list and, unless every changed path lies outside the chosen
     // workspace, schedules one change scan for the paths of the last call.
     void refreshItems(const QStringList& changedPaths);
-    // The diff-count scan is skipped while the changed set equals the last one.
-    const std::optional<QSet<QUrl>>& lastDiffScanChangedURLs() const { return m_lastDiffScanChangedURLs; }
+    NavigatorListRefresher& refresher() const { return *m_refresher; }
 
     // Loads the URL into the focused pane.
     void loadIntoFocusedPane(const QUrl& url, bool isKeyRepeat);
@@ -157,8 +157,8 @@ Q_SIGNALS:
 
 private:
     FilterInputs filterInputs() const;
+    void reloadList();
     std::optional<bool> storedBool(const QString& key) const;
-    void runChangeScan();
 
     NoteStore& m_store;
     AppPreferences& m_prefs;
@@ -179,7 +179,5 @@ private:
 
     NavigatorContentSearch* m_contentSearch;
     QTimer m_previewDebounce;
-    QTimer m_refreshDebounce;
-    QStringList m_pendingChangedPaths;
-    std::optional<QSet<QUrl>> m_lastDiffScanChangedURLs;
+    NavigatorListRefresher* m_refresher;
 };

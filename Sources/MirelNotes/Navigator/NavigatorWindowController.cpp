@@ -16,6 +16,7 @@
 #include "MirelNotes/Platform/FileRevealer.h"
 #include "MirelNotes/Shade/ThemePickerContainerView.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotePreviewOpener.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
@@ -115,6 +116,15 @@ void NavigatorWindowController::buildContent()
         const QUrl url = m_navState->focusedPane().url();
         m_viewState->openInNewTab(url.isEmpty() ? std::nullopt : std::optional(url));
     };
+    // Offered only while a preview window registers its opener; the one
+    // registered when asked does the opening.
+    if (NotePreviewOpener::registered()) {
+        actions.onOpenInPreviewWindow = [this](const QUrl& url, int groupIndex) {
+            NotePreviewOpener* opener = NotePreviewOpener::registered();
+            if (opener && m_noteStore)
+                opener->open(url, groupIndex, *m_noteStore, m_noteStore->historyStore(), m_prefs);
+        };
+    }
     m_view = new NavigatorView(*m_viewState, history, LogStore::shared(), actions, m_panel.get());
     m_panel->layout()->addWidget(m_view);
     NavigatorResultsList::Actions listActions;

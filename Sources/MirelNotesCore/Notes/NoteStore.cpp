@@ -475,9 +475,11 @@ void NoteStore::rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& e
     };
     QList<TreeSection> sections =
         TreeSections::rebuild(fileTrees, m_treeSections, extra.value_or(QList<FreshTreeScan>()), scan);
-    publish(m_treeSections, std::move(sections), &NoteStore::treeSectionsChanged);
+    // Before the sections go out: a view that follows them reads the recent
+    // items at once, and must not get the cached list of the old tree.
     ++m_treeVersion;
     m_recentItemsCache.reset();
+    publish(m_treeSections, std::move(sections), &NoteStore::treeSectionsChanged);
 }
 
 void NoteStore::rebuildGroupPrefixCache()

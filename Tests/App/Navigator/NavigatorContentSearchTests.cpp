@@ -1,5 +1,6 @@
 #include "MirelNotes/Navigator/NavigatorContentSearch.h"
 #include "Support/Settle.h"
+#include "Support/TestEnvironment.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -52,7 +53,7 @@ TEST_F(NavigatorContentSearchTest, OnlyTheLatestSearchLands)
     search.setDelay(20ms);
     search.schedule(QStringLiteral("APPLE"), urls);
     search.schedule(QStringLiteral("banana"), urls);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 1, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 1; }, 3000)) << "waited for reports.size()";
     QTest::qWait(60);
     MirelTest::settle({.waitForWorkers = true});
     ASSERT_EQ(reports.size(), 1);
@@ -63,6 +64,18 @@ TEST_F(NavigatorContentSearchTest, OnlyTheLatestSearchLands)
     QTest::qWait(60);
     MirelTest::settle({.waitForWorkers = true});
     EXPECT_EQ(reports.size(), 1) << "a cancelled search reports nothing";
+}
+
+TEST_F(NavigatorContentSearchTest, AnUnreadableNoteIsLeftOutAndTheSearchGoesOn)
+{
+    if (MirelTest::rerunUnprivileged())
+        return;
+    const QUrl locked = put("locked.md", "harbour");
+    const QUrl after = put("after.md", "harbour");
+    QFile::setPermissions(locked.toLocalFile(), QFileDevice::Permissions());
+    const QSet<QUrl> matches = NavigatorContentSearch::search("harbour", {locked, after}, [] { return true; });
+    QFile::setPermissions(locked.toLocalFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(namesOf(matches), QStringList{"after.md"});
 }
 
 } // namespace

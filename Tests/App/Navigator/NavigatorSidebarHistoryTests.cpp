@@ -1,5 +1,6 @@
 #include "MirelNotes/Navigator/NavigatorSidebarHistory.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotesCore/History/NoteHistoryBackend.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/LogStore.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -36,6 +38,32 @@ public:
         return std::nullopt;
     }
     void record(const QString&, const QList<FileTreeConfig>&, const QString&) override {}
+};
+
+// The texts the note history was given, in order.
+class RecordingSidebarBackend final : public NoteHistoryBackend {
+public:
+    QStringList recorded() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_recorded;
+    }
+    QString displayName() const override { return QStringLiteral("Recording"); }
+    QString storageURL() const override { return {}; }
+    bool isAvailable() const override { return true; }
+    void record(const QString&, const QString& content) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_recorded.append(content);
+    }
+    QList<NoteRevision> revisions(const QString&) override { return {}; }
+    std::optional<QString> content(const QString&, const NoteRevision&) override { return std::nullopt; }
+    qint64 diskUsage() override { return 0; }
+    std::optional<NoteHistoryResetError> reset() override { return std::nullopt; }
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_recorded;
 };
 
 class NavigatorSidebarHistoryTest : public testing::Test {
@@ -97,7 +125,7 @@ TEST_F(NavigatorSidebarHistoryTest, AFetchForANoteNoLongerShownIsDropped)
     sidebar->load(itemFor(slow));
     sidebar->load(itemFor(quick));
     EXPECT_TRUE(sidebar->revisions().isEmpty()) << "emptied when a fetch starts";
-    QTRY_COMPARE_WITH_TIMEOUT(sidebar->revisions().size(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar->revisions().size() == 1; }, 5000)) << "waited for sidebar->revisions().size()";
     history->held = 0;
     MirelTest::settle({.waitForWorkers = true});
     EXPECT_EQ(sidebar->url(), quick);
@@ -121,11 +149,11 @@ TEST_F(NavigatorSidebarHistoryTest, AnOpenNoteShowsTheRestoredTextAndNoPendingSa
 {
     const QUrl note = writeNote(QStringLiteral("open.md"), QStringLiteral("saved"));
     store->openTab(note);
-    QTRY_COMPARE_WITH_TIMEOUT(store->selectedURL(), std::optional<QUrl>(note), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->selectedURL() == std::optional<QUrl>(note); }, 3000)) << "waited for store->selectedURL()";
     store->updateContent(QStringLiteral("typed"));
     EXPECT_TRUE(sidebar->restore(note, QStringLiteral("restored")));
     EXPECT_EQ(readNote(note.toLocalFile()), QStringLiteral("restored"));
-    QTRY_COMPARE_WITH_TIMEOUT(store->editingContent(), QStringLiteral("restored"), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->editingContent() == QStringLiteral("restored"); }, 3000)) << "waited for store->editingContent()";
     QTest::qWait(800); // longer than the save delay
     EXPECT_EQ(readNote(note.toLocalFile()), QStringLiteral("restored"));
 }
@@ -148,6 +176,41 @@ TEST_F(NavigatorSidebarHistoryTest, AFailedWriteIsToldAndLogged)
     for (const LogEntry& entry : LogStore::shared().entries())
         warned = warned || (entry.level == LogEntry::Level::warning && entry.message.startsWith("Could not restore"));
     EXPECT_TRUE(warned);
+}
+
+TEST_F(NavigatorSidebarHistoryTest, TheHistoryKeepsTheTextARestoreReplaces)
+{
+    auto backend = std::make_shared<RecordingSidebarBackend>();
+    store->historyStore().setBackend(backend);
+    store->historyStore().setEnabled(true);
+    const QUrl closed = writeNote(QStringLiteral("closed.md"), QStringLiteral("closed text"));
+    const QUrl open = writeNote(QStringLiteral("typed.md"), QStringLiteral("saved text"));
+
+    EXPECT_TRUE(sidebar->restore(closed, QStringLiteral("older closed text")));
+    store->openTab(open);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->selectedURL() == std::optional<QUrl>(open); }, 3000)) << "waited for store->selectedURL()";
+    store->updateContent(QStringLiteral("typed text"));
+    EXPECT_TRUE(sidebar->restore(open, QStringLiteral("older typed text")));
+    ASSERT_TRUE(store->historyStore().waitForQueuedRecords(QDeadlineTimer(5000)));
+
+    const QStringList recorded = backend->recorded();
+    EXPECT_TRUE(recorded.contains(QStringLiteral("closed text"))) << recorded.join(u'|').toStdString();
+    EXPECT_TRUE(recorded.contains(QStringLiteral("typed text"))) << "the open note's typing is saved and kept first";
+    EXPECT_FALSE(recorded.contains(QStringLiteral("older closed text")));
+    EXPECT_EQ(readNote(closed.toLocalFile()), QStringLiteral("older closed text"));
+    EXPECT_EQ(readNote(open.toLocalFile()), QStringLiteral("older typed text"));
+}
+
+TEST_F(NavigatorSidebarHistoryTest, ARestoreWritesOnlyToItsOwnNote)
+{
+    const QUrl note = writeNote(QStringLiteral("own.md"), QStringLiteral("own"));
+    const QUrl other = writeNote(QStringLiteral("other.md"), QStringLiteral("other"));
+    sidebar->load(itemFor(other));
+    EXPECT_TRUE(sidebar->restore(note, QStringLiteral("restored")));
+    EXPECT_EQ(readNote(note.toLocalFile()), QStringLiteral("restored"));
+    EXPECT_EQ(readNote(other.toLocalFile()), QStringLiteral("other")) << "the sidebar's note is not the target";
+    EXPECT_FALSE(sidebar->restore(QUrl(QStringLiteral("https://example.com/own.md")), QStringLiteral("x")));
+    EXPECT_EQ(confirmations.size(), 1) << "a URL that is no file is refused before asking";
 }
 
 } // namespace

@@ -83,7 +83,7 @@ TEST_F(NavigatorSplitPaneTest, ADragIsCommittedOnceAfterItStops)
     drag(60);
     drag(20);
     EXPECT_EQ(commits.count(), 0) << "nothing while the drag goes on";
-    QTRY_COMPARE_WITH_TIMEOUT(commits.count(), 1, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commits.count() == 1; }, 2000)) << "waited for commits.count()";
     EXPECT_EQ(commits.at(0).at(0).toDouble(), split->shownFirstSize());
     EXPECT_NEAR(split->firstPaneSize(), 480, 3);
     QTest::qWait(120);

@@ -1,3 +1,4 @@
+#include "MirelNotes/Navigator/NavigatorListRefresher.h"
 #include "MirelNotes/Navigator/NavigatorViewState.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -216,10 +217,10 @@ TEST_F(NavigatorViewStateTest, ReportsOutsideTheChosenWorkspaceReloadButScanNoth
     for (const LogEntry& entry : LogStore::shared().entries())
         logged = logged || (entry.message == skipped && entry.category == QLatin1String("navigator"));
     EXPECT_TRUE(logged);
-    EXPECT_FALSE(state->lastDiffScanChangedURLs()) << "no scan ran";
+    EXPECT_FALSE(state->refresher().lastDiffScanChangedURLs()) << "no scan ran";
 
     state->refreshItems({QStringLiteral("/elsewhere/a"), *prefs->rootPath(0) + QStringLiteral("/sub")});
-    QTRY_VERIFY_WITH_TIMEOUT(state->lastDiffScanChangedURLs().has_value(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->refresher().lastDiffScanChangedURLs().has_value(); }, 3000));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "MirelNotes/HistoryPanels/NavigatorRightSidebar.h"
+#include "MirelNotes/HistoryPanels/NavigatorOutlineView.h"
 #include "MirelNotes/HistoryPanels/ResizableSidebar.h"
 #include "MirelNotes/Navigator/NavigatorFolderWatch.h"
 #include "MirelNotes/Navigator/NavigatorLifecycle.h"
@@ -7,13 +8,20 @@
 #include "MirelNotes/Navigator/NavigatorViewState.h"
 #include "MirelNotes/Navigator/NavigatorWindowController.h"
 #include "MirelNotes/Navigator/SinglePreviewPane.h"
+#include "MirelNotes/Preview/MarkdownPreviewRouter.h"
+#include "MirelNotes/Preview/PreviewBackendView.h"
+#include "MirelNotes/Preview/PreviewLineGeometry.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/NotePreviewOpener.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotesCore/Navigator/DiffNavigation.h"
 #include "MirelNotesCore/Navigator/FolderWatcher.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
+#include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/Settle.h"
@@ -27,6 +35,8 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
@@ -34,6 +44,32 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Remembers what it was asked to open, and with which stores.
+class RecordingPreviewOpener : public NotePreviewOpener {
+public:
+    struct Call {
+        QUrl url;
+        qint64 groupIndex;
+        NoteStore* notes;
+        NoteHistoryStore* history;
+        AppPreferences* prefs;
+    };
+    QList<Call> calls;
+    void open(const QUrl& url, qint64 groupIndex, NoteStore& notes, NoteHistoryStore& history,
+              AppPreferences& prefs) override
+    {
+        calls.append({url, groupIndex, &notes, &history, &prefs});
+    }
+};
+
+// The opener in use for one test.
+struct RegisteredPreviewOpener {
+    explicit RegisteredPreviewOpener(NotePreviewOpener* opener) { NotePreviewOpener::setRegistered(opener); }
+    ~RegisteredPreviewOpener() { NotePreviewOpener::setRegistered(nullptr); }
+    RegisteredPreviewOpener(const RegisteredPreviewOpener&) = delete;
+    RegisteredPreviewOpener& operator=(const RegisteredPreviewOpener&) = delete;
+};
 
 class NavigatorWindowTest : public testing::Test {
 protected:
@@ -136,7 +172,11 @@ TEST_F(NavigatorWindowTest, HidingKeepsEverythingAndTheCloseButtonDisposes)
     QObject context;
     NotificationCenter::defaultCenter().addObserver(Notifications::navigatorWillDispose, &context,
                                                     [&announced](const QVariantMap&, QObject*) { ++announced; });
+    const QUrl note = writeNote(QStringLiteral("Loading.md"), QStringLiteral("text"));
+    pane.load(note, false, window.viewState().previewStores(), prefs->fileTrees());
     window.panel().close(); // the title bar's close button
+    MirelTest::settle({.waitForWorkers = true});
+    EXPECT_FALSE(pane.content().has_value()) << "the load in flight never lands";
     EXPECT_EQ(announced, 1);
     EXPECT_EQ(disposals, 1);
     EXPECT_FALSE(window.panel().isVisible());
@@ -152,18 +192,18 @@ TEST_F(NavigatorWindowTest, TheThemePickerCoversTheContentAndGivesTheFocusBack)
     window.view().searchBarSlot().layout()->addWidget(field);
     window.panel().activateWindow();
     field->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
 
     appState.setShowThemePicker(true);
     EXPECT_EQ(window.themePicker(), nullptr) << "applied one turn later";
-    QTRY_VERIFY_WITH_TIMEOUT(window.themePicker() != nullptr, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.themePicker() != nullptr; }, 2000));
     EXPECT_EQ(window.themePicker()->geometry(), window.view().geometry());
     QTest::qWait(10);
     QImage shot = window.panel().grab().toImage();
     shot.save(MirelTest::screenshotPath(QStringLiteral("navigator-theme-picker")));
 
     appState.setShowThemePicker(false);
-    QTRY_VERIFY_WITH_TIMEOUT(window.themePicker() == nullptr, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.themePicker() == nullptr; }, 2000));
     EXPECT_TRUE(field->hasFocus());
 }
 
@@ -177,15 +217,15 @@ TEST_F(NavigatorWindowTest, ShowsANoteWithItsMarksAndTheSidebar)
     window.panel().setGeometry(0, 0, 1200, 600);
     window.bringForward();
     window.setContentVisible(true);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.viewState().allItems().isEmpty(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.viewState().allItems().isEmpty(); }, 5000));
     window.viewState().setSelectedURL(note);
-    QTRY_VERIFY_WITH_TIMEOUT(window.navState().focusedPane().content().has_value(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.navState().focusedPane().content().has_value(); }, 5000));
     EXPECT_EQ(window.viewState().focusedPreviewLineCount(), 8);
     EXPECT_TRUE(window.view().split().isVisible());
     EXPECT_TRUE(window.view().sidebarBox().isVisible());
     EXPECT_FALSE(window.view().tabStripSlot().isVisible()) << "one pane, no tab strip";
     ASSERT_NE(window.view().focusedPaneView(), nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(window.view().sidebarBox().sidebar().inputs().structure.has_value(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.view().sidebarBox().sidebar().inputs().structure.has_value(); }, 5000));
     QTest::qWait(300);
     window.panel().grab().toImage().save(MirelTest::screenshotPath(QStringLiteral("navigator-note-sidebar")));
 
@@ -219,9 +259,13 @@ TEST_F(NavigatorWindowTest, HidingStopsTheWatcherAndCancelsLoads)
     window.viewState().setKeyRepeat(true);
     window.viewState().setSelectedURL(note);
     EXPECT_TRUE(window.viewState().hasPendingPreviewLoad());
+    PreviewPaneNode& loading = window.navState().addPane();
+    loading.load(note, false, window.viewState().previewStores(), prefs->fileTrees());
     window.close();
     EXPECT_FALSE(window.viewState().hasPendingPreviewLoad());
     EXPECT_EQ(window.folderWatch().watcher(), nullptr);
+    MirelTest::settle({.waitForWorkers = true});
+    EXPECT_FALSE(loading.content().has_value()) << "the load in flight never lands";
 }
 
 TEST_F(NavigatorWindowTest, AHeldArrowLoadsAfterAQuietSpellAndItsReleaseAtOnce)
@@ -237,7 +281,7 @@ TEST_F(NavigatorWindowTest, AHeldArrowLoadsAfterAQuietSpellAndItsReleaseAtOnce)
     state.setKeyRepeat(true);
     state.setSelectedURL(first);
     EXPECT_TRUE(pane.url().isEmpty()) << "nothing while the key repeats";
-    QTRY_COMPARE_WITH_TIMEOUT(pane.url(), first, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.url() == first; }, 2000)) << "waited for pane.url()";
 
     state.setSelectedURL(second);
     QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, QString(), true);
@@ -256,22 +300,22 @@ TEST_F(NavigatorWindowTest, TheFloatingWindowHidesWhenAnotherWindowTakesOverButN
     window.bringForward();
     window.setContentVisible(true);
     QApplication::setActiveWindow(&window.panel());
-    QTRY_VERIFY_WITH_TIMEOUT(window.panel().isActiveWindow(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.panel().isActiveWindow(); }, 2000));
 
     QDialog confirmation(&window.panel());
     confirmation.show();
     QApplication::setActiveWindow(&confirmation);
-    QTRY_VERIFY_WITH_TIMEOUT(confirmation.isActiveWindow(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return confirmation.isActiveWindow(); }, 2000));
     MirelTest::settle({});
     EXPECT_TRUE(window.panel().isVisible()) << "its own confirmation keeps it";
     confirmation.hide();
     QApplication::setActiveWindow(&window.panel());
-    QTRY_VERIFY_WITH_TIMEOUT(window.panel().isActiveWindow(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.panel().isActiveWindow(); }, 2000));
 
     QWidget elsewhere;
     elsewhere.show();
     QApplication::setActiveWindow(&elsewhere);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.panel().isVisible(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.panel().isVisible(); }, 2000));
     EXPECT_FALSE(window.navState().isVisible());
 }
 
@@ -283,9 +327,218 @@ TEST_F(NavigatorWindowTest, TheNormalWindowStaysWhenAnotherWindowTakesOver)
     QWidget elsewhere;
     elsewhere.show();
     QApplication::setActiveWindow(&elsewhere);
-    QTRY_VERIFY_WITH_TIMEOUT(elsewhere.isActiveWindow(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elsewhere.isActiveWindow(); }, 2000));
     MirelTest::settle({});
     EXPECT_TRUE(window.panel().isVisible());
+}
+
+TEST_F(NavigatorWindowTest, OpenInWindowHandsTheNoteAndItsWorkspaceToThePreviewWindowAndClosesThePane)
+{
+    const QString vault = store->vaultURL().toLocalFile();
+    QDir().mkpath(vault + QStringLiteral("/Work"));
+    QList<FileTreeConfig> trees;
+    QList<WorkspaceConfig> workspaces;
+    for (const QString& root : {vault, vault + QStringLiteral("/Work")}) {
+        FileTreeConfig tree;
+        tree.id = QUuid::createUuid();
+        tree.rootPath = root;
+        trees.append(tree);
+        WorkspaceConfig workspace = WorkspaceConfig::makeDefault(workspaces.size());
+        workspace.fileTreeID = tree.id;
+        workspaces.append(workspace);
+    }
+    prefs->setFileTrees(trees);
+    prefs->setWorkspaces(workspaces);
+    const QUrl listed = writeNote(QStringLiteral("Work/Listed.md"), QStringLiteral("in the second workspace"));
+    const QUrl unlisted = writeNote(QStringLiteral("Hidden.md"), QStringLiteral("filtered out"));
+
+    RecordingPreviewOpener opener;
+    const RegisteredPreviewOpener registered(&opener);
+    NavigatorWindowController& window = make();
+    window.panel().setGeometry(0, 0, 1200, 600);
+    window.bringForward();
+    window.setContentVisible(true);
+    NavigatorViewState& state = window.viewState();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.allItems().size() >= 2; }, 5000));
+    state.setSearchQuery(QStringLiteral("listed"));
+
+    // Each note in a pane of its own beside the first, then opened in a window from its pane.
+    for (const QUrl& url : {listed, unlisted}) {
+        window.navState().addPane().load(url, false, state.previewStores(), prefs->fileTrees());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.navState().focusedPane().content().has_value(); }, 5000));
+        ASSERT_NE(window.view().focusedPaneView(), nullptr);
+        auto* button =
+            window.view().focusedPaneView()->findChild<QToolButton*>(QStringLiteral("openInWindowButton"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisibleTo(&window.panel()));
+        const qsizetype panes = window.navState().panes().size();
+        button->click();
+        EXPECT_EQ(window.navState().panes().size(), panes - 1) << "the pane closes";
+    }
+    ASSERT_EQ(opener.calls.size(), 2);
+    EXPECT_EQ(opener.calls[0].url, listed);
+    EXPECT_EQ(opener.calls[0].groupIndex, 1) << "the workspace the list gives";
+    EXPECT_EQ(opener.calls[1].url, unlisted);
+    EXPECT_EQ(opener.calls[1].groupIndex, 0) << "a note outside the list";
+    for (const RecordingPreviewOpener::Call& call : opener.calls) {
+        EXPECT_EQ(call.notes, store.get());
+        EXPECT_EQ(call.history, &store->historyStore());
+        EXPECT_EQ(call.prefs, prefs.get());
+    }
+}
+
+TEST_F(NavigatorWindowTest, WithoutAPreviewWindowThePaneOffersNoOpenInWindow)
+{
+    const QUrl note = writeNote(QStringLiteral("Plain.md"), QStringLiteral("text"));
+    const RegisteredPreviewOpener none(nullptr);
+    NavigatorWindowController& window = make();
+    window.bringForward();
+    window.setContentVisible(true);
+    window.viewState().setSelectedURL(note);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.navState().focusedPane().content().has_value(); }, 5000));
+    EXPECT_FALSE(window.view().actions().onOpenInPreviewWindow);
+    auto* button = window.view().focusedPaneView()->findChild<QToolButton*>(QStringLiteral("openInWindowButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isVisibleTo(&window.panel()));
+    EXPECT_TRUE(window.view().focusedPaneView()->findChild<QToolButton*>(QStringLiteral("newTabButton"))
+                    ->isVisibleTo(&window.panel()))
+        << "the pane's other buttons are there";
+}
+
+// A click on a heading of the outline centres its line in the focused pane.
+TEST_F(NavigatorWindowTest, AnOutlineClickCentresItsLineInThePane)
+{
+    QStringList lines;
+    for (int line = 1; line <= 300; ++line)
+        lines.append(line == 150 ? QStringLiteral("## Middle") : QStringLiteral("line %1").arg(line));
+    lines[0] = QStringLiteral("# Top");
+    const QUrl note = writeNote(QStringLiteral("Long.md"), lines.join(u'\n'));
+    prefs->setPreviewBackend(PreviewBackend::textKit1); // the back end whose text lines can be centred
+    NavigatorWindowController& window = make();
+    window.viewState().setSidebarVisible(true);
+    window.viewState().setSidebarTab(NavigatorSidebarTab::outline);
+    window.panel().setGeometry(0, 0, 1200, 600);
+    window.bringForward();
+    window.setContentVisible(true);
+    window.viewState().setSelectedURL(note);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.navState().focusedPane().content().has_value(); }, 5000));
+    NavigatorOutlineView* outline = window.view().sidebarBox().sidebar().outlineView();
+    ASSERT_NE(outline, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outline->list().count() == 2; }, 5000)) << "waited for outline->list().count()";
+    SinglePreviewPane* pane = window.view().focusedPaneView();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->preview() && pane->preview()->backendView(); }, 5000));
+    QAbstractScrollArea* scroller = pane->preview()->backendView()->scrollArea();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroller->verticalScrollBar()->maximum() > 0; }, 5000));
+    ASSERT_EQ(scroller->verticalScrollBar()->value(), 0);
+
+    window.panel().grab().toImage().save(MirelTest::screenshotPath(QStringLiteral("navigator-outline-before")));
+    QListWidget& rows = outline->list();
+    QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.visualItemRect(rows.item(1)).center());
+    const auto geometry = PreviewLineGeometry::of(pane->preview()->backendView());
+    ASSERT_NE(geometry, nullptr);
+    const std::optional<double> middle =
+        geometry->lineMiddle(DiffNavigation::lineStartOffset(*window.navState().focusedPane().content(), 150));
+    ASSERT_TRUE(middle.has_value());
+    EXPECT_GT(scroller->verticalScrollBar()->value(), 0);
+    EXPECT_NEAR(*middle - scroller->verticalScrollBar()->value(), geometry->viewportHeight() / 2, 2);
+    QTest::qWait(200);
+    window.panel().grab().toImage().save(MirelTest::screenshotPath(QStringLiteral("navigator-outline-centred")));
+
+    // Line numbers below 1 leave the view where it is; one past the end goes to the last line.
+    const int centred = scroller->verticalScrollBar()->value();
+    window.view().scrollToLine(0);
+    window.view().scrollToLine(-3);
+    EXPECT_EQ(scroller->verticalScrollBar()->value(), centred);
+    window.view().scrollToLine(100000);
+    EXPECT_EQ(scroller->verticalScrollBar()->value(), scroller->verticalScrollBar()->maximum());
+}
+
+// Roots that are gone or are no folders, a root that vanishes while watched,
+// and reports from outside every root: the list reloads and nothing fails.
+TEST_F(NavigatorWindowTest, OddRootsAndReportsFromOutsideReloadTheList)
+{
+    const QString vault = store->vaultURL().toLocalFile();
+    const QUrl kept = writeNote(QStringLiteral("Kept.md"), QStringLiteral("kept"));
+    const QUrl doomed = writeNote(QStringLiteral("Doomed/Gone.md"), QStringLiteral("soon gone"));
+    QList<FileTreeConfig> trees;
+    QList<WorkspaceConfig> workspaces;
+    for (const QString& root : {vault + QStringLiteral("/Doomed"), kept.toLocalFile(), vault + QStringLiteral("/Never")}) {
+        FileTreeConfig tree;
+        tree.id = QUuid::createUuid();
+        tree.rootPath = root;
+        trees.append(tree);
+        WorkspaceConfig workspace = WorkspaceConfig::makeDefault(workspaces.size());
+        workspace.fileTreeID = tree.id;
+        workspaces.append(workspace);
+    }
+    prefs->setFileTrees(trees);
+    prefs->setWorkspaces(workspaces);
+    store->rescan();
+
+    NavigatorWindowController& window = make();
+    NavigatorViewState& state = window.viewState();
+    int reloads = 0;
+    QObject::connect(&state, &NavigatorViewState::itemsChanged, [&reloads] { ++reloads; });
+    window.bringForward();
+    window.setContentVisible(true);
+    ASSERT_NE(window.folderWatch().watcher(), nullptr);
+    const auto listed = [&state](const QUrl& url) {
+        return std::any_of(state.allItems().begin(), state.allItems().end(),
+                           [&url](const RecentItem& item) { return item.url == url; });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(doomed); }, 5000));
+
+    // The root goes away; a report naming it reloads the list and nothing fails.
+    ASSERT_TRUE(QDir(vault + QStringLiteral("/Doomed")).removeRecursively());
+    const int beforeVanished = reloads;
+    store->rescanFileTree({vault + QStringLiteral("/Doomed")});
+    state.refreshItems({vault + QStringLiteral("/Doomed")});
+    EXPECT_EQ(reloads, beforeVanished + 1);
+    MirelTest::settle({.waitForWorkers = true});
+    EXPECT_TRUE(window.panel().isVisible());
+
+    // Reports for folders outside every root, with and without a workspace chosen.
+    for (const std::optional<int> chosen : {std::optional<int>(), std::optional<int>(0)}) {
+        state.setGroupFilter(chosen);
+        const int before = reloads;
+        store->rescanFileTree({QStringLiteral("/nowhere/at/all"), QStringLiteral("/nowhere/else")});
+        state.refreshItems({QStringLiteral("/nowhere/at/all"), QStringLiteral("/nowhere/else")});
+        EXPECT_EQ(reloads, before + 1);
+        MirelTest::settle({});
+    }
+    window.close();
+    EXPECT_EQ(window.folderWatch().watcher(), nullptr);
+}
+
+// The store rescans a reported folder in the background: the note appears in
+// the list when the new tree lands, with no other refresh.
+TEST_F(NavigatorWindowTest, ANoteAddedUnderAWatchedRootJoinsTheList)
+{
+    const QString vault = store->vaultURL().toLocalFile();
+    writeNote(QStringLiteral("Sub/First.md"), QStringLiteral("first"));
+    FileTreeConfig tree;
+    tree.id = QUuid::createUuid();
+    tree.rootPath = vault + QStringLiteral("/Sub");
+    prefs->setFileTrees({tree});
+    WorkspaceConfig workspace = WorkspaceConfig::makeDefault(0);
+    workspace.fileTreeID = tree.id;
+    prefs->setWorkspaces({workspace});
+    store->rescan();
+    NavigatorWindowController& window = make();
+    window.bringForward();
+    window.setContentVisible(true);
+    ASSERT_NE(window.folderWatch().watcher(), nullptr);
+    window.folderWatch().watcher()->setCoalescingDelayForTesting(std::chrono::milliseconds(20));
+    MirelTest::settle({.waitForWorkers = true});
+    NavigatorViewState& state = window.viewState();
+    const auto listed = [&state](const QUrl& url) {
+        return std::any_of(state.allItems().begin(), state.allItems().end(),
+                           [&url](const RecentItem& item) { return item.url == url; });
+    };
+
+    const QUrl added = writeNote(QStringLiteral("Sub/Added.md"), QStringLiteral("new"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed(added); }, 5000)) << "listed: " << state.allItems().size();
 }
 
 } // namespace

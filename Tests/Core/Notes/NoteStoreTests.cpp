@@ -304,6 +304,23 @@ TEST_F(NoteStoreTest, ARescanKeepsSectionNodesAndScansOnlyNewTrees)
     EXPECT_EQ(NoteStoreTestAccess::treeVersion(*store), 4);
 }
 
+// A view that follows the sections reads the recent list at once: it must
+// already hold the folder just rescanned in the background.
+TEST_F(NoteStoreTest, TheRecentListIsNewWhenTheSectionsGoOut)
+{
+    vault.file(QStringLiteral("a.md"));
+    useTrees();
+    const auto store = make();
+    ASSERT_EQ(store->recentItems(std::nullopt).size(), 1);
+    QList<int> sizesSeen;
+    QObject::connect(store.get(), &NoteStore::treeSectionsChanged, store.get(),
+                     [&sizesSeen, &store] { sizesSeen.append(int(store->recentItems(std::nullopt).size())); });
+    vault.file(QStringLiteral("b.md"));
+    store->rescanFileTree({vault.root()});
+    ASSERT_TRUE(QTest::qWaitFor([&sizesSeen] { return !sizesSeen.isEmpty(); }, 10'000));
+    EXPECT_EQ(sizesSeen.constLast(), 2);
+}
+
 TEST_F(NoteStoreTest, PreferencesGoneGiveDateOrderAndNoSections)
 {
     vault.file(QStringLiteral("a.md"), 2);

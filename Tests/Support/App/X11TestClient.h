@@ -49,6 +49,9 @@ public:
     std::optional<QString> clipboardText(int timeoutMs = 3000);
     // Takes the compositing-manager selection of screen 0, as a compositor does.
     bool claimCompositorSelection();
+    // Maps a plain top-level window of this client, as another program opening
+    // a window would; it goes when the client does.
+    xcb_window_t openWindow(const QRect& frame);
 
 private:
     xcb_connection_t* m_connection;
