@@ -3,6 +3,8 @@
 #include "MirelNotes/Navigator/WorkspaceFilterModel.h"
 #include "MirelNotes/Platform/KeyNames.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
