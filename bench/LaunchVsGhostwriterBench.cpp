@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -397,8 +398,9 @@ Launch launchOurs(const PrivateDisplay& display)
 {
     QProcess app;
     app.setProcessEnvironment(sharedHome().environment(display.name()));
+    const QString logPath = sharedHome().path("app.log");
     app.setStandardOutputFile(QProcess::nullDevice());
-    app.setStandardErrorFile(QProcess::nullDevice());
+    app.setStandardErrorFile(logPath);
     QElapsedTimer clock;
     clock.start();
     app.start(QStringLiteral(MIREL_APP_PROGRAM), {});
@@ -418,6 +420,13 @@ Launch launchOurs(const PrivateDisplay& display)
     else
         launch = watchUntilSettled(display, clock, app);
     PrivateDisplay::stop(app);
+    // The row is only about the note: its load must be in the program's log.
+    QFile log(logPath);
+    const QString loaded = QStringLiteral("Loaded: %1 (").arg(QFileInfo(sharedHome().notePath).fileName());
+    if (launch.textDrawnMs && !(log.open(QIODevice::ReadOnly) && QString::fromUtf8(log.readAll()).contains(loaded))) {
+        launch.textDrawnMs.reset();
+        launch.failure = QStringLiteral("the note was not opened: the restored tab was not taken");
+    }
     return launch;
 }
 
