@@ -507,13 +507,15 @@ QString framePath(const char* name, const char* moment)
         .filePath(QStringLiteral("launch-%1-%2.png").arg(QLatin1String(name), QLatin1String(moment)));
 }
 
-std::optional<double> medianMs(const std::vector<Launch>& launches)
+// The median over the rounds of the wall time, or of the program's processor
+// time, until the text showed; none when a round failed.
+std::optional<double> medianMs(const std::vector<Launch>& launches, bool processorTime)
 {
     std::vector<double> times;
     for (const Launch& launch : launches) {
         if (!launch.textDrawnMs)
             return std::nullopt;
-        times.push_back(*launch.textDrawnMs);
+        times.push_back(processorTime ? launch.cpuMsAtText : *launch.textDrawnMs);
     }
     if (times.empty())
         return std::nullopt;
@@ -577,12 +579,16 @@ int main(int argc, char** argv)
     std::printf("\nLaunch to a 1 MB note's text drawn, median of %d interleaved rounds (text seen in screen grabs:\n"
                 "the first grab holding 90 %% of the text rows the screen settles on):\n",
                 rounds);
-    const std::optional<double> ours = medianMs(run.ours);
-    const std::optional<double> peer = medianMs(run.peer);
-    if (ours && peer)
+    const std::optional<double> ours = medianMs(run.ours, false);
+    const std::optional<double> peer = medianMs(run.peer, false);
+    if (ours && peer) {
         std::printf("  ours %.0f ms, ghostwriter %.0f ms: ours takes %.2fx ghostwriter's time (goal: at most 0.50x)\n",
                     *ours, *peer, *ours / *peer);
-    else
+        const double oursCpu = *medianMs(run.ours, true);
+        const double peerCpu = *medianMs(run.peer, true);
+        std::printf("  the program's own processor time until then: ours %.0f ms, ghostwriter %.0f ms (%.2fx)\n",
+                    oursCpu, peerCpu, oursCpu / peerCpu);
+    } else
         std::printf("  not compared: a row did not finish\n");
     std::printf("  frames: %s and the other *-drawn.png, *-settled.png beside it\n", qPrintable(framePath("ours", "drawn")));
     return 0;
