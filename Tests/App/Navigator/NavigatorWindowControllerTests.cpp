@@ -6,6 +6,7 @@
 #include "MirelNotes/Navigator/NavigatorSplitPane.h"
 #include "MirelNotes/Navigator/NavigatorView.h"
 #include "MirelNotes/Navigator/NavigatorViewState.h"
+#include "MirelNotes/Navigator/NavigatorSearchBar.h"
 #include "MirelNotes/Navigator/NavigatorWindowController.h"
 #include "MirelNotes/Navigator/SinglePreviewPane.h"
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
@@ -188,8 +189,9 @@ TEST_F(NavigatorWindowTest, TheThemePickerCoversTheContentAndGivesTheFocusBack)
 {
     NavigatorWindowController& window = make();
     window.bringForward();
-    auto* field = new QLineEdit(&window.view().searchBarSlot());
-    window.view().searchBarSlot().layout()->addWidget(field);
+    auto* bar = window.panel().findChild<NavigatorSearchBar*>();
+    ASSERT_NE(bar, nullptr);
+    QLineEdit* field = &bar->field();
     window.panel().activateWindow();
     field->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
@@ -198,6 +200,7 @@ TEST_F(NavigatorWindowTest, TheThemePickerCoversTheContentAndGivesTheFocusBack)
     EXPECT_EQ(window.themePicker(), nullptr) << "applied one turn later";
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.themePicker() != nullptr; }, 2000));
     EXPECT_EQ(window.themePicker()->geometry(), window.view().geometry());
+    EXPECT_FALSE(field->hasFocus()) << "the picker takes the keys while it covers the content";
     QTest::qWait(10);
     QImage shot = window.panel().grab().toImage();
     shot.save(MirelTest::screenshotPath(QStringLiteral("navigator-theme-picker")));
