@@ -104,11 +104,11 @@ TEST_F(BoardBrowserOnX11, SampleBoardPanelSourceModeAndBackToTheList)
     auto* browser = controller->window().findChild<ObsidianKanbanBrowser*>();
     ASSERT_NE(browser, nullptr) << "the board browser is installed in the plug-in host";
     auto* create = browser->findChild<QPushButton*>(QStringLiteral("createSampleBoard"));
-    QTRY_VERIFY_WITH_TIMEOUT(create->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return create->isVisible(); }, 5000));
     shot(QStringLiteral("board-browser-x11-empty"));
 
     ASSERT_TRUE(click(create));
-    QTRY_VERIFY_WITH_TIMEOUT(browser->editor() != nullptr, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->editor() != nullptr; }, 5000));
     ObsidianKanbanView* editor = browser->editor();
     ASSERT_EQ(editor->columns().size(), 3);
     QFile sample(vault.path(QStringLiteral("Board.md")));
@@ -119,24 +119,24 @@ TEST_F(BoardBrowserOnX11, SampleBoardPanelSourceModeAndBackToTheList)
     ObsKanbanCard* card = editor->columns().at(0)->cardView(editor->document().board()->columns.at(0).cards.at(0).id);
     ASSERT_TRUE(click(card, QPoint(card->width() / 2, 10)));
     auto* detail = card->findChild<QToolButton*>(QStringLiteral("cardDetailButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(detail->isVisible(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detail->isVisible(); }, 3000));
     ASSERT_TRUE(click(detail));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->detailPanel() != nullptr && editor->detailPanel()->isVisible(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->detailPanel() != nullptr && editor->detailPanel()->isVisible(); }, 3000));
     EXPECT_NE(qobject_cast<ObsKanbanDetailPanel*>(editor->detailPanel()), nullptr);
     shot(QStringLiteral("board-browser-x11-editor-panel"));
 
     ASSERT_TRUE(click(editor->findChild<QToolButton*>(QStringLiteral("boardModeButton"))));
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isSourceMode(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isSourceMode(); }, 3000));
     auto* source = editor->findChild<BoardSourceEditor*>();
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->editor() != nullptr, true);
     shot(QStringLiteral("board-browser-x11-source"));
     ASSERT_TRUE(click(source->findChild<QPushButton*>(QStringLiteral("boardSourceDone"))));
-    QTRY_VERIFY_WITH_TIMEOUT(!editor->isSourceMode(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isSourceMode(); }, 3000));
 
     ASSERT_TRUE(click(browser->findChild<QToolButton*>(QStringLiteral("boardsBackButton"))));
-    QTRY_VERIFY_WITH_TIMEOUT(browser->editor() == nullptr, 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(browser->listed().size(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->editor() == nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->listed().size() == 1; }, 5000));
     shot(QStringLiteral("board-browser-x11-list"));
 }
 

@@ -84,7 +84,7 @@ protected:
         editor->textView()->moveCursor(QTextCursor::End);
         QTest::keyClicks(editor->textView(), text);
     }
-    static void loaded(ObsKanbanDetailPanel* panel) { QTRY_VERIFY_WITH_TIMEOUT(panel->didLoad(), 2000); }
+    static void loaded(ObsKanbanDetailPanel* panel) { ASSERT_TRUE(QTest::qWaitFor([&] { return panel->didLoad(); }, 2000)); }
 };
 
 TEST_F(BoardPanelAndSourceTest, OpeningWritesNothingAndAKeystrokeAfterTheGuardSaves)
@@ -97,7 +97,7 @@ TEST_F(BoardPanelAndSourceTest, OpeningWritesNothingAndAKeystrokeAfterTheGuardSa
     EXPECT_EQ(bytesOf(), panelBoardFixture);
     type(panel->editor(), QStringLiteral("!"));
     // Keystrokes are handed back together, a moment after the last one.
-    QTRY_VERIFY_WITH_TIMEOUT(bytesOf().contains("    alpha body!\n"), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bytesOf().contains("    alpha body!\n"); }, 2000));
     EXPECT_FALSE(panel->hasPendingEdit());
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("board-editor-panel")));
 }
@@ -147,7 +147,7 @@ TEST_F(BoardPanelAndSourceTest, AfterExtractionTheEditorShowsTheLinkAndKeepsIt)
     EXPECT_EQ(panel->editor()->text(), QStringLiteral("[[alpha]]"));
     loaded(panel);
     type(panel->editor(), QStringLiteral(" more"));
-    QTRY_VERIFY_WITH_TIMEOUT(bytesOf().contains("    [[alpha]] more\n"), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bytesOf().contains("    [[alpha]] more\n"); }, 2000));
 }
 
 TEST_F(BoardPanelAndSourceTest, MoveButtonsCutTitlesAndSendTheFullOne)

@@ -84,7 +84,7 @@ TEST_F(TasksPageOnX11, ATaskCheckedWithTheRealPointerIsWrittenToItsNote)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page->window()));
     auto* list = page->findChild<QListView*>(QStringLiteral("tasksList"));
     ASSERT_NE(list, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(list->isVisible() && list->model()->rowCount() > 0, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible() && list->model()->rowCount() > 0; }, 5000));
     controller->window().grab().save(MirelTest::screenshotPath(QStringLiteral("tasks-page-x11-grouped")));
 
     const auto& rows = *static_cast<const TaskRowsModel*>(list->model());
@@ -97,8 +97,9 @@ TEST_F(TasksPageOnX11, ATaskCheckedWithTheRealPointerIsWrittenToItsNote)
     const QPoint circle = list->viewport()->mapToGlobal(QPoint(row.left() + 12 + 7, row.center().y()));
     ASSERT_TRUE(server().xdotool({QStringLiteral("mousemove"), QString::number(circle.x()), QString::number(circle.y()),
                                   QStringLiteral("click"), QStringLiteral("1")}));
-    QTRY_COMPARE_WITH_TIMEOUT(bytesOf(QStringLiteral("groceries.md")),
-                              QByteArray("# Groceries\n\n- [x] buy milk\n- [x] buy bread\n"), 5000);
+    const QByteArray bothChecked("# Groceries\n\n- [x] buy milk\n- [x] buy bread\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bytesOf(QStringLiteral("groceries.md")) == bothChecked; }, 5000))
+        << bytesOf(QStringLiteral("groceries.md")).toStdString();
 
     QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("tasksGrouping")), Qt::LeftButton);
     MirelTest::settle();

@@ -143,7 +143,7 @@ TEST_F(NavigatorKeysTest, AHeldDownArrowMovesAtOnceAndLoadsOnItsRelease)
 
     press(Qt::Key_Down);
     EXPECT_EQ(selectedName(), QStringList{listedName(0)}) << "nothing selected: the first note";
-    QTRY_COMPARE_WITH_TIMEOUT(pane.url().fileName(), listedName(0), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.url().fileName() == listedName(0); }, 3000));
 
     press(Qt::Key_Down, {}, true);
     press(Qt::Key_Down, {}, true);
@@ -268,7 +268,7 @@ TEST_F(NavigatorKeysTest, ShiftCtrlHTogglesTheHistoryAndSwitchesToIt)
     press(Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(state.sidebarVisible()) << "the pane shows nothing yet";
     press(Qt::Key_Down);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.navState().focusedPane().url().isEmpty(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.navState().focusedPane().url().isEmpty(); }, 3000));
     press(Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(state.sidebarVisible());
     EXPECT_EQ(state.sidebarTab(), NavigatorSidebarTab::history);

@@ -197,7 +197,7 @@ TEST_F(PreviewTextView2Test, OnlyAWidthChangeRestylesOnceAfterTheLastChange)
 {
     view->setResizeRestyleDelay(30);
     open(numberedLines(50));
-    QTRY_VERIFY(!view->isResizeRestylePending()); // the first show's width
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isResizeRestylePending(); })); // the first show's width
     QSignalSpy restyled(view.get(), &PreviewTextView2::visibleRestyled);
     view->resize(600, 300); // height only
     QCoreApplication::processEvents();

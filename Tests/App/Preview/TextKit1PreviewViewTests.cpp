@@ -153,14 +153,14 @@ TEST_F(TextKit1Preview, BurstOfScrollsRestylesOnceAndTinyMovesNothing)
     EXPECT_EQ(view->scrollRestyleDelay(), 120);
     view->setScrollRestyleDelay(0); // the quiet time is over at the next turn
     view->textView().setResizeRestyleDelay(0);
-    QTRY_VERIFY(!view->textView().isResizeRestylePending()); // the scroll bar's arrival
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->textView().isResizeRestylePending(); })); // the scroll bar's arrival
     QSignalSpy restyles(&view->textView(), &PreviewTextView::visibleRestyled);
     QScrollBar* bar = view->textView().verticalScrollBar();
     for (int step = 1; step <= 10; ++step)
         bar->setValue(step * 40);
     EXPECT_TRUE(view->isScrollRestylePending());
     EXPECT_EQ(restyles.count(), 0);
-    QTRY_VERIFY(!view->isScrollRestylePending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isScrollRestylePending(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(restyles.count(), 1);
 
@@ -179,7 +179,7 @@ TEST_F(TextKit1Preview, WidthChangeRestylesVisibleOnceHeightChangeNothing)
     EXPECT_EQ(tv.resizeRestyleDelay(), 150);
     tv.setResizeRestyleDelay(0);
     tv.setResizeRenderDelay(0); // the editor's own, which must never start
-    QTRY_VERIFY(!tv.isResizeRestylePending()); // the scroll bar's arrival narrowed the text
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tv.isResizeRestylePending(); })); // the scroll bar's arrival narrowed the text
     QSignalSpy restyles(&tv, &PreviewTextView::visibleRestyled);
     QSignalSpy wholeRestyles(&tv, &EditorTextView::rendered);
     view->resize(600, 300);
@@ -187,7 +187,7 @@ TEST_F(TextKit1Preview, WidthChangeRestylesVisibleOnceHeightChangeNothing)
     for (int width = 500; width <= 560; width += 20)
         view->resize(width, 300);
     EXPECT_TRUE(tv.isResizeRestylePending());
-    QTRY_VERIFY(!tv.isResizeRestylePending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tv.isResizeRestylePending(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(restyles.count(), 1);
     EXPECT_EQ(wholeRestyles.count(), 0);

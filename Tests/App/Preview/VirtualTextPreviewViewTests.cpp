@@ -97,7 +97,7 @@ TEST_F(VirtualPreview, NoReloadInsideTheWindowOneReloadAfterABurst)
     RenderCounter renders;
     // Less than six lines down wants the same lines.
     bar().setValue(int(5 * view->lineHeight()));
-    QTRY_VERIFY(!view->isReloadPending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isReloadPending(); }));
     EXPECT_EQ(*view->loadedLines(), first);
     EXPECT_EQ(renders.count(), 0);
 
@@ -105,7 +105,7 @@ TEST_F(VirtualPreview, NoReloadInsideTheWindowOneReloadAfterABurst)
         bar().setValue(int(step * 300 * view->lineHeight()));
     EXPECT_TRUE(view->isReloadPending());
     EXPECT_EQ(renders.count(), 0);
-    QTRY_VERIFY(!view->isReloadPending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isReloadPending(); }));
     EXPECT_EQ(renders.countFrom(&tv()), 2); // one load: its pass and its own post
     EXPECT_LE(view->loadedLines()->start, 3000);
     EXPECT_GE(view->loadedLines()->end, 3000);

@@ -200,11 +200,11 @@ TEST(MarkdownDBTest, AddRootDuringARescanIsNotUndone)
     db.setRescanDelay(std::chrono::milliseconds(0));
     QSignalSpy rescans(&db, &MarkdownDB::rescanFinished);
     write(vault, QStringLiteral("a.md"), "a");
-    QTRY_VERIFY_WITH_TIMEOUT(!db.documents().isEmpty() || rescans.count() > 0, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !db.documents().isEmpty() || rescans.count() > 0; }, 10000));
     // Whatever the timing, the added root's note survives every later rescan.
     db.addRoot(second.url(QString()));
     write(vault, QStringLiteral("c.md"), "c");
-    QTRY_VERIFY_WITH_TIMEOUT(db.documents().size() == 3, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return db.documents().size() == 3; }, 10000));
     db.waitForRescanForTesting();
     QCoreApplication::processEvents();
     EXPECT_TRUE(db.documents().contains(fileUrl(second.path(QStringLiteral("b.md")))));

@@ -411,7 +411,7 @@ TEST_F(MarkdownDBWritesTest, AWriteDuringARescanSurvivesIt)
     QTest::qWait(60); // the watcher's batch has started a rescan, or soon will
     ASSERT_TRUE(db->updateField(url(QStringLiteral("a.md")), QStringLiteral("k"), text("w")).isDone());
     const qsizetype before = rescans.count();
-    QTRY_VERIFY_WITH_TIMEOUT(rescans.count() > before, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rescans.count() > before; }, 10000));
     db->waitForRescanForTesting();
     QCoreApplication::processEvents();
     EXPECT_EQ(db->documents().value(url(QStringLiteral("a.md"))).frontMatter, keys({{"k", text("w")}}));
