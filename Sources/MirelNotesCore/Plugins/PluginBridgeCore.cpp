@@ -215,13 +215,16 @@ QJsonValue PluginBridgeCore::fmValueToAny(const FrontMatterValue& value)
         return value.asString(); // UTC "yyyy-MM-ddTHH:mm:ssZ"
     case FrontMatterValue::Kind::array: {
         QJsonArray elements;
-        for (const FrontMatterValue& element : *value.arrayValue())
+        // Held here: a range over a temporary optional's contents would dangle.
+        const FrontMatterValue::Array array = *value.arrayValue();
+        for (const FrontMatterValue& element : array)
             elements.append(fmValueToAny(element));
         return elements;
     }
     case FrontMatterValue::Kind::dict: {
         QJsonObject object;
-        for (const FrontMatter::Entry& entry : *value.dictValue())
+        const FrontMatter dict = *value.dictValue();
+        for (const FrontMatter::Entry& entry : dict)
             object.insert(entry.key, fmValueToAny(entry.value));
         return object;
     }
