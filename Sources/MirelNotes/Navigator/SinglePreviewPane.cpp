@@ -11,7 +11,7 @@
 #include "MirelNotes/Preview/PreviewImageSources.h"
 #include "MirelNotes/Preview/PreviewLineGeometry.h"
 #include "MirelNotes/Preview/PreviewRenderReport.h"
-#include "MirelNotes/Sidebar/BusySpinner.h"
+#include "MirelNotes/Sidebar/SpinnerCard.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
@@ -35,32 +35,6 @@ namespace {
 
 const QString diffAutoScrollKey = QStringLiteral("navigatorDiffAutoScroll");
 
-// The spinner on a small rounded card of the thin material, centred over
-// the preview.
-class PaneSpinnerCard : public QWidget {
-public:
-    explicit PaneSpinnerCard(QWidget* parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("paneSpinner"));
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(10, 10, 10, 10);
-        layout->addWidget(new BusySpinner(this));
-        adjustSize();
-    }
-    bool dark = true;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath card;
-        card.addRoundedRect(QRectF(rect()), 10, 10);
-        painter.fillPath(card, ShadeStyle::ultraThinTint(dark, 1));
-    }
-};
-
 QColor paneColor(const PaletteColor& color, double opacity = 1)
 {
     return ShadeStyle::color(color, opacity);
@@ -83,7 +57,7 @@ SinglePreviewPane::SinglePreviewPane(PreviewPaneNode& node, NoteStore& store, Ap
     , m_contentArea(new QWidget(this))
     , m_pages(new QStackedWidget(m_contentArea))
     , m_blankPage(new QWidget(m_pages))
-    , m_spinner(new PaneSpinnerCard(m_contentArea))
+    , m_spinner(new SpinnerCard(m_contentArea))
     , m_topPill(new FloatingPill(FloatingPill::Edge::top, DiffNavPill::Look::previewPane, m_contentArea))
     , m_bottomPill(new FloatingPill(FloatingPill::Edge::bottom, DiffNavPill::Look::previewPane, m_contentArea))
 {
@@ -347,7 +321,7 @@ void SinglePreviewPane::applyTheme()
     m_divider->setPalette(hairline);
     m_header->setColors(paneColor(::palette(theme).foreground), paneColor(::palette(theme).dim));
     m_emptyState->setDim(paneColor(::palette(theme).dim));
-    static_cast<PaneSpinnerCard*>(m_spinner)->dark = isDark(theme);
+    m_spinner->setDark(isDark(theme));
     for (FloatingPill* pill : {m_topPill, m_bottomPill})
         pill->pill().setDark(isDark(theme));
     if (m_diffList)

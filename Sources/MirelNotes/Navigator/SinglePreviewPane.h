@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotes/Sidebar/SpinnerCard.h"
 #include "MirelNotesCore/Navigator/PreviewSources.h"
 
 #include <QPointer>
@@ -52,7 +53,7 @@ public:
     GutterAttachment& gutters() const { return *m_gutters; }
     FloatingPill& topPill() const { return *m_topPill; }
     FloatingPill& bottomPill() const { return *m_bottomPill; }
-    QWidget& spinner() const { return *m_spinner; }
+    SpinnerCard& spinner() const { return *m_spinner; }
 
     // The stored "navigatorDiffAutoScroll", true when unset.
     static bool diffAutoScroll();
@@ -90,7 +91,7 @@ private:
     QWidget* m_blankPage;
     QPointer<MarkdownPreviewRouter> m_router;
     QPointer<NavigatorDiffContentView> m_diffList;
-    QWidget* m_spinner;
+    SpinnerCard* m_spinner;
     FloatingPill* m_topPill;
     FloatingPill* m_bottomPill;
 };

@@ -10,7 +10,7 @@
 #include "MirelNotes/Preview/PreviewImageSources.h"
 #include "MirelNotes/Preview/PreviewLineGeometry.h"
 #include "MirelNotes/Preview/PreviewRenderReport.h"
-#include "MirelNotes/Sidebar/BusySpinner.h"
+#include "MirelNotes/Sidebar/SpinnerCard.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
@@ -34,31 +34,6 @@
 #include <cmath>
 
 namespace {
-
-// The spinner on a small rounded card of the thin material.
-class PreviewWindowSpinnerCard : public QWidget {
-public:
-    explicit PreviewWindowSpinnerCard(QWidget* parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("previewWindowSpinner"));
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(10, 10, 10, 10);
-        layout->addWidget(new BusySpinner(this));
-        adjustSize();
-    }
-    bool dark = true;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath card;
-        card.addRoundedRect(QRectF(rect()), 10, 10);
-        painter.fillPath(card, ShadeStyle::ultraThinTint(dark, 1));
-    }
-};
 
 double readSidebarWidth()
 {
@@ -86,7 +61,7 @@ NotePreviewWindowView::NotePreviewWindowView(const QUrl& url, qint64 groupIndex,
     , m_divider(new QWidget(this))
     , m_contentArea(new QWidget(this))
     , m_router(new MarkdownPreviewRouter(m_contentArea))
-    , m_spinner(new PreviewWindowSpinnerCard(m_contentArea))
+    , m_spinner(new SpinnerCard(m_contentArea))
 {
     setObjectName(QStringLiteral("notePreviewWindowView"));
     setAutoFillBackground(true);
@@ -244,7 +219,7 @@ void NotePreviewWindowView::applyTheme()
     hairline.setColor(QPalette::Window, ShadeStyle::color(colors.dim, 0.2));
     m_divider->setPalette(hairline);
     m_outline->setColors({m_colors.background, m_colors.foreground, m_colors.dim, dark});
-    static_cast<PreviewWindowSpinnerCard*>(m_spinner)->dark = dark;
+    m_spinner->setDark(dark);
     m_spinner->update();
     showWorkspace();
     refreshTitleBar();

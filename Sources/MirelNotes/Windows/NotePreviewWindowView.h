@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotes/Sidebar/SpinnerCard.h"
 #include "MirelNotesCore/Navigator/PreviewSources.h"
 
 #include <QAbstractScrollArea>
@@ -51,7 +52,7 @@ public:
     MarkdownPreviewRouter& preview() const { return *m_router; }
     OutlineSidebarPanel& outlinePanel() const { return *m_outline; }
     GutterAttachment& gutters() const { return *m_gutters; }
-    QWidget& spinner() const { return *m_spinner; }
+    SpinnerCard& spinner() const { return *m_spinner; }
     // The preview's scroll area as last reported; none before or once gone.
     QAbstractScrollArea* scrollArea() const { return m_scrollArea; }
 
@@ -93,7 +94,7 @@ private:
     QWidget* m_divider;
     QWidget* m_contentArea;
     MarkdownPreviewRouter* m_router;
-    QWidget* m_spinner;
+    SpinnerCard* m_spinner;
     QWidget* m_sidebarSlot = nullptr;
     OutlineSidebarPanel* m_outline = nullptr;
     QVariantAnimation* m_sidebarAnimation = nullptr;
