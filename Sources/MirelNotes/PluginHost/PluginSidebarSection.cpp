@@ -5,6 +5,7 @@
 
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
+#include "MirelNotes/Ui/PlainTextLabel.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
@@ -23,27 +24,16 @@ constexpr int sectionSideInset = 12;
 constexpr int emptyStateTopInset = 40;
 constexpr int emptyStateIconSize = 22;
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QWidget* sectionTitleLine(const QColor& muted)
 {
-    QLabel* title = plainLabel(QStringLiteral("Plugins"), PluginTextStyles::font(Style::caption, QFont::Bold), muted);
+    QLabel* title = plainTextLabel(QStringLiteral("Plugins"), PluginTextStyles::font(Style::caption, QFont::Bold), muted);
     title->setContentsMargins(sectionSideInset, 8, sectionSideInset, 4);
     return title;
 }
 
 QWidget* sectionHeader(const QString& text, const QColor& muted)
 {
-    QLabel* header = plainLabel(text, PluginTextStyles::font(Style::caption2, QFont::Bold), muted);
+    QLabel* header = plainTextLabel(text, PluginTextStyles::font(Style::caption2, QFont::Bold), muted);
     header->setContentsMargins(sectionSideInset, 8, sectionSideInset, 2);
     return header;
 }
@@ -58,9 +48,9 @@ QWidget* emptyState(const QColor& muted)
     symbol->setObjectName(QStringLiteral("puzzlepiece"));
     symbol->setPixmap(SymbolIcons::icon(QStringLiteral("puzzlepiece"), muted).pixmap(emptyStateIconSize));
     column->addWidget(symbol, 0, Qt::AlignHCenter);
-    column->addWidget(plainLabel(QStringLiteral("No plugins installed"), PluginTextStyles::font(Style::caption), muted),
+    column->addWidget(plainTextLabel(QStringLiteral("No plugins installed"), PluginTextStyles::font(Style::caption), muted),
                       0, Qt::AlignHCenter);
-    column->addWidget(plainLabel(QStringLiteral("Add .md files to plugins/ folder"),
+    column->addWidget(plainTextLabel(QStringLiteral("Add .md files to plugins/ folder"),
                                  PluginTextStyles::font(Style::caption2), muted),
                       0, Qt::AlignHCenter);
     return state;

@@ -6,6 +6,7 @@
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotes/Ui/PlainTextLabel.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -28,17 +29,6 @@ constexpr int timelineSortBarWidth = 200;
 constexpr int timelineHeadingColumn = 82;
 constexpr int timelineRowDividerInset = 96;
 constexpr int timelineContentInset = 16;
-
-QLabel* timelineText(const QString& text, const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QWidget* timelineRule(const QColor& color, int inset = 0)
 {
@@ -119,7 +109,7 @@ QWidget* PluginTimelineView::makeSortBar()
     auto* bar = new QHBoxLayout(m_sortBar);
     bar->setContentsMargins(16, 4, 16, 4);
     bar->addStretch(1);
-    bar->addWidget(timelineText(QStringLiteral("Sort within day:"), ShadeStyle::font(10),
+    bar->addWidget(plainTextLabel(QStringLiteral("Sort within day:"), ShadeStyle::font(10),
                                 PluginPalette::color(m_inputs.theme, SemanticToken::muted)));
     auto* segments = new QWidget;
     segments->setFixedWidth(timelineSortBarWidth);
@@ -243,19 +233,19 @@ QWidget* PluginTimelineView::makeHeading(const TimelineModel::DayGroup& group) c
     placed->addStretch(1);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(1);
-    QLabel* label = timelineText(TimelineModel::dayLabel(group.date, m_now, TimelineModel::DayLabelForm::heading, locale),
+    QLabel* label = plainTextLabel(TimelineModel::dayLabel(group.date, m_now, TimelineModel::DayLabelForm::heading, locale),
                                  ShadeStyle::font(12, QFont::Bold),
                                  PluginPalette::color(m_inputs.theme, SemanticToken::foreground));
     label->setObjectName(QStringLiteral("timelineDayLabel"));
     lines->addWidget(label, 0, Qt::AlignHCenter);
-    lines->addWidget(timelineText(TimelineModel::monthYear(group.date, locale), ShadeStyle::font(9), muted), 0,
+    lines->addWidget(plainTextLabel(TimelineModel::monthYear(group.date, locale), ShadeStyle::font(9), muted), 0,
                      Qt::AlignHCenter);
     placed->addLayout(lines);
     row->addWidget(frame, 0, Qt::AlignVCenter);
 
     row->addWidget(timelineRule(PluginPalette::color(m_inputs.theme, SemanticToken::muted, 0.3)), 1, Qt::AlignVCenter);
     if (group.docs.size() >= 2) {
-        QLabel* count = timelineText(QStringLiteral("%1 entries").arg(group.docs.size()), ShadeStyle::font(9), muted);
+        QLabel* count = plainTextLabel(QStringLiteral("%1 entries").arg(group.docs.size()), ShadeStyle::font(9), muted);
         count->setObjectName(QStringLiteral("timelineEntries"));
         row->addWidget(count, 0, Qt::AlignVCenter);
     }

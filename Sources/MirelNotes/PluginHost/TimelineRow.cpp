@@ -6,6 +6,7 @@
 #include "MirelNotes/Shade/ShadeAnimation.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
+#include "MirelNotes/Ui/PlainTextLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -30,18 +31,6 @@ constexpr int timelineDotDrop = 5;
 constexpr int timelineChevronWidth = 14;
 constexpr auto timelineToggle = 150ms;
 constexpr int timelineBodyMaxHeight = 480;
-
-QLabel* timelineLabel(const QString& text, const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    label->setPalette(palette);
-    return label;
-}
 
 } // namespace
 
@@ -82,13 +71,13 @@ QWidget* TimelineRow::makeDateColumn() const
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
     if (m_look.date.second) {
-        lines->addWidget(timelineLabel(m_look.date.first, ShadeStyle::font(11, QFont::DemiBold),
+        lines->addWidget(plainTextLabel(m_look.date.first, ShadeStyle::font(11, QFont::DemiBold),
                                        colorOf(SemanticToken::foreground)),
                          0, Qt::AlignHCenter);
-        lines->addWidget(timelineLabel(*m_look.date.second, ShadeStyle::font(9), colorOf(SemanticToken::muted)), 0,
+        lines->addWidget(plainTextLabel(*m_look.date.second, ShadeStyle::font(9), colorOf(SemanticToken::muted)), 0,
                          Qt::AlignHCenter);
     } else {
-        lines->addWidget(timelineLabel(m_look.date.first, ShadeStyle::font(10), colorOf(SemanticToken::muted)), 0,
+        lines->addWidget(plainTextLabel(m_look.date.first, ShadeStyle::font(10), colorOf(SemanticToken::muted)), 0,
                          Qt::AlignHCenter);
     }
     placed->addLayout(lines);
@@ -134,7 +123,7 @@ QWidget* TimelineRow::makeHeader()
     connect(m_chevron, &QToolButton::clicked, this, [this] { setExpanded(!m_expanded); });
     line->addWidget(m_chevron, 0, Qt::AlignVCenter);
 
-    m_title = timelineLabel(m_document.title, PluginTextStyles::font(PluginTextStyle::body, QFont::Bold),
+    m_title = plainTextLabel(m_document.title, PluginTextStyles::font(PluginTextStyle::body, QFont::Bold),
                             colorOf(SemanticToken::foreground));
     m_title->setObjectName(QStringLiteral("timelineTitle"));
     // One line that gives way to the chips and the mood rather than widen the page.
@@ -157,7 +146,7 @@ QWidget* TimelineRow::makeHeader()
     }
     line->addStretch(0);
     if (const std::optional<QString> mood = TimelineModel::mood(m_document.frontMatter)) {
-        QLabel* shown = timelineLabel(*mood, PluginTextStyles::font(PluginTextStyle::caption),
+        QLabel* shown = plainTextLabel(*mood, PluginTextStyles::font(PluginTextStyle::caption),
                                       colorOf(SemanticToken::foreground));
         shown->setObjectName(QStringLiteral("timelineMood"));
         line->addWidget(shown, 0, Qt::AlignVCenter);
@@ -167,7 +156,7 @@ QWidget* TimelineRow::makeHeader()
 
 QLabel* TimelineRow::makeChip(const QString& text, double backgroundOpacity) const
 {
-    QLabel* chip = timelineLabel(text, ShadeStyle::font(9), m_look.dotColor);
+    QLabel* chip = plainTextLabel(text, ShadeStyle::font(9), m_look.dotColor);
     QColor background = m_look.dotColor;
     background.setAlphaF(backgroundOpacity);
     chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 3px; padding: 1px 4px; }")
@@ -190,7 +179,7 @@ void TimelineRow::makeBodyArea(QVBoxLayout& column)
     const QString preview = TimelineModel::preview(m_document.body);
     if (preview.isEmpty())
         return;
-    m_preview = timelineLabel(preview, ShadeStyle::font(11), colorOf(SemanticToken::muted));
+    m_preview = plainTextLabel(preview, ShadeStyle::font(11), colorOf(SemanticToken::muted));
     m_preview->setObjectName(QStringLiteral("timelinePreview"));
     m_preview->setWordWrap(true);
     m_preview->setMaximumHeight(2 * m_preview->fontMetrics().lineSpacing());

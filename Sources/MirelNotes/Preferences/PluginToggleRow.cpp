@@ -6,6 +6,7 @@
 
 #include "MirelNotes/PluginHost/PluginTextStyles.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
+#include "MirelNotes/Ui/PlainTextLabel.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -35,20 +36,9 @@ QColor systemSecondary(const QPalette& palette)
     return palette.color(QPalette::PlaceholderText);
 }
 
-QLabel* toggleRowText(const QString& text, const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QLabel* builtinBadge(const QColor& accent)
 {
-    auto* badge = toggleRowText(QStringLiteral("built-in"), PluginTextStyles::font(Style::caption2), accent);
+    auto* badge = plainTextLabel(QStringLiteral("built-in"), PluginTextStyles::font(Style::caption2), accent);
     badge->setObjectName(QStringLiteral("builtinBadge"));
     const QColor fill = withOpacity(accent, 0.15);
     badge->setStyleSheet(QStringLiteral("QLabel#builtinBadge { color: %1; background: rgba(%2, %3, %4, %5);"
