@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace NavigatorFrame {
@@ -40,8 +41,11 @@ std::optional<QRectF> defaultFrame(const std::optional<QRectF>& mainAvailable)
     if (!mainAvailable)
         return std::nullopt;
     const double height = std::round(0.8 * mainAvailable->height());
+    // A screen narrower than the window would leave its left part, the list,
+    // out of reach: the window is never wider than the screen's area.
+    const double width = std::min(1400.0, mainAvailable->width());
     const QPointF centre = mainAvailable->center();
-    return QRectF(centre.x() - 700, centre.y() - height / 2, 1400, height);
+    return QRectF(centre.x() - width / 2, centre.y() - height / 2, width, height);
 }
 
 std::optional<QRectF> restoredFrame(const QString& stored, const QList<QRectF>& availableScreens,

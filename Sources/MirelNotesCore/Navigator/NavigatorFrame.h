@@ -20,8 +20,9 @@ QString formatFrame(const QRectF& frame);
 // and an intersection with some screen's available area; else none.
 std::optional<QRectF> parseFrame(const QString& text, const QList<QRectF>& availableScreens);
 
-// 1400 wide, 0.8 of the main screen's available height (rounded half away from
-// zero), centred on it; none without a main screen.
+// 1400 wide (at most the screen's available width), 0.8 of the main screen's
+// available height (rounded half away from zero), centred on it; none without
+// a main screen.
 std::optional<QRectF> defaultFrame(const std::optional<QRectF>& mainAvailable);
 
 // The frame to restore: the stored one when usable, else the default.

@@ -446,4 +446,56 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
     }
 }
 
+// The navigator opens from its hot key and Return opens its selected note in
+// the shade; a note of its list opens in a preview window of its own from the
+// row's menu.
+TEST_F(AppJourney, TheNavigatorAndThePreviewWindowOpenFromTheKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const QString welcome = WelcomeNote::baseName + QStringLiteral(".md");
+    ASSERT_TRUE(waitUntil([&] { return notesOnDisk().contains(welcome); }, startTimeoutMs));
+    xcb_window_t navigator = XCB_NONE;
+    const auto openNavigator = [&] {
+        ASSERT_TRUE(keys(QStringLiteral("ctrl+alt+o")));
+        ASSERT_TRUE(waitUntil([&] {
+            navigator = windowTitled(QByteArrayLiteral("Navigator"));
+            return navigator != XCB_NONE && client->isMapped(navigator) && client->inputFocus() == navigator;
+        }, startTimeoutMs)) << (log += app.readAllStandardError()).toStdString();
+        ASSERT_TRUE(pause());
+    };
+
+    ASSERT_NO_FATAL_FAILURE(openNavigator());
+    screenshot(0, "navigator");
+    ASSERT_TRUE(keys(QStringLiteral("Down Return")));
+    ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
+    EXPECT_TRUE(waitUntil([&] { return !client->isMapped(navigator); }, settleTimeoutMs)) << "the navigator steps aside";
+    ASSERT_TRUE(pause() && pause()); // the slide ends
+    screenshot(1, "navigator-opened-note");
+    const xcb_window_t shade = shadeWindow();
+    ASSERT_TRUE(keys(toggleShade)); // out of the way of the navigator's list
+    ASSERT_TRUE(waitUntil([&] { return !shadeIsMapped(); }, startTimeoutMs));
+
+    // The list's first row lies under the search and filter bars; its menu's
+    // fourth item opens the preview window, titled as the note (here as the
+    // shade is).
+    ASSERT_NO_FATAL_FAILURE(openNavigator());
+    const std::optional<QRect> frame = client->frame(navigator);
+    ASSERT_TRUE(frame);
+    const QPoint firstRow = frame->topLeft() + QPoint(120, 100);
+    ASSERT_TRUE(server.xdotool({QStringLiteral("mousemove"), QString::number(firstRow.x()), QString::number(firstRow.y()),
+                                QStringLiteral("click"), QStringLiteral("3")}));
+    ASSERT_TRUE(pause() && keys(QStringLiteral("Down Down Down Down Return")));
+    const QByteArray previewTitle = WelcomeNote::baseName.toUtf8();
+    ASSERT_TRUE(waitUntil([&] {
+        for (const xcb_window_t window : programWindows()) {
+            if (window != shade && client->title(window) == previewTitle && client->isMapped(window))
+                return true;
+        }
+        return false;
+    }, startTimeoutMs)) << "the row menu opens the note's preview window";
+    ASSERT_TRUE(pause());
+    screenshot(2, "preview-window");
+    EXPECT_EQ(notesOnDisk().value(welcome), WelcomeNote::text()) << "looking changes no note";
+}
+
 } // namespace

@@ -139,7 +139,9 @@ TEST_F(NavigatorWindowTest, AnUnusableFrameGivesTheDefault)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const int height = int(std::lround(screen.height() * 0.8));
-    const QRect expected(screen.center().x() + 1 - 700, int(screen.center().y() + 1 - height / 2.0), 1400, height);
+    const int width = std::min(1400, screen.width()); // never wider than the screen
+    const QRect expected(int(screen.center().x() + 1 - width / 2.0), int(screen.center().y() + 1 - height / 2.0), width,
+                         height);
     for (const QString& stored : {QStringLiteral("1,2,3"), QStringLiteral("x,y,w,h"),
                                   QStringLiteral("90000,90000,100,100"), QString()}) {
         UserDefaults::standard()->set(NavigatorWindowController::frameKey(NavigatorWindowMode::normal), stored);

@@ -39,11 +39,13 @@ TEST(NavigatorFrame, ParsesOnlyFourFinitePositiveSizedNumbersOnAScreen)
 
 TEST(NavigatorFrame, DefaultIsCentredOnTheMainScreenWhereverItIs)
 {
-    EXPECT_EQ(NavigatorFrame::defaultFrame(QRectF(1920, 100, 1280, 801)), QRectF(1860, 180, 1400, 641));
-    EXPECT_EQ(NavigatorFrame::defaultFrame(QRectF(0, 0, 1000, 1000)), QRectF(-200, 100, 1400, 800));
+    EXPECT_EQ(NavigatorFrame::defaultFrame(QRectF(1920, 100, 1600, 801)), QRectF(2020, 180, 1400, 641));
+    // Narrower screens (a 1366 or 1280 laptop): the window fits, not its left part cut off.
+    EXPECT_EQ(NavigatorFrame::defaultFrame(QRectF(1920, 100, 1280, 801)), QRectF(1920, 180, 1280, 641));
+    EXPECT_EQ(NavigatorFrame::defaultFrame(QRectF(0, 0, 1000, 1000)), QRectF(0, 100, 1000, 800));
     EXPECT_EQ(NavigatorFrame::defaultFrame(std::nullopt), std::nullopt);
     EXPECT_EQ(NavigatorFrame::restoredFrame(QStringLiteral("1,2,3"), screens, QRectF(0, 0, 1000, 1000)),
-              QRectF(-200, 100, 1400, 800));
+              QRectF(0, 100, 1000, 800));
 }
 
 } // namespace
