@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QMetaType>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const QString navigatorLayoutKey = QStringLiteral("navigatorLayoutHorizontal");
@@ -360,19 +363,15 @@ std::optional<RecentItem> NavigatorViewState::itemOf(const QUrl& url) const
 
 void NavigatorViewState::selectNext()
 {
-    const QList<RecentItem> items = filteredItems();
-    if (items.isEmpty())
-        return;
-    setSelectedURLs({});
-    const auto at = std::find_if(items.begin(), items.end(),
-                                 [this](const RecentItem& item) { return item.url == m_selectedURL; });
-    if (at == items.end())
-        setSelectedURL(items.first().url);
-    else
-        setSelectedURL(std::next(at) == items.end() ? at->url : std::next(at)->url);
+    selectNeighbour(1);
 }
 
 void NavigatorViewState::selectPrevious()
+{
+    selectNeighbour(-1);
+}
+
+void NavigatorViewState::selectNeighbour(int step)
 {
     const QList<RecentItem> items = filteredItems();
     if (items.isEmpty())
@@ -380,10 +379,12 @@ void NavigatorViewState::selectPrevious()
     setSelectedURLs({});
     const auto at = std::find_if(items.begin(), items.end(),
                                  [this](const RecentItem& item) { return item.url == m_selectedURL; });
-    if (at == items.end())
+    if (at == items.end()) {
         setSelectedURL(items.first().url);
-    else
-        setSelectedURL(at == items.begin() ? at->url : std::prev(at)->url);
+        return;
+    }
+    const qsizetype index = std::clamp<qsizetype>(std::distance(items.begin(), at) + step, 0, items.size() - 1);
+    setSelectedURL(items.at(index).url);
 }
 
 void NavigatorViewState::openSidebar(NavigatorSidebarTab tab, const std::optional<RecentItem>& item)

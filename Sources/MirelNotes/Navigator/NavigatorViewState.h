@@ -157,6 +157,8 @@ Q_SIGNALS:
 
 private:
     FilterInputs filterInputs() const;
+    // One listed note `step` rows away, stopping at the ends.
+    void selectNeighbour(int step);
     void reloadList();
     std::optional<bool> storedBool(const QString& key) const;
 
