@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <mutex>
 
 namespace {
@@ -83,6 +85,7 @@ protected:
     std::shared_ptr<CountingHistory> history = std::make_shared<CountingHistory>();
     QList<RestoreCall> restores;
     std::unique_ptr<NavigatorHistoryContentView> panel;
+    const int poolThreads = QThreadPool::globalInstance()->maxThreadCount();
 
     // a.md: r3 (newest) "one\nthree\n", r2 "one\ntwo\n", r1 "one\n"; now "one\nfour\n".
     QList<NoteRevision> revisionsOfA() const
@@ -94,6 +97,9 @@ protected:
 
     void SetUp() override
     {
+        // Held reads each keep a worker of the shared pool; on a machine with
+        // one or two cores the pool would have none left for the next job.
+        QThreadPool::globalInstance()->setMaxThreadCount(std::max(poolThreads, 4));
         history->texts.insert(QStringLiteral("/vault/a.md@r3"), QStringLiteral("one\nthree\n"));
         history->texts.insert(QStringLiteral("/vault/a.md@r2"), QStringLiteral("one\ntwo\n"));
         history->texts.insert(QStringLiteral("/vault/a.md@r1"), QStringLiteral("one\n"));
@@ -105,6 +111,7 @@ protected:
         history->release.release(100);
         QThreadPool::globalInstance()->waitForDone();
         panel.reset();
+        QThreadPool::globalInstance()->setMaxThreadCount(poolThreads);
     }
 
     void open(NavigatorHistoryContentView::Inputs inputs)
@@ -231,9 +238,11 @@ TEST_F(HistoryPanel, AComparisonOvertakenByALaterTapIsDropped)
     tapRow(HistoryPicks::currentID);          // held too: r2 against Current
     EXPECT_TRUE(panel->isLoading());
     EXPECT_TRUE(panel->spinner().isVisible());
-    tapRow(QStringLiteral("r1"));             // the latest: r1 against the current text
+    // Listening before the tap: on a busy machine the latest job can land
+    // while the tap is still being delivered.
     QSignalSpy applied(panel.get(), &NavigatorHistoryContentView::diffApplied);
-    ASSERT_TRUE(applied.wait(5000));
+    tapRow(QStringLiteral("r1"));             // the latest: r1 against the current text
+    ASSERT_TRUE(applied.count() > 0 || applied.wait(5000));
     EXPECT_FALSE(panel->isLoading());
     const QStringList latest = {"1:one", "2:four", "1:"};
     EXPECT_EQ(shownRows(), latest);
