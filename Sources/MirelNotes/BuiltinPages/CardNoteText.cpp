@@ -3,6 +3,7 @@
 #include "MirelNotesCore/Database/DatePattern.h"
 #include "MirelNotesCore/Markdown/TextCase.h"
 #include "MirelNotesCore/Markdown/TextClusters.h"
+#include "MirelNotesCore/Markdown/TitleSlug.h"
 
 namespace {
 
@@ -20,24 +21,6 @@ std::optional<qsizetype> cardTitleLineIndex(const QStringList& lines)
 } // namespace
 
 namespace CardNoteText {
-
-QString slug(const QString& title, qsizetype length)
-{
-    QString lowered = title.toLower();
-    lowered.replace(u' ', u'-');
-    const TextClusters text(lowered);
-    QString kept;
-    qsizetype clusters = 0;
-    for (qsizetype pos = 0; pos < text.size() && clusters < length;) {
-        const qsizetype end = text.next(pos);
-        if (text.isChar(pos, u'-') || text.isLetter(pos) || text.isNumeric(pos)) {
-            kept += QStringView(lowered).mid(pos, end - pos);
-            ++clusters;
-        }
-        pos = end;
-    }
-    return kept;
-}
 
 QString stamp(const QDateTime& instant)
 {
@@ -58,7 +41,7 @@ QuickAddNote quickAddNote(const QString& title, const QString& status, const QDa
     frontMatter.insert(QStringLiteral("status"), FrontMatterValue::fromString(status));
     frontMatter.insert(QStringLiteral("priority"), FrontMatterValue::fromInt(0));
     frontMatter.insert(QStringLiteral("tags"), FrontMatterValue::fromArray({}));
-    return {QStringLiteral("card-") + slug(title, quickAddSlugLength) + u'-' + stamp(instant), frontMatter,
+    return {QStringLiteral("card-") + titleSlug(title, quickAddSlugLength) + u'-' + stamp(instant), frontMatter,
             cardHeadingMarker + title + QStringLiteral("\n\n")};
 }
 
@@ -139,7 +122,7 @@ QString extractedText(const QString& body)
 
 QString extractedStem(const QString& title)
 {
-    const QString name = slug(title, extractionSlugLength);
+    const QString name = titleSlug(title, extractionSlugLength);
     return name.isEmpty() ? QStringLiteral("untitled") : name;
 }
 

@@ -17,9 +17,6 @@ inline constexpr qsizetype quickAddSlugLength = 30;
 inline constexpr qsizetype extractionSlugLength = 40;
 inline constexpr qsizetype previewLength = 100;
 
-// Lower case, each U+0020 a "-", only the characters whose base is a letter or
-// a number (any script) or "-" kept, cut at `length` characters. May be empty.
-QString slug(const QString& title, qsizetype length);
 // The local time as "HHmmss" (24-hour clock, Western digits).
 QString stamp(const QDateTime& instant);
 // The text without horizontal white space (spaces of every kind, tabs) at its ends.

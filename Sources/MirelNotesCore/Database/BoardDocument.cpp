@@ -3,6 +3,7 @@
 #include "MarkdownDB.h"
 
 #include "MirelNotesCore/Markdown/TextClusters.h"
+#include "MirelNotesCore/Markdown/TitleSlug.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
 #include "MirelNotesCore/Notes/NoteNaming.h"
 #include "MirelNotesCore/Platform/AtomicFile.h"
@@ -169,21 +170,7 @@ std::optional<QUrl> BoardDocument::extractToFile(const QString& id)
 
 QString BoardDocument::extractionStem(const QString& title)
 {
-    QString kept;
-    const QString lower = title.toLower();
-    for (qsizetype at = 0; at < lower.size();) {
-        const char32_t codePoint = lower.at(at).isHighSurrogate() && at + 1 < lower.size()
-                                       ? QChar::surrogateToUcs4(lower.at(at), lower.at(at + 1))
-                                       : char32_t(lower.at(at).unicode());
-        const qsizetype width = codePoint > 0xFFFF ? 2 : 1;
-        if (codePoint == U' ' || codePoint == U'-')
-            kept.append(QLatin1Char('-'));
-        else if (QChar::isLetterOrNumber(codePoint))
-            kept.append(lower.mid(at, width));
-        at += width;
-    }
-    const TextClusters clusters(kept);
-    return kept.left(clusters.advance(0, boardExtractionStemLength, clusters.size()));
+    return titleSlug(title, boardExtractionStemLength);
 }
 
 QStringList BoardDocument::droppedLines(const QString& text, const KanbanBoard& board)

@@ -1,4 +1,5 @@
 #include "MirelNotes/BuiltinPages/CardNoteText.h"
+#include "MirelNotesCore/Markdown/TitleSlug.h"
 
 #include <QTimeZone>
 
@@ -17,7 +18,7 @@ class CardSlugTable : public ::testing::TestWithParam<SlugCase> {};
 TEST_P(CardSlugTable, KeepsLettersNumbersAndHyphens)
 {
     const SlugCase& row = GetParam();
-    EXPECT_EQ(CardNoteText::slug(QString::fromUtf16(row.title), row.length), QString::fromUtf16(row.slug));
+    EXPECT_EQ(titleSlug(QString::fromUtf16(row.title), row.length), QString::fromUtf16(row.slug));
 }
 
 INSTANTIATE_TEST_SUITE_P(
