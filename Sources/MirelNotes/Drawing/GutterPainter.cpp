@@ -45,7 +45,13 @@ QPainterPath GutterPainter::diagonalStripes(const QRectF& area)
         path.lineTo(bottom + shift, bottom);
         path.closeSubpath();
     }
-    return path;
+    // Each band runs the area's height across, far past its sides. Qt's
+    // antialiased fill of such long thin shapes grows with the cube of the
+    // height even under a clip (a second a paint for a tall editor), so the
+    // bands are cut to the area here, which costs about a millisecond.
+    QPainterPath box;
+    box.addRect(area);
+    return path.intersected(box);
 }
 
 void GutterPainter::paint(const PaintContext& context, DrawList& shapes)
@@ -67,9 +73,8 @@ void GutterPainter::paint(const PaintContext& context, DrawList& shapes)
         break;
     }
     if (!stripes.isEmpty()) {
-        // The bands run past the gutter; a clip trims them (cutting the path
-        // itself costs milliseconds a paint).
         DrawItem item = DrawItem::fill(DrawPass::gutterStripes, stripes, color);
+        // Horizontal stripes start above the area and end below it.
         item.clip = area;
         shapes.add(item);
     }

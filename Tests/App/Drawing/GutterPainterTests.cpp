@@ -78,6 +78,22 @@ TEST(GutterStripes, DiagonalBandsAreFortyFiveDegreesAndAnchoredAtZero)
     }
 }
 
+// Bands left running far past a tall gutter made each paint take a second.
+TEST(GutterStripes, DiagonalBandsOfATallGutterStayInsideIt)
+{
+    for (const QRectF& area : {QRectF(0, 0, 40, 1100), QRectF(0, 14 * 360, 20, 3000), QRectF(0, 14, 40, 3)}) {
+        const QPainterPath path = GutterPainter::diagonalStripes(area);
+        ASSERT_FALSE(path.isEmpty()) << area.height();
+        const QRectF bounds = path.boundingRect();
+        EXPECT_GE(bounds.left(), area.left() - 0.01) << area.height();
+        EXPECT_LE(bounds.right(), area.right() + 0.01) << area.height();
+        EXPECT_GE(bounds.top(), area.top() - 0.01) << area.height();
+        EXPECT_LE(bounds.bottom(), area.bottom() + 0.01) << area.height();
+        EXPECT_TRUE(path.contains(QPointF(area.left() + 3.5, area.top() + 0.5))) << area.height();
+        EXPECT_FALSE(path.contains(QPointF(area.left() + 10.5, area.top() + 0.5))) << area.height();
+    }
+}
+
 TEST(CaretLineBar, HeightIsLineHeightLessSixButAtLeastSix)
 {
     struct Row {
