@@ -89,3 +89,33 @@ function(mirel_unity_groups target sources)
     set_source_files_properties("${source}" PROPERTIES UNITY_GROUP "batch${chosen}")
   endforeach()
 endfunction()
+
+# moc follows every include of the header it reads. With Qt's folders on its
+# path a run takes a second, nearly all of it in Qt's own headers, and the
+# application has some three hundred QObject headers: minutes of a two-core
+# build before the library's first file compiles. With only our folders a run
+# takes 30 ms and writes the same code less the includes Qt's headers ask for
+# with Q_MOC_INCLUDE, which the compiled moc file gets from our header anyway
+# (a missing one would fail to compile, never compile to something else).
+# Every moc-using target of the project runs moc through that filter.
+function(mirel_moc_reads_project_headers)
+  set(wrapper "${PROJECT_BINARY_DIR}/moc-project-headers.sh")
+  get_target_property(MIREL_QT_MOC Qt6::moc LOCATION)
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/moc-project-headers.sh.in" "${wrapper}" @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  mirel_set_moc_below("${PROJECT_SOURCE_DIR}" "${wrapper}")
+endfunction()
+
+function(mirel_set_moc_below dir moc)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${moc}")
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    mirel_set_moc_below("${subdirectory}" "${moc}")
+  endforeach()
+endfunction()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the debug tree with all tests, then the core
-# library and its tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test: the debug tree with the application's tests, then
+# the core library and its tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the core library optimised, where GCC's
+# flow warnings (errors here) differ from an unoptimised build's.
 # Prints the time of each phase at the end, so every run shows its margin.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,4 +32,6 @@ run_phase "tests"                ctest --preset debug -j "$jobs"
 run_phase "sanitizer configure"  cmake --preset asan
 run_phase "sanitizer build"      cmake --build --preset asan -j "$jobs"
 run_phase "sanitizer tests"      ctest --preset asan -j "$jobs"
+run_phase "optimised configure"  cmake --preset core-release
+run_phase "optimised core build" cmake --build --preset core-release -j "$jobs"
 summary

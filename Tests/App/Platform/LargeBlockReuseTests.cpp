@@ -1,3 +1,5 @@
+// A core function, tested with the application's tests: the core's own tests
+// run under AddressSanitizer, whose allocator has none of glibc's settings.
 #include "MirelNotesCore/Platform/LargeBlockReuse.h"
 
 #include <gtest/gtest.h>
