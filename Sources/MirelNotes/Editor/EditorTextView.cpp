@@ -1,5 +1,6 @@
 #include "EditorTextView.h"
 
+#include "MirelNotes/Editor/BackgroundStyler.h"
 #include "MirelNotes/Editor/CaretPopups/CaretPopupController.h"
 #include "MirelNotes/Editor/DocumentTextFolding.h"
 #include "MirelNotes/Editor/EditorDocumentLayout.h"
@@ -60,6 +61,8 @@ void EditorTextView::setUp()
     setFrameShape(QFrame::NoFrame);
     document()->setDocumentLayout(new EditorDocumentLayout(document()));
     m_target = new QTextEditRenderTarget(this, this);
+    m_renderer.setStylesInSteps(true);
+    m_styler = std::make_unique<BackgroundStyler>(*this, m_renderer, *m_target);
     applyInset();
     m_tracker = std::make_unique<EditorChangeTracker>(*m_target);
     m_tracker->onChange = [this](const TextEditRecord& change) { announce(change, true); };
@@ -83,12 +86,16 @@ void EditorTextView::setUp()
     m_drawing->setEmojiPass([this](QPainter& painter, const PaintContext&, DrawList&) {
         m_imagePass->paintEmoji(painter);
     });
+    // A scroll into text still waiting for its styling styles it before the
+    // frame that shows it.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_styler->styleVisible(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorTextView::updateGutterIcon);
     connect(this, &EditorTextView::rendered, this, &EditorTextView::updateGutterIcon);
     m_resizeRender.setSingleShot(true);
     m_resizeRender.setInterval(resizeRenderDelayMs);
     connect(&m_resizeRender, &QTimer::timeout, this, &EditorTextView::fullRender);
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        m_styler->styleAroundCaret();
         repaintGutter();
         selectionMoved(false);
     });
@@ -406,6 +413,11 @@ void EditorTextView::reapplyVisible()
         m_renderer.reapplyVisible(*m_target, m_options.accentGroup);
 }
 
+void EditorTextView::finishStyling()
+{
+    m_styler->finish();
+}
+
 void EditorTextView::reapplyCaretParagraph()
 {
     if (!m_unstyled)
@@ -478,6 +490,7 @@ void EditorTextView::formatTableAtCursorIfNeeded()
 {
     if (m_isFormattingTable || text().isEmpty())
         return;
+    m_styler->styleAroundCaret(); // the table is found through its styles
     if (m_lastMoveByEdit) {
         const std::optional<TextRange> table = tableFullRange();
         m_lastFormattedTableLocation = table ? std::optional(table->start) : std::nullopt;
@@ -497,6 +510,7 @@ void EditorTextView::forceFormatTable()
 {
     if (m_isFormattingTable || text().isEmpty())
         return;
+    m_styler->styleAroundCaret();
     const TableEditing::TableFormatResult result =
         TableEditing::forceFormatTable(text(), selection().position, tableFullRange());
     m_lastFormattedTableLocation = result.lastFormattedTableLocation;
@@ -510,6 +524,7 @@ void EditorTextView::forceFormatTable()
 void EditorTextView::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
+    m_styler->styleVisible();
     renderAfterResize();
 }
 
@@ -517,6 +532,9 @@ void EditorTextView::resizeEvent(QResizeEvent* event)
 // images (raw mode) leaves none to click or hover.
 void EditorTextView::paintEvent(QPaintEvent* event)
 {
+    // An edit can bring text still waiting for its styling into view without
+    // a scroll: it is styled before it is drawn.
+    m_styler->styleBeforePaint();
     m_imagePass->beginFrame();
     m_drawing->paint(event, [this](QPaintEvent* textEvent) { QTextEdit::paintEvent(textEvent); });
 }
