@@ -1,5 +1,7 @@
 #include "EditorDocumentLayout.h"
 
+#include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QStyle>
@@ -20,6 +22,16 @@ double fixed(double value)
 {
     return double(qint64(value * 64)) / 64;
 }
+
+// A new text of more paragraphs than this is laid out lazily; the paragraphs
+// from the top until this height are laid out at once.
+constexpr int lazyBlockCount = 2000;
+constexpr double eagerHeight = 4000;
+// Estimated paragraphs wait for this long a pause in the document's changes
+// (the styling of a long note changes it on every idle turn), then are laid
+// out a slice of this length per turn.
+constexpr int completionDelayMs = 50;
+constexpr double completionSliceMs = 4;
 
 struct LineHeights {
     double adjustment = 0; // how far the line is moved up from the pen
@@ -47,6 +59,8 @@ LineHeights lineHeights(const QTextBlockFormat& format, const QTextLine& line, d
 EditorDocumentLayout::EditorDocumentLayout(QTextDocument* document)
     : QAbstractTextDocumentLayout(document)
 {
+    m_completion.setSingleShot(true);
+    connect(&m_completion, &QTimer::timeout, this, &EditorDocumentLayout::completeSome);
 }
 
 EditorDocumentLayout::Column EditorDocumentLayout::column() const
@@ -73,9 +87,11 @@ double EditorDocumentLayout::scale() const
 void EditorDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     const QTextDocument* doc = document();
-    const bool whole = charsRemoved == 0 && charsAdded == doc->characterCount();
-    if (whole || column() != m_column || m_boxes.empty()) {
-        layoutAll();
+    const bool newText = from == 0 && charsAdded == doc->characterCount();
+    if (m_estimated > 0)
+        m_completion.start(completionDelayMs);
+    if (newText || column() != m_column || m_boxes.empty()) {
+        layoutAll(newText || m_boxes.empty());
         return;
     }
     const QTextBlock first = doc->findBlock(from);
@@ -86,22 +102,123 @@ void EditorDocumentLayout::documentChanged(int from, int charsRemoved, int chars
     const int lastIndex = std::max(firstIndex, last.blockNumber());
     const int oldLast = lastIndex - (doc->blockCount() - int(m_boxes.size()));
     if (!first.isValid() || oldLast < firstIndex - 1 || oldLast >= int(m_boxes.size())) {
-        layoutAll();
+        layoutAll(false);
         return;
     }
     layoutRange(firstIndex, lastIndex, oldLast);
 }
 
-void EditorDocumentLayout::layoutAll()
+// A new text is laid out lazily when long; a width change keeps each
+// paragraph as it was (laid out or estimated) when the paragraphs are the same.
+void EditorDocumentLayout::layoutAll(bool newText)
 {
     m_column = column();
-    m_boxes.clear();
-    m_boxes.reserve(size_t(document()->blockCount()));
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        m_boxes.push_back(layoutBlock(block));
-    m_lastLaidOut = int(m_boxes.size());
+    const QFontMetricsF metrics(document()->defaultFont());
+    m_estimatedLine = metrics.lineSpacing();
+    m_estimatedCharacter = metrics.averageCharWidth();
+    const int count = document()->blockCount();
+    const bool lazy = count > lazyBlockCount;
+    const bool sameBlocks = int(m_boxes.size()) == count;
+    std::vector<Box> boxes;
+    boxes.reserve(size_t(count));
+    m_estimated = 0;
+    m_lastLaidOut = 0;
+    double height = 0;
+    int index = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++index) {
+        const bool estimated = lazy && (newText ? height >= eagerHeight : sameBlocks && m_boxes[size_t(index)].estimated);
+        boxes.push_back(estimated ? estimate(block) : layoutBlock(block));
+        height += boxes.back().gap + boxes.back().flow;
+        m_estimated += estimated ? 1 : 0;
+        m_lastLaidOut += estimated ? 0 : 1;
+    }
+    m_boxes = std::move(boxes);
+    m_completionCursor = 0;
+    recomputeWidest();
     rebuildIndex();
     announce(0, true, 0);
+    if (m_estimated > 0)
+        m_completion.start(completionDelayMs);
+}
+
+// Lines of the default font, as many as the paragraph's length would fill.
+EditorDocumentLayout::Box EditorDocumentLayout::estimate(const QTextBlock& block) const
+{
+    Box box;
+    box.estimated = true;
+    if (!block.isVisible())
+        return box;
+    box.gap = gapAbove(block);
+    const double width = std::max(1.0, m_column.right - m_column.left);
+    const double lines = std::max(1.0, std::ceil(double(block.length() - 1) * m_estimatedCharacter / width));
+    box.flow = fixed(lines * m_estimatedLine);
+    return box;
+}
+
+void EditorDocumentLayout::realise(int index, const QTextBlock& block)
+{
+    const Box box = layoutBlock(block);
+    m_boxes[size_t(index)] = box;
+    m_heights.setHeight(index, box.gap + box.flow);
+    m_widest = std::max(m_widest, box.right);
+    --m_estimated;
+}
+
+// What lies below a paragraph laid out now moved: the view hears of it on the
+// next turn (a paint may be what laid it out).
+void EditorDocumentLayout::queueAnnounce()
+{
+    if (m_announceQueued)
+        return;
+    m_announceQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_announceQueued = false;
+            announce(0, true, 0);
+        },
+        Qt::QueuedConnection);
+}
+
+void EditorDocumentLayout::completeSome()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const int count = int(m_boxes.size());
+    for (int pass = 0; pass < 2 && m_estimated > 0; ++pass) {
+        if (m_completionCursor >= count)
+            m_completionCursor = 0;
+        QTextBlock block = document()->findBlockByNumber(m_completionCursor);
+        for (; block.isValid() && m_completionCursor < count; block = block.next(), ++m_completionCursor) {
+            if (m_boxes[size_t(m_completionCursor)].estimated)
+                realise(m_completionCursor, block);
+            if (double(clock.nsecsElapsed()) / 1e6 >= completionSliceMs)
+                break;
+        }
+        if (double(clock.nsecsElapsed()) / 1e6 >= completionSliceMs)
+            break;
+    }
+    announce(0, true, 0);
+    if (m_estimated > 0)
+        m_completion.start(0);
+}
+
+void EditorDocumentLayout::finishLayout()
+{
+    m_completion.stop();
+    int index = 0;
+    for (QTextBlock block = document()->begin(); block.isValid() && m_estimated > 0; block = block.next(), ++index) {
+        if (index < int(m_boxes.size()) && m_boxes[size_t(index)].estimated)
+            realise(index, block);
+    }
+    announce(0, true, 0);
+}
+
+void EditorDocumentLayout::recomputeWidest()
+{
+    m_widest = 0;
+    for (const Box& box : m_boxes)
+        m_widest = std::max(m_widest, box.right);
 }
 
 // Paragraphs first..last replace the old first..oldLast; the paragraph after
@@ -116,10 +233,21 @@ void EditorDocumentLayout::layoutRange(int first, int last, int oldLast)
         boxes.push_back(layoutBlock(block));
     m_lastLaidOut = int(boxes.size());
     const bool sameCount = last == oldLast;
+    bool widestReplaced = false;
+    for (int index = first; index <= oldLast; ++index) {
+        m_estimated -= m_boxes[size_t(index)].estimated ? 1 : 0;
+        widestReplaced = widestReplaced || m_boxes[size_t(index)].right >= m_widest;
+    }
     m_boxes.erase(m_boxes.begin() + first, m_boxes.begin() + oldLast + 1);
     m_boxes.insert(m_boxes.begin() + first, boxes.begin(), boxes.end());
     if (block.isValid())
         m_boxes[size_t(last + 1)].gap = gapAbove(block);
+    if (widestReplaced) {
+        recomputeWidest();
+    } else {
+        for (const Box& box : boxes)
+            m_widest = std::max(m_widest, box.right);
+    }
     if (!sameCount) {
         rebuildIndex();
     } else {
@@ -249,7 +377,12 @@ QTextLayout* EditorDocumentLayout::placed(const QTextBlock& block) const
     const int index = block.blockNumber();
     if (index < 0 || index >= int(m_boxes.size()))
         return layout;
-    if (layout->lineCount() == 0 && block.isVisible()) {
+    if (m_boxes[size_t(index)].estimated) {
+        // Laid out on first use: the text and its look stay as they are.
+        auto* self = const_cast<EditorDocumentLayout*>(this);
+        self->realise(index, block);
+        self->queueAnnounce();
+    } else if (layout->lineCount() == 0 && block.isVisible()) {
         Box box;
         layoutLines(block, block.blockFormat(), box);
     }
@@ -276,9 +409,7 @@ QRectF EditorDocumentLayout::frameBoundingRect(QTextFrame* frame) const
 
 QSizeF EditorDocumentLayout::documentSize() const
 {
-    double contents = std::max(0.0, m_column.right - m_column.left);
-    for (const Box& box : m_boxes)
-        contents = std::max(contents, box.right);
+    const double contents = std::max({0.0, m_column.right - m_column.left, m_widest});
     const double width = m_column.left + contents + (m_column.pageWidth - m_column.right);
     return QSizeF(std::max(0.0, width), m_column.top + m_heights.total() + m_column.bottom);
 }

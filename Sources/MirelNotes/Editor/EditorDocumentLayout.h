@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <vector>
 
@@ -22,6 +23,13 @@ class QTextLayout;
 // direction, and the root frame's margins as the inset. The editor's document
 // is one flow of plain paragraphs: tables, lists, floats and pages are not
 // laid out.
+//
+// A new text of many paragraphs is laid out lazily, as Qt's own layout does:
+// the paragraphs of the first screens at once, the others given a height
+// estimated from their length until something needs them (a paint, a hit
+// test, the caret, a change) or the event loop has been idle for a moment, when
+// they are laid out in short slices. A width change keeps an estimated
+// paragraph estimated.
 class EditorDocumentLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
     // QTextEdit sets and reads the caret width through this property.
@@ -42,6 +50,10 @@ public:
 
     // Paragraphs laid out by the last change of the document.
     int lastLaidOutBlocks() const { return m_lastLaidOut; }
+    // Paragraphs whose height is still an estimate.
+    int estimatedBlocks() const { return m_estimated; }
+    // Lays out every estimated paragraph now.
+    void finishLayout();
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -62,11 +74,18 @@ private:
         double gap = 0;
         double flow = 0;
         double right = 0;
+        bool estimated = false;
     };
 
     Column column() const;
     double scale() const;
-    void layoutAll();
+    void layoutAll(bool newText);
+    Box estimate(const QTextBlock& block) const;
+    // Lays out an estimated paragraph where it is needed.
+    void realise(int index, const QTextBlock& block);
+    void completeSome();
+    void queueAnnounce();
+    void recomputeWidest();
     void layoutRange(int first, int last, int oldLast);
     Box layoutBlock(const QTextBlock& block) const;
     void layoutLines(const QTextBlock& block, const QTextBlockFormat& format, Box& box) const;
@@ -82,6 +101,13 @@ private:
     std::vector<Box> m_boxes;
     HeightIndex m_heights; // gap + flow of each paragraph
     QSizeF m_reportedSize;
+    double m_widest = 0; // the largest right edge of any paragraph
+    int m_estimated = 0;
+    int m_completionCursor = 0;
+    double m_estimatedLine = 0;      // the default font's line spacing
+    double m_estimatedCharacter = 0; // and its average character width
+    bool m_announceQueued = false;
+    QTimer m_completion;
     int m_cursorWidth = 1;
     int m_lastLaidOut = 0;
 };

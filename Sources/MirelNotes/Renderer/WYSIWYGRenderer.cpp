@@ -251,11 +251,12 @@ void WYSIWYGRenderer::render(RenderTarget& target, std::optional<qint64> accentG
     const Scope scope(*this, accentGroup);
     const QString text = target.text();
     if (text.isEmpty()) {
-        // Nothing to style; the next text, even the one before, is new to
-        // the document and gets a whole pass.
-        m_last.reset();
-        m_cachedText.clear();
-        m_cachedSpans.clear();
+        // Nothing to style. The document's blocks are gone with their
+        // styling: the next text, even the one before, gets a whole pass.
+        if (m_last) {
+            m_last->complete = false;
+            m_last->pending.clear();
+        }
         return;
     }
     ++m_generation;
