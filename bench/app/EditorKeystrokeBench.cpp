@@ -18,13 +18,14 @@
 // each in a child process of its own (so that one's allocations do not serve
 // another), three interleaved rounds, medians: the first painted frame of a
 // 900 x 700 view (wall time from the text to the frame), the note fully
-// styled and laid out (the editor: until its idle-time styling is done; a
+// styled and laid out (the editor: until its idle-time styling and layout are done; a
 // bare QTextEdit: until its lazy layout is done; a QPlainTextEdit lays out
 // only what it shows, so its first frame is all it does), the growth of
 // resident memory from before the view to fully styled, and the p95 of a
 // keystroke to its painted frame (CPU) mid-note once styled. Goals against
 // the bare QTextEdit: first frame at most 1.5x, fully styled at most 2x,
 // memory growth at most 2x.
+#include "MirelNotes/Editor/BackgroundStyler.h"
 #include "MirelNotes/Editor/EditorBinding.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
@@ -396,7 +397,8 @@ OpenFigures openEditor(const QString& text)
     bool widthRendered = false;
     QObject::connect(&edit, &EditorTextView::rendered, &edit, [&] { widthRendered = true; });
     const qint64 shown = clock.elapsed();
-    while ((!widthRendered && clock.elapsed() - shown < 1000) || edit.renderer().hasPendingStyling())
+    while ((!widthRendered && clock.elapsed() - shown < 1000) || edit.backgroundStyler().isPending()
+           || edit.backgroundStyler().isLayoutPending())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     figures.fullMs = double(clock.nsecsElapsed()) / 1e6;
     figures.growthMb = residentMegabytes() - before;

@@ -1,5 +1,6 @@
 #include "MirelNotes/Editor/BackgroundStyler.h"
 
+#include "MirelNotes/Editor/EditorDocumentLayout.h"
 #include "MirelNotes/Renderer/RenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 
@@ -30,7 +31,7 @@ BackgroundStyler::BackgroundStyler(QTextEdit& view, WYSIWYGRenderer& renderer, R
 
 void BackgroundStyler::schedule()
 {
-    if (m_renderer.hasPendingStyling() && !m_timer.isActive())
+    if ((m_renderer.hasPendingStyling() || isLayoutPending()) && !m_timer.isActive())
         m_timer.start();
 }
 
@@ -39,9 +40,20 @@ bool BackgroundStyler::isPending() const
     return m_renderer.hasPendingStyling();
 }
 
+bool BackgroundStyler::isLayoutPending() const
+{
+    const EditorDocumentLayout* documentLayout = layout();
+    return documentLayout && documentLayout->estimatedBlocks() > 0;
+}
+
+EditorDocumentLayout* BackgroundStyler::layout() const
+{
+    return qobject_cast<EditorDocumentLayout*>(m_view.document()->documentLayout());
+}
+
 void BackgroundStyler::styleVisible()
 {
-    if (m_styling || !m_renderer.hasPendingStyling())
+    if (m_styling || !(m_renderer.hasPendingStyling() || isLayoutPending()))
         return;
     if (const std::optional<TextRange> visible = WYSIWYGRenderer::visibleNSRange(m_target))
         styleWithin(*visible, true);
@@ -49,20 +61,27 @@ void BackgroundStyler::styleVisible()
 
 void BackgroundStyler::styleBeforePaint()
 {
-    if (m_styling || !m_renderer.hasPendingStyling())
+    if (m_styling || !(m_renderer.hasPendingStyling() || isLayoutPending()))
         return;
     if (const std::optional<TextRange> visible = WYSIWYGRenderer::visibleNSRange(m_target))
         styleWithin(*visible, false);
 }
 
+// What is styled for the view is laid out too: a paint or the scroll that
+// brings the caret into view then measures the lines it will show.
 void BackgroundStyler::styleWithin(TextRange range, bool keepTopLine)
 {
+    const auto style = [&] {
+        m_renderer.ensureStyled(m_target, range);
+        if (EditorDocumentLayout* documentLayout = layout())
+            documentLayout->layOutBetween(int(range.start), int(range.end), !keepTopLine);
+    };
     if (keepTopLine) {
-        keepingTopLine([&] { m_renderer.ensureStyled(m_target, range); });
+        keepingTopLine(style);
         return;
     }
     m_styling = true;
-    m_renderer.ensureStyled(m_target, range);
+    style();
     m_styling = false;
 }
 
@@ -70,7 +89,7 @@ void BackgroundStyler::styleWithin(TextRange range, bool keepTopLine)
 // the caret into view measures styled lines.
 void BackgroundStyler::styleAroundCaret()
 {
-    if (m_styling || !m_renderer.hasPendingStyling())
+    if (m_styling || !(m_renderer.hasPendingStyling() || isLayoutPending()))
         return;
     const std::optional<TextRange> viewport = m_target.viewportRange();
     const qsizetype reach = viewport ? viewport->length() : caretReachWithoutViewport;
@@ -85,18 +104,25 @@ void BackgroundStyler::finish()
         keepingTopLine([&] { m_renderer.finishStyling(m_target); });
 }
 
-// Below the viewport first; a slice that styled nothing (the text changed
-// without a pass, which brings its own) ends the run.
+// Below the viewport first. Styling goes first (a styled paragraph is laid
+// out once); a slice that styled nothing (the text changed without a pass,
+// which brings its own) lays out, and when nothing is estimated either the
+// run ends.
 void BackgroundStyler::slice()
 {
     if (m_styling)
         return schedule();
     const std::optional<TextRange> viewport = m_target.viewportRange();
-    bool styled = false;
+    const qsizetype from = viewport ? viewport->start : 0;
+    bool worked = false;
     keepingTopLine([&] {
-        styled = m_renderer.styleSlice(m_target, viewport ? viewport->start : 0, sliceBudgetMs);
+        worked = m_renderer.styleSlice(m_target, from, sliceBudgetMs);
+        if (!worked && isLayoutPending()) {
+            layout()->layOutSome(m_view.document()->findBlock(int(from)).blockNumber(), sliceBudgetMs);
+            worked = true;
+        }
     });
-    if (styled)
+    if (worked)
         schedule();
 }
 

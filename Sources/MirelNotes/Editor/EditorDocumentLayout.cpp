@@ -27,11 +27,6 @@ double fixed(double value)
 // from the top until this height are laid out at once.
 constexpr int lazyBlockCount = 2000;
 constexpr double eagerHeight = 4000;
-// Estimated paragraphs wait for this long a pause in the document's changes
-// (the styling of a long note changes it on every idle turn), then are laid
-// out a slice of this length per turn.
-constexpr int completionDelayMs = 50;
-constexpr double completionSliceMs = 4;
 
 struct LineHeights {
     double adjustment = 0; // how far the line is moved up from the pen
@@ -59,8 +54,6 @@ LineHeights lineHeights(const QTextBlockFormat& format, const QTextLine& line, d
 EditorDocumentLayout::EditorDocumentLayout(QTextDocument* document)
     : QAbstractTextDocumentLayout(document)
 {
-    m_completion.setSingleShot(true);
-    connect(&m_completion, &QTimer::timeout, this, &EditorDocumentLayout::completeSome);
 }
 
 EditorDocumentLayout::Column EditorDocumentLayout::column() const
@@ -84,12 +77,10 @@ double EditorDocumentLayout::scale() const
 
 // A change of the page width or of the root frame, or a new text, lays out
 // every paragraph; any other change only the paragraphs it touched.
-void EditorDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+void EditorDocumentLayout::documentChanged(int from, int, int charsAdded)
 {
     const QTextDocument* doc = document();
     const bool newText = from == 0 && charsAdded == doc->characterCount();
-    if (m_estimated > 0)
-        m_completion.start(completionDelayMs);
     if (newText || column() != m_column || m_boxes.empty()) {
         layoutAll(newText || m_boxes.empty());
         return;
@@ -117,7 +108,7 @@ void EditorDocumentLayout::layoutAll(bool newText)
     m_estimatedLine = metrics.lineSpacing();
     m_estimatedCharacter = metrics.averageCharWidth();
     const int count = document()->blockCount();
-    const bool lazy = count > lazyBlockCount;
+    const bool lazy = m_laysOutLazily && count > lazyBlockCount;
     const bool sameBlocks = int(m_boxes.size()) == count;
     std::vector<Box> boxes;
     boxes.reserve(size_t(count));
@@ -133,12 +124,9 @@ void EditorDocumentLayout::layoutAll(bool newText)
         m_lastLaidOut += estimated ? 0 : 1;
     }
     m_boxes = std::move(boxes);
-    m_completionCursor = 0;
     recomputeWidest();
     rebuildIndex();
     announce(0, true, 0);
-    if (m_estimated > 0)
-        m_completion.start(completionDelayMs);
 }
 
 // Lines of the default font, as many as the paragraph's length would fill.
@@ -180,38 +168,46 @@ void EditorDocumentLayout::queueAnnounce()
         Qt::QueuedConnection);
 }
 
-void EditorDocumentLayout::completeSome()
+void EditorDocumentLayout::layOutSome(int from, double budgetMs)
 {
     QElapsedTimer clock;
     clock.start();
     const int count = int(m_boxes.size());
-    for (int pass = 0; pass < 2 && m_estimated > 0; ++pass) {
-        if (m_completionCursor >= count)
-            m_completionCursor = 0;
-        QTextBlock block = document()->findBlockByNumber(m_completionCursor);
-        for (; block.isValid() && m_completionCursor < count; block = block.next(), ++m_completionCursor) {
-            if (m_boxes[size_t(m_completionCursor)].estimated)
-                realise(m_completionCursor, block);
-            if (double(clock.nsecsElapsed()) / 1e6 >= completionSliceMs)
+    int index = std::clamp(from, 0, std::max(count - 1, 0));
+    QTextBlock block = document()->findBlockByNumber(index);
+    for (int visited = 0; visited < count && m_estimated > 0; ++visited) {
+        if (!block.isValid()) {
+            index = 0;
+            block = document()->begin();
+        }
+        if (m_boxes[size_t(index)].estimated) {
+            realise(index, block);
+            if (double(clock.nsecsElapsed()) / 1e6 >= budgetMs)
                 break;
         }
-        if (double(clock.nsecsElapsed()) / 1e6 >= completionSliceMs)
-            break;
+        block = block.next();
+        ++index;
     }
     announce(0, true, 0);
-    if (m_estimated > 0)
-        m_completion.start(0);
 }
 
-void EditorDocumentLayout::finishLayout()
+void EditorDocumentLayout::layOutBetween(int from, int to, bool duringPaint)
 {
-    m_completion.stop();
-    int index = 0;
-    for (QTextBlock block = document()->begin(); block.isValid() && m_estimated > 0; block = block.next(), ++index) {
-        if (index < int(m_boxes.size()) && m_boxes[size_t(index)].estimated)
+    if (m_estimated == 0)
+        return;
+    bool laidOut = false;
+    for (QTextBlock block = document()->findBlock(std::max(from, 0)); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        const int index = block.blockNumber();
+        if (index < int(m_boxes.size()) && m_boxes[size_t(index)].estimated) {
             realise(index, block);
+            laidOut = true;
+        }
     }
-    announce(0, true, 0);
+    if (laidOut && duringPaint)
+        queueAnnounce();
+    else if (laidOut)
+        announce(0, true, 0);
 }
 
 void EditorDocumentLayout::recomputeWidest()
@@ -227,17 +223,22 @@ void EditorDocumentLayout::layoutRange(int first, int last, int oldLast)
 {
     const double oldTop = blockTop(first) - m_boxes[size_t(first)].gap;
     const double oldHeight = m_heights.top(oldLast + 1) - m_heights.top(first);
-    std::vector<Box> boxes;
-    QTextBlock block = document()->findBlockByNumber(first);
-    for (int index = first; index <= last && block.isValid(); ++index, block = block.next())
-        boxes.push_back(layoutBlock(block));
-    m_lastLaidOut = int(boxes.size());
     const bool sameCount = last == oldLast;
+    std::vector<Box> boxes;
+    m_lastLaidOut = 0;
+    QTextBlock block = document()->findBlockByNumber(first);
+    for (int index = first; index <= last && block.isValid(); ++index, block = block.next()) {
+        const bool estimated = sameCount && m_boxes[size_t(index)].estimated;
+        boxes.push_back(estimated ? estimate(block) : layoutBlock(block));
+        m_lastLaidOut += estimated ? 0 : 1;
+    }
     bool widestReplaced = false;
     for (int index = first; index <= oldLast; ++index) {
         m_estimated -= m_boxes[size_t(index)].estimated ? 1 : 0;
         widestReplaced = widestReplaced || m_boxes[size_t(index)].right >= m_widest;
     }
+    for (const Box& box : boxes)
+        m_estimated += box.estimated ? 1 : 0;
     m_boxes.erase(m_boxes.begin() + first, m_boxes.begin() + oldLast + 1);
     m_boxes.insert(m_boxes.begin() + first, boxes.begin(), boxes.end());
     if (block.isValid())

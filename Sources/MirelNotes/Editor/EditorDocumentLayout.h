@@ -4,7 +4,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
-#include <QTimer>
 
 #include <vector>
 
@@ -27,9 +26,9 @@ class QTextLayout;
 // A new text of many paragraphs is laid out lazily, as Qt's own layout does:
 // the paragraphs of the first screens at once, the others given a height
 // estimated from their length until something needs them (a paint, a hit
-// test, the caret, a change) or the event loop has been idle for a moment, when
-// they are laid out in short slices. A width change keeps an estimated
-// paragraph estimated.
+// test, the caret) or the view lays them out in idle slices (layOutSome). A
+// width change or a restyle keeps an estimated paragraph estimated: a long
+// note's styling then costs no layout of what nobody looks at.
 class EditorDocumentLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
     // QTextEdit sets and reads the caret width through this property.
@@ -50,10 +49,17 @@ public:
 
     // Paragraphs laid out by the last change of the document.
     int lastLaidOutBlocks() const { return m_lastLaidOut; }
+    // Whether a long new text is laid out lazily (on unless turned off).
+    void setLaysOutLazily(bool lazily) { m_laysOutLazily = lazily; }
     // Paragraphs whose height is still an estimate.
     int estimatedBlocks() const { return m_estimated; }
-    // Lays out every estimated paragraph now.
-    void finishLayout();
+    // Lays out estimated paragraphs for about budgetMs, from paragraph
+    // `from` on, then from the top.
+    void layOutSome(int from, double budgetMs);
+    // Lays out the estimated paragraphs between two positions, so that what
+    // is about to be shown sits where it will stay. During a paint the view
+    // hears of the moved paragraphs on the next turn.
+    void layOutBetween(int from, int to, bool duringPaint);
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -83,7 +89,6 @@ private:
     Box estimate(const QTextBlock& block) const;
     // Lays out an estimated paragraph where it is needed.
     void realise(int index, const QTextBlock& block);
-    void completeSome();
     void queueAnnounce();
     void recomputeWidest();
     void layoutRange(int first, int last, int oldLast);
@@ -103,11 +108,10 @@ private:
     QSizeF m_reportedSize;
     double m_widest = 0; // the largest right edge of any paragraph
     int m_estimated = 0;
-    int m_completionCursor = 0;
     double m_estimatedLine = 0;      // the default font's line spacing
     double m_estimatedCharacter = 0; // and its average character width
     bool m_announceQueued = false;
-    QTimer m_completion;
+    bool m_laysOutLazily = true;
     int m_cursorWidth = 1;
     int m_lastLaidOut = 0;
 };

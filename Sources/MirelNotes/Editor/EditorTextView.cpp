@@ -61,8 +61,8 @@ void EditorTextView::setUp()
     setFrameShape(QFrame::NoFrame);
     document()->setDocumentLayout(new EditorDocumentLayout(document()));
     m_target = new QTextEditRenderTarget(this, this);
-    m_renderer.setStylesInSteps(true);
     m_styler = std::make_unique<BackgroundStyler>(*this, m_renderer, *m_target);
+    setLoadsInSteps(true);
     applyInset();
     m_tracker = std::make_unique<EditorChangeTracker>(*m_target);
     m_tracker->onChange = [this](const TextEditRecord& change) { announce(change, true); };
@@ -213,6 +213,7 @@ void EditorTextView::load(const QString& text)
     m_tracker->endIgnoring();
     ++m_revision;
     m_lastSelection = selection();
+    m_styler->schedule(); // a long text is laid out lazily
 }
 
 void EditorTextView::wrapFor(QStringView text)
@@ -418,6 +419,12 @@ void EditorTextView::finishStyling()
     m_styler->finish();
 }
 
+void EditorTextView::setLoadsInSteps(bool inSteps)
+{
+    m_renderer.setStylesInSteps(inSteps);
+    static_cast<EditorDocumentLayout*>(document()->documentLayout())->setLaysOutLazily(inSteps);
+}
+
 void EditorTextView::reapplyCaretParagraph()
 {
     if (!m_unstyled)
@@ -525,6 +532,7 @@ void EditorTextView::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
     m_styler->styleVisible();
+    m_styler->schedule(); // estimated paragraphs stay estimated at a new width
     renderAfterResize();
 }
 

@@ -97,6 +97,9 @@ public:
     // turns. finishStyling styles all that is left now.
     BackgroundStyler& backgroundStyler() { return *m_styler; }
     void finishStyling();
+    // On by default; a view that sizes itself to its whole text turns it off
+    // (every paragraph then laid out and styled at once).
+    void setLoadsInSteps(bool inSteps);
     // After a caret move within one paragraph: restyles that paragraph.
     void reapplyCaretParagraph();
     void setZoomLevel(double level);
