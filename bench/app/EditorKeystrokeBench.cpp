@@ -153,7 +153,10 @@ struct BoundEditor {
         view->show();
         EditorTextView& edit = *view->textView();
         edit.setSelection(TextSelection::caret(text.size() / 2));
-        QCoreApplication::processEvents();
+        // Keystrokes are measured on a note styled and laid out whole.
+        do
+            QCoreApplication::processEvents();
+        while (edit.backgroundStyler().isPending() || edit.backgroundStyler().isLayoutPending());
     }
     EditorTextView& edit() { return *view->textView(); }
 };

@@ -97,13 +97,6 @@ void BackgroundStyler::styleAroundCaret()
     styleWithin({caret - reach, caret + reach}, true);
 }
 
-void BackgroundStyler::finish()
-{
-    m_timer.stop();
-    if (!m_styling && m_renderer.hasPendingStyling())
-        keepingTopLine([&] { m_renderer.finishStyling(m_target); });
-}
-
 // Below the viewport first. Styling goes first (a styled paragraph is laid
 // out once); a slice that styled nothing (the text changed without a pass,
 // which brings its own) lays out, and when nothing is estimated either the

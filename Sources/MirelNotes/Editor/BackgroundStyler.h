@@ -35,8 +35,6 @@ public:
     // As styleVisible, without scrolling: a paint may not scroll its view.
     void styleBeforePaint();
     void styleAroundCaret();
-    // Everything pending, now: for a pass that needs the whole note styled.
-    void finish();
     bool isPending() const;
     // True while the layout holds estimated paragraphs.
     bool isLayoutPending() const;

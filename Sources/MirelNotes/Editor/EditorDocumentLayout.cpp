@@ -319,9 +319,6 @@ void EditorDocumentLayout::layoutLines(const QTextBlock& block, const QTextBlock
     if (format.nonBreakableLines() || m_column.pageWidth < 0)
         option.setWrapMode(QTextOption::ManualWrap);
     layout->setTextOption(option);
-    // Keeps the shaped glyphs after laying out, so a paint draws them instead
-    // of shaping every visible line again.
-    layout->setCacheEnabled(true);
     const bool wrapsAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
     const bool rightToLeft = direction == Qt::RightToLeft;
     const double indent = fixed(format.indent() * document()->indentWidth() * scale());
@@ -467,6 +464,10 @@ void EditorDocumentLayout::drawBlock(QPainter* painter, const PaintContext& cont
             selections.append({line.textStart(), lineLength, range.format});
         }
     }
+    // A paragraph once drawn keeps its shaped glyphs, so the next paint draws
+    // them instead of shaping its lines again; one never drawn (most of a
+    // long note) keeps none.
+    block.layout()->setCacheEnabled(true);
     const QPen pen = painter->pen();
     painter->setPen(context.palette.color(QPalette::Text));
     layout->draw(painter, QPointF(), selections, clip);

@@ -95,7 +95,6 @@ void EditorTextView::setUp()
     m_resizeRender.setInterval(resizeRenderDelayMs);
     connect(&m_resizeRender, &QTimer::timeout, this, &EditorTextView::fullRender);
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
-        m_styler->styleAroundCaret();
         repaintGutter();
         selectionMoved(false);
     });
@@ -338,6 +337,7 @@ void EditorTextView::selectionMoved(bool byEdit)
 {
     if (m_applying || m_tracker->hasPendingChange())
         return; // the edit's own caret move, told once the edit is done
+    m_styler->styleAroundCaret();
     const TextSelection now = selection();
     if (now == m_lastSelection)
         return;
@@ -369,6 +369,8 @@ void EditorTextView::fullRender()
 void EditorTextView::setUnstyled(bool unstyled)
 {
     m_unstyled = unstyled;
+    if (unstyled)
+        m_renderer.dropPendingStyling();
 }
 
 void EditorTextView::renderPass()
@@ -412,11 +414,6 @@ void EditorTextView::reapplyVisible()
 {
     if (!m_unstyled)
         m_renderer.reapplyVisible(*m_target, m_options.accentGroup);
-}
-
-void EditorTextView::finishStyling()
-{
-    m_styler->finish();
 }
 
 void EditorTextView::setLoadsInSteps(bool inSteps)

@@ -94,9 +94,8 @@ public:
     bool isRenderCurrent() const { return m_renderedRevision == m_revision && m_renderedSelection == selection(); }
     void reapplyVisible();
     // A long note is styled in steps: the viewport first, the rest on idle
-    // turns. finishStyling styles all that is left now.
+    // turns.
     BackgroundStyler& backgroundStyler() { return *m_styler; }
-    void finishStyling();
     // On by default; a view that sizes itself to its whole text turns it off
     // (every paragraph then laid out and styled at once).
     void setLoadsInSteps(bool inSteps);

@@ -459,16 +459,18 @@ std::vector<TextRange> WYSIWYGRenderer::pendingStyling() const
     return m_last ? m_last->pending.ranges() : std::vector<TextRange>{};
 }
 
-// The pending ranges describe the cached text: a text the view took since
-// without a pass (emptied, or shown unstyled) leaves nothing to style.
+// The pending ranges describe the cached text: while the view holds another
+// (an edit whose pass has not run yet) nothing is styled.
 bool WYSIWYGRenderer::canStylePending(RenderTarget& target)
 {
-    if (!hasPendingStyling() || m_isRendering)
-        return false;
-    if (target.text() == m_cachedText && target.store().text() == m_cachedText)
-        return true;
-    m_last->pending.clear();
-    return false;
+    return hasPendingStyling() && !m_isRendering && target.text() == m_cachedText
+        && target.store().text() == m_cachedText;
+}
+
+void WYSIWYGRenderer::dropPendingStyling()
+{
+    if (m_last)
+        m_last->pending.clear();
 }
 
 // Each region is styled as the pass in steps would have styled it: from base
@@ -500,12 +502,6 @@ void WYSIWYGRenderer::ensureStyled(RenderTarget& target, TextRange range)
 {
     if (canStylePending(target))
         stylePending(target, {range});
-}
-
-void WYSIWYGRenderer::finishStyling(RenderTarget& target)
-{
-    if (canStylePending(target))
-        stylePending(target, {{0, m_cachedText.size()}});
 }
 
 // Regions grow or shrink so that each takes about a quarter of the budget.

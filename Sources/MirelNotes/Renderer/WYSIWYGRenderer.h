@@ -37,7 +37,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcRender)
 // A view that styles in steps (setStylesInSteps) gets, for a long text, a
 // whole pass over the viewport and a screen around it (and the caret's
 // paragraph) only; the rest stays pending until the view asks for it
-// (styleSlice, ensureStyled, finishStyling), region by region, each region
+// (styleSlice, ensureStyled), region by region, each region
 // styled as the whole pass would style it. Edits move what is pending.
 class WYSIWYGRenderer : public QObject {
     Q_OBJECT
@@ -99,8 +99,8 @@ public:
     // after `from` on, in regions of a few kilobytes; false when it styled
     // nothing (nothing pending, or the view's text is not the pass's).
     bool styleSlice(RenderTarget& target, qsizetype from, double budgetMs);
-    // Styles all that is pending now.
-    void finishStyling(RenderTarget& target);
+    // The view shows a text it will not style (nothing pending any more).
+    void dropPendingStyling();
 
     void render(RenderTarget& target, std::optional<qint64> accentGroup = std::nullopt,
                 const DocumentStructure* structure = nullptr);
