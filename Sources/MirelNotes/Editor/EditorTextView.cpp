@@ -337,12 +337,15 @@ void EditorTextView::selectionMoved(bool byEdit)
 {
     if (m_applying || m_tracker->hasPendingChange())
         return; // the edit's own caret move, told once the edit is done
-    m_styler->styleAroundCaret();
     const TextSelection now = selection();
     if (now == m_lastSelection)
         return;
     m_lastSelection = now;
     m_lastMoveByEdit = byEdit;
+    // Before the move is told: the table and pop-up passes and the render of
+    // the new paragraph read the styles there. The push of that styling may
+    // report a caret move of its own, which finds this one already taken.
+    m_styler->styleAroundCaret();
     if (!byEdit)
         m_undo.breakTypingRun();
     emit selectionDidChange();

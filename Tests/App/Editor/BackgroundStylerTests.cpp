@@ -335,6 +335,7 @@ TEST_F(BackgroundStylerTest, FindReachesWaitingTextAndItsMatchIsStyledWhereShown
     const QTextBlock block = view().document()->findBlock(int(match));
     EXPECT_TRUE(isStyled(block));
     EXPECT_GT(block.layout()->formats().size(), 1); // the bold run among the plain ones
+    EXPECT_FALSE(view().styles().isHidden(match - 2)); // the caret's paragraph shows its markers
     const std::optional<TextRange> shown = view().renderTarget().viewportRange();
     ASSERT_TRUE(shown.has_value());
     EXPECT_TRUE(shown->start <= match && match < shown->end);
