@@ -13,6 +13,19 @@
 // reports it) and restyle_push only what follows the binding. After the rows,
 // a summary types into the editor and both peers in interleaved rounds at
 // 100 KB and prints the ratios.
+//
+// Then opening a 1 MB note of real Markdown in the editor and in both peers,
+// each in a child process of its own (so that one's allocations do not serve
+// another), three interleaved rounds, medians: the first painted frame of a
+// 900 x 700 view (wall time from the text to the frame), the note fully
+// styled and laid out (the editor: until its idle-time styling and layout are done; a
+// bare QTextEdit: until its lazy layout is done; a QPlainTextEdit lays out
+// only what it shows, so its first frame is all it does), the growth of
+// resident memory from before the view to fully styled, and the p95 of a
+// keystroke to its painted frame (CPU) mid-note once styled. Goals against
+// the bare QTextEdit: first frame at most 1.5x, fully styled at most 2x,
+// memory growth at most 2x.
+#include "MirelNotes/Editor/BackgroundStyler.h"
 #include "MirelNotes/Editor/EditorBinding.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
@@ -27,16 +40,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../BenchCorpus.h"
+
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QKeyEvent>
 #include <QTextEdit>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -131,7 +153,10 @@ struct BoundEditor {
         view->show();
         EditorTextView& edit = *view->textView();
         edit.setSelection(TextSelection::caret(text.size() / 2));
-        QCoreApplication::processEvents();
+        // Keystrokes are measured on a note styled and laid out whole.
+        do
+            QCoreApplication::processEvents();
+        while (edit.backgroundStyler().isPending() || edit.backgroundStyler().isLayoutPending());
     }
     EditorTextView& edit() { return *view->textView(); }
 };
@@ -309,6 +334,175 @@ void summariseKeystrokes()
                 best[1], best[0] / best[1], best[2], best[0] / best[2]);
 }
 
+// ---- Opening the 1 MB note
+
+// About 1 MB of real Markdown, cut at a line's end.
+QString megabyteNote()
+{
+    const QStringList corpus = BenchCorpus::lines();
+    QString text;
+    for (qsizetype line = 0; text.size() < 1024 * kilobyte; line = (line + 1) % corpus.size())
+        text += corpus.at(line) + u'\n';
+    return text;
+}
+
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : 0;
+}
+
+void paintOnce(QWidget& viewport)
+{
+    QImage image(viewport.size(), QImage::Format_ARGB32_Premultiplied);
+    viewport.render(&image);
+}
+
+struct OpenFigures {
+    double firstFrameMs = 0;
+    double fullMs = 0;
+    double growthMb = 0;
+    double keystrokeP95Ms = 0;
+};
+
+// Keystrokes mid-note, each with its painted frame, once the view is done.
+double keystrokeP95(QWidget& widget, QWidget& viewport)
+{
+    Samples samples;
+    ThreadClock clock;
+    for (int i = 0; i < 60; ++i) {
+        clock.start();
+        typeKey(widget);
+        viewport.repaint();
+        samples.add(clock.nsecsElapsed());
+    }
+    return samples.percentile(0.95);
+}
+
+OpenFigures openEditor(const QString& text)
+{
+    pinPreferences();
+    OpenFigures figures;
+    const double before = residentMegabytes();
+    QElapsedTimer clock;
+    clock.start();
+    MarkdownEditorView view(text, EditorOptions{});
+    view.resize(900, 700);
+    view.show();
+    EditorTextView& edit = *view.textView();
+    paintOnce(*edit.viewport());
+    figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
+    // The width the view takes once shown restyles it after a pause (if it
+    // changed); done means that pass and its idle-time styling are both over.
+    bool widthRendered = false;
+    QObject::connect(&edit, &EditorTextView::rendered, &edit, [&] { widthRendered = true; });
+    const qint64 shown = clock.elapsed();
+    while ((!widthRendered && clock.elapsed() - shown < 1000) || edit.backgroundStyler().isPending()
+           || edit.backgroundStyler().isLayoutPending())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    figures.fullMs = double(clock.nsecsElapsed()) / 1e6;
+    figures.growthMb = residentMegabytes() - before;
+    edit.setSelection(TextSelection::caret(text.size() / 2));
+    QCoreApplication::processEvents();
+    figures.keystrokeP95Ms = keystrokeP95(edit, *edit.viewport());
+    return figures;
+}
+
+template <typename Edit>
+OpenFigures openBare(const QString& text)
+{
+    OpenFigures figures;
+    const double before = residentMegabytes();
+    QElapsedTimer clock;
+    clock.start();
+    Edit edit;
+    edit.setPlainText(text);
+    edit.resize(900, 700);
+    edit.show();
+    paintOnce(*edit.viewport());
+    figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
+    edit.document()->pageCount(); // finishes a lazy layout
+    figures.fullMs = double(clock.nsecsElapsed()) / 1e6;
+    figures.growthMb = residentMegabytes() - before;
+    QTextCursor cursor = edit.textCursor();
+    cursor.setPosition(int(text.size() / 2));
+    edit.setTextCursor(cursor);
+    QCoreApplication::processEvents();
+    figures.keystrokeP95Ms = keystrokeP95(edit, *edit.viewport());
+    return figures;
+}
+
+// In the child: one view opened, its figures printed on one line.
+int openInChild(const char* view)
+{
+    const QString text = megabyteNote();
+    const OpenFigures figures = std::strcmp(view, "editor") == 0 ? openEditor(text)
+                                : std::strcmp(view, "QTextEdit") == 0 ? openBare<QTextEdit>(text)
+                                                                      : openBare<QPlainTextEdit>(text);
+    std::printf("%f %f %f %f\n", figures.firstFrameMs, figures.fullMs, figures.growthMb, figures.keystrokeP95Ms);
+    return 0;
+}
+
+std::optional<OpenFigures> openInProcess(const QString& view)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), view});
+    if (!child.waitForFinished(600'000) || child.exitCode() != 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 4)
+        return std::nullopt;
+    return OpenFigures{fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble(), fields[3].toDouble()};
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void summariseOpening()
+{
+    const QStringList views{QStringLiteral("editor"), QStringLiteral("QTextEdit"), QStringLiteral("QPlainTextEdit")};
+    std::vector<std::vector<OpenFigures>> rounds(size_t(views.size()));
+    for (int round = 0; round < 3; ++round) {
+        for (qsizetype i = 0; i < views.size(); ++i) {
+            if (const std::optional<OpenFigures> figures = openInProcess(views[i]))
+                rounds[size_t(i)].push_back(*figures);
+        }
+    }
+    std::vector<OpenFigures> medians;
+    for (const std::vector<OpenFigures>& runs : rounds) {
+        const auto column = [&](double OpenFigures::*field) {
+            std::vector<double> values;
+            for (const OpenFigures& figures : runs)
+                values.push_back(figures.*field);
+            return median(values);
+        };
+        medians.push_back({column(&OpenFigures::firstFrameMs), column(&OpenFigures::fullMs),
+                           column(&OpenFigures::growthMb), column(&OpenFigures::keystrokeP95Ms)});
+    }
+    const OpenFigures& ours = medians[0];
+    const OpenFigures& bare = medians[1];
+    const OpenFigures& plain = medians[2];
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("\n== opening a 1 MB note of real Markdown (medians of 3 interleaved rounds, a process each) ==\n");
+    std::printf("%-36s %12s %12s %12s %16s\n", "", "editor", "QTextEdit", "QPlainTextEdit", "editor/QTextEdit");
+    std::printf("%-36s %9.0f ms %9.0f ms %12.0f ms %15.2fx (goal <= 1.5x)\n", "first frame (wall)", ours.firstFrameMs,
+                bare.firstFrameMs, plain.firstFrameMs, ratio(ours.firstFrameMs, bare.firstFrameMs));
+    std::printf("%-36s %9.0f ms %9.0f ms %12.0f ms %15.2fx (goal <= 2x)\n", "fully styled / laid out (wall)",
+                ours.fullMs, bare.fullMs, plain.fullMs, ratio(ours.fullMs, bare.fullMs));
+    std::printf("%-36s %9.1f MB %9.1f MB %12.1f MB %15.2fx (goal <= 2x)\n", "resident memory growth", ours.growthMb,
+                bare.growthMb, plain.growthMb, ratio(ours.growthMb, bare.growthMb));
+    std::printf("%-36s %9.2f ms %9.2f ms %12.2f ms %15.2fx\n", "keystroke to frame p95 (CPU)", ours.keystrokeP95Ms,
+                bare.keystrokeP95Ms, plain.keystrokeP95Ms, ratio(ours.keystrokeP95Ms, bare.keystrokeP95Ms));
+}
+
 } // namespace
 
 BENCHMARK(editorKeystroke)->Arg(10)->Arg(100)->Arg(300)->Arg(1024)->Iterations(60)->Unit(benchmark::kMillisecond);
@@ -323,9 +517,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--open") == 0)
+        return openInChild(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     summariseKeystrokes();
+    summariseOpening();
     return 0;
 }

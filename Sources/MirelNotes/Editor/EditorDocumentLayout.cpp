@@ -1,5 +1,7 @@
 #include "EditorDocumentLayout.h"
 
+#include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QStyle>
@@ -20,6 +22,11 @@ double fixed(double value)
 {
     return double(qint64(value * 64)) / 64;
 }
+
+// A new text of more paragraphs than this is laid out lazily; the paragraphs
+// from the top until this height are laid out at once.
+constexpr int lazyBlockCount = 2000;
+constexpr double eagerHeight = 4000;
 
 struct LineHeights {
     double adjustment = 0; // how far the line is moved up from the pen
@@ -70,12 +77,12 @@ double EditorDocumentLayout::scale() const
 
 // A change of the page width or of the root frame, or a new text, lays out
 // every paragraph; any other change only the paragraphs it touched.
-void EditorDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+void EditorDocumentLayout::documentChanged(int from, int, int charsAdded)
 {
     const QTextDocument* doc = document();
-    const bool whole = charsRemoved == 0 && charsAdded == doc->characterCount();
-    if (whole || column() != m_column || m_boxes.empty()) {
-        layoutAll();
+    const bool newText = from == 0 && charsAdded == doc->characterCount();
+    if (newText || column() != m_column || m_boxes.empty()) {
+        layoutAll(newText || m_boxes.empty());
         return;
     }
     const QTextBlock first = doc->findBlock(from);
@@ -86,22 +93,128 @@ void EditorDocumentLayout::documentChanged(int from, int charsRemoved, int chars
     const int lastIndex = std::max(firstIndex, last.blockNumber());
     const int oldLast = lastIndex - (doc->blockCount() - int(m_boxes.size()));
     if (!first.isValid() || oldLast < firstIndex - 1 || oldLast >= int(m_boxes.size())) {
-        layoutAll();
+        layoutAll(false);
         return;
     }
     layoutRange(firstIndex, lastIndex, oldLast);
 }
 
-void EditorDocumentLayout::layoutAll()
+// A new text is laid out lazily when long; a width change keeps each
+// paragraph as it was (laid out or estimated) when the paragraphs are the same.
+void EditorDocumentLayout::layoutAll(bool newText)
 {
     m_column = column();
-    m_boxes.clear();
-    m_boxes.reserve(size_t(document()->blockCount()));
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        m_boxes.push_back(layoutBlock(block));
-    m_lastLaidOut = int(m_boxes.size());
+    const QFontMetricsF metrics(document()->defaultFont());
+    m_estimatedLine = metrics.lineSpacing();
+    m_estimatedCharacter = metrics.averageCharWidth();
+    const int count = document()->blockCount();
+    const bool lazy = m_laysOutLazily && count > lazyBlockCount;
+    const bool sameBlocks = int(m_boxes.size()) == count;
+    std::vector<Box> boxes;
+    boxes.reserve(size_t(count));
+    m_estimated = 0;
+    m_lastLaidOut = 0;
+    double height = 0;
+    int index = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++index) {
+        const bool estimated = lazy && (newText ? height >= eagerHeight : sameBlocks && m_boxes[size_t(index)].estimated);
+        boxes.push_back(estimated ? estimate(block) : layoutBlock(block));
+        height += boxes.back().gap + boxes.back().flow;
+        m_estimated += estimated ? 1 : 0;
+        m_lastLaidOut += estimated ? 0 : 1;
+    }
+    m_boxes = std::move(boxes);
+    recomputeWidest();
     rebuildIndex();
     announce(0, true, 0);
+}
+
+// Lines of the default font, as many as the paragraph's length would fill.
+EditorDocumentLayout::Box EditorDocumentLayout::estimate(const QTextBlock& block) const
+{
+    Box box;
+    box.estimated = true;
+    if (!block.isVisible())
+        return box;
+    box.gap = gapAbove(block);
+    const double width = std::max(1.0, m_column.right - m_column.left);
+    const double lines = std::max(1.0, std::ceil(double(block.length() - 1) * m_estimatedCharacter / width));
+    box.flow = fixed(lines * m_estimatedLine);
+    return box;
+}
+
+void EditorDocumentLayout::realise(int index, const QTextBlock& block)
+{
+    const Box box = layoutBlock(block);
+    m_boxes[size_t(index)] = box;
+    m_heights.setHeight(index, box.gap + box.flow);
+    m_widest = std::max(m_widest, box.right);
+    --m_estimated;
+}
+
+// What lies below a paragraph laid out now moved: the view hears of it on the
+// next turn (a paint may be what laid it out).
+void EditorDocumentLayout::queueAnnounce()
+{
+    if (m_announceQueued)
+        return;
+    m_announceQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_announceQueued = false;
+            announce(0, true, 0);
+        },
+        Qt::QueuedConnection);
+}
+
+void EditorDocumentLayout::layOutSome(int from, double budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const int count = int(m_boxes.size());
+    int index = std::clamp(from, 0, std::max(count - 1, 0));
+    QTextBlock block = document()->findBlockByNumber(index);
+    for (int visited = 0; visited < count && m_estimated > 0; ++visited) {
+        if (!block.isValid()) {
+            index = 0;
+            block = document()->begin();
+        }
+        if (m_boxes[size_t(index)].estimated) {
+            realise(index, block);
+            if (double(clock.nsecsElapsed()) / 1e6 >= budgetMs)
+                break;
+        }
+        block = block.next();
+        ++index;
+    }
+    announce(0, true, 0);
+}
+
+void EditorDocumentLayout::layOutBetween(int from, int to, bool duringPaint)
+{
+    if (m_estimated == 0)
+        return;
+    bool laidOut = false;
+    for (QTextBlock block = document()->findBlock(std::max(from, 0)); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        const int index = block.blockNumber();
+        if (index < int(m_boxes.size()) && m_boxes[size_t(index)].estimated) {
+            realise(index, block);
+            laidOut = true;
+        }
+    }
+    if (laidOut && duringPaint)
+        queueAnnounce();
+    else if (laidOut)
+        announce(0, true, 0);
+}
+
+void EditorDocumentLayout::recomputeWidest()
+{
+    m_widest = 0;
+    for (const Box& box : m_boxes)
+        m_widest = std::max(m_widest, box.right);
 }
 
 // Paragraphs first..last replace the old first..oldLast; the paragraph after
@@ -110,16 +223,32 @@ void EditorDocumentLayout::layoutRange(int first, int last, int oldLast)
 {
     const double oldTop = blockTop(first) - m_boxes[size_t(first)].gap;
     const double oldHeight = m_heights.top(oldLast + 1) - m_heights.top(first);
-    std::vector<Box> boxes;
-    QTextBlock block = document()->findBlockByNumber(first);
-    for (int index = first; index <= last && block.isValid(); ++index, block = block.next())
-        boxes.push_back(layoutBlock(block));
-    m_lastLaidOut = int(boxes.size());
     const bool sameCount = last == oldLast;
+    std::vector<Box> boxes;
+    m_lastLaidOut = 0;
+    QTextBlock block = document()->findBlockByNumber(first);
+    for (int index = first; index <= last && block.isValid(); ++index, block = block.next()) {
+        const bool estimated = sameCount && m_boxes[size_t(index)].estimated;
+        boxes.push_back(estimated ? estimate(block) : layoutBlock(block));
+        m_lastLaidOut += estimated ? 0 : 1;
+    }
+    bool widestReplaced = false;
+    for (int index = first; index <= oldLast; ++index) {
+        m_estimated -= m_boxes[size_t(index)].estimated ? 1 : 0;
+        widestReplaced = widestReplaced || m_boxes[size_t(index)].right >= m_widest;
+    }
+    for (const Box& box : boxes)
+        m_estimated += box.estimated ? 1 : 0;
     m_boxes.erase(m_boxes.begin() + first, m_boxes.begin() + oldLast + 1);
     m_boxes.insert(m_boxes.begin() + first, boxes.begin(), boxes.end());
     if (block.isValid())
         m_boxes[size_t(last + 1)].gap = gapAbove(block);
+    if (widestReplaced) {
+        recomputeWidest();
+    } else {
+        for (const Box& box : boxes)
+            m_widest = std::max(m_widest, box.right);
+    }
     if (!sameCount) {
         rebuildIndex();
     } else {
@@ -190,9 +319,6 @@ void EditorDocumentLayout::layoutLines(const QTextBlock& block, const QTextBlock
     if (format.nonBreakableLines() || m_column.pageWidth < 0)
         option.setWrapMode(QTextOption::ManualWrap);
     layout->setTextOption(option);
-    // Keeps the shaped glyphs after laying out, so a paint draws them instead
-    // of shaping every visible line again.
-    layout->setCacheEnabled(true);
     const bool wrapsAnywhere = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
     const bool rightToLeft = direction == Qt::RightToLeft;
     const double indent = fixed(format.indent() * document()->indentWidth() * scale());
@@ -249,7 +375,12 @@ QTextLayout* EditorDocumentLayout::placed(const QTextBlock& block) const
     const int index = block.blockNumber();
     if (index < 0 || index >= int(m_boxes.size()))
         return layout;
-    if (layout->lineCount() == 0 && block.isVisible()) {
+    if (m_boxes[size_t(index)].estimated) {
+        // Laid out on first use: the text and its look stay as they are.
+        auto* self = const_cast<EditorDocumentLayout*>(this);
+        self->realise(index, block);
+        self->queueAnnounce();
+    } else if (layout->lineCount() == 0 && block.isVisible()) {
         Box box;
         layoutLines(block, block.blockFormat(), box);
     }
@@ -276,9 +407,7 @@ QRectF EditorDocumentLayout::frameBoundingRect(QTextFrame* frame) const
 
 QSizeF EditorDocumentLayout::documentSize() const
 {
-    double contents = std::max(0.0, m_column.right - m_column.left);
-    for (const Box& box : m_boxes)
-        contents = std::max(contents, box.right);
+    const double contents = std::max({0.0, m_column.right - m_column.left, m_widest});
     const double width = m_column.left + contents + (m_column.pageWidth - m_column.right);
     return QSizeF(std::max(0.0, width), m_column.top + m_heights.total() + m_column.bottom);
 }
@@ -335,6 +464,10 @@ void EditorDocumentLayout::drawBlock(QPainter* painter, const PaintContext& cont
             selections.append({line.textStart(), lineLength, range.format});
         }
     }
+    // A paragraph once drawn keeps its shaped glyphs, so the next paint draws
+    // them instead of shaping its lines again; one never drawn (most of a
+    // long note) keeps none.
+    block.layout()->setCacheEnabled(true);
     const QPen pen = painter->pen();
     painter->setPen(context.palette.color(QPalette::Text));
     layout->draw(painter, QPointF(), selections, clip);

@@ -22,6 +22,13 @@ class QTextLayout;
 // direction, and the root frame's margins as the inset. The editor's document
 // is one flow of plain paragraphs: tables, lists, floats and pages are not
 // laid out.
+//
+// A new text of many paragraphs is laid out lazily, as Qt's own layout does:
+// the paragraphs of the first screens at once, the others given a height
+// estimated from their length until something needs them (a paint, a hit
+// test, the caret) or the view lays them out in idle slices (layOutSome). A
+// width change or a restyle keeps an estimated paragraph estimated: a long
+// note's styling then costs no layout of what nobody looks at.
 class EditorDocumentLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
     // QTextEdit sets and reads the caret width through this property.
@@ -42,6 +49,17 @@ public:
 
     // Paragraphs laid out by the last change of the document.
     int lastLaidOutBlocks() const { return m_lastLaidOut; }
+    // Whether a long new text is laid out lazily (on unless turned off).
+    void setLaysOutLazily(bool lazily) { m_laysOutLazily = lazily; }
+    // Paragraphs whose height is still an estimate.
+    int estimatedBlocks() const { return m_estimated; }
+    // Lays out estimated paragraphs for about budgetMs, from paragraph
+    // `from` on, then from the top.
+    void layOutSome(int from, double budgetMs);
+    // Lays out the estimated paragraphs between two positions, so that what
+    // is about to be shown sits where it will stay. During a paint the view
+    // hears of the moved paragraphs on the next turn.
+    void layOutBetween(int from, int to, bool duringPaint);
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -62,11 +80,17 @@ private:
         double gap = 0;
         double flow = 0;
         double right = 0;
+        bool estimated = false;
     };
 
     Column column() const;
     double scale() const;
-    void layoutAll();
+    void layoutAll(bool newText);
+    Box estimate(const QTextBlock& block) const;
+    // Lays out an estimated paragraph where it is needed.
+    void realise(int index, const QTextBlock& block);
+    void queueAnnounce();
+    void recomputeWidest();
     void layoutRange(int first, int last, int oldLast);
     Box layoutBlock(const QTextBlock& block) const;
     void layoutLines(const QTextBlock& block, const QTextBlockFormat& format, Box& box) const;
@@ -82,6 +106,12 @@ private:
     std::vector<Box> m_boxes;
     HeightIndex m_heights; // gap + flow of each paragraph
     QSizeF m_reportedSize;
+    double m_widest = 0; // the largest right edge of any paragraph
+    int m_estimated = 0;
+    double m_estimatedLine = 0;      // the default font's line spacing
+    double m_estimatedCharacter = 0; // and its average character width
+    bool m_announceQueued = false;
+    bool m_laysOutLazily = true;
     int m_cursorWidth = 1;
     int m_lastLaidOut = 0;
 };

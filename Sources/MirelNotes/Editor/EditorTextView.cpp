@@ -1,5 +1,6 @@
 #include "EditorTextView.h"
 
+#include "MirelNotes/Editor/BackgroundStyler.h"
 #include "MirelNotes/Editor/CaretPopups/CaretPopupController.h"
 #include "MirelNotes/Editor/DocumentTextFolding.h"
 #include "MirelNotes/Editor/EditorDocumentLayout.h"
@@ -60,6 +61,8 @@ void EditorTextView::setUp()
     setFrameShape(QFrame::NoFrame);
     document()->setDocumentLayout(new EditorDocumentLayout(document()));
     m_target = new QTextEditRenderTarget(this, this);
+    m_styler = std::make_unique<BackgroundStyler>(*this, m_renderer, *m_target);
+    setLoadsInSteps(true);
     applyInset();
     m_tracker = std::make_unique<EditorChangeTracker>(*m_target);
     m_tracker->onChange = [this](const TextEditRecord& change) { announce(change, true); };
@@ -83,6 +86,9 @@ void EditorTextView::setUp()
     m_drawing->setEmojiPass([this](QPainter& painter, const PaintContext&, DrawList&) {
         m_imagePass->paintEmoji(painter);
     });
+    // A scroll into text still waiting for its styling styles it before the
+    // frame that shows it.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_styler->styleVisible(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorTextView::updateGutterIcon);
     connect(this, &EditorTextView::rendered, this, &EditorTextView::updateGutterIcon);
     m_resizeRender.setSingleShot(true);
@@ -206,6 +212,7 @@ void EditorTextView::load(const QString& text)
     m_tracker->endIgnoring();
     ++m_revision;
     m_lastSelection = selection();
+    m_styler->schedule(); // a long text is laid out lazily
 }
 
 void EditorTextView::wrapFor(QStringView text)
@@ -335,6 +342,10 @@ void EditorTextView::selectionMoved(bool byEdit)
         return;
     m_lastSelection = now;
     m_lastMoveByEdit = byEdit;
+    // Before the move is told: the table and pop-up passes and the render of
+    // the new paragraph read the styles there. The push of that styling may
+    // report a caret move of its own, which finds this one already taken.
+    m_styler->styleAroundCaret();
     if (!byEdit)
         m_undo.breakTypingRun();
     emit selectionDidChange();
@@ -361,6 +372,8 @@ void EditorTextView::fullRender()
 void EditorTextView::setUnstyled(bool unstyled)
 {
     m_unstyled = unstyled;
+    if (unstyled)
+        m_renderer.dropPendingStyling();
 }
 
 void EditorTextView::renderPass()
@@ -404,6 +417,12 @@ void EditorTextView::reapplyVisible()
 {
     if (!m_unstyled)
         m_renderer.reapplyVisible(*m_target, m_options.accentGroup);
+}
+
+void EditorTextView::setLoadsInSteps(bool inSteps)
+{
+    m_renderer.setStylesInSteps(inSteps);
+    static_cast<EditorDocumentLayout*>(document()->documentLayout())->setLaysOutLazily(inSteps);
 }
 
 void EditorTextView::reapplyCaretParagraph()
@@ -478,6 +497,7 @@ void EditorTextView::formatTableAtCursorIfNeeded()
 {
     if (m_isFormattingTable || text().isEmpty())
         return;
+    m_styler->styleAroundCaret(); // the table is found through its styles
     if (m_lastMoveByEdit) {
         const std::optional<TextRange> table = tableFullRange();
         m_lastFormattedTableLocation = table ? std::optional(table->start) : std::nullopt;
@@ -497,6 +517,7 @@ void EditorTextView::forceFormatTable()
 {
     if (m_isFormattingTable || text().isEmpty())
         return;
+    m_styler->styleAroundCaret();
     const TableEditing::TableFormatResult result =
         TableEditing::forceFormatTable(text(), selection().position, tableFullRange());
     m_lastFormattedTableLocation = result.lastFormattedTableLocation;
@@ -510,6 +531,8 @@ void EditorTextView::forceFormatTable()
 void EditorTextView::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
+    m_styler->styleVisible();
+    m_styler->schedule(); // estimated paragraphs stay estimated at a new width
     renderAfterResize();
 }
 
@@ -517,6 +540,9 @@ void EditorTextView::resizeEvent(QResizeEvent* event)
 // images (raw mode) leaves none to click or hover.
 void EditorTextView::paintEvent(QPaintEvent* event)
 {
+    // An edit can bring text still waiting for its styling into view without
+    // a scroll: it is styled before it is drawn.
+    m_styler->styleBeforePaint();
     m_imagePass->beginFrame();
     m_drawing->paint(event, [this](QPaintEvent* textEvent) { QTextEdit::paintEvent(textEvent); });
 }

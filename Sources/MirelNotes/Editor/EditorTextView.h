@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class BackgroundStyler;
 class CaretPopupController;
 class EditorDrawing;
 class EditorHoverTracker;
@@ -92,6 +93,12 @@ public:
     // True when no change or caret move came since the last render.
     bool isRenderCurrent() const { return m_renderedRevision == m_revision && m_renderedSelection == selection(); }
     void reapplyVisible();
+    // A long note is styled in steps: the viewport first, the rest on idle
+    // turns.
+    BackgroundStyler& backgroundStyler() { return *m_styler; }
+    // On by default; a view that sizes itself to its whole text turns it off
+    // (every paragraph then laid out and styled at once).
+    void setLoadsInSteps(bool inSteps);
     // After a caret move within one paragraph: restyles that paragraph.
     void reapplyCaretParagraph();
     void setZoomLevel(double level);
@@ -217,6 +224,7 @@ private:
     std::unique_ptr<EditorMouseHandler> m_mouse;
     std::unique_ptr<EditorHoverTracker> m_hover;
     std::unique_ptr<EditorDrawing> m_drawing;
+    std::unique_ptr<BackgroundStyler> m_styler;
     EditorUndoBridge m_undo;
     LinkOpener m_linkOpener;
     TextSelection m_lastSelection = TextSelection::caret(0);

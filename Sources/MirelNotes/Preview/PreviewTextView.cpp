@@ -28,6 +28,8 @@ PreviewTextView::PreviewTextView(const EditorOptions& options, QWidget* parent)
     // Selectable but never edited, so no text caret, as a read-only text
     // shows; keyboard selection and copy stay.
     setCursorWidth(0);
+    // A preview placed in an outer scroll area takes its whole text's height.
+    setLoadsInSteps(false);
     m_resizeDebounce.setSingleShot(true);
     m_resizeDebounce.setInterval(resizeRestyleDelayMs);
     connect(&m_resizeDebounce, &QTimer::timeout, this, &PreviewTextView::restyleVisible);

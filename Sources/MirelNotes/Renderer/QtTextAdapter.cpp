@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -35,6 +36,19 @@ void forEachBlock(QTextDocument& document, const std::vector<TextRange>& ranges,
 TextRange blockRange(const QTextBlock& block)
 {
     return {block.position(), block.position() + block.length()};
+}
+
+// The parts of range before and after cut.
+std::vector<TextRange> outside(TextRange range, std::optional<TextRange> cut)
+{
+    if (!cut || cut->end <= range.start || cut->start >= range.end)
+        return {range};
+    std::vector<TextRange> parts;
+    if (range.start < cut->start)
+        parts.push_back({range.start, cut->start});
+    if (cut->end < range.end)
+        parts.push_back({cut->end, range.end});
+    return parts;
 }
 
 // The direction of the first strong character, as the document would find it.
@@ -89,18 +103,28 @@ void QtTextAdapter::push(double columnWidth)
     QTextCursor cursor(m_document);
     bool editing = false;
     std::vector<TextRange> pushed;
+    std::optional<TextRange> edited;
     forEachBlock(*m_document, dirty, [&](const QTextBlock& block) {
         const BlockPush result = pushBlock(block, columnWidth, true, cursor, editing);
         if (result == BlockPush::runs || result == BlockPush::paragraph) {
             addPushed(pushed, blockRange(block));
             ++m_lastPushedBlocks;
         }
+        if (result == BlockPush::paragraph) {
+            const TextRange range = blockRange(block);
+            edited = edited ? TextRange{std::min(edited->start, range.start), std::max(edited->end, range.end)} : range;
+        }
         return result != BlockPush::stop;
     });
     if (editing)
         cursor.endEditBlock();
-    for (const TextRange& range : pushed)
-        m_document->markContentsDirty(int(range.start), int(range.length()));
+    // The paragraph edit was reported as one change from its first block to
+    // its last, which the layout laid out again with the runs already set:
+    // only what lies outside it needs a dirty call.
+    for (const TextRange& range : pushed) {
+        for (const TextRange& part : outside(range, edited))
+            m_document->markContentsDirty(int(part.start), int(part.length()));
+    }
     m_document->setModified(modified);
     m_pushing = false;
 }

@@ -21,6 +21,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcRender, "render")
 
@@ -57,6 +58,13 @@ TextRange around(qsizetype position, qsizetype radius)
     return {position - radius, position + radius};
 }
 
+// What a pass in steps styles first when the view cannot say what it shows.
+constexpr qsizetype firstScreenWithoutViewport = 16 * 1024;
+// Bounds of a step's region: small enough for a frame, large enough that the
+// per-push walk of the document stays a small part of it.
+constexpr qsizetype shortestSlice = 512;
+constexpr qsizetype longestSlice = 256 * 1024;
+
 } // namespace
 
 struct WYSIWYGRenderer::Geometry {
@@ -79,10 +87,13 @@ struct WYSIWYGRenderer::Geometry {
 // The pass whose styling the store holds; `complete` when it covers the
 // whole of cachedText with complete spans. `stale` lists regions styled since
 // then for another caret (reapplyVisible), to restyle with the next change.
+// `pending` is what a pass in steps has not styled yet: there the store holds
+// base attributes and the document the look it had before.
 struct WYSIWYGRenderer::LastPass {
     Geometry geometry;
     bool complete = false;
     std::vector<TextRange> stale;
+    UnstyledRanges pending;
 };
 
 class WYSIWYGRenderer::Scope {
@@ -239,8 +250,15 @@ void WYSIWYGRenderer::render(RenderTarget& target, std::optional<qint64> accentG
         return;
     const Scope scope(*this, accentGroup);
     const QString text = target.text();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        // Nothing to style. The document's blocks are gone with their
+        // styling: the next text, even the one before, gets a whole pass.
+        if (m_last) {
+            m_last->complete = false;
+            m_last->pending.clear();
+        }
         return;
+    }
     ++m_generation;
     const Geometry geometry = measure(target, text);
     m_availableWidth = geometry.width;
@@ -262,6 +280,8 @@ void WYSIWYGRenderer::render(RenderTarget& target, std::optional<qint64> accentG
     finishPass(target, kind, double(timer.nsecsElapsed()) / 1e6, geometry.len);
     if (kind == PassKind::lineRange || kind == PassKind::characterOffset)
         scheduleBackground(target, text);
+    if (hasPendingStyling())
+        emit stylingPending();
 }
 
 // An incremental pass needs the store to hold a whole pass of the cached text
@@ -296,9 +316,31 @@ void WYSIWYGRenderer::runFull(RenderTarget& target, const QString& text, const G
     m_cachedText = text;
     const TextClusters clusters(text);
     m_linkRefs = MarkdownTokenizer::collectLinkRefs({0, clusters.size()}, clusters);
-    applyPass(makePass(store, text, geometry, palette), m_cachedSpans, std::nullopt);
+    const RenderPass pass = makePass(store, text, geometry, palette);
+    const std::optional<std::vector<TextRange>> first = firstScreen(target, geometry);
+    if (first) {
+        // Only the first screen goes to the document now: pushing the base
+        // look of the rest would lay out every block of it.
+        store.takeDirtyRanges();
+        restyle(pass, *first);
+    } else {
+        applyPass(pass, m_cachedSpans, std::nullopt);
+    }
     target.pushStyles();
     remember(geometry, true);
+    if (first)
+        m_last->pending.reset(text.size(), *first);
+}
+
+std::optional<std::vector<TextRange>> WYSIWYGRenderer::firstScreen(const RenderTarget& target,
+                                                                   const Geometry& geometry) const
+{
+    if (!m_stylesInSteps || geometry.len < stepwiseLength)
+        return std::nullopt;
+    const std::optional<TextRange> visible = visibleNSRange(target);
+    const TextRange screen = visible ? *visible : TextRange{0, std::min(geometry.len, firstScreenWithoutViewport)};
+    return RestyleRegions::grow({screen, geometry.focusedPara, around(geometry.cursor, 1)}, m_cachedSpans,
+                                m_cachedText);
 }
 
 void WYSIWYGRenderer::runIncremental(RenderTarget& target, const QString& text, const Geometry& geometry,
@@ -309,6 +351,8 @@ void WYSIWYGRenderer::runIncremental(RenderTarget& target, const QString& text, 
     StyleStore& store = target.store();
     const TextChange change = *geometry.change;
     store.replace({change.start, change.oldEnd}, text.mid(change.start, change.newEnd - change.start), base);
+    UnstyledRanges pending = m_last->pending;
+    pending.follow(change);
     const Geometry& last = m_last->geometry;
     std::vector<TextRange> wanted{{change.start - 1, change.newEnd + 1},
                                   geometry.focusedPara,
@@ -324,9 +368,12 @@ void WYSIWYGRenderer::runIncremental(RenderTarget& target, const QString& text, 
         m_cachedText = text;
     }
     const RenderPass pass = makePass(store, text, geometry, palette);
-    restyle(pass, RestyleRegions::grow(std::move(wanted), m_cachedSpans, text));
+    const std::vector<TextRange> regions = RestyleRegions::grow(std::move(wanted), m_cachedSpans, text);
+    restyle(pass, regions);
     target.pushStyles();
     remember(geometry, true);
+    pending.markStyled(regions);
+    m_last->pending = std::move(pending);
 }
 
 void WYSIWYGRenderer::restyle(const RenderPass& pass, const std::vector<TextRange>& regions) const
@@ -399,6 +446,85 @@ void WYSIWYGRenderer::remember(const Geometry& geometry, bool complete)
     m_last->geometry = geometry;
     m_last->complete = complete;
     m_last->stale.clear();
+    m_last->pending.clear();
+}
+
+bool WYSIWYGRenderer::hasPendingStyling() const
+{
+    return m_last && !m_last->pending.isEmpty();
+}
+
+std::vector<TextRange> WYSIWYGRenderer::pendingStyling() const
+{
+    return m_last ? m_last->pending.ranges() : std::vector<TextRange>{};
+}
+
+// The pending ranges describe the cached text: while the view holds another
+// (an edit whose pass has not run yet) nothing is styled.
+bool WYSIWYGRenderer::canStylePending(RenderTarget& target)
+{
+    return hasPendingStyling() && !m_isRendering && target.text() == m_cachedText
+        && target.store().text() == m_cachedText;
+}
+
+void WYSIWYGRenderer::dropPendingStyling()
+{
+    if (m_last)
+        m_last->pending.clear();
+}
+
+// Each region is styled as the pass in steps would have styled it: from base
+// attributes, in the mode, accent and caret of the last pass.
+qsizetype WYSIWYGRenderer::stylePending(RenderTarget& target, const std::vector<TextRange>& wanted)
+{
+    std::vector<TextRange> parts;
+    for (const TextRange& range : wanted) {
+        const std::vector<TextRange> within = m_last->pending.within(range);
+        parts.insert(parts.end(), within.begin(), within.end());
+    }
+    if (parts.empty())
+        return 0;
+    const Scope scope(*this, m_last->geometry.accent);
+    const bool savedRaw = std::exchange(m_rawMode, m_last->geometry.raw);
+    const std::vector<TextRange> regions = RestyleRegions::grow(std::move(parts), m_cachedSpans, m_cachedText);
+    const RenderPalette palette(prefs(), m_accentGroupOverride);
+    restyle(makePass(target.store(), m_cachedText, m_last->geometry, palette), regions);
+    target.pushStyles();
+    m_last->pending.markStyled(regions);
+    m_rawMode = savedRaw;
+    qsizetype styled = 0;
+    for (const TextRange& region : regions)
+        styled += region.length();
+    return styled;
+}
+
+void WYSIWYGRenderer::ensureStyled(RenderTarget& target, TextRange range)
+{
+    if (canStylePending(target))
+        stylePending(target, {range});
+}
+
+// Regions grow or shrink so that each takes about a quarter of the budget.
+bool WYSIWYGRenderer::styleSlice(RenderTarget& target, qsizetype from, double budgetMs)
+{
+    bool styled = false;
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype position = from;
+    while (canStylePending(target) && double(timer.nsecsElapsed()) / 1e6 < budgetMs) {
+        const TextRange next = *m_last->pending.next(position);
+        const qsizetype start = next.start < position && position < next.end ? position : next.start;
+        const TextRange region{start, std::min(next.end, start + m_sliceLength)};
+        const qint64 before = timer.nsecsElapsed();
+        styled = stylePending(target, {region}) > 0 || styled;
+        const double ms = double(timer.nsecsElapsed() - before) / 1e6;
+        if (ms < budgetMs / 8)
+            m_sliceLength = std::min(m_sliceLength * 2, longestSlice);
+        else if (ms > budgetMs / 2)
+            m_sliceLength = std::max(m_sliceLength / 2, shortestSlice);
+        position = region.end;
+    }
+    return styled;
 }
 
 void WYSIWYGRenderer::finishPass(RenderTarget& target, PassKind kind, double ms, qsizetype len)

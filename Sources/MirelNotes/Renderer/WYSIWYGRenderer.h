@@ -7,6 +7,7 @@
 #include "MirelNotesCore/Rendering/TextAttributes.h"
 #include "MirelNotes/Renderer/RenderPass.h"
 #include "MirelNotes/Renderer/RenderTarget.h"
+#include "MirelNotes/Renderer/UnstyledRanges.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -32,6 +33,12 @@ Q_DECLARE_LOGGING_CATEGORY(lcRender)
 // around what changed: the blocks an edit touched and the caret's old and new
 // paragraphs. A read-only view whose text changed gets a viewport-first pass
 // and the rest from a background tokenize.
+//
+// A view that styles in steps (setStylesInSteps) gets, for a long text, a
+// whole pass over the viewport and a screen around it (and the caret's
+// paragraph) only; the rest stays pending until the view asks for it
+// (styleSlice, ensureStyled), region by region, each region
+// styled as the whole pass would style it. Edits move what is pending.
 class WYSIWYGRenderer : public QObject {
     Q_OBJECT
 
@@ -78,6 +85,22 @@ public:
     void imageSizesChanged() { imagesChanged(); }
     // Timing lines go to the log in developer mode; tests switch them on.
     void setLogsTimings(bool logs) { m_logsTimings = logs; }
+    // Texts at least this long are styled in steps, when the view asks for it.
+    static constexpr qsizetype stepwiseLength = 32 * 1024;
+    void setStylesInSteps(bool inSteps) { m_stylesInSteps = inSteps; }
+    bool stylesInSteps() const { return m_stylesInSteps; }
+    // Whether some of the text still waits for its styling.
+    bool hasPendingStyling() const;
+    // The parts of the text still waiting (tests read them).
+    std::vector<TextRange> pendingStyling() const;
+    // Styles the pending text that meets range now (grown to whole blocks).
+    void ensureStyled(RenderTarget& target, TextRange range);
+    // Styles pending text for about budgetMs, from the first pending range
+    // after `from` on, in regions of a few kilobytes; false when it styled
+    // nothing (nothing pending, or the view's text is not the pass's).
+    bool styleSlice(RenderTarget& target, qsizetype from, double budgetMs);
+    // The view shows a text it will not style (nothing pending any more).
+    void dropPendingStyling();
 
     void render(RenderTarget& target, std::optional<qint64> accentGroup = std::nullopt,
                 const DocumentStructure* structure = nullptr);
@@ -99,6 +122,10 @@ public:
     std::optional<PassKind> lastPassKind() const { return m_lastPassKind; }
     quint64 generation() const { return m_generation; }
     const CodeBlockCache& codeBlockCache() const { return *m_codeBlockCache; }
+
+signals:
+    // A pass left part of the text for later steps.
+    void stylingPending();
 
 private:
     struct Geometry;
@@ -131,6 +158,12 @@ private:
     void applyPass(const RenderPass& pass, const std::vector<Span>& spans, std::optional<TextRange> within) const;
     void restyle(const RenderPass& pass, const std::vector<TextRange>& regions) const;
     void remember(const Geometry& geometry, bool complete);
+    // The first screen of a pass in steps; none for a whole pass.
+    std::optional<std::vector<TextRange>> firstScreen(const RenderTarget& target, const Geometry& geometry) const;
+    // Pending styling may go on only over the text the last pass styled.
+    bool canStylePending(RenderTarget& target);
+    // Styles the pending parts of the wanted regions; returns the characters styled.
+    qsizetype stylePending(RenderTarget& target, const std::vector<TextRange>& wanted);
     void finishPass(RenderTarget& target, PassKind kind, double ms, qsizetype len);
 
     void scheduleBackground(RenderTarget& target, const QString& text);
@@ -156,6 +189,8 @@ private:
     ImageFileResolver m_images;
     quint64 m_imagesVersion = 0;
     bool m_logsTimings;
+    bool m_stylesInSteps = false;
+    qsizetype m_sliceLength = 4096;
     quint64 m_generation = 0;
     std::optional<PassKind> m_lastPassKind;
     std::unique_ptr<LastPass> m_last;

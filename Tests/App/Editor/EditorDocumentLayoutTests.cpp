@@ -5,6 +5,7 @@
 // points, after each edit of a table of edits.
 #include "EditorTestFixture.h"
 
+#include "MirelNotes/Editor/BackgroundStyler.h"
 #include "MirelNotes/Editor/EditorDocumentLayout.h"
 #include "Support/TestEnvironment.h"
 
@@ -219,6 +220,32 @@ TEST_F(EditorDocumentLayoutTest, AnEditLaysOutOnlyItsParagraphAndMovesTheRest)
     const double grown = layout->blockBoundingRect(view.document()->findBlock(40)).height() - editedHeight;
     EXPECT_GT(grown, 0);
     EXPECT_DOUBLE_EQ(layout->blockBoundingRect(view.document()->lastBlock()).top(), lastTop + grown);
+}
+
+// A long note is laid out lazily: most paragraphs start as estimates, one
+// typed into far down is laid out where it is, and once the view's idle turns
+// are over every paragraph sits where Qt's own layout puts it.
+TEST_F(EditorDocumentLayoutTest, ALongNoteLaidOutLazilyEndsWhereQtPutsEveryParagraph)
+{
+    QString text;
+    for (int n = 0; n < 150; ++n)
+        text += fixtureNote + QStringLiteral("\n\n");
+    openNote(QStringLiteral("long.md"), text.toUtf8());
+    MarkdownEditorView& editor = storeEditor();
+    EditorTextView& view = *editor.textView();
+    auto* layout = qobject_cast<EditorDocumentLayout*>(view.document()->documentLayout());
+    ASSERT_NE(layout, nullptr);
+    ASSERT_GT(view.document()->blockCount(), 2000);
+    EXPECT_GT(layout->estimatedBlocks(), view.document()->blockCount() / 2);
+
+    typeAt(view, text.size() - 300, QStringLiteral("typed far down "));
+    const QTextBlock typed = view.document()->findBlock(int(text.size() - 300));
+    EXPECT_GT(typed.layout()->lineCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !view.backgroundStyler().isPending() && !view.backgroundStyler().isLayoutPending(); }, 120'000));
+    EXPECT_EQ(layout->estimatedBlocks(), 0);
+    const auto qt = qtLaidOutCopy(*view.document());
+    expectSameLayout(*view.document(), *qt);
 }
 
 TEST_F(EditorDocumentLayoutTest, TheFixtureNoteAsTheUserSeesIt)
