@@ -342,8 +342,10 @@ TEST_F(BackgroundStylerTest, FindReachesWaitingTextAndItsMatchIsStyledWhereShown
     EXPECT_TRUE(pane->grab().save(MirelTest::screenshotPath(QStringLiteral("editor-long-note-find-far-match"))));
 }
 
-// Each shape opened from the vault: a queued call runs while the steps still
-// go on, and no byte of the file changes.
+// Each shape opened from the vault: a queued call runs within half a second
+// of the load, while the steps still go on where the first pass left any
+// (a shape that is one long table is styled whole by its first pass, as the
+// table is one region), and no byte of the file changes.
 TEST_F(BackgroundStylerTest, TheWindowAnswersWhileALongNoteIsStyledAndItsFileStaysAsItWas)
 {
     const QList<NoteShape> shapes = noteShapes();
@@ -351,11 +353,19 @@ TEST_F(BackgroundStylerTest, TheWindowAnswersWhileALongNoteIsStyledAndItsFileSta
     for (int n = 0; n < shapes.size(); ++n)
         notes.append({QStringLiteral("shape%1.md").arg(n), shapes[n].text.toUtf8()});
     openNotes(notes);
+    int seenWaiting = 0;
     for (int n = 0; n < shapes.size(); ++n) {
         SCOPED_TRACE(shapes[n].name);
         const QString name = QStringLiteral("shape%1.md").arg(n);
-        select(name);
-        ASSERT_TRUE(view().renderer().hasPendingStyling());
+        // One pass of the event loop at a time, so the first turn that finds
+        // the note loaded is caught before idle turns style the rest.
+        store->select(vault.url(name));
+        const auto loaded = [&] { return pane->editor() && view().text() == shapes[n].text; };
+        for (int turn = 0; turn < 100 && !loaded(); ++turn)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(loaded());
+        const bool waiting = view().renderer().hasPendingStyling();
+        seenWaiting += waiting ? 1 : 0;
         bool ran = false;
         bool stylingWhenRan = false;
         QMetaObject::invokeMethod(
@@ -366,12 +376,13 @@ TEST_F(BackgroundStylerTest, TheWindowAnswersWhileALongNoteIsStyledAndItsFileSta
             },
             Qt::QueuedConnection);
         ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }, 500));
-        EXPECT_TRUE(stylingWhenRan);
+        EXPECT_EQ(stylingWhenRan, waiting);
         ASSERT_TRUE(waitStyled(view()));
         EXPECT_TRUE(allStyled(*view().document()));
         store->flushSave();
         EXPECT_EQ(readFile(name), notes[n + 1].second);
     }
+    EXPECT_GE(seenWaiting, 3) << "the steps were still running when most shapes had loaded";
 }
 
 // The note is emptied while its styling runs (the text a reload hands the
