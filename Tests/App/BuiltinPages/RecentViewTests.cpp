@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Notes of workspace 0 in the vault and of workspace 2 in its own file tree,
@@ -66,8 +68,12 @@ protected:
     void someNotes()
     {
         const QDateTime now = QDateTime::currentDateTime();
-        note(QStringLiteral("alpha.md"), "# Alpha\n\nfirst", now.addSecs(-120));
-        note(QStringLiteral("w2/beta.md"), "# Beta\n\nsecond", now.addSecs(-3 * 3600));
+        // Alpha and beta fall on today whatever the hour (in the first hours
+        // after midnight, three hours ago is yesterday).
+        const qint64 sinceMidnight = now.date().startOfDay().secsTo(now);
+        note(QStringLiteral("alpha.md"), "# Alpha\n\nfirst", now.addSecs(-std::min<qint64>(120, sinceMidnight / 3)));
+        note(QStringLiteral("w2/beta.md"), "# Beta\n\nsecond",
+             now.addSecs(-std::min<qint64>(3 * 3600, 2 * sinceMidnight / 3)));
         note(QStringLiteral("w2/gamma.md"), "# Gamma\n\nthird", now.addDays(-20));
     }
 
