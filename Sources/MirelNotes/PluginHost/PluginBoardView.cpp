@@ -5,6 +5,7 @@
 #include "PluginPill.h"
 #include "PluginTextStyle.h"
 
+#include "MirelNotes/Ui/PlainTextLabel.h"
 #include "MirelNotesCore/Markdown/TextCase.h"
 #include "MirelNotesCore/Plugins/ComponentValues.h"
 
@@ -12,21 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel* boardLabel(const QString& text, const QColor& color, const QFont& font)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-} // namespace
 
 PluginBoardView::PluginBoardView(BoardConfig config, RenderInputs inputs, NodePosition position, QWidget* parent)
     : QWidget(parent)
@@ -52,8 +38,8 @@ QWidget* PluginBoardView::column(qsizetype index) const
     auto* stack = new QVBoxLayout(frame);
     stack->setContentsMargins(8, 8, 8, 8);
     stack->setSpacing(8);
-    QLabel* heading = boardLabel(TextCase::capitalizedWords(name), PluginPalette::color(m_inputs.theme, SemanticToken::muted),
-                                 PluginTextStyles::font(PluginTextStyle::headline));
+    QLabel* heading = plainTextLabel(TextCase::capitalizedWords(name), PluginTextStyles::font(PluginTextStyle::headline),
+                                     PluginPalette::color(m_inputs.theme, SemanticToken::muted));
     heading->setContentsMargins(0, 0, 0, 4);
     stack->addWidget(heading);
     const QList<MarkdownDocument> documents =
@@ -62,8 +48,8 @@ QWidget* PluginBoardView::column(qsizetype index) const
     for (qsizetype row = 0; row < documents.size(); ++row)
         stack->addWidget(card(documents[row], columnPosition.child(row)));
     if (documents.isEmpty()) {
-        QLabel* empty = boardLabel(QStringLiteral("No items"), PluginPalette::color(m_inputs.theme, SemanticToken::muted),
-                                   PluginTextStyles::font(PluginTextStyle::caption));
+        QLabel* empty = plainTextLabel(QStringLiteral("No items"), PluginTextStyles::font(PluginTextStyle::caption),
+                                       PluginPalette::color(m_inputs.theme, SemanticToken::muted));
         empty->setAlignment(Qt::AlignCenter);
         empty->setContentsMargins(8, 8, 8, 8);
         stack->addWidget(empty);
@@ -90,8 +76,8 @@ QWidget* PluginBoardView::builtinCard(const MarkdownDocument& document) const
     auto* stack = new QVBoxLayout(card);
     stack->setContentsMargins(8, 8, 8, 8);
     stack->setSpacing(4);
-    stack->addWidget(boardLabel(document.title, PluginPalette::color(m_inputs.theme, SemanticToken::foreground),
-                                PluginTextStyles::font(PluginTextStyle::body, QFont::Bold)));
+    stack->addWidget(plainTextLabel(document.title, PluginTextStyles::font(PluginTextStyle::body, QFont::Bold),
+                                    PluginPalette::color(m_inputs.theme, SemanticToken::foreground)));
     const QStringList chips = ComponentValues::cardChips(document);
     if (!chips.isEmpty()) {
         const PluginPill pill{PluginPalette::color(m_inputs.theme, SemanticToken::accent),
