@@ -67,9 +67,12 @@ void UserDefaultsRegistry::scheduleWrite(std::shared_ptr<UserDefaultsDomain> dom
 
 void UserDefaultsRegistry::forgetAllDomains()
 {
-    std::lock_guard guard(mutex);
-    domains.clear();
+    std::unique_lock guard(mutex);
     pending.clear();
+    // A write already taken by the writer finishes first, so no file of a
+    // forgotten domain appears (or fails) after this returns.
+    writeDone.wait(guard, [this] { return !writing; });
+    domains.clear();
 }
 
 void UserDefaultsRegistry::runWriter()
@@ -86,9 +89,12 @@ void UserDefaultsRegistry::runWriter()
         }
         const std::shared_ptr<UserDefaultsDomain> domain = std::move(pending.front().domain);
         pending.pop_front();
+        writing = true;
         guard.unlock();
         domain->writeScheduledChanges();
         guard.lock();
+        writing = false;
+        writeDone.notify_all();
     }
 }
 

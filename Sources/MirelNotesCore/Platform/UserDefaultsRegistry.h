@@ -31,7 +31,8 @@ public:
     std::shared_ptr<UserDefaultsDomain> domain(const QString& name);
     void scheduleWrite(std::shared_ptr<UserDefaultsDomain> domain);
 
-    // Drops every loaded domain without writing, so the next use reads the files again.
+    // Drops every loaded domain without writing, so the next use reads the
+    // files again; waits for a save the writer has already begun.
     void forgetAllDomains();
 
     // True once the process has begun to exit (logging facilities may be gone).
@@ -50,8 +51,10 @@ private:
 
     std::mutex mutex; // guards everything below
     std::condition_variable wake;
+    std::condition_variable writeDone;
     std::map<QString, std::shared_ptr<UserDefaultsDomain>> domains;
     std::deque<PendingWrite> pending;
     bool stopping = false;
+    bool writing = false; // the writer is saving a domain outside the lock
     std::thread writer;
 };

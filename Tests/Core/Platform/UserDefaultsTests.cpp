@@ -1,5 +1,6 @@
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -370,6 +371,25 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing)
     const auto fresh = reloaded(domain);
     ASSERT_EQ(fresh->keys().size(), writers * keysEach);
     EXPECT_EQ(fresh->integer(QStringLiteral("3-199")), 3 * keysEach + 199);
+}
+
+// A fresh start (as each test makes) forgets the domains and then empties the
+// folder; a save the writer had already begun must not fail in between.
+TEST_F(UserDefaultsTest, ForgettingWaitsForASaveAlreadyBegun)
+{
+    const QString large(200'000, QLatin1Char('x')); // a save slow enough to be caught in flight
+    for (int round = 0; round < 20; ++round) {
+        auto defaults = UserDefaults::suite(QStringLiteral("inflight")).defaults;
+        for (int k = 0; k < 10; ++k)
+            defaults->set(QStringLiteral("key-%1").arg(k), large + QString::number(round));
+        // Around the moment the write falls due, at a different point each round.
+        std::this_thread::sleep_for(UserDefaultsRegistry::writeDelay + std::chrono::milliseconds(round % 10));
+        UserDefaults::forgetSharedStateForTesting();
+        QDir(folder()).removeRecursively();
+        defaults.reset(); // still a handle while the folder went, as a test's fixture holds one
+    }
+    std::this_thread::sleep_for(3 * UserDefaultsRegistry::writeDelay);
+    EXPECT_EQ(settingsWarnings(), QStringList());
 }
 
 TEST_F(UserDefaultsTest, AcceptedSuiteNamesGetTheirOwnFile)
