@@ -4,6 +4,14 @@
 
 #include <algorithm>
 
+namespace {
+
+// The table is compacted once it holds this many sets and twice as many as
+// the last compaction kept.
+constexpr size_t compactionFloor = 4096;
+
+} // namespace
+
 StyleStore::StyleStore(QString text, const TextAttributes& attributes)
 {
     reset(std::move(text), attributes);
@@ -13,12 +21,14 @@ void StyleStore::reset(QString text, const TextAttributes& attributes)
 {
     m_text = std::move(text);
     m_starts.clear();
-    m_attrs.clear();
+    m_ids.clear();
     m_dirty.clear();
+    m_sets.compact(m_ids);
+    m_compactAt = compactionFloor;
     if (m_text.isEmpty())
         return;
     m_starts.push_back(0);
-    m_attrs.push_back(attributes);
+    m_ids.push_back(m_sets.intern(attributes));
     markDirty({0, m_text.size()});
 }
 
@@ -32,17 +42,18 @@ bool StyleStore::replace(TextRange range, const QString& text, const TextAttribu
     const size_t first = splitAt(range.start);
     const size_t last = splitAt(range.end);
     m_starts.erase(m_starts.begin() + first, m_starts.begin() + last);
-    m_attrs.erase(m_attrs.begin() + first, m_attrs.begin() + last);
+    m_ids.erase(m_ids.begin() + first, m_ids.begin() + last);
     for (size_t i = first; i < m_starts.size(); ++i)
         m_starts[i] += delta;
     if (!text.isEmpty()) {
         m_starts.insert(m_starts.begin() + first, range.start);
-        m_attrs.insert(m_attrs.begin() + first, attrs);
+        m_ids.insert(m_ids.begin() + first, m_sets.intern(attrs));
     }
     m_text.replace(range.start, range.length(), text);
     mergeAround(first > 0 ? first - 1 : 0, first + 1);
     shiftDirty(range.end, delta);
     markDirty({range.start, range.start + text.size()});
+    compactSetsIfGrown();
     return true;
 }
 
@@ -80,10 +91,31 @@ void StyleStore::modify(TextRange range, Change change)
 {
     const size_t first = splitAt(range.start);
     const size_t last = splitAt(range.end);
-    for (size_t i = first; i < last; ++i)
-        change(m_attrs[i]);
+    // Runs sharing a set get the same result: the change is made once per set.
+    std::vector<std::pair<AttributeSetTable::Id, AttributeSetTable::Id>> done;
+    for (size_t i = first; i < last; ++i) {
+        const AttributeSetTable::Id before = m_ids[i];
+        const auto seen = std::find_if(done.begin(), done.end(), [before](const auto& pair) { return pair.first == before; });
+        if (seen != done.end()) {
+            m_ids[i] = seen->second;
+            continue;
+        }
+        TextAttributes changed = m_sets.at(before);
+        change(changed);
+        m_ids[i] = m_sets.intern(std::move(changed));
+        done.emplace_back(before, m_ids[i]);
+    }
     mergeAround(first > 0 ? first - 1 : 0, last);
     markDirty(range);
+    compactSetsIfGrown();
+}
+
+void StyleStore::compactSetsIfGrown()
+{
+    if (m_sets.size() < m_compactAt)
+        return;
+    m_sets.compact(m_ids);
+    m_compactAt = std::max(compactionFloor, 2 * m_sets.size());
 }
 
 const TextAttributes& StyleStore::attributes(qsizetype at, TextRange* effectiveRange) const
@@ -97,7 +129,7 @@ const TextAttributes& StyleStore::attributes(qsizetype at, TextRange* effectiveR
     const size_t index = runIndex(at);
     if (effectiveRange)
         *effectiveRange = {m_starts[index], runEnd(index)};
-    return m_attrs[index];
+    return setOf(index);
 }
 
 const AttributeValue* StyleStore::attribute(qsizetype at, AttributeKey key, TextRange* effectiveRange) const
@@ -108,11 +140,13 @@ const AttributeValue* StyleStore::attribute(qsizetype at, AttributeKey key, Text
         return nullptr;
     }
     const size_t index = runIndex(at);
-    const AttributeValue* found = m_attrs[index].find(key);
+    const AttributeValue* found = setOf(index).find(key);
     if (!effectiveRange)
         return found;
     const auto same = [&](size_t other) {
-        const AttributeValue* value = m_attrs[other].find(key);
+        if (m_ids[other] == m_ids[index])
+            return true;
+        const AttributeValue* value = setOf(other).find(key);
         return found ? value && *value == *found : value == nullptr;
     };
     size_t first = index;
@@ -147,7 +181,7 @@ std::vector<std::pair<TextRange, const TextAttributes*>> StyleStore::runs(TextRa
     if (start >= end)
         return result;
     for (size_t i = runIndex(start); i < m_starts.size() && m_starts[i] < end; ++i)
-        result.push_back({{std::max(m_starts[i], start), std::min(runEnd(i), end)}, &m_attrs[i]});
+        result.push_back({{std::max(m_starts[i], start), std::min(runEnd(i), end)}, &setOf(i)});
     return result;
 }
 
@@ -198,7 +232,7 @@ size_t StyleStore::splitAt(qsizetype pos)
     if (m_starts[index] == pos)
         return index;
     m_starts.insert(m_starts.begin() + index + 1, pos);
-    m_attrs.insert(m_attrs.begin() + index + 1, m_attrs[index]);
+    m_ids.insert(m_ids.begin() + index + 1, m_ids[index]);
     return index + 1;
 }
 
@@ -210,16 +244,16 @@ void StyleStore::mergeAround(size_t first, size_t last)
         return;
     size_t kept = first;
     for (size_t i = first + 1; i <= last; ++i) {
-        if (m_attrs[i] == m_attrs[kept])
+        if (m_ids[i] == m_ids[kept])
             continue;
         ++kept;
         if (kept != i) {
             m_starts[kept] = m_starts[i];
-            m_attrs[kept] = std::move(m_attrs[i]);
+            m_ids[kept] = m_ids[i];
         }
     }
     m_starts.erase(m_starts.begin() + kept + 1, m_starts.begin() + last + 1);
-    m_attrs.erase(m_attrs.begin() + kept + 1, m_attrs.begin() + last + 1);
+    m_ids.erase(m_ids.begin() + kept + 1, m_ids.begin() + last + 1);
 }
 
 void StyleStore::markDirty(TextRange range)

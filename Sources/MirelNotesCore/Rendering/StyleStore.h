@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MirelNotesCore/Markdown/TextClusters.h"
+#include "MirelNotesCore/Rendering/AttributeSetTable.h"
 #include "MirelNotesCore/Rendering/TextAttributes.h"
 
 #include <QString>
@@ -18,6 +19,7 @@
 //
 // Runs are a sorted vector: a pass that styles in text order splits only the
 // last run and stays linear; a write in the middle moves the runs after it.
+// A run names its attribute set in a shared table of distinct sets.
 class StyleStore {
 public:
     struct Run {
@@ -83,9 +85,13 @@ private:
     void mergeAround(size_t first, size_t last);
     void markDirty(TextRange range);
     void shiftDirty(qsizetype from, qsizetype delta);
+    const TextAttributes& setOf(size_t run) const { return m_sets.at(m_ids[run]); }
+    void compactSetsIfGrown();
 
     QString m_text;
     std::vector<qsizetype> m_starts; // one per run, the first is 0; none for an empty text
-    std::vector<TextAttributes> m_attrs;
+    std::vector<AttributeSetTable::Id> m_ids; // one per run
+    AttributeSetTable m_sets;
+    size_t m_compactAt = 0;
     std::vector<TextRange> m_dirty;
 };

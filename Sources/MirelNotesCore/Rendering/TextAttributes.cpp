@@ -1,5 +1,7 @@
 #include "MirelNotesCore/Rendering/TextAttributes.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <array>
 
@@ -52,6 +54,29 @@ const std::array<KeyInfo, attributeKeyCount>& keyTable()
     return table;
 }
 
+struct ValueHash {
+    size_t seed;
+    size_t operator()(const FontSpec& font) const
+    {
+        return qHashMulti(seed, font.family, font.pixelSize, font.weight, font.italic, font.hidden);
+    }
+    size_t operator()(const PaletteColor& color) const { return qHashMulti(seed, color.r, color.g, color.b, color.a); }
+    size_t operator()(const ParagraphStyle& style) const
+    {
+        return qHashMulti(seed, style.lineHeightMultiple, style.minimumLineHeight, style.maximumLineHeight,
+                          style.headIndent, style.firstLineHeadIndent, style.tailIndent, style.paragraphSpacing,
+                          style.paragraphSpacingBefore, style.clipsLines);
+    }
+    // Shared table models compare by identity.
+    size_t operator()(const std::shared_ptr<const TableInfo>& table) const { return qHash(table.get(), seed); }
+    size_t operator()(const AttributeMarker&) const { return seed; }
+    template <typename T>
+    size_t operator()(const T& value) const
+    {
+        return qHash(value, seed);
+    }
+};
+
 bool keyLess(const TextAttributes::Entry& entry, AttributeKey key)
 {
     return entry.first < key;
@@ -98,4 +123,11 @@ const AttributeValue* TextAttributes::find(AttributeKey key) const
 {
     const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key, keyLess);
     return it != m_entries.end() && it->first == key ? &it->second : nullptr;
+}
+
+size_t qHash(const TextAttributes& attributes, size_t seed)
+{
+    for (const auto& [key, value] : attributes.entries())
+        seed = qHashMulti(seed, int(key), std::visit(ValueHash{seed}, value));
+    return seed;
 }

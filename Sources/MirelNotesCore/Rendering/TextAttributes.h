@@ -127,3 +127,6 @@ public:
 private:
     std::vector<Entry> m_entries;
 };
+
+// Equal sets hash equally (so do 0.0 and -0.0, which compare equal).
+size_t qHash(const TextAttributes& attributes, size_t seed = 0);

@@ -274,4 +274,27 @@ TEST(StyleStoreTest, MatchesANaivePerCharacterModel)
     }
 }
 
+// A long session writes far more distinct sets than the text keeps (each
+// size once); the sets no run uses any more are dropped on the way, and every
+// character still reads what was last written over it.
+TEST(StyleStoreTest, ManyDistinctSetsOverwrittenStillReadBack)
+{
+    const QString text(300, QLatin1Char('x'));
+    NaiveStore naive{text, std::vector<TextAttributes>(size_t(text.size()), fg(0))};
+    StyleStore store(text, fg(0));
+    for (int write = 0; write < 12'000; ++write) {
+        const qsizetype start = (write * 7) % (text.size() - 3);
+        const TextAttributes attrs = font(8 + write * 0.001);
+        ASSERT_TRUE(write % 3 ? store.addAttributes({start, start + 3}, attrs)
+                              : store.setAttributes({start, start + 3}, attrs));
+        for (qsizetype at = start; at < start + 3; ++at) {
+            if (write % 3)
+                naive.chars[size_t(at)].merge(attrs);
+            else
+                naive.chars[size_t(at)] = attrs;
+        }
+    }
+    expectSameAsNaive(store, naive);
+}
+
 } // namespace
