@@ -108,13 +108,21 @@ void BackgroundStyler::slice()
     const std::optional<TextRange> viewport = m_target.viewportRange();
     const qsizetype from = viewport ? viewport->start : 0;
     bool worked = false;
+    EditorDocumentLayout* documentLayout = layout();
+    if (documentLayout)
+        documentLayout->setSizeReportsDeferred(true);
     keepingTopLine([&] {
         worked = m_renderer.styleSlice(m_target, from, sliceBudgetMs);
         if (!worked && isLayoutPending()) {
-            layout()->layOutSome(m_view.document()->findBlock(int(from)).blockNumber(), sliceBudgetMs);
+            documentLayout->layOutSome(m_view.document()->findBlock(int(from)).blockNumber(), sliceBudgetMs);
             worked = true;
         }
     });
+    if (documentLayout) {
+        documentLayout->setSizeReportsDeferred(false);
+        if (!isPending() && !isLayoutPending())
+            documentLayout->reportSize();
+    }
     if (worked)
         schedule();
 }
@@ -130,6 +138,9 @@ void BackgroundStyler::keepingTopLine(const std::function<void()>& style)
     style();
     const int moved = int(std::lround(layout->blockBoundingRect(top).top() - before));
     if (moved != 0) {
+        // The scroll bar's range first, or the new value may not fit it.
+        if (EditorDocumentLayout* documentLayout = this->layout())
+            documentLayout->reportSize();
         QScrollBar* bar = m_view.verticalScrollBar();
         bar->setValue(bar->value() + moved);
     }

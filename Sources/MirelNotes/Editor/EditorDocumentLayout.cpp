@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -54,6 +56,9 @@ LineHeights lineHeights(const QTextBlockFormat& format, const QTextLine& line, d
 EditorDocumentLayout::EditorDocumentLayout(QTextDocument* document)
     : QAbstractTextDocumentLayout(document)
 {
+    m_sizeReport.setSingleShot(true);
+    m_sizeReport.setInterval(sizeReportIntervalMs);
+    connect(&m_sizeReport, &QTimer::timeout, this, &EditorDocumentLayout::reportSize);
 }
 
 EditorDocumentLayout::Column EditorDocumentLayout::column() const
@@ -80,6 +85,13 @@ double EditorDocumentLayout::scale() const
 void EditorDocumentLayout::documentChanged(int from, int, int charsAdded)
 {
     const QTextDocument* doc = document();
+    if (m_held) {
+        m_changedWhileHeld = true;
+        m_boxes.assign(size_t(doc->blockCount()), Box{0, 0, 0, true});
+        m_estimated = doc->blockCount();
+        rebuildIndex();
+        return;
+    }
     const bool newText = from == 0 && charsAdded == doc->characterCount();
     if (newText || column() != m_column || m_boxes.empty()) {
         layoutAll(newText || m_boxes.empty());
@@ -110,20 +122,29 @@ void EditorDocumentLayout::layoutAll(bool newText)
     const int count = document()->blockCount();
     const bool lazy = m_laysOutLazily && count > lazyBlockCount;
     const bool sameBlocks = int(m_boxes.size()) == count;
-    std::vector<Box> boxes;
-    boxes.reserve(size_t(count));
+    // The same paragraphs keep their boxes in place; only a new text needs new ones.
+    std::vector<Box> boxes = sameBlocks ? std::move(m_boxes) : std::vector<Box>();
+    boxes.resize(size_t(count));
     m_estimated = 0;
     m_lastLaidOut = 0;
     double height = 0;
     int index = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++index) {
-        const bool estimated = lazy && (newText ? height >= eagerHeight : sameBlocks && m_boxes[size_t(index)].estimated);
-        boxes.push_back(estimated ? estimate(block) : layoutBlock(block));
-        height += boxes.back().gap + boxes.back().flow;
+        Box& box = boxes[size_t(index)];
+        const bool estimated = lazy && (newText ? height >= eagerHeight : sameBlocks && box.estimated);
+        if (!estimated)
+            box = layoutBlock(block);
+        else if (sameBlocks && !newText)
+            box.flow = estimatedFlow(block); // a margin does not follow the width
+        else
+            box = estimate(block);
+        height += box.gap + box.flow;
         m_estimated += estimated ? 1 : 0;
         m_lastLaidOut += estimated ? 0 : 1;
     }
     m_boxes = std::move(boxes);
+    if (newText)
+        m_someFrom = -1;
     recomputeWidest();
     rebuildIndex();
     announce(0, true, 0);
@@ -137,10 +158,17 @@ EditorDocumentLayout::Box EditorDocumentLayout::estimate(const QTextBlock& block
     if (!block.isVisible())
         return box;
     box.gap = gapAbove(block);
+    box.flow = estimatedFlow(block);
+    return box;
+}
+
+double EditorDocumentLayout::estimatedFlow(const QTextBlock& block) const
+{
+    if (!block.isVisible())
+        return 0;
     const double width = std::max(1.0, m_column.right - m_column.left);
     const double lines = std::max(1.0, std::ceil(double(block.length() - 1) * m_estimatedCharacter / width));
-    box.flow = fixed(lines * m_estimatedLine);
-    return box;
+    return fixed(lines * m_estimatedLine);
 }
 
 void EditorDocumentLayout::realise(int index, const QTextBlock& block)
@@ -173,14 +201,24 @@ void EditorDocumentLayout::layOutSome(int from, double budgetMs)
     QElapsedTimer clock;
     clock.start();
     const int count = int(m_boxes.size());
+    // The slices of one run start where the last stopped: the paragraphs
+    // between were laid out by it (a later estimate only comes with a new text).
+    if (from == m_someFrom && m_someResume > from)
+        from = m_someResume;
+    else
+        m_someFrom = from;
     int index = std::clamp(from, 0, std::max(count - 1, 0));
     QTextBlock block = document()->findBlockByNumber(index);
+    // Only what lies below the first paragraph laid out moved: a slice below
+    // the viewport repaints nothing there.
+    double changedTop = std::numeric_limits<double>::max();
     for (int visited = 0; visited < count && m_estimated > 0; ++visited) {
         if (!block.isValid()) {
             index = 0;
             block = document()->begin();
         }
         if (m_boxes[size_t(index)].estimated) {
+            changedTop = std::min(changedTop, m_heights.top(index));
             realise(index, block);
             if (double(clock.nsecsElapsed()) / 1e6 >= budgetMs)
                 break;
@@ -188,7 +226,9 @@ void EditorDocumentLayout::layOutSome(int from, double budgetMs)
         block = block.next();
         ++index;
     }
-    announce(0, true, 0);
+    m_someResume = index;
+    if (changedTop != std::numeric_limits<double>::max())
+        announce(changedTop, true, 0);
 }
 
 void EditorDocumentLayout::layOutBetween(int from, int to, bool duringPaint)
@@ -221,7 +261,7 @@ void EditorDocumentLayout::recomputeWidest()
 // them gets its collapsed margin again (it follows the last one's bottom).
 void EditorDocumentLayout::layoutRange(int first, int last, int oldLast)
 {
-    const double oldTop = blockTop(first) - m_boxes[size_t(first)].gap;
+    const double oldTop = m_heights.top(first); // below the column's top, as announce takes it
     const double oldHeight = m_heights.top(oldLast + 1) - m_heights.top(first);
     const bool sameCount = last == oldLast;
     std::vector<Box> boxes;
@@ -271,14 +311,31 @@ void EditorDocumentLayout::rebuildIndex()
 // Asks the view to repaint what moved, and reports a new document size.
 void EditorDocumentLayout::announce(double changedTop, bool heightsMoved, double changedBottom)
 {
+    if (!m_sizeReportsDeferred)
+        reportSize();
+    else if (!m_sizeReport.isActive())
+        m_sizeReport.start();
+    const double top = m_column.top + changedTop;
+    const double bottom = heightsMoved ? double(INT_MAX) : m_column.top + changedBottom;
+    emit update(QRectF(0, top, double(INT_MAX), std::max(1.0, bottom - top + 1)));
+}
+
+void EditorDocumentLayout::setHeld(bool held)
+{
+    m_held = held;
+    if (held || !std::exchange(m_changedWhileHeld, false))
+        return;
+    layoutAll(true);
+}
+
+void EditorDocumentLayout::reportSize()
+{
+    m_sizeReport.stop();
     const QSizeF size = documentSize();
     if (size != m_reportedSize) {
         m_reportedSize = size;
         emit documentSizeChanged(size);
     }
-    const double top = m_column.top + changedTop;
-    const double bottom = heightsMoved ? double(INT_MAX) : m_column.top + changedBottom;
-    emit update(QRectF(0, top, double(INT_MAX), std::max(1.0, bottom - top + 1)));
 }
 
 double EditorDocumentLayout::gapAbove(const QTextBlock& block) const

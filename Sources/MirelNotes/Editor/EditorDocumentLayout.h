@@ -3,6 +3,7 @@
 #include "MirelNotes/Drawing/HeightIndex.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QTimer>
 #include <QTextBlock>
 
 #include <vector>
@@ -60,6 +61,15 @@ public:
     // is about to be shown sits where it will stay. During a paint the view
     // hears of the moved paragraphs on the next turn.
     void layOutBetween(int from, int to, bool duringPaint);
+    // While deferred, a new document size reaches the view at most every
+    // sizeReportIntervalMs: idle slices change it hundreds of times, each a
+    // repaint of the scroll bar. reportSize() tells a pending one at once.
+    void setSizeReportsDeferred(bool deferred) { m_sizeReportsDeferred = deferred; }
+    void reportSize();
+    // While held, a change of the document only lays every paragraph out as
+    // an empty estimate; releasing lays the text out once, as a new one.
+    void setHeld(bool held);
+    static constexpr int sizeReportIntervalMs = 100;
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -87,6 +97,7 @@ private:
     double scale() const;
     void layoutAll(bool newText);
     Box estimate(const QTextBlock& block) const;
+    double estimatedFlow(const QTextBlock& block) const;
     // Lays out an estimated paragraph where it is needed.
     void realise(int index, const QTextBlock& block);
     void queueAnnounce();
@@ -111,6 +122,12 @@ private:
     double m_estimatedLine = 0;      // the default font's line spacing
     double m_estimatedCharacter = 0; // and its average character width
     bool m_announceQueued = false;
+    bool m_sizeReportsDeferred = false;
+    bool m_held = false;
+    int m_someFrom = -1;  // where the last layOutSome was asked to start
+    int m_someResume = 0; // and where it stopped
+    bool m_changedWhileHeld = false;
+    QTimer m_sizeReport;
     bool m_laysOutLazily = true;
     int m_cursorWidth = 1;
     int m_lastLaidOut = 0;

@@ -201,8 +201,7 @@ void EditorTextView::load(const QString& text)
 {
     m_tracker->beginIgnoring();
     wrapFor(text); // before the first layout, which is the costly one
-    m_target->setText(DocumentTextFolding::folded(text));
-    applyInset(); // loading resets the root frame
+    setDocumentText(DocumentTextFolding::folded(text));
     // Loading leaves the document's cursor after the text; a note opens at
     // its top, and the load is no caret move of the user's.
     m_applying = true;
@@ -213,6 +212,17 @@ void EditorTextView::load(const QString& text)
     ++m_revision;
     m_lastSelection = selection();
     m_styler->schedule(); // a long text is laid out lazily
+}
+
+// Setting the text resets the root frame, whose inset then comes back: the
+// paragraphs are laid out once, at the end, instead of after each.
+void EditorTextView::setDocumentText(const QString& folded)
+{
+    auto* documentLayout = static_cast<EditorDocumentLayout*>(document()->documentLayout());
+    documentLayout->setHeld(true);
+    m_target->setText(folded);
+    applyInset();
+    documentLayout->setHeld(false);
 }
 
 void EditorTextView::wrapFor(QStringView text)
@@ -241,8 +251,7 @@ void EditorTextView::replaceFromOutside(const QString& newText)
     m_tracker->beginIgnoring();
     wrapFor(newText);
     if (!DocumentTextFolding::holdsVerbatim(newText)) {
-        m_target->setText(DocumentTextFolding::folded(newText));
-        applyInset();
+        setDocumentText(DocumentTextFolding::folded(newText));
     } else if (const std::optional<TextEditRecord> change = TextEditRecords::smallestChange(old, newText)) {
         QTextCursor cursor(document());
         cursor.setPosition(int(change->from));

@@ -192,6 +192,7 @@ private:
     void observeNotifications();
     void applyBaseLook();
     void applyInset();
+    void setDocumentText(const QString& folded);
     void wrapFor(QStringView text);
     void wrapForEditedBlock();
     bool handleShellKey(QKeyEvent& event);

@@ -47,7 +47,10 @@ void QTextEditRenderTarget::setInset(double horizontal, double vertical)
     format.setRightMargin(horizontal);
     format.setTopMargin(vertical);
     format.setBottomMargin(vertical);
+    // The document reports the whole text as changed; no character is.
+    m_loading = true;
     m_edit->document()->rootFrame()->setFrameFormat(format);
+    m_loading = false;
 }
 
 // Restyling and loading change no character; an edit of the user changes the

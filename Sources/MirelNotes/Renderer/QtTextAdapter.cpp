@@ -52,7 +52,7 @@ std::vector<TextRange> outside(TextRange range, std::optional<TextRange> cut)
 }
 
 // The direction of the first strong character, as the document would find it.
-Qt::LayoutDirection directionOf(const QString& text)
+Qt::LayoutDirection directionOf(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t character = text[i].unicode();
@@ -189,6 +189,34 @@ void QtTextAdapter::addPushed(std::vector<TextRange>& pushed, TextRange block)
 // The runs of the block's characters (its separator excluded) and the style
 // of the paragraph that starts at its first character; a block whose
 // paragraph style must change is left whole when paragraph styles wait.
+// Neighbouring paragraphs mostly share their style: the last conversion is kept.
+const QTextBlockFormat& QtTextAdapter::blockFormat(const std::optional<ParagraphStyle>& style, double columnWidth,
+                                                  std::optional<Qt::LayoutDirection> direction)
+{
+    if (m_lastBlockFormat && m_lastBlockFormat->style == style && m_lastBlockFormat->columnWidth == columnWidth
+        && m_lastBlockFormat->direction == direction)
+        return m_lastBlockFormat->format;
+    QTextBlockFormat format = QtStyleConversion::toBlockFormat(style, columnWidth);
+    if (direction)
+        format.setLayoutDirection(*direction);
+    m_lastBlockFormat = LastBlockFormat{style, columnWidth, direction, format};
+    return m_lastBlockFormat->format;
+}
+
+const QTextCharFormat& QtTextAdapter::charFormat(AttributeSetTable::Id set)
+{
+    if (m_charFormatsGeneration != m_store.setsGeneration()) {
+        m_charFormats.clear();
+        m_charFormatsGeneration = m_store.setsGeneration();
+    }
+    if (set >= m_charFormats.size())
+        m_charFormats.resize(set + 1);
+    std::optional<QTextCharFormat>& format = m_charFormats[set];
+    if (!format)
+        format = QtStyleConversion::toCharFormat(m_store.set(set));
+    return *format;
+}
+
 QtTextAdapter::BlockPush QtTextAdapter::pushBlock(const QTextBlock& block, double columnWidth, bool paragraphStyles,
                                                   QTextCursor& cursor, bool& editing)
 {
@@ -196,17 +224,19 @@ QtTextAdapter::BlockPush QtTextAdapter::pushBlock(const QTextBlock& block, doubl
     const qsizetype end = start + block.length() - 1;
     if (end > m_store.length())
         return BlockPush::stop;
-    QTextBlockFormat wanted = QtStyleConversion::toBlockFormat(m_store.paragraphStyleAt(start), columnWidth);
     // The document finds a paragraph's direction again on every layout pass,
     // for every block below an edit; stated here, it is read instead.
-    if (m_document->defaultTextOption().textDirection() == Qt::LayoutDirectionAuto)
-        wanted.setLayoutDirection(directionOf(block.text()));
+    const std::optional<Qt::LayoutDirection> direction =
+        m_document->defaultTextOption().textDirection() == Qt::LayoutDirectionAuto
+            ? std::optional(directionOf(QStringView(m_store.text()).mid(start, end - start)))
+            : std::nullopt;
+    const QTextBlockFormat& wanted = blockFormat(m_store.paragraphStyleAt(start), columnWidth, direction);
     const bool paragraphChanged = block.blockFormat() != wanted;
     if (paragraphChanged && !paragraphStyles)
         return BlockPush::paragraph;
     QList<QTextLayout::FormatRange> formats;
-    for (const auto& [range, attrs] : m_store.runs({start, end}))
-        formats.append({int(range.start - start), int(range.length()), QtStyleConversion::toCharFormat(*attrs)});
+    for (const auto& [range, set] : m_store.runSets({start, end}))
+        formats.append({int(range.start - start), int(range.length()), charFormat(set)});
     // Setting formats throws the block's lines away, even equal ones.
     const bool runsChanged = formats != block.layout()->formats();
     if (runsChanged)

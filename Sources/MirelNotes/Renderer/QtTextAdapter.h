@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QPointer>
+#include <QTextCharFormat>
+#include <QTextBlockFormat>
 #include <QTextDocument>
 
 #include "MirelNotesCore/Markdown/TextClusters.h"
+#include "MirelNotesCore/Rendering/AttributeSetTable.h"
 
+#include <optional>
 #include <vector>
 
 class StyleStore;
@@ -53,8 +57,24 @@ private:
     std::vector<TextRange> takeDirty();
     static void addPushed(std::vector<TextRange>& pushed, TextRange block);
 
+    const QTextCharFormat& charFormat(AttributeSetTable::Id set);
+
     QPointer<QTextDocument> m_document;
     StyleStore& m_store;
+    const QTextBlockFormat& blockFormat(const std::optional<ParagraphStyle>& style, double columnWidth,
+                                        std::optional<Qt::LayoutDirection> direction);
+
+    // What each of the store's sets converts to, by its number, until the
+    // store renumbers them.
+    std::vector<std::optional<QTextCharFormat>> m_charFormats;
+    quint64 m_charFormatsGeneration = 0;
+    struct LastBlockFormat {
+        std::optional<ParagraphStyle> style;
+        double columnWidth = 0;
+        std::optional<Qt::LayoutDirection> direction;
+        QTextBlockFormat format;
+    };
+    std::optional<LastBlockFormat> m_lastBlockFormat;
     std::vector<TextRange> m_deferred;
     int m_lastPushedBlocks = 0;
     bool m_pushing = false;

@@ -24,6 +24,7 @@ void StyleStore::reset(QString text, const TextAttributes& attributes)
     m_ids.clear();
     m_dirty.clear();
     m_sets.compact(m_ids);
+    ++m_setsGeneration;
     m_compactAt = compactionFloor;
     if (m_text.isEmpty())
         return;
@@ -115,6 +116,7 @@ void StyleStore::compactSetsIfGrown()
     if (m_sets.size() < m_compactAt)
         return;
     m_sets.compact(m_ids);
+    ++m_setsGeneration;
     m_compactAt = std::max(compactionFloor, 2 * m_sets.size());
 }
 
@@ -176,12 +178,20 @@ std::vector<StyleStore::Run> StyleStore::enumerate(AttributeKey key, TextRange r
 std::vector<std::pair<TextRange, const TextAttributes*>> StyleStore::runs(TextRange range) const
 {
     std::vector<std::pair<TextRange, const TextAttributes*>> result;
+    for (const auto& [part, id] : runSets(range))
+        result.push_back({part, &m_sets.at(id)});
+    return result;
+}
+
+std::vector<std::pair<TextRange, AttributeSetTable::Id>> StyleStore::runSets(TextRange range) const
+{
+    std::vector<std::pair<TextRange, AttributeSetTable::Id>> result;
     const qsizetype start = std::max<qsizetype>(range.start, 0);
     const qsizetype end = std::min(range.end, length());
     if (start >= end)
         return result;
     for (size_t i = runIndex(start); i < m_starts.size() && m_starts[i] < end; ++i)
-        result.push_back({{std::max(m_starts[i], start), std::min(runEnd(i), end)}, &setOf(i)});
+        result.push_back({{std::max(m_starts[i], start), std::min(runEnd(i), end)}, m_ids[i]});
     return result;
 }
 

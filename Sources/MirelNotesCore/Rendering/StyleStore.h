@@ -61,6 +61,12 @@ public:
     std::vector<Run> enumerate(AttributeKey key, TextRange range) const;
     // The full attribute runs meeting range, clipped to it.
     std::vector<std::pair<TextRange, const TextAttributes*>> runs(TextRange range) const;
+    // The same runs by the number of their set (see set()). Runs with equal
+    // sets share a number, and a number names the same set while
+    // setsGeneration() is unchanged: a reader converts each set once.
+    std::vector<std::pair<TextRange, AttributeSetTable::Id>> runSets(TextRange range) const;
+    const TextAttributes& set(AttributeSetTable::Id id) const { return m_sets.at(id); }
+    quint64 setsGeneration() const { return m_setsGeneration; }
 
     // A marker the renderer made invisible: micro font at that character.
     bool isHidden(qsizetype at) const;
@@ -93,5 +99,6 @@ private:
     std::vector<AttributeSetTable::Id> m_ids; // one per run
     AttributeSetTable m_sets;
     size_t m_compactAt = 0;
+    quint64 m_setsGeneration = 0; // counts renumberings of the sets
     std::vector<TextRange> m_dirty;
 };

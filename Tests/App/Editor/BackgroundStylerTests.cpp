@@ -1,10 +1,14 @@
 #include "EditorPaneTestFixture.h"
 
 #include "MirelNotes/Editor/BackgroundStyler.h"
+#include "MirelNotes/Editor/EditorDocumentLayout.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotesCore/Rendering/TableInfo.h"
 #include "Support/TestEnvironment.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -240,6 +244,42 @@ TEST_F(BackgroundStylerTest, AfterTheIdleTurnsEachShapeIsStyledAsAWholePassStyle
         ASSERT_TRUE(waitStyled(*stepwise));
         expectSameStyling(*stepwise, *whole);
     }
+}
+
+// Laying out below the viewport repaints nothing on screen, and the new
+// height reaches the scroll bar every so often rather than after each slice;
+// when the work is over the range reaches the full height.
+TEST_F(BackgroundStylerTest, IdleLayoutBelowTheViewportLeavesTheScreenAloneAndEndsWithTheFullRange)
+{
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0); // a blinking caret repaints on its own
+    const std::unique_ptr<EditorTextView> view = shownView(true);
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } viewportPaints;
+    load(*view, mixedNote(200 * 1024));
+    frame(*view);
+    QCoreApplication::processEvents();
+    auto* layout = static_cast<EditorDocumentLayout*>(view->document()->documentLayout());
+    ASSERT_GT(layout->estimatedBlocks(), 100);
+    QSignalSpy sizeReports(layout, &QAbstractTextDocumentLayout::documentSizeChanged);
+    view->viewport()->installEventFilter(&viewportPaints);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->backgroundStyler().isPending() && !view->backgroundStyler().isLayoutPending(); },
+                                stylingWaitMs));
+    const qint64 elapsed = clock.elapsed();
+    QApplication::setCursorFlashTime(flashTime);
+    EXPECT_LE(viewportPaints.paints, 1);
+    EXPECT_LE(sizeReports.count(), elapsed / EditorDocumentLayout::sizeReportIntervalMs + 2);
+    EXPECT_GE(sizeReports.count(), 1);
+    EXPECT_GE(view->verticalScrollBar()->maximum() + view->viewport()->height(),
+              int(layout->documentSize().height()) - 1);
 }
 
 // A jump to a far line (as find and go-to-line make it) and a drag of the

@@ -1,5 +1,6 @@
 #include "../EditorPaneTestFixture.h"
 
+#include "MirelNotes/Editor/BackgroundStyler.h"
 #include "MirelNotes/Editor/Find/EditorFindController.h"
 #include "MirelNotes/Editor/Find/FindBarButton.h"
 #include "MirelNotes/Editor/Find/FindReplaceBar.h"
@@ -171,6 +172,10 @@ TEST_F(EditorFindTest, OnlyMatchesOnScreenAreTintedWhileAllAreCounted)
     const qsizetype shownAtTop = tints().size();
     EXPECT_GT(shownAtTop, 0);
     EXPECT_LT(shownAtTop, 200);
+    // The scroll range follows the idle-time layout a moment late: the
+    // bottom is known once that is over.
+    BackgroundStyler& styler = view().backgroundStyler();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !styler.isPending() && !styler.isLayoutPending(); }, 10'000));
     view().verticalScrollBar()->setValue(view().verticalScrollBar()->maximum());
     const QList<std::pair<TextRange, int>> atBottom = tints();
     ASSERT_FALSE(atBottom.isEmpty());
