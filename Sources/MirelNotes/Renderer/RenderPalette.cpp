@@ -16,16 +16,34 @@ namespace {
 // Each family look-up asks fontconfig, and every pass makes a palette: the
 // answers are kept until the application's fonts change. The empty name
 // keeps the system's fixed-pitch family.
-QHash<QString, QString>& familyAnswers()
+// What the font database said, until its fonts change: each question took
+// a look-up through every alias, a third of a styling pass.
+struct FamilyAnswers {
+    QHash<QString, QString> resolved; // the empty name: the system's fixed family
+    QHash<QString, bool> installed;
+};
+
+FamilyAnswers& familyAnswers()
 {
-    static QHash<QString, QString> answers;
+    static FamilyAnswers answers;
     static const QMetaObject::Connection watch = [] {
         auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-        return app ? QObject::connect(app, &QGuiApplication::fontDatabaseChanged, [] { familyAnswers().clear(); })
+        return app ? QObject::connect(app, &QGuiApplication::fontDatabaseChanged,
+                                      [] { familyAnswers() = FamilyAnswers(); })
                    : QMetaObject::Connection();
     }();
     Q_UNUSED(watch);
     return answers;
+}
+
+bool isInstalled(const QString& family)
+{
+    QHash<QString, bool>& installed = familyAnswers().installed;
+    if (const auto known = installed.constFind(family); known != installed.constEnd())
+        return *known;
+    const bool answer = QFontDatabase::hasFamily(family);
+    installed.insert(family, answer);
+    return answer;
 }
 
 } // namespace
@@ -141,7 +159,7 @@ PaletteColor RenderPalette::syntaxColor(SyntaxTokenKind kind, const RenderPalett
 
 QString RenderPalette::systemFixedFamily()
 {
-    QHash<QString, QString>& answers = familyAnswers();
+    QHash<QString, QString>& answers = familyAnswers().resolved;
     if (const auto known = answers.constFind(QString()); known != answers.constEnd())
         return *known;
     const QString family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
@@ -153,10 +171,10 @@ QString RenderPalette::resolvedFamily(const QString& family)
 {
     if (family.isEmpty())
         return systemFixedFamily();
-    QHash<QString, QString>& answers = familyAnswers();
+    QHash<QString, QString>& answers = familyAnswers().resolved;
     if (const auto known = answers.constFind(family); known != answers.constEnd())
         return *known;
-    const QString resolved = QFontDatabase::hasFamily(family) ? family : systemFixedFamily();
+    const QString resolved = isInstalled(family) ? family : systemFixedFamily();
     answers.insert(family, resolved);
     return resolved;
 }
@@ -212,10 +230,9 @@ FontSpec RenderPalette::headingFont(int level, double scale) const
 {
     const double base = level == 1 ? 26 : level == 2 ? 21 : level == 3 ? 17 : 15;
     const double size = std::max(scale * (m_prefs.zoomLevel() + base), 8.0);
-    // Resolved once per palette: the font database look-up took a third of a pass.
     if (!m_headingFamily) {
         const QString family = m_prefs.headingFontName();
-        m_headingFamily = QFontDatabase::hasFamily(family) ? family : QString();
+        m_headingFamily = isInstalled(family) ? family : QString();
     }
     if (!m_headingFamily->isEmpty())
         return FontSpec{*m_headingFamily, size};
