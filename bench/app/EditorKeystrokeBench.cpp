@@ -22,9 +22,11 @@
 // bare QTextEdit: until its lazy layout is done; a QPlainTextEdit lays out
 // only what it shows, so its first frame is all it does), the growth of
 // resident memory from before the view to fully styled, and the p95 of a
-// keystroke to its painted frame (CPU) mid-note once styled. Goals against
-// the bare QTextEdit: first frame at most 1.5x, fully styled at most 2x,
-// memory growth at most 2x.
+// keystroke to its painted frame (CPU) mid-note once styled. The first frame
+// and the fully styled note are timed both as the process's CPU time (the
+// goals' measure, as above) and as wall time. Goals against the bare
+// QTextEdit: first frame at most 1.5x, fully styled at most 2x, memory growth
+// at most 2x.
 #include "MirelNotes/Editor/BackgroundStyler.h"
 #include "MirelNotes/Editor/EditorBinding.h"
 #include "MirelNotes/Editor/EditorTextView.h"
@@ -94,8 +96,9 @@ void pinPreferences()
     TextUndoHandle::installAsFactory();
 }
 
-// This thread's CPU time since start().
-class ThreadClock {
+// CPU time since start(): this thread's, or the whole process's.
+template <clockid_t Clock>
+class CpuClock {
 public:
     void start() { m_start = now(); }
     qint64 nsecsElapsed() const { return now() - m_start; }
@@ -104,11 +107,13 @@ private:
     static qint64 now()
     {
         timespec time{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        clock_gettime(Clock, &time);
         return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
     }
     qint64 m_start = 0;
 };
+using ThreadClock = CpuClock<CLOCK_THREAD_CPUTIME_ID>;
+using ProcessClock = CpuClock<CLOCK_PROCESS_CPUTIME_ID>;
 
 // Milliseconds, with the median and 95th percentile as counters.
 struct Samples {
@@ -366,6 +371,8 @@ struct OpenFigures {
     double fullMs = 0;
     double growthMb = 0;
     double keystrokeP95Ms = 0;
+    double firstFrameCpuMs = 0;
+    double fullCpuMs = 0;
 };
 
 // Keystrokes mid-note, each with its painted frame, once the view is done.
@@ -388,13 +395,16 @@ OpenFigures openEditor(const QString& text)
     OpenFigures figures;
     const double before = residentMegabytes();
     QElapsedTimer clock;
+    ProcessClock cpu;
     clock.start();
+    cpu.start();
     MarkdownEditorView view(text, EditorOptions{});
     view.resize(900, 700);
     view.show();
     EditorTextView& edit = *view.textView();
     paintOnce(*edit.viewport());
     figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
+    figures.firstFrameCpuMs = double(cpu.nsecsElapsed()) / 1e6;
     // The width the view takes once shown restyles it after a pause (if it
     // changed); done means that pass and its idle-time styling are both over.
     bool widthRendered = false;
@@ -404,6 +414,7 @@ OpenFigures openEditor(const QString& text)
            || edit.backgroundStyler().isLayoutPending())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     figures.fullMs = double(clock.nsecsElapsed()) / 1e6;
+    figures.fullCpuMs = double(cpu.nsecsElapsed()) / 1e6;
     figures.growthMb = residentMegabytes() - before;
     edit.setSelection(TextSelection::caret(text.size() / 2));
     QCoreApplication::processEvents();
@@ -417,15 +428,19 @@ OpenFigures openBare(const QString& text)
     OpenFigures figures;
     const double before = residentMegabytes();
     QElapsedTimer clock;
+    ProcessClock cpu;
     clock.start();
+    cpu.start();
     Edit edit;
     edit.setPlainText(text);
     edit.resize(900, 700);
     edit.show();
     paintOnce(*edit.viewport());
     figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
+    figures.firstFrameCpuMs = double(cpu.nsecsElapsed()) / 1e6;
     edit.document()->pageCount(); // finishes a lazy layout
     figures.fullMs = double(clock.nsecsElapsed()) / 1e6;
+    figures.fullCpuMs = double(cpu.nsecsElapsed()) / 1e6;
     figures.growthMb = residentMegabytes() - before;
     QTextCursor cursor = edit.textCursor();
     cursor.setPosition(int(text.size() / 2));
@@ -442,7 +457,8 @@ int openInChild(const char* view)
     const OpenFigures figures = std::strcmp(view, "editor") == 0 ? openEditor(text)
                                 : std::strcmp(view, "QTextEdit") == 0 ? openBare<QTextEdit>(text)
                                                                       : openBare<QPlainTextEdit>(text);
-    std::printf("%f %f %f %f\n", figures.firstFrameMs, figures.fullMs, figures.growthMb, figures.keystrokeP95Ms);
+    std::printf("%f %f %f %f %f %f\n", figures.firstFrameMs, figures.fullMs, figures.growthMb, figures.keystrokeP95Ms,
+                figures.firstFrameCpuMs, figures.fullCpuMs);
     return 0;
 }
 
@@ -453,9 +469,10 @@ std::optional<OpenFigures> openInProcess(const QString& view)
     if (!child.waitForFinished(600'000) || child.exitCode() != 0)
         return std::nullopt;
     const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    if (fields.size() != 4)
+    if (fields.size() != 6)
         return std::nullopt;
-    return OpenFigures{fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble(), fields[3].toDouble()};
+    return OpenFigures{fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble(),
+                       fields[3].toDouble(), fields[4].toDouble(), fields[5].toDouble()};
 }
 
 double median(std::vector<double> values)
@@ -485,7 +502,8 @@ void summariseOpening()
             return median(values);
         };
         medians.push_back({column(&OpenFigures::firstFrameMs), column(&OpenFigures::fullMs),
-                           column(&OpenFigures::growthMb), column(&OpenFigures::keystrokeP95Ms)});
+                           column(&OpenFigures::growthMb), column(&OpenFigures::keystrokeP95Ms),
+                           column(&OpenFigures::firstFrameCpuMs), column(&OpenFigures::fullCpuMs)});
     }
     const OpenFigures& ours = medians[0];
     const OpenFigures& bare = medians[1];
@@ -493,10 +511,14 @@ void summariseOpening()
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("\n== opening a 1 MB note of real Markdown (medians of 3 interleaved rounds, a process each) ==\n");
     std::printf("%-36s %12s %12s %12s %16s\n", "", "editor", "QTextEdit", "QPlainTextEdit", "editor/QTextEdit");
-    std::printf("%-36s %9.0f ms %9.0f ms %12.0f ms %15.2fx (goal <= 1.5x)\n", "first frame (wall)", ours.firstFrameMs,
-                bare.firstFrameMs, plain.firstFrameMs, ratio(ours.firstFrameMs, bare.firstFrameMs));
-    std::printf("%-36s %9.0f ms %9.0f ms %12.0f ms %15.2fx (goal <= 2x)\n", "fully styled / laid out (wall)",
-                ours.fullMs, bare.fullMs, plain.fullMs, ratio(ours.fullMs, bare.fullMs));
+    const auto row = [&](const char* name, double OpenFigures::*field, const char* goal) {
+        std::printf("%-36s %9.0f ms %9.0f ms %12.0f ms %15.2fx%s\n", name, ours.*field, bare.*field, plain.*field,
+                    ratio(ours.*field, bare.*field), goal);
+    };
+    row("first frame (CPU)", &OpenFigures::firstFrameCpuMs, " (goal <= 1.5x)");
+    row("first frame (wall)", &OpenFigures::firstFrameMs, "");
+    row("fully styled / laid out (CPU)", &OpenFigures::fullCpuMs, " (goal <= 2x)");
+    row("fully styled / laid out (wall)", &OpenFigures::fullMs, "");
     std::printf("%-36s %9.1f MB %9.1f MB %12.1f MB %15.2fx (goal <= 2x)\n", "resident memory growth", ours.growthMb,
                 bare.growthMb, plain.growthMb, ratio(ours.growthMb, bare.growthMb));
     std::printf("%-36s %9.2f ms %9.2f ms %12.2f ms %15.2fx\n", "keystroke to frame p95 (CPU)", ours.keystrokeP95Ms,
