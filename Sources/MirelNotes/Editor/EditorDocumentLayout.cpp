@@ -279,8 +279,14 @@ void EditorDocumentLayout::layoutRange(int first, int last, int oldLast)
     }
     for (const Box& box : boxes)
         m_estimated += box.estimated ? 1 : 0;
-    m_boxes.erase(m_boxes.begin() + first, m_boxes.begin() + oldLast + 1);
-    m_boxes.insert(m_boxes.begin() + first, boxes.begin(), boxes.end());
+    // The same count is overwritten in place: moving every box after the
+    // range twice cost more than laying the range out.
+    if (sameCount) {
+        std::copy(boxes.begin(), boxes.end(), m_boxes.begin() + first);
+    } else {
+        m_boxes.erase(m_boxes.begin() + first, m_boxes.begin() + oldLast + 1);
+        m_boxes.insert(m_boxes.begin() + first, boxes.begin(), boxes.end());
+    }
     if (block.isValid())
         m_boxes[size_t(last + 1)].gap = gapAbove(block);
     if (widestReplaced) {

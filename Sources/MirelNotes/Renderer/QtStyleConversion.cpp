@@ -30,7 +30,7 @@ QTextCharFormat toCharFormat(const TextAttributes& attrs)
 {
     QTextCharFormat format;
     if (const FontSpec* font = attrs.get<FontSpec>(AttributeKey::font))
-        format.setFont(toQFont(*font), QTextCharFormat::FontPropertiesAll);
+        format.setFont(toQFont(*font), QTextCharFormat::FontPropertiesSpecifiedOnly);
     if (const PaletteColor* color = attrs.get<PaletteColor>(AttributeKey::foreground))
         format.setForeground(toQColor(*color));
     if (const PaletteColor* color = attrs.get<PaletteColor>(AttributeKey::background))

@@ -15,27 +15,27 @@ namespace {
 // Regions closer than this share one dirty call.
 constexpr qsizetype sharedCallGap = 4096;
 
-// Visits each block of the ranges (sorted by start) once, in order, while
-// visit returns true.
+// Visits each block of the ranges (sorted by start) once, in order, with its
+// range (separator included), while visit returns true. Positions are counted
+// on from the first block found: the visits change formats, never the text.
 template <typename Visit>
 void forEachBlock(QTextDocument& document, const std::vector<TextRange>& ranges, Visit visit)
 {
-    int previous = -1;
+    qsizetype visitedEnd = 0;
     for (const TextRange& range : ranges) {
-        for (QTextBlock block = document.findBlock(int(range.start)); block.isValid() && block.position() <= range.end;
-             block = block.next()) {
-            if (block.position() <= previous)
+        QTextBlock block = document.findBlock(int(std::max(range.start, visitedEnd)));
+        if (!block.isValid())
+            continue;
+        for (qsizetype position = block.position(); block.isValid() && position <= range.end; block = block.next()) {
+            const TextRange blockRange{position, position + block.length()};
+            position = blockRange.end;
+            if (blockRange.start < visitedEnd)
                 continue;
-            previous = block.position();
-            if (!visit(block))
+            visitedEnd = blockRange.end;
+            if (!visit(block, blockRange))
                 return;
         }
     }
-}
-
-TextRange blockRange(const QTextBlock& block)
-{
-    return {block.position(), block.position() + block.length()};
 }
 
 // The parts of range before and after cut.
@@ -104,14 +104,13 @@ void QtTextAdapter::push(double columnWidth)
     bool editing = false;
     std::vector<TextRange> pushed;
     std::optional<TextRange> edited;
-    forEachBlock(*m_document, dirty, [&](const QTextBlock& block) {
-        const BlockPush result = pushBlock(block, columnWidth, true, cursor, editing);
+    forEachBlock(*m_document, dirty, [&](const QTextBlock& block, TextRange range) {
+        const BlockPush result = pushBlock(block, range.start, columnWidth, true, cursor, editing);
         if (result == BlockPush::runs || result == BlockPush::paragraph) {
-            addPushed(pushed, blockRange(block));
+            addPushed(pushed, range);
             ++m_lastPushedBlocks;
         }
         if (result == BlockPush::paragraph) {
-            const TextRange range = blockRange(block);
             edited = edited ? TextRange{std::min(edited->start, range.start), std::max(edited->end, range.end)} : range;
         }
         return result != BlockPush::stop;
@@ -148,12 +147,12 @@ void QtTextAdapter::pushWithinEdit(double columnWidth, TextRange near)
     QTextCursor unused;
     bool editing = false;
     std::vector<TextRange> pushed;
-    forEachBlock(*m_document, close, [&](const QTextBlock& block) {
-        const BlockPush result = pushBlock(block, columnWidth, false, unused, editing);
+    forEachBlock(*m_document, close, [&](const QTextBlock& block, TextRange range) {
+        const BlockPush result = pushBlock(block, range.start, columnWidth, false, unused, editing);
         if (result == BlockPush::paragraph)
-            m_deferred.push_back(blockRange(block));
+            m_deferred.push_back(range);
         if (result == BlockPush::runs) {
-            addPushed(pushed, blockRange(block));
+            addPushed(pushed, range);
             ++m_lastPushedBlocks;
         }
         return result != BlockPush::stop;
@@ -189,18 +188,27 @@ void QtTextAdapter::addPushed(std::vector<TextRange>& pushed, TextRange block)
 // The runs of the block's characters (its separator excluded) and the style
 // of the paragraph that starts at its first character; a block whose
 // paragraph style must change is left whole when paragraph styles wait.
-// Neighbouring paragraphs mostly share their style: the last conversion is kept.
+// A note's paragraphs share a handful of styles (body, list levels, quotes,
+// code): the last few conversions are kept, the latest first.
 const QTextBlockFormat& QtTextAdapter::blockFormat(const std::optional<ParagraphStyle>& style, double columnWidth,
                                                   std::optional<Qt::LayoutDirection> direction)
 {
-    if (m_lastBlockFormat && m_lastBlockFormat->style == style && m_lastBlockFormat->columnWidth == columnWidth
-        && m_lastBlockFormat->direction == direction)
-        return m_lastBlockFormat->format;
-    QTextBlockFormat format = QtStyleConversion::toBlockFormat(style, columnWidth);
-    if (direction)
-        format.setLayoutDirection(*direction);
-    m_lastBlockFormat = LastBlockFormat{style, columnWidth, direction, format};
-    return m_lastBlockFormat->format;
+    constexpr size_t kept = 8;
+    const auto same = [&](const BlockFormatMemo& memo) {
+        return memo.style == style && memo.columnWidth == columnWidth && memo.direction == direction;
+    };
+    auto found = std::find_if(m_blockFormats.begin(), m_blockFormats.end(), same);
+    if (found == m_blockFormats.end()) {
+        QTextBlockFormat format = QtStyleConversion::toBlockFormat(style, columnWidth);
+        if (direction)
+            format.setLayoutDirection(*direction);
+        if (m_blockFormats.size() == kept)
+            m_blockFormats.pop_back();
+        m_blockFormats.push_back({style, columnWidth, direction, format});
+        found = m_blockFormats.end() - 1;
+    }
+    std::rotate(m_blockFormats.begin(), found, found + 1);
+    return m_blockFormats.front().format;
 }
 
 const QTextCharFormat& QtTextAdapter::charFormat(AttributeSetTable::Id set)
@@ -217,10 +225,9 @@ const QTextCharFormat& QtTextAdapter::charFormat(AttributeSetTable::Id set)
     return *format;
 }
 
-QtTextAdapter::BlockPush QtTextAdapter::pushBlock(const QTextBlock& block, double columnWidth, bool paragraphStyles,
-                                                  QTextCursor& cursor, bool& editing)
+QtTextAdapter::BlockPush QtTextAdapter::pushBlock(const QTextBlock& block, qsizetype start, double columnWidth,
+                                                  bool paragraphStyles, QTextCursor& cursor, bool& editing)
 {
-    const qsizetype start = block.position();
     const qsizetype end = start + block.length() - 1;
     if (end > m_store.length())
         return BlockPush::stop;
@@ -247,7 +254,7 @@ QtTextAdapter::BlockPush QtTextAdapter::pushBlock(const QTextBlock& block, doubl
         cursor.beginEditBlock();
         editing = true;
     }
-    cursor.setPosition(block.position());
+    cursor.setPosition(int(start));
     cursor.setBlockFormat(wanted);
     return BlockPush::paragraph;
 }

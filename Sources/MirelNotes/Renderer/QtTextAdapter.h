@@ -52,8 +52,8 @@ public:
 
 private:
     enum class BlockPush { stop, unchanged, runs, paragraph };
-    BlockPush pushBlock(const QTextBlock& block, double columnWidth, bool paragraphStyles, class QTextCursor& cursor,
-                        bool& editing);
+    BlockPush pushBlock(const QTextBlock& block, qsizetype start, double columnWidth, bool paragraphStyles,
+                        class QTextCursor& cursor, bool& editing);
     std::vector<TextRange> takeDirty();
     static void addPushed(std::vector<TextRange>& pushed, TextRange block);
 
@@ -68,13 +68,13 @@ private:
     // store renumbers them.
     std::vector<std::optional<QTextCharFormat>> m_charFormats;
     quint64 m_charFormatsGeneration = 0;
-    struct LastBlockFormat {
+    struct BlockFormatMemo {
         std::optional<ParagraphStyle> style;
         double columnWidth = 0;
         std::optional<Qt::LayoutDirection> direction;
         QTextBlockFormat format;
     };
-    std::optional<LastBlockFormat> m_lastBlockFormat;
+    std::vector<BlockFormatMemo> m_blockFormats; // the latest first
     std::vector<TextRange> m_deferred;
     int m_lastPushedBlocks = 0;
     bool m_pushing = false;

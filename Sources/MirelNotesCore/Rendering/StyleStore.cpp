@@ -203,8 +203,10 @@ bool StyleStore::isHidden(qsizetype at) const
 
 std::optional<ParagraphStyle> StyleStore::paragraphStyleAt(qsizetype at) const
 {
-    const ParagraphRange paragraph = paragraphRangeAt(m_text, at);
-    const ParagraphStyle* style = value<ParagraphStyle>(paragraph.start, AttributeKey::paragraphStyle);
+    // A character after a line feed starts its paragraph: no need to find it.
+    const bool startsParagraph = at == 0 || (at > 0 && at <= length() && m_text[at - 1] == u'\n');
+    const qsizetype start = startsParagraph ? at : paragraphRangeAt(m_text, at).start;
+    const ParagraphStyle* style = value<ParagraphStyle>(start, AttributeKey::paragraphStyle);
     return style ? std::optional(*style) : std::nullopt;
 }
 
