@@ -1,5 +1,7 @@
 #include "DocumentTextFolding.h"
 
+#include <algorithm>
+
 namespace DocumentTextFolding {
 namespace {
 
@@ -11,10 +13,18 @@ bool becomesBreak(QChar c)
 
 } // namespace
 
+// Every note is checked as it opens: the test runs without a branch per
+// character over a stretch at a time, so the compiler can vectorise it.
 bool holdsVerbatim(const QString& text)
 {
-    for (const QChar c : text) {
-        if (becomesBreak(c))
+    constexpr qsizetype stretch = 4096;
+    const QChar* data = text.constData();
+    for (qsizetype from = 0; from < text.size(); from += stretch) {
+        const qsizetype to = std::min(text.size(), from + stretch);
+        bool found = false;
+        for (qsizetype i = from; i < to; ++i)
+            found |= becomesBreak(data[i]);
+        if (found)
             return false;
     }
     return true;

@@ -115,6 +115,7 @@ void EditorDocumentLayout::documentChanged(int from, int, int charsAdded)
 // paragraph as it was (laid out or estimated) when the paragraphs are the same.
 void EditorDocumentLayout::layoutAll(bool newText)
 {
+    m_lastGap = {}; // a new text numbers its formats afresh
     m_column = column();
     const QFontMetricsF metrics(document()->defaultFont());
     m_estimatedLine = metrics.lineSpacing();
@@ -349,8 +350,16 @@ double EditorDocumentLayout::gapAbove(const QTextBlock& block) const
     const QTextBlock previous = block.previous();
     if (!previous.isValid() || !block.isVisible())
         return 0;
+    // Neighbours mostly repeat the same pair of paragraph formats (a new
+    // text has one for all): the last pair's answer is kept by format number.
+    const int index = block.blockFormatIndex();
+    const int previousIndex = previous.blockFormatIndex();
+    const double pixels = scale();
+    if (m_lastGap.index == index && m_lastGap.previousIndex == previousIndex && m_lastGap.scale == pixels)
+        return m_lastGap.gap;
     const double margin = std::max(block.blockFormat().topMargin(), previous.blockFormat().bottomMargin());
-    return margin > 0 ? fixed(margin * scale()) : fixed(margin);
+    m_lastGap = {index, previousIndex, pixels, margin > 0 ? fixed(margin * pixels) : fixed(margin)};
+    return m_lastGap.gap;
 }
 
 EditorDocumentLayout::Box EditorDocumentLayout::layoutBlock(const QTextBlock& block) const

@@ -124,6 +124,14 @@ private:
     bool m_announceQueued = false;
     bool m_sizeReportsDeferred = false;
     bool m_held = false;
+    // The collapsed margin between the last two paragraph formats asked about.
+    struct LastGap {
+        int index = -1;
+        int previousIndex = -1;
+        double scale = 0;
+        double gap = 0;
+    };
+    mutable LastGap m_lastGap;
     int m_someFrom = -1;  // where the last layOutSome was asked to start
     int m_someResume = 0; // and where it stopped
     bool m_changedWhileHeld = false;
