@@ -123,7 +123,9 @@ private:
     double m_estimatedCharacter = 0; // and its average character width
     bool m_announceQueued = false;
     bool m_sizeReportsDeferred = false;
+    QTimer m_sizeReport;
     bool m_held = false;
+    bool m_changedWhileHeld = false;
     // The collapsed margin between the last two paragraph formats asked about.
     struct LastGap {
         int index = -1;
@@ -134,8 +136,6 @@ private:
     mutable LastGap m_lastGap;
     int m_someFrom = -1;  // where the last layOutSome was asked to start
     int m_someResume = 0; // and where it stopped
-    bool m_changedWhileHeld = false;
-    QTimer m_sizeReport;
     bool m_laysOutLazily = true;
     int m_cursorWidth = 1;
     int m_lastLaidOut = 0;

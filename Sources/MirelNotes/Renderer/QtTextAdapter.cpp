@@ -185,9 +185,6 @@ void QtTextAdapter::addPushed(std::vector<TextRange>& pushed, TextRange block)
         pushed.push_back(block);
 }
 
-// The runs of the block's characters (its separator excluded) and the style
-// of the paragraph that starts at its first character; a block whose
-// paragraph style must change is left whole when paragraph styles wait.
 // A note's paragraphs share a handful of styles (body, list levels, quotes,
 // code): the last few conversions are kept, the latest first.
 const QTextBlockFormat& QtTextAdapter::blockFormat(const std::optional<ParagraphStyle>& style, double columnWidth,
@@ -225,6 +222,9 @@ const QTextCharFormat& QtTextAdapter::charFormat(AttributeSetTable::Id set)
     return *format;
 }
 
+// The runs of the block's characters (its separator excluded) and the style
+// of the paragraph that starts at its first character; a block whose
+// paragraph style must change is left whole when paragraph styles wait.
 QtTextAdapter::BlockPush QtTextAdapter::pushBlock(const QTextBlock& block, qsizetype start, double columnWidth,
                                                   bool paragraphStyles, QTextCursor& cursor, bool& editing)
 {

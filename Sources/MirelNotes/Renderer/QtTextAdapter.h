@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QPointer>
-#include <QTextCharFormat>
 #include <QTextBlockFormat>
+#include <QTextCharFormat>
 #include <QTextDocument>
 
 #include "MirelNotesCore/Markdown/TextClusters.h"
@@ -58,12 +58,11 @@ private:
     static void addPushed(std::vector<TextRange>& pushed, TextRange block);
 
     const QTextCharFormat& charFormat(AttributeSetTable::Id set);
-
-    QPointer<QTextDocument> m_document;
-    StyleStore& m_store;
     const QTextBlockFormat& blockFormat(const std::optional<ParagraphStyle>& style, double columnWidth,
                                         std::optional<Qt::LayoutDirection> direction);
 
+    QPointer<QTextDocument> m_document;
+    StyleStore& m_store;
     // What each of the store's sets converts to, by its number, until the
     // store renumbers them.
     std::vector<std::optional<QTextCharFormat>> m_charFormats;

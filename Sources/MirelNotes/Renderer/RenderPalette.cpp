@@ -13,11 +13,8 @@
 
 namespace {
 
-// Each family look-up asks fontconfig, and every pass makes a palette: the
-// answers are kept until the application's fonts change. The empty name
-// keeps the system's fixed-pitch family.
-// What the font database said, until its fonts change: each question took
-// a look-up through every alias, a third of a styling pass.
+// Each family look-up asks fontconfig through every alias, and every pass
+// makes a palette: the answers are kept until the application's fonts change.
 struct FamilyAnswers {
     QHash<QString, QString> resolved; // the empty name: the system's fixed family
     QHash<QString, bool> installed;
