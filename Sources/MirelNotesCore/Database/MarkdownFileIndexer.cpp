@@ -4,6 +4,7 @@
 #include "MirelNotesCore/Notes/FolderWalker.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/PathGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,9 @@ std::vector<FoundFile> findMarkdownFiles(const QString& rootPath, const std::ato
             return false;
         if (entry.isDirectory)
             return !QFileInfo(entry.path).isSymLink();
-        if (isMarkdownName(entry.name))
+        // A linked note counts only where it leads inside the root: a link to a
+        // file elsewhere would hand that file to every reader of the index.
+        if (isMarkdownName(entry.name) && (!entry.isLink || PathGuard::isInside(rootPath, entry.path)))
             found.push_back({entry.path, entry.modifiedMSecs ? std::optional(QDateTime::fromMSecsSinceEpoch(*entry.modifiedMSecs))
                                                              : std::nullopt});
         return false;

@@ -56,10 +56,11 @@ struct RootIndex {
 };
 
 // Every visible file ending in ".md" (any case) below the root, linked folders
-// not entered, keyed by its cleaned absolute file URL. Empty when the root
-// cannot be read. A file whose stamp equals its stamp in `previous` keeps the
-// record it had there. A set `stop` flag ends the work early (the result is
-// then partial and meant to be dropped).
+// not entered and linked files only when they lead to a file inside the root,
+// keyed by its cleaned absolute file URL. Empty when the root cannot be read.
+// A file whose stamp equals its stamp in `previous` keeps the record it had
+// there. A set `stop` flag ends the work early (the result is then partial
+// and meant to be dropped).
 //
 // A file changed less than `settleTime` ago may change again within one tick
 // of the file system's clock and keep its stamp: its record is not offered

@@ -81,6 +81,15 @@ bool isInside(const QString& base, const QString& path, bool allowBase)
     return !realBase.isEmpty() && !realPath.isEmpty() && lexicallyInside(realBase, realPath, allowBase);
 }
 
+bool leadsInto(const QString& folder, const QString& path)
+{
+    if (!isAbsolute(folder) || !isAbsolute(path) || folder.contains(QChar(0)) || path.contains(QChar(0)))
+        return true;
+    const QString realFolder = canonicalPrefixPath(QDir::cleanPath(folder));
+    const QString realPath = canonicalPrefixPath(QDir::cleanPath(path));
+    return realFolder.isEmpty() || realPath.isEmpty() || lexicallyInside(realFolder, realPath, true);
+}
+
 std::optional<QString> resolveInside(const QString& base, const QString& relative)
 {
     if (relative.isEmpty() || isAbsolute(relative))

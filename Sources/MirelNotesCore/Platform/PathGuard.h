@@ -19,6 +19,12 @@ bool isPlainName(const QString& name);
 // path that exists. The base itself counts as inside only with `allowBase`.
 bool isInside(const QString& base, const QString& path, bool allowBase = false);
 
+// True when `path` (absolute), once "." and ".." are resolved and every link
+// along it is followed, names `folder` or an entry below it, wherever the path
+// itself lies; also true when a link along it leads nowhere (it could lead
+// there later). For the folders nothing from outside may write into.
+bool leadsInto(const QString& folder, const QString& path);
+
 // `relative` joined to `base`, cleaned, when the result stays inside `base`;
 // none for absolute paths, paths that climb out, and links that lead out.
 std::optional<QString> resolveInside(const QString& base, const QString& relative);

@@ -1,6 +1,7 @@
 #include "PluginBridgeCore.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Database/QueryExecution.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QJsonDocument>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -56,42 +58,63 @@ QJsonObject bridgeOk()
 
 } // namespace
 
-PluginBridgeCore::PluginBridgeCore(MarkdownDB& db)
+PluginBridgeCore::PluginBridgeCore(MarkdownDB& db, const QString& pluginsFolder)
     : m_db(db)
+    , m_pluginsFolder(pluginsFolder)
 {
 }
 
 std::optional<QString> PluginBridgeCore::dispatch(const QString& handler, const QString& payloadJson)
 {
+    const Prepared prepared = prepare(handler, payloadJson, snapshot());
+    return prepared.write ? runWrite(*prepared.write) : prepared.reply;
+}
+
+PluginBridgeCore::Snapshot PluginBridgeCore::snapshot() const
+{
+    QStringList roots;
+    for (const QUrl& root : m_db.roots())
+        roots.append(root.toLocalFile());
+    return {m_db.documents(), m_db.primaryRoot().toLocalFile(), roots};
+}
+
+PluginBridgeCore::Prepared PluginBridgeCore::prepare(const QString& handler, const QString& payloadJson,
+                                                     const Snapshot& snapshot)
+{
     const QJsonDocument document = QJsonDocument::fromJson(payloadJson.toUtf8());
     if (!document.isObject())
-        return std::nullopt;
+        return {};
     const QJsonObject body = document.object();
     const std::optional<qint64> callId = bridgeIntegral(body.value(QStringLiteral("_callId")));
     if (!callId)
-        return std::nullopt;
+        return {};
     if (handler == u"mirelQuery")
-        return replyScript(*callId, handleQuery(body));
-    if (handler == u"mirelUpdate")
-        return replyScript(*callId, handleUpdate(body));
-    if (handler == u"mirelCreate")
-        return replyScript(*callId, handleCreate(body));
-    if (handler == u"mirelDelete")
-        return replyScript(*callId, handleDelete(body));
+        return {replyScript(*callId, query(snapshot, body)), std::nullopt};
     if (handler == u"mirelReadBody")
-        return replyScript(*callId, handleReadBody(body));
-    return rejectScript(*callId, QStringLiteral("Unknown handler"));
+        return {replyScript(*callId, readBody(snapshot, body)), std::nullopt};
+    if (handler == u"mirelUpdate" || handler == u"mirelCreate" || handler == u"mirelDelete")
+        return {std::nullopt, PendingWrite{handler, *callId, body}};
+    return {rejectScript(*callId, QStringLiteral("Unknown handler")), std::nullopt};
 }
 
-PluginBridgeCore::Outcome PluginBridgeCore::handleQuery(const QJsonObject& body) const
+QString PluginBridgeCore::runWrite(const PendingWrite& write)
 {
-    MarkdownQuery query;
+    if (write.handler == u"mirelUpdate")
+        return replyScript(write.callId, handleUpdate(write.body));
+    if (write.handler == u"mirelCreate")
+        return replyScript(write.callId, handleCreate(write.body));
+    return replyScript(write.callId, handleDelete(write.body));
+}
+
+PluginBridgeCore::Outcome PluginBridgeCore::query(const Snapshot& snapshot, const QJsonObject& body)
+{
+    MarkdownQuery request;
     const QJsonValue where = body.value(QStringLiteral("where"));
     if (where.isObject()) {
         const QJsonObject fields = where.toObject();
         for (auto it = fields.begin(); it != fields.end(); ++it) {
             if (it.key() != u"_callId")
-                query.predicates.append(QueryPredicate::equals(it.key(), toFMValue(it.value())));
+                request.predicates.append(QueryPredicate::equals(it.key(), toFMValue(it.value())));
         }
     }
     const QJsonValue sort = body.value(QStringLiteral("sort"));
@@ -104,10 +127,11 @@ PluginBridgeCore::Outcome PluginBridgeCore::handleQuery(const QJsonObject& body)
             sorts.append({it.key(), it.value().toString() != u"desc"});
         }
         if (allText)
-            query.sort = sorts;
+            request.sort = sorts;
     }
     QJsonArray rows;
-    for (const MarkdownDocument& document : m_db.execute(query).documents)
+    for (const MarkdownDocument& document :
+         QueryExecution::execute(snapshot.documents.values(), snapshot.primaryRoot, request).documents)
         rows.append(queryRow(document));
     return Outcome::resolved(rows);
 }
@@ -118,9 +142,11 @@ PluginBridgeCore::Outcome PluginBridgeCore::handleUpdate(const QJsonObject& body
     const std::optional<QString> field = bridgeText(body, QStringLiteral("field"));
     if (!path || !field)
         return Outcome::rejected(QStringLiteral("Missing url or field"));
-    const std::optional<QUrl> url = indexedUrl(*path);
+    const std::optional<QUrl> url = indexedUrl(snapshot(), *path);
     if (!url)
         return Outcome::resolved(bridgeOk());
+    if (writesPlugin(url->toLocalFile()))
+        return Outcome::rejected(QStringLiteral("Update failed"));
     // A missing value arrives as undefined, which JSON text leaves out.
     const FrontMatterValue value = toFMValue(body.value(QStringLiteral("value")));
     if (!m_db.updateField(*url, *field, value).isDone())
@@ -141,6 +167,9 @@ PluginBridgeCore::Outcome PluginBridgeCore::handleCreate(const QJsonObject& body
             return refused;
         folder = QUrl::fromLocalFile(*resolved);
     }
+    const QString target = folder.value_or(m_db.primaryRoot()).toLocalFile() + u'/' + filename;
+    if (writesPlugin(target))
+        return refused;
     FrontMatter frontMatter;
     const QJsonObject entries = body.value(QStringLiteral("frontMatter")).toObject();
     for (auto it = entries.begin(); it != entries.end(); ++it)
@@ -157,19 +186,19 @@ PluginBridgeCore::Outcome PluginBridgeCore::handleDelete(const QJsonObject& body
     const std::optional<QString> path = bridgeText(body, QStringLiteral("url"));
     if (!path)
         return Outcome::rejected(QStringLiteral("Missing url"));
-    const std::optional<QUrl> url = indexedUrl(*path);
-    if (url && !m_db.deleteNote(*url).isDone())
+    const std::optional<QUrl> url = indexedUrl(snapshot(), *path);
+    if (url && (writesPlugin(url->toLocalFile()) || !m_db.deleteNote(*url).isDone()))
         return Outcome::rejected(QStringLiteral("Delete failed"));
     return Outcome::resolved(bridgeOk());
 }
 
-PluginBridgeCore::Outcome PluginBridgeCore::handleReadBody(const QJsonObject& body) const
+PluginBridgeCore::Outcome PluginBridgeCore::readBody(const Snapshot& snapshot, const QJsonObject& body)
 {
     const std::optional<QString> path = bridgeText(body, QStringLiteral("url"));
     if (!path)
         return Outcome::rejected(QStringLiteral("Missing url"));
-    const std::optional<QUrl> url = indexedUrl(*path);
-    const QString text = url ? m_db.documents().value(*url).body : QString();
+    const std::optional<QUrl> url = indexedUrl(snapshot, *path);
+    const QString text = url ? snapshot.documents.value(*url).body : QString();
     return Outcome::resolved(QJsonObject{{QStringLiteral("body"), text}});
 }
 
@@ -241,6 +270,8 @@ QString PluginBridgeCore::resolveScript(qint64 callId, const QJsonValue& result)
         json = QJsonDocument(result.toObject()).toJson(QJsonDocument::Compact);
     else if (result.isArray())
         json = QJsonDocument(result.toArray()).toJson(QJsonDocument::Compact);
+    if (json.size() > maxReplyBytes)
+        return rejectScript(callId, QStringLiteral("Result too large"));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(json);
     if (json.isEmpty() || decoder.hasError())
@@ -258,7 +289,7 @@ QString PluginBridgeCore::replyScript(qint64 callId, const Outcome& outcome)
     return outcome.result ? resolveScript(callId, *outcome.result) : rejectScript(callId, outcome.error);
 }
 
-QJsonObject PluginBridgeCore::queryRow(const MarkdownDocument& document) const
+QJsonObject PluginBridgeCore::queryRow(const MarkdownDocument& document)
 {
     QJsonObject row{
         {QStringLiteral("url"), document.url().toLocalFile()},
@@ -270,10 +301,18 @@ QJsonObject PluginBridgeCore::queryRow(const MarkdownDocument& document) const
     return row;
 }
 
-std::optional<QUrl> PluginBridgeCore::indexedUrl(const QString& path) const
+std::optional<QUrl> PluginBridgeCore::indexedUrl(const Snapshot& snapshot, const QString& path)
 {
     const QUrl url = QUrl::fromLocalFile(QDir::cleanPath(path));
-    if (!m_db.documents().contains(url))
+    if (!snapshot.documents.contains(url))
         return std::nullopt;
-    return url;
+    const QString file = url.toLocalFile();
+    const bool inside = std::any_of(snapshot.roots.begin(), snapshot.roots.end(),
+                                    [&file](const QString& root) { return PathGuard::isInside(root, file); });
+    return inside ? std::optional(url) : std::nullopt;
+}
+
+bool PluginBridgeCore::writesPlugin(const QString& path) const
+{
+    return !m_pluginsFolder.isEmpty() && PathGuard::leadsInto(m_pluginsFolder, path);
 }

@@ -1,25 +1,57 @@
 #pragma once
 
+#include "MirelNotesCore/Database/MarkdownDocument.h"
 #include "MirelNotesCore/Markdown/FrontMatterValue.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <optional>
 #include <utility>
 
 class MarkdownDB;
-struct MarkdownDocument;
 
 // The calls a web-view plug-in page makes through `window.mirel`, run against
 // the Markdown database without any web engine: a call's payload arrives as
 // JSON text and leaves as the script that settles the page's promise. Pages
-// are hostile: every path is confined to the indexed notes or the primary
-// root, nothing is replaced, deletes go to the trash, and a write that did
-// not happen is rejected, never answered with success.
+// are hostile: every path is confined to the indexed notes that lie inside a
+// root or to the primary root, nothing is replaced, deletes go to the trash,
+// nothing in the plug-ins folder is written (a page must not plant a
+// plug-in), and a write that did not happen is rejected, never answered with
+// success.
+//
+// Reads need not run where the database lives: `prepare` parses a call and
+// answers a query or a read from a snapshot on any thread, and leaves a write
+// to `runWrite` on the database's thread.
 class PluginBridgeCore {
 public:
+    // A longer reply is rejected with "Result too large": the page gets an
+    // error it can handle instead of a script that stalls the window.
+    static constexpr qsizetype maxReplyBytes = qsizetype(64) * 1024 * 1024;
+
+    // What the reads need of the database; the index is shared, not copied.
+    struct Snapshot {
+        QHash<QUrl, MarkdownDocument> documents;
+        QString primaryRoot;
+        QStringList roots;
+    };
+    // A write a page asked for, parsed, still to run.
+    struct PendingWrite {
+        QString handler;
+        qint64 callId = 0;
+        QJsonObject body;
+    };
+    // A parsed call: the reply script of a read or a rejection, or a write
+    // still to run; neither when the message is dropped.
+    struct Prepared {
+        std::optional<QString> reply;
+        std::optional<PendingWrite> write;
+    };
+
     // One call's outcome: a result to resolve with, else the rejection text.
     struct Outcome {
         std::optional<QJsonValue> result;
@@ -29,17 +61,28 @@ public:
         static Outcome rejected(const QString& message) { return {std::nullopt, message}; }
     };
 
-    explicit PluginBridgeCore(MarkdownDB& db);
+    // `pluginsFolder`: the folder of plug-in files, empty when there is none.
+    explicit PluginBridgeCore(MarkdownDB& db, const QString& pluginsFolder = QString());
 
     // The reply script for a message the page posted to `handler`; none when
     // the message is dropped (no object, or no integral "_callId").
     std::optional<QString> dispatch(const QString& handler, const QString& payloadJson);
 
-    Outcome handleQuery(const QJsonObject& body) const;
+    // Taken on the database's thread.
+    Snapshot snapshot() const;
+    // Thread-safe: touches nothing but its arguments.
+    static Prepared prepare(const QString& handler, const QString& payloadJson, const Snapshot& snapshot);
+    // The reply script of a prepared write, run on the database's thread.
+    QString runWrite(const PendingWrite& write);
+
+    static Outcome query(const Snapshot& snapshot, const QJsonObject& body);
+    static Outcome readBody(const Snapshot& snapshot, const QJsonObject& body);
+
+    Outcome handleQuery(const QJsonObject& body) const { return query(snapshot(), body); }
     Outcome handleUpdate(const QJsonObject& body);
     Outcome handleCreate(const QJsonObject& body);
     Outcome handleDelete(const QJsonObject& body);
-    Outcome handleReadBody(const QJsonObject& body) const;
+    Outcome handleReadBody(const QJsonObject& body) const { return readBody(snapshot(), body); }
 
     static FrontMatterValue toFMValue(const QJsonValue& value);
     static QJsonValue fmValueToAny(const FrontMatterValue& value);
@@ -51,9 +94,13 @@ public:
     static QString replyScript(qint64 callId, const Outcome& outcome);
 
 private:
-    QJsonObject queryRow(const MarkdownDocument& document) const;
-    // The index key of a path a page sent, when the database holds that note.
-    std::optional<QUrl> indexedUrl(const QString& path) const;
+    static QJsonObject queryRow(const MarkdownDocument& document);
+    // The index key of a path a page sent, when the index holds that note and
+    // the path, links followed, still leads inside a root.
+    static std::optional<QUrl> indexedUrl(const Snapshot& snapshot, const QString& path);
+    // Whether a write to the path would land in the plug-ins folder.
+    bool writesPlugin(const QString& path) const;
 
     MarkdownDB& m_db;
+    QString m_pluginsFolder;
 };

@@ -46,14 +46,19 @@ TEST(MarkdownDBTest, WalkTakesVisibleMarkdownFilesOnly)
     write(outside, QStringLiteral("linked/g.md"), "in a linked folder");
     write(outside, QStringLiteral("h.md"), "linked file");
     vault.link(QStringLiteral("folderLink"), outside.path(QStringLiteral("linked")));
+    // A link is a note where it leads inside the root, never a way out of it.
     vault.link(QStringLiteral("fileLink.md"), outside.path(QStringLiteral("h.md")));
+    vault.link(QStringLiteral("insideLink.md"), vault.path(QStringLiteral("sub/f.md")));
+    vault.link(QStringLiteral("climbingLink.md"), QStringLiteral("../") + QFileInfo(outside.root()).fileName()
+                                                      + QStringLiteral("/h.md"));
+    vault.link(QStringLiteral("loop.md"), vault.path(QStringLiteral("loop.md")));
     ASSERT_EQ(mkfifo(vault.path(QStringLiteral("pipe.md")).toLocal8Bit().constData(), 0600), 0);
     write(vault, QStringLiteral("unreadable.md"), "secret");
     QFile::setPermissions(vault.path(QStringLiteral("unreadable.md")), QFileDevice::WriteOwner);
 
     const MarkdownDB db({vault.url(QString())});
     QStringList expected{QStringLiteral("a.md"), QStringLiteral("bom.md"), QStringLiteral("c.MD"),
-                         QStringLiteral("crlf.md"), QStringLiteral("fileLink.md"), QStringLiteral("sub/f.md")};
+                         QStringLiteral("crlf.md"), QStringLiteral("insideLink.md"), QStringLiteral("sub/f.md")};
     if (geteuid() == 0)
         expected.append(QStringLiteral("unreadable.md")); // root reads it anyway
     expected.sort();

@@ -68,6 +68,26 @@ TEST_F(PathGuardTree, ResolvesOnlyWhatStaysInside)
         EXPECT_EQ(PathGuard::resolveInside(base, relative), expected) << relative.toStdString();
 }
 
+// Where a path lands, whichever way it goes: for the folder nothing from outside may write into.
+TEST_F(PathGuardTree, LeadsIntoFollowsLinksFromAnywhere)
+{
+    const QString sub = base + QStringLiteral("/sub");
+    const std::vector<std::pair<QString, bool>> cases{
+        {sub, true},
+        {sub + QStringLiteral("/x.md"), true},
+        {sub + QStringLiteral("/new/deeper.md"), true},
+        {base + QStringLiteral("/inner/x.md"), true}, // a link elsewhere that leads there
+        {base + QStringLiteral("/sub-other/x.md"), false},
+        {base + QStringLiteral("/sub/../x.md"), false},
+        {base + QStringLiteral("/x.md"), false},
+        {base + QStringLiteral("/escape/x.md"), false},
+        {base + QStringLiteral("/dangling/x.md"), true}, // could lead there later
+        {QStringLiteral("relative/x.md"), true},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(PathGuard::leadsInto(sub, path), expected) << path.toStdString();
+}
+
 TEST_F(PathGuardTree, SiblingWithALongerNameIsOutside)
 {
     EXPECT_FALSE(PathGuard::isInside(base, root + QStringLiteral("/vault-sibling/a.md")));

@@ -57,10 +57,10 @@ protected:
     // The path a page holds for a note: a plain path, as query rows give it.
     QString pagePath(const QString& relative) const { return fileUrl(vault.path(relative)).toLocalFile(); }
 
-    void makeBridge()
+    void makeBridge(const QString& pluginsFolder = QString())
     {
         db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
-        bridge = std::make_unique<PluginBridgeCore>(*db);
+        bridge = std::make_unique<PluginBridgeCore>(*db, pluginsFolder);
     }
 
     QJsonObject body(const char* json) const { return bridgeJson(json); }
@@ -315,6 +315,91 @@ TEST_F(PluginBridgeCoreTest, CreateWritesInsideThePrimaryRootOnlyAndNeverReplace
     EXPECT_TRUE(bridgeTreeBytes(outside.root()).isEmpty());
     EXPECT_EQ(read(QStringLiteral("taken.md")), "mine");
     EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("../escape.md"))));
+}
+
+TEST_F(PluginBridgeCoreTest, ALinkLeadingOutOfTheVaultIsNeitherQueriedNorRead)
+{
+    TempVault outside;
+    NotesTest::writeFile(outside.path(QStringLiteral("key.md")), "---\nkind: secret\n---\nprivate key\n");
+    write(QStringLiteral("note.md"), "---\nkind: plain\n---\nvault body\n");
+    vault.link(QStringLiteral("key.md"), outside.path(QStringLiteral("key.md")));
+    vault.link(QStringLiteral("alias.md"), vault.path(QStringLiteral("note.md")));
+    makeBridge();
+    const std::optional<QString> rows = bridge->dispatch(QStringLiteral("mirelQuery"), QStringLiteral(R"({"_callId":1})"));
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_FALSE(rows->contains(QStringLiteral("secret"))) << rows->toStdString();
+    EXPECT_TRUE(rows->contains(pagePath(QStringLiteral("alias.md")))) << rows->toStdString();
+    expectResolved(bridge->handleReadBody(withPath(QJsonObject(), QStringLiteral("key.md"))),
+                   QStringLiteral(R"({"body":""})"), "a link out");
+    expectResolved(bridge->handleReadBody(withPath(QJsonObject(), QStringLiteral("alias.md"))),
+                   QStringLiteral(R"({"body":"vault body"})"), "a link inside");
+
+    // Indexed while it led inside, then turned outward: no longer read.
+    QFile::remove(vault.path(QStringLiteral("alias.md")));
+    vault.link(QStringLiteral("alias.md"), outside.path(QStringLiteral("key.md")));
+    expectResolved(bridge->handleReadBody(withPath(QJsonObject(), QStringLiteral("alias.md"))),
+                   QStringLiteral(R"({"body":""})"), "a link turned outward");
+}
+
+TEST_F(PluginBridgeCoreTest, NothingInThePluginsFolderIsCreatedChangedOrDeleted)
+{
+    const QByteArray definition = "---\nplugin: acme.list\nname: List\n---\n";
+    write(QStringLiteral("plugins/list.md"), definition);
+    write(QStringLiteral("note.md"), "---\nn: 1\n---\n");
+    vault.link(QStringLiteral("shelf"), vault.path(QStringLiteral("plugins")));
+    makeBridge(vault.path(QStringLiteral("plugins")));
+    const QMap<QString, QByteArray> before = bridgeTreeBytes(vault.root());
+    for (const char* json : {R"({"filename":"evil.md","folder":"plugins"})", R"({"filename":"evil.md","folder":"shelf"})",
+                             R"({"filename":"evil.md","folder":"plugins/deeper"})"})
+        expectRejected(bridge->handleCreate(body(json)), "Failed to create file", json);
+    expectRejected(bridge->handleUpdate(withPath(body(R"({"field":"plugin","value":"acme.evil"})"),
+                                                 QStringLiteral("plugins/list.md"))),
+                   "Update failed", "update a definition");
+    expectRejected(bridge->handleDelete(withPath(QJsonObject(), QStringLiteral("plugins/list.md"))), "Delete failed",
+                   "delete a definition");
+    EXPECT_EQ(bridgeTreeBytes(vault.root()), before);
+    EXPECT_TRUE(db->documents().contains(fileUrl(vault.path(QStringLiteral("plugins/list.md")))));
+
+    // Notes elsewhere are written as before.
+    expectResolved(bridge->handleCreate(body(R"({"filename":"fine.md","folder":"notes"})")),
+                   QStringLiteral(R"({"url":"%1"})").arg(pagePath(QStringLiteral("notes/fine.md"))), "elsewhere");
+    expectResolved(bridge->handleUpdate(withPath(body(R"({"field":"n","value":2})"), QStringLiteral("note.md"))),
+                   QStringLiteral(R"({"ok":true})"), "a note");
+    EXPECT_TRUE(read(QStringLiteral("note.md")).contains("n: 2"));
+}
+
+TEST_F(PluginBridgeCoreTest, PreparedReadsAnswerFromTheSnapshotAndWritesWaitForTheirTurn)
+{
+    write(QStringLiteral("a.md"), "---\nk: 1\n---\nalpha\n");
+    makeBridge();
+    const PluginBridgeCore::Snapshot snapshot = bridge->snapshot();
+    write(QStringLiteral("b.md"), "bravo");
+    db->indexAll();
+    const PluginBridgeCore::Prepared read = PluginBridgeCore::prepare(
+        QStringLiteral("mirelReadBody"),
+        QStringLiteral(R"({"_callId":2,"url":"%1"})").arg(pagePath(QStringLiteral("b.md"))), snapshot);
+    EXPECT_EQ(read.reply, QStringLiteral(R"(window.mirel._resolve(2, {"body":""});)"));
+    EXPECT_FALSE(read.write.has_value());
+
+    const PluginBridgeCore::Prepared write = PluginBridgeCore::prepare(
+        QStringLiteral("mirelCreate"), QStringLiteral(R"({"_callId":3,"filename":"c.md"})"), snapshot);
+    EXPECT_FALSE(write.reply.has_value());
+    ASSERT_TRUE(write.write.has_value());
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("c.md"))));
+    EXPECT_EQ(bridge->runWrite(*write.write),
+              QStringLiteral(R"(window.mirel._resolve(3, {"url":"%1"});)").arg(pagePath(QStringLiteral("c.md"))));
+    EXPECT_TRUE(QFileInfo::exists(vault.path(QStringLiteral("c.md"))));
+
+    const PluginBridgeCore::Prepared dropped =
+        PluginBridgeCore::prepare(QStringLiteral("mirelQuery"), QStringLiteral(R"({"_callId":"x"})"), snapshot);
+    EXPECT_FALSE(dropped.reply.has_value() || dropped.write.has_value());
+}
+
+TEST(PluginBridgeReplies, AReplyPastTheCapIsRejectedAsTooLarge)
+{
+    const QString body(PluginBridgeCore::maxReplyBytes, u'x');
+    EXPECT_EQ(PluginBridgeCore::resolveScript(9, QJsonObject{{QStringLiteral("body"), body}}),
+              QStringLiteral("window.mirel._reject(9, 'Result too large');"));
 }
 
 TEST_F(PluginBridgeCoreTest, DeleteTrashesIndexedNotesOnlyAndRejectsWhenTheTrashRefuses)
