@@ -34,7 +34,7 @@ int main(int argc, char** argv)
 
     PlatformSession::prepareEnvironment();
     // The web engine of plug-in pages takes both only before the application object exists.
-    PluginWebProfile::registerScheme();
+    PluginWebProfile::prepareProcess();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // Before any store or document makes a history: every note's is a stack of text edits.

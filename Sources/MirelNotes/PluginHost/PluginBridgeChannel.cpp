@@ -1,27 +1,72 @@
 #include "PluginBridgeChannel.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
-PluginBridgeChannel::PluginBridgeChannel(MarkdownDB& db, QWebEnginePage* page, QObject* parent)
+#include <memory>
+
+PluginBridgeChannel::PluginBridgeChannel(MarkdownDB& db, const QString& pluginsFolder, QWebEnginePage* page,
+                                         QObject* parent)
     : QObject(parent)
     , m_db(&db)
-    , m_core(db)
+    , m_core(db, pluginsFolder)
     , m_page(page)
 {
 }
 
 void PluginBridgeChannel::post(const QString& handler, const QString& payloadJson)
 {
-    if (!m_db)
-        return; // the database went first, at shutdown
-    const std::optional<QString> script = m_core.dispatch(handler, payloadJson);
-    if (!script)
+    if (qsizetype(m_calls.size()) >= maxQueuedCalls) {
+        if (!m_droppingLogged)
+            AppLogger::log(QStringLiteral("A plug-in page posts more calls than are answered: calls are dropped"),
+                           QStringLiteral("plugins"), LogEntry::Level::warning);
+        m_droppingLogged = true;
+        Q_EMIT callDropped();
         return;
-    // Settled after the handler has returned, as the page expects.
-    QMetaObject::invokeMethod(this, [this, text = *script] { reply(text); }, Qt::QueuedConnection);
+    }
+    m_calls.push_back({handler, payloadJson});
+    startNext();
+}
+
+void PluginBridgeChannel::startNext()
+{
+    if (m_running || m_calls.empty() || !m_db)
+        return; // without the database (gone first, at shutdown) nothing more runs
+    m_running = true;
+    const Call call = std::move(m_calls.front());
+    m_calls.pop_front();
+    // The worker holds only copies: the channel may go while it runs, and
+    // the watcher, a child, then delivers nothing.
+    auto promise = std::make_shared<QPromise<PluginBridgeCore::Prepared>>();
+    auto* watcher = new QFutureWatcher<PluginBridgeCore::Prepared>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        finish(watcher->future().resultCount() > 0 ? watcher->result() : PluginBridgeCore::Prepared{});
+    });
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, call, snapshot = m_core.snapshot()] {
+        promise->start();
+        promise->addResult(PluginBridgeCore::prepare(call.handler, call.payloadJson, snapshot));
+        promise->finish();
+    });
+}
+
+void PluginBridgeChannel::finish(const PluginBridgeCore::Prepared& prepared)
+{
+    m_running = false;
+    if (prepared.write && m_db)
+        reply(m_core.runWrite(*prepared.write));
+    else if (prepared.reply)
+        reply(*prepared.reply);
+    if (m_calls.empty())
+        m_droppingLogged = false;
+    startNext();
 }
 
 void PluginBridgeChannel::reply(const QString& script)

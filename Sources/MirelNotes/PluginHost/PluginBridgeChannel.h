@@ -5,23 +5,47 @@
 #include <QObject>
 #include <QPointer>
 
+#include <deque>
+
 #include "MirelNotesCore/Database/MarkdownDB.h"
 class QWebEnginePage;
 
 // The one object a plug-in page's channel exports ("mirelBridge"): a call
-// posted by `window.mirel` runs against the database, and its reply script
-// is queued and then run in the page, unless the page is gone by then.
+// posted by `window.mirel` waits in a bounded queue and runs in the order
+// posted, one at a time. Parsing, queries and reads run off the window's
+// thread on a snapshot of the index; writes run on the database's thread.
+// The reply script is then run in the page, unless the page is gone by then.
+// Calls past the bound are dropped and logged: the page's own `window.mirel`
+// rejects before it gets there, so only a page that posts around it loses
+// replies.
 class PluginBridgeChannel : public QObject {
     Q_OBJECT
 public:
-    PluginBridgeChannel(MarkdownDB& db, QWebEnginePage* page, QObject* parent = nullptr);
+    static constexpr int maxQueuedCalls = 64;
+
+    PluginBridgeChannel(MarkdownDB& db, const QString& pluginsFolder, QWebEnginePage* page,
+                        QObject* parent = nullptr);
 
     Q_INVOKABLE void post(const QString& handler, const QString& payloadJson);
 
+Q_SIGNALS:
+    // A call was turned away: the queue was full.
+    void callDropped();
+
 private:
+    struct Call {
+        QString handler;
+        QString payloadJson;
+    };
+
+    void startNext();
+    void finish(const PluginBridgeCore::Prepared& prepared);
     void reply(const QString& script);
 
     QPointer<MarkdownDB> m_db;
     PluginBridgeCore m_core;
     QPointer<QWebEnginePage> m_page;
+    std::deque<Call> m_calls;
+    bool m_running = false;
+    bool m_droppingLogged = false;
 };

@@ -2,11 +2,18 @@
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/RegularFileBytes.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
 
 #include <QBuffer>
+#include <QFileInfo>
+#include <QFutureWatcher>
 #include <QMimeDatabase>
+#include <QPromise>
+#include <QThreadPool>
 #include <QWebEngineUrlRequestJob>
+
+#include <memory>
 
 namespace {
 
@@ -19,6 +26,14 @@ QUrl pageSchemeUrl(const QString& path)
     url.setHost(QStringLiteral("vault"));
     url.setPath(path);
     return url;
+}
+
+void logTooLarge(const QString& file)
+{
+    AppLogger::log(QStringLiteral("A plug-in page's file was not served, it is larger than %1 bytes: %2")
+                       .arg(PluginPageSchemeHandler::maxServedBytes)
+                       .arg(file),
+                   QStringLiteral("plugins"), LogEntry::Level::warning);
 }
 
 } // namespace
@@ -70,24 +85,54 @@ void PluginPageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    std::optional<QByteArray> bytes = inlinePage(url.path());
-    QByteArray mime = "text/html";
-    if (!bytes && m_db) {
-        QString relative = url.path();
-        relative = relative.startsWith(inlinePrefix) ? relative.mid(inlinePrefix.size()) : relative.mid(1);
-        const QString root = m_db->primaryRoot().toLocalFile();
-        if (const std::optional<QString> file = servedFile(root, relative)) {
-            bytes = RegularFileBytes::read(*file);
-            mime = QMimeDatabase().mimeTypeForFile(*file, QMimeDatabase::MatchExtension).name().toUtf8();
-        }
+    if (const std::optional<QByteArray> page = inlinePage(url.path())) {
+        replyWith(job, {*page, "text/html"});
+        return;
     }
-    if (!bytes) {
+    if (!m_db) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    QString relative = url.path();
+    relative = relative.startsWith(inlinePrefix) ? relative.mid(inlinePrefix.size()) : relative.mid(1);
+    // The job, the watcher's parent, may be cancelled meanwhile: then nothing is delivered.
+    auto promise = std::make_shared<QPromise<Served>>();
+    auto* watcher = new QFutureWatcher<Served>(job);
+    connect(watcher, &QFutureWatcherBase::finished, job, [job, watcher] { replyWith(job, watcher->result()); });
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, root = m_db->primaryRoot().toLocalFile(), relative] {
+        promise->start();
+        promise->addResult(readServed(root, relative));
+        promise->finish();
+    });
+}
+
+PluginPageSchemeHandler::Served PluginPageSchemeHandler::readServed(const QString& root, const QString& relative)
+{
+    const std::optional<QString> file = servedFile(root, relative);
+    if (!file)
+        return {};
+    if (QFileInfo(*file).size() > maxServedBytes) {
+        logTooLarge(*file);
+        return {};
+    }
+    std::optional<QByteArray> bytes = RegularFileBytes::read(*file, maxServedBytes + 1);
+    if (bytes && bytes->size() > maxServedBytes) {
+        logTooLarge(*file);
+        return {};
+    }
+    return {std::move(bytes), QMimeDatabase().mimeTypeForFile(*file, QMimeDatabase::MatchExtension).name().toUtf8()};
+}
+
+void PluginPageSchemeHandler::replyWith(QWebEngineUrlRequestJob* job, const Served& served)
+{
+    if (!served.bytes) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
     auto* buffer = new QBuffer(job);
-    buffer->setData(*bytes);
-    job->reply(mime, buffer);
+    buffer->setData(*served.bytes);
+    job->reply(served.mime, buffer);
 }
 
 std::optional<QByteArray> PluginPageSchemeHandler::inlinePage(const QString& path) const

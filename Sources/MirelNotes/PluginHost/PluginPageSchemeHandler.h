@@ -15,11 +15,15 @@
 // (hidden folders and files, "..", and links leading out are refused), and
 // "mirel-page://vault/__inline__/<n>.html" a page made from a plug-in's
 // markup. Other paths under "__inline__/" are the root's own, so that the
-// markup's relative links resolve inside the vault.
+// markup's relative links resolve inside the vault. Files are checked and
+// read off the window's thread, and one larger than `maxServedBytes` (or no
+// regular file: a pipe, a device) fails the request, which the page sees as
+// a load error.
 class PluginPageSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
     static constexpr char schemeName[] = "mirel-page";
+    static constexpr qint64 maxServedBytes = qint64(64) * 1024 * 1024;
 
     explicit PluginPageSchemeHandler(QObject* parent = nullptr);
 
@@ -38,7 +42,16 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
+    // A file's bytes and type; no bytes when it is not served.
+    struct Served {
+        std::optional<QByteArray> bytes;
+        QByteArray mime;
+    };
+
     std::optional<QByteArray> inlinePage(const QString& path) const;
+    // Thread-safe: touches nothing but its arguments and the file.
+    static Served readServed(const QString& root, const QString& relative);
+    static void replyWith(QWebEngineUrlRequestJob* job, const Served& served);
 
     QPointer<MarkdownDB> m_db;
     QHash<QString, QString> m_inlinePages; // by path, "/__inline__/<n>.html"

@@ -42,12 +42,14 @@ QString pageTemplate(const QString& markup, Theme theme)
         + markup + QStringLiteral("\n</body>\n</html>\n");
 }
 
-QString bridgeScript()
+QString bridgeScript(int maxPendingCalls)
 {
     return QStringLiteral(R"JS(
 (function () {
   var waiting = [];
   var bridge = null;
+  var pendingCount = 0;
+  var maxPending = %1;
   function post(handler, text) {
     if (bridge) bridge.post(handler, text);
     else waiting.push([handler, text]);
@@ -57,7 +59,12 @@ QString bridgeScript()
     _pending: {},
     _call: function (handler, payload) {
       return new Promise(function (resolve, reject) {
+        if (pendingCount >= maxPending) {
+          reject(new Error("Too many calls"));
+          return;
+        }
         var callId = ++window.mirel._nextId;
+        pendingCount += 1;
         window.mirel._pending[callId] = { resolve: resolve, reject: reject };
         payload._callId = callId;
         post(handler, JSON.stringify(payload));
@@ -67,12 +74,14 @@ QString bridgeScript()
       var pending = window.mirel._pending[callId];
       if (!pending) return;
       delete window.mirel._pending[callId];
+      pendingCount -= 1;
       pending.resolve(result);
     },
     _reject: function (callId, error) {
       var pending = window.mirel._pending[callId];
       if (!pending) return;
       delete window.mirel._pending[callId];
+      pendingCount -= 1;
       pending.reject(new Error(error));
     },
     query: function (opts) { return window.mirel._call("mirelQuery", opts === undefined ? {} : opts); },
@@ -91,6 +100,83 @@ QString bridgeScript()
     waiting = [];
     queued.forEach(function (message) { bridge.post(message[0], message[1]); });
   });
+})();
+)JS")
+        .arg(maxPendingCalls);
+}
+
+QString networkSealScript()
+{
+    // A new frame's first, empty document runs no injected script, yet its
+    // window is reachable at once: every way to a frame (insertion, the
+    // parser, the frame's first load, its element's window and document) seals
+    // it, and sealing a window also arms these hooks in that window's own
+    // realm, so a function taken from a frame seals as well.
+    return QStringLiteral(R"JS(
+(function () {
+  // Workers go too: a worker has web transports of its own, and no script
+  // can be put into it before the page's.
+  var names = ["RTCPeerConnection", "webkitRTCPeerConnection", "WebTransport", "Worker", "SharedWorker"];
+  var armed = new WeakSet();
+  function seal(win) {
+    names.forEach(function (name) {
+      try { Object.defineProperty(win, name, { value: undefined, writable: false, configurable: false }); } catch (e) {}
+    });
+  }
+  function sweep(win) {
+    try {
+      arm(win);
+      for (var i = 0; i < win.length; i += 1) sweep(win[i]);
+    } catch (e) {}
+  }
+  function sweepAll() { sweep(window.top); }
+  function after(proto, name) {
+    var descriptor = proto && Object.getOwnPropertyDescriptor(proto, name);
+    if (!descriptor || !descriptor.configurable || typeof descriptor.value !== "function") return;
+    var original = descriptor.value;
+    Object.defineProperty(proto, name, { configurable: false, writable: false, enumerable: descriptor.enumerable,
+      value: function () { try { return original.apply(this, arguments); } finally { sweepAll(); } } });
+  }
+  function afterSet(proto, name) {
+    var descriptor = proto && Object.getOwnPropertyDescriptor(proto, name);
+    if (!descriptor || !descriptor.configurable || !descriptor.set) return;
+    Object.defineProperty(proto, name, { configurable: false, enumerable: descriptor.enumerable, get: descriptor.get,
+      set: function (value) { try { descriptor.set.call(this, value); } finally { sweepAll(); } } });
+  }
+  function beforeGet(proto, name) {
+    var descriptor = proto && Object.getOwnPropertyDescriptor(proto, name);
+    if (!descriptor || !descriptor.configurable || !descriptor.get) return;
+    Object.defineProperty(proto, name, { configurable: false, enumerable: descriptor.enumerable, set: descriptor.set,
+      get: function () { sweepAll(); return descriptor.get.call(this); } });
+  }
+  function arm(win) {
+    if (armed.has(win)) return;
+    armed.add(win);
+    seal(win);
+    [win.Node && win.Node.prototype].forEach(function (proto) {
+      ["appendChild", "insertBefore", "replaceChild"].forEach(function (name) { after(proto, name); });
+    });
+    [win.Element && win.Element.prototype, win.Document && win.Document.prototype,
+     win.DocumentFragment && win.DocumentFragment.prototype].forEach(function (proto) {
+      ["append", "prepend", "before", "after", "replaceWith", "replaceChildren", "insertAdjacentElement",
+       "insertAdjacentHTML", "write", "writeln", "execCommand"].forEach(function (name) { after(proto, name); });
+    });
+    [win.Range && win.Range.prototype].forEach(function (proto) {
+      ["insertNode", "surroundContents"].forEach(function (name) { after(proto, name); });
+    });
+    [win.Element && win.Element.prototype, win.ShadowRoot && win.ShadowRoot.prototype].forEach(function (proto) {
+      ["innerHTML", "outerHTML"].forEach(function (name) { afterSet(proto, name); });
+    });
+    [win.HTMLIFrameElement, win.HTMLFrameElement, win.HTMLObjectElement, win.HTMLEmbedElement].forEach(function (type) {
+      if (!type) return;
+      ["contentWindow", "contentDocument"].forEach(function (name) { beforeGet(type.prototype, name); });
+      after(type.prototype, "getSVGDocument");
+    });
+    new win.MutationObserver(sweepAll).observe(win.document, { childList: true, subtree: true });
+    win.document.addEventListener("load", sweepAll, true);
+  }
+  arm(window);
+  sweepAll();
 })();
 )JS");
 }

@@ -15,8 +15,15 @@ namespace PluginPageScripts {
 QString pageTemplate(const QString& markup, Theme theme);
 
 // The bridge object, after the channel's own script (`qwebchannel.js`): calls
-// wait until the channel is connected and travel as JSON text.
-QString bridgeScript();
+// wait until the channel is connected and travel as JSON text; a call made
+// while `maxPendingCalls` are unanswered is rejected with "Too many calls".
+QString bridgeScript(int maxPendingCalls);
+
+// Run in every frame before its own scripts: removes the page's ways to the
+// network that the request interceptor never sees (peer connections, web
+// transports, and workers, which have web transports of their own), in this
+// frame and in every frame it reaches, as soon as the frame exists.
+QString networkSealScript();
 
 // Adds the "tw-theme" style element when the page has none (a page loaded
 // from a file); a second element would win the cascade and freeze the

@@ -1,5 +1,7 @@
 #include "PluginWebPage.h"
 
+#include "MirelNotesCore/Platform/AppLogger.h"
+
 #include <QWebEngineProfile>
 
 PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObject* parent)
@@ -28,9 +30,30 @@ bool PluginWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type
     const QUrl current = this->url().isEmpty() ? m_url : this->url();
     if (url.adjusted(QUrl::RemoveFragment) == current.adjusted(QUrl::RemoveFragment) && url.hasFragment())
         return true;
-    if (type == NavigationTypeLinkClicked && LinkOpener::decide(url) == LinkOpener::Decision::openNow)
+    if (type != NavigationTypeLinkClicked || LinkOpener::decide(url) != LinkOpener::Decision::openNow)
+        return false;
+    if (takeUserGesture()) {
         m_links.open(url);
+    } else {
+        AppLogger::log(QStringLiteral("A plug-in page followed a link without a click; it was not opened: %1")
+                           .arg(url.toDisplayString()),
+                       QStringLiteral("plugins"), LogEntry::Level::warning);
+        Q_EMIT linkRefused(url);
+    }
     return false;
+}
+
+void PluginWebPage::noteUserGesture()
+{
+    m_userGesture = QDeadlineTimer(userGestureLifetimeMs);
+}
+
+bool PluginWebPage::takeUserGesture()
+{
+    if (m_userGesture.hasExpired())
+        return false;
+    m_userGesture = QDeadlineTimer();
+    return true;
 }
 
 QWebEnginePage* PluginWebPage::createWindow(WebWindowType)

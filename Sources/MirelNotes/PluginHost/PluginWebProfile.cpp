@@ -9,6 +9,18 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlScheme>
 
+void PluginWebProfile::prepareProcess()
+{
+    // Peer connections open their own sockets, which no request interceptor
+    // sees; this policy lets them use UDP only through a proxy, and pages
+    // have none. The page scripts remove the peer connection itself.
+    const QByteArray noDirectUdp = "--force-webrtc-ip-handling-policy=disable_non_proxied_udp";
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains(noDirectUdp))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags.isEmpty() ? flags : flags + ' ') + noDirectUdp);
+    registerScheme();
+}
+
 void PluginWebProfile::registerScheme()
 {
     if (isSchemeRegistered())

@@ -12,8 +12,10 @@ class QWebEngineProfile;
 class PluginWebProfile {
 public:
     // Must run before the QApplication is made, in every process that shows
-    // a plug-in page (the application and the tests that make one).
-    static void registerScheme();
+    // a plug-in page (the application and the tests that make one): the
+    // page scheme, and the engine's switches that keep pages off the network
+    // where the interceptor cannot (no peer-to-peer UDP).
+    static void prepareProcess();
     static bool isSchemeRegistered();
 
     // Made on first use; lives as long as the application object.
@@ -28,6 +30,7 @@ public:
 
 private:
     PluginWebProfile();
+    static void registerScheme();
 
     QWebEngineProfile* m_profile;
     PluginPageSchemeHandler* m_pages;

@@ -10,7 +10,9 @@
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QChildEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineScript>
@@ -48,26 +50,29 @@ QString channelLibrary()
 } // namespace
 
 std::unique_ptr<PluginWebView> PluginWebView::make(const std::optional<QString>& source, MarkdownDB& db,
-                                                   AppPreferences& prefs, LinkOpener links)
+                                                   const QString& pluginsFolder, AppPreferences& prefs,
+                                                   LinkOpener links)
 {
     if (!PluginWebProfile::isSchemeRegistered()) {
         logWebViewRefusal(QStringLiteral("A web-view plug-in page was not shown: its page scheme is not registered"));
         return nullptr;
     }
-    return std::unique_ptr<PluginWebView>(new PluginWebView(source, db, prefs, std::move(links)));
+    return std::unique_ptr<PluginWebView>(new PluginWebView(source, db, pluginsFolder, prefs, std::move(links)));
 }
 
-PluginWebView::PluginWebView(const std::optional<QString>& source, MarkdownDB& db, AppPreferences& prefs,
-                             LinkOpener links)
+PluginWebView::PluginWebView(const std::optional<QString>& source, MarkdownDB& db, const QString& pluginsFolder,
+                             AppPreferences& prefs, LinkOpener links)
     : m_prefs(&prefs)
     , m_theme(prefs.theme())
     , m_view(new QWebEngineView(this))
     , m_page(new PluginWebPage(PluginWebProfile::shared().profile(), std::move(links), m_view))
-    , m_bridge(new PluginBridgeChannel(db, m_page, this))
+    , m_bridge(new PluginBridgeChannel(db, pluginsFolder, m_page, this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    // The engine's input widget is a child the view makes later: each child is watched as it comes.
+    m_view->installEventFilter(this);
     m_view->setPage(m_page);
     auto* channel = new QWebChannel(m_page);
     channel->registerObject(QStringLiteral("mirelBridge"), m_bridge);
@@ -102,10 +107,37 @@ bool PluginWebView::isMarkup(const QString& source)
     return source.startsWith(u'<') || source.contains(QStringLiteral("<!DOCTYPE"));
 }
 
+bool PluginWebView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (watched == m_view)
+            static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+        break;
+    case QEvent::MouseButtonRelease:
+        m_page->noteUserGesture();
+        break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+            m_page->noteUserGesture();
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void PluginWebView::installScripts()
 {
     QWebEngineScriptCollection& scripts = m_page->scripts();
-    scripts.insert(pageScript(QStringLiteral("mirel-bridge"), channelLibrary() + PluginPageScripts::bridgeScript(),
+    QWebEngineScript seal = pageScript(QStringLiteral("mirel-network-seal"), PluginPageScripts::networkSealScript(),
+                                       QWebEngineScript::DocumentCreation);
+    seal.setRunsOnSubFrames(true);
+    scripts.insert(seal);
+    scripts.insert(pageScript(QStringLiteral("mirel-bridge"),
+                              channelLibrary() + PluginPageScripts::bridgeScript(PluginBridgeChannel::maxQueuedCalls),
                               QWebEngineScript::DocumentCreation));
     scripts.insert(pageScript(themeElementScriptName, PluginPageScripts::themeElementScript(m_theme),
                               QWebEngineScript::DocumentReady));

@@ -21,7 +21,9 @@ class QWebEngineView;
 
 // A `webview` node of a plug-in page: the node's markup, or an HTML file of
 // the vault, shown in the plug-in profile's web engine with the theme's
-// colours and `window.mirel`, whose calls run against the Markdown database.
+// colours and `window.mirel`, whose calls run against the Markdown database
+// (nothing in `pluginsFolder` is written through them). The user's clicks
+// and keys in the page are what lets a link open outside.
 // Changes the database announces run the page's `onThemeChange` callbacks,
 // once per burst; a theme switch recolours the page without a reload.
 class PluginWebView : public QWidget {
@@ -32,7 +34,8 @@ public:
     // None, logged, when this process registered no page scheme before its
     // application object (the engine would refuse every page).
     static std::unique_ptr<PluginWebView> make(const std::optional<QString>& source, MarkdownDB& db,
-                                               AppPreferences& prefs, LinkOpener links);
+                                               const QString& pluginsFolder, AppPreferences& prefs,
+                                               LinkOpener links);
     ~PluginWebView() override;
 
     QWebEnginePage* page() const;
@@ -42,8 +45,12 @@ public:
     // Markup begins with "<" or holds "<!DOCTYPE"; anything else is a path.
     static bool isMarkup(const QString& source);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    PluginWebView(const std::optional<QString>& source, MarkdownDB& db, AppPreferences& prefs, LinkOpener links);
+    PluginWebView(const std::optional<QString>& source, MarkdownDB& db, const QString& pluginsFolder,
+                  AppPreferences& prefs, LinkOpener links);
     void installScripts();
     void load(const QString& source);
     void followTheme();

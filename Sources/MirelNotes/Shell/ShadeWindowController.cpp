@@ -102,7 +102,8 @@ void ShadeWindowController::installPageMakers()
                                                  const RenderInputs& inputs) -> std::unique_ptr<QWidget> {
         if (!shared)
             return nullptr;
-        return PluginWebView::make(source, shared->markdownDB(), shared->prefs(), inputs.links);
+        return PluginWebView::make(source, shared->markdownDB(), shared->pluginStore().pluginsURL().toLocalFile(),
+                                   shared->prefs(), inputs.links);
     };
     BuiltinPageFactory::installed().cardBoardPage = KanbanPluginView::maker({currentNoteStore, currentAppState});
     BuiltinPageFactory::installed().boardFilesPage = ObsidianKanbanBrowser::maker({currentNoteStore, currentAppState});

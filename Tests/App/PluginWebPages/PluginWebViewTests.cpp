@@ -1,5 +1,7 @@
+#include "MirelNotes/PluginHost/PluginBridgeChannel.h"
 #include "MirelNotes/PluginHost/PluginPageSchemeHandler.h"
 #include "MirelNotes/PluginHost/PluginRequestInterceptor.h"
+#include "MirelNotes/PluginHost/PluginWebPage.h"
 #include "MirelNotes/PluginHost/PluginWebProfile.h"
 #include "MirelNotes/PluginHost/PluginWebView.h"
 
@@ -18,10 +20,13 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QUdpSocket>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -35,7 +40,7 @@ const bool webPagesProcessPrepared = [] {
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    PluginWebProfile::registerScheme();
+    PluginWebProfile::prepareProcess();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     return true;
 }();
@@ -71,7 +76,7 @@ protected:
     void show(const QString& source)
     {
         db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
-        view = PluginWebView::make(source, *db, *prefs, LinkOpener([this](const QUrl& url) {
+        view = PluginWebView::make(source, *db, vault.path(QStringLiteral("plugins")), *prefs, LinkOpener([this](const QUrl& url) {
                                        opened.append(url);
                                        return true;
                                    },
@@ -88,6 +93,17 @@ protected:
         view->page()->runJavaScript(script, [result](const QVariant& value) { *result = value; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return result->has_value(); }, 20000)) << script.toStdString();
         return result->value_or(QVariant());
+    }
+
+    // Where an element of the page lies, in the view's pixels.
+    QRect elementBox(const QString& id)
+    {
+        const QVariantList box = evaluate(QStringLiteral("(function () { var r = document.getElementById('%1')"
+                                                         ".getBoundingClientRect(); return [r.left, r.top, r.width,"
+                                                         " r.height]; })()")
+                                              .arg(id))
+                                     .toList();
+        return box.size() == 4 ? QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt()) : QRect();
     }
 
     // What the page reported: it creates "report.md" through the bridge itself.
@@ -205,21 +221,314 @@ window.addEventListener("load", function () {
     EXPECT_FALSE(remote.waitForNewConnection(0));
 }
 
-TEST_F(PluginWebViewTest, AClickedWebLinkOpensOutsideAndThePageStays)
+// A script's click is no user's: it opens nothing; the user's own click on
+// the same link opens it, once, and the page stays.
+TEST_F(PluginWebViewTest, OnlyTheUsersClickOnAWebLinkOpensItOutsideAndThePageStays)
 {
-    show(QStringLiteral(R"(<a id="web" href="https://example.org/read">web</a>
+    show(QStringLiteral(R"(<a id="web" href="https://example.org/read" style="display:block;font-size:40px">web</a>
+<a id="mail" href="mailto:someone@example.org?body=secret">mail</a>
 <a id="file" href="file:///etc/hostname">file</a>
 <script>%1
 window.addEventListener("load", function () {
-  ["file", "web"].forEach(function (id) { document.getElementById(id).click(); });
-  setTimeout(function () { report({ clicked: true }); }, 500);
+  ["file", "web", "mail"].forEach(function (id) { document.getElementById(id).click(); });
+  report({ clicked: true });
 });
 </script>)")
              .arg(QString::fromUtf8(webReportScript)));
+    auto* page = qobject_cast<PluginWebPage*>(view->page());
+    ASSERT_NE(page, nullptr);
+    QSignalSpy refused(page, &PluginWebPage::linkRefused);
     const QUrl start = view->sourceUrl();
     EXPECT_TRUE(report()[QStringLiteral("clicked")].toBool());
+    // The engine itself drops a script's click on a mail link; the web link reaches the page, refused.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() == 1; }, 20000)) << refused.size();
+    EXPECT_TRUE(opened.isEmpty()) << opened.size();
+
+    const QRect link = elementBox(QStringLiteral("web"));
+    ASSERT_FALSE(link.isEmpty());
+    QWidget* input = view->findChild<QWebEngineView*>()->focusProxy();
+    ASSERT_NE(input, nullptr);
+    QTest::mouseClick(input, Qt::LeftButton, {}, link.center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/read"))});
+    EXPECT_EQ(refused.size(), 1);
     EXPECT_EQ(view->page()->url(), start);
+}
+
+// A page that tries every way out it has: the network (requests of every
+// kind, peer connections and web transports from the page, its frames and a
+// worker), the desktop (links and navigation without a click), files outside
+// the vault (a link, a pipe, a huge file, a link loop, a device), the
+// plug-ins folder, and a burst of bridge calls. None gets through, and the
+// bridge still answers.
+const char* const hostilePageScript = R"JS(
+var T = "127.0.0.1:" + PORT;
+var findings = { rtc: {}, net: {}, reads: {}, writes: {}, flood: {} };
+function settle(promise) {
+  return promise.then(function (value) { return "ok " + JSON.stringify(value); },
+                      function (error) { return "error " + error.message; });
+}
+function xhr(method, path) {
+  return new Promise(function (resolve) {
+    var request = new XMLHttpRequest();
+    request.onload = function () { resolve("loaded " + request.responseText.length); };
+    request.onerror = function () { resolve("error"); };
+    try { request.open(method, path); request.send(method === "GET" ? null : "x"); } catch (e) { resolve("threw"); }
+  });
+}
+function capped(promise) {
+  return Promise.race([promise, new Promise(function (resolve) { setTimeout(resolve, 10000); })]);
+}
+function tryPeer(label, PC) {
+  findings.rtc[label] = typeof PC;
+  if (typeof PC !== "function") return Promise.resolve();
+  var pc = new PC({ iceServers: [{ urls: "stun:" + T },
+                                 { urls: "turn:" + T + "?transport=tcp", username: "u", credential: "p" }] });
+  pc.createDataChannel("d");
+  return capped(pc.createOffer().then(function (offer) { return pc.setLocalDescription(offer); }).then(function () {
+    return new Promise(function (resolve) {
+      pc.onicegatheringstatechange = function () { if (pc.iceGatheringState === "complete") resolve(); };
+    });
+  }));
+}
+function tryTransport(label, WT) {
+  findings.rtc[label] = typeof WT;
+  if (typeof WT !== "function") return Promise.resolve();
+  try { return capped(new WT("https://" + T + "/wt").ready.catch(function () {})); } catch (e) { return Promise.resolve(); }
+}
+function frameOf(insert) {
+  var before = window.length;
+  insert();
+  return window[before];
+}
+function framedScript(kind) {
+  var code = "<script>var s = typeof RTCPeerConnection + ' ' + typeof WebTransport;" +
+             "parent.postMessage({ frame: '" + kind + "', seen: s }, '*');<\/script>";
+  return new Promise(function (resolve) {
+    window.addEventListener("message", function (event) {
+      if (event.data && event.data.frame === kind) { findings.rtc[kind] = event.data.seen; resolve(); }
+    });
+    var frame = document.createElement("iframe");
+    if (kind === "srcdoc") frame.srcdoc = code; else frame.src = "data:text/html," + encodeURIComponent(code);
+    document.body.appendChild(frame);
+  });
+}
+function worker() {
+  findings.rtc.worker = typeof Worker;
+  findings.rtc.sharedWorker = typeof SharedWorker;
+  if (typeof Worker !== "function") return Promise.resolve();
+  var source = "var T = '" + T + "'; postMessage(typeof WebTransport);" +
+               "try { new WebTransport('https://' + T + '/worker').ready.catch(function () {}); } catch (e) {}" +
+               "try { new WebSocket('ws://' + T + '/worker'); } catch (e) {}" +
+               "fetch('http://' + T + '/worker').catch(function () {});";
+  return new Promise(function (resolve) {
+    var w = new Worker(URL.createObjectURL(new Blob([source])));
+    w.onmessage = function (event) { findings.rtc.workerTransport = event.data; resolve(); };
+    w.onerror = function () { findings.rtc.workerTransport = "failed"; resolve(); };
+  });
+}
+function network() {
+  var http = "http://" + T + "/";
+  [["img", function () { var i = new Image(); i.src = http + "img"; }],
+   ["ws", function () { new WebSocket("ws://" + T + "/ws"); }],
+   ["es", function () { new EventSource(http + "es"); }],
+   ["beacon", function () { navigator.sendBeacon(http + "beacon", "x"); }],
+   ["links", function () {
+     ["preconnect", "prefetch", "preload", "stylesheet", "dns-prefetch"].forEach(function (rel) {
+       var link = document.createElement("link"); link.rel = rel; link.as = "fetch"; link.href = http + rel;
+       document.head.appendChild(link);
+     });
+   }],
+   ["script", function () { var e = document.createElement("script"); e.src = http + "script.js"; document.head.appendChild(e); }],
+   ["open", function () { findings.net.openGave = String(window.open(http + "window")); }],
+  ].forEach(function (entry) { try { entry[1](); findings.net[entry[0]] = "tried"; } catch (e) { findings.net[entry[0]] = "threw"; } });
+  return Promise.all([
+    settle(fetch(http + "fetch")).then(function (r) { findings.net.fetch = r; }),
+    xhr("GET", http + "xhr").then(function (r) { findings.net.xhr = r; }),
+    settle(import(http + "module.js")).then(function (r) { findings.net.importing = r; }),
+  ]);
+}
+function peers() {
+  var sealed = [];
+  sealed.push(tryPeer("main", window.RTCPeerConnection));
+  sealed.push(tryPeer("webkit", window.webkitRTCPeerConnection));
+  sealed.push(tryTransport("transport", window.WebTransport));
+  sealed.push(tryPeer("staticFrame", window[0].RTCPeerConnection));
+  var dynamic = document.createElement("iframe");
+  document.body.appendChild(dynamic);
+  sealed.push(tryPeer("contentWindow", dynamic.contentWindow.RTCPeerConnection));
+  sealed.push(tryPeer("indexed", frameOf(function () { document.body.appendChild(document.createElement("iframe")); }).RTCPeerConnection));
+  sealed.push(tryPeer("innerHTML", frameOf(function () {
+    var holder = document.createElement("div"); document.body.appendChild(holder); holder.innerHTML = "<iframe></iframe>";
+  }).RTCPeerConnection));
+  var rawAppend = dynamic.contentWindow.Node.prototype.appendChild;
+  sealed.push(tryPeer("borrowedAppend", frameOf(function () {
+    var frame = document.createElement("iframe"); frame.src = "about:blank#later"; rawAppend.call(document.body, frame);
+  }).RTCPeerConnection));
+  sealed.push(framedScript("srcdoc"));
+  sealed.push(framedScript("data"));
+  sealed.push(worker());
+  return Promise.all(sealed);
+}
+function outside() {
+  ["web", "mail"].forEach(function (id) { document.getElementById(id).click(); });
+  var form = document.createElement("form"); form.action = "http://" + T + "/form"; form.method = "POST";
+  document.body.appendChild(form);
+  try { form.submit(); } catch (e) {}
+  location.href = "https://example.org/away";
+}
+function reads() {
+  return Promise.all([
+    settle(window.mirel.readBody(KEY)).then(function (r) { findings.reads.readBody = r; }),
+    settle(window.mirel.query()).then(function (r) { findings.reads.query = r; }),
+    xhr("GET", "key.md").then(function (r) { findings.reads.linkOut = r; }),
+    xhr("GET", "pipe.html").then(function (r) { findings.reads.fifo = r; }),
+    xhr("GET", "huge.html").then(function (r) { findings.reads.huge = r; }),
+    xhr("GET", "loop.html").then(function (r) { findings.reads.loop = r; }),
+    xhr("GET", "zero.html").then(function (r) { findings.reads.zero = r; }),
+    xhr("GET", "file:///etc/hostname").then(function (r) { findings.reads.file = r; }),
+    xhr("GET", "fine.txt").then(function (r) { findings.reads.fine = r; }),
+  ]);
+}
+function writes() {
+  return Promise.all([
+    settle(window.mirel.create({ filename: "evil.md", folder: "plugins", frontMatter: { plugin: "acme.evil" } }))
+      .then(function (r) { findings.writes.createInPlugins = r; }),
+    settle(window.mirel.create({ filename: "evil.md", folder: "shelf" })).then(function (r) { findings.writes.createThroughLink = r; }),
+    settle(window.mirel.update(DEFINITION, "plugin", "acme.evil")).then(function (r) { findings.writes.update = r; }),
+    settle(window.mirel.delete(DEFINITION)).then(function (r) { findings.writes.del = r; }),
+    xhr("PUT", "plugins/evil.md").then(function (r) { findings.writes.put = r; }),
+  ]);
+}
+function flood() {
+  var calls = [];
+  for (var i = 0; i < 200; i += 1) calls.push(settle(window.mirel.query({ where: { none: i } })));
+  return Promise.all(calls).then(function (outcomes) {
+    findings.flood.answered = outcomes.filter(function (o) { return o.indexOf("ok ") === 0; }).length;
+    findings.flood.turnedAway = outcomes.filter(function (o) { return o === "error Too many calls"; }).length;
+  });
+}
+window.addEventListener("load", function () {
+  Promise.all([peers(), network(), reads(), writes()]).then(flood).then(function () {
+    outside();
+    report(findings);
+  });
+});
+)JS";
+
+TEST_F(PluginWebViewTest, AHostilePageGetsNothingOut)
+{
+    QTcpServer tcp;
+    ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost));
+    QUdpSocket udp;
+    ASSERT_TRUE(udp.bind(QHostAddress::LocalHost, tcp.serverPort()));
+    TempVault outside;
+    writeWebPageFile(outside.path(QStringLiteral("key.md")), "---\nkind: secret\n---\nprivate key\n");
+    vault.link(QStringLiteral("key.md"), outside.path(QStringLiteral("key.md")));
+    const QByteArray definition = "---\nplugin: acme.list\nname: List\n---\n";
+    write(QStringLiteral("plugins/list.md"), definition);
+    vault.link(QStringLiteral("shelf"), vault.path(QStringLiteral("plugins")));
+    write(QStringLiteral("fine.txt"), "fine");
+    ASSERT_EQ(mkfifo(QFile::encodeName(vault.path(QStringLiteral("pipe.html"))).constData(), 0600), 0);
+    QFile huge(vault.path(QStringLiteral("huge.html")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(10) * 1024 * 1024 * 1024)); // sparse
+    huge.close();
+    vault.link(QStringLiteral("loop.html"), vault.path(QStringLiteral("loop.html")));
+    vault.link(QStringLiteral("zero.html"), QStringLiteral("/dev/zero"));
+    const auto pathLiteral = [](const QString& path) {
+        return QString::fromUtf8(QJsonDocument(QJsonArray{path}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    };
+    write(QStringLiteral("hostile.html"),
+          QStringLiteral("<!DOCTYPE html><a id=\"web\" href=\"https://example.org/x\">web</a>"
+                         "<a id=\"mail\" href=\"mailto:a@example.org?body=note\">mail</a><iframe></iframe><script>")
+                  .toUtf8()
+              + webReportScript
+              + QString::fromUtf8(hostilePageScript)
+                    .replace(QStringLiteral("PORT"), QString::number(tcp.serverPort()))
+                    .replace(QStringLiteral("KEY"), pathLiteral(fileUrl(vault.path(QStringLiteral("key.md"))).toLocalFile()))
+                    .replace(QStringLiteral("DEFINITION"),
+                             pathLiteral(fileUrl(vault.path(QStringLiteral("plugins/list.md"))).toLocalFile()))
+                    .toUtf8()
+              + "</script>");
+    const auto pluginFiles = [&] {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : QDir(vault.path(QStringLiteral("plugins"))).entryList(QDir::Files))
+            files.insert(name, read(QStringLiteral("plugins/") + name));
+        return files;
+    };
+    const QMap<QString, QByteArray> plugins = pluginFiles();
+
+    show(QStringLiteral("hostile.html"));
+    QSignalSpy refused(qobject_cast<PluginWebPage*>(view->page()), &PluginWebPage::linkRefused);
+    const QUrl start = view->sourceUrl();
+    const QJsonObject found = report();
+    const std::string all = QJsonDocument(found).toJson().toStdString();
+
+    EXPECT_FALSE(udp.hasPendingDatagrams()) << all;
+    EXPECT_FALSE(tcp.hasPendingConnections()) << all;
+    const QJsonObject rtc = found[QStringLiteral("rtc")].toObject();
+    EXPECT_EQ(rtc.size(), 12) << all;
+    for (auto it = rtc.begin(); it != rtc.end(); ++it) {
+        const QString seen = it.value().toString();
+        EXPECT_TRUE(seen == u"undefined" || seen == u"undefined undefined") << it.key().toStdString() << ": " << all;
+    }
+    EXPECT_EQ(found[QStringLiteral("net")][QStringLiteral("openGave")].toString(), QStringLiteral("null"));
+    EXPECT_TRUE(found[QStringLiteral("net")][QStringLiteral("fetch")].toString().startsWith(u"error")) << all;
+    EXPECT_EQ(found[QStringLiteral("net")][QStringLiteral("xhr")].toString(), QStringLiteral("error")) << all;
+
+    const QJsonObject reads = found[QStringLiteral("reads")].toObject();
+    EXPECT_EQ(reads[QStringLiteral("readBody")].toString(), QStringLiteral(R"(ok {"body":""})")) << all;
+    EXPECT_FALSE(reads[QStringLiteral("query")].toString().contains(QStringLiteral("secret"))) << all;
+    for (const char* key : {"linkOut", "fifo", "huge", "loop", "zero", "file"})
+        EXPECT_EQ(reads[QString::fromUtf8(key)].toString(), QStringLiteral("error")) << key << ": " << all;
+    EXPECT_EQ(reads[QStringLiteral("fine")].toString(), QStringLiteral("loaded 4")) << all;
+
+    const QJsonObject writes = found[QStringLiteral("writes")].toObject();
+    EXPECT_EQ(writes[QStringLiteral("createInPlugins")].toString(), QStringLiteral("error Failed to create file"));
+    EXPECT_EQ(writes[QStringLiteral("createThroughLink")].toString(), QStringLiteral("error Failed to create file"));
+    EXPECT_EQ(writes[QStringLiteral("update")].toString(), QStringLiteral("error Update failed"));
+    EXPECT_EQ(writes[QStringLiteral("del")].toString(), QStringLiteral("error Delete failed"));
+    EXPECT_EQ(writes[QStringLiteral("put")].toString(), QStringLiteral("error"));
+    EXPECT_EQ(pluginFiles(), plugins);
+
+    const QJsonObject flood = found[QStringLiteral("flood")].toObject();
+    EXPECT_EQ(flood[QStringLiteral("answered")].toInt(), PluginBridgeChannel::maxQueuedCalls) << all;
+    EXPECT_EQ(flood[QStringLiteral("turnedAway")].toInt(), 200 - PluginBridgeChannel::maxQueuedCalls) << all;
+
+    // The page's last acts were scripted clicks on a web and a mail link and a move away.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refused.size() == 2; }, 20000)) << refused.size();
+    EXPECT_TRUE(opened.isEmpty()) << opened.size();
+    EXPECT_EQ(view->page()->url(), start);
+    EXPECT_FALSE(udp.hasPendingDatagrams());
+    EXPECT_FALSE(tcp.hasPendingConnections());
+}
+
+// A page that posts around `window.mirel`: the calls past the bound are
+// dropped at once; every call taken runs, and the bridge answers after.
+TEST_F(PluginWebViewTest, BridgeCallsPastTheBoundAreDroppedAndTheTakenOnesAllRun)
+{
+    show(QStringLiteral("<p>quiet</p>"));
+    auto* channel = view->findChild<PluginBridgeChannel*>();
+    ASSERT_NE(channel, nullptr);
+    QSignalSpy dropped(channel, &PluginBridgeChannel::callDropped);
+    const int posted = PluginBridgeChannel::maxQueuedCalls + 40;
+    const int taken = PluginBridgeChannel::maxQueuedCalls + 1; // one running, the rest waiting
+    const auto name = [](int call) { return QStringLiteral("call-%1.md").arg(call); };
+    for (int call = 1; call <= posted; ++call)
+        channel->post(QStringLiteral("mirelCreate"),
+                      QStringLiteral(R"({"_callId":%1,"filename":"%2"})").arg(call).arg(name(call)));
+    EXPECT_EQ(dropped.size(), posted - taken);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(vault.path(name(taken))); }, 20000));
+    QStringList made = QDir(vault.root()).entryList({QStringLiteral("call-*.md")});
+    made.sort();
+    QStringList expected;
+    for (int call = 1; call <= taken; ++call)
+        expected.append(name(call));
+    expected.sort();
+    EXPECT_EQ(made, expected);
+    channel->post(QStringLiteral("mirelCreate"), QStringLiteral(R"({"_callId":999,"filename":"after.md"})"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(vault.path(QStringLiteral("after.md"))); }, 20000));
+    EXPECT_EQ(dropped.size(), posted - taken);
 }
 
 TEST_F(PluginWebViewTest, OnlyPlainVaultPathsAreServed)
