@@ -2,6 +2,7 @@
 
 #include "MirelNotesCore/Platform/AppLogger.h"
 
+#include <QColor>
 #include <QWebEngineProfile>
 
 PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObject* parent)
