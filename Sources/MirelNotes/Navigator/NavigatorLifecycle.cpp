@@ -42,7 +42,7 @@ void NavigatorLifecycle::show()
         [self] {
             if (!self)
                 return;
-            self->m_state.store().rescan();
+            self->m_state.store().refresh();
             self->m_state.refreshItems({});
         },
         Qt::QueuedConnection);

@@ -82,6 +82,8 @@ PluginWebView::PluginWebView(const std::optional<QString>& source, MarkdownDB& d
     m_changes.setSingleShot(true);
     m_changes.setInterval(changeDelayMs);
     connect(&db, &MarkdownDB::documentChanged, &m_changes, qOverload<>(&QTimer::start));
+    // Outside edits and the end of an index reach the page as its own writes do.
+    connect(&db, &MarkdownDB::documentsChanged, &m_changes, qOverload<>(&QTimer::start));
     connect(&m_changes, &QTimer::timeout, this,
             [this] { m_page->runJavaScript(PluginPageScripts::changeCallbacksScript(), QWebEngineScript::MainWorld); });
     connect(&prefs, &AppPreferences::changed, this, &PluginWebView::followTheme);

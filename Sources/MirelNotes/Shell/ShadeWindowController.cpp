@@ -26,6 +26,7 @@
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/FileTreeWatcher.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/VaultWatcher.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
@@ -41,10 +42,35 @@ namespace {
 const QString logCategory = QStringLiteral("shade");
 // How long the window manager gets to make the shade active before we say it refused.
 constexpr int activationCheckMs = 500;
+// Long enough to read a folder's path.
+constexpr double unreadableTreeToastSeconds = 6.0;
 
 QRect applied(const QRectF& frame)
 {
     return ShadeGeometry::toPixels(frame);
+}
+
+// On the first start the default vault becomes the first file tree before the
+// store chooses its vault, so that every view names the same folder; its
+// section opens, as a tree the user adds does, so the welcome note shows.
+NoteStore* makeNoteStore(AppPreferences& prefs, AppState& appState, QObject* parent)
+{
+    if (NoteStore::storeDefaultVaultAsFirstTree(prefs))
+        appState.setExpandedTreeIDs(appState.expandedTreeIDs() + QSet<QUuid>{prefs.fileTrees().first().id});
+    return new NoteStore(prefs.defaults(), int(prefs.activeTabGroup()), &prefs, parent);
+}
+
+// The file trees' roots, then the workspaces' roots.
+QList<QUrl> databaseRoots(const AppPreferences& prefs)
+{
+    QList<QUrl> roots;
+    for (const FileTreeConfig& tree : prefs.fileTrees())
+        roots.append(QUrl::fromLocalFile(tree.rootPath));
+    for (qint64 group = 0; group < AppPreferences::tabGroupCount; ++group) {
+        if (const std::optional<QString> root = prefs.rootPath(group))
+            roots.append(QUrl::fromLocalFile(*root));
+    }
+    return roots;
 }
 
 } // namespace
@@ -56,7 +82,7 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     , m_hooks(std::move(hooks))
     , m_factories(std::move(factories))
     , m_options(std::move(options))
-    , m_noteStore(new NoteStore(prefs.defaults(), int(prefs.activeTabGroup()), &prefs, this))
+    , m_noteStore(makeNoteStore(prefs, appState, this))
     , m_windowSystem(m_options.session)
     , m_screens(m_options.screens)
 {
@@ -68,7 +94,6 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     m_compositor = m_windowSystem.hasCompositor();
     buildShadeWindow();
     shared = this;
-    addGroupRootsToMarkdownDB();
     startVaultWatcher();
     // Every renderer and text view reads the application's one preferences
     // object from here on (a second copy would miss the changes made here).
@@ -160,25 +185,19 @@ void ShadeWindowController::buildEdgeOverlay()
 
 void ShadeWindowController::createMarkdownDB()
 {
-    QList<QUrl> roots;
-    for (const FileTreeConfig& tree : m_prefs.fileTrees())
-        roots.append(QUrl::fromLocalFile(tree.rootPath));
     // A large vault must not hold the start-up: the index is built off the GUI thread.
-    m_markdownDB = std::make_unique<MarkdownDB>(roots, MarkdownDB::FirstIndex::inBackground);
+    m_markdownDB = std::make_unique<MarkdownDB>(databaseRoots(m_prefs), MarkdownDB::FirstIndex::inBackground);
+    // A tree or a workspace root added, removed or moved reaches every page at
+    // once; queued, so the handler reads the stored settings.
+    const auto followRoots = [this] { m_markdownDB->setRoots(databaseRoots(m_prefs)); };
+    connect(&m_prefs, &AppPreferences::fileTreesChanged, this, followRoots, Qt::QueuedConnection);
+    connect(&m_prefs, &AppPreferences::workspacesChanged, this, followRoots, Qt::QueuedConnection);
 }
 
 void ShadeWindowController::createPluginStore()
 {
     const QString plugins = m_noteStore->vaultURL().toLocalFile() + QStringLiteral("/plugins");
     m_pluginStore = std::make_unique<PluginStore>(QUrl::fromLocalFile(plugins), UserDefaults::standard());
-}
-
-void ShadeWindowController::addGroupRootsToMarkdownDB()
-{
-    for (qint64 group = 0; group < AppPreferences::tabGroupCount; ++group) {
-        if (const std::optional<QString> root = m_prefs.rootPath(group))
-            m_markdownDB->addRoot(QUrl::fromLocalFile(*root));
-    }
 }
 
 void ShadeWindowController::startVaultWatcher()
@@ -188,6 +207,23 @@ void ShadeWindowController::startVaultWatcher()
     if (!m_vaultWatcher->start(vault))
         AppLogger::log(QStringLiteral("The vault folder cannot be watched: %1").arg(vault.toLocalFile()),
                        logCategory, LogEntry::Level::warning);
+    startFileTreeWatcher();
+}
+
+// The trees outside the vault are watched as the vault is, and follow every
+// change of the trees at once; queued, so the handler reads the stored trees.
+void ShadeWindowController::startFileTreeWatcher()
+{
+    m_fileTreeWatcher = std::make_unique<FileTreeWatcher>(m_noteStore, m_noteStore->vaultURL(),
+                                                          VaultWatcher::defaultDelay);
+    connect(m_fileTreeWatcher.get(), &FileTreeWatcher::unreadable, this, [this](const QStringList& roots) {
+        const QString message = QStringLiteral("A file tree's folder cannot be read: ") + roots.join(QStringLiteral(", "));
+        AppLogger::log(message, logCategory, LogEntry::Level::warning);
+        m_appState.toast(message, unreadableTreeToastSeconds, ToastKind::warning);
+    });
+    const auto follow = [this] { m_fileTreeWatcher->watch(m_prefs.fileTrees()); };
+    connect(&m_prefs, &AppPreferences::fileTreesChanged, this, follow, Qt::QueuedConnection);
+    follow();
 }
 
 void ShadeWindowController::subscribeToPreferences()

@@ -21,6 +21,7 @@
 
 class AppPreferences;
 class AppState;
+class FileTreeWatcher;
 class MarkdownDB;
 class NoteStore;
 class PluginPages;
@@ -40,7 +41,8 @@ struct ShadeOptions {
 };
 
 // The assembly point of the running application: it creates the note store,
-// the Markdown database, the plug-in store and the vault watcher, builds the
+// the Markdown database, the plug-in store and the watchers of the vault and
+// of the file trees outside it, builds the
 // shade window with its content and the pull tab's window, follows the
 // settings and the screens, and opens and closes the shade. One instance lives for the whole run, reachable through `shared`.
 //
@@ -89,6 +91,7 @@ public:
     ShadeSlide& slide() { return *m_slide; }
     PullTabController& pullTab() { return *m_pullTab; }
     VaultWatcher& vaultWatcher() { return *m_vaultWatcher; }
+    FileTreeWatcher& fileTreeWatcher() { return *m_fileTreeWatcher; }
     WindowSystem& windowSystem() { return m_windowSystem; }
 
     ShadeDragHandlers& drags() { return *m_drags; }
@@ -122,9 +125,10 @@ private:
     void buildShadeWindow();
     void followThemeDarkness();
     void startVaultWatcher();
-    // The index of the notes under the file trees' roots, then the tab groups' ones.
+    void startFileTreeWatcher();
+    // The index of the notes under the file trees' roots, then the tab groups'
+    // ones, following every change of either.
     void createMarkdownDB();
-    void addGroupRootsToMarkdownDB();
     // The vault's plug-ins, with the disabled ones kept in the standard defaults.
     void createPluginStore();
     void installPageMakers();
@@ -153,6 +157,7 @@ private:
     WindowSystem m_windowSystem;
     bool m_compositor = false;
     std::unique_ptr<VaultWatcher> m_vaultWatcher;
+    std::unique_ptr<FileTreeWatcher> m_fileTreeWatcher;
     std::unique_ptr<ShadeWindow> m_window;
     std::unique_ptr<ShadeSlide> m_slide;
     std::unique_ptr<PullTabController> m_pullTab;

@@ -111,7 +111,7 @@ std::unique_ptr<QMenu> SidebarMenus::folderMenu(const FileNode& folder, QWidget*
             m_editing->startEditing(folder);
     });
     addItem(*menu, QStringLiteral("Show in File Manager"), {}, [this, url] { m_revealer.showFolder(url); });
-    addItem(*menu, QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"), [this] { m_store.rescan(); });
+    addItem(*menu, QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"), [this] { m_store.refresh(); });
     menu->addSeparator();
     addGroupRootMenu(*menu, folder);
     return menu;

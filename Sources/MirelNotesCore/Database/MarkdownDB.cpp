@@ -33,11 +33,8 @@ MarkdownDB::MarkdownDB(const QList<QUrl>& roots, FirstIndex firstIndex, QObject*
     m_rescanTimer.setSingleShot(true);
     m_rescanTimer.setInterval(defaultRescanDelay);
     connect(&m_rescanTimer, &QTimer::timeout, this, &MarkdownDB::startRescan);
-    for (const QUrl& root : roots) {
-        const QUrl url = standardized(root);
-        m_roots.append(url);
-        m_rootSet.insert(url);
-    }
+    m_roots = cleanedRoots(roots);
+    m_rootSet = QSet<QUrl>(m_roots.cbegin(), m_roots.cend());
     if (firstIndex == FirstIndex::inBackground) {
         startFirstIndex();
     } else {
@@ -45,8 +42,7 @@ MarkdownDB::MarkdownDB(const QList<QUrl>& roots, FirstIndex firstIndex, QObject*
         m_documents = std::move(index.documents);
         m_readFiles = std::move(index.readFiles);
     }
-    for (const QUrl& root : std::as_const(m_roots))
-        startWatching(root);
+    watchRoots();
 }
 
 MarkdownDB::~MarkdownDB()
@@ -60,6 +56,11 @@ MarkdownDB::~MarkdownDB()
 QUrl MarkdownDB::primaryRoot() const
 {
     return m_roots.isEmpty() ? fileUrl(QDir::homePath()) : m_roots.first();
+}
+
+QString MarkdownDB::noRootReason()
+{
+    return QStringLiteral("There is no notes folder to write into: add a file tree in Preferences → Vault");
 }
 
 QUrl MarkdownDB::standardized(const QUrl& url)
@@ -84,6 +85,33 @@ void MarkdownDB::addRoot(const QUrl& root)
     documents.insert(index.documents);
     publish(std::move(documents));
     startWatching(url);
+}
+
+QList<QUrl> MarkdownDB::cleanedRoots(const QList<QUrl>& roots)
+{
+    QList<QUrl> cleaned;
+    for (const QUrl& root : roots) {
+        const QUrl url = standardized(root);
+        if (!cleaned.contains(url))
+            cleaned.append(url);
+    }
+    return cleaned;
+}
+
+void MarkdownDB::setRoots(const QList<QUrl>& roots)
+{
+    QList<QUrl> cleaned = cleanedRoots(roots);
+    if (cleaned == m_roots)
+        return;
+    m_roots = std::move(cleaned);
+    m_rootSet = QSet<QUrl>(m_roots.cbegin(), m_roots.cend());
+    watchRoots();
+    if (m_indexing)
+        return; // the end of the first index sees the roots changed and rescans
+    // A rescan already running walks the old roots: a new generation makes
+    // its result stale, so it cannot publish them back.
+    ++m_generation;
+    startRescan();
 }
 
 void MarkdownDB::indexAll()
@@ -152,10 +180,17 @@ void MarkdownDB::publish(QHash<QUrl, MarkdownDocument> documents)
     Q_EMIT documentsChanged();
 }
 
+void MarkdownDB::watchRoots()
+{
+    m_watchers.clear();
+    for (const QUrl& root : std::as_const(m_roots))
+        startWatching(root);
+}
+
 void MarkdownDB::startWatching(const QUrl& root)
 {
     auto watcher = std::make_unique<DirectoryWatcher>(watchCoalescing);
-    if (!watcher->startSingleFolder(root.toLocalFile()))
+    if (!watcher->startRecursive(root.toLocalFile()))
         return; // the root stays, unwatched
     connect(watcher.get(), &DirectoryWatcher::changed, this, &MarkdownDB::scheduleRescan);
     m_watchers.push_back(std::move(watcher));

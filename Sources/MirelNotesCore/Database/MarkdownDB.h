@@ -29,9 +29,10 @@ class SerialExecutor;
 // unless the first index is asked to run in the background: then the index is
 // empty and `isIndexing` true until it is published (pages say "indexing…"),
 // and roots added meanwhile are taken in by a rescan after it. Changes
-// directly in a root are seen by a watcher per root and lead, after a quiet
-// spell, to one full rescan off the GUI thread whose result is published back
-// here only when it differs and nothing changed the index meanwhile.
+// anywhere below a root (by other programs too) are seen by a watcher per root
+// and lead, after a quiet spell, to one full rescan off the GUI thread whose
+// result is published back here only when it differs and nothing changed the
+// index meanwhile.
 class MarkdownDB : public QObject {
     Q_OBJECT
 public:
@@ -54,11 +55,20 @@ public:
     // The first root, else the home folder: where new files go by default.
     QUrl primaryRoot() const;
 
+    // Why a write that needs a folder cannot run while there is no root, in
+    // words for the user.
+    static QString noRootReason();
+
     // True until the first index built in the background is published.
     bool isIndexing() const { return m_indexing; }
 
     // Adds, indexes and watches a root; a root already held does nothing.
     void addRoot(const QUrl& root);
+    // Makes the roots exactly these (cleaned, each once, in order): the index
+    // is rebuilt off the GUI thread, dropping what lay only under a removed
+    // root and taking in an added one; `documentsChanged` announces the result.
+    // The same roots again do nothing.
+    void setRoots(const QList<QUrl>& roots);
     // Rebuilds the whole index from disk now.
     void indexAll();
 
@@ -127,6 +137,9 @@ Q_SIGNALS:
 
 private:
     static QUrl standardized(const QUrl& url);
+    // Standardized, each once, in order.
+    static QList<QUrl> cleanedRoots(const QList<QUrl>& roots);
+    void watchRoots();
     MarkdownFileIndexer::RootIndex buildIndex(const QList<QUrl>& roots, const MarkdownFileIndexer::ReadFiles& previous,
                                               const std::atomic_bool* stop);
     void publish(QHash<QUrl, MarkdownDocument> documents);

@@ -88,6 +88,8 @@ MarkdownWriteResult MarkdownDB::create(const std::optional<QUrl>& folder, const 
     if (!PathGuard::isNoteFileName(filename))
         return refuse(operation, MarkdownWriteResult::refused(
                                      QStringLiteral("\"%1\" is no plain, visible file name ending in .md").arg(filename)));
+    if (m_roots.isEmpty())
+        return refuse(operation, MarkdownWriteResult::refused(noRootReason()));
     const QUrl folderUrl = folder.value_or(primaryRoot());
     const QString folderPath = folderUrl.isLocalFile() ? QDir::cleanPath(folderUrl.toLocalFile()) : QString();
     const std::optional<QString> root = rootHolding(folderPath);

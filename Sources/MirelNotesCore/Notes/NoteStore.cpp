@@ -109,7 +109,23 @@ QUrl NoteStore::chooseVault(const AppPreferences* prefs)
     const QList<FileTreeConfig> fileTrees = prefs ? prefs->fileTrees() : QList<FileTreeConfig>();
     if (!fileTrees.isEmpty() && !fileTrees.first().rootPath.isEmpty())
         return fileUrl(fileTrees.first().rootPath);
+    return defaultVaultURL();
+}
+
+QUrl NoteStore::defaultVaultURL()
+{
     return fileUrl(documentsFolder() + u'/' + AppPreferences::defaultVaultFolderName());
+}
+
+bool NoteStore::storeDefaultVaultAsFirstTree(AppPreferences& prefs)
+{
+    if (prefs.hasStoredFileTrees())
+        return false;
+    const QString vault = defaultVaultURL().toLocalFile();
+    prefs.setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault, std::nullopt, false, true)});
+    if (!prefs.rootPath(0))
+        prefs.setRootPath(vault, 0);
+    return true;
 }
 
 QUrl NoteStore::vaultURL() const
@@ -452,10 +468,49 @@ void NoteStore::rescan()
     publish(m_tree, vault ? std::move(vault->nodes) : QList<FileNode>(), &NoteStore::treeChanged);
     replaceSearchResults(NoteSearch::existingOnly(m_searchResults));
     m_recentItemsCache.reset();
-    rebuildTreeSections(std::nullopt, m_tree);
+    rebuildTreeSections(sectionsOfTheVaultWalk(), m_tree);
     const qint64 nanoseconds = timer.nsecsElapsed();
     AppLogger::log(QStringLiteral("rescan: %1ms — %2").arg(nanoseconds / 1'000'000).arg(m_vaultURL.fileName()),
                    QStringLiteral("fileIO"), LogEntry::Level::info, std::nullopt, double(nanoseconds) / 1e9);
+}
+
+// A section rooted at the vault, or at a folder the walk of the vault just
+// went through, takes its nodes from that walk: a list that shows what is no
+// longer on disk would be wrong, and the walk costs nothing more. A tree inside
+// the vault that the walk did not reach (a hidden folder) is rescanned in the
+// background; trees outside the vault follow their own watchers.
+QList<FreshTreeScan> NoteStore::sectionsOfTheVaultWalk()
+{
+    const QString vault = QDir::cleanPath(m_vaultURL.toLocalFile());
+    QList<FreshTreeScan> scans;
+    QList<FileTreeConfig> unreached;
+    for (const FileTreeConfig& tree : currentFileTrees()) {
+        const QString root = QDir::cleanPath(tree.rootPath);
+        if (root == vault) {
+            scans.append(FreshTreeScan{tree, m_tree, 0});
+        } else if (root.startsWith(vault + u'/')) {
+            if (const std::optional<QList<FileNode>> nodes = TreeSections::findSubtreeChildren(fileUrl(root), m_tree))
+                scans.append(FreshTreeScan{tree, *nodes, 0});
+            else
+                unreached.append(tree);
+        }
+    }
+    if (!unreached.isEmpty())
+        m_fileTreeRescanner.rescan(unreached, vault, scanSettings());
+    return scans;
+}
+
+void NoteStore::refresh()
+{
+    rescan();
+    const QString vault = QDir::cleanPath(m_vaultURL.toLocalFile());
+    QList<FileTreeConfig> outside = currentFileTrees();
+    outside.removeIf([&vault](const FileTreeConfig& tree) {
+        const QString root = QDir::cleanPath(tree.rootPath);
+        return root == vault || root.startsWith(vault + u'/');
+    });
+    if (!outside.isEmpty())
+        m_fileTreeRescanner.rescan(outside, vault, scanSettings());
 }
 
 void NoteStore::rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& extra,

@@ -70,6 +70,15 @@ public:
     // `activeGroup` outside 0 to 19 becomes 0.
     NoteStore(UserDefaults& defaults, int activeGroup, AppPreferences* prefs, QObject* parent = nullptr);
 
+    // The application's first start: settings that have never held file trees
+    // get the default vault folder as their first (and only) tree, and the
+    // first workspace, when it has no root, is rooted there. So the sidebar,
+    // the preferences, the workspaces and the database all name the folder the
+    // store then chooses as its vault. Settings that hold trees, an empty list
+    // included, are left as they are. Whether the tree was stored now.
+    static bool storeDefaultVaultAsFirstTree(AppPreferences& prefs);
+    static QUrl defaultVaultURL();
+
     // Creates the vault folder, imports a former version's notes, scans,
     // writes the welcome note into an empty vault, restores stars and tabs,
     // opens the first note and starts following the settings and the history.
@@ -193,10 +202,14 @@ public:
     // (all of them for an empty list); the results reach the store later.
     void rescanFileTree(const QStringList& changedPaths);
 
-    // Rescans the vault's tree and image index and rebuilds the tree sections,
-    // keeping the nodes of sections that exist already. Satisfies any pending
-    // request.
+    // Rescans the vault's tree and image index and rebuilds the tree sections:
+    // those rooted at the vault or inside it are renewed from the same walk,
+    // those outside it keep their nodes (their watchers renew them).
+    // Satisfies any pending request.
     void rescan();
+    // What the user's Refresh asks for: rescan(), and every file tree outside
+    // the vault rescanned in the background, dates and all.
+    void refresh();
     // A rescan on the next turn of the event loop: requests made until then
     // (a burst of watcher batches, several images saved by one drop) and a
     // direct rescan() in between make one rescan, not one each.
@@ -416,6 +429,7 @@ private:
     std::optional<FolderScanSettings> scanSettings() const;
     QList<FileNode> scanDirectory(const QUrl& folder) const;
     void runPendingRescan();
+    QList<FreshTreeScan> sectionsOfTheVaultWalk();
     // `vaultTree`: a scan of the vault just made, which a new section rooted
     // at the vault takes instead of walking it again.
     void rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& extra,

@@ -3,7 +3,9 @@
 #include "DirectoryScanner.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -13,19 +15,50 @@ namespace {
 
 bool isUnderSectionRoot(const QString& path, const QList<TreeSection>& sections)
 {
-    return std::any_of(sections.cbegin(), sections.cend(),
-                       [&path](const TreeSection& section) { return path.startsWith(section.config.rootPath); });
+    return std::any_of(sections.cbegin(), sections.cend(), [&path](const TreeSection& section) {
+        return path.startsWith(QDir::cleanPath(section.config.rootPath) + u'/');
+    });
 }
 
-void appendRows(QList<RecentItem>& rows, const QList<FileNode>& nodes,
+// One key per file whichever source lists it: its path under its source's
+// root with the root's links resolved, so that nested trees, the same folder
+// configured twice or a tree whose root links into another list a file once.
+class FileKeys {
+public:
+    explicit FileKeys(const std::optional<FileTreeConfig>& tree)
+        : m_root(tree ? QDir::cleanPath(tree->rootPath) : QString())
+        , m_canonicalRoot(tree ? QFileInfo(m_root).canonicalFilePath() : QString())
+    {
+    }
+
+    QString key(const QString& path) const
+    {
+        if (m_canonicalRoot.isEmpty() || !path.startsWith(m_root + u'/'))
+            return path;
+        return m_canonicalRoot + path.sliced(m_root.size());
+    }
+
+private:
+    QString m_root;
+    QString m_canonicalRoot;
+};
+
+// The vault's files that a section lists are left to the section, which
+// carries the tree they belong to.
+void appendRows(QList<RecentItem>& rows, QSet<QString>& listed, const QList<FileNode>& nodes,
                 const std::optional<FileTreeConfig>& treeConfig, const Sources& sources,
                 std::optional<int> scope)
 {
+    const FileKeys keys(treeConfig);
     for (const FileNode& file : DirectoryScanner::allFiles(nodes)) {
         const QString path = file.url.toLocalFile();
         const int group = sources.groupPrefixes ? groupOf(path, *sources.groupPrefixes) : 0;
-        if (scope ? group != *scope : !treeConfig && isUnderSectionRoot(path, sources.sections))
+        if ((scope && group != *scope) || (!treeConfig && isUnderSectionRoot(path, sources.sections)))
             continue;
+        const QString key = keys.key(path);
+        if (listed.contains(key))
+            continue;
+        listed.insert(key);
         rows.append(RecentItem{file.url, file.name, file.modifiedAt, treeConfig, group});
     }
 }
@@ -60,9 +93,10 @@ int groupOf(const QString& path, const QList<GroupPrefix>& prefixes)
 QList<RecentItem> build(const Sources& sources, std::optional<int> scope, qint64 cap)
 {
     QList<RecentItem> rows;
-    appendRows(rows, sources.vaultTree, std::nullopt, sources, scope);
+    QSet<QString> listed;
+    appendRows(rows, listed, sources.vaultTree, std::nullopt, sources, scope);
     for (const TreeSection& section : sources.sections)
-        appendRows(rows, section.nodes, section.config, sources, scope);
+        appendRows(rows, listed, section.nodes, section.config, sources, scope);
     std::stable_sort(rows.begin(), rows.end(), [](const RecentItem& a, const RecentItem& b) {
         return a.modDate > b.modDate;
     });

@@ -23,8 +23,11 @@ struct RecentItem {
 
 // The recent-notes list behind the recent-notes page and the navigator: the
 // notes of the vault's tree and of every section, newest first, each with its
-// tab group, capped per group (or, for one group's list, as a whole). Pure
-// functions over copies; the note store keeps the last result.
+// tab group, capped per group (or, for one group's list, as a whole). Each
+// file is listed once, by the first section that holds it (a vault file
+// inside a section's root by that section), also when sections nest, repeat
+// a folder or reach it through a link. Functions over copies (they resolve
+// only the sections' root folders on disk); the note store keeps the last result.
 namespace RecentNotes {
 
 struct Sources {

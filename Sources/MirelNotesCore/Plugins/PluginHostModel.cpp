@@ -44,9 +44,13 @@ void PluginHostModel::appear()
     m_didLoad = true;
 }
 
+// The page's own writes, and every change the database takes in otherwise:
+// another program's edit, the end of the first index, a re-index after the
+// roots changed.
 void PluginHostModel::follow()
 {
     connect(&m_db, &MarkdownDB::documentChanged, &m_debounce, qOverload<>(&QTimer::start));
+    connect(&m_db, &MarkdownDB::documentsChanged, &m_debounce, qOverload<>(&QTimer::start));
 }
 
 void PluginHostModel::executeQuery(bool force)

@@ -338,6 +338,11 @@ void AppPreferences::changeWorkspace(qint64 index, Change change)
     setWorkspaces(std::move(workspaces));
 }
 
+bool AppPreferences::hasStoredFileTrees() const
+{
+    return m_defaults->object(QStringLiteral("fileTrees")).isValid();
+}
+
 std::optional<QString> AppPreferences::rootPath(qint64 index) const
 {
     return WorkspaceOperations::rootPath(m_values->workspaces, m_values->fileTrees, index);

@@ -188,6 +188,9 @@ public:
     FileSortMode fileSortMode() const;
     ManualOrders manualOrders() const;
     QList<FileTreeConfig> fileTrees() const;
+    // Whether the settings hold the file trees at all, an empty list included;
+    // a fresh settings store does not.
+    bool hasStoredFileTrees() const;
     QList<WorkspaceConfig> workspaces() const;
 
     // Previews and code colours

@@ -609,4 +609,19 @@ window.mirel.onThemeChange(function () { window.changes += 1; });
     EXPECT_EQ(evaluate(QStringLiteral("window.changes")).toInt(), 1);
 }
 
+// The page hears of what it did not write itself: another program's note,
+// taken in by the database's watcher, runs its callbacks as its own writes do.
+TEST_F(PluginWebViewTest, AnotherProgramsNoteReachesTheOpenPage)
+{
+    show(QStringLiteral(R"(<!DOCTYPE html><p>listening</p><script>
+window.changes = 0;
+window.mirel.onThemeChange(function () { window.changes += 1; });
+</script>)"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return evaluate(QStringLiteral("typeof window.changes")).toString() == u"number"; }, 30000));
+    write(QStringLiteral("deep/from elsewhere.md"), "# From elsewhere\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.changes")).toInt() >= 1; }, 20000));
+    EXPECT_TRUE(db->documents().contains(fileUrl(vault.path(QStringLiteral("deep/from elsewhere.md")))));
+}
+
 } // namespace

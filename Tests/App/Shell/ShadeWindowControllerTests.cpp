@@ -16,6 +16,7 @@
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/VaultWatcher.h"
+#include "MirelNotesCore/Notes/WelcomeNote.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -169,6 +171,100 @@ TEST_F(ShadeControllerTest, TheMarkdownDatabaseIndexesTheTreesInOrderAndTheGroup
         20000));
     EXPECT_EQ(db.documents().value(fileUrl(second.filePath(QStringLiteral("other.md")))).title, QStringLiteral("Other"));
     EXPECT_EQ(db.documents().value(fileUrl(vault.filePath(QStringLiteral("note.md")))).title, QStringLiteral("A note"));
+}
+
+// A new user's first start: the default vault becomes the first file tree and
+// the first workspace's root, so the store, the settings and the database
+// name one folder; the database indexes the welcome note and writes land there.
+TEST_F(ShadeControllerTest, AFreshSettingsStoreTakesTheDefaultVaultAsItsFirstTreeEverywhere)
+{
+    prefs = std::make_unique<AppPreferences>(QStringLiteral("shade.fresh.") + QUuid::createUuid().toString(QUuid::Id128));
+    ASSERT_FALSE(prefs->hasStoredFileTrees());
+    ShadeWindowController& shade = make();
+    const QUrl vaultURL = NoteStore::defaultVaultURL();
+    const QString vaultPath = vaultURL.toLocalFile();
+    ASSERT_EQ(prefs->fileTrees().size(), 1);
+    EXPECT_EQ(prefs->fileTrees().first().rootPath, vaultPath);
+    EXPECT_EQ(prefs->rootPath(0), vaultPath);
+    EXPECT_EQ(appState.expandedTreeIDs(), QSet<QUuid>{prefs->fileTrees().first().id}) << "its section is open";
+    EXPECT_EQ(shade.noteStore()->vaultURL(), vaultURL);
+    ASSERT_EQ(shade.noteStore()->treeSections().size(), 1);
+    EXPECT_FALSE(shade.noteStore()->treeSections().first().nodes.isEmpty()) << "the welcome note";
+    MarkdownDB& db = shade.markdownDB();
+    EXPECT_EQ(db.roots(), QList<QUrl>{vaultURL});
+    const QUrl welcome = fileUrl(vaultPath + u'/' + WelcomeNote::baseName + QStringLiteral(".md"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return db.documents().contains(welcome); }, 20000));
+    const MarkdownWriteResult created = db.create(std::nullopt, QStringLiteral("From a page.md"), {}, QStringLiteral("x"));
+    ASSERT_TRUE(created.isDone()) << created.reason.toStdString();
+    EXPECT_EQ(created.url, fileUrl(vaultPath + QStringLiteral("/From a page.md")));
+
+    // The next start reads the stored tree and adds nothing.
+    controller.reset();
+    AppPreferences again(prefs->suiteName());
+    EXPECT_EQ(again.fileTrees(), prefs->fileTrees());
+}
+
+// Settings that hold trees keep them as they are, an empty list too: the
+// database then has no root, and a page's write says so.
+TEST_F(ShadeControllerTest, StoredTreesAreKeptAndAnEmptyListLeavesTheDatabaseWithoutRoots)
+{
+    prefs->setFileTrees({});
+    ShadeWindowController& shade = make();
+    EXPECT_TRUE(prefs->fileTrees().isEmpty());
+    EXPECT_TRUE(shade.markdownDB().roots().isEmpty());
+    EXPECT_EQ(shade.markdownDB().create(std::nullopt, QStringLiteral("n.md"), {}, QString()).reason,
+              MarkdownDB::noRootReason());
+}
+
+// A file tree added or removed while the application runs reaches the
+// database at once: no restart.
+TEST_F(ShadeControllerTest, TreesAddedOrRemovedWhileRunningReachTheDatabaseAtOnce)
+{
+    QTemporaryDir second;
+    QFile other(second.filePath(QStringLiteral("other.md")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("# Other\n");
+    other.close();
+    ShadeWindowController& shade = make();
+    MarkdownDB& db = shade.markdownDB();
+    const QUrl otherNote = fileUrl(second.filePath(QStringLiteral("other.md")));
+    const QUrl vaultNote = fileUrl(vault.filePath(QStringLiteral("note.md")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !db.isIndexing() && db.documents().contains(vaultNote); }, 20000));
+
+    const QList<FileTreeConfig> before = prefs->fileTrees();
+    prefs->setFileTrees(before + QList{FileTreeConfig::make(QUuid::createUuid(), second.path(), std::nullopt, false, true)});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return db.documents().contains(otherNote); }, 20000));
+    EXPECT_EQ(db.roots(), (QList<QUrl>{fileUrl(vault.path()), fileUrl(second.path())}));
+
+    prefs->setFileTrees(before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !db.documents().contains(otherNote); }, 20000));
+    EXPECT_TRUE(db.documents().contains(vaultNote));
+}
+
+// A tree outside the vault is watched from the start: another program's note
+// reaches its section. A tree whose folder is missing is told on screen.
+TEST_F(ShadeControllerTest, TreesOutsideTheVaultAreWatchedAndAMissingOneIsTold)
+{
+    QTemporaryDir second;
+    const QString missing = second.filePath(QStringLiteral("gone"));
+    prefs->setFileTrees(prefs->fileTrees()
+                        + QList{FileTreeConfig::make(QUuid::createUuid(), second.path(), std::nullopt, false, true),
+                                FileTreeConfig::make(QUuid::createUuid(), missing, std::nullopt, false, true)});
+    ShadeWindowController& shade = make();
+    EXPECT_EQ(appState.toastKind(), ToastKind::warning);
+    EXPECT_TRUE(appState.toastMessage().contains(missing)) << appState.toastMessage().toStdString();
+    EXPECT_TRUE(appState.showToast());
+
+    QFile outside(second.filePath(QStringLiteral("from elsewhere.md")));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write("# From elsewhere\n");
+    outside.close();
+    NoteStore& store = *shade.noteStore();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QList<FileNode>& nodes = store.treeSections().at(1).nodes;
+        return std::any_of(nodes.cbegin(), nodes.cend(),
+                           [](const FileNode& node) { return node.name == QStringLiteral("from elsewhere"); });
+    }, 20000));
 }
 
 TEST_F(ShadeControllerTest, ThePluginStoreHoldsTheBuiltinsOverTheVaultsPluginsFolder)

@@ -225,6 +225,64 @@ TEST(MarkdownDBTest, AddRootDuringARescanIsNotUndone)
     EXPECT_TRUE(db.documents().contains(fileUrl(vault.path(QStringLiteral("a.md")))));
 }
 
+// The roots follow the settings while the database runs: a root removed takes
+// its notes with it, one added brings its notes in, the same roots again (in
+// another spelling) change nothing, and a rescan begun before the change does
+// not bring a removed root back.
+TEST(MarkdownDBTest, SetRootsReindexesForTheNewRootsAndAnnouncesIt)
+{
+    TempVault vault;
+    TempVault second;
+    write(vault, QStringLiteral("a.md"), "a");
+    write(second, QStringLiteral("sub/b.md"), "b");
+    MarkdownDB db({vault.url(QString())});
+    db.setRescanDelay(std::chrono::milliseconds(0));
+    QSignalSpy changes(&db, &MarkdownDB::documentsChanged);
+    const QUrl a = fileUrl(vault.path(QStringLiteral("a.md")));
+    const QUrl b = fileUrl(second.path(QStringLiteral("sub/b.md")));
+
+    db.setRoots({vault.url(QString()), second.url(QString()), vault.url(QString())});
+    EXPECT_EQ(db.roots(), (QList<QUrl>{fileUrl(vault.root()), fileUrl(second.root())}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return db.documents().contains(b); }, 10000));
+    EXPECT_TRUE(db.documents().contains(a));
+    EXPECT_GE(changes.count(), 1);
+
+    write(vault, QStringLiteral("c.md"), "c"); // a rescan of both roots begins
+    db.setRoots({second.url(QString())});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !db.documents().contains(a); }, 10000));
+    db.waitForRescanForTesting();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(db.documents().keys(), QList<QUrl>{b});
+
+    const qsizetype announced = changes.count();
+    db.setRoots({QUrl::fromLocalFile(second.root() + QStringLiteral("/."))});
+    db.waitForRescanForTesting();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes.count(), announced) << "the same root in another spelling is no change";
+}
+
+// Without a root there is nowhere to write: the refusal says what to do.
+TEST(MarkdownDBTest, CreateWithoutAnyRootIsRefusedWithTheReason)
+{
+    MarkdownDB db({});
+    const MarkdownWriteResult result = db.create(std::nullopt, QStringLiteral("n.md"), {}, QStringLiteral("x"));
+    EXPECT_EQ(result.status, MarkdownWriteResult::Status::refused);
+    EXPECT_EQ(result.reason, MarkdownDB::noRootReason());
+    EXPECT_FALSE(QFileInfo::exists(QDir::homePath() + QStringLiteral("/n.md")));
+}
+
+// Another program's note in a subfolder is indexed without any write of ours.
+TEST(MarkdownDBTest, ANoteWrittenDeepInARootByAnotherProgramIsIndexed)
+{
+    TempVault vault;
+    write(vault, QStringLiteral("sub/deeper/old.md"), "o");
+    MarkdownDB db({vault.url(QString())});
+    db.setRescanDelay(std::chrono::milliseconds(0));
+    write(vault, QStringLiteral("sub/deeper/new.md"), "n");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return db.documents().contains(fileUrl(vault.path(QStringLiteral("sub/deeper/new.md")))); }, 10000));
+}
+
 TEST(MarkdownDBTest, DestroyingWithPendingOrRunningRescanIsClean)
 {
     TempVault vault;

@@ -5,6 +5,7 @@
 #include "Support/StoreTestFixture.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,7 +62,9 @@ TEST_F(NoteStoreRescanTest, AFullRefreshReloadsTheOpenNoteThenRebuildsAndLogsOnc
     EXPECT_EQ(store->editingContent(), QStringLiteral("changed elsewhere"));
     EXPECT_EQ(fileNames(store->tree()), QStringList({"pics", "a.md", "b.md"}));
     EXPECT_EQ(store->imageIndex().value(QStringLiteral("new.png")), vault.url(QStringLiteral("pics/new.png")));
-    // The sections keep their nodes: only a background rescan renews them.
+    // The vault's section is renewed by the same walk; the section outside the
+    // vault keeps its nodes: its own watcher renews it.
+    EXPECT_EQ(sectionNames(0), QStringList({"pics", "a.md", "b.md"}));
     EXPECT_EQ(sectionNames(1), QStringList({"w.md"}));
     const QStringList lines = logLines(QStringLiteral("rescan: "));
     ASSERT_EQ(lines.size(), rescansBefore + 1);
@@ -135,6 +138,24 @@ TEST_F(NoteStoreRescanTest, AtStartUpTheVaultsSectionTakesTheVaultsOwnScan)
     // equal one from a second walk.
     EXPECT_EQ(store->treeSections().at(0).nodes.constData(), store->tree().constData());
     EXPECT_EQ(sectionNames(1), QStringList({"w.md"}));
+}
+
+// A tree rooted at a folder inside the vault follows every full refresh, with
+// the notes' new dates and order; Refresh also renews the trees outside it.
+TEST_F(NoteStoreRescanTest, AFullRefreshRenewsTreesInsideTheVaultAndRefreshTheOnesOutside)
+{
+    vault.file(QStringLiteral("projects/old.md"), 1);
+    prefs->setFileTrees(prefs->fileTrees() + QList{fileTree(vault.path(QStringLiteral("projects")))});
+    makeStore();
+    ASSERT_EQ(sectionNames(2), QStringList({"old.md"}));
+    vault.file(QStringLiteral("projects/new.md"), 2);
+    work.file(QStringLiteral("w2.md"));
+    store->rescan();
+    EXPECT_EQ(sectionNames(2), QStringList({"new.md", "old.md"})) << "newest first";
+    EXPECT_EQ(sectionNames(1), QStringList({"w.md"}));
+
+    store->refresh();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sectionNames(1).size() == 2; }, 5000));
 }
 
 TEST_F(NoteStoreRescanTest, RequestsMadeBeforeTheNextTurnMakeOneRescan)

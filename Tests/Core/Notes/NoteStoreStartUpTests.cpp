@@ -19,6 +19,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using NotesTest::fileTree;
@@ -49,6 +51,45 @@ protected:
         return QDir(vault.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
     }
 };
+
+// ---- The first start's file tree
+
+// Only settings that never held trees get the default vault as their first
+// tree (and the first workspace rooted there, unless it has a root); stored
+// trees, an empty list included, and a chosen root are kept.
+TEST(NoteStoreFirstTreeTest, OnlyAFreshSettingsStoreGetsTheDefaultVaultAsItsFirstTree)
+{
+    const QString vault = NoteStore::defaultVaultURL().toLocalFile();
+    TempVault elsewhere;
+    const FileTreeConfig chosen = fileTree(elsewhere.root());
+    struct Row {
+        const char* name;
+        std::function<void(AppPreferences&)> before;
+        QStringList roots;
+        std::optional<QString> firstWorkspaceRoot;
+    };
+    const QList<Row> rows{
+        {"fresh", [](AppPreferences&) {}, {vault}, vault},
+        {"trees stored", [&](AppPreferences& prefs) { prefs.setFileTrees({chosen}); }, {elsewhere.root()}, std::nullopt},
+        {"an empty list stored", [](AppPreferences& prefs) { prefs.setFileTrees({}); }, {}, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString suite = QStringLiteral("notestore.firsttree.") + QUuid::createUuid().toString(QUuid::Id128);
+        AppPreferences prefs(suite);
+        prefs.setWorkspaces({WorkspaceConfig::makeDefault(0), WorkspaceConfig::makeDefault(1)});
+        row.before(prefs);
+        EXPECT_EQ(NoteStore::storeDefaultVaultAsFirstTree(prefs), !row.roots.isEmpty() && row.roots.first() == vault);
+        EXPECT_FALSE(NoteStore::storeDefaultVaultAsFirstTree(prefs)) << "a second start adds nothing";
+        QStringList roots;
+        for (const FileTreeConfig& tree : prefs.fileTrees())
+            roots.append(tree.rootPath);
+        EXPECT_EQ(roots, row.roots);
+        EXPECT_EQ(prefs.rootPath(0), row.firstWorkspaceRoot);
+        EXPECT_EQ(prefs.rootPath(1), std::nullopt);
+        EXPECT_EQ(AppPreferences(suite).fileTrees(), prefs.fileTrees()) << "stored, not only held";
+    }
+}
 
 // ---- Construction, start() and the start-up notices
 

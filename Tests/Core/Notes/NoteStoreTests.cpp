@@ -276,7 +276,7 @@ TEST_F(NoteStoreTest, NoTreesConfiguredMeansNoSections)
     EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 0);
 }
 
-TEST_F(NoteStoreTest, ARescanKeepsSectionNodesAndScansOnlyNewTrees)
+TEST_F(NoteStoreTest, ARescanRenewsTheVaultsSectionFromItsWalkAndScansOnlyNewTrees)
 {
     TempVault work;
     vault.file(QStringLiteral("a.md"));
@@ -287,18 +287,19 @@ TEST_F(NoteStoreTest, ARescanKeepsSectionNodesAndScansOnlyNewTrees)
     EXPECT_EQ(NoteStoreTestAccess::treeVersion(*store), 1);
     EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 1);
 
-    // A new note shows in the vault's tree but not in the kept section.
+    // A new note shows in the vault's tree and in the vault's section, which
+    // takes the same walk: no scan of its own.
     vault.file(QStringLiteral("b.md"));
     store->rescan();
     EXPECT_EQ(store->tree().size(), 2);
-    EXPECT_EQ(store->treeSections().at(0).nodes.size(), 1);
+    EXPECT_EQ(store->treeSections().at(0).nodes.size(), 2);
     EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 1);
 
     useTrees({fileTree(work.root())});
     store->rescan();
     ASSERT_EQ(store->treeSections().size(), 2);
     EXPECT_EQ(fileNames(store->treeSections().at(1).nodes), QStringList({"w.md"}));
-    EXPECT_EQ(store->treeSections().at(0).nodes.size(), 1);
+    EXPECT_EQ(store->treeSections().at(0).nodes.size(), 2);
     EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 2);
     // And once more for the change of the file trees, delivered on the event loop.
     EXPECT_EQ(NoteStoreTestAccess::treeVersion(*store), 4);

@@ -101,16 +101,27 @@ TEST(RecentNotesTest, RowsCarryTheirSourceAndGroup)
     EXPECT_EQ(paths(plain), (QStringList{"/work/w.md", "/vault/v.md"}));
 }
 
-TEST(RecentNotesTest, VaultFilesUnderASectionRootAreSkippedByPlainPrefixWithoutScope)
+// A note is listed once, with or without a scope: a vault file inside a
+// section's root folder by that section, a file of nested sections by the
+// first. A sibling folder whose name only begins like a section's root is not
+// inside it.
+TEST(RecentNotesTest, AFileUnderASectionRootIsListedOnceBySection)
 {
     const QList<FileNode> tree{note(QStringLiteral("/v/notes/a.md"), 1), note(QStringLiteral("/v/notes2/b.md"), 2),
                                note(QStringLiteral("/v/other/c.md"), 3)};
-    const QList<TreeSection> sections{{fileTree(QStringLiteral("/v/notes")), {note(QStringLiteral("/v/notes/a.md"), 1)}}};
-    const RecentNotes::Sources sources{tree, sections, QList<GroupPrefix>()};
-    EXPECT_EQ(paths(RecentNotes::build(sources, std::nullopt, 10)), (QStringList{"/v/other/c.md", "/v/notes/a.md"}));
-    // With a scope the vault's copy stays too.
-    EXPECT_EQ(paths(RecentNotes::build(sources, 0, 10)),
-              (QStringList{"/v/other/c.md", "/v/notes2/b.md", "/v/notes/a.md", "/v/notes/a.md"}));
+    const FileTreeConfig notes = fileTree(QStringLiteral("/v/notes"));
+    const QList<TreeSection> sections{{fileTree(QStringLiteral("/v")), tree},
+                                      {notes, {note(QStringLiteral("/v/notes/a.md"), 1)}}};
+    for (const std::optional<int> scope : {std::optional<int>(), std::optional<int>(0)}) {
+        SCOPED_TRACE(scope.value_or(-1));
+        const QList<RecentItem> items = RecentNotes::build({tree, sections, QList<GroupPrefix>()}, scope, 10);
+        EXPECT_EQ(paths(items), (QStringList{"/v/other/c.md", "/v/notes2/b.md", "/v/notes/a.md"}));
+        for (const RecentItem& item : items)
+            EXPECT_TRUE(item.treeConfig) << "listed by a section";
+    }
+    const QList<TreeSection> inner{{notes, {note(QStringLiteral("/v/notes/a.md"), 1)}}};
+    EXPECT_EQ(paths(RecentNotes::build({tree, inner, QList<GroupPrefix>()}, 0, 10)),
+              (QStringList{"/v/other/c.md", "/v/notes2/b.md", "/v/notes/a.md"}));
 }
 
 TEST(RecentNotesTest, EqualDatesKeepSourceOrder)

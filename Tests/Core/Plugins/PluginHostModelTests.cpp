@@ -170,6 +170,31 @@ TEST_F(PluginHostModelTest, FollowsTheDatabaseWithoutAFirstAppearanceOnlyAfterIt
     EXPECT_EQ(published->count(), 2);
 }
 
+// No write of the page's own: another program adds a note two folders down,
+// and the shown page takes it in from the database's watcher alone.
+TEST_F(PluginHostModelTest, AnotherProgramsNoteDeepInTheRootReachesTheShownPage)
+{
+    makeModel();
+    model->appear();
+    ASSERT_EQ(published->count(), 1);
+    writeText(vault.path(QStringLiteral("work/deep/down/e.md")), "---\ntype: task\n---\n\n# E\n");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return shownTitles().contains(QStringLiteral("E")); }, 10000))
+        << shownTitles().join(u',').toStdString();
+}
+
+// A page shown while the first index is still being built fills in when it
+// ends, with no refresh by the user.
+TEST_F(PluginHostModelTest, APageShownDuringTheFirstIndexFillsInWhenItEnds)
+{
+    db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, MarkdownDB::FirstIndex::inBackground);
+    makeModel();
+    model->appear();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !db->isIndexing(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return shownTitles().size() == 2; }, 10000))
+        << shownTitles().join(u',').toStdString();
+    EXPECT_EQ(shownTitles(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
 TEST_F(PluginHostModelTest, ChoosingTheCurrentScopeAgainRunsNoQuery)
 {
     makeModel();

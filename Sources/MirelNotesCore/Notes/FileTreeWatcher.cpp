@@ -1,0 +1,115 @@
+#include "FileTreeWatcher.h"
+
+#include "NoteStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+bool isAtOrBelow(const QString& path, const QString& folder)
+{
+    return path == folder || path.startsWith(folder + u'/');
+}
+
+// A root that the application can list; a missing folder, a file or a folder
+// without read and search rights is not.
+bool isListableFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+} // namespace
+
+FileTreeWatcher::FileTreeWatcher(NoteStore* store, const QUrl& vault, std::chrono::milliseconds delay,
+                                 QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_vault(QDir::cleanPath(vault.toLocalFile()))
+    , m_delay(delay)
+{
+}
+
+FileTreeWatcher::~FileTreeWatcher() = default;
+
+QStringList FileTreeWatcher::rootsToWatch(const QList<FileTreeConfig>& trees, const QString& vault)
+{
+    QStringList roots;
+    for (const FileTreeConfig& tree : trees) {
+        const QString root = QDir::cleanPath(tree.rootPath);
+        if (!tree.rootPath.isEmpty() && !isAtOrBelow(root, vault) && !roots.contains(root))
+            roots.append(root);
+    }
+    const QStringList all = roots;
+    roots.removeIf([&all](const QString& root) {
+        return std::any_of(all.cbegin(), all.cend(),
+                           [&root](const QString& other) { return root.startsWith(other + u'/'); });
+    });
+    return roots;
+}
+
+void FileTreeWatcher::watch(const QList<FileTreeConfig>& trees)
+{
+    m_watches.clear();
+    for (const QString& root : rootsToWatch(trees, m_vault))
+        add(root);
+    QStringList unreadable;
+    for (const FileTreeConfig& tree : trees) {
+        const QString root = QDir::cleanPath(tree.rootPath);
+        if (!isListableFolder(root) && !unreadable.contains(root))
+            unreadable.append(root);
+    }
+    if (!unreadable.isEmpty())
+        Q_EMIT this->unreadable(unreadable);
+}
+
+void FileTreeWatcher::add(const QString& root)
+{
+    const QString canonical = QFileInfo(root).canonicalFilePath();
+    for (const std::unique_ptr<Watch>& watch : m_watches) {
+        if (!canonical.isEmpty() && QFileInfo(watch->roots.first()).canonicalFilePath() == canonical) {
+            watch->roots.append(root);
+            return;
+        }
+    }
+    auto watch = std::make_unique<Watch>();
+    watch->roots = {root};
+    watch->watcher = std::make_unique<DirectoryWatcher>(m_delay);
+    if (!watch->watcher->startRecursive(root))
+        return; // named by `unreadable`; its section shows nothing
+    const Watch* self = watch.get();
+    connect(watch->watcher.get(), &DirectoryWatcher::changed, this,
+            [this, self](const QStringList& paths, bool everything) { report(*self, paths, everything); });
+    m_watches.push_back(std::move(watch));
+}
+
+QStringList FileTreeWatcher::watchedRoots() const
+{
+    QStringList roots;
+    for (const std::unique_ptr<Watch>& watch : m_watches)
+        roots.append(watch->roots.first());
+    return roots;
+}
+
+// The changed paths under each root that names the watched folder, so that
+// every tree rooted there is selected by its own path; lost events stand for
+// the whole folder.
+void FileTreeWatcher::report(const Watch& watch, const QStringList& paths, bool everything)
+{
+    if (!m_store)
+        return;
+    const QString reported = watch.roots.first();
+    QStringList changed;
+    for (const QString& root : watch.roots) {
+        if (everything) {
+            changed.append(root);
+            continue;
+        }
+        for (const QString& path : paths)
+            changed.append(root + path.sliced(std::min(reported.size(), path.size())));
+    }
+    m_store->rescanFileTree(changed);
+}

@@ -1,0 +1,141 @@
+#include "MirelNotesCore/Notes/FileTreeWatcher.h"
+
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "NotesTestSupport.h"
+#include "Support/StoreTestFixture.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using NotesTest::fileNames;
+using NotesTest::fileTree;
+
+using namespace std::chrono_literals;
+
+constexpr auto watchDelay = 100ms;
+constexpr int waitMs = 10'000;
+
+// A store whose vault is the first tree, with a second tree outside the vault
+// watched with real inotify.
+class FileTreeWatcherTest : public StoreTestFixture {
+protected:
+    FileTreeWatcherTest()
+        : StoreTestFixture(QStringLiteral("filetreewatcher"))
+    {
+    }
+
+    void SetUp() override
+    {
+        vault.file(QStringLiteral("a.md"));
+        work.file(QStringLiteral("w.md"));
+        prefs->setFileTrees({fileTree(vault.root()), fileTree(work.root())});
+        makeStore();
+        watcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), watchDelay);
+    }
+
+    // Another process's shell command, run in `folder`.
+    static void runElsewhere(const QString& folder, const QString& command)
+    {
+        QProcess shell;
+        shell.setWorkingDirectory(folder);
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+        ASSERT_TRUE(shell.waitForFinished(5000));
+        ASSERT_EQ(shell.exitCode(), 0);
+    }
+
+    QStringList sectionNames(int index) const { return fileNames(store->treeSections().at(index).nodes); }
+
+    TempVault work;
+    std::unique_ptr<FileTreeWatcher> watcher;
+};
+
+TEST_F(FileTreeWatcherTest, RootsInsideTheVaultOrAnotherRootOrRepeatedAreNotWatchedAgain)
+{
+    struct Row {
+        const char* name;
+        QStringList roots;
+        QStringList watched;
+    };
+    const QList<Row> rows{
+        {"the vault and a folder in it", {"/v", "/v/sub"}, {}},
+        {"outside the vault", {"/v", "/w"}, {"/w"}},
+        {"the same folder twice", {"/w", "/w/"}, {"/w"}},
+        {"nested, inner first", {"/w/inner", "/w"}, {"/w"}},
+        {"a sibling with a longer name", {"/w", "/work"}, {"/w", "/work"}},
+        {"no root", {""}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QList<FileTreeConfig> trees;
+        for (const QString& root : row.roots)
+            trees.append(fileTree(root));
+        EXPECT_EQ(FileTreeWatcher::rootsToWatch(trees, QStringLiteral("/v")), row.watched);
+    }
+}
+
+// A note made, changed, renamed and deleted by another program in a tree
+// outside the vault reaches that tree's section, newest first.
+TEST_F(FileTreeWatcherTest, OutsideChangesInATreeOutsideTheVaultReachItsSection)
+{
+    watcher->watch(prefs->fileTrees());
+    ASSERT_EQ(watcher->watchedRoots(), QStringList{QDir::cleanPath(work.root())});
+    runElsewhere(work.root(), QStringLiteral("mkdir -p deep && printf x > deep/new.md && touch -d '2001-01-01' w.md"
+                                             " && printf y > z.md"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sectionNames(1) == QStringList({"deep", "z.md", "w.md"}); }, waitMs))
+        << sectionNames(1).join(u',').toStdString();
+    EXPECT_EQ(fileNames(store->treeSections().at(1).nodes.first().children), QStringList{"new.md"});
+
+    runElsewhere(work.root(), QStringLiteral("mv z.md renamed.md && rm -r deep"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sectionNames(1) == QStringList({"renamed.md", "w.md"}); }, waitMs))
+        << sectionNames(1).join(u',').toStdString();
+}
+
+// Two trees naming one folder (one through a link) both follow it, each
+// under its own path; the link is watched once.
+TEST_F(FileTreeWatcherTest, ATreeLinkedToAnotherTreesFolderFollowsItUnderItsOwnPath)
+{
+    TempVault links;
+    const QString link = links.path(QStringLiteral("work-link"));
+    ASSERT_TRUE(QFile::link(work.root(), link));
+    prefs->setFileTrees({fileTree(vault.root()), fileTree(work.root()), fileTree(link)});
+    makeStore();
+    watcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), watchDelay);
+    watcher->watch(prefs->fileTrees());
+    EXPECT_EQ(watcher->watchedRoots().size(), 1);
+    runElsewhere(work.root(), QStringLiteral("printf x > fresh.md"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return sectionNames(1).contains(QStringLiteral("fresh.md")) && sectionNames(2).contains(QStringLiteral("fresh.md"));
+    }, waitMs));
+    EXPECT_EQ(store->treeSections().at(2).nodes.first().url.toLocalFile().left(link.size()), link);
+    QStringList listed;
+    for (const RecentItem& item : store->recentItems(std::nullopt))
+        listed.append(item.name);
+    EXPECT_EQ(listed.count(QStringLiteral("fresh")), 1) << "a note reached twice is listed once";
+}
+
+// Missing and unreadable roots are named, the others watched all the same.
+TEST_F(FileTreeWatcherTest, MissingOrUnreadableRootsAreNamedAndTheRestIsWatched)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    TempVault others;
+    const QString missing = others.path(QStringLiteral("missing"));
+    const QString locked = others.path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    const QList<FileTreeConfig> trees{fileTree(vault.root()), fileTree(missing), fileTree(locked), fileTree(work.root())};
+    QSignalSpy unreadable(watcher.get(), &FileTreeWatcher::unreadable);
+    watcher->watch(trees);
+    ::chmod(QFile::encodeName(locked).constData(), 0700);
+    ASSERT_EQ(unreadable.count(), 1);
+    EXPECT_EQ(unreadable.first().first().toStringList(), (QStringList{missing, locked}));
+    EXPECT_EQ(watcher->watchedRoots(), QStringList{QDir::cleanPath(work.root())});
+}
+
+} // namespace

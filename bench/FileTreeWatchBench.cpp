@@ -1,0 +1,126 @@
+// Watching the disk: a vault of 10,000 notes (the first file tree, watched by
+// the vault watcher) and a second file tree of 10,000 notes outside it
+// (watched by the file-tree watcher), both with the application's own delay.
+// - idle: the process CPU time spent during one second of wall time while
+//   nothing changes on disk (its "Time" column; the figure to keep near zero);
+// - outsideWrite: another program's new note at the root of a tree, until the
+//   store's section of that tree lists it (the delay that folds bursts, the
+//   walk of the tree and the hand-over included).
+#include "BenchApplication.h"
+#include "BenchNoteStore.h"
+
+#include "MirelNotesCore/Notes/FileTreeWatcher.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/VaultWatcher.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <memory>
+
+namespace {
+
+constexpr int noteCount = 10000;
+constexpr int idleSpellMs = 1000;
+// Far beyond the delay: a figure that reaches it means the note never showed.
+constexpr int giveUpMs = 20000;
+
+int areaOf(int topic)
+{
+    return topic / 10;
+}
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+struct Setup {
+    QTemporaryDir vault;
+    QTemporaryDir work;
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("watch.bench")).defaults;
+    AppPreferences prefs{QStringLiteral("watch.bench.prefs")};
+    std::unique_ptr<NoteStore> store;
+    std::unique_ptr<VaultWatcher> vaultWatcher;
+    std::unique_ptr<FileTreeWatcher> treeWatcher;
+
+    Setup()
+    {
+        BenchNoteStore::fillVault(vault.path(), noteCount, areaOf);
+        BenchNoteStore::fillVault(work.path(), noteCount, areaOf);
+        const QString slug = QStringLiteral("bench");
+        prefs.setFileTrees({BenchNoteStore::tree(vault.path(), slug), BenchNoteStore::tree(work.path(), slug)});
+        store = std::make_unique<NoteStore>(*defaults, 0, &prefs);
+        store->start();
+        vaultWatcher = std::make_unique<VaultWatcher>(store.get());
+        vaultWatcher->start(store->vaultURL());
+        treeWatcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), VaultWatcher::defaultDelay);
+        treeWatcher->watch(prefs.fileTrees());
+    }
+
+    bool sectionLists(int section, const QString& name) const
+    {
+        for (const FileNode& node : store->treeSections().at(section).nodes) {
+            if (node.name == name)
+                return true;
+        }
+        return false;
+    }
+};
+
+Setup& setup()
+{
+    static Setup instance;
+    return instance;
+}
+
+void idle(benchmark::State& state)
+{
+    BenchApplication::ensure("FileTreeWatchBench");
+    setup();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        const double cpuBefore = processCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        while (wall.elapsed() < idleSpellMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, idleSpellMs - int(wall.elapsed()));
+        state.SetIterationTime(processCpuSeconds() - cpuBefore);
+    }
+}
+
+// One outside write into the tree `section` (0: the vault, 1: the tree outside
+// it) per iteration, timed until the section lists the note.
+void outsideWrite(benchmark::State& state)
+{
+    BenchApplication::ensure("FileTreeWatchBench");
+    Setup& fixture = setup();
+    const int section = int(state.range(0));
+    const QString root = section == 0 ? fixture.vault.path() : fixture.work.path();
+    int written = 0;
+    for (auto _ : state) {
+        const QString name = QStringLiteral("Outside %1-%2").arg(section).arg(++written);
+        QElapsedTimer timer;
+        timer.start();
+        QFile file(root + u'/' + name + QStringLiteral(".md"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("# From another program\n");
+        file.close();
+        while (!fixture.sectionLists(section, name) && timer.elapsed() < giveUpMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+
+} // namespace
+
+BENCHMARK(idle)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(outsideWrite)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
