@@ -10,7 +10,6 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/Find/FindReplaceBar.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
-#include "MirelNotes/Editor/ToastOverlay.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
@@ -41,7 +40,6 @@ EditorPane::EditorPane(NoteStore& store, AppState& state, AppPreferences& prefs,
     , m_prefs(prefs)
     , m_layers(new EditorPaneLayers(this))
     , m_placeholder(new EditorPlaceholder(state.isDarkTheme()))
-    , m_toast(new ToastOverlay(state))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -49,7 +47,6 @@ EditorPane::EditorPane(NoteStore& store, AppState& state, AppPreferences& prefs,
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(m_layers, 1);
     m_layers->setBase(m_placeholder);
-    m_layers->setToast(m_toast);
     wireStore();
     wireState();
     observeFindNotifications();

@@ -18,12 +18,12 @@ class FindReplaceBar;
 class QKeyEvent;
 class MarkdownEditorView;
 class NoteStore;
-class ToastOverlay;
 struct EditorOptions;
 
 // The shade's editor area for the note of the selected tab. It only builds
 // and wires: the conflict banner (while the store holds a conflict) above a
-// layered area of the editor (or the placeholder), the find bar and the toast.
+// layered area of the editor (or the placeholder) and the find bar. Its
+// notices become AppState toasts, which the content area's one overlay shows.
 //
 // One editor per selected note: a new one whenever the selection names
 // another file (a rename too), none for a plug-in tab. The editor's inputs
@@ -48,7 +48,6 @@ public:
     // None while the find bar or the banner is hidden.
     FindReplaceBar* findBar() const;
     ConflictBanner* banner() const { return m_banner; }
-    ToastOverlay* toast() const { return m_toast; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -90,7 +89,6 @@ private:
     ConflictBanner* m_banner = nullptr;
     EditorPaneLayers* m_layers;
     EditorPlaceholder* m_placeholder;
-    ToastOverlay* m_toast;
     QPointer<MarkdownEditorView> m_editor;
     QPointer<EditorFindController> m_find;
     QPointer<FindReplaceBar> m_findBar;

@@ -1,7 +1,5 @@
 #include "EditorPaneLayers.h"
 
-#include "MirelNotes/Editor/ToastOverlay.h"
-
 #include <QEvent>
 
 EditorPaneLayers::EditorPaneLayers(QWidget* parent)
@@ -32,16 +30,6 @@ void EditorPaneLayers::setFindBar(QWidget* findBar)
     arrange();
 }
 
-void EditorPaneLayers::setToast(ToastOverlay* toast)
-{
-    m_toast = toast;
-    if (m_toast) {
-        m_toast->setParent(this);
-        m_toast->installEventFilter(this);
-    }
-    arrange();
-}
-
 void EditorPaneLayers::arrange()
 {
     if (m_base)
@@ -50,10 +38,6 @@ void EditorPaneLayers::arrange()
         m_findBar->adjustSize();
         m_findBar->move(width() - findBarRightInset - m_findBar->width(), findBarTopInset);
         m_findBar->raise();
-    }
-    if (m_toast) {
-        m_toast->place();
-        m_toast->raise();
     }
 }
 

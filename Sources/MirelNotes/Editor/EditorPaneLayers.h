@@ -3,11 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
-class ToastOverlay;
-
 // The pane's layered area: a base (the editor or the placeholder) filling
-// it, the find bar floating 16 px from the right and 8 px from the top, and
-// the toast in the bottom-right corner, both kept above the base.
+// it, and the find bar floating 16 px from the right and 8 px from the top,
+// kept above the base.
 class EditorPaneLayers : public QWidget {
     Q_OBJECT
 
@@ -16,7 +14,6 @@ public:
 
     void setBase(QWidget* base);
     void setFindBar(QWidget* findBar);
-    void setToast(ToastOverlay* toast);
     // Places every layer again (after one changed its size).
     void arrange();
 
@@ -30,5 +27,4 @@ protected:
 private:
     QPointer<QWidget> m_base;
     QPointer<QWidget> m_findBar;
-    QPointer<ToastOverlay> m_toast;
 };

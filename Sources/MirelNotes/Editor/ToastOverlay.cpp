@@ -4,6 +4,7 @@
 #include "MirelNotes/Ui/AppState.h"
 
 #include <QEasingCurve>
+#include <QEvent>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
@@ -40,13 +41,33 @@ ToastOverlay::ToastOverlay(AppState& state, QWidget* parent)
         animation->setDuration(animationMs);
         animation->setEasingCurve(easeInOut());
     }
+    // The parent may have changed its size while the toast moved.
     connect(m_animation, &QAbstractAnimation::finished, this, [this] {
-        if (!m_showing)
+        if (m_showing)
+            place();
+        else
             hide();
     });
     connect(&m_state, &AppState::showToastChanged, this, &ToastOverlay::stateChanged);
     connect(&m_state, &AppState::toastMessageChanged, this, &ToastOverlay::stateChanged);
     hide();
+    if (parent)
+        parent->installEventFilter(this);
+    if (m_state.showToast())
+        stateChanged();
+}
+
+// A page added to the parent later would cover the toast: it is raised again
+// once the page is in place.
+bool ToastOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize && !isAnimating())
+            place();
+        else if (event->type() == QEvent::ChildAdded)
+            QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool ToastOverlay::isAnimating() const

@@ -6,10 +6,13 @@ class AppState;
 class QParallelAnimationGroup;
 class ToastView;
 
-// The toast's layer over the editor: shows AppState's toast in the bottom-right
-// corner, moving in from the bottom edge and fading in over 0.25 s (ease in
-// and out), and out the same way when AppState hides it. The layer leaves
-// room around the capsule for its shadow.
+// The toast's layer over a window's content (the shade's content area, whatever
+// it shows: the editor, a plug-in page, a board): shows AppState's toast in the
+// parent's bottom-right corner, moving in from the bottom edge and fading in
+// over 0.25 s (ease in and out), and out the same way when AppState hides it.
+// It follows the parent's size and stays above the parent's other children,
+// pages added later included. A toast already showing when the layer is made
+// comes in at once. The layer leaves room around the capsule for its shadow.
 class ToastOverlay : public QWidget {
     Q_OBJECT
 
@@ -26,6 +29,9 @@ public:
     void place();
 
     static constexpr int edgeInset = 16;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void stateChanged();

@@ -14,6 +14,7 @@
 #include "TabBar.h"
 #include "ToolbarStrip.h"
 
+#include "MirelNotes/Editor/ToastOverlay.h"
 #include "MirelNotes/Platform/FileRevealer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Shade/BuildInfoOverlay.h"
@@ -84,6 +85,11 @@ void ContentView::buildWorkArea()
     row->addWidget(m_sidebar);
     row->addWidget(m_sidebarDivider);
     row->addWidget(m_contentPane, 1);
+    // One toast for the editor, the plug-in pages and the boards: the failures
+    // of a page's actions are told where the user is looking.
+    m_toast = new ToastOverlay(m_appState, m_contentPane);
+    // The stack raises the page it shows; the toast goes back on top.
+    connect(m_contentPane, &QStackedWidget::currentChanged, m_toast, &QWidget::raise);
     m_restoreOverlay = new MinimizeRestoreOverlay(m_appState, *m_workArea);
 }
 

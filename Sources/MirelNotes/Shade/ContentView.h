@@ -18,6 +18,7 @@ class BuildInfoOverlay;
 class ChromeDivider;
 class ContentPaneHost;
 class MinimizeRestoreOverlay;
+class ToastOverlay;
 class NoteStore;
 class PluginPages;
 class QHBoxLayout;
@@ -66,6 +67,8 @@ public:
     SidebarDivider& sidebarDivider() const { return *m_sidebarDivider; }
     ContentPaneHost& contentPane() const { return *m_contentPane; }
     MinimizeRestoreOverlay& restoreOverlay() const { return *m_restoreOverlay; }
+    // The one toast layer, over the content pane whatever it shows.
+    ToastOverlay& toastOverlay() const { return *m_toast; }
     BorderOverlay& border() const { return *m_border; }
     BuildInfoOverlay& buildInfo() const { return *m_buildInfo; }
     ShadeOverlays& overlays() const { return *m_overlays; }
@@ -107,6 +110,7 @@ private:
     SidebarDivider* m_sidebarDivider = nullptr;
     ContentPaneHost* m_contentPane = nullptr;
     MinimizeRestoreOverlay* m_restoreOverlay = nullptr;
+    ToastOverlay* m_toast = nullptr;
     QWidget* m_pullTabSlot = nullptr;
     BorderOverlay* m_border = nullptr;
     BuildInfoOverlay* m_buildInfo = nullptr;

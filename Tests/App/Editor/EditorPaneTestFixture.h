@@ -4,10 +4,12 @@
 
 #include "MirelNotes/Editor/Conflict/ConflictDiffWindowController.h"
 #include "MirelNotes/Editor/EditorPane.h"
+#include "MirelNotes/Editor/ToastOverlay.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "Support/Settle.h"
 
 #include <QApplication>
+#include <QPointer>
 
 // The shade's editor pane over a real note store on a temporary vault, the
 // shared UI state and the preferences, shown offscreen at 800 × 600.
@@ -19,6 +21,15 @@ protected:
         ConflictDiffWindowController::destroyShared();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EditorFixture::TearDown();
+    }
+
+    // The toast layer over the pane, as the shade's content area lays it; made
+    // on first use, gone with the pane.
+    ToastOverlay* toast()
+    {
+        if (!m_toast)
+            m_toast = new ToastOverlay(*appState, pane.get());
+        return m_toast;
     }
 
     // Writes the notes, starts the store and opens the first of them.
@@ -52,4 +63,7 @@ protected:
     }
 
     std::unique_ptr<EditorPane> pane;
+
+private:
+    QPointer<ToastOverlay> m_toast;
 };

@@ -63,7 +63,7 @@ TEST_F(EditorPaneTest, StartUpNoticesShowOnceWhenThePaneFirstShows)
     EXPECT_TRUE(appState->toastMessage().contains(firstNotice)) << "every notice, in one toast";
     EXPECT_EQ(appState->toastKind(), ToastKind::warning);
     EXPECT_TRUE(store->startUpNotices().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return pane->toast()->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return toast()->isVisible(); }));
 
     QSignalSpy toasts(appState.get(), &AppState::toastMessageChanged);
     pane->hide();
@@ -506,8 +506,8 @@ TEST_F(EditorPaneTest, NoticesBecomeToastsAndAreHandedBack)
     EXPECT_EQ(appState->toastMessage(), notice);
     EXPECT_EQ(appState->toastKind(), ToastKind::success);
     EXPECT_EQ(store->externalReloadNotice(), std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return pane->toast()->isVisible(); }));
-    EXPECT_EQ(pane->toast()->toastView()->symbolName(), QStringLiteral("checkmark.circle.fill"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return toast()->isVisible(); }));
+    EXPECT_EQ(toast()->toastView()->symbolName(), QStringLiteral("checkmark.circle.fill"));
 
     appState->toast(QStringLiteral("something else"), 3.0);
     QSignalSpy shown(appState.get(), &AppState::toastMessageChanged);
@@ -520,23 +520,23 @@ TEST_F(EditorPaneTest, NoticesBecomeToastsAndAreHandedBack)
     EXPECT_EQ(appState->toastMessage(), failure);
     EXPECT_EQ(appState->toastKind(), ToastKind::warning);
     EXPECT_EQ(store->fileErrorNotice(), std::nullopt);
-    EXPECT_EQ(pane->toast()->toastView()->symbolName(), QStringLiteral("exclamationmark.triangle.fill"));
-    EXPECT_EQ(pane->toast()->toastView()->message(), failure);
+    EXPECT_EQ(toast()->toastView()->symbolName(), QStringLiteral("exclamationmark.triangle.fill"));
+    EXPECT_EQ(toast()->toastView()->message(), failure);
 }
 
 TEST_F(EditorPaneTest, TheToastRestsInTheBottomRightCornerAndLeavesWhenHidden)
 {
     openNotes({{QStringLiteral("a.md"), "alpha"}});
-    pane->toast()->setAnimationDuration(1);
+    toast()->setAnimationDuration(1);
     appState->toast(QStringLiteral("a long notice ").repeated(150), 0.2);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return pane->toast()->isVisible(); }));
-    ToastView* toast = pane->toast()->toastView();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return toast()->isVisible(); }));
+    ToastView* capsule = toast()->toastView();
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        const QRect shown(toast->mapTo(pane.get(), QPoint(0, 0)), toast->size());
+        const QRect shown(capsule->mapTo(pane.get(), QPoint(0, 0)), capsule->size());
         return shown.right() == 800 - 1 - ToastOverlay::edgeInset && shown.bottom() == 600 - 1 - ToastOverlay::edgeInset;
     }));
-    EXPECT_LE(toast->width(), ToastView::maximumMessageWidth + 12 * 2 + 8 + 14); // capped, wrapped
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !pane->toast()->isVisible(); }));
+    EXPECT_LE(capsule->width(), ToastView::maximumMessageWidth + 12 * 2 + 8 + 14); // capped, wrapped
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !toast()->isVisible(); }));
 }
 
 } // namespace

@@ -73,6 +73,8 @@ protected:
         pane = new EditorPane(*store, *appState, *prefs);
         pane->setAutoFillBackground(true);
         window->setCentralWidget(pane);
+        // As the shade's content area lays it over its pane.
+        toast = new ToastOverlay(*appState, pane);
         window->setGeometry(100, 100, 760, 420);
         window->show();
         EXPECT_TRUE(waitUntil([this] { return window->isVisible() && pane->editor() && pane->editor()->isVisible(); }));
@@ -89,6 +91,7 @@ protected:
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<QMainWindow> window;
     EditorPane* pane = nullptr;
+    ToastOverlay* toast = nullptr;
     int menuTriggers = 0;
 };
 
@@ -120,7 +123,7 @@ TEST_F(EditorPaneOnX11, TheFindFieldsKeysStepReplaceAndCloseBeforeTheWindowsShor
     ASSERT_TRUE(waitUntil([this] { return pane->editor()->text() == QStringLiteral("coffee for two and coffee for three\n"); }))
         << qPrintable(pane->editor()->text());
     EXPECT_EQ(appState->toastMessage(), QStringLiteral("Made 2 replacements"));
-    ASSERT_TRUE(waitUntil([this] { return pane->toast()->isVisible() && !pane->toast()->isAnimating(); }));
+    ASSERT_TRUE(waitUntil([this] { return toast->isVisible() && !toast->isAnimating(); }));
     EXPECT_TRUE(window->grab().save(MirelTest::screenshotPath(QStringLiteral("editor-pane-x11-find-bar-and-toast"))));
     ASSERT_TRUE(key(QStringLiteral("Escape")));
     ASSERT_TRUE(waitUntil([this] { return !appState->showFindBar(); }));
@@ -146,10 +149,10 @@ TEST_F(EditorPaneOnX11, TheBannerAndTheMergeConflictWindowAsTheUserSeesThem)
     appState->setFindShowReplace(true);
     appState->setFindQuery(QStringLiteral("day"));
     NotificationCenter::defaultCenter().post(Notifications::findQueryChanged);
-    pane->toast()->setAnimationDuration(1);
+    toast->setAnimationDuration(1);
     appState->toast(QStringLiteral("File changed externally — your edits saved"), 30);
-    ASSERT_TRUE(waitUntil([this] { return pane->toast()->isVisible() && pane->findBar() && pane->findBar()->isVisible(); }));
-    ASSERT_TRUE(waitUntil([this] { return !pane->toast()->isAnimating(); }));
+    ASSERT_TRUE(waitUntil([this] { return toast->isVisible() && pane->findBar() && pane->findBar()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([this] { return !toast->isAnimating(); }));
     EXPECT_TRUE(window->grab().save(MirelTest::screenshotPath(QStringLiteral("editor-pane-x11-conflict-banner"))));
 
     QTest::mouseClick(pane->banner()->button(QStringLiteral("View diff")), Qt::LeftButton);

@@ -7,6 +7,8 @@
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Shade/SidebarDivider.h"
 #include "MirelNotes/Shade/ToolbarStrip.h"
+#include "MirelNotes/Editor/ToastOverlay.h"
+#include "MirelNotes/Editor/ToastView.h"
 #include "MirelNotes/Shade/BuildInfoOverlay.h"
 
 #include "Support/TestEnvironment.h"
@@ -103,6 +105,35 @@ TEST_F(ContentViewTest, PluginTabsBuildAFreshPagePerVisit)
     ASSERT_EQ(log.pages.size(), 3);
     EXPECT_EQ(log.pages[2].second, board);
     EXPECT_EQ(log.editorPanes, 1);
+}
+
+// A failure told while a plug-in page or a board shows must be seen: one toast
+// layer lies over the content pane, above the editor and above every page
+// put in later, and its capsule covers what lies under it.
+TEST_F(ContentViewTest, OneToastLiesOverWhateverTheContentPaneShows)
+{
+    make();
+    ToastOverlay& toast = view->toastOverlay();
+    toast.setAnimationDuration(1);
+    QWidget& pane = view->contentPane();
+    store->openTab(note("a"));
+    appState.toast(QStringLiteral("Could not toggle the task: the note changed on disk"), 60, ToastKind::warning);
+    for (const QUrl& tab : {board, chart, note("b")}) {
+        SCOPED_TRACE(tab.toString().toStdString());
+        store->openTab(tab);
+        settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toast.isVisible() && !toast.isAnimating(); }));
+        EXPECT_EQ(pane.children().last(), &toast) << "above " << pane.children().last()->metaObject()->className();
+        const QRect capsule(toast.toastView()->mapTo(&pane, QPoint(0, 0)), toast.toastView()->size());
+        EXPECT_TRUE(pane.rect().contains(capsule));
+        // What the pane paints where the capsule lies changes when it goes.
+        const QImage withToast = pane.grab(capsule).toImage();
+        toast.hide();
+        const QImage withoutToast = pane.grab(capsule).toImage();
+        toast.show();
+        EXPECT_NE(withToast, withoutToast);
+    }
+    EXPECT_EQ(view->findChildren<ToastOverlay*>().size(), 1);
 }
 
 TEST_F(ContentViewTest, NoteToNoteKeepsTheOneEditorPane)
