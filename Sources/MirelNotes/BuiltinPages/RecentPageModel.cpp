@@ -16,7 +16,6 @@ RecentPageModel::RecentPageModel(NoteStore& store, const AppPreferences& prefs, 
     , m_prefs(prefs)
     , m_contentSearch(new RecentContentSearch(reader, this))
     , m_previewLoader(new RecentPreviewLoader(reader, this))
-    , m_sectionCount(store.treeSections().size())
 {
     connect(&m_store, &NoteStore::activeGroupChanged, this, &RecentPageModel::activeGroupChanged);
     connect(&m_store, &NoteStore::treeSectionsChanged, this, &RecentPageModel::treeSectionsChanged);
@@ -239,13 +238,16 @@ void RecentPageModel::activeGroupChanged()
     reload();
 }
 
+// Every change of the notes on disk (another program's note, a save that
+// moves a note up, a tree added) reaches the list; the same notes with the
+// same dates leave it alone, so a content search under way goes on.
 void RecentPageModel::treeSectionsChanged()
 {
-    const qsizetype count = m_store.treeSections().size();
-    if (count == m_sectionCount)
-        return;
-    m_sectionCount = count;
-    reload();
+    const std::optional<int> scope = listsAllWorkspaces() ? std::nullopt : std::optional(m_store.activeGroup());
+    const QList<RecentItem> items = sorted(m_store.recentItems(scope), m_sortOrder);
+    const auto sameRow = [](const RecentItem& a, const RecentItem& b) { return a.url == b.url && a.modDate == b.modDate; };
+    if (!std::equal(items.cbegin(), items.cend(), m_items.cbegin(), m_items.cend(), sameRow))
+        reload();
 }
 
 void RecentPageModel::previewLoaded(const QUrl& url, const QString& text)

@@ -118,5 +118,4 @@ private:
     QString m_searchQuery;
     bool m_searchInContent = false;
     QSet<QUrl> m_contentMatches;
-    qsizetype m_sectionCount = 0;
 };

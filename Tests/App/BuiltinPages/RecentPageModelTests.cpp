@@ -172,18 +172,25 @@ TEST_F(RecentPageModelTest, ChangingTheWorkspaceResetsTheChoicesAndReloads)
     EXPECT_FALSE(model->previewContent().has_value()) << "the load for the old selection is dropped";
 }
 
-TEST_F(RecentPageModelTest, OnlyAChangeInTheNumberOfTreeSectionsReloads)
+// The list follows the notes on disk: a rescan that finds the same notes
+// leaves it alone; a note another program wrote, or a tree added, reloads it.
+TEST_F(RecentPageModelTest, OnlyAChangeOfTheListedNotesReloads)
 {
     const auto model = makeModel(0);
     QSignalSpy reloaded(model.get(), &RecentPageModel::itemsChanged);
-    store->rescan(); // the same sections
+    store->rescan(); // the same notes
     EXPECT_EQ(reloaded.size(), 0);
+    vault.file(QStringLiteral("elsewhere.md"), 50);
+    store->rescan();
+    ASSERT_EQ(reloaded.size(), 1);
+    EXPECT_TRUE(listed(*model).contains(QStringLiteral("elsewhere.md@0"))) << listed(*model).join(u',').toStdString();
     TempVault other;
     other.file(QStringLiteral("d.md"), 40);
     prefs->setFileTrees({prefs->fileTrees()[0], prefs->fileTrees()[1],
                          FileTreeConfig::make(QUuid::createUuid(), other.root(), std::nullopt, false, true)});
     store->rescan();
-    EXPECT_TRUE(QTest::qWaitFor([&reloaded] { return reloaded.size() > 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&reloaded] { return reloaded.size() > 1; }, 5000));
+    EXPECT_TRUE(listed(*model).contains(QStringLiteral("d.md@0")));
 }
 
 TEST_F(RecentPageModelTest, OpeningFromTheFirstWorkspaceSwitchesFirst)

@@ -14,6 +14,7 @@
 #include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
+#include "MirelNotesCore/Notes/WelcomeNote.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include "Support/App/KeyLogWidget.h"
@@ -93,8 +94,13 @@ protected:
 
 TEST_F(RecentViewTest, TheEmptyStatesTell)
 {
+    // The start writes the welcome note into the empty vault; once it is gone
+    // nothing is left to list.
     RecentView& page = show();
-    EXPECT_TRUE(page.showsEmptyState());
+    EXPECT_FALSE(page.showsEmptyState());
+    ASSERT_TRUE(QFile::remove(vault.path(WelcomeNote::baseName + QStringLiteral(".md"))));
+    store->rescan();
+    EXPECT_TRUE(QTest::qWaitFor([&page] { return page.showsEmptyState(); }));
     EXPECT_EQ(page.emptyText(), QStringLiteral("No recent notes"));
 
     someNotes();

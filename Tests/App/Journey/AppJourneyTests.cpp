@@ -30,6 +30,8 @@ constexpr int settleTimeoutMs = 6000;
 const QByteArray shadeTitle = QByteArrayLiteral("Mirel Notes");
 const QByteArray pullTabTitle = QByteArrayLiteral("Mirel Notes Pull Tab");
 const QString toggleShade = QStringLiteral("ctrl+alt+super+Down");
+// One row of the sidebar's lists (a tree section's header is one too).
+constexpr int sidebarRowHeight = 26;
 
 QString programPath()
 {
@@ -204,6 +206,14 @@ protected:
                 notes.insert(QDir(vault).relativeFilePath(path), QString::fromUtf8(file.readAll()));
         }
         return notes;
+    }
+
+    // Another program's write of a note into the vault.
+    void writeElsewhere(const QString& name, const QByteArray& text) const
+    {
+        QFile file(QDir(vault).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
     }
 
     // The editor's own text, as a paste elsewhere would receive it: copied,
@@ -400,11 +410,12 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
          [&] {
              const std::optional<QRect> frame = shadeFrame();
              ASSERT_TRUE(frame);
-             // The sidebar's home list, newest first: the folder, then the note
-             // typed into last. A double click on its row renames it in place.
-             // A user looks before each click: the list settles after the tab
-             // changes, and after the first click opens the note (already open here).
-             const QPoint row = frame->topLeft() + QPoint(60, 180);
+             // The sidebar's home list: the vault's own section header, then,
+             // newest first, the folder and the note typed into last. A double
+             // click on its row renames it in place. A user looks before each
+             // click: the list settles after the tab changes, and after the
+             // first click opens the note (already open here).
+             const QPoint row = frame->topLeft() + QPoint(60, 180 + sidebarRowHeight);
              ASSERT_TRUE(click(frame->topLeft() + QPoint(26, 120), 1) && pause() && click(row, 1) && pause());
              ASSERT_TRUE(click(row, 2) && pause());
              ASSERT_TRUE(type(QStringLiteral("Shopping list")) && keys(QStringLiteral("Return")));
@@ -444,6 +455,80 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
             EXPECT_EQ(editorText(expected.value(step.shown)), expected.value(step.shown)) << "the editor shows its file";
         }
     }
+}
+
+// A new user's lists follow the disk. From a fresh home, the Tasks page lists
+// the welcome note's tasks (ticking one writes the note) and takes in a task
+// another program writes; a note another program makes shows in the sidebar's
+// vault section and leads the navigator's list. Each check goes through what
+// the user sees: a click on what the page or the list shows, then the file or
+// the editor's text.
+TEST_F(AppJourney, TheListsFollowTheDiskFromAFreshHome)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const QString welcome = WelcomeNote::baseName + QStringLiteral(".md");
+    ASSERT_TRUE(waitUntil([&] { return notesOnDisk().contains(welcome); }, startTimeoutMs));
+    ASSERT_TRUE(keys(toggleShade));
+    ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
+    const std::optional<QRect> frame = shadeFrame();
+    ASSERT_TRUE(frame);
+    const QPoint origin = frame->topLeft();
+    // The sidebar's plug-ins tab, then its fifth built-in row, Tasks; the tab
+    // bar shows from then on, 30 px high, with the page's tab beside the home page.
+    ASSERT_TRUE(click(origin + QPoint(136, 90), 1) && pause() && click(origin + QPoint(55, 291), 1) && pause());
+    ASSERT_TRUE(pause() && pause()); // the first index of the vault ends
+    screenshot(0, "tasks-page");
+    // The first row's checkbox: the welcome note's first open task.
+    const QPoint firstTask = origin + QPoint(231, 180);
+    ASSERT_TRUE(click(firstTask, 1));
+    EXPECT_TRUE(waitUntil([&] { return notesOnDisk().value(welcome).contains(QStringLiteral("- [x] Water the plants")); },
+                          settleTimeoutMs))
+        << "the page lists the welcome note's tasks\n" << notesOnDisk().value(welcome).toStdString();
+
+    // Another program's note with a task: the newest note's tasks lead the
+    // page, so its first row changes; its checkbox then ticks that note.
+    const QRect firstRow(firstTask - QPoint(8, 8), QSize(300, 16));
+    const QImage welcomeRow = client->grabScreen().copy(firstRow);
+    const QString outside = QStringLiteral("Outside.md");
+    writeElsewhere(outside, "- [ ] Outside task\n");
+    ASSERT_TRUE(waitUntil([&] { return client->grabScreen().copy(firstRow) != welcomeRow; }, settleTimeoutMs))
+        << "the page takes in the other program's task";
+    screenshot(1, "task-from-another-program");
+    ASSERT_TRUE(click(firstTask, 1));
+    EXPECT_TRUE(waitUntil([&] { return notesOnDisk().value(outside) == QStringLiteral("- [x] Outside task\n"); },
+                          settleTimeoutMs))
+        << notesOnDisk().value(outside).toStdString();
+
+    // A note another program makes: the sidebar's vault section lists it,
+    // newest first below its header and the plug-ins folder, and a click
+    // opens it.
+    ASSERT_TRUE(click(origin + QPoint(26, 120), 1) && pause());
+    const QRect firstNoteRow(origin + QPoint(10, 151 + 2 * sidebarRowHeight - 8), QSize(180, 16));
+    const QImage before = client->grabScreen().copy(firstNoteRow);
+    const QString made = QStringLiteral("From elsewhere.md");
+    const QString madeText = QStringLiteral("# From elsewhere\n\nwritten by another program");
+    writeElsewhere(made, madeText.toUtf8());
+    ASSERT_TRUE(waitUntil([&] { return client->grabScreen().copy(firstNoteRow) != before; }, settleTimeoutMs))
+        << "the sidebar takes in the other program's note";
+    screenshot(2, "note-from-another-program");
+    ASSERT_TRUE(click(firstNoteRow.center(), 1) && pause());
+    ASSERT_TRUE(click(origin + QPoint(700, 300), 1));
+    EXPECT_EQ(editorText(madeText), madeText) << "the sidebar lists the new note first among the notes";
+
+    // The navigator's list leads with it too: Return opens its first row.
+    ASSERT_TRUE(keys(toggleShade));
+    ASSERT_TRUE(waitUntil([&] { return !shadeIsMapped(); }, startTimeoutMs));
+    ASSERT_TRUE(keys(QStringLiteral("ctrl+alt+o")));
+    ASSERT_TRUE(waitUntil([&] {
+        const xcb_window_t navigator = windowTitled(QByteArrayLiteral("Navigator"));
+        return navigator != XCB_NONE && client->isMapped(navigator) && client->inputFocus() == navigator;
+    }, startTimeoutMs));
+    ASSERT_TRUE(pause());
+    screenshot(3, "navigator-lists-it");
+    ASSERT_TRUE(keys(QStringLiteral("Down Return")));
+    ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
+    ASSERT_TRUE(pause() && click(origin + QPoint(700, 300), 1));
+    EXPECT_EQ(editorText(madeText), madeText) << "the navigator's first row is the new note";
 }
 
 // The navigator opens from its hot key and Return opens its selected note in
