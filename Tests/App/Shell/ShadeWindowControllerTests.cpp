@@ -57,6 +57,14 @@ int loggedCount(const QString& fragment)
 
 using MirelTest::settle;
 
+// Another program's note.
+void writeNote(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
 // A controller over a temporary vault, with recording views, its own screens
 // and a slide whose length each case picks.
 class ShadeControllerTest : public ::testing::Test {
@@ -144,10 +152,7 @@ TEST_F(ShadeControllerTest, TheInitialiserBuildsInItsOrderAndEndsWithTheTabShowi
 TEST_F(ShadeControllerTest, TheMarkdownDatabaseIndexesTheTreesInOrderAndTheGroupRootsOnce)
 {
     QTemporaryDir second;
-    QFile other(second.filePath(QStringLiteral("other.md")));
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-    other.write("# Other\n");
-    other.close();
+    ASSERT_NO_FATAL_FAILURE(writeNote(second.filePath(QStringLiteral("other.md")), "# Other\n"));
     const FileTreeConfig secondTree = FileTreeConfig::make(QUuid::createUuid(), second.path(), std::nullopt, false, true);
     QList<FileTreeConfig> trees = prefs->fileTrees();
     trees.prepend(secondTree);
@@ -221,10 +226,7 @@ TEST_F(ShadeControllerTest, StoredTreesAreKeptAndAnEmptyListLeavesTheDatabaseWit
 TEST_F(ShadeControllerTest, TreesAddedOrRemovedWhileRunningReachTheDatabaseAtOnce)
 {
     QTemporaryDir second;
-    QFile other(second.filePath(QStringLiteral("other.md")));
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-    other.write("# Other\n");
-    other.close();
+    ASSERT_NO_FATAL_FAILURE(writeNote(second.filePath(QStringLiteral("other.md")), "# Other\n"));
     ShadeWindowController& shade = make();
     MarkdownDB& db = shade.markdownDB();
     const QUrl otherNote = fileUrl(second.filePath(QStringLiteral("other.md")));
@@ -255,10 +257,7 @@ TEST_F(ShadeControllerTest, TreesOutsideTheVaultAreWatchedAndAMissingOneIsTold)
     EXPECT_TRUE(appState.toastMessage().contains(missing)) << appState.toastMessage().toStdString();
     EXPECT_TRUE(appState.showToast());
 
-    QFile outside(second.filePath(QStringLiteral("from elsewhere.md")));
-    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
-    outside.write("# From elsewhere\n");
-    outside.close();
+    ASSERT_NO_FATAL_FAILURE(writeNote(second.filePath(QStringLiteral("from elsewhere.md")), "# From elsewhere\n"));
     NoteStore& store = *shade.noteStore();
     EXPECT_TRUE(QTest::qWaitFor([&] {
         const QList<FileNode>& nodes = store.treeSections().at(1).nodes;
