@@ -285,22 +285,23 @@ TEST_F(NoteStoreTest, ARescanRenewsTheVaultsSectionFromItsWalkAndScansOnlyNewTre
     const auto store = make();
     ASSERT_EQ(store->treeSections().size(), 1);
     EXPECT_EQ(NoteStoreTestAccess::treeVersion(*store), 1);
-    EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 1);
+    // The vault's section takes the start-up's walk of the vault: no scan of its own.
+    EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 0);
 
     // A new note shows in the vault's tree and in the vault's section, which
-    // takes the same walk: no scan of its own.
+    // takes the same walk again.
     vault.file(QStringLiteral("b.md"));
     store->rescan();
     EXPECT_EQ(store->tree().size(), 2);
     EXPECT_EQ(store->treeSections().at(0).nodes.size(), 2);
-    EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 1);
+    EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 0);
 
     useTrees({fileTree(work.root())});
     store->rescan();
     ASSERT_EQ(store->treeSections().size(), 2);
     EXPECT_EQ(fileNames(store->treeSections().at(1).nodes), QStringList({"w.md"}));
     EXPECT_EQ(store->treeSections().at(0).nodes.size(), 2);
-    EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 2);
+    EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 1) << "the new tree alone is scanned";
     // And once more for the change of the file trees, delivered on the event loop.
     EXPECT_EQ(NoteStoreTestAccess::treeVersion(*store), 4);
 }
