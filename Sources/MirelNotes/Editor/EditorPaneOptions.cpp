@@ -51,7 +51,7 @@ EditorOptions make(const AppPreferences& prefs, const ReadOnlyReasons& reasons, 
     options.accentGroup = std::nullopt;
     options.headingScaleFactor = 1.0;
     options.editorVerticalInset = 24;
-    options.gutterAccentColor = groupColor(activeGroup);
+    options.gutterAccentColor = groupColor(workspaceColorIndex(prefs, activeGroup));
     applyEditingSettings(prefs, options);
     applyDisplaySettings(prefs, options);
     return options;

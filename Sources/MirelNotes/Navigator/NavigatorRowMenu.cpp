@@ -2,6 +2,7 @@
 
 #include "NavigatorShortcut.h"
 
+#include "MirelNotes/Ui/LiteralAmpersands.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QKeyEvent>
@@ -75,14 +76,14 @@ void navigatorAddEntries(QMenu& menu, const QList<Entry>& entries, const AppPref
             continue;
         }
         if (entry.kind == Entry::Kind::submenu) {
-            navigatorAddEntries(*menu.addMenu(entry.title), entry.children, prefs);
+            navigatorAddEntries(*menu.addMenu(literalAmpersands(entry.title)), entry.children, prefs);
             continue;
         }
-        QAction* action = menu.addAction(entry.title);
+        QAction* action = menu.addAction(literalAmpersands(entry.title));
         if (entry.binding) {
             if (const auto shortcut = NavigatorShortcut::forBinding(prefs.binding(*entry.binding))) {
                 // The key text after a tab is the menu's own; QMenu then shows no second one.
-                action->setText(entry.title + u'\t' + shortcut->text);
+                action->setText(literalAmpersands(entry.title) + u'\t' + shortcut->text);
                 action->setShortcut(shortcut->sequence);
             }
         }

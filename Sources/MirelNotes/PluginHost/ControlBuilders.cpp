@@ -3,6 +3,7 @@
 #include "ComponentSite.h"
 #include "PluginTextStyle.h"
 
+#include "MirelNotes/Ui/LiteralAmpersands.h"
 #include "MirelNotesCore/Database/TemplateEngine.h"
 
 #include <QLabel>
@@ -16,7 +17,7 @@ namespace ComponentBuilders {
 
 void build(const Component::Button& node, const ComponentSite& site)
 {
-    auto* button = new QPushButton(TemplateEngine::render(node.label, site.inputs.context));
+    auto* button = new QPushButton(literalAmpersands(TemplateEngine::render(node.label, site.inputs.context)));
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, site.color(node.style.value_or(SemanticToken::accent)));
     button->setPalette(palette);
@@ -31,11 +32,11 @@ void build(const Component::Button& node, const ComponentSite& site)
 void build(const Component::Menu& node, const ComponentSite& site)
 {
     auto* button = new QToolButton;
-    button->setText(node.label);
+    button->setText(literalAmpersands(node.label));
     button->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(button);
     for (const Component::MenuItem& item : node.items)
-        QObject::connect(menu->addAction(item.label), &QAction::triggered, button,
+        QObject::connect(menu->addAction(literalAmpersands(item.label)), &QAction::triggered, button,
                          [onAction = site.inputs.onAction, action = item.action] {
                              if (onAction)
                                  onAction(action, std::nullopt);
@@ -54,7 +55,7 @@ void build(const Component::Link& node, const ComponentSite& site)
         site.add(site.label(node.label, SemanticToken::foreground));
         return;
     }
-    auto* link = new QPushButton(node.label);
+    auto* link = new QPushButton(literalAmpersands(node.label));
     link->setObjectName(QStringLiteral("pluginLink"));
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);

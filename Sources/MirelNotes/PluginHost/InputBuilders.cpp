@@ -3,6 +3,8 @@
 #include "ComponentSite.h"
 #include "PluginSwitch.h"
 
+#include "MirelNotes/Ui/LiteralAmpersands.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -70,7 +72,7 @@ void build(const Component::Select& node, const ComponentSite& site)
 
 void build(const Component::Checkbox& node, const ComponentSite& site)
 {
-    auto* box = new QCheckBox(node.label.value_or(node.field));
+    auto* box = new QCheckBox(literalAmpersands(node.label.value_or(node.field)));
     QPalette palette = box->palette();
     palette.setColor(QPalette::WindowText, site.color(SemanticToken::foreground));
     box->setPalette(palette);

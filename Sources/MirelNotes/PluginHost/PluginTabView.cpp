@@ -3,6 +3,8 @@
 #include "PluginComponentView.h"
 #include "PluginPalette.h"
 
+#include "MirelNotes/Ui/LiteralAmpersands.h"
+
 #include <QFrame>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,7 +25,7 @@ PluginTabView::PluginTabView(std::vector<Component::TabEntry> tabs, RenderInputs
     bar->setContentsMargins(0, 0, 0, 4);
     bar->setSpacing(0);
     for (size_t index = 0; index < m_tabs.size(); ++index) {
-        auto* button = new QPushButton(m_tabs[index].label);
+        auto* button = new QPushButton(literalAmpersands(m_tabs[index].label));
         button->setObjectName(QStringLiteral("pluginTabButton"));
         button->setFlat(true);
         connect(button, &QPushButton::clicked, this, [this, index] { selectTab(int(index)); });

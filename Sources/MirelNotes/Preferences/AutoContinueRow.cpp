@@ -4,6 +4,8 @@
 #include "PreferencesStyle.h"
 #include "ToggleSwitch.h"
 
+#include "MirelNotes/Ui/LiteralAmpersands.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -19,7 +21,7 @@ AutoContinueRow::AutoContinueRow(const QString& label, const QString& examples, 
     , m_examples(new QLabel(examples, this))
     , m_switch(new ToggleSwitch(label, this))
 {
-    auto* title = new QLabel(label, this);
+    auto* title = new QLabel(literalAmpersands(label), this);
     title->setFont(PreferencesStyle::body());
     title->setBuddy(m_switch);
     m_examples->setFont(PreferencesStyle::monospacedCaption());

@@ -12,12 +12,14 @@
 #include "ModeToggleRow.h"
 #include "PreferencesSection.h"
 #include "PreferencesStyle.h"
+#include "PreviewBackendLabels.h"
 #include "SegmentedPicker.h"
 #include "SettingPopUp.h"
 #include "SettingRadioGroup.h"
 #include "SettingStepper.h"
 #include "SwitchRow.h"
 
+#include "MirelNotes/Ui/LiteralAmpersands.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QHBoxLayout>
@@ -59,7 +61,7 @@ QWidget* editorTitledRow(const QString& title, QWidget* control, QWidget* parent
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(title, row);
+    auto* label = new QLabel(literalAmpersands(title), row);
     label->setFont(PreferencesStyle::body());
     label->setBuddy(control);
     control->setParent(row);
@@ -110,15 +112,15 @@ PreferencesSection* EditorSettingsForm::checkboxesSection()
 {
     auto* section = new PreferencesSection(QStringLiteral("Checkboxes"), this);
     QWidget* panel = &section->panel();
-    auto* render = editorRow(new SegmentedPicker({QStringLiteral("System"), QStringLiteral("Custom")},
+    auto* render = editorRow(new SegmentedPicker({QStringLiteral("Desktop style"), QStringLiteral("Custom")},
                                                  choiceIndex(EDITOR_SETTING(useSystemCheckbox, setUseSystemCheckbox),
                                                              QList<bool>{true, false}),
                                                  panel),
                              "useSystemCheckbox");
     section->add(editorTitledRow(QStringLiteral("Render"), render, panel));
     m_systemCheckboxHelp = section->add(editorRow(
-        editorCaption(QStringLiteral("Uses the native macOS checkbox. Three states: [ ] unchecked \u00b7 [x] checked \u00b7 "
-                               "[-] mixed."),
+        editorCaption(QStringLiteral("Uses the desktop style's checkbox. Three states: [ ] unchecked \u00b7 "
+                                     "[x] checked \u00b7 [-] mixed."),
                 panel),
         "systemCheckboxHelp"));
     m_checkboxStylePicker = section->add(editorRow(
@@ -351,7 +353,10 @@ PreferencesSection* EditorSettingsForm::previewBackendSection()
     auto* section = new PreferencesSection(QStringLiteral("Preview backend"), this);
     QWidget* panel = &section->panel();
     const QList<PreviewBackend> backends = editorCases(previewBackendCases());
-    auto* picker = editorRow(new SegmentedPicker(editorChoiceNames(backends),
+    QStringList names;
+    for (const PreviewBackend backend : backends)
+        names.append(PreviewBackendLabels::name(backend));
+    auto* picker = editorRow(new SegmentedPicker(names,
                                                  choiceIndex(EDITOR_SETTING(previewBackend, setPreviewBackend), backends),
                                                  panel),
                              "previewBackend");
@@ -387,5 +392,5 @@ void EditorSettingsForm::showDependentRows()
     const bool system = m_prefs.useSystemCheckbox();
     m_systemCheckboxHelp->setVisible(system);
     m_checkboxStylePicker->setVisible(!system);
-    m_backendCaption->setText(description(m_prefs.previewBackend()));
+    m_backendCaption->setText(PreviewBackendLabels::description(m_prefs.previewBackend()));
 }

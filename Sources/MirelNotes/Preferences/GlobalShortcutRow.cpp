@@ -2,6 +2,8 @@
 
 #include "PreferencesStyle.h"
 
+#include "MirelNotes/Ui/LiteralAmpersands.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -11,7 +13,7 @@ GlobalShortcutRow::GlobalShortcutRow(const QString& title, ShortcutRecorder::Bin
                                      std::function<void()> onRecorded, StateReader state, QWidget* parent)
     : QWidget(parent)
     , m_state(std::move(state))
-    , m_title(new QLabel(title, this))
+    , m_title(new QLabel(literalAmpersands(title), this))
     , m_note(new QLabel(this))
 {
     // The recorder runs this from its own copy; the row may be gone by the

@@ -1,6 +1,7 @@
 #include "PreferencesView.h"
 
 #include "PreferencesTabs.h"
+#include "ScrollWheelGuard.h"
 
 #include "MirelNotes/Ui/SymbolIcons.h"
 
@@ -33,6 +34,7 @@ PreferencesView::PreferencesView(const PreferencesContext& context, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabs);
     m_tabs->setDocumentMode(true);
+    new ScrollWheelGuard(*this);
     const QColor symbolColor = palette().color(QPalette::WindowText);
     for (const PreferencesTab& tab : PreferencesTabs::all()) {
         if (!tab.make)

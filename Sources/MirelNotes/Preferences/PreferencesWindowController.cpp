@@ -4,10 +4,12 @@
 
 #include "MirelNotes/Platform/AppearancePalette.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/CloseWindowShortcut.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -43,6 +45,7 @@ PreferencesWindowController::PreferencesWindowController()
     m_window->setWindowTitle(QStringLiteral("Preferences"));
     m_window->resize(defaultSize);
     m_window->setMinimumSize(minimumSize);
+    addCloseWindowShortcut(*m_window);
     // Always dark, whatever the desktop's and the theme's appearance.
     m_window->setPalette(appearancePalette(true));
     m_window->setAutoFillBackground(true);
@@ -50,6 +53,7 @@ PreferencesWindowController::PreferencesWindowController()
     layout->setContentsMargins(0, 0, 0, 0);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         m_window->move(screen->availableGeometry().center() - QPoint(defaultSize.width() / 2, defaultSize.height() / 2));
+    qApp->installEventFilter(this);
 }
 
 void PreferencesWindowController::show(const PreferencesContext& context)
@@ -71,8 +75,38 @@ void PreferencesWindowController::install(const PreferencesContext& context)
         connect(owner, &QObject::destroyed, m_view, [this] { delete m_view; });
 }
 
-// X11 has no level above "always on top": raising it last puts it over the
-// shade and the floating sticky notes, which share that level.
+// X11 has no level above "always on top": the window shares it with the shade
+// and the floating sticky notes, and the window manager raises whichever of
+// them the user clicks or the application shows or raises. The preferences
+// stand one level above them, so each time one of them is shown, raised or
+// activated while the window is open, the window is raised over it again, on
+// the next turn (after the window manager's own restacking, which comes with
+// the activation).
+bool PreferencesWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool restacked = type == QEvent::Show || type == QEvent::ZOrderChange || type == QEvent::WindowActivate;
+    if (restacked && m_window->isVisible() && !m_window->isMinimized() && isPeerWindow(*watched))
+        QMetaObject::invokeMethod(m_window.get(), &QWidget::raise, Qt::QueuedConnection);
+    return false;
+}
+
+// Another window of the application that the window must stay above: the
+// shade's windows, sticky notes (whose floating state is a window-manager
+// property, not a Qt flag) and the other windows. Never a dialog, which stands
+// over its own parent, nor a menu, tool tip or other pop-up, nor a window the
+// window manager does not stack (a drag's ghost).
+bool PreferencesWindowController::isPeerWindow(const QObject& object) const
+{
+    const auto* widget = qobject_cast<const QWidget*>(&object);
+    if (!widget || widget == m_window.get() || !widget->isWindow()
+        || widget->windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
+        return false;
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Window || type == Qt::Tool;
+}
+
+// Raising it last puts it over the shade and the floating sticky notes.
 void PreferencesWindowController::bringForward()
 {
     m_window->raise();

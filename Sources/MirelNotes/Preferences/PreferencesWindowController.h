@@ -32,10 +32,14 @@ public:
 
     void show(const PreferencesContext& context);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     PreferencesWindowController();
     void install(const PreferencesContext& context);
     void bringForward();
+    bool isPeerWindow(const QObject& object) const;
 
     std::unique_ptr<QWidget> m_window;
     QPointer<PreferencesView> m_view;

@@ -1,11 +1,11 @@
 #include "SegmentedPicker.h"
 
 #include "PreferencesStyle.h"
+#include "SegmentButton.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
-#include <QToolButton>
 
 SegmentedPicker::SegmentedPicker(const QStringList& choices, ValueBinding<int> index, QWidget* parent)
     : QWidget(parent)
@@ -16,10 +16,8 @@ SegmentedPicker::SegmentedPicker(const QStringList& choices, ValueBinding<int> i
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (int i = 0; i < choices.size(); ++i) {
-        auto* segment = new QToolButton(this);
-        segment->setText(choices.at(i));
+        auto* segment = new SegmentButton(choices.at(i), this);
         segment->setFont(PreferencesStyle::body());
-        segment->setCheckable(true);
         segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_group->addButton(segment, i);
         row->addWidget(segment);

@@ -2,6 +2,8 @@
 
 #include "PreferencesStyle.h"
 
+#include "MirelNotes/Ui/LiteralAmpersands.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +14,7 @@ SettingPopUp::SettingPopUp(const QString& title, const QStringList& choices, Val
     , m_index(std::move(index))
     , m_menu(new QComboBox(this))
 {
-    auto* titleLabel = new QLabel(title, this);
+    auto* titleLabel = new QLabel(literalAmpersands(title), this);
     titleLabel->setFont(PreferencesStyle::body());
     titleLabel->setBuddy(m_menu);
     m_menu->addItems(choices);

@@ -2,6 +2,8 @@
 
 #include "PreferencesStyle.h"
 
+#include "MirelNotes/Ui/LiteralAmpersands.h"
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +28,7 @@ SettingRadioGroup::SettingRadioGroup(const QString& title, const QStringList& ch
     buttons->setSpacing(4);
     row->addLayout(buttons, title.isEmpty() ? 1 : 0);
     for (int i = 0; i < choices.size(); ++i) {
-        auto* button = new QRadioButton(choices.at(i), this);
+        auto* button = new QRadioButton(literalAmpersands(choices.at(i)), this);
         button->setFont(PreferencesStyle::body());
         m_group->addButton(button, i);
         buttons->addWidget(button);

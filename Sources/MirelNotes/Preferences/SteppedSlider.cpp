@@ -2,14 +2,19 @@
 
 #include "PreferencesStyle.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int sliderRowSpacing = 8;
+// Room for the text's side bearings, which its advance leaves out.
+constexpr int valueTextSlack = 2;
 
 } // namespace
 
@@ -28,8 +33,8 @@ SteppedSlider::SteppedSlider(const QString& title, SliderSteps steps, ValueBindi
         m_slider->setSingleStep(1);
         m_slider->setPageStep(1);
     }
-    m_valueLabel->setFixedWidth(label.width);
     m_valueLabel->setFont(PreferencesStyle::body());
+    m_valueLabel->setFixedWidth(std::max(label.width, widestText()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(sliderRowSpacing);
@@ -51,6 +56,17 @@ SteppedSlider::SteppedSlider(const QString& title, SliderSteps steps, ValueBindi
     showValue();
     connect(m_slider, &QSlider::valueChanged, this, [this](int position) { m_value.set(m_steps.valueAt(position)); });
     m_value.onChange(this, [this] { showValue(); });
+}
+
+// The frame's width is the design's, unless a value the slider can reach
+// needs more: "12.0 pt" must never lose its first digit.
+int SteppedSlider::widestText() const
+{
+    const QFontMetrics metrics(m_valueLabel->font());
+    int widest = 0;
+    for (int position = m_steps.firstPosition(); position <= m_steps.lastPosition(); ++position)
+        widest = std::max(widest, metrics.horizontalAdvance(m_text(m_steps.valueAt(position))));
+    return widest + 2 * m_valueLabel->margin() + valueTextSlack;
 }
 
 void SteppedSlider::showValue()

@@ -11,7 +11,7 @@ class QLabel;
 class QSlider;
 
 // How a slider row shows its value: a text made from the stored value, in a
-// frame of fixed width, before the slider (left-aligned, primary colour) or
+// frame of fixed width (wider when the widest value the slider reaches needs it), before the slider (left-aligned, primary colour) or
 // after it (right-aligned, secondary colour).
 struct SliderValueLabel {
     std::function<QString(double)> text;
@@ -36,6 +36,7 @@ public:
     QLabel& valueLabel() const { return *m_valueLabel; }
 
 private:
+    int widestText() const;
     void showValue();
 
     SliderSteps m_steps;

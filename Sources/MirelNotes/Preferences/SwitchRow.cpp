@@ -4,12 +4,14 @@
 #include "PreferencesStyle.h"
 #include "ToggleSwitch.h"
 
+#include "MirelNotes/Ui/LiteralAmpersands.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
 SwitchRow::SwitchRow(const QString& title, ValueBinding<bool> value, QWidget* parent)
     : QWidget(parent)
-    , m_title(new QLabel(title, this))
+    , m_title(new QLabel(literalAmpersands(title), this))
     , m_switch(new ToggleSwitch(title, this))
 {
     m_title->setFont(PreferencesStyle::body());

@@ -86,7 +86,10 @@ void WorkspaceRow::showWorkspace(qint64 position)
     m_id = workspace.id;
     const QColor color = groupColor(workspace.colorIndex);
     m_marker->setLook(color, workspace.fileTreeID.has_value(), workspace.isVisible);
-    m_number->setText(position < numberedPositions ? QString::number(position + 1) : QString());
+    // The digit of the Ctrl+digit key that selects it: its place among the
+    // visible workspaces. A hidden one, or one past the ninth, has no key.
+    const qsizetype place = m_prefs.visibleWorkspaceIndices().indexOf(position);
+    m_number->setText(place >= 0 && place < numberedPositions ? QString::number(place + 1) : QString());
     setWidgetOpacity(*m_number, workspace.isVisible ? 1 : 0.4);
     setWidgetOpacity(*m_name, workspace.isVisible ? 1 : 0.5);
     showName();

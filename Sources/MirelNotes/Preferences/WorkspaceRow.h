@@ -11,7 +11,7 @@ class QLineEdit;
 class WorkspaceMarker;
 
 // One workspace in the Workspaces tab's list: its marker, its number (the
-// digit of the Ctrl-digit key that selects it), its name, the folder it is
+// digit of the Ctrl-digit key that selects it, none while it is hidden), its name, the folder it is
 // bound to and whether it shows in the workspace strip. Every edit is written
 // at once for the row's position; what belongs to a hidden workspace is drawn
 // fainter.

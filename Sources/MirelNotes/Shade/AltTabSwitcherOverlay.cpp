@@ -102,7 +102,7 @@ void AltTabSwitcherOverlay::paintGroup(QPainter& painter, const AltTabSwitcherMo
                                        const QRect& frame) const
 {
     const QPointF centre(frame.center().x() + 0.5, frame.top() + dotFrame / 2.0);
-    QColor color = groupColor(card.group);
+    QColor color = groupColor(workspaceColorIndex(m_prefs, card.group));
     color.setAlphaF(card.highlighted ? 1.0f : 0.4f);
     const double diameter = card.highlighted ? 22 : 14;
     painter.setPen(Qt::NoPen);

@@ -4,6 +4,7 @@
 #include "ChromeShadow.h"
 #include "GearTabShape.h"
 #include "PullTabMenu.h"
+#include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -40,7 +41,8 @@ QRectF AwningPullTabStripView::tabRect() const
 
 QColor AwningPullTabStripView::tabColor() const
 {
-    return ShadeStyle::groupColor(AwningTaps::indexValue(m_prefs.activeTabGroup()), m_shrink.isHovering());
+    return ShadeStyle::groupColor(AwningTaps::indexValue(workspaceColorIndex(m_prefs, m_prefs.activeTabGroup())),
+                                  m_shrink.isHovering());
 }
 
 double AwningPullTabStripView::shadowOpacity() const

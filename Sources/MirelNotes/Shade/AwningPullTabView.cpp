@@ -8,6 +8,7 @@
 #include "PullTabMenu.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 
+#include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
 
@@ -128,7 +129,7 @@ QRectF AwningPullTabView::tabRect(int position) const
 QColor AwningPullTabView::tabColor(qint64 group) const
 {
     const bool hover = AwningLayout::showsHover(metrics(), m_shrink.isHovering(), m_shrink.isCompact());
-    return ShadeStyle::groupColor(AwningTaps::indexValue(group), hover);
+    return ShadeStyle::groupColor(AwningTaps::indexValue(workspaceColorIndex(m_prefs, group)), hover);
 }
 
 double AwningPullTabView::tabOpacity(qint64 group) const
@@ -214,7 +215,8 @@ void AwningPullTabView::paintBand(QPainter& painter)
     const bool hover = m_shrink.isHovering() && !m_shrink.isCompact();
     painter.setOpacity(bandOpacity());
     painter.fillPath(GearTabShape::path(bandRect().size()),
-                     ShadeStyle::groupColor(AwningTaps::indexValue(m_prefs.activeTabGroup()), hover));
+                     ShadeStyle::groupColor(AwningTaps::indexValue(workspaceColorIndex(m_prefs, m_prefs.activeTabGroup())),
+                                            hover));
     painter.setOpacity(1);
 }
 

@@ -3,6 +3,7 @@
 #include "AwningLayout.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 
+#include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
@@ -64,7 +65,7 @@ void tapAt(double x, const AppPreferences& prefs, std::function<void()> onToggle
 QColor tearOffColorAt(double x, const AppPreferences& prefs)
 {
     const std::optional<qint64> group = groupAt(x, prefs);
-    return group ? ShadeStyle::groupColor(indexValue(*group), false) : QColor();
+    return group ? ShadeStyle::groupColor(indexValue(workspaceColorIndex(prefs, *group)), false) : QColor();
 }
 
 void tearOffAt(double x, QPointF releasePoint, const AppPreferences& prefs)

@@ -39,9 +39,10 @@ GroupDot::GroupDot(QWidget* parent)
     });
 }
 
-void GroupDot::setGroup(qint64 index, const QString& name, bool active, bool dragged)
+void GroupDot::setGroup(qint64 index, qint64 colorIndex, const QString& name, bool active, bool dragged)
 {
     m_index = index;
+    m_colorIndex = colorIndex;
     m_dragged = dragged;
     setToolTip(name);
     if (!m_styled)
@@ -76,7 +77,7 @@ double GroupDot::opacity() const
 
 QColor GroupDot::color() const
 {
-    return ShadeStyle::groupColor(int(std::clamp<qint64>(m_index, 0, 19)), m_hovering && !m_active);
+    return ShadeStyle::groupColor(int(std::clamp<qint64>(m_colorIndex, 0, 19)), m_hovering && !m_active);
 }
 
 void GroupDot::paintEvent(QPaintEvent*)

@@ -18,7 +18,8 @@ public:
     explicit GroupDot(QWidget* parent = nullptr);
 
     // Restyled in place as groups move: a dot is never rebuilt while dragged.
-    void setGroup(qint64 index, const QString& name, bool active, bool dragged);
+    // The colour index is the workspace's own, which moves with it.
+    void setGroup(qint64 index, qint64 colorIndex, const QString& name, bool active, bool dragged);
     qint64 index() const { return m_index; }
     bool isActive() const { return m_active; }
     bool isHovering() const { return m_hovering; }
@@ -44,6 +45,7 @@ private:
     void animate(QVariantAnimation& animation, double from, bool on);
 
     qint64 m_index = 0;
+    qint64 m_colorIndex = 0;
     bool m_active = false;
     bool m_hovering = false;
     bool m_dragged = false;

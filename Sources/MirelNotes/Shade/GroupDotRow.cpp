@@ -2,6 +2,7 @@
 
 #include "GroupDot.h"
 
+#include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
@@ -60,8 +61,8 @@ void GroupDotRow::refresh()
         if (position >= m_shown)
             continue;
         const qint64 group = groups.at(position);
-        dot->setGroup(group, m_prefs.workspaceName(group), group == m_store.activeGroup(),
-                      m_reorder.dragging() == group);
+        dot->setGroup(group, workspaceColorIndex(m_prefs, group), m_prefs.workspaceName(group),
+                      group == m_store.activeGroup(), m_reorder.dragging() == group);
     }
 }
 

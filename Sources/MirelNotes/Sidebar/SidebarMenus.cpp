@@ -126,7 +126,8 @@ QList<SidebarMenus::GroupRootItem> SidebarMenus::groupRootItems(const AppPrefere
         const QString number = QString::number(group + 1);
         items.append({group, isRoot,
                       isRoot ? QStringLiteral("Remove from Group ") + number : QStringLiteral("Group ") + number,
-                      isRoot ? QStringLiteral("minus.circle") : QStringLiteral("circle.fill"), groupColor(group)});
+                      isRoot ? QStringLiteral("minus.circle") : QStringLiteral("circle.fill"),
+                      groupColor(workspaceColorIndex(prefs, group))});
     }
     return items;
 }

@@ -11,3 +11,9 @@ QColor groupColor(qint64 index)
     const PaletteColor& color = table.at(size_t(clamped)).normal;
     return QColor::fromRgbF(float(color.r), float(color.g), float(color.b), 1.0f);
 }
+
+qint64 workspaceColorIndex(const AppPreferences& prefs, qint64 group)
+{
+    const QList<WorkspaceConfig> workspaces = prefs.workspaces();
+    return group >= 0 && group < workspaces.size() ? workspaces.at(group).colorIndex : group;
+}

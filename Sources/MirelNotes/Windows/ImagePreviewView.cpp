@@ -5,6 +5,8 @@
 #include "PreviewToolButton.h"
 #include "ZoomableImageView.h"
 
+#include "MirelNotes/Platform/KeyNames.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -51,8 +53,15 @@ std::optional<PreviewCommand> previewCommandFor(const QKeyEvent& event)
     case Qt::Key_Equal: return PreviewCommand::zoomIn;
     case Qt::Key_Minus: return PreviewCommand::zoomOut;
     case Qt::Key_0: return PreviewCommand::fit;
+    case Qt::Key_W: return PreviewCommand::close;
     default: return std::nullopt;
     }
+}
+
+// "Zoom In (Ctrl++)": the button's help with its key in the desktop's words.
+QString shortcutHelp(QStringView action, QStringView glyphKeys)
+{
+    return action.toString() + QStringLiteral(" (") + shortcutDisplayText(glyphKeys) + u')';
 }
 
 QColor previewTextColor(const QWidget& widget, double opacity)
@@ -127,7 +136,7 @@ QWidget* ImagePreviewView::makeToolbar()
         connect(tool, &QAbstractButton::clicked, this, action);
         return tool;
     };
-    row->addWidget(button("minus.magnifyingglass", QStringLiteral("Zoom Out (⌘−)"), &ImagePreviewView::zoomOut));
+    row->addWidget(button("minus.magnifyingglass", shortcutHelp(u"Zoom Out", u"⌘−"), &ImagePreviewView::zoomOut));
     m_zoomLabel = makeLabel(11, previewSecondaryText, *this);
     QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     digits.setPixelSize(11);
@@ -135,14 +144,14 @@ QWidget* ImagePreviewView::makeToolbar()
     m_zoomLabel->setMinimumWidth(44);
     m_zoomLabel->setAlignment(Qt::AlignCenter);
     row->addWidget(m_zoomLabel);
-    row->addWidget(button("plus.magnifyingglass", QStringLiteral("Zoom In (⌘+)"), &ImagePreviewView::zoomIn));
+    row->addWidget(button("plus.magnifyingglass", shortcutHelp(u"Zoom In", u"⌘+"), &ImagePreviewView::zoomIn));
     row->addWidget(button("1.magnifyingglass", QStringLiteral("Actual Size (100%)"), &ImagePreviewView::actualSize));
     row->addSpacing(4);
     QFrame* divider = makeDivider(QFrame::VLine, toolbar);
     divider->setFixedHeight(16);
     row->addWidget(divider);
     row->addSpacing(4);
-    row->addWidget(button("arrow.up.left.and.arrow.down.right", QStringLiteral("Fit to Window (⌘0)"),
+    row->addWidget(button("arrow.up.left.and.arrow.down.right", shortcutHelp(u"Fit to Window", u"⌘0"),
                           &ImagePreviewView::fitToWindow));
     row->addStretch(1);
     if (m_imageURLs.size() >= 2) {

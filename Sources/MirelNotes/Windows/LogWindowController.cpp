@@ -3,6 +3,7 @@
 #include "FlexibleHostingView.h"
 #include "LogView.h"
 
+#include "MirelNotes/Ui/CloseWindowShortcut.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,7 @@ LogWindowController::LogWindowController()
 {
     m_window->setWindowTitle(QStringLiteral("Log"));
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    addCloseWindowShortcut(*m_window);
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);

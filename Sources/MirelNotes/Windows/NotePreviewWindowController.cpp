@@ -5,6 +5,7 @@
 #include "NotePreviewWindowView.h"
 #include "WindowFrameAutosave.h"
 
+#include "MirelNotes/Ui/CloseWindowShortcut.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Notes/FileNode.h"
@@ -12,10 +13,12 @@
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -113,6 +116,7 @@ void NotePreviewWindowController::makeWindow(qint64 groupIndex, NoteStore& store
     m_window->setObjectName(QStringLiteral("notePreviewWindow"));
     m_window->setWindowTitle(NotePreviewWindowMath::windowTitle(path));
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    addCloseWindowShortcut(*m_window);
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);
@@ -124,6 +128,7 @@ void NotePreviewWindowController::makeWindow(qint64 groupIndex, NoteStore& store
         m_window->move(screen->availableGeometry().center() - m_window->rect().center());
     new WindowFrameAutosave(*m_window, NotePreviewWindowMath::autosaveName(path));
     m_window->installEventFilter(this);
+    qApp->installEventFilter(this); // for the close key inside the window
 }
 
 // The window reads the stores as long as it shows; one that goes first takes
@@ -148,7 +153,18 @@ bool NotePreviewWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window.get() && event->type() == QEvent::Close)
         windowWillClose();
+    // The preview's text shares the editor's keys, which would take Ctrl+W for
+    // the shade's Close Tab: left unclaimed, it reaches the window's shortcut.
+    if (event->type() == QEvent::ShortcutOverride && isCloseKeyInWindow(*watched, *static_cast<QKeyEvent*>(event)))
+        return true;
     return QObject::eventFilter(watched, event);
+}
+
+bool NotePreviewWindowController::isCloseKeyInWindow(const QObject& receiver, const QKeyEvent& key) const
+{
+    const auto* widget = qobject_cast<const QWidget*>(&receiver);
+    return widget && widget->window() == m_window.get()
+        && key.keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_W);
 }
 
 void NotePreviewWindowController::windowWillClose()

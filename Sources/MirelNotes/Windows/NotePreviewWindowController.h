@@ -11,6 +11,7 @@ class NoteHistoryStore;
 class NotePreviewWindowView;
 class NoteStore;
 class PreviewPaneNode;
+class QKeyEvent;
 class QWidget;
 
 // One note shown read-only in an ordinary window of its own. At most one
@@ -43,6 +44,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool isCloseKeyInWindow(const QObject& receiver, const QKeyEvent& key) const;
     NotePreviewWindowController(const QUrl& url, qint64 groupIndex, NoteStore& store, AppPreferences& prefs,
                                 NoteHistoryStore& historyStore);
     void makeWindow(qint64 groupIndex, NoteStore& store, AppPreferences& prefs);

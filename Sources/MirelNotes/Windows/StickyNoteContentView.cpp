@@ -41,7 +41,7 @@ StickyNoteContentView::StickyNoteContentView(FileContentBinding& fileContent, St
     , m_state(state)
     , m_prefs(prefs)
     , m_groupIndex(groupIndex)
-    , m_accent(groupColor(groupIndex))
+    , m_accent(groupColor(workspaceColorIndex(prefs, groupIndex)))
     , m_compositor(compositor)
     , m_shouldSelectHeading(isNewNote)
 {
@@ -85,7 +85,7 @@ StickyNoteContentView::StickyNoteContentView(FileContentBinding& fileContent, St
 void StickyNoteContentView::setGroupIndex(int groupIndex)
 {
     m_groupIndex = groupIndex;
-    m_accent = groupColor(groupIndex);
+    m_accent = groupColor(workspaceColorIndex(m_prefs, groupIndex));
     m_titleBar->setAccent(m_accent);
     if (m_editor)
         m_editor->updateOptions(editorOptions());

@@ -48,6 +48,20 @@ TEST(EditorPaneOptions, TheGutterTakesTheActiveGroupsColourClampedIntoTheTable)
     }
 }
 
+TEST(EditorPaneOptions, TheGutterKeepsTheWorkspacesColourAfterAReorder)
+{
+    AppPreferences prefs(freshSuite());
+    const qint64 count = prefs.workspaces().size();
+    ASSERT_GE(count, 2);
+    const QColor lastColour = EditorPaneOptions::make(prefs, {}, count - 1).gutterAccentColor;
+    QList<qint64> reversed;
+    for (qint64 group = count - 1; group >= 0; --group)
+        reversed.append(group);
+    prefs.setTabGroupOrder(reversed);
+    EXPECT_EQ(EditorPaneOptions::make(prefs, {}, 0).gutterAccentColor, lastColour)
+        << "the workspace that was last is first now, in its own colour";
+}
+
 TEST(EditorPaneOptions, SettingsAndTheShadeEditorsFixedValues)
 {
     AppPreferences prefs(freshSuite());

@@ -1,5 +1,6 @@
 #include "MirelNotes/Navigator/NavigatorRowMenu.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/App/ShownText.h"
 
 #include <QMenu>
 
@@ -103,6 +104,26 @@ TEST(NavigatorRowMenu, BuiltMenuRunsEachEntrysAction)
     }
     EXPECT_EQ(recorder.calls, (QStringList{"reveal", "workspace", "tab", "window", "path", "copy 0", "copy 2", "star",
                                            "track", "trackSelected", "untrackSelected"}));
+}
+
+// A workspace's name is the user's: an "&" in it is shown, not taken for a
+// keyboard mnemonic.
+TEST(NavigatorRowMenu, WorkspaceNamesShowTheirAmpersandsAsWritten)
+{
+    AppPreferences prefs(QStringLiteral("NavigatorRowMenuAmpersands"));
+    MenuRecorder recorder;
+    const NavigatorRowMenu::Inputs inputs{false, false, 1, {{0, QStringLiteral("R&D")}, {1, QStringLiteral("&&&")}}};
+    const auto menu = NavigatorRowMenu::build(NavigatorRowMenu::entries(inputs, recorder.actions(false, false)), prefs,
+                                              nullptr);
+    QStringList shown;
+    for (QAction* action : menu->actions()) {
+        if (action->menu()) {
+            for (QAction* child : action->menu()->actions())
+                shown.append(mnemonicShown(child->text()));
+        }
+    }
+    EXPECT_TRUE(shown.contains(QStringLiteral("R&D"))) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("&&&"))) << shown.join(u'|').toStdString();
 }
 
 TEST(NavigatorRowMenu, BindingsGiveKeysReadWhenTheMenuIsBuilt)

@@ -6,6 +6,7 @@
 #include "MirelNotes/PluginHost/PluginTabView.h"
 #include "MirelNotes/PluginHost/PluginTableView.h"
 
+#include "Support/App/ShownText.h"
 #include "Support/TestEnvironment.h"
 
 #include <QCheckBox>
@@ -153,6 +154,32 @@ TEST_F(PluginComponentViewTest, ButtonsAndMenusSendTheUnrenderedActionNameAndNoD
     EXPECT_EQ(actions[0].document, std::nullopt);
     EXPECT_EQ(actions[1].name, QStringLiteral("actB"));
     EXPECT_EQ(actions[1].document, std::nullopt);
+}
+
+// A plug-in's labels are not ours: an "&" in one is shown, never taken for a
+// keyboard mnemonic, on a tab, a button, a menu and its item, a link and a
+// check box alike.
+TEST_F(PluginComponentViewTest, AmpersandsInAPluginsLabelsShowAsWritten)
+{
+    for (const char* label : {"R&D", "&&&", "&"}) {
+        const QString text = componentText(label);
+        SCOPED_TRACE(label);
+        const ComponentNode page = VStack{{Tabs{{TabEntry{text, ComponentNode(Text{componentText("inside"), std::nullopt})}}},
+                                           HStack{{Button{text, componentText("act"), std::nullopt},
+                                                   Menu{text, {MenuItem{text, componentText("act")}}},
+                                                   Link{text, componentText("https://example.org")},
+                                                   Checkbox{componentText("flag"), text}}}}};
+        auto view = show(page, inputs());
+        QStringList shown;
+        for (const QAbstractButton* button : view->findChildren<QAbstractButton*>()) {
+            shown.append(shownText(*button));
+            if (const auto* tool = qobject_cast<const QToolButton*>(button); tool && tool->menu()) {
+                for (const QAction* item : tool->menu()->actions())
+                    shown.append(mnemonicShown(item->text()));
+            }
+        }
+        EXPECT_EQ(shown.count(text), 6) << shown.join(u'|').toStdString();
+    }
 }
 
 TEST_F(PluginComponentViewTest, AClickAnywhereInATableRowSendsThatRowsDocumentOnce)

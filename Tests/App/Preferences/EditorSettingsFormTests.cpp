@@ -1,6 +1,7 @@
 #include "MirelNotes/Preferences/EditorSettingsForm.h"
 
 #include "PreferencesControlsFixture.h"
+#include "Support/App/ShownText.h"
 
 #include "MirelNotes/Preferences/AdaptiveColorRow.h"
 #include "MirelNotes/Preferences/AutoContinueRow.h"
@@ -129,13 +130,13 @@ TEST_F(EditorSettingsFormTest, TheCheckboxesRowSwapsAtOnce)
     open();
     SegmentedPicker& render = control<SegmentedPicker>("useSystemCheckbox");
     ASSERT_EQ(render.count(), 2);
-    EXPECT_EQ(render.segment(0).text(), QStringLiteral("System"));
+    EXPECT_EQ(render.segment(0).text(), QStringLiteral("Desktop style"));
     EXPECT_EQ(render.segment(1).text(), QStringLiteral("Custom"));
     EXPECT_TRUE(render.segment(0).isChecked());
     EXPECT_TRUE(shown("systemCheckboxHelp"));
     EXPECT_FALSE(shown("checkboxStyle"));
     EXPECT_EQ(control<QLabel>("systemCheckboxHelp").text(),
-              QStringLiteral("Uses the native macOS checkbox. Three states: [ ] unchecked \u00b7 [x] checked \u00b7 [-] mixed."));
+              QStringLiteral("Uses the desktop style's checkbox. Three states: [ ] unchecked \u00b7 [x] checked \u00b7 [-] mixed."));
 
     QTest::mouseClick(&render.segment(1), Qt::LeftButton);
     EXPECT_FALSE(prefs->useSystemCheckbox());
@@ -218,7 +219,7 @@ TEST_F(EditorSettingsFormTest, PickersListTheCasesUnderTheirNames)
     const auto radioTexts = [](const SettingRadioGroup& group) {
         QStringList texts;
         for (int i = 0; i < group.count(); ++i)
-            texts.append(group.button(i).text());
+            texts.append(mnemonicShown(group.button(i).text()));
         return texts;
     };
     SettingRadioGroup& scope = control<SettingRadioGroup>("codeColorScope");
@@ -245,13 +246,17 @@ TEST_F(EditorSettingsFormTest, TheBackendCaptionFollowsThePicker)
     open();
     SegmentedPicker& backend = control<SegmentedPicker>("previewBackend");
     QLabel& caption = control<QLabel>("previewBackendDescription");
-    EXPECT_EQ(backend.segment(0).text(), QStringLiteral("TextKit 1"));
-    EXPECT_EQ(caption.text(), QStringLiteral("Lazy layout \u2014 only visible fragments are laid out"));
+    const QStringList names{QStringLiteral("Whole note"), QStringLiteral("Visible part"),
+                            QStringLiteral("Viewport")};
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(backend.segment(i).text(), names.at(i)) << "named after what it does";
+    EXPECT_EQ(caption.text(), QStringLiteral("Lays out only what is visible \u2014 the rest when it scrolls into view"));
     QTest::mouseClick(&backend.segment(2), Qt::LeftButton);
     EXPECT_EQ(prefs->previewBackend(), PreviewBackend::virtualText);
-    EXPECT_EQ(caption.text(), QStringLiteral("Only viewport text in storage \u2014 minimal memory"));
+    EXPECT_EQ(caption.text(), QStringLiteral("Holds only the visible text \u2014 the least memory"));
     QTest::mouseClick(&backend.segment(0), Qt::LeftButton);
-    EXPECT_EQ(caption.text(), QStringLiteral("Reference backend \u2014 full NSLayoutManager reflow"));
+    EXPECT_EQ(prefs->previewBackend(), PreviewBackend::textKit1);
+    EXPECT_EQ(caption.text(), QStringLiteral("Lays out the whole note at once \u2014 the reference back end"));
 }
 
 TEST_F(EditorSettingsFormTest, FontAndColourRowsAreBoundToTheirSettings)

@@ -110,4 +110,15 @@ TEST_F(PreferencesWindowTest, TheContentGoesWithThePreferencesItShows)
     EXPECT_EQ(controller().view(), nullptr);
 }
 
+TEST_F(PreferencesWindowTest, CtrlWClosesTheWindow)
+{
+    showAndWait();
+    QWidget& window = controller().window();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+    QTest::keyClick(keys, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window.isVisible());
+}
+
 } // namespace

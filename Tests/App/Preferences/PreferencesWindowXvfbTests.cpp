@@ -8,13 +8,29 @@
 #include "MirelNotes/Preferences/WorkspaceDotRow.h"
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/Shell/StickyNoteCoordinator.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Windows/ImagePreviewWindowController.h"
+#include "MirelNotes/Windows/LogWindowController.h"
+#include "MirelNotes/Windows/NotePreviewWindowController.h"
+#include "Support/App/OpenboxSession.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
 
+#include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QWidget>
@@ -92,6 +108,132 @@ TEST_F(PreferencesOnX11, CtrlCommaInTheShadeOpensTheWindowAboveAFloatingWindow)
     EXPECT_EQ(frame->size(), QSize(1200, 660));
     QApplication::processEvents();
     client->grabScreen().copy(*frame).save(MirelTest::screenshotPath(QStringLiteral("preferences-appearance")));
+}
+
+// A window manager raises the window the user clicks and the one the
+// application shows. The preferences stand a level above the floating windows
+// all the same: above a floating window clicked after them, and above the
+// shade opened after them.
+TEST_F(PreferencesOnX11, UnderAWindowManagerTheWindowStaysAboveAClickedFloatingWindowAndTheShade)
+{
+    const OpenboxSession openbox(server().displayName(), *client);
+    ASSERT_TRUE(openbox.isManaging());
+    // Half off the preferences' frame, so a click can reach it.
+    QWidget floating(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    floating.setGeometry(1080, 0, 200, 300);
+    floating.show();
+    ASSERT_TRUE(waitUntil([&] { return client->isMapped(xcb_window_t(floating.winId())); }));
+    delegate->openPreferences();
+    const xcb_window_t preferences = xcb_window_t(window().winId());
+    // The managed windows as the window manager stacks them, bottom first.
+    const auto isAbove = [&](xcb_window_t lower) {
+        const QList<quint32> order = client->property32(client->root(), "_NET_CLIENT_LIST_STACKING");
+        return order.contains(lower) && order.indexOf(preferences) > order.indexOf(lower);
+    };
+    ASSERT_TRUE(waitUntil([&] { return isAbove(xcb_window_t(floating.winId())); }, 20000));
+
+    ASSERT_TRUE(server().xdotool({QStringLiteral("mousemove"), QStringLiteral("1270"), QStringLiteral("10"),
+                                  QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(waitUntil([&] { return floating.isActiveWindow(); }, 20000)) << "the click reached the floating window";
+    EXPECT_TRUE(waitUntil([&] { return isAbove(xcb_window_t(floating.winId())); }))
+        << "still above the floating window the user clicked";
+
+    shade->expandShade(true);
+    ASSERT_TRUE(waitUntil([&] { return shade->isOpen() && !shade->isAnimating(); }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return isAbove(xcb_window_t(shade->window().winId())); })) << "above the shade";
+    EXPECT_TRUE(window().isVisible());
+}
+
+// Every text a widget of the window shows, its tool tip and its actions'.
+QStringList shownTexts(const QWidget& window)
+{
+    QStringList texts{window.windowTitle(), window.toolTip()};
+    QList<const QWidget*> widgets{&window};
+    for (const QWidget* child : window.findChildren<QWidget*>())
+        widgets.append(child);
+    for (const QWidget* widget : widgets) {
+        if (!widget->isVisible())
+            continue;
+        texts << widget->toolTip() << widget->accessibleName();
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            texts << label->text();
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            texts << button->text();
+        if (const auto* field = qobject_cast<const QLineEdit*>(widget))
+            texts << field->text() << field->placeholderText();
+        if (const auto* box = qobject_cast<const QComboBox*>(widget)) {
+            for (int i = 0; i < box->count(); ++i)
+                texts << box->itemText(i);
+        }
+        if (const auto* bar = qobject_cast<const QTabBar*>(widget)) {
+            for (int i = 0; i < bar->count(); ++i)
+                texts << bar->tabText(i) << bar->tabToolTip(i);
+        }
+        for (const QAction* action : widget->actions())
+            texts << action->text() << action->toolTip();
+    }
+    return texts;
+}
+
+// No window of the application shows a key glyph of another desktop or
+// names that desktop's interfaces: every visible text and tool tip of every
+// open window (the shade and its shortcut sheet, a sticky note, each tab of the
+// preferences, the log, the image and the note preview) is checked.
+TEST_F(PreferencesOnX11, NoWindowShowsAnotherDesktopsKeyGlyphsOrWords)
+{
+    const QString notePath = vault.filePath(QStringLiteral("Plain.md"));
+    QFile note(notePath);
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("# Plain\n\nA note.\n");
+    note.close();
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QStringList pictures{vault.filePath(QStringLiteral("a.png")), vault.filePath(QStringLiteral("b.png"))};
+    for (const QString& path : pictures)
+        ASSERT_TRUE(picture.save(path));
+
+    shade->expandShade(true);
+    ASSERT_TRUE(waitUntil([&] { return shade->isOpen() && !shade->isAnimating(); }, 20000));
+    delegate->appState().setShowKeyboardShortcuts(true);
+    shade->stickyNoteCoordinator()->openURLAsFloatingNote(QUrl::fromLocalFile(notePath), 0);
+    delegate->showLog();
+    ImagePreviewWindowController::shared().show({QUrl::fromLocalFile(pictures.at(0)), QUrl::fromLocalFile(pictures.at(1))},
+                                                0, false, {});
+    ASSERT_NE(shade->noteStore(), nullptr);
+    ASSERT_NE(NotePreviewWindowController::show(QUrl::fromLocalFile(notePath), 0, *shade->noteStore(), delegate->prefs(),
+                                                shade->noteStore()->historyStore()),
+              nullptr);
+    delegate->openPreferences();
+    ASSERT_TRUE(waitUntil([&] { return window().isVisible(); }));
+    QApplication::processEvents();
+
+    static const QRegularExpression foreign(QStringLiteral("[\u2318\u2325\u21e7\u2303]|macOS|TextKit|\\bNS[A-Z]"));
+    QStringList seen;
+    const auto check = [&](const QWidget& shown, const QString& where) {
+        for (const QString& text : shownTexts(shown)) {
+            EXPECT_FALSE(foreign.match(text).hasMatch()) << where.toStdString() << ": " << text.toStdString();
+            seen.append(text);
+        }
+    };
+    PreferencesView& view = *PreferencesWindowController::shared().view();
+    for (const int tag : view.tags()) {
+        view.selectTab(tag);
+        QApplication::processEvents();
+        check(window(), QStringLiteral("preferences tab %1").arg(tag));
+    }
+    int windows = 0;
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top != &window()) {
+            ++windows;
+            check(*top, top->windowTitle() + QStringLiteral(" (") + QString::fromLatin1(top->metaObject()->className())
+                            + u')');
+        }
+    }
+    EXPECT_GE(windows, 5) << "the shade, the sticky note, the log, the image and the note preview";
+    EXPECT_TRUE(seen.contains(QStringLiteral("Zoom In (Ctrl++)"))) << "the image preview's keys were read";
+    EXPECT_TRUE(seen.contains(QStringLiteral("Visible part"))) << "the preferences' back ends were read";
+    ImagePreviewWindowController::shared().window()->hide();
+    LogWindowController::shared().window().hide();
 }
 
 TEST_F(PreferencesOnX11, ARealDotDragReordersTheWorkspaces)

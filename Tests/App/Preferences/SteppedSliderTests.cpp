@@ -4,6 +4,7 @@
 
 #include "MirelNotes/Preferences/AppearanceLabels.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QSlider>
 
@@ -98,7 +99,9 @@ TEST_F(SteppedSliderTest, ATrailingValueIsRightAlignedAfterTheSlider)
     EXPECT_EQ(row.valueLabel().text(), QStringLiteral("4.0 pt"));
     EXPECT_TRUE(row.valueLabel().alignment() & Qt::AlignRight);
     EXPECT_GT(row.valueLabel().geometry().left(), row.slider().geometry().right());
-    EXPECT_EQ(row.valueLabel().width(), 40);
+    EXPECT_GE(row.valueLabel().width(), 40) << "the design's width at the least";
+    const int widest = QFontMetrics(row.valueLabel().font()).horizontalAdvance(QStringLiteral("12.0 pt"));
+    EXPECT_GE(row.valueLabel().width(), widest) << "and room for the widest value";
 }
 
 } // namespace

@@ -43,8 +43,7 @@ TEST_F(WorkspaceRowTest, NumbersRunOneToNineAndHiddenRowsAreFainter)
 {
     ASSERT_EQ(list->rows().size(), 11);
     EXPECT_EQ(row(0).number().text(), QStringLiteral("1"));
-    EXPECT_EQ(row(8).number().text(), QStringLiteral("9"));
-    EXPECT_EQ(row(9).number().text(), QString());
+    EXPECT_EQ(row(2).number().text(), QStringLiteral("3"));
     const struct {
         qsizetype position;
         double marker, number, name;
@@ -62,6 +61,26 @@ TEST_F(WorkspaceRowTest, NumbersRunOneToNineAndHiddenRowsAreFainter)
     EXPECT_EQ(row(0).marker().opacity(), 0.35);
     EXPECT_EQ(widgetOpacity(row(0).number()), 0.4);
     EXPECT_EQ(widgetOpacity(row(0).nameField()), 0.5);
+}
+
+// The numbers are the digits of the Ctrl+digit keys, which step through the
+// visible workspaces only: a hidden one has none and those after it move up.
+TEST_F(WorkspaceRowTest, NumbersAreTheDigitsOfTheKeysThatSelectTheVisibleWorkspaces)
+{
+    const auto numbers = [this] {
+        QStringList shown;
+        for (const WorkspaceRow* each : list->rows())
+            shown.append(each->number().text());
+        return shown.join(u',');
+    };
+    EXPECT_EQ(numbers(), QStringLiteral("1,2,3,,,,,,,,")) << "the first three are visible";
+    prefs->setTabGroupVisibleCount(11);
+    EXPECT_EQ(numbers(), QStringLiteral("1,2,3,4,5,6,7,8,9,,")) << "no key past the ninth";
+    QTest::mouseClick(&row(2).visibleBox(), Qt::LeftButton);
+    ASSERT_FALSE(prefs->workspaces().at(2).isVisible);
+    EXPECT_EQ(numbers(), QStringLiteral("1,2,,3,4,5,6,7,8,9,")) << "the fourth workspace is Ctrl+3's";
+    prefs->setTabGroupOrder({2, 0, 1, 3, 4, 5, 6, 7, 8, 9, 10});
+    EXPECT_EQ(numbers(), QStringLiteral(",1,2,3,4,5,6,7,8,9,")) << "the hidden one moved first, still without a key";
 }
 
 TEST_F(WorkspaceRowTest, AFolderChosenForOneWorkspaceLeavesTheOthersPickers)

@@ -307,4 +307,21 @@ TEST(AwningInItsWindow, AClickThatRebuildsTheAwningStillTogglesAndLeavesNoDangli
     EXPECT_TRUE(controller.view()->isVisible());
 }
 
+// Each tab of the awning keeps its workspace's colour through a reorder.
+TEST_F(AwningTest, TabsKeepTheirWorkspacesColoursAfterAReorder)
+{
+    AwningPullTabView& awning = make(AwningStyle::stripes);
+    const qint64 count = prefs->workspaces().size();
+    ASSERT_GE(count, 3);
+    QList<QColor> before;
+    QList<qint64> reversed;
+    for (qint64 group = 0; group < count; ++group) {
+        before.append(awning.tabColor(group));
+        reversed.prepend(group);
+    }
+    prefs->setTabGroupOrder(reversed);
+    for (qint64 group = 0; group < count; ++group)
+        EXPECT_EQ(awning.tabColor(group), before.at(count - 1 - group)) << group;
+}
+
 } // namespace

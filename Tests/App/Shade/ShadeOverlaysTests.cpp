@@ -336,4 +336,25 @@ TEST_F(ShadeOverlays_, TheSwitcherDrawsAnyHighlightAndManyGroups)
     EXPECT_EQ(groupColor(24), groupColor(19)) << "indices past the table take its last colour";
 }
 
+// A workspace keeps its colour wherever a reorder puts it: the card of the
+// workspace now first is drawn in the colour it had as the last of twenty.
+TEST_F(ShadeOverlays_, SwitcherCardsKeepTheirWorkspacesColoursAfterAReorder)
+{
+    setGroups(20, 20);
+    make(QSize(1600, 400));
+    QList<qint64> reversed;
+    for (qint64 position = 19; position >= 0; --position)
+        reversed.append(position);
+    prefs->setTabGroupOrder(reversed);
+    appState.setAltTabHighlightedGroup(0);
+    appState.setShowAltTabSwitcher(true);
+    settle();
+    AltTabSwitcherOverlay* switcher = overlays().switcher();
+    const QRect card = switcher->switcherRect();
+    ASSERT_EQ(switcher->cards().size(), 20);
+    ASSERT_TRUE(switcher->cards().at(0).highlighted);
+    const QPoint dot(card.left() + 24 + 26, card.top() + 16 + 14);
+    EXPECT_EQ(switcher->grab().toImage().pixelColor(dot).rgb(), groupColor(19).rgb());
+}
+
 } // namespace

@@ -304,4 +304,20 @@ TEST_F(ShadeToolbar_, AForeignTextDropIsACopyAndMovesNothing)
     EXPECT_EQ(toolbar().groupDots().draggingGroup(), std::nullopt);
 }
 
+// The dots of reordered workspaces keep each workspace's colour.
+TEST_F(ShadeToolbar_, DotsKeepTheirWorkspacesColoursAfterAReorder)
+{
+    setGroups({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, 3);
+    make();
+    prefs->setTabGroupOrder({2, 0, 1});
+    const QList<GroupDot*> dots = toolbar().groupDots().dots();
+    ASSERT_EQ(dots.size(), 3);
+    const QList<int> colourIndices{2, 0, 1};
+    for (int position = 0; position < 3; ++position) {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(dots.at(position)->toolTip(), QStringList({"C", "A", "B"}).at(position));
+        EXPECT_EQ(dots.at(position)->color(), ShadeStyle::groupColor(colourIndices.at(position), false));
+    }
+}
+
 } // namespace

@@ -204,6 +204,18 @@ TEST_F(SidebarMenusTest, GroupRootItemsListTheVisibleGroupsWithTheirColours)
     EXPECT_FALSE(prefs->rootPath(1));
 }
 
+TEST_F(SidebarMenusTest, GroupRootItemsKeepEachWorkspacesColourAfterAReorder)
+{
+    prefs->setWorkspaces({WorkspaceConfig::makeDefault(0), WorkspaceConfig::makeDefault(1), WorkspaceConfig::makeDefault(2)});
+    prefs->setTabGroupOrder({2, 0, 1});
+    const QList<SidebarMenus::GroupRootItem> items =
+        SidebarMenus::groupRootItems(*prefs, vault.path(QStringLiteral("Folder")));
+    ASSERT_EQ(items.size(), 3);
+    const QList<qint64> colourIndices{2, 0, 1};
+    for (qsizetype i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i].color, groupColor(colourIndices.at(i))) << i;
+}
+
 // A folder inside an existing tree gets its own tree, so the group has a root.
 TEST_F(SidebarMenusTest, SettingAGroupRootInsideATreeGivesTheGroupARoot)
 {

@@ -42,7 +42,10 @@ TEST_F(ImagePreviewWindow, ThreeImagesShowTheSecondFittedWithItsCounterAndChevro
     EXPECT_EQ(symbolsOf(shown), (QStringList{"minus.magnifyingglass", "plus.magnifyingglass", "1.magnifyingglass",
                                              "arrow.up.left.and.arrow.down.right", "chevron.left", "chevron.right"}));
     EXPECT_EQ(shown.previousButton()->toolTip(), QStringLiteral("Previous Image (→ / ↑)"));
-    EXPECT_EQ(shown.toolButtons().first()->toolTip(), QStringLiteral("Zoom Out (⌘\u2212)"));
+    const QStringList help{QStringLiteral("Zoom Out (Ctrl+\u2212)"), QStringLiteral("Zoom In (Ctrl++)"),
+                           QStringLiteral("Actual Size (100%)"), QStringLiteral("Fit to Window (Ctrl+0)")};
+    for (qsizetype i = 0; i < help.size(); ++i)
+        EXPECT_EQ(shown.toolButtons().at(i)->toolTip(), help.at(i)) << "the keys in the desktop's words";
     EXPECT_FALSE(shown.busyIndicator()->isVisible());
     EXPECT_TRUE(shown.copyButton()->isEnabled());
     const QSize area = shown.imageView()->size();
@@ -238,13 +241,17 @@ TEST_F(ImagePreviewWindow, EscapeGivesTheFocusBackAndTheCloseButtonDoesNot)
     press(Qt::Key_Escape);
     EXPECT_FALSE(window().isVisible());
     EXPECT_EQ(returned, 1);
+    show(urls({"a.png"}), 0, false, [&] { ++returned; });
+    press(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window().isVisible()) << "Ctrl+W closes the window that has the keys";
+    EXPECT_EQ(returned, 2);
 
     show(urls({"a.png"}), 0, false, [&] { ++returned; });
     ASSERT_TRUE(window().isVisible());
     window().close(); // the title bar's close button
     settle();
     EXPECT_FALSE(window().isVisible());
-    EXPECT_EQ(returned, 1);
+    EXPECT_EQ(returned, 2);
     EXPECT_NE(controller().view(), nullptr) << "closing only hides: the content stays until the next preview";
 }
 

@@ -208,4 +208,12 @@ TEST_F(LogWindowTest, HostileMessagesDrawOnOneRowEach)
     EXPECT_FALSE(list().viewport()->grab().isNull());
 }
 
+TEST_F(LogWindowTest, CtrlWClosesTheWindow)
+{
+    QWidget& window = LogWindowController::shared().window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window.isVisible());
+}
+
 } // namespace

@@ -22,6 +22,7 @@
 #include "Support/EmptiedSuite.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
@@ -448,6 +449,18 @@ TEST_F(NotePreviewWindowOnScreen, MissingOrUnreadableNotesShowAnEmptyPreview)
         closeAndForget(*controller);
     }
     EXPECT_FALSE(QFile::exists(urls[0].toLocalFile())) << "nothing was written";
+}
+
+TEST_F(NotePreviewWindowOnScreen, CtrlWClosesTheWindow)
+{
+    NotePreviewWindowController& preview = open(write(QStringLiteral("# Closing\n")));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview.window()));
+    const QPointer<NotePreviewWindowController> controller = &preview;
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &preview.window();
+    QTest::keyClick(keys, Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(controller.isNull()) << "closed, as its close button closes it";
+    EXPECT_EQ(NotePreviewWindowController::openCount(), 0);
 }
 
 } // namespace

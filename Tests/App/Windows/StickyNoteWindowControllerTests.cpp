@@ -461,4 +461,19 @@ TEST_F(StickyWindowTest, UndoBringsBackTheLocalEditAfterAConflictingOutsideChang
     EXPECT_EQ(sticky.fileContent().text(), QStringLiteral("Xone\ntwo\nthree\n"));
 }
 
+// The border of a sticky note keeps its workspace's colour when the
+// workspaces are reordered and the note follows its workspace to a new place.
+TEST_F(StickyWindowTest, TheAccentFollowsTheWorkspaceThroughAReorder)
+{
+    StickyNoteWindowController& sticky = make(note(QStringLiteral("Plan.md"), "# Plan\n"), false, 2);
+    const QColor before = content().accent();
+    const qint64 count = prefs->workspaces().size();
+    QList<qint64> reversed;
+    for (qint64 group = count - 1; group >= 0; --group)
+        reversed.append(group);
+    prefs->setTabGroupOrder(reversed);
+    sticky.setGroupIndex(int(count - 1 - 2)); // as the open notes follow a reorder
+    EXPECT_EQ(content().accent(), before);
+}
+
 } // namespace

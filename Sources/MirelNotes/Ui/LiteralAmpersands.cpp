@@ -1,0 +1,6 @@
+#include "LiteralAmpersands.h"
+
+QString literalAmpersands(QString text)
+{
+    return text.replace(u'&', QStringLiteral("&&"));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Support/App/X11TestClient.h"
+#include "Support/XvfbServer.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+// openbox managing the test's X server while the object lives: windows get
+// frames, focus on click and stacking in layers, as on a desktop.
+class OpenboxSession {
+public:
+    OpenboxSession(const QByteArray& displayName, const X11TestClient& client)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(displayName));
+        m_process.setProcessEnvironment(environment);
+        // No autostart programs: only the window manager itself.
+        m_process.start(QStringLiteral("openbox"),
+                        {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("true")});
+        // A managing window manager names its check window on the root.
+        m_managing = m_process.waitForStarted() && waitUntil([&client] {
+            return !client.property32(client.root(), "_NET_SUPPORTING_WM_CHECK").isEmpty();
+        }, 20000);
+    }
+    ~OpenboxSession()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+    OpenboxSession(const OpenboxSession&) = delete;
+    OpenboxSession& operator=(const OpenboxSession&) = delete;
+
+    bool isManaging() const { return m_managing; }
+
+private:
+    QProcess m_process;
+    bool m_managing = false;
+};
