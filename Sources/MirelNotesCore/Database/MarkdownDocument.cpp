@@ -76,7 +76,7 @@ MarkdownDocument::Composed MarkdownDocument::composeText(const FrontMatter& fron
     }
     const FrontMatterWriteResult block = FrontMatterParser::serializeBlock(frontMatter);
     if (!block.text)
-        return {std::nullopt, QStringLiteral("the front-matter key \"%1\" cannot be written").arg(block.refusal->key)};
+        return {std::nullopt, FrontMatterParser::refusalText(*block.refusal)};
     return {*block.text + QLatin1String("\n\n") + body, QString()};
 }
 

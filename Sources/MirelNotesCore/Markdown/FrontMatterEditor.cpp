@@ -87,7 +87,7 @@ std::optional<QStringList> entryLines(const QString& key, const FrontMatterValue
     entry.insert(key, value);
     const FrontMatterWriteResult written = FrontMatterParser::serialize(entry, 0);
     if (!written.text) {
-        *refusal = QStringLiteral("the front-matter key \"%1\" cannot be written").arg(key);
+        *refusal = FrontMatterParser::refusalText(*written.refusal);
         return std::nullopt;
     }
     return written.text->split(u'\n');

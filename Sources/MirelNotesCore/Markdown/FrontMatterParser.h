@@ -12,6 +12,7 @@
 // back as something else.
 struct FrontMatterRefusal {
     enum class Reason {
+        invalidKey,      // empty, or holding a control, separator or non-character
         unreadableKey,   // the key line would not read back as this key
         unwritableValue, // no written form reads back as the value
         tooDeep,         // containers nest deeper than the reader keeps
@@ -75,5 +76,8 @@ FrontMatterWriteResult serializeBlock(const FrontMatter& dict);
 // dict, an array that needs the block form, a date outside years 1-9999, a
 // string that no quoting keeps).
 std::optional<QString> serializeScalar(const FrontMatterValue& value);
+// What a refusal means, in words for the user; a key's unprintable
+// characters are shown as \u escapes.
+QString refusalText(const FrontMatterRefusal& refusal);
 
 } // namespace FrontMatterParser

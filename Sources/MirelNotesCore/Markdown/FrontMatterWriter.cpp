@@ -5,6 +5,9 @@
 
 #include "FrontMatterSyntax.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using Kind = FrontMatterValue::Kind;
@@ -190,6 +193,52 @@ std::optional<QString> oneLineText(const FrontMatterValue& value, Place place)
     return value.asString();
 }
 
+// A character no key may hold: a control (a NUL cuts the text short for many
+// readers), a line or paragraph separator (some editors break the line
+// there), a non-character, or half of a surrogate pair.
+bool isForbiddenInKey(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Other_Control || category == QChar::Other_Surrogate
+        || category == QChar::Separator_Line || category == QChar::Separator_Paragraph || QChar::isNonCharacter(c);
+}
+
+// The code points of a text; a surrogate without its other half stays one.
+std::vector<char32_t> codePoints(QStringView text)
+{
+    std::vector<char32_t> points;
+    points.reserve(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            points.push_back(QChar::surrogateToUcs4(c, text[i + 1]));
+            ++i;
+        } else {
+            points.push_back(c.unicode());
+        }
+    }
+    return points;
+}
+
+bool isValidKey(const QString& key)
+{
+    const std::vector<char32_t> points = codePoints(key);
+    return !points.empty() && std::none_of(points.begin(), points.end(), isForbiddenInKey);
+}
+
+// The key as the user can read it: forbidden characters as \uXXXX.
+QString printableKey(const QString& key)
+{
+    QString printable;
+    for (const char32_t c : codePoints(key)) {
+        if (isForbiddenInKey(c))
+            printable += QStringLiteral("\\u") + QString::number(uint(c), 16).toUpper().rightJustified(4, u'0');
+        else
+            printable += QString::fromUcs4(&c, 1);
+    }
+    return printable;
+}
+
 bool isScalar(const FrontMatterValue& value)
 {
     return !isContainer(value);
@@ -226,8 +275,6 @@ private:
     // begins with "- " would turn the block into an array.
     static bool keyReadsBack(const QString& prefix, const QString& key, bool firstInBlock)
     {
-        if (hasLineBreak(key))
-            return false;
         const QString line = prefix + key + u':';
         const std::optional<FrontMatterSyntax::KeyLine> read = FrontMatterSyntax::readKeyLine(line);
         return read && read->indent == prefix.size() && read->key == key && read->valueText.isEmpty()
@@ -243,6 +290,8 @@ private:
     bool writeEntry(const QString& key, const FrontMatterValue& value, int indent, bool firstInBlock,
                     QStringList& lines)
     {
+        if (!isValidKey(key))
+            return refuse(Reason::invalidKey, key);
         const QString prefix(indent, u' ');
         if (!keyReadsBack(prefix, key, firstInBlock))
             return refuse(Reason::unreadableKey, key);
@@ -345,6 +394,16 @@ std::optional<QString> serializeScalar(const FrontMatterValue& value)
     if (nestsDeeper(value, maxDepth))
         return std::nullopt;
     return oneLineText(value, Place::line);
+}
+
+QString refusalText(const FrontMatterRefusal& refusal)
+{
+    if (refusal.reason == FrontMatterRefusal::Reason::invalidKey && refusal.key.isEmpty())
+        return QStringLiteral("a front-matter key cannot be empty");
+    const QString key = printableKey(refusal.key);
+    if (refusal.reason == FrontMatterRefusal::Reason::invalidKey)
+        return QStringLiteral("the front-matter key \"%1\" holds a character a key cannot hold").arg(key);
+    return QStringLiteral("the front-matter key \"%1\" cannot be written").arg(key);
 }
 
 } // namespace FrontMatterParser

@@ -29,7 +29,7 @@ const QStringList& fragments()
 const QStringList& keyPool()
 {
     static const QStringList keys{"title", "tags", "a", "B", "é", "e\u0301x", "日本", "😀", "\uE000", "key with spaces",
-                                  "k-1", "'q'", "x:y", "a:", "", "Ω", "z9", "_"};
+                                  "k-1", "'q'", "x:y", "a:", "Ω", "z9", "_"};
     return keys;
 }
 

@@ -1,4 +1,5 @@
 #include "FrontMatterTestValues.h"
+#include "MirelNotesCore/Markdown/FrontMatterEditor.h"
 #include "MirelNotesCore/Markdown/FrontMatterParser.h"
 
 #include <gtest/gtest.h>
@@ -180,11 +181,11 @@ struct RefusalCase {
 TEST(FrontMatterWriter, RefusesWhatWouldReadBackDifferently)
 {
     const std::vector<RefusalCase> cases{
-        {"line feed in a key", dict({{"a\nb", integer(1)}}), Reason::unreadableKey, "a\nb"},
-        {"carriage return in a key", dict({{"a\r", integer(1)}}), Reason::unreadableKey, "a\r"},
+        {"line feed in a key", dict({{"a\nb", integer(1)}}), Reason::invalidKey, "a\nb"},
+        {"carriage return in a key", dict({{"a\r", integer(1)}}), Reason::invalidKey, "a\r"},
         {"key colon", dict({{"a: b", integer(1)}}), Reason::unreadableKey, "a: b"},
         {"leading blank", dict({{" a", integer(1)}}), Reason::unreadableKey, " a"},
-        {"trailing tab", dict({{"a\t", integer(1)}}), Reason::unreadableKey, "a\t"},
+        {"trailing tab", dict({{"a\t", integer(1)}}), Reason::invalidKey, "a\t"},
         {"comment", dict({{"#a", integer(1)}}), Reason::unreadableKey, "#a"},
         {"quote hides the colon", dict({{"it's", integer(1)}}), Reason::unreadableKey, "it's"},
         {"nested key", dict({{"m", map({{"ok", integer(1)}, {"x: y", integer(2)}})}}), Reason::unreadableKey, "x: y"},
@@ -208,6 +209,59 @@ TEST(FrontMatterWriter, RefusesWhatWouldReadBackDifferently)
     }
 }
 
+// A key that is empty or holds a character no key may hold is refused where
+// it stands, at the top or nested, and the words for the user show it printably.
+TEST(FrontMatterWriter, RefusesEmptyKeysAndKeysWithForbiddenCharacters)
+{
+    struct KeyCase {
+        const char* name;
+        QString key;
+        QString message;
+    };
+    const auto shownAs = [](const char* printable) {
+        return QStringLiteral("the front-matter key \"%1\" holds a character a key cannot hold").arg(QString::fromUtf8(printable));
+    };
+    const char32_t lastNonCharacter = 0x10FFFF;
+    const std::vector<KeyCase> cases{
+        {"empty", QString(), QStringLiteral("a front-matter key cannot be empty")},
+        {"NUL inside", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), shownAs("a\\u0000b")},
+        {"NUL alone", QString(QChar(0)), shownAs("\\u0000")},
+        {"tab inside", QStringLiteral("a\tb"), shownAs("a\\u0009b")},
+        {"escape sequence", QStringLiteral("a\x1b[1m"), shownAs("a\\u001B[1m")},
+        {"delete", QStringLiteral("a\x7f"), shownAs("a\\u007F")},
+        {"next line (C1)", QStringLiteral("a\u0085"), shownAs("a\\u0085")},
+        {"line separator", QStringLiteral("a\u2028b"), shownAs("a\\u2028b")},
+        {"paragraph separator", QStringLiteral("\u2029"), shownAs("\\u2029")},
+        {"non-character", QStringLiteral("a\uFFFE"), shownAs("a\\uFFFE")},
+        {"non-character past the basic plane", QString::fromUcs4(&lastNonCharacter, 1), shownAs("\\u10FFFF")},
+        {"lone high surrogate", QStringLiteral("a") + QChar(0xD800), shownAs("a\\uD800")},
+        {"lone low surrogate", QChar(0xDC00) + QStringLiteral("b"), shownAs("\\uDC00b")},
+    };
+    for (const KeyCase& c : cases) {
+        FrontMatter top;
+        top.insert(QStringLiteral("fine"), integer(1));
+        top.insert(c.key, integer(2));
+        FrontMatter inner;
+        inner.insert(c.key, integer(3));
+        FrontMatter nested;
+        nested.insert(QStringLiteral("m"), FrontMatterValue::fromDict(inner));
+        for (const FrontMatter& input : {top, nested}) {
+            const FrontMatterWriteResult result = FrontMatterParser::serializeBlock(input);
+            EXPECT_FALSE(result.text.has_value()) << c.name;
+            ASSERT_TRUE(result.refusal.has_value()) << c.name;
+            EXPECT_EQ(result.refusal->reason, Reason::invalidKey) << c.name;
+            EXPECT_EQ(result.refusal->key, c.key) << c.name;
+            EXPECT_EQ(FrontMatterParser::refusalText(*result.refusal), c.message) << c.name;
+        }
+        // A caller that edits a note's text is refused with the same words.
+        const QString note = QStringLiteral("---\nfine: 1\n---\n\nBody\n");
+        const FrontMatterEditor::Edit edit = FrontMatterEditor::setKey(note, c.key, integer(2));
+        EXPECT_FALSE(edit.text.has_value()) << c.name;
+        EXPECT_EQ(edit.refused, FrontMatterEditor::Edit::Refusal::unwritable) << c.name;
+        EXPECT_EQ(edit.reason, c.message) << c.name;
+    }
+}
+
 TEST(FrontMatterWriter, KeysThatReadBackAreWritten)
 {
     checkWrites({
@@ -216,7 +270,6 @@ TEST(FrontMatterWriter, KeysThatReadBackAreWritten)
          "m:\n  +a: 2\n  - b: 1"},
         {"final colon", dict({{"a:", integer(1)}}), "a:: 1"},
         {"balanced quotes", dict({{"'a: b'", integer(1)}}), "'a: b': 1"},
-        {"empty key", dict({{"", integer(1)}}), ": 1"},
         {"url-like key", dict({{"http://x", integer(1)}}), "http://x: 1"},
     });
 }
