@@ -12,6 +12,7 @@
 #include "MirelNotesCore/Notes/StickyNoteState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPainter>
@@ -72,6 +73,11 @@ StickyNoteContentView::StickyNoteContentView(FileContentBinding& fileContent, St
         showStatus();
     });
     connect(&m_fileContent, &FileContentBinding::noticeChanged, this, &StickyNoteContentView::showStatus);
+    connect(&m_fileContent, &FileContentBinding::unsavedTextKept, this, [this](const QString& path) {
+        m_keptIn = path.isEmpty() ? QStringLiteral("Your text could not be kept in a copy")
+                                  : QStringLiteral("Your text is kept in %1").arg(QFileInfo(path).fileName());
+        showStatus();
+    });
     connect(&m_fileContent, &FileContentBinding::urlChanged, this, [this](const QUrl& url) {
         if (m_editor)
             m_editor->setDocumentURL(url);
@@ -197,6 +203,8 @@ void StickyNoteContentView::showStatus()
         text = m_unsavedReason;
     if (!m_fileContent.notice().isEmpty() && !m_noticeTimer.isActive())
         m_noticeTimer.start();
+    if (!m_keptIn.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + m_keptIn;
     m_status->setText(text);
     m_status->setVisible(!text.isEmpty());
     update();

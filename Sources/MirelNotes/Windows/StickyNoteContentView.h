@@ -67,4 +67,6 @@ private:
     MarkdownEditorView* m_editor = nullptr; // a child, rebuilt on every expand
     QTimer m_noticeTimer;
     QString m_unsavedReason;
+    // Where text that could not be saved was kept, told under the status.
+    QString m_keptIn;
 };

@@ -50,11 +50,13 @@ FileContentBinding::FileContentBinding(const QUrl& url, Options options, QObject
     , m_generation(nextGeneration())
 {
     m_debounce->setSingleShot(true);
+    m_saveDeadline.setSingleShot(true);
     if (!m_saveQueue) {
         m_ownQueue = std::make_unique<NoteSaveQueue>();
         m_saveQueue = m_ownQueue.get();
     }
     connect(m_debounce.get(), &QTimer::timeout, this, &FileContentBinding::saveDue);
+    connect(&m_saveDeadline, &QTimer::timeout, this, &FileContentBinding::saveDue);
     connect(m_saveQueue, &NoteSaveQueue::finished, this, &FileContentBinding::saveFinished);
     connect(&m_watcher, &DirectoryWatcher::changed, this, &FileContentBinding::fileChanged);
     attach();
@@ -162,7 +164,7 @@ void FileContentBinding::documentManagedChanged(bool managed)
     m_readRunning = false;
     if (managed) {
         flushPendingSave();
-        m_debounce->stop();
+        disarm();
         m_retryNeeded = false;
         m_saveFailure.clear();
         stopWatching();
@@ -274,10 +276,16 @@ void FileContentBinding::fileChanged()
 }
 
 // The result comes back on the GUI thread through the application object, so
-// that a binding released meanwhile is simply not found.
+// that a binding released meanwhile is simply not found. A link put in the
+// file's place that leads out of the roots is not read at all.
 void FileContentBinding::readInBackground()
 {
     const quint64 ticket = ++m_readTicket;
+    if (const std::optional<QString> outside = outsideRoots()) {
+        m_readRunning = false;
+        becameUnreadable(*outside);
+        return;
+    }
     m_readRunning = true;
     const QString path = m_url.toLocalFile();
     const QStringList known = QStringList{m_text, m_base} + ownTexts();
@@ -323,11 +331,21 @@ void FileContentBinding::readFailed(const NoteFileReadResult& read)
         setLoadState(LoadState::missing);
         return;
     }
-    const QString reason = NoteFileCodec::failureDescription(read);
+    becameUnreadable(NoteFileCodec::failureDescription(read));
+}
+
+// Something that is no note took the file's place (a folder, a pipe, a link
+// out of the roots): it is never written, so an edit still waiting for its
+// save is kept in a conflict copy at once rather than only at the close.
+void FileContentBinding::becameUnreadable(const QString& reason)
+{
     AppLogger::log(QStringLiteral("Sticky note read failed: %1 — %2").arg(m_url.toLocalFile(), reason),
                    fileIOCategory, LogEntry::Level::error);
+    const bool editWaits = m_document->text() != m_base;
     m_document->setReadFailure(reason);
     setLoadState(LoadState::unreadable, reason);
+    if (editWaits)
+        keepUnsavedText(reason);
 }
 
 void FileContentBinding::applyDiskText(const NoteFileText& disk)
@@ -356,7 +374,7 @@ void FileContentBinding::applyDiskText(const NoteFileText& disk)
         break;
     }
     if (m_text == m_base) {
-        m_debounce->stop();
+        disarm();
         m_retryNeeded = false;
     } else if (m_retryNeeded && !m_isFlushing) {
         arm();
@@ -371,7 +389,7 @@ void FileContentBinding::conflicted(const QString& diskText)
     AppLogger::log(QStringLiteral("Sticky note conflict: %1 changed on disk; its version replaced the local edit")
                        .arg(m_url.toLocalFile()),
                    conflictCategory, LogEntry::Level::warning);
-    m_debounce->stop();
+    disarm();
     m_retryNeeded = false;
     takeOutsideText(diskText);
     setNotice(conflictNotice);

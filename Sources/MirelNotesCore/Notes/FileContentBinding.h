@@ -26,7 +26,9 @@
 //   has no watch and no save waiting.
 // - unmanaged: edits still go into the document at once, so every holder shows
 //   one text over the one undo history; the binding saves the document's text
-//   half a second after the last edit and watches the file's folder for the
+//   half a second after the last edit, and at most half a second after the
+//   first edit not yet saved, so steady typing is written every half second
+//   and a crash loses no more than that. It watches the file's folder for the
 //   file's name (so a replacement by rename is seen as well as a write in place).
 //
 // A save never writes over a text the binding has not read: the save job reads
@@ -65,7 +67,8 @@ public:
 
     struct Options {
         // The debounce of saves: made single-shot; by default one of
-        // defaultSaveDelay.
+        // defaultSaveDelay. Its interval is also the longest a save waits
+        // from the first edit it carries.
         std::unique_ptr<QTimer> debounce;
         // A queue the binding shares with others (it must outlive the
         // binding); by default the binding has its own.
@@ -127,8 +130,10 @@ signals:
     void loadStateChanged(FileContentBinding::LoadState state);
     void saveStateChanged(FileContentBinding::SaveState state);
     void noticeChanged(const QString& notice);
-    // The last save failed for `reason`: the text is in the file at `path`
-    // (empty when even the copy could not be written).
+    // The text could not be saved for `reason`: it is in the file at `path`
+    // (empty when even the copy could not be written). Told at the close when
+    // the last save failed, and at once when the file turns into something
+    // that is no note while an edit waits.
     void unsavedTextKept(const QString& path, const QString& reason);
 
 private:
@@ -156,6 +161,7 @@ private:
     void readInBackground();
     void readFinished(quint64 ticket, const NoteFileReadResult& read);
     void readFailed(const NoteFileReadResult& read);
+    void becameUnreadable(const QString& reason);
     void applyDiskText(const NoteFileText& disk);
     void conflicted(const QString& diskText);
     void takeOutsideText(const QString& text);
@@ -167,6 +173,7 @@ private:
     // The binding saves edits itself: it may write and the note store does not hold the file.
     bool savesItself() const;
     void arm();
+    void disarm();
     void saveDue();
     bool postSave(NoteSaveRequest::Kind kind);
     QStringList ownTexts() const;
@@ -191,6 +198,7 @@ private:
     QString m_text;
     std::shared_ptr<SharedDocument> m_document;
     std::unique_ptr<QTimer> m_debounce;
+    QTimer m_saveDeadline; // the longest wait of a save, from the first edit not yet posted
     std::unique_ptr<NoteSaveQueue> m_ownQueue;
     NoteSaveQueue* m_saveQueue = nullptr;
     QStringList m_allowedRoots;
@@ -205,6 +213,8 @@ private:
     quint64 m_generation = 0;
     QList<SaveInFlight> m_savesInFlight;
     std::optional<QString> m_lastWrittenText;
+    // The text last kept in a conflict copy: the same words are not copied twice.
+    std::optional<QString> m_keptText;
     bool m_retryNeeded = false;
     bool m_isFlushing = false;
     // Another program's text replaced the local one during a flush: the flush

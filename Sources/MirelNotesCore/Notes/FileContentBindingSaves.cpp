@@ -37,14 +37,25 @@ bool FileContentBinding::savesItself() const
     return canWrite() && !m_document->isManaged();
 }
 
+// Each edit restarts the quiet time; the deadline runs from the first edit
+// not yet posted, so steady typing is still written every delay.
 void FileContentBinding::arm()
 {
     m_debounce->start();
+    if (!m_saveDeadline.isActive())
+        m_saveDeadline.start(m_debounce->intervalAsDuration());
     updateSaveState();
+}
+
+void FileContentBinding::disarm()
+{
+    m_debounce->stop();
+    m_saveDeadline.stop();
 }
 
 void FileContentBinding::saveDue()
 {
+    disarm();
     if (!postSave(NoteSaveRequest::Kind::debounced) && m_loadState == LoadState::unreadable && m_text != m_base) {
         m_retryNeeded = true;
         saveFailed(m_url.toString(QUrl::PreferLocalFile), m_loadFailure);
@@ -58,7 +69,7 @@ bool FileContentBinding::postSave(NoteSaveRequest::Kind kind)
     if (!canWrite())
         return false;
     if (const std::optional<QString> outside = outsideRoots()) {
-        m_debounce->stop();
+        disarm();
         m_retryNeeded = true;
         saveFailed(m_url.toLocalFile(), *outside);
         return false;
@@ -95,7 +106,7 @@ std::optional<QString> FileContentBinding::flushPendingSave()
     m_flushConflict.reset();
     m_saveQueue->finishPending();
     for (int attempt = 0; attempt < flushAttempts && hasPendingSave(); ++attempt) {
-        m_debounce->stop();
+        disarm();
         if (!postSave(NoteSaveRequest::Kind::immediate))
             break;
         m_saveQueue->finishPending();
@@ -150,6 +161,7 @@ void FileContentBinding::saveWritten(const NoteSaveRequest& request)
 {
     m_base = request.text;
     m_lastWrittenText = request.text;
+    m_keptText.reset();
     if (!m_saveFailure.isEmpty()) {
         AppLogger::log(QStringLiteral("Sticky note saved after earlier failures: ") + request.path, savesCategory,
                        LogEntry::Level::info);
@@ -179,6 +191,10 @@ void FileContentBinding::readNowAndApply()
 {
     ++m_readTicket;
     m_readRunning = false;
+    if (const std::optional<QString> outside = outsideRoots()) {
+        becameUnreadable(*outside);
+        return;
+    }
     const NoteFileReadResult read = NoteFileCodec::read(m_url.toLocalFile());
     if (!read.note) {
         readFailed(read);
@@ -203,6 +219,8 @@ std::optional<QString> FileContentBinding::outsideRoots() const
 // note store keeps one, beside the file or, with its folder gone, in the vault.
 void FileContentBinding::keepUnsavedText(const QString& reason)
 {
+    if (m_keptText == m_document->text())
+        return;
     const QString path = m_url.toLocalFile();
     QStringList candidates{path};
     if (!m_allowedRoots.isEmpty())
@@ -218,12 +236,14 @@ void FileContentBinding::keepUnsavedText(const QString& reason)
             break;
         }
     }
-    if (kept.isEmpty())
+    if (kept.isEmpty()) {
         AppLogger::log(QStringLiteral("Sticky note text not kept: %1 — %2").arg(path, reason), conflictCategory,
                        LogEntry::Level::error);
-    else
+    } else {
+        m_keptText = m_document->text();
         AppLogger::log(QStringLiteral("Sticky note text kept in %1: %2").arg(kept, reason), conflictCategory,
                        LogEntry::Level::warning);
+    }
     emit unsavedTextKept(kept, reason);
 }
 

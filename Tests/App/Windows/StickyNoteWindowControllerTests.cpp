@@ -386,6 +386,36 @@ TEST_F(StickyWindowTest, ReadOnlyFromTheEditorAndForUnreadableFiles)
     EXPECT_FALSE(content().statusLine().text().isEmpty());
 }
 
+// A folder takes the note's place while typed words wait for their save: the
+// words are kept in a copy at once, and the window says why and where.
+TEST_F(StickyWindowTest, AFileTurnedIntoAFolderWhileTypingKeepsTheWordsAndSaysWhere)
+{
+    const QUrl url = note(QStringLiteral("a.md"), "abc\n");
+    FileContentBinding::Options options;
+    options.debounce = std::make_unique<QTimer>();
+    options.debounce->setInterval(std::chrono::hours(1)); // the words wait until the folder comes
+    options.allowedRoots = {vault.root()};
+    StickyNoteWindowController& sticky = make(url, false, 0, std::move(options));
+    ASSERT_NE(textView(), nullptr);
+    textView()->setFocus();
+    textView()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView(), QStringLiteral("typed"));
+    ASSERT_TRUE(QFile::remove(vault.path(QStringLiteral("a.md"))));
+    ASSERT_TRUE(QDir().mkpath(vault.path(QStringLiteral("a.md"))));
+
+    ASSERT_TRUE(waitUntilIdle([&] { return content().statusLine().text().contains(QStringLiteral("kept in")); }))
+        << content().statusLine().text().toStdString();
+    const QStringList copies = QDir(vault.root()).entryList({QStringLiteral("a (conflict *).md")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(vault.path(copies.first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("abc\ntyped"));
+    EXPECT_TRUE(content().statusLine().isVisible());
+    EXPECT_EQ(content().statusLine().text(),
+              sticky.fileContent().loadFailure() + QStringLiteral("\nYour text is kept in ") + copies.first());
+    EXPECT_TRUE(textView()->options().readOnly);
+}
+
 TEST_F(StickyWindowTest, TypingSavesAndANoticeShowsUntilCleared)
 {
     StickyNoteWindowController& sticky = make(note(QStringLiteral("a.md"), "abc"));

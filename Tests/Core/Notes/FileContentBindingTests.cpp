@@ -105,6 +105,36 @@ TEST_F(FileContentBindingTest, ABurstOfEditsIsWrittenOnceWithTheLastText)
     EXPECT_EQ(logCount(QStringLiteral("Saved: Sticky.md")) - savesBefore, 1);
 }
 
+// Keys come faster than the save delay for far longer than it: with the
+// default delay the file is still written while the typing goes on, so a
+// crash never costs more than one delay of typing.
+TEST_F(FileContentBindingTest, SteadyTypingIsWrittenWhileItGoesOn)
+{
+    SaveTest::writeAsOtherProgram(path, "start\n");
+    FileContentBinding binding(url, FileContentBinding::Options{});
+    ASSERT_EQ(binding.debounce().intervalAsDuration(), FileContentBinding::defaultSaveDelay);
+    constexpr auto keyInterval = FileContentBinding::defaultSaveDelay / 10;
+    constexpr int mostKeys = 400; // forty delays of typing
+    QString typed = binding.text();
+    QStringList texts;
+    QTimer typing;
+    typing.setInterval(keyInterval);
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        typed += u'x';
+        texts.append(typed);
+        edit(binding, typed);
+        if (texts.size() == mostKeys)
+            typing.stop();
+    });
+    typing.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk() != "start\n" || !typing.isActive(); }, 600'000));
+    EXPECT_TRUE(typing.isActive()) << "nothing was written while " << texts.size() << " keys were typed";
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(disk()))) << disk().toStdString();
+    typing.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return disk() == typed.toUtf8(); }));
+    EXPECT_TRUE(settled(binding));
+}
+
 TEST_F(FileContentBindingTest, AMissingFileOpensEmptyAndTheFirstSaveMakesIt)
 {
     auto binding = bind();
@@ -547,6 +577,58 @@ TEST_F(FileContentBindingTest, ALinkLeadingOutOfTheRootsIsNeverWrittenThrough)
     edit(*inside, QStringLiteral("through\n"));
     EXPECT_EQ(inside->flushPendingSave(), std::nullopt);
     EXPECT_EQ(readFile(vault.path(QStringLiteral("real.md"))), "through\n");
+}
+
+// Something that is no note takes the file's place while an edit waits: the
+// edit goes to a conflict copy at once (a crash later loses nothing), the note
+// turns read-only, nothing outside the roots is read, and the close copies
+// the same words no second time.
+TEST_F(FileContentBindingTest, AFileReplacedByWhatIsNoNoteKeepsTheWaitingEditAtOnce)
+{
+    TempVault outside;
+    const QString outsideNote = outside.path(QStringLiteral("secret.md"));
+    NotesTest::writeFile(outsideNote, "outside words\n");
+    struct Case {
+        const char* label;
+        std::function<void(const QString& note)> replace;
+        const char* reasonHas;
+    };
+    const std::vector<Case> cases{
+        {"a folder", [](const QString& note) { ASSERT_TRUE(QDir().mkpath(note)); }, "not a regular file"},
+        {"a pipe", [](const QString& note) { ASSERT_EQ(::mkfifo(QFile::encodeName(note).constData(), 0600), 0); },
+         "not a regular file"},
+        {"a link out of the vault", [&](const QString& note) { ASSERT_TRUE(QFile::link(outsideNote, note)); },
+         "outside the vault"},
+        {"a link to a device", [](const QString& note) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), note)); },
+         "outside the vault"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        path = vault.path(QStringLiteral("Sticky %1.md").arg(++round));
+        url = fileUrl(path);
+        SaveTest::writeAsOtherProgram(path, "start\n");
+        auto binding = bind(1h, nullptr, {vault.root()});
+        QSignalSpy kept(binding.get(), &FileContentBinding::unsavedTextKept);
+        edit(*binding, QStringLiteral("typed before the swap\n"));
+        ASSERT_TRUE(QFile::remove(path)) << c.label;
+        c.replace(path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return binding->loadState() == LoadState::unreadable; })) << c.label;
+        EXPECT_TRUE(binding->loadFailure().contains(QString::fromUtf8(c.reasonHas)))
+            << c.label << ": " << binding->loadFailure().toStdString();
+        ASSERT_EQ(kept.count(), 1) << c.label;
+        const QString copy = kept.first().at(0).toString();
+        EXPECT_EQ(QFileInfo(copy).path(), vault.root()) << c.label;
+        EXPECT_EQ(readFile(copy), "typed before the swap\n") << c.label;
+        EXPECT_EQ(binding->text(), QStringLiteral("typed before the swap\n")) << c.label;
+        EXPECT_EQ(binding->sharedDocument()->text(), QStringLiteral("typed before the swap\n")) << c.label;
+
+        binding.reset();
+        EXPECT_EQ(kept.count(), 1) << c.label;
+        EXPECT_EQ(readFile(outsideNote), "outside words\n") << c.label;
+        QFileInfo(path).isDir() ? void(QDir(path).removeRecursively()) : void(QFile::remove(path));
+    }
+    const QStringList copies = QDir(vault.root()).entryList({QStringLiteral("*conflict*")}, QDir::Files);
+    EXPECT_EQ(copies.size(), qsizetype(cases.size())) << copies.join(u',').toStdString();
 }
 
 TEST_F(FileContentBindingTest, AReleaseWritesTheWaitingEdit)
