@@ -19,7 +19,7 @@ QVariant DiffListModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
         return {};
     const DiffEntry& row = entry(index.row());
-    if (row.kind == DiffEntry::Kind::separator)
-        return DiffListSummary::separatorText(row.hiddenLines);
+    if (DiffListSummary::isNoteRow(row))
+        return DiffListSummary::noteRowText(row);
     return DiffListSummary::markerText(row.kind) + row.text;
 }

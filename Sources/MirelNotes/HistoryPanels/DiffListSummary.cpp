@@ -80,6 +80,16 @@ QString separatorText(qint64 hiddenLines)
            QLatin1Char(' ') + dots;
 }
 
+bool isNoteRow(const DiffEntry& entry)
+{
+    return entry.kind == DiffEntry::Kind::separator || entry.kind == DiffEntry::Kind::notCompared;
+}
+
+QString noteRowText(const DiffEntry& entry)
+{
+    return entry.kind == DiffEntry::Kind::separator ? separatorText(entry.hiddenLines) : entry.text;
+}
+
 QString lineNumberText(std::optional<qint64> line)
 {
     return line ? QString::asprintf("%lld", static_cast<long long>(*line)) : QString();
@@ -94,6 +104,7 @@ QString markerText(DiffEntry::Kind kind)
         return QStringLiteral(" - ");
     case DiffEntry::Kind::context:
     case DiffEntry::Kind::separator:
+    case DiffEntry::Kind::notCompared:
         break;
     }
     return QStringLiteral("   ");

@@ -34,6 +34,10 @@ std::optional<qsizetype> firstChange(const std::vector<DiffEntry>& entries);
 
 // "··· 3 unchanged lines ···", "line" for one.
 QString separatorText(qint64 hiddenLines);
+// A row that stands for no line (a separator, or where the comparison stopped).
+bool isNoteRow(const DiffEntry& entry);
+// The text of such a row.
+QString noteRowText(const DiffEntry& entry);
 // A line number as the number column shows it; "" for none.
 QString lineNumberText(std::optional<qint64> line);
 // "   ", " + " or " - " by kind.

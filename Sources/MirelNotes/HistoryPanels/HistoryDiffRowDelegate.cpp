@@ -49,6 +49,7 @@ QColor HistoryDiffRowDelegate::background(int kind, bool dark)
         break;
     case DiffEntry::Kind::context:
     case DiffEntry::Kind::separator:
+    case DiffEntry::Kind::notCompared:
         return Qt::transparent;
     }
     tint.setAlphaF(dark ? 0.18f : 0.1f);
@@ -63,6 +64,7 @@ QColor HistoryDiffRowDelegate::foreground(int kind, bool dark)
     case DiffEntry::Kind::removed:
         return historyRed(dark);
     case DiffEntry::Kind::separator:
+    case DiffEntry::Kind::notCompared:
         return ShadeStyle::tertiaryText(dark);
     case DiffEntry::Kind::context:
         break;
@@ -73,7 +75,7 @@ QColor HistoryDiffRowDelegate::foreground(int kind, bool dark)
 QSize HistoryDiffRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     if (index.isValid() && index.row() < m_model.rowCount()
-        && m_model.entry(index.row()).kind == DiffEntry::Kind::separator)
+        && DiffListSummary::isNoteRow(m_model.entry(index.row())))
         return QSize(0, QFontMetrics(m_separatorFont).height() + 2 * historySeparatorPad);
     return QSize(0, QFontMetrics(m_lineFont).height() + 2 * historyLinePad);
 }
@@ -90,9 +92,9 @@ void HistoryDiffRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->setPen(foreground(int(entry.kind), m_dark));
     const QRect text = row.adjusted(historyRowLeadingPad, 0, 0, 0);
     painter->setClipRect(text);
-    if (entry.kind == DiffEntry::Kind::separator) {
+    if (DiffListSummary::isNoteRow(entry)) {
         painter->setFont(m_separatorFont);
-        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, DiffListSummary::separatorText(entry.hiddenLines));
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, DiffListSummary::noteRowText(entry));
     } else {
         painter->setFont(m_lineFont);
         // One line, cut at the row's edge: a megabyte line costs one clipped draw.

@@ -35,6 +35,7 @@ QColor diffRowBackground(DiffEntry::Kind kind, bool dark)
         return QColor::fromRgbF(1.0f, 0.23f, 0.19f, dark ? 0.18f : 0.1f);
     case DiffEntry::Kind::context:
     case DiffEntry::Kind::separator:
+    case DiffEntry::Kind::notCompared:
         break;
     }
     return Qt::transparent;
@@ -49,6 +50,7 @@ QColor diffMarkerColor(DiffEntry::Kind kind, bool dark)
         return QColor::fromRgbF(0.85f, 0.15f, 0.15f);
     case DiffEntry::Kind::context:
     case DiffEntry::Kind::separator:
+    case DiffEntry::Kind::notCompared:
         break;
     }
     return ShadeStyle::secondaryText(dark);
@@ -81,7 +83,7 @@ void UnifiedDiffRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     if (!index.isValid() || index.row() >= m_model.rowCount())
         return;
     painter->save();
-    if (m_model.entry(index.row()).kind == DiffEntry::Kind::separator)
+    if (DiffListSummary::isNoteRow(m_model.entry(index.row())))
         paintSeparator(*painter, option.rect, index.row());
     else
         paintLine(*painter, option.rect, index.row());
@@ -122,5 +124,5 @@ void UnifiedDiffRowDelegate::paintSeparator(QPainter& painter, const QRect& row,
     painter.setFont(m_separatorFont);
     painter.setPen(ShadeStyle::tertiaryText(m_dark));
     painter.drawText(row.adjusted(diffSeparatorLeadingPad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     DiffListSummary::separatorText(m_model.entry(index).hiddenLines));
+                     DiffListSummary::noteRowText(m_model.entry(index)));
 }

@@ -1,6 +1,7 @@
 #include "UnifiedDiff.h"
 
 #include <QHash>
+#include <QLocale>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +16,7 @@ std::atomic<quint64> nextRowId{1};
 struct Side {
     QStringList lines;
     std::vector<int> ids;
+    qsizetype totalLines = 0; // before the cut at maxDiffLines
 };
 
 std::pair<Side, Side> internSides(const QString& oldText, const QString& newText)
@@ -23,6 +25,7 @@ std::pair<Side, Side> internSides(const QString& oldText, const QString& newText
     const auto side = [&idByText](const QString& text) {
         Side result;
         result.lines = text.split(u'\n');
+        result.totalLines = result.lines.size();
         if (result.lines.size() > maxDiffLines)
             result.lines.resize(maxDiffLines);
         result.ids.reserve(size_t(result.lines.size()));
@@ -156,6 +159,26 @@ DiffEntry separator(qint64 hidden)
     return entry;
 }
 
+// Says where the comparison stopped, when a side was cut.
+std::optional<DiffEntry> notComparedRow(const Side& oldSide, const Side& newSide)
+{
+    const qsizetype longest = std::max(oldSide.totalLines, newSide.totalLines);
+    if (longest <= maxDiffLines)
+        return std::nullopt;
+    const QLocale numbers(QLocale::English);
+    DiffEntry entry;
+    entry.id = nextRowId.fetch_add(1, std::memory_order_relaxed);
+    entry.kind = DiffEntry::Kind::notCompared;
+    if (oldSide.totalLines > maxDiffLines)
+        entry.oldLine = maxDiffLines + 1;
+    if (newSide.totalLines > maxDiffLines)
+        entry.newLine = maxDiffLines + 1;
+    entry.text = QStringLiteral("Not compared: lines %1 to %2 (only the first %3 lines are compared)")
+                     .arg(numbers.toString(qint64(maxDiffLines + 1)), numbers.toString(qint64(longest)),
+                          numbers.toString(qint64(maxDiffLines)));
+    return entry;
+}
+
 } // namespace
 
 bool operator==(const GutterMark& a, const GutterMark& b)
@@ -181,6 +204,8 @@ std::vector<DiffEntry> computeUnifiedDiff(const QString& oldText, const QString&
         hiddenFrom.reset();
         rows.push_back(row(script[k], oldSide, newSide));
     }
+    if (std::optional<DiffEntry> cut = notComparedRow(oldSide, newSide))
+        rows.push_back(std::move(*cut));
     return rows;
 }
 

@@ -14,7 +14,10 @@
 // change which of several equally long alignments is shown. Pure; any thread.
 
 struct DiffEntry {
-    enum class Kind { separator, context, added, removed };
+    // notCompared: the last row when a side passed maxDiffLines; its text says
+    // from which line on nothing was compared, its line numbers where the
+    // comparison stopped on each side that was cut.
+    enum class Kind { separator, context, added, removed, notCompared };
 
     quint64 id = 0; // unique across every computation of the process
     Kind kind = Kind::context;
@@ -41,7 +44,10 @@ struct GutterMark {
 // New-text line number (1-based; 0 is the place before the first line) to its mark.
 using GutterMarks = QMap<qint64, GutterMark>;
 
-// Each side keeps its first maxDiffLines lines; later lines take no part.
+// Each side keeps its first maxDiffLines lines; later lines take no part (the
+// table grows with the product of the sides' lines). A diff that was cut so
+// ends with a notCompared row, so that a change past the cut is never shown
+// as no change at all.
 inline constexpr qsizetype maxDiffLines = 5000;
 
 // The rows of a unified diff of two texts, split at every line feed (a carriage

@@ -167,6 +167,27 @@ TEST_F(DiffListOnScreen, NoRowsSayNoChangesRecorded)
     EXPECT_TRUE(view->list().isVisible());
 }
 
+// A long note changed only past the lines a diff compares: the list says
+// where the comparison stopped instead of showing no change.
+TEST_F(DiffListOnScreen, AChangePastTheComparedLinesSaysWhereTheComparisonStopped)
+{
+    QStringList lines;
+    for (qsizetype line = 1; line <= maxDiffLines + 20; ++line)
+        lines.append(QStringLiteral("line %1").arg(line));
+    const QString before = lines.join(u'\n');
+    lines.last() = QStringLiteral("changed at the end");
+    show(QString());
+    view->setEntries(computeUnifiedDiff(before, lines.join(u'\n'), 3));
+    EXPECT_FALSE(view->emptyText().isVisible());
+    ASSERT_TRUE(view->list().isVisible());
+    const QAbstractItemModel& model = *view->list().model();
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.index(0, 0).data().toString(),
+              QStringLiteral("Not compared: lines 5,001 to 5,020 (only the first 5,000 lines are compared)"));
+    EXPECT_EQ(view->belowCount(), 0);
+    EXPECT_FALSE(view->bottomPill().isPresent());
+}
+
 TEST_F(DiffListOnScreen, ANewNumberOfRowsForgetsTheRowsOnScreen)
 {
     show(threeChanges());

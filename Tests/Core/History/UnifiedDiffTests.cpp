@@ -10,7 +10,8 @@ namespace {
 
 using Kind = DiffEntry::Kind;
 
-// A row as text: "=a 1 1" context, "+b 2" added, "-c 3" removed, "~4" separator.
+// A row as text: "=a 1 1" context, "+b 2" added, "-c 3" removed, "~4" separator,
+// "!5001 _ text" where the comparison stopped (old side cut, new side not).
 std::string describe(const DiffEntry& e)
 {
     switch (e.kind) {
@@ -22,6 +23,9 @@ std::string describe(const DiffEntry& e)
         return "+" + e.text.toStdString() + " " + std::to_string(*e.newLine);
     case Kind::removed:
         return "-" + e.text.toStdString() + " " + std::to_string(*e.oldLine);
+    case Kind::notCompared:
+        return "!" + (e.oldLine ? std::to_string(*e.oldLine) : std::string("_")) + " "
+            + (e.newLine ? std::to_string(*e.newLine) : std::string("_")) + " " + e.text.toStdString();
     }
     return "?";
 }
@@ -95,13 +99,31 @@ TEST(UnifiedDiff, ASingleMiddleChangeHasNoSeparatorAtAll)
         EXPECT_NE(e.kind, Kind::separator);
 }
 
-TEST(UnifiedDiff, OnlyTheFirst5000LinesTakePart)
+// Each side keeps its first 5000 lines, and a diff so cut ends with a row that
+// says where it stopped: a change past the cut never reads as no change.
+TEST(UnifiedDiff, OnlyTheFirst5000LinesTakePartAndTheCutIsSaid)
 {
+    const std::string cutAt6000 = "Not compared: lines 5,001 to 6,000 (only the first 5,000 lines are compared)";
     const QString base = numbered(5000);
-    EXPECT_TRUE(computeUnifiedDiff(base + QStringLiteral("\nold"), base + QStringLiteral("\nnew"), 3).empty());
+    const std::vector<DiffEntry> pastTheCut =
+        computeUnifiedDiff(base + QStringLiteral("\nold"), base + QStringLiteral("\nnew"), 3);
+    EXPECT_EQ(describe(pastTheCut),
+              std::vector<std::string>{
+                  "!5001 5001 Not compared: lines 5,001 to 5,001 (only the first 5,000 lines are compared)"});
+    EXPECT_TRUE(gutterMarks(pastTheCut).isEmpty());
+
     const std::vector<DiffEntry> rows = computeUnifiedDiff(numbered(6000), numbered(6000, 5000), 3);
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(describe(rows.back()), "+X 5000");
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(describe(rows[rows.size() - 2]), "+X 5000");
+    EXPECT_EQ(describe(rows.back()), "!5001 5001 " + cutAt6000);
+    EXPECT_EQ(gutterMarks(rows), (GutterMarks{{5000, GutterMark::changed()}}));
+
+    // One side cut: only its line number marks the stop.
+    EXPECT_EQ(describe(computeUnifiedDiff(numbered(6000), numbered(6000).left(4), 3).back()), "!5001 _ " + cutAt6000);
+    EXPECT_EQ(describe(computeUnifiedDiff(numbered(3), numbered(6000), 3).back()), "!_ 5001 " + cutAt6000);
+    // At the cap exactly, nothing is cut.
+    for (const DiffEntry& row : computeUnifiedDiff(numbered(5000), numbered(5000, 4000), 3))
+        EXPECT_NE(row.kind, Kind::notCompared);
 }
 
 TEST(UnifiedDiff, RowIdsAreNeverShared)
