@@ -19,14 +19,16 @@ void build(const Component::Conditional& node, const ComponentSite& site)
         site.addChild(**node.else_, 1);
 }
 
-// The items go straight into the enclosing stack, each over its own context.
+// The items go straight into the enclosing stack, each over its own context,
+// until the build's budget stops them.
 void build(const Component::ForEach& node, const ComponentSite& site)
 {
     const std::optional<FrontMatterValue::Array> elements =
         ComponentValues::forEachSource(node.items, site.inputs.context);
     if (!elements)
         return;
-    for (qsizetype index = 0; index < elements->size(); ++index)
+    const LayoutBudget* budget = site.inputs.budget.get();
+    for (qsizetype index = 0; index < elements->size() && !(budget && budget->hasStopped()); ++index)
         site.addChild(*node.item, index,
                       site.inputs.over(ComponentValues::mergeContext(site.inputs.context, elements->at(index), index,
                                                                      elements->size()),

@@ -3,9 +3,14 @@
 #include "ComponentBuilders.h"
 #include "ComponentSite.h"
 #include "LayoutViewFactory.h"
+#include "PluginPalette.h"
+
+#include "MirelNotesCore/Platform/AppLogger.h"
 
 #include "MirelNotesCore/Plugins/ComponentNode.h"
 
+#include <QLabel>
+#include <QLocale>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,6 +26,23 @@ bool pageFillsHeight(const QBoxLayout& layout)
     return false;
 }
 
+// Where a build stopped for its budget.
+QLabel* budgetNotice(const RenderInputs& inputs)
+{
+    const QString text = QStringLiteral("Only part of this page is shown: its layout builds more than %1 items.")
+                             .arg(QLocale(QLocale::English).toString(LayoutBudget::maxNodes));
+    AppLogger::log(QStringLiteral("A plug-in layout stopped at %1 items").arg(LayoutBudget::maxNodes),
+                   QStringLiteral("plugins"), LogEntry::Level::info);
+    auto* notice = new QLabel(text);
+    notice->setObjectName(QStringLiteral("pluginLayoutBudgetNotice"));
+    notice->setTextFormat(Qt::PlainText);
+    notice->setWordWrap(true);
+    QPalette palette = notice->palette();
+    palette.setColor(QPalette::WindowText, PluginPalette::color(inputs.theme, SemanticToken::warning));
+    notice->setPalette(palette);
+    return notice;
+}
+
 } // namespace
 
 PluginComponentView::PluginComponentView(const ComponentNode& node, RenderInputs inputs, NodePosition position,
@@ -28,6 +50,8 @@ PluginComponentView::PluginComponentView(const ComponentNode& node, RenderInputs
     : QWidget(parent)
     , m_inputs(std::move(inputs))
 {
+    if (!m_inputs.budget)
+        m_inputs.budget = std::make_shared<LayoutBudget>();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -41,6 +65,11 @@ void PluginComponentView::append(const ComponentNode& node, const RenderInputs& 
 {
     if (position.depth > maxComponentDepth)
         return;
+    if (inputs.budget && !inputs.budget->take()) {
+        if (inputs.budget->tellOnce())
+            layout.addWidget(budgetNotice(inputs));
+        return;
+    }
     const ComponentSite site{inputs, position, layout};
     std::visit([&site](const auto& payload) { ComponentBuilders::build(payload, site); }, node.payload());
 }

@@ -24,7 +24,8 @@ public:
 
     // Draws `node` into `layout`: one widget for most kinds, none for a false
     // conditional without an else or below the depth bound, one per item for a
-    // for-each.
+    // for-each. Past the inputs' budget it draws nothing, and the first node
+    // refused leaves the page's notice in its place.
     static void append(const ComponentNode& node, const RenderInputs& inputs, const NodePosition& position,
                        QBoxLayout& layout);
     // The plug-in host's page of a layout.

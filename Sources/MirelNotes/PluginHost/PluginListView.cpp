@@ -56,6 +56,7 @@ void PluginListView::buildMore()
     const qsizetype end = std::min(m_built + rowBatch, m_inputs.documents.size());
     if (m_built >= end)
         return;
+    m_inputs.budget = std::make_shared<LayoutBudget>();
     auto* batch = new QWidget;
     auto* rows = new QVBoxLayout(batch);
     rows->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LayoutBudget.h"
+
 #include "MirelNotes/Drawing/LinkOpener.h"
 
 #include "MirelNotesCore/Database/MarkdownDocument.h"
@@ -10,6 +12,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // How a plug-in page's controls report: an action name as the plug-in wrote
@@ -30,6 +33,9 @@ struct RenderInputs {
     QVariantMap* viewState = nullptr;
     // Opens a link node's address: web and mail addresses only.
     LinkOpener links;
+    // What the build this view belongs to may still draw; a view made with
+    // none starts a budget of its own.
+    std::shared_ptr<LayoutBudget> budget;
 
     RenderInputs over(FrontMatter newContext, QList<MarkdownDocument> newDocuments) const
     {

@@ -130,6 +130,44 @@ TEST_F(PluginComponentViewTest, EveryKindRendersWithoutAWarning)
     EXPECT_EQ(progress->value() * 4, progress->maximum()) << "50 of 200 is a quarter";
 }
 
+// A for-each inside a for-each multiplies what a page builds: the build stops
+// at its budget however deep the nesting, and says so once, where it stopped;
+// a page within the budget is built whole.
+TEST_F(PluginComponentViewTest, NestedForEachStopsAtTheBudgetAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        int levels;
+        int tags;
+        qsizetype texts; // drawn; -1 for "cut at the budget"
+    };
+    const QString notice = QStringLiteral("Only part of this page is shown: its layout builds more than 2,000 items.");
+    for (const Case& c : {Case{"two levels over 30 tags", 2, 30, 900}, Case{"three levels over 30 tags", 3, 30, -1},
+                          Case{"64 levels over 2 tags", 64, 2, -1}}) {
+        ComponentNode node = Text{componentText("{{this}}"), std::nullopt};
+        for (int level = 0; level < c.levels; ++level)
+            node = ForEach{componentText("tags"), node};
+        RenderInputs with = inputs();
+        FrontMatterValue::Array tags;
+        for (int tag = 0; tag < c.tags; ++tag)
+            tags.append(FrontMatterValue::fromString(QStringLiteral("tag%1").arg(tag)));
+        with.context.insert(QStringLiteral("tags"), FrontMatterValue::fromArray(tags));
+
+        const PluginComponentView view(node, with);
+        const QList<QLabel*> notices = view.findChildren<QLabel*>(QStringLiteral("pluginLayoutBudgetNotice"));
+        const qsizetype labels = view.findChildren<QLabel*>().size() - notices.size();
+        if (c.texts >= 0) {
+            EXPECT_EQ(labels, c.texts) << c.name;
+            EXPECT_TRUE(notices.isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(notices.size(), 1) << c.name << ": " << labels << " labels";
+        EXPECT_EQ(notices.first()->text(), notice) << c.name;
+        EXPECT_LE(labels, LayoutBudget::maxNodes) << c.name;
+        EXPECT_EQ(view.inputs().budget->used(), LayoutBudget::maxNodes) << c.name;
+    }
+}
+
 TEST_F(PluginComponentViewTest, ButtonsAndMenusSendTheUnrenderedActionNameAndNoDocument)
 {
     auto view = show(PluginComponentFixture::everyKind(), inputs());
