@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MirelNotesCore/Settings/SettingRanges.h"
+
 #include <QList>
 #include <QString>
 
@@ -85,8 +87,8 @@ struct MinimizeTransition {
     friend bool operator==(const MinimizeTransition&, const MinimizeTransition&) = default;
 };
 
-inline constexpr double zoomMaximum = 20;
-inline constexpr double zoomMinimum = -8;
+inline constexpr double zoomMaximum = SettingRanges::zoomLevel.maximum;
+inline constexpr double zoomMinimum = SettingRanges::zoomLevel.minimum;
 
 // "Mirel Notes", or "Mirel Notes (DEV)" in developer mode.
 QString title(bool isDev);

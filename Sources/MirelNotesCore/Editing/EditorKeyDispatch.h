@@ -4,6 +4,7 @@
 #include "MirelNotesCore/Settings/EditorAction.h"
 #include "MirelNotesCore/Settings/KeyBinding.h"
 #include "MirelNotesCore/Settings/PreferenceEnums.h"
+#include "MirelNotesCore/Settings/SettingRanges.h"
 
 #include <QList>
 #include <QString>
@@ -92,8 +93,8 @@ struct EditorKeyDispatch {
 
 namespace EditorKeys {
 
-inline constexpr double minZoomLevel = -8;
-inline constexpr double maxZoomLevel = 20;
+inline constexpr double minZoomLevel = SettingRanges::zoomLevel.minimum;
+inline constexpr double maxZoomLevel = SettingRanges::zoomLevel.maximum;
 
 EditorKeyDispatch dispatchEditorKey(const KeyDescriptor& key, const EditorKeyContext& context);
 

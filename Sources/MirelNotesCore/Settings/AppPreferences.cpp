@@ -4,9 +4,12 @@
 #include "MirelNotesCore/Platform/AppPaths.h"
 #include "MirelNotesCore/Settings/EditorShortcuts.h"
 #include "MirelNotesCore/Settings/PreferencesMigrations.h"
+#include "MirelNotesCore/Settings/SettingRanges.h"
 #include "MirelNotesCore/Settings/SettingsCatalog.h"
 #include "MirelNotesCore/Settings/WorkspaceOperations.h"
 
+#include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 namespace {
@@ -35,6 +38,25 @@ AdaptiveColor codeBackgroundDefault()
 {
     const PaletteColor dark = PaletteColor::rgba(0.25, 0.26, 0.27, 1);
     return AdaptiveColor(dark, std::nullopt, true, false, ColorRole::background);
+}
+
+// A number read from the file, kept within its control's range; not a number
+// at all gives the default. Each replacement is logged.
+template <typename T>
+T inRange(const QString& key, T value, T fallback)
+{
+    const std::optional<SettingRange> range = SettingRanges::of(key);
+    if (!range)
+        return value;
+    const double read = double(value);
+    const double kept = std::isnan(read) ? double(fallback) : std::clamp(read, range->minimum, range->maximum);
+    if (kept == read)
+        return value;
+    AppLogger::log(QStringLiteral("Setting \"%1\": %2 lies outside %3 to %4; %5 is used")
+                       .arg(key, QString::number(read), QString::number(range->minimum),
+                            QString::number(range->maximum), QString::number(kept)),
+                   loadingCategory, LogEntry::Level::warning);
+    return T(kept);
 }
 
 } // namespace
@@ -147,6 +169,7 @@ template <typename Kind, typename T>
 void AppPreferences::loadByKind(const QString& key, T& value)
 {
     if constexpr (requires { Kind::read(*m_defaults, key, value); }) {
+        const T fallback = value;
         const SettingRead<T> read = Kind::read(*m_defaults, key, value);
         value = read.value;
         if (read.unusable) {
@@ -154,6 +177,8 @@ void AppPreferences::loadByKind(const QString& key, T& value)
                            loadingCategory, LogEntry::Level::warning);
             markUnusable(key);
         }
+        if constexpr (std::is_same_v<T, double> || std::is_same_v<T, qint64>)
+            value = inRange(key, value, fallback);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "AppPreferencesFixture.h"
 
+#include "MirelNotesCore/Platform/LogStore.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -80,7 +82,7 @@ std::vector<SettingRow> settingRows()
         ROW(bodyFontName, setBodyFontName, v("SF Mono"), QStringLiteral("Menlo")),
         ROW(bodyFontSize, setBodyFontSize, v(14.0), 16.5),
         ROW(monoFontName, setMonoFontName, v("SF Mono"), QStringLiteral("")),
-        ROW(monoFontSize, setMonoFontSize, v(13.0), -2.0),
+        ROW(monoFontSize, setMonoFontSize, v(13.0), 9.5),
         ROW(headingFontName, setHeadingFontName, v("Arial Rounded MT Bold"), QStringLiteral("Serif")),
         ROW(tableFontName, setTableFontName, v("SF Mono"), QStringLiteral("Courier")),
         ROW(tableFontSize, setTableFontSize, v(13.0), 11.0),
@@ -116,8 +118,8 @@ std::vector<SettingRow> settingRows()
         ROW(noteHistoryEnabled, setNoteHistoryEnabled, v(true), false),
         ROW(noteHistoryRepoPath, setNoteHistoryRepoPath, v("<none>"), std::optional<QString>(QStringLiteral(""))),
         ROW(noteHistoryInterval, setNoteHistoryInterval, v(60.0), -1.0),
-        ROW(noteHistoryMaxConcurrentLoads, setNoteHistoryMaxConcurrentLoads, v(qint64(8)), qint64(-4)),
-        ROW(noteHistoryExternalDebounce, setNoteHistoryExternalDebounce, v(10.0), 2.5),
+        ROW(noteHistoryMaxConcurrentLoads, setNoteHistoryMaxConcurrentLoads, v(qint64(8)), qint64(3)),
+        ROW(noteHistoryExternalDebounce, setNoteHistoryExternalDebounce, v(10.0), 7.5),
         ROW(cmd19Target, setCmd19Target, v("tabGroups"), Cmd19Target::tabs),
         ROW(awningPullTab, setAwningPullTab, v(false), true),
         ROW(awningTabWidth, setAwningTabWidth, v(24.0), 30.0),
@@ -129,7 +131,7 @@ std::vector<SettingRow> settingRows()
         ROW(codeBlockLineHeight, setCodeBlockLineHeight, v(1.1), 1.5),
         ROW(editorMargin, setEditorMargin, v(qint64(20)), qint64(48)),
         ROW(attachmentFolder, setAttachmentFolder, v("_img"), QStringLiteral("   ")),
-        ROW(imageResizeStep, setImageResizeStep, v(qint64(16)), qint64(1)),
+        ROW(imageResizeStep, setImageResizeStep, v(qint64(16)), qint64(24)),
         ROW(multiImageDropMode, setMultiImageDropMode, v("doubleLineBreak"), MultiImageDropMode::sameLine),
         ROW(animateGifs, setAnimateGifs, v(true), false),
         ROW(conflictResolutionMode, setConflictResolutionMode, v("alwaysAsk"), ConflictResolutionMode::notify),
@@ -291,7 +293,7 @@ TEST_F(AppPreferencesTest, ReadRulesApplyPerSetting)
     store->set(QStringLiteral("showTableRowLines"), QStringLiteral("false"));
     const auto preferences = make();
     EXPECT_EQ(preferences->bodyFontSize(), 14);
-    EXPECT_EQ(preferences->monoFontSize(), 0.5);
+    EXPECT_EQ(preferences->monoFontSize(), 8); // not unset, and kept within its control's range
     EXPECT_EQ(preferences->effectiveMonoFontSize(), 8);
     EXPECT_EQ(preferences->imageResizeStep(), 16);
     EXPECT_EQ(preferences->editorMargin(), 20);
@@ -301,6 +303,74 @@ TEST_F(AppPreferencesTest, ReadRulesApplyPerSetting)
     EXPECT_EQ(preferences->navigatorModifiers(), 0x180000u);
     EXPECT_TRUE(preferences->escToClose());
     EXPECT_TRUE(preferences->showTableRowLines());
+}
+
+// Numbers read from the file stay within what their controls offer: a body
+// font size of 1e308 hides the text, a margin of 2^40 pushes it out of sight.
+// Each replacement is logged; a number within its range is taken as stored.
+TEST_F(AppPreferencesTest, StoredNumbersAreKeptWithinTheirControlsRanges)
+{
+    using P = AppPreferences;
+    struct Case {
+        const char* key;
+        std::function<double(const P&)> get;
+        QVariant high, low, inside;
+        double maximum, minimum;
+    };
+    const auto real = [](double value) { return QVariant(value); };
+    const auto whole = [](qint64 value) { return QVariant::fromValue(value); };
+    const qint64 far = qint64(1) << 40;
+    const std::vector<Case> cases{
+        {"bodyFontSize", &P::bodyFontSize, real(1e308), real(0.5), real(17), 32, 10},
+        {"monoFontSize", &P::monoFontSize, real(1e300), real(-3), real(9), 24, 8},
+        {"tableFontSize", &P::tableFontSize, real(25), real(7.5), real(8), 24, 8},
+        {"triggerPadding", &P::triggerPadding, real(1e9), real(-1), real(64), 64, 0},
+        {"navigatorFilesPerWorkspace", [](const P& p) { return double(p.navigatorFilesPerWorkspace()); }, whole(far),
+         whole(-7), whole(300), 10000, 100},
+        {"zoomLevel", &P::zoomLevel, real(1e300), real(-1e300), real(-8), 20, -8},
+        {"chromeBorderWidth", &P::chromeBorderWidth, real(1e9), real(-0.5), real(3.5), 12, 0},
+        {"noteHistoryInterval", &P::noteHistoryInterval, real(1e12), real(-2), real(300), 900, -1},
+        {"noteHistoryMaxConcurrentLoads", [](const P& p) { return double(p.noteHistoryMaxConcurrentLoads()); },
+         whole(far), whole(0), whole(16), 16, 1},
+        {"noteHistoryExternalDebounce", &P::noteHistoryExternalDebounce, real(1e7), real(0.25), real(30), 300, 5},
+        {"awningTabWidth", &P::awningTabWidth, real(1e6), real(0), real(12), 60, 12},
+        {"awningInactiveOpacity", &P::awningInactiveOpacity, real(7), real(-1), real(0.35), 1, 0},
+        {"codeBlockMaxWidth", [](const P& p) { return double(p.codeBlockMaxWidth()); }, whole(far), whole(-10),
+         whole(120), 240, 0},
+        {"codeBlockLineHeight", &P::codeBlockLineHeight, real(1e200), real(0.1), real(1.75), 2, 0.9},
+        {"editorMargin", [](const P& p) { return double(p.editorMargin()); }, whole(far), whole(1), whole(80), 80, 8},
+        {"imageResizeStep", [](const P& p) { return double(p.imageResizeStep()); }, whole(far), whole(2), whole(8), 128,
+         8},
+    };
+    const auto replacements = [](const char* key) {
+        const QString prefix = QStringLiteral("Setting \"%1\": ").arg(QString::fromUtf8(key));
+        QCoreApplication::processEvents();
+        qsizetype count = 0;
+        for (const LogEntry& entry : LogStore::shared().entries())
+            count += entry.message.startsWith(prefix) && entry.message.contains(QStringLiteral("lies outside"));
+        return count;
+    };
+    // The defaults lie within their ranges: an empty file replaces nothing.
+    LogStore::shared().clear();
+    const auto defaults = make();
+    for (const Case& c : cases) {
+        EXPECT_EQ(replacements(c.key), 0) << c.key;
+        EXPECT_TRUE(c.get(*defaults) >= c.minimum && c.get(*defaults) <= c.maximum) << c.key;
+    }
+    enum class Round { high, low, inside };
+    for (const Round round : {Round::high, Round::low, Round::inside}) {
+        LogStore::shared().clear();
+        for (const Case& c : cases)
+            store->set(QString::fromUtf8(c.key), round == Round::high ? c.high : round == Round::low ? c.low : c.inside);
+        const auto preferences = make();
+        for (const Case& c : cases) {
+            const double expected = round == Round::high ? c.maximum
+                : round == Round::low                    ? c.minimum
+                                                         : c.inside.toDouble();
+            EXPECT_EQ(c.get(*preferences), expected) << c.key << " in round " << int(round);
+            EXPECT_EQ(replacements(c.key), round == Round::inside ? 0 : 1) << c.key << " in round " << int(round);
+        }
+    }
 }
 
 TEST_F(AppPreferencesTest, EffectiveSizesNeverGoBelowEight)
