@@ -6,6 +6,7 @@
 #include "MirelNotesCore/Platform/UserDefaultsFormat.h"
 #include "MirelNotesCore/Platform/UserDefaultsNotifier.h"
 #include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
+#include "MirelNotesCore/Platform/UserDefaultsSalvage.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -87,30 +89,56 @@ void UserDefaultsDomain::load()
     file.close();
     auto parsed = UserDefaultsFormat::parseFile(bytes);
     if (!parsed) {
-        setAside();
+        salvage(bytes);
         return;
     }
     entries = *parsed;
     warnAboutMalformedEntries();
 }
 
-void UserDefaultsDomain::setAside()
+// A file that does not parse as a whole keeps every entry that can be read on
+// its own; the damaged file is copied aside first, then replaced by what was
+// kept, and the user is told which settings start from their defaults.
+void UserDefaultsDomain::salvage(const QByteArray& bytes)
+{
+    const UserDefaultsSalvage kept = UserDefaultsSalvage::read(bytes);
+    entries = kept.entries;
+    const std::optional<QString> copy = copyAside();
+    if (!copy) {
+        refuseWrites(QStringLiteral("The settings file %1 is not readable and could not be copied aside.").arg(path));
+        return;
+    }
+    if (kept.entries.isEmpty())
+        loadFailure = QStringLiteral("The settings file %1 is not readable; a copy is kept as %2 and every setting "
+                                     "starts from its default.")
+                          .arg(path, *copy);
+    else
+        loadFailure = QStringLiteral("The settings file %1 is damaged; a copy is kept as %2. Reset to their defaults: "
+                                     "%3.")
+                          .arg(path, *copy, kept.resetSettings());
+    warn(loadFailure);
+    warnAboutMalformedEntries();
+    const QString error = writeFile(UserDefaultsFormat::serializeFile(entries));
+    if (!error.isEmpty()) {
+        dirty = true; // tried again at the next write
+        warn(error);
+    }
+}
+
+// The first free name beside the file, time-stamped; none when no copy could
+// be made.
+std::optional<QString> UserDefaultsDomain::copyAside() const
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString base = path + QStringLiteral(".unreadable-") + stamp;
     for (int attempt = 1; attempt <= maxSetAsideAttempts; ++attempt) {
         const QString target = attempt == 1 ? base : base + QLatin1Char('-') + QString::number(attempt);
-        if (QFile::rename(path, target)) {
-            loadFailure =
-                QStringLiteral("The settings file %1 is not readable; moved it to %2 and started with empty settings.")
-                    .arg(path, target);
-            warn(loadFailure);
-            return;
-        }
+        if (QFile::copy(path, target))
+            return target;
         if (!QFile::exists(target))
             break;
     }
-    refuseWrites(QStringLiteral("The settings file %1 is not readable and could not be moved aside.").arg(path));
+    return std::nullopt;
 }
 
 // Keeps the file as it is: settings live in memory only and every write fails.

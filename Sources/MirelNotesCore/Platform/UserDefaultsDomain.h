@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class UserDefaultsNotifier;
 
@@ -17,9 +18,10 @@ class UserDefaultsNotifier;
 // through flush().
 class UserDefaultsDomain : public std::enable_shared_from_this<UserDefaultsDomain> {
 public:
-    // Reads the file, which may be missing. A file that cannot be parsed is moved
-    // aside; one that cannot even be read (or moved aside) is left alone and every
-    // later write fails, so it is never overwritten. An empty path means there is
+    // Reads the file, which may be missing. A file that cannot be parsed is
+    // copied aside and rewritten with every entry that could still be read; one
+    // that cannot even be read (or copied aside) is left alone and every later
+    // write fails, so it is never overwritten. An empty path means there is
     // nowhere to write at all.
     UserDefaultsDomain(QString name, QString filePath);
 
@@ -56,7 +58,8 @@ private:
     };
 
     void load();
-    void setAside();
+    void salvage(const QByteArray& bytes);
+    std::optional<QString> copyAside() const;
     void refuseWrites(const QString& reason);
     void warnAboutMalformedEntries() const;
     void markChanged();

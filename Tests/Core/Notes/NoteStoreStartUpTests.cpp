@@ -15,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QUuid>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -167,6 +168,42 @@ TEST_F(NoteStoreStartUpTest, ADamagedSettingsFileIsToldWithTheDefaultVaultShown)
                   .entryList({suite + QStringLiteral(".json.unreadable-*")}, QDir::Files)
                   .size(),
               1);
+}
+
+// One damaged value costs only that setting: the vault and every other value
+// are kept, and the start-up notice names the setting that was reset.
+TEST_F(NoteStoreStartUpTest, ASettingsFileWithOneDamagedValueKeepsTheOthersAndSaysWhichWasReset)
+{
+    const QString suite = QStringLiteral("notestore.onedamaged.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString file = UserDefaultsRegistry::folderPath() + u'/' + suite + QStringLiteral(".json");
+    {
+        AppPreferences written(suite);
+        written.setFileTrees({fileTree(vault.root())});
+        written.setBodyFontSize(18);
+        written.setEditorMargin(40);
+        ASSERT_TRUE(written.defaults().synchronize());
+    }
+    UserDefaults::forgetSharedStateForTesting();
+    QJsonObject entries = QJsonDocument::fromJson(NotesTest::readFile(file)).object();
+    ASSERT_TRUE(entries.contains(QStringLiteral("editorMargin")));
+    entries.remove(QStringLiteral("bodyFontSize"));
+    QByteArray deep;
+    for (int level = 0; level < 2000; ++level)
+        deep += "[";
+    deep += QByteArray(2000, ']');
+    QByteArray damaged = QJsonDocument(entries).toJson();
+    damaged.insert(damaged.indexOf('{') + 1, "\"bodyFontSize\": " + deep + ",");
+    NotesTest::writeFile(file, damaged);
+
+    AppPreferences damagedPrefs(suite);
+    NoteStore made(damagedPrefs.defaults(), 1, &damagedPrefs);
+    made.start();
+    EXPECT_EQ(made.vaultURL().toLocalFile(), vault.root());
+    EXPECT_EQ(damagedPrefs.editorMargin(), 40);
+    EXPECT_EQ(damagedPrefs.bodyFontSize(), AppPreferences::defaultBodyFontSize);
+    ASSERT_EQ(made.startUpNotices().size(), 1) << made.startUpNotices().join(u'\n').toStdString();
+    EXPECT_TRUE(made.startUpNotices().first().endsWith(QStringLiteral("Reset to their defaults: \"bodyFontSize\".")))
+        << made.startUpNotices().first().toStdString();
 }
 
 TEST_F(NoteStoreStartUpTest, AVaultWithoutFilesGetsTheWelcomeNoteOpenedAsTheNewest)

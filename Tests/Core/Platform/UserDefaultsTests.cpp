@@ -1,5 +1,6 @@
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "MirelNotesCore/Platform/UserDefaultsFormat.h"
 #include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
 
 #include <QCoreApplication>
@@ -432,7 +433,9 @@ TEST_F(UserDefaultsTest, RefusedSuiteNamesFallBackToTheStandardDefaultsAndWriteN
     EXPECT_EQ(reloaded(UserDefaults::standardDomain())->keys().size(), names.size());
 }
 
-TEST_F(UserDefaultsTest, DamagedFilesAreMovedAsideAndTheStoreStartsEmpty)
+// Nothing of these can be read: the store starts empty, the damaged bytes are
+// kept in a copy beside the file, and the file itself is rewritten.
+TEST_F(UserDefaultsTest, UnreadableFilesAreCopiedAsideAndTheStoreStartsEmpty)
 {
     const std::vector<QByteArray> table{
         QByteArray("not JSON at all"),
@@ -451,7 +454,8 @@ TEST_F(UserDefaultsTest, DamagedFilesAreMovedAsideAndTheStoreStartsEmpty)
         LogStore::shared().clear();
         const auto defaults = UserDefaults::suite(domain).defaults;
         EXPECT_TRUE(defaults->keys().isEmpty()) << i;
-        EXPECT_FALSE(QFile::exists(fileOf(domain))) << i;
+        EXPECT_EQ(UserDefaultsFormat::parseFile(contents(fileOf(domain))), QJsonObject()) << i;
+        EXPECT_TRUE(defaults->loadProblem().contains(QStringLiteral("every setting starts from its default"))) << i;
         const QStringList aside = asideFilesOf(domain);
         ASSERT_EQ(aside.size(), 1) << i;
         EXPECT_TRUE(asideName.match(aside.first()).hasMatch()) << aside.first().toStdString();
@@ -463,6 +467,71 @@ TEST_F(UserDefaultsTest, DamagedFilesAreMovedAsideAndTheStoreStartsEmpty)
         defaults->set(QStringLiteral("key"), qint64(1));
         ASSERT_TRUE(defaults->synchronize());
         EXPECT_EQ(contents(folder() + QLatin1Char('/') + aside.first()), table[i]) << i;
+    }
+}
+
+// One damaged value costs that value alone: every entry that can be read on
+// its own is kept, the damaged file is copied aside, the file is rewritten
+// with what was kept, and the problem names the settings that were reset.
+TEST_F(UserDefaultsTest, ADamagedFileKeepsEveryValueThatCanBeRead)
+{
+    const QByteArray good = R"("good": {"integer": 7}, "name": {"text": "Notes"})";
+    QByteArray deep;
+    for (int level = 0; level < 2000; ++level)
+        deep += R"({"list": [)";
+    for (int level = 0; level < 2000; ++level)
+        deep += "]}";
+    const QByteArray big = R"("big": {"text": ")" + QByteArray(16 << 20, 'x') + R"("})";
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        QStringList kept;
+        const char* reset;
+    };
+    const std::vector<Case> cases{
+        {"a value nested 2,000 deep", "{" + good + R"(, "deep": )" + deep + R"(, "last": {"flag": true}})",
+         {"good", "name", "last"}, R"("deep")"},
+        {"a file cut short", "{" + good + R"(, "cut": {"text": "half)", {"good", "name"},
+         R"("cut" and every setting after the last one read)"},
+        {"a value that is not UTF-8", R"({"bad": {"text": "caf)" + QByteArray("\xe9") + R"("}, )" + good + "}",
+         {"good", "name"}, R"("bad")"},
+        {"a bare number cut at the end", "{" + good + R"(, "n": 12)", {"good", "name"},
+         R"("n" and every setting after the last one read)"},
+        {"text where an entry belongs", "{" + good + R"(, oops "later": {"integer": 1}})", {"good", "name"},
+         R"(every setting after the last one read)"},
+        {"brackets that do not match", "{" + good + R"(, "odd": {"list": [1}], "after": {"integer": 2}})",
+         {"good", "name", "after"}, R"("odd")"},
+        {"a large file", "{" + big + ", " + good + R"(, "cut": {"integer": )", {"big", "good", "name"},
+         R"("cut" and every setting after the last one read)"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        const QString domain = QStringLiteral("salvaged %1").arg(++round);
+        writeBytes(fileOf(domain), c.bytes);
+        LogStore::shared().clear();
+        const auto defaults = UserDefaults::suite(domain).defaults;
+        QStringList expected = c.kept;
+        expected.sort();
+        QStringList keys = defaults->keys();
+        keys.sort();
+        EXPECT_EQ(keys, expected) << c.label;
+        if (c.kept.contains(QStringLiteral("good"))) {
+            EXPECT_EQ(defaults->object(QStringLiteral("good")), QVariant(qint64(7))) << c.label;
+            EXPECT_EQ(defaults->object(QStringLiteral("name")), QVariant(QStringLiteral("Notes"))) << c.label;
+        }
+        const QStringList aside = asideFilesOf(domain);
+        ASSERT_EQ(aside.size(), 1) << c.label;
+        EXPECT_TRUE(contents(folder() + u'/' + aside.first()) == c.bytes) << c.label;
+        const std::optional<QJsonObject> rewritten = UserDefaultsFormat::parseFile(contents(fileOf(domain)));
+        ASSERT_TRUE(rewritten.has_value()) << c.label;
+        QStringList written = rewritten->keys();
+        written.sort();
+        EXPECT_EQ(written, expected) << c.label;
+        const QString problem = defaults->loadProblem();
+        EXPECT_TRUE(problem.contains(aside.first())) << problem.toStdString();
+        EXPECT_TRUE(problem.endsWith(QStringLiteral("Reset to their defaults: %1.").arg(QString::fromUtf8(c.reset))))
+            << c.label << ": " << problem.toStdString();
+        EXPECT_EQ(settingsWarnings().size(), 1) << c.label;
     }
 }
 
