@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class KeptPageViews;
+
 // How a plug-in page's controls report: an action name as the plug-in wrote
 // it, and the document it concerns (none for buttons and menus).
 using PluginActionHandler = std::function<void(const QString&, const std::optional<MarkdownDocument>&)>;
@@ -28,6 +30,9 @@ struct RenderInputs {
     // expansion) by node position, kept across rebuilds; none keeps it in the
     // widgets alone.
     QVariantMap* viewState = nullptr;
+    // The host's views that outlive a rebuild of the page (web pages); none
+    // makes them anew with the page.
+    KeptPageViews* keptViews = nullptr;
     // Opens a link node's address: web and mail addresses only.
     LinkOpener links;
 
