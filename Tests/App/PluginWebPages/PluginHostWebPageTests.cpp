@@ -32,8 +32,9 @@ protected:
     PluginHostWebPageTest()
     {
         EXPECT_TRUE(WebPagesProcess::prepared);
-        ComponentViewSlots::installed().webview =
-            PluginWebPageMaker::maker([this] { return db.get(); }, [this] { return prefs.get(); });
+        ComponentViewSlots::installed().webview = PluginWebPageMaker::maker([this] {
+            return std::optional(PluginWebPageMaker::Services{db.get(), vault.path(QStringLiteral("plugins")), prefs.get()});
+        });
     }
     ~PluginHostWebPageTest() override { ComponentViewSlots::installed().webview = nullptr; }
 
