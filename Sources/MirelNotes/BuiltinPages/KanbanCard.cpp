@@ -2,6 +2,7 @@
 
 #include "CardBoardContext.h"
 #include "CardNoteText.h"
+#include "KanbanCardTitle.h"
 
 #include "MirelNotes/PluginHost/PluginPalette.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -57,11 +59,22 @@ KanbanCard::KanbanCard(const CardBoardContext& context, SemanticToken columnToke
     m_badgeRow->setContentsMargins(0, 0, 0, 0);
     m_badgeRow->setSpacing(3);
     stack->addWidget(m_badges);
+    addShadow();
+}
+
+// Black at 6 %, blurred by one pixel, one pixel down: the card lifts off its column.
+void KanbanCard::addShadow()
+{
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor(0, 0, 0, qRound(0.06 * 255)));
+    shadow->setBlurRadius(1);
+    shadow->setOffset(0, 1);
+    setGraphicsEffect(shadow);
 }
 
 void KanbanCard::buildTitle()
 {
-    m_title = new QLabel;
+    m_title = new KanbanCardTitle;
     m_title->setObjectName(QStringLiteral("kanbanCardTitle"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
@@ -109,9 +122,9 @@ void KanbanCard::showDocument(const MarkdownDocument& doc, bool isSelected)
 void KanbanCard::showTitle()
 {
     const bool done = CardNoteText::isDone(m_doc.frontMatter);
-    QFont font = ShadeStyle::font(12, QFont::Medium);
-    font.setStrikeOut(done);
+    const QFont font = ShadeStyle::font(12, QFont::Medium);
     m_title->setFont(font);
+    m_title->setStrike(done ? std::optional(m_context.color(SemanticToken::muted, 0.4)) : std::nullopt);
     m_title->setMaximumHeight(2 * QFontMetrics(font).lineSpacing());
     m_title->setText(m_doc.title);
     m_title->setStyleSheet(QStringLiteral("color: %1").arg(

@@ -5,6 +5,7 @@
 
 #include <QFrame>
 
+class KanbanCardTitle;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -50,6 +51,7 @@ protected:
 
 private:
     void buildTitle();
+    void addShadow();
     void showTitle();
     void showBadges();
     void showFrame();
@@ -66,7 +68,7 @@ private:
     QPoint m_pressPoint;
     bool m_pressed = false;
 
-    QLabel* m_title = nullptr;
+    KanbanCardTitle* m_title = nullptr;
     QLineEdit* m_titleField = nullptr;
     QToolButton* m_detailButton = nullptr;
     QLabel* m_preview = nullptr;

@@ -1,5 +1,6 @@
 #include "ObsidianKanbanBrowser.h"
 
+#include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 #include "MirelNotes/PluginHost/PluginPalette.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
@@ -279,6 +280,7 @@ void ObsidianKanbanBrowser::openBoard(const QUrl& url)
     m_editor = new ObsidianKanbanView(m_db, url, m_theme, m_hooks);
     m_editorLayout->addWidget(m_editor, 1);
     m_pages->setCurrentWidget(m_editorPage);
+    setProperty(BuiltinPageFactory::ownTitleRowProperty, true); // the board's top bar
 }
 
 void ObsidianKanbanBrowser::showList()
@@ -290,6 +292,7 @@ void ObsidianKanbanBrowser::showList()
         m_editor = nullptr;
     }
     m_pages->setCurrentIndex(0);
+    setProperty(BuiltinPageFactory::ownTitleRowProperty, false);
 }
 
 void ObsidianKanbanBrowser::createSampleBoard()

@@ -9,6 +9,7 @@
 #include "RecentSearchBar.h"
 #include "RecentToolbar.h"
 
+#include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -32,6 +33,7 @@ RecentView::RecentView(NoteStore& store, AppPreferences& prefs, QWidget* parent)
     , m_searchBar(new RecentSearchBar(*m_model, this))
 {
     setObjectName(QStringLiteral("recentView"));
+    setProperty(BuiltinPageFactory::ownTitleRowProperty, true);
     setFocusPolicy(Qt::ClickFocus);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -33,6 +33,11 @@ struct BuiltinPageFactory {
     std::function<std::unique_ptr<QWidget>(MarkdownDB&, const ScopePath&, Theme)> boardFilesPage;
     std::function<std::unique_ptr<QWidget>()> recentPage;
 
+    // Set on a page while it draws its own title row (Recent Notes always,
+    // the board browser while a board is open): the host shows its toolbar
+    // only above a page without one.
+    static constexpr const char* ownTitleRowProperty = "ownsTitleRow";
+
     // The card board's columns and their colours.
     static CardBoard standardCardBoard();
 

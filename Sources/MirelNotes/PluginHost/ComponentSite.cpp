@@ -1,5 +1,6 @@
 #include "ComponentSite.h"
 
+#include "KeptPageViews.h"
 #include "PluginComponentView.h"
 #include "PluginPalette.h"
 
@@ -49,6 +50,13 @@ QLabel* ComponentSite::label(const QString& text, SemanticToken token) const
     palette.setColor(QPalette::WindowText, color(token));
     label->setPalette(palette);
     return label;
+}
+
+QWidget* ComponentSite::keptView(const QString& what, const std::function<std::unique_ptr<QWidget>()>& make) const
+{
+    if (!inputs.keptViews)
+        return make().release();
+    return inputs.keptViews->obtain(position.path + u'\n' + what, make);
 }
 
 QVariant ComponentSite::state(const QString& kind, const QVariant& fallback) const

@@ -6,6 +6,9 @@
 
 #include <QColor>
 
+#include <functional>
+#include <memory>
+
 class ComponentNode;
 class QBoxLayout;
 class QLabel;
@@ -32,6 +35,9 @@ struct ComponentSite {
     QColor color(SemanticToken token, double opacity = 1) const;
     // A plain-text label in a colour of the theme.
     QLabel* label(const QString& text, SemanticToken token) const;
+    // The node's view from the page before, when the host keeps such views,
+    // else a new one; `what` tells apart what the node shows at this place.
+    QWidget* keptView(const QString& what, const std::function<std::unique_ptr<QWidget>()>& make) const;
     QVariant state(const QString& kind, const QVariant& fallback) const;
     void setState(const QString& kind, const QVariant& value) const;
 };

@@ -39,22 +39,31 @@ bool fillsHeight(const QLayout& layout)
     return false;
 }
 
+// A container holding a view that takes the height offered (a table, a
+// journal) takes it too, so that view gets it.
+void takeHeightOfContent(QWidget& container)
+{
+    container.setSizePolicy(QSizePolicy::Expanding,
+                            fillsHeight(*container.layout()) ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+}
+
 } // namespace
 
 void build(const Component::VStack& node, const ComponentSite& site)
 {
     QWidget* stack = stackOf(node.children, QBoxLayout::TopToBottom, 8, site);
-    // A stack holding a view that takes the height offered (a table, a
-    // journal) takes it too, so that view gets it.
-    stack->setSizePolicy(QSizePolicy::Expanding,
-                         fillsHeight(*stack->layout()) ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+    takeHeightOfContent(*stack);
     site.add(stack);
 }
 
+// Children keep their own widths. Only a spacer or a child that grows (a
+// text field, a markdown text) takes the room left in the row; without one the
+// row is as wide as its children and sits at the leading edge of its stack.
 void build(const Component::HStack& node, const ComponentSite& site)
 {
     QWidget* row = stackOf(node.children, QBoxLayout::LeftToRight, 8, site);
-    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    const bool flexible = row->layout()->expandingDirections() & Qt::Horizontal;
+    row->setSizePolicy(flexible ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Preferred);
     site.add(row);
 }
 
@@ -66,15 +75,13 @@ void build(const Component::Card& node, const ComponentSite& site)
                             .arg(PluginPalette::css(site.color(SemanticToken::surface))));
     stackOf(node.children, QBoxLayout::TopToBottom, 4, site, card);
     card->layout()->setContentsMargins(8, 8, 8, 8);
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    takeHeightOfContent(*card);
     site.add(card);
 }
 
 void build(const Component::Tabs& node, const ComponentSite& site)
 {
-    auto* tabs = new PluginTabView(node.tabs, site.inputs, site.position);
-    tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    site.add(tabs);
+    site.add(new PluginTabView(node.tabs, site.inputs, site.position));
 }
 
 void build(const Component::SplitPane& node, const ComponentSite& site)

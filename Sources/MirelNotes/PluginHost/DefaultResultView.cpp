@@ -21,6 +21,16 @@ namespace {
 
 constexpr int dateRole = Qt::UserRole + 1;
 
+// The group of the documents without the field.
+const QString missingValueKey = QStringLiteral("(none)");
+
+// A group's key capitalised word by word; the missing-value group reads
+// "(None)", its first letter raised past the bracket.
+QString groupHeading(const QString& key)
+{
+    return key == missingValueKey ? QStringLiteral("(None)") : TextCase::capitalizedWords(key);
+}
+
 // A list row: the title at the left, the date at the right in the muted caption.
 class DefaultResultRowDelegate : public QStyledItemDelegate {
 public:
@@ -85,7 +95,7 @@ QList<QueryResult::Group> DefaultResultView::groupDocuments(const QList<Markdown
     QHash<QString, qsizetype> positions;
     for (const MarkdownDocument& document : documents) {
         const std::optional<FrontMatterValue> value = document.frontMatter.value(field);
-        const QString key = value ? value->asString() : QStringLiteral("(none)");
+        const QString key = value ? value->asString() : missingValueKey;
         const auto found = positions.constFind(key);
         if (found != positions.constEnd()) {
             groups[*found].documents.append(document);
@@ -143,7 +153,7 @@ QWidget* DefaultResultView::groupColumn(const QueryResult::Group& group, Theme t
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(8, 8, 8, 8);
     stack->setSpacing(8);
-    stack->addWidget(plainLabel(TextCase::capitalizedWords(group.key), ShadeStyle::font(13, QFont::DemiBold),
+    stack->addWidget(plainLabel(groupHeading(group.key), ShadeStyle::font(13, QFont::DemiBold),
                                 PluginPalette::color(theme, SemanticToken::muted)));
     for (const MarkdownDocument& document : group.documents) {
         auto* card = new DefaultResultCard(document, theme);

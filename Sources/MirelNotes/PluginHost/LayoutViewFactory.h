@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class KeptPageViews;
 class QWidget;
 struct ComponentNode;
 
@@ -23,6 +24,8 @@ struct LayoutPageArguments {
     std::function<void(const QString&, const std::optional<MarkdownDocument>&)> onAction;
     // The host's state of the page's views, kept across re-queries.
     QVariantMap& viewState;
+    // The host's views that outlive a rebuild of the page; none keeps none.
+    KeptPageViews* keptViews = nullptr;
 };
 
 // The maker of layout pages, installed at start-up by the component

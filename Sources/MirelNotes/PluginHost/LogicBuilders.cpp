@@ -40,12 +40,14 @@ void build(const Component::Webview& node, const ComponentSite& site)
     const ComponentViewSlots& makers = ComponentViewSlots::installed();
     if (!makers.webview)
         return;
-    std::unique_ptr<QWidget> page = makers.webview(node.src, site.inputs);
+    // A new result or theme builds the page anew; the web page stays loaded.
+    QWidget* page = site.keptView(QStringLiteral("webview:") + node.src.value_or(QString()),
+                                  [&] { return makers.webview(node.src, site.inputs); });
     if (!page)
         return;
     page->setMinimumHeight(200);
     page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    site.add(page.release());
+    site.add(page);
 }
 
 } // namespace ComponentBuilders

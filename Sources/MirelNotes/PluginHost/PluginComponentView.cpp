@@ -82,6 +82,7 @@ std::unique_ptr<QWidget> PluginComponentView::makeLayoutPage(const LayoutPageArg
     inputs.theme = arguments.theme;
     inputs.onAction = arguments.onAction;
     inputs.viewState = &arguments.viewState;
+    inputs.keptViews = arguments.keptViews;
     auto page = std::make_unique<QWidget>();
     auto* column = new QVBoxLayout(page.get());
     auto* view = new PluginComponentView(arguments.layout, std::move(inputs));

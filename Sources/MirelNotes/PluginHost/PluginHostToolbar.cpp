@@ -18,6 +18,9 @@
 namespace {
 
 constexpr int toolbarIconSize = 16;
+constexpr int scopeChevronSize = 8;
+constexpr int scopePadding = 8;
+constexpr int scopeSpacing = 4;
 
 } // namespace
 
@@ -42,6 +45,7 @@ PluginHostToolbar::PluginHostToolbar(PluginHostModel& model, NoteStore& store, A
     m_scope->setIconSize({10, 10});
     m_scopeMenu = new QMenu(m_scope);
     m_scope->setMenu(m_scopeMenu);
+    addScopeChevron();
     connect(m_scopeMenu, &QMenu::aboutToShow, this, &PluginHostToolbar::fillScopeMenu);
     m_count = new QLabel;
     m_count->setTextFormat(Qt::PlainText);
@@ -93,6 +97,20 @@ void PluginHostToolbar::fillScopeMenu()
     }
 }
 
+// The button draws its icon and text; the chevron sits in its right padding
+// (see restyle), where a menu button shows that it opens a menu.
+void PluginHostToolbar::addScopeChevron()
+{
+    auto* row = new QHBoxLayout(m_scope);
+    row->setContentsMargins(0, 0, scopePadding, 0);
+    row->addStretch(1);
+    m_scopeChevron = new QLabel;
+    m_scopeChevron->setObjectName(QStringLiteral("scopeChevron"));
+    m_scopeChevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_scopeChevron->setFixedSize(scopeChevronSize, scopeChevronSize);
+    row->addWidget(m_scopeChevron, 0, Qt::AlignVCenter);
+}
+
 QToolButton* PluginHostToolbar::symbolButton(const QString& symbol, const QString& toolTip)
 {
     auto* button = new QToolButton;
@@ -116,10 +134,14 @@ void PluginHostToolbar::restyle()
     m_scope->setIcon(SymbolIcons::icon(label.symbol, muted));
     QString text = label.text;
     m_scope->setText(text.replace(u'&', QStringLiteral("&&")));
+    m_scopeChevron->setPixmap(SymbolIcons::icon(QStringLiteral("chevron.down"), muted)
+                                  .pixmap(scopeChevronSize, scopeChevronSize));
     m_scope->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 4px;"
-                                          " padding: 3px 8px; } QToolButton::menu-indicator { width: 0; }")
+                                          " padding: 3px %3px 3px %4px; } QToolButton::menu-indicator { width: 0; }")
                                .arg(PluginPalette::css(muted),
-                                    PluginPalette::css(PluginPalette::color(theme, SemanticToken::surface))));
+                                    PluginPalette::css(PluginPalette::color(theme, SemanticToken::surface)))
+                               .arg(scopePadding + scopeChevronSize + scopeSpacing)
+                               .arg(scopePadding));
     m_count->setStyleSheet(QStringLiteral("color: %1;").arg(PluginPalette::css(muted)));
     for (QToolButton* button : {m_refresh, m_edit, m_close}) {
         if (button)
@@ -127,10 +149,16 @@ void PluginHostToolbar::restyle()
     }
 }
 
+void PluginHostToolbar::setCountShown(bool shown)
+{
+    m_countShown = shown;
+    showCount();
+}
+
 void PluginHostToolbar::showCount()
 {
     const std::optional<QueryResult>& result = m_model.queryResult();
-    m_count->setVisible(result.has_value());
+    m_count->setVisible(m_countShown && result.has_value());
     if (result)
         m_count->setText(QStringLiteral("%1 items").arg(result->totalCount));
 }

@@ -2,6 +2,7 @@
 
 #include "BuiltinPageFactory.h"
 #include "DefaultResultView.h"
+#include "KeptPageViews.h"
 #include "LayoutViewFactory.h"
 #include "PluginHostToolbar.h"
 #include "PluginPalette.h"
@@ -12,6 +13,7 @@
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QDynamicPropertyChangeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -30,6 +32,7 @@ PluginHostView::PluginHostView(PluginDefinition plugin, MarkdownDB& db, PluginSt
     , m_appState(appState)
     , m_prefs(prefs)
     , m_tabs(store)
+    , m_keptViews(std::make_unique<KeptPageViews>())
     , m_model(std::make_unique<PluginHostModel>(std::move(plugin), db, prefs,
                                                  [&store] { return qint64(store.activeGroup()); }, m_tabs))
 {
@@ -52,7 +55,7 @@ PluginHostView::PluginHostView(PluginDefinition plugin, MarkdownDB& db, PluginSt
         if (!m_builtinShown)
             showPage();
     });
-    connect(&m_prefs, &AppPreferences::changed, this, &PluginHostView::restyleDivider);
+    connect(&m_prefs, &AppPreferences::changed, this, &PluginHostView::followTheme);
 }
 
 PluginHostView::~PluginHostView() = default;
@@ -88,6 +91,14 @@ void PluginHostView::showEvent(QShowEvent* event)
         showPage();
 }
 
+bool PluginHostView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_page && event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == BuiltinPageFactory::ownTitleRowProperty)
+        showToolbarWhereThePageHasNone();
+    return QWidget::eventFilter(watched, event);
+}
+
 void PluginHostView::showPage()
 {
     const PageKind kind = pageKind(m_model->plugin());
@@ -100,8 +111,28 @@ void PluginHostView::showPage()
         page = defaultPage();
     delete m_page;
     m_page = page.release();
+    m_pageTheme = m_prefs.theme();
+    m_page->installEventFilter(this);
     m_column->addWidget(m_page, 1);
     m_page->show();
+    m_toolbar->setCountShown(!m_builtinShown);
+    showToolbarWhereThePageHasNone();
+}
+
+// The built-in pages and the layouts draw with the theme they were made
+// with; Recent Notes draws with the desktop's colours and keeps its state.
+void PluginHostView::followTheme()
+{
+    restyleDivider();
+    if (m_page && m_prefs.theme() != m_pageTheme && pageKind(m_model->plugin()) != PageKind::recent)
+        showPage();
+}
+
+void PluginHostView::showToolbarWhereThePageHasNone()
+{
+    const bool pageHasOne = m_page && m_page->property(BuiltinPageFactory::ownTitleRowProperty).toBool();
+    m_toolbar->setVisible(!pageHasOne);
+    m_divider->setVisible(!pageHasOne);
 }
 
 std::unique_ptr<QWidget> PluginHostView::builtinPage(PageKind kind)
@@ -140,6 +171,7 @@ std::unique_ptr<QWidget> PluginHostView::layoutPage()
         m_prefs.theme(),
         [this](const QString& name, const std::optional<MarkdownDocument>& document) { handleAction(name, document); },
         m_model->viewState(),
+        m_keptViews.get(),
     };
     auto scroll = std::make_unique<QScrollArea>();
     scroll->setFrameShape(QFrame::NoFrame);

@@ -3,6 +3,7 @@
 #include "MirelNotesCore/Database/MarkdownDocument.h"
 #include "MirelNotesCore/Plugins/PluginDefinition.h"
 #include "MirelNotesCore/Plugins/TabOpener.h"
+#include "MirelNotesCore/Settings/Theme.h"
 
 #include <QWidget>
 
@@ -10,6 +11,7 @@
 
 class AppPreferences;
 class AppState;
+class KeptPageViews;
 class MarkdownDB;
 class NoteStore;
 class PluginHostModel;
@@ -20,8 +22,9 @@ class QVBoxLayout;
 // The content of one plug-in tab: the toolbar, a divider and the page, which
 // is a built-in page, the component renderer over the plug-in's layout or the
 // default result view. The model holds the state; this view builds the page
-// again when the result or the scope changes, and tells the user when an
-// action could not write.
+// again when the result, the scope or the theme changes, and tells the user
+// when an action could not write. A page with a title row of its own has no
+// toolbar above it, and a page that reads its notes itself no count.
 class PluginHostView : public QWidget {
     Q_OBJECT
 
@@ -46,9 +49,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showPage();
+    void followTheme();
+    void showToolbarWhereThePageHasNone();
     std::unique_ptr<QWidget> builtinPage(PageKind kind);
     std::unique_ptr<QWidget> layoutPage();
     std::unique_ptr<QWidget> defaultPage();
@@ -60,10 +66,12 @@ private:
     AppState& m_appState;
     AppPreferences& m_prefs;
     NoteStoreTabOpener m_tabs;
+    std::unique_ptr<KeptPageViews> m_keptViews;
     std::unique_ptr<PluginHostModel> m_model;
     PluginHostToolbar* m_toolbar = nullptr;
     QWidget* m_divider = nullptr;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_page = nullptr;
     bool m_builtinShown = false;
+    Theme m_pageTheme = Theme::dark; // the theme the page was made with
 };

@@ -77,9 +77,13 @@ void PluginTabView::buildContent()
 {
     delete m_content;
     m_content = nullptr;
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     if (m_selected < 0 || size_t(m_selected) >= m_tabs.size())
         return;
     m_content = new PluginComponentView(*m_tabs[size_t(m_selected)].content, m_inputs, m_position.child(m_selected));
     m_column->addWidget(m_content, 1);
     m_content->show();
+    // A tab holding a view that takes the height offered (a table) takes it too.
+    const bool fills = m_content->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag;
+    setSizePolicy(QSizePolicy::Expanding, fills ? QSizePolicy::Expanding : QSizePolicy::Preferred);
 }

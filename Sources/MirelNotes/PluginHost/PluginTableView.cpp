@@ -42,17 +42,22 @@ void PluginTableView::mouseReleaseEvent(QMouseEvent* event)
         m_inputs.onAction(*m_model->config().onClickAction, m_model->document(row));
 }
 
+// A divider under the header and under every row.
 void PluginTableView::styleHeader()
 {
     QFont font = PluginTextStyles::font(PluginTextStyle::caption, QFont::Bold);
     horizontalHeader()->setFont(font);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
+    const QString divider = PluginPalette::css(PluginPalette::color(m_inputs.theme, SemanticToken::dividerToken));
     horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: %1; color: %2; border: none; padding: 4px 8px; }")
+        QStringLiteral("QHeaderView::section { background: %1; color: %2; border: none; border-bottom: 1px solid %3;"
+                       " padding: 4px 8px; }")
             .arg(PluginPalette::css(PluginPalette::color(m_inputs.theme, SemanticToken::surface)),
-                 PluginPalette::css(PluginPalette::color(m_inputs.theme, SemanticToken::muted))));
-    setStyleSheet(QStringLiteral("QTableView { background: transparent; } QTableView::item { padding: 4px 8px; }"));
+                 PluginPalette::css(PluginPalette::color(m_inputs.theme, SemanticToken::muted)), divider));
+    setStyleSheet(QStringLiteral("QTableView { background: transparent; }"
+                                 " QTableView::item { padding: 4px 8px; border: none; border-bottom: 1px solid %1; }")
+                      .arg(divider));
 }
 
 // A fixed width is a column's most; flexible columns share what is left.

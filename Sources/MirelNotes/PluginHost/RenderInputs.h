@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+class KeptPageViews;
+
 // How a plug-in page's controls report: an action name as the plug-in wrote
 // it, and the document it concerns (none for buttons and menus).
 using PluginActionHandler = std::function<void(const QString&, const std::optional<MarkdownDocument>&)>;
@@ -31,6 +33,9 @@ struct RenderInputs {
     // expansion) by node position, kept across rebuilds; none keeps it in the
     // widgets alone.
     QVariantMap* viewState = nullptr;
+    // The host's views that outlive a rebuild of the page (web pages); none
+    // makes them anew with the page.
+    KeptPageViews* keptViews = nullptr;
     // Opens a link node's address: web and mail addresses only.
     LinkOpener links;
     // What the build this view belongs to may still draw; a view made with

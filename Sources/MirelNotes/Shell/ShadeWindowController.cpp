@@ -20,9 +20,9 @@
 #include "MirelNotes/Platform/AppearancePalette.h"
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 #include "MirelNotes/PluginHost/ComponentViewSlots.h"
-#include "MirelNotes/PluginHost/PluginWebView.h"
 #include "MirelNotes/PluginHost/InstalledPluginPages.h"
 #include "MirelNotes/PluginHost/PluginTimelineView.h"
+#include "MirelNotes/PluginHost/PluginWebPageMaker.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
@@ -123,13 +123,13 @@ void ShadeWindowController::installPageMakers()
     const auto currentAppState = [] { return shared ? &shared->appState() : nullptr; };
     BuiltinPageFactory::installed().recentPage = RecentView::maker(*m_noteStore, m_prefs);
     BuiltinPageFactory::installed().tasksPage = TasksPluginView::maker({currentNoteStore, currentAppState});
-    ComponentViewSlots::installed().webview = [](const std::optional<QString>& source,
-                                                 const RenderInputs& inputs) -> std::unique_ptr<QWidget> {
-        if (!shared)
-            return nullptr;
-        return PluginWebView::make(source, shared->markdownDB(), shared->pluginStore().pluginsURL().toLocalFile(),
-                                   shared->prefs(), inputs.links);
-    };
+    ComponentViewSlots::installed().webview =
+        PluginWebPageMaker::maker([]() -> std::optional<PluginWebPageMaker::Services> {
+            if (!shared)
+                return std::nullopt;
+            return PluginWebPageMaker::Services{&shared->markdownDB(),
+                                                shared->pluginStore().pluginsURL().toLocalFile(), &shared->prefs()};
+        });
     BuiltinPageFactory::installed().cardBoardPage = KanbanPluginView::maker({currentNoteStore, currentAppState});
     BuiltinPageFactory::installed().boardFilesPage = ObsidianKanbanBrowser::maker({currentNoteStore, currentAppState});
     BoardDetailPanelFactory::installed().make = ObsKanbanDetailPanel::maker(currentNoteStore);

@@ -372,11 +372,26 @@ std::optional<ComponentNode> inferredNode(const FrontMatter& map, int depth)
     return ComponentNode(Component::VStack{std::move(*children)});
 }
 
+// A list item written on one line, "- component: spacer", is a text to the
+// front-matter reader (an item becomes a mapping only through further lines).
+// Such a text that reads as one key line is that one-key mapping, so that the
+// kinds that need no other key are written as the writer writes them.
+std::optional<FrontMatter> oneLineMapping(const FrontMatterValue& value)
+{
+    const std::optional<QString> line = value.stringValue();
+    if (!line || line->contains(u'\n'))
+        return std::nullopt;
+    const FrontMatter map = FrontMatterParser::parse({*line});
+    return map.size() == 1 ? std::optional(map) : std::nullopt;
+}
+
 std::optional<ComponentNode> node(const Value& value, int depth)
 {
     if (depth > maxComponentDepth || !value)
         return std::nullopt;
-    const std::optional<FrontMatter> map = value->dictValue();
+    std::optional<FrontMatter> map = value->dictValue();
+    if (!map)
+        map = oneLineMapping(*value);
     if (!map)
         return std::nullopt;
     std::optional<QString> kind = text(*map, "component");

@@ -2,11 +2,13 @@
 
 #include "MirelNotes/BuiltinPages/CardNoteText.h"
 #include "MirelNotes/BuiltinPages/KanbanCard.h"
+#include "MirelNotes/BuiltinPages/KanbanCardTitle.h"
 #include "MirelNotes/BuiltinPages/KanbanColumn.h"
 #include "MirelNotes/BuiltinPages/KanbanDetailPanel.h"
 #include "MirelNotes/BuiltinPages/KanbanPluginView.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
+#include "MirelNotes/PluginHost/PluginPalette.h"
 
 #include "MirelNotesCore/Platform/Trash.h"
 
@@ -161,13 +163,67 @@ TEST_F(KanbanPluginViewTest, TheHeaderCountsEveryCardAndEachColumn)
     EXPECT_EQ(titlesIn(*view, QStringLiteral("todo")), QStringList{"A"});
     KanbanCard* done = card(*view, QStringLiteral("done"), QStringLiteral("C"));
     ASSERT_TRUE(done);
-    EXPECT_TRUE(done->findChild<QLabel*>(QStringLiteral("kanbanCardTitle"))->font().strikeOut());
+    auto* doneTitle = done->findChild<KanbanCardTitle*>(QStringLiteral("kanbanCardTitle"));
+    ASSERT_NE(doneTitle, nullptr);
+    EXPECT_EQ(doneTitle->strike(), std::optional(PluginPalette::color(Theme::light, SemanticToken::muted, 0.4)));
+    EXPECT_EQ(card(*view, QStringLiteral("todo"), QStringLiteral("A"))
+                  ->findChild<KanbanCardTitle*>(QStringLiteral("kanbanCardTitle"))
+                  ->strike(),
+              std::nullopt);
     QStringList tags;
     for (QLabel* tag : done->findChildren<QLabel*>(QStringLiteral("kanbanCardTag")))
         tags.append(tag->text());
     EXPECT_EQ(tags, (QStringList{"x", "y", "z"}));
     EXPECT_EQ(done->findChild<QLabel*>(QStringLiteral("kanbanCardPriority"))->text(), QStringLiteral("P3"));
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("kanban-board-counts")));
+}
+
+// Distance of two colours, channel by channel.
+int cardColourDistance(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+QColor cardBlend(const QColor& over, double opacity, const QColor& under)
+{
+    const auto mix = [&](int top, int bottom) { return qRound(top * opacity + bottom * (1 - opacity)); };
+    return QColor(mix(over.red(), under.red()), mix(over.green(), under.green()), mix(over.blue(), under.blue()));
+}
+
+TEST_F(KanbanPluginViewTest, ADoneTitlesStrikeIsFainterThanItsTextAndCardsCastAShadow)
+{
+    const QString title = QStringLiteral("Done          twice");
+    writeNote(QStringLiteral("c.md"), "---\ntype: kanban-card\nstatus: done\n---\n\n# " + title.toUtf8() + "\n");
+    auto view = page();
+    KanbanCard* done = card(*view, QStringLiteral("done"), title);
+    ASSERT_TRUE(done);
+    auto* label = done->findChild<KanbanCardTitle*>(QStringLiteral("kanbanCardTitle"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->text(), title);
+
+    // In the gap between the words only the strike line is drawn.
+    const QImage face = done->grab().toImage();
+    const QRect text = label->contentsRect().translated(label->mapTo(done, QPoint(0, 0)));
+    const QFontMetrics metrics(label->font());
+    const int gapX = text.left() + (metrics.horizontalAdvance(QStringLiteral("Done ")) +
+                                    metrics.horizontalAdvance(QStringLiteral("Done          "))) / 2;
+    const QColor surface = PluginPalette::color(Theme::light, SemanticToken::surface);
+    const QColor muted = PluginPalette::color(Theme::light, SemanticToken::muted);
+    QColor strike = surface;
+    for (int y = text.top(); y <= text.bottom(); ++y)
+        if (cardColourDistance(face.pixelColor(gapX, y), surface) > cardColourDistance(strike, surface))
+            strike = face.pixelColor(gapX, y);
+    EXPECT_LT(cardColourDistance(strike, cardBlend(muted, 0.4, surface)), 24) << strike.name().toStdString();
+    EXPECT_GT(cardColourDistance(strike, muted), 40) << "the line is fainter than the text";
+
+    // One pixel below the card the column shows through a little darker.
+    const QImage ground = view->grab().toImage();
+    const QPoint bottom = done->mapTo(view.get(), QPoint(done->width() / 2, done->height() - 1));
+    const QColor shadow = ground.pixelColor(bottom + QPoint(0, 1));
+    const QColor clear = ground.pixelColor(bottom + QPoint(0, 5));
+    EXPECT_LT(shadow.lightness(), clear.lightness()) << shadow.name().toStdString() << " over " << clear.name().toStdString();
+    EXPECT_LT(clear.lightness() - shadow.lightness(), 16) << "black at 6 %, not a line";
+    view->grab().save(MirelTest::screenshotPath(QStringLiteral("kanban-card-done-shadow")));
 }
 
 TEST_F(KanbanPluginViewTest, QuickAddWritesTheCardNoteAndItShows)

@@ -2,6 +2,7 @@
 
 #include "MirelNotes/BuiltinPages/ObsKanbanColumn.h"
 #include "MirelNotes/BuiltinPages/ObsidianKanbanBrowser.h"
+#include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 
 #include "../../Core/Notes/SaveTestSupport.h"
 
@@ -97,8 +98,10 @@ TEST_F(ObsidianKanbanBrowserTest, CountsFromTheIndexAndTheFileEqualTheRebuiltTex
 
 TEST_F(ObsidianKanbanBrowserTest, TheListFollowsTheDatabaseAndARowOpensTheEditor)
 {
+    const char* const ownRow = BuiltinPageFactory::ownTitleRowProperty;
     auto page = browser();
     EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("boardsEmptyState"))->isVisible());
+    EXPECT_FALSE(page->property(ownRow).toBool()) << "the list stands below the host's toolbar";
     page->grab().save(MirelTest::screenshotPath(QStringLiteral("board-browser-empty")));
     writeNote(QStringLiteral("b.md"), ObsidianKanbanBrowser::sampleBoardText().toUtf8());
     ASSERT_EQ(page->listed().size(), 1);
@@ -107,8 +110,10 @@ TEST_F(ObsidianKanbanBrowserTest, TheListFollowsTheDatabaseAndARowOpensTheEditor
     QTest::mouseClick(row, Qt::LeftButton);
     ASSERT_TRUE(page->editor());
     EXPECT_EQ(page->editor()->columns().size(), 3);
+    EXPECT_TRUE(page->property(ownRow).toBool()) << "the board's top bar is the title row";
     page->findChild<QToolButton*>(QStringLiteral("boardsBackButton"))->click();
     EXPECT_FALSE(page->editor());
+    EXPECT_FALSE(page->property(ownRow).toBool());
     EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("boardsList"))->isVisible());
 }
 

@@ -11,6 +11,7 @@
 #include "MirelNotes/BuiltinPages/RecentWorkspaceDot.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
+#include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 #include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
@@ -120,6 +121,7 @@ TEST_F(RecentViewTest, TheFirstWorkspaceListsAllWithItsFilterBar)
     someNotes();
     RecentView& page = show(0);
     EXPECT_EQ(page.toolbar().title().text(), QStringLiteral("All Recent Notes"));
+    EXPECT_TRUE(page.property(BuiltinPageFactory::ownTitleRowProperty).toBool()) << "no host toolbar above it";
     EXPECT_TRUE(page.filterBar().isVisible());
     ASSERT_EQ(page.filterBar().dots().size(), 3);
         QStringList lines;

@@ -114,7 +114,7 @@ TEST_F(DefaultResultViewTest, ClickingACardOpensItsNote)
         if (label->parentWidget()->objectName() == QStringLiteral("defaultResultColumn"))
             headings.append(label->text());
     }
-    EXPECT_EQ(headings, (QStringList{QStringLiteral("Doing"), QStringLiteral("Todo"), QStringLiteral("(none)")}));
+    EXPECT_EQ(headings, (QStringList{QStringLiteral("Doing"), QStringLiteral("Todo"), QStringLiteral("(None)")}));
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-default-grouped")));
     QTest::mouseClick(cards[1], Qt::LeftButton, {}, cards[1]->rect().center());
     EXPECT_EQ(opened, QList<QUrl>{documents[1].id});

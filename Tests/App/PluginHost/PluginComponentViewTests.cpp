@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 namespace {
 
 using namespace Component;
@@ -240,6 +243,53 @@ TEST_F(PluginComponentViewTest, AClickAnywhereInATableRowSendsThatRowsDocumentOn
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(10, table->viewport()->height() - 3));
     EXPECT_EQ(actions.size(), 1U) << "below the last row is no row";
     EXPECT_EQ(table->selectionModel()->selectedIndexes().size(), 0);
+}
+
+TEST_F(PluginComponentViewTest, RowChildrenKeepTheirWidthsAndASpacerPushesTheRestToTheEnd)
+{
+    using namespace Component;
+    const ComponentNode words = Text{QStringLiteral("Some words"), std::nullopt};
+    const ComponentNode go = Button{QStringLiteral("Go"), QStringLiteral("go"), std::nullopt};
+    const std::tuple<const char*, ComponentNode, bool> rows[] = {
+        {"no spacer", VStack{{HStack{{words, go}}}}, false},
+        {"a spacer", VStack{{HStack{{words, Spacer{}, go}}}}, true},
+    };
+    for (const auto& [name, layout, pushed] : rows) {
+        auto view = show(layout, inputs(), {600, 200});
+        auto* label = view->findChild<QLabel*>();
+        auto* button = view->findChild<QPushButton*>();
+        ASSERT_TRUE(label && button) << name;
+        EXPECT_EQ(label->width(), label->sizeHint().width()) << name;
+        EXPECT_EQ(button->width(), button->sizeHint().width()) << name;
+        EXPECT_EQ(label->x(), 0) << name;
+        const QWidget* row = button->parentWidget();
+        if (pushed)
+            EXPECT_EQ(button->geometry().right(), view->width() - 1) << name << ": the button ends the row";
+        else
+            EXPECT_EQ(button->x(), label->geometry().right() + 1 + 8) << name << ": the button follows the words";
+        EXPECT_EQ(row->mapTo(view.get(), QPoint(0, 0)).x(), 0) << name;
+    }
+}
+
+TEST_F(PluginComponentViewTest, ADividerRunsUnderEveryTableRow)
+{
+    const TableConfig config{{{QStringLiteral("title"), std::nullopt, TableConfig::TableColumnWidth::fixed(200), std::nullopt}},
+                             std::nullopt};
+    auto view = show(Table{config}, inputs(), {600, 300});
+    auto* table = view->findChild<PluginTableView*>();
+    ASSERT_NE(table, nullptr);
+    const QImage image = table->viewport()->grab().toImage();
+    const int x = 190; // right of every title, inside the cell
+    std::vector<QColor> lines;
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        const int top = table->rowViewportPosition(row);
+        const QColor line = image.pixelColor(x, top + table->rowHeight(row) - 1);
+        const QColor inside = image.pixelColor(x, top + 1);
+        EXPECT_NE(line, inside) << "row " << row;
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_EQ(lines[0], lines[2]) << "one divider colour";
 }
 
 TEST_F(PluginComponentViewTest, OnlyTheSelectedTabIsBuiltAndTheSelectionSurvivesARebuild)

@@ -4,8 +4,11 @@
 #include "MirelNotes/PluginHost/DefaultResultView.h"
 #include "MirelNotes/PluginHost/InstalledPluginPages.h"
 #include "MirelNotes/PluginHost/LayoutViewFactory.h"
+#include "MirelNotes/PluginHost/PluginComponentView.h"
 #include "MirelNotes/PluginHost/PluginHostToolbar.h"
 #include "MirelNotes/PluginHost/PluginHostView.h"
+#include "MirelNotes/PluginHost/PluginPalette.h"
+#include "MirelNotes/PluginHost/PluginTableView.h"
 #include "MirelNotes/Shade/ContentPaneHost.h"
 #include "MirelNotes/Shade/ContentView.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -207,6 +211,132 @@ TEST_F(PluginHostViewTest, InstalledFactoriesMakeTheBuiltinAndLayoutPages)
     QTest::mouseClick(&layout->toolbar().refreshButton(), Qt::LeftButton);
     EXPECT_EQ(layout->model().viewState().value(QStringLiteral("0")), 2) << "the state outlives the re-query";
     EXPECT_EQ(host(withLayout)->model().viewState().value(QStringLiteral("0")), 1) << "a new page starts empty";
+}
+
+TEST_F(PluginHostViewTest, TheToolbarStandsOnlyAbovePagesWithoutATitleRowAndCountsOnlyTheHostsResult)
+{
+    const char* const ownRow = BuiltinPageFactory::ownTitleRowProperty;
+    QPointer<QWidget> boardsPage;
+    BuiltinPageFactory& builtins = BuiltinPageFactory::installed();
+    builtins.recentPage = [ownRow] {
+        auto page = std::make_unique<QLabel>(QStringLiteral("recent notes, with their own toolbar"));
+        page->setProperty(ownRow, true);
+        return page;
+    };
+    builtins.boardFilesPage = [&](MarkdownDB&, const BuiltinPageFactory::ScopePath&, Theme) {
+        auto page = std::make_unique<QLabel>(QStringLiteral("board list"));
+        boardsPage = page.get();
+        return page;
+    };
+    builtins.tasksPage = [](MarkdownDB&, const BuiltinPageFactory::ScopePath&, Theme) {
+        return std::make_unique<QLabel>(QStringLiteral("tasks"));
+    };
+    const auto shows = [](const PluginHostView& view, const QWidget& part) { return part.isVisibleTo(&view); };
+
+    auto recent = host(BuiltinPlugins::recent());
+    EXPECT_FALSE(shows(*recent, recent->toolbar()));
+
+    auto boards = host(BuiltinPlugins::obsidianKanban());
+    ASSERT_FALSE(boardsPage.isNull());
+    EXPECT_TRUE(shows(*boards, boards->toolbar())) << "the list has no title row of its own";
+    EXPECT_FALSE(shows(*boards, boards->toolbar().countLabel())) << "the browser reads its notes itself";
+    boardsPage->setProperty(ownRow, true); // a board opened with its top bar
+    EXPECT_FALSE(shows(*boards, boards->toolbar()));
+    boardsPage->setProperty(ownRow, false); // back to the list
+    EXPECT_TRUE(shows(*boards, boards->toolbar()));
+
+    auto tasks = host(BuiltinPlugins::tasks());
+    EXPECT_TRUE(shows(*tasks, tasks->toolbar()));
+    EXPECT_FALSE(shows(*tasks, tasks->toolbar().countLabel()));
+
+    auto user = host(userPlugin());
+    EXPECT_TRUE(shows(*user, user->toolbar()));
+    EXPECT_TRUE(shows(*user, user->toolbar().countLabel()));
+    EXPECT_EQ(user->toolbar().countLabel().text(), QStringLiteral("3 items"));
+}
+
+TEST_F(PluginHostViewTest, OpenPagesTakeTheNewThemesColoursAtOnce)
+{
+    LayoutViewFactory::installed().make = &PluginComponentView::makeLayoutPage;
+    QList<Theme> tasksThemes;
+    BuiltinPageFactory::installed().tasksPage = [&](MarkdownDB&, const BuiltinPageFactory::ScopePath&, Theme theme) {
+        tasksThemes.append(theme);
+        return std::make_unique<QLabel>(QStringLiteral("tasks"));
+    };
+    PluginDefinition withLayout = userPlugin();
+    withLayout.layout = ComponentNode(Component::Text{QStringLiteral("themed words"), std::nullopt});
+    auto layout = host(withLayout);
+    auto tasks = host(BuiltinPlugins::tasks());
+    const Theme first = prefs->theme();
+    const Theme second = first == Theme::dark ? Theme::light : Theme::dark;
+    const auto wordsColour = [&] {
+        for (QLabel* label : layout->page()->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("themed words"))
+                return label->palette().color(QPalette::WindowText);
+        return QColor();
+    };
+    EXPECT_EQ(wordsColour(), PluginPalette::color(first, SemanticToken::foreground));
+
+    prefs->setTheme(second);
+    EXPECT_EQ(wordsColour(), PluginPalette::color(second, SemanticToken::foreground));
+    EXPECT_EQ(tasksThemes, (QList<Theme>{first, second}));
+    prefs->setEscToClose(!prefs->escToClose()); // another setting: the pages stay as they are
+    EXPECT_EQ(tasksThemes, (QList<Theme>{first, second}));
+}
+
+TEST_F(PluginHostViewTest, APluginTableTakesTheRoomBelowWhateverHoldsIt)
+{
+    LayoutViewFactory::installed().make = &PluginComponentView::makeLayoutPage;
+    for (int index = 0; index < 30; ++index)
+        writeNote(QStringLiteral("work/t%1.md").arg(index), "---\ntype: task\n---\n\n# Task\n");
+    using namespace Component;
+    const auto table = [] {
+        return ComponentNode(Table{TableConfig{{{QStringLiteral("title"), std::nullopt,
+                                                 TableConfig::TableColumnWidth::flex(), std::nullopt}},
+                                               std::nullopt}});
+    };
+    const auto heading = [] { return ComponentNode(Heading{QStringLiteral("Tasks"), 2}); };
+    const std::pair<const char*, ComponentNode> layouts[] = {
+        {"a stack", VStack{{heading(), table()}}},
+        {"a tab", VStack{{heading(), Tabs{{TabEntry{QStringLiteral("All"), table()}}}}}},
+        {"a card", VStack{{heading(), Card{{table()}}}}},
+    };
+    for (const auto& [name, layout] : layouts) {
+        PluginDefinition plugin = userPlugin();
+        plugin.layout = layout;
+        auto view = host(plugin);
+        view->resize(760, 640);
+        MirelTest::settle();
+        auto* shown = view->page()->findChild<PluginTableView*>();
+        ASSERT_NE(shown, nullptr) << name;
+        const int bottom = shown->mapTo(view.get(), QPoint(0, shown->height())).y();
+        EXPECT_GT(bottom, view->height() - 40) << name << ": the table ends at " << bottom;
+    }
+}
+
+TEST_F(PluginHostViewTest, TheScopeButtonEndsInAChevron)
+{
+    auto view = host(userPlugin());
+    QToolButton& scope = view->toolbar().scopeButton();
+    auto* chevron = scope.findChild<QLabel*>(QStringLiteral("scopeChevron"));
+    ASSERT_NE(chevron, nullptr);
+    EXPECT_TRUE(chevron->isVisibleTo(view.get()));
+    const QRect box = chevron->geometry();
+    EXPECT_EQ(box.size(), QSize(8, 8));
+    EXPECT_EQ(box.right(), scope.width() - 8 - 1) << "inside the button's padding";
+    EXPECT_GE(box.left(), scope.fontMetrics().horizontalAdvance(scope.text()) + 8 + 10) << "after the icon and text";
+    // Drawn: some of its pixels stand out from the button's fill.
+    const QImage image = scope.grab().toImage();
+    image.save(MirelTest::screenshotPath(QStringLiteral("plugin-host-scope-button")));
+    const QColor fill = image.pixelColor(2, scope.height() / 2);
+    int drawn = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            drawn += std::abs(pixel.red() - fill.red()) + std::abs(pixel.green() - fill.green())
+                         + std::abs(pixel.blue() - fill.blue()) > 30;
+        }
+    EXPECT_GE(drawn, 6) << "a stroke of two arms";
 }
 
 TEST_F(PluginHostViewTest, AFailedActionTellsTheUserAndChangesNothing)

@@ -9,6 +9,8 @@
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include "WebPagesProcess.h"
+
 #include "Support/EmptiedSuite.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
@@ -34,17 +36,6 @@
 
 namespace {
 
-// Before the shared main makes the application object: the page scheme, and
-// a web engine that starts offscreen and as root (its sandbox refuses root).
-const bool webPagesProcessPrepared = [] {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    PluginWebProfile::prepareProcess();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
-
 QByteArray webPageFile(const QString& path)
 {
     QFile file(path);
@@ -63,7 +54,7 @@ class PluginWebViewTest : public ::testing::Test {
 protected:
     PluginWebViewTest()
     {
-        EXPECT_TRUE(webPagesProcessPrepared);
+        EXPECT_TRUE(WebPagesProcess::prepared);
         MirelTest::emptiedSuite(QStringLiteral("plugin-web-view"));
         prefs = std::make_unique<AppPreferences>(QStringLiteral("plugin-web-view"));
         prefs->setTheme(Theme::dark);

@@ -326,11 +326,11 @@ std::vector<ReadBackCase> readBackCases()
                           BadgeRow{QStringLiteral("tags")},
                           Button{QStringLiteral("Go"), QStringLiteral("bump"), SemanticToken::accent},
                           Stat{QStringLiteral("Total"), QStringLiteral("{{count}}")}, Spacer{}, Divider{}}};
-    // Buttons lose their style; a spacer and a divider item read as a text and are dropped.
+    // Buttons lose their style; a spacer and a divider, written on one line each, read back.
     const ComponentNode fullBack = VStack{{Text{QStringLiteral("hello"), SemanticToken::muted}, Heading{QStringLiteral("Top"), 3},
                                            BadgeRow{QStringLiteral("tags")},
                                            Button{QStringLiteral("Go"), QStringLiteral("bump"), std::nullopt},
-                                           Stat{QStringLiteral("Total"), QStringLiteral("{{count}}")}}};
+                                           Stat{QStringLiteral("Total"), QStringLiteral("{{count}}")}, Spacer{}, Divider{}}};
 
     PluginDefinition board = writerPlugin(QStringLiteral("board"), QStringLiteral("Board"));
     board.schema.type = QStringLiteral("card");

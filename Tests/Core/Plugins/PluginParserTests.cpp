@@ -131,9 +131,11 @@ ComponentNode text(const char* value)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PluginParserNode, testing::Values(
     NodeRow{"layout:\n  component: vstack\n  children: []", VStack{}},
-    // A list item with one key and no further line reads as text, so items here carry a second key.
-    NodeRow{"layout:\n  type: column\n  content:\n    - type: spacer\n      id: a\n    - 5\n    - type: nope\n      id: b\n    - type: divider\n      id: c\n    - type: divider",
-            VStack{{Spacer{}, Divider{}}}},
+    // Items that are no node drop out; an item of one key on one line is that one-key mapping.
+    NodeRow{"layout:\n  type: column\n  content:\n    - type: spacer\n      id: a\n    - 5\n    - type: nope\n      id: b\n    - type: divider\n      id: c\n    - type: divider\n    - plain words\n    - type: nope",
+            VStack{{Spacer{}, Divider{}, Divider{}}}},
+    NodeRow{"layout:\n  component: hstack\n  children:\n    - component: text\n      value: a\n    - component: spacer\n    - component: button\n      label: Go",
+            HStack{{text("a"), Spacer{}, Button{QStringLiteral("Go"), QString(), std::nullopt}}}},
     NodeRow{"layout:\n  component: row\n  children: text", HStack{}},
     NodeRow{"layout:\n  component: card\n  children:\n    - component: text\n      value: a", Card{{text("a")}}},
     NodeRow{"layout:\n  children:\n    - component: text\n      value: a", VStack{{text("a")}}},
