@@ -6,6 +6,7 @@
 #include "PluginListView.h"
 #include "PluginTableView.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 
 namespace ComponentBuilders {

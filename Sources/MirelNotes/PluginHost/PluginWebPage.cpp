@@ -1,5 +1,6 @@
 #include "PluginWebPage.h"
 
+#include <QColor>
 #include <QWebEngineProfile>
 
 PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObject* parent)

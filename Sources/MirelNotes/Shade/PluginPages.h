@@ -3,10 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QWidget>
 
 #include <memory>
-
-class QWidget;
 
 // The installed plug-ins as the shade's content needs them: whether one is
 // there, its icon, and a fresh page for a tab.
