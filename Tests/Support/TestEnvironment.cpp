@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -17,15 +18,110 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// "nobody" on Debian and most other systems.
-constexpr int unprivilegedId = 65534;
+// The user a check that root would pass unnoticed runs as.
+constexpr char unprivilegedUser[] = "nobody";
 constexpr int childTimeoutMs = 120'000;
+// Reached by path, never through TMPDIR: a TMPDIR only root can enter would
+// refuse the unprivileged child as the build folder does.
+constexpr char sharedTempFolder[] = "/tmp";
+const QFile::Permissions openToAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+
+// Whether a user other than the owner can reach and read the file: every
+// folder on its path searchable by others, the file readable by them.
+bool othersCanRead(const QString& path)
+{
+    QString reached = QFileInfo(path).absoluteFilePath();
+    struct stat status {};
+    if (::stat(QFile::encodeName(reached).constData(), &status) != 0 || !(status.st_mode & S_IROTH))
+        return false;
+    while (reached != QStringLiteral("/")) {
+        reached = QFileInfo(reached).absolutePath();
+        if (::stat(QFile::encodeName(reached).constData(), &status) != 0 || !(status.st_mode & S_IXOTH))
+            return false;
+    }
+    return true;
+}
+
+// The shared libraries this program loaded from files others cannot read
+// (the build tree's own when the clone is in a private folder).
+QStringList privateLibraries()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    QStringList found;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype start = line.indexOf('/');
+        if (start < 0)
+            continue;
+        const QString path = QFile::decodeName(line.mid(start));
+        if (QFileInfo(path).fileName().contains(QStringLiteral(".so")) && !found.contains(path) && !othersCanRead(path))
+            found.append(path);
+    }
+    return found;
+}
+
+// Puts a file into the folder under its own name, readable and runnable by
+// everyone: a hard link where the file system allows one and the file is
+// open to others, a copy otherwise.
+bool stage(const QString& file, const QString& folder)
+{
+    const QString target = folder + u'/' + QFileInfo(file).fileName();
+    if (::link(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) == 0) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(target).constData(), &status) == 0 && (status.st_mode & (S_IROTH | S_IXOTH)) == (S_IROTH | S_IXOTH))
+            return true;
+        QFile::remove(target);
+    }
+    return QFile::copy(file, target) && QFile::setPermissions(target, openToAll);
+}
+
+// A copy of this program and of the libraries it loaded that others cannot
+// read, in a folder every user can enter: the unprivileged child runs from
+// there wherever the clone is. Made once a process; removed at its exit.
+struct StagedProgram {
+    QString program;
+    QString libraryFolder;
+    QString error;
+};
+
+StagedProgram stageProgram()
+{
+    static std::optional<QTemporaryDir> folder;
+    static StagedProgram staged;
+    if (folder)
+        return staged;
+    const QString base = QString::fromLatin1(sharedTempFolder);
+    folder.emplace(base + QStringLiteral("/mirel-unprivileged-XXXXXX"));
+    const QString path = folder->path();
+    if (!folder->isValid() || !QFile::setPermissions(path, openToAll) || !othersCanRead(path)) {
+        staged.error = QStringLiteral("no folder every user can enter could be made in %1 (%2): make %1 a folder "
+                                      "every user can enter (mode 1777), or run the tests as an ordinary user")
+                           .arg(base, folder->errorString());
+        return staged;
+    }
+    QStringList files = privateLibraries();
+    files.prepend(QCoreApplication::applicationFilePath());
+    for (const QString& file : std::as_const(files)) {
+        if (!stage(file, path)) {
+            staged.error = QStringLiteral("could not copy %1 into %2 for the unprivileged user").arg(file, path);
+            return staged;
+        }
+    }
+    staged.program = path + u'/' + QFileInfo(files.constFirst()).fileName();
+    staged.libraryFolder = path;
+    return staged;
+}
 
 // A test program runs many tests in one process (one per suite under CTest).
 // Each test starts as a fresh process would: lines an earlier test logged (the
@@ -117,17 +213,32 @@ bool rerunUnprivileged()
     const QString filter = QString::fromUtf8(test->test_suite_name()) + u'.' + QString::fromUtf8(test->name());
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     if (setpriv.isEmpty()) {
-        ADD_FAILURE() << "running as root, and setpriv is missing to run this check as an unprivileged user";
+        ADD_FAILURE() << "running as root, and setpriv is missing to run this check as an unprivileged user: "
+                         "install util-linux, or run the tests as an ordinary user";
+        return true;
+    }
+    const passwd* user = ::getpwnam(unprivilegedUser);
+    if (!user) {
+        ADD_FAILURE() << "running as root, and this machine has no user \"" << unprivilegedUser
+                      << "\" to run this check as: add one (useradd --system --no-create-home " << unprivilegedUser
+                      << "), or run the tests as an ordinary user";
+        return true;
+    }
+    const StagedProgram staged = stageProgram();
+    if (!staged.error.isEmpty()) {
+        ADD_FAILURE() << "running as root: " << staged.error.toStdString();
         return true;
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp")); // a root-only TMPDIR would refuse the child
+    environment.insert(QStringLiteral("TMPDIR"), QString::fromLatin1(sharedTempFolder));
+    const QString libraryPath = environment.value(QStringLiteral("LD_LIBRARY_PATH"));
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
+                       libraryPath.isEmpty() ? staged.libraryFolder : staged.libraryFolder + u':' + libraryPath);
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(setpriv, {QStringLiteral("--reuid=%1").arg(unprivilegedId), QStringLiteral("--regid=%1").arg(unprivilegedId),
-                          QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                          QStringLiteral("--gtest_filter=") + filter});
+    child.start(setpriv, {QStringLiteral("--reuid=%1").arg(user->pw_uid), QStringLiteral("--regid=%1").arg(user->pw_gid),
+                          QStringLiteral("--clear-groups"), staged.program, QStringLiteral("--gtest_filter=") + filter});
     const bool finished = child.waitForFinished(childTimeoutMs);
     if (!finished)
         child.kill();

@@ -17,7 +17,10 @@ bool isCI();
 // runs the current test again in a child process as the unprivileged user
 // "nobody" (through setpriv), adds a failure unless it passes there, and
 // returns true: the caller returns at once. As any other user it returns false
-// and the caller makes the check itself.
+// and the caller makes the check itself. The child runs from a copy of the
+// program (and of the build's libraries) in a folder under /tmp that every user
+// can enter, so the check runs wherever the clone is; a machine without that
+// user or such a folder fails the check with what to change.
 bool rerunUnprivileged();
 
 // The source tree, for tests that read fixtures.
