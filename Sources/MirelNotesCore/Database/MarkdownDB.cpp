@@ -187,6 +187,7 @@ void MarkdownDB::startRescan()
             },
             Qt::QueuedConnection);
     });
+    emit rescanStarted();
 }
 
 void MarkdownDB::finishRescan(quint64 generation, MarkdownFileIndexer::RootIndex index)

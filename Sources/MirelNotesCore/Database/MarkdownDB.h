@@ -118,6 +118,8 @@ Q_SIGNALS:
     void documentsChanged();
     // The files one write operation changed, added or removed; never sent by rescans.
     void documentChanged(const QSet<QUrl>& urls);
+    // A rescan began off the GUI thread; rescanFinished follows.
+    void rescanStarted();
     // A rescan's result arrived (published or not).
     void rescanFinished();
     // The first index built in the background is published.

@@ -1,6 +1,7 @@
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/FileNode.h"
 
+#include "Support/Settle.h"
 #include "Support/TempVault.h"
 
 #include <QSignalSpy>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -177,14 +179,15 @@ TEST(MarkdownDBTest, BurstOfRootChangesGivesOneRescan)
     write(vault, QStringLiteral("keep.md"), "k");
     write(vault, QStringLiteral("gone.md"), "g");
     MarkdownDB db({vault.url(QString())});
-    db.setRescanDelay(std::chrono::milliseconds(200));
+    constexpr std::chrono::milliseconds rescanDelay{200};
+    db.setRescanDelay(rescanDelay);
     QSignalSpy rescans(&db, &MarkdownDB::rescanFinished);
     QSignalSpy written(&db, &MarkdownDB::documentChanged);
     for (int i = 0; i < 10; ++i)
         write(vault, QStringLiteral("new%1.md").arg(i), "n");
     QFile::remove(vault.path(QStringLiteral("gone.md")));
     ASSERT_TRUE(rescans.wait(10000));
-    QTest::qWait(400); // a second rescan would have finished by now
+    QTest::qWait(2 * int(rescanDelay.count())); // a second rescan would have finished by now
     EXPECT_EQ(rescans.count(), 1);
     EXPECT_EQ(db.documents().size(), 11);
     EXPECT_FALSE(db.documents().contains(fileUrl(vault.path(QStringLiteral("gone.md")))));
@@ -199,15 +202,22 @@ TEST(MarkdownDBTest, AddRootDuringARescanIsNotUndone)
     MarkdownDB db({vault.url(QString())});
     db.setRescanDelay(std::chrono::milliseconds(0));
     QSignalSpy rescans(&db, &MarkdownDB::rescanFinished);
+    // The root comes while the rescan of the first root's change runs: its
+    // result, read without the new root, arrives after the root was added.
+    bool added = false;
+    QObject::connect(&db, &MarkdownDB::rescanStarted, &db, [&] {
+        if (!std::exchange(added, true))
+            db.addRoot(second.url(QString()));
+    });
     write(vault, QStringLiteral("a.md"), "a");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !db.documents().isEmpty() || rescans.count() > 0; }, 10000));
-    // Whatever the timing, the added root's note survives every later rescan.
-    db.addRoot(second.url(QString()));
-    write(vault, QStringLiteral("c.md"), "c");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return db.documents().size() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return added; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rescans.count() >= 1; }, 10000)) << "the rescan begun before the root";
+    // Whatever follows that result, the added root's note survives it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return db.documents().size() == 2; }, 10000));
     db.waitForRescanForTesting();
-    QCoreApplication::processEvents();
+    MirelTest::settle();
     EXPECT_TRUE(db.documents().contains(fileUrl(second.path(QStringLiteral("b.md")))));
+    EXPECT_TRUE(db.documents().contains(fileUrl(vault.path(QStringLiteral("a.md")))));
 }
 
 TEST(MarkdownDBTest, DestroyingWithPendingOrRunningRescanIsClean)
@@ -222,8 +232,9 @@ TEST(MarkdownDBTest, DestroyingWithPendingOrRunningRescanIsClean)
 
     auto running = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
     running->setRescanDelay(std::chrono::milliseconds(0));
+    QSignalSpy started(running.get(), &MarkdownDB::rescanStarted);
     write(vault, QStringLiteral("y.md"), "y");
-    QTest::qWait(100); // the rescan has started off the GUI thread
+    ASSERT_TRUE(started.wait(10000)); // the rescan runs off the GUI thread
     running.reset();
     QCoreApplication::processEvents(); // a queued result must find nothing
     SUCCEED();
