@@ -209,14 +209,14 @@ TEST_F(ObsidianKanbanViewTest, AddCardOpensTheNewCardsTitleField)
 {
     auto view = editor();
     column(*view, QStringLiteral("Done"))->findChild<QToolButton*>(QStringLiteral("columnAddCard"))->click();
-    QTest::qWait(150);
-    ASSERT_EQ(titlesIn(*view, QStringLiteral("Done")), QStringList{QString()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titlesIn(*view, QStringLiteral("Done")) == QStringList{QString()}; }))
+        << titlesIn(*view, QStringLiteral("Done")).join(u',').toStdString();
     const QString id = view->document().board()->columns.at(2).cards.at(0).id;
     ObsKanbanCard* card = column(*view, QStringLiteral("Done"))->cardView(id);
     ASSERT_TRUE(card);
     ASSERT_TRUE(card->isEditingTitle());
     CardTitleField* field = card->titleField();
-    EXPECT_TRUE(field->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); })); // asked on the next turn
     QTest::keyClicks(field, QStringLiteral("Ship it"));
     QTest::keyClick(field, Qt::Key_Tab);
     EXPECT_EQ(titlesIn(*view, QStringLiteral("Done")), QStringList{QStringLiteral("Ship it")});
@@ -317,8 +317,7 @@ TEST(CardTitleFieldTest, KeysCallTheirCallbacksAndInsertNothing)
             &window);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(10);
-        ASSERT_TRUE(field->hasFocus());
+        ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));
         field->end(false);
         QTest::keyClicks(field, QStringLiteral("tle"));
         EXPECT_EQ(log.bound, QStringLiteral("Title")); // every keystroke reaches the binding
@@ -336,8 +335,7 @@ TEST(CardTitleFieldTest, SameTextKeepsTheSelectionAndFocusIsAskedOnce)
     other->move(0, 40);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(10);
-    EXPECT_TRUE(field->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));
     other->setFocus();
     QTest::qWait(20);
     EXPECT_FALSE(field->hasFocus()); // asked once, not again

@@ -5,6 +5,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/SaveDelay.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
 
@@ -154,7 +155,7 @@ TEST_F(NavigatorSidebarHistoryTest, AnOpenNoteShowsTheRestoredTextAndNoPendingSa
     EXPECT_TRUE(sidebar->restore(note, QStringLiteral("restored")));
     EXPECT_EQ(readNote(note.toLocalFile()), QStringLiteral("restored"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->editingContent() == QStringLiteral("restored"); }, 3000)) << "waited for store->editingContent()";
-    QTest::qWait(800); // longer than the save delay
+    MirelTest::waitPastSaveDelay(); // a pending save would have written
     EXPECT_EQ(readNote(note.toLocalFile()), QStringLiteral("restored"));
 }
 

@@ -155,9 +155,7 @@ TEST_F(DailyNotesOnX11, TheSidebarRowOpensTheJournalAndAChevronExpandsARow)
     ASSERT_EQ(review->title().text(), QStringLiteral("Weekly review"));
     ASSERT_TRUE(click(review->chevron(), review->chevron().rect().center()));
     ASSERT_TRUE(waitUntil([&] { return review->isExpanded(); }));
-    QTest::qWait(300);
-    ASSERT_NE(review->bodyView(), nullptr);
-    EXPECT_TRUE(review->bodyView()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return review->bodyView() && review->bodyView()->isVisible(); }));
     EXPECT_TRUE(review->bodyView()->toPlainText().contains(QStringLiteral("## Next")));
     EXPECT_TRUE(controller->window().grab().save(MirelTest::screenshotPath(QStringLiteral("daily-notes-shade"))));
     EXPECT_TRUE(journal.grab().save(MirelTest::screenshotPath(QStringLiteral("daily-notes-journal"))));

@@ -6,6 +6,7 @@
 #include "MirelNotes/Shade/ToolbarButton.h"
 #include "MirelNotes/Ui/RevisionHistoryOpener.h"
 #include "MirelNotes/Ui/RevisionWindowControl.h"
+#include "Support/SaveDelay.h"
 #include "Support/TestEnvironment.h"
 
 #include <QHBoxLayout>
@@ -195,7 +196,7 @@ TEST_F(RevisionHistoryWindow, RestoreAfterConfirmingPutsTheSnapshotBackAndKeepsT
     EXPECT_EQ(appState->toastMessage(), QStringLiteral("Restored to ") + date);
     EXPECT_EQ(appState->toastKind(), ToastKind::success);
     EXPECT_FALSE(controller->isWindowVisible());
-    QTest::qWait(700); // past the save delay: nothing writes the old text back
+    MirelTest::waitPastSaveDelay(); // past the save delay: nothing writes the old text back
     EXPECT_EQ(readFile(QStringLiteral("a.md")), "one\n");
 }
 
@@ -226,7 +227,7 @@ TEST_F(RevisionHistoryWindow, AnEditTypedJustBeforeRestoreDoesNotOverwriteTheRes
     answer(view, QStringLiteral("Restore"));
     EXPECT_EQ(readFile(QStringLiteral("a.md")), "one\n");
     EXPECT_EQ(snapshotLog().last(), QStringLiteral("preRestore: typed current\n"));
-    QTest::qWait(700); // past the save delay of the typed text
+    MirelTest::waitPastSaveDelay(); // past the save delay of the typed text
     EXPECT_EQ(readFile(QStringLiteral("a.md")), "one\n");
     EXPECT_EQ(revisionEditorText(*editor), QStringLiteral("one\n"));
 }
@@ -307,7 +308,7 @@ TEST_F(RevisionHistoryWindow, ARestoredFileThatCannotBeReadBackKeepsTheEditorsTe
     EXPECT_TRUE(store->isReadOnly());
     EXPECT_EQ(store->editingContent(), QStringLiteral("current\n"));
     EXPECT_EQ(revisionEditorText(*editor), QStringLiteral("current\n"));
-    QTest::qWait(700); // past any save delay
+    MirelTest::waitPastSaveDelay(); // past any save delay
     ASSERT_TRUE(note.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_EQ(readFile(QStringLiteral("a.md")), "one\n");
 }

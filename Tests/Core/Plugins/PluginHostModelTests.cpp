@@ -36,7 +36,7 @@ protected:
     void makeModel()
     {
         model = std::make_unique<PluginHostModel>(plugin, *db, *prefs, [] { return qint64(0); }, tabs);
-        model->setDebounceInterval(std::chrono::milliseconds(30));
+        model->setDebounceInterval(debounce);
         published = std::make_unique<QSignalSpy>(model.get(), &PluginHostModel::queryResultChanged);
     }
 
@@ -48,6 +48,9 @@ protected:
                 titles.append(document.title);
         return titles;
     }
+
+    // Short, so that the tests of the quiet spell run quickly.
+    static constexpr std::chrono::milliseconds debounce{30};
 
     TempVault vault;
     std::unique_ptr<AppPreferences> prefs;
@@ -140,14 +143,15 @@ TEST_F(PluginHostModelTest, ABurstOfAnnouncementsGivesOneQueryAfterTheLast)
     model->appear();
     ASSERT_EQ(published->count(), 1);
     writeText(vault.path(QStringLiteral("work/d.md")), "---\ntype: task\n---\n\n# D\n");
+    // Each announcement comes well inside the quiet spell the one before began.
     for (int i = 0; i < 5; ++i) {
         emit db->documentChanged({});
-        QTest::qWait(5);
+        QTest::qWait(int(debounce.count()) / 6);
     }
     db->reindex({noteUrl(vault, QStringLiteral("work/d.md"))});
     EXPECT_EQ(published->count(), 1) << "nothing before the quiet spell";
     EXPECT_TRUE(published->wait(2000));
-    QTest::qWait(100);
+    QTest::qWait(3 * int(debounce.count())); // a second query would have come by now
     EXPECT_EQ(published->count(), 2);
     EXPECT_EQ(shownTitles(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D")}));
 }
@@ -156,7 +160,7 @@ TEST_F(PluginHostModelTest, FollowsTheDatabaseWithoutAFirstAppearanceOnlyAfterIt
 {
     makeModel();
     emit db->documentChanged({});
-    QTest::qWait(100);
+    QTest::qWait(3 * int(debounce.count())); // a query would have come by now
     EXPECT_EQ(published->count(), 0) << "a page never shown does not query";
     model->appear();
     model->appear(); // shown again after being hidden: still one connection
