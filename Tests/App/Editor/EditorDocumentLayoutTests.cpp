@@ -253,6 +253,10 @@ TEST_F(EditorDocumentLayoutTest, TheFixtureNoteAsTheUserSeesIt)
     EditorTextView& view = openFixture();
     typeAt(view, 40, QStringLiteral("typed "));
     QCoreApplication::processEvents();
+    // The shot shows the typed word: it is in the text, and the caret after it
+    // lies inside the visible part of the view.
+    EXPECT_EQ(view.toPlainText().mid(40, 6), QStringLiteral("typed "));
+    EXPECT_TRUE(view.viewport()->rect().contains(view.cursorRect())) << "caret at " << view.cursorRect().y();
     EXPECT_TRUE(view.window()->grab().save(MirelTest::screenshotPath(QStringLiteral("editor-own-layout"))));
 }
 

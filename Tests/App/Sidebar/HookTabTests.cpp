@@ -179,6 +179,14 @@ TEST_F(HookTabTest, OffscreenScreenshotWithTheSplit)
     store->toggleStar(url("b.md"), 0);
     store->toggleStar(url("Folder/c.md"), 0);
     settle();
+    // The shot shows the split: both starred notes above the divider, the
+    // divider inside the sidebar.
+    EXPECT_EQ(tab().starredList()->rows().size(), 2);
+    ASSERT_TRUE(tab().divider()->isVisible());
+    const QRect section(tab().starredSection()->mapTo(view.get(), QPoint()), tab().starredSection()->size());
+    const QRect divider(tab().divider()->mapTo(view.get(), QPoint()), tab().divider()->size());
+    EXPECT_GE(divider.top(), section.bottom());
+    EXPECT_TRUE(view->rect().contains(divider));
     EXPECT_TRUE(view->grab().save(MirelTest::screenshotPath(QStringLiteral("HookTab-split-offscreen"))));
 }
 

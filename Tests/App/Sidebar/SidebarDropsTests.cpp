@@ -414,8 +414,13 @@ TEST_F(SidebarDropsTest, OutsideManualOrderNoteRowsRefuse)
 TEST_F(SidebarDropsTest, OffscreenScreenshotOfAFolderUnderADrag)
 {
     data.reset(files({url("a.md")}));
+    const QRect folder = list->rowRect(url("Folder"));
+    const QImage before = list->viewport()->grab().toImage();
     enter(in("Folder"));
     settle();
+    // The shot shows the folder marked as the target: its row is drawn anew.
+    EXPECT_TRUE(folderHighlighted("Folder"));
+    EXPECT_NE(list->viewport()->grab().toImage().copy(folder), before.copy(folder));
     EXPECT_TRUE(view->grab().save(MirelTest::screenshotPath(QStringLiteral("SidebarDrops-folder-offscreen"))));
     leave();
 }

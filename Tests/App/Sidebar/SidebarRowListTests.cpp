@@ -328,6 +328,14 @@ TEST_F(SidebarRowListTest, Screenshot)
     hover(centerOf("pics/c.png", RowPart::insertButton));
     list->setRename(RenameState{url("pics/A.png"), QStringLiteral("bad/name"), false});
     QCoreApplication::processEvents();
+    // The shot shows the hovered insert button and the rename field over its row.
+    EXPECT_EQ(list->hoveredURL(), std::optional<QUrl>(url("pics/c.png")));
+    EXPECT_EQ(list->hoveredPart(), RowPart::insertButton);
+    ASSERT_NE(list->renameField(), nullptr);
+    EXPECT_TRUE(list->renameField()->isVisible());
+    EXPECT_EQ(list->renameField()->text(), QStringLiteral("bad/name"));
+    const QRect renamed = list->rowRect(url("pics/A.png")).translated(list->viewport()->mapToGlobal(QPoint()));
+    EXPECT_TRUE(renamed.intersects(QRect(list->renameField()->mapToGlobal(QPoint()), list->renameField()->size())));
     const QImage shot = list->grab().toImage();
     EXPECT_TRUE(shot.save(MirelTest::screenshotPath(QStringLiteral("SidebarRowList-offscreen"))));
 }
