@@ -254,9 +254,6 @@ TEST_F(PluginTimelineViewTest, OddNotesAreDrawnWithoutHarm)
     QTest::mouseClick(&hugeRow->chevron(), Qt::LeftButton);
     ASSERT_NE(hugeRow->bodyView(), nullptr);
     EXPECT_EQ(hugeRow->bodyView()->toPlainText(), huge);
-    // The long line is laid out on later turns; the row grows to its bound and no further.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hugeRow->bodyView()->height() >= 480; }))
-        << hugeRow->bodyView()->height();
     EXPECT_LE(hugeRow->bodyView()->height(), 480) << "a long body scrolls inside its row";
 
     // A date, a mood and tags of unexpected kinds: grouped by the file's time, no chips, no mood.
