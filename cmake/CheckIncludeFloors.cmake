@@ -3,9 +3,19 @@
 # those below it, never one above, and two folders never include each other,
 # even on one floor. The application includes the core, the core never
 # includes the application.
-# Run as: cmake -DSOURCES=<folder holding MirelNotesCore and MirelNotes> -P CheckIncludeFloors.cmake
+# Includes are read in both forms ("…" and <…>); one written relative to its
+# file ("../Shell/…") is checked as the file it reaches. With DOC set, the
+# floors of docs/ARCHITECTURE.md's tables must be the ones below.
+# Run as: cmake -DSOURCES=<folder holding MirelNotesCore and MirelNotes> [-DDOC=<ARCHITECTURE.md>]
+#         -P CheckIncludeFloors.cmake
 if(NOT SOURCES)
   message(FATAL_ERROR "SOURCES is not set")
+endif()
+# A relative path is taken from the working folder, as a shell would.
+get_filename_component(SOURCES "${SOURCES}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+if(NOT IS_DIRECTORY "${SOURCES}/MirelNotesCore" AND NOT IS_DIRECTORY "${SOURCES}/MirelNotes")
+  message(NOTICE "SOURCES (${SOURCES}) holds neither MirelNotesCore nor MirelNotes: nothing to check")
+  message(FATAL_ERROR "No sources to check.")
 endif()
 
 # The core's floors from the bottom. A new folder of the core needs a floor here.
@@ -25,8 +35,8 @@ set(MirelNotes_floors
   Renderer 2
   Drawing 3
   Editor 4  Preview 4
-  Sidebar 5  HistoryPanels 5
-  Shade 6
+  Sidebar 5
+  Shade 6  HistoryPanels 6
   PluginHost 7
   BuiltinPages 8
   Navigator 9
@@ -58,10 +68,16 @@ function(check_library library forbidden)
       string(APPEND problems "${path}: ${folder} has no floor in cmake/CheckIncludeFloors.cmake\n")
       continue()
     endif()
-    file(STRINGS "${SOURCES}/${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    get_filename_component(here "${SOURCES}/${path}" DIRECTORY)
+    file(STRINGS "${SOURCES}/${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line ${includes})
-      string(REGEX MATCH "\"([^\"]+)\"" _ "${line}")
+      string(REGEX MATCH "[<\"]([^>\"]+)[>\"]" _ "${line}")
       set(target "${CMAKE_MATCH_1}")
+      if(target MATCHES "(^|/)\\.\\.?/")
+        # Relative to the file: checked as the file it names below SOURCES.
+        get_filename_component(reached "${target}" ABSOLUTE BASE_DIR "${here}")
+        file(RELATIVE_PATH target "${SOURCES}" "${reached}")
+      endif()
       if(forbidden AND target MATCHES "^${forbidden}/")
         string(APPEND problems "${path} includes ${target}: the core never includes the application\n")
       elseif(target MATCHES "^${library}/([^/]+)/")
@@ -94,12 +110,49 @@ function(check_library library forbidden)
   set(problems "${problems}" PARENT_SCOPE)
 endfunction()
 
+# The document's rows read "| <floor> | <Folder>/ | …", in one table a library,
+# under a heading naming Sources/<library>.
+function(check_document doc)
+  file(STRINGS "${doc}" lines)
+  set(library "")
+  foreach(line ${lines})
+    if(line MATCHES "^#+ .*Sources/(MirelNotesCore|MirelNotes)[^A-Za-z]")
+      set(library "${CMAKE_MATCH_1}")
+    elseif(library AND line MATCHES "^\\| ([0-9]+) \\| ([A-Za-z.]+)/? \\|")
+      list(APPEND documented_${library} "${CMAKE_MATCH_2} ${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  foreach(library MirelNotesCore MirelNotes)
+    set(checked_floors "")
+    set(floors ${${library}_floors})
+    while(floors)
+      list(POP_FRONT floors name floor)
+      list(APPEND checked_floors "${name} ${floor}")
+    endwhile()
+    set(only_documented ${documented_${library}})
+    list(REMOVE_ITEM only_documented ${checked_floors})
+    set(only_checked ${checked_floors})
+    list(REMOVE_ITEM only_checked ${documented_${library}})
+    foreach(entry ${only_documented})
+      string(APPEND problems "${doc} puts ${library}'s ${entry} (folder floor), cmake/CheckIncludeFloors.cmake does not\n")
+    endforeach()
+    foreach(entry ${only_checked})
+      string(APPEND problems "cmake/CheckIncludeFloors.cmake puts ${library}'s ${entry} (folder floor), ${doc} does not\n")
+    endforeach()
+  endforeach()
+  set(problems "${problems}" PARENT_SCOPE)
+endfunction()
+
 check_library(MirelNotesCore MirelNotes)
 check_library(MirelNotes "")
+if(DOC)
+  get_filename_component(DOC "${DOC}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  check_document("${DOC}")
+endif()
 
 if(problems)
   # NOTICE prints the lines as they are; FATAL_ERROR would re-wrap them.
-  message(NOTICE "Includes that run upward:\n${problems}")
+  message(NOTICE "Broken floors:\n${problems}")
   message(FATAL_ERROR "The include floors are broken (listed above).")
 endif()
 message(STATUS "${checked} files include only their own floor and those below")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the debug tree with the application's tests, then
+# Builds and runs every test: the debug tree with the application's tests (and a
+# check that every source and header of the libraries compiles on its own), then
 # the core library and its tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the core library optimised, where GCC's
 # flow warnings (errors here) differ from an unoptimised build's.
@@ -28,6 +29,7 @@ summary() {
 
 run_phase "configure"            cmake --preset debug
 run_phase "build"                cmake --build --preset debug -j "$jobs"
+run_phase "files compile alone"  python3 cmake/check-compiles-alone.py build/debug "$jobs"
 run_phase "tests"                ctest --preset debug -j "$jobs"
 run_phase "sanitizer configure"  cmake --preset asan
 run_phase "sanitizer build"      cmake --build --preset asan -j "$jobs"

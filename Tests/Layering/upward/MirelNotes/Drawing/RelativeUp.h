@@ -1,0 +1,4 @@
+#pragma once
+
+#include "../Shell/AppDelegate.h"
+#include "./Sibling.h"
