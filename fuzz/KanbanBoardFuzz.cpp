@@ -1,6 +1,7 @@
 // Feeds any text to the board reader and writes what it read: reading never
-// fails, and after the first write the text is a fixed point of reading and
-// writing, with the same columns and cards.
+// fails, the written text reads back as the same board (titles, check marks,
+// bodies, front matter and settings), and it is a fixed point of reading and
+// writing.
 #include "MirelNotesCore/Database/KanbanBoard.h"
 
 #include <QByteArray>
@@ -40,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("a written board reads as no board", first);
     if (again->columns.size() != board->columns.size() || cardCount(*again) != cardCount(*board))
         fail("a written board reads back with other columns or cards", first);
+    if (!again->sameContent(*board))
+        fail("a written board reads back as another board", first);
     const QString second = again->serialize();
     if (second != first)
         fail("a written board is no fixed point", first + QStringLiteral("\n=====\n") + second);

@@ -4,6 +4,7 @@
 #include "CardTitleField.h"
 
 #include "MirelNotes/Drawing/DrawingSettings.h"
+#include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/PluginHost/PluginPalette.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
@@ -14,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -80,6 +82,7 @@ ObsKanbanCard::ObsKanbanCard(const KanbanBoard::Card& card, Theme theme, bool is
         m_isEditingBody = true;
     }
     build();
+    connect(qApp, &QApplication::focusChanged, this, &ObsKanbanCard::focusMoved);
     if (autoEditTitle) {
         QTimer::singleShot(cardNewTitleFocusDelayMs, this, [this] {
             if (m_titleField && m_titleField->window()->isVisible())
@@ -97,6 +100,8 @@ EditorOptions ObsKanbanCard::bodyEditorOptions(bool preview)
     options.editorVerticalInset = 1;
     options.gutterAccentColor = QApplication::palette().color(QPalette::WindowText);
     options.checkTitleCollision = [](const QString&) { return false; };
+    // A preview shown while a body editor is open must not take its keys.
+    options.takesFocusWhenShown = !preview;
     return options;
 }
 
@@ -207,6 +212,9 @@ void ObsKanbanCard::addBody(QVBoxLayout* layout)
             m_editBody = text;
             tellBodyEditing();
         });
+        m_bodyEditor->textView()->installEventFilter(this);
+        // Typing goes on where the body ends: after the open task a new body starts with.
+        m_bodyEditor->textView()->setSelection(TextSelection::caret(m_editBody.size()));
         layout->addWidget(m_bodyEditor);
         auto* saveRow = new QHBoxLayout;
         saveRow->setSpacing(8);
@@ -305,10 +313,36 @@ void ObsKanbanCard::titleCancelled()
 
 void ObsKanbanCard::commitBody()
 {
+    if (!m_isEditingBody)
+        return;
     m_isEditingBody = false;
     tellBodyEditing();
     m_callbacks.onBodyEdit(committedBody(m_editBody));
     build();
+}
+
+// Focus that leaves the body editor for another widget of this window saves
+// the body. A popup (the editor's menu, a completion list), another window
+// and a card being made anew (its old self hidden) keep the editor open.
+void ObsKanbanCard::focusMoved(QWidget* old, QWidget* now)
+{
+    if (!m_isEditingBody || !m_bodyEditor || !old || !isVisible() || !m_bodyEditor->isAncestorOf(old))
+        return;
+    if (!now || isAncestorOf(now) || now->window() != window())
+        return;
+    commitBody();
+}
+
+bool ObsKanbanCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_bodyEditor && watched == m_bodyEditor->textView() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            commitBody();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void ObsKanbanCard::paintEvent(QPaintEvent*)

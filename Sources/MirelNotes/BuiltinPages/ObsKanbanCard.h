@@ -48,7 +48,9 @@ public:
 
     void startTitleEditing();
     void startBodyEditing(const QString& text);
-    // The "Save" button: the body editor's text as the new body.
+    // The "Save" button: the body editor's text as the new body. Leaving the
+    // editor for another widget of the window and Escape in it do the same:
+    // typed text never goes unsaved.
     void commitBody();
 
     // (done, total) of the body's task lines; none without task lines.
@@ -66,6 +68,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -76,6 +79,7 @@ private:
     void titleNewLine();
     void titleCancelled();
     void tellBodyEditing();
+    void focusMoved(QWidget* old, QWidget* now);
 
     const KanbanBoard::Card m_card;
     const Theme m_theme;

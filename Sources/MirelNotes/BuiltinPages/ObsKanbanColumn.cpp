@@ -62,6 +62,26 @@ private:
     const QColor m_color;
 };
 
+// The card list: as tall as its cards, so that the column grows with a card
+// that opens its body editor, up to the height the board gives the column;
+// beyond that it scrolls. (The stock hint is taken once and capped.)
+class ObsKanbanCardList : public QScrollArea {
+public:
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return (widget() ? widget()->sizeHint() : QSize()) + QSize(frame, frame);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 ObsKanbanColumn::ObsKanbanColumn(const KanbanBoard::Column& column, qsizetype colIndex, Theme theme, Shared& shared,
@@ -129,7 +149,7 @@ QWidget* ObsKanbanColumn::makeHeader()
 
 void ObsKanbanColumn::makeCards()
 {
-    m_scroll = new QScrollArea;
+    m_scroll = new ObsKanbanCardList;
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -188,8 +208,12 @@ void ObsKanbanColumn::makeCards()
 bool ObsKanbanColumn::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize) {
-        if (auto* card = qobject_cast<ObsKanbanCard*>(watched))
+        if (auto* card = qobject_cast<ObsKanbanCard*>(watched)) {
             m_cardHeights.insert(card->card().id, card->height());
+            // An open body editor is kept in sight with its "Save" row.
+            if (card->isEditingBody())
+                m_scroll->ensureWidgetVisible(card, 0, 0);
+        }
     }
     return QFrame::eventFilter(watched, event);
 }

@@ -13,8 +13,12 @@
 #include "MirelNotesCore/Markdown/TextClusters.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -46,6 +50,18 @@ QFont boardMonospace(int pixelSize)
     return font;
 }
 
+// The id of the first card with the title, or none.
+std::optional<QString> cardTitled(const KanbanBoard& board, const QString& title)
+{
+    for (const KanbanBoard::Column& column : board.columns) {
+        for (const KanbanBoard::Card& card : column.cards) {
+            if (card.title == title)
+                return card.id;
+        }
+    }
+    return std::nullopt;
+}
+
 QWidget* boardDivider(const QColor& color)
 {
     auto* line = new QWidget;
@@ -74,16 +90,60 @@ ObsidianKanbanView::ObsidianKanbanView(MarkdownDB& db, const QUrl& fileUrl, Them
     layout->addWidget(m_modes);
     connect(m_document.get(), &BoardDocument::message, this, &ObsidianKanbanView::tell);
     connect(m_document.get(), &BoardDocument::boardChanged, this, &ObsidianKanbanView::showBoard);
+    // Quitting may end the program before the page is hidden or destroyed.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ObsidianKanbanView::saveOpenBodies);
     m_document->loadBoard();
     showBoard();
 }
 
 ObsidianKanbanView::~ObsidianKanbanView()
 {
-    // The panel's last edit reaches the file; the view no longer shows anything.
+    // The panel's last edit and the open body editors' texts reach the file;
+    // the view no longer shows anything.
     m_document->disconnect(this);
     if (m_panel)
         m_panel->flush();
+    saveOpenBodies();
+}
+
+// Closing the board's tab or page, or showing another one, hides the view: a
+// body typed in a card's editor is saved then, not left in a hidden editor.
+void ObsidianKanbanView::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous() && !m_shared.editingBodies.isEmpty())
+        saveOpenBodies();
+    QWidget::hideEvent(event);
+}
+
+void ObsidianKanbanView::saveOpenBodies()
+{
+    const QHash<QString, QString> open = std::exchange(m_shared.editingBodies, {});
+    for (auto it = open.begin(); it != open.end(); ++it)
+        m_document->updateCardBody(it.key(), ObsKanbanCard::committedBody(it.value()));
+}
+
+// Ids are made anew from positions and titles each time the file is read: a
+// change another program made can give the card being edited another id. Its
+// open text follows the card of the same title; with no such card the user is
+// told, and the text goes to the clipboard rather than away.
+void ObsidianKanbanView::followOpenBodies(const KanbanBoard& board)
+{
+    const QHash<QString, QString> open = m_shared.editingBodies;
+    for (auto it = open.begin(); it != open.end(); ++it) {
+        if (board.card(it.key()) || !m_shownBoard)
+            continue;
+        m_shared.editingBodies.remove(it.key());
+        const std::optional<KanbanBoard::Card> was = m_shownBoard->card(it.key());
+        const QString title = was ? was->title : QString();
+        const std::optional<QString> now = cardTitled(board, title);
+        if (now && !m_shared.editingBodies.contains(*now)) {
+            m_shared.editingBodies.insert(*now, it.value());
+            continue;
+        }
+        QGuiApplication::clipboard()->setText(it.value());
+        tell(QStringLiteral("The card \"%1\" changed in the file while its body was open. "
+                            "The body you typed was not saved; it is on the clipboard.").arg(title));
+    }
 }
 
 QWidget* ObsidianKanbanView::makeEmptyState()
@@ -253,6 +313,7 @@ void ObsidianKanbanView::showBoard()
             .arg(dropped));
     if (!m_document->isUnsaved() && m_message->isVisible() && m_message->text().contains(QLatin1String("next one")))
         m_message->hide();
+    followOpenBodies(*board);
     if (m_dragging) {
         m_rebuildPending = true;
         return;
@@ -325,6 +386,7 @@ void ObsidianKanbanView::rebuildColumns()
         old->deleteLater(); // a callback of one of its cards may be running
     }
     m_columns.clear();
+    m_shownBoard = m_document->board();
     m_columnsRow = new QWidget;
     auto* row = new QHBoxLayout(m_columnsRow);
     row->setContentsMargins(12, 12, 12, 12);
@@ -376,6 +438,7 @@ void ObsidianKanbanView::deleteCard(const QString& id)
         m_panel->flush();
     if (m_shared.selectedCardID == id)
         m_shared.selectedCardID.reset();
+    m_shared.editingBodies.remove(id); // deleted on purpose, open editor and all
     m_document->deleteCard(id);
     showPanel();
 }

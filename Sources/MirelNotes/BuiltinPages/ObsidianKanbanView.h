@@ -51,6 +51,9 @@ public:
     // "<checked>/<total>" over the whole board.
     static QString progressText(const KanbanBoard& board);
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     QWidget* makeEmptyState();
     QWidget* makeBoardPage();
@@ -66,6 +69,9 @@ private:
     void deleteCard(const QString& id);
     void extract(const QString& id);
     void tell(const QString& message);
+    // Every open body editor's text goes to its card and the editors close.
+    void saveOpenBodies();
+    void followOpenBodies(const KanbanBoard& board);
     ObsKanbanColumn::Callbacks columnCallbacks(const QString& columnTitle);
 
     MarkdownDB& m_db;
@@ -93,5 +99,6 @@ private:
     QWidget* m_panelDivider = nullptr;
     BoardDetailPanel* m_panel = nullptr;
     QString m_panelCardID;
+    std::optional<KanbanBoard> m_shownBoard; // the board the columns show
     QWidget* m_source = nullptr;
 };

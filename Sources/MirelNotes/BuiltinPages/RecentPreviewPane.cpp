@@ -68,6 +68,8 @@ EditorOptions RecentPreviewPane::editorOptions(const AppPreferences& prefs, int 
     options.parentCheckboxTracking = false;
     options.tableAutoFormat = TableAutoFormat::never;
     options.checkTitleCollision = [](const QString&) { return false; };
+    // The list keeps the keys: Up and Down move the selection, not a caret in here.
+    options.takesFocusWhenShown = false;
     return options;
 }
 

@@ -113,11 +113,16 @@ QWidget* RecentView::buildEmptyState()
     return m_emptyState;
 }
 
+// Shown, the page takes the keys at once: Up, Down and Return work before
+// any click.
 void RecentView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        m_model->reload();
+    if (event->spontaneous())
+        return;
+    m_model->reload();
+    if (!m_searchBar->field().hasFocus())
+        setFocus(Qt::OtherFocusReason);
 }
 
 void RecentView::activeGroupChanged()

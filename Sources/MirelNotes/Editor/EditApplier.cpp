@@ -30,8 +30,12 @@ bool EditApplier::apply(const EditStep& step)
     const bool early = placesSelection && step.selectionTiming == SelectionTiming::beforeAnnouncement;
     std::optional<TextEditRecord> change = replace(step.replacements, early ? std::optional(step.selection) : std::nullopt);
     if (!change) {
+        // Nothing changed, or a batch around this step (a key QTextEdit is
+        // handling moved the caret into a table that re-aligns) holds the
+        // change: the selection belongs to the text as it stands now, not to
+        // the text before that batch.
         if (placesSelection)
-            setSelection(ClusterSnap::clamp(text(), step.selection));
+            setSelection(ClusterSnap::clamp(m_hooks.currentText(), step.selection));
         return false;
     }
     change->before = before;

@@ -19,6 +19,9 @@ public:
         std::function<bool()> isReadOnly;
         // The change handling: record (or not), write back, render.
         std::function<void(const TextEditRecord& change, bool recordUndo)> announce;
+        // The document's text as it stands now, also inside a key press or
+        // paste whose change is told only at its end.
+        std::function<QString()> currentText;
     };
 
     EditApplier(QTextEdit& edit, EditorChangeTracker& tracker, Hooks hooks);

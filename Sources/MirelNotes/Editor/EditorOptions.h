@@ -40,6 +40,9 @@ struct EditorOptions {
     MultiImageDropMode multiImageDropMode = MultiImageDropMode::doubleLineBreak;
     bool animateGifs = true;
     QColor gutterAccentColor;
+    // The view takes the keyboard when shown. Off for a preview shown beside
+    // a list or among cards: it would take the keys meant for its host.
+    bool takesFocusWhenShown = true;
 
     // A sticky note's switch of its own read-only mode; none elsewhere.
     std::function<void()> onToggleReadOnly;

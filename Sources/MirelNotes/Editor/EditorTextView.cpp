@@ -68,7 +68,8 @@ void EditorTextView::setUp()
     m_tracker->onChange = [this](const TextEditRecord& change) { announce(change, true); };
     m_tracker->onEditReported = [this] { renderWithinEdit(); };
     EditApplier::Hooks hooks{[this] { return m_options.readOnly; },
-                             [this](const TextEditRecord& change, bool record) { announce(change, record); }};
+                             [this](const TextEditRecord& change, bool record) { announce(change, record); },
+                             [this] { return text(); }};
     m_applier = std::make_unique<EditApplier>(*this, *m_tracker, std::move(hooks));
     m_keys = std::make_unique<EditorKeyHandler>(*this);
     m_popups = std::make_unique<CaretPopupController>(*this);

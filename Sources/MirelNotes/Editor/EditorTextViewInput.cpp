@@ -220,12 +220,12 @@ void EditorTextView::dropEvent(QDropEvent* event)
     throughBase([this, event] { QTextEdit::dropEvent(event); }, false);
 }
 
-// The view takes the keyboard one turn after it is shown.
+// The view takes the keyboard one turn after it is shown, unless its host keeps it.
 void EditorTextView::showEvent(QShowEvent* event)
 {
     QTextEdit::showEvent(event);
     QTimer::singleShot(0, this, [this] {
-        if (isVisible())
+        if (isVisible() && m_options.takesFocusWhenShown)
             setFocus(Qt::OtherFocusReason);
     });
 }

@@ -90,7 +90,10 @@ void applyLink(const Span& span, const QString& target, const RenderPass& pass)
     if (pass.isFocused(r))
         return;
     if (const std::optional<ImageFile> file = resolveLink(target, pass)) {
+        // Drawn with room of its own, as an embed is: the lines below move
+        // down instead of lying under the picture.
         pass.add(r, drawnImage(*file, pass));
+        applyEmbedHeight(r, *file, std::nullopt, pass);
         return;
     }
     pass.add({r.start, r.start + open + 1}, pass.hidden());

@@ -12,8 +12,9 @@
 namespace ImageStyler {
 
 // "![alt](target)": dim, the alt text a link; away from the caret's
-// paragraph the whole source turns clear over a found file, else everything
-// but the alt text hides. Never changes the line's height.
+// paragraph the whole source turns clear over a found file, and its paragraph
+// takes the image's displayed height once the views have measured it (as an
+// embed's does), else everything but the alt text hides.
 void applyLink(const Span& span, const QString& target, const RenderPass& pass);
 
 // "![[name|width]]": in the link colour; a found file's source turns clear

@@ -51,9 +51,21 @@ QString newCardId()
     return QStringLiteral("card-%1-%2").arg(QRandomGenerator::global()->bounded(10000, 100000)).arg(qint64(qHash(seconds)));
 }
 
-QString oneLine(QString title)
+// A title as its task line reads back: one line, without white space at its end.
+QString titleLine(QString title)
 {
-    return title.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    title.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const TextClusters clusters(title);
+    const TextRange kept = clusters.trimmed(TextRange{0, clusters.size()});
+    return kept.isEmpty() ? QString() : clusters.string(TextRange{0, kept.end});
+}
+
+// The body lines that the text holds: the blank run at the end is not written.
+QStringList bodyLines(QStringList lines)
+{
+    while (!lines.isEmpty() && isBlank(lines.last()))
+        lines.removeLast();
+    return lines;
 }
 
 // The JSON between the block's fences, when it is an object.
@@ -82,21 +94,31 @@ public:
     bool read(const QString& text)
     {
         const std::optional<qsizetype> blockEnd = FrontMatterParser::blockEnd(text);
-        if (blockEnd) {
-            m_board.m_frontMatter = text.left(*blockEnd);
-            if (m_board.m_frontMatter.endsWith(QLatin1Char('\n')))
-                m_board.m_frontMatter.chop(1);
-        }
+        if (blockEnd)
+            m_board.m_frontMatter = frontMatterAsWritten(text.left(*blockEnd));
         for (const QString& line : text.mid(blockEnd.value_or(0)).split(QLatin1Char('\n')))
             readLine(line);
         closeColumn();
-        m_board.m_settingsBlock = m_settingsLines.join(QLatin1Char('\n'));
-        if (!m_settingsLines.isEmpty())
+        if (!m_settingsLines.isEmpty()) {
+            m_board.m_settingsBlock = flushLeftMarker(m_settingsLines.join(QLatin1Char('\n')));
             m_board.settings = settingsObject(m_settingsLines);
+        }
         return m_sawHeading;
     }
 
 private:
+    // The block without its final line break, with the board's key when it lacks one.
+    static QString frontMatterAsWritten(QString block)
+    {
+        if (block.endsWith(QLatin1Char('\n')))
+            block.chop(1);
+        QStringList lines = block.split(QLatin1Char('\n'));
+        const std::optional<FrontMatter> keys = FrontMatterParser::extract(block);
+        if (keys && !keys->contains(QStringLiteral("kanban-plugin")))
+            lines.insert(lines.size() - 1, QStringLiteral("kanban-plugin: board"));
+        return lines.join(QLatin1Char('\n'));
+    }
+
     void readLine(const QString& line)
     {
         const QString content = trimmed(line);
@@ -107,6 +129,9 @@ private:
             // Before the structure rules: a card's body may hold any of their texts.
             m_card->rawLines.append(line.mid(line.startsWith(QLatin1Char('\t')) ? 1 : 4));
         } else if (content.startsWith(settingsStart)) {
+            // The block is written after every card: a card open before it
+            // would take the indented lines after the block as its body.
+            closeCard();
             m_inSettings = true;
             m_settingsLines.append(line);
         } else if (content == QLatin1String("---") || content.startsWith(QLatin1String("kanban-plugin:"))) {
@@ -123,10 +148,13 @@ private:
         }
     }
 
+    // A marker followed by a title, or a marker alone: the line of a card
+    // whose title is empty, as a card just added and not yet named is written.
     static bool isTaskLine(const QString& content)
     {
-        return content.startsWith(QLatin1String("- [ ] ")) || content.startsWith(QLatin1String("- [x] "))
-            || content.startsWith(QLatin1String("- [X] "));
+        const QString marker = content.left(5);
+        const bool known = marker == QLatin1String("- [ ]") || marker == QLatin1String("- [x]") || marker == QLatin1String("- [X]");
+        return known && (content.size() == 5 || content.at(5) == QLatin1Char(' '));
     }
 
     void startColumn(const QString& title)
@@ -150,6 +178,8 @@ private:
     {
         if (!m_card)
             return;
+        // Blank lines after the last body line part the card from what follows.
+        m_card->rawLines = bodyLines(m_card->rawLines);
         m_card->body = m_card->rawLines.join(QLatin1Char('\n'));
         m_column->cards.append(*m_card);
         m_card.reset();
@@ -180,44 +210,47 @@ std::optional<KanbanBoard> KanbanBoard::parse(const QString& text)
     return board;
 }
 
-void KanbanBoard::writeFrontMatter(QStringList& lines) const
+QString KanbanBoard::defaultFrontMatter()
 {
-    if (m_frontMatter.isEmpty()) {
-        lines << QStringLiteral("---") << QString() << QStringLiteral("kanban-plugin: board") << QString()
-              << QStringLiteral("---");
-    } else {
-        QStringList block = m_frontMatter.split(QLatin1Char('\n'));
-        const std::optional<FrontMatter> keys = FrontMatterParser::extract(m_frontMatter);
-        if (keys && !keys->contains(QStringLiteral("kanban-plugin")))
-            block.insert(block.size() - 1, QStringLiteral("kanban-plugin: board"));
-        lines << block;
-    }
-    lines << QString();
+    return QStringLiteral("---\n\nkanban-plugin: board\n\n---");
+}
+
+QString KanbanBoard::defaultSettingsBlock()
+{
+    return settingsStart + QStringLiteral("\n```\n{\"kanban-plugin\":\"board\"}\n```\n%%");
+}
+
+std::optional<QJsonObject> KanbanBoard::defaultSettings()
+{
+    return QJsonObject{{QStringLiteral("kanban-plugin"), QStringLiteral("board")}};
 }
 
 QString KanbanBoard::serialize() const
 {
-    QStringList lines;
-    writeFrontMatter(lines);
+    QStringList lines{m_frontMatter, QString()};
     for (const Column& column : columns) {
         lines << QStringLiteral("## ") + column.title << QString();
         for (const Card& card : column.cards) {
             lines << (card.checked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ")) + card.title;
-            QStringList pieces = card.body.split(QLatin1Char('\n'));
-            while (!pieces.isEmpty() && isBlank(pieces.last()))
-                pieces.removeLast(); // only the blank run at the end
-            for (const QString& piece : std::as_const(pieces))
+            for (const QString& piece : bodyLines(card.body.split(QLatin1Char('\n'))))
                 lines << fourSpaces + piece;
         }
         lines << QString() << QString();
     }
-    lines << QString();
-    if (m_settingsBlock.isEmpty())
-        lines << settingsStart << QStringLiteral("```") << QStringLiteral("{\"kanban-plugin\":\"board\"}")
-              << QStringLiteral("```") << QStringLiteral("%%");
-    else
-        lines << flushLeftMarker(m_settingsBlock);
+    lines << QString() << m_settingsBlock;
     return lines.join(QLatin1Char('\n'));
+}
+
+bool KanbanBoard::sameContent(const KanbanBoard& other) const
+{
+    const auto sameCard = [](const Card& a, const Card& b) {
+        return a.title == b.title && a.checked == b.checked && a.body == b.body;
+    };
+    const auto sameColumn = [&](const Column& a, const Column& b) {
+        return a.title == b.title && std::equal(a.cards.begin(), a.cards.end(), b.cards.begin(), b.cards.end(), sameCard);
+    };
+    return std::equal(columns.begin(), columns.end(), other.columns.begin(), other.columns.end(), sameColumn)
+        && settings == other.settings && m_frontMatter == other.m_frontMatter && m_settingsBlock == other.m_settingsBlock;
 }
 
 KanbanBoard::Card* KanbanBoard::findCard(const QString& id)
@@ -257,7 +290,7 @@ QString KanbanBoard::addCard(const QString& title, const QString& columnTitle)
             continue;
         Card card;
         card.id = newCardId();
-        card.title = oneLine(title);
+        card.title = titleLine(title);
         column.cards.prepend(card);
         return card.id;
     }
@@ -279,15 +312,15 @@ void KanbanBoard::deleteCard(const QString& id)
 void KanbanBoard::updateCardBody(const QString& id, const QString& body)
 {
     if (Card* card = findCard(id)) {
-        card->body = body;
-        card->rawLines = body.split(QLatin1Char('\n'));
+        card->rawLines = bodyLines(body.split(QLatin1Char('\n')));
+        card->body = card->rawLines.join(QLatin1Char('\n'));
     }
 }
 
 void KanbanBoard::updateCardTitle(const QString& id, const QString& title)
 {
     if (Card* card = findCard(id))
-        card->title = oneLine(title);
+        card->title = titleLine(title);
 }
 
 std::optional<KanbanBoard::Card> KanbanBoard::card(const QString& id) const

@@ -189,6 +189,52 @@ std::optional<QString> layoutTable(const ParsedTable& table, Pass pass)
     return rows.join(u'\n') + (table.endsWithFeed ? QStringLiteral("\n") : QString());
 }
 
+// The caret's place in a laid-out row: the same cell at the same offset into
+// its text (at most its end); the row's start or end when the caret stood
+// before or after the row's text, or in a cell the layout has none for.
+qsizetype placeInRow(QStringView oldRow, qsizetype caret, QStringView newRow)
+{
+    if (oldRow.first(caret).trimmed().isEmpty())
+        return 0;
+    if (oldRow.sliced(caret).trimmed().isEmpty())
+        return newRow.size();
+    const std::vector<TextRange> oldCells = cellRanges(oldRow);
+    const std::vector<TextRange> newCells = cellRanges(newRow);
+    // The cell whose piece holds the caret: past a cell's text and the pipe
+    // after it is the next cell; the first when the caret stands before it.
+    const auto pastPipe = [&](const TextRange& cell) {
+        return caret > cell.end && oldRow.sliced(cell.end, caret - cell.end).contains(u'|');
+    };
+    size_t index = 0;
+    while (index + 1 < oldCells.size() && pastPipe(oldCells[index]))
+        ++index;
+    if (index >= oldCells.size() || index >= newCells.size())
+        return newRow.size();
+    const qsizetype offset = std::clamp<qsizetype>(caret - oldCells[index].start, 0, oldCells[index].length());
+    return newCells[index].start + std::min(offset, newCells[index].length());
+}
+
+// Where the caret goes in the laid-out table (an offset into it): the same
+// row, cell and offset into the cell, so text typed next lands where the
+// caret stood. A caret on a blank line goes to the start of the next row.
+qsizetype caretInLayout(QStringView text, const std::vector<TableLine>& lines, qsizetype caret, const QString& laidOut)
+{
+    const QStringList rows = laidOut.split(u'\n');
+    qsizetype rowStart = 0;
+    qsizetype row = 0;
+    for (const TableLine& line : lines) {
+        const QStringView content = text.sliced(line.start, line.contentEnd - line.start);
+        const bool blank = content.trimmed().isEmpty();
+        if (caret < line.start || caret > line.contentEnd || row >= rows.size()) {
+            if (!blank && row < rows.size())
+                rowStart += rows.at(row++).size() + 1;
+            continue;
+        }
+        return blank ? rowStart : rowStart + placeInRow(content, caret - line.start, rows.at(row));
+    }
+    return std::min(rowStart, laidOut.size());
+}
+
 std::optional<EditStep> formatStep(const QString& text, qsizetype caret, TextRange extent, Pass pass)
 {
     const std::vector<TableLine> lines = linesIn(text, extent);
@@ -197,7 +243,7 @@ std::optional<EditStep> formatStep(const QString& text, qsizetype caret, TextRan
     const std::optional<QString> laidOut = layoutTable(parseRows(text, lines), pass);
     if (!laidOut || QStringView(*laidOut) == QStringView(text).sliced(extent.start, extent.length()))
         return std::nullopt;
-    const qsizetype newCaret = std::min(caret, extent.start + laidOut->size());
+    const qsizetype newCaret = extent.start + caretInLayout(text, lines, caret, *laidOut);
     return makeEditStep(text, {extent.start, extent.length(), *laidOut}, TextSelection::caret(newCaret));
 }
 

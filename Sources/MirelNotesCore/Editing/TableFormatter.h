@@ -32,7 +32,8 @@ struct TableFormatResult {
 // nothing happens while the caret stays in the table last examined
 // (lastFormattedTableLocation equals its start). An aligned table (every
 // row's pipes at the same character offsets) is never rewritten. The caret
-// keeps its offset, clamped to the end of the new table.
+// keeps its place: the same row and cell, at the same offset into the cell's
+// text (at most its end), or the row's start or end when it stood there.
 TableFormatResult formatTableAtCursorIfNeeded(const QString& text, qsizetype caret, std::optional<TextRange> extent,
                                               TableAutoFormat mode, std::optional<qsizetype> lastFormattedTableLocation);
 

@@ -14,20 +14,14 @@ bool isLineBreak(QChar c)
     return c == u'\n' || c == u'\r';
 }
 
-QString trimmedCell(QStringView piece)
+bool isCellPadding(QChar c)
 {
-    qsizetype start = 0;
-    qsizetype end = piece.size();
-    while (start < end && (piece[start] == u' ' || piece[start] == u'\t'))
-        ++start;
-    while (end > start && (piece[end - 1] == u' ' || piece[end - 1] == u'\t'))
-        --end;
-    return piece.sliced(start, end - start).toString();
+    return c == u' ' || c == u'\t';
 }
 
 bool isBlankPiece(QStringView piece)
 {
-    return std::all_of(piece.begin(), piece.end(), [](QChar c) { return c == u' ' || c == u'\t'; });
+    return std::all_of(piece.begin(), piece.end(), isCellPadding);
 }
 
 } // namespace
@@ -78,28 +72,40 @@ std::vector<TableLine> linesIn(QStringView text, TextRange extent)
     return lines;
 }
 
-QStringList cells(QStringView row)
+std::vector<TextRange> cellRanges(QStringView row)
 {
     const QStringView trimmed = row.trimmed();
-    QList<QStringView> pieces;
-    qsizetype pieceStart = 0;
-    for (qsizetype i = 0; i < trimmed.size(); ++i) {
-        if (trimmed[i] == u'\\') {
+    const qsizetype offset = trimmed.isEmpty() ? 0 : qsizetype(trimmed.data() - row.data());
+    std::vector<TextRange> pieces;
+    qsizetype pieceStart = offset;
+    for (qsizetype i = offset; i < offset + trimmed.size(); ++i) {
+        if (row[i] == u'\\') {
             ++i;
-        } else if (trimmed[i] == u'|') {
-            pieces.append(trimmed.sliced(pieceStart, i - pieceStart));
+        } else if (row[i] == u'|') {
+            pieces.push_back({pieceStart, i});
             pieceStart = i + 1;
         }
     }
-    pieces.append(trimmed.sliced(pieceStart));
-    if (!pieces.isEmpty() && isBlankPiece(pieces.front()))
-        pieces.removeFirst();
-    if (!pieces.isEmpty() && isBlankPiece(pieces.back()))
-        pieces.removeLast();
+    pieces.push_back({pieceStart, std::max(pieceStart, offset + trimmed.size())});
+    const auto blank = [&](const TextRange& piece) { return isBlankPiece(row.sliced(piece.start, piece.length())); };
+    if (!pieces.empty() && blank(pieces.front()))
+        pieces.erase(pieces.begin());
+    if (!pieces.empty() && blank(pieces.back()))
+        pieces.pop_back();
+    for (TextRange& piece : pieces) {
+        while (piece.start < piece.end && isCellPadding(row[piece.start]))
+            ++piece.start;
+        while (piece.end > piece.start && isCellPadding(row[piece.end - 1]))
+            --piece.end;
+    }
+    return pieces;
+}
+
+QStringList cells(QStringView row)
+{
     QStringList result;
-    result.reserve(pieces.size());
-    for (QStringView piece : pieces)
-        result.append(trimmedCell(piece));
+    for (const TextRange& range : cellRanges(row))
+        result.append(row.sliced(range.start, range.length()).toString());
     return result;
 }
 

@@ -51,6 +51,8 @@ std::vector<TableLine> linesIn(QStringView text, TextRange extent);
 // escapes (as the renderer splits it), a blank first and last piece dropped,
 // every cell trimmed of spaces and tabs.
 QStringList cells(QStringView row);
+// Where those cells' texts stand in the row, in the same order.
+std::vector<TextRange> cellRanges(QStringView row);
 // A trimmed line of "|", "-", ":" and spaces holding at least one "-"; the
 // tokenizer's test, so a table edits the way it renders.
 bool isSeparatorRow(QStringView line);

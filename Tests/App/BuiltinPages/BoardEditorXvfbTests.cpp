@@ -3,6 +3,8 @@
 #include "MirelNotes/BuiltinPages/ObsKanbanCard.h"
 #include "MirelNotes/BuiltinPages/ObsKanbanColumn.h"
 #include "MirelNotes/BuiltinPages/ObsidianKanbanView.h"
+#include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Editor/MarkdownEditorView.h"
 
 #include "MirelNotesCore/Database/BoardDocument.h"
 
@@ -10,8 +12,12 @@
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 namespace {
@@ -110,10 +116,148 @@ protected:
         return shown;
     }
 
+    QByteArray fileBytes() const
+    {
+        QFile file(vault.path(QStringLiteral("Fixture.md")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    ObsKanbanCard* cardNamed(const QString& title) const
+    {
+        for (ObsKanbanColumn* c : view->columns()) {
+            if (ObsKanbanCard* card = c->cardView(idOf(title)))
+                return card;
+        }
+        return nullptr;
+    }
+    bool keys(const QStringList& names) const
+    {
+        const bool sent = server().xdotool(QStringList{QStringLiteral("key")} + names);
+        MirelTest::settle();
+        return sent;
+    }
+    bool type(const QString& text) const
+    {
+        const bool sent = server().xdotool({QStringLiteral("type"), text});
+        MirelTest::settle();
+        return sent;
+    }
+
+    // The window active, Return in a card's title field: its body editor
+    // opens (on one open task for a card without a body) and takes the keys.
+    MarkdownEditorView* openBodyEditor(const QString& title)
+    {
+        view->activateWindow();
+        if (!waitUntil([this] { return QApplication::activeWindow() == view.get(); }))
+            return nullptr;
+        ObsKanbanCard* card = cardNamed(title);
+        if (!card)
+            return nullptr;
+        card->startTitleEditing();
+        MirelTest::settle();
+        if (!keys({QStringLiteral("Return")}))
+            return nullptr;
+        const auto editor = [this, title]() -> MarkdownEditorView* {
+            ObsKanbanCard* now = cardNamed(title);
+            return now && now->isEditingBody() ? now->bodyEditor() : nullptr;
+        };
+        if (!waitUntil([&] { return editor() && QApplication::focusWidget() == editor()->textView(); }))
+            return nullptr;
+        return editor();
+    }
+
     TempVault vault;
     std::unique_ptr<MarkdownDB> db;
     std::unique_ptr<ObsidianKanbanView> view;
 };
+
+// Cut off at the column's bottom, the editor of the last card hid its "Save"
+// row, and no scrolling brought it into sight.
+TEST_F(BoardEditorOnX11, ACardsBodyEditorIsInSightWithItsSaveRow)
+{
+    MarkdownEditorView* editor = openBodyEditor(QStringLiteral("Four"));
+    ASSERT_NE(editor, nullptr);
+    ObsKanbanCard* card = cardNamed(QStringLiteral("Four"));
+    auto* save = card->findChild<QPushButton*>(QStringLiteral("cardSaveBody"));
+    ASSERT_NE(save, nullptr);
+    const bool inSight = waitUntil([&] { return save->visibleRegion().boundingRect() == save->rect(); });
+    view->grab().save(MirelTest::screenshotPath(QStringLiteral("board-card-body-editor")));
+    ASSERT_TRUE(inSight) << "the Save row shows " << save->visibleRegion().boundingRect().height() << " of "
+                         << save->height() << " rows; visible " << save->isVisible();
+    EXPECT_EQ(editor->visibleRegion().boundingRect(), editor->rect()) << "the whole editor is in sight";
+    ASSERT_TRUE(type(QStringLiteral("milk")));
+    ASSERT_TRUE(server().xdotool({QStringLiteral("mousemove"), QString::number(save->mapToGlobal(save->rect().center()).x()),
+                                  QString::number(save->mapToGlobal(save->rect().center()).y()), QStringLiteral("click"),
+                                  QStringLiteral("1")}));
+    ASSERT_TRUE(waitUntil([this] { return fileBytes().contains("- [ ] Four\n    - [ ] milk\n"); }))
+        << fileBytes().toStdString();
+}
+
+// However the editor is left, the typed body reaches the file: each way on
+// a card of its own, whose new body starts as one open task.
+TEST_F(BoardEditorOnX11, LeavingABodyEditorAnyWaySavesWhatWasTyped)
+{
+    const std::vector<std::tuple<const char*, QString, std::function<void()>>> ways{
+        {"Escape", QStringLiteral("One"), [this] { ASSERT_TRUE(keys({QStringLiteral("Escape")})); }},
+        {"focus to another card's title", QStringLiteral("Two"), [this] {
+             cardNamed(QStringLiteral("Five"))->startTitleEditing();
+             MirelTest::settle();
+         }},
+        {"the board closed", QStringLiteral("Three"), [this] {
+             view.reset();
+             MirelTest::settle();
+         }},
+        {"the board hidden (another tab)", QStringLiteral("Four"), [this] {
+             view->hide();
+             MirelTest::settle();
+         }},
+    };
+    for (const auto& [name, title, leave] : ways) {
+        SCOPED_TRACE(name);
+        if (!view) {
+            view = std::make_unique<ObsidianKanbanView>(*db, vault.url(QStringLiteral("Fixture.md")), Theme::light,
+                                                        ObsidianKanbanView::Hooks{});
+            view->resize(760, 460);
+            view->show();
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        const QString word = QStringLiteral("typed ") + title;
+        ASSERT_NE(openBodyEditor(title), nullptr);
+        ASSERT_TRUE(type(word));
+        leave();
+        const QByteArray saved = ("- [ ] " + title + "\n    - [ ] " + word + "\n").toUtf8();
+        EXPECT_TRUE(waitUntil([&] { return fileBytes().contains(saved); })) << fileBytes().toStdString();
+        if (view) {
+            EXPECT_TRUE(view->shared().editingBodies.isEmpty());
+        }
+    }
+}
+
+// Another program adds a card above the one being edited, so every id read
+// anew moves on: the open text follows its card, and a save merges both.
+TEST_F(BoardEditorOnX11, ABoardChangedOutsideWhileABodyIsOpenLosesNeitherSide)
+{
+    ASSERT_NE(openBodyEditor(QStringLiteral("Three")), nullptr);
+    ASSERT_TRUE(type(QStringLiteral("eggs")));
+    QByteArray outside = fileBytes();
+    outside.replace("## Todo\n\n", "## Todo\n\n- [ ] Zero\n");
+    QFile file(vault.path(QStringLiteral("Fixture.md")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(outside);
+    file.close();
+    // A change of another card saves the board: the outside line is merged in.
+    cardNamed(QStringLiteral("Five"))->findChild<QToolButton*>(QStringLiteral("cardCheckbox"))->click();
+    MirelTest::settle();
+    ASSERT_TRUE(fileBytes().contains("- [ ] Zero\n")) << fileBytes().toStdString();
+    ObsKanbanCard* three = cardNamed(QStringLiteral("Three"));
+    ASSERT_NE(three, nullptr);
+    ASSERT_TRUE(three->isEditingBody()) << "the editor stays open on its card";
+    EXPECT_EQ(three->bodyEditor()->text(), QStringLiteral("- [ ] eggs"));
+    three->commitBody();
+    MirelTest::settle();
+    EXPECT_TRUE(fileBytes().contains("- [ ] Zero\n")) << fileBytes().toStdString();
+    EXPECT_TRUE(fileBytes().contains("- [ ] Three\n    - [ ] eggs\n")) << fileBytes().toStdString();
+    EXPECT_TRUE(view->lastMessage().isEmpty()) << view->lastMessage().toStdString();
+}
 
 TEST_F(BoardEditorOnX11, ADragWithinAColumnLandsWhereThePlaceholderShowed)
 {

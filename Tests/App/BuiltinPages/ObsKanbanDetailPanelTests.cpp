@@ -130,8 +130,9 @@ TEST_F(BoardPanelAndSourceTest, ClosingTheEditorWritesWhatThePanelStillHolds)
     type(panel->editor(), QStringLiteral("#"));
     ASSERT_TRUE(panel->hasPendingEdit());
     view.reset(); // the browser's back button, another board, or quitting
-    // Typed at the end of the body, below its blank lines.
-    EXPECT_TRUE(bytesOf().contains("    beta body\n    \n    #\n")) << bytesOf().constData();
+    // Typed at the end of the body: the blank lines after a card in the file
+    // part it from the next column and were never part of its body.
+    EXPECT_TRUE(bytesOf().contains("- [ ] Beta\n    beta body#\n")) << bytesOf().constData();
 }
 
 TEST_F(BoardPanelAndSourceTest, AfterExtractionTheEditorShowsTheLinkAndKeepsIt)

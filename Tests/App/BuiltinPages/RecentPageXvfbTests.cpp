@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -159,6 +160,42 @@ TEST_F(RecentPageOnX11, AnotherWindowOfTheApplicationKeepsItsKeys)
     EXPECT_EQ(other.keys, (QList<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}));
     EXPECT_EQ(selectedName(*page), QStringLiteral("Inbox"));
     EXPECT_EQ(controller->noteStore()->activeGroup(), 0);
+}
+
+// Shown, the page answers the arrows before anything in it is clicked.
+TEST_F(RecentPageOnX11, ThePageTakesTheKeysWhenShown)
+{
+    RecentView* page = start();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(key("Down"));
+    EXPECT_TRUE(waitUntil([page] { return selectedName(*page) == QStringLiteral("Inbox"); }));
+    ASSERT_TRUE(key("Down"));
+    EXPECT_TRUE(waitUntil([page] { return selectedName(*page) == QStringLiteral("Roadmap"); }));
+}
+
+// With the preview on, a click on a row shows the note beside the list; the
+// arrows then still move the selection, not a caret in the read-only preview.
+TEST_F(RecentPageOnX11, AfterAClickOnARowTheArrowsStayWithTheList)
+{
+    RecentView* page = start();
+    ASSERT_NE(page, nullptr);
+    page->model().setShowPreview(true);
+    MirelTest::settle();
+    auto* list = page->findChild<QListView*>(QStringLiteral("recentList"));
+    ASSERT_NE(list, nullptr);
+    const int row = page->rows().rowOf(vault.url(QStringLiteral("Inbox.md")));
+    ASSERT_GE(row, 0);
+    const QRect rect = list->visualRect(page->rows().index(row));
+    ASSERT_TRUE(clickAt(list->viewport()->mapToGlobal(rect.center())));
+    ASSERT_TRUE(waitUntil([page] { return selectedName(*page) == QStringLiteral("Inbox"); }));
+    ASSERT_TRUE(waitUntil([page] { return page->previewPane().editor() != nullptr; }));
+    MirelTest::settle();
+    ASSERT_TRUE(key("Down"));
+    EXPECT_TRUE(waitUntil([page] { return selectedName(*page) == QStringLiteral("Roadmap"); }));
+    ASSERT_TRUE(key("Up"));
+    EXPECT_TRUE(waitUntil([page] { return selectedName(*page) == QStringLiteral("Inbox"); }));
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_FALSE(focus && page->previewPane().isAncestorOf(focus)) << "the preview took the keys";
 }
 
 TEST_F(RecentPageOnX11, AScreenshotOfBucketsSectionsASelectionAndThePreview)

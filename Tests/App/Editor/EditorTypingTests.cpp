@@ -74,6 +74,22 @@ TEST_F(EditorTypingTest, ATypedTableIsAlignedWhenTheCaretComesBackIntoIt)
     EXPECT_EQ(store->editingContent(), view.text());
 }
 
+// Ctrl+End brings the caret into the ragged table that ends the note: the
+// table is aligned around the caret, and what is typed next lands at its end.
+TEST_F(EditorTypingTest, KeysTypedAfterCtrlEndInANoteEndingWithARaggedTableLandAtTheCaret)
+{
+    openNote(QStringLiteral("ragged.md"), "Stock\n\n| name | qty |\n|-|-|\n| apple | 3 |\n| kiwi | 12 |");
+    MarkdownEditorView& editor = storeEditor();
+    EditorTextView& view = *editor.textView();
+    caret(view, 0);
+    TypingScript::sendKey(view, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_FALSE(TypingScript::typeCharacter(view, QLatin1Char('!')));
+    const QString expected = QStringLiteral("Stock\n\n| name  | qty |\n| ----- | --- |\n| apple | 3   |\n| kiwi  | 12  |!");
+    EXPECT_EQ(view.text(), expected) << view.text().toStdString();
+    EXPECT_EQ(view.selection(), TextSelection::caret(expected.size()));
+    EXPECT_EQ(store->editingContent(), expected);
+}
+
 TEST_F(EditorTypingTest, RandomTypingOverMarkdownLinesLosesAndMovesNoKey)
 {
     std::mt19937 random(20261214); // fixed: a failure names its script

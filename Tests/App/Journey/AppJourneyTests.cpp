@@ -14,6 +14,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -529,6 +532,109 @@ TEST_F(AppJourney, TheListsFollowTheDiskFromAFreshHome)
     ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
     ASSERT_TRUE(pause() && click(origin + QPoint(700, 300), 1));
     EXPECT_EQ(editorText(madeText), madeText) << "the navigator's first row is the new note";
+}
+
+// The bounds of the pixels of one colour (within a small tolerance), if any.
+std::optional<QRect> colourBounds(const QImage& image, const QColor& colour)
+{
+    const auto near = [&](QRgb pixel) {
+        return std::abs(qRed(pixel) - colour.red()) <= 8 && std::abs(qGreen(pixel) - colour.green()) <= 8
+            && std::abs(qBlue(pixel) - colour.blue()) <= 8;
+    };
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (near(image.pixel(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds.isEmpty() ? std::nullopt : std::optional(bounds);
+}
+
+// The pixels of a band that stand out from its most common colour: the ink of
+// text drawn there.
+int inkIn(const QImage& image, const QRect& band)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = band & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    int ink = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const int distance = std::abs(qRed(it.key()) - qRed(background)) + std::abs(qGreen(it.key()) - qGreen(background))
+            + std::abs(qBlue(it.key()) - qBlue(background));
+        if (distance > 120)
+            ink += it.value();
+    }
+    return ink;
+}
+
+// A picture takes room of its own: the line typed under it is drawn below it,
+// where it can be seen and clicked, and the file holds just what was typed.
+TEST_F(AppJourney, TheLineBelowAnInlinePictureIsDrawnBelowIt)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(waitUntil([&] { return QDir(vault).exists(); }, startTimeoutMs));
+    const QColor swatchColour(255, 0, 255);
+    QImage swatch(240, 160, QImage::Format_RGB32);
+    swatch.fill(swatchColour);
+    ASSERT_TRUE(swatch.save(QDir(vault).filePath(QStringLiteral("swatch.png"))));
+    ASSERT_TRUE(keys(toggleShade));
+    ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
+    ASSERT_TRUE(keys(QStringLiteral("ctrl+n")) && type(QStringLiteral("Pictures")) && keys(QStringLiteral("ctrl+End")));
+    ASSERT_TRUE(type(QStringLiteral("![swatch](swatch.png)")) && keys(QStringLiteral("Return")));
+    ASSERT_TRUE(type(QStringLiteral("below the picture")));
+    const QString text = QStringLiteral("# Pictures\n\n![swatch](swatch.png)\nbelow the picture");
+    ASSERT_TRUE(waitUntil([&] { return notesOnDisk().value(QStringLiteral("Pictures.md")) == text; }, settleTimeoutMs))
+        << describe(notesOnDisk());
+    ASSERT_TRUE(keys(QStringLiteral("ctrl+Home"))); // the caret leaves the picture's line: it is drawn
+    QImage screen;
+    std::optional<QRect> drawn;
+    ASSERT_TRUE(waitUntil([&] {
+        screen = client->grabScreen();
+        drawn = colourBounds(screen, swatchColour);
+        return drawn && drawn->height() >= swatch.height() - 2;
+    }, settleTimeoutMs)) << "the picture is drawn";
+    // Drawn once its size is known, the picture pushes the line below down.
+    EXPECT_TRUE(waitUntil([&] {
+        screen = client->grabScreen();
+        drawn = colourBounds(screen, swatchColour);
+        return drawn && inkIn(screen, QRect(drawn->left(), drawn->bottom() + 2, 200, 28)) > 20;
+    }, settleTimeoutMs)) << "no text in sight under the picture";
+    screen.save(MirelTest::screenshotPath(QStringLiteral("journey-inline-picture")));
+    EXPECT_EQ(notesOnDisk().value(QStringLiteral("Pictures.md")), text) << "the stored text is as typed";
+}
+
+// Ctrl+End brings the caret into the ragged table that ends the note; the
+// table is aligned around it, and the words typed next land at the end.
+TEST_F(AppJourney, WordsTypedAfterCtrlEndBelowARaggedTableLandAtTheEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(keys(toggleShade));
+    ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
+    ASSERT_TRUE(keys(QStringLiteral("ctrl+n")) && type(QStringLiteral("Stock")) && keys(QStringLiteral("ctrl+End")));
+    ASSERT_TRUE(typeLines({QStringLiteral("| name | qty |"), QStringLiteral("|-|-|"), QStringLiteral("| apple | 3 |")}));
+    ASSERT_TRUE(type(QStringLiteral("| kiwi | 12 |")));
+    const QString ragged = QStringLiteral("# Stock\n\n| name | qty |\n|-|-|\n| apple | 3 |\n| kiwi | 12 |");
+    ASSERT_TRUE(waitUntil([&] { return notesOnDisk().value(QStringLiteral("Stock.md")) == ragged; }, settleTimeoutMs))
+        << describe(notesOnDisk());
+    ASSERT_TRUE(keys(QStringLiteral("ctrl+Home ctrl+End")) && type(QStringLiteral(" fresh")));
+    const QString aligned =
+        QStringLiteral("# Stock\n\n| name  | qty |\n| ----- | --- |\n| apple | 3   |\n| kiwi  | 12  | fresh");
+    EXPECT_TRUE(waitUntil([&] { return notesOnDisk().value(QStringLiteral("Stock.md")) == aligned; }, settleTimeoutMs))
+        << describe(notesOnDisk());
+    screenshot(0, "ragged-table-typed-after");
+    EXPECT_EQ(editorText(aligned), aligned) << "the editor shows its file";
 }
 
 // The navigator opens from its hot key and Return opens its selected note in

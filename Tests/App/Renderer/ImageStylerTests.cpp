@@ -72,7 +72,26 @@ TEST_F(ImageStylerTest, AFoundMarkdownImageTurnsClearAwayFromTheCaret)
     }
     EXPECT_FALSE(imageUrl(1));
     EXPECT_FALSE(imageUrl(20));
-    // A Markdown image never changes its line's height, its size known or not.
+    // Its line takes the picture's height (1200 x 800 in a 600-point column),
+    // so the line below is not drawn under the picture.
+    ParagraphStyle room;
+    room.minimumLineHeight = 400;
+    room.maximumLineHeight = 400;
+    EXPECT_EQ(paragraph(2), room);
+    EXPECT_EQ(paragraph(text.size() - 1), baseParagraph());
+}
+
+// Until the views have measured the picture the line keeps its height; with
+// the caret on the line the source shows and is not drawn over.
+TEST_F(ImageStylerTest, AMarkdownImageTakesRoomOnlyWhereItIsDrawnAtAKnownSize)
+{
+    const QString text = QStringLiteral("x\n![a view](pic.png)\ny");
+    renderNote(text, 0);
+    EXPECT_TRUE(imageUrl(2));
+    EXPECT_EQ(paragraph(2), baseParagraph());
+    recordSize(QStringLiteral("notes/pic.png"), QSizeF(1200, 800));
+    renderNote(text, 5);
+    EXPECT_FALSE(imageUrl(2));
     EXPECT_EQ(paragraph(2), baseParagraph());
 }
 

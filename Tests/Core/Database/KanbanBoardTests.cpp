@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -43,8 +44,12 @@ TEST(KanbanBoardTest, ParseRules)
         {"heading without cards", "## A\n\n## B", "## A\n## B"},
         {"task before the first heading, text before the first card", "- [ ] early\n## A\nintro\n- [ ] a",
          "## A\n[ ] a"},
-        {"marker cases", "## A\n- [X] big\n- [x] small\n- [ ] open\n- [ ]\n- [y] other",
-         "## A\n[x] big\n[x] small\n[ ] open"},
+        {"marker cases; a marker alone is a card without a title", "## A\n- [X] big\n- [x] small\n- [ ] open\n- [ ]\n- [y] other\n- [x]x",
+         "## A\n[x] big\n[x] small\n[ ] open\n[ ] "},
+        {"blank lines after a body part the card from what follows", "## A\n- [ ] a\n    line\n\n    \t\n\n## B",
+         "## A\n[ ] a|line\n## B"},
+        {"a settings block closes the card before it", "## A\n- [ ] a\n%% kanban:settings\n%%\n    after",
+         "## A\n[ ] a"},
         {"three spaces after the marker", "## A\n- [ ]   spaced", "## A\n[ ]   spaced"},
         {"title trimmed, heading trimmed", "##   A  \n  - [ ] a  \t", "## A\n[ ] a"},
         {"four-space task stays in the body, two-space one starts a card",
@@ -74,7 +79,7 @@ TEST(KanbanBoardTest, SerializesTheFixedLayout)
         "%% kanban:settings\n```\n{\"kanban-plugin\":\"board\"}\n```\n%%");
     const std::optional<KanbanBoard> board = KanbanBoard::parse(fixed);
     ASSERT_TRUE(board);
-    EXPECT_EQ(describe(board), QStringLiteral("## To do\n[ ] one|body//more\n[x] two|/\n## Done"));
+    EXPECT_EQ(describe(board), QStringLiteral("## To do\n[ ] one|body//more\n[x] two\n## Done"));
     EXPECT_EQ(board->serialize(), fixed);
     EXPECT_EQ(board->settings, (QJsonObject{{QStringLiteral("kanban-plugin"), QStringLiteral("board")}}));
 
@@ -254,6 +259,127 @@ TEST(KanbanBoardTest, RandomBoardsSurviveAWriteAndRead)
                 EXPECT_EQ(actual, expected) << round << " " << before.title.toStdString();
             }
         }
+    }
+}
+
+
+// Pieces of board text and of what a user types: structure lines, markers
+// without titles, blanks, white space at the ends, CR and tabs.
+const QStringList boardPieces{
+    "plain", "## heading", "- [ ] task", "- [x]", "- [ ]", "---", "kanban-plugin: x", "%% kanban:settings", "%%",
+    "```", "{\"a\":1}", "", " ", "\t", "\u3000", "\r", "  lead", "trail  ", "    four", "\tone tab", "é", "😀",
+};
+
+QString randomPieces(std::mt19937& random, int most, const QString& separator)
+{
+    QStringList pieces;
+    for (int count = int(random() % unsigned(most + 1)); count > 0; --count)
+        pieces.append(boardPieces.at(int(random() % unsigned(boardPieces.size()))));
+    return pieces.join(separator);
+}
+
+// A board file's text: front matter now and then, then lines of every kind.
+QString randomBoardText(std::mt19937& random)
+{
+    const QStringList starts{"## ", "- [ ] ", "- [x] ", "    ", "\t", "", "  "};
+    QStringList lines;
+    if (random() % 3 == 0)
+        lines << "---" << (random() % 2 ? QStringLiteral("title: t") : QStringLiteral("kanban-plugin: board")) << "---";
+    lines << QStringLiteral("## first");
+    for (int count = int(random() % 24); count > 0; --count)
+        lines << starts.at(int(random() % unsigned(starts.size()))) + randomPieces(random, 2, QString());
+    return lines.join(random() % 4 == 0 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+}
+
+QStringList cardIds(const KanbanBoard& board)
+{
+    QStringList ids;
+    for (const KanbanBoard::Column& column : board.columns) {
+        for (const KanbanBoard::Card& card : column.cards)
+            ids.append(card.id);
+    }
+    return ids;
+}
+
+// One of the edits the board editor makes, on a card or column picked at random.
+void randomEdit(std::mt19937& random, KanbanBoard& board)
+{
+    const QStringList ids = cardIds(board);
+    const QString id = ids.isEmpty() ? QString() : ids.at(int(random() % unsigned(ids.size())));
+    const QString column = board.columns.at(int(random() % unsigned(board.columns.size()))).title;
+    switch (random() % 6) {
+    case 0: board.addCard(randomPieces(random, 3, QStringLiteral(" ")), column); break;
+    case 1: board.updateCardTitle(id, randomPieces(random, 3, QStringLiteral("\n"))); break;
+    case 2: board.updateCardBody(id, randomPieces(random, 6, QStringLiteral("\n"))); break;
+    case 3: board.toggleCard(id); break;
+    case 4: board.moveCard(id, column, qsizetype(random() % 4)); break;
+    default: board.deleteCard(id); break;
+    }
+}
+
+// Whatever the board holds, from any file and after any edits, is what its
+// written text reads back as.
+TEST(KanbanBoardTest, EveryBoardReadsBackAsItWasWritten)
+{
+    std::mt19937 random(112);
+    for (int round = 0; round < 3000; ++round) {
+        const QString source = randomBoardText(random);
+        std::optional<KanbanBoard> board = KanbanBoard::parse(source);
+        ASSERT_TRUE(board) << source.toStdString();
+        for (int edits = int(random() % 8); edits > 0; --edits)
+            randomEdit(random, *board);
+        const QString written = board->serialize();
+        const std::optional<KanbanBoard> read = KanbanBoard::parse(written);
+        ASSERT_TRUE(read) << written.toStdString();
+        ASSERT_EQ(describe(read), describe(board)) << "round " << round << "\nsource:\n"
+                                                   << source.toStdString() << "\nwritten:\n" << written.toStdString();
+        ASSERT_EQ(read->serialize(), written) << round;
+        ASSERT_TRUE(read->sameContent(*board)) << round << "\n" << written.toStdString();
+    }
+}
+
+TEST(KanbanBoardTest, BoardsMadeInMemoryReadBackAsTheyWereMade)
+{
+    KanbanBoard board;
+    board.columns = {{QStringLiteral("A"), {}}, {QStringLiteral(""), {}}};
+    const QString untitled = board.addCard(QString(), QStringLiteral("A"));
+    board.addCard(QStringLiteral("named \t"), QStringLiteral(""));
+    board.updateCardBody(untitled, QStringLiteral("line\n\n\n"));
+    EXPECT_EQ(board.card(untitled)->body, QStringLiteral("line"));
+    const std::optional<KanbanBoard> read = KanbanBoard::parse(board.serialize());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(describe(read), QStringLiteral("## A\n[ ] |line\n## \n[ ] named"));
+    EXPECT_TRUE(read->sameContent(board));
+}
+
+// Every part of a board's content tells two boards apart; ids do not.
+TEST(KanbanBoardTest, SameContentComparesWhatTheTextHolds)
+{
+    const QString text = QStringLiteral("## A\n- [ ] a\n    body\n## B\n- [x] b");
+    const KanbanBoard base = *KanbanBoard::parse(text);
+    const QString a = base.columns[0].cards[0].id;
+    struct Change {
+        const char* name;
+        std::function<void(KanbanBoard&)> apply;
+        bool same;
+    };
+    const std::vector<Change> changes{
+        {"nothing", [](KanbanBoard&) {}, true},
+        {"other ids", [](KanbanBoard& b) { b.columns[1].cards[0].id = QStringLiteral("card-9-9"); }, true},
+        {"title", [&](KanbanBoard& b) { b.updateCardTitle(a, QStringLiteral("x")); }, false},
+        {"check mark", [&](KanbanBoard& b) { b.toggleCard(a); }, false},
+        {"body", [&](KanbanBoard& b) { b.updateCardBody(a, QStringLiteral("other")); }, false},
+        {"order", [&](KanbanBoard& b) { b.moveCard(a, QStringLiteral("B"), 1); }, false},
+        {"column title", [](KanbanBoard& b) { b.columns[1].title = QStringLiteral("C"); }, false},
+        {"settings", [](KanbanBoard& b) { b.settings.reset(); }, false},
+        {"front matter", [](KanbanBoard& b) { b = *KanbanBoard::parse(QStringLiteral("---\nt: 1\n---\n") + QStringLiteral("## A\n- [ ] a\n    body\n## B\n- [x] b")); }, false},
+        {"settings block", [](KanbanBoard& b) { b = *KanbanBoard::parse(QStringLiteral("## A\n- [ ] a\n    body\n## B\n- [x] b\n%% kanban:settings\n```\n{ \"kanban-plugin\": \"board\" }\n```\n%%")); }, false},
+    };
+    for (const Change& change : changes) {
+        KanbanBoard changed = base;
+        change.apply(changed);
+        EXPECT_EQ(changed.sameContent(base), change.same) << change.name;
+        EXPECT_EQ(base.sameContent(changed), change.same) << change.name;
     }
 }
 

@@ -104,11 +104,14 @@ INSTANTIATE_TEST_SUITE_P(Layout, TableFormatTest, testing::Values(
     FormatRow{u"| Na‸me | Qty |\n|-|:-:|\n| apple | 3 |\n", Pass::automatic,
               u"| Na‸me  | Qty |\n| ----- | :-: |\n| apple | 3   |\n"},
     FormatRow{u"| a | b | c‸ |\n|:-|-:|:-:|\n| long cell | x | y |\n", Pass::automatic,
-              u"| a        ‸ | b   | c   |\n| :-------- | --: | :-: |\n| long cell | x   | y   |\n"},
+              u"| a         | b   | c‸   |\n| :-------- | --: | :-: |\n| long cell | x   | y   |\n"},
     FormatRow{u"| a‸ |\n|-|\n", Pass::automatic, u"| a‸   |\n| --- |\n"},          // one column
-    // A short row gets empty, padded cells; the caret keeps its offset.
+    // A short row gets empty, padded cells; the caret keeps its row and cell.
     FormatRow{u"| Name | Qty |\n|---|---|\n| x‸ |\n", Pass::automatic,
-              u"| Name | Qty |\n| ---- | --- ‸|\n| x    |     |\n"},
+              u"| Name | Qty |\n| ---- | --- |\n| x‸    |     |\n"},
+    FormatRow{u"| a | b |\n|-|-|\n| cc‸c | d |\n| e | f |\n", Pass::automatic,
+              u"| a   | b   |\n| --- | --- |\n| cc‸c | d   |\n| e   | f   |\n"},
+    FormatRow{u"| a |‸ b |\n|-|-|\n", Pass::automatic, u"| a   | ‸b   |\n| --- | --- |\n"},
     // Characters, not code units: CJK, a joined emoji, a combining accent.
     FormatRow{u"‸| 漢字 | 👩\u200D💻 |\n|---|---|\n| e\u0301 | x |", Pass::automatic,
               u"‸| 漢字  | 👩\u200D💻   |\n| --- | --- |\n| e\u0301   | x   |"},
@@ -116,8 +119,11 @@ INSTANTIATE_TEST_SUITE_P(Layout, TableFormatTest, testing::Values(
     FormatRow{u"| a‸ | b |\n\n|-|-|\n| c | d |\n", Pass::automatic, u"| a‸   | b   |\n| --- | --- |\n| c   | d   |\n",
               Extent::wholeText},
     FormatRow{u"  | a | b |\n  |-|-|\n  | c‸ | d |\n", Pass::automatic,
-              u"| a   | b   |\n| --- | ---‸ |\n| c   | d   |\n", Extent::wholeText},
-    // The caret is clamped to the end of the shorter table.
+              u"| a   | b   |\n| --- | --- |\n| c‸   | d   |\n", Extent::wholeText},
+    // A caret at a row's end stays at its end, in a table that grows or shrinks:
+    // text typed at the end of a note that ends with a table lands there.
+    FormatRow{u"intro\n\n| a | b |\n|-|-|\n| long | x |‸", Pass::automatic,
+              u"intro\n\n| a    | b   |\n| ---- | --- |\n| long | x   |‸"},
     FormatRow{u"| a |          b |\n|-|-|\n| c |          d |‸", Pass::automatic,
               u"| a   | b   |\n| --- | --- |\n| c   | d   |‸"}));
 
@@ -135,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(CellsWithoutAColumn, TableFormatTest, testing::Values(
     FormatRow{u"| a\\|b‸ | c |\n|-|-|\n", Pass::automatic, u"not handled"},
     FormatRow{u"| a\\|b‸ | c |\n|-|-|\n", Pass::forced, u"| a\\|b‸ | c   |\n| ---- | --- |\n"},
     FormatRow{u"| `a|b`‸ | c |\n|-|-|-|\n", Pass::automatic, u"not handled"},
-    FormatRow{u"| `a|b`‸ | c |\n|-|-|-|\n", Pass::forced, u"| `a  |‸ b`  | c   |\n| --- | --- | --- |\n"},
+    FormatRow{u"| `a|b`‸ | c |\n|-|-|-|\n", Pass::forced, u"| `a  | b`‸  | c   |\n| --- | --- | --- |\n"},
     // Backtick runs of different lengths make no code span: the pipe after them is a cell's edge.
     FormatRow{u"| ``a`‸ | b |\n|-|-|\n", Pass::automatic, u"| ``a`‸ | b   |\n| ---- | --- |\n"}));
 
