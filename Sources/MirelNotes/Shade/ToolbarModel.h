@@ -54,6 +54,8 @@ enum class Action {
     preferences,
     checkForUpdates,
     keyboardShortcuts,
+    navigator,
+    showLog,
     version,
     quit,
 };
