@@ -3,9 +3,8 @@
 #include "MirelNotes/HistoryPanels/GutterHoverPanel.h"
 #include "MirelNotes/HistoryPanels/GutterMetrics.h"
 #include "MirelNotes/Preview/PreviewLineGeometry.h"
-#include "MirelNotes/Preview/PreviewTextView.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -13,7 +12,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
-#include <QTextDocument>
 
 namespace {
 
@@ -45,15 +43,14 @@ NavigatorGutterView::~NavigatorGutterView()
 // Scrolling, relayout and resizing of the text view all move the lines.
 void NavigatorGutterView::watchView()
 {
-    PreviewTextView* view = m_geometry ? m_geometry->view() : nullptr;
+    QAbstractScrollArea* view = m_geometry ? m_geometry->view() : nullptr;
     if (!view)
         return;
     // The viewport, not the view: the view hears of a resize before its
     // viewport has taken the new size.
     view->viewport()->installEventFilter(this);
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(view->document()->documentLayout(), &QAbstractTextDocumentLayout::update, this,
-            qOverload<>(&QWidget::update));
+    m_geometry->watchLayout(this, [this] { update(); });
 }
 
 bool NavigatorGutterView::eventFilter(QObject* watched, QEvent* event)
@@ -90,13 +87,14 @@ void NavigatorGutterView::setRulerVisible(bool visible)
 
 void NavigatorGutterView::retile()
 {
-    PreviewTextView* view = m_geometry ? m_geometry->view() : nullptr;
+    QAbstractScrollArea* view = m_geometry ? m_geometry->view() : nullptr;
     const int width = m_rulerVisible ? thickness() : 0;
     if (view) {
         if (m_geometry->leftMargin() != width)
             m_geometry->setLeftMargin(width);
         const QRect viewport = view->viewport()->geometry();
         setGeometry(view->contentsRect().left(), viewport.top(), width, viewport.height());
+        raise();
     } else {
         resize(width, height());
     }

@@ -17,8 +17,9 @@ class PreviewLineGeometry;
 // The ruler beside a read-only preview: line numbers, the change marks as
 // coloured bars, and, while the pointer rests on a deletion mark, a panel
 // listing the deleted lines. It stands in the left margin of its preview's
-// text view (its parent) and draws from the view's layout, so it needs no
-// copy of the text; without a layout it paints only its background.
+// scroll area (its parent) and draws from the preview's line geometry, so it
+// needs no copy of the text; without a geometry it paints only its
+// background.
 //
 // Numbers follow line feeds: a wrapped line shows its number and mark on each
 // of its rows, and a mark keyed 0 (before the first line) is never drawn.
@@ -38,8 +39,8 @@ public:
         QStringList lines;
     };
 
-    // `geometry` may be null (a back end without one layout); the gutter then
-    // needs a parent to stand in and paints only its background.
+    // `geometry` may be null (no back end); the gutter then needs a parent to
+    // stand in and paints only its background.
     NavigatorGutterView(std::unique_ptr<PreviewLineGeometry> geometry, QWidget* parent);
     ~NavigatorGutterView() override;
 

@@ -2,11 +2,12 @@
 
 #include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
 #include "MirelNotes/Preview/PreviewLineGeometry.h"
-#include "MirelNotes/Preview/PreviewTextView.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/Theme.h"
+
+#include <QAbstractScrollArea>
 
 GutterAttachment::GutterAttachment(PreviewPaneNode& node, const AppPreferences& prefs, QObject* parent)
     : QObject(parent)
@@ -25,7 +26,7 @@ void GutterAttachment::attachGutter(PreviewBackendView* backend)
     std::unique_ptr<PreviewLineGeometry> geometry = PreviewLineGeometry::of(backend);
     if (!geometry)
         return;
-    PreviewTextView* view = geometry->view();
+    QAbstractScrollArea* view = geometry->view();
     delete m_gutter.data();
     m_gutter = new NavigatorGutterView(std::move(geometry), view);
     applyColors();

@@ -12,8 +12,8 @@ class PreviewPaneNode;
 
 // Puts a gutter beside a pane's preview each time the preview builds its
 // back end, and keeps it in step with the pane: its flags, colours and marks,
-// and the visible lines it reports. A back end without one layout of the
-// whole note gets no gutter (nothing could be drawn in it).
+// and the visible lines it reports. Every back end answers the line
+// geometry the gutter draws from.
 class GutterAttachment : public QObject {
     Q_OBJECT
 

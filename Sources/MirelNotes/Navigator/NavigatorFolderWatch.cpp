@@ -80,6 +80,18 @@ void NavigatorFolderWatch::start()
                           .arg(names.join(QStringLiteral(", "))));
     m_watcher = std::make_unique<FolderWatcher>(wanted, [this](const QStringList& changed) { report(changed); });
     m_watcher->start();
+    tellUnwatchable();
+}
+
+void NavigatorFolderWatch::tellUnwatchable()
+{
+    const QStringList& unwatchable = m_watcher->unwatchable();
+    for (const QString& root : unwatchable) {
+        if (!m_toldUnwatchable.contains(root))
+            AppLogger::log(QStringLiteral("FolderWatcher: cannot watch %1").arg(root), QStringLiteral("navigator"),
+                           LogEntry::Level::warning);
+    }
+    m_toldUnwatchable = unwatchable;
 }
 
 void NavigatorFolderWatch::stop()

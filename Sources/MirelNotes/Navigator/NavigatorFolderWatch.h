@@ -11,7 +11,9 @@ class FolderWatcher;
 
 // The watcher over the active workspaces' root folders: kept while the roots
 // stay the same, restarted when they change, stopped when the navigator hides
-// or is disposed of. Its reports are de-duplicated and handed on.
+// or is disposed of. Its reports are de-duplicated and handed on. A root that
+// cannot be watched is told once, not at every show, until it can be watched
+// again.
 class NavigatorFolderWatch : public QObject {
     Q_OBJECT
 
@@ -35,8 +37,10 @@ public:
 
 private:
     void report(const QStringList& changedPaths);
+    void tellUnwatchable();
 
     AppPreferences& m_prefs;
     Handler m_handler;
     std::unique_ptr<FolderWatcher> m_watcher;
+    QStringList m_toldUnwatchable;
 };

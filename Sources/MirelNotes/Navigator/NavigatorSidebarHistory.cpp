@@ -85,6 +85,7 @@ bool NavigatorSidebarHistory::restore(const QUrl& url, const QString& text)
         return false;
     if (isOpen)
         m_store.reloadActiveDocument();
+    m_appState.toast(QStringLiteral("Restored \"%1\"").arg(QFileInfo(url.toLocalFile()).completeBaseName()), 3);
     return true;
 }
 

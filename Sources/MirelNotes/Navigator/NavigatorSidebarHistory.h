@@ -22,7 +22,8 @@ class QWidget;
 // restore of a revision, which writes the note only after the user confirms:
 // an open note's pending save is written first and then dropped, the file's
 // current text goes into the history, the revision is written atomically and
-// the open note reads it back. A failure is told and logged, never hidden.
+// the open note reads it back. Success is told in a toast; a failure is told
+// and logged, never hidden.
 class NavigatorSidebarHistory : public QObject {
     Q_OBJECT
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,8 @@ const QString navigatorDiffAutoScrollKey = QStringLiteral("navigatorDiffAutoScro
 const QString navigatorSidebarVisibleKey = QStringLiteral("navigatorSidebarVisible");
 const QString navigatorSidebarTabKey = QStringLiteral("navigatorSidebarTab");
 const QString navigatorSidebarWidthKey = QStringLiteral("navigatorSidebarWidth");
+// The roots whose auto-tracking has begun: a note found there later is new.
+const QString navigatorAutoTrackingRootsKey = QStringLiteral("navigatorAutoTrackingRoots");
 
 bool navigatorItemIsMarkdown(const QUrl& url)
 {
@@ -220,6 +223,7 @@ void NavigatorViewState::setSelectedURL(const std::optional<QUrl>& url)
         return;
     m_selectedURL = url;
     m_previewDebounce.stop();
+    m_keyRepeatLoadScheduled = m_isKeyRepeat;
     if (m_isKeyRepeat)
         m_previewDebounce.start();
     else if (url)
@@ -238,15 +242,16 @@ void NavigatorViewState::setSelectedURLs(QSet<QUrl> urls)
 void NavigatorViewState::flushKeyRepeatLoad()
 {
     m_isKeyRepeat = false;
-    if (!m_previewDebounce.isActive() || !m_selectedURL)
-        return;
+    const bool scheduled = std::exchange(m_keyRepeatLoadScheduled, false);
     m_previewDebounce.stop();
-    loadIntoFocusedPane(*m_selectedURL, false);
+    if (scheduled && m_selectedURL)
+        loadIntoFocusedPane(*m_selectedURL, false);
 }
 
 void NavigatorViewState::cancelPreviewDebounce()
 {
     m_previewDebounce.stop();
+    m_keyRepeatLoadScheduled = false;
 }
 
 void NavigatorViewState::loadIntoFocusedPane(const QUrl& url, bool isKeyRepeat)
@@ -410,12 +415,26 @@ void NavigatorViewState::cycleWorkspaceFilter(bool forward)
         Q_EMIT pillScrollRequested(*next);
 }
 
+// The notes a root held when its auto-tracking began are tracked as changed;
+// a note that turns up there later is tracked as new. A root whose
+// auto-tracking is turned off begins afresh when it is turned on again.
 void NavigatorViewState::autoTrackNewFiles()
 {
-    const std::optional<QList<QUrl>> urls =
-        WorkspaceFilterModel::autoTrackURLs(m_allItems, m_prefs.fileTrees(), m_store.previewedURLs());
-    if (urls)
-        m_store.batchAutoTrackURLs(*urls);
+    const QStringList stored = m_defaults.object(navigatorAutoTrackingRootsKey).toStringList();
+    const QSet<QString> begun(stored.cbegin(), stored.cend());
+    const std::optional<WorkspaceFilterModel::AutoTrack> found =
+        WorkspaceFilterModel::autoTrack(m_allItems, m_prefs.fileTrees(), m_store.previewedURLs(), begun);
+    const QSet<QString> roots = found ? found->roots : QSet<QString>();
+    if (roots != begun) {
+        QStringList sorted(roots.cbegin(), roots.cend());
+        sorted.sort();
+        m_defaults.set(navigatorAutoTrackingRootsKey, sorted);
+    }
+    if (!found)
+        return;
+    m_store.batchAutoTrackURLs(found->existing);
+    for (const QUrl& url : found->fresh)
+        m_store.autoTrackNewURL(url);
 }
 
 void NavigatorViewState::openInNewTab(const std::optional<QUrl>& url)

@@ -91,7 +91,9 @@ public:
     void setSelectedURLs(QSet<QUrl> urls);
     bool isKeyRepeat() const { return m_isKeyRepeat; }
     void setKeyRepeat(bool repeat) { m_isKeyRepeat = repeat; }
-    // The release of an arrow key: a pending key-repeat load happens now, normally.
+    // The release of an arrow key: the note of the last key-repeated move
+    // loads now, normally, whether its delayed load is still waiting or has
+    // already run (a key-repeat load may have left the spinner's slow path).
     void flushKeyRepeatLoad();
     // Drops a pending key-repeat load.
     void cancelPreviewDebounce();
@@ -177,6 +179,9 @@ private:
     std::optional<QUrl> m_selectedURL;
     QSet<QUrl> m_selectedURLs;
     bool m_isKeyRepeat = false;
+    // A key-repeated move scheduled a delayed load that no release has
+    // followed yet.
+    bool m_keyRepeatLoadScheduled = false;
     bool m_showStatusBar = false;
 
     NavigatorContentSearch* m_contentSearch;

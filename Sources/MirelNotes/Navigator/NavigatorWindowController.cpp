@@ -250,11 +250,25 @@ void NavigatorWindowController::setNoteStore(NoteStore* store)
     m_noteStore = store;
 }
 
+// A window manager ignores an activation request for a window it does not
+// manage yet, and places a new window it may not focus under the active one
+// (the shade's window in window mode): a window shown now asks again once it
+// is on screen.
 void NavigatorWindowController::bringForward()
 {
+    const bool wasVisible = m_panel->isVisible();
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();
+    requestActivation();
+    if (!wasVisible && m_panel->windowHandle()) {
+        m_activateWhenExposed = true;
+        m_panel->windowHandle()->installEventFilter(this);
+    }
+}
+
+void NavigatorWindowController::requestActivation()
+{
     m_windowSystem.requestActivation(*m_panel, m_options.lastHotkeyPressTime ? m_options.lastHotkeyPressTime() : 0);
 }
 
@@ -341,6 +355,15 @@ bool NavigatorWindowController::pressBackground(const QPoint& position)
 
 bool NavigatorWindowController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!m_panel)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Expose && m_activateWhenExposed && watched == m_panel->windowHandle()
+        && m_panel->windowHandle()->isExposed()) {
+        m_activateWhenExposed = false;
+        m_panel->windowHandle()->removeEventFilter(this);
+        m_panel->raise();
+        requestActivation();
+    }
     if (watched != m_panel.get())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {

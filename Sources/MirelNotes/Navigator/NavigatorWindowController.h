@@ -90,6 +90,7 @@ private:
     void updateThemePicker(bool show);
     void placeOverlays();
     void handleCloseButton();
+    void requestActivation();
     void handleDeactivation();
     bool pressBackground(const QPoint& position);
 
@@ -117,4 +118,6 @@ private:
     QPointer<ThemePickerContainerView> m_themePicker;
     QPointer<QWidget> m_savedFocus;
     bool m_restoringFrame = false;
+    // A bring-forward whose window was not yet on screen asks again once it is.
+    bool m_activateWhenExposed = false;
 };

@@ -4,6 +4,7 @@
 #include "MirelNotes/Ui/ShadeStyle.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -118,6 +119,16 @@ int PaneHeader::wideWidth() const
     const QMargins margins = m_grid->contentsMargins();
     return margins.left() + m_titleBlock->sizeHint().width() + headerColumnSpacing +
            m_controls->sizeHint().width() + margins.right();
+}
+
+// A child's size hint changed (the timings appeared, the change group showed):
+// what fitted side by side may fit no longer.
+bool PaneHeader::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        arrange(width() >= wideWidth());
+    return handled;
 }
 
 void PaneHeader::resizeEvent(QResizeEvent* event)

@@ -12,7 +12,8 @@ class QLabel;
 
 // The header of a preview pane: the note's name, its folder and the render
 // timings on the left, the controls on the right. When both do not fit side
-// by side the controls move under the title, right-aligned.
+// by side the controls move under the title, right-aligned; the choice is
+// made again whenever the width or what either side needs changes.
 class PaneHeader : public QWidget {
     Q_OBJECT
 
@@ -35,6 +36,7 @@ public:
     static QString timingText(std::optional<double> wallMs, std::optional<double> renderMs);
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

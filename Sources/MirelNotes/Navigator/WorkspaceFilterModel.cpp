@@ -39,22 +39,22 @@ std::optional<int> cycledFilter(const QList<qint64>& visible, std::optional<int>
     return int(visible.at(next - 1));
 }
 
-std::optional<QList<QUrl>> autoTrackURLs(const QList<RecentItem>& items, const QList<FileTreeConfig>& trees,
-                                         const QSet<QUrl>& tracked)
+std::optional<AutoTrack> autoTrack(const QList<RecentItem>& items, const QList<FileTreeConfig>& trees,
+                                   const QSet<QUrl>& tracked, const QSet<QString>& begun)
 {
-    QSet<QString> roots;
+    AutoTrack out;
     for (const FileTreeConfig& tree : trees) {
         if (tree.autoTrackNewFiles)
-            roots.insert(tree.rootPath);
+            out.roots.insert(tree.rootPath);
     }
-    if (roots.isEmpty())
+    if (out.roots.isEmpty())
         return std::nullopt;
-    QList<QUrl> urls;
     for (const RecentItem& item : items) {
-        if (!tracked.contains(item.url) && item.treeConfig && roots.contains(item.treeConfig->rootPath))
-            urls.append(item.url);
+        if (tracked.contains(item.url) || !item.treeConfig || !out.roots.contains(item.treeConfig->rootPath))
+            continue;
+        (begun.contains(item.treeConfig->rootPath) ? out.fresh : out.existing).append(item.url);
     }
-    return urls;
+    return out;
 }
 
 QList<Chip> chips(std::optional<SpecialFilter> special)

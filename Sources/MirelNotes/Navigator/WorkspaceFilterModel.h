@@ -30,9 +30,18 @@ QList<qint64> visibleWorkspaces(const QList<qint64>& order, const QList<qint64>&
 std::optional<int> cycledFilter(const QList<qint64>& visible, std::optional<int> current, bool forward);
 
 // The listed notes to auto-track: not yet tracked, in a tree (the item's own
-// record) whose root auto-tracks. None at all when no tree auto-tracks.
-std::optional<QList<QUrl>> autoTrackURLs(const QList<RecentItem>& items, const QList<FileTreeConfig>& trees,
-                                         const QSet<QUrl>& tracked);
+// record) whose root auto-tracks. A note of a root whose auto-tracking had
+// begun before (a root of `begun`) appeared since and is `fresh`, to be shown
+// as new; the others were there when their root's auto-tracking began.
+// `roots` are the roots that auto-track now. None at all when no tree
+// auto-tracks.
+struct AutoTrack {
+    QList<QUrl> existing;
+    QList<QUrl> fresh;
+    QSet<QString> roots;
+};
+std::optional<AutoTrack> autoTrack(const QList<RecentItem>& items, const QList<FileTreeConfig>& trees,
+                                   const QSet<QUrl>& tracked, const QSet<QString>& begun);
 
 enum class ChipTint { yellow, red, accent };
 

@@ -103,6 +103,26 @@ void PreviewGeometry::addSegments(qsizetype paragraph, TextRange range, std::vec
     }
 }
 
+std::vector<PreviewGeometry::LineBox> PreviewGeometry::lineBoxes(qsizetype paragraph) const
+{
+    std::vector<LineBox> out;
+    if (paragraph < 0 || paragraph >= m_layouts.count())
+        return out;
+    const QTextLayout& layout = m_layouts.layout(paragraph);
+    const TextRange text = m_layouts.range(paragraph);
+    const double top = m_inset.y() + m_layouts.heights().top(paragraph);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const QRectF box = m_layouts.lineRect(paragraph, line);
+        const qsizetype start = text.start + line.textStart();
+        out.push_back({QRectF(m_inset.x(), top + box.y(), m_layouts.columnWidth(), box.height()),
+                       {start, std::min(text.end, start + line.textLength())}});
+    }
+    if (out.empty())
+        out.push_back({paragraphRect(paragraph), text});
+    return out;
+}
+
 qsizetype PreviewGeometry::positionAt(QPointF point) const
 {
     const HeightIndex& heights = m_layouts.heights();

@@ -37,6 +37,14 @@ public:
     // One such rectangle per line the range covers.
     std::vector<QRectF> segmentRects(TextRange range) const;
 
+    // One laid-out line: its band across the column and its characters.
+    struct LineBox {
+        QRectF rect;
+        TextRange range;
+    };
+    // The lines of a paragraph, laid out if it was not yet.
+    std::vector<LineBox> lineBoxes(qsizetype paragraph) const;
+
     // The text position nearest a point (a grapheme boundary).
     qsizetype positionAt(QPointF point) const;
 

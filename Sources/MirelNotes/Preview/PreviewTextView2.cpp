@@ -100,6 +100,14 @@ void PreviewTextView2::setInset(double horizontal, double vertical)
     viewport()->update();
 }
 
+// The viewport narrows, which lays the text out again for the new column.
+void PreviewTextView2::setLeftViewportMargin(int width)
+{
+    QMargins margins = viewportMargins();
+    margins.setLeft(width);
+    setViewportMargins(margins);
+}
+
 double PreviewTextView2::columnWidth() const
 {
     return std::max(viewport()->width() - 2 * m_inset.x(), 1.0);
@@ -186,6 +194,7 @@ void PreviewTextView2::layoutViewport()
     const auto kept = geometry().paragraphsIn(top - keepMargin * height, top + (1 + keepMargin) * height);
     m_layouts.releaseOutside(kept->first, kept->second);
     m_layingOut = false;
+    emit laidOut();
 }
 
 void PreviewTextView2::pushStyles()

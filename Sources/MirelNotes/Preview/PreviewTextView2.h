@@ -46,6 +46,9 @@ public:
     // The text inset: horizontal on both sides, vertical above and below.
     void setInset(double horizontal, double vertical);
     QPointF inset() const { return m_inset; }
+    // Room left of the viewport, where an owner draws a gutter beside the text.
+    void setLeftViewportMargin(int width);
+    int leftViewportMargin() const { return viewportMargins().left(); }
 
     WYSIWYGRenderer& renderer() { return m_renderer; }
     const StyleStore& styles() const { return m_store; }
@@ -109,6 +112,9 @@ public:
 signals:
     // The restyle after a width change ran.
     void visibleRestyled();
+    // The paragraphs near the viewport were laid out again: lines may have
+    // moved without the scroll bar moving.
+    void laidOut();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -43,6 +43,12 @@ qsizetype VirtualLines::start(qsizetype line) const
     return m_starts[size_t(std::max<qsizetype>(line, 0))];
 }
 
+qsizetype VirtualLines::unitAt(qsizetype offset) const
+{
+    const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), offset);
+    return std::max<qsizetype>(0, qsizetype(after - m_starts.begin()) - 1);
+}
+
 bool VirtualLines::holdsCutLine(qsizetype from, qsizetype to) const
 {
     if (to - from < 2)

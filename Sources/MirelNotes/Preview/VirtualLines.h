@@ -22,6 +22,9 @@ public:
     qsizetype count() const { return qsizetype(m_starts.size()); }
     // Where unit `line` starts in the text; the text's length for `count()`.
     qsizetype start(qsizetype line) const;
+    // The unit holding character `offset` (the last one past the end; 0
+    // without units).
+    qsizetype unitAt(qsizetype offset) const;
     // How many characters units [from, to) hold.
     qsizetype characters(qsizetype from, qsizetype to) const { return start(to) - start(from); }
     // Whether units [from, to) hold more than one piece of a note line.

@@ -191,7 +191,7 @@ void VirtualTextPreviewView::loadWindow(VirtualWindow::Lines lines, int scrollY,
     renderer.setImageIndex(m_imageIndex);
     renderer.setDocumentURL(m_documentURL);
     renderer.setRawMode(m_previewRawMode);
-    const int width = m_documentView->width();
+    const int width = textWidth();
     m_textView->resize(width, std::max(m_textView->height(), 1));
     m_textView->loadText(windowText(lines));
     m_textView->document()->setTextWidth(width);
@@ -212,11 +212,31 @@ QString VirtualTextPreviewView::windowText(VirtualWindow::Lines lines) const
     return m_fullText.mid(from, m_lines.start(lines.end) - from);
 }
 
-// The text view is as tall as its document (the inset included).
+qsizetype VirtualTextPreviewView::windowStart() const
+{
+    return m_loaded ? m_lines.start(m_loaded->start) : 0;
+}
+
+// The text view is as tall as its document (the inset included), right of
+// the left margin.
 void VirtualTextPreviewView::placeTextView(double top, double height)
 {
-    m_textView->setGeometry(0, clampedPixels(top), m_documentView->width(),
+    m_textView->setGeometry(m_leftMargin, clampedPixels(top), textWidth(),
                             std::max(1, clampedPixels(std::ceil(height))));
+    emit windowPlaced();
+}
+
+int VirtualTextPreviewView::textWidth() const
+{
+    return std::max(1, m_documentView->width() - m_leftMargin);
+}
+
+void VirtualTextPreviewView::setLeftMargin(int width)
+{
+    if (width == m_leftMargin)
+        return;
+    m_leftMargin = width;
+    applyTextWidth();
 }
 
 void VirtualTextPreviewView::fitDocumentView()
@@ -233,7 +253,12 @@ void VirtualTextPreviewView::followViewportWidth()
     if (width == m_documentView->width())
         return;
     m_documentView->resize(width, m_documentView->height());
-    m_textView->document()->setTextWidth(width);
+    applyTextWidth();
+}
+
+void VirtualTextPreviewView::applyTextWidth()
+{
+    m_textView->document()->setTextWidth(textWidth());
     placeTextView(m_textView->y(), m_textView->document()->size().height());
 }
 

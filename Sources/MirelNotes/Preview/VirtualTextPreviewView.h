@@ -36,6 +36,14 @@ public:
     double lineHeight() const { return m_lineHeight.estimate; }
     double estimatedDocHeight() const;
 
+    // The note's text as the owner gave it.
+    const QString& fullText() const { return m_fullText; }
+    // The character the loaded window starts at.
+    qsizetype windowStart() const;
+    // Room left of the text, where an owner lays a gutter over the viewport.
+    void setLeftMargin(int width);
+    int leftMargin() const { return m_leftMargin; }
+
     // Makes the window around a scroll offset of the document view current.
     void loadViewport(int scrollY);
     // A scan's result: adopted only while its text is the one shown.
@@ -43,6 +51,11 @@ public:
     int scrollReloadDelay() const { return m_scrollDebounce.interval(); }
     void setScrollReloadDelay(int milliseconds) { m_scrollDebounce.setInterval(milliseconds); }
     bool isReloadPending() const { return m_scrollDebounce.isActive(); }
+
+signals:
+    // The window's text view was placed again: lines may have moved without
+    // the scroll bar moving.
+    void windowPlaced();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +69,8 @@ private:
     void placeTextView(double top, double height);
     void fitDocumentView();
     void followViewportWidth();
+    void applyTextWidth();
+    int textWidth() const;
     int scrollOffset() const;
 
     QScrollArea* m_scrollArea = nullptr;
@@ -73,5 +88,6 @@ private:
     std::optional<QUrl> m_documentURL;
     VirtualWindow::LineHeight m_lineHeight;
     std::optional<VirtualWindow::Lines> m_loaded;
+    int m_leftMargin = 0;
     QTimer m_scrollDebounce;
 };

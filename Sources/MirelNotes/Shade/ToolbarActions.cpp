@@ -68,6 +68,10 @@ void ToolbarActions::run(Action action)
         return post(Notifications::newFolder);
     case Action::preferences:
         return post(Notifications::showPreferences);
+    case Action::navigator:
+        return post(Notifications::showNavigator);
+    case Action::showLog:
+        return post(Notifications::showLog);
     case Action::quit:
         if (m_quit)
             m_quit();

@@ -137,6 +137,9 @@ QList<QList<MenuItem>> menuSections(const Snapshot& state)
          item(Action::checkForUpdates, QStringLiteral("Check for Updates\u2026"), "arrow.down.circle", {},
               state.canCheckForUpdates),
          item(Action::keyboardShortcuts, QStringLiteral("Keyboard Shortcuts"), "keyboard", menuKeys(u'/', command))},
+        // The windows a tray would offer, for desktops without one.
+        {item(Action::navigator, QStringLiteral("Navigator"), "list.bullet", menuKeys(u'o', command | option)),
+         item(Action::showLog, QStringLiteral("Show Log"), "doc.text")},
         {item(Action::version, versionTitle(state.appVersion), "info.circle", {}, false)},
         {item(Action::closeShade, QStringLiteral("Close Shade"), "chevron.up"),
          item(Action::quit, QStringLiteral("Quit Mirel Notes"), "power", menuKeys(u'q', command))},

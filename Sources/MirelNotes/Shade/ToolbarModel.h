@@ -56,6 +56,8 @@ enum class Action {
     preferences,
     checkForUpdates,
     keyboardShortcuts,
+    navigator,
+    showLog,
     version,
     quit,
 };

@@ -170,6 +170,7 @@ void AppDelegate::observeCommands(NotificationCenter& center)
         {Notifications::navigatorWindowModeChanged,
          [navigator](const QVariantMap&) { navigator->handleNavigatorWindowModeChanged(); }},
         {Notifications::showPreferences, [this](const QVariantMap&) { openPreferences(); }},
+        {Notifications::showLog, [this](const QVariantMap&) { showLog(); }},
     };
     for (const auto& [name, handler] : rows)
         center.addObserver(name, this, [handler](const QVariantMap& info, QObject*) { handler(info); });

@@ -46,6 +46,7 @@ inline constexpr QLatin1String pulsePullTab("dev.kmarlo.tidewrack.pulsePullTab")
 inline constexpr QLatin1String closeActiveTab("dev.kmarlo.tidewrack.closeActiveTab");
 inline constexpr QLatin1String focusHomePage("dev.kmarlo.tidewrack.focusHomePage");
 inline constexpr QLatin1String showNavigator("dev.kmarlo.tidewrack.showNavigator");
+inline constexpr QLatin1String showLog("dev.kmarlo.tidewrack.showLog");
 inline constexpr QLatin1String navigatorHotkeyChanged("dev.kmarlo.tidewrack.navigatorHotkeyChanged");
 inline constexpr QLatin1String navigatorWindowModeChanged("dev.kmarlo.tidewrack.navigatorWindowModeChanged");
 inline constexpr QLatin1String rendererDidRender("dev.kmarlo.tidewrack.rendererDidRender");

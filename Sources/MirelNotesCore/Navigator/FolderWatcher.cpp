@@ -1,6 +1,5 @@
 #include "FolderWatcher.h"
 
-#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/DirectoryWatcher.h"
 
 #include <QDir>
@@ -33,12 +32,12 @@ FolderWatcher::~FolderWatcher()
 void FolderWatcher::start()
 {
     stop();
+    m_unwatchable.clear();
     for (const QString& path : std::as_const(m_paths)) {
         auto watcher = std::make_unique<DirectoryWatcher>(m_delay);
         const QString root = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
         if (!watcher->startRecursive(root)) {
-            AppLogger::log(QStringLiteral("FolderWatcher: cannot watch %1").arg(root), QStringLiteral("navigator"),
-                           LogEntry::Level::warning);
+            m_unwatchable.append(root);
             continue;
         }
         connect(watcher.get(), &DirectoryWatcher::changed, this,

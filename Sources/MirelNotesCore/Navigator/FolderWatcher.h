@@ -29,8 +29,11 @@ public:
     bool isRunning() const { return !m_watchers.empty(); }
 
     // Watches the paths, restarting when already running; a path that cannot be
-    // watched is logged and skipped. Only changes from now on are reported.
+    // watched is skipped (the owner tells the user). Only changes from now on
+    // are reported.
     void start();
+    // The roots (absolute, cleaned) the last start could not watch.
+    const QStringList& unwatchable() const { return m_unwatchable; }
     // Nothing new is reported after this; a report already queued arrives once.
     void stop();
 
@@ -40,6 +43,7 @@ private:
     void report(const QString& root, const QStringList& changed, bool everything);
 
     QStringList m_paths;
+    QStringList m_unwatchable;
     Callback m_callback;
     std::chrono::milliseconds m_delay{1000};
     std::vector<std::unique_ptr<DirectoryWatcher>> m_watchers;

@@ -1,5 +1,6 @@
 #include "PreviewPaneNode.h"
 
+#include "MirelNotesCore/History/NoteHistoryDiff.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 
@@ -27,40 +28,9 @@ struct PreviewPaneNode::Job {
 
 namespace {
 
-constexpr int diffContext = 3;
-
 double nowSeconds()
 {
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-}
-
-// The text as the file holds it (byte order mark, CR LF), so that what is
-// recorded and hashed matches the file's bytes; "" when it cannot be read.
-QString readFileText(const QString& path)
-{
-    const NoteFileReadResult read = NoteFileCodec::read(path);
-    return read.note ? NoteFileCodec::fileText(read.note->text, read.note->format) : QString();
-}
-
-// Which two texts to diff: the newest revision against the file; when the file
-// equals it (or is empty), the revision before against the newest.
-std::vector<DiffEntry> diffRows(const QString& fileText, const QList<NoteRevision>& revisions,
-                                PreviewHistorySource& history, const QString& path,
-                                const QList<FileTreeConfig>& fileTrees, const std::atomic<bool>& cancelled)
-{
-    if (revisions.isEmpty())
-        return {};
-    const std::optional<QString> newest = history.content(path, fileTrees, revisions.at(0));
-    if (!newest || cancelled)
-        return {};
-    if (!fileText.isEmpty() && fileText != *newest)
-        return computeUnifiedDiff(*newest, fileText, diffContext);
-    if (revisions.size() < 2)
-        return {};
-    const std::optional<QString> older = history.content(path, fileTrees, revisions.at(1));
-    if (!older || older->isEmpty() || cancelled)
-        return {};
-    return computeUnifiedDiff(*older, *newest, diffContext);
 }
 
 } // namespace
@@ -142,7 +112,7 @@ void PreviewPaneNode::runLoad(const Job& job)
         return;
     const QString path = job.url.toLocalFile();
     Result result;
-    result.text = readFileText(path);
+    result.text = NoteFileCodec::readFileText(path);
     if (!result.text.isEmpty())
         result.structure = DocumentStructure::scan(result.text);
     if (cancelled)
@@ -153,7 +123,10 @@ void PreviewPaneNode::runLoad(const Job& job)
     if (cancelled)
         return;
     result.revisionCount = int(revisions.size());
-    result.rows = diffRows(result.text, revisions, *job.stores.history, path, job.fileTrees, cancelled);
+    result.rows = NoteHistoryDiff::rows(
+        result.text, revisions,
+        [&](const NoteRevision& revision) { return job.stores.history->content(path, job.fileTrees, revision); },
+        cancelled);
     if (!result.rows.empty())
         result.marks = gutterMarks(result.rows);
     if (cancelled)
@@ -174,7 +147,7 @@ void PreviewPaneNode::publish(const std::shared_ptr<std::atomic<bool>>& cancelle
     if (*cancelled)
         return;
     const bool unchanged = m_content && *m_content == result.text;
-    const int count = int(changeCount(result.marks));
+    const int count = NoteHistoryDiff::changedLines(result.rows);
     if (m_content != result.text) {
         m_content = result.text;
         emit contentChanged();

@@ -1,6 +1,8 @@
 #include "DiffCountScanner.h"
 
+#include "MirelNotesCore/History/NoteHistoryDiff.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
+#include "MirelNotesCore/Notes/NoteFileCodec.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QCoreApplication>
@@ -77,6 +79,23 @@ void DiffCountScanner::cancel()
     AppLogger::log(QStringLiteral("scanDiffCounts: cancelled"), navigatorCategory, LogEntry::Level::cancelled);
 }
 
+// The changed lines the preview pane would mark for the file; none for a file
+// without history (or without a back end to ask).
+std::optional<int> DiffCountScanner::changedLines(const Job& job, const QUrl& file)
+{
+    if (!job.backend || !job.backend->isAvailable())
+        return std::nullopt;
+    const QString key = NoteHistoryStore::fileKey(file.toLocalFile(), job.fileTrees);
+    const QList<NoteRevision> revisions = job.backend->revisions(key);
+    if (revisions.isEmpty())
+        return std::nullopt;
+    const std::atomic<bool> running{false};
+    const std::vector<DiffEntry> rows = NoteHistoryDiff::rows(
+        NoteFileCodec::readFileText(file.toLocalFile()), revisions,
+        [&](const NoteRevision& revision) { return job.backend->content(key, revision); }, running);
+    return NoteHistoryDiff::changedLines(rows);
+}
+
 void DiffCountScanner::run(const Job& job)
 {
     QElapsedTimer elapsed;
@@ -92,11 +111,8 @@ void DiffCountScanner::run(const Job& job)
             });
             return;
         }
-        const bool available = job.backend && job.backend->isAvailable();
-        const qsizetype count =
-            available ? job.backend->revisions(NoteHistoryStore::fileKey(file.toLocalFile(), job.fileTrees)).size() : 0;
-        if (count > 0)
-            counts.insert(file, int(count));
+        if (const std::optional<int> count = changedLines(job, file))
+            counts.insert(file, *count);
     }
     if (job.generation->current() != job.number)
         return;

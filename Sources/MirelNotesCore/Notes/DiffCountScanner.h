@@ -9,11 +9,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class NoteHistoryBackend;
 
-// The navigator's count scan: how many history revisions each tracked file
-// has, asked of the history back end on the thread pool. Every start and every
+// The navigator's count scan: how many lines of each tracked file its history
+// marks as changed, counted as the preview pane counts them (the newest
+// revision against the file, or the last change when they are the same), on
+// the thread pool. A file without history gets no count. Every start and every
 // cancel raises a generation number; a scan stops at its next file once the
 // number has moved on, and publishes only when it has not. GUI thread.
 class DiffCountScanner : public QObject {
@@ -28,7 +31,7 @@ public:
     // Stops a running scan at its next file.
     ~DiffCountScanner() override;
 
-    // No back end, or one that is not available, counts 0 for every file.
+    // No back end, or one that is not available, counts no file.
     void scan(const QList<QUrl>& files, std::shared_ptr<NoteHistoryBackend> backend,
               const QList<FileTreeConfig>& fileTrees);
     void cancel();
@@ -39,6 +42,7 @@ public:
 private:
     struct Job;
     static void run(const Job& job);
+    static std::optional<int> changedLines(const Job& job, const QUrl& file);
 
     const Callbacks m_callbacks;
     const std::shared_ptr<Generation> m_generation;

@@ -162,6 +162,12 @@ NoteFileReadResult read(const QString& path)
     return read.bytes ? decode(*read.bytes) : read.failure;
 }
 
+QString readFileText(const QString& path)
+{
+    const NoteFileReadResult result = read(path);
+    return result.note ? fileText(result.note->text, result.note->format) : QString();
+}
+
 QString failureDescription(const NoteFileReadResult& result)
 {
     if (!result.failure)

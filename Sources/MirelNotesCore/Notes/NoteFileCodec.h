@@ -68,6 +68,9 @@ QByteArray encode(const QString& text, NoteFileFormat format);
 // Reads and decodes the regular file at `path`. Never blocks on a pipe put in
 // the note's place.
 NoteFileReadResult read(const QString& path);
+// The file's text as fileText() gives it (so that what is diffed, recorded
+// and hashed matches its bytes); empty when it cannot be read.
+QString readFileText(const QString& path);
 // The bytes read() would decode, for callers that look at them first.
 NoteFileBytes readBytes(const QString& path);
 

@@ -2,26 +2,28 @@
 #include "MirelNotes/HistoryPanels/GutterDeletedLinesView.h"
 #include "MirelNotes/HistoryPanels/GutterHoverPanel.h"
 #include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
+#include "MirelNotes/Preview/MarkdownPreviewRouter.h"
+#include "MirelNotes/Preview/PreviewBackendView.h"
 #include "MirelNotes/Preview/PreviewLineGeometry.h"
-#include "MirelNotes/Preview/PreviewTextView.h"
-#include "MirelNotes/Preview/TextKit1PreviewView.h"
+#include "MirelNotes/Preview/VirtualTextPreviewView.h"
 
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
 namespace {
 
-// A whole-text preview with a gutter beside it, as a pane puts them.
-class GutterBesidePreview : public PreviewFixture {
+// A preview of one back end with a gutter beside it, as a pane puts them.
+class GutterBesidePreview : public PreviewFixture, public testing::WithParamInterface<PreviewBackend> {
 protected:
     NavigatorGutterView& show(const QString& text, QSize size = {600, 400})
     {
-        view = std::make_unique<TextKit1PreviewView>(propsFor(text));
+        view = MarkdownPreviewRouter::makeBackend(GetParam(), propsFor(text));
         view->resize(size);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         view->setProps(propsFor(text));
-        gutter = new NavigatorGutterView(PreviewLineGeometry::of(view.get()), &view->textView());
+        gutter = new NavigatorGutterView(PreviewLineGeometry::of(view.get()), view->scrollArea());
         gutter->setShowLineNumbers(true);
         gutter->setShowDiffMarkers(true);
         gutter->onVisibleRangeChanged = [this](qint64 first, qint64 last) { reported.push_back({first, last}); };
@@ -36,11 +38,17 @@ protected:
         MirelTest::settle();
     }
 
+    // The virtual back end loads the lines of a new place once scrolling pauses.
     void scrollTo(int y)
     {
-        view->textView().verticalScrollBar()->setValue(y);
+        view->scrollArea()->verticalScrollBar()->setValue(y);
+        if (auto* window = qobject_cast<VirtualTextPreviewView*>(view.get())) {
+            EXPECT_TRUE(QTest::qWaitFor([window] { return !window->isReloadPending(); }, 3000));
+        }
         paint();
     }
+
+    QWidget& viewport() const { return *view->scrollArea()->viewport(); }
 
     std::vector<qint64> paintedLines() const
     {
@@ -52,30 +60,35 @@ protected:
 
     QPoint centreOf(const NavigatorGutterView::DeletionHit& hit) const { return hit.rect.center().toPoint(); }
 
-    std::unique_ptr<TextKit1PreviewView> view;
+    std::unique_ptr<PreviewBackendView> view;
     NavigatorGutterView* gutter = nullptr;
     std::vector<std::pair<qint64, qint64>> reported;
 };
 
-TEST_F(GutterBesidePreview, TakesItsThicknessAsTheTextViewsLeftMargin)
+INSTANTIATE_TEST_SUITE_P(EachBackEnd, GutterBesidePreview, testing::ValuesIn(everyPreviewBackend),
+                         previewBackendTestName);
+
+TEST_P(GutterBesidePreview, TakesItsThicknessAsTheTextViewsLeftMargin)
 {
     show(numberedLines(20));
+    const PreviewLineGeometry& geometry = *gutter->lineGeometry();
     EXPECT_EQ(gutter->width(), 46);
-    EXPECT_EQ(view->textView().leftViewportMargin(), 46);
-    EXPECT_EQ(gutter->height(), view->textView().viewport()->height());
+    EXPECT_EQ(geometry.leftMargin(), 46);
+    EXPECT_EQ(gutter->height(), viewport().height());
     view->resize(500, 700);
-    EXPECT_EQ(gutter->height(), view->textView().viewport()->height());
-    EXPECT_EQ(gutter->QWidget::geometry().top(), view->textView().viewport()->geometry().top());
+    EXPECT_EQ(gutter->height(), viewport().height());
+    EXPECT_EQ(gutter->QWidget::geometry().top(), viewport().geometry().top());
+    ASSERT_FALSE(geometry.visibleFragments().empty());
     gutter->setShowLineNumbers(false);
-    EXPECT_EQ(view->textView().leftViewportMargin(), 12);
+    EXPECT_EQ(geometry.leftMargin(), 12);
     gutter->setRulerVisible(false);
-    EXPECT_EQ(view->textView().leftViewportMargin(), 0);
+    EXPECT_EQ(geometry.leftMargin(), 0);
     EXPECT_FALSE(gutter->isVisible());
 }
 
 // The first number is the count of line feeds before the first visible
 // character, plus 1, whatever separators the text also holds.
-TEST_F(GutterBesidePreview, TheFirstNumberInAScrolledViewCountsLineFeeds)
+TEST_P(GutterBesidePreview, TheFirstNumberInAScrolledViewCountsLineFeeds)
 {
     QString text;
     for (int i = 0; i < 300; ++i)
@@ -98,7 +111,7 @@ TEST_F(GutterBesidePreview, TheFirstNumberInAScrolledViewCountsLineFeeds)
     EXPECT_GT(reported.back().first, 100);
 }
 
-TEST_F(GutterBesidePreview, AWrappedLineRepeatsItsNumberAndMark)
+TEST_P(GutterBesidePreview, AWrappedLineRepeatsItsNumberAndMark)
 {
     const QString longLine = QStringLiteral("word ").repeated(90);
     show(QStringLiteral("first\n") + longLine + QStringLiteral("\nthird\n"), {400, 600});
@@ -120,7 +133,7 @@ TEST_F(GutterBesidePreview, AWrappedLineRepeatsItsNumberAndMark)
 
 // Marks before the first line, or past the last, are never drawn; only the
 // deletions drawn get hover rectangles.
-TEST_F(GutterBesidePreview, MarksOutsideTheTextAreNeverDrawn)
+TEST_P(GutterBesidePreview, MarksOutsideTheTextAreNeverDrawn)
 {
     show(QStringLiteral("a\nb\nc\n"));
     GutterMarks marks;
@@ -138,7 +151,7 @@ TEST_F(GutterBesidePreview, MarksOutsideTheTextAreNeverDrawn)
     }
 }
 
-TEST_F(GutterBesidePreview, AssigningMarksClearsTheHoverRectanglesUntilTheNextPaint)
+TEST_P(GutterBesidePreview, AssigningMarksClearsTheHoverRectanglesUntilTheNextPaint)
 {
     show(QStringLiteral("a\nb\nc\n"));
     GutterMarks marks;
@@ -152,7 +165,7 @@ TEST_F(GutterBesidePreview, AssigningMarksClearsTheHoverRectanglesUntilTheNextPa
     EXPECT_EQ(gutter->deletionHitRects().size(), 1u);
 }
 
-TEST_F(GutterBesidePreview, WithoutALayoutOnlyTheBackgroundIsPainted)
+TEST(NavigatorGutterView, WithoutALayoutOnlyTheBackgroundIsPainted)
 {
     auto parent = std::make_unique<QWidget>();
     NavigatorGutterView bare(nullptr, parent.get());
@@ -171,7 +184,7 @@ TEST_F(GutterBesidePreview, WithoutALayoutOnlyTheBackgroundIsPainted)
 
 // The panel opens over a deletion mark, keeps its lines while the pointer
 // moves straight onto the next mark, and closes off the marks.
-TEST_F(GutterBesidePreview, TheHoverPanelOpensStaysAndCloses)
+TEST_P(GutterBesidePreview, TheHoverPanelOpensStaysAndCloses)
 {
     show(QStringLiteral("a\nb\nc\nd\n"));
     GutterMarks marks;

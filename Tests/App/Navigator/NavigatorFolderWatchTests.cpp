@@ -4,6 +4,7 @@
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/Settle.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -94,6 +95,37 @@ TEST(NavigatorFolderWatch, KeepsTheWatcherUntilTheRootsChangeAndLogsEachStep)
     setWatchRoots(prefs, {{notes.path(), false}});
     watch.start();
     EXPECT_EQ(watch.watcher(), nullptr) << "nothing left to watch";
+}
+
+// A root that cannot be watched is told once, however often the navigator
+// shows, and again only after it could be watched in between.
+TEST(NavigatorFolderWatch, AnUnwatchableRootIsToldOnceAcrossShows)
+{
+    QTemporaryDir parent;
+    const QString missing = parent.filePath(QStringLiteral("Gone"));
+    AppPreferences prefs(QStringLiteral("NavigatorFolderWatchUnwatchable"));
+    setWatchRoots(prefs, {{missing}});
+    NavigatorFolderWatch watch(prefs, [](const QStringList&) {});
+    LogStore::shared().clear();
+    const auto warnings = [] {
+        MirelTest::settle({});
+        int count = 0;
+        for (const LogEntry& entry : LogStore::shared().entries())
+            count += entry.level == LogEntry::Level::warning && entry.message.contains(QLatin1String("cannot watch"));
+        return count;
+    };
+    for (int show = 0; show < 3; ++show) {
+        watch.start();
+        watch.stop();
+    }
+    EXPECT_EQ(warnings(), 1) << "told at the first show only";
+
+    ASSERT_TRUE(QDir().mkpath(missing));
+    watch.start();
+    watch.stop();
+    ASSERT_TRUE(QDir(missing).removeRecursively());
+    watch.start();
+    EXPECT_EQ(warnings(), 2) << "gone again after it was watched: told again";
 }
 
 } // namespace

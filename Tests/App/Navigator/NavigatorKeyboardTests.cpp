@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -133,6 +134,33 @@ protected:
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<NavigatorWindowController> controller;
 };
+
+// The release after a held arrow loads the note it stopped on normally even
+// when the delayed key-repeat load has already run; a later release of an
+// arrow that did not repeat loads nothing.
+TEST_F(NavigatorKeysTest, AReleaseAfterTheDelayedLoadRanStillLoadsNormally)
+{
+    NavigatorWindowController& window = showWith({"One.md", "Two.md", "Three.md"});
+    NavigatorViewState& state = window.viewState();
+    PreviewPaneNode& pane = window.navState().focusedPane();
+    field().setText(QString());
+    press(Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.url().fileName() == listedName(0); }, 3000));
+
+    press(Qt::Key_Down, {}, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.url().fileName() == listedName(1); }, 3000))
+        << "the delayed load ran";
+    ASSERT_FALSE(state.hasPendingPreviewLoad());
+    QSignalSpy loads(&pane, &PreviewPaneNode::selectionTimeChanged);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&field(), &release);
+    EXPECT_EQ(loads.count(), 1) << "the release loads the note again, not as a repeat";
+    EXPECT_FALSE(state.isKeyRepeat());
+    EXPECT_EQ(pane.url().fileName(), listedName(1));
+
+    QApplication::sendEvent(&field(), &release);
+    EXPECT_EQ(loads.count(), 1) << "a second release has nothing to load";
+}
 
 TEST_F(NavigatorKeysTest, AHeldDownArrowMovesAtOnceAndLoadsOnItsRelease)
 {

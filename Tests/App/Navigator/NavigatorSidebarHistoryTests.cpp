@@ -140,10 +140,13 @@ TEST_F(NavigatorSidebarHistoryTest, ARestoreWritesOnlyAfterTheUserConfirms)
     answer = false;
     EXPECT_FALSE(sidebar->restore(note, QStringLiteral("old")));
     EXPECT_EQ(readNote(note.toLocalFile()), QStringLiteral("current"));
+    EXPECT_TRUE(appState.toastMessage().isEmpty()) << "a declined restore tells nothing";
     answer = true;
     EXPECT_TRUE(sidebar->restore(note, QStringLiteral("old")));
     EXPECT_EQ(confirmations, (QList<QUrl>{note, note}));
     EXPECT_EQ(readNote(note.toLocalFile()), QStringLiteral("old"));
+    EXPECT_EQ(appState.toastMessage(), QStringLiteral("Restored \"plan\"")) << "the user sees it worked";
+    EXPECT_EQ(appState.toastKind(), ToastKind::success);
 }
 
 TEST_F(NavigatorSidebarHistoryTest, AnOpenNoteShowsTheRestoredTextAndNoPendingSaveOverwritesIt)

@@ -8,6 +8,8 @@
 #include "Support/EmptiedSuite.h"
 #include "Support/Settle.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -221,6 +223,54 @@ TEST_F(NavigatorViewStateTest, ReportsOutsideTheChosenWorkspaceReloadButScanNoth
 
     state->refreshItems({QStringLiteral("/elsewhere/a"), *prefs->rootPath(0) + QStringLiteral("/sub")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->refresher().lastDiffScanChangedURLs().has_value(); }, 3000));
+}
+
+// The notes a tree holds when its auto-tracking begins are tracked as changed
+// but not new; a note that turns up there later, also while the navigator
+// was closed, is tracked as new.
+TEST_F(NavigatorViewStateTest, ANoteThatTurnsUpAfterAutoTrackingBeganIsNew)
+{
+    QList<FileTreeConfig> trees = prefs->fileTrees();
+    if (trees.isEmpty())
+        trees = {FileTreeConfig::make(QUuid::createUuid(), store->vaultURL().toLocalFile(), std::nullopt, false, true)};
+    trees[0].autoTrackNewFiles = true;
+    prefs->setFileTrees(trees);
+    const QDir vault(store->vaultURL().toLocalFile());
+    ASSERT_TRUE(QDir().mkpath(vault.path()));
+    const auto write = [&](const QString& name) {
+        QFile file(vault.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("# " + name.toUtf8() + "\n");
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    // The tree's section is scanned again in the background, as a folder
+    // report would have it; each refresh lists what the section holds.
+    const auto trackedAfterRefresh = [&](const QUrl& url) {
+        store->rescan();
+        store->rescanFileTree({vault.path()});
+        return QTest::qWaitFor(
+            [&] {
+                state->refreshItems({});
+                return store->previewedURLs().contains(url);
+            },
+            5000);
+    };
+
+    const QUrl before = write(QStringLiteral("Before.md"));
+    ASSERT_TRUE(trackedAfterRefresh(before));
+    EXPECT_FALSE(store->autoTrackedURLs().contains(before)) << "there when tracking began: not new";
+    EXPECT_TRUE(store->changedPreviewURLs().contains(before));
+
+    const QUrl after = write(QStringLiteral("After.md"));
+    ASSERT_TRUE(trackedAfterRefresh(after));
+    EXPECT_TRUE(store->autoTrackedURLs().contains(after)) << "turned up later: new";
+    EXPECT_FALSE(store->autoTrackedURLs().contains(before));
+
+    state.reset();
+    const QUrl whileClosed = write(QStringLiteral("While closed.md"));
+    state = std::make_unique<NavigatorViewState>(*store, *prefs, *navState, *defaults);
+    ASSERT_TRUE(trackedAfterRefresh(whileClosed));
+    EXPECT_TRUE(store->autoTrackedURLs().contains(whileClosed)) << "the beginning outlives the navigator";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "MirelNotes/HistoryPanels/NavigatorRightSidebar.h"
+#include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
 #include "MirelNotes/HistoryPanels/NavigatorOutlineView.h"
 #include "MirelNotes/HistoryPanels/ResizableSidebar.h"
+#include "MirelNotes/Navigator/GutterAttachment.h"
 #include "MirelNotes/Navigator/NavigatorFolderWatch.h"
 #include "MirelNotes/Navigator/NavigatorLifecycle.h"
 #include "MirelNotes/Navigator/NavigatorSplitPane.h"
@@ -29,6 +31,7 @@
 #include "Support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -43,6 +46,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -216,6 +221,10 @@ TEST_F(NavigatorWindowTest, ShowsANoteWithItsMarksAndTheSidebar)
 {
     const QUrl note = writeNote(QStringLiteral("Plans.md"),
                                 QStringLiteral("# Plans\n\nFirst line\nSecond line\n\n- one\n- two\n"));
+    // Its history holds it without its fourth line: that line is its change.
+    ASSERT_TRUE(store->historyStore().record(note.toLocalFile(), prefs->fileTrees(),
+                                             QStringLiteral("# Plans\n\nFirst line\n\n- one\n- two\n"), true));
+    ASSERT_TRUE(store->historyStore().waitForQueuedRecords(QDeadlineTimer(30'000)));
     NavigatorWindowController& window = make();
     window.viewState().setSidebarVisible(true);
     window.viewState().setSidebarTab(NavigatorSidebarTab::outline);
@@ -231,7 +240,24 @@ TEST_F(NavigatorWindowTest, ShowsANoteWithItsMarksAndTheSidebar)
     EXPECT_FALSE(window.view().tabStripSlot().isVisible()) << "one pane, no tab strip";
     ASSERT_NE(window.view().focusedPaneView(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.view().sidebarBox().sidebar().inputs().structure.has_value(); }, 5000));
-    QTest::qWait(300);
+    PreviewPaneNode& shown = window.navState().focusedPane();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.lineMarks().keys() == QList<qint64>{4}; }, 5000));
+    auto* marksButton = window.view().focusedPaneView()->findChild<QToolButton*>(QStringLiteral("diffMarksButton"));
+    ASSERT_NE(marksButton, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return marksButton->isVisible(); }, 5000)) << "the note is tracked";
+    marksButton->click();
+    ASSERT_TRUE(shown.showDiffMarkers());
+    GutterAttachment& gutters = window.view().focusedPaneView()->gutters();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gutters.gutter() != nullptr; }, 5000)) << "the default back end has a gutter";
+    NavigatorGutterView* gutter = gutters.gutter();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto& rows = gutter->paintedRows();
+            return std::any_of(rows.begin(), rows.end(),
+                               [](const NavigatorGutterView::PaintedRow& row) { return row.line == 4 && row.marked; });
+        },
+        5000))
+        << "the change mark is drawn";
     window.panel().grab().toImage().save(MirelTest::screenshotPath(QStringLiteral("navigator-note-sidebar")));
 
     auto* newTab = window.view().focusedPaneView()->findChild<QToolButton*>(QStringLiteral("newTabButton"));
@@ -410,7 +436,8 @@ TEST_F(NavigatorWindowTest, WithoutAPreviewWindowThePaneOffersNoOpenInWindow)
         << "the pane's other buttons are there";
 }
 
-// A click on a heading of the outline centres its line in the focused pane.
+// A click on a heading of the outline centres its line in the focused pane,
+// under each back end.
 TEST_F(NavigatorWindowTest, AnOutlineClickCentresItsLineInThePane)
 {
     QStringList lines;
@@ -418,45 +445,48 @@ TEST_F(NavigatorWindowTest, AnOutlineClickCentresItsLineInThePane)
         lines.append(line == 150 ? QStringLiteral("## Middle") : QStringLiteral("line %1").arg(line));
     lines[0] = QStringLiteral("# Top");
     const QUrl note = writeNote(QStringLiteral("Long.md"), lines.join(u'\n'));
-    prefs->setPreviewBackend(PreviewBackend::textKit1); // the back end whose text lines can be centred
-    NavigatorWindowController& window = make();
-    window.viewState().setSidebarVisible(true);
-    window.viewState().setSidebarTab(NavigatorSidebarTab::outline);
-    window.panel().setGeometry(0, 0, 1200, 600);
-    window.bringForward();
-    window.setContentVisible(true);
-    window.viewState().setSelectedURL(note);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.navState().focusedPane().content().has_value(); }, 5000));
-    NavigatorOutlineView* outline = window.view().sidebarBox().sidebar().outlineView();
-    ASSERT_NE(outline, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outline->list().count() == 2; }, 5000)) << "waited for outline->list().count()";
-    SinglePreviewPane* pane = window.view().focusedPaneView();
-    ASSERT_NE(pane, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->preview() && pane->preview()->backendView(); }, 5000));
-    QAbstractScrollArea* scroller = pane->preview()->backendView()->scrollArea();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scroller->verticalScrollBar()->maximum() > 0; }, 5000));
-    ASSERT_EQ(scroller->verticalScrollBar()->value(), 0);
+    for (const PreviewBackend backend : {PreviewBackend::textKit2, PreviewBackend::textKit1, PreviewBackend::virtualText}) {
+        SCOPED_TRACE(int(backend));
+        prefs->setPreviewBackend(backend);
+        NavigatorWindowController& window = make();
+        window.viewState().setSidebarVisible(true);
+        window.viewState().setSidebarTab(NavigatorSidebarTab::outline);
+        window.panel().setGeometry(0, 0, 1200, 600);
+        window.bringForward();
+        window.setContentVisible(true);
+        window.viewState().setSelectedURL(note);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.navState().focusedPane().content().has_value(); }, 5000));
+        NavigatorOutlineView* outline = window.view().sidebarBox().sidebar().outlineView();
+        ASSERT_NE(outline, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outline->list().count() == 2; }, 5000)) << "waited for outline->list().count()";
+        SinglePreviewPane* pane = window.view().focusedPaneView();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane->preview() && pane->preview()->backendView(); }, 5000));
+        QAbstractScrollArea* scroller = pane->preview()->backendView()->scrollArea();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scroller->verticalScrollBar()->maximum() > 0; }, 5000));
+        ASSERT_EQ(scroller->verticalScrollBar()->value(), 0);
 
-    window.panel().grab().toImage().save(MirelTest::screenshotPath(QStringLiteral("navigator-outline-before")));
-    QListWidget& rows = outline->list();
-    QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.visualItemRect(rows.item(1)).center());
-    const auto geometry = PreviewLineGeometry::of(pane->preview()->backendView());
-    ASSERT_NE(geometry, nullptr);
-    const std::optional<double> middle =
-        geometry->lineMiddle(DiffNavigation::lineStartOffset(*window.navState().focusedPane().content(), 150));
-    ASSERT_TRUE(middle.has_value());
-    EXPECT_GT(scroller->verticalScrollBar()->value(), 0);
-    EXPECT_NEAR(*middle - scroller->verticalScrollBar()->value(), geometry->viewportHeight() / 2, 2);
-    QTest::qWait(200);
-    window.panel().grab().toImage().save(MirelTest::screenshotPath(QStringLiteral("navigator-outline-centred")));
+        window.panel().grab().toImage().save(MirelTest::screenshotPath(QStringLiteral("navigator-outline-before-%1").arg(int(backend))));
+        QListWidget& rows = outline->list();
+        QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.visualItemRect(rows.item(1)).center());
+        const auto geometry = PreviewLineGeometry::of(pane->preview()->backendView());
+        ASSERT_NE(geometry, nullptr);
+        const std::optional<double> middle =
+            geometry->lineMiddle(DiffNavigation::lineStartOffset(*window.navState().focusedPane().content(), 150));
+        ASSERT_TRUE(middle.has_value());
+        EXPECT_GT(scroller->verticalScrollBar()->value(), 0);
+        EXPECT_NEAR(*middle - scroller->verticalScrollBar()->value(), geometry->viewportHeight() / 2, 2);
+        QTest::qWait(200);
+        window.panel().grab().toImage().save(MirelTest::screenshotPath(QStringLiteral("navigator-outline-centred-%1").arg(int(backend))));
 
-    // Line numbers below 1 leave the view where it is; one past the end goes to the last line.
-    const int centred = scroller->verticalScrollBar()->value();
-    window.view().scrollToLine(0);
-    window.view().scrollToLine(-3);
-    EXPECT_EQ(scroller->verticalScrollBar()->value(), centred);
-    window.view().scrollToLine(100000);
-    EXPECT_EQ(scroller->verticalScrollBar()->value(), scroller->verticalScrollBar()->maximum());
+        // Line numbers below 1 leave the view where it is; one past the end goes to the last line.
+        const int centred = scroller->verticalScrollBar()->value();
+        window.view().scrollToLine(0);
+        window.view().scrollToLine(-3);
+        EXPECT_EQ(scroller->verticalScrollBar()->value(), centred);
+        window.view().scrollToLine(100000);
+        EXPECT_EQ(scroller->verticalScrollBar()->value(), scroller->verticalScrollBar()->maximum());
+    }
 }
 
 // Roots that are gone or are no folders, a root that vanishes while watched,

@@ -182,4 +182,43 @@ TEST_F(NavigatorOnScreen, FramesPerModeAndTheDividerComeBackInANewWindow)
         << again.view().split().shownFirstSize();
 }
 
+// In window mode the shade is an ordinary window the user works in; the
+// normal navigator opened from it comes up above it with the keys.
+TEST_F(NavigatorOnScreen, TheNormalWindowOpensAboveTheWindowTheUserWorksIn)
+{
+    if (!serverReady())
+        return;
+    QWidget shadeWindow;
+    shadeWindow.setWindowTitle(QStringLiteral("Mirel Notes"));
+    shadeWindow.setGeometry(100, 100, 900, 600);
+    // A window manager still settling in can drop a map request: ask again.
+    bool exposed = false;
+    for (int attempt = 0; attempt < 3 && !exposed; ++attempt) {
+        shadeWindow.hide();
+        shadeWindow.show();
+        exposed = QTest::qWaitForWindowExposed(&shadeWindow, patienceMs / 3);
+    }
+    ASSERT_TRUE(exposed);
+    ASSERT_TRUE(activate(shadeWindow));
+    // The user's last click went into it: its user time is the newest.
+    const QPoint inside = shadeWindow.mapToGlobal(QPoint(450, 300));
+    ASSERT_TRUE(server().xdotool({QStringLiteral("mousemove"), QString::number(inside.x()),
+                                  QString::number(inside.y()), QStringLiteral("click"), QStringLiteral("1")}));
+
+    controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, NavigatorWindowMode::normal);
+    controller->panel().setGeometry(300, 200, 700, 450);
+    controller->bringForward();
+    controller->setContentVisible(true);
+    EXPECT_TRUE(eventually([this] { return controller->panel().isActiveWindow(); })) << "the navigator has the keys";
+    X11TestClient pager(server().displayName());
+    const auto above = [&] {
+        const QList<quint32> stacking = pager.property32(pager.root(), "_NET_CLIENT_LIST_STACKING");
+        const qsizetype navigator = stacking.indexOf(quint32(controller->panel().winId()));
+        const qsizetype shade = stacking.indexOf(quint32(shadeWindow.winId()));
+        return navigator >= 0 && shade >= 0 && navigator > shade;
+    };
+    EXPECT_TRUE(eventually(above)) << "the navigator is stacked above the shade's window";
+    saveScreenshot(QStringLiteral("navigator-above-window-mode"), QRect(0, 0, 1280, 800));
+}
+
 } // namespace

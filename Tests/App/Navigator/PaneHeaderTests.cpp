@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,6 +56,49 @@ TEST(PaneHeader, ControlsMoveUnderTheTitleWhenBothDoNotFit)
     // Right-aligned on a row of their own, below the title.
     EXPECT_GT(header->controls().geometry().top(), wideControlsTop);
     EXPECT_EQ(header->controls().geometry().right(), 320 - 12 - 1);
+}
+
+// Content that grows after the note is set (the timings arrive, the change
+// group shows) moves the controls under the title when the two no longer fit
+// side by side, and nothing else has to resize the header for it.
+TEST(PaneHeader, ContentThatGrowsMovesTheControlsUnderTheTitle)
+{
+    static const PaneControls::Colors paneColors{Qt::white, Qt::gray, Qt::blue};
+    const std::function<void(PaneHeader&)> growths[] = {
+        [](PaneHeader& header) { header.setTiming(123456.0, 654321.0); },
+        [](PaneHeader& header) {
+            PaneControlsModel::Controls controls;
+            controls.openInWindow = true;
+            controls.close = true;
+            controls.diffGroup = true;
+            controls.marksCount = 12345;
+            controls.changeSteps = true;
+            header.controls().showControls(controls, PreviewMode::preview, paneColors);
+        },
+    };
+    for (const auto& grow : growths) {
+        QWidget window;
+        auto* header = new PaneHeader(&window);
+        header->setNote(QUrl::fromLocalFile(QStringLiteral("/vault/Projects/plan.md")));
+        header->controls().showControls({}, PreviewMode::preview, paneColors);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // The narrowest width that still keeps both side by side.
+        int fitting = 1000;
+        for (int width = fitting; width > 100; width -= 10) {
+            header->resize(width, 90);
+            QCoreApplication::processEvents();
+            if (!header->isWide())
+                break;
+            fitting = width;
+        }
+        header->resize(fitting, 90);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(header->isWide());
+        grow(*header);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !header->isWide(); }, 2000)) << "the wide layout stayed";
+        EXPECT_LE(header->controls().geometry().right(), header->width() - 12 - 1) << "the controls fit";
+    }
 }
 
 } // namespace

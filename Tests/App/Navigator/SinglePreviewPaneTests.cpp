@@ -24,7 +24,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -143,6 +145,33 @@ protected:
     std::unique_ptr<SinglePreviewPane> pane;
 };
 
+// The same pane over each preview back end, the default first.
+class PreviewPaneOnEachBackEnd : public PreviewPaneOnScreen, public testing::WithParamInterface<PreviewBackend> {
+protected:
+    void SetUp() override
+    {
+        PreviewPaneOnScreen::SetUp();
+        prefs->setPreviewBackend(GetParam());
+    }
+
+    std::unique_ptr<PreviewLineGeometry> geometry() const
+    {
+        return PreviewLineGeometry::of(pane->preview()->backendView());
+    }
+    // How far the line of `line` sits from the viewport's middle.
+    double offCentre(qint64 line) const
+    {
+        const std::unique_ptr<PreviewLineGeometry> lines = geometry();
+        const std::optional<double> middle =
+            lines->lineMiddle(DiffNavigation::lineStartOffset(*node->content(), line));
+        EXPECT_TRUE(middle.has_value());
+        return middle.value_or(0) - lines->scrollOffset() - lines->viewportHeight() / 2;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(EachBackEnd, PreviewPaneOnEachBackEnd, testing::ValuesIn(everyPreviewBackend),
+                         previewBackendTestName);
+
 TEST_F(PreviewPaneOnScreen, WithoutANoteOnlyTheEmptyStateShows)
 {
     show();
@@ -211,7 +240,7 @@ TEST_F(PreviewPaneOnScreen, ItsOwnRenderHidesTheSpinnerForEachBackEnd)
 
 // New marks jump to the first change only with the marks shown and the
 // setting on; turning the marks on does not jump by itself.
-TEST_F(PreviewPaneOnScreen, TheFirstChangeIsCentredOnlyForNewMarksWithMarkersOn)
+TEST_P(PreviewPaneOnEachBackEnd, TheFirstChangeIsCentredOnlyForNewMarksWithMarkersOn)
 {
     show();
     const QUrl url = write(numbered(200));
@@ -227,11 +256,7 @@ TEST_F(PreviewPaneOnScreen, TheFirstChangeIsCentredOnlyForNewMarksWithMarkersOn)
 
     load(url);
     ASSERT_TRUE(QTest::qWaitFor([&] { return scrollValue() > 0; }, 2000));
-    const auto geometry = PreviewLineGeometry::of(pane->preview()->backendView());
-    const std::optional<double> middle =
-        geometry->lineMiddle(DiffNavigation::lineStartOffset(*node->content(), 150));
-    ASSERT_TRUE(middle.has_value());
-    EXPECT_NEAR(*middle - scrollValue(), geometry->viewportHeight() / 2, 2);
+    EXPECT_NEAR(offCentre(150), 0, 2);
 
     // With the setting off new marks leave the view where it is.
     UserDefaults::standard()->set(QStringLiteral("navigatorDiffAutoScroll"), false);
@@ -243,7 +268,7 @@ TEST_F(PreviewPaneOnScreen, TheFirstChangeIsCentredOnlyForNewMarksWithMarkersOn)
 
 // Centring a line near the top never scrolls above it; a line past the end
 // lands on the last line.
-TEST_F(PreviewPaneOnScreen, CentringStopsAtTheTop)
+TEST_P(PreviewPaneOnEachBackEnd, CentringStopsAtTheTop)
 {
     show();
     load(write(numbered(300)));
@@ -253,7 +278,7 @@ TEST_F(PreviewPaneOnScreen, CentringStopsAtTheTop)
     EXPECT_EQ(scrollValue(), scrollArea()->verticalScrollBar()->maximum());
 }
 
-TEST_F(PreviewPaneOnScreen, NoPillsOrSpinnerInDiffMode)
+TEST_P(PreviewPaneOnEachBackEnd, NoPillsOrSpinnerInDiffMode)
 {
     show();
     const QUrl url = write(numbered(200));
@@ -343,7 +368,7 @@ TEST_F(PreviewPaneOnScreen, TheModePickerAndTheRawKeySwitchModes)
 
 // The gutter reports the lines it drew to the pane's node after painting,
 // and that report repaints nothing.
-TEST_F(PreviewPaneOnScreen, TheGutterReportsVisibleLinesWithoutAPaintLoop)
+TEST_P(PreviewPaneOnEachBackEnd, TheGutterReportsVisibleLinesWithoutAPaintLoop)
 {
     show();
     load(write(numbered(300)));
@@ -379,6 +404,50 @@ TEST_F(PreviewPaneOnScreen, TheGutterReportsVisibleLinesWithoutAPaintLoop)
     settle();
     EXPECT_EQ(counter.paints, afterScroll);
     gutter->removeEventFilter(&counter);
+}
+
+// With the marks shown, next and previous change centre each changed line in
+// turn and the gutter draws its number and mark; the pills count the rest.
+TEST_P(PreviewPaneOnEachBackEnd, NextAndPreviousChangeCentreEachChangeWithItsMarkDrawn)
+{
+    show();
+    const QUrl url = write(numbered(400));
+    QStringList older = numbered(400).split(QLatin1Char('\n'));
+    older.removeAt(299);
+    older.removeAt(99);
+    history->newest = older.join(QLatin1Char('\n'));
+    store->trackURL(url);
+    node->setShowLineNumbers(true);
+    node->setShowDiffMarkers(true);
+    load(url);
+    ASSERT_EQ(node->lineMarks().keys(), (QList<qint64>{100, 300}));
+    NavigatorGutterView* gutter = pane->gutters().gutter();
+    ASSERT_NE(gutter, nullptr) << "every back end has a gutter";
+    const auto drawn = [&](qint64 line) {
+        return QTest::qWaitFor(
+            [&] {
+                const auto& rows = gutter->paintedRows();
+                return std::any_of(rows.begin(), rows.end(), [line](const NavigatorGutterView::PaintedRow& row) {
+                    return row.line == line && row.marked;
+                });
+            },
+            3000);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(offCentre(100)) < 2; }, 3000)) << "the first change, at once";
+    EXPECT_TRUE(drawn(100));
+
+    QTest::mouseClick(button(QStringLiteral("nextChangeButton")), Qt::LeftButton);
+    QTest::mouseClick(button(QStringLiteral("nextChangeButton")), Qt::LeftButton);
+    EXPECT_NEAR(offCentre(300), 0, 2) << "the second change";
+    EXPECT_TRUE(drawn(300));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->topPill().isPresent(); }, 3000));
+    EXPECT_EQ(pane->topPill().pill().text(), QStringLiteral("1 above"));
+    screenshot(*pane, QStringLiteral("preview-pane-second-change-")
+                          + QString::fromStdString(previewBackendTestName({GetParam(), 0})));
+
+    QTest::mouseClick(button(QStringLiteral("previousChangeButton")), Qt::LeftButton);
+    EXPECT_NEAR(offCentre(100), 0, 2) << "back to the first";
+    EXPECT_TRUE(drawn(100));
 }
 
 } // namespace

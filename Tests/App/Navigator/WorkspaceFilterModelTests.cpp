@@ -151,15 +151,35 @@ TEST(WorkspaceFilterModel, AutoTracksTheUntrackedNotesOfAutoTrackingTrees)
         filterModelItem(QStringLiteral("/old-w/e.md"), 0, staleWork)};
     const QSet<QUrl> tracked = {QUrl::fromLocalFile(QStringLiteral("/w/b.md"))};
 
-    EXPECT_EQ(WorkspaceFilterModel::autoTrackURLs(items, {work, home}, tracked),
+    const auto existing = [](const std::optional<WorkspaceFilterModel::AutoTrack>& found) {
+        return found ? std::optional(found->existing) : std::nullopt;
+    };
+    EXPECT_EQ(existing(WorkspaceFilterModel::autoTrack(items, {work, home}, tracked, {})),
               (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/w/a.md"))}));
-    EXPECT_EQ(WorkspaceFilterModel::autoTrackURLs(items, {home}, tracked), std::nullopt)
+    EXPECT_EQ(existing(WorkspaceFilterModel::autoTrack(items, {home}, tracked, {})), std::nullopt)
         << "no tree auto-tracks: no call at all";
-    EXPECT_EQ(WorkspaceFilterModel::autoTrackURLs({}, {work}, {}), QList<QUrl>{})
+    EXPECT_EQ(existing(WorkspaceFilterModel::autoTrack({}, {work}, {}, {})), QList<QUrl>{})
         << "an auto-tracking tree with nothing listed still calls, with no URLs";
-    EXPECT_EQ(WorkspaceFilterModel::autoTrackURLs(items, {staleWork}, tracked),
+    EXPECT_EQ(existing(WorkspaceFilterModel::autoTrack(items, {staleWork}, tracked, {})),
               (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/old-w/e.md"))}))
         << "the item's own record decides";
+}
+
+// A note that turns up in a tree whose auto-tracking began before is new; the
+// notes there when it began are not.
+TEST(WorkspaceFilterModel, NotesOfATreeWhoseTrackingHadBegunAreNew)
+{
+    const FileTreeConfig work = filterModelTree(QStringLiteral("/w"), true);
+    const FileTreeConfig ideas = filterModelTree(QStringLiteral("/i"), true);
+    const QList<RecentItem> items = {filterModelItem(QStringLiteral("/w/a.md"), 0, work),
+                                     filterModelItem(QStringLiteral("/i/b.md"), 0, ideas),
+                                     filterModelItem(QStringLiteral("/w/c.md"), 0, work)};
+    const std::optional<WorkspaceFilterModel::AutoTrack> found = WorkspaceFilterModel::autoTrack(
+        items, {work, ideas}, {QUrl::fromLocalFile(QStringLiteral("/w/c.md"))}, {QStringLiteral("/w")});
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->fresh, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/w/a.md"))});
+    EXPECT_EQ(found->existing, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/i/b.md"))});
+    EXPECT_EQ(found->roots, (QSet<QString>{QStringLiteral("/w"), QStringLiteral("/i")}));
 }
 
 TEST(WorkspaceFilterModel, ChipsAndAllFollowTheFilters)

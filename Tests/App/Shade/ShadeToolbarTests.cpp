@@ -34,7 +34,8 @@ struct ToolbarPostLog {
         for (QLatin1String name :
              {Notifications::rawModeToggled, Notifications::tearOffCurrentNote, Notifications::toggleWindowMode,
               Notifications::shadeWindowShouldClose, Notifications::newNote, Notifications::newFolder,
-              Notifications::showPreferences, Notifications::switchToTabGroup}) {
+              Notifications::showPreferences, Notifications::switchToTabGroup, Notifications::showNavigator,
+              Notifications::showLog}) {
             NotificationCenter::defaultCenter().addObserver(name, &context, [this, name](const QVariantMap& info, QObject*) {
                 names.append(name);
                 infos.append(info);
@@ -190,9 +191,12 @@ TEST_F(ShadeToolbar_, EachMenuItemDoesWhatItsRowSays)
     trigger(QStringLiteral("Close Shade"));
     trigger(QStringLiteral("Preferences\u2026"));
     trigger(QStringLiteral("Window Mode"));
+    trigger(QStringLiteral("Navigator"));
+    trigger(QStringLiteral("Show Log"));
     EXPECT_EQ(posts.take(), (QStringList{Notifications::newNote, Notifications::newFolder,
                                          Notifications::shadeWindowShouldClose, Notifications::shadeWindowShouldClose,
-                                         Notifications::showPreferences, Notifications::toggleWindowMode}));
+                                         Notifications::showPreferences, Notifications::toggleWindowMode,
+                                         Notifications::showNavigator, Notifications::showLog}));
     trigger(QStringLiteral("Raw Markdown"));
     EXPECT_TRUE(appState.rawMode());
     EXPECT_EQ(posts.take(), QStringList{Notifications::rawModeToggled});
@@ -237,8 +241,10 @@ TEST_F(ShadeToolbar_, TheMenuShowsKeysAsTextAndDisablesWhatCannotRun)
             texts.append(action->text());
         EXPECT_TRUE(action->shortcut().isEmpty()) << "keys are shown, never registered";
     }
-    EXPECT_EQ(texts.size(), 22);
-    EXPECT_EQ(separators, 6);
+    EXPECT_EQ(texts.size(), 24);
+    EXPECT_EQ(separators, 7);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Navigator\tCtrl+Alt+O")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Show Log")));
     EXPECT_EQ(texts.first(), QStringLiteral("New Note\tCtrl+N"));
     EXPECT_TRUE(texts.contains(QStringLiteral("Zoom In\tCtrl++")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Raw Markdown\tSuper+E")));

@@ -105,12 +105,12 @@ TEST(ToolbarModel, MinimiseRemembersTheSidebar)
     EXPECT_EQ(minimize(false), (MinimizeTransition{false, false, true}));
 }
 
-TEST(ToolbarModel, TheMenuHasItsTwentyTwoItemsInSevenSections)
+TEST(ToolbarModel, TheMenuHasItsTwentyFourItemsInEightSections)
 {
     Snapshot state;
     state.appVersion = QStringLiteral("1.4.0");
     const QList<QList<MenuItem>> sections = menuSections(state);
-    ASSERT_EQ(sections.size(), 7);
+    ASSERT_EQ(sections.size(), 8);
     QList<MenuItem> items;
     for (const QList<MenuItem>& section : sections)
         items += section;
@@ -134,6 +134,8 @@ TEST(ToolbarModel, TheMenuHasItsTwentyTwoItemsInSevenSections)
         {"Preferences\u2026", "gearshape", "Ctrl+,", true},
         {"Check for Updates\u2026", "arrow.down.circle", "", false},
         {"Keyboard Shortcuts", "keyboard", "Ctrl+/", true},
+        {"Navigator", "list.bullet", "Ctrl+Alt+O", true},
+        {"Show Log", "doc.text", "", true},
         {"Mirel Notes 1.4.0", "info.circle", "", false},
         {"Close Shade", "chevron.up", "", true},
         {"Quit Mirel Notes", "power", "Ctrl+Q", true},
@@ -146,7 +148,7 @@ TEST(ToolbarModel, TheMenuHasItsTwentyTwoItemsInSevenSections)
         EXPECT_EQ(items.at(i).keyText, QLatin1String(keys)) << title;
         EXPECT_EQ(items.at(i).enabled, enabled) << title;
     }
-    const QList<qsizetype> sizes{3, 5, 3, 4, 4, 1, 2};
+    const QList<qsizetype> sizes{3, 5, 3, 4, 4, 2, 1, 2};
     for (qsizetype s = 0; s < sections.size(); ++s)
         EXPECT_EQ(sections.at(s).size(), sizes.at(s)) << s;
 }

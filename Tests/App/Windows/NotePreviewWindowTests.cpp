@@ -6,6 +6,7 @@
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
 #include "MirelNotes/Preview/PreviewBackendView.h"
 #include "MirelNotes/Preview/PreviewRenderReport.h"
+#include "MirelNotes/Preview/PreviewLineGeometry.h"
 #include "MirelNotes/Preview/TextKit1PreviewView.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
@@ -226,11 +227,25 @@ TEST_F(NotePreviewWindowOnScreen, TheFrameComesBackWhenTheNoteIsShownAgain)
     EXPECT_EQ(third.window().size(), NotePreviewWindowController::defaultSize);
 }
 
-TEST_F(NotePreviewWindowOnScreen, TheLineNumberButtonShowsAndHidesTheRuler)
+// The same window over each preview back end, the default first.
+class NotePreviewWindowOnEachBackEnd : public NotePreviewWindowOnScreen,
+                                       public testing::WithParamInterface<PreviewBackend> {
+protected:
+    void SetUp() override
+    {
+        NotePreviewWindowOnScreen::SetUp();
+        prefs->setPreviewBackend(GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(EachBackEnd, NotePreviewWindowOnEachBackEnd, testing::ValuesIn(everyPreviewBackend),
+                         previewBackendTestName);
+
+TEST_P(NotePreviewWindowOnEachBackEnd, TheLineNumberButtonShowsAndHidesTheRuler)
 {
     NotePreviewWindowController& controller = open(write(headedNote(40, 3)));
     NavigatorGutterView* gutter = controller.view().gutters().gutter();
-    ASSERT_NE(gutter, nullptr) << "the whole-text preview has a ruler";
+    ASSERT_NE(gutter, nullptr) << "every back end has a ruler";
     EXPECT_FALSE(gutter->isRulerVisible());
     QToolButton& lineNumbers = titleButton(controller, QStringLiteral("lineNumbersButton"));
     EXPECT_EQ(lineNumbers.toolTip(), QStringLiteral("Show line numbers"));
@@ -242,7 +257,9 @@ TEST_F(NotePreviewWindowOnScreen, TheLineNumberButtonShowsAndHidesTheRuler)
     EXPECT_FALSE(gutter->showDiffMarkers());
     EXPECT_TRUE(gutter->lineMarks().isEmpty());
     EXPECT_EQ(lineNumbers.toolTip(), QStringLiteral("Hide line numbers"));
-    screenshot(controller.window(), QStringLiteral("note-preview-window-line-numbers"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gutter->paintedRows().empty(); }, 3000)) << "the numbers are drawn";
+    EXPECT_EQ(gutter->paintedRows().front().line, 1);
+    screenshot(controller.window(), QStringLiteral("note-preview-window-line-numbers-%1").arg(int(GetParam())));
 
     QTest::mouseClick(&lineNumbers, Qt::LeftButton);
     EXPECT_FALSE(controller.pane().showLineNumbers());
@@ -277,32 +294,36 @@ TEST_F(NotePreviewWindowOnScreen, TheModeSwitchAndTheRawKeyFromInsideThePreview)
     EXPECT_EQ(controller.pane().previewMode(), PreviewMode::raw);
 }
 
-TEST_F(NotePreviewWindowOnScreen, AnOutlineClickCentresTheHeadingsLine)
+TEST_P(NotePreviewWindowOnEachBackEnd, AnOutlineClickCentresTheHeadingsLine)
 {
     const int headingLine = 150;
     NotePreviewWindowController& controller = open(write(headedNote(300, headingLine)));
     NavigatorOutlineView& outline = controller.view().outlinePanel().outline();
     ASSERT_TRUE(QTest::qWaitFor([&] { return outline.list().count() == 1; }, 5000));
-    auto* wholeText = qobject_cast<TextKit1PreviewView*>(controller.view().preview().backendView());
-    ASSERT_NE(wholeText, nullptr);
-    PreviewTextView& text = wholeText->textView();
-    ASSERT_EQ(text.verticalScrollBar()->value(), 0);
+    const std::unique_ptr<PreviewLineGeometry> geometry =
+        PreviewLineGeometry::of(controller.view().preview().backendView());
+    ASSERT_NE(geometry, nullptr);
+    QScrollBar& bar = *geometry->view()->verticalScrollBar();
+    ASSERT_EQ(bar.value(), 0);
 
     QListWidget& rows = outline.list();
     QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.visualItemRect(rows.item(0)).center());
-    ASSERT_GT(text.verticalScrollBar()->value(), 0);
-    QTextCursor heading(text.document());
-    heading.setPosition(int(NotePreviewWindowMath::lineScrollOffset(*controller.pane().content(), headingLine).value()));
-    EXPECT_EQ(heading.block().text(), QStringLiteral("## Target heading"));
-    const QRect headingRect = text.cursorRect(heading);
-    EXPECT_NEAR(headingRect.center().y(), text.viewport()->height() / 2.0, headingRect.height())
+    ASSERT_GT(bar.value(), 0);
+    const qsizetype offset = NotePreviewWindowMath::lineScrollOffset(*controller.pane().content(), headingLine).value();
+    EXPECT_TRUE(controller.pane().content()->mid(offset).startsWith(QStringLiteral("## Target heading")));
+    const std::vector<PreviewLineGeometry::Fragment> lines = geometry->visibleFragments();
+    const auto heading = std::find_if(lines.begin(), lines.end(), [offset](const PreviewLineGeometry::Fragment& line) {
+        return line.range.start <= offset && offset < line.range.end;
+    });
+    ASSERT_NE(heading, lines.end()) << "the heading's line is on screen";
+    EXPECT_NEAR(heading->top + heading->height / 2, geometry->viewportHeight() / 2, heading->height)
         << "centred vertically";
 
     // Line 0 or below moves nothing.
-    const int centred = text.verticalScrollBar()->value();
+    const int centred = bar.value();
     controller.view().scrollToLine(0);
     controller.view().scrollToLine(-3);
-    EXPECT_EQ(text.verticalScrollBar()->value(), centred);
+    EXPECT_EQ(bar.value(), centred);
 }
 
 TEST_F(NotePreviewWindowOnScreen, ADividerDragWritesTheWidthOnceAtItsEnd)

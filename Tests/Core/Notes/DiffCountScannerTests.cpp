@@ -6,6 +6,7 @@
 #include "NotesTestSupport.h"
 #include "Support/Settle.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -29,21 +30,40 @@ protected:
     {
         backend->setCount(NoteHistoryStore::fileKey(file.toLocalFile(), {}), count);
     }
+    void setText(const QUrl& file, const QString& text)
+    {
+        backend->setText(NoteHistoryStore::fileKey(file.toLocalFile(), {}), text);
+    }
     static void settle() { MirelTest::settle({.turns = 1, .waitForWorkers = true}); }
 };
 
-TEST_F(DiffCountScannerTest, CountsRevisionsOfFilesThatHaveAny)
+// A count is the number of lines the preview pane would mark: the newest
+// revision against the file, or the last change when the file holds it. A
+// file without history gets none.
+TEST_F(DiffCountScannerTest, CountsTheLinesThePaneMarksChanged)
 {
-    setCount(a, 3);
-    setCount(b, 0);
-    setCount(c, 1);
-    scanner.scan({a, b, c}, backend, {});
+    QTemporaryDir folder;
+    const auto note = [&](const QString& name, const QByteArray& text) {
+        NotesTest::writeFile(folder.filePath(name), text);
+        return QUrl::fromLocalFile(folder.filePath(name));
+    };
+    const QUrl edited = note(QStringLiteral("edited.md"), "one\ntwo\nthree\nfour\n");
+    const QUrl untouched = note(QStringLiteral("untouched.md"), "same\n");
+    const QUrl unrecorded = note(QStringLiteral("unrecorded.md"), "new\n");
+    const QUrl unreadable = note(QStringLiteral("unreadable.md"), "text\n");
+    setCount(edited, 3);
+    setText(edited, QStringLiteral("one\nTWO\nthree\n"));
+    setCount(untouched, 1);
+    setText(untouched, QStringLiteral("same\n"));
+    setCount(unreadable, 2);
+    scanner.scan({edited, untouched, unrecorded, unreadable}, backend, {});
     EXPECT_EQ(activity, QList<bool>{true});
-    EXPECT_EQ(logLines(QStringLiteral("scanDiffCounts: scanning 3 files (gen=1)")).size(), 1);
+    EXPECT_EQ(logLines(QStringLiteral("scanDiffCounts: scanning 4 files (gen=1)")).size(), 1);
     settle();
-    EXPECT_EQ(merges, (QList<QHash<QUrl, int>>{{{a, 3}, {c, 1}}}));
+    // One changed line and one added: two, as the pane's marks count them.
+    EXPECT_EQ(merges, (QList<QHash<QUrl, int>>{{{edited, 2}, {untouched, 0}, {unreadable, 0}}}));
     EXPECT_EQ(activity, (QList<bool>{true, false}));
-    const QStringList done = logLines(QStringLiteral("scanDiffCounts: done gen=1 — 2 counts ("));
+    const QStringList done = logLines(QStringLiteral("scanDiffCounts: done gen=1 — 3 counts ("));
     ASSERT_EQ(done.size(), 1);
     EXPECT_TRUE(done[0].endsWith(QStringLiteral("ms)")));
 }
@@ -72,7 +92,8 @@ TEST_F(DiffCountScannerTest, ANewerScanSupersedesARunningOne)
     backend->release();
     settle();
     EXPECT_EQ(logLines(QStringLiteral("scanDiffCounts: gen=1 superseded, aborting")).size(), 1);
-    EXPECT_EQ(merges, (QList<QHash<QUrl, int>>{{{b, 2}}}));
+    // Only the newer scan's file; with no file to compare, no line changed.
+    EXPECT_EQ(merges, (QList<QHash<QUrl, int>>{{{b, 0}}}));
     EXPECT_EQ(activity.last(), false);
 }
 

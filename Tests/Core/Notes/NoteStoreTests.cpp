@@ -1,5 +1,8 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 
+#include "MirelNotesCore/History/NoteHistoryStore.h"
+#include "MirelNotesCore/Navigator/PreviewPaneNode.h"
+#include "MirelNotesCore/Navigator/PreviewSources.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Platform/AppPaths.h"
 #include "MirelNotesCore/Platform/ContentHash.h"
@@ -628,8 +631,13 @@ TEST_F(NoteStoreTest, DiffCountsMergeIntoTheCountsWithoutRemovals)
     const QUrl added = vault.url(QStringLiteral("added.md"));
     for (const QUrl& url : {replaced, added})
         store->notePreviewedURL(url);
+    // Each note's newest revision lacks lines its file has: three and one.
+    NotesTest::writeFile(replaced.toLocalFile(), "a\nb\nc\nd\n");
+    NotesTest::writeFile(added.toLocalFile(), "x\ny\n");
     backend->setCount(NoteHistoryStore::fileKey(replaced.toLocalFile(), {}), 3);
+    backend->setText(NoteHistoryStore::fileKey(replaced.toLocalFile(), {}), QStringLiteral("a\n"));
     backend->setCount(NoteHistoryStore::fileKey(added.toLocalFile(), {}), 1);
+    backend->setText(NoteHistoryStore::fileKey(added.toLocalFile(), {}), QStringLiteral("x\n"));
     store->setPreviewDiffCounts({{kept, 5}, {replaced, 2}});
     QSignalSpy active(store.get(), &NoteStore::isDiffScanActiveChanged);
     store->scanDiffCounts();
@@ -640,6 +648,47 @@ TEST_F(NoteStoreTest, DiffCountsMergeIntoTheCountsWithoutRemovals)
     EXPECT_EQ(store->previewDiffCounts(), (QHash<QUrl, int>{{kept, 5}, {added, 1}}));
     store->cancelDiffScan();
     EXPECT_EQ(active.size(), 3);
+}
+
+// The list's "±N" and the pane count the same lines of a note, also when the
+// count comes from the scan after a restart: a note whose file holds its last
+// recorded text counts 0, not its number of revisions.
+TEST_F(NoteStoreTest, TheScansCountAfterARestartIsThePanesCount)
+{
+    auto backend = std::make_shared<NotesTest::CountingBackend>();
+    const QUrl edited = vault.url(QStringLiteral("edited.md"));
+    const QUrl same = vault.url(QStringLiteral("same.md"));
+    NotesTest::writeFile(edited.toLocalFile(), "a\nb\nc\n");
+    NotesTest::writeFile(same.toLocalFile(), "same\n");
+    const QList<FileTreeConfig> trees = prefs->fileTrees();
+    const auto key = [&trees](const QUrl& url) { return NoteHistoryStore::fileKey(url.toLocalFile(), trees); };
+    backend->setCount(key(edited), 2);
+    backend->setText(key(edited), QStringLiteral("a\n"));
+    backend->setCount(key(same), 1);
+    backend->setText(key(same), QStringLiteral("same\n"));
+
+    QHash<QUrl, int> shown;
+    {
+        const auto store = make();
+        store->historyStore().setBackend(backend);
+        PreviewPaneNode pane;
+        const PreviewStores stores{std::make_shared<NoteHistoryPreviewSource>(store->historyStore()),
+                                   std::make_shared<NoteStorePreviewTracker>(store.get())};
+        for (const QUrl& url : {edited, same}) {
+            pane.load(url, false, stores, trees);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return store->previewDiffCounts().contains(url); }, 10'000));
+            shown.insert(url, store->previewDiffCounts().value(url));
+        }
+        EXPECT_EQ(shown, (QHash<QUrl, int>{{edited, 2}, {same, 0}})) << "the pane counts the added lines";
+        store->flushNavigatorTracking();
+    }
+    const auto restarted = make();
+    restarted->historyStore().setBackend(backend);
+    ASSERT_EQ(restarted->previewedURLs(), (QSet<QUrl>{edited, same})) << "tracked across the restart";
+    EXPECT_TRUE(restarted->previewDiffCounts().isEmpty()) << "counts are not kept: the scan finds them again";
+    restarted->scanDiffCounts();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !restarted->isDiffScanActive(); }, 10'000));
+    EXPECT_EQ(restarted->previewDiffCounts(), shown);
 }
 
 TEST_F(NoteStoreTest, ChangeScanPublishesTheChangedMarks)

@@ -39,7 +39,8 @@ inline QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A history back end with a chosen number of revisions per file key. It can
+// A history back end with a chosen number of revisions per file key, each
+// holding the text set for the key (none unless set). It can
 // hold every revisions() call until released, so that a test can act while a
 // scan is inside it. Safe from several threads.
 class CountingBackend final : public NoteHistoryBackend {
@@ -60,7 +61,12 @@ public:
         changed.wait(lock, [this] { return !holding; });
         return QList<NoteRevision>(counts.value(fileKey), NoteRevision{"r", fileKey, 1, "Update"});
     }
-    std::optional<QString> content(const QString&, const NoteRevision&) override { return std::nullopt; }
+    std::optional<QString> content(const QString& fileKey, const NoteRevision&) override
+    {
+        std::lock_guard lock(mutex);
+        const auto text = texts.constFind(fileKey);
+        return text == texts.cend() ? std::nullopt : std::optional<QString>(*text);
+    }
     qint64 diskUsage() override { return 0; }
     std::optional<NoteHistoryResetError> reset() override { return std::nullopt; }
 
@@ -68,6 +74,11 @@ public:
     {
         std::lock_guard lock(mutex);
         counts.insert(fileKey, count);
+    }
+    void setText(const QString& fileKey, const QString& text)
+    {
+        std::lock_guard lock(mutex);
+        texts.insert(fileKey, text);
     }
     void hold()
     {
@@ -98,6 +109,7 @@ private:
     mutable std::mutex mutex;
     std::condition_variable changed;
     QHash<QString, int> counts;
+    QHash<QString, QString> texts;
     QList<std::pair<QString, QString>> recorded;
     int calls = 0;
     bool holding = false;
