@@ -6,7 +6,10 @@
 // - a table of 10,000 rows with bold and code cells;
 // - one paragraph of 100,000 emphasis marks that never close;
 // - a table of 10,000 rows of plain cells, which the editor styles in place
-//   (the floor of any 10,000-line note).
+//   (the floor of any 10,000-line note);
+// - a table of 2,000 columns and 50 rows: few paragraphs, each thousands of
+//   characters long;
+// - 5,000 levels of nesting in the note's first paragraph.
 //
 // A row is the wall time from the text to the first painted frame of a
 // 900 x 700 view. The editor's row also reports the longest stall of the
@@ -14,6 +17,11 @@
 // work left for later would show. A bare widget can take minutes on these
 // shapes, so each of its rows runs in a child process that is stopped after
 // the cap; such a row reports the cap and says so in its label.
+//
+// The wide table is also undone in the editor: its rows replaced by one
+// character, that replacement undone, and the wall time from the undo to the
+// next painted frame reported with the longest stall after it.
+#include "MirelNotes/Editor/BackgroundStyler.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
@@ -24,6 +32,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -40,14 +49,51 @@ namespace {
 
 constexpr int peerCapMs = 20'000;
 
-enum HeavyShape { longLine, hugeOneCharLine, emptyLines, bigTable, emphasisMarks, plainTable, shapeCount };
+enum HeavyShape {
+    longLine,
+    hugeOneCharLine,
+    emptyLines,
+    bigTable,
+    emphasisMarks,
+    plainTable,
+    wideTable,
+    deepNesting,
+    shapeCount
+};
 
 const char* shapeName(int shape)
 {
     static const char* const names[] = {"1 MB line, no break", "10 MB line of one character", "100,000 empty lines",
                                         "table of 10,000 rows", "100,000 emphasis marks",
-                                        "table of 10,000 plain rows"};
+                                        "table of 10,000 plain rows", "table of 2,000 columns",
+                                        "5,000 levels of nesting"};
     return names[shape];
+}
+
+QString wideTableText()
+{
+    constexpr int columns = 2'000;
+    QString header = QStringLiteral("|");
+    QString separator = QStringLiteral("|");
+    for (int column = 0; column < columns; ++column) {
+        header += QStringLiteral(" h%1 |").arg(column);
+        separator += QStringLiteral("---|");
+    }
+    QString text = header + u'\n' + separator + u'\n';
+    for (int row = 0; row < 50; ++row) {
+        text += u'|';
+        for (int column = 0; column < columns; ++column)
+            text += QStringLiteral(" %1 |").arg(column + row);
+        text += u'\n';
+    }
+    return text;
+}
+
+// A list item nested 5,000 deep on the first line: each level indents the
+// paragraph further, so it wraps into thousands of lines.
+QString deepNestingText()
+{
+    return QStringLiteral("- ").repeated(5'000) + QStringLiteral("item\n\nBody text.\n");
 }
 
 QString heavyText(int shape)
@@ -77,6 +123,10 @@ QString heavyText(int shape)
             text += QStringLiteral("| row %1 | %2 | c%1 |\n").arg(row).arg(row * 7);
         return text;
     }
+    case wideTable:
+        return wideTableText();
+    case deepNesting:
+        return deepNestingText();
     case shapeCount:
         break;
     }
@@ -137,6 +187,41 @@ void BM_OpenInEditor(benchmark::State& state)
     state.SetLabel(shapeName(int(state.range(0))));
 }
 BENCHMARK(BM_OpenInEditor)->DenseRange(0, shapeCount - 1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Runs the loop until the view has styled and laid out the whole note.
+void settle(EditorTextView& view)
+{
+    while (view.backgroundStyler().isPending() || view.backgroundStyler().isLayoutPending())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void BM_UndoWideTableInEditor(benchmark::State& state)
+{
+    pinPreferences();
+    const QString text = heavyText(wideTable);
+    double stall = 0;
+    for (auto _ : state) {
+        auto view = std::make_unique<MarkdownEditorView>(text, EditorOptions{});
+        view->resize(900, 700);
+        view->show();
+        EditorTextView& textView = *view->textView();
+        settle(textView);
+        textView.setSelection({0, text.size()});
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(&textView, &typed);
+        settle(textView);
+        QElapsedTimer clock;
+        clock.start();
+        textView.undo();
+        paintOnce(*textView.viewport());
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        stall = std::max(stall, longestStallMs(1000));
+        state.counters["restored"] = textView.text() == text ? 1 : 0;
+    }
+    state.counters["longest_stall_ms"] = stall;
+    state.SetLabel(shapeName(wideTable));
+}
+BENCHMARK(BM_UndoWideTableInEditor)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // In the child: the bare widget given the text, shown and painted once;
 // prints the milliseconds it took.

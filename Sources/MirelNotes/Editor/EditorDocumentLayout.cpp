@@ -25,10 +25,20 @@ double fixed(double value)
     return double(qint64(value * 64)) / 64;
 }
 
-// A new text of more paragraphs than this is laid out lazily; the paragraphs
-// from the top until this height are laid out at once.
-constexpr int lazyBlockCount = 2000;
+// Laying a paragraph out costs about its length and a share for the pass
+// itself, counted here in characters: a text costing more than lazyCost (two
+// thousand short paragraphs, or a table a few rows of which hold thousands of
+// cells) is laid out lazily, the paragraphs from the top until eagerHeight at
+// once. An edit lays out at most lazyCost of the paragraphs it replaced and
+// estimates the rest.
+constexpr qsizetype paragraphCost = 50;
+constexpr qsizetype lazyCost = 2000 * paragraphCost;
 constexpr double eagerHeight = 4000;
+
+qsizetype layoutCost(const QTextBlock& block)
+{
+    return block.length() + paragraphCost;
+}
 
 struct LineHeights {
     double adjustment = 0; // how far the line is moved up from the pen
@@ -121,7 +131,8 @@ void EditorDocumentLayout::layoutAll(bool newText)
     m_estimatedLine = metrics.lineSpacing();
     m_estimatedCharacter = metrics.averageCharWidth();
     const int count = document()->blockCount();
-    const bool lazy = m_laysOutLazily && count > lazyBlockCount;
+    const qsizetype cost = document()->characterCount() + qsizetype(count) * paragraphCost;
+    const bool lazy = m_laysOutLazily && cost > lazyCost;
     const bool sameBlocks = int(m_boxes.size()) == count;
     // The same paragraphs keep their boxes in place; only a new text needs new ones.
     std::vector<Box> boxes = sameBlocks ? std::move(m_boxes) : std::vector<Box>();
@@ -203,7 +214,7 @@ void EditorDocumentLayout::layOutSome(int from, double budgetMs)
     clock.start();
     const int count = int(m_boxes.size());
     // The slices of one run start where the last stopped: the paragraphs
-    // between were laid out by it (a later estimate only comes with a new text).
+    // between were laid out by it (a later estimate starts a new run).
     if (from == m_someFrom && m_someResume > from)
         from = m_someResume;
     else
@@ -267,11 +278,16 @@ void EditorDocumentLayout::layoutRange(int first, int last, int oldLast)
     const bool sameCount = last == oldLast;
     std::vector<Box> boxes;
     m_lastLaidOut = 0;
+    qsizetype spent = 0;
     QTextBlock block = document()->findBlockByNumber(first);
     for (int index = first; index <= last && block.isValid(); ++index, block = block.next()) {
-        const bool estimated = sameCount && m_boxes[size_t(index)].estimated;
+        const bool overBudget = m_laysOutLazily && spent > lazyCost;
+        const bool estimated = overBudget || (sameCount && m_boxes[size_t(index)].estimated);
         boxes.push_back(estimated ? estimate(block) : layoutBlock(block));
         m_lastLaidOut += estimated ? 0 : 1;
+        spent += estimated ? 0 : layoutCost(block);
+        if (overBudget)
+            m_someFrom = -1; // idle slices must come back for these
     }
     bool widestReplaced = false;
     for (int index = first; index <= oldLast; ++index) {

@@ -24,12 +24,15 @@ class QTextLayout;
 // is one flow of plain paragraphs: tables, lists, floats and pages are not
 // laid out.
 //
-// A new text of many paragraphs is laid out lazily, as Qt's own layout does:
-// the paragraphs of the first screens at once, the others given a height
-// estimated from their length until something needs them (a paint, a hit
-// test, the caret) or the view lays them out in idle slices (layOutSome). A
-// width change or a restyle keeps an estimated paragraph estimated: a long
-// note's styling then costs no layout of what nobody looks at.
+// A new text that costs much to lay out (many paragraphs, or a few very long
+// ones such as the rows of a wide table) is laid out lazily, as Qt's own
+// layout does: the paragraphs of the first screens at once, the others given
+// a height estimated from their length until something needs them (a paint,
+// a hit test, the caret) or the view lays them out in idle slices
+// (layOutSome). A width change or a restyle keeps an estimated paragraph
+// estimated: a long note's styling then costs no layout of what nobody looks
+// at. An edit that replaces much text (an undo over a whole table) lays out
+// the first part of it and estimates the rest the same way.
 class EditorDocumentLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
     // QTextEdit sets and reads the caret width through this property.

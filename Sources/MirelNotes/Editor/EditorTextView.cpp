@@ -336,6 +336,7 @@ void EditorTextView::didChangeText()
         renderPass();
     m_renderedRevision = m_revision;
     m_renderedSelection = selection();
+    m_styler->schedule(); // a long replacement leaves paragraphs to lay out
     emit rendered();
     ensureCursorVisible();
     if (afterTextChange)

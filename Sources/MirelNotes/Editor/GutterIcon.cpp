@@ -29,6 +29,19 @@ QPixmap pencilPixmap(const QColor& color, qreal ratio)
     return pixmap;
 }
 
+// The middle between the top of the first paragraph's first line and the
+// bottom of its last: two line look-ups however many lines it wraps into (a
+// deeply indented paragraph wraps into thousands). An empty paragraph has
+// the caret's line.
+double firstParagraphMiddle(const QTextDocument& document)
+{
+    const DocumentGeometry geometry(document);
+    const qsizetype length = std::max(0, document.firstBlock().length() - 1);
+    if (const auto extent = geometry.verticalExtent({0, length}))
+        return (extent->first + extent->second) / 2;
+    return geometry.boundingRect({0, 0}).center().y();
+}
+
 } // namespace
 
 GutterIcon::GutterIcon(EditorTextView& view)
@@ -63,12 +76,10 @@ void GutterIcon::update()
     }
     const PaletteColor head = RenderPalette(WYSIWYGRenderer::prefs(), m_view.options().accentGroup).cHead();
     m_label->setPixmap(pencilPixmap(QtStyleConversion::toQColor(head), m_view.devicePixelRatioF()));
-    const DocumentGeometry geometry(*m_view.document());
-    const QTextBlock first = m_view.document()->firstBlock();
-    const QRectF line = geometry.boundingRect({0, std::max(0, first.length() - 1)});
+    const double middle = firstParagraphMiddle(*m_view.document());
     const double inset = m_view.document()->rootFrame()->frameFormat().leftMargin();
     const QPointF scroll(m_view.horizontalScrollBar()->value(), m_view.verticalScrollBar()->value());
-    const QPointF topLeft = QPointF((inset - side) / 2, line.center().y() - side / 2.0) - scroll;
+    const QPointF topLeft = QPointF((inset - side) / 2, middle - side / 2.0) - scroll;
     m_label->setGeometry(QRect(topLeft.toPoint(), QSize(side, side)));
     m_label->show();
 }

@@ -248,6 +248,83 @@ TEST_F(EditorDocumentLayoutTest, ALongNoteLaidOutLazilyEndsWhereQtPutsEveryParag
     expectSameLayout(*view.document(), *qt);
 }
 
+// A heading over a table of few rows and many columns: few paragraphs, each
+// thousands of characters long.
+QString wideTableNote(int columns, int rows)
+{
+    QString header = QStringLiteral("|");
+    QString separator = QStringLiteral("|");
+    for (int column = 0; column < columns; ++column) {
+        header += QStringLiteral(" h%1 |").arg(column);
+        separator += QStringLiteral("---|");
+    }
+    QString text = QStringLiteral("# Wide\n\n") + header + u'\n' + separator + u'\n';
+    for (int row = 0; row < rows; ++row) {
+        text += u'|';
+        for (int column = 0; column < columns; ++column)
+            text += QStringLiteral(" %1 |").arg(row * columns + column);
+        text += u'\n';
+    }
+    return text;
+}
+
+void waitForIdleLayout(EditorTextView& view)
+{
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !view.backgroundStyler().isPending() && !view.backgroundStyler().isLayoutPending(); }, 120'000));
+}
+
+// The cost of a text is its characters, not its paragraph count: a wide
+// table of a few dozen rows is laid out lazily like a note of thousands of
+// lines, and ends where Qt's layout puts every row.
+TEST_F(EditorDocumentLayoutTest, AWideTableIsLaidOutLazilyAndEndsWhereQtPutsEveryRow)
+{
+    // Looked at as loaded, before idle turns lay the rest out.
+    auto editor = std::make_unique<MarkdownEditorView>(wideTableNote(500, 40), EditorOptions{});
+    EditorTextView& view = *editor->textView();
+    auto* layout = qobject_cast<EditorDocumentLayout*>(view.document()->documentLayout());
+    ASSERT_NE(layout, nullptr);
+    ASSERT_LT(view.document()->blockCount(), 50);
+    EXPECT_GT(layout->estimatedBlocks(), view.document()->blockCount() / 2);
+    EXPECT_GT(layout->blockBoundingRect(view.document()->firstBlock()).height(), 0);
+
+    show(std::move(editor));
+    waitForIdleLayout(view);
+    EXPECT_EQ(layout->estimatedBlocks(), 0);
+    const auto qt = qtLaidOutCopy(*view.document());
+    expectSameLayout(*view.document(), *qt);
+}
+
+// Replacing the whole table and undoing it puts every character back, with
+// the rows past the first screens estimated until idle turns lay them out
+// where Qt's layout puts them.
+TEST_F(EditorDocumentLayoutTest, UndoingAReplacedWideTableLaysOutPartOfItAtOnce)
+{
+    const QString text = wideTableNote(500, 40);
+    openNote(QStringLiteral("wide.md"), text.toUtf8());
+    EditorTextView& view = *storeEditor().textView();
+    auto* layout = qobject_cast<EditorDocumentLayout*>(view.document()->documentLayout());
+    ASSERT_NE(layout, nullptr);
+    waitForIdleLayout(view);
+    ASSERT_EQ(layout->estimatedBlocks(), 0);
+
+    const qsizetype tableStart = text.indexOf(u'|');
+    const TextSelection table{tableStart, text.size() - tableStart};
+    view.setSelection(table);
+    type(view, QStringLiteral("x"));
+    ASSERT_EQ(view.text(), text.left(tableStart) + u'x');
+    view.undo();
+    EXPECT_EQ(view.text(), text);
+    EXPECT_EQ(view.document()->toPlainText(), text);
+    EXPECT_EQ(view.selection(), table);
+    EXPECT_GT(layout->estimatedBlocks(), 0);
+
+    waitForIdleLayout(view);
+    EXPECT_EQ(layout->estimatedBlocks(), 0);
+    const auto qt = qtLaidOutCopy(*view.document());
+    expectSameLayout(*view.document(), *qt);
+}
+
 TEST_F(EditorDocumentLayoutTest, TheFixtureNoteAsTheUserSeesIt)
 {
     EditorTextView& view = openFixture();

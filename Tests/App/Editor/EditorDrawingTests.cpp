@@ -42,6 +42,13 @@ protected:
         return found;
     }
 
+    // The gutter's pencil: the one label on the viewport, once made.
+    static const QLabel* pencilOf(const EditorTextView& view)
+    {
+        const QList<QLabel*> labels = view.viewport()->findChildren<QLabel*>();
+        return labels.isEmpty() ? nullptr : labels.back();
+    }
+
     const QString longParagraph = QStringLiteral("This paragraph is long enough to wrap onto several visual lines "
                                                  "in a narrow editor, and it keeps going for a while longer still.");
 };
@@ -218,9 +225,7 @@ TEST_F(EditorDrawingTest, PencilShowsOnlyOnLineOneOfAnEditableRenderedNote)
 {
     EditorTextView& view = makeView(QStringLiteral("Title\nbody"));
     view.setIsOnLine1(true);
-    const QLabel* pencil = nullptr;
-    for (QLabel* label : view.viewport()->findChildren<QLabel*>())
-        pencil = label;
+    const QLabel* pencil = pencilOf(view);
     ASSERT_NE(pencil, nullptr);
     EXPECT_TRUE(pencil->isVisible());
     const QRectF line = firstLineOfBlock(view, 0);
@@ -242,6 +247,37 @@ TEST_F(EditorDrawingTest, PencilShowsOnlyOnLineOneOfAnEditableRenderedNote)
     view.setOptions(readOnly);
     view.updateGutterIcon();
     EXPECT_FALSE(pencil->isVisible());
+}
+
+// Centred on the first paragraph: halfway between its first line's top and
+// its last line's bottom, however many lines it wraps into.
+TEST_F(EditorDrawingTest, PencilSitsBesideTheMiddleOfTheFirstParagraph)
+{
+    const struct {
+        const char* name;
+        QString text;
+        int minimumLines;
+    } cases[] = {
+        {"one line", QStringLiteral("Title\nbody"), 1},
+        {"a wrapping paragraph", longParagraph + QStringLiteral("\nbody"), 2},
+        {"a paragraph of many lines", longParagraph.repeated(30) + QStringLiteral("\nbody"), 60},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        EditorTextView& view = makeView(test.text, editing(), QSize(420, 480));
+        view.setIsOnLine1(true);
+        const QLabel* pencil = pencilOf(view);
+        ASSERT_NE(pencil, nullptr);
+        ASSERT_TRUE(pencil->isVisible());
+        const QTextBlock first = view.document()->firstBlock();
+        const QTextLayout* layout = first.layout();
+        ASSERT_GE(layout->lineCount(), test.minimumLines);
+        const double top = view.document()->documentLayout()->blockBoundingRect(first).top();
+        const double middle =
+            top + (layout->lineAt(0).rect().top() + layout->lineAt(layout->lineCount() - 1).rect().bottom()) / 2;
+        EXPECT_NEAR(pencil->geometry().center().y() + 0.5, middle - view.verticalScrollBar()->value(), 1);
+        EXPECT_NEAR(pencil->geometry().center().x() + 0.5, 20, 1);
+    }
 }
 
 TEST_F(EditorDrawingTest, PencilStaysHiddenInAnEmptyNote)
