@@ -40,24 +40,30 @@ def batch_openers(build):
     return openers
 
 
+def without_input_and_output(command):
+    kept, skip = [], False
+    for word in shlex.split(command):
+        if skip:
+            skip = False
+        elif word in ("-o", "-c"):
+            skip = True
+        else:
+            kept.append(word)
+    return kept
+
+
 def library_flags(build):
-    """The compile command of each library without its input and output."""
+    """The compile command of each library, and of each file compiled outside
+    a batch (main.cpp, of the program), without its input and output."""
     with open(os.path.join(build, "compile_commands.json")) as f:
         entries = json.load(f)
     flags = {}
+    for entry in entries:
+        flags[os.path.normpath(entry["file"])] = (without_input_and_output(entry["command"]), entry["directory"])
     for folder, target in LIBRARIES.items():
         for entry in entries:
-            words = shlex.split(entry["command"])
-            if any(f"/{target}/" in word for word in words):
-                kept, skip = [], False
-                for word in words:
-                    if skip:
-                        skip = False
-                    elif word in ("-o", "-c"):
-                        skip = True
-                    else:
-                        kept.append(word)
-                flags[folder] = (kept, entry["directory"])
+            if f"/{target}/" in entry["command"]:
+                flags[folder] = (without_input_and_output(entry["command"]), entry["directory"])
                 break
         if folder not in flags:
             sys.exit(f"{build}/compile_commands.json has no command for {target}: configure the tree first")
@@ -95,7 +101,9 @@ def compile_alone(command, directory, path):
         include = f'#include "{os.path.relpath(path, SOURCES)}"\n'
         run = subprocess.run(command + ["-fsyntax-only", "-x", "c++", "-"], cwd=directory, input=include,
                              capture_output=True, text=True)
-    return path, run.returncode, run.stderr
+    # A compiler ended by a signal (out of memory) says nothing: name the signal.
+    errors = run.stderr or (f"ended by signal {-run.returncode}" if run.returncode < 0 else "")
+    return path, run.returncode, errors
 
 
 def main():
@@ -110,10 +118,10 @@ def main():
     else:
         work = list(files_to_check(batch_openers(build)))
     with ThreadPoolExecutor(max_workers=jobs) as pool:
-        results = list(pool.map(lambda item: compile_alone(*flags[item[0]], item[1]), work))
+        results = list(pool.map(lambda item: compile_alone(*flags.get(item[1], flags[item[0]]), item[1]), work))
     failed = [(path, errors) for path, status, errors in results if status != 0]
     for path, errors in failed:
-        print(f"{os.path.relpath(path, ROOT)} does not compile on its own:\n{errors}")
+        print(f"{os.path.relpath(path, ROOT)} does not compile on its own:\n{errors or '(the compiler stopped without a message)'}")
     print(f"{len(work) - len(failed)} of {len(work)} files compile on their own")
     return 1 if failed else 0
 
