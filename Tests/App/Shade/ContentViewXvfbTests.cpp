@@ -70,8 +70,13 @@ TEST_F(ContentViewOnX11, TheShadeOpensWithItsContentShapedToTheBody)
     const QPoint inBody(openFrame.left() + int(appState.sidebarWidth()) + 100, openFrame.top() + 300);
     const QPoint stripCorner(openFrame.left() + 2, openFrame.bottom() - 2);
     const QPoint farRight(openFrame.right() - 100, openFrame.top() + 300);
-    EXPECT_TRUE(waitUntil([&] { return screenPixel(inBody) == body && screenPixel(farRight) == body; }))
-        << "the content fills the opened window";
+    // What the screen shows there is what the content draws (the body, or the
+    // page the content pane shows on it), not what lies under the window.
+    const auto drawnAt = [&](QPoint at) { return content->grab().toImage().pixel(at - openFrame.topLeft()); };
+    EXPECT_TRUE(waitUntil([&] {
+        return screenPixel(inBody) == drawnAt(inBody) && screenPixel(farRight) == drawnAt(farRight)
+               && screenPixel(farRight) != screenPixel(QPoint(openFrame.right() + 40, openFrame.top() + 300));
+    })) << "the content fills the opened window";
     EXPECT_EQ(content->size(), openFrame.size());
     EXPECT_FALSE(shade.window().mask().isEmpty());
     EXPECT_TRUE(content->mask().isEmpty()) << "only the window is shaped";

@@ -296,13 +296,16 @@ TEST_F(StickyNotesTest, NotesFollowTheirWorkspacesWhenGroupsAreReordered)
     make();
     sticky().openURLAsFloatingNote(noteFile(QStringLiteral("a.md")), 0);
     sticky().openURLAsFloatingNote(noteFile(QStringLiteral("b.md")), 2);
+    const auto accentBefore = notes()[1]->contentView().accent();
     QList<qint64> order = prefs->tabGroupOrder();
     ASSERT_GE(order.size(), 3);
     std::swap(order[0], order[2]);
     prefs->setTabGroupOrder(order);
     EXPECT_EQ(notes()[0]->groupIndex(), 2);
     EXPECT_EQ(notes()[1]->groupIndex(), 0);
-    EXPECT_EQ(notes()[1]->contentView().accent(), groupColor(0));
+    // A workspace keeps its colour wherever it moves.
+    EXPECT_EQ(notes()[1]->contentView().accent(), accentBefore);
+    EXPECT_NE(accentBefore, groupColor(0));
     EXPECT_EQ(storedAt(0).value(QStringLiteral("groupIndex")), QVariant(qint64(2)));
 }
 
