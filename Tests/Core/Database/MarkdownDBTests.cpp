@@ -264,7 +264,8 @@ TEST(MarkdownDBTest, SetRootsReindexesForTheNewRootsAndAnnouncesIt)
 // Without a root there is nowhere to write: the refusal says what to do.
 TEST(MarkdownDBTest, CreateWithoutAnyRootIsRefusedWithTheReason)
 {
-    MarkdownDB db({});
+    MarkdownDB db(QList<QUrl>{});
+    ASSERT_TRUE(db.roots().isEmpty()) << db.roots().value(0).toString().toStdString();
     const MarkdownWriteResult result = db.create(std::nullopt, QStringLiteral("n.md"), {}, QStringLiteral("x"));
     EXPECT_EQ(result.status, MarkdownWriteResult::Status::refused);
     EXPECT_EQ(result.reason, MarkdownDB::noRootReason());
