@@ -14,7 +14,7 @@
 // drop, what the drop does.
 //
 // Folder rows take drops into the folder (a copy while Alt or Ctrl is held;
-// Alt is the modifier of the original design, Ctrl the desktop's), and a
+// Alt is this application's copy modifier, Ctrl the desktop's), and a
 // closed folder opens after a wait. Note rows take drops only in manual order:
 // more than 15 px below the row's top a dropped note goes after the row,
 // otherwise before it. Other rows refuse drops.

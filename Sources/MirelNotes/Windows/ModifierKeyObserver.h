@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-// Follows the Alt key (Option on the original keyboard) through the keys this
+// Follows the Alt key through the keys this
 // application receives: the title bar's collapse button shows and does the
 // snapping variant while Alt is held. Alt pressed while another program has
 // the keyboard is not seen. It starts released; it does not ask the keyboard.
