@@ -4,7 +4,6 @@
 #include "CardNoteText.h"
 #include "KanbanCardTitle.h"
 
-#include "MirelNotes/PluginHost/PluginPalette.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
@@ -19,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,17 +27,22 @@ namespace {
 constexpr int kanbanCardTagLimit = 3;
 constexpr int kanbanCardHoverButtonSide = 16;
 
-QString cardCss(const QColor& color)
+// Sets a property the column's style sheet picks rules by, and has the
+// widget's look follow it.
+void restyle(QWidget& widget, const char* name, bool value)
 {
-    return PluginPalette::css(color);
+    if (widget.property(name).toBool() == value)
+        return;
+    widget.setProperty(name, value);
+    widget.style()->unpolish(&widget);
+    widget.style()->polish(&widget);
 }
 
 } // namespace
 
-KanbanCard::KanbanCard(const CardBoardContext& context, SemanticToken columnToken, QWidget* parent)
+KanbanCard::KanbanCard(const CardBoardContext& context, QWidget* parent)
     : QFrame(parent)
     , m_context(context)
-    , m_columnToken(columnToken)
 {
     setObjectName(QStringLiteral("kanbanCard"));
     auto* stack = new QVBoxLayout(this);
@@ -51,7 +56,6 @@ KanbanCard::KanbanCard(const CardBoardContext& context, SemanticToken columnToke
     m_preview->setTextFormat(Qt::PlainText);
     m_preview->setWordWrap(true);
     m_preview->setFont(ShadeStyle::font(10));
-    m_preview->setStyleSheet(QStringLiteral("color: %1").arg(cardCss(m_context.color(SemanticToken::muted))));
     m_preview->setMaximumHeight(2 * QFontMetrics(m_preview->font()).lineSpacing());
     stack->addWidget(m_preview);
     m_badges = new QWidget;
@@ -96,8 +100,6 @@ void KanbanCard::buildTitle()
     m_detailButton->setIcon(SymbolIcons::icon(QStringLiteral("sidebar.right"), m_context.color(SemanticToken::accent)));
     m_detailButton->setIconSize(QSize(10, 10));
     m_detailButton->setFixedSize(kanbanCardHoverButtonSide, kanbanCardHoverButtonSide);
-    m_detailButton->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 3px; }")
-                                      .arg(cardCss(m_context.color(SemanticToken::surface, 0.9))));
     m_detailButton->hide();
     connect(m_detailButton, &QToolButton::clicked, this, &KanbanCard::openDetailRequested);
 }
@@ -127,8 +129,7 @@ void KanbanCard::showTitle()
     m_title->setStrike(done ? std::optional(m_context.color(SemanticToken::muted, 0.4)) : std::nullopt);
     m_title->setMaximumHeight(2 * QFontMetrics(font).lineSpacing());
     m_title->setText(m_doc.title);
-    m_title->setStyleSheet(QStringLiteral("color: %1").arg(
-        cardCss(m_context.color(done ? SemanticToken::muted : SemanticToken::foreground))));
+    restyle(*m_title, "done", done);
     m_title->setVisible(!m_editingTitle);
     m_titleField->setVisible(m_editingTitle);
 }
@@ -146,9 +147,6 @@ void KanbanCard::showBadges()
         chip->setObjectName(QStringLiteral("kanbanCardTag"));
         chip->setTextFormat(Qt::PlainText);
         chip->setFont(ShadeStyle::font(8));
-        chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 2px; padding: 1px 3px;")
-                                .arg(cardCss(m_context.color(m_columnToken, 0.12)),
-                                     cardCss(m_context.color(m_columnToken))));
         m_badgeRow->addWidget(chip);
     }
     m_badgeRow->addStretch(1);
@@ -159,8 +157,7 @@ void KanbanCard::showBadges()
         digits.setPixelSize(8);
         digits.setBold(true);
         badge->setFont(digits);
-        badge->setStyleSheet(QStringLiteral("color: %1").arg(
-            cardCss(m_context.color(priority >= 3 ? SemanticToken::danger : SemanticToken::muted))));
+        badge->setProperty("high", priority >= 3);
         m_badgeRow->addWidget(badge);
     }
     m_badges->setVisible(!tags.isEmpty() || priority > 0);
@@ -168,10 +165,7 @@ void KanbanCard::showBadges()
 
 void KanbanCard::showFrame()
 {
-    setStyleSheet(QStringLiteral("#kanbanCard { background: %1; border: 1px solid %2; border-radius: 6px; }")
-                      .arg(cardCss(m_selected ? m_context.color(SemanticToken::accent, 0.08)
-                                              : m_context.color(SemanticToken::surface)),
-                           cardCss(m_selected ? m_context.color(SemanticToken::accent, 0.3) : QColor(Qt::transparent))));
+    restyle(*this, "selected", m_selected);
 }
 
 void KanbanCard::placeHoverButton()

@@ -3,6 +3,7 @@
 #include "CardBoardContext.h"
 #include "CardBoardState.h"
 #include "CardNoteText.h"
+#include "CardsInSight.h"
 #include "KanbanCard.h"
 
 #include "MirelNotes/PluginHost/PluginPalette.h"
@@ -46,8 +47,7 @@ KanbanColumn::KanbanColumn(const CardBoardContext& context, CardBoardState& stat
     setMinimumWidth(210);
     setMaximumWidth(270);
     setFixedWidth(230);
-    setStyleSheet(QStringLiteral("#kanbanColumn { background: %1; border-radius: 8px; }")
-                      .arg(columnCss(m_context.color(SemanticToken::surface, 0.3))));
+    setStyleSheet(cardStyles());
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(10, 10, 10, 10);
     stack->setSpacing(6);
@@ -60,15 +60,16 @@ KanbanColumn::KanbanColumn(const CardBoardContext& context, CardBoardState& stat
     m_cardStack->setContentsMargins(0, 0, 0, 0);
     m_cardStack->setSpacing(6);
     m_cardStack->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(cardsHolder);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    stack->addWidget(scroll, 1);
+    m_scroll = new QScrollArea;
+    m_scroll->setWidget(cardsHolder);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_scroll->viewport()->setAutoFillBackground(false);
+    CardsInSight::follow(*m_scroll, [this] { makeCardsInSight(); });
+    stack->addWidget(m_scroll, 1);
 
     m_addButton = new QPushButton(SymbolIcons::icon(QStringLiteral("plus"), m_context.color(SemanticToken::muted)),
                                   QStringLiteral("Add card"));
@@ -82,6 +83,29 @@ KanbanColumn::KanbanColumn(const CardBoardContext& context, CardBoardState& stat
     stack->addWidget(m_addButton);
     stack->addWidget(makeQuickAdd());
     showQuickAddState();
+}
+
+// The look of the column and of every card in it, in one sheet: a card's
+// state picks its rules through the properties it sets ("selected", "done",
+// "high"), so no card parses a sheet of its own.
+QString KanbanColumn::cardStyles() const
+{
+    const auto css = [this](SemanticToken token, double opacity = 1) { return columnCss(m_context.color(token, opacity)); };
+    return QStringLiteral(
+               "#kanbanColumn { background: %1; border-radius: 8px; }"
+               "#kanbanCard { background: %2; border: 1px solid transparent; border-radius: 6px; }"
+               "#kanbanCard[selected=\"true\"] { background: %3; border: 1px solid %4; }"
+               "#kanbanCardTitle { color: %5; }"
+               "#kanbanCardTitle[done=\"true\"] { color: %6; }"
+               "#kanbanCardPreview { color: %6; }"
+               "#kanbanCardTag { background: %7; color: %8; border-radius: 2px; padding: 1px 3px; }"
+               "#kanbanCardPriority { color: %6; }"
+               "#kanbanCardPriority[high=\"true\"] { color: %9; }"
+               "QToolButton#kanbanCardDetailButton { background: %10; border: none; border-radius: 3px; }")
+        .arg(css(SemanticToken::surface, 0.3), css(SemanticToken::surface), css(SemanticToken::accent, 0.08),
+             css(SemanticToken::accent, 0.3), css(SemanticToken::foreground), css(SemanticToken::muted),
+             css(m_token, 0.12), css(m_token), css(SemanticToken::danger))
+        .arg(css(SemanticToken::surface, 0.9));
 }
 
 QWidget* KanbanColumn::makeHeader()
@@ -155,7 +179,7 @@ QWidget* KanbanColumn::makeQuickAdd()
 
 KanbanCard* KanbanColumn::makeCard()
 {
-    auto* card = new KanbanCard(m_context, m_token);
+    auto* card = new KanbanCard(m_context);
     connect(card, &KanbanCard::openDetailRequested, this,
             [this, card] { m_state.setDetailURL(card->document().id); });
     connect(card, &KanbanCard::dragRequested, this, [this, card] { dragCard(card); });
@@ -164,19 +188,31 @@ KanbanCard* KanbanColumn::makeCard()
 
 void KanbanColumn::showCards(const QList<MarkdownDocument>& docs)
 {
-    while (m_cards.size() > docs.size()) {
+    m_docs = docs;
+    while (m_cards.size() > m_docs.size()) {
         KanbanCard* card = m_cards.takeLast();
         card->hide();
         card->deleteLater(); // it may be the sender of what led here
     }
-    while (m_cards.size() < docs.size()) {
+    for (qsizetype i = 0; i < m_cards.size(); ++i)
+        showCard(i);
+    makeCardsInSight();
+    m_count->setText(QString::number(m_docs.size()));
+}
+
+void KanbanColumn::makeCardsInSight()
+{
+    CardsInSight::makeUntil(*m_cardStack, CardsInSight::wantedHeight(*m_scroll), m_docs.size() - m_cards.size(), [this] {
         m_cards.append(makeCard());
         m_cardStack->insertWidget(m_cardStack->count() - 1, m_cards.last());
-    }
-    const std::optional<QUrl>& selected = m_state.detailURL();
-    for (qsizetype i = 0; i < docs.size(); ++i)
-        m_cards[i]->showDocument(docs[i], selected == docs[i].id);
-    m_count->setText(QString::number(docs.size()));
+        showCard(m_cards.size() - 1);
+    });
+}
+
+void KanbanColumn::showCard(qsizetype index)
+{
+    const MarkdownDocument& doc = m_docs.at(index);
+    m_cards.at(index)->showDocument(doc, m_state.detailURL() == doc.id);
 }
 
 void KanbanColumn::dragCard(KanbanCard* card)

@@ -12,6 +12,7 @@ class QLabel;
 class QMimeData;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 struct CardBoardContext;
 struct MarkdownWriteResult;
@@ -19,7 +20,9 @@ struct MarkdownWriteResult;
 // One status column of the card board: a header with the status and its
 // count, its cards, and "Add card" with the quick-add form. It drags its cards
 // (the note's URL as text) and takes the drop of a card dragged from the
-// board, moving it to its status; any other text dropped is refused.
+// board, moving it to its status; any other text dropped is refused. Card
+// views are made as they come into sight, a batch at a time, and styled by
+// one style sheet the column holds for all of them.
 class KanbanColumn : public QFrame {
     Q_OBJECT
 public:
@@ -29,6 +32,7 @@ public:
     const QString& column() const { return m_column; }
     // The column's cards, in order; the card views keep their places.
     void showCards(const QList<MarkdownDocument>& docs);
+    // The views made so far: the first cards, down to below those in sight.
     const QList<KanbanCard*>& cards() const { return m_cards; }
 
     bool isAddingCard() const { return m_isAddingCard; }
@@ -48,7 +52,12 @@ protected:
 private:
     QWidget* makeHeader();
     QWidget* makeQuickAdd();
+    QString cardStyles() const;
     KanbanCard* makeCard();
+    // Makes views until those made reach below the viewport by one more
+    // viewport, or every card has one.
+    void makeCardsInSight();
+    void showCard(qsizetype index);
     void dragCard(KanbanCard* card);
     void showQuickAddState();
     QString quickAddFolder() const;
@@ -62,6 +71,8 @@ private:
 
     QLabel* m_count = nullptr;
     QVBoxLayout* m_cardStack = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QList<MarkdownDocument> m_docs;
     QList<KanbanCard*> m_cards;
     QPushButton* m_addButton = nullptr;
     QWidget* m_quickAdd = nullptr;

@@ -47,6 +47,11 @@ QString cardTrimmedHorizontal(const QString& line)
     return line.mid(start, end - start);
 }
 
+QFont cardBodyFont()
+{
+    return DrawingSettings::read(WYSIWYGRenderer::prefs(), std::nullopt).bodyFont;
+}
+
 QToolButton* cardSymbolButton(const QString& name, const QColor& color, int size)
 {
     auto* button = new QToolButton;
@@ -91,17 +96,14 @@ ObsKanbanCard::ObsKanbanCard(const KanbanBoard::Card& card, Theme theme, bool is
     }
 }
 
-EditorOptions ObsKanbanCard::bodyEditorOptions(bool preview)
+EditorOptions ObsKanbanCard::bodyEditorOptions()
 {
     EditorOptions options;
-    options.readOnly = preview;
-    options.headingScaleFactor = preview ? 0.65 : 0.7;
+    options.headingScaleFactor = 0.7;
     options.editorMargin = 1;
     options.editorVerticalInset = 1;
     options.gutterAccentColor = QApplication::palette().color(QPalette::WindowText);
     options.checkTitleCollision = [](const QString&) { return false; };
-    // A preview shown while a body editor is open must not take its keys.
-    options.takesFocusWhenShown = !preview;
     return options;
 }
 
@@ -171,7 +173,7 @@ QWidget* ObsKanbanCard::makeTitleRow()
         title->setObjectName(QStringLiteral("cardTitle"));
         title->setTextFormat(Qt::PlainText);
         title->setWordWrap(true);
-        QFont font = DrawingSettings::read(WYSIWYGRenderer::prefs(), std::nullopt).bodyFont;
+        QFont font = cardBodyFont();
         font.setWeight(QFont::Medium);
         font.setStrikeOut(checked);
         title->setFont(font);
@@ -204,7 +206,7 @@ void ObsKanbanCard::addBody(QVBoxLayout* layout)
         layout->addSpacing(2);
         layout->addWidget(divider());
         layout->addSpacing(2);
-        m_bodyEditor = new MarkdownEditorView(m_editBody, bodyEditorOptions(false));
+        m_bodyEditor = new MarkdownEditorView(m_editBody, bodyEditorOptions());
         m_bodyEditor->setObjectName(QStringLiteral("cardBodyEditor"));
         m_bodyEditor->setMinimumHeight(cardBodyEditorMinHeight);
         m_bodyEditor->setMaximumHeight(cardBodyEditorMaxHeight);
@@ -235,7 +237,8 @@ void ObsKanbanCard::addBody(QVBoxLayout* layout)
     layout->addSpacing(2);
     layout->addWidget(divider());
     layout->addSpacing(2);
-    m_preview = new CardBodyPreview(m_card.body);
+    m_preview = new CardBodyPreview(m_card.body, m_theme);
+    m_preview->setFont(cardBodyFont());
     layout->addWidget(m_preview);
     const std::optional<std::pair<int, int>> tasks = subTaskInfo(m_card.body);
     if (!tasks)

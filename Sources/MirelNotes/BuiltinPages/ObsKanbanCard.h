@@ -57,8 +57,8 @@ public:
     static std::optional<std::pair<int, int>> subTaskInfo(const QString& body);
     // The body a "Save" stores for the typed text.
     static QString committedBody(const QString& typed);
-    // The options of the body editor (readOnly false) and of the preview.
-    static EditorOptions bodyEditorOptions(bool preview);
+    // The options of the body editor.
+    static EditorOptions bodyEditorOptions();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

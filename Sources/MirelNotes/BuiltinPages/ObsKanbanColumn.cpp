@@ -1,5 +1,6 @@
 #include "ObsKanbanColumn.h"
 
+#include "CardsInSight.h"
 #include "ObsKanbanCard.h"
 
 #include "MirelNotes/PluginHost/PluginPalette.h"
@@ -20,6 +21,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace {
 
 constexpr int columnMinWidth = 210;
@@ -27,6 +32,26 @@ constexpr int columnMaxWidth = 270;
 constexpr int columnPadding = 10;
 constexpr int columnEndStripHeight = 30;
 constexpr double columnCellPadding = 2.5;
+
+// Puts the focusable parts of `next` after those of `previous` in the focus chain.
+void chainFocus(QWidget& previous, QWidget& next)
+{
+    const auto focusable = [](QWidget& card) {
+        QList<QWidget*> parts;
+        for (QWidget* part : card.findChildren<QWidget*>()) {
+            if (part->focusPolicy() & Qt::TabFocus)
+                parts.append(part);
+        }
+        return parts;
+    };
+    const QList<QWidget*> before = focusable(previous);
+    QWidget* last = before.isEmpty() ? nullptr : before.last();
+    for (QWidget* part : focusable(next)) {
+        if (last)
+            QWidget::setTabOrder(last, part);
+        last = part;
+    }
+}
 
 // The dashed outline where a dropped card would land.
 class ObsKanbanDropPlaceholder : public QWidget {
@@ -103,7 +128,7 @@ ObsKanbanColumn::ObsKanbanColumn(const KanbanBoard::Column& column, qsizetype co
     layout->setContentsMargins(columnPadding, columnPadding, columnPadding, columnPadding);
     layout->setSpacing(6);
     layout->addWidget(makeHeader());
-    makeCards();
+    makeCardList();
     layout->addWidget(m_scroll, 1);
     showDragState();
 }
@@ -119,10 +144,14 @@ QWidget* ObsKanbanColumn::makeHeader()
     dot->setFixedSize(8, 8);
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px").arg(PluginPalette::css(color)));
     row->addWidget(dot);
-    auto* title = new QLabel(m_column.title);
+    // A title wider than the column is cut with an ellipsis: the count and
+    // "Add card" stay in reach.
+    const QFont titleFont = ShadeStyle::font(12, QFont::Bold);
+    const QString shown = QFontMetrics(titleFont).elidedText(m_column.title, Qt::ElideRight, columnMaxWidth / 2);
+    auto* title = new QLabel(shown);
     title->setObjectName(QStringLiteral("columnTitle"));
     title->setTextFormat(Qt::PlainText);
-    title->setFont(ShadeStyle::font(12, QFont::Bold));
+    title->setFont(titleFont);
     title->setStyleSheet(QStringLiteral("color: %1").arg(PluginPalette::css(PluginPalette::color(m_theme, SemanticToken::foreground))));
     row->addWidget(title);
     auto* count = new QLabel(QString::number(m_column.cards.size()));
@@ -147,7 +176,7 @@ QWidget* ObsKanbanColumn::makeHeader()
     return header;
 }
 
-void ObsKanbanColumn::makeCards()
+void ObsKanbanColumn::makeCardList()
 {
     m_scroll = new ObsKanbanCardList;
     m_scroll->setWidgetResizable(true);
@@ -159,50 +188,107 @@ void ObsKanbanColumn::makeCards()
     m_list = new QVBoxLayout(list);
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(0);
-    const QColor color = PluginPalette::color(m_theme, DropRules::columnColor(m_colIndex));
-    const auto addPlaceholder = [&] {
-        auto* placeholder = new ObsKanbanDropPlaceholder(color);
-        m_slots.append(placeholder);
-        m_list->addWidget(placeholder);
-    };
-    for (const KanbanBoard::Card& card : m_column.cards) {
-        addPlaceholder();
-        const QString id = card.id;
-        ObsKanbanCard::Callbacks callbacks;
-        callbacks.onSelect = [this, id] { m_callbacks.onSelect(id); };
-        callbacks.onToggle = [this, id] { m_callbacks.onToggle(id); };
-        callbacks.onDelete = [this, id] { m_callbacks.onDelete(id); };
-        callbacks.onTitleEdit = [this, id](const QString& title) {
-            const bool wasNew = m_shared.editingNewCardID == id;
-            if (wasNew)
-                m_shared.editingNewCardID.reset();
-            m_callbacks.onTitleEdit(id, title);
-        };
-        callbacks.onBodyEdit = [this, id](const QString& body) { m_callbacks.onBodyEdit(id, body); };
-        callbacks.onDragStart = [this, id] { runDrag(id); };
-        callbacks.bodyEditingChanged = [this, id](const std::optional<QString>& text) {
-            if (text)
-                m_shared.editingBodies.insert(id, *text);
-            else
-                m_shared.editingBodies.remove(id);
-        };
-        const std::optional<QString> editingBody =
-            m_shared.editingBodies.contains(id) ? std::optional(m_shared.editingBodies.value(id)) : std::nullopt;
-        auto* view = new ObsKanbanCard(card, m_theme, m_shared.selectedCardID == id, m_shared.editingNewCardID == id,
-                                       editingBody, std::move(callbacks));
-        view->installEventFilter(this);
-        m_cards.append(view);
-        m_list->addSpacing(int(columnCellPadding));
-        m_list->addWidget(view);
-        m_list->addSpacing(int(columnCellPadding));
-    }
-    addPlaceholder();
+    m_endSlot = new ObsKanbanDropPlaceholder(PluginPalette::color(m_theme, DropRules::columnColor(m_colIndex)));
+    m_list->addWidget(m_endSlot);
     m_endStrip = new QWidget;
     m_endStrip->setObjectName(QStringLiteral("columnEndStrip"));
     m_endStrip->setFixedHeight(columnEndStripHeight);
     m_list->addWidget(m_endStrip);
     m_list->addStretch(1);
     m_scroll->setWidget(list);
+    CardsInSight::follow(*m_scroll, [this] { makeCardsInSight(); });
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &ObsKanbanColumn::rememberScroll);
+    connect(bar, &QScrollBar::rangeChanged, this, [this](int, int maximum) { restoreScroll(maximum); });
+    const int restored = m_shared.scrolled.value(m_column.title, 0);
+    if (restored > 0)
+        m_pendingScroll = restored;
+    while (m_cards.size() < cardsHoldingEditors())
+        makeCard(m_column.cards.at(m_cards.size()));
+    makeCardsUntil(restored + CardsInSight::wantedHeight(*m_scroll));
+}
+
+qsizetype ObsKanbanColumn::cardsHoldingEditors() const
+{
+    qsizetype count = 0;
+    for (qsizetype at = 0; at < m_column.cards.size(); ++at) {
+        const QString& id = m_column.cards.at(at).id;
+        if (m_shared.editingBodies.contains(id) || m_shared.editingNewCardID == id)
+            count = at + 1;
+    }
+    return count;
+}
+
+void ObsKanbanColumn::makeCardsInSight()
+{
+    makeCardsUntil(CardsInSight::wantedHeight(*m_scroll));
+}
+
+void ObsKanbanColumn::makeCardsUntil(int height)
+{
+    const qsizetype made = CardsInSight::makeUntil(*m_list, height, m_column.cards.size() - m_cards.size(),
+                                                   [this] { makeCard(m_column.cards.at(m_cards.size())); });
+    if (made > 0)
+        showDragState();
+}
+
+void ObsKanbanColumn::makeCard(const KanbanBoard::Card& card)
+{
+    const QString& id = card.id;
+    const std::optional<QString> editingBody =
+        m_shared.editingBodies.contains(id) ? std::optional(m_shared.editingBodies.value(id)) : std::nullopt;
+    auto* view = new ObsKanbanCard(card, m_theme, m_shared.selectedCardID == id, m_shared.editingNewCardID == id,
+                                   editingBody, cardCallbacks(id));
+    view->installEventFilter(this);
+    auto* placeholder = new ObsKanbanDropPlaceholder(PluginPalette::color(m_theme, DropRules::columnColor(m_colIndex)));
+    const int at = int(4 * m_cards.size()); // each card: its placeholder, padding, itself, padding
+    m_list->insertWidget(at, placeholder);
+    m_list->insertSpacing(at + 1, int(columnCellPadding));
+    m_list->insertWidget(at + 2, view);
+    m_list->insertSpacing(at + 3, int(columnCellPadding));
+    // A card made after the window was shown joins the end of its focus
+    // chain: Tab goes from the card above it to it.
+    if (!m_cards.isEmpty())
+        chainFocus(*m_cards.last(), *view);
+    m_slots.append(placeholder);
+    m_cards.append(view);
+}
+
+ObsKanbanCard::Callbacks ObsKanbanColumn::cardCallbacks(const QString& id)
+{
+    ObsKanbanCard::Callbacks callbacks;
+    callbacks.onSelect = [this, id] { m_callbacks.onSelect(id); };
+    callbacks.onToggle = [this, id] { m_callbacks.onToggle(id); };
+    callbacks.onDelete = [this, id] { m_callbacks.onDelete(id); };
+    callbacks.onTitleEdit = [this, id](const QString& title) {
+        const bool wasNew = m_shared.editingNewCardID == id;
+        if (wasNew)
+            m_shared.editingNewCardID.reset();
+        m_callbacks.onTitleEdit(id, title);
+    };
+    callbacks.onBodyEdit = [this, id](const QString& body) { m_callbacks.onBodyEdit(id, body); };
+    callbacks.onDragStart = [this, id] { runDrag(id); };
+    callbacks.bodyEditingChanged = [this, id](const std::optional<QString>& text) {
+        if (text)
+            m_shared.editingBodies.insert(id, *text);
+        else
+            m_shared.editingBodies.remove(id);
+    };
+    return callbacks;
+}
+
+void ObsKanbanColumn::rememberScroll(int value)
+{
+    if (!m_pendingScroll)
+        m_shared.scrolled.insert(m_column.title, value);
+}
+
+void ObsKanbanColumn::restoreScroll(int maximum)
+{
+    if (!m_pendingScroll || (maximum < *m_pendingScroll && !allCardsMade()))
+        return;
+    const int value = std::min(*std::exchange(m_pendingScroll, std::nullopt), maximum);
+    m_scroll->verticalScrollBar()->setValue(value);
 }
 
 bool ObsKanbanColumn::eventFilter(QObject* watched, QEvent* event)
@@ -210,8 +296,8 @@ bool ObsKanbanColumn::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize) {
         if (auto* card = qobject_cast<ObsKanbanCard*>(watched)) {
             m_cardHeights.insert(card->card().id, card->height());
-            // An open body editor is kept in sight with its "Save" row.
-            if (card->isEditingBody())
+            // An open editor is kept in sight, the body's with its "Save" row.
+            if (card->isEditingBody() || card->isEditingTitle())
                 m_scroll->ensureWidgetVisible(card, 0, 0);
         }
     }
@@ -244,19 +330,28 @@ std::optional<qsizetype> ObsKanbanColumn::placeholderSlot() const
     return DropRules::placeholderSlot(m_shared.drag, m_drop, m_column.title, ids);
 }
 
+// The end slot shows only below the last card: while cards are still to be
+// made, the place after the last one made is not the column's end.
+QWidget* ObsKanbanColumn::slotWidget(qsizetype slot) const
+{
+    if (slot < m_slots.size())
+        return m_slots.at(slot);
+    return slot == m_column.cards.size() && allCardsMade() ? m_endSlot : nullptr;
+}
+
 QWidget* ObsKanbanColumn::placeholderWidget() const
 {
     const std::optional<qsizetype> slot = placeholderSlot();
-    return slot ? m_slots.at(*slot) : nullptr;
+    return slot ? slotWidget(*slot) : nullptr;
 }
 
 void ObsKanbanColumn::showDragState()
 {
     const std::optional<qsizetype> slot = placeholderSlot();
-    for (qsizetype at = 0; at < m_slots.size(); ++at) {
-        auto* placeholder = static_cast<ObsKanbanDropPlaceholder*>(m_slots.at(at));
+    for (qsizetype at = 0; at <= m_slots.size(); ++at) {
+        auto* placeholder = static_cast<ObsKanbanDropPlaceholder*>(at < m_slots.size() ? m_slots.at(at) : m_endSlot);
         placeholder->setCardHeight(m_shared.drag.draggedCardHeight);
-        placeholder->setVisible(slot == at);
+        placeholder->setVisible(slot == at && placeholder == slotWidget(at));
     }
     for (ObsKanbanCard* card : std::as_const(m_cards))
         card->setVisible(!DropRules::isCollapsed(m_shared.drag, m_column.title, card->card().id));
@@ -303,8 +398,8 @@ std::optional<qsizetype> ObsKanbanColumn::slotAt(const QPoint& point) const
             || (placeholder->isVisible() && placeholder->geometry().contains(inList)))
             return at;
     }
-    const QWidget* endPlaceholder = m_slots.last();
-    if (m_endStrip->geometry().contains(inList) || (endPlaceholder->isVisible() && endPlaceholder->geometry().contains(inList)))
+    if (allCardsMade()
+        && (m_endStrip->geometry().contains(inList) || (m_endSlot->isVisible() && m_endSlot->geometry().contains(inList))))
         return m_cards.size();
     return std::nullopt;
 }

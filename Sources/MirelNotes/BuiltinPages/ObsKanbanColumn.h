@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DropRules.h"
+#include "ObsKanbanCard.h"
 
 #include "MirelNotesCore/Database/KanbanBoard.h"
 #include "MirelNotesCore/Settings/Theme.h"
@@ -11,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-class ObsKanbanCard;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -19,7 +19,8 @@ class QVBoxLayout;
 // card") above its cards, and the drop target for cards dragged over it. It
 // shows a dashed placeholder where a dropped card would land and reports
 // moves, additions and card edits through its callbacks; it never changes the
-// board itself.
+// board itself. Cards are made as they come into sight, a batch at a time, so
+// a column of thousands opens at the cost of the few that show.
 class ObsKanbanColumn : public QFrame {
     Q_OBJECT
 public:
@@ -29,6 +30,9 @@ public:
         std::optional<QString> selectedCardID;
         std::optional<QString> editingNewCardID;
         QHash<QString, QString> editingBodies; // card id → the open body editor's text
+        // Column title → how far its cards are scrolled: a board change that
+        // makes the columns anew shows the same cards.
+        QHash<QString, int> scrolled;
     };
     struct Callbacks {
         std::function<void(const QString& id, std::optional<qsizetype> index)> onMove;
@@ -51,7 +55,9 @@ public:
                     Callbacks callbacks, QWidget* parent = nullptr);
 
     const QString& title() const { return m_column.title; }
+    // The card's view, or null while the card has not come into sight.
     ObsKanbanCard* cardView(const QString& id) const;
+    qsizetype madeCardCount() const { return m_cards.size(); }
     // The slot where the placeholder shows now, or none.
     std::optional<qsizetype> placeholderSlot() const;
     QWidget* placeholderWidget() const;
@@ -70,7 +76,17 @@ protected:
 
 private:
     QWidget* makeHeader();
-    void makeCards();
+    void makeCardList();
+    void makeCard(const KanbanBoard::Card& card);
+    ObsKanbanCard::Callbacks cardCallbacks(const QString& id);
+    void makeCardsInSight();
+    void makeCardsUntil(int height);
+    // How many cards to make first: down to every card whose editor is open.
+    qsizetype cardsHoldingEditors() const;
+    bool allCardsMade() const { return m_cards.size() == m_column.cards.size(); }
+    QWidget* slotWidget(qsizetype slot) const;
+    void rememberScroll(int value);
+    void restoreScroll(int maximum);
     void runDrag(const QString& cardID);
     // The card slot under a point of the column (the end strip: the number of
     // cards), or none over the header and margins.
@@ -84,10 +100,13 @@ private:
     const Callbacks m_callbacks;
     DropRules::ColumnDrop m_drop;
     QHash<QString, double> m_cardHeights;
+    // The scroll a board change left, applied once enough cards are made.
+    std::optional<int> m_pendingScroll;
 
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_list = nullptr;
     QList<ObsKanbanCard*> m_cards;
-    QList<QWidget*> m_slots; // the placeholder above each card, then the end one
+    QList<QWidget*> m_slots; // the placeholder above each card made
+    QWidget* m_endSlot = nullptr;
     QWidget* m_endStrip = nullptr;
 };

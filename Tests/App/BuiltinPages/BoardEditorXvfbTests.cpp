@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
@@ -279,6 +280,41 @@ TEST_F(BoardEditorOnX11, ADragBetweenColumnsLandsWhereThePlaceholderShowed)
     // Nothing stays folded or armed after the drop.
     for (ObsKanbanColumn* c : view->columns())
         EXPECT_FALSE(c->placeholderSlot());
+}
+
+// A long column makes its cards as they scroll into sight: one made late,
+// reached with the wheel, drags to the other column like any other.
+TEST_F(BoardEditorOnX11, ACardScrolledIntoSightLateDragsWithTheRealPointer)
+{
+    QByteArray bytes = "## Todo\n\n";
+    for (int at = 0; at < 150; ++at)
+        bytes += "- [ ] Card " + QByteArray::number(at) + "\n";
+    bytes += "\n\n## Done\n\n- [x] Five\n";
+    QFile file(vault.path(QStringLiteral("Fixture.md")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    view->findChild<QToolButton*>(QStringLiteral("boardReloadButton"))->click();
+    MirelTest::settle();
+    ObsKanbanColumn* todo = view->columns().at(0);
+    ASSERT_EQ(cardNamed(QStringLiteral("Card 120")), nullptr) << "not made while out of sight";
+    QWidget* viewport = todo->findChild<QScrollArea*>()->viewport();
+    const QPoint over = viewport->mapToGlobal(viewport->rect().center());
+    const auto inSight = [&] {
+        ObsKanbanCard* card = cardNamed(QStringLiteral("Card 120"));
+        return card && viewport->rect().contains(QRect(card->mapTo(viewport, QPoint(0, 0)), card->size()));
+    };
+    for (int notch = 0; notch < 200 && !inSight(); ++notch) {
+        ASSERT_TRUE(server().xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y()),
+                                      QStringLiteral("click"), QStringLiteral("5")}));
+        MirelTest::settle();
+    }
+    ASSERT_TRUE(inSight());
+    drag(centreOf(QStringLiteral("Card 120")), endStripOf(1), 1, QString());
+    EXPECT_EQ(titlesIn(1), (QStringList{QStringLiteral("Five"), QStringLiteral("Card 120")}));
+    EXPECT_EQ(titlesIn(0).size(), 149);
+    EXPECT_FALSE(titlesIn(0).contains(QStringLiteral("Card 120")));
+    EXPECT_EQ(fileBytes(), view->document().board()->serialize().toUtf8());
 }
 
 } // namespace

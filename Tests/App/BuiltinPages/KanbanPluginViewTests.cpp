@@ -23,10 +23,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -224,6 +227,109 @@ TEST_F(KanbanPluginViewTest, ADoneTitlesStrikeIsFainterThanItsTextAndCardsCastAS
     EXPECT_LT(shadow.lightness(), clear.lightness()) << shadow.name().toStdString() << " over " << clear.name().toStdString();
     EXPECT_LT(clear.lightness() - shadow.lightness(), 16) << "black at 6 %, not a line";
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("kanban-card-done-shadow")));
+}
+
+TEST_F(KanbanPluginViewTest, AColumnOfManyCardsMakesThoseInSightAndTheRestAsItScrolls)
+{
+    constexpr int count = 300;
+    QList<QUrl> written;
+    for (int at = 0; at < count; ++at) {
+        const QString name = QStringLiteral("many/card%1.md").arg(at, 3, 10, QLatin1Char('0'));
+        QDir().mkpath(vault.path(QStringLiteral("many")));
+        NotesTest::writeFile(vault.path(name), "---\ntype: kanban-card\nstatus: todo\n---\n\n# Card " + QByteArray::number(at) + "\n");
+        written.append(urlOf(name));
+    }
+    db->reindex(written);
+    auto view = page();
+    KanbanColumn* todo = column(*view, QStringLiteral("todo"));
+    EXPECT_EQ(todo->findChild<QLabel*>(QStringLiteral("kanbanColumnCount"))->text(), QStringLiteral("300"));
+    const qsizetype first = todo->cards().size();
+    ASSERT_GT(first, 0);
+    EXPECT_LT(first, count);
+    auto* list = todo->findChild<QScrollArea*>();
+    const KanbanCard* lastMade = todo->cards().last();
+    EXPECT_GE(lastMade->mapTo(list->viewport(), QPoint(0, 0)).y(), list->viewport()->height()) << "none in sight is missing";
+
+    QScrollBar* bar = list->verticalScrollBar();
+    for (int notch = 0; notch < 2000 && !(todo->cards().size() == count && bar->value() == bar->maximum()); ++notch) {
+        const QPointF at(list->viewport()->width() / 2.0, list->viewport()->height() / 2.0);
+        QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list->viewport(), &wheel);
+        QCoreApplication::processEvents(); // the list grows its range for the cards just made
+    }
+    ASSERT_EQ(todo->cards().size(), count);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // The last card, made last, is dragged to "done": its note's status changes.
+    KanbanCard* late = todo->cards().last();
+    const QUrl url = late->document().id;
+    view->state().beginDrag(late->document());
+    EXPECT_TRUE(dropText(column(*view, QStringLiteral("done")), url.toString()));
+    view->state().endDrag();
+    EXPECT_TRUE(NotesTest::readFile(url.toLocalFile()).contains("status: done\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return column(*view, QStringLiteral("done"))->cards().size() == 1; }, 5000));
+    EXPECT_EQ(column(*view, QStringLiteral("done"))->cards().first()->document().id, url);
+    EXPECT_EQ(todo->findChild<QLabel*>(QStringLiteral("kanbanColumnCount"))->text(), QStringLiteral("299"));
+}
+
+// The colour of a card's face, away from its text.
+QColor cardFace(QWidget& card)
+{
+    return card.grab().toImage().pixelColor(3, card.height() / 2);
+}
+
+// The pixel of the card, within one of its parts, farthest from the ground colour.
+QColor strongestInk(QWidget& card, const QWidget& part, const QColor& ground)
+{
+    const QImage face = card.grab().toImage();
+    const QRect area(part.mapTo(&card, QPoint(0, 0)), part.size());
+    QColor ink = ground;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor seen = cardBlend(face.pixelColor(x, y), face.pixelColor(x, y).alphaF(), ground);
+            if (cardColourDistance(seen, ground) > cardColourDistance(ink, ground))
+                ink = seen;
+        }
+    }
+    return ink;
+}
+
+TEST_F(KanbanPluginViewTest, CardsTakeTheirLookFromTheColumnsOneStyleSheet)
+{
+    writeNote(QStringLiteral("low.md"), "---\ntype: kanban-card\nstatus: todo\npriority: 1\ntags: [a]\n---\n\n# Low\n");
+    writeNote(QStringLiteral("high.md"), "---\ntype: kanban-card\nstatus: todo\npriority: 3\n---\n\n# High\n");
+    auto view = page();
+    for (KanbanCard* shown : column(*view, QStringLiteral("todo"))->cards()) {
+        EXPECT_TRUE(shown->styleSheet().isEmpty());
+        for (QWidget* part : shown->findChildren<QWidget*>())
+            EXPECT_TRUE(part->styleSheet().isEmpty()) << part->objectName().toStdString();
+    }
+    const QColor surface = PluginPalette::color(Theme::light, SemanticToken::surface);
+    KanbanCard* low = card(*view, QStringLiteral("todo"), QStringLiteral("Low"));
+    KanbanCard* high = card(*view, QStringLiteral("todo"), QStringLiteral("High"));
+    EXPECT_LT(cardColourDistance(cardFace(*low), surface), 8) << cardFace(*low).name().toStdString();
+
+    // The priority's colour follows its level.
+    const QList<std::pair<KanbanCard*, SemanticToken>> priorities{{low, SemanticToken::muted}, {high, SemanticToken::danger}};
+    for (const auto& [shown, token] : priorities) {
+        auto* badge = shown->findChild<QLabel*>(QStringLiteral("kanbanCardPriority"));
+        ASSERT_TRUE(badge);
+        const QColor ink = strongestInk(*shown, *badge, surface);
+        const QColor muted = PluginPalette::color(Theme::light, SemanticToken::muted);
+        const QColor danger = PluginPalette::color(Theme::light, SemanticToken::danger);
+        const QColor other = token == SemanticToken::muted ? danger : muted;
+        EXPECT_LT(cardColourDistance(ink, PluginPalette::color(Theme::light, token)), cardColourDistance(ink, other))
+            << badge->text().toStdString() << " drawn in " << ink.name().toStdString();
+    }
+
+    // The card open in the panel takes the selected face; the other keeps its own.
+    openPanel(*view, QStringLiteral("todo"), QStringLiteral("High"));
+    high = card(*view, QStringLiteral("todo"), QStringLiteral("High"));
+    low = card(*view, QStringLiteral("todo"), QStringLiteral("Low"));
+    EXPECT_GT(cardColourDistance(cardFace(*high), surface), 3) << cardFace(*high).name().toStdString();
+    EXPECT_LT(cardColourDistance(cardFace(*low), surface), 8);
+    EXPECT_TRUE(high->styleSheet().isEmpty());
 }
 
 TEST_F(KanbanPluginViewTest, QuickAddWritesTheCardNoteAndItShows)

@@ -1,5 +1,6 @@
 #include "../PluginHost/PluginHostTestWorld.h"
 
+#include "MirelNotes/BuiltinPages/CardBodyPreview.h"
 #include "MirelNotes/BuiltinPages/CardTitleField.h"
 #include "MirelNotes/BuiltinPages/ObsKanbanCard.h"
 #include "MirelNotes/BuiltinPages/ObsKanbanColumn.h"
@@ -15,8 +16,12 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -78,6 +83,40 @@ protected:
     {
         QWidget* target = cardID.isEmpty() ? c.findChild<QWidget*>(QStringLiteral("columnEndStrip")) : c.cardView(cardID);
         return target->mapTo(&c, target->rect().center());
+    }
+    // A board of `count` cards "Card 0" … in "Todo", then "Done" with one card.
+    static QByteArray longBoard(int count, const QByteArray& body = QByteArray())
+    {
+        QByteArray bytes = "---\n\nkanban-plugin: board\n\n---\n\n## Todo\n\n";
+        for (int at = 0; at < count; ++at)
+            bytes += "- [ ] Card " + QByteArray::number(at) + "\n" + body;
+        return bytes + "\n\n## Done\n\n- [x] Finished\n";
+    }
+    static QScrollArea* cardList(ObsKanbanColumn& c) { return c.findChild<QScrollArea*>(); }
+    // Turns the wheel over the column's cards, a notch at a time, until `reached` holds or they end.
+    template <typename Reached>
+    static bool wheelDown(ObsKanbanColumn& c, Reached reached)
+    {
+        QWidget* viewport = cardList(c)->viewport();
+        QScrollBar* bar = cardList(c)->verticalScrollBar();
+        while (!reached()) {
+            const int was = bar->value();
+            const qsizetype made = c.madeCardCount();
+            const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            QCoreApplication::processEvents(); // the list grows its range for the cards just made
+            if (bar->value() == was && c.madeCardCount() == made)
+                break; // the end: nothing moved and nothing was made
+        }
+        return reached();
+    }
+    static bool inSight(ObsKanbanColumn& c, QWidget& widget)
+    {
+        QWidget* viewport = cardList(c)->viewport();
+        const QRect shown(widget.mapTo(viewport, QPoint(0, 0)), widget.size());
+        return viewport->rect().contains(shown);
     }
     static bool sendDrag(QWidget& target, QEvent::Type type, const QPoint& at, const QString& text)
     {
@@ -262,6 +301,157 @@ TEST_F(ObsidianKanbanViewTest, HandWrittenLinesHoldChangesUntilSavedAnyway)
     column(*view, QStringLiteral("Todo"))->cardView(idOf(*view, QStringLiteral("One")))
         ->findChild<QToolButton*>(QStringLiteral("cardCheckbox"))->click();
     EXPECT_TRUE(fileBytes().contains("- [x] One"));
+}
+
+TEST_F(ObsidianKanbanViewTest, ALongColumnMakesTheCardsInSightFirstAndTheRestAsItScrolls)
+{
+    constexpr int count = 400;
+    auto view = editor(longBoard(count));
+    ObsKanbanColumn* todo = column(*view, QStringLiteral("Todo"));
+    const qsizetype first = todo->madeCardCount();
+    ASSERT_GT(first, 0);
+    EXPECT_LT(first, count);
+    // Those made reach below the column's bottom: nothing in sight is missing.
+    ObsKanbanCard* lastMade = todo->cardView(idOf(*view, QStringLiteral("Card %1").arg(first - 1)));
+    ASSERT_TRUE(lastMade);
+    EXPECT_GE(lastMade->mapTo(cardList(*todo)->viewport(), QPoint(0, 0)).y(), cardList(*todo)->viewport()->height());
+    EXPECT_EQ(todo->findChild<QLabel*>(QStringLiteral("columnCount"))->text(), QStringLiteral("400"));
+
+    QScrollBar* bar = cardList(*todo)->verticalScrollBar();
+    ASSERT_TRUE(wheelDown(*todo, [&] { return todo->madeCardCount() == count && bar->value() == bar->maximum(); }));
+    // The last card, made last, drags above the one before it and then to the column's end.
+    const QString last = idOf(*view, QStringLiteral("Card 399"));
+    todo->beginDrag(last);
+    QPoint at = pointOver(*todo, idOf(*view, QStringLiteral("Card 398")));
+    ASSERT_TRUE(sendDrag(*todo, QEvent::DragEnter, at, last));
+    sendDrag(*todo, QEvent::DragMove, at, last);
+    EXPECT_EQ(todo->placeholderSlot(), 398);
+    EXPECT_TRUE(sendDrag(*todo, QEvent::Drop, at, last));
+    EXPECT_EQ(titlesIn(*view, QStringLiteral("Todo")).mid(397), (QStringList{"Card 397", "Card 399", "Card 398"}));
+    EXPECT_EQ(fileBytes(), view->document().board()->serialize().toUtf8());
+}
+
+TEST_F(ObsidianKanbanViewTest, TabWalksOnIntoCardsMadeAfterOpening)
+{
+    auto view = editor(longBoard(200));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ObsKanbanColumn* todo = column(*view, QStringLiteral("Todo"));
+    constexpr int steps = 120;
+    ASSERT_LT(todo->madeCardCount(), steps) << "the walk reaches cards not made at first";
+    auto* first = todo->cardView(idOf(*view, QStringLiteral("Card 0")))->findChild<QToolButton*>(QStringLiteral("cardCheckbox"));
+    first->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < steps; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents(); // as between a user's keys
+    }
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("cardCheckbox"));
+    QWidget* holder = focused;
+    while (holder && !qobject_cast<ObsKanbanCard*>(holder))
+        holder = holder->parentWidget();
+    auto* card = qobject_cast<ObsKanbanCard*>(holder);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->card().title, QStringLiteral("Card %1").arg(steps));
+    EXPECT_TRUE(inSight(*todo, *card));
+    // Space on it checks that card.
+    QTest::keyClick(focused, Qt::Key_Space);
+    EXPECT_TRUE(fileBytes().contains("- [x] Card 120\n"));
+}
+
+TEST_F(ObsidianKanbanViewTest, ALateCardsOpenBodyEditorAndTheScrollSurviveABoardChange)
+{
+    auto view = editor(longBoard(300));
+    ObsKanbanColumn* todo = column(*view, QStringLiteral("Todo"));
+    const QString id = idOf(*view, QStringLiteral("Card 280"));
+    ASSERT_FALSE(todo->cardView(id));
+    ASSERT_TRUE(wheelDown(*todo, [&] { return todo->cardView(id) && inSight(*todo, *todo->cardView(id)); }));
+    ObsKanbanCard* late = todo->cardView(id);
+    late->startTitleEditing();
+    QTest::keyClick(late->titleField(), Qt::Key_Return);
+    late = column(*view, QStringLiteral("Todo"))->cardView(id);
+    ASSERT_TRUE(late && late->isEditingBody());
+    QTest::keyClicks(late->bodyEditor()->textView(), QStringLiteral("milk"));
+    const int scrolled = cardList(*column(*view, QStringLiteral("Todo")))->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    // Checking a card near it writes the board, and the columns are made anew.
+    todo = column(*view, QStringLiteral("Todo"));
+    todo->cardView(idOf(*view, QStringLiteral("Card 279")))->findChild<QToolButton*>(QStringLiteral("cardCheckbox"))->click();
+    ASSERT_TRUE(fileBytes().contains("- [x] Card 279\n"));
+    todo = column(*view, QStringLiteral("Todo"));
+    ObsKanbanCard* kept = todo->cardView(id);
+    ASSERT_TRUE(kept);
+    ASSERT_TRUE(kept->isEditingBody());
+    EXPECT_EQ(kept->bodyEditor()->text(), QStringLiteral("- [ ] milk"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cardList(*todo)->verticalScrollBar()->value() == scrolled; }))
+        << cardList(*todo)->verticalScrollBar()->value() << " after " << scrolled;
+    EXPECT_TRUE(inSight(*todo, *kept));
+    kept->findChild<QPushButton*>(QStringLiteral("cardSaveBody"))->click();
+    EXPECT_TRUE(fileBytes().contains("- [ ] Card 280\n    - [ ] milk\n")) << fileBytes().toStdString();
+}
+
+TEST_F(ObsidianKanbanViewTest, ABodyPreviewIsDrawnTextOfItsFirstLines)
+{
+    const QString megabyte = QStringLiteral("    A line of a long body.\n").repeated(40'000);
+    struct Case {
+        QByteArray body;
+        QStringList shown;
+        bool edited; // a double click opens it in the editor
+    };
+    const QList<Case> cases{
+        {"    # Plan\n    - [x] done step\n    - [ ] open step\n\n    > quoted\n    plain **text**\n",
+         {"Plan", "done step", "open step", "quoted", "plain **text**"}, true},
+        {"    * one\n        + two\n", {"one", "two"}, true},
+        {megabyte.toUtf8(), QStringList(12, QStringLiteral("A line of a long body.")), false},
+    };
+    for (const auto& [body, shown, edited] : cases) {
+        SCOPED_TRACE(shown.join(u',').toStdString());
+        auto view = editor("## Todo\n\n- [ ] Card\n" + body);
+        EXPECT_FALSE(view->findChild<MarkdownEditorView*>()) << "no editor until the body is edited";
+        ObsKanbanCard* card = column(*view, QStringLiteral("Todo"))->cardView(idOf(*view, QStringLiteral("Card")));
+        auto* preview = card->findChild<CardBodyPreview*>();
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->shownLines(), shown);
+        EXPECT_LE(preview->height(), 100);
+        // Text is drawn: the preview holds more than its background's colour.
+        const QImage face = preview->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < face.height(); ++y) {
+            for (int x = 0; x < face.width(); ++x)
+                colours.insert(face.pixel(x, y));
+        }
+        EXPECT_GT(colours.size(), 2);
+        if (edited && shown.size() > 2)
+            view->grab().save(MirelTest::screenshotPath(QStringLiteral("board-card-body-preview")));
+        if (!edited)
+            continue;
+        // A double click on it opens the body's editor on the whole body.
+        const QPoint at = preview->mapTo(card, preview->rect().center());
+        QTest::mouseDClick(card, Qt::LeftButton, Qt::NoModifier, at);
+        card = column(*view, QStringLiteral("Todo"))->cardView(idOf(*view, QStringLiteral("Card")));
+        ASSERT_TRUE(card->isEditingBody());
+        EXPECT_EQ(card->bodyEditor()->text(), view->document().board()->columns.at(0).cards.at(0).body);
+        card->commitBody();
+    }
+}
+
+TEST_F(ObsidianKanbanViewTest, AColumnTitleWiderThanTheColumnIsCutAndKeepsItsButtonsInReach)
+{
+    const QList<std::pair<QString, bool>> cases{{QStringLiteral("Todo"), false}, {QString(10'000, u'n'), true}};
+    for (const auto& [title, cut] : cases) {
+        SCOPED_TRACE(title.size());
+        auto view = editor("## " + title.toUtf8() + "\n\n- [ ] One\n");
+        ASSERT_EQ(view->columns().size(), 1);
+        ObsKanbanColumn* only = view->columns().first();
+        const QString shown = only->findChild<QLabel*>(QStringLiteral("columnTitle"))->text();
+        EXPECT_EQ(shown != title, cut);
+        EXPECT_EQ(shown.endsWith(QChar(0x2026)), cut);
+        auto* add = only->findChild<QToolButton*>(QStringLiteral("columnAddCard"));
+        EXPECT_TRUE(only->rect().contains(QRect(add->mapTo(only, QPoint(0, 0)), add->size())));
+        EXPECT_EQ(fileBytes(), "## " + title.toUtf8() + "\n\n- [ ] One\n") << "opening writes nothing";
+    }
 }
 
 TEST(ObsKanbanCardRules, SubTaskInfo)

@@ -1,0 +1,246 @@
+// Opening the two board pages over large boards:
+// - a board file of 1,000 cards in four columns, each card with a short body;
+// - a board file of 10,000 cards in one column;
+// - a board file whose only column has a name of 10,000 characters;
+// - a board file with one card whose body is 1 MB;
+// - the card board over 1,000 card notes in four statuses.
+//
+// A row is the wall time from making the page to its first painted frame
+// (1,200 x 800), with the longest stall of the event loop in the second after
+// that frame (longest_stall_ms), where any work left for later would show,
+// and the growth of the process's resident memory from before the page was
+// made to the end of that second (memory_growth_mb). A board file's row also
+// says whether its bytes on disk are the same after opening (file_unchanged).
+#include "MirelNotes/BuiltinPages/KanbanPluginView.h"
+#include "MirelNotes/BuiltinPages/ObsidianKanbanView.h"
+#include "MirelNotes/PluginHost/BuiltinPageFactory.h"
+#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+
+#include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+enum BoardShape { thousandCards, tenThousandInOneColumn, longColumnName, megabyteBody, shapeCount };
+
+const char* shapeName(int shape)
+{
+    static const char* const names[] = {"board file of 1,000 cards", "board file of 10,000 cards in one column",
+                                        "column name of 10,000 characters", "card body of 1 MB"};
+    return names[shape];
+}
+
+QString boardFileName(int shape)
+{
+    return QStringLiteral("board%1.md").arg(shape);
+}
+
+QString boardHeader()
+{
+    return QStringLiteral("---\n\nkanban-plugin: board\n\n---\n\n");
+}
+
+QString boardText(int shape)
+{
+    QString text = boardHeader();
+    switch (BoardShape(shape)) {
+    case thousandCards:
+        for (int column = 0; column < 4; ++column) {
+            text += QStringLiteral("## Column %1\n\n").arg(column);
+            for (int card = 0; card < 250; ++card)
+                text += QStringLiteral("- [%1] Card %2 of column %3\n    Some **notes** for card %2.\n    - [ ] a step\n")
+                            .arg(card % 3 == 0 ? u'x' : u' ')
+                            .arg(card)
+                            .arg(column);
+            text += u'\n';
+        }
+        break;
+    case tenThousandInOneColumn:
+        text += QStringLiteral("## Everything\n\n");
+        for (int card = 0; card < 10'000; ++card)
+            text += QStringLiteral("- [ ] Card %1\n").arg(card);
+        break;
+    case longColumnName:
+        text += QStringLiteral("## ") + QString(10'000, u'n') + QStringLiteral("\n\n- [ ] One\n- [ ] Two\n");
+        break;
+    case megabyteBody: {
+        text += QStringLiteral("## Todo\n\n- [ ] Heavy\n");
+        const QString line = QStringLiteral("    A line of the body that goes on for a while, ") + QString(50, u'x') + u'\n';
+        while (text.size() < (1 << 20))
+            text += line;
+        text += QStringLiteral("- [ ] Light\n");
+        break;
+    }
+    case shapeCount:
+        break;
+    }
+    return text;
+}
+
+QByteArray cardNote(int index)
+{
+    static const char* const statuses[] = {"backlog", "todo", "doing", "done"};
+    return QStringLiteral("---\ntype: kanban-card\nstatus: %1\npriority: %2\ntags: [a, b]\n---\n\n"
+                          "# Card %3\n\nThe body of card %3.\n")
+        .arg(QString::fromLatin1(statuses[index % 4]))
+        .arg(index % 5)
+        .arg(index)
+        .toUtf8();
+}
+
+// The vault on disk: the board files and 1,000 card notes, indexed once.
+struct BoardVault {
+    QTemporaryDir folder;
+    std::unique_ptr<MarkdownDB> db;
+
+    BoardVault()
+    {
+        for (int shape = 0; shape < shapeCount; ++shape)
+            write(boardFileName(shape), boardText(shape).toUtf8());
+        for (int card = 0; card < 1'000; ++card)
+            write(QStringLiteral("cards/card%1.md").arg(card), cardNote(card));
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{QUrl::fromLocalFile(folder.path())}, MarkdownDB::FirstIndex::now);
+    }
+
+    void write(const QString& relative, const QByteArray& bytes) const
+    {
+        const QString path = folder.filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+
+    QByteArray read(const QString& relative) const
+    {
+        QFile file(folder.filePath(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static BoardVault& shared()
+    {
+        static BoardVault vault;
+        return vault;
+    }
+};
+
+void pinPreferences()
+{
+    static AppPreferences prefs(QStringLiteral("BoardPagesBench"));
+    prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
+    prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
+    WYSIWYGRenderer::setPrefs(&prefs);
+}
+
+// The process's resident memory in MB, from the kernel's own count.
+double residentMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+// The longest gap between ticks of a 5 ms timer while the loop runs for `ms`.
+double longestStallMs(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    longest = std::max(longest, clock.elapsed() - last);
+    return double(longest);
+}
+
+// Makes the page, paints it once and reports the open time, the stall after
+// it and the memory it grew by.
+template <typename MakePage>
+void measureOpen(benchmark::State& state, MakePage makePage)
+{
+    pinPreferences();
+    double stall = 0;
+    double growth = 0;
+    for (auto _ : state) {
+        const double before = residentMB();
+        QElapsedTimer clock;
+        clock.start();
+        std::unique_ptr<QWidget> page = makePage();
+        page->resize(1200, 800);
+        page->show();
+        QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
+        page->render(&frame);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        stall = std::max(stall, longestStallMs(1000));
+        growth = std::max(growth, residentMB() - before);
+    }
+    state.counters["longest_stall_ms"] = stall;
+    state.counters["memory_growth_mb"] = growth;
+}
+
+void BM_OpenBoardFile(benchmark::State& state)
+{
+    BoardVault& vault = BoardVault::shared();
+    const int shape = int(state.range(0));
+    const QString name = boardFileName(shape);
+    const QByteArray bytes = vault.read(name);
+    measureOpen(state, [&] {
+        return std::make_unique<ObsidianKanbanView>(*vault.db, QUrl::fromLocalFile(vault.folder.filePath(name)),
+                                                    Theme::light, ObsidianKanbanView::Hooks{});
+    });
+    state.counters["file_unchanged"] = vault.read(name) == bytes ? 1 : 0;
+    state.SetLabel(shapeName(shape));
+}
+BENCHMARK(BM_OpenBoardFile)->DenseRange(0, shapeCount - 1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenCardBoard(benchmark::State& state)
+{
+    BoardVault& vault = BoardVault::shared();
+    measureOpen(state, [&] {
+        return std::make_unique<KanbanPluginView>(*vault.db, std::nullopt, Theme::light,
+                                                  BuiltinPageFactory::standardCardBoard(), KanbanPluginView::Hooks{});
+    });
+    state.SetLabel("card board of 1,000 cards");
+}
+BENCHMARK(BM_OpenCardBoard)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QLoggingCategory::setFilterRules(QStringLiteral("dev.kmarlo.mirelnotes.*.info=false"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
