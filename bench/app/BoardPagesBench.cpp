@@ -9,8 +9,10 @@
 // (1,200 x 800), with the longest stall of the event loop in the second after
 // that frame (longest_stall_ms), where any work left for later would show,
 // and the growth of the process's resident memory from before the page was
-// made to the end of that second (memory_growth_mb). A board file's row also
-// says whether its bytes on disk are the same after opening (file_unchanged).
+// made to the end of that second (memory_growth_mb). A small board is shown
+// once before the rows, so that none pays for the fonts and styles a running
+// application has loaded already. A board file's row also says whether its
+// bytes on disk are the same after opening (file_unchanged).
 #include "MirelNotes/BuiltinPages/KanbanPluginView.h"
 #include "MirelNotes/BuiltinPages/ObsidianKanbanView.h"
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
@@ -103,42 +105,6 @@ QByteArray cardNote(int index)
         .toUtf8();
 }
 
-// The vault on disk: the board files and 1,000 card notes, indexed once.
-struct BoardVault {
-    QTemporaryDir folder;
-    std::unique_ptr<MarkdownDB> db;
-
-    BoardVault()
-    {
-        for (int shape = 0; shape < shapeCount; ++shape)
-            write(boardFileName(shape), boardText(shape).toUtf8());
-        for (int card = 0; card < 1'000; ++card)
-            write(QStringLiteral("cards/card%1.md").arg(card), cardNote(card));
-        db = std::make_unique<MarkdownDB>(QList<QUrl>{QUrl::fromLocalFile(folder.path())}, MarkdownDB::FirstIndex::now);
-    }
-
-    void write(const QString& relative, const QByteArray& bytes) const
-    {
-        const QString path = folder.filePath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(bytes);
-    }
-
-    QByteArray read(const QString& relative) const
-    {
-        QFile file(folder.filePath(relative));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    static BoardVault& shared()
-    {
-        static BoardVault vault;
-        return vault;
-    }
-};
-
 void pinPreferences()
 {
     static AppPreferences prefs(QStringLiteral("BoardPagesBench"));
@@ -179,6 +145,63 @@ double longestStallMs(int ms)
     longest = std::max(longest, clock.elapsed() - last);
     return double(longest);
 }
+
+// Shows a page once, outside the figures: fonts, icons and styles that any
+// page of the running application has already loaded.
+template <typename MakePage>
+void warmUp(MakePage makePage)
+{
+    pinPreferences();
+    std::unique_ptr<QWidget> page = makePage();
+    page->resize(1200, 800);
+    page->show();
+    QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
+    page->render(&frame);
+    longestStallMs(200);
+}
+
+// The vault on disk: the board files and 1,000 card notes, indexed once.
+struct BoardVault {
+    QTemporaryDir folder;
+    std::unique_ptr<MarkdownDB> db;
+
+    BoardVault()
+    {
+        for (int shape = 0; shape < shapeCount; ++shape)
+            write(boardFileName(shape), boardText(shape).toUtf8());
+        for (int card = 0; card < 1'000; ++card)
+            write(QStringLiteral("cards/card%1.md").arg(card), cardNote(card));
+        write(warmUpFileName(), (boardHeader() + QStringLiteral("## Todo\n\n- [ ] One\n    - [ ] a step\n")).toUtf8());
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{QUrl::fromLocalFile(folder.path())}, MarkdownDB::FirstIndex::now);
+        warmUp([this] {
+            return std::make_unique<ObsidianKanbanView>(*db, QUrl::fromLocalFile(folder.filePath(warmUpFileName())),
+                                                        Theme::light, ObsidianKanbanView::Hooks{});
+        });
+    }
+
+    static QString warmUpFileName() { return QStringLiteral("small.md"); }
+
+    void write(const QString& relative, const QByteArray& bytes) const
+    {
+        const QString path = folder.filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+
+    QByteArray read(const QString& relative) const
+    {
+        QFile file(folder.filePath(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static BoardVault& shared()
+    {
+        static BoardVault vault;
+        return vault;
+    }
+};
 
 // Makes the page, paints it once and reports the open time, the stall after
 // it and the memory it grew by.

@@ -59,7 +59,6 @@ QToolButton* cardSymbolButton(const QString& name, const QColor& color, int size
     button->setIcon(SymbolIcons::icon(name, color));
     button->setIconSize(QSize(size, size));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
     return button;
 }
 
@@ -178,15 +177,12 @@ QWidget* ObsKanbanCard::makeTitleRow()
         font.setStrikeOut(checked);
         title->setFont(font);
         title->setMaximumHeight(QFontMetrics(font).lineSpacing() * cardTitleMaxLines);
-        title->setStyleSheet(QStringLiteral("color: %1").arg(PluginPalette::css(
-            PluginPalette::color(m_theme, checked ? SemanticToken::muted : SemanticToken::foreground))));
+        title->setProperty("checked", checked);
         row->addWidget(title, 1);
     }
     row->addSpacing(16);
     m_detailButton = cardSymbolButton(QStringLiteral("sidebar.right"), PluginPalette::color(m_theme, SemanticToken::accent), 9);
     m_detailButton->setObjectName(QStringLiteral("cardDetailButton"));
-    m_detailButton->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 2px; border-radius: 3px; background: %1; }")
-                                      .arg(PluginPalette::css(PluginPalette::color(m_theme, SemanticToken::surface, 0.9))));
     connect(m_detailButton, &QToolButton::clicked, this, [this] { m_callbacks.onSelect(); });
     row->addWidget(m_detailButton, 0, Qt::AlignTop | Qt::AlignRight);
     showDetailButton();
@@ -195,11 +191,10 @@ QWidget* ObsKanbanCard::makeTitleRow()
 
 void ObsKanbanCard::addBody(QVBoxLayout* layout)
 {
-    const auto divider = [this] {
+    const auto divider = [] {
         auto* line = new QFrame;
+        line->setObjectName(QStringLiteral("cardDivider"));
         line->setFixedHeight(1);
-        line->setStyleSheet(QStringLiteral("background: %1").arg(
-            PluginPalette::css(PluginPalette::color(m_theme, SemanticToken::dividerToken))));
         return line;
     };
     if (m_isEditingBody) {
@@ -225,8 +220,6 @@ void ObsKanbanCard::addBody(QVBoxLayout* layout)
         save->setObjectName(QStringLiteral("cardSaveBody"));
         save->setFlat(true);
         save->setFont(ShadeStyle::font(9, QFont::Medium));
-        save->setStyleSheet(QStringLiteral("color: %1; border: none")
-                                .arg(PluginPalette::css(PluginPalette::color(m_theme, SemanticToken::accent))));
         connect(save, &QPushButton::clicked, this, &ObsKanbanCard::commitBody);
         saveRow->addWidget(save);
         layout->addLayout(saveRow);
@@ -257,7 +250,6 @@ void ObsKanbanCard::addBody(QVBoxLayout* layout)
     QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     digits.setPixelSize(8);
     count->setFont(digits);
-    count->setStyleSheet(QStringLiteral("color: %1").arg(PluginPalette::css(PluginPalette::color(m_theme, SemanticToken::muted))));
     progressRow->addWidget(bar);
     progressRow->addWidget(count);
     progressRow->addStretch(1);

@@ -122,8 +122,7 @@ ObsKanbanColumn::ObsKanbanColumn(const KanbanBoard::Column& column, qsizetype co
     setAcceptDrops(true);
     setMinimumWidth(columnMinWidth + 2 * columnPadding);
     setMaximumWidth(columnMaxWidth + 2 * columnPadding);
-    setStyleSheet(QStringLiteral("#obsKanbanColumn { background: %1; border-radius: 8px; }")
-                      .arg(PluginPalette::css(PluginPalette::color(m_theme, SemanticToken::surface, 0.3))));
+    setStyleSheet(cardStyles());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(columnPadding, columnPadding, columnPadding, columnPadding);
     layout->setSpacing(6);
@@ -131,6 +130,26 @@ ObsKanbanColumn::ObsKanbanColumn(const KanbanBoard::Column& column, qsizetype co
     makeCardList();
     layout->addWidget(m_scroll, 1);
     showDragState();
+}
+
+// The look of the column and of every card in it, in one sheet: no card
+// parses a sheet of its own, and a checked card's title picks its rule
+// through the property it carries.
+QString ObsKanbanColumn::cardStyles() const
+{
+    const auto css = [this](SemanticToken token, double opacity = 1) {
+        return PluginPalette::css(PluginPalette::color(m_theme, token, opacity));
+    };
+    return QStringLiteral("#obsKanbanColumn { background: %1; border-radius: 8px; }"
+                          "QToolButton#cardCheckbox { border: none; padding: 0; }"
+                          "QToolButton#cardDetailButton { border: none; padding: 2px; border-radius: 3px; background: %2; }"
+                          "QLabel#cardTitle { color: %3; }"
+                          "QLabel#cardTitle[checked=\"true\"] { color: %4; }"
+                          "QLabel#cardSubTaskCount { color: %4; }"
+                          "QFrame#cardDivider { background: %5; }"
+                          "QPushButton#cardSaveBody { color: %6; border: none; }")
+        .arg(css(SemanticToken::surface, 0.3), css(SemanticToken::surface, 0.9), css(SemanticToken::foreground),
+             css(SemanticToken::muted), css(SemanticToken::dividerToken), css(SemanticToken::accent));
 }
 
 QWidget* ObsKanbanColumn::makeHeader()

@@ -75,6 +75,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString cardStyles() const;
     QWidget* makeHeader();
     void makeCardList();
     void makeCard(const KanbanBoard::Card& card);

@@ -89,10 +89,11 @@ ObsidianKanbanView::ObsidianKanbanView(MarkdownDB& db, const QUrl& fileUrl, Them
     m_modes->addWidget(makeBoardPage());
     layout->addWidget(m_modes);
     connect(m_document.get(), &BoardDocument::message, this, &ObsidianKanbanView::tell);
-    connect(m_document.get(), &BoardDocument::boardChanged, this, &ObsidianKanbanView::showBoard);
     // Quitting may end the program before the page is hidden or destroyed.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ObsidianKanbanView::saveOpenBodies);
+    // The first read is shown once, below, whether or not it gave a board.
     m_document->loadBoard();
+    connect(m_document.get(), &BoardDocument::boardChanged, this, &ObsidianKanbanView::showBoard);
     showBoard();
 }
 
