@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int panelLoadDelayMs = 50;
-constexpr int panelFlushDelayMs = 250;
 constexpr qsizetype panelMoveLabelLength = 12;
 
 EditorOptions panelEditorOptions()
@@ -73,7 +72,7 @@ ObsKanbanDetailPanel::ObsKanbanDetailPanel(const QUrl& boardFile, Theme theme,
     column->addLayout(m_editorSlot, 1);
     m_flushTimer = new QTimer(this);
     m_flushTimer->setSingleShot(true);
-    m_flushTimer->setInterval(panelFlushDelayMs);
+    m_flushTimer->setInterval(flushDelayMs);
     connect(m_flushTimer, &QTimer::timeout, this, &ObsKanbanDetailPanel::flush);
 }
 

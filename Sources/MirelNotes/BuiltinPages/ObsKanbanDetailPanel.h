@@ -31,6 +31,9 @@ public:
     bool didLoad() const { return m_didLoad; }
     void openBoardSource();
 
+    // How long the panel lets typing rest before it hands the body to the board.
+    static constexpr int flushDelayMs = 250;
+
     // A column title as its move button shows it: the first 12 user-perceived characters.
     static QString moveLabel(const QString& title);
     // The maker the shade installs.

@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QAbstractTextDocumentLayout>
 #include <QPropertyAnimation>
+#include <QResizeEvent>
+#include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,7 +32,6 @@ constexpr int timelineDotSize = 8;
 constexpr int timelineDotDrop = 5;
 constexpr int timelineChevronWidth = 14;
 constexpr auto timelineToggle = 150ms;
-constexpr int timelineBodyMaxHeight = 480;
 
 } // namespace
 
@@ -245,16 +246,23 @@ void TimelineRow::makeBodyView()
     m_body->setPlainText(m_document.body);
     connect(m_body->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &TimelineRow::fitBodyHeight);
+    m_body->installEventFilter(this);
     m_bodyArea->layout()->addWidget(m_body);
     fitBodyHeight();
 }
 
-// The laid-out lines' height, up to the bound; lines not laid out yet count as one.
+// The body's height, up to the bound. A plain text layout lays out a paragraph
+// only when it is drawn, and counts one line for it until then, so a long
+// paragraph would leave the body one line tall: the paragraphs that reach the
+// bound are laid out here, and no more.
 void TimelineRow::fitBodyHeight()
 {
-    const qreal lines = m_body->document()->documentLayout()->documentSize().height();
-    const int height = int(std::ceil(lines * m_body->fontMetrics().lineSpacing())) + 2 + 4 + 2;
-    m_body->setFixedHeight(std::min(height, timelineBodyMaxHeight));
+    const QAbstractTextDocumentLayout* layout = m_body->document()->documentLayout();
+    qreal height = 2 + 4 + 2;
+    for (QTextBlock block = m_body->document()->begin(); block.isValid() && height < bodyMaxHeight;
+         block = block.next())
+        height += layout->blockBoundingRect(block).height();
+    m_body->setFixedHeight(std::min(int(std::ceil(height)), bodyMaxHeight));
 }
 
 bool TimelineRow::eventFilter(QObject* watched, QEvent* event)
@@ -266,5 +274,9 @@ bool TimelineRow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    // A new width wraps the body anew once the view has taken it.
+    if (watched == m_body && event->type() == QEvent::Resize
+        && static_cast<QResizeEvent*>(event)->oldSize().width() != m_body->width())
+        QMetaObject::invokeMethod(this, &TimelineRow::fitBodyHeight, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }

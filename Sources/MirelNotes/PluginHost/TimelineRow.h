@@ -32,6 +32,9 @@ public:
         std::optional<QString> groupLabel;
     };
 
+    // The tallest an expanded body grows; a longer one scrolls inside the row.
+    static constexpr int bodyMaxHeight = 480;
+
     TimelineRow(MarkdownDocument document, Look look, bool expanded, QWidget* parent = nullptr);
 
     const MarkdownDocument& document() const { return m_document; }

@@ -118,7 +118,7 @@ TEST_F(BoardPanelAndSourceTest, SwitchingCardsHandsTheWaitingEditToItsOwnCardOnl
     EXPECT_NE(panel->editor(), first);
     EXPECT_EQ(panel->editor()->text(), view->document().board()->card(idOf(*view, QStringLiteral("Beta")))->body);
     loaded(panel);
-    QTest::qWait(400);
+    QTest::qWait(2 * ObsKanbanDetailPanel::flushDelayMs); // past the delay a waiting edit would be handed on
     EXPECT_EQ(bytesOf(), afterSwitch); // the new card's text is not handed back
 }
 

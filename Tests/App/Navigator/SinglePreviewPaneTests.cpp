@@ -397,9 +397,9 @@ TEST_P(PreviewPaneOnEachBackEnd, TheGutterReportsVisibleLinesWithoutAPaintLoop)
 
     scrollArea()->verticalScrollBar()->setValue(2000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return node->visibleLines().first > 50; }, 2000));
-    QTest::qWait(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints >= 1; }, 2000)) << "the scrolled gutter is drawn";
+    QTest::qWait(400); // past the restyle the scroll may bring
     const int afterScroll = counter.paints;
-    EXPECT_GE(afterScroll, 1);
     QTest::qWait(200);
     settle();
     EXPECT_EQ(counter.paints, afterScroll);

@@ -254,7 +254,11 @@ TEST_F(PluginTimelineViewTest, OddNotesAreDrawnWithoutHarm)
     QTest::mouseClick(&hugeRow->chevron(), Qt::LeftButton);
     ASSERT_NE(hugeRow->bodyView(), nullptr);
     EXPECT_EQ(hugeRow->bodyView()->toPlainText(), huge);
-    EXPECT_LE(hugeRow->bodyView()->height(), 480) << "a long body scrolls inside its row";
+    // A long body scrolls inside its row, which stops at its bound.
+    QPlainTextEdit* body = hugeRow->bodyView();
+    EXPECT_TRUE(QTest::qWaitFor([body] { return body->height() == TimelineRow::bodyMaxHeight; }, 3000))
+        << "height " << body->height();
+    EXPECT_GT(body->verticalScrollBar()->maximum(), 0);
 
     // A date, a mood and tags of unexpected kinds: grouped by the file's time, no chips, no mood.
     const QString scriptTitle = QStringLiteral("\u65E5\u8A18 \u0645\u0630\u0643\u0631\u0627\u062A");
