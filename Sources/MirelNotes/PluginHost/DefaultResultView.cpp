@@ -1,15 +1,12 @@
 #include "DefaultResultView.h"
 
-#include "DefaultResultCard.h"
+#include "DefaultResultColumns.h"
 #include "PluginPalette.h"
 
 #include "MirelNotes/Ui/ShadeStyle.h"
 
-#include "MirelNotesCore/Markdown/TextCase.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QPainter>
@@ -20,16 +17,6 @@
 namespace {
 
 constexpr int dateRole = Qt::UserRole + 1;
-
-// The group of the documents without the field.
-const QString missingValueKey = QStringLiteral("(none)");
-
-// A group's key capitalised word by word; the missing-value group reads
-// "(None)", its first letter raised past the bracket.
-QString groupHeading(const QString& key)
-{
-    return key == missingValueKey ? QStringLiteral("(None)") : TextCase::capitalizedWords(key);
-}
 
 // A list row: the title at the left, the date at the right in the muted caption.
 class DefaultResultRowDelegate : public QStyledItemDelegate {
@@ -62,15 +49,6 @@ public:
 private:
     Theme m_theme;
 };
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(PluginPalette::css(color)));
-    return label;
-}
 
 } // namespace
 
@@ -118,6 +96,7 @@ void DefaultResultView::rebuild()
 {
     delete m_page;
     m_list = nullptr;
+    m_columns = nullptr;
     const Theme theme = m_prefs.theme();
     m_page = m_groupBy ? groupedPage(theme) : listPage(theme);
     layout()->addWidget(m_page);
@@ -129,39 +108,12 @@ QWidget* DefaultResultView::groupedPage(Theme theme)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    auto* row = new QWidget;
-    row->setAutoFillBackground(false);
-    auto* columns = new QHBoxLayout(row);
-    columns->setContentsMargins(16, 16, 16, 16);
-    columns->setSpacing(12);
-    columns->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    for (const QueryResult::Group& group : groupDocuments(m_documents, *m_groupBy))
-        columns->addWidget(groupColumn(group, theme), 0, Qt::AlignTop);
-    scroll->setWidget(row);
+    m_columns = new DefaultResultColumns(groupDocuments(m_documents, *m_groupBy), theme, m_open);
+    m_columns->setAutoFillBackground(false);
+    scroll->setWidget(m_columns);
     return scroll;
-}
-
-QWidget* DefaultResultView::groupColumn(const QueryResult::Group& group, Theme theme)
-{
-    auto* column = new QFrame;
-    column->setObjectName(QStringLiteral("defaultResultColumn"));
-    column->setMinimumWidth(200);
-    column->setMaximumWidth(280);
-    column->setStyleSheet(QStringLiteral("#defaultResultColumn { background: %1; border-radius: 8px; }")
-                              .arg(PluginPalette::css(PluginPalette::color(theme, SemanticToken::surface, 0.5))));
-    auto* stack = new QVBoxLayout(column);
-    stack->setContentsMargins(8, 8, 8, 8);
-    stack->setSpacing(8);
-    stack->addWidget(plainLabel(groupHeading(group.key), ShadeStyle::font(13, QFont::DemiBold),
-                                PluginPalette::color(theme, SemanticToken::muted)));
-    for (const MarkdownDocument& document : group.documents) {
-        auto* card = new DefaultResultCard(document, theme);
-        connect(card, &DefaultResultCard::clicked, this, [this](const QUrl& url) { m_open(url); });
-        stack->addWidget(card);
-    }
-    stack->addStretch(1);
-    return column;
 }
 
 QWidget* DefaultResultView::listPage(Theme theme)
@@ -170,10 +122,14 @@ QWidget* DefaultResultView::listPage(Theme theme)
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setItemDelegate(new DefaultResultRowDelegate(theme, m_list));
     m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+    // Every row is as high as the delegate's one height: the list then places
+    // rows by arithmetic instead of measuring each of them.
+    m_list->setUniformItemSizes(true);
     for (const MarkdownDocument& document : m_documents) {
-        auto* item = new QListWidgetItem(document.title, m_list);
+        auto* item = new QListWidgetItem(document.title);
         item->setData(Qt::UserRole, document.id);
         item->setData(dateRole, dateText(document));
+        m_list->addItem(item);
     }
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { m_open(item->data(Qt::UserRole).toUrl()); });

@@ -9,12 +9,14 @@
 #include <optional>
 
 class AppPreferences;
+class DefaultResultColumns;
 class QListWidget;
 
 // The page of a plug-in without a layout of its own: with a grouping field, a
 // row of columns of cards, one column per value; else a list of the notes'
 // titles and dates. A click on a card or a row opens the note. Keeps no state;
-// follows the theme.
+// follows the theme. Rows and cards are painted, and columns made as they come
+// into sight, so a result of any size shows at once.
 class DefaultResultView : public QWidget {
     Q_OBJECT
 
@@ -26,6 +28,11 @@ public:
 
     // The list presentation's list; none when grouped.
     QListWidget* list() const { return m_list; }
+    // The grouped presentation's columns; none without a grouping field.
+    DefaultResultColumns* columns() const { return m_columns; }
+
+    // The group of the documents without the field.
+    static inline const QString missingValueKey = QStringLiteral("(none)");
 
     // The documents by the text of their front-matter value under `field`
     // ("(none)" without one), groups in order of first occurrence.
@@ -36,7 +43,6 @@ public:
 private:
     void rebuild();
     QWidget* groupedPage(Theme theme);
-    QWidget* groupColumn(const QueryResult::Group& group, Theme theme);
     QWidget* listPage(Theme theme);
 
     std::optional<QString> m_groupBy;
@@ -45,4 +51,5 @@ private:
     Opener m_open;
     QWidget* m_page = nullptr;
     QListWidget* m_list = nullptr;
+    DefaultResultColumns* m_columns = nullptr;
 };

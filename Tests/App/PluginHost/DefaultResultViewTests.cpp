@@ -1,12 +1,16 @@
 #include "PluginHostTestWorld.h"
 
-#include "MirelNotes/PluginHost/DefaultResultCard.h"
+#include "MirelNotes/PluginHost/DefaultResultColumnModel.h"
+#include "MirelNotes/PluginHost/DefaultResultColumns.h"
 #include "MirelNotes/PluginHost/DefaultResultView.h"
 
 #include "Support/TestEnvironment.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -67,10 +71,10 @@ TEST(DefaultResultViewGrouping, GroupsByTheFrontMatterTextInOrderOfFirstOccurren
 TEST(DefaultResultViewGrouping, CardsShowAtMostThreeChipsOfAnArrayOfTags)
 {
     const FrontMatterValue five = FrontMatterValue::fromArray({word("a"), word("b"), FrontMatterValue::fromInt(3), word("d"), word("e")});
-    EXPECT_EQ(DefaultResultCard::chips(resultDocument("x", {{"tags", five}})),
+    EXPECT_EQ(DefaultResultColumnModel::chips(resultDocument("x", {{"tags", five}})),
               (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("3")}));
-    EXPECT_TRUE(DefaultResultCard::chips(resultDocument("x", {{"tags", word("single")}})).isEmpty());
-    EXPECT_TRUE(DefaultResultCard::chips(resultDocument("x", {{"tags", FrontMatterValue::fromArray({})}})).isEmpty());
+    EXPECT_TRUE(DefaultResultColumnModel::chips(resultDocument("x", {{"tags", word("single")}})).isEmpty());
+    EXPECT_TRUE(DefaultResultColumnModel::chips(resultDocument("x", {{"tags", FrontMatterValue::fromArray({})}})).isEmpty());
 }
 
 TEST(DefaultResultViewGrouping, OnlyADateValueShowsADate)
@@ -97,6 +101,17 @@ protected:
     QList<QUrl> opened;
 };
 
+// Clicks the card in its list, scrolling the list to it first.
+void clickCard(QListView& cards, int row)
+{
+    const QModelIndex index = cards.model()->index(row, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        cards.scrollTo(index);
+        return cards.viewport()->rect().contains(cards.visualRect(index).center());
+    }));
+    QTest::mouseClick(cards.viewport(), Qt::LeftButton, {}, cards.visualRect(index).center());
+}
+
 TEST_F(DefaultResultViewTest, ClickingACardOpensItsNote)
 {
     const QList<MarkdownDocument> documents{
@@ -106,8 +121,14 @@ TEST_F(DefaultResultViewTest, ClickingACardOpensItsNote)
     };
     auto view = show(QStringLiteral("status"), documents);
     EXPECT_EQ(view->list(), nullptr);
-    const QList<DefaultResultCard*> cards = view->findChildren<DefaultResultCard*>();
-    ASSERT_EQ(cards.size(), 3);
+    ASSERT_NE(view->columns(), nullptr);
+    const QList<QListView*> lists = view->columns()->cardLists();
+    ASSERT_EQ(lists.size(), 3);
+    QStringList titles;
+    for (QListView* cards : lists)
+        for (int row = 0; row < cards->model()->rowCount(); ++row)
+            titles.append(cards->model()->index(row, 0).data().toString());
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Write <b>report</b>"), QStringLiteral("Plan"), QStringLiteral("Loose")}));
     QStringList headings;
     for (QLabel* label : view->findChildren<QLabel*>()) {
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
@@ -116,8 +137,45 @@ TEST_F(DefaultResultViewTest, ClickingACardOpensItsNote)
     }
     EXPECT_EQ(headings, (QStringList{QStringLiteral("Doing"), QStringLiteral("Todo"), QStringLiteral("(None)")}));
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-default-grouped")));
-    QTest::mouseClick(cards[1], Qt::LeftButton, {}, cards[1]->rect().center());
+    // A card with chips is taller than one without, by the chips' row.
+    EXPECT_GT(lists[0]->visualRect(lists[0]->model()->index(0, 0)).height(),
+              lists[1]->visualRect(lists[1]->model()->index(0, 0)).height());
+    clickCard(*lists[1], 0);
     EXPECT_EQ(opened, QList<QUrl>{documents[1].id});
+}
+
+// A result of thousands of notes, in one long column or in a column per note,
+// makes widgets only for what is in sight, and the last note is still reached
+// by scrolling to it and opened by a click.
+TEST_F(DefaultResultViewTest, ALargeGroupedResultMakesOnlyWhatIsInSight)
+{
+    constexpr int noteCount = 4'000;
+    struct Row {
+        const char* name;
+        int distinctValues;
+    };
+    const Row rows[] = {{"one long column", 1}, {"a column per note", noteCount}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QList<MarkdownDocument> documents;
+        for (int number = 0; number < noteCount; ++number) {
+            const QByteArray name = "note " + QByteArray::number(number);
+            const QByteArray status = "s" + QByteArray::number(number % row.distinctValues);
+            documents.append(resultDocument(name.constData(), {{"status", word(status.constData())}}));
+        }
+        opened.clear();
+        auto view = show(QStringLiteral("status"), documents);
+        EXPECT_LT(view->findChildren<QWidget*>().size(), 100);
+        auto* scroll = view->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+        const QList<QListView*> lists = view->columns()->cardLists();
+        ASSERT_FALSE(lists.isEmpty());
+        EXPECT_LT(view->findChildren<QWidget*>().size(), 100);
+        QListView& last = *lists.last();
+        clickCard(last, last.model()->rowCount() - 1);
+        EXPECT_EQ(opened, QList<QUrl>{documents.last().id});
+    }
 }
 
 TEST_F(DefaultResultViewTest, ClickingARowOpensItsNote)
@@ -141,6 +199,7 @@ TEST_F(DefaultResultViewTest, AnEmptyResultShowsNothingAndNoMessage)
     EXPECT_EQ(list->list()->count(), 0);
     auto grouped = show(QStringLiteral("status"), {});
     EXPECT_TRUE(grouped->findChildren<QFrame*>(QStringLiteral("defaultResultColumn")).isEmpty());
+    EXPECT_TRUE(grouped->columns()->cardLists().isEmpty());
     EXPECT_TRUE(grouped->findChildren<QLabel*>().isEmpty());
 }
 

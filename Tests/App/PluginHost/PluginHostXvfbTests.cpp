@@ -1,4 +1,5 @@
-#include "MirelNotes/PluginHost/DefaultResultCard.h"
+#include "MirelNotes/PluginHost/DefaultResultColumnModel.h"
+#include "MirelNotes/PluginHost/DefaultResultColumns.h"
 #include "MirelNotes/PluginHost/DefaultResultView.h"
 #include "MirelNotes/PluginHost/PluginHostToolbar.h"
 #include "MirelNotes/PluginHost/PluginHostView.h"
@@ -16,6 +17,7 @@
 #include "Support/TestEnvironment.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -116,12 +118,18 @@ TEST_F(PluginHostOnX11, AGroupedPluginShowsColumnsOfCards)
         if (label->parentWidget()->objectName() == QStringLiteral("defaultResultColumn"))
             headings.append(label->text());
     EXPECT_EQ(headings, (QStringList{QStringLiteral("Todo"), QStringLiteral("Doing")}));
-    const QList<DefaultResultCard*> cards = host->page()->findChildren<DefaultResultCard*>();
-    ASSERT_EQ(cards.size(), 3);
+    auto* page = qobject_cast<DefaultResultView*>(host->page());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->columns(), nullptr);
+    const QList<QListView*> lists = page->columns()->cardLists();
+    ASSERT_EQ(lists.size(), 2);
+    EXPECT_EQ(lists[0]->model()->rowCount() + lists[1]->model()->rowCount(), 3);
     controller->window().grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-host-x11-grouped")));
-    QTest::mouseClick(cards[0], Qt::LeftButton, {}, cards[0]->rect().center());
+    const QModelIndex first = lists[0]->model()->index(0, 0);
+    QTest::mouseClick(lists[0]->viewport(), Qt::LeftButton, {}, lists[0]->visualRect(first).center());
     MirelTest::settle();
-    EXPECT_EQ(controller->noteStore()->selectedURL(), std::optional(cards[0]->url()));
+    EXPECT_EQ(controller->noteStore()->selectedURL(),
+              std::optional(first.data(DefaultResultColumnModel::urlRole).toUrl()));
 }
 
 } // namespace
