@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class CodeBlockCache;
 class ImageFileResolver;
@@ -47,6 +48,11 @@ struct RenderPass {
     bool caretInside(TextRange range) const { return range.start <= cursor && cursor <= range.end; }
 
     void add(TextRange range, const TextAttributes& attrs) const { store.addAttributes(range, attrs); }
+    // add over each of many ranges in text order, in one pass over the store.
+    void addToEach(const std::vector<TextRange>& ranges, const TextAttributes& attrs) const
+    {
+        store.addAttributesToEach(ranges, attrs);
+    }
     TextAttributes hidden() const;
     TextAttributes dimmed() const;
     TextAttributes colored(const PaletteColor& color) const;

@@ -71,12 +71,15 @@ void clearRanges(const std::vector<TextRange>& ranges, const RenderPass& pass)
     }
 }
 
-// Every "|" of the row in the dim colour, at its own offset.
+// Every "|" of the row in the dim colour, at its own offset. A row of
+// thousands of columns is written in one pass over the store.
 void dimPipes(TextRange row, const RenderPass& pass)
 {
     const QStringView text = QStringView(pass.text).mid(row.start, row.length());
+    std::vector<TextRange> pipes;
     for (qsizetype at = text.indexOf(u'|'); at >= 0; at = text.indexOf(u'|', at + 1))
-        pass.add({row.start + at, row.start + at + 1}, pass.dimmed());
+        pipes.push_back({row.start + at, row.start + at + 1});
+    pass.addToEach(pipes, pass.dimmed());
 }
 
 void applyRow(const Span& row, const RenderPass& pass)
@@ -108,7 +111,7 @@ void applyTableFocused(const Span& table, const RenderPass& pass)
     style.paragraphSpacing = 1;
     pass.add(*r, TextAttributes().set(AttributeKey::paragraphStyle, style));
     const TextAttributes separator = pass.dimmed().set(AttributeKey::font, pass.palette.codeFont());
-    for (const TextRange& line : TableCells::readLines(pass.text, *r).separatorRanges)
+    for (const TextRange& line : TableCells::separatorRanges(pass.text, *r))
         pass.add(line, separator);
     for (const Span& row : table.children)
         applyRow(row, pass);

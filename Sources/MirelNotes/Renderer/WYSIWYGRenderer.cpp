@@ -385,7 +385,7 @@ void WYSIWYGRenderer::restyle(const RenderPass& pass, const std::vector<TextRang
              i < m_cachedSpans.size() && m_cachedSpans[i].range.start < region.end; ++i) {
             const Span& span = m_cachedSpans[i];
             if (std::min(span.range.end, region.end) - std::max(span.range.start, region.start) > 0)
-                applySpans(pass, {span});
+                applySpan(pass, span);
         }
         if (!m_rawMode)
             HangingIndents::applyHangingIndents(pass, region);
@@ -402,12 +402,16 @@ void WYSIWYGRenderer::applyPass(const RenderPass& pass, const std::vector<Span>&
 
 void WYSIWYGRenderer::applySpans(const RenderPass& pass, const std::vector<Span>& spans) const
 {
-    for (const Span& span : spans) {
-        if (m_rawMode)
-            SpanDispatcher::applyRaw(span, pass);
-        else
-            SpanDispatcher::apply(span, pass);
-    }
+    for (const Span& span : spans)
+        applySpan(pass, span);
+}
+
+void WYSIWYGRenderer::applySpan(const RenderPass& pass, const Span& span) const
+{
+    if (m_rawMode)
+        SpanDispatcher::applyRaw(span, pass);
+    else
+        SpanDispatcher::apply(span, pass);
 }
 
 void WYSIWYGRenderer::runPartial(RenderTarget& target, const QString& text, const Geometry& geometry, PassKind kind,
@@ -664,7 +668,7 @@ void WYSIWYGRenderer::reapply(RenderTarget& target, std::optional<qint64> accent
     const RenderPass pass = makePass(target.store(), m_cachedText, geometry, palette);
     pass.store.setAttributes(reset, baseAttributes(palette));
     for (const Span* span : spans)
-        applySpans(pass, {*span});
+        applySpan(pass, *span);
     if (!m_rawMode)
         HangingIndents::applyHangingIndents(pass, reset);
     target.pushStyles();

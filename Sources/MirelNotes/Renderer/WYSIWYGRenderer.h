@@ -153,6 +153,8 @@ private:
     void runPartial(RenderTarget& target, const QString& text, const Geometry& geometry, PassKind kind,
                     const DocumentStructure* structure);
     void applySpans(const RenderPass& pass, const std::vector<Span>& spans) const;
+    // One span in place: a table's span holds a child per cell, too many to copy.
+    void applySpan(const RenderPass& pass, const Span& span) const;
     std::vector<const Span*> spansMeeting(TextRange range) const;
     // The spans, then (outside raw mode) the hanging indents over within.
     void applyPass(const RenderPass& pass, const std::vector<Span>& spans, std::optional<TextRange> within) const;

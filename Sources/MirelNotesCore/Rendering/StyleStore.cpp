@@ -79,6 +79,57 @@ bool StyleStore::addAttributes(TextRange range, const TextAttributes& attrs)
     return true;
 }
 
+bool StyleStore::addAttributesToEach(const std::vector<TextRange>& ranges, const TextAttributes& attrs)
+{
+    std::vector<TextRange> kept;
+    for (const TextRange& range : ranges)
+        if (isWritable(range) && (kept.empty() || range.start >= kept.back().end))
+            kept.push_back(range);
+    if (kept.empty())
+        return false;
+    const TextRange span{kept.front().start, kept.back().end};
+    const size_t first = splitAt(span.start);
+    const size_t last = splitAt(span.end);
+    // Runs sharing a set get the same result: the merge is made once per set.
+    std::vector<std::pair<AttributeSetTable::Id, AttributeSetTable::Id>> done;
+    const auto merged = [&](AttributeSetTable::Id before) {
+        const auto seen = std::find_if(done.begin(), done.end(), [before](const auto& pair) { return pair.first == before; });
+        if (seen != done.end())
+            return seen->second;
+        TextAttributes changed = m_sets.at(before);
+        changed.merge(attrs);
+        done.emplace_back(before, m_sets.intern(std::move(changed)));
+        return done.back().second;
+    };
+    std::vector<qsizetype> starts;
+    std::vector<AttributeSetTable::Id> ids;
+    size_t run = first;
+    // The pieces of the old runs over [from, to), their sets merged or kept.
+    const auto copyPieces = [&](qsizetype from, qsizetype to, bool merge) {
+        while (from < to) {
+            while (runEnd(run) <= from)
+                ++run;
+            starts.push_back(from);
+            ids.push_back(merge ? merged(m_ids[run]) : m_ids[run]);
+            from = std::min(runEnd(run), to);
+        }
+    };
+    qsizetype at = span.start;
+    for (const TextRange& range : kept) {
+        copyPieces(at, range.start, false);
+        copyPieces(range.start, range.end, true);
+        at = range.end;
+    }
+    m_starts.erase(m_starts.begin() + first, m_starts.begin() + last);
+    m_ids.erase(m_ids.begin() + first, m_ids.begin() + last);
+    m_starts.insert(m_starts.begin() + first, starts.begin(), starts.end());
+    m_ids.insert(m_ids.begin() + first, ids.begin(), ids.end());
+    mergeAround(first > 0 ? first - 1 : 0, first + starts.size());
+    markDirty(span);
+    compactSetsIfGrown();
+    return true;
+}
+
 bool StyleStore::removeAttribute(TextRange range, AttributeKey key)
 {
     if (!isWritable(range))

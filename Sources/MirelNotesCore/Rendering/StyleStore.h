@@ -43,6 +43,11 @@ public:
     bool setAttributes(TextRange range, const TextAttributes& attrs);
     bool addAttributes(TextRange range, const TextAttributes& attrs);
     bool removeAttribute(TextRange range, AttributeKey key);
+    // addAttributes over each range, in one pass over the runs they span: a
+    // row of thousands of table pipes costs one splice, not one per pipe.
+    // Ranges must come in text order without overlapping; one out of order or
+    // failing the guard is skipped. Returns whether any range was written.
+    bool addAttributesToEach(const std::vector<TextRange>& ranges, const TextAttributes& attrs);
 
     // The attributes at a character (empty at or beyond the end), with the
     // extent of its run.

@@ -75,25 +75,47 @@ bool isSeparatorLine(QStringView line)
     return MarkdownTokenizer::isSeparatorRow({0, clusters.size()}, clusters);
 }
 
-Lines readLines(const QString& text, TextRange table)
+namespace {
+
+// Each paragraph of the table at `table` in text, in order, with its range
+// (break included) and its line trimmed of white space and line breaks.
+template <typename Visit>
+void forEachLine(const QString& text, TextRange table, Visit visit)
 {
-    Lines lines;
     const qsizetype end = std::min(table.end, text.size());
     qsizetype offset = std::max<qsizetype>(table.start, 0);
     while (offset < end) {
         const ParagraphRange paragraph = paragraphRangeAt(text, offset);
         if (paragraph.end <= offset)
             break;
-        const TextRange range{paragraph.start, paragraph.end};
         const TextRange content = trimmedAll(text, {paragraph.start, paragraph.contentEnd});
-        const QStringView line = QStringView(text).mid(content.start, content.length());
+        visit(TextRange{paragraph.start, paragraph.end}, QStringView(text).mid(content.start, content.length()));
+        offset = paragraph.end;
+    }
+}
+
+} // namespace
+
+Lines readLines(const QString& text, TextRange table)
+{
+    Lines lines;
+    forEachLine(text, table, [&lines](TextRange range, QStringView line) {
         if (isSeparatorLine(line))
             lines.separatorRanges.push_back(range);
         else if (!line.isEmpty()) // a blank line takes no row
             addRow(lines, parseCells(line), range);
-        offset = paragraph.end;
-    }
+    });
     return lines;
+}
+
+std::vector<TextRange> separatorRanges(const QString& text, TextRange table)
+{
+    std::vector<TextRange> ranges;
+    forEachLine(text, table, [&ranges](TextRange range, QStringView line) {
+        if (isSeparatorLine(line))
+            ranges.push_back(range);
+    });
+    return ranges;
 }
 
 } // namespace TableCells

@@ -40,5 +40,7 @@ struct Lines {
     bool isEmpty() const { return columnCount == 0 || rowRanges.empty(); }
 };
 Lines readLines(const QString& text, TextRange table);
+// The separator lines of readLines alone, read without parsing a cell.
+std::vector<TextRange> separatorRanges(const QString& text, TextRange table);
 
 } // namespace TableCells

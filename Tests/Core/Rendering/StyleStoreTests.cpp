@@ -274,6 +274,42 @@ TEST(StyleStoreTest, MatchesANaivePerCharacterModel)
     }
 }
 
+// Adding to many ranges at once reads back as adding to each in turn, over
+// stores already split into runs: ranges out of order, overlapping the one
+// before or failing the guard are skipped, as the batch says.
+TEST(StyleStoreTest, AddingToEachOfManyRangesMatchesTheNaiveModel)
+{
+    for (unsigned seed = 1; seed <= 80; ++seed) {
+        std::mt19937 random(seed);
+        const QString text(40, QLatin1Char('|'));
+        NaiveStore naive{text, std::vector<TextAttributes>(size_t(text.size()), fg(0))};
+        StyleStore store(text, fg(0));
+        for (int step = 0; step < 30; ++step) {
+            applyRandomOperation(random, store, naive);
+            std::vector<TextRange> ranges;
+            for (qsizetype at = qsizetype(random() % 3) - 1; at < naive.text.size() + 2; at += qsizetype(random() % 5) + 1)
+                ranges.push_back({at, at + qsizetype(random() % 4) - (random() % 9 == 0 ? 4 : 0)});
+            if (random() % 6 == 0 && ranges.size() > 2)
+                std::swap(ranges[0], ranges[2]);
+            const TextAttributes attrs = randomAttributes(random);
+            bool anyWritten = false;
+            qsizetype keptEnd = -1;
+            for (const TextRange& range : ranges) {
+                if (range.start < 0 || range.length() < 1 || range.end > naive.text.size() || range.start < keptEnd)
+                    continue;
+                for (qsizetype i = range.start; i < range.end; ++i)
+                    naive.chars[size_t(i)].merge(attrs);
+                keptEnd = range.end;
+                anyWritten = true;
+            }
+            EXPECT_EQ(store.addAttributesToEach(ranges, attrs), anyWritten);
+            expectSameAsNaive(store, naive);
+            if (testing::Test::HasFatalFailure())
+                return;
+        }
+    }
+}
+
 // A long session writes far more distinct sets than the text keeps (each
 // size once); the sets no run uses any more are dropped on the way, and every
 // character still reads what was last written over it.

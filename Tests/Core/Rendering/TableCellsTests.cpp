@@ -86,6 +86,26 @@ TEST(TableCells, ReadsHeaderRowsSeparatorsAndBlankLines)
     EXPECT_FALSE(lines.isEmpty());
 }
 
+// Reading the separators alone finds the lines reading the whole table does.
+TEST(TableCells, SeparatorsAloneMatchTheWholeReading)
+{
+    const struct {
+        QString text;
+        TextRange range;
+    } cases[] = {
+        {QStringLiteral("| a | b |\n|---|---|\n\n| 1 | 2 |\n|:-:|\n| 3 |\n"), {0, 40}},
+        {QStringLiteral("before\n| a |\n|---|\n"), {7, 19}},
+        {QStringLiteral("|---|\n|---|\n"), {-3, 100}},
+        {QStringLiteral("| a |\n| b |\n"), {0, 12}},
+        {QStringLiteral("|a|"), {3, 1}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<TextRange> expected = TableCells::readLines(c.text, c.range).separatorRanges;
+        EXPECT_EQ(TableCells::separatorRanges(c.text, c.range), expected) << c.text.toStdString();
+    }
+    EXPECT_EQ(TableCells::separatorRanges(cases[0].text, cases[0].range).size(), 2u);
+}
+
 TEST(TableCells, LinesWithoutCellsOrRowsAreEmpty)
 {
     for (const QString& text : {QStringLiteral("|---|\n|:-:|\n"), QStringLiteral("|\n|\n"), QStringLiteral("\n\n")}) {
