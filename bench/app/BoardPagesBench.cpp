@@ -13,6 +13,8 @@
 // once before the rows, so that none pays for the fonts and styles a running
 // application has loaded already. A board file's row also says whether its
 // bytes on disk are the same after opening (file_unchanged).
+#include "EventLoopStall.h"
+
 #include "MirelNotes/BuiltinPages/KanbanPluginView.h"
 #include "MirelNotes/BuiltinPages/ObsidianKanbanView.h"
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
@@ -31,7 +33,6 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -126,26 +127,6 @@ double residentMB()
     return 0;
 }
 
-// The longest gap between ticks of a 5 ms timer while the loop runs for `ms`.
-double longestStallMs(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    tick.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    longest = std::max(longest, clock.elapsed() - last);
-    return double(longest);
-}
-
 // Shows a page once, outside the figures: fonts, icons and styles that any
 // page of the running application has already loaded.
 template <typename MakePage>
@@ -157,7 +138,7 @@ void warmUp(MakePage makePage)
     page->show();
     QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
     page->render(&frame);
-    longestStallMs(200);
+    EventLoopStall::longestMs(200);
 }
 
 // The vault on disk: the board files and 1,000 card notes, indexed once.
@@ -221,7 +202,7 @@ void measureOpen(benchmark::State& state, MakePage makePage)
         QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
         page->render(&frame);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        stall = std::max(stall, longestStallMs(1000));
+        stall = std::max(stall, EventLoopStall::longestMs(1000));
         growth = std::max(growth, residentMB() - before);
     }
     state.counters["longest_stall_ms"] = stall;

@@ -21,6 +21,8 @@
 // The wide table is also undone in the editor: its rows replaced by one
 // character, that replacement undone, and the wall time from the undo to the
 // next painted frame reported with the longest stall after it.
+#include "EventLoopStall.h"
+
 #include "MirelNotes/Editor/BackgroundStyler.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
@@ -37,7 +39,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -147,26 +148,6 @@ void paintOnce(QWidget& viewport)
     viewport.render(&image);
 }
 
-// The longest gap between ticks of a 5 ms timer while the loop runs for `ms`.
-double longestStallMs(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    tick.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    longest = std::max(longest, clock.elapsed() - last);
-    return double(longest);
-}
-
 void BM_OpenInEditor(benchmark::State& state)
 {
     pinPreferences();
@@ -180,7 +161,7 @@ void BM_OpenInEditor(benchmark::State& state)
         view->show();
         paintOnce(*view->textView()->viewport());
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        stall = std::max(stall, longestStallMs(1000));
+        stall = std::max(stall, EventLoopStall::longestMs(1000));
         state.counters["read_only"] = view->textView()->isReadOnly() ? 1 : 0;
     }
     state.counters["longest_stall_ms"] = stall;
@@ -215,7 +196,7 @@ void BM_UndoWideTableInEditor(benchmark::State& state)
         textView.undo();
         paintOnce(*textView.viewport());
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        stall = std::max(stall, longestStallMs(1000));
+        stall = std::max(stall, EventLoopStall::longestMs(1000));
         state.counters["restored"] = textView.text() == text ? 1 : 0;
     }
     state.counters["longest_stall_ms"] = stall;

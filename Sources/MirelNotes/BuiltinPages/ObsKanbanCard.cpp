@@ -52,6 +52,16 @@ QFont cardBodyFont()
     return DrawingSettings::read(WYSIWYGRenderer::prefs(), std::nullopt).bodyFont;
 }
 
+// Text drawn in the colour: a palette, not a style sheet, so that the
+// card's widgets keep the plain style and its small cost.
+void cardInk(QWidget& widget, const QColor& color)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget.setPalette(palette);
+}
+
 QToolButton* cardSymbolButton(const QString& name, const QColor& color, int size)
 {
     auto* button = new QToolButton;
@@ -177,7 +187,7 @@ QWidget* ObsKanbanCard::makeTitleRow()
         font.setStrikeOut(checked);
         title->setFont(font);
         title->setMaximumHeight(QFontMetrics(font).lineSpacing() * cardTitleMaxLines);
-        title->setProperty("checked", checked);
+        cardInk(*title, PluginPalette::color(m_theme, checked ? SemanticToken::muted : SemanticToken::foreground));
         row->addWidget(title, 1);
     }
     row->addSpacing(16);
@@ -191,10 +201,13 @@ QWidget* ObsKanbanCard::makeTitleRow()
 
 void ObsKanbanCard::addBody(QVBoxLayout* layout)
 {
-    const auto divider = [] {
+    const auto divider = [this] {
         auto* line = new QFrame;
-        line->setObjectName(QStringLiteral("cardDivider"));
         line->setFixedHeight(1);
+        line->setAutoFillBackground(true);
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Window, PluginPalette::color(m_theme, SemanticToken::dividerToken));
+        line->setPalette(palette);
         return line;
     };
     if (m_isEditingBody) {
@@ -220,6 +233,7 @@ void ObsKanbanCard::addBody(QVBoxLayout* layout)
         save->setObjectName(QStringLiteral("cardSaveBody"));
         save->setFlat(true);
         save->setFont(ShadeStyle::font(9, QFont::Medium));
+        cardInk(*save, PluginPalette::color(m_theme, SemanticToken::accent));
         connect(save, &QPushButton::clicked, this, &ObsKanbanCard::commitBody);
         saveRow->addWidget(save);
         layout->addLayout(saveRow);
@@ -250,6 +264,7 @@ void ObsKanbanCard::addBody(QVBoxLayout* layout)
     QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     digits.setPixelSize(8);
     count->setFont(digits);
+    cardInk(*count, PluginPalette::color(m_theme, SemanticToken::muted));
     progressRow->addWidget(bar);
     progressRow->addWidget(count);
     progressRow->addStretch(1);

@@ -32,6 +32,7 @@ constexpr int columnMaxWidth = 270;
 constexpr int columnPadding = 10;
 constexpr int columnEndStripHeight = 30;
 constexpr double columnCellPadding = 2.5;
+constexpr double columnCornerRadius = 8;
 
 // Puts the focusable parts of `next` after those of `previous` in the focus chain.
 void chainFocus(QWidget& previous, QWidget& next)
@@ -122,7 +123,6 @@ ObsKanbanColumn::ObsKanbanColumn(const KanbanBoard::Column& column, qsizetype co
     setAcceptDrops(true);
     setMinimumWidth(columnMinWidth + 2 * columnPadding);
     setMaximumWidth(columnMaxWidth + 2 * columnPadding);
-    setStyleSheet(cardStyles());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(columnPadding, columnPadding, columnPadding, columnPadding);
     layout->setSpacing(6);
@@ -132,24 +132,15 @@ ObsKanbanColumn::ObsKanbanColumn(const KanbanBoard::Column& column, qsizetype co
     showDragState();
 }
 
-// The look of the column and of every card in it, in one sheet: no card
-// parses a sheet of its own, and a checked card's title picks its rule
-// through the property it carries.
-QString ObsKanbanColumn::cardStyles() const
+// The column's ground is painted, not set by a style sheet: a sheet on the
+// column would put every card under the sheet's style and its per-widget cost.
+void ObsKanbanColumn::paintEvent(QPaintEvent*)
 {
-    const auto css = [this](SemanticToken token, double opacity = 1) {
-        return PluginPalette::css(PluginPalette::color(m_theme, token, opacity));
-    };
-    return QStringLiteral("#obsKanbanColumn { background: %1; border-radius: 8px; }"
-                          "QToolButton#cardCheckbox { border: none; padding: 0; }"
-                          "QToolButton#cardDetailButton { border: none; padding: 2px; border-radius: 3px; background: %2; }"
-                          "QLabel#cardTitle { color: %3; }"
-                          "QLabel#cardTitle[checked=\"true\"] { color: %4; }"
-                          "QLabel#cardSubTaskCount { color: %4; }"
-                          "QFrame#cardDivider { background: %5; }"
-                          "QPushButton#cardSaveBody { color: %6; border: none; }")
-        .arg(css(SemanticToken::surface, 0.3), css(SemanticToken::surface, 0.9), css(SemanticToken::foreground),
-             css(SemanticToken::muted), css(SemanticToken::dividerToken), css(SemanticToken::accent));
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), columnCornerRadius, columnCornerRadius);
+    painter.fillPath(shape, PluginPalette::color(m_theme, SemanticToken::surface, 0.3));
 }
 
 QWidget* ObsKanbanColumn::makeHeader()
@@ -202,7 +193,7 @@ void ObsKanbanColumn::makeCardList()
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget;
     m_list = new QVBoxLayout(list);
     m_list->setContentsMargins(0, 0, 0, 0);
@@ -215,6 +206,7 @@ void ObsKanbanColumn::makeCardList()
     m_list->addWidget(m_endStrip);
     m_list->addStretch(1);
     m_scroll->setWidget(list);
+    list->setAutoFillBackground(false); // the column's ground shows through
     CardsInSight::follow(*m_scroll, [this] { makeCardsInSight(); });
     QScrollBar* bar = m_scroll->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &ObsKanbanColumn::rememberScroll);

@@ -68,6 +68,7 @@ public:
     void beginDrag(const QString& cardID);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -75,7 +76,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString cardStyles() const;
     QWidget* makeHeader();
     void makeCardList();
     void makeCard(const KanbanBoard::Card& card);

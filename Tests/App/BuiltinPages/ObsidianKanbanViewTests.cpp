@@ -6,6 +6,7 @@
 #include "MirelNotes/BuiltinPages/ObsKanbanColumn.h"
 #include "MirelNotes/BuiltinPages/ObsidianKanbanView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
+#include "MirelNotes/PluginHost/PluginPalette.h"
 
 #include "MirelNotesCore/Database/BoardDocument.h"
 
@@ -22,6 +23,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+
+#include <cstdlib>
 
 namespace {
 
@@ -451,6 +454,54 @@ TEST_F(ObsidianKanbanViewTest, AColumnTitleWiderThanTheColumnIsCutAndKeepsItsBut
         auto* add = only->findChild<QToolButton*>(QStringLiteral("columnAddCard"));
         EXPECT_TRUE(only->rect().contains(QRect(add->mapTo(only, QPoint(0, 0)), add->size())));
         EXPECT_EQ(fileBytes(), "## " + title.toUtf8() + "\n\n- [ ] One\n") << "opening writes nothing";
+    }
+}
+
+int boardColourDistance(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// The colour in a part of a widget farthest from the ground colour.
+QColor boardStrongestInk(QWidget& holder, const QWidget& part, const QColor& ground)
+{
+    const QImage face = holder.grab().toImage();
+    const QRect area(part.mapTo(&holder, QPoint(0, 0)), part.size());
+    QColor ink = ground;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (boardColourDistance(face.pixelColor(x, y), ground) > boardColourDistance(ink, ground))
+                ink = face.pixelColor(x, y);
+        }
+    }
+    return ink;
+}
+
+TEST_F(ObsidianKanbanViewTest, CardsAreDrawnInTheirColoursWithoutStyleSheets)
+{
+    auto view = editor();
+    const QColor surface = PluginPalette::color(Theme::light, SemanticToken::surface);
+    const QList<std::pair<QString, SemanticToken>> cases{{QStringLiteral("One"), SemanticToken::foreground},
+                                                         {QStringLiteral("Four"), SemanticToken::muted}};
+    for (const auto& [title, token] : cases) {
+        SCOPED_TRACE(title.toStdString());
+        ObsKanbanCard* card = nullptr;
+        for (ObsKanbanColumn* c : view->columns())
+            card = card ? card : c->cardView(idOf(*view, title));
+        ASSERT_TRUE(card);
+        // No sheet on the card, its parts or the widgets it stands in: a
+        // sheet there would give every card the style sheet's own cost.
+        for (QWidget* holder = card; holder && holder != view.get(); holder = holder->parentWidget())
+            EXPECT_TRUE(holder->styleSheet().isEmpty()) << holder->metaObject()->className();
+        for (QWidget* part : card->findChildren<QWidget*>())
+            EXPECT_TRUE(part->styleSheet().isEmpty()) << part->metaObject()->className();
+        auto* label = card->findChild<QLabel*>(QStringLiteral("cardTitle"));
+        ASSERT_TRUE(label);
+        const QColor ink = boardStrongestInk(*card, *label, surface);
+        const QColor want = PluginPalette::color(Theme::light, token);
+        const QColor other = PluginPalette::color(Theme::light, token == SemanticToken::muted ? SemanticToken::foreground
+                                                                                                : SemanticToken::muted);
+        EXPECT_LT(boardColourDistance(ink, want), boardColourDistance(ink, other)) << ink.name().toStdString();
     }
 }
 
