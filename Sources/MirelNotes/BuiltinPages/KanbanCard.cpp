@@ -1,6 +1,7 @@
 #include "KanbanCard.h"
 
 #include "CardBoardContext.h"
+#include "CardInk.h"
 #include "CardNoteText.h"
 #include "KanbanCardTitle.h"
 
@@ -18,7 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStyle>
+#include <QPainter>
+#include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,23 +28,46 @@ namespace {
 
 constexpr int kanbanCardTagLimit = 3;
 constexpr int kanbanCardHoverButtonSide = 16;
+constexpr int kanbanCardCornerRadius = 6;
+constexpr int kanbanCardTagRadius = 2;
 
-// Sets a property the column's style sheet picks rules by, and has the
-// widget's look follow it.
-void restyle(QWidget& widget, const char* name, bool value)
-{
-    if (widget.property(name).toBool() == value)
-        return;
-    widget.setProperty(name, value);
-    widget.style()->unpolish(&widget);
-    widget.style()->polish(&widget);
-}
+// A tag: its text on a rounded plate of its column's colour.
+class KanbanCardTag : public QLabel {
+public:
+    KanbanCardTag(const QString& tag, const QColor& ink, const QColor& plate)
+        : QLabel(tag)
+        , m_plate(plate)
+    {
+        setObjectName(QStringLiteral("kanbanCardTag"));
+        setTextFormat(Qt::PlainText);
+        setFont(ShadeStyle::font(8));
+        setContentsMargins(3, 1, 3, 1);
+        cardInk(*this, ink);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(m_plate);
+            painter.drawRoundedRect(QRectF(rect()), kanbanCardTagRadius, kanbanCardTagRadius);
+        }
+        QLabel::paintEvent(event);
+    }
+
+private:
+    const QColor m_plate;
+};
 
 } // namespace
 
-KanbanCard::KanbanCard(const CardBoardContext& context, QWidget* parent)
+KanbanCard::KanbanCard(const CardBoardContext& context, SemanticToken columnToken, QWidget* parent)
     : QFrame(parent)
     , m_context(context)
+    , m_columnToken(columnToken)
 {
     setObjectName(QStringLiteral("kanbanCard"));
     auto* stack = new QVBoxLayout(this);
@@ -56,6 +81,7 @@ KanbanCard::KanbanCard(const CardBoardContext& context, QWidget* parent)
     m_preview->setTextFormat(Qt::PlainText);
     m_preview->setWordWrap(true);
     m_preview->setFont(ShadeStyle::font(10));
+    cardInk(*m_preview, m_context.color(SemanticToken::muted));
     m_preview->setMaximumHeight(2 * QFontMetrics(m_preview->font()).lineSpacing());
     stack->addWidget(m_preview);
     m_badges = new QWidget;
@@ -118,7 +144,7 @@ void KanbanCard::showDocument(const MarkdownDocument& doc, bool isSelected)
     m_preview->setText(preview);
     m_preview->setVisible(!preview.isEmpty() && !m_editingTitle);
     showBadges();
-    showFrame();
+    update();
 }
 
 void KanbanCard::showTitle()
@@ -129,7 +155,7 @@ void KanbanCard::showTitle()
     m_title->setStrike(done ? std::optional(m_context.color(SemanticToken::muted, 0.4)) : std::nullopt);
     m_title->setMaximumHeight(2 * QFontMetrics(font).lineSpacing());
     m_title->setText(m_doc.title);
-    restyle(*m_title, "done", done);
+    cardInk(*m_title, m_context.color(done ? SemanticToken::muted : SemanticToken::foreground));
     m_title->setVisible(!m_editingTitle);
     m_titleField->setVisible(m_editingTitle);
 }
@@ -142,13 +168,8 @@ void KanbanCard::showBadges()
     }
     const QStringList tags = CardNoteText::tags(m_doc.frontMatter);
     const qint64 priority = CardNoteText::priority(m_doc.frontMatter);
-    for (const QString& tag : tags.mid(0, kanbanCardTagLimit)) {
-        auto* chip = new QLabel(tag);
-        chip->setObjectName(QStringLiteral("kanbanCardTag"));
-        chip->setTextFormat(Qt::PlainText);
-        chip->setFont(ShadeStyle::font(8));
-        m_badgeRow->addWidget(chip);
-    }
+    for (const QString& tag : tags.mid(0, kanbanCardTagLimit))
+        m_badgeRow->addWidget(new KanbanCardTag(tag, m_context.color(m_columnToken), m_context.color(m_columnToken, 0.12)));
     m_badgeRow->addStretch(1);
     if (priority > 0) {
         auto* badge = new QLabel(QStringLiteral("P%1").arg(priority));
@@ -157,15 +178,23 @@ void KanbanCard::showBadges()
         digits.setPixelSize(8);
         digits.setBold(true);
         badge->setFont(digits);
-        badge->setProperty("high", priority >= 3);
+        cardInk(*badge, m_context.color(priority >= 3 ? SemanticToken::danger : SemanticToken::muted));
         m_badgeRow->addWidget(badge);
     }
     m_badges->setVisible(!tags.isEmpty() || priority > 0);
 }
 
-void KanbanCard::showFrame()
+void KanbanCard::paintEvent(QPaintEvent*)
 {
-    restyle(*this, "selected", m_selected);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kanbanCardCornerRadius, kanbanCardCornerRadius);
+    painter.fillPath(shape, m_selected ? m_context.color(SemanticToken::accent, 0.08) : m_context.color(SemanticToken::surface));
+    if (m_selected) {
+        painter.setPen(QPen(m_context.color(SemanticToken::accent, 0.3), 1));
+        painter.drawPath(shape);
+    }
 }
 
 void KanbanCard::placeHoverButton()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MirelNotesCore/Database/MarkdownDocument.h"
+#include "MirelNotesCore/Settings/SemanticToken.h"
 
 #include <QFrame>
 
@@ -15,12 +16,12 @@ struct CardBoardContext;
 // done), a preview of the body, the first three tags and the priority. A
 // double click edits the title; the hover button and the context menu open
 // the note; the menu also moves it to another status or deletes it. The
-// column hands it each new version of its note, starts its drags and styles
-// it. Writes go through the database; a refused write keeps the card and is told.
+// column hands it each new version of its note and starts its drags. Writes go
+// through the database; a refused write keeps the card and is told.
 class KanbanCard : public QFrame {
     Q_OBJECT
 public:
-    KanbanCard(const CardBoardContext& context, QWidget* parent = nullptr);
+    KanbanCard(const CardBoardContext& context, SemanticToken columnToken, QWidget* parent = nullptr);
 
     // The note now shown at this place of the column; editing state is kept.
     void showDocument(const MarkdownDocument& doc, bool isSelected);
@@ -46,6 +47,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -53,11 +55,11 @@ private:
     void addShadow();
     void showTitle();
     void showBadges();
-    void showFrame();
     void placeHoverButton();
     void showHoverButton();
 
     const CardBoardContext& m_context;
+    const SemanticToken m_columnToken;
     MarkdownDocument m_doc;
     bool m_selected = false;
     bool m_shown = false; // m_doc and m_selected are on screen

@@ -21,11 +21,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr double kanbanColumnCornerRadius = 8;
 
 QString columnCss(const QColor& color)
 {
@@ -47,7 +51,6 @@ KanbanColumn::KanbanColumn(const CardBoardContext& context, CardBoardState& stat
     setMinimumWidth(210);
     setMaximumWidth(270);
     setFixedWidth(230);
-    setStyleSheet(cardStyles());
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(10, 10, 10, 10);
     stack->setSpacing(6);
@@ -55,7 +58,6 @@ KanbanColumn::KanbanColumn(const CardBoardContext& context, CardBoardState& stat
 
     auto* cardsHolder = new QWidget;
     cardsHolder->setObjectName(QStringLiteral("kanbanColumnCards"));
-    cardsHolder->setStyleSheet(QStringLiteral("#kanbanColumnCards { background: transparent; }"));
     m_cardStack = new QVBoxLayout(cardsHolder);
     m_cardStack->setContentsMargins(0, 0, 0, 0);
     m_cardStack->setSpacing(6);
@@ -66,8 +68,8 @@ KanbanColumn::KanbanColumn(const CardBoardContext& context, CardBoardState& stat
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
+    cardsHolder->setAutoFillBackground(false); // the column's ground shows through
     CardsInSight::follow(*m_scroll, [this] { makeCardsInSight(); });
     stack->addWidget(m_scroll, 1);
 
@@ -85,27 +87,15 @@ KanbanColumn::KanbanColumn(const CardBoardContext& context, CardBoardState& stat
     showQuickAddState();
 }
 
-// The look of the column and of every card in it, in one sheet: a card's
-// state picks its rules through the properties it sets ("selected", "done",
-// "high"), so no card parses a sheet of its own.
-QString KanbanColumn::cardStyles() const
+// The column's ground is painted, not set by a style sheet: a sheet on the
+// column would put every card under the sheet's style and its per-widget cost.
+void KanbanColumn::paintEvent(QPaintEvent*)
 {
-    const auto css = [this](SemanticToken token, double opacity = 1) { return columnCss(m_context.color(token, opacity)); };
-    return QStringLiteral(
-               "#kanbanColumn { background: %1; border-radius: 8px; }"
-               "#kanbanCard { background: %2; border: 1px solid transparent; border-radius: 6px; }"
-               "#kanbanCard[selected=\"true\"] { background: %3; border: 1px solid %4; }"
-               "#kanbanCardTitle { color: %5; }"
-               "#kanbanCardTitle[done=\"true\"] { color: %6; }"
-               "#kanbanCardPreview { color: %6; }"
-               "#kanbanCardTag { background: %7; color: %8; border-radius: 2px; padding: 1px 3px; }"
-               "#kanbanCardPriority { color: %6; }"
-               "#kanbanCardPriority[high=\"true\"] { color: %9; }"
-               "QToolButton#kanbanCardDetailButton { background: %10; border: none; border-radius: 3px; }")
-        .arg(css(SemanticToken::surface, 0.3), css(SemanticToken::surface), css(SemanticToken::accent, 0.08),
-             css(SemanticToken::accent, 0.3), css(SemanticToken::foreground), css(SemanticToken::muted),
-             css(m_token, 0.12), css(m_token), css(SemanticToken::danger))
-        .arg(css(SemanticToken::surface, 0.9));
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), kanbanColumnCornerRadius, kanbanColumnCornerRadius);
+    painter.fillPath(shape, m_context.color(SemanticToken::surface, 0.3));
 }
 
 QWidget* KanbanColumn::makeHeader()
@@ -179,7 +169,7 @@ QWidget* KanbanColumn::makeQuickAdd()
 
 KanbanCard* KanbanColumn::makeCard()
 {
-    auto* card = new KanbanCard(m_context);
+    auto* card = new KanbanCard(m_context, m_token);
     connect(card, &KanbanCard::openDetailRequested, this,
             [this, card] { m_state.setDetailURL(card->document().id); });
     connect(card, &KanbanCard::dragRequested, this, [this, card] { dragCard(card); });

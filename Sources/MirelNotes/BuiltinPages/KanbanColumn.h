@@ -21,8 +21,7 @@ struct MarkdownWriteResult;
 // count, its cards, and "Add card" with the quick-add form. It drags its cards
 // (the note's URL as text) and takes the drop of a card dragged from the
 // board, moving it to its status; any other text dropped is refused. Card
-// views are made as they come into sight, a batch at a time, and styled by
-// one style sheet the column holds for all of them.
+// views are made as they come into sight, a batch at a time.
 class KanbanColumn : public QFrame {
     Q_OBJECT
 public:
@@ -44,6 +43,7 @@ public:
     bool acceptsDrop(const QMimeData* mime) const;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -52,7 +52,6 @@ protected:
 private:
     QWidget* makeHeader();
     QWidget* makeQuickAdd();
-    QString cardStyles() const;
     KanbanCard* makeCard();
     // Makes views until those made reach below the viewport by one more
     // viewport, or every card has one.

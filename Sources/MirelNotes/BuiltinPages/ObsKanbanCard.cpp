@@ -1,6 +1,7 @@
 #include "ObsKanbanCard.h"
 
 #include "CardBodyPreview.h"
+#include "CardInk.h"
 #include "CardTitleField.h"
 
 #include "MirelNotes/Drawing/DrawingSettings.h"
@@ -50,16 +51,6 @@ QString cardTrimmedHorizontal(const QString& line)
 QFont cardBodyFont()
 {
     return DrawingSettings::read(WYSIWYGRenderer::prefs(), std::nullopt).bodyFont;
-}
-
-// Text drawn in the colour: a palette, not a style sheet, so that the
-// card's widgets keep the plain style and its small cost.
-void cardInk(QWidget& widget, const QColor& color)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget.setPalette(palette);
 }
 
 QToolButton* cardSymbolButton(const QString& name, const QColor& color, int size)

@@ -295,13 +295,16 @@ QColor strongestInk(QWidget& card, const QWidget& part, const QColor& ground)
     return ink;
 }
 
-TEST_F(KanbanPluginViewTest, CardsTakeTheirLookFromTheColumnsOneStyleSheet)
+TEST_F(KanbanPluginViewTest, CardsAreDrawnInTheirColoursWithoutStyleSheets)
 {
     writeNote(QStringLiteral("low.md"), "---\ntype: kanban-card\nstatus: todo\npriority: 1\ntags: [a]\n---\n\n# Low\n");
     writeNote(QStringLiteral("high.md"), "---\ntype: kanban-card\nstatus: todo\npriority: 3\n---\n\n# High\n");
     auto view = page();
+    // No sheet on a card, its parts or the widgets it stands in: a sheet
+    // there would give every card the style sheet's own cost.
     for (KanbanCard* shown : column(*view, QStringLiteral("todo"))->cards()) {
-        EXPECT_TRUE(shown->styleSheet().isEmpty());
+        for (QWidget* holder = shown; holder && holder != view.get(); holder = holder->parentWidget())
+            EXPECT_TRUE(holder->styleSheet().isEmpty()) << holder->metaObject()->className();
         for (QWidget* part : shown->findChildren<QWidget*>())
             EXPECT_TRUE(part->styleSheet().isEmpty()) << part->objectName().toStdString();
     }
@@ -329,7 +332,6 @@ TEST_F(KanbanPluginViewTest, CardsTakeTheirLookFromTheColumnsOneStyleSheet)
     low = card(*view, QStringLiteral("todo"), QStringLiteral("Low"));
     EXPECT_GT(cardColourDistance(cardFace(*high), surface), 3) << cardFace(*high).name().toStdString();
     EXPECT_LT(cardColourDistance(cardFace(*low), surface), 8);
-    EXPECT_TRUE(high->styleSheet().isEmpty());
 }
 
 TEST_F(KanbanPluginViewTest, QuickAddWritesTheCardNoteAndItShows)
