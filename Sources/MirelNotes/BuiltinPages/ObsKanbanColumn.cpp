@@ -214,7 +214,7 @@ void ObsKanbanColumn::makeCardList()
     const int restored = m_shared.scrolled.value(m_column.title, 0);
     if (restored > 0)
         m_pendingScroll = restored;
-    while (m_cards.size() < cardsHoldingEditors())
+    for (const qsizetype holding = cardsHoldingEditors(); m_cards.size() < holding;)
         makeCard(m_column.cards.at(m_cards.size()));
     makeCardsUntil(restored + CardsInSight::wantedHeight(*m_scroll));
 }
