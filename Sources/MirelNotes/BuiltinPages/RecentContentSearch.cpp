@@ -1,6 +1,6 @@
 #include "RecentContentSearch.h"
 
-#include "MirelNotesCore/Markdown/TextCase.h"
+#include "MirelNotesCore/Notes/NoteTextMatcher.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -8,15 +8,16 @@
 
 namespace {
 
-QSet<QUrl> searchContents(const QList<QUrl>& urls, const QString& foldedQuery, const RecentFileReader& reader,
+QSet<QUrl> searchContents(const QList<QUrl>& urls, const QString& query, const RecentFileReader& reader,
                           const std::atomic_bool& stop)
 {
+    const NoteTextMatcher matcher(query);
     QSet<QUrl> matches;
     for (const QUrl& url : urls) {
         if (stop.load())
             break;
         const std::optional<QString> text = reader(url.toLocalFile());
-        if (text && TextCase::folded(*text).contains(foldedQuery))
+        if (text && matcher.matchesText(*text))
             matches.insert(url);
     }
     return matches;
@@ -42,7 +43,7 @@ void RecentContentSearch::request(QList<QUrl> urls, const QString& query)
 {
     cancel();
     m_urls = std::move(urls);
-    m_query = TextCase::folded(query);
+    m_query = query;
     m_delay.start();
 }
 

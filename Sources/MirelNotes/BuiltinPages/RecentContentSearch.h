@@ -25,7 +25,7 @@ public:
     explicit RecentContentSearch(RecentFileReader reader, QObject* parent = nullptr);
     ~RecentContentSearch() override;
 
-    // `urls` are searched in order for `query`, ignoring case (full lower-casing, composed).
+    // `urls` are searched in order for `query`, by the rule of every note search (NoteTextMatcher).
     void request(QList<QUrl> urls, const QString& query);
     void cancel();
 

@@ -4,8 +4,8 @@
 #include "RecentPreviewLoader.h"
 
 #include "MirelNotesCore/Database/TextCollation.h"
-#include "MirelNotesCore/Markdown/TextCase.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/NoteTextMatcher.h"
 
 #include <algorithm>
 
@@ -163,12 +163,12 @@ QList<RecentItem> RecentPageModel::sorted(QList<RecentItem> items, SortOrder ord
 
 QList<RecentItem> RecentPageModel::filtered(const QList<RecentItem>& items, const Filter& filter)
 {
-    const QString query = TextCase::folded(filter.query);
+    const NoteTextMatcher matcher(filter.query);
     QList<RecentItem> result;
     for (const RecentItem& item : items) {
         if (!filter.workspaces.isEmpty() && !filter.workspaces.contains(item.groupIndex))
             continue;
-        if (query.isEmpty() || TextCase::folded(item.name).contains(query)
+        if (filter.query.isEmpty() || matcher.matchesName(item.name)
             || (filter.inContent && filter.contentMatches.contains(item.url)))
             result.append(item);
     }

@@ -1,10 +1,10 @@
 #include "NavigatorContentSearch.h"
 
+#include "MirelNotesCore/Notes/NoteTextMatcher.h"
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QStringDecoder>
 #include <QThreadPool>
 
 NavigatorContentSearch::NavigatorContentSearch(Report report, QObject* parent)
@@ -23,7 +23,7 @@ NavigatorContentSearch::~NavigatorContentSearch()
 
 void NavigatorContentSearch::schedule(const QString& query, const QList<QUrl>& urls)
 {
-    m_query = query.toLower();
+    m_query = query;
     m_urls = urls;
     ++*m_generation;
     m_timer.start();
@@ -35,9 +35,10 @@ void NavigatorContentSearch::cancel()
     ++*m_generation;
 }
 
-QSet<QUrl> NavigatorContentSearch::search(const QString& lowerQuery, const QList<QUrl>& urls,
+QSet<QUrl> NavigatorContentSearch::search(const QString& query, const QList<QUrl>& urls,
                                           const std::function<bool()>& stillWanted)
 {
+    const NoteTextMatcher matcher(query);
     QSet<QUrl> matches;
     for (const QUrl& url : urls) {
         if (!stillWanted())
@@ -45,14 +46,7 @@ QSet<QUrl> NavigatorContentSearch::search(const QString& lowerQuery, const QList
         const QString path = url.toLocalFile();
         if (QFileInfo(path).suffix().toLower() != QLatin1String("md"))
             continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(file.readAll());
-        if (decoder.hasError())
-            continue;
-        if (text.toLower().contains(lowerQuery))
+        if (matcher.matchesFile(path))
             matches.insert(url);
     }
     return matches;

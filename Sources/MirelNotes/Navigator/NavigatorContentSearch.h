@@ -13,8 +13,8 @@
 
 // The search of note contents behind the navigator's query: a moment after
 // the last request, the notes' files (".md" in any letter case) are read off
-// the GUI thread and the ones whose text holds the query, in any letter case,
-// are reported. Each request carries a generation: an older search stops at
+// the GUI thread and the ones whose text holds the query, by the same rule as
+// every other note search (NoteTextMatcher), are reported. Each request carries a generation: an older search stops at
 // its next file and its result is dropped, so only the latest query lands.
 // Unreadable and non-UTF-8 files are left out.
 class NavigatorContentSearch : public QObject {
@@ -32,9 +32,9 @@ public:
     // Drops the pending and the running search.
     void cancel();
 
-    // The files among `urls` whose text holds `lowerQuery`; stops early (with
+    // The files among `urls` whose text holds `query`; stops early (with
     // what it found) once `stillWanted` says no.
-    static QSet<QUrl> search(const QString& lowerQuery, const QList<QUrl>& urls,
+    static QSet<QUrl> search(const QString& query, const QList<QUrl>& urls,
                              const std::function<bool()>& stillWanted);
 
 private:

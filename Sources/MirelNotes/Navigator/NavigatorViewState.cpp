@@ -6,6 +6,7 @@
 
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/NoteTextMatcher.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -106,14 +107,14 @@ NavigatorViewState::~NavigatorViewState() = default;
 
 QList<RecentItem> NavigatorViewState::filterItems(const QList<RecentItem>& all, const FilterInputs& inputs)
 {
-    const QString query = inputs.query.toLower();
+    const NoteTextMatcher matcher(inputs.query);
     QList<RecentItem> result;
     for (const RecentItem& item : navigatorFirstPass(all, inputs)) {
         if (!navigatorItemIsMarkdown(item.url))
             continue;
         if (!inputs.specialFilter && inputs.groupFilter && item.groupIndex != *inputs.groupFilter)
             continue;
-        if (!query.isEmpty() && !item.name.toLower().contains(query)
+        if (!inputs.query.isEmpty() && !matcher.matchesName(item.name)
             && !(inputs.searchInContent && inputs.contentMatches.contains(item.url)))
             continue;
         result.append(item);

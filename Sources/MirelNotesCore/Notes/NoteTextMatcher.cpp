@@ -68,7 +68,12 @@ const QList<QByteArray>& NoteTextMatcher::asciiFoldingCharacters()
 
 bool NoteTextMatcher::matchesName(const QString& name) const
 {
-    return TextCase::folded(name).contains(foldedQuery);
+    return matchesText(name);
+}
+
+bool NoteTextMatcher::matchesText(const QString& text) const
+{
+    return TextCase::folded(text).contains(foldedQuery);
 }
 
 bool NoteTextMatcher::matchesFile(const QString& path) const
@@ -80,7 +85,7 @@ bool NoteTextMatcher::matchesFile(const QString& path) const
     if (verdict != ByteVerdict::undecided)
         return verdict == ByteVerdict::present;
     const NoteFileReadResult decoded = NoteFileCodec::decode(*read.bytes);
-    return decoded.note && TextCase::folded(decoded.note->text).contains(foldedQuery);
+    return decoded.note && matchesText(decoded.note->text);
 }
 
 NoteTextMatcher::ByteVerdict NoteTextMatcher::checkBytes(QByteArrayView bytes) const

@@ -34,6 +34,8 @@ public:
     static const QList<QByteArray>& asciiFoldingCharacters();
 
     bool matchesName(const QString& name) const;
+    // A text already read (decoded) holds the query.
+    bool matchesText(const QString& text) const;
     // The file's text holds the query; a file that cannot be read or is not
     // strict UTF-8 does not.
     bool matchesFile(const QString& path) const;
