@@ -5,13 +5,13 @@
 #include "MirelNotes/Platform/AppearancePalette.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/CloseWindowShortcut.h"
+#include "MirelNotes/Ui/WindowCentring.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -51,8 +51,7 @@ PreferencesWindowController::PreferencesWindowController()
     m_window->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        m_window->move(screen->availableGeometry().center() - QPoint(defaultSize.width() / 2, defaultSize.height() / 2));
+    centreOnPrimaryScreen(*m_window, defaultSize);
     qApp->installEventFilter(this);
 }
 

@@ -4,9 +4,9 @@
 #include "ImagePreviewView.h"
 #include "WindowFrameAutosave.h"
 
+#include "MirelNotes/Ui/WindowCentring.h"
+
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -46,8 +46,7 @@ void ImagePreviewWindowController::makeWindow()
     layout->addWidget(m_host);
     m_window->setMinimumSize(1, 1);
     m_window->resize(defaultSize);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        m_window->move(screen->availableGeometry().center() - m_window->rect().center());
+    centreOnPrimaryScreen(*m_window);
     new WindowFrameAutosave(*m_window, autosaveName);
 }
 

@@ -4,11 +4,10 @@
 #include "LogView.h"
 
 #include "MirelNotes/Ui/CloseWindowShortcut.h"
+#include "MirelNotes/Ui/WindowCentring.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -45,8 +44,7 @@ LogWindowController::LogWindowController()
     layout->addWidget(new FlexibleHostingView(m_view, m_window.get()));
     m_window->setMinimumSize(1, 1);
     m_window->resize(defaultSize);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        m_window->move(screen->availableGeometry().center() - m_window->rect().center());
+    centreOnPrimaryScreen(*m_window);
 }
 
 LogWindowController::~LogWindowController() = default;

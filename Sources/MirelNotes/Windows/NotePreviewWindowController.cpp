@@ -6,6 +6,7 @@
 #include "WindowFrameAutosave.h"
 
 #include "MirelNotes/Ui/CloseWindowShortcut.h"
+#include "MirelNotes/Ui/WindowCentring.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Notes/FileNode.h"
@@ -16,10 +17,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -124,8 +123,7 @@ void NotePreviewWindowController::makeWindow(qint64 groupIndex, NoteStore& store
     layout->addWidget(new FlexibleHostingView(m_view, m_window.get()));
     m_window->setMinimumSize(1, 1);
     m_window->resize(defaultSize);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        m_window->move(screen->availableGeometry().center() - m_window->rect().center());
+    centreOnPrimaryScreen(*m_window);
     new WindowFrameAutosave(*m_window, NotePreviewWindowMath::autosaveName(path));
     m_window->installEventFilter(this);
     qApp->installEventFilter(this); // for the close key inside the window

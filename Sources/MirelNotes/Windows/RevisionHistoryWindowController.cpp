@@ -2,8 +2,8 @@
 
 #include "RevisionHistoryView.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "MirelNotes/Ui/WindowCentring.h"
+
 #include <QVBoxLayout>
 
 RevisionHistoryWindowController::RevisionHistoryWindowController()
@@ -33,8 +33,7 @@ void RevisionHistoryWindowController::makeWindow()
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_window->setMinimumSize(1, 1);
     m_window->resize(660, 540);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        m_window->move(screen->availableGeometry().center() - m_window->rect().center());
+    centreOnPrimaryScreen(*m_window);
 }
 
 void RevisionHistoryWindowController::show(NoteStore& store, AppState& appState)

@@ -1,9 +1,9 @@
 #include "ConflictDiffWindowController.h"
 
 #include "MirelNotes/Editor/Conflict/ConflictDiffView.h"
+#include "MirelNotes/Ui/WindowCentring.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,8 +45,7 @@ ConflictDiffWindowController::ConflictDiffWindowController()
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_window->setMinimumSize(1, 1);
     m_window->resize(660, 500);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        m_window->move(screen->availableGeometry().center() - m_window->rect().center());
+    centreOnPrimaryScreen(*m_window);
 }
 
 ConflictDiffWindowController::~ConflictDiffWindowController()
