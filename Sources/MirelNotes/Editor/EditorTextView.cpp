@@ -27,6 +27,7 @@
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -91,6 +92,10 @@ void EditorTextView::setUp()
     // frame that shows it.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_styler->styleVisible(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorTextView::updateGutterIcon);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (isTooLowForTheCaretLine())
+            m_scrolledWhileTooLow = true;
+    });
     connect(this, &EditorTextView::rendered, this, &EditorTextView::updateGutterIcon);
     m_resizeRender.setSingleShot(true);
     m_resizeRender.setInterval(resizeRenderDelayMs);
@@ -137,6 +142,13 @@ void EditorTextView::applyBaseLook()
     colors.setColor(QPalette::Base, Qt::transparent);
     setPalette(colors);
     viewport()->setAutoFillBackground(false);
+}
+
+void EditorTextView::rerender()
+{
+    applyBaseLook();
+    fullRender();
+    viewport()->update();
 }
 
 // A flag the drawing reads (line numbers, whitespace marks) shows at once.
@@ -338,10 +350,27 @@ void EditorTextView::didChangeText()
     m_renderedSelection = selection();
     m_styler->schedule(); // a long replacement leaves paragraphs to lay out
     emit rendered();
-    ensureCursorVisible();
+    revealCaretLine();
     if (afterTextChange)
         afterTextChange();
     validateTitleUniqueness();
+}
+
+// The caret's whole line with the text's vertical inset beside it, as the
+// ends of the text show: Qt's own reveal stops with the caret's foot on the
+// view's edge, where the shade's border and rounded corners lie over it.
+void EditorTextView::revealCaretLine()
+{
+    ensureCursorVisible();
+    const QRectF line = geometry().lineRect(selection().position);
+    const int inset = m_options.editorVerticalInset;
+    if (line.isEmpty() || isTooLowForTheCaretLine())
+        return;
+    QScrollBar& bar = *verticalScrollBar();
+    if (line.bottom() + inset > viewport()->height())
+        bar.setValue(bar.value() + int(std::ceil(line.bottom() + inset - viewport()->height())));
+    else if (line.top() - inset < 0)
+        bar.setValue(bar.value() + int(std::floor(line.top() - inset)));
 }
 
 void EditorTextView::selectionMoved(bool byEdit)
@@ -542,6 +571,7 @@ void EditorTextView::forceFormatTable()
 void EditorTextView::resizeEvent(QResizeEvent* event)
 {
     QTextEdit::resizeEvent(event);
+    revealCaretAfterGrowing();
     m_styler->styleVisible();
     m_styler->schedule(); // estimated paragraphs stay estimated at a new width
     renderAfterResize();
@@ -567,6 +597,28 @@ void EditorTextView::setIsOnLine1(bool onLine1)
 void EditorTextView::updateGutterIcon()
 {
     m_drawing->updateGutterIcon();
+}
+
+// Lower than the caret's line with the text's vertical inset above and below.
+bool EditorTextView::isTooLowForTheCaretLine() const
+{
+    const QRectF line = geometry().lineRect(selection().position);
+    const double lineHeight = line.isEmpty() ? QFontMetrics(document()->defaultFont()).height() : line.height();
+    return viewport()->height() < lineHeight + 2 * m_options.editorVerticalInset;
+}
+
+// A view built too low for its caret's line (a sticky note's editor, made
+// while its window is still the collapsed strip) scrolled the caret into
+// those few pixels; grown, it showed its text cut at the top. It shows the
+// caret again as from the top of the text. A view that only shrank and grew
+// again (the shade sliding shut and open) keeps its place.
+void EditorTextView::revealCaretAfterGrowing()
+{
+    if (!m_scrolledWhileTooLow || isTooLowForTheCaretLine())
+        return;
+    m_scrolledWhileTooLow = false;
+    verticalScrollBar()->setValue(0);
+    ensureCursorVisible();
 }
 
 void EditorTextView::renderAfterResize()

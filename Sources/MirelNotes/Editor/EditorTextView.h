@@ -48,7 +48,8 @@ public:
 
     bool isReadOnly() const override { return m_options.readOnly; }
     double headingScaleFactor() const override { return m_options.headingScaleFactor; }
-    void rerender() override { fullRender(); }
+    // After a setting changed: the base font and colours, then every style.
+    void rerender() override;
 
     const EditorOptions& options() const { return m_options; }
     void setOptions(const EditorOptions& options);
@@ -207,6 +208,9 @@ private:
     void validateTitleUniqueness();
     void refreshExtraSelections();
     void renderAfterResize();
+    void revealCaretLine();
+    bool isTooLowForTheCaretLine() const;
+    void revealCaretAfterGrowing();
     void renderPass();
     void renderWithinEdit();
     bool reuseEditRender();
@@ -235,6 +239,7 @@ private:
     std::optional<qsizetype> m_lastFormattedTableLocation;
     bool m_isFormattingTable = false;
     bool m_lastMoveByEdit = false;
+    bool m_scrolledWhileTooLow = false;
     int m_lastFrameWidth = 0;
     QTimer m_resizeRender;
     QPoint m_pressPoint;

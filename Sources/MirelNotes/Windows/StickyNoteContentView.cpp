@@ -179,8 +179,12 @@ void StickyNoteContentView::applyPreferences()
     setPalette(appearancePalette(dark));
     m_titleBar->setDark(dark);
     m_titleBar->setSnapMode(m_prefs.stickyCollapseSnap());
-    if (m_editor)
+    if (m_editor) {
         m_editor->updateOptions(editorOptions());
+        // Fonts, sizes and colours are read at styling: restyled now, the
+        // note does not keep its old look until the next key.
+        m_editor->textView()->rerender();
+    }
     update();
 }
 

@@ -5,6 +5,10 @@
 #include "EditorTestFixture.h"
 #include "TypingScript.h"
 
+#include "Support/Settle.h"
+
+#include <QUuid>
+
 #include <random>
 
 namespace {
@@ -88,6 +92,58 @@ TEST_F(EditorTypingTest, KeysTypedAfterCtrlEndInANoteEndingWithARaggedTableLandA
     EXPECT_EQ(view.text(), expected) << view.text().toStdString();
     EXPECT_EQ(view.selection(), TextSelection::caret(expected.size()));
     EXPECT_EQ(store->editingContent(), expected);
+}
+
+// Return at the end of a note longer than the view opens a line below the
+// last one: the whole of that line is in sight, with the text's margin below
+// it, as the end of the note shows when scrolled there. Before, the view
+// stopped with the caret's foot on its bottom edge, where the shade's border
+// and corners lie, and the new line was cut.
+TEST_F(EditorTypingTest, ReturnAtTheEndOfALongNoteShowsTheWholeNewLine)
+{
+    const struct {
+        const char* label;
+        QString lastLine;
+    } lastLines[] = {
+        {"a paragraph", QStringLiteral("the last words")},
+        {"a list item, continued", QStringLiteral("- the last item")},
+        {"a heading", QStringLiteral("## The last heading")},
+        {"a quote, continued", QStringLiteral("> the last quote")},
+    };
+    const struct {
+        const char* label;
+        int inset;
+    } hosts[] = {{"the shade's editor", 24}, {"a sticky note's editor", 4}};
+    // The settings' own fonts, which this machine does not have: the view
+    // falls back to its fixed-pitch font, as a new user's does.
+    const AppPreferences fresh(QStringLiteral("typing.defaults.") + QUuid::createUuid().toString(QUuid::Id128));
+    prefs->setBodyFontName(fresh.bodyFontName());
+    prefs->setMonoFontName(fresh.monoFontName());
+    prefs->setHeadingFontName(fresh.headingFontName());
+    prefs->setTableFontName(fresh.tableFontName());
+    int note = 0;
+    for (const auto& host : hosts) {
+        for (const auto& c : lastLines) {
+            SCOPED_TRACE(std::string(host.label) + ", " + c.label);
+            QString text;
+            for (int line = 1; line <= 60; ++line)
+                text += QStringLiteral("line %1\n").arg(line);
+            text += c.lastLine;
+            openNote(QStringLiteral("long-%1.md").arg(++note), text.toUtf8());
+            EditorOptions options;
+            options.editorVerticalInset = host.inset;
+            EditorTextView& view = *storeEditor(options).textView();
+            TypingScript::sendKey(view, Qt::Key_End, Qt::ControlModifier);
+            TypingScript::sendKey(view, Qt::Key_Return);
+            MirelTest::settle();
+            ASSERT_EQ(view.textCursor().blockNumber(), 61);
+            const QRectF line = view.geometry().lineRect(view.selection().position);
+            EXPECT_GE(line.top(), 0);
+            EXPECT_LE(line.bottom() + host.inset, view.viewport()->height())
+                << "the new line spans " << line.top() << " to " << line.bottom();
+            editors.clear();
+        }
+    }
 }
 
 TEST_F(EditorTypingTest, RandomTypingOverMarkdownLinesLosesAndMovesNoKey)

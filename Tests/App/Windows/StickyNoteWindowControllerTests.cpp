@@ -23,7 +23,11 @@
 #include <QDir>
 #include <QTimer>
 #include <QLabel>
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -176,6 +180,37 @@ TEST_F(StickyWindowTest, CollapseAndExpandRebuildTheEditorAndSelectTheHeadingOnc
     sticky.toggleCollapse(false);
     finishAnimation();
     EXPECT_EQ(sticky.window()->geometry(), QRect(100, 400, 420, 14));
+}
+
+// A note longer than its window shows its first line whole, from the top,
+// when it opens and again after each expand: the editor built into the
+// collapsed strip had scrolled its caret into a view a few pixels high, and
+// the note opened cut at the top.
+TEST_F(StickyWindowTest, ANoteOpensAndExpandsWithItsFirstLineWhole)
+{
+    QByteArray text = "# Long\n\n";
+    for (int line = 1; line <= 60; ++line)
+        text += "line " + QByteArray::number(line) + "\n";
+    StickyNoteWindowController& sticky = make(note(QStringLiteral("Long.md"), text));
+    const auto firstLineTop = [this] {
+        const QRectF first = textView()->document()->documentLayout()->blockBoundingRect(textView()->document()->begin());
+        return first.top() - textView()->verticalScrollBar()->value();
+    };
+    ASSERT_NE(textView(), nullptr);
+    MirelTest::settle();
+    EXPECT_EQ(textView()->verticalScrollBar()->value(), 0) << "at first show";
+    EXPECT_GE(firstLineTop(), 0);
+    for (const bool snap : {false, true}) {
+        SCOPED_TRACE(snap ? "snapped to the top" : "in place");
+        sticky.toggleCollapse(snap);
+        finishAnimation();
+        sticky.toggleCollapse(snap);
+        finishAnimation();
+        ASSERT_NE(textView(), nullptr);
+        MirelTest::settle();
+        EXPECT_EQ(textView()->verticalScrollBar()->value(), 0);
+        EXPECT_GE(firstLineTop(), 0);
+    }
 }
 
 TEST_F(StickyWindowTest, EveryStateChangeIsReportedOnce)
@@ -489,6 +524,76 @@ TEST_F(StickyWindowTest, UndoBringsBackTheLocalEditAfterAConflictingOutsideChang
     QTest::keyClick(textView(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(textView()->text(), QStringLiteral("Xone\ntwo\nthree\n"));
     EXPECT_EQ(sticky.fileContent().text(), QStringLiteral("Xone\ntwo\nthree\n"));
+}
+
+// What the open note shows of its settings: the height of each paragraph's
+// first line, the ink of the body text and the heading's own colour.
+struct ShownLook {
+    QList<qreal> lineHeights;
+    QFont baseFont;
+    QColor bodyInk;
+    QColor headingInk;
+};
+
+ShownLook shownLook(EditorTextView& view)
+{
+    ShownLook look;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        if (block.layout() && block.layout()->lineCount() > 0)
+            look.lineHeights.append(block.layout()->lineAt(0).height());
+    }
+    look.baseFont = view.document()->defaultFont();
+    look.bodyInk = view.palette().color(QPalette::Text);
+    const QTextBlock heading = view.document()->begin();
+    for (const QTextLayout::FormatRange& range : heading.layout()->formats()) {
+        if (range.format.hasProperty(QTextFormat::ForegroundBrush) && range.start + range.length > 2)
+            look.headingInk = range.format.foreground().color();
+    }
+    return look;
+}
+
+// A setting changed while a note is open restyles it at once, as the shade's
+// editor is; before, the note kept its old look until a key was typed in it.
+TEST_F(StickyWindowTest, AnOpenNoteFollowsTheEditorSettingsWithoutAKey)
+{
+    struct Case {
+        const char* name;
+        Theme startTheme;
+        std::function<void(AppPreferences&)> change;
+        std::function<void(const ShownLook& before, const ShownLook& after)> check;
+    };
+    // A view made after the change has the look the open one must take.
+    const auto madeNow = [this] {
+        const EditorTextView fresh(textView()->options());
+        return std::pair(fresh.document()->defaultFont(), fresh.palette().color(QPalette::Text));
+    };
+    const auto taller = [madeNow](const ShownLook& before, const ShownLook& after) {
+        EXPECT_EQ(after.baseFont.toString(), madeNow().first.toString());
+        ASSERT_EQ(after.lineHeights.size(), before.lineHeights.size());
+        for (qsizetype i = 0; i < before.lineHeights.size(); ++i)
+            EXPECT_GT(after.lineHeights.at(i), before.lineHeights.at(i) * 1.3) << "paragraph " << i;
+    };
+    const auto recoloured = [madeNow](const ShownLook& before, const ShownLook& after) {
+        EXPECT_EQ(after.bodyInk.name(), madeNow().second.name());
+        EXPECT_NE(after.bodyInk.rgb(), before.bodyInk.rgb());
+        EXPECT_NE(after.headingInk.rgb(), before.headingInk.rgb());
+    };
+    const std::vector<Case> cases{
+        {"body font size, default theme", Theme::dark, [](AppPreferences& p) { p.setBodyFontSize(30); }, taller},
+        {"to the light theme", Theme::dark, [](AppPreferences& p) { p.setTheme(Theme::light); }, recoloured},
+        {"to the default theme", Theme::light, [](AppPreferences& p) { p.setTheme(Theme::dark); }, recoloured},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MirelTest::pinRendererPrefs(*prefs, c.startTheme);
+        controller.reset();
+        make(note(QStringLiteral("Plan.md"), "# Plan\n\nbody text\n"));
+        ASSERT_NE(textView(), nullptr);
+        const ShownLook before = shownLook(*textView());
+        c.change(*prefs);
+        MirelTest::settle();
+        c.check(before, shownLook(*textView()));
+    }
 }
 
 // The border of a sticky note keeps its workspace's colour when the
