@@ -692,4 +692,51 @@ TEST_F(AppJourney, TheNavigatorAndThePreviewWindowOpenFromTheKeys)
     EXPECT_EQ(notesOnDisk().value(welcome), WelcomeNote::text()) << "looking changes no note";
 }
 
+// A board's card takes a body through its inline editor: a double click on
+// the card's title, Return to the body, words typed, Escape; the words are in
+// the board's file as the card's sub-task. Before each click the user looks:
+// the place it aims at has changed on screen since the click before.
+TEST_F(AppJourney, ACardBodyTypedOnABoardIsInItsFile)
+{
+    const QString board = QStringLiteral("Shopping.md");
+    ASSERT_TRUE(QDir().mkpath(vault));
+    ASSERT_NO_FATAL_FAILURE(writeElsewhere(board, "---\n\nkanban-plugin: board\n\n---\n\n## Todo\n\n- [ ] Milk\n\n\n"
+                                                  "## Done\n\n\n\n%% kanban:settings\n```\n{\"kanban-plugin\":\"board\"}\n```\n%%\n"));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(keys(toggleShade));
+    ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
+    const std::optional<QRect> frame = shadeFrame();
+    ASSERT_TRUE(frame);
+    const QPoint origin = frame->topLeft();
+    const auto changed = [&](const QRect& band, const QImage& before) {
+        const bool shown = waitUntil([&] { return client->grabScreen().copy(band) != before; }, settleTimeoutMs);
+        return shown && pause();
+    };
+    // With no tab open the sidebar's tabs lie 90 px down, the plug-ins tab
+    // fourth; its list shows the built-in Board page first. The page lists
+    // the board files under the tab bar that then shows, the board its cards.
+    const QRect boardRow(origin + QPoint(10, 160), QSize(180, 22));
+    const QRect fileRow(origin + QPoint(230, 135), QSize(400, 40));
+    const QRect card(origin + QPoint(240, 186), QSize(200, 14));
+    const QImage listBefore = client->grabScreen().copy(boardRow);
+    const QImage pageBefore = client->grabScreen().copy(fileRow);
+    ASSERT_TRUE(click(origin + QPoint(136, 90), 1));
+    ASSERT_TRUE(changed(boardRow, listBefore)) << "the plug-ins list shows";
+    ASSERT_TRUE(click(boardRow.center(), 1));
+    ASSERT_TRUE(changed(fileRow, pageBefore)) << "the Board page lists the board";
+    const QImage boardBefore = client->grabScreen().copy(card);
+    ASSERT_TRUE(click(fileRow.center(), 1));
+    ASSERT_TRUE(changed(card, boardBefore)) << "the board shows its card";
+    ASSERT_TRUE(click(card.center(), 2) && pause());
+    ASSERT_TRUE(keys(QStringLiteral("End Return")) && pause());
+    ASSERT_TRUE(type(QStringLiteral("oat milk")));
+    screenshot(0, "card-body-typed");
+    ASSERT_TRUE(keys(QStringLiteral("Escape")));
+    const QString expected = QStringLiteral("## Todo\n\n- [ ] Milk\n    - [ ] oat milk\n");
+    EXPECT_TRUE(waitUntil([&] { return notesOnDisk().value(board).contains(expected); }, settleTimeoutMs))
+        << notesOnDisk().value(board).toStdString();
+    screenshot(1, "card-body-saved");
+    EXPECT_TRUE(notesOnDisk().value(board).contains(QStringLiteral("## Done\n"))) << "the rest of the board stays";
+}
+
 } // namespace
