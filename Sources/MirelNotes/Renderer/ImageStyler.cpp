@@ -1,5 +1,7 @@
 #include "MirelNotes/Renderer/ImageStyler.h"
 
+#include "MirelNotes/Renderer/ImageLoader.h"
+
 #include "MirelNotesCore/Markdown/ParagraphRange.h"
 #include "MirelNotesCore/Notes/ImageFileResolver.h"
 #include "MirelNotesCore/Notes/ImageSizeCache.h"
@@ -20,6 +22,20 @@ std::optional<ImageFile> resolveLink(const QString& target, const RenderPass& pa
 std::optional<ImageFile> resolveEmbed(const QString& name, const RenderPass& pass)
 {
     return pass.images ? pass.images->resolveEmbed(name) : std::nullopt;
+}
+
+// A file the loader tried and could not decode (no picture, or one too large
+// to decode) would be a blank line: its text shows instead, with the mark of
+// a missing picture.
+bool isUnreadable(const ImageFile& file)
+{
+    const std::shared_ptr<const LoadedImage> loaded = ImageLoader::shared().cached(file);
+    return loaded && !loaded->isValid();
+}
+
+void markBroken(TextRange r, const RenderPass& pass)
+{
+    pass.add(r, pass.colored(SystemColors::tertiaryLabel()).set(AttributeKey::wikiImageBroken, true));
 }
 
 TextAttributes drawnImage(const ImageFile& file, const RenderPass& pass)
@@ -78,6 +94,7 @@ void applyLink(const Span& span, const QString& target, const RenderPass& pass)
     if (!guarded)
         return;
     const TextRange r = *guarded;
+    pass.store.removeAttribute(r, AttributeKey::wikiImageBroken);
     pass.add(r, pass.dimmed());
     const QStringView source = QStringView(pass.text).mid(r.start, r.length());
     const qsizetype open = source.indexOf(u'[');
@@ -90,6 +107,10 @@ void applyLink(const Span& span, const QString& target, const RenderPass& pass)
     if (pass.isFocused(r))
         return;
     if (const std::optional<ImageFile> file = resolveLink(target, pass)) {
+        if (isUnreadable(*file)) {
+            markBroken(r, pass);
+            return;
+        }
         // Drawn with room of its own, as an embed is: the lines below move
         // down instead of lying under the picture.
         pass.add(r, drawnImage(*file, pass));
@@ -110,12 +131,13 @@ void applyWikilink(const Span& span, const QString& target, const RenderPass& pa
     pass.add({r.start + 3, r.end - 2}, pass.colored(pass.palette.cLink()));
     pass.store.removeAttribute(r, AttributeKey::wikiImageBroken);
     const ImageEmbedTarget embed = ImageEmbedTarget::parse(target);
-    if (const std::optional<ImageFile> file = resolveEmbed(embed.name, pass)) {
+    const std::optional<ImageFile> file = resolveEmbed(embed.name, pass);
+    if (file && !isUnreadable(*file)) {
         applyFoundEmbed(r, *file, embed.width, pass);
         return;
     }
     if (!pass.isFocused(r))
-        pass.add(r, pass.colored(SystemColors::tertiaryLabel()).set(AttributeKey::wikiImageBroken, true));
+        markBroken(r, pass);
 }
 
 } // namespace ImageStyler

@@ -76,4 +76,62 @@ inline QByteArray animatedGif(QSize size)
     return gif;
 }
 
+// A grey PNG of any size in few bytes, for a picture too large to decode:
+// its rows of zeros are written as one deflate block of repeated 258-byte
+// matches, so making it costs neither the memory nor the time of its pixels.
+inline QByteArray blankPng(QSize size)
+{
+    QByteArray deflate;
+    quint32 pending = 0;
+    int count = 0;
+    const auto bit = [&](quint32 value) {
+        pending |= value << count;
+        if (++count == 8) {
+            deflate += char(pending);
+            pending = 0;
+            count = 0;
+        }
+    };
+    const auto huffman = [&](quint32 code, int length) { // most significant bit first
+        for (int i = length - 1; i >= 0; --i)
+            bit((code >> i) & 1);
+    };
+    const quint64 total = (quint64(size.width()) + 1) * quint64(size.height()); // a filter byte a row
+    bit(1); // the last block
+    bit(1); // fixed codes: BTYPE 01, low bit first
+    bit(0);
+    huffman(0x30, 8); // the literal 0
+    quint64 left = total - 1;
+    for (; left >= 258; left -= 258) {
+        huffman(0xc5, 8); // length 258
+        huffman(0, 5);    // distance 1
+    }
+    for (; left > 0; --left)
+        huffman(0x30, 8);
+    huffman(0, 7); // end of block
+    if (count > 0)
+        deflate += char(pending);
+    const auto bigEndian = [](quint32 value) {
+        return QByteArray(1, char(value >> 24)) + char(value >> 16) + char(value >> 8) + char(value);
+    };
+    const auto crc32 = [](const QByteArray& bytes) {
+        quint32 crc = 0xffffffffu;
+        for (const char byte : bytes) {
+            crc ^= quint8(byte);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
+        return bigEndian(quint32(data.size())) + type + data + bigEndian(crc32(type + data));
+    };
+    // zlib around the block: its header, and the Adler-32 of zeros (1, then
+    // the count of bytes).
+    const QByteArray zlib = QByteArray::fromHex("7801") + deflate + bigEndian(quint32((total % 65521) << 16 | 1));
+    const QByteArray header = bigEndian(quint32(size.width())) + bigEndian(quint32(size.height()))
+        + QByteArray::fromHex("0800000000"); // 8-bit grey
+    return QByteArray::fromHex("89504e470d0a1a0a") + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", {});
+}
+
 } // namespace TestImages

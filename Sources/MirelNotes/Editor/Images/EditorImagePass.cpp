@@ -152,8 +152,12 @@ std::optional<ImagePassPlan::Picture> EditorImagePass::planPicture(TextRange run
     const double decodeWidth = std::ceil(std::max(maxWidth, live.value_or(0)) * m_view.devicePixelRatioF());
     std::shared_ptr<const LoadedImage> loaded =
         ImageLoader::shared().image(*file, QSize(int(std::min(decodeWidth, 16384.0)), 16384));
-    if (!loaded || !loaded->isValid())
+    if (!loaded)
         return std::nullopt;
+    if (!loaded->isValid()) {
+        plan.learnedUnreadable = true; // styled before the loader knew: the render shows its text
+        return std::nullopt;
+    }
     ImageSizeCache& sizes = WYSIWYGRenderer::imageSizeCache();
     if (!sizes.size(*file)) {
         sizes.record(*file, loaded->naturalSize);
@@ -225,7 +229,7 @@ void EditorImagePass::paintImages(QPainter& painter)
     for (const QRectF& mark : m_frame.brokenMarks)
         SymbolIcons::paint(painter, brokenSymbol, mark, secondary);
     painter.restore();
-    if (m_frame.learnedSize)
+    if (m_frame.learnedSize || m_frame.learnedUnreadable)
         requestRender();
 }
 

@@ -46,6 +46,7 @@ struct ImagePassPlan {
     std::vector<QRectF> brokenMarks;
     std::vector<Glyph> emoji;
     bool learnedSize = false; // a natural size seen for the first time
+    bool learnedUnreadable = false; // a file styled as a picture that cannot be decoded
 };
 
 // The inline images of an editor: the embeds of the visible range drawn at

@@ -370,6 +370,38 @@ TEST_F(EditorImageMouseTest, AMissingImageGetsTheWarningMarkAndNoRect)
     EXPECT_NEAR(plan.brokenMarks.front().left(), embed.right() + 4, 1e-9);
 }
 
+// A picture that cannot be read is no blank line: its text shows with the
+// warning mark, nothing is drawn in its place, and the line below keeps its
+// own. Before, the text turned clear for a picture never drawn.
+TEST_F(EditorImageMouseTest, APictureThatCannotBeReadShowsItsTextWithTheWarningMark)
+{
+    writeFile(QStringLiteral("Notes/_img/noise.png"), QByteArray(3000, 'Z'));
+    writeFile(QStringLiteral("Notes/_img/huge.png"), TestImages::blankPng({20000, 20000}));
+    const struct {
+        const char* label;
+        QString line;
+    } cases[] = {
+        {"bytes that are no picture, written as a link", QStringLiteral("![noise](_img/noise.png)")},
+        {"bytes that are no picture, embedded", QStringLiteral("![[_img/noise.png]]")},
+        {"20,000 by 20,000 pixels, written as a link", QStringLiteral("![huge](_img/huge.png)")},
+        {"20,000 by 20,000 pixels, embedded", QStringLiteral("![[_img/huge.png]]")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EditorTextView& view = openEditor(c.line + QStringLiteral("\n\nbelow"));
+        paintNow(view);
+        EXPECT_TRUE(view.imagePass().imageRects().empty()) << "nothing is drawn";
+        const qsizetype middle = c.line.size() / 2;
+        EXPECT_EQ(view.styles().value<QUrl>(middle, AttributeKey::wikiImage), nullptr) << "the text is not cleared";
+        const bool* broken = view.styles().value<bool>(middle, AttributeKey::wikiImageBroken);
+        EXPECT_TRUE(broken && *broken);
+        const ImagePassPlan plan = view.imagePass().planned();
+        ASSERT_EQ(plan.brokenMarks.size(), 1u);
+        EXPECT_NEAR(plan.brokenMarks.front().left(), view.imagePass().glyphRect({0, c.line.size()}).right() + 4, 1e-9);
+        editors.clear();
+    }
+}
+
 TEST_F(EditorImageMouseTest, ReplacedEmojiAreDrawnInAFontOfTheirSize)
 {
     EditorTextView& view = openEditor(QStringLiteral("Party :tada: time\n\nend"));
