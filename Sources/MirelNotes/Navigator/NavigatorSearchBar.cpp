@@ -12,11 +12,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
 
 constexpr int searchBarButtonSide = 12;
+// The field takes the focus again this long after a show, once the preview
+// has loaded and the window manager has activated the window.
+constexpr int searchFocusDelayMs = 50;
 
 } // namespace
 
@@ -63,8 +67,13 @@ NavigatorSearchBar::NavigatorSearchBar(NavigatorViewState& state, AppState& appS
     connect(&m_state.prefs(), &AppPreferences::themeChanged, this, &NavigatorSearchBar::refresh);
     // Each showing of the navigator starts in the field.
     connect(&m_state.navState(), &NavigatorState::isVisibleChanged, this, [this] {
-        if (m_state.navState().isVisible())
-            m_field->setFocus(Qt::OtherFocusReason);
+        if (!m_state.navState().isVisible())
+            return;
+        m_field->setFocus(Qt::OtherFocusReason);
+        QTimer::singleShot(searchFocusDelayMs, m_field, [this] {
+            if (m_state.navState().isVisible())
+                m_field->setFocus(Qt::OtherFocusReason);
+        });
     });
     refresh();
 }

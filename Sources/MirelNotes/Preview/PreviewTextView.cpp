@@ -14,9 +14,12 @@ namespace {
 // A width change restyles the visible text once resizing pauses this long.
 constexpr int resizeRestyleDelayMs = 150;
 
+// Unlike the editor, a preview takes no keyboard when it is shown: the
+// window it stands in decides where the keys go (the navigator's search field).
 EditorOptions readOnly(EditorOptions options)
 {
     options.readOnly = true;
+    options.takesFocusWhenShown = false;
     return options;
 }
 

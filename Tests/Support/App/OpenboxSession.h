@@ -18,9 +18,12 @@ public:
         // No autostart programs: only the window manager itself.
         m_process.start(QStringLiteral("openbox"),
                         {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("true")});
-        // A managing window manager names its check window on the root.
+        // A managing window manager names its check window on the root; a
+        // window manager stopped before may have left the name of its own
+        // window, which is gone.
         m_managing = m_process.waitForStarted() && waitUntil([&client] {
-            return !client.property32(client.root(), "_NET_SUPPORTING_WM_CHECK").isEmpty();
+            const QList<quint32> check = client.property32(client.root(), "_NET_SUPPORTING_WM_CHECK");
+            return !check.isEmpty() && client.frame(xcb_window_t(check.first())).has_value();
         }, 20000);
     }
     ~OpenboxSession()
