@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -185,6 +187,18 @@ protected:
     }
 
     bool pause() const { return server.xdotool({QStringLiteral("sleep"), QStringLiteral("0.4")}); }
+
+    // Ctrl+Alt+O; the navigator's window once it is on screen and has the
+    // keys, none when it does not come.
+    xcb_window_t openNavigatorByKey() const
+    {
+        xcb_window_t navigator = XCB_NONE;
+        const bool shown = keys(QStringLiteral("ctrl+alt+o")) && waitUntil([&] {
+            navigator = windowTitled(QByteArrayLiteral("Navigator"));
+            return navigator != XCB_NONE && client->isMapped(navigator) && client->inputFocus() == navigator;
+        }, startTimeoutMs);
+        return shown && pause() ? navigator : XCB_NONE;
+    }
 
     // Each line typed, then Return, as a user types line by line.
     bool typeLines(const QStringList& lines) const
@@ -650,12 +664,8 @@ TEST_F(AppJourney, TheNavigatorAndThePreviewWindowOpenFromTheKeys)
     ASSERT_TRUE(waitUntil([&] { return notesOnDisk().contains(welcome); }, startTimeoutMs));
     xcb_window_t navigator = XCB_NONE;
     const auto openNavigator = [&] {
-        ASSERT_TRUE(keys(QStringLiteral("ctrl+alt+o")));
-        ASSERT_TRUE(waitUntil([&] {
-            navigator = windowTitled(QByteArrayLiteral("Navigator"));
-            return navigator != XCB_NONE && client->isMapped(navigator) && client->inputFocus() == navigator;
-        }, startTimeoutMs)) << (log += app.readAllStandardError()).toStdString();
-        ASSERT_TRUE(pause());
+        navigator = openNavigatorByKey();
+        ASSERT_NE(navigator, XCB_NONE) << (log += app.readAllStandardError()).toStdString();
     };
 
     ASSERT_NO_FATAL_FAILURE(openNavigator());
@@ -737,6 +747,134 @@ TEST_F(AppJourney, ACardBodyTypedOnABoardIsInItsFile)
         << notesOnDisk().value(board).toStdString();
     screenshot(1, "card-body-saved");
     EXPECT_TRUE(notesOnDisk().value(board).contains(QStringLiteral("## Done\n"))) << "the rest of the board stays";
+}
+
+// The lines of "Plan.md": "line 1" to "line 200"; with its changes, line 10
+// reworded and a line added after line 150.
+QString planText(bool withChanges)
+{
+    QStringList lines;
+    for (int line = 1; line <= 200; ++line) {
+        lines << (withChanges && line == 10 ? QStringLiteral("line ten") : QStringLiteral("line %1").arg(line));
+        if (withChanges && line == 150)
+            lines << QStringLiteral("added after line 150");
+    }
+    return lines.join(u'\n') + u'\n';
+}
+
+// The gutter's mark colours of one kind, in either theme.
+const QList<QColor> changedMark{QColor::fromRgbF(0.95f, 0.65f, 0.1f), QColor::fromRgbF(0.82f, 0.44f, 0.0f)};
+const QList<QColor> addedMark{QColor::fromRgbF(0.2f, 0.78f, 0.44f), QColor::fromRgbF(0.05f, 0.62f, 0.28f)};
+
+// Where a screen shows a change mark of one of `colours`: a bar a few pixels
+// wide, at least a line's height tall. The centre of each bar found in
+// `area`, one per column of pixels and run of rows.
+QList<QPoint> markBars(const QImage& screen, const QRect& area, const QList<QColor>& colours)
+{
+    const auto isMark = [&](int x, int y) {
+        const QColor pixel = screen.pixelColor(x, y);
+        return std::any_of(colours.begin(), colours.end(), [&](const QColor& mark) {
+            return std::abs(pixel.red() - mark.red()) <= 3 && std::abs(pixel.green() - mark.green()) <= 3
+                && std::abs(pixel.blue() - mark.blue()) <= 3;
+        });
+    };
+    constexpr int barHeight = 8;
+    QList<QPoint> bars;
+    const QRect inside = area.intersected(screen.rect());
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+        int run = 0;
+        for (int y = inside.top(); y <= inside.bottom() + 1; ++y) {
+            if (y <= inside.bottom() && isMark(x, y)) {
+                ++run;
+                continue;
+            }
+            if (run >= barHeight)
+                bars.append(QPoint(x, y - 1 - run / 2));
+            run = 0;
+        }
+    }
+    return bars;
+}
+
+// The commits the note history holds, in all its repositories.
+int historyCommits(const QString& historyFolder)
+{
+    int commits = 0;
+    QDirIterator it(historyFolder, {QStringLiteral(".git")}, QDir::Dirs | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QProcess git;
+        git.start(QStringLiteral("git"), {QStringLiteral("--git-dir"), it.next(), QStringLiteral("rev-list"),
+                                          QStringLiteral("--all"), QStringLiteral("--count")});
+        if (git.waitForFinished())
+            commits += git.readAllStandardOutput().trimmed().toInt();
+    }
+    return commits;
+}
+
+// With the default settings, a note changed since the history recorded it
+// shows its change marks in the navigator's gutter once the user turns them
+// on, and the next-change key brings the second change to the middle.
+TEST_F(AppJourney, TheNavigatorShowsANotesChangesAndJumpsToTheNext)
+{
+    QDir().mkpath(vault);
+    const QString plan = QDir(vault).filePath(QStringLiteral("Plan.md"));
+    const auto writeNote = [](const QString& path, const QString& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    };
+    ASSERT_NO_FATAL_FAILURE(writeNote(plan, planText(false)));
+    ASSERT_NO_FATAL_FAILURE(writeNote(QDir(vault).filePath(QStringLiteral("Other.md")), QStringLiteral("# Other\n")));
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const xcb_window_t navigator = openNavigatorByKey();
+    ASSERT_NE(navigator, XCB_NONE) << (log += app.readAllStandardError()).toStdString();
+    // The user finds a note by its name, looks at the list, then takes it.
+    // Shown once, the note is recorded in its history.
+    const QString history = home.filePath(QStringLiteral("XDG_DATA_HOME/MirelNotes/NoteHistory"));
+    const auto show = [&](const QString& name) {
+        return keys(QStringLiteral("ctrl+a BackSpace")) && type(name) && pause() && keys(QStringLiteral("Down")) && pause();
+    };
+    ASSERT_TRUE(show(QStringLiteral("Plan")));
+    ASSERT_TRUE(waitUntil([&] { return historyCommits(history) > 0; }, startTimeoutMs))
+        << "the shown note went into its history\n" << (log += app.readAllStandardError()).toStdString();
+
+    // Changed on disk, then shown again: the reworded line and the added one
+    // are its changes.
+    log += app.readAllStandardError();
+    const qsizetype beforeChange = log.size();
+    ASSERT_NO_FATAL_FAILURE(writeNote(plan, planText(true)));
+    // The user looks again once the list has taken the change in: the folder
+    // watcher reported it and the store read the folder again.
+    ASSERT_TRUE(waitUntil([&] {
+        log += app.readAllStandardError();
+        const qsizetype reported = log.lastIndexOf("FolderWatcher: event");
+        return reported > beforeChange && log.indexOf("rescan:", reported) > reported;
+    }, settleTimeoutMs)) << log.mid(beforeChange).toStdString();
+    ASSERT_TRUE(show(QStringLiteral("Other")) && show(QStringLiteral("Plan")));
+    ASSERT_TRUE(keys(QStringLiteral("ctrl+d ctrl+l"))); // the marks and the line numbers
+    const std::optional<QRect> frame = client->frame(navigator);
+    ASSERT_TRUE(frame);
+    const QRect middleThird(frame->left(), frame->top() + frame->height() / 3, frame->width(), frame->height() / 3);
+    // The reworded line's mark shows; the gutter is the column it stands in.
+    QImage shot;
+    ASSERT_TRUE(waitUntil([&] {
+        shot = client->grabScreen();
+        return !markBars(shot, *frame, changedMark).isEmpty();
+    }, settleTimeoutMs)) << "the gutter draws the first change's mark";
+    screenshot(0, "navigator-change-marks");
+    const int gutterX = markBars(shot, *frame, changedMark).first().x();
+    const QRect gutter(gutterX - 2, frame->top(), 5, frame->height());
+    EXPECT_TRUE(markBars(shot, gutter, addedMark).isEmpty()) << "the added line is not in sight yet";
+
+    // The first press goes to the first change, the second to the added line.
+    ASSERT_TRUE(keys(QStringLiteral("super+j super+j")));
+    EXPECT_TRUE(waitUntil([&] {
+        shot = client->grabScreen();
+        const QList<QPoint> bars = markBars(shot, gutter, addedMark);
+        return std::any_of(bars.begin(), bars.end(), [&](const QPoint& bar) { return middleThird.contains(bar); });
+    }, settleTimeoutMs)) << "the next change comes to the middle of the gutter";
+    screenshot(1, "navigator-next-change");
+    EXPECT_EQ(notesOnDisk().value(QStringLiteral("Plan.md")), planText(true)) << "looking changes no note";
 }
 
 } // namespace
