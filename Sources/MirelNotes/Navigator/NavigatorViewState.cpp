@@ -5,11 +5,14 @@
 #include "WorkspaceFilterModel.h"
 
 #include "MirelNotesCore/Navigator/NavigatorState.h"
+#include "MirelNotesCore/Navigator/PreviewPaneNode.h"
+#include "MirelNotesCore/Notes/NoteFileCodec.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/NoteTextMatcher.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMetaType>
 
@@ -345,6 +348,7 @@ void NavigatorViewState::setSidebarWidth(double width)
 void NavigatorViewState::refreshItems(const QStringList& changedPaths)
 {
     reloadList();
+    reloadChangedPanes(changedPaths);
     m_refresher->refresh(changedPaths, m_groupFilter ? m_prefs.rootPath(*m_groupFilter) : std::nullopt);
 }
 
@@ -354,6 +358,20 @@ void NavigatorViewState::reloadList()
     autoTrackNewFiles();
     Q_EMIT itemsChanged();
     scheduleContentSearch();
+}
+
+// A pane never keeps the text and marks of a note changed or deleted on disk
+// (a restored version, another program's edit); a pane whose note is as it
+// was keeps its place and marks, whatever else changed in its folder.
+void NavigatorViewState::reloadChangedPanes(const QStringList& changedFolders)
+{
+    for (const std::unique_ptr<PreviewPaneNode>& pane : m_navState.panes()) {
+        const QString path = pane->url().toLocalFile();
+        if (path.isEmpty() || !changedFolders.contains(QDir::cleanPath(QFileInfo(path).absolutePath())))
+            continue;
+        if (pane->content() != NoteFileCodec::readFileText(path))
+            pane->load(pane->url(), false, m_stores, m_prefs.fileTrees());
+    }
 }
 
 std::optional<RecentItem> NavigatorViewState::itemOf(const QUrl& url) const

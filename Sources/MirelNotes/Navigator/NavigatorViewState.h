@@ -113,8 +113,10 @@ public:
     double sidebarWidth() const;
     void setSidebarWidth(double width);
 
-    // Reloads the list and, unless every changed path lies outside the chosen
-    // workspace, schedules one change scan for the paths of the last call.
+    // Reloads the list, reads again each pane's note that changed on disk in
+    // one of the changed folders and, unless every changed path lies outside
+    // the chosen workspace, schedules one change scan for the paths of the
+    // last call.
     void refreshItems(const QStringList& changedPaths);
     NavigatorListRefresher& refresher() const { return *m_refresher; }
 
@@ -162,6 +164,7 @@ private:
     // One listed note `step` rows away, stopping at the ends.
     void selectNeighbour(int step);
     void reloadList();
+    void reloadChangedPanes(const QStringList& changedFolders);
     std::optional<bool> storedBool(const QString& key) const;
 
     NoteStore& m_store;

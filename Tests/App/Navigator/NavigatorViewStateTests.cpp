@@ -1,6 +1,7 @@
 #include "MirelNotes/Navigator/NavigatorListRefresher.h"
 #include "MirelNotes/Navigator/NavigatorViewState.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
+#include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -223,6 +224,38 @@ TEST_F(NavigatorViewStateTest, ReportsOutsideTheChosenWorkspaceReloadButScanNoth
 
     state->refreshItems({QStringLiteral("/elsewhere/a"), *prefs->rootPath(0) + QStringLiteral("/sub")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->refresher().lastDiffScanChangedURLs().has_value(); }, 3000));
+}
+
+// A folder report reads again the note a pane shows when the note changed
+// or was deleted; a report of another folder leaves the pane as it is.
+TEST_F(NavigatorViewStateTest, APaneReadsItsNoteAgainWhenItsFolderReportsItChanged)
+{
+    const QString folder = QDir::cleanPath(store->vaultURL().toLocalFile());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("Shown.md"));
+    const auto write = [&path](const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    const PreviewPaneNode& pane = navState->focusedPane();
+    const auto shows = [&pane](const QString& text) {
+        return QTest::qWaitFor([&] { return pane.content() == text; }, 5000);
+    };
+    ASSERT_NO_FATAL_FAILURE(write("# Shown\n\nfirst\n"));
+    state->loadIntoFocusedPane(QUrl::fromLocalFile(path), false);
+    ASSERT_TRUE(shows(QStringLiteral("# Shown\n\nfirst\n")));
+
+    ASSERT_NO_FATAL_FAILURE(write("# Shown\n\nsecond\n"));
+    state->refreshItems({QDir::cleanPath(folder + QStringLiteral("/elsewhere"))});
+    MirelTest::settle({.waitForWorkers = true});
+    EXPECT_EQ(pane.content(), QStringLiteral("# Shown\n\nfirst\n")) << "another folder's report";
+
+    state->refreshItems({folder});
+    EXPECT_TRUE(shows(QStringLiteral("# Shown\n\nsecond\n"))) << "changed by another program";
+    ASSERT_TRUE(QFile::remove(path));
+    state->refreshItems({folder});
+    EXPECT_TRUE(shows(QString())) << "deleted";
 }
 
 // The notes a tree holds when its auto-tracking begins are tracked as changed
