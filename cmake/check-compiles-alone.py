@@ -10,10 +10,18 @@ its library in a configured, built tree (its generated moc headers must exist).
 A file that opens its unity batch in that tree was compiled alone by the build
 itself and is left out.
 
+A file that compiled alone still does while its own text, the project headers
+it reaches, its library's flags and the toolchain stay the same. The check keeps
+a key of all four for each file that passed in `compiles-alone.record` (beside
+this script; commit it with the files it names), and compiles only the files
+whose key is new, so a clean clone checks what changed since the record.
+
 Usage: check-compiles-alone.py <build tree> [jobs [file…]]
-With files named, checks only those (each whatever its place in a batch).
+With files named, checks only those (each whatever its place in a batch), and
+always, whatever the record says.
 """
 import glob
+import hashlib
 import json
 import os
 import re
@@ -27,6 +35,8 @@ SOURCES = os.path.join(ROOT, "Sources")
 # Each library's folder under Sources and the target whose flags its files use.
 LIBRARIES = {"MirelNotesCore": "MirelNotesCore.dir", "MirelNotes": "MirelNotesApp.dir"}
 FIRST_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+PROJECT_INCLUDES = re.compile(r'^\s*#\s*include\s*[<"]((?:MirelNotes|MirelNotesCore)/[^">]+|[^"/>][^">]*)[">]', re.MULTILINE)
+RECORD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "compiles-alone.record")
 
 
 def batch_openers(build):
@@ -106,6 +116,96 @@ def compile_alone(command, directory, path):
     return path, run.returncode, errors
 
 
+def relative(path):
+    return os.path.relpath(path, ROOT)
+
+
+def toolchain_key(command, directory):
+    """The compiler's and Qt's versions, as the preprocessor tells them."""
+    probe = "#include <QtCore/qglobal.h>\n"
+    paths = [word for word in command[1:] if word.startswith(("-I", "-isystem", "/"))]
+    run = subprocess.run([command[0], "-dM", "-E", "-x", "c++", "-"] + paths, cwd=directory, input=probe,
+                         capture_output=True, text=True, errors="replace")
+    if run.returncode != 0:
+        sys.exit(f"The compiler could not tell its and Qt's versions:\n{run.stderr}")
+    versions = sorted(line for line in run.stdout.splitlines() if "VERSION" in line)
+    return hashlib.sha256("\n".join(versions).encode()).hexdigest()
+
+
+class FileKeys:
+    """A file's key: its text, the texts of the project headers it reaches
+    (followed through their own includes), its flags without the clone's and
+    the build tree's paths, and the toolchain."""
+
+    def __init__(self, flags, build):
+        self.flags, self.build, self.texts, self.reach = flags, build, {}, {}
+        command, directory = flags["MirelNotes"]
+        self.toolchain = toolchain_key(command, directory)
+
+    def text(self, path):
+        if path not in self.texts:
+            with open(path, "rb") as f:
+                self.texts[path] = f.read()
+        return self.texts[path]
+
+    def resolve(self, including, name):
+        for base in (os.path.dirname(including), SOURCES):
+            candidate = os.path.normpath(os.path.join(base, name))
+            if os.path.isfile(candidate) and candidate.startswith(SOURCES + os.sep):
+                return candidate
+        return None
+
+    def reached(self, path):
+        """Every project file the path includes, itself too, in a stable order."""
+        if path in self.reach:
+            return self.reach[path]
+        seen, pending = set(), [path]
+        while pending:
+            current = pending.pop()
+            if current in seen:
+                continue
+            seen.add(current)
+            for name in PROJECT_INCLUDES.findall(self.text(current).decode("utf-8", "replace")):
+                found = self.resolve(current, name)
+                if found:
+                    pending.append(found)
+        self.reach[path] = sorted(seen)
+        return self.reach[path]
+
+    def of(self, folder, path):
+        command, _ = self.flags.get(path, self.flags[folder])
+        digest = hashlib.sha256(self.toolchain.encode())
+        for word in command[1:]:
+            digest.update(word.replace(self.build, "<build>").replace(ROOT, "<root>").encode() + b"\0")
+        for reached in self.reached(path):
+            digest.update(relative(reached).encode() + b"\0" + hashlib.sha256(self.text(reached)).digest())
+        return digest.hexdigest()
+
+
+def read_record():
+    record = {}
+    if os.path.exists(RECORD):
+        with open(RECORD, encoding="utf-8") as f:
+            for line in f:
+                path, _, key = line.rstrip("\n").rpartition(" ")
+                if path:
+                    record[path] = key
+    return record
+
+
+def write_record(record, passed, checked):
+    """Keeps the keys of files that passed now or before and are still checked;
+    written through a temporary file, so a stopped run leaves the old record."""
+    kept = {path: key for path, key in record.items() if path in checked}
+    kept.update(passed)
+    if kept == record:
+        return
+    temporary = RECORD + ".tmp"
+    with open(temporary, "w", encoding="utf-8") as f:
+        f.write("".join(f"{path} {key}\n" for path, key in sorted(kept.items())))
+    os.replace(temporary, RECORD)
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
@@ -117,12 +217,18 @@ def main():
         work = [(os.path.relpath(path, SOURCES).split(os.sep)[0], path) for path in named]
     else:
         work = list(files_to_check(batch_openers(build)))
+    keys = FileKeys(flags, build)
+    record = read_record()
+    todo = [item for item in work if named or record.get(relative(item[1])) != keys.of(*item)]
     with ThreadPoolExecutor(max_workers=jobs) as pool:
-        results = list(pool.map(lambda item: compile_alone(*flags.get(item[1], flags[item[0]]), item[1]), work))
+        results = list(pool.map(lambda item: compile_alone(*flags.get(item[1], flags[item[0]]), item[1]), todo))
     failed = [(path, errors) for path, status, errors in results if status != 0]
     for path, errors in failed:
-        print(f"{os.path.relpath(path, ROOT)} does not compile on its own:\n{errors or '(the compiler stopped without a message)'}")
-    print(f"{len(work) - len(failed)} of {len(work)} files compile on their own")
+        print(f"{relative(path)} does not compile on its own:\n{errors or '(the compiler stopped without a message)'}")
+    passed = {relative(path): keys.of(folder, path) for (folder, path), (_, status, _) in zip(todo, results) if status == 0}
+    write_record(record, passed, {relative(path) for _, path in work})
+    print(f"{len(work) - len(failed)} of {len(work)} files compile on their own "
+          f"({len(todo)} compiled, {len(work) - len(todo)} unchanged since they last did)")
     return 1 if failed else 0
 
 
