@@ -3,7 +3,9 @@
 // - a board file of 10,000 cards in one column;
 // - a board file whose only column has a name of 10,000 characters;
 // - a board file with one card whose body is 1 MB;
-// - the card board over 1,000 card notes in four statuses.
+// - the card board over 1,000 card notes in four statuses;
+// - the column of 10,000 cards scrolled with the wheel to its end: the longest
+//   turn of the wheel (with the loop run after it) and the memory grown.
 //
 // A row is the wall time from making the page to its first painted frame
 // (1,200 x 800), with the longest stall of the event loop in the second after
@@ -16,6 +18,7 @@
 #include "EventLoopStall.h"
 
 #include "MirelNotes/BuiltinPages/KanbanPluginView.h"
+#include "MirelNotes/BuiltinPages/ObsKanbanColumn.h"
 #include "MirelNotes/BuiltinPages/ObsidianKanbanView.h"
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
@@ -31,13 +34,18 @@
 #include <QFile>
 #include <QImage>
 #include <QLoggingCategory>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <memory>
 
 namespace {
+
+constexpr qint64 scrollCapMs = 60'000;
 
 enum BoardShape { thousandCards, tenThousandInOneColumn, longColumnName, megabyteBody, shapeCount };
 
@@ -234,6 +242,57 @@ void BM_OpenCardBoard(benchmark::State& state)
     state.SetLabel("card board of 1,000 cards");
 }
 BENCHMARK(BM_OpenCardBoard)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Turns the wheel over the column of 10,000 cards, ten notches at a time and
+// the loop run between turns, until its last card is made and in sight or a
+// minute has gone; reports the cards made by then.
+void BM_ScrollTenThousandCards(benchmark::State& state)
+{
+    BoardVault& vault = BoardVault::shared();
+    pinPreferences();
+    double longestStep = 0;
+    double growth = 0;
+    int notches = 0;
+    qsizetype made = 0;
+    for (auto _ : state) {
+        const double before = residentMB();
+        ObsidianKanbanView page(*vault.db, QUrl::fromLocalFile(vault.folder.filePath(boardFileName(tenThousandInOneColumn))),
+                                Theme::light, ObsidianKanbanView::Hooks{});
+        page.resize(1200, 800);
+        page.show();
+        QCoreApplication::processEvents();
+        ObsKanbanColumn* column = page.columns().value(0);
+        auto* list = column ? column->findChild<QScrollArea*>() : nullptr;
+        if (!list) {
+            state.SkipWithError("the board shows no column");
+            return;
+        }
+        QWidget* viewport = list->viewport();
+        const QScrollBar* bar = list->verticalScrollBar();
+        QElapsedTimer total;
+        total.start();
+        while ((column->madeCardCount() < 10'000 || bar->value() < bar->maximum()) && total.elapsed() < scrollCapMs) {
+            QElapsedTimer step;
+            step.start();
+            const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120 * 10), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            QCoreApplication::processEvents();
+            longestStep = std::max(longestStep, double(step.nsecsElapsed()) / 1e6);
+            ++notches;
+        }
+        state.SetIterationTime(double(total.nsecsElapsed()) / 1e9);
+        growth = residentMB() - before;
+        made = column->madeCardCount();
+    }
+    state.counters["longest_step_ms"] = longestStep;
+    state.counters["memory_growth_mb"] = growth;
+    state.counters["wheel_turns"] = notches;
+    state.counters["cards_made"] = double(made);
+    state.SetLabel("board file of 10,000 cards in one column, scrolled to its end");
+}
+BENCHMARK(BM_ScrollTenThousandCards)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -33,6 +33,9 @@ constexpr int columnPadding = 10;
 constexpr int columnEndStripHeight = 30;
 constexpr double columnCellPadding = 2.5;
 constexpr double columnCornerRadius = 8;
+// Layout items a chunk of cards holds: a batch of cards, each with its
+// placeholder and padding above and below.
+constexpr int columnChunkItems = int(4 * CardsInSight::batch);
 
 // Puts the focusable parts of `next` after those of `previous` in the focus chain.
 void chainFocus(QWidget& previous, QWidget& next)
@@ -237,10 +240,15 @@ void ObsKanbanColumn::makeCardsInSight()
 
 void ObsKanbanColumn::makeCardsUntil(int height)
 {
-    const qsizetype made = CardsInSight::makeUntil(*m_list, height, m_column.cards.size() - m_cards.size(),
-                                                   [this] { makeCard(m_column.cards.at(m_cards.size())); });
-    if (made > 0)
-        showDragState();
+    const qsizetype before = m_cards.size();
+    if (CardsInSight::makeUntil(*m_list, height, m_column.cards.size() - m_cards.size(),
+                                [this] { makeCard(m_column.cards.at(m_cards.size())); })
+        == 0)
+        return;
+    // Only the new slots and the end slot: the others show the state already.
+    const std::optional<qsizetype> slot = placeholderSlot();
+    for (qsizetype at = before; at <= m_slots.size(); ++at)
+        showSlotState(at, slot);
 }
 
 void ObsKanbanColumn::makeCard(const KanbanBoard::Card& card)
@@ -252,17 +260,38 @@ void ObsKanbanColumn::makeCard(const KanbanBoard::Card& card)
                                    editingBody, cardCallbacks(id));
     view->installEventFilter(this);
     auto* placeholder = new ObsKanbanDropPlaceholder(PluginPalette::color(m_theme, DropRules::columnColor(m_colIndex)));
-    const int at = int(4 * m_cards.size()); // each card: its placeholder, padding, itself, padding
-    m_list->insertWidget(at, placeholder);
-    m_list->insertSpacing(at + 1, int(columnCellPadding));
-    m_list->insertWidget(at + 2, view);
-    m_list->insertSpacing(at + 3, int(columnCellPadding));
+    QVBoxLayout* rows = openChunk();
+    rows->addWidget(placeholder);
+    rows->addSpacing(int(columnCellPadding));
+    rows->addWidget(view);
+    rows->addSpacing(int(columnCellPadding));
+    // Shown now, not on the layout's next turn, and the chunk measured anew:
+    // the list's size counts the card before more are made.
+    view->show();
+    rows->parentWidget()->updateGeometry();
     // A card made after the window was shown joins the end of its focus
     // chain: Tab goes from the card above it to it.
     if (!m_cards.isEmpty())
         chainFocus(*m_cards.last(), *view);
     m_slots.append(placeholder);
     m_cards.append(view);
+}
+
+// Cards sit in chunks of a batch each, not in one long layout: a batch made
+// late lays out its own chunk, while those above keep their measures, so a
+// step of the wheel costs the same at the ten-thousandth card as at the first.
+QVBoxLayout* ObsKanbanColumn::openChunk()
+{
+    if (m_chunks.isEmpty() || m_chunks.last()->count() >= columnChunkItems) {
+        auto* chunk = new QWidget;
+        auto* rows = new QVBoxLayout(chunk);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        m_list->insertWidget(int(m_chunks.size()), chunk);
+        chunk->show();
+        m_chunks.append(rows);
+    }
+    return m_chunks.last();
 }
 
 ObsKanbanCard::Callbacks ObsKanbanColumn::cardCallbacks(const QString& id)
@@ -359,13 +388,21 @@ QWidget* ObsKanbanColumn::placeholderWidget() const
 void ObsKanbanColumn::showDragState()
 {
     const std::optional<qsizetype> slot = placeholderSlot();
-    for (qsizetype at = 0; at <= m_slots.size(); ++at) {
-        auto* placeholder = static_cast<ObsKanbanDropPlaceholder*>(at < m_slots.size() ? m_slots.at(at) : m_endSlot);
-        placeholder->setCardHeight(m_shared.drag.draggedCardHeight);
-        placeholder->setVisible(slot == at && placeholder == slotWidget(at));
-    }
-    for (ObsKanbanCard* card : std::as_const(m_cards))
+    for (qsizetype at = 0; at <= m_slots.size(); ++at)
+        showSlotState(at, slot);
+}
+
+// Slot `at` (the end slot after the last card) as the drag state has it: its
+// placeholder, and the card below it folded away while dragged.
+void ObsKanbanColumn::showSlotState(qsizetype at, std::optional<qsizetype> slot)
+{
+    auto* placeholder = static_cast<ObsKanbanDropPlaceholder*>(at < m_slots.size() ? m_slots.at(at) : m_endSlot);
+    placeholder->setCardHeight(m_shared.drag.draggedCardHeight);
+    placeholder->setVisible(slot == at && placeholder == slotWidget(at));
+    if (at < m_cards.size()) {
+        ObsKanbanCard* card = m_cards.at(at);
         card->setVisible(!DropRules::isCollapsed(m_shared.drag, m_column.title, card->card().id));
+    }
 }
 
 void ObsKanbanColumn::beginDrag(const QString& cardID)
@@ -402,11 +439,12 @@ std::optional<qsizetype> ObsKanbanColumn::slotAt(const QPoint& point) const
     if (!m_scroll->viewport()->rect().contains(m_scroll->viewport()->mapFrom(this, point)))
         return std::nullopt;
     const int pad = int(std::ceil(columnCellPadding));
+    const auto area = [list](const QWidget* part) { return QRect(part->mapTo(list, QPoint(0, 0)), part->size()); };
     for (qsizetype at = 0; at < m_cards.size(); ++at) {
         const QWidget* card = m_cards.at(at);
         const QWidget* placeholder = m_slots.at(at);
-        if ((card->isVisible() && card->geometry().adjusted(0, -pad, 0, pad).contains(inList))
-            || (placeholder->isVisible() && placeholder->geometry().contains(inList)))
+        if ((card->isVisible() && area(card).adjusted(0, -pad, 0, pad).contains(inList))
+            || (placeholder->isVisible() && area(placeholder).contains(inList)))
             return at;
     }
     if (allCardsMade()

@@ -79,6 +79,7 @@ private:
     QWidget* makeHeader();
     void makeCardList();
     void makeCard(const KanbanBoard::Card& card);
+    QVBoxLayout* openChunk();
     ObsKanbanCard::Callbacks cardCallbacks(const QString& id);
     void makeCardsInSight();
     void makeCardsUntil(int height);
@@ -86,6 +87,7 @@ private:
     qsizetype cardsHoldingEditors() const;
     bool allCardsMade() const { return m_cards.size() == m_column.cards.size(); }
     QWidget* slotWidget(qsizetype slot) const;
+    void showSlotState(qsizetype at, std::optional<qsizetype> slot);
     void rememberScroll(int value);
     void restoreScroll(int maximum);
     void runDrag(const QString& cardID);
@@ -106,6 +108,7 @@ private:
 
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_list = nullptr;
+    QList<QVBoxLayout*> m_chunks;
     QList<ObsKanbanCard*> m_cards;
     QList<QWidget*> m_slots; // the placeholder above each card made
     QWidget* m_endSlot = nullptr;

@@ -332,6 +332,23 @@ TEST_F(ObsidianKanbanViewTest, ALongColumnMakesTheCardsInSightFirstAndTheRestAsI
     EXPECT_TRUE(sendDrag(*todo, QEvent::Drop, at, last));
     EXPECT_EQ(titlesIn(*view, QStringLiteral("Todo")).mid(397), (QStringList{"Card 397", "Card 399", "Card 398"}));
     EXPECT_EQ(fileBytes(), view->document().board()->serialize().toUtf8());
+
+    // Far up the column, above a card made in another batch than the dragged one.
+    todo = column(*view, QStringLiteral("Todo"));
+    const QString dragged = idOf(*view, QStringLiteral("Card 398"));
+    ObsKanbanCard* target = todo->cardView(idOf(*view, QStringLiteral("Card 41")));
+    ASSERT_TRUE(target && todo->cardView(dragged));
+    cardList(*todo)->verticalScrollBar()->setValue(target->mapTo(cardList(*todo)->widget(), QPoint(0, 0)).y());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(inSight(*todo, *target));
+    todo->beginDrag(dragged);
+    at = pointOver(*todo, target->card().id);
+    ASSERT_TRUE(sendDrag(*todo, QEvent::DragEnter, at, dragged));
+    sendDrag(*todo, QEvent::DragMove, at, dragged);
+    EXPECT_EQ(todo->placeholderSlot(), 41);
+    EXPECT_TRUE(sendDrag(*todo, QEvent::Drop, at, dragged));
+    EXPECT_EQ(titlesIn(*view, QStringLiteral("Todo")).mid(40, 3), (QStringList{"Card 40", "Card 398", "Card 41"}));
+    EXPECT_EQ(fileBytes(), view->document().board()->serialize().toUtf8());
 }
 
 TEST_F(ObsidianKanbanViewTest, TabWalksOnIntoCardsMadeAfterOpening)
