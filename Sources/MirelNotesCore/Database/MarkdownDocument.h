@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NoteBody.h"
+
 #include "MirelNotesCore/Markdown/FrontMatterValue.h"
 
 #include <QDateTime>
@@ -28,7 +30,7 @@ struct MarkdownDocument {
 
     QUrl id;
     FrontMatter frontMatter;
-    QString body;
+    NoteBody body; // packed, as the index holds every note's; read it with text()
     QDateTime modifiedAt;
     QList<CheckboxLine> checkboxLines;
     QString title;

@@ -198,7 +198,7 @@ PluginBridgeCore::Outcome PluginBridgeCore::readBody(const Snapshot& snapshot, c
     if (!path)
         return Outcome::rejected(QStringLiteral("Missing url"));
     const std::optional<QUrl> url = indexedUrl(snapshot, *path);
-    const QString text = url ? snapshot.documents.value(*url).body : QString();
+    const QString text = url ? snapshot.documents.value(*url).body.text() : QString();
     return Outcome::resolved(QJsonObject{{QStringLiteral("body"), text}});
 }
 

@@ -96,7 +96,7 @@ TEST_F(DailyNotesPageTest, TodaysNoteAndNewEntryWriteDayNotesThatShowUnderToday)
         << "the rendered date is read back as a date";
     EXPECT_EQ(dayNote.frontMatter.value(QStringLiteral("tags")), FrontMatterValue::fromArray({}));
     EXPECT_EQ(dayNote.frontMatter.size(), 3);
-    EXPECT_EQ(dayNote.body.trimmed(), QStringLiteral("# ") + spelledDay);
+    EXPECT_EQ(dayNote.body.text().trimmed(), QStringLiteral("# ") + spelledDay);
     EXPECT_EQ(store->selectedURL(), std::optional(QUrl::fromLocalFile(dayPath)));
 
     // The same day again: the note is opened, not rewritten.
@@ -115,8 +115,8 @@ TEST_F(DailyNotesPageTest, TodaysNoteAndNewEntryWriteDayNotesThatShowUnderToday)
     const QString entryPath = dailyFolder(*view) + u'/' + files.front();
     const MarkdownDocument entry =
         MarkdownDocument::fromText(QUrl::fromLocalFile(entryPath), QString::fromUtf8(bytesOf(entryPath)), {});
-    EXPECT_TRUE(entry.body.startsWith(QStringLiteral("# ") + spelledDay + QStringLiteral(" \u2014 ")))
-        << entry.body.toStdString();
+    EXPECT_TRUE(entry.body.text().startsWith(QStringLiteral("# ") + spelledDay + QStringLiteral(" \u2014 ")))
+        << entry.body.text().toStdString();
     EXPECT_EQ(entry.frontMatter.value(QStringLiteral("date")), FrontMatterValue::fromDate(today.startOfDay()));
     EXPECT_EQ(store->selectedURL(), std::optional(QUrl::fromLocalFile(entryPath)));
 

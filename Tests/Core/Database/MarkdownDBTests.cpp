@@ -31,6 +31,33 @@ QStringList indexedNames(const MarkdownDB& db, const TempVault& vault)
     return names;
 }
 
+// The index holds every note's body in fewer bytes than the note's file,
+// and each reads back as the file's text after its front matter.
+TEST(MarkdownDBTest, TheIndexHoldsBodiesInFewerBytesThanTheirFiles)
+{
+    TempVault vault;
+    QByteArray prose;
+    for (int line = 0; prose.size() < 3000; ++line)
+        prose += "Line " + QByteArray::number(line) + " of a note about *plans* and [links](elsewhere.md).\n";
+    qint64 onDisk = 0;
+    QHash<QUrl, QString> bodies;
+    for (int number = 0; number < 20; ++number) {
+        const QByteArray bytes = "---\ntags: [a]\n---\n\n# Note " + QByteArray::number(number) + "\n\n" + prose;
+        const QString name = QStringLiteral("n%1.md").arg(number);
+        write(vault, name, bytes);
+        onDisk += bytes.size();
+        bodies.insert(QUrl::fromLocalFile(vault.path(name)), MarkdownDocument::splitFrontMatter(QString::fromUtf8(bytes)).second);
+    }
+    const MarkdownDB db({vault.url(QString())});
+    ASSERT_EQ(db.documents().size(), 20);
+    qint64 held = 0;
+    for (const MarkdownDocument& document : db.documents()) {
+        held += document.body.packedSize();
+        EXPECT_EQ(document.body.text(), bodies.value(document.id));
+    }
+    EXPECT_LT(held, onDisk);
+}
+
 TEST(MarkdownDBTest, WalkTakesVisibleMarkdownFilesOnly)
 {
     TempVault vault;

@@ -1,0 +1,55 @@
+#include "MirelNotesCore/Database/NoteBody.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString prose(int bytes)
+{
+    QString text;
+    for (int line = 0; text.size() < bytes; ++line)
+        text += QStringLiteral("Line %1 of a note about *plans*, [links](elsewhere.md) and - [ ] tasks.\n").arg(line);
+    return text;
+}
+
+// Every text reads back as it was written, whatever it holds and however it
+// is packed; texts of any length compare equal exactly when they are equal.
+TEST(NoteBodyTest, ATextReadsBackAsWritten)
+{
+    const QString loneSurrogate = QStringLiteral("before ") + QChar(0xD800) + QStringLiteral(" after");
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("short"),
+        QStringLiteral("emoji \U0001F600 and accents \u00e9\u00e8 and a NUL ") + QChar(0) + QStringLiteral(" inside"),
+        prose(100'000),
+        loneSurrogate,
+        loneSurrogate.repeated(100),
+        QString(300, QChar(u'\u4e2d')),
+    };
+    for (const QString& text : texts) {
+        const NoteBody body(text);
+        EXPECT_EQ(body.text(), text) << text.left(40).toStdString();
+        EXPECT_EQ(body.isEmpty(), text.isEmpty());
+        EXPECT_TRUE(body == text);
+        EXPECT_EQ(body, NoteBody(text));
+        EXPECT_FALSE(body == NoteBody(text + QStringLiteral("x")));
+        EXPECT_EQ(QString(body), text);
+    }
+    NoteBody cleared(QStringLiteral("words"));
+    cleared.clear();
+    EXPECT_TRUE(cleared.isEmpty());
+    EXPECT_EQ(cleared, NoteBody());
+}
+
+// The point of the packing: the body of an ordinary note costs fewer bytes
+// than its UTF-8 form on disk, not twice them as a UTF-16 string would.
+TEST(NoteBodyTest, AnOrdinaryNoteIsHeldInFewerBytesThanOnDisk)
+{
+    for (const int bytes : {1'000, 6'000, 200'000}) {
+        const QString text = prose(bytes);
+        EXPECT_LT(NoteBody(text).packedSize(), text.toUtf8().size()) << bytes;
+    }
+    EXPECT_EQ(NoteBody(QStringLiteral("tiny")).packedSize(), 4);
+}
+
+} // namespace
