@@ -1,0 +1,313 @@
+// The plug-in pages over a large vault, as the user opens them: the default
+// view (a plug-in without a layout) grouped by a field and as a list, a list
+// layout, a table layout, Tasks and Recent Notes, each over 10,000 and
+// 40,000 generated notes indexed by the real shade controller (offscreen).
+//
+// A row is the wall time from making the page's tab content to its first
+// painted frame (900 x 700), with the longest stall of the event loop in the
+// two seconds after it (longest_stall_ms) and the growth of the process's
+// resident memory from before the page to after those two seconds
+// (page_mb). The index's own rows give the growth over building it, of the
+// resident memory (index_mb) and of the allocator's bytes in use
+// (index_heap_mb), beside the vault's bytes on disk (vault_mb).
+//
+// Beside them, scrolling a note of 1 MB of Markdown from top to bottom a
+// page at a time, in the editor and in a bare QTextEdit given the same text.
+#include "EventLoopStall.h"
+
+#include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Editor/MarkdownEditorView.h"
+#include "MirelNotes/PluginHost/PluginHostView.h"
+#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+
+#include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Plugins/BuiltinPlugins.h"
+#include "MirelNotesCore/Plugins/PluginParser.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QUuid>
+
+#include <malloc.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int stallWindowMs = 2000;
+
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = status.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : 0;
+}
+
+// The bytes the allocator has handed out and not had back, in every arena:
+// what the process holds, without the pages freed memory leaves behind.
+double heapInUseMb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024 * 1024);
+}
+
+// Notes of about 1 KB: front matter with a status of four, three tags and a
+// date, a heading, three task lines and some prose.
+QByteArray noteText(int number)
+{
+    static const char* const statuses[] = {"todo", "doing", "review", "done"};
+    QByteArray text = "---\ntype: task\nstatus: " + QByteArray(statuses[number % 4]) + "\ntags: [work, q"
+                      + QByteArray::number(number % 4 + 1) + ", area" + QByteArray::number(number % 10)
+                      + "]\ndate: 2026-0" + QByteArray::number(number % 9 + 1) + "-1" + QByteArray::number(number % 9)
+                      + "\n---\n\n# Note " + QByteArray::number(number) + "\n\n";
+    for (int task = 0; task < 3; ++task)
+        text += "- [" + QByteArray(task == 0 && number % 3 == 0 ? "x" : " ") + "] task " + QByteArray::number(task)
+                + " of note " + QByteArray::number(number) + "\n";
+    text += "\n";
+    while (text.size() < 1024)
+        text += "Some *Markdown* prose about plans, meetings and [links](elsewhere.md).\n";
+    return text;
+}
+
+// Writes the notes in 40 folders; returns the bytes written.
+qint64 writeNotes(const QTemporaryDir& folder, int notes)
+{
+    qint64 bytes = 0;
+    for (int number = 0; number < notes; ++number) {
+        const QString dir = folder.filePath(QStringLiteral("area%1").arg(number % 40));
+        QDir().mkpath(dir);
+        QFile file(dir + QStringLiteral("/note%1.md").arg(number));
+        if (file.open(QIODevice::WriteOnly))
+            bytes += file.write(noteText(number));
+    }
+    return bytes;
+}
+
+double megabytes(qint64 bytes)
+{
+    return double(bytes) / (1024 * 1024);
+}
+
+// The index alone: the process's growth over building it, beside the vault's
+// bytes on disk. Run it first in its own process (--benchmark_filter): pages
+// shown before leave freed memory the index would reuse.
+void BM_IndexMemory(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const qint64 bytes = writeNotes(folder, int(state.range(0)));
+    double grown = 0;
+    double held = 0;
+    for (auto _ : state) {
+        const double before = residentMb();
+        const double heapBefore = heapInUseMb();
+        MarkdownDB db({QUrl::fromLocalFile(folder.path())});
+        grown = residentMb() - before;
+        held = heapInUseMb() - heapBefore;
+        benchmark::DoNotOptimize(db.documents().size());
+    }
+    state.counters["index_mb"] = grown;
+    state.counters["index_heap_mb"] = held;
+    state.counters["vault_mb"] = megabytes(bytes);
+}
+BENCHMARK(BM_IndexMemory)->Arg(10'000)->Arg(40'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+struct PagesVault {
+    QTemporaryDir folder;
+    qint64 bytes = 0;
+    AppState appState;
+    std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<ShadeWindowController> shade;
+
+    explicit PagesVault(int notes)
+        : bytes(writeNotes(folder, notes))
+    {
+        prefs = std::make_unique<AppPreferences>(QStringLiteral("bench.pages.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), folder.path(), std::nullopt, false, true)});
+        ShadeOptions options;
+        options.session = PlatformSession::Kind::none;
+        shade = std::make_unique<ShadeWindowController>(appState, *prefs, ShadeHooks(), ShadeViewFactories(), options);
+        MarkdownDB& db = shade->markdownDB();
+        while (db.isIndexing())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    // One vault per size, kept until released.
+    static PagesVault& of(int notes)
+    {
+        std::unique_ptr<PagesVault>& vault = made()[notes];
+        if (!vault)
+            vault = std::make_unique<PagesVault>(notes);
+        return *vault;
+    }
+
+    // Before the application object goes: the controllers need it to end.
+    static void releaseAll() { made().clear(); }
+
+private:
+    static std::map<int, std::unique_ptr<PagesVault>>& made()
+    {
+        static std::map<int, std::unique_ptr<PagesVault>> vaults;
+        return vaults;
+    }
+};
+
+enum Page { groupedDefault, listDefault, listLayout, tableLayout, tasks, recent, pageCount };
+
+const char* pageName(int page)
+{
+    static const char* const names[] = {"default view, grouped", "default view, list", "list layout",
+                                        "table layout", "Tasks", "Recent Notes"};
+    return names[page];
+}
+
+PluginDefinition userPlugin(const char* schemaAndLayout)
+{
+    const QString text = QStringLiteral("---\nplugin: bench.page\nname: Bench Page\nicon: star\n") + QString::fromUtf8(schemaAndLayout)
+                         + QStringLiteral("---\n");
+    return PluginParser::parse(text, QUrl::fromLocalFile(QStringLiteral("/bench/page.md"))).value_or(PluginDefinition{});
+}
+
+PluginDefinition pagePlugin(int page)
+{
+    switch (Page(page)) {
+    case groupedDefault:
+        return userPlugin("schema:\n  type: task\n  group_by: status\n");
+    case listDefault:
+        return userPlugin("schema:\n  type: task\n");
+    case listLayout:
+        return userPlugin("schema:\n  type: task\nlayout:\n  component: list\n  show_source: true\n");
+    case tableLayout:
+        return userPlugin("schema:\n  type: task\nlayout:\n  component: table\n  columns:\n    - title\n"
+                          "    - field: status\n      width: 120\n");
+    case tasks:
+        return BuiltinPlugins::tasks();
+    case recent:
+        return BuiltinPlugins::recent();
+    case pageCount:
+        break;
+    }
+    return {};
+}
+
+void BM_OpenPage(benchmark::State& state)
+{
+    PagesVault& vault = PagesVault::of(int(state.range(1)));
+    const int page = int(state.range(0));
+    double stall = 0;
+    double grown = 0;
+    for (auto _ : state) {
+        const double before = residentMb();
+        QElapsedTimer clock;
+        clock.start();
+        auto view = std::make_unique<PluginHostView>(pagePlugin(page), vault.shade->markdownDB(),
+                                                     vault.shade->pluginStore(), *vault.shade->noteStore(),
+                                                     vault.appState, *vault.prefs);
+        view->resize(900, 700);
+        view->show();
+        while (!view->page())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const QImage frame = view->grab().toImage();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        benchmark::DoNotOptimize(frame.constBits());
+        stall = std::max(stall, EventLoopStall::longestMs(stallWindowMs));
+        grown = residentMb() - before;
+    }
+    state.counters["longest_stall_ms"] = stall;
+    state.counters["page_mb"] = grown;
+    state.counters["vault_mb"] = megabytes(vault.bytes);
+    state.SetLabel(pageName(page));
+}
+BENCHMARK(BM_OpenPage)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, pageCount - 1, 1), {10'000, 40'000}})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// About 1 MB of paragraphs, headings, lists and emphasis.
+QString megabyteNote()
+{
+    QString text;
+    for (int section = 0; text.size() < (1 << 20); ++section) {
+        text += QStringLiteral("## Section %1\n\n").arg(section);
+        text += QStringLiteral("Some *emphasis*, **strong** words and `code` in a paragraph that wraps across "
+                               "the view's width more than once when the window is of an ordinary size.\n\n");
+        text += QStringLiteral("- an item\n- another item with [a link](elsewhere.md)\n\n");
+    }
+    return text;
+}
+
+// Steps the scroll bar a page at a time from top to bottom, painting each page.
+double scrollThrough(QAbstractScrollArea& view)
+{
+    QScrollBar& bar = *view.verticalScrollBar();
+    QElapsedTimer clock;
+    clock.start();
+    bar.setValue(0);
+    while (true) {
+        QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        view.viewport()->render(&image);
+        QCoreApplication::processEvents();
+        if (bar.value() >= bar.maximum())
+            break;
+        bar.setValue(bar.value() + bar.pageStep());
+    }
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+void BM_ScrollMegabyteNote(benchmark::State& state)
+{
+    static AppPreferences prefs(QStringLiteral("PluginPagesBench"));
+    WYSIWYGRenderer::setPrefs(&prefs);
+    const QString text = megabyteNote();
+    const bool editor = state.range(0) == 0;
+    for (auto _ : state) {
+        std::unique_ptr<QWidget> owner;
+        QAbstractScrollArea* view = nullptr;
+        if (editor) {
+            auto made = std::make_unique<MarkdownEditorView>(text, EditorOptions{});
+            view = made->textView();
+            owner = std::move(made);
+        } else {
+            auto made = std::make_unique<QTextEdit>();
+            made->setPlainText(text);
+            view = made.get();
+            owner = std::move(made);
+        }
+        owner->resize(900, 700);
+        owner->show();
+        EventLoopStall::longestMs(stallWindowMs); // the work left after opening is not scrolling's
+        state.SetIterationTime(scrollThrough(*view));
+    }
+    state.SetLabel(editor ? "editor" : "bare QTextEdit");
+}
+BENCHMARK(BM_ScrollMegabyteNote)->DenseRange(0, 1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true); // never the real home's settings
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    PagesVault::releaseAll();
+    benchmark::Shutdown();
+    return 0;
+}
