@@ -24,9 +24,10 @@ QEasingCurve easeInOut()
 
 } // namespace
 
-ToastOverlay::ToastOverlay(AppState& state, QWidget* parent)
+ToastOverlay::ToastOverlay(AppState& state, QWidget* parent, QWidget* area)
     : QWidget(parent)
     , m_state(state)
+    , m_area(area ? area : parent)
     , m_toast(new ToastView(state.toastMessage(), state.toastKind(), this))
     , m_animation(new QParallelAnimationGroup(this))
 {
@@ -53,20 +54,21 @@ ToastOverlay::ToastOverlay(AppState& state, QWidget* parent)
     hide();
     if (parent)
         parent->installEventFilter(this);
+    if (m_area && m_area != parent)
+        m_area->installEventFilter(this);
     if (m_state.showToast())
         stateChanged();
 }
 
-// A page added to the parent later would cover the toast: it is raised again
-// once the page is in place.
+// A child added to the parent later would cover the toast: it is raised again
+// once the child is in place.
 bool ToastOverlay::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget()) {
-        if (event->type() == QEvent::Resize && !isAnimating())
-            place();
-        else if (event->type() == QEvent::ChildAdded)
-            QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
-    }
+    const bool moved = event->type() == QEvent::Resize || (event->type() == QEvent::Move && watched != parentWidget());
+    if (watched == m_area && moved && !isAnimating())
+        place();
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded)
+        QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -124,15 +126,22 @@ void ToastOverlay::place()
     raise();
 }
 
+QRect ToastOverlay::areaRect() const
+{
+    if (!m_area || !parentWidget())
+        return {};
+    if (m_area == parentWidget())
+        return m_area->rect();
+    return {m_area->mapTo(parentWidget(), QPoint(0, 0)), m_area->size()};
+}
+
 QPoint ToastOverlay::restingPosition() const
 {
-    if (!parentWidget())
-        return {};
-    const QRect area = parentWidget()->rect();
+    const QRect area = areaRect();
     return {area.right() + 1 - (edgeInset - shadowMargin) - width(), area.bottom() + 1 - (edgeInset - shadowMargin) - height()};
 }
 
 QPoint ToastOverlay::outsidePosition() const
 {
-    return {restingPosition().x(), parentWidget() ? parentWidget()->height() : 0};
+    return {restingPosition().x(), areaRect().bottom() + 1};
 }

@@ -61,6 +61,11 @@ ContentView::ContentView(const ShadeContentArguments& arguments, std::unique_ptr
     PullTabView::fillBottomStrip(*m_pullTabSlot, m_prefs, arguments.quit);
     m_border = new BorderOverlay(this);
     m_buildInfo = new BuildInfoOverlay(*this);
+    // One toast for the editor, the plug-in pages and the boards, in the
+    // content pane's corner: the failures of a page's actions are told where
+    // the user is looking. It lies over the whole view, so that the build
+    // label, which shares that corner, never covers it.
+    m_toast = new ToastOverlay(m_appState, this, m_contentPane);
     m_overlays = new ShadeOverlays(m_appState, m_prefs, *this);
     observe();
     refresh();
@@ -85,11 +90,6 @@ void ContentView::buildWorkArea()
     row->addWidget(m_sidebar);
     row->addWidget(m_sidebarDivider);
     row->addWidget(m_contentPane, 1);
-    // One toast for the editor, the plug-in pages and the boards: the failures
-    // of a page's actions are told where the user is looking.
-    m_toast = new ToastOverlay(m_appState, m_contentPane);
-    // The stack raises the page it shows; the toast goes back on top.
-    connect(m_contentPane, &QStackedWidget::currentChanged, m_toast, &QWidget::raise);
     m_restoreOverlay = new MinimizeRestoreOverlay(m_appState, *m_workArea);
 }
 
@@ -203,6 +203,7 @@ void ContentView::placeChrome()
                         ShadeStyle::accent(m_prefs, BorderOverlay::opacity));
     m_border->raise();
     m_buildInfo->raise();
+    m_toast->raise();
     if (m_overlays) // resized before the overlays exist
         m_overlays->raise();
     applyMask();

@@ -11,12 +11,16 @@
 #include "MirelNotes/Editor/ToastView.h"
 #include "MirelNotes/Shade/BuildInfoOverlay.h"
 
+#include "Support/App/ImageDifference.h"
 #include "Support/TestEnvironment.h"
 
 #include <QImage>
 #include <QTest>
 
 namespace {
+
+// The most a colour channel changes under the toast when what lies under it goes.
+constexpr int toastSeeThrough = 24;
 
 class ContentViewTest : public ShadeViewFixture {
 protected:
@@ -108,8 +112,9 @@ TEST_F(ContentViewTest, PluginTabsBuildAFreshPagePerVisit)
 }
 
 // A failure told while a plug-in page or a board shows must be seen: one toast
-// layer lies over the content pane, above the editor and above every page
-// put in later, and its capsule covers what lies under it.
+// layer lies over the content view, in the content pane's corner, above the
+// editor, every page put in later and the build label that shares the corner,
+// and its capsule covers what lies under it.
 TEST_F(ContentViewTest, OneToastLiesOverWhateverTheContentPaneShows)
 {
     make();
@@ -123,13 +128,23 @@ TEST_F(ContentViewTest, OneToastLiesOverWhateverTheContentPaneShows)
         store->openTab(tab);
         settle();
         ASSERT_TRUE(QTest::qWaitFor([&] { return toast.isVisible() && !toast.isAnimating(); }));
-        EXPECT_EQ(pane.children().last(), &toast) << "above " << pane.children().last()->metaObject()->className();
-        const QRect capsule(toast.toastView()->mapTo(&pane, QPoint(0, 0)), toast.toastView()->size());
-        EXPECT_TRUE(pane.rect().contains(capsule));
-        // What the pane paints where the capsule lies changes when it goes.
-        const QImage withToast = pane.grab(capsule).toImage();
+        const QRect capsule(toast.toastView()->mapTo(view, QPoint(0, 0)), toast.toastView()->size());
+        const QRect paneArea(pane.mapTo(view, QPoint(0, 0)), pane.size());
+        EXPECT_TRUE(paneArea.contains(capsule));
+        EXPECT_EQ(paneArea.bottomRight() - capsule.bottomRight(), QPoint(ToastOverlay::edgeInset, ToastOverlay::edgeInset));
+        // What the view paints where the capsule lies changes when it goes, and
+        // not when the build label goes.
+        const QImage withToast = view->grab(capsule).toImage();
+        // The capsule lets 6 % of what lies under it show through, and all of
+        // it past its rounded corners.
+        const QRect inside = capsule.adjusted(3, 3, -3, -3);
+        const QImage insideWithToast = view->grab(inside).toImage();
+        view->buildInfo().hide();
+        EXPECT_LE(MirelTest::largestDifference(view->grab(inside).toImage(), insideWithToast), toastSeeThrough)
+            << "the build label is drawn over the toast";
+        view->buildInfo().show();
         toast.hide();
-        const QImage withoutToast = pane.grab(capsule).toImage();
+        const QImage withoutToast = view->grab(capsule).toImage();
         toast.show();
         EXPECT_NE(withToast, withoutToast);
     }
