@@ -14,10 +14,11 @@
 #include "MirelNotesCore/Notes/VaultWatcher.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,9 @@ namespace {
 
 constexpr int noteCount = 10000;
 constexpr int idleSpellMs = 1000;
+// Lets the start-up walks and the watchers' first batches end before the idle
+// spells are measured.
+constexpr int warmUpMs = 3000;
 // Far beyond the delay: a figure that reaches it means the note never showed.
 constexpr int giveUpMs = 20000;
 
@@ -76,9 +80,23 @@ struct Setup {
     }
 };
 
+// Runs the event loop for that long, sleeping while nothing comes (a loop of
+// processEvents() would spin and be measured instead of the watchers).
+void runEventLoop(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 Setup& setup()
 {
     static Setup instance;
+    static const bool warm = [] {
+        runEventLoop(warmUpMs);
+        return true;
+    }();
+    (void)warm;
     return instance;
 }
 
@@ -86,13 +104,9 @@ void idle(benchmark::State& state)
 {
     BenchApplication::ensure("FileTreeWatchBench");
     setup();
-    QCoreApplication::processEvents();
     for (auto _ : state) {
         const double cpuBefore = processCpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        while (wall.elapsed() < idleSpellMs)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, idleSpellMs - int(wall.elapsed()));
+        runEventLoop(idleSpellMs);
         state.SetIterationTime(processCpuSeconds() - cpuBefore);
     }
 }
@@ -110,13 +124,22 @@ void outsideWrite(benchmark::State& state)
         const QString name = QStringLiteral("Outside %1-%2").arg(section).arg(++written);
         QElapsedTimer timer;
         timer.start();
+        QEventLoop loop;
+        QTimer::singleShot(giveUpMs, &loop, &QEventLoop::quit);
+        const QMetaObject::Connection listed =
+            QObject::connect(fixture.store.get(), &NoteStore::treeSectionsChanged, &loop, [&] {
+                if (fixture.sectionLists(section, name))
+                    loop.quit();
+            });
         QFile file(root + u'/' + name + QStringLiteral(".md"));
         if (file.open(QIODevice::WriteOnly))
             file.write("# From another program\n");
         file.close();
-        while (!fixture.sectionLists(section, name) && timer.elapsed() < giveUpMs)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        loop.exec();
+        QObject::disconnect(listed);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (!fixture.sectionLists(section, name))
+            state.SkipWithError("the note never showed");
     }
 }
 
