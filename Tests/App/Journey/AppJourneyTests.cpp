@@ -4,10 +4,25 @@
 // notes on disk must hold exactly what the step produces, the editor must show
 // what the file holds, and a screenshot records what the user saw.
 #include "Support/App/X11TestClient.h"
+#include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbServer.h"
 
+#include "MirelNotes/BuiltinPages/TaskRowsModel.h"
+#include "MirelNotes/BuiltinPages/TasksPluginView.h"
+#include "MirelNotes/PluginHost/PluginSidebarRow.h"
+#include "MirelNotes/Renderer/SystemColors.h"
+#include "MirelNotes/Shade/ContentPaneHost.h"
+#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/Sidebar/SidebarRowList.h"
+#include "MirelNotes/Sidebar/SidebarTabButton.h"
+#include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
+
+#include "MirelNotesCore/Notes/FileNode.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/WelcomeNote.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,17 +31,24 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QListView>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -474,83 +496,6 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
     }
 }
 
-// A new user's lists follow the disk. From a fresh home, the Tasks page lists
-// the welcome note's tasks (ticking one writes the note) and takes in a task
-// another program writes; a note another program makes shows in the sidebar's
-// vault section and leads the navigator's list. Each check goes through what
-// the user sees: a click on what the page or the list shows, then the file or
-// the editor's text.
-// Disabled: on the merged tree the click on the sidebar's plug-ins tab does
-// not reach it in this journey, so the Tasks page never shows; to be mended
-// with the rest of the fresh-home journey.
-TEST_F(AppJourney, DISABLED_TheListsFollowTheDiskFromAFreshHome)
-{
-    ASSERT_NO_FATAL_FAILURE(launch());
-    const QString welcome = WelcomeNote::baseName + QStringLiteral(".md");
-    ASSERT_TRUE(waitUntil([&] { return notesOnDisk().contains(welcome); }, startTimeoutMs));
-    ASSERT_TRUE(keys(toggleShade));
-    ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
-    const std::optional<QRect> frame = shadeFrame();
-    ASSERT_TRUE(frame);
-    const QPoint origin = frame->topLeft();
-    // The sidebar's plug-ins tab, then its fifth built-in row, Tasks; the tab
-    // bar shows from then on, 30 px high, with the page's tab beside the home page.
-    ASSERT_TRUE(click(origin + QPoint(136, 90), 1) && pause() && click(origin + QPoint(55, 291), 1) && pause());
-    ASSERT_TRUE(pause() && pause()); // the first index of the vault ends
-    screenshot(0, "tasks-page");
-    // The first row's checkbox: the welcome note's first open task.
-    const QPoint firstTask = origin + QPoint(231, 180);
-    ASSERT_TRUE(click(firstTask, 1));
-    EXPECT_TRUE(waitUntil([&] { return notesOnDisk().value(welcome).contains(QStringLiteral("- [x] Water the plants")); },
-                          settleTimeoutMs))
-        << "the page lists the welcome note's tasks\n" << notesOnDisk().value(welcome).toStdString();
-
-    // Another program's note with a task: the newest note's tasks lead the
-    // page, so its first row changes; its checkbox then ticks that note.
-    const QRect firstRow(firstTask - QPoint(8, 8), QSize(300, 16));
-    const QImage welcomeRow = client->grabScreen().copy(firstRow);
-    const QString outside = QStringLiteral("Outside.md");
-    writeElsewhere(outside, "- [ ] Outside task\n");
-    ASSERT_TRUE(waitUntil([&] { return client->grabScreen().copy(firstRow) != welcomeRow; }, settleTimeoutMs))
-        << "the page takes in the other program's task";
-    screenshot(1, "task-from-another-program");
-    ASSERT_TRUE(click(firstTask, 1));
-    EXPECT_TRUE(waitUntil([&] { return notesOnDisk().value(outside) == QStringLiteral("- [x] Outside task\n"); },
-                          settleTimeoutMs))
-        << notesOnDisk().value(outside).toStdString();
-
-    // A note another program makes: the sidebar's vault section lists it,
-    // newest first below its header and the plug-ins folder, and a click
-    // opens it.
-    ASSERT_TRUE(click(origin + QPoint(26, 120), 1) && pause());
-    const QRect firstNoteRow(origin + QPoint(10, 151 + 2 * sidebarRowHeight - 8), QSize(180, 16));
-    const QImage before = client->grabScreen().copy(firstNoteRow);
-    const QString made = QStringLiteral("From elsewhere.md");
-    const QString madeText = QStringLiteral("# From elsewhere\n\nwritten by another program");
-    writeElsewhere(made, madeText.toUtf8());
-    ASSERT_TRUE(waitUntil([&] { return client->grabScreen().copy(firstNoteRow) != before; }, settleTimeoutMs))
-        << "the sidebar takes in the other program's note";
-    screenshot(2, "note-from-another-program");
-    ASSERT_TRUE(click(firstNoteRow.center(), 1) && pause());
-    ASSERT_TRUE(click(origin + QPoint(700, 300), 1));
-    EXPECT_EQ(editorText(madeText), madeText) << "the sidebar lists the new note first among the notes";
-
-    // The navigator's list leads with it too: Return opens its first row.
-    ASSERT_TRUE(keys(toggleShade));
-    ASSERT_TRUE(waitUntil([&] { return !shadeIsMapped(); }, startTimeoutMs));
-    ASSERT_TRUE(keys(QStringLiteral("ctrl+alt+o")));
-    ASSERT_TRUE(waitUntil([&] {
-        const xcb_window_t navigator = windowTitled(QByteArrayLiteral("Navigator"));
-        return navigator != XCB_NONE && client->isMapped(navigator) && client->inputFocus() == navigator;
-    }, startTimeoutMs));
-    ASSERT_TRUE(pause());
-    screenshot(3, "navigator-lists-it");
-    ASSERT_TRUE(keys(QStringLiteral("Down Return")));
-    ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
-    ASSERT_TRUE(pause() && click(origin + QPoint(700, 300), 1));
-    EXPECT_EQ(editorText(madeText), madeText) << "the navigator's first row is the new note";
-}
-
 // The bounds of the pixels of one colour (within a small tolerance), if any.
 std::optional<QRect> colourBounds(const QImage& image, const QColor& colour)
 {
@@ -875,6 +820,246 @@ TEST_F(AppJourney, TheNavigatorShowsANotesChangesAndJumpsToTheNext)
     }, settleTimeoutMs)) << "the next change comes to the middle of the gutter";
     screenshot(1, "navigator-next-change");
     EXPECT_EQ(notesOnDisk().value(QStringLiteral("Plan.md")), planText(true)) << "looking changes no note";
+}
+
+// The program's shade built again in this process, over a fresh home of its
+// own and on a screen of the same size: a widget lies in it where the program
+// draws it, so the journey aims its clicks at the widgets themselves and not
+// at remembered offsets. Each step the journey takes is taken in the twin as
+// well, so that both show the same.
+class ShadeTwin {
+public:
+    explicit ShadeTwin(const QRect& screen)
+        : m_prefs(QStringLiteral("journey.twin.") + QUuid::createUuid().toString(QUuid::Id128))
+    {
+        QDir(NoteStore::defaultVaultURL().toLocalFile()).removeRecursively();
+        ShadeOptions options;
+        options.slideDuration = std::chrono::milliseconds(1);
+        options.session = PlatformSession::Kind::none;
+        options.screens = [screen] { return ScreenLayout{{ScreenArea{QRectF(screen), QRectF(screen)}}, 0}; };
+        m_shade = std::make_unique<ShadeWindowController>(m_appState, m_prefs, ShadeHooks{}, ShadeViewFactories{}, options);
+        m_shade->expandShade(false);
+        MirelTest::settle();
+    }
+
+    QWidget& window() { return m_shade->window(); }
+    QString vaultPath(const QString& name) const
+    {
+        return QDir(m_shade->noteStore()->vaultURL().toLocalFile()).filePath(name);
+    }
+
+    // Where the widgets are once the twin's pending layouts are done: a page
+    // that has just shown its rows may still move them.
+    std::optional<QPoint> sidebarTab(SidebarTab tab)
+    {
+        return centreOf<SidebarTabButton>([tab](const SidebarTabButton& button) { return button.tab() == tab; });
+    }
+
+    std::optional<QPoint> pluginRow(const QString& name)
+    {
+        return centreOf<PluginSidebarRow>([&name](const PluginSidebarRow& row) { return row.plugin().name == name; });
+    }
+
+    // The circle of the task row that reads `text` on the tasks page.
+    std::optional<QPoint> taskCircle(const QString& text)
+    {
+        MirelTest::settle();
+        auto* list = window().findChild<QListView*>(QStringLiteral("tasksList"));
+        if (!list || !list->isVisible())
+            return std::nullopt;
+        const auto& rows = *static_cast<const TaskRowsModel*>(list->model());
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            if (rows.rowAt(i).kind == TaskRow::Kind::task && rows.rowAt(i).task.text == text) {
+                const QRect row = list->visualRect(rows.index(i));
+                return list->viewport()->mapTo(&window(), QPoint(row.left() + 12 + 7, row.center().y()));
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The row of a note of the vault in the sidebar's visible list.
+    std::optional<QRect> sidebarRow(const QString& name)
+    {
+        MirelTest::settle();
+        const QUrl url = fileUrl(vaultPath(name));
+        for (SidebarRowList* list : window().findChildren<SidebarRowList*>()) {
+            const QRect row = list->rowRect(url);
+            if (list->isVisible() && !row.isEmpty())
+                return QRect(list->viewport()->mapTo(&window(), row.topLeft()), row.size());
+        }
+        return std::nullopt;
+    }
+
+    QRect contentPane()
+    {
+        MirelTest::settle();
+        auto* pane = window().findChild<ContentPaneHost*>();
+        return QRect(pane->mapTo(&window(), QPoint(0, 0)), pane->size());
+    }
+
+    void click(QPoint at)
+    {
+        QWidget* target = window().childAt(at);
+        ASSERT_NE(target, nullptr) << "nothing at " << at.x() << ", " << at.y();
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(&window(), at));
+    }
+
+    void write(const QString& name, const QByteArray& text) const
+    {
+        QFile file(vaultPath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+private:
+    template <typename Widget, typename Match>
+    std::optional<QPoint> centreOf(Match match)
+    {
+        MirelTest::settle();
+        for (Widget* widget : window().findChildren<Widget*>()) {
+            if (widget->isVisible() && match(*widget))
+                return widget->mapTo(&window(), widget->rect().center());
+        }
+        return std::nullopt;
+    }
+
+    AppState m_appState;
+    AppPreferences m_prefs;
+    std::unique_ptr<ShadeWindowController> m_shade;
+};
+
+// A new user's lists follow the disk. From a fresh home, the Tasks page lists
+// the welcome note's tasks (ticking one writes the note) and takes in a task
+// another program writes; a toggle of a task whose line another program has
+// just changed is refused, and the refusal is seen over the page; a note
+// another program makes shows in the sidebar's vault section and leads the
+// navigator's list. Each check goes through what the user sees: a click on
+// what the page or the list shows, then the file, the screen or the editor's
+// text.
+TEST_F(AppJourney, TheListsFollowTheDiskFromAFreshHome)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const QString welcome = WelcomeNote::baseName + QStringLiteral(".md");
+    ASSERT_TRUE(waitUntil([&] { return notesOnDisk().contains(welcome); }, startTimeoutMs));
+    ASSERT_TRUE(keys(toggleShade));
+    ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
+    const std::optional<QRect> screen = client->frame(client->root());
+    ASSERT_TRUE(screen);
+    ShadeTwin twin(*screen);
+    // The shade has the keyboard before its slide ends: the twin's size is
+    // where the slide stops.
+    ASSERT_TRUE(waitUntil([&] { return shadeFrame() && shadeFrame()->size() == twin.window().size(); }, settleTimeoutMs))
+        << describe(shadeFrame()) << ", the twin is " << twin.window().width() << " x " << twin.window().height();
+    const QPoint origin = shadeFrame()->topLeft();
+    const auto clickBoth = [&](const std::optional<QPoint>& at) {
+        ASSERT_TRUE(at) << "the twin shows the widget";
+        ASSERT_TRUE(click(origin + *at, 1) && pause());
+        ASSERT_NO_FATAL_FAILURE(twin.click(*at));
+    };
+    const auto writeBoth = [&](const QString& name, const QByteArray& text) {
+        ASSERT_NO_FATAL_FAILURE(writeElsewhere(name, text));
+        ASSERT_NO_FATAL_FAILURE(twin.write(name, text));
+    };
+    // A row of a list the program shows anew: the twin lists it, and the
+    // program's screen there changes from what it showed before.
+    const auto awaitRow = [&](const QImage& before, const std::function<std::optional<QRect>()>& row) {
+        ASSERT_TRUE(waitUntil([&] { return row().has_value(); }, settleTimeoutMs)) << "the twin lists it";
+        ASSERT_TRUE(waitUntil([&] {
+            const QRect shown = row().value_or(QRect()).translated(origin);
+            return client->grabScreen().copy(shown) != before.copy(shown);
+        }, settleTimeoutMs)) << "the program lists it";
+    };
+    const auto taskRow = [&](const QString& text) {
+        return [&twin, text]() -> std::optional<QRect> {
+            const std::optional<QPoint> circle = twin.taskCircle(text);
+            return circle ? std::optional(QRect(*circle - QPoint(8, 8), QSize(300, 16))) : std::nullopt;
+        };
+    };
+
+    // The sidebar's plug-ins tab, then its Tasks row: the page lists the
+    // welcome note's tasks, and a click on a circle ticks it in the note.
+    const QImage fresh = client->grabScreen();
+    ASSERT_NO_FATAL_FAILURE(clickBoth(twin.sidebarTab(SidebarTab::plugins)));
+    ASSERT_NO_FATAL_FAILURE(clickBoth(twin.pluginRow(QStringLiteral("Tasks"))));
+    const QString water = QStringLiteral("Water the plants");
+    ASSERT_NO_FATAL_FAILURE(awaitRow(fresh, taskRow(water)));
+    screenshot(0, "tasks-page");
+    ASSERT_NO_FATAL_FAILURE(clickBoth(twin.taskCircle(water)));
+    EXPECT_TRUE(waitUntil([&] { return notesOnDisk().value(welcome).contains(QStringLiteral("- [x] ") + water); },
+                          settleTimeoutMs))
+        << "the page lists the welcome note's tasks\n" << notesOnDisk().value(welcome).toStdString();
+
+    // Another program's task: the page takes it in, and its circle ticks it.
+    const QString outside = QStringLiteral("Outside.md");
+    QImage before = client->grabScreen();
+    ASSERT_NO_FATAL_FAILURE(writeBoth(outside, "- [ ] Outside task\n"));
+    ASSERT_NO_FATAL_FAILURE(awaitRow(before, taskRow(QStringLiteral("Outside task"))));
+    screenshot(1, "task-from-another-program");
+    ASSERT_NO_FATAL_FAILURE(clickBoth(twin.taskCircle(QStringLiteral("Outside task"))));
+    EXPECT_TRUE(waitUntil([&] { return notesOnDisk().value(outside) == QStringLiteral("- [x] Outside task\n"); },
+                          settleTimeoutMs))
+        << notesOnDisk().value(outside).toStdString();
+
+    // Another program rewrites a task's line just before the click reaches
+    // the page (the program is held meanwhile, so the page still shows the
+    // old line): the toggle is refused, the file keeps the other program's
+    // line, and the warning's orange sign shows over the page's lower part.
+    const QString errand = QStringLiteral("Errand.md");
+    before = client->grabScreen();
+    ASSERT_NO_FATAL_FAILURE(writeBoth(errand, "- [ ] Post the letter\n"));
+    ASSERT_NO_FATAL_FAILURE(awaitRow(before, taskRow(QStringLiteral("Post the letter"))));
+    const std::optional<QPoint> letter = twin.taskCircle(QStringLiteral("Post the letter"));
+    ASSERT_TRUE(letter);
+    const QRect pane = twin.contentPane().translated(origin);
+    const QRect lowerPane = pane.adjusted(0, pane.height() / 2, 0, 0);
+    const QColor warning = ShadeStyle::color(SystemColors::orange());
+    ASSERT_FALSE(colourBounds(client->grabScreen().copy(lowerPane), warning)) << "no warning shows yet";
+    const QByteArray rewritten("- [ ] Post the parcel\n");
+    ASSERT_EQ(::kill(pid_t(app.processId()), SIGSTOP), 0);
+    writeElsewhere(errand, rewritten);
+    const bool clicked = click(origin + *letter, 1);
+    ASSERT_EQ(::kill(pid_t(app.processId()), SIGCONT), 0);
+    ASSERT_TRUE(clicked);
+    ASSERT_NO_FATAL_FAILURE(twin.write(errand, rewritten));
+    std::optional<QRect> sign;
+    EXPECT_TRUE(waitUntil([&] {
+        sign = colourBounds(client->grabScreen().copy(lowerPane), warning);
+        return sign && sign->width() >= 6 && sign->height() >= 6;
+    }, settleTimeoutMs)) << "the refusal shows over the page";
+    screenshot(2, "refused-toggle");
+    EXPECT_EQ(notesOnDisk().value(errand), QString::fromUtf8(rewritten)) << "the other program's line is kept";
+
+    // A note another program makes: the sidebar's vault section lists it, and
+    // a click on its row opens it.
+    ASSERT_NO_FATAL_FAILURE(clickBoth(twin.sidebarTab(SidebarTab::home)));
+    const QString made = QStringLiteral("From elsewhere.md");
+    const QString madeText = QStringLiteral("# From elsewhere\n\nwritten by another program");
+    before = client->grabScreen();
+    ASSERT_NO_FATAL_FAILURE(writeBoth(made, madeText.toUtf8()));
+    ASSERT_NO_FATAL_FAILURE(awaitRow(before, [&] { return twin.sidebarRow(made); }));
+    screenshot(3, "note-from-another-program");
+    const std::optional<QRect> madeRow = twin.sidebarRow(made);
+    ASSERT_TRUE(madeRow);
+    ASSERT_NO_FATAL_FAILURE(clickBoth(madeRow->center()));
+    const QPoint editor = origin + twin.contentPane().center();
+    ASSERT_TRUE(click(editor, 1));
+    EXPECT_EQ(editorText(madeText), madeText) << "the sidebar's row opens the new note";
+
+    // The navigator's list leads with it too: Return opens its first row.
+    ASSERT_TRUE(keys(QStringLiteral("ctrl+w")));
+    ASSERT_TRUE(keys(toggleShade));
+    ASSERT_TRUE(waitUntil([&] { return !shadeIsMapped(); }, startTimeoutMs));
+    ASSERT_TRUE(keys(QStringLiteral("ctrl+alt+o")));
+    ASSERT_TRUE(waitUntil([&] {
+        const xcb_window_t navigator = windowTitled(QByteArrayLiteral("Navigator"));
+        return navigator != XCB_NONE && client->isMapped(navigator) && client->inputFocus() == navigator;
+    }, startTimeoutMs));
+    ASSERT_TRUE(pause());
+    screenshot(4, "navigator-lists-it");
+    ASSERT_TRUE(keys(QStringLiteral("Down Return")));
+    ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
+    ASSERT_TRUE(pause() && click(editor, 1));
+    EXPECT_EQ(editorText(madeText), madeText) << "the navigator's first row is the new note";
 }
 
 } // namespace
