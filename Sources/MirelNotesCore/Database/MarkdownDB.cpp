@@ -19,7 +19,40 @@
 namespace {
 // Gathers the events of one save (temporary file, rename) into one batch.
 constexpr std::chrono::milliseconds watchCoalescing{50};
+
+bool isAtOrBelow(const QString& path, const QString& folder)
+{
+    return path == folder || path.startsWith(folder + u'/');
+}
+
+// The folder with every link on its way resolved; the path itself when it
+// cannot be resolved (a missing folder).
+QString realFolder(const QString& path)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? path : real;
+}
+
 } // namespace
+
+// A root as walked: the path its files are listed under, and its real folder.
+struct MarkdownDB::WalkedRoot {
+    QString path;
+    QString real;
+
+    // The other root's folder lies inside this one's and is reached through
+    // another path, so this walk lists its files already.
+    bool covers(const WalkedRoot& other) const
+    {
+        return isAtOrBelow(other.real, real) && !isAtOrBelow(other.path, path);
+    }
+    // The file (at `real` on disk) lies in this root's folder but would be
+    // listed under another path than this root lists it.
+    bool holdsUnderAnotherPath(const QString& file, const QString& realFile) const
+    {
+        return isAtOrBelow(realFile, real) && !isAtOrBelow(file, path);
+    }
+};
 
 MarkdownDB::MarkdownDB(const QList<QUrl>& roots, QObject* parent)
     : MarkdownDB(roots, FirstIndex::now, parent)
@@ -155,15 +188,31 @@ QList<QUrl> MarkdownDB::reindex(const QList<QUrl>& urls)
     return refused;
 }
 
-// A later root's record of a file replaces an earlier root's.
+// A later root's record of a file replaces an earlier root's. A folder reached
+// again under another path (a link to a root or into one) lists each file
+// once, under the path of the root that reached it first: a later root inside
+// an earlier one's folder is left to that root's walk, and of a later root
+// around one only what lies outside it is taken.
 MarkdownFileIndexer::RootIndex MarkdownDB::buildIndex(const QList<QUrl>& roots,
                                                       const MarkdownFileIndexer::ReadFiles& previous,
                                                       const std::atomic_bool* stop)
 {
     MarkdownFileIndexer::RootIndex result;
+    QList<WalkedRoot> walked;
     for (const QUrl& root : roots) {
-        MarkdownFileIndexer::RootIndex index =
-            MarkdownFileIndexer::indexRoot(root.toLocalFile(), m_parsePool, previous, stop);
+        const WalkedRoot current{root.toLocalFile(), realFolder(root.toLocalFile())};
+        if (std::any_of(walked.cbegin(), walked.cend(),
+                        [&current](const WalkedRoot& earlier) { return earlier.covers(current); }))
+            continue;
+        MarkdownFileIndexer::RootIndex index = MarkdownFileIndexer::indexRoot(current.path, m_parsePool, previous, stop);
+        index.documents.removeIf([&](const QHash<QUrl, MarkdownDocument>::iterator& entry) {
+            const QString file = entry.key().toLocalFile();
+            const QString real = current.real + file.sliced(std::min(current.path.size(), file.size()));
+            return std::any_of(walked.cbegin(), walked.cend(), [&](const WalkedRoot& earlier) {
+                return earlier.holdsUnderAnotherPath(file, real);
+            });
+        });
+        walked.append(current);
         result.documents.insert(index.documents);
         result.readFiles.insert(index.readFiles);
         result.filesRead += index.filesRead;

@@ -139,6 +139,7 @@ private:
     static QUrl standardized(const QUrl& url);
     // Standardized, each once, in order.
     static QList<QUrl> cleanedRoots(const QList<QUrl>& roots);
+    struct WalkedRoot;
     void watchRoots();
     MarkdownFileIndexer::RootIndex buildIndex(const QList<QUrl>& roots, const MarkdownFileIndexer::ReadFiles& previous,
                                               const std::atomic_bool* stop);

@@ -266,6 +266,44 @@ TEST_F(ShadeControllerTest, TreesOutsideTheVaultAreWatchedAndAMissingOneIsTold)
     }, 20000));
 }
 
+// A folder configured twice, or reached again through a link to a tree or
+// into one, lists each note once on the pages, whichever tree comes first.
+TEST_F(ShadeControllerTest, ATreeReachedTwiceListsEachNoteOnce)
+{
+    ASSERT_TRUE(QDir(vault.path()).mkpath(QStringLiteral("sub")));
+    ASSERT_NO_FATAL_FAILURE(writeNote(vault.filePath(QStringLiteral("sub/inner.md")), "- [ ] inner\n"));
+    QTemporaryDir links;
+    const QString toVault = links.filePath(QStringLiteral("to-vault"));
+    const QString toSub = links.filePath(QStringLiteral("to-sub"));
+    ASSERT_TRUE(QFile::link(vault.path(), toVault));
+    ASSERT_TRUE(QFile::link(vault.filePath(QStringLiteral("sub")), toSub));
+    const QStringList notes{vault.filePath(QStringLiteral("note.md")), vault.filePath(QStringLiteral("sub/inner.md"))};
+    const QList<QStringList> cases{
+        {vault.path(), vault.path()},
+        {vault.path(), toVault},
+        {toVault, vault.path()},
+        {vault.path(), toSub},
+        {toSub, vault.path()},
+        {toSub, toVault},
+    };
+    for (const QStringList& roots : cases) {
+        SCOPED_TRACE(roots.join(QStringLiteral(", ")).toStdString());
+        QList<FileTreeConfig> trees;
+        for (const QString& root : roots)
+            trees.append(FileTreeConfig::make(QUuid::createUuid(), root, std::nullopt, false, true));
+        prefs->setFileTrees(trees);
+        ShadeWindowController& shade = make();
+        MarkdownDB& db = shade.markdownDB();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !db.isIndexing() && !db.documents().isEmpty(); }, 20000));
+        QStringList listed;
+        for (const QUrl& url : db.documents().keys())
+            listed.append(QFileInfo(url.toLocalFile()).canonicalFilePath());
+        listed.sort();
+        EXPECT_EQ(listed, notes);
+        controller.reset();
+    }
+}
+
 TEST_F(ShadeControllerTest, ThePluginStoreHoldsTheBuiltinsOverTheVaultsPluginsFolder)
 {
     const QString plugins = vault.filePath(QStringLiteral("plugins"));
