@@ -304,6 +304,29 @@ TEST_F(ShadeControllerTest, ATreeReachedTwiceListsEachNoteOnce)
     }
 }
 
+// Another program makes 10,000 notes at once in a watched tree: the tree's
+// section and the pages' index take in every one of them, each once.
+TEST_F(ShadeControllerTest, TenThousandNotesMadeAtOnceElsewhereAreEachListedOnce)
+{
+    constexpr int made = 10000;
+    QTemporaryDir second;
+    prefs->setFileTrees(prefs->fileTrees()
+                        + QList{FileTreeConfig::make(QUuid::createUuid(), second.path(), std::nullopt, false, true)});
+    ShadeWindowController& shade = make();
+    MarkdownDB& db = shade.markdownDB();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !db.isIndexing() && db.documents().size() == 1; }, 20000));
+    for (int i = 0; i < made; ++i)
+        ASSERT_NO_FATAL_FAILURE(writeNote(second.filePath(QStringLiteral("n%1.md").arg(i)), "- [ ] a task\n"));
+    const NoteStore& store = *shade.noteStore();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store.treeSections().at(1).nodes.size() == made; }, 120000))
+        << store.treeSections().at(1).nodes.size();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return db.documents().size() == made + 1; }, 120000)) << db.documents().size();
+    QSet<QString> names;
+    for (const FileNode& node : store.treeSections().at(1).nodes)
+        names.insert(node.name);
+    EXPECT_EQ(names.size(), made);
+}
+
 TEST_F(ShadeControllerTest, ThePluginStoreHoldsTheBuiltinsOverTheVaultsPluginsFolder)
 {
     const QString plugins = vault.filePath(QStringLiteral("plugins"));
