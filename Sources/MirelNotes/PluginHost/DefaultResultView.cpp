@@ -113,6 +113,9 @@ QWidget* DefaultResultView::groupedPage(Theme theme)
     m_columns = new DefaultResultColumns(groupDocuments(m_documents, *m_groupBy), theme, m_open);
     m_columns->setAutoFillBackground(false);
     scroll->setWidget(m_columns);
+    // The scroll area fills its widget with the palette's window colour, the
+    // light default under a style sheet: the page shows through instead.
+    m_columns->setAutoFillBackground(false);
     return scroll;
 }
 

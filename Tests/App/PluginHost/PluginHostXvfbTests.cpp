@@ -16,6 +16,7 @@
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -124,7 +125,16 @@ TEST_F(PluginHostOnX11, AGroupedPluginShowsColumnsOfCards)
     const QList<QListView*> lists = page->columns()->cardLists();
     ASSERT_EQ(lists.size(), 2);
     EXPECT_EQ(lists[0]->model()->rowCount() + lists[1]->model()->rowCount(), 3);
-    controller->window().grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-host-x11-grouped")));
+    const QImage shot = controller->window().grab().toImage();
+    shot.save(MirelTest::screenshotPath(QStringLiteral("plugin-host-x11-grouped")));
+    // Beside the last column the page shows its own dark ground, not a light fill.
+    const QPoint beside = page->mapTo(&controller->window(), QPoint(page->width() - 12, page->height() / 2));
+    const QPoint header = host->mapTo(&controller->window(), QPoint(host->width() / 2, 4));
+    EXPECT_LT(qAbs(shot.pixelColor(beside * shot.devicePixelRatio()).lightness()
+                   - shot.pixelColor(header * shot.devicePixelRatio()).lightness()),
+              24)
+        << "beside the columns " << qPrintable(shot.pixelColor(beside).name()) << ", the page's header "
+        << qPrintable(shot.pixelColor(header).name());
     const QModelIndex first = lists[0]->model()->index(0, 0);
     QTest::mouseClick(lists[0]->viewport(), Qt::LeftButton, {}, lists[0]->visualRect(first).center());
     MirelTest::settle();
