@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -389,12 +390,16 @@ TEST_F(EditorImageMouseTest, APictureThatCannotBeReadShowsItsTextWithTheWarningM
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         EditorTextView& view = openEditor(c.line + QStringLiteral("\n\nbelow"));
-        paintNow(view);
-        EXPECT_TRUE(view.imagePass().imageRects().empty()) << "nothing is drawn";
         const qsizetype middle = c.line.size() / 2;
+        // The loader fails on its own time; each paint looks for its verdict.
+        const auto markedBroken = [&view, middle] {
+            paintNow(view);
+            const bool* broken = view.styles().value<bool>(middle, AttributeKey::wikiImageBroken);
+            return broken && *broken;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(markedBroken, 5000));
+        EXPECT_TRUE(view.imagePass().imageRects().empty()) << "nothing is drawn";
         EXPECT_EQ(view.styles().value<QUrl>(middle, AttributeKey::wikiImage), nullptr) << "the text is not cleared";
-        const bool* broken = view.styles().value<bool>(middle, AttributeKey::wikiImageBroken);
-        EXPECT_TRUE(broken && *broken);
         const ImagePassPlan plan = view.imagePass().planned();
         ASSERT_EQ(plan.brokenMarks.size(), 1u);
         EXPECT_NEAR(plan.brokenMarks.front().left(), view.imagePass().glyphRect({0, c.line.size()}).right() + 4, 1e-9);
