@@ -5,7 +5,7 @@
 // execution of the built-in card board plug-in's query over the same index.
 #include "BenchApplication.h"
 
-#include "MirelNotes/BuiltinPages/CardBoardModel.h"
+#include "MirelNotes/BuiltinPages/CardBoard/CardBoardModel.h"
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"

@@ -5,9 +5,9 @@
 // run as the peer; and the list's filtering and grouping over 20,000 items.
 #include "BenchApplication.h"
 
-#include "MirelNotes/BuiltinPages/RecentContentSearch.h"
-#include "MirelNotes/BuiltinPages/RecentListModel.h"
-#include "MirelNotes/BuiltinPages/RecentPageModel.h"
+#include "MirelNotes/BuiltinPages/Recent/RecentContentSearch.h"
+#include "MirelNotes/BuiltinPages/Recent/RecentListModel.h"
+#include "MirelNotes/BuiltinPages/Recent/RecentPageModel.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -17,9 +17,9 @@
 // bytes on disk are the same after opening (file_unchanged).
 #include "EventLoopStall.h"
 
-#include "MirelNotes/BuiltinPages/KanbanPluginView.h"
-#include "MirelNotes/BuiltinPages/ObsKanbanColumn.h"
-#include "MirelNotes/BuiltinPages/ObsidianKanbanView.h"
+#include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanColumn.h"
+#include "MirelNotes/BuiltinPages/BoardFile/ObsidianKanbanView.h"
+#include "MirelNotes/BuiltinPages/CardBoard/KanbanPluginView.h"
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 

@@ -8,8 +8,8 @@
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbServer.h"
 
-#include "MirelNotes/BuiltinPages/TaskRowsModel.h"
-#include "MirelNotes/BuiltinPages/TasksPluginView.h"
+#include "MirelNotes/BuiltinPages/Tasks/TaskRowsModel.h"
+#include "MirelNotes/BuiltinPages/Tasks/TasksPluginView.h"
 #include "MirelNotes/PluginHost/PluginSidebarRow.h"
 #include "MirelNotes/Renderer/SystemColors.h"
 #include "MirelNotes/Shade/ContentPaneHost.h"

@@ -1,8 +1,8 @@
 // The navigator, the recent page and the sidebar search notes by one rule, so
 // that a query finds the same notes wherever it is typed.
-#include "MirelNotes/BuiltinPages/RecentContentSearch.h"
-#include "MirelNotes/BuiltinPages/RecentFileReader.h"
-#include "MirelNotes/BuiltinPages/RecentPageModel.h"
+#include "MirelNotes/BuiltinPages/Recent/RecentContentSearch.h"
+#include "MirelNotes/BuiltinPages/Recent/RecentFileReader.h"
+#include "MirelNotes/BuiltinPages/Recent/RecentPageModel.h"
 #include "MirelNotes/Navigator/NavigatorContentSearch.h"
 #include "MirelNotes/Navigator/NavigatorViewState.h"
 #include "MirelNotesCore/Notes/NoteSearch.h"

@@ -1,0 +1,507 @@
+#include "ObsKanbanColumn.h"
+
+#include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanCard.h"
+#include "MirelNotes/BuiltinPages/Shared/CardsInSight.h"
+
+#include "MirelNotes/PluginHost/PluginPalette.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr int columnMinWidth = 210;
+constexpr int columnMaxWidth = 270;
+constexpr int columnPadding = 10;
+constexpr int columnEndStripHeight = 30;
+constexpr double columnCellPadding = 2.5;
+constexpr double columnCornerRadius = 8;
+// Layout items a chunk of cards holds: a batch of cards, each with its
+// placeholder and padding above and below.
+constexpr int columnChunkItems = int(4 * CardsInSight::batch);
+
+// Puts the focusable parts of `next` after those of `previous` in the focus chain.
+void chainFocus(QWidget& previous, QWidget& next)
+{
+    const auto focusable = [](QWidget& card) {
+        QList<QWidget*> parts;
+        for (QWidget* part : card.findChildren<QWidget*>()) {
+            if (part->focusPolicy() & Qt::TabFocus)
+                parts.append(part);
+        }
+        return parts;
+    };
+    const QList<QWidget*> before = focusable(previous);
+    QWidget* last = before.isEmpty() ? nullptr : before.last();
+    for (QWidget* part : focusable(next)) {
+        if (last)
+            QWidget::setTabOrder(last, part);
+        last = part;
+    }
+}
+
+// The dashed outline where a dropped card would land.
+class ObsKanbanDropPlaceholder : public QWidget {
+public:
+    explicit ObsKanbanDropPlaceholder(QColor color)
+        : m_color(color)
+    {
+        setObjectName(QStringLiteral("dropPlaceholder"));
+        hide();
+    }
+
+    void setCardHeight(double height) { setFixedHeight(int(std::ceil(height + 2 * columnCellPadding))); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.75, columnCellPadding, -0.75, -columnCellPadding), 5, 5);
+        QColor fill = m_color;
+        fill.setAlphaF(float(m_color.alphaF() * 0.06));
+        painter.fillPath(shape, fill);
+        QColor stroke = m_color;
+        stroke.setAlphaF(float(m_color.alphaF() * 0.35));
+        QPen pen(stroke, 1.5);
+        pen.setDashPattern({5 / 1.5, 3 / 1.5});
+        painter.setPen(pen);
+        painter.drawPath(shape);
+    }
+
+private:
+    const QColor m_color;
+};
+
+// The card list: as tall as its cards, so that the column grows with a card
+// that opens its body editor, up to the height the board gives the column;
+// beyond that it scrolls. (The stock hint is taken once and capped.)
+class ObsKanbanCardList : public QScrollArea {
+public:
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return (widget() ? widget()->sizeHint() : QSize()) + QSize(frame, frame);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+ObsKanbanColumn::ObsKanbanColumn(const KanbanBoard::Column& column, qsizetype colIndex, Theme theme, Shared& shared,
+                                 Callbacks callbacks, QWidget* parent)
+    : QFrame(parent)
+    , m_column(column)
+    , m_colIndex(colIndex)
+    , m_theme(theme)
+    , m_shared(shared)
+    , m_callbacks(std::move(callbacks))
+{
+    setObjectName(QStringLiteral("obsKanbanColumn"));
+    setAcceptDrops(true);
+    setMinimumWidth(columnMinWidth + 2 * columnPadding);
+    setMaximumWidth(columnMaxWidth + 2 * columnPadding);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(columnPadding, columnPadding, columnPadding, columnPadding);
+    layout->setSpacing(6);
+    layout->addWidget(makeHeader());
+    makeCardList();
+    layout->addWidget(m_scroll, 1);
+    showDragState();
+}
+
+// The column's ground is painted, not set by a style sheet: a sheet on the
+// column would put every card under the sheet's style and its per-widget cost.
+void ObsKanbanColumn::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), columnCornerRadius, columnCornerRadius);
+    painter.fillPath(shape, PluginPalette::color(m_theme, SemanticToken::surface, 0.3));
+}
+
+QWidget* ObsKanbanColumn::makeHeader()
+{
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 2);
+    row->setSpacing(6);
+    const QColor color = PluginPalette::color(m_theme, DropRules::columnColor(m_colIndex));
+    auto* dot = new QLabel;
+    dot->setFixedSize(8, 8);
+    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px").arg(PluginPalette::css(color)));
+    row->addWidget(dot);
+    // A title wider than the column is cut with an ellipsis: the count and
+    // "Add card" stay in reach.
+    const QFont titleFont = ShadeStyle::font(12, QFont::Bold);
+    const QString shown = QFontMetrics(titleFont).elidedText(m_column.title, Qt::ElideRight, columnMaxWidth / 2);
+    auto* title = new QLabel(shown);
+    title->setObjectName(QStringLiteral("columnTitle"));
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(titleFont);
+    title->setStyleSheet(QStringLiteral("color: %1").arg(PluginPalette::css(PluginPalette::color(m_theme, SemanticToken::foreground))));
+    row->addWidget(title);
+    auto* count = new QLabel(QString::number(m_column.cards.size()));
+    count->setObjectName(QStringLiteral("columnCount"));
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setPixelSize(9);
+    digits.setWeight(QFont::Medium);
+    count->setFont(digits);
+    count->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 5px")
+                             .arg(PluginPalette::css(PluginPalette::color(m_theme, SemanticToken::muted)),
+                                  PluginPalette::css(PluginPalette::color(m_theme, SemanticToken::muted, 0.2))));
+    row->addWidget(count);
+    row->addStretch(1);
+    auto* add = new QToolButton;
+    add->setObjectName(QStringLiteral("columnAddCard"));
+    add->setAutoRaise(true);
+    add->setIcon(SymbolIcons::icon(QStringLiteral("plus"), PluginPalette::color(m_theme, SemanticToken::muted)));
+    add->setIconSize(QSize(10, 10));
+    add->setToolTip(QStringLiteral("Add card"));
+    connect(add, &QToolButton::clicked, this, [this] { m_callbacks.onAdd(QString()); });
+    row->addWidget(add);
+    return header;
+}
+
+void ObsKanbanColumn::makeCardList()
+{
+    m_scroll = new ObsKanbanCardList;
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto* list = new QWidget;
+    m_list = new QVBoxLayout(list);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(0);
+    m_endSlot = new ObsKanbanDropPlaceholder(PluginPalette::color(m_theme, DropRules::columnColor(m_colIndex)));
+    m_list->addWidget(m_endSlot);
+    m_endStrip = new QWidget;
+    m_endStrip->setObjectName(QStringLiteral("columnEndStrip"));
+    m_endStrip->setFixedHeight(columnEndStripHeight);
+    m_list->addWidget(m_endStrip);
+    m_list->addStretch(1);
+    m_scroll->setWidget(list);
+    list->setAutoFillBackground(false); // the column's ground shows through
+    CardsInSight::follow(*m_scroll, [this] { makeCardsInSight(); });
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &ObsKanbanColumn::rememberScroll);
+    connect(bar, &QScrollBar::rangeChanged, this, [this](int, int maximum) { restoreScroll(maximum); });
+    const int restored = m_shared.scrolled.value(m_column.title, 0);
+    if (restored > 0)
+        m_pendingScroll = restored;
+    for (const qsizetype holding = cardsHoldingEditors(); m_cards.size() < holding;)
+        makeCard(m_column.cards.at(m_cards.size()));
+    makeCardsUntil(restored + CardsInSight::wantedHeight(*m_scroll));
+}
+
+qsizetype ObsKanbanColumn::cardsHoldingEditors() const
+{
+    qsizetype count = 0;
+    for (qsizetype at = 0; at < m_column.cards.size(); ++at) {
+        const QString& id = m_column.cards.at(at).id;
+        if (m_shared.editingBodies.contains(id) || m_shared.editingNewCardID == id)
+            count = at + 1;
+    }
+    return count;
+}
+
+void ObsKanbanColumn::makeCardsInSight()
+{
+    makeCardsUntil(CardsInSight::wantedHeight(*m_scroll));
+}
+
+void ObsKanbanColumn::makeCardsUntil(int height)
+{
+    const qsizetype before = m_cards.size();
+    if (CardsInSight::makeUntil(*m_list, height, m_column.cards.size() - m_cards.size(),
+                                [this] { makeCard(m_column.cards.at(m_cards.size())); })
+        == 0)
+        return;
+    // Only the new slots and the end slot: the others show the state already.
+    const std::optional<qsizetype> slot = placeholderSlot();
+    for (qsizetype at = before; at <= m_slots.size(); ++at)
+        showSlotState(at, slot);
+}
+
+void ObsKanbanColumn::makeCard(const KanbanBoard::Card& card)
+{
+    const QString& id = card.id;
+    const std::optional<QString> editingBody =
+        m_shared.editingBodies.contains(id) ? std::optional(m_shared.editingBodies.value(id)) : std::nullopt;
+    auto* view = new ObsKanbanCard(card, m_theme, m_shared.selectedCardID == id, m_shared.editingNewCardID == id,
+                                   editingBody, cardCallbacks(id));
+    view->installEventFilter(this);
+    auto* placeholder = new ObsKanbanDropPlaceholder(PluginPalette::color(m_theme, DropRules::columnColor(m_colIndex)));
+    QVBoxLayout* rows = openChunk();
+    rows->addWidget(placeholder);
+    rows->addSpacing(int(columnCellPadding));
+    rows->addWidget(view);
+    rows->addSpacing(int(columnCellPadding));
+    // Shown now, not on the layout's next turn, and the chunk measured anew:
+    // the list's size counts the card before more are made.
+    view->show();
+    rows->parentWidget()->updateGeometry();
+    // A card made after the window was shown joins the end of its focus
+    // chain: Tab goes from the card above it to it.
+    if (!m_cards.isEmpty())
+        chainFocus(*m_cards.last(), *view);
+    m_slots.append(placeholder);
+    m_cards.append(view);
+}
+
+// Cards sit in chunks of a batch each, not in one long layout: a batch made
+// late lays out its own chunk, while those above keep their measures, so a
+// step of the wheel costs the same at the ten-thousandth card as at the first.
+QVBoxLayout* ObsKanbanColumn::openChunk()
+{
+    if (m_chunks.isEmpty() || m_chunks.last()->count() >= columnChunkItems) {
+        auto* chunk = new QWidget;
+        auto* rows = new QVBoxLayout(chunk);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        m_list->insertWidget(int(m_chunks.size()), chunk);
+        chunk->show();
+        m_chunks.append(rows);
+    }
+    return m_chunks.last();
+}
+
+ObsKanbanCard::Callbacks ObsKanbanColumn::cardCallbacks(const QString& id)
+{
+    ObsKanbanCard::Callbacks callbacks;
+    callbacks.onSelect = [this, id] { m_callbacks.onSelect(id); };
+    callbacks.onToggle = [this, id] { m_callbacks.onToggle(id); };
+    callbacks.onDelete = [this, id] { m_callbacks.onDelete(id); };
+    callbacks.onTitleEdit = [this, id](const QString& title) {
+        const bool wasNew = m_shared.editingNewCardID == id;
+        if (wasNew)
+            m_shared.editingNewCardID.reset();
+        m_callbacks.onTitleEdit(id, title);
+    };
+    callbacks.onBodyEdit = [this, id](const QString& body) { m_callbacks.onBodyEdit(id, body); };
+    callbacks.onDragStart = [this, id] { runDrag(id); };
+    callbacks.bodyEditingChanged = [this, id](const std::optional<QString>& text) {
+        if (text)
+            m_shared.editingBodies.insert(id, *text);
+        else
+            m_shared.editingBodies.remove(id);
+    };
+    return callbacks;
+}
+
+void ObsKanbanColumn::rememberScroll(int value)
+{
+    if (!m_pendingScroll)
+        m_shared.scrolled.insert(m_column.title, value);
+}
+
+void ObsKanbanColumn::restoreScroll(int maximum)
+{
+    if (!m_pendingScroll || (maximum < *m_pendingScroll && !allCardsMade()))
+        return;
+    const int value = std::min(*std::exchange(m_pendingScroll, std::nullopt), maximum);
+    m_scroll->verticalScrollBar()->setValue(value);
+}
+
+bool ObsKanbanColumn::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (auto* card = qobject_cast<ObsKanbanCard*>(watched)) {
+            m_cardHeights.insert(card->card().id, card->height());
+            // An open editor is kept in sight, the body's with its "Save" row.
+            if (card->isEditingBody() || card->isEditingTitle())
+                m_scroll->ensureWidgetVisible(card, 0, 0);
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+ObsKanbanCard* ObsKanbanColumn::cardView(const QString& id) const
+{
+    for (ObsKanbanCard* card : m_cards) {
+        if (card->card().id == id)
+            return card;
+    }
+    return nullptr;
+}
+
+std::optional<qsizetype> ObsKanbanColumn::positionOf(const QString& cardID) const
+{
+    for (qsizetype at = 0; at < m_column.cards.size(); ++at) {
+        if (m_column.cards.at(at).id == cardID)
+            return at;
+    }
+    return std::nullopt;
+}
+
+std::optional<qsizetype> ObsKanbanColumn::placeholderSlot() const
+{
+    QStringList ids;
+    for (const KanbanBoard::Card& card : m_column.cards)
+        ids.append(card.id);
+    return DropRules::placeholderSlot(m_shared.drag, m_drop, m_column.title, ids);
+}
+
+// The end slot shows only below the last card: while cards are still to be
+// made, the place after the last one made is not the column's end.
+QWidget* ObsKanbanColumn::slotWidget(qsizetype slot) const
+{
+    if (slot < m_slots.size())
+        return m_slots.at(slot);
+    return slot == m_column.cards.size() && allCardsMade() ? m_endSlot : nullptr;
+}
+
+QWidget* ObsKanbanColumn::placeholderWidget() const
+{
+    const std::optional<qsizetype> slot = placeholderSlot();
+    return slot ? slotWidget(*slot) : nullptr;
+}
+
+void ObsKanbanColumn::showDragState()
+{
+    const std::optional<qsizetype> slot = placeholderSlot();
+    for (qsizetype at = 0; at <= m_slots.size(); ++at)
+        showSlotState(at, slot);
+}
+
+// Slot `at` (the end slot after the last card) as the drag state has it: its
+// placeholder, and the card below it folded away while dragged.
+void ObsKanbanColumn::showSlotState(qsizetype at, std::optional<qsizetype> slot)
+{
+    auto* placeholder = static_cast<ObsKanbanDropPlaceholder*>(at < m_slots.size() ? m_slots.at(at) : m_endSlot);
+    placeholder->setCardHeight(m_shared.drag.draggedCardHeight);
+    placeholder->setVisible(slot == at && placeholder == slotWidget(at));
+    if (at < m_cards.size()) {
+        ObsKanbanCard* card = m_cards.at(at);
+        card->setVisible(!DropRules::isCollapsed(m_shared.drag, m_column.title, card->card().id));
+    }
+}
+
+void ObsKanbanColumn::beginDrag(const QString& cardID)
+{
+    const std::optional<double> height =
+        m_cardHeights.contains(cardID) ? std::optional(m_cardHeights.value(cardID)) : std::nullopt;
+    DropRules::startDrag(m_shared.drag, cardID, m_column.title, height);
+    m_callbacks.sharedChanged();
+}
+
+void ObsKanbanColumn::runDrag(const QString& cardID)
+{
+    ObsKanbanCard* card = cardView(cardID);
+    const QPixmap look = card ? card->grab() : QPixmap();
+    beginDrag(cardID);
+    m_callbacks.dragStarted();
+    auto* drag = new QDrag(this);
+    auto* payload = new QMimeData;
+    payload->setText(cardID);
+    drag->setMimeData(payload);
+    if (!look.isNull())
+        drag->setPixmap(look);
+    drag->exec(Qt::MoveAction);
+    // Dropped or not, nothing stays folded or armed; the editor may rebuild the
+    // columns now, so this is the last thing the column does.
+    const std::function<void()> ended = m_callbacks.dragEnded;
+    ended();
+}
+
+std::optional<qsizetype> ObsKanbanColumn::slotAt(const QPoint& point) const
+{
+    const QWidget* list = m_scroll->widget();
+    const QPoint inList = list->mapFrom(this, point);
+    if (!m_scroll->viewport()->rect().contains(m_scroll->viewport()->mapFrom(this, point)))
+        return std::nullopt;
+    const int pad = int(std::ceil(columnCellPadding));
+    const auto area = [list](const QWidget* part) { return QRect(part->mapTo(list, QPoint(0, 0)), part->size()); };
+    for (qsizetype at = 0; at < m_cards.size(); ++at) {
+        const QWidget* card = m_cards.at(at);
+        const QWidget* placeholder = m_slots.at(at);
+        if ((card->isVisible() && area(card).adjusted(0, -pad, 0, pad).contains(inList))
+            || (placeholder->isVisible() && area(placeholder).contains(inList)))
+            return at;
+    }
+    if (allCardsMade()
+        && (m_endStrip->geometry().contains(inList) || (m_endSlot->isVisible() && m_endSlot->geometry().contains(inList))))
+        return m_cards.size();
+    return std::nullopt;
+}
+
+void ObsKanbanColumn::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData()->hasText() || !DropRules::accepts(m_shared.drag, event->mimeData()->text())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    DropRules::enterColumn(m_shared.drag, m_drop, m_column.title, m_column.cards.size());
+    if (const std::optional<qsizetype> slot = slotAt(event->position().toPoint()))
+        DropRules::enterSlot(m_shared.drag, m_drop, m_column.title, *slot);
+    m_callbacks.sharedChanged();
+}
+
+void ObsKanbanColumn::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!event->mimeData()->hasText() || !DropRules::accepts(m_shared.drag, event->mimeData()->text())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    const std::optional<qsizetype> slot = slotAt(event->position().toPoint());
+    if (!slot || (m_shared.drag.activeDropColumn == m_column.title && m_drop.insertIndex == slot))
+        return;
+    DropRules::enterSlot(m_shared.drag, m_drop, m_column.title, *slot);
+    m_callbacks.sharedChanged();
+}
+
+void ObsKanbanColumn::dragLeaveEvent(QDragLeaveEvent*)
+{
+    DropRules::leaveColumn(m_shared.drag, m_drop, m_column.title);
+    m_callbacks.sharedChanged();
+}
+
+void ObsKanbanColumn::dropEvent(QDropEvent* event)
+{
+    const QString text = event->mimeData()->hasText() ? event->mimeData()->text() : QString();
+    const bool onColumnItself = !slotAt(event->position().toPoint());
+    const std::optional<qsizetype> oldPosition =
+        m_shared.drag.dragSourceColumn == m_column.title && m_shared.drag.draggedCardID
+            ? positionOf(*m_shared.drag.draggedCardID)
+            : std::nullopt;
+    const std::optional<DropRules::Move> move = DropRules::drop(m_shared.drag, m_drop, m_column.title, text, onColumnItself);
+    if (!move) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    m_callbacks.onMove(move->cardID, DropRules::landingIndex(move->index, oldPosition));
+}

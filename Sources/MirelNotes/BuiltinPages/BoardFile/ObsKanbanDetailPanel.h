@@ -1,0 +1,66 @@
+#pragma once
+
+#include "MirelNotes/BuiltinPages/BoardFile/BoardDetailPanelFactory.h"
+
+#include <functional>
+
+class MarkdownEditorView;
+class NoteStore;
+class QHBoxLayout;
+class QLabel;
+class QTimer;
+class QToolButton;
+class QVBoxLayout;
+
+// The selected card beside the columns: its check state and title, a row of
+// buttons to move it to any column, a menu to extract it or open the board's
+// source in a tab, and its body in an editor. Every edit leaves through the
+// callbacks; the body's text reaches the panel only while loading, so what it
+// puts in the editor itself is never handed back.
+class ObsKanbanDetailPanel : public BoardDetailPanel {
+    Q_OBJECT
+public:
+    ObsKanbanDetailPanel(const QUrl& boardFile, Theme theme, BoardDetailPanelFactory::Callbacks callbacks,
+                         std::function<NoteStore*()> noteStore, QWidget* parent = nullptr);
+
+    void showCard(const KanbanBoard::Card& card, const KanbanBoard& board) override;
+    void flush() override;
+    bool hasPendingEdit() const { return m_pending.has_value(); }
+
+    MarkdownEditorView* editor() const { return m_editor; }
+    bool didLoad() const { return m_didLoad; }
+    void openBoardSource();
+
+    // How long the panel lets typing rest before it hands the body to the board.
+    static constexpr int flushDelayMs = 250;
+
+    // A column title as its move button shows it: the first 12 user-perceived characters.
+    static QString moveLabel(const QString& title);
+    // The maker the shade installs.
+    static std::function<BoardDetailPanel*(const QUrl&, Theme, BoardDetailPanelFactory::Callbacks)>
+    maker(std::function<NoteStore*()> noteStore);
+
+private:
+    QWidget* makeHeader();
+    void showMoveButtons(const KanbanBoard& board);
+    // Puts the body into the editor without handing it back.
+    void load(const QString& body, bool newEditor);
+
+    const QUrl m_boardFile;
+    const Theme m_theme;
+    const BoardDetailPanelFactory::Callbacks m_callbacks;
+    const std::function<NoteStore*()> m_noteStore;
+    QString m_cardID;
+    bool m_didLoad = false;
+    // Typed text not handed back yet: a keystroke on a large board would
+    // otherwise rewrite the whole file each time.
+    std::optional<QString> m_pending;
+    QTimer* m_flushTimer = nullptr;
+    QStringList m_columnTitles;
+
+    QToolButton* m_check = nullptr;
+    QLabel* m_title = nullptr;
+    QHBoxLayout* m_moveRow = nullptr;
+    QVBoxLayout* m_editorSlot = nullptr;
+    MarkdownEditorView* m_editor = nullptr;
+};

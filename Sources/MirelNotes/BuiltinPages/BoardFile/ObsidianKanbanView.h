@@ -1,0 +1,104 @@
+#pragma once
+
+#include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanColumn.h"
+
+#include "MirelNotesCore/Database/KanbanBoard.h"
+#include "MirelNotesCore/Settings/Theme.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class AppState;
+class BoardDetailPanel;
+class BoardDocument;
+class MarkdownDB;
+class NoteStore;
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+
+// The editor of one board file: its columns of cards side by side, with the
+// selected card's detail panel, or the file's text in source mode. The board
+// and its file belong to the BoardDocument; this view shows it and hands it
+// what the user does.
+class ObsidianKanbanView : public QWidget {
+    Q_OBJECT
+public:
+    // What the editor reaches through the shade; either gives null while there is none.
+    struct Hooks {
+        std::function<NoteStore*()> noteStore;
+        std::function<AppState*()> appState;
+    };
+
+    ObsidianKanbanView(MarkdownDB& db, const QUrl& fileUrl, Theme theme, Hooks hooks, QWidget* parent = nullptr);
+    ~ObsidianKanbanView() override;
+
+    BoardDocument& document() const { return *m_document; }
+    bool isSourceMode() const { return m_sourceMode; }
+    void setSourceMode(bool on);
+    ObsKanbanColumn::Shared& shared() { return m_shared; }
+    QList<ObsKanbanColumn*> columns() const { return m_columns; }
+    BoardDetailPanel* detailPanel() const { return m_panel; }
+    // The last message shown to the user, empty when none.
+    QString lastMessage() const;
+
+    // The column summary's text of a title: its first 10 user-perceived characters.
+    static QString summaryTitle(const QString& title);
+    // "<checked>/<total>" over the whole board.
+    static QString progressText(const KanbanBoard& board);
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QWidget* makeEmptyState();
+    QWidget* makeBoardPage();
+    QWidget* makeTopBar();
+    QWidget* makeBanner();
+    void showBoard();
+    void showTopBar(const KanbanBoard& board);
+    void rebuildColumns();
+    void showDragState();
+    void showPanel();
+    void dragEnded();
+    void moveCard(const QString& id, const QString& columnTitle, std::optional<qsizetype> index);
+    void deleteCard(const QString& id);
+    void extract(const QString& id);
+    void tell(const QString& message);
+    // Every open body editor's text goes to its card and the editors close.
+    void saveOpenBodies();
+    void followOpenBodies(const KanbanBoard& board);
+    ObsKanbanColumn::Callbacks columnCallbacks(const QString& columnTitle);
+
+    MarkdownDB& m_db;
+    const QUrl m_url;
+    const Theme m_theme;
+    const Hooks m_hooks;
+    std::unique_ptr<BoardDocument> m_document;
+    ObsKanbanColumn::Shared m_shared;
+    bool m_sourceMode = false;
+    bool m_dragging = false;
+    bool m_rebuildPending = false;
+
+    QStackedWidget* m_modes = nullptr;
+    QLabel* m_name = nullptr;
+    QHBoxLayout* m_summary = nullptr;
+    QLabel* m_progress = nullptr;
+    QToolButton* m_modeButton = nullptr;
+    QWidget* m_banner = nullptr;
+    QLabel* m_bannerText = nullptr;
+    QLabel* m_message = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QScrollArea* m_columnsScroll = nullptr;
+    QWidget* m_columnsRow = nullptr;
+    QList<ObsKanbanColumn*> m_columns;
+    QWidget* m_panelDivider = nullptr;
+    BoardDetailPanel* m_panel = nullptr;
+    QString m_panelCardID;
+    std::optional<KanbanBoard> m_shownBoard; // the board the columns show
+    QWidget* m_source = nullptr;
+};

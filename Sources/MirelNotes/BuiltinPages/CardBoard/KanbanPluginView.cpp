@@ -1,0 +1,181 @@
+#include "KanbanPluginView.h"
+
+#include "MirelNotes/BuiltinPages/CardBoard/KanbanColumn.h"
+#include "MirelNotes/BuiltinPages/CardBoard/KanbanDetailPanel.h"
+
+#include "MirelNotes/PluginHost/PluginPalette.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
+
+#include "MirelNotesCore/Database/MarkdownDB.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* kanbanDivider(const QColor& color, bool vertical)
+{
+    auto* line = new QWidget;
+    if (vertical)
+        line->setFixedWidth(1);
+    else
+        line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1").arg(PluginPalette::css(color)));
+    return line;
+}
+
+} // namespace
+
+KanbanPluginView::KanbanPluginView(MarkdownDB& db, std::optional<QString> scopePath, Theme theme,
+                                   const BuiltinPageFactory::CardBoard& board, Hooks hooks, QWidget* parent)
+    : QWidget(parent)
+    , m_context{db, std::move(scopePath), theme, board.columns, std::move(hooks)}
+    , m_model(board.columns, board.columnColors)
+{
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(makeHeader());
+    stack->addWidget(kanbanDivider(m_context.color(SemanticToken::dividerToken), false));
+    stack->addWidget(makeBoard(), 1);
+
+    // Queued: a write made from a card's own handler must not rebuild the
+    // column under it.
+    connect(&db, &MarkdownDB::documentsChanged, this, &KanbanPluginView::requestRefresh, Qt::QueuedConnection);
+    connect(&m_state, &CardBoardState::detailURLChanged, this, &KanbanPluginView::requestRefresh);
+    connect(&m_state, &CardBoardState::dragEnded, this, &KanbanPluginView::requestRefresh);
+    connect(m_panel, &KanbanDetailPanel::closeRequested, this, [this] {
+        m_panel->release();
+        m_state.setDetailURL(std::nullopt);
+    });
+    refresh();
+}
+
+KanbanPluginView::~KanbanPluginView()
+{
+    m_panel->release();
+}
+
+decltype(BuiltinPageFactory::cardBoardPage) KanbanPluginView::maker(Hooks hooks)
+{
+    return [hooks = std::move(hooks)](MarkdownDB& db, PluginStore&, const PluginDefinition&,
+                                      const std::optional<QString>& scopePath, Theme theme,
+                                      const BuiltinPageFactory::CardBoard& board) -> std::unique_ptr<QWidget> {
+        return std::make_unique<KanbanPluginView>(db, scopePath, theme, board, hooks);
+    };
+}
+
+QWidget* KanbanPluginView::makeHeader()
+{
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(12);
+    const QString muted = QStringLiteral("color: %1").arg(PluginPalette::css(m_context.color(SemanticToken::muted)));
+    m_total = new QLabel;
+    m_total->setObjectName(QStringLiteral("kanbanTotal"));
+    m_total->setFont(ShadeStyle::font(11));
+    m_total->setStyleSheet(muted);
+    row->addWidget(m_total);
+    auto* counts = new QHBoxLayout;
+    counts->setSpacing(8);
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setPixelSize(10);
+    for (const QString& column : m_model.columns()) {
+        auto* entry = new QHBoxLayout;
+        entry->setSpacing(3);
+        auto* dot = new QLabel;
+        dot->setFixedSize(6, 6);
+        dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;")
+                               .arg(PluginPalette::css(m_context.color(m_model.colorOf(column)))));
+        auto* count = new QLabel;
+        count->setObjectName(QStringLiteral("kanbanStatusCount"));
+        count->setProperty("column", column);
+        count->setFont(digits);
+        count->setStyleSheet(muted);
+        m_statusCounts.append(count);
+        entry->addWidget(dot);
+        entry->addWidget(count);
+        counts->addLayout(entry);
+    }
+    row->addLayout(counts);
+    row->addStretch(1);
+    return header;
+}
+
+QWidget* KanbanPluginView::makeBoard()
+{
+    auto* board = new QWidget;
+    auto* row = new QHBoxLayout(board);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* columnsHolder = new QWidget;
+    columnsHolder->setObjectName(QStringLiteral("kanbanColumns"));
+    auto* columnsRow = new QHBoxLayout(columnsHolder);
+    columnsRow->setContentsMargins(12, 12, 12, 12);
+    columnsRow->setSpacing(10);
+    for (const QString& column : m_model.columns()) {
+        m_columns.append(new KanbanColumn(m_context, m_state, column, m_model.colorOf(column)));
+        columnsRow->addWidget(m_columns.last());
+    }
+    columnsRow->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("kanbanScroll"));
+    scroll->setWidget(columnsHolder);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    row->addWidget(scroll, 1);
+    m_panelDivider = kanbanDivider(m_context.color(SemanticToken::dividerToken), true);
+    row->addWidget(m_panelDivider);
+    m_panel = new KanbanDetailPanel(m_context, m_model.columnColors());
+    row->addWidget(m_panel);
+    m_panelDivider->hide();
+    m_panel->hide();
+    return board;
+}
+
+void KanbanPluginView::requestRefresh()
+{
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(this, &KanbanPluginView::refresh, Qt::QueuedConnection);
+}
+
+void KanbanPluginView::refresh()
+{
+    m_refreshQueued = false;
+    // A drag's source card must outlive the drag: its end asks again.
+    if (m_state.isDragging())
+        return;
+    m_model.derive(m_context.db.documents(), m_context.scopePath);
+    showHeader();
+    for (KanbanColumn* column : m_columns)
+        column->showCards(m_model.cardsIn(column->column()));
+    showDetailPanel();
+}
+
+void KanbanPluginView::showHeader()
+{
+    m_total->setText(QStringLiteral("%1 cards").arg(m_model.total()));
+    for (QLabel* count : m_statusCounts)
+        count->setText(QString::number(m_model.cardsIn(count->property("column").toString()).size()));
+}
+
+void KanbanPluginView::showDetailPanel()
+{
+    const std::optional<QUrl>& url = m_state.detailURL();
+    const auto found = url ? m_context.db.documents().constFind(*url) : m_context.db.documents().constEnd();
+    const bool shown = found != m_context.db.documents().constEnd();
+    if (shown)
+        m_panel->showDocument(*found);
+    else if (!m_panel->isHidden())
+        m_panel->release();
+    m_panel->setVisible(shown);
+    m_panelDivider->setVisible(shown);
+}

@@ -1,0 +1,257 @@
+#include "RecentPageModel.h"
+
+#include "MirelNotes/BuiltinPages/Recent/RecentContentSearch.h"
+#include "MirelNotes/BuiltinPages/Recent/RecentPreviewLoader.h"
+
+#include "MirelNotesCore/Database/TextCollation.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/NoteTextMatcher.h"
+
+#include <algorithm>
+
+RecentPageModel::RecentPageModel(NoteStore& store, const AppPreferences& prefs, RecentFileReader reader,
+                                 QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_prefs(prefs)
+    , m_contentSearch(new RecentContentSearch(reader, this))
+    , m_previewLoader(new RecentPreviewLoader(reader, this))
+{
+    connect(&m_store, &NoteStore::activeGroupChanged, this, &RecentPageModel::activeGroupChanged);
+    connect(&m_store, &NoteStore::treeSectionsChanged, this, &RecentPageModel::treeSectionsChanged);
+    connect(m_contentSearch, &RecentContentSearch::finished, this, &RecentPageModel::setContentMatches);
+    connect(m_previewLoader, &RecentPreviewLoader::loaded, this, &RecentPageModel::previewLoaded);
+}
+
+RecentPageModel::~RecentPageModel() = default;
+
+bool RecentPageModel::listsAllWorkspaces() const
+{
+    return m_store.activeGroup() == 0;
+}
+
+void RecentPageModel::setSortOrder(SortOrder order)
+{
+    if (order == m_sortOrder)
+        return;
+    m_sortOrder = order;
+    emit sortOrderChanged();
+    applySort();
+}
+
+void RecentPageModel::setShowPreview(bool show)
+{
+    if (show == m_showPreview)
+        return;
+    m_showPreview = show;
+    if (!show)
+        setSelectedItem(std::nullopt);
+    emit showPreviewChanged();
+}
+
+void RecentPageModel::setSelectedItem(const std::optional<RecentItem>& item)
+{
+    const std::optional<QUrl> before = m_selectedItem ? std::optional(m_selectedItem->url) : std::nullopt;
+    const std::optional<QUrl> after = item ? std::optional(item->url) : std::nullopt;
+    m_selectedItem = item;
+    if (before == after)
+        return;
+    // The preview follows the selected file, not the item's other fields.
+    setPreviewContent(std::nullopt);
+    if (after)
+        m_previewLoader->load(*after);
+    else
+        m_previewLoader->cancel();
+    emit selectedItemChanged();
+}
+
+void RecentPageModel::toggleWorkspaceFilter(int group)
+{
+    if (!m_workspaceFilters.remove(group))
+        m_workspaceFilters.insert(group);
+    emit workspaceFiltersChanged();
+}
+
+void RecentPageModel::clearWorkspaceFilters()
+{
+    if (m_workspaceFilters.isEmpty())
+        return;
+    m_workspaceFilters.clear();
+    emit workspaceFiltersChanged();
+}
+
+void RecentPageModel::setSearchQuery(const QString& query)
+{
+    if (query == m_searchQuery)
+        return;
+    m_searchQuery = query;
+    emit searchQueryChanged();
+    scheduleContentSearch();
+}
+
+void RecentPageModel::setSearchInContent(bool on)
+{
+    if (on == m_searchInContent)
+        return;
+    m_searchInContent = on;
+    emit searchInContentChanged();
+    scheduleContentSearch();
+}
+
+QList<RecentItem> RecentPageModel::filteredItems() const
+{
+    return filtered(m_items, {m_workspaceFilters, m_searchQuery, m_searchInContent, m_contentMatches});
+}
+
+void RecentPageModel::reload()
+{
+    const std::optional<int> scope = listsAllWorkspaces() ? std::nullopt : std::optional(m_store.activeGroup());
+    m_items = sorted(m_store.recentItems(scope), m_sortOrder);
+    emit itemsChanged();
+    setContentMatches({});
+    scheduleContentSearch();
+}
+
+void RecentPageModel::selectNext()
+{
+    if (std::optional<RecentItem> next = moved(filteredItems(), m_selectedItem, true))
+        setSelectedItem(next);
+}
+
+void RecentPageModel::selectPrevious()
+{
+    if (std::optional<RecentItem> previous = moved(filteredItems(), m_selectedItem, false))
+        setSelectedItem(previous);
+}
+
+void RecentPageModel::open(const RecentItem& item)
+{
+    if (listsAllWorkspaces() && item.groupIndex != m_store.activeGroup())
+        m_store.switchToGroup(item.groupIndex);
+    m_store.openTab(item.url);
+}
+
+bool RecentPageModel::openSelection()
+{
+    if (!m_selectedItem)
+        return false;
+    open(*m_selectedItem);
+    return true;
+}
+
+void RecentPageModel::handleTap(const RecentItem& item)
+{
+    if (m_showPreview)
+        setSelectedItem(item);
+    else
+        open(item);
+}
+
+QList<RecentItem> RecentPageModel::sorted(QList<RecentItem> items, SortOrder order)
+{
+    if (order == SortOrder::modified) {
+        std::stable_sort(items.begin(), items.end(),
+                         [](const RecentItem& a, const RecentItem& b) { return a.modDate > b.modDate; });
+    } else {
+        const TextCollation collation;
+        std::stable_sort(items.begin(), items.end(), [&collation](const RecentItem& a, const RecentItem& b) {
+            return collation.localizedCaseInsensitiveCompare(a.name, b.name) < 0;
+        });
+    }
+    return items;
+}
+
+QList<RecentItem> RecentPageModel::filtered(const QList<RecentItem>& items, const Filter& filter)
+{
+    const NoteTextMatcher matcher(filter.query);
+    QList<RecentItem> result;
+    for (const RecentItem& item : items) {
+        if (!filter.workspaces.isEmpty() && !filter.workspaces.contains(item.groupIndex))
+            continue;
+        if (filter.query.isEmpty() || matcher.matchesName(item.name)
+            || (filter.inContent && filter.contentMatches.contains(item.url)))
+            result.append(item);
+    }
+    return result;
+}
+
+std::optional<RecentItem> RecentPageModel::moved(const QList<RecentItem>& items,
+                                                 const std::optional<RecentItem>& selected, bool forward)
+{
+    if (items.isEmpty())
+        return std::nullopt;
+    const auto found = !selected ? items.cend() : std::find_if(items.cbegin(), items.cend(), [&](const RecentItem& item) {
+        return item.url == selected->url;
+    });
+    if (found == items.cend())
+        return items.first();
+    const qsizetype at = found - items.cbegin();
+    return items.at(std::clamp<qsizetype>(forward ? at + 1 : at - 1, 0, items.size() - 1));
+}
+
+void RecentPageModel::applySort()
+{
+    m_items = sorted(std::move(m_items), m_sortOrder);
+    emit itemsChanged();
+}
+
+void RecentPageModel::scheduleContentSearch()
+{
+    if (!m_searchInContent) {
+        m_contentSearch->cancel();
+        setContentMatches({});
+        return;
+    }
+    if (m_searchQuery.isEmpty())
+        return;
+    QList<QUrl> urls;
+    urls.reserve(m_items.size());
+    for (const RecentItem& item : std::as_const(m_items))
+        urls.append(item.url);
+    m_contentSearch->request(std::move(urls), m_searchQuery);
+}
+
+void RecentPageModel::setContentMatches(const QSet<QUrl>& matches)
+{
+    if (matches == m_contentMatches)
+        return;
+    m_contentMatches = matches;
+    emit contentMatchesChanged();
+}
+
+void RecentPageModel::setPreviewContent(const std::optional<QString>& content)
+{
+    if (content == m_previewContent)
+        return;
+    m_previewContent = content;
+    emit previewContentChanged();
+}
+
+void RecentPageModel::activeGroupChanged()
+{
+    m_contentSearch->cancel();
+    setSelectedItem(std::nullopt);
+    setPreviewContent(std::nullopt);
+    clearWorkspaceFilters();
+    setSearchQuery(QString());
+    setContentMatches({});
+    reload();
+}
+
+// Every change of the notes on disk (another program's note, a save that
+// moves a note up, a tree added) reaches the list; the same notes with the
+// same dates leave it alone, so a content search under way goes on.
+void RecentPageModel::treeSectionsChanged()
+{
+    const std::optional<int> scope = listsAllWorkspaces() ? std::nullopt : std::optional(m_store.activeGroup());
+    const QList<RecentItem> items = sorted(m_store.recentItems(scope), m_sortOrder);
+    const auto sameRow = [](const RecentItem& a, const RecentItem& b) { return a.url == b.url && a.modDate == b.modDate; };
+    if (!std::equal(items.cbegin(), items.cend(), m_items.cbegin(), m_items.cend(), sameRow))
+        reload();
+}
+
+void RecentPageModel::previewLoaded(const QUrl& url, const QString& text)
+{
+    if (m_selectedItem && m_selectedItem->url == url)
+        setPreviewContent(text);
+}

@@ -1,0 +1,173 @@
+#include "MirelNotes/BuiltinPages/CardBoard/CardBoardState.h"
+#include "MirelNotes/BuiltinPages/CardBoard/KanbanCard.h"
+#include "MirelNotes/BuiltinPages/CardBoard/KanbanColumn.h"
+#include "MirelNotes/BuiltinPages/CardBoard/KanbanDetailPanel.h"
+#include "MirelNotes/BuiltinPages/CardBoard/KanbanPluginView.h"
+#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/Ui/AppState.h"
+
+#include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include "Support/Settle.h"
+#include "Support/TempVault.h"
+#include "Support/TestEnvironment.h"
+#include "Support/XvfbApp.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QUuid>
+
+#include <chrono>
+
+namespace {
+
+const QByteArray cardBoardTodoNote = "---\npriority: 1\nstatus: todo\ntags: [work]\ntype: kanban-card\n---\n\n# Ship the release\n\nNotes for the release.\n";
+
+// The running shade over a vault of card notes, on a real X server.
+class CardBoardOnX11 : public XvfbAppTest {
+protected:
+    void SetUp() override
+    {
+        XvfbAppTest::SetUp();
+        if (!serverReady())
+            return;
+        prefs = std::make_unique<AppPreferences>(QStringLiteral("card.board.x11.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
+        put(QStringLiteral("ship.md"), cardBoardTodoNote);
+        put(QStringLiteral("later.md"), "---\nstatus: backlog\ntype: kanban-card\n---\n\n# Someday\n");
+        ShadeOptions options;
+        options.slideDuration = std::chrono::milliseconds(1);
+        options.session = PlatformSession::Kind::none;
+        controller = std::make_unique<ShadeWindowController>(appState, *prefs, ShadeHooks{}, ShadeViewFactories{}, options);
+        MarkdownDB& db = controller->markdownDB();
+        if (db.isIndexing()) {
+            QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
+            ASSERT_TRUE(indexed.wait(10000));
+        }
+        controller->expandShade(false);
+        MirelTest::settle();
+    }
+
+    void put(const QString& relative, const QByteArray& bytes) const
+    {
+        QFile file(vault.path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray bytesOf(const QString& relative) const
+    {
+        QFile file(vault.path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Opens the built-in card board's tab, as the sidebar's plug-ins tab does.
+    KanbanPluginView* openBoardTab()
+    {
+        controller->noteStore()->openTab(NoteStore::pluginURL(QStringLiteral("builtin.kanban"), QStringLiteral("Kanban Board")));
+        MirelTest::settle();
+        return controller->window().findChild<KanbanPluginView*>();
+    }
+
+    static KanbanColumn* columnOf(KanbanPluginView* page, const QString& status)
+    {
+        for (KanbanColumn* column : page->columns())
+            if (column->column() == status)
+                return column;
+        return nullptr;
+    }
+
+    // xdotool runs beside the event loop: the drag loop has to see each step.
+    static bool pointer(const QStringList& steps)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(XvfbApp::server()->displayName()));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("xdotool"), steps);
+        const bool finished = waitUntil([&] { return process.state() == QProcess::NotRunning; }, 20000);
+        return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    static QStringList moveTo(QPoint at, const char* pause)
+    {
+        return {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
+                QString::fromLatin1(pause)};
+    }
+
+    TempVault vault;
+    AppState appState;
+    std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<ShadeWindowController> controller;
+};
+
+TEST_F(CardBoardOnX11, ACardDraggedFromTodoToDoingChangesOnlyItsStatusLine)
+{
+    KanbanPluginView* page = openBoardTab();
+    ASSERT_NE(page, nullptr) << "the card board is installed in the plug-in host";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page->window()));
+    KanbanColumn* todo = columnOf(page, QStringLiteral("todo"));
+    KanbanColumn* doing = columnOf(page, QStringLiteral("doing"));
+    ASSERT_TRUE(todo && doing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return todo->cards().size() == qsizetype(1); }, 5000));
+    KanbanCard* card = todo->cards().first();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->isVisible() && doing->isVisible(); }, 5000));
+
+    const QPoint from = card->mapToGlobal(card->rect().center());
+    const QPoint to = doing->mapToGlobal(doing->rect().center());
+    QStringList steps = moveTo(from, "0.3");
+    steps += {QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.2")};
+    steps += moveTo(from + QPoint(0, 15), "0.3");
+    steps += moveTo((from + to) / 2, "0.4");
+    steps += moveTo(to, "0.5");
+    steps += {QStringLiteral("mouseup"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.3")};
+    ASSERT_TRUE(pointer(steps));
+    QByteArray moved = cardBoardTodoNote;
+    moved.replace("status: todo", "status: doing");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bytesOf(QStringLiteral("ship.md")) == moved; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doing->cards().size() == qsizetype(1); }, 5000));
+    EXPECT_TRUE(todo->cards().isEmpty());
+    EXPECT_FALSE(page->state().draggedDoc()) << "nothing stays recorded after the drop";
+
+    // The detail panel, opened with the hover button of the card in full view.
+    KanbanCard* someday = columnOf(page, QStringLiteral("backlog"))->cards().first();
+    const QPoint corner = someday->mapToGlobal(QPoint(someday->width() - 14, 14));
+    ASSERT_TRUE(pointer(moveTo(someday->mapToGlobal(someday->rect().center()), "0.3") + moveTo(corner, "0.3")));
+    auto* detailButton = someday->findChild<QToolButton*>(QStringLiteral("kanbanCardDetailButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detailButton->isVisible(); }, 5000)) << "shown on hover";
+    controller->window().grab().save(MirelTest::screenshotPath(QStringLiteral("card-board-x11-hover")));
+    ASSERT_TRUE(pointer({QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.3")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->detailPanel()->isVisible(); }, 5000));
+    MirelTest::settle();
+    controller->window().grab().save(MirelTest::screenshotPath(QStringLiteral("card-board-x11-detail-panel")));
+    EXPECT_EQ(bytesOf(QStringLiteral("ship.md")), moved) << "opening the panel writes nothing";
+}
+
+TEST_F(CardBoardOnX11, ADragGivenUpOutsideTheColumnsLeavesNothingRecorded)
+{
+    KanbanPluginView* page = openBoardTab();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page->window()));
+    KanbanColumn* backlog = columnOf(page, QStringLiteral("backlog"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backlog->cards().size() == qsizetype(1); }, 5000));
+    KanbanCard* card = backlog->cards().first();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->isVisible(); }, 5000));
+    const QPoint from = card->mapToGlobal(card->rect().center());
+    const QPoint header = page->mapToGlobal(QPoint(page->width() / 2, 8));
+    QStringList steps = moveTo(from, "0.3");
+    steps += {QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.2")};
+    steps += moveTo(from + QPoint(0, 15), "0.3");
+    steps += moveTo(header, "0.5");
+    steps += {QStringLiteral("mouseup"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.3")};
+    ASSERT_TRUE(pointer(steps));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->state().isDragging(); }, 5000));
+    EXPECT_FALSE(page->state().draggedDoc());
+    EXPECT_EQ(bytesOf(QStringLiteral("later.md")), "---\nstatus: backlog\ntype: kanban-card\n---\n\n# Someday\n");
+}
+
+} // namespace

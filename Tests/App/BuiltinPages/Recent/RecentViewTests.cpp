@@ -1,0 +1,304 @@
+#include "MirelNotes/BuiltinPages/Recent/RecentView.h"
+
+#include "MirelNotes/BuiltinPages/Recent/RecentChip.h"
+#include "MirelNotes/BuiltinPages/Recent/RecentFilterBar.h"
+#include "MirelNotes/BuiltinPages/Recent/RecentListModel.h"
+#include "MirelNotes/BuiltinPages/Recent/RecentListPane.h"
+#include "MirelNotes/BuiltinPages/Recent/RecentPageModel.h"
+#include "MirelNotes/BuiltinPages/Recent/RecentPreviewPane.h"
+#include "MirelNotes/BuiltinPages/Recent/RecentSearchBar.h"
+#include "MirelNotes/BuiltinPages/Recent/RecentToolbar.h"
+#include "MirelNotes/BuiltinPages/Recent/RecentWorkspaceDot.h"
+#include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Editor/MarkdownEditorView.h"
+#include "MirelNotes/PluginHost/BuiltinPageFactory.h"
+#include "MirelNotes/Ui/GroupColor.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
+
+#include "MirelNotesCore/Notes/WelcomeNote.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include "Support/App/KeyLogWidget.h"
+#include "Support/Settle.h"
+#include "Support/StoreTestFixture.h"
+#include "Support/TestEnvironment.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextDocument>
+#include <QTest>
+#include <QToolButton>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// Notes of workspace 0 in the vault and of workspace 2 in its own file tree,
+// each with its text; the page over a real store.
+class RecentViewTest : public StoreTestFixture {
+protected:
+    RecentViewTest()
+        : StoreTestFixture(QStringLiteral("recent.view"))
+    {
+        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true),
+                             FileTreeConfig::make(QUuid::createUuid(), work.root(), std::nullopt, false, true)});
+        prefs->setRootPath(work.root(), 2);
+        prefs->setTabGroupVisibleCount(3);
+    }
+
+    // "w2/" names a note of workspace 2's tree.
+    QString notePath(const QString& relative) const
+    {
+        return relative.startsWith(QStringLiteral("w2/")) ? work.path(relative.mid(3)) : vault.path(relative);
+    }
+
+    void note(const QString& relative, const QByteArray& text, const QDateTime& modified)
+    {
+        QFile file(notePath(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+
+    void someNotes()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        // Alpha and beta fall on today whatever the hour (in the first hours
+        // after midnight, three hours ago is yesterday).
+        const qint64 sinceMidnight = now.date().startOfDay().secsTo(now);
+        note(QStringLiteral("alpha.md"), "# Alpha\n\nfirst", now.addSecs(-std::min<qint64>(120, sinceMidnight / 3)));
+        note(QStringLiteral("w2/beta.md"), "# Beta\n\nsecond",
+             now.addSecs(-std::min<qint64>(3 * 3600, 2 * sinceMidnight / 3)));
+        note(QStringLiteral("w2/gamma.md"), "# Gamma\n\nthird", now.addDays(-20));
+    }
+
+    RecentView& show(int group = 0)
+    {
+        makeStore(group);
+        view = std::make_unique<RecentView>(*store, *prefs);
+        view->resize(720, 480);
+        view->show();
+        MirelTest::settle();
+        return *view;
+    }
+
+    TempVault work;
+    std::unique_ptr<RecentView> view;
+};
+
+TEST_F(RecentViewTest, TheEmptyStatesTell)
+{
+    // The start writes the welcome note into the empty vault; once it is gone
+    // nothing is left to list.
+    RecentView& page = show();
+    EXPECT_FALSE(page.showsEmptyState());
+    ASSERT_TRUE(QFile::remove(vault.path(WelcomeNote::baseName + QStringLiteral(".md"))));
+    store->rescan();
+    EXPECT_TRUE(QTest::qWaitFor([&page] { return page.showsEmptyState(); }));
+    EXPECT_EQ(page.emptyText(), QStringLiteral("No recent notes"));
+
+    someNotes();
+    view.reset();
+    RecentView& filled = show();
+    EXPECT_FALSE(filled.showsEmptyState());
+    filled.model().setSearchQuery(QStringLiteral("zzz"));
+    EXPECT_TRUE(filled.showsEmptyState());
+    EXPECT_EQ(filled.emptyText(), QStringLiteral("No matches"));
+    filled.model().setSearchQuery(QString());
+    filled.model().toggleWorkspaceFilter(1); // no notes there
+    EXPECT_EQ(filled.emptyText(), QStringLiteral("No recent notes"));
+}
+
+TEST_F(RecentViewTest, TheFirstWorkspaceListsAllWithItsFilterBar)
+{
+    someNotes();
+    RecentView& page = show(0);
+    EXPECT_EQ(page.toolbar().title().text(), QStringLiteral("All Recent Notes"));
+    EXPECT_TRUE(page.property(BuiltinPageFactory::ownTitleRowProperty).toBool()) << "no host toolbar above it";
+    EXPECT_TRUE(page.filterBar().isVisible());
+    ASSERT_EQ(page.filterBar().dots().size(), 3);
+        QStringList lines;
+    for (const RecentListModel::Row& row : page.rows().rows())
+        lines.append(row.text);
+    EXPECT_EQ(lines, (QStringList{"Today", prefs->workspaceName(0), "alpha", prefs->workspaceName(2), "beta", "Older",
+                                  prefs->workspaceName(2), "gamma"}));
+
+    QTest::mouseClick(page.filterBar().dots()[2], Qt::LeftButton);
+    EXPECT_EQ(page.model().workspaceFilters(), QSet<int>{2});
+    EXPECT_FALSE(page.filterBar().allChip().isOn());
+    EXPECT_EQ(page.filterBar().dots()[0]->targetOpacity(), 0.25);
+    EXPECT_TRUE(page.filterBar().dots()[2]->isChosen());
+    EXPECT_EQ(page.rows().rows().size(), 4) << "one workspace chosen: no sub-headers";
+    QTest::mouseClick(&page.filterBar().allChip(), Qt::LeftButton);
+    EXPECT_TRUE(page.model().workspaceFilters().isEmpty());
+    EXPECT_EQ(page.filterBar().dots()[0]->targetOpacity(), 1.0);
+
+    prefs->setWorkspaceName(QStringLiteral("<b>Work</b>"), 2);
+    ASSERT_EQ(page.filterBar().dots().size(), 3);
+    EXPECT_EQ(page.filterBar().dots()[2]->toolTip(), Qt::convertFromPlainText(QStringLiteral("<b>Work</b>")))
+        << "a name is shown as typed, never as markup";
+
+    store->switchToGroup(2);
+    EXPECT_EQ(page.toolbar().title().text(), QStringLiteral("Recent Notes"));
+    EXPECT_FALSE(page.filterBar().isVisible());
+    EXPECT_EQ(page.rows().rows().size(), 4);
+}
+
+TEST_F(RecentViewTest, TheSearchBarFollowsTheModel)
+{
+    someNotes();
+    RecentView& page = show();
+    QLineEdit& field = page.searchBar().field();
+    EXPECT_EQ(field.placeholderText(), QStringLiteral("Filter by title\u2026"));
+    EXPECT_EQ(page.searchBar().contentChip().toolTip(), QStringLiteral("Click to also search file contents"));
+    EXPECT_TRUE(page.searchBar().clearButton().isHidden());
+    QTest::keyClicks(&field, QStringLiteral("ALP"));
+    EXPECT_EQ(page.model().searchQuery(), QStringLiteral("ALP"));
+    EXPECT_FALSE(page.searchBar().clearButton().isHidden());
+    EXPECT_EQ(page.model().filteredItems().size(), 1);
+    QTest::mouseClick(&page.searchBar().clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(field.text().isEmpty());
+    EXPECT_EQ(page.model().filteredItems().size(), 3);
+    QTest::mouseClick(&page.searchBar().contentChip(), Qt::LeftButton);
+    EXPECT_TRUE(page.model().searchInContent());
+    EXPECT_EQ(field.placeholderText(), QStringLiteral("Filter by title or content\u2026"));
+    EXPECT_EQ(page.searchBar().contentChip().toolTip(), QStringLiteral("Searching title and content"));
+}
+
+TEST_F(RecentViewTest, KeysMoveOpenAndClearOnlyInsideThePage)
+{
+    someNotes();
+    RecentView& page = show();
+    QLineEdit& field = page.searchBar().field();
+    field.setFocus();
+    QTest::keyClick(&field, Qt::Key_Up);
+    ASSERT_TRUE(page.model().selectedItem().has_value());
+    EXPECT_EQ(page.model().selectedItem()->name, QStringLiteral("alpha"));
+    QTest::keyClick(&field, Qt::Key_Down);
+    QTest::keyClick(&field, Qt::Key_Down);
+    QTest::keyClick(&field, Qt::Key_Down);
+    EXPECT_EQ(page.model().selectedItem()->name, QStringLiteral("gamma")) << "no wrap-around";
+
+    QTest::keyClicks(&field, QStringLiteral("zz"));
+    QTest::keyClick(&field, Qt::Key_Escape);
+    EXPECT_TRUE(page.model().searchQuery().isEmpty());
+
+    // Another window keeps its keys.
+    KeyLogWidget other;
+    other.show();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Return, Qt::Key_Escape})
+        QTest::keyClick(&other, key);
+    EXPECT_EQ(other.keys, (QList<int>{Qt::Key_Down, Qt::Key_Return, Qt::Key_Escape}));
+    EXPECT_EQ(page.model().selectedItem()->name, QStringLiteral("gamma"));
+    EXPECT_EQ(store->activeGroup(), 0);
+
+    QTest::keyClick(&field, Qt::Key_Enter);
+    EXPECT_EQ(store->activeGroup(), 2) << "the note of workspace 2 opens there";
+    EXPECT_EQ(store->selectedURL(), std::optional(work.url(QStringLiteral("gamma.md"))));
+}
+
+TEST_F(RecentViewTest, ThePreviewShowsTheSelectionAndNeverWrites)
+{
+    someNotes();
+    RecentView& page = show();
+    QToolButton& toggle = page.toolbar().previewToggle();
+    EXPECT_EQ(toggle.toolTip(), QStringLiteral("Show preview"));
+    QTest::mouseClick(&toggle, Qt::LeftButton);
+    EXPECT_EQ(toggle.toolTip(), QStringLiteral("Hide preview"));
+    EXPECT_TRUE(page.previewPane().isVisible());
+    EXPECT_TRUE(page.previewPane().showsPlaceholder());
+
+    const int row = page.rows().rowOf(work.url(QStringLiteral("beta.md")));
+    QListView& list = page.listPane().list();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(page.rows().index(row)).center());
+    ASSERT_TRUE(page.model().selectedItem().has_value());
+    EXPECT_EQ(store->activeGroup(), 0) << "with the preview on a click only selects";
+    EXPECT_TRUE(page.previewPane().showsSpinner() || page.model().previewContent().has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&page] { return page.previewPane().editor() != nullptr; }, 5000));
+    MarkdownEditorView* editor = page.previewPane().editor();
+    EXPECT_EQ(editor->text(), QStringLiteral("# Beta\n\nsecond"));
+    page.grab().save(MirelTest::screenshotPath(QStringLiteral("recent-view-preview")));
+
+    editor->textView()->setFocus();
+    QTest::keyClicks(editor->textView(), QStringLiteral("typed"));
+    MirelTest::settle({.turns = 5, .waitForWorkers = true});
+    QFile file(work.path(QStringLiteral("beta.md")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("# Beta\n\nsecond"));
+
+    QTest::mouseClick(&page.previewPane().openButton(), Qt::LeftButton);
+    EXPECT_EQ(store->activeGroup(), 2);
+    EXPECT_EQ(store->selectedURL(), std::optional(work.url(QStringLiteral("beta.md"))));
+}
+
+TEST_F(RecentViewTest, TurningThePreviewOffClearsTheSelectionAndAClickThenOpens)
+{
+    someNotes();
+    RecentView& page = show();
+    page.model().setShowPreview(true);
+    page.model().selectNext();
+    page.model().setShowPreview(false);
+    EXPECT_FALSE(page.model().selectedItem().has_value());
+    EXPECT_FALSE(page.previewPane().isVisible());
+    const int row = page.rows().rowOf(vault.url(QStringLiteral("alpha.md")));
+    QListView& list = page.listPane().list();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(page.rows().index(row)).center());
+    EXPECT_EQ(store->selectedURL(), std::optional(vault.url(QStringLiteral("alpha.md"))));
+    EXPECT_EQ(store->activeGroup(), 0);
+}
+
+TEST_F(RecentViewTest, TheBucketAtTheTopStaysPinned)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < 30; ++i)
+        note(QStringLiteral("old%1.md").arg(i), "old", now.addDays(-40 - i));
+    note(QStringLiteral("today.md"), "new", now.addSecs(-30));
+    RecentView& page = show();
+    EXPECT_EQ(page.listPane().pinnedLabel(), QStringLiteral("Today"));
+    QListView& list = page.listPane().list();
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+    EXPECT_EQ(page.listPane().pinnedLabel(), QStringLiteral("Older"));
+    page.model().setShowPreview(true);
+    for (int i = 0; i < 25; ++i)
+        page.model().selectNext();
+    list.verticalScrollBar()->setValue(0);
+    page.model().selectNext();
+    const QRect selected = list.visualRect(page.rows().index(page.rows().rowOf(page.model().selectedItem()->url)));
+    EXPECT_TRUE(list.viewport()->rect().contains(selected.center())) << "a new selection scrolls into view";
+}
+
+TEST(RecentViewGlyphs, ThePagesSymbolsDraw)
+{
+    for (const char* name : {"clock.arrow.circlepath", "magnifyingglass", "sidebar.right", "sidebar.right.fill", "clock",
+                             "doc.text", "xmark.circle.fill"})
+        EXPECT_TRUE(SymbolIcons::contains(QString::fromLatin1(name))) << name;
+    const QImage outline = SymbolIcons::icon(QStringLiteral("sidebar.right"), Qt::black).pixmap(32, 32).toImage();
+    const QImage filled = SymbolIcons::icon(QStringLiteral("sidebar.right.fill"), Qt::black).pixmap(32, 32).toImage();
+    EXPECT_NE(outline, filled);
+}
+
+TEST(RecentPreviewOptions, ReadOnlyWithTheWorkspacesGutterOverThePreferences)
+{
+    MirelTest::emptiedSuite(QStringLiteral("recent.preview.options"));
+    AppPreferences prefs(QStringLiteral("recent.preview.options"));
+    prefs.setLineNumbersInReadOnly(true);
+    const EditorOptions options = RecentPreviewPane::editorOptions(prefs, 25);
+    EXPECT_TRUE(options.readOnly);
+    EXPECT_FALSE(options.isShadeEditor);
+    EXPECT_FALSE(options.autoContinueLists);
+    EXPECT_EQ(options.tableAutoFormat, TableAutoFormat::never);
+    EXPECT_TRUE(options.lineNumbersInReadOnly);
+    EXPECT_EQ(options.editorVerticalInset, 24);
+    EXPECT_EQ(options.gutterAccentColor, groupColor(19)) << "the workspace's colour, clamped";
+    ASSERT_TRUE(options.checkTitleCollision);
+    EXPECT_FALSE(options.checkTitleCollision(QStringLiteral("anything")));
+}
+
+} // namespace

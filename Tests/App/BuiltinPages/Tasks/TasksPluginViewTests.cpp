@@ -1,0 +1,238 @@
+#include "App/PluginHost/PluginHostTestWorld.h"
+
+#include "MirelNotes/BuiltinPages/Tasks/TaskRowsModel.h"
+#include "MirelNotes/BuiltinPages/Tasks/TasksPluginView.h"
+
+#include "Support/TestEnvironment.h"
+
+#include "Core/Notes/SaveTestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// Where a user clicks in a row: the circle, the text, the note's name.
+enum class TasksPageSpot { circle, text, fileName, headerName };
+
+class TasksPluginViewTest : public PluginHostTestWorld {
+protected:
+    std::unique_ptr<TasksPluginView> page(std::optional<QString> scope = std::nullopt)
+    {
+        auto view = std::make_unique<TasksPluginView>(
+            *db, std::move(scope), Theme::light,
+            TasksPluginView::Hooks{[this] { return store.get(); }, [this] { return &appState; }});
+        view->resize(640, 400);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return view;
+    }
+
+    static QListView* listOf(TasksPluginView& view) { return view.findChild<QListView*>(QStringLiteral("tasksList")); }
+    static const TaskRowsModel& rowsOf(TasksPluginView& view)
+    {
+        return *static_cast<const TaskRowsModel*>(listOf(view)->model());
+    }
+    static QStringList shownRows(TasksPluginView& view)
+    {
+        QStringList texts;
+        const TaskRowsModel& rows = rowsOf(view);
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            if (rows.rowAt(i).kind != TaskRow::Kind::groupEnd)
+                texts.append(rows.data(rows.index(i), Qt::DisplayRole).toString());
+        }
+        return texts;
+    }
+    static QString labelText(TasksPluginView& view, const char* name)
+    {
+        return view.findChild<QLabel*>(QString::fromUtf8(name))->text();
+    }
+    static bool labelShown(TasksPluginView& view, const char* name)
+    {
+        return view.findChild<QLabel*>(QString::fromUtf8(name))->isVisibleTo(&view);
+    }
+    static QToolButton* button(TasksPluginView& view, const char* name)
+    {
+        return view.findChild<QToolButton*>(QString::fromUtf8(name));
+    }
+
+    // The point of the spot in the row whose text is `text`.
+    static QPoint spotOf(TasksPluginView& view, const QString& text, TasksPageSpot spot)
+    {
+        QListView* list = listOf(view);
+        const TaskRowsModel& rows = rowsOf(view);
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            if (rows.data(rows.index(i), Qt::DisplayRole).toString() != text)
+                continue;
+            const QRect rect = list->visualRect(rows.index(i));
+            const int y = rect.center().y();
+            switch (spot) {
+            case TasksPageSpot::circle:
+                return {rect.left() + 12 + 7, y};
+            case TasksPageSpot::text:
+                return {rect.left() + 12 + 14 + 8 + 3, y};
+            case TasksPageSpot::fileName:
+                return {rect.right() - 12 - 3, y};
+            case TasksPageSpot::headerName:
+                return {rect.left() + 12 + 10 + 6 + 3, y};
+            }
+        }
+        ADD_FAILURE() << "no row " << text.toStdString();
+        return {};
+    }
+    static void clickAt(TasksPluginView& view, const QString& text, TasksPageSpot spot)
+    {
+        QTest::mouseClick(listOf(view)->viewport(), Qt::LeftButton, Qt::NoModifier, spotOf(view, text, spot));
+    }
+    static Qt::CursorShape cursorAt(TasksPluginView& view, const QPoint& point)
+    {
+        QWidget* viewport = listOf(view)->viewport();
+        QMouseEvent move(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        return viewport->cursor().shape();
+    }
+};
+
+TEST_F(TasksPluginViewTest, ACheckboxClickWritesTheFileAndTheRowMoves)
+{
+    writeNote(QStringLiteral("work/list.md"), "---\n# mine\nb: 1\n---\n\n- [ ] alpha\n- [ ] zeta\n  - [ ] beta\n");
+    auto view = page();
+    QTest::mouseClick(button(*view, "tasksGrouping"), Qt::LeftButton);
+    EXPECT_EQ(shownRows(*view), (QStringList{"alpha", "beta", "zeta"}));
+    EXPECT_EQ(labelText(*view, "tasksProgressText"), QStringLiteral("0/3"));
+    clickAt(*view, QStringLiteral("alpha"), TasksPageSpot::circle);
+    EXPECT_EQ(NotesTest::readFile(vault.path(QStringLiteral("work/list.md"))),
+              "---\n# mine\nb: 1\n---\n\n- [x] alpha\n- [ ] zeta\n  - [ ] beta\n");
+    EXPECT_EQ(shownRows(*view), (QStringList{"beta", "zeta", "alpha"}));
+    EXPECT_EQ(labelText(*view, "tasksProgressText"), QStringLiteral("1/3"));
+    EXPECT_EQ(labelText(*view, "tasksPending"), QStringLiteral("2 pending"));
+    clickAt(*view, QStringLiteral("beta"), TasksPageSpot::circle);
+    EXPECT_EQ(NotesTest::readFile(vault.path(QStringLiteral("work/list.md"))),
+              "---\n# mine\nb: 1\n---\n\n- [x] alpha\n- [ ] zeta\n  - [x] beta\n");
+    EXPECT_TRUE(appState.toastMessage().isEmpty());
+}
+
+TEST_F(TasksPluginViewTest, AFailedToggleKeepsTheRowAndSaysWhy)
+{
+    writeNote(QStringLiteral("work/locked/n.md"), "- [ ] stuck\n");
+    auto view = page();
+    SaveTest::ReadOnlyFolder locked(vault.path(QStringLiteral("work/locked")));
+    if (!locked.applied())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    clickAt(*view, QStringLiteral("stuck"), TasksPageSpot::circle);
+    locked.release();
+    EXPECT_EQ(NotesTest::readFile(vault.path(QStringLiteral("work/locked/n.md"))), "- [ ] stuck\n");
+    EXPECT_FALSE(rowsOf(*view).rowAt(1).task.checked);
+    EXPECT_EQ(appState.toastKind(), ToastKind::warning);
+    EXPECT_TRUE(appState.toastMessage().contains(QStringLiteral("\"n\""))) << appState.toastMessage().toStdString();
+    EXPECT_TRUE(appState.toastMessage().contains(vault.path(QStringLiteral("work/locked/n.md"))))
+        << "the database's reason: " << appState.toastMessage().toStdString();
+}
+
+TEST_F(TasksPluginViewTest, TheFilterNarrowsAtEachKeystrokeAndTheCountsStay)
+{
+    writeNote(QStringLiteral("work/Errands.md"), "- [ ] call Ann\n- [x] pay rent\n");
+    writeNote(QStringLiteral("work/home.md"), "- [ ] fix the door\n- [ ] paint\n");
+    auto view = page();
+    EXPECT_EQ(shownRows(*view), (QStringList{"Errands (2)", "call Ann", "pay rent", "home (2)", "fix the door", "paint"}));
+    auto* filter = view->findChild<QLineEdit*>(QStringLiteral("tasksFilter"));
+    EXPECT_EQ(filter->placeholderText(), QStringLiteral("Filter tasks..."));
+    const struct {
+        char key;
+        QStringList rows;
+    } steps[] = {
+        {'p', {"home (1)", "paint", "Errands (1)", "pay rent"}},
+        {'a', {"home (1)", "paint", "Errands (1)", "pay rent"}},
+        {'i', {"home (1)", "paint"}},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(filter, step.key);
+        EXPECT_EQ(shownRows(*view), step.rows) << filter->text().toStdString();
+        EXPECT_EQ(labelText(*view, "tasksProgressText"), QStringLiteral("1/4"));
+        EXPECT_EQ(labelText(*view, "tasksPending"), QStringLiteral("3 pending"));
+    }
+    filter->clear();
+    QTest::keyClicks(filter, QStringLiteral("ERRANDS"));
+    EXPECT_EQ(shownRows(*view), (QStringList{"Errands (2)", "call Ann", "pay rent"}));
+    QTest::keyClick(filter, ' ');
+    EXPECT_EQ(labelText(*view, "tasksEmptyMessage"), QStringLiteral("All tasks completed"));
+}
+
+TEST_F(TasksPluginViewTest, TheEyeAndGroupingButtonsSwitchTheList)
+{
+    writeNote(QStringLiteral("work/a.md"), "- [ ] open one\n- [x] done one\n");
+    writeNote(QStringLiteral("work/b.md"), "- [ ] open two\n");
+    auto view = page();
+    QToolButton* eye = button(*view, "tasksHideCompleted");
+    QToolButton* grouping = button(*view, "tasksGrouping");
+    EXPECT_EQ(eye->toolTip(), QStringLiteral("Hide completed"));
+    EXPECT_EQ(grouping->toolTip(), QStringLiteral("Flat list"));
+    view->grab().save(MirelTest::screenshotPath(QStringLiteral("tasks-page-grouped")));
+
+    QTest::mouseClick(eye, Qt::LeftButton);
+    EXPECT_EQ(eye->toolTip(), QStringLiteral("Show completed"));
+    EXPECT_EQ(shownRows(*view), (QStringList{"a (1)", "open one", "b (1)", "open two"}));
+    QTest::mouseClick(grouping, Qt::LeftButton);
+    EXPECT_EQ(grouping->toolTip(), QStringLiteral("Group by file"));
+    EXPECT_EQ(shownRows(*view), (QStringList{"open one", "open two"}));
+    QTest::mouseClick(eye, Qt::LeftButton);
+    EXPECT_EQ(eye->toolTip(), QStringLiteral("Hide completed"));
+    EXPECT_EQ(shownRows(*view), (QStringList{"open one", "open two", "done one"}));
+    EXPECT_TRUE(rowsOf(*view).rowAt(0).showSource);
+    view->grab().save(MirelTest::screenshotPath(QStringLiteral("tasks-page-flat")));
+    QTest::mouseClick(grouping, Qt::LeftButton);
+    EXPECT_EQ(grouping->toolTip(), QStringLiteral("Flat list"));
+    EXPECT_EQ(shownRows(*view).first(), QStringLiteral("a (2)"));
+}
+
+TEST_F(TasksPluginViewTest, NamesAndTextsOpenTheirNotesUnderAPointingHand)
+{
+    writeNote(QStringLiteral("work/a.md"), "- [ ] first task\n");
+    writeNote(QStringLiteral("work/b.md"), "- [ ] second task\n");
+    auto view = page();
+    const QUrl a = QUrl::fromLocalFile(vault.path(QStringLiteral("work/a.md")));
+    const QUrl b = QUrl::fromLocalFile(vault.path(QStringLiteral("work/b.md")));
+
+    clickAt(*view, QStringLiteral("b (1)"), TasksPageSpot::headerName);
+    EXPECT_EQ(store->selectedURL(), std::optional(b));
+    clickAt(*view, QStringLiteral("first task"), TasksPageSpot::text);
+    EXPECT_EQ(store->selectedURL(), std::optional(a));
+    EXPECT_EQ(cursorAt(*view, spotOf(*view, QStringLiteral("first task"), TasksPageSpot::text)), Qt::PointingHandCursor);
+    EXPECT_EQ(cursorAt(*view, spotOf(*view, QStringLiteral("a (1)"), TasksPageSpot::headerName)), Qt::PointingHandCursor);
+    EXPECT_EQ(cursorAt(*view, spotOf(*view, QStringLiteral("first task"), TasksPageSpot::circle)), Qt::ArrowCursor);
+    EXPECT_EQ(cursorAt(*view, spotOf(*view, QStringLiteral("first task"), TasksPageSpot::fileName)), Qt::ArrowCursor)
+        << "grouped rows show no name";
+
+    QTest::mouseClick(button(*view, "tasksGrouping"), Qt::LeftButton);
+    EXPECT_EQ(cursorAt(*view, spotOf(*view, QStringLiteral("second task"), TasksPageSpot::fileName)),
+              Qt::PointingHandCursor);
+    clickAt(*view, QStringLiteral("second task"), TasksPageSpot::fileName);
+    EXPECT_EQ(store->selectedURL(), std::optional(b));
+    EXPECT_EQ(NotesTest::readFile(vault.path(QStringLiteral("work/b.md"))), "- [ ] second task\n")
+        << "opening writes nothing";
+}
+
+TEST_F(TasksPluginViewTest, TheEmptyStatesAndTheScope)
+{
+    writeNote(QStringLiteral("elsewhere/n.md"), "- [x] out of scope\n");
+    auto view = page(vault.path(QStringLiteral("work")));
+    EXPECT_EQ(labelText(*view, "tasksEmptyMessage"), QStringLiteral("No tasks found"));
+    EXPECT_FALSE(labelShown(*view, "tasksEmptyHint"));
+    EXPECT_FALSE(labelShown(*view, "tasksPending"));
+    EXPECT_EQ(labelText(*view, "tasksProgressText"), QStringLiteral("0/0"));
+
+    writeNote(QStringLiteral("work/sub/done.md"), "- [X] finished\n");
+    EXPECT_EQ(shownRows(*view), (QStringList{"done (1)", "finished"})) << "the page follows the database";
+    QTest::mouseClick(button(*view, "tasksHideCompleted"), Qt::LeftButton);
+    EXPECT_EQ(labelText(*view, "tasksEmptyMessage"), QStringLiteral("All tasks completed"));
+    EXPECT_TRUE(labelShown(*view, "tasksEmptyHint"));
+    EXPECT_FALSE(labelShown(*view, "tasksPending"));
+    EXPECT_EQ(labelText(*view, "tasksProgressText"), QStringLiteral("1/1"));
+}
+
+} // namespace
