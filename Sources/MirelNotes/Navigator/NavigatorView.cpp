@@ -6,6 +6,7 @@
 
 #include "MirelNotes/HistoryPanels/ResizableSidebar.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotesCore/Navigator/NavigatorSettingKeys.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -135,7 +136,7 @@ void NavigatorView::buildContentArea()
                                      m_navState.splitWidth(), m_contentArea);
     connect(m_split, &NavigatorSplitPane::dragCommitted, this, [this](double size) {
         m_navState.setSplitWidth(size);
-        UserDefaults::standard()->set(QStringLiteral("navigatorSplitWidth"), m_navState.splitWidth());
+        UserDefaults::standard()->set(NavigatorSettingKeys::splitWidth.key, m_navState.splitWidth());
     });
     row->addWidget(m_emptyStateSlot, 1);
     row->addWidget(m_split, 1);

@@ -4,6 +4,7 @@
 #include "NavigatorListRefresher.h"
 #include "WorkspaceFilterModel.h"
 
+#include "MirelNotesCore/Navigator/NavigatorSettingKeys.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
@@ -21,15 +22,6 @@
 #include <utility>
 
 namespace {
-
-const QString navigatorLayoutKey = QStringLiteral("navigatorLayoutHorizontal");
-const QString navigatorStatusBarKey = QStringLiteral("navigatorShowStatusBar");
-const QString navigatorDiffAutoScrollKey = QStringLiteral("navigatorDiffAutoScroll");
-const QString navigatorSidebarVisibleKey = QStringLiteral("navigatorSidebarVisible");
-const QString navigatorSidebarTabKey = QStringLiteral("navigatorSidebarTab");
-const QString navigatorSidebarWidthKey = QStringLiteral("navigatorSidebarWidth");
-// The roots whose auto-tracking has begun: a note found there later is new.
-const QString navigatorAutoTrackingRootsKey = QStringLiteral("navigatorAutoTrackingRoots");
 
 bool navigatorItemIsMarkdown(const QUrl& url)
 {
@@ -85,7 +77,7 @@ NavigatorViewState::NavigatorViewState(NoteStore& store, AppPreferences& prefs, 
     , m_defaults(defaults)
     , m_stores{std::make_shared<NoteHistoryPreviewSource>(store.historyStore()),
                std::make_shared<NoteStorePreviewTracker>(&store)}
-    , m_showStatusBar(storedBool(navigatorStatusBarKey).value_or(false))
+    , m_showStatusBar(storedFlag(NavigatorSettingKeys::showStatusBar))
     , m_contentSearch(new NavigatorContentSearch([this](QSet<QUrl> matches) { setContentMatches(std::move(matches)); },
                                                  this))
     , m_refresher(new NavigatorListRefresher(NavigatorListRefresher::scansOf(store), delays.refresh, this))
@@ -263,30 +255,28 @@ void NavigatorViewState::loadIntoFocusedPane(const QUrl& url, bool isKeyRepeat)
     m_navState.focusedPane().load(url, isKeyRepeat, m_stores, m_prefs.fileTrees());
 }
 
-std::optional<bool> NavigatorViewState::storedBool(const QString& key) const
+bool NavigatorViewState::storedFlag(const NavigatorSettingKeys::Setting<bool>& setting) const
 {
-    const QVariant value = m_defaults.object(key);
-    if (value.typeId() != QMetaType::Bool)
-        return std::nullopt;
-    return value.toBool();
+    const QVariant value = m_defaults.object(setting.key);
+    return value.typeId() == QMetaType::Bool ? value.toBool() : setting.fallback;
 }
 
 bool NavigatorViewState::layoutIsHorizontal() const
 {
-    return storedBool(navigatorLayoutKey).value_or(true);
+    return storedFlag(NavigatorSettingKeys::layoutHorizontal);
 }
 
 void NavigatorViewState::setLayoutIsHorizontal(bool horizontal)
 {
     const bool changed = horizontal != layoutIsHorizontal();
-    m_defaults.set(navigatorLayoutKey, horizontal);
+    m_defaults.set(NavigatorSettingKeys::layoutHorizontal.key, horizontal);
     if (changed)
         Q_EMIT layoutChanged();
 }
 
 void NavigatorViewState::setShowStatusBar(bool show)
 {
-    m_defaults.set(navigatorStatusBarKey, show);
+    m_defaults.set(NavigatorSettingKeys::showStatusBar.key, show);
     if (show == m_showStatusBar)
         return;
     m_showStatusBar = show;
@@ -295,54 +285,56 @@ void NavigatorViewState::setShowStatusBar(bool show)
 
 bool NavigatorViewState::diffAutoScroll() const
 {
-    return storedBool(navigatorDiffAutoScrollKey).value_or(true);
+    return storedFlag(NavigatorSettingKeys::diffAutoScroll);
 }
 
 void NavigatorViewState::setDiffAutoScroll(bool on)
 {
-    m_defaults.set(navigatorDiffAutoScrollKey, on);
+    m_defaults.set(NavigatorSettingKeys::diffAutoScroll.key, on);
 }
 
 bool NavigatorViewState::sidebarVisible() const
 {
-    return storedBool(navigatorSidebarVisibleKey).value_or(false);
+    return storedFlag(NavigatorSettingKeys::sidebarVisible);
 }
 
 void NavigatorViewState::setSidebarVisible(bool visible)
 {
     const bool changed = visible != sidebarVisible();
-    m_defaults.set(navigatorSidebarVisibleKey, visible);
+    m_defaults.set(NavigatorSettingKeys::sidebarVisible.key, visible);
     if (changed)
         Q_EMIT sidebarChanged();
 }
 
 NavigatorSidebarTab NavigatorViewState::sidebarTab() const
 {
-    const QVariant value = m_defaults.object(navigatorSidebarTabKey);
+    const auto& setting = NavigatorSettingKeys::sidebarTab;
+    const QVariant value = m_defaults.object(setting.key);
     if (value.typeId() != QMetaType::QString)
-        return NavigatorSidebarTab::history;
-    return navigatorSidebarTabFromRawValue(value.toString()).value_or(NavigatorSidebarTab::history);
+        return setting.fallback;
+    return navigatorSidebarTabFromRawValue(value.toString()).value_or(setting.fallback);
 }
 
 void NavigatorViewState::setSidebarTab(NavigatorSidebarTab tab)
 {
     const bool changed = tab != sidebarTab();
-    m_defaults.set(navigatorSidebarTabKey, rawValue(tab));
+    m_defaults.set(NavigatorSettingKeys::sidebarTab.key, rawValue(tab));
     if (changed)
         Q_EMIT sidebarTabChanged();
 }
 
 double NavigatorViewState::sidebarWidth() const
 {
-    const QVariant value = m_defaults.object(navigatorSidebarWidthKey);
+    const auto& setting = NavigatorSettingKeys::sidebarWidth;
+    const QVariant value = m_defaults.object(setting.key);
     if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::LongLong)
-        return 300;
+        return setting.fallback;
     return value.toDouble();
 }
 
 void NavigatorViewState::setSidebarWidth(double width)
 {
-    m_defaults.set(navigatorSidebarWidthKey, width);
+    m_defaults.set(NavigatorSettingKeys::sidebarWidth.key, width);
 }
 
 void NavigatorViewState::refreshItems(const QStringList& changedPaths)
@@ -439,7 +431,7 @@ void NavigatorViewState::cycleWorkspaceFilter(bool forward)
 // auto-tracking is turned off begins afresh when it is turned on again.
 void NavigatorViewState::autoTrackNewFiles()
 {
-    const QStringList stored = m_defaults.object(navigatorAutoTrackingRootsKey).toStringList();
+    const QStringList stored = m_defaults.object(NavigatorSettingKeys::autoTrackingRoots).toStringList();
     const QSet<QString> begun(stored.cbegin(), stored.cend());
     const std::optional<WorkspaceFilterModel::AutoTrack> found =
         WorkspaceFilterModel::autoTrack(m_allItems, m_prefs.fileTrees(), m_store.previewedURLs(), begun);
@@ -447,7 +439,7 @@ void NavigatorViewState::autoTrackNewFiles()
     if (roots != begun) {
         QStringList sorted(roots.cbegin(), roots.cend());
         sorted.sort();
-        m_defaults.set(navigatorAutoTrackingRootsKey, sorted);
+        m_defaults.set(NavigatorSettingKeys::autoTrackingRoots, sorted);
     }
     if (!found)
         return;

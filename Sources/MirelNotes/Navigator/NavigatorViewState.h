@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MirelNotesCore/Navigator/NavigatorEnums.h"
+#include "MirelNotesCore/Navigator/NavigatorSettingKeys.h"
 #include "MirelNotesCore/Navigator/PreviewSources.h"
 #include "MirelNotesCore/Notes/RecentNotes.h"
 #include "MirelNotesCore/Settings/WorkspaceConfig.h"
@@ -165,7 +166,8 @@ private:
     void selectNeighbour(int step);
     void reloadList();
     void reloadChangedPanes(const QStringList& changedFolders);
-    std::optional<bool> storedBool(const QString& key) const;
+    // The stored flag, or its default while absent or of another kind.
+    bool storedFlag(const NavigatorSettingKeys::Setting<bool>& setting) const;
 
     NoteStore& m_store;
     AppPreferences& m_prefs;

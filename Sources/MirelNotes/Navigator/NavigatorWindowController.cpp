@@ -21,6 +21,7 @@
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotesCore/Navigator/NavigatorFrame.h"
+#include "MirelNotesCore/Navigator/NavigatorSettingKeys.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -83,7 +84,7 @@ NavigatorWindowController::~NavigatorWindowController()
 
 QString NavigatorWindowController::frameKey(NavigatorWindowMode mode)
 {
-    return QStringLiteral("navigatorWindowFrame.") + rawValue(mode);
+    return NavigatorSettingKeys::windowFramePrefix + rawValue(mode);
 }
 
 void NavigatorWindowController::buildPanel()

@@ -17,6 +17,7 @@
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotesCore/Navigator/DiffNavigation.h"
+#include "MirelNotesCore/Navigator/NavigatorSettingKeys.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -32,8 +33,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString diffAutoScrollKey = QStringLiteral("navigatorDiffAutoScroll");
 
 QColor paneColor(const PaletteColor& color, double opacity = 1)
 {
@@ -99,7 +98,8 @@ NavigatorDiffContentView* SinglePreviewPane::diffList() const
 bool SinglePreviewPane::diffAutoScroll()
 {
     const std::shared_ptr<UserDefaults> defaults = UserDefaults::standard();
-    return !defaults->object(diffAutoScrollKey).isValid() || defaults->boolean(diffAutoScrollKey);
+    const auto& setting = NavigatorSettingKeys::diffAutoScroll;
+    return defaults->object(setting.key).isValid() ? defaults->boolean(setting.key) : setting.fallback;
 }
 
 void SinglePreviewPane::wireNode()

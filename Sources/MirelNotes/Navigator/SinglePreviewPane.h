@@ -55,7 +55,7 @@ public:
     FloatingPill& bottomPill() const { return *m_bottomPill; }
     SpinnerCard& spinner() const { return *m_spinner; }
 
-    // The stored "navigatorDiffAutoScroll", true when unset.
+    // The stored diff auto-scroll flag, its default when unset.
     static bool diffAutoScroll();
     static constexpr int firstChangeDelayMs = 100;
 

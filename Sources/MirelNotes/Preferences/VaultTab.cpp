@@ -14,6 +14,7 @@
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
+#include "MirelNotesCore/Navigator/NavigatorSettingKeys.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/AppPaths.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -54,8 +55,11 @@ std::optional<qint64> vaultWholePart(double value)
 
 // A flag of the standard defaults, shown and written at once; a value of
 // another kind reads as the default.
-ValueBinding<bool> vaultStandardFlag(const std::shared_ptr<UserDefaults>& defaults, const QString& key, bool fallback)
+ValueBinding<bool> vaultStandardFlag(const std::shared_ptr<UserDefaults>& defaults,
+                                     const NavigatorSettingKeys::Setting<bool>& setting)
 {
+    const QString key = setting.key;
+    const bool fallback = setting.fallback;
     return ValueBinding<bool>{
         [defaults, key, fallback] {
             const QVariant stored = defaults->object(key);
@@ -99,7 +103,7 @@ VaultTab::VaultTab(const PreferencesContext& context, PreferencesDialogs dialogs
     showNavigatorValues();
     showFileTrees();
     connect(&m_standard->notifier(), &UserDefaultsNotifier::keyChanged, this, [this](const QString& key) {
-        if (key == splitWidthKey || key == windowFrameKey)
+        if (key == NavigatorSettingKeys::splitWidth.key || key == NavigatorSettingKeys::autosavedFrame)
             showNavigatorValues();
     });
     connect(&m_context.prefs, &AppPreferences::navigatorWindowModeChanged, this, &VaultTab::announceWindowMode);
@@ -174,8 +178,10 @@ PreferencesSection* VaultTab::navigatorSection()
                     modes),
         0, &section->panel()));
     section->add(new SwitchRow(QStringLiteral("Horizontal layout (preview to the right)"),
-                               vaultStandardFlag(m_standard, layoutHorizontalKey, true), &section->panel()));
-    section->add(new SwitchRow(QStringLiteral("Preview raw markdown"), vaultStandardFlag(m_standard, previewRawModeKey, false),
+                               vaultStandardFlag(m_standard, NavigatorSettingKeys::layoutHorizontal),
+                               &section->panel()));
+    section->add(new SwitchRow(QStringLiteral("Preview raw markdown"),
+                               vaultStandardFlag(m_standard, NavigatorSettingKeys::previewRawMode),
                                &section->panel()));
     section->add(valueRow(QStringLiteral("Split width"), m_splitWidth, &section->panel()));
     section->add(valueRow(QStringLiteral("Window size"), m_windowSize, &section->panel()));
@@ -255,8 +261,8 @@ PreferencesSection* VaultTab::fileTreesSection()
 
 void VaultTab::showNavigatorValues()
 {
-    m_splitWidth->setText(splitWidthText(m_standard->object(splitWidthKey)));
-    m_windowSize->setText(windowSizeText(m_standard->object(windowFrameKey)));
+    m_splitWidth->setText(splitWidthText(m_standard->object(NavigatorSettingKeys::splitWidth.key)));
+    m_windowSize->setText(windowSizeText(m_standard->object(NavigatorSettingKeys::autosavedFrame)));
 }
 
 // Rebuilt whole on every change of the trees or of the back end. The old rows
@@ -379,11 +385,11 @@ void VaultTab::openTerminal(const QString& folder)
 
 void VaultTab::resetNavigatorToDefaults()
 {
-    m_standard->set(layoutHorizontalKey, true);
-    m_standard->set(previewRawModeKey, false);
-    m_standard->set(splitWidthKey, defaultSplitWidth);
+    m_standard->set(NavigatorSettingKeys::layoutHorizontal.key, NavigatorSettingKeys::layoutHorizontal.fallback);
+    m_standard->set(NavigatorSettingKeys::previewRawMode.key, NavigatorSettingKeys::previewRawMode.fallback);
+    m_standard->set(NavigatorSettingKeys::splitWidth.key, defaultSplitWidth);
     m_context.prefs.setNavigatorFilesPerWorkspace(defaultFilesPerWorkspace);
-    m_standard->remove(windowFrameKey);
+    m_standard->remove(NavigatorSettingKeys::autosavedFrame);
 }
 
 void VaultTab::announceWindowMode()

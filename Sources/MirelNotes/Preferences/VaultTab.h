@@ -26,10 +26,9 @@ class VaultTab : public QWidget {
     Q_OBJECT
 
 public:
-    static inline const QString layoutHorizontalKey = QStringLiteral("navigatorLayoutHorizontal");
-    static inline const QString previewRawModeKey = QStringLiteral("navigatorPreviewRawMode");
-    static inline const QString splitWidthKey = QStringLiteral("navigatorSplitWidth");
-    static inline const QString windowFrameKey = QStringLiteral("NSWindow Frame MirelNotesNavigator");
+    // What the tab shows while no split width is stored and writes when it
+    // restores the defaults; the navigator itself reads an absent width as
+    // its own default.
     static constexpr double defaultSplitWidth = 280;
     static constexpr qint64 defaultFilesPerWorkspace = 1000;
 

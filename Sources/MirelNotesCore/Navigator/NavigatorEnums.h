@@ -14,7 +14,7 @@
 enum class PreviewMode { preview, raw, diff };
 // Kinds of change marks, for the summaries beside a pane; no raw value.
 enum class DiffMarkKind { added, changed, deleted };
-// The right sidebar's tabs; stored under "navigatorSidebarTab".
+// The right sidebar's tabs; the chosen one is stored by raw value.
 enum class NavigatorSidebarTab { history, outline, log };
 
 QString rawValue(PreviewMode value);

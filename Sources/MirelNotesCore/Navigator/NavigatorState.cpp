@@ -1,5 +1,6 @@
 #include "NavigatorState.h"
 
+#include "MirelNotesCore/Navigator/NavigatorSettingKeys.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
 #include <algorithm>
@@ -15,13 +16,14 @@ NavigatorState::~NavigatorState() = default;
 
 double NavigatorState::splitWidthFrom(const UserDefaults& defaults)
 {
-    const QVariant stored = defaults.object(QStringLiteral("navigatorSplitWidth"));
+    const NavigatorSettingKeys::Setting<double>& setting = NavigatorSettingKeys::splitWidth;
+    const QVariant stored = defaults.object(setting.key);
     const int type = stored.typeId();
     if (type != QMetaType::LongLong && type != QMetaType::Double)
-        return 560;
+        return setting.fallback;
     const double width = stored.toDouble();
     if (!(width > 0))
-        return 560;
+        return setting.fallback;
     return std::clamp(width, 150.0, 800.0);
 }
 

@@ -15,7 +15,7 @@ class UserDefaults;
 class NavigatorState : public QObject {
     Q_OBJECT
 public:
-    // The split width is read once, now, from "navigatorSplitWidth".
+    // The split width is read once, now, from the standard defaults.
     explicit NavigatorState(const UserDefaults& defaults, QObject* parent = nullptr);
     ~NavigatorState() override;
 

@@ -10,6 +10,7 @@
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
+#include "MirelNotesCore/Navigator/NavigatorSettingKeys.h"
 #include "MirelNotesCore/Platform/AppPaths.h"
 #include "Support/TestEnvironment.h"
 
@@ -45,8 +46,8 @@ protected:
     void SetUp() override
     {
         PreferencesFilesTest::SetUp();
-        for (const QString& key : {VaultTab::layoutHorizontalKey, VaultTab::previewRawModeKey, VaultTab::splitWidthKey,
-                                   VaultTab::windowFrameKey})
+        for (const QString& key : {NavigatorSettingKeys::layoutHorizontal.key, NavigatorSettingKeys::previewRawMode.key,
+                                   NavigatorSettingKeys::splitWidth.key, NavigatorSettingKeys::autosavedFrame})
             standard->remove(key);
         FileTreeConfig tree = FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true);
         tree.slug = vaultTestTreeSlug;
@@ -200,8 +201,8 @@ TEST_F(VaultTabTest, NavigatorControlsWriteTheirSettingsAndAModeChangePostsOnce)
     EXPECT_FALSE(raw.isChecked());
     QTest::mouseClick(&horizontal, Qt::LeftButton);
     QTest::mouseClick(&raw, Qt::LeftButton);
-    EXPECT_EQ(standard->object(VaultTab::layoutHorizontalKey), QVariant(false));
-    EXPECT_EQ(standard->object(VaultTab::previewRawModeKey), QVariant(true));
+    EXPECT_EQ(standard->object(NavigatorSettingKeys::layoutHorizontal.key), QVariant(false));
+    EXPECT_EQ(standard->object(NavigatorSettingKeys::previewRawMode.key), QVariant(true));
 
     SettingStepper& files = *tab->findChild<SettingStepper*>();
     EXPECT_EQ(files.title().text(), QStringLiteral("Files per workspace: 1000"));
@@ -221,10 +222,10 @@ TEST_F(VaultTabTest, NavigatorControlsWriteTheirSettingsAndAModeChangePostsOnce)
 
 TEST_F(VaultTabTest, ResetNavigatorWritesTheDefaultsRemovesTheFrameAndPostsNothing)
 {
-    standard->set(VaultTab::layoutHorizontalKey, false);
-    standard->set(VaultTab::previewRawModeKey, true);
-    standard->set(VaultTab::splitWidthKey, 455.0);
-    standard->set(VaultTab::windowFrameKey, QStringLiteral("10 20 800 600 0 0 1440 900"));
+    standard->set(NavigatorSettingKeys::layoutHorizontal.key, false);
+    standard->set(NavigatorSettingKeys::previewRawMode.key, true);
+    standard->set(NavigatorSettingKeys::splitWidth.key, 455.0);
+    standard->set(NavigatorSettingKeys::autosavedFrame, QStringLiteral("10 20 800 600 0 0 1440 900"));
     standard->set(QStringLiteral("navigatorWindowFrame.normal"), QStringLiteral("1,2,3,4"));
     prefs->setNavigatorFilesPerWorkspace(300);
     prefs->setNavigatorWindowMode(NavigatorWindowMode::normal);
@@ -238,10 +239,10 @@ TEST_F(VaultTabTest, ResetNavigatorWritesTheDefaultsRemovesTheFrameAndPostsNothi
                                                     [&posts](const QVariantMap&, QObject*) { ++posts; });
 
     QTest::mouseClick(&pushButton(QStringLiteral("Reset Navigator to defaults")), Qt::LeftButton);
-    EXPECT_EQ(standard->object(VaultTab::layoutHorizontalKey), QVariant(true));
-    EXPECT_EQ(standard->object(VaultTab::previewRawModeKey), QVariant(false));
-    EXPECT_EQ(standard->object(VaultTab::splitWidthKey), QVariant(280.0));
-    EXPECT_FALSE(standard->object(VaultTab::windowFrameKey).isValid());
+    EXPECT_EQ(standard->object(NavigatorSettingKeys::layoutHorizontal.key), QVariant(true));
+    EXPECT_EQ(standard->object(NavigatorSettingKeys::previewRawMode.key), QVariant(false));
+    EXPECT_EQ(standard->object(NavigatorSettingKeys::splitWidth.key), QVariant(280.0));
+    EXPECT_FALSE(standard->object(NavigatorSettingKeys::autosavedFrame).isValid());
     EXPECT_EQ(prefs->navigatorFilesPerWorkspace(), 1000);
     EXPECT_EQ(prefs->navigatorWindowMode(), NavigatorWindowMode::normal);
     EXPECT_EQ(prefs->conflictResolutionMode(), ConflictResolutionMode::silent);
@@ -257,9 +258,9 @@ TEST_F(VaultTabTest, WritesMadeElsewhereShowWhileTheTabIsOpen)
 {
     open(false);
     EXPECT_EQ(tab->splitWidthLabel().text(), QStringLiteral("280 px"));
-    UserDefaults::standard()->set(VaultTab::splitWidthKey, 612.4);
+    UserDefaults::standard()->set(NavigatorSettingKeys::splitWidth.key, 612.4);
     EXPECT_EQ(tab->splitWidthLabel().text(), QStringLiteral("612 px"));
-    std::thread([] { UserDefaults::standard()->set(VaultTab::previewRawModeKey, true); }).join();
+    std::thread([] { UserDefaults::standard()->set(NavigatorSettingKeys::previewRawMode.key, true); }).join();
     EXPECT_TRUE(QTest::qWaitFor([&] { return switchRow(QStringLiteral("Preview raw markdown")).toggle().isChecked(); }))
         << "a write from another thread shows too";
 }
@@ -381,7 +382,7 @@ TEST_F(VaultTabTest, RepositoryResetAsksThenDeletesTheOldRepositoryAndRenewsTheS
     EXPECT_TRUE(QFileInfo(workspaceRepo(newSlug)).isDir()) << "the note store made the new, empty repository";
     EXPECT_EQ(onlyRow().slugLabel().text(), QStringLiteral("slug: ") + newSlug);
     EXPECT_EQ(onlyRow().repoPath(), workspaceRepo(newSlug));
-    standard->set(VaultTab::windowFrameKey, QStringLiteral("10 20 800 600 0 0 1440 900"));
+    standard->set(NavigatorSettingKeys::autosavedFrame, QStringLiteral("10 20 800 600 0 0 1440 900"));
     host->resize(760, 980);
     QCoreApplication::processEvents();
     EXPECT_TRUE(host->grab().save(MirelTest::screenshotPath(QStringLiteral("preferences-vault-offscreen"))));
