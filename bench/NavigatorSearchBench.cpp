@@ -2,7 +2,7 @@
 // `grep -r -i -l -F` over the same files in the same run (its figure includes
 // starting the process), and the list filter over 10,000 items.
 #include "MirelNotes/Navigator/NavigatorContentSearch.h"
-#include "MirelNotes/Navigator/NavigatorViewState.h"
+#include "MirelNotes/Navigator/NavigatorListFilter.h"
 #include "PeerProcess.h"
 
 #include <QDir>
@@ -81,7 +81,7 @@ void NavigatorFilterItems(benchmark::State& state)
         item.groupIndex = i % 4;
         items.append(item);
     }
-    NavigatorViewState::FilterInputs inputs;
+    NavigatorListFilter::Inputs inputs;
     inputs.query = QStringLiteral("note 12");
     for (int i = 0; i < 4; ++i) {
         WorkspaceConfig workspace = WorkspaceConfig::makeDefault(i);
@@ -89,7 +89,7 @@ void NavigatorFilterItems(benchmark::State& state)
         inputs.workspaces.append(workspace);
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(NavigatorViewState::filterItems(items, inputs));
+        benchmark::DoNotOptimize(NavigatorListFilter::filterItems(items, inputs));
 }
 BENCHMARK(NavigatorFilterItems)->Unit(benchmark::kMillisecond);
 

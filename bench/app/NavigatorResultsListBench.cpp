@@ -49,7 +49,7 @@ struct ResultsBenchSetup {
         store->rescan();
         navState = std::make_unique<NavigatorState>(*defaults);
         state = std::make_unique<NavigatorViewState>(*store, prefs, *navState, *defaults);
-        state->setSearchInContent(false);
+        state->filter().setSearchInContent(false);
         list = std::make_unique<NavigatorResultsList>(*state, appState, revealer, NavigatorResultsList::Actions{});
         list->resize(520, 800);
         list->show();
@@ -80,8 +80,8 @@ void BM_ResultsModelResetByAQuery(benchmark::State& state)
 {
     ResultsBenchSetup& setup = resultsBenchSetup();
     for (auto _ : state) {
-        setup.state->setSearchQuery(QStringLiteral("Note 1"));
-        setup.state->setSearchQuery(QString());
+        setup.state->filter().setSearchQuery(QStringLiteral("Note 1"));
+        setup.state->filter().setSearchQuery(QString());
     }
     state.counters["rows"] = setup.list->resultsModel().rowCount();
 }

@@ -56,6 +56,7 @@ QColor chipTintColour(WorkspaceFilterModel::ChipTint tint, const QColor& accent)
 NavigatorFilterBar::NavigatorFilterBar(NavigatorViewState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
+    , m_filter(state.filter())
     , m_pillScroller(new QScrollArea(this))
     , m_pillRow(new QWidget(m_pillScroller))
     , m_menuButton(new QToolButton(this))
@@ -91,16 +92,16 @@ NavigatorFilterBar::NavigatorFilterBar(NavigatorViewState& state, QWidget* paren
 
     for (qsizetype i = 0; i < m_chips.size(); ++i) {
         connect(m_chips.at(i), &NavigatorCapsuleButton::clicked, this, [this, i] {
-            const auto filter = WorkspaceFilterModel::chips(m_state.specialFilter()).at(i).filter;
-            m_state.setSpecialFilter(WorkspaceFilterModel::toggledSpecial(m_state.specialFilter(), filter));
+            const auto filter = WorkspaceFilterModel::chips(m_filter.specialFilter()).at(i).filter;
+            m_filter.setSpecialFilter(WorkspaceFilterModel::toggledSpecial(m_filter.specialFilter(), filter));
         });
     }
     connect(m_all, &NavigatorCapsuleButton::clicked, this, [this] {
-        m_state.setSpecialFilter(std::nullopt);
-        m_state.setGroupFilter(std::nullopt);
+        m_filter.setSpecialFilter(std::nullopt);
+        m_filter.setGroupFilter(std::nullopt);
     });
-    connect(&m_state, &NavigatorViewState::filtersChanged, this, &NavigatorFilterBar::refreshChips);
-    connect(&m_state, &NavigatorViewState::filtersChanged, this, &NavigatorFilterBar::rebuildPills);
+    connect(&m_filter, &NavigatorListFilter::changed, this, &NavigatorFilterBar::refreshChips);
+    connect(&m_filter, &NavigatorListFilter::changed, this, &NavigatorFilterBar::rebuildPills);
     connect(&m_state, &NavigatorViewState::pillScrollRequested, this, [this](int workspace) {
         const QList<qint64> visible = m_state.visibleWorkspaces();
         const qsizetype at = visible.indexOf(qint64(workspace));
@@ -153,7 +154,7 @@ void NavigatorFilterBar::buildWorkspacesMenu()
 void NavigatorFilterBar::refreshChips()
 {
     const FilterBarColours colours = filterBarColours(m_state.prefs());
-    const QList<WorkspaceFilterModel::Chip> models = WorkspaceFilterModel::chips(m_state.specialFilter());
+    const QList<WorkspaceFilterModel::Chip> models = WorkspaceFilterModel::chips(m_filter.specialFilter());
     static const double symbolSides[] = {9, 9, 7};
     for (qsizetype i = 0; i < models.size(); ++i) {
         const WorkspaceFilterModel::Chip& model = models.at(i);
@@ -169,7 +170,7 @@ void NavigatorFilterBar::refreshChips()
         m_chips.at(i)->setObjectName(model.title.toLower() + QStringLiteral("Chip"));
         m_chips.at(i)->setLook(look);
     }
-    const bool allActive = WorkspaceFilterModel::allIsActive(m_state.specialFilter(), m_state.groupFilter());
+    const bool allActive = WorkspaceFilterModel::allIsActive(m_filter.specialFilter(), m_filter.groupFilter());
     NavigatorCapsuleButton::Look all;
     all.text = QStringLiteral("All");
     all.font = ShadeStyle::font(10, QFont::DemiBold);
@@ -186,8 +187,8 @@ void NavigatorFilterBar::refreshChips()
 WorkspaceFilterModel::Pill NavigatorFilterBar::pillOf(qint64 index) const
 {
     const AppPreferences& prefs = m_state.prefs();
-    WorkspaceFilterModel::PillInputs inputs{prefs.workspaces(), prefs.fileTrees(), m_state.specialFilter(),
-                                            m_state.groupFilter()};
+    WorkspaceFilterModel::PillInputs inputs{prefs.workspaces(), prefs.fileTrees(), m_filter.specialFilter(),
+                                            m_filter.groupFilter()};
     return WorkspaceFilterModel::pill(index, prefs.workspaceName(index), inputs);
 }
 
@@ -262,8 +263,8 @@ void NavigatorFilterBar::clickPill(qint64 index, Qt::KeyboardModifiers modifiers
     const WorkspaceFilterModel::Pill pill = pillOf(index);
     if (!WorkspaceFilterModel::clickFilters(pill, altHeld))
         return;
-    m_state.setSpecialFilter(std::nullopt);
-    m_state.setGroupFilter(WorkspaceFilterModel::filteredGroup(pill));
+    m_filter.setSpecialFilter(std::nullopt);
+    m_filter.setGroupFilter(WorkspaceFilterModel::filteredGroup(pill));
 }
 
 QMenu* NavigatorFilterBar::makePillMenu(qint64 index)
@@ -281,8 +282,8 @@ QMenu* NavigatorFilterBar::makePillMenu(qint64 index)
                     });
     menu->addSeparator();
     menu->addAction(QStringLiteral("Filter"), this, [this, index] {
-        m_state.setSpecialFilter(std::nullopt);
-        m_state.setGroupFilter(WorkspaceFilterModel::filteredGroup(pillOf(index)));
+        m_filter.setSpecialFilter(std::nullopt);
+        m_filter.setGroupFilter(WorkspaceFilterModel::filteredGroup(pillOf(index)));
     });
     menu->addSeparator();
     menu->addAction(QStringLiteral("Track All"), this, [this, index] { trackWorkspace(index, true); });

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class NavigatorCapsuleButton;
+class NavigatorListFilter;
 class NavigatorViewState;
 class QHBoxLayout;
 class QMenu;
@@ -45,6 +46,7 @@ private:
     WorkspaceFilterModel::Pill pillOf(qint64 index) const;
 
     NavigatorViewState& m_state;
+    NavigatorListFilter& m_filter;
     QList<NavigatorCapsuleButton*> m_chips;
     NavigatorCapsuleButton* m_all;
     QList<QWidget*> m_separators;

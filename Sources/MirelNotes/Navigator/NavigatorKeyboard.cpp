@@ -28,6 +28,7 @@ constexpr quint64 navigatorNumericPadFlag = 0x200000;
 
 NavigatorKeyboard::NavigatorKeyboard(NavigatorViewState& state, AppState& appState, Actions actions)
     : m_state(state)
+    , m_filter(state.filter())
     , m_appState(appState)
     , m_actions(std::move(actions))
 {
@@ -54,7 +55,7 @@ NavigatorKeyHandler::KeyState NavigatorKeyboard::keyState() const
     NavigatorKeyHandler::KeyState state;
     state.themePickerShown = m_appState.showThemePicker();
     state.focusedPaneScrolls = m_actions.focusedScrollArea && m_actions.focusedScrollArea();
-    state.searchQueryEmpty = m_state.searchQuery().isEmpty();
+    state.searchQueryEmpty = m_filter.searchQuery().isEmpty();
     // One filtering of the list serves every question: it is the cost of a key.
     const QList<RecentItem> listed = m_state.filteredItems();
     const auto inList = [](const QList<RecentItem>& items, const QUrl& url) {
@@ -68,8 +69,8 @@ NavigatorKeyHandler::KeyState NavigatorKeyboard::keyState() const
     }
     const QUrl shown = m_state.navState().focusedPane().url();
     state.focusedPaneNoteKnown = !shown.isEmpty() && known(shown);
-    state.sidebarVisible = m_state.sidebarVisible();
-    state.sidebarTab = m_state.sidebarTab();
+    state.sidebarVisible = m_state.settings().sidebarVisible();
+    state.sidebarTab = m_state.settings().sidebarTab();
     state.visibleWorkspaceCount = m_state.visibleWorkspaces().size();
     state.toggleRawMode = prefs.binding(EditorAction::toggleRawMode);
     state.toggleThemePicker = prefs.binding(EditorAction::toggleThemePicker);
@@ -113,7 +114,7 @@ void NavigatorKeyboard::runSelectionAction(Action action, const NavigatorKeyHand
         openSelected(action == Action::openSelectedFloating);
         break;
     case Action::clearSearch:
-        m_state.setSearchQuery(QString());
+        m_filter.setSearchQuery(QString());
         break;
     case Action::close:
         if (m_actions.onClose)
@@ -138,9 +139,9 @@ void NavigatorKeyboard::runSelectionAction(Action action, const NavigatorKeyHand
 
 bool NavigatorKeyboard::runFilterAction(Action action, int position)
 {
-    using Special = NavigatorViewState::SpecialFilter;
+    using Special = NavigatorListFilter::SpecialFilter;
     const auto toggleSpecial = [this](Special filter) {
-        m_state.setSpecialFilter(m_state.specialFilter() == filter ? std::nullopt : std::optional(filter));
+        m_filter.setSpecialFilter(m_filter.specialFilter() == filter ? std::nullopt : std::optional(filter));
     };
     switch (action) {
     case Action::toggleWorkspaceActive:
@@ -179,7 +180,7 @@ bool NavigatorKeyboard::runPaneAction(Action action)
         scroll(action);
         return true;
     case Action::hideSidebar:
-        m_state.setSidebarVisible(false);
+        m_state.settings().setSidebarVisible(false);
         return true;
     case Action::openHistorySidebar:
         m_state.openSidebar(NavigatorSidebarTab::history, m_state.itemOf(pane.url()));
@@ -278,8 +279,8 @@ void NavigatorKeyboard::toggleWorkspaceFilter(int position)
     if (position < 0 || position >= visible.size())
         return;
     const int group = int(visible.at(position));
-    m_state.setSpecialFilter(std::nullopt);
-    m_state.setGroupFilter(m_state.groupFilter() == group ? std::nullopt : std::optional(group));
+    m_filter.setSpecialFilter(std::nullopt);
+    m_filter.setGroupFilter(m_filter.groupFilter() == group ? std::nullopt : std::optional(group));
 }
 
 void NavigatorKeyboard::selectNextPane()

@@ -7,6 +7,7 @@
 #include <functional>
 
 class AppState;
+class NavigatorListFilter;
 class NavigatorViewState;
 class QAbstractScrollArea;
 class QKeyEvent;
@@ -55,6 +56,7 @@ private:
     bool runPaneAction(Action action);
 
     NavigatorViewState& m_state;
+    NavigatorListFilter& m_filter;
     AppState& m_appState;
     Actions m_actions;
 };

@@ -30,7 +30,7 @@ NavigatorResultsArea::NavigatorResultsArea(NavigatorView& view, NavigatorViewSta
     view.statusBarSlot().layout()->addWidget(m_statusBar);
 
     connect(&m_state, &NavigatorViewState::itemsChanged, this, &NavigatorResultsArea::refreshTexts);
-    connect(&m_state, &NavigatorViewState::filtersChanged, this, &NavigatorResultsArea::refreshTexts);
+    connect(&m_state.filter(), &NavigatorListFilter::changed, this, &NavigatorResultsArea::refreshTexts);
     // The special filters list by these sets, so their changes change the count.
     NoteStore& store = m_state.store();
     connect(&store, &NoteStore::previewedURLsChanged, this, &NavigatorResultsArea::refreshTexts);
@@ -64,7 +64,7 @@ void NavigatorResultsArea::refreshTexts()
     const PreviewPaneNode& focused = m_state.navState().focusedPane();
     m_statusBar->setValues({m_state.focusedPreviewLineCount(), focused.lastWallMs(), focused.lastRenderMs(),
                             m_list->resultsModel().rowCount()});
-    m_emptyState->setQuery(m_state.searchQuery());
+    m_emptyState->setQuery(m_state.filter().searchQuery());
 }
 
 void NavigatorResultsArea::applyTheme()

@@ -59,7 +59,7 @@ NavigatorResultsList::NavigatorResultsList(NavigatorViewState& state, AppState& 
     // The list itself changes with the notes and the filters; the marks of its
     // rows with the store's sets, the counts and the selection.
     connect(&m_state, &NavigatorViewState::itemsChanged, this, [this] { m_model->refresh(true); });
-    connect(&m_state, &NavigatorViewState::filtersChanged, this, [this] { m_model->refresh(false); });
+    connect(&m_state.filter(), &NavigatorListFilter::changed, this, [this] { m_model->refresh(false); });
     connect(&m_store, &NoteStore::previewedURLsChanged, this, [this] { m_model->refresh(false); });
     connect(&m_store, &NoteStore::changedPreviewURLsChanged, this, [this] { m_model->refresh(false); });
     connect(&m_store, &NoteStore::starredURLsChanged, this, [this] { m_model->refresh(false); });

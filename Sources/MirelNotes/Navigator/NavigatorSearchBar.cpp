@@ -27,6 +27,8 @@ constexpr int searchFocusDelayMs = 50;
 NavigatorSearchBar::NavigatorSearchBar(NavigatorViewState& state, AppState& appState, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
+    , m_filter(state.filter())
+    , m_settings(state.settings())
     , m_appState(appState)
     , m_magnifier(new QLabel(this))
     , m_field(new QLineEdit(this))
@@ -40,7 +42,7 @@ NavigatorSearchBar::NavigatorSearchBar(NavigatorViewState& state, AppState& appS
     m_field->setPlaceholderText(QStringLiteral("Search notes…"));
     m_field->setFrame(false);
     m_field->setFont(ShadeStyle::font(16));
-    m_field->setText(m_state.searchQuery());
+    m_field->setText(m_filter.searchQuery());
     m_clear->setIconSize(QSize(13, 13));
     row->addWidget(m_magnifier);
     row->addWidget(m_field, 1);
@@ -56,13 +58,13 @@ NavigatorSearchBar::NavigatorSearchBar(NavigatorViewState& state, AppState& appS
     }
 
     // The field has no action of its own on Return or on losing the focus.
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.setSearchQuery(text); });
-    connect(m_clear, &QToolButton::clicked, this, [this] { m_state.setSearchQuery(QString()); });
-    connect(&m_state, &NavigatorViewState::filtersChanged, this, &NavigatorSearchBar::refresh);
-    connect(&m_state, &NavigatorViewState::layoutChanged, this, &NavigatorSearchBar::refresh);
-    connect(&m_state, &NavigatorViewState::statusBarChanged, this, &NavigatorSearchBar::refresh);
-    connect(&m_state, &NavigatorViewState::sidebarChanged, this, &NavigatorSearchBar::refresh);
-    connect(&m_state, &NavigatorViewState::sidebarTabChanged, this, &NavigatorSearchBar::refresh);
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { m_filter.setSearchQuery(text); });
+    connect(m_clear, &QToolButton::clicked, this, [this] { m_filter.setSearchQuery(QString()); });
+    connect(&m_filter, &NavigatorListFilter::changed, this, &NavigatorSearchBar::refresh);
+    connect(&m_settings, &NavigatorViewSettings::layoutChanged, this, &NavigatorSearchBar::refresh);
+    connect(&m_settings, &NavigatorViewSettings::statusBarChanged, this, &NavigatorSearchBar::refresh);
+    connect(&m_settings, &NavigatorViewSettings::sidebarChanged, this, &NavigatorSearchBar::refresh);
+    connect(&m_settings, &NavigatorViewSettings::sidebarTabChanged, this, &NavigatorSearchBar::refresh);
     connect(&m_appState, &AppState::showThemePickerChanged, this, &NavigatorSearchBar::refresh);
     connect(&m_state.prefs(), &AppPreferences::themeChanged, this, &NavigatorSearchBar::refresh);
     // Each showing of the navigator starts in the field.
@@ -94,26 +96,26 @@ void NavigatorSearchBar::click(Button which)
 {
     switch (which) {
     case Button::contentSearch:
-        m_state.setSearchInContent(!m_state.searchInContent());
+        m_filter.setSearchInContent(!m_filter.searchInContent());
         break;
     case Button::layout:
-        m_state.setLayoutIsHorizontal(!m_state.layoutIsHorizontal());
+        m_settings.setLayoutIsHorizontal(!m_settings.layoutIsHorizontal());
         break;
     case Button::statusBar:
-        m_state.setShowStatusBar(!m_state.showStatusBar());
+        m_settings.setShowStatusBar(!m_settings.showStatusBar());
         break;
     case Button::themePicker:
         m_appState.setShowThemePicker(!m_appState.showThemePicker());
         break;
     case Button::log: {
         const NavigatorSearchBarModel::SidebarChoice choice =
-            NavigatorSearchBarModel::afterLogClick(m_state.sidebarVisible(), m_state.sidebarTab());
-        m_state.setSidebarTab(choice.tab);
-        m_state.setSidebarVisible(choice.visible);
+            NavigatorSearchBarModel::afterLogClick(m_settings.sidebarVisible(), m_settings.sidebarTab());
+        m_settings.setSidebarTab(choice.tab);
+        m_settings.setSidebarVisible(choice.visible);
         break;
     }
     case Button::sidebar:
-        m_state.setSidebarVisible(!m_state.sidebarVisible());
+        m_settings.setSidebarVisible(!m_settings.sidebarVisible());
         break;
     }
 }
@@ -127,18 +129,18 @@ void NavigatorSearchBar::refresh()
     m_magnifier->setPixmap(SymbolIcons::icon(QStringLiteral("magnifyingglass"), dim).pixmap(15, 15));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
                                .arg(fg.name(QColor::HexArgb)));
-    if (m_field->text() != m_state.searchQuery())
-        m_field->setText(m_state.searchQuery());
+    if (m_field->text() != m_filter.searchQuery())
+        m_field->setText(m_filter.searchQuery());
     m_clear->setIcon(SymbolIcons::icon(QStringLiteral("xmark.circle.fill"), dim));
-    m_clear->setVisible(!m_state.searchQuery().isEmpty());
+    m_clear->setVisible(!m_filter.searchQuery().isEmpty());
 
     NavigatorSearchBarModel::Inputs inputs;
-    inputs.searchInContent = m_state.searchInContent();
-    inputs.layoutIsHorizontal = m_state.layoutIsHorizontal();
-    inputs.showStatusBar = m_state.showStatusBar();
+    inputs.searchInContent = m_filter.searchInContent();
+    inputs.layoutIsHorizontal = m_settings.layoutIsHorizontal();
+    inputs.showStatusBar = m_settings.showStatusBar();
     inputs.themePickerShown = m_appState.showThemePicker();
-    inputs.sidebarVisible = m_state.sidebarVisible();
-    inputs.sidebarTab = m_state.sidebarTab();
+    inputs.sidebarVisible = m_settings.sidebarVisible();
+    inputs.sidebarTab = m_settings.sidebarTab();
     for (const NavigatorSearchBarModel::ButtonLook& look : NavigatorSearchBarModel::buttons(inputs)) {
         QToolButton* button = m_buttons.at(int(look.button));
         button->setIcon(SymbolIcons::icon(look.symbol, look.accent ? accent : dim));

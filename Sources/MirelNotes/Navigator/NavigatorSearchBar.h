@@ -6,6 +6,8 @@
 #include <QWidget>
 
 class AppState;
+class NavigatorListFilter;
+class NavigatorViewSettings;
 class NavigatorViewState;
 class QLabel;
 class QLineEdit;
@@ -33,6 +35,8 @@ private:
     void refresh();
 
     NavigatorViewState& m_state;
+    NavigatorListFilter& m_filter;
+    NavigatorViewSettings& m_settings;
     AppState& m_appState;
     QLabel* m_magnifier;
     QLineEdit* m_field;

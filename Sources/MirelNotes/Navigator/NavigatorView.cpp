@@ -28,6 +28,7 @@ NavigatorView::NavigatorView(NavigatorViewState& state, std::shared_ptr<PreviewH
                              Actions actions, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
+    , m_settings(state.settings())
     , m_prefs(state.prefs())
     , m_navState(state.navState())
     , m_actions(std::move(actions))
@@ -48,8 +49,8 @@ NavigatorView::NavigatorView(NavigatorViewState& state, std::shared_ptr<PreviewH
     buildContentArea();
 
     NavigatorRightSidebar::Actions sidebarActions;
-    sidebarActions.onTabChange = [this](NavigatorSidebarTab tab) { m_state.setSidebarTab(tab); };
-    sidebarActions.onClose = [this] { m_state.setSidebarVisible(false); };
+    sidebarActions.onTabChange = [this](NavigatorSidebarTab tab) { m_settings.setSidebarTab(tab); };
+    sidebarActions.onClose = [this] { m_settings.setSidebarVisible(false); };
     sidebarActions.onRestore = [this](const QUrl& url, const QString& text) {
         if (m_actions.onRestore)
             m_actions.onRestore(url, text);
@@ -57,8 +58,8 @@ NavigatorView::NavigatorView(NavigatorViewState& state, std::shared_ptr<PreviewH
     sidebarActions.onScrollToLine = [this](int line) { scrollToLine(line); };
     auto* sidebar = new NavigatorRightSidebar(m_prefs, std::move(history), log, sidebarActions, {});
     m_sidebarBox = new ResizableSidebar(
-        {[this] { return m_state.sidebarWidth(); }, [this](double width) { m_state.setSidebarWidth(width); }}, sidebar,
-        m_contentArea);
+        {[this] { return m_settings.sidebarWidth(); }, [this](double width) { m_settings.setSidebarWidth(width); }},
+        sidebar, m_contentArea);
     m_contentArea->layout()->addWidget(m_sidebarBox);
 
     stack->addWidget(m_contentArea, 1);
@@ -66,12 +67,12 @@ NavigatorView::NavigatorView(NavigatorViewState& state, std::shared_ptr<PreviewH
     stack->addWidget(m_statusBarSlot);
 
     connect(&m_state, &NavigatorViewState::itemsChanged, this, &NavigatorView::refreshContentArea);
-    connect(&m_state, &NavigatorViewState::filtersChanged, this, &NavigatorView::refreshContentArea);
-    connect(&m_state, &NavigatorViewState::sidebarChanged, this, &NavigatorView::refreshContentArea);
-    connect(&m_state, &NavigatorViewState::sidebarTabChanged, this, &NavigatorView::refreshSidebarInputs);
-    connect(&m_state, &NavigatorViewState::statusBarChanged, this, &NavigatorView::refreshStatusBar);
-    connect(&m_state, &NavigatorViewState::layoutChanged, this,
-            [this] { m_split->setHorizontal(m_state.layoutIsHorizontal()); });
+    connect(&m_state.filter(), &NavigatorListFilter::changed, this, &NavigatorView::refreshContentArea);
+    connect(&m_settings, &NavigatorViewSettings::sidebarChanged, this, &NavigatorView::refreshContentArea);
+    connect(&m_settings, &NavigatorViewSettings::sidebarTabChanged, this, &NavigatorView::refreshSidebarInputs);
+    connect(&m_settings, &NavigatorViewSettings::statusBarChanged, this, &NavigatorView::refreshStatusBar);
+    connect(&m_settings, &NavigatorViewSettings::layoutChanged, this,
+            [this] { m_split->setHorizontal(m_settings.layoutIsHorizontal()); });
     connect(&m_navState, &NavigatorState::selectedPaneIDChanged, this, &NavigatorView::rebuildPaneView);
     connect(&m_navState, &NavigatorState::panesChanged, this, &NavigatorView::rebuildPaneView);
     connect(&m_navState, &NavigatorState::splitWidthChanged, this,
@@ -132,7 +133,7 @@ void NavigatorView::buildContentArea()
     m_emptyStateSlot->setParent(m_contentArea);
     m_emptyStateSlot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_resultsSlot = makeSlot(QStringLiteral("resultsSlot"));
-    m_split = new NavigatorSplitPane(m_resultsSlot, m_previewArea, m_state.layoutIsHorizontal(),
+    m_split = new NavigatorSplitPane(m_resultsSlot, m_previewArea, m_settings.layoutIsHorizontal(),
                                      m_navState.splitWidth(), m_contentArea);
     connect(m_split, &NavigatorSplitPane::dragCommitted, this, [this](double size) {
         m_navState.setSplitWidth(size);
@@ -198,7 +199,7 @@ void NavigatorView::watchFocusedPane()
 void NavigatorView::refreshContentArea()
 {
     const bool empty = m_state.filteredItems().isEmpty();
-    const bool sidebar = m_state.sidebarVisible();
+    const bool sidebar = m_settings.sidebarVisible();
     m_emptyStateSlot->setVisible(empty);
     m_split->setVisible(!empty);
     m_sidebarBox->setVisible(sidebar);
@@ -207,8 +208,8 @@ void NavigatorView::refreshContentArea()
 
 void NavigatorView::refreshStatusBar()
 {
-    m_statusDivider->setVisible(m_state.showStatusBar());
-    m_statusBarSlot->setVisible(m_state.showStatusBar());
+    m_statusDivider->setVisible(m_settings.showStatusBar());
+    m_statusBarSlot->setVisible(m_settings.showStatusBar());
 }
 
 void NavigatorView::setSidebarHistory(const std::optional<QUrl>& url, const QList<NoteRevision>& revisions)
@@ -222,7 +223,7 @@ void NavigatorView::refreshSidebarInputs()
 {
     const PreviewPaneNode& focused = m_navState.focusedPane();
     NavigatorRightSidebar::Inputs inputs;
-    inputs.tab = m_state.sidebarTab();
+    inputs.tab = m_settings.sidebarTab();
     inputs.historyURL = m_historyURL;
     inputs.historyRevisions = m_historyRevisions;
     inputs.historyCurrentContent = focused.content().value_or(QString());

@@ -11,6 +11,7 @@ class AppPreferences;
 class LogStore;
 class NavigatorSplitPane;
 class NavigatorState;
+class NavigatorViewSettings;
 class NavigatorViewState;
 class QFrame;
 class QVBoxLayout;
@@ -82,6 +83,7 @@ private:
     void openFocusedInPreviewWindow();
 
     NavigatorViewState& m_state;
+    NavigatorViewSettings& m_settings;
     AppPreferences& m_prefs;
     NavigatorState& m_navState;
     Actions m_actions;

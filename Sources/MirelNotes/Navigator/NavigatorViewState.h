@@ -1,10 +1,11 @@
 #pragma once
 
+#include "MirelNotes/Navigator/NavigatorListFilter.h"
+#include "MirelNotes/Navigator/NavigatorViewSettings.h"
+
 #include "MirelNotesCore/Navigator/NavigatorEnums.h"
-#include "MirelNotesCore/Navigator/NavigatorSettingKeys.h"
 #include "MirelNotesCore/Navigator/PreviewSources.h"
 #include "MirelNotesCore/Notes/RecentNotes.h"
-#include "MirelNotesCore/Settings/WorkspaceConfig.h"
 
 #include <QObject>
 #include <QSet>
@@ -12,41 +13,22 @@
 #include <QUrl>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 
 class AppPreferences;
-class NavigatorContentSearch;
 class NavigatorListRefresher;
 class NavigatorState;
 class NoteStore;
 class UserDefaults;
 
 // What the navigator's content shows and remembers, without any widget: the
-// query and filters, the note list and its filtered form, the selection and
-// its loading into the focused pane, the sidebar's settings, and the coalesced
-// change scan. The view settings live in the standard settings and are written
-// on every change; a stored value of the wrong kind reads as its default.
+// note list and its filtered form, the selection and its loading into the
+// focused pane, and the coalesced change scan. The list's filter and the
+// stored view settings are rooms of their own, owned here.
 class NavigatorViewState : public QObject {
     Q_OBJECT
 
 public:
-    enum class SpecialFilter { starred, changed, tracked };
-
-    // What the list filter reads of the store and the preferences.
-    struct FilterInputs {
-        QString query;
-        bool searchInContent = true;
-        std::optional<int> groupFilter;
-        std::optional<SpecialFilter> specialFilter;
-        QSet<QUrl> contentMatches;
-        QList<WorkspaceConfig> workspaces;
-        std::function<bool(const QUrl&)> isStarred;
-        QSet<QUrl> changedURLs;
-        QSet<QUrl> previewedURLs;
-        std::function<QList<RecentItem>()> missingStarredItems;
-    };
-
     struct Delays {
         std::chrono::milliseconds refresh{100};
         std::chrono::milliseconds keyRepeatLoad{150};
@@ -59,28 +41,17 @@ public:
                        Delays delays, QObject* parent);
     ~NavigatorViewState() override;
 
-    // The list in the order the store gives it, kept by the filters.
-    static QList<RecentItem> filterItems(const QList<RecentItem>& all, const FilterInputs& inputs);
     // 1 plus the line feeds not preceded by a carriage return; none without text.
     static std::optional<int> lineCount(const std::optional<QString>& text);
 
+    NavigatorListFilter& filter() const { return *m_filter; }
+    NavigatorViewSettings& settings() const { return *m_settings; }
+
+    // The whole list kept by the filter.
     QList<RecentItem> filteredItems() const;
     std::optional<int> focusedPreviewLineCount() const;
 
     const QList<RecentItem>& allItems() const { return m_allItems; }
-    QString searchQuery() const { return m_searchQuery; }
-    void setSearchQuery(const QString& query);
-    bool searchInContent() const { return m_searchInContent; }
-    void setSearchInContent(bool on);
-    std::optional<int> groupFilter() const { return m_groupFilter; }
-    void setGroupFilter(std::optional<int> group);
-    std::optional<SpecialFilter> specialFilter() const { return m_specialFilter; }
-    void setSpecialFilter(std::optional<SpecialFilter> filter);
-    const QSet<QUrl>& contentMatches() const { return m_contentMatches; }
-    void setContentMatches(QSet<QUrl> matches);
-    // With content search on and a query, searches the notes of the whole list
-    // a moment later; with it off, no content matches at once.
-    void scheduleContentSearch();
 
     std::optional<QUrl> selectedURL() const { return m_selectedURL; }
     // Runs the selection sequence when the URL differs: a load into the
@@ -99,20 +70,6 @@ public:
     // Drops a pending key-repeat load.
     void cancelPreviewDebounce();
     bool hasPendingPreviewLoad() const { return m_previewDebounce.isActive(); }
-
-    // Settings.
-    bool layoutIsHorizontal() const;
-    void setLayoutIsHorizontal(bool horizontal);
-    bool showStatusBar() const { return m_showStatusBar; }
-    void setShowStatusBar(bool show);
-    bool diffAutoScroll() const;
-    void setDiffAutoScroll(bool on);
-    bool sidebarVisible() const;
-    void setSidebarVisible(bool visible);
-    NavigatorSidebarTab sidebarTab() const;
-    void setSidebarTab(NavigatorSidebarTab tab);
-    double sidebarWidth() const;
-    void setSidebarWidth(double width);
 
     // Reloads the list, reads again each pane's note that changed on disk in
     // one of the changed folders and, unless every changed path lies outside
@@ -148,38 +105,24 @@ public:
 
 Q_SIGNALS:
     void itemsChanged();
-    void filtersChanged();
     void selectedURLChanged();
     void selectedURLsChanged();
-    void layoutChanged();
-    void statusBarChanged();
-    void sidebarChanged();
-    void sidebarTabChanged();
     // The sidebar's history should show the item's revisions.
     void historyRequested(const RecentItem& item);
     // The pill of the workspace should scroll into view.
     void pillScrollRequested(int workspace);
 
 private:
-    FilterInputs filterInputs() const;
     // One listed note `step` rows away, stopping at the ends.
     void selectNeighbour(int step);
     void reloadList();
     void reloadChangedPanes(const QStringList& changedFolders);
-    // The stored flag, or its default while absent or of another kind.
-    bool storedFlag(const NavigatorSettingKeys::Setting<bool>& setting) const;
 
     NoteStore& m_store;
     AppPreferences& m_prefs;
     NavigatorState& m_navState;
-    UserDefaults& m_defaults;
     PreviewStores m_stores;
 
-    QString m_searchQuery;
-    bool m_searchInContent = true;
-    std::optional<int> m_groupFilter;
-    std::optional<SpecialFilter> m_specialFilter;
-    QSet<QUrl> m_contentMatches;
     QList<RecentItem> m_allItems;
     std::optional<QUrl> m_selectedURL;
     QSet<QUrl> m_selectedURLs;
@@ -187,9 +130,9 @@ private:
     // A key-repeated move scheduled a delayed load that no release has
     // followed yet.
     bool m_keyRepeatLoadScheduled = false;
-    bool m_showStatusBar = false;
 
-    NavigatorContentSearch* m_contentSearch;
+    NavigatorViewSettings* m_settings;
+    NavigatorListFilter* m_filter;
     QTimer m_previewDebounce;
     NavigatorListRefresher* m_refresher;
 };

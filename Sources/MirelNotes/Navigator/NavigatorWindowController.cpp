@@ -150,12 +150,12 @@ void NavigatorWindowController::buildContent()
     };
     connect(&m_prefs, &AppPreferences::workspacesChanged, this, rewatch);
     connect(&m_prefs, &AppPreferences::fileTreesChanged, this, rewatch);
-    connect(m_viewState, &NavigatorViewState::filtersChanged, this, rewatch);
+    connect(&m_viewState->filter(), &NavigatorListFilter::changed, this, rewatch);
     connect(m_sidebarHistory, &NavigatorSidebarHistory::changed, this,
             [this] { m_view->setSidebarHistory(m_sidebarHistory->url(), m_sidebarHistory->revisions()); });
     const auto loadHistoryOf = [this](const QUrl& url) {
-        if (!m_viewState->sidebarVisible() || m_viewState->sidebarTab() != NavigatorSidebarTab::history
-            || url.isEmpty())
+        const NavigatorViewSettings& settings = m_viewState->settings();
+        if (!settings.sidebarVisible() || settings.sidebarTab() != NavigatorSidebarTab::history || url.isEmpty())
             return;
         for (const QList<RecentItem>& items : {m_viewState->filteredItems(), m_viewState->allItems()}) {
             for (const RecentItem& item : items) {
@@ -168,7 +168,7 @@ void NavigatorWindowController::buildContent()
     };
     connect(m_viewState, &NavigatorViewState::selectedURLChanged, this,
             [this, loadHistoryOf] { loadHistoryOf(m_viewState->selectedURL().value_or(QUrl())); });
-    connect(m_viewState, &NavigatorViewState::sidebarTabChanged, this,
+    connect(&m_viewState->settings(), &NavigatorViewSettings::sidebarTabChanged, this,
             [this, loadHistoryOf] { loadHistoryOf(m_navState->focusedPane().url()); });
     connect(m_viewState, &NavigatorViewState::historyRequested, this,
             [this](const RecentItem& item) { m_sidebarHistory->load(item); });

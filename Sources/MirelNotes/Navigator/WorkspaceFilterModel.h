@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NavigatorViewState.h"
+#include "NavigatorListFilter.h"
 
 #include "MirelNotesCore/Notes/RecentNotes.h"
 #include "MirelNotesCore/Settings/FileTreeConfig.h"
@@ -19,7 +19,7 @@
 // auto-tracking picks up. The bar's widgets only draw these and apply them.
 namespace WorkspaceFilterModel {
 
-using SpecialFilter = NavigatorViewState::SpecialFilter;
+using SpecialFilter = NavigatorListFilter::SpecialFilter;
 
 // The visible workspaces in the shade's order: `order` keeping those in `visible`.
 QList<qint64> visibleWorkspaces(const QList<qint64>& order, const QList<qint64>& visible);

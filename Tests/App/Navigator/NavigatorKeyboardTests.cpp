@@ -40,7 +40,7 @@
 
 namespace {
 
-using Special = NavigatorViewState::SpecialFilter;
+using Special = NavigatorListFilter::SpecialFilter;
 
 class NavigatorKeysTest : public testing::Test {
 protected:
@@ -194,8 +194,8 @@ TEST_F(NavigatorKeysTest, AHeldDownArrowMovesAtOnceAndLoadsOnItsRelease)
     EXPECT_TRUE(state.selectedURLs().isEmpty()) << "an arrow clears the multiple selection";
 
     const std::optional<QUrl> before = state.selectedURL();
-    state.setSearchInContent(false);
-    state.setSearchQuery(QStringLiteral("no such note"));
+    state.filter().setSearchInContent(false);
+    state.filter().setSearchQuery(QStringLiteral("no such note"));
     state.setSelectedURLs({pane.url()});
     press(Qt::Key_Down);
     EXPECT_EQ(state.selectedURL(), before) << "an empty list changes nothing";
@@ -243,10 +243,10 @@ TEST_F(NavigatorKeysTest, EscapeFirstEmptiesTheSearchThenHides)
 {
     NavigatorWindowController& window = showWith({"Alpha.md", "Beta.md"});
     QTest::keyClicks(&field(), QStringLiteral("alp"));
-    EXPECT_EQ(window.viewState().searchQuery(), QStringLiteral("alp")) << "letters reach the field";
+    EXPECT_EQ(window.viewState().filter().searchQuery(), QStringLiteral("alp")) << "letters reach the field";
     EXPECT_EQ(window.viewState().filteredItems().size(), 1);
     press(Qt::Key_Escape);
-    EXPECT_TRUE(window.viewState().searchQuery().isEmpty());
+    EXPECT_TRUE(window.viewState().filter().searchQuery().isEmpty());
     EXPECT_TRUE(field().text().isEmpty());
     EXPECT_TRUE(window.panel().isVisible());
     press(Qt::Key_Escape);
@@ -259,21 +259,21 @@ TEST_F(NavigatorKeysTest, CtrlDigitFiltersAndMetaCtrlDigitSwitchesAWorkspace)
     makeWorkspaces();
     NavigatorWindowController& window = showWith({"Alpha.md"});
     NavigatorViewState& state = window.viewState();
-    state.setSpecialFilter(Special::starred);
+    state.filter().setSpecialFilter(Special::starred);
     press(Qt::Key_2, Qt::ControlModifier);
-    EXPECT_EQ(state.groupFilter(), 1);
-    EXPECT_EQ(state.specialFilter(), std::nullopt);
+    EXPECT_EQ(state.filter().groupFilter(), 1);
+    EXPECT_EQ(state.filter().specialFilter(), std::nullopt);
     press(Qt::Key_2, Qt::ControlModifier);
-    EXPECT_EQ(state.groupFilter(), std::nullopt) << "a second press clears it";
+    EXPECT_EQ(state.filter().groupFilter(), std::nullopt) << "a second press clears it";
 
     press(Qt::Key_3, Qt::ControlModifier | Qt::MetaModifier);
     EXPECT_FALSE(prefs->workspaces().at(2).isActive);
-    EXPECT_EQ(state.groupFilter(), std::nullopt) << "the filters stay";
+    EXPECT_EQ(state.filter().groupFilter(), std::nullopt) << "the filters stay";
     press(Qt::Key_3, Qt::ControlModifier | Qt::MetaModifier);
     EXPECT_TRUE(prefs->workspaces().at(2).isActive);
 
     press(Qt::Key_4, Qt::ControlModifier);
-    EXPECT_EQ(state.groupFilter(), std::nullopt) << "no fourth visible workspace";
+    EXPECT_EQ(state.filter().groupFilter(), std::nullopt) << "no fourth visible workspace";
 }
 
 TEST_F(NavigatorKeysTest, AChordWithCapsLockOnMatchesNothing)
@@ -282,11 +282,11 @@ TEST_F(NavigatorKeysTest, AChordWithCapsLockOnMatchesNothing)
     NavigatorWindowController& window = showWith({"Alpha.md"});
     constexpr quint32 x11Lock = 0x2;
     press(Qt::Key_2, Qt::ControlModifier, false, x11Lock);
-    EXPECT_EQ(window.viewState().groupFilter(), std::nullopt);
+    EXPECT_EQ(window.viewState().filter().groupFilter(), std::nullopt);
     press(Qt::Key_S, Qt::ControlModifier, false, x11Lock);
-    EXPECT_EQ(window.viewState().specialFilter(), std::nullopt);
+    EXPECT_EQ(window.viewState().filter().specialFilter(), std::nullopt);
     press(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(window.viewState().specialFilter(), Special::starred) << "the same chord without Caps Lock";
+    EXPECT_EQ(window.viewState().filter().specialFilter(), Special::starred) << "the same chord without Caps Lock";
 }
 
 TEST_F(NavigatorKeysTest, ShiftCtrlHTogglesTheHistoryAndSwitchesToIt)
@@ -294,19 +294,19 @@ TEST_F(NavigatorKeysTest, ShiftCtrlHTogglesTheHistoryAndSwitchesToIt)
     NavigatorWindowController& window = showWith({"Alpha.md"});
     NavigatorViewState& state = window.viewState();
     press(Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_FALSE(state.sidebarVisible()) << "the pane shows nothing yet";
+    EXPECT_FALSE(state.settings().sidebarVisible()) << "the pane shows nothing yet";
     press(Qt::Key_Down);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.navState().focusedPane().url().isEmpty(); }, 3000));
     press(Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(state.sidebarVisible());
-    EXPECT_EQ(state.sidebarTab(), NavigatorSidebarTab::history);
+    EXPECT_TRUE(state.settings().sidebarVisible());
+    EXPECT_EQ(state.settings().sidebarTab(), NavigatorSidebarTab::history);
     press(Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_FALSE(state.sidebarVisible());
-    state.setSidebarTab(NavigatorSidebarTab::outline);
-    state.setSidebarVisible(true);
+    EXPECT_FALSE(state.settings().sidebarVisible());
+    state.settings().setSidebarTab(NavigatorSidebarTab::outline);
+    state.settings().setSidebarVisible(true);
     press(Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(state.sidebarVisible());
-    EXPECT_EQ(state.sidebarTab(), NavigatorSidebarTab::history);
+    EXPECT_TRUE(state.settings().sidebarVisible());
+    EXPECT_EQ(state.settings().sidebarTab(), NavigatorSidebarTab::history);
 }
 
 TEST_F(NavigatorKeysTest, MetaTabCyclesThePanesAndTheStripFollows)
@@ -398,7 +398,7 @@ TEST_F(NavigatorKeysTest, KeysOfAnotherWindowPassThroughUntouched)
     EXPECT_FALSE(disposed);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(state.selectedURL(), selected);
-    EXPECT_EQ(state.specialFilter(), std::nullopt);
+    EXPECT_EQ(state.filter().specialFilter(), std::nullopt);
     EXPECT_TRUE(window.panel().isVisible());
     EXPECT_TRUE(window.lifecycle().hasKeyMonitor());
 
@@ -427,35 +427,35 @@ TEST_F(NavigatorKeysTest, TheSearchBarDrivesTheQueryAndItsButtons)
     using Button = NavigatorSearchBarModel::Button;
     EXPECT_FALSE(bar->clearButton().isVisibleTo(bar));
     QTest::keyClicks(&bar->field(), QStringLiteral("bet"));
-    EXPECT_EQ(state.searchQuery(), QStringLiteral("bet"));
+    EXPECT_EQ(state.filter().searchQuery(), QStringLiteral("bet"));
     EXPECT_TRUE(bar->clearButton().isVisibleTo(bar));
     window.panel().resize(1000, 500);
     MirelTest::settle({});
     bar->grab().save(MirelTest::screenshotPath(QStringLiteral("navigator-search-bar")));
     bar->clearButton().click();
-    EXPECT_TRUE(state.searchQuery().isEmpty());
+    EXPECT_TRUE(state.filter().searchQuery().isEmpty());
     EXPECT_TRUE(bar->field().text().isEmpty());
 
-    const bool inContent = state.searchInContent();
+    const bool inContent = state.filter().searchInContent();
     bar->button(Button::contentSearch).click();
-    EXPECT_EQ(state.searchInContent(), !inContent);
+    EXPECT_EQ(state.filter().searchInContent(), !inContent);
 
-    const bool shown = state.showStatusBar();
+    const bool shown = state.settings().showStatusBar();
     bar->button(Button::statusBar).click();
     EXPECT_EQ(UserDefaults::standard()->object(QStringLiteral("navigatorShowStatusBar")), QVariant(!shown));
     EXPECT_EQ(bar->button(Button::statusBar).toolTip(),
               shown ? QStringLiteral("Show status bar") : QStringLiteral("Hide status bar"));
 
-    state.setSidebarTab(NavigatorSidebarTab::history);
-    state.setSidebarVisible(true);
+    state.settings().setSidebarTab(NavigatorSidebarTab::history);
+    state.settings().setSidebarVisible(true);
     bar->button(Button::log).click();
-    EXPECT_TRUE(state.sidebarVisible());
-    EXPECT_EQ(state.sidebarTab(), NavigatorSidebarTab::log);
+    EXPECT_TRUE(state.settings().sidebarVisible());
+    EXPECT_EQ(state.settings().sidebarTab(), NavigatorSidebarTab::log);
     bar->button(Button::log).click();
-    EXPECT_FALSE(state.sidebarVisible());
+    EXPECT_FALSE(state.settings().sidebarVisible());
     bar->button(Button::sidebar).click();
-    EXPECT_TRUE(state.sidebarVisible());
-    EXPECT_EQ(state.sidebarTab(), NavigatorSidebarTab::log);
+    EXPECT_TRUE(state.settings().sidebarVisible());
+    EXPECT_EQ(state.settings().sidebarTab(), NavigatorSidebarTab::log);
 
     bar->button(Button::themePicker).click();
     EXPECT_TRUE(appState.showThemePicker());
@@ -475,23 +475,23 @@ TEST_F(NavigatorKeysTest, TheFilterBarSetsFiltersAndSwitchesWorkspaces)
     EXPECT_EQ(bar->pills().at(0)->look().text, QStringLiteral("Work"));
 
     QTest::mouseClick(bar->pills().at(1), Qt::LeftButton);
-    EXPECT_EQ(state.groupFilter(), 1);
+    EXPECT_EQ(state.filter().groupFilter(), 1);
     QTest::mouseClick(bar->chips().at(0), Qt::LeftButton);
-    EXPECT_EQ(state.specialFilter(), Special::starred);
-    EXPECT_EQ(state.groupFilter(), 1) << "chips leave the workspace filter";
+    EXPECT_EQ(state.filter().specialFilter(), Special::starred);
+    EXPECT_EQ(state.filter().groupFilter(), 1) << "chips leave the workspace filter";
     window.panel().resize(1000, 500);
     MirelTest::settle({});
     bar->grab().save(MirelTest::screenshotPath(QStringLiteral("navigator-filter-bar-starred")));
     QTest::mouseClick(bar->pills().at(0), Qt::LeftButton);
-    EXPECT_EQ(state.groupFilter(), 0);
-    EXPECT_EQ(state.specialFilter(), std::nullopt) << "a pill clears the special filter";
+    EXPECT_EQ(state.filter().groupFilter(), 0);
+    EXPECT_EQ(state.filter().specialFilter(), std::nullopt) << "a pill clears the special filter";
     QTest::mouseClick(bar->pills().at(2), Qt::LeftButton);
-    EXPECT_EQ(state.groupFilter(), 0) << "a pill without a tree ignores plain clicks";
+    EXPECT_EQ(state.filter().groupFilter(), 0) << "a pill without a tree ignores plain clicks";
     bar->grab().save(MirelTest::screenshotPath(QStringLiteral("navigator-filter-bar")));
 
     QTest::mouseClick(bar->pills().at(1), Qt::LeftButton, Qt::AltModifier);
     EXPECT_FALSE(prefs->workspaces().at(1).isActive) << "Alt+click switches the workspace off";
-    EXPECT_EQ(state.groupFilter(), 0) << "and leaves the filter";
+    EXPECT_EQ(state.filter().groupFilter(), 0) << "and leaves the filter";
 
     std::unique_ptr<QMenu> menu(bar->makePillMenu(1));
     QStringList texts;
@@ -503,11 +503,11 @@ TEST_F(NavigatorKeysTest, TheFilterBarSetsFiltersAndSwitchesWorkspaces)
     EXPECT_TRUE(prefs->workspaces().at(1).isActive) << "the menu's Activate does what Alt+click does";
     std::unique_ptr<QMenu> ideas(bar->makePillMenu(2));
     ideas->actions().at(2)->trigger();
-    EXPECT_EQ(state.groupFilter(), 2) << "Filter works without a tree";
+    EXPECT_EQ(state.filter().groupFilter(), 2) << "Filter works without a tree";
 
     QTest::mouseClick(&bar->allChip(), Qt::LeftButton);
-    EXPECT_EQ(state.groupFilter(), std::nullopt);
-    EXPECT_EQ(state.specialFilter(), std::nullopt);
+    EXPECT_EQ(state.filter().groupFilter(), std::nullopt);
+    EXPECT_EQ(state.filter().specialFilter(), std::nullopt);
 
     QMenu* all = bar->workspacesMenuButton().menu();
     all->actions().at(1)->trigger();
@@ -523,7 +523,7 @@ TEST_F(NavigatorKeysTest, TrackAllReachesNotesTheSearchHides)
     NavigatorWindowController& window = showWith({"Alpha.md", "Beta.md"});
     NavigatorViewState& state = window.viewState();
     const int group = state.allItems().first().groupIndex;
-    state.setSearchQuery(QStringLiteral("alp"));
+    state.filter().setSearchQuery(QStringLiteral("alp"));
     auto* bar = window.panel().findChild<NavigatorFilterBar*>();
     std::unique_ptr<QMenu> menu(bar->makePillMenu(group));
     const auto act = [&menu](const QString& text) {
@@ -550,16 +550,16 @@ TEST_F(NavigatorKeysTest, AltTabCyclesTheVisibleWorkspacesSkippingOneHiddenOnIts
     prefs->setWorkspaces(workspaces);
     NavigatorWindowController& window = showWith({"Alpha.md"});
     NavigatorViewState& state = window.viewState();
-    state.setSpecialFilter(Special::changed);
+    state.filter().setSpecialFilter(Special::changed);
     QList<std::optional<int>> seen;
     for (int i = 0; i < 3; ++i) {
         press(Qt::Key_Tab, Qt::AltModifier);
-        seen.append(state.groupFilter());
+        seen.append(state.filter().groupFilter());
     }
     press(Qt::Key_Backtab, Qt::AltModifier | Qt::ShiftModifier);
-    seen.append(state.groupFilter());
+    seen.append(state.filter().groupFilter());
     EXPECT_EQ(seen, (QList<std::optional<int>>{0, 2, std::nullopt, 2}));
-    EXPECT_EQ(state.specialFilter(), std::nullopt);
+    EXPECT_EQ(state.filter().specialFilter(), std::nullopt);
     EXPECT_EQ(window.panel().findChild<NavigatorFilterBar*>()->pills().size(), 2);
 }
 

@@ -73,18 +73,18 @@ TEST_F(NavigatorKeysOnX11, AltTabInTheNavigatorCyclesItsFilterAndLeavesTheGroupS
     NavigatorViewState& state = navigator->viewState();
     const QList<qint64> visible = state.visibleWorkspaces();
     ASSERT_GE(visible.size(), 2);
-    ASSERT_EQ(state.groupFilter(), std::nullopt);
+    ASSERT_EQ(state.filter().groupFilter(), std::nullopt);
 
     ASSERT_TRUE(server().xdotool({QStringLiteral("key"), QStringLiteral("alt+Tab")}));
-    ASSERT_TRUE(waitUntil([&] { return state.groupFilter() == int(visible.at(0)); }));
+    ASSERT_TRUE(waitUntil([&] { return state.filter().groupFilter() == int(visible.at(0)); }));
     ASSERT_TRUE(server().xdotool({QStringLiteral("key"), QStringLiteral("alt+Tab")}));
-    ASSERT_TRUE(waitUntil([&] { return state.groupFilter() == int(visible.at(1)); }));
+    ASSERT_TRUE(waitUntil([&] { return state.filter().groupFilter() == int(visible.at(1)); }));
     QApplication::processEvents();
     EXPECT_FALSE(delegate->appState().showAltTabSwitcher()) << "the group switcher never opened";
     EXPECT_EQ(shade->noteStore()->activeGroup(), 0) << "no group switched";
 
     ASSERT_TRUE(server().xdotool({QStringLiteral("key"), QStringLiteral("alt+shift+Tab")}));
-    ASSERT_TRUE(waitUntil([&] { return state.groupFilter() == int(visible.at(0)); })) << "Shift goes back";
+    ASSERT_TRUE(waitUntil([&] { return state.filter().groupFilter() == int(visible.at(0)); })) << "Shift goes back";
     EXPECT_FALSE(delegate->appState().showAltTabSwitcher());
 }
 

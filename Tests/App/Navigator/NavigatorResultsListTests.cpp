@@ -327,7 +327,7 @@ TEST_F(NavigatorResultsAreaTest, StatusBarAndEmptyStateTextsInTheWindow)
     writeNote(QStringLiteral("Beta.md"), "one");
     controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, NavigatorWindowMode::normal);
     NavigatorViewState& state = controller->viewState();
-    state.setShowStatusBar(true);
+    state.settings().setShowStatusBar(true);
     controller->bringForward();
     controller->setContentVisible(true);
     NavigatorResultsArea& area = controller->results();
@@ -347,9 +347,9 @@ TEST_F(NavigatorResultsAreaTest, StatusBarAndEmptyStateTextsInTheWindow)
     EXPECT_TRUE(shows(bar.lineLabel(), QStringLiteral("3 lines"))) << bar.lineLabel().text().toStdString();
     EXPECT_TRUE(bar.lineLabel().isVisible());
 
-    state.setSearchQuery(QStringLiteral("Bet"));
+    state.filter().setSearchQuery(QStringLiteral("Bet"));
     EXPECT_EQ(bar.resultsLabel().text(), QStringLiteral("1 result"));
-    state.setSearchQuery(QStringLiteral("zz\"q"));
+    state.filter().setSearchQuery(QStringLiteral("zz\"q"));
     EXPECT_TRUE(shows(bar.resultsLabel(), QStringLiteral("0 results"))) << bar.resultsLabel().text().toStdString();
     EXPECT_TRUE(area.emptyState().isVisible());
     EXPECT_EQ(area.emptyState().accessibleName(), QStringLiteral("No results for \"zz\"q\""));

@@ -226,8 +226,8 @@ TEST_F(NavigatorWindowTest, ShowsANoteWithItsMarksAndTheSidebar)
                                              QStringLiteral("# Plans\n\nFirst line\n\n- one\n- two\n"), true));
     ASSERT_TRUE(store->historyStore().waitForQueuedRecords(QDeadlineTimer(30'000)));
     NavigatorWindowController& window = make();
-    window.viewState().setSidebarVisible(true);
-    window.viewState().setSidebarTab(NavigatorSidebarTab::outline);
+    window.viewState().settings().setSidebarVisible(true);
+    window.viewState().settings().setSidebarTab(NavigatorSidebarTab::outline);
     window.panel().setGeometry(0, 0, 1200, 600);
     window.bringForward();
     window.setContentVisible(true);
@@ -391,7 +391,7 @@ TEST_F(NavigatorWindowTest, OpenInWindowHandsTheNoteAndItsWorkspaceToThePreviewW
     window.setContentVisible(true);
     NavigatorViewState& state = window.viewState();
     ASSERT_TRUE(QTest::qWaitFor([&] { return state.allItems().size() >= 2; }, 5000));
-    state.setSearchQuery(QStringLiteral("listed"));
+    state.filter().setSearchQuery(QStringLiteral("listed"));
 
     // Each note in a pane of its own beside the first, then opened in a window from its pane.
     for (const QUrl& url : {listed, unlisted}) {
@@ -449,8 +449,8 @@ TEST_F(NavigatorWindowTest, AnOutlineClickCentresItsLineInThePane)
         SCOPED_TRACE(int(backend));
         prefs->setPreviewBackend(backend);
         NavigatorWindowController& window = make();
-        window.viewState().setSidebarVisible(true);
-        window.viewState().setSidebarTab(NavigatorSidebarTab::outline);
+        window.viewState().settings().setSidebarVisible(true);
+        window.viewState().settings().setSidebarTab(NavigatorSidebarTab::outline);
         window.panel().setGeometry(0, 0, 1200, 600);
         window.bringForward();
         window.setContentVisible(true);
@@ -535,7 +535,7 @@ TEST_F(NavigatorWindowTest, OddRootsAndReportsFromOutsideReloadTheList)
 
     // Reports for folders outside every root, with and without a workspace chosen.
     for (const std::optional<int> chosen : {std::optional<int>(), std::optional<int>(0)}) {
-        state.setGroupFilter(chosen);
+        state.filter().setGroupFilter(chosen);
         const int before = reloads;
         store->rescanFileTree({QStringLiteral("/nowhere/at/all"), QStringLiteral("/nowhere/else")});
         state.refreshItems({QStringLiteral("/nowhere/at/all"), QStringLiteral("/nowhere/else")});

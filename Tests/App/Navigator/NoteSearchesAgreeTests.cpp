@@ -112,9 +112,9 @@ protected:
     // The name filters, over list items named after the notes' texts.
     QStringList navigatorNames(const QString& query) const
     {
-        NavigatorViewState::FilterInputs inputs;
+        NavigatorListFilter::Inputs inputs;
         inputs.query = query;
-        return namesOf(NavigatorViewState::filterItems(items, inputs));
+        return namesOf(NavigatorListFilter::filterItems(items, inputs));
     }
     QStringList recentNames(const QString& query) const
     {
