@@ -112,7 +112,7 @@ void MarkdownDB::addRoot(const QUrl& root)
         startWatching(url);
         return;
     }
-    MarkdownFileIndexer::RootIndex index = buildIndex({url}, m_readFiles, nullptr);
+    MarkdownFileIndexer::RootIndex index = buildIndex({url}, indexed(), nullptr);
     m_readFiles.insert(index.readFiles);
     QHash<QUrl, MarkdownDocument> documents = m_documents;
     documents.insert(index.documents);
@@ -149,7 +149,7 @@ void MarkdownDB::setRoots(const QList<QUrl>& roots)
 
 void MarkdownDB::indexAll()
 {
-    MarkdownFileIndexer::RootIndex index = buildIndex(m_roots, m_readFiles, nullptr);
+    MarkdownFileIndexer::RootIndex index = buildIndex(m_roots, indexed(), nullptr);
     m_readFiles = std::move(index.readFiles);
     publish(std::move(index.documents));
 }
@@ -182,6 +182,8 @@ QList<QUrl> MarkdownDB::reindex(const QList<QUrl>& urls)
             changed.insert(url);
         }
     }
+    for (const QUrl& url : std::as_const(changed))
+        m_readFiles.remove(url); // the next walk reads them again
     publish(std::move(documents));
     if (!changed.isEmpty())
         Q_EMIT documentChanged(changed);
@@ -194,7 +196,7 @@ QList<QUrl> MarkdownDB::reindex(const QList<QUrl>& urls)
 // an earlier one's folder is left to that root's walk, and of a later root
 // around one only what lies outside it is taken.
 MarkdownFileIndexer::RootIndex MarkdownDB::buildIndex(const QList<QUrl>& roots,
-                                                      const MarkdownFileIndexer::ReadFiles& previous,
+                                                      const MarkdownFileIndexer::RootIndex& previous,
                                                       const std::atomic_bool* stop)
 {
     MarkdownFileIndexer::RootIndex result;
@@ -218,6 +220,11 @@ MarkdownFileIndexer::RootIndex MarkdownDB::buildIndex(const QList<QUrl>& roots,
         result.filesRead += index.filesRead;
     }
     return result;
+}
+
+MarkdownFileIndexer::RootIndex MarkdownDB::indexed() const
+{
+    return {m_documents, m_readFiles};
 }
 
 void MarkdownDB::publish(QHash<QUrl, MarkdownDocument> documents)
@@ -254,7 +261,7 @@ void MarkdownDB::startRescan()
 {
     const quint64 generation = m_generation;
     const QList<QUrl> roots = m_roots;
-    const MarkdownFileIndexer::ReadFiles previous = m_readFiles;
+    const MarkdownFileIndexer::RootIndex previous = indexed();
     const std::shared_ptr<std::atomic_bool> stopping = m_stopping;
     QPointer<MarkdownDB> guard(this);
     m_rescans->post([this, guard, generation, roots, previous, stopping] {

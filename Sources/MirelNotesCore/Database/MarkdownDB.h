@@ -141,8 +141,10 @@ private:
     static QList<QUrl> cleanedRoots(const QList<QUrl>& roots);
     struct WalkedRoot;
     void watchRoots();
-    MarkdownFileIndexer::RootIndex buildIndex(const QList<QUrl>& roots, const MarkdownFileIndexer::ReadFiles& previous,
+    MarkdownFileIndexer::RootIndex buildIndex(const QList<QUrl>& roots, const MarkdownFileIndexer::RootIndex& previous,
                                               const std::atomic_bool* stop);
+    // The records held and the stamps of those read from disk, for a walk to reuse.
+    MarkdownFileIndexer::RootIndex indexed() const;
     void publish(QHash<QUrl, MarkdownDocument> documents);
     void publishChange(const QUrl& url, std::optional<MarkdownDocument> record);
     MarkdownWriteResult refuse(const QString& operation, MarkdownWriteResult result) const;
@@ -156,8 +158,9 @@ private:
     void finishFirstIndex(const QList<QUrl>& roots, MarkdownFileIndexer::RootIndex index);
 
     QHash<QUrl, MarkdownDocument> m_documents;
-    // What the last walks read from disk (not what writes put in the index),
-    // so that a rescan reads again only the files that changed.
+    // The stamps of the files whose records in m_documents the last walks
+    // read from disk (a write or a re-read drops its file's), so that a
+    // rescan reads again only the files that changed.
     MarkdownFileIndexer::ReadFiles m_readFiles;
     QList<QUrl> m_roots;
     QSet<QUrl> m_rootSet;

@@ -155,6 +155,7 @@ MarkdownWriteResult MarkdownDB::deleteNote(const QUrl& url)
 void MarkdownDB::publishChange(const QUrl& url, std::optional<MarkdownDocument> record)
 {
     ++m_generation; // a rescan begun before this write must not undo it
+    m_readFiles.remove(url); // its record is no longer the one read from disk
     if (record)
         m_documents.insert(url, std::move(*record));
     else

@@ -1,5 +1,7 @@
 #include "MarkdownFileIndexer.h"
 
+#include "SharedTexts.h"
+
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Notes/FolderWalker.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
@@ -75,14 +77,15 @@ void warnTooLarge(const QString& path, qint64 size)
 
 // The stamp is taken before the read, so a change during the read shows as a
 // new stamp at the next walk.
-Parsed readOrReuse(const FoundFile& file, const MarkdownFileIndexer::ReadFiles& previous, qint64 settledBefore)
+Parsed readOrReuse(const FoundFile& file, const MarkdownFileIndexer::RootIndex& previous, qint64 settledBefore)
 {
     const QUrl url = fileUrl(file.path);
     const std::optional<FileStamp> stamp = MarkdownFileIndexer::fileStamp(file.path);
-    if (stamp) {
-        const auto known = previous.constFind(url);
-        if (known != previous.cend() && known->stamp == *stamp)
-            return {known->document, stamp, false};
+    const auto readAt = previous.readFiles.constFind(url);
+    if (stamp && readAt != previous.readFiles.cend() && *readAt == *stamp) {
+        const auto known = previous.documents.constFind(url);
+        if (known != previous.documents.cend())
+            return {*known, stamp, false};
     }
     Parsed parsed{MarkdownFileIndexer::parseFile(url, file.modifiedAt), stamp, true};
     if (stamp && std::max(stamp->modifiedNs, stamp->changedNs) >= settledBefore)
@@ -94,13 +97,16 @@ MarkdownFileIndexer::RootIndex collect(std::vector<Parsed>& parsed)
 {
     MarkdownFileIndexer::RootIndex index;
     index.documents.reserve(qsizetype(parsed.size()));
+    SharedTexts texts;
     for (Parsed& each : parsed) {
         index.filesRead += each.read;
         if (!each.document)
             continue;
         const QUrl url = each.document->id;
         if (each.stamp)
-            index.readFiles.insert(url, {*each.stamp, *each.document});
+            index.readFiles.insert(url, *each.stamp);
+        if (each.read)
+            each.document->frontMatter = texts.shared(each.document->frontMatter);
         index.documents.insert(url, std::move(*each.document));
     }
     return index;
@@ -135,7 +141,7 @@ std::optional<MarkdownFileIndexer::FileStamp> MarkdownFileIndexer::fileStamp(con
 }
 
 MarkdownFileIndexer::RootIndex MarkdownFileIndexer::indexRoot(const QString& rootPath, QThreadPool& pool,
-                                                              const ReadFiles& previous, const std::atomic_bool* stop,
+                                                              const RootIndex& previous, const std::atomic_bool* stop,
                                                               std::chrono::nanoseconds settleTime)
 {
     const std::vector<FoundFile> files = findMarkdownFiles(QDir::cleanPath(rootPath), stop);

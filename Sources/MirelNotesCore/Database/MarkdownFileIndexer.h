@@ -41,17 +41,13 @@ struct FileStamp {
 // The stamp of the file at path; none when it cannot be had.
 std::optional<FileStamp> fileStamp(const QString& path);
 
-// The records a walk read, with the stamp each file had just before it was
-// read, for the next walk to reuse.
-struct ReadFile {
-    FileStamp stamp;
-    MarkdownDocument document;
-};
-using ReadFiles = QHash<QUrl, ReadFile>;
+// The stamp each file had just before a walk read it: the record of that
+// file in the walk's documents may be reused while the stamp stays the same.
+using ReadFiles = QHash<QUrl, FileStamp>;
 
 struct RootIndex {
     QHash<QUrl, MarkdownDocument> documents;
-    ReadFiles readFiles;     // the records safe to reuse
+    ReadFiles readFiles;     // the files whose records are safe to reuse
     qsizetype filesRead = 0; // files read and parsed (not reused)
 };
 
@@ -59,14 +55,15 @@ struct RootIndex {
 // not entered and linked files only when they lead to a file inside the root,
 // keyed by its cleaned absolute file URL. Empty when the root cannot be read.
 // A file whose stamp equals its stamp in `previous` keeps the record it had
-// there. A set `stop` flag ends the work early (the result is then partial
-// and meant to be dropped).
+// there. Texts that recur across notes (front-matter keys and values) are held
+// once, shared by every record. A set `stop` flag ends the work early (the
+// result is then partial and meant to be dropped).
 //
 // A file changed less than `settleTime` ago may change again within one tick
 // of the file system's clock and keep its stamp: its record is not offered
 // for reuse.
 inline constexpr std::chrono::nanoseconds defaultSettleTime = std::chrono::seconds(2);
-RootIndex indexRoot(const QString& rootPath, QThreadPool& pool, const ReadFiles& previous = {},
+RootIndex indexRoot(const QString& rootPath, QThreadPool& pool, const RootIndex& previous = {},
                     const std::atomic_bool* stop = nullptr, std::chrono::nanoseconds settleTime = defaultSettleTime);
 
 } // namespace MarkdownFileIndexer

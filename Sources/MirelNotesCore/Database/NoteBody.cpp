@@ -17,13 +17,16 @@ NoteBody::NoteBody(const QString& text)
         return;
     }
     m_bytes = text.toUtf8();
-    if (m_bytes.size() < deflateFrom)
-        return;
-    QByteArray deflated = qCompress(m_bytes, deflateLevel);
-    if (deflated.size() >= m_bytes.size())
-        return;
-    m_bytes = std::move(deflated);
-    m_packing = Packing::deflatedUtf8;
+    if (m_bytes.size() >= deflateFrom) {
+        QByteArray deflated = qCompress(m_bytes, deflateLevel);
+        if (deflated.size() < m_bytes.size()) {
+            m_bytes = std::move(deflated);
+            m_packing = Packing::deflatedUtf8;
+        }
+    }
+    // Both the conversion and the deflation leave room for the worst case:
+    // held for good, the room would cost more than the bytes.
+    m_bytes.squeeze();
 }
 
 QString NoteBody::text() const

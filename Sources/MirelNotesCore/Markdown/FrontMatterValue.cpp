@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -101,12 +102,29 @@ QString FrontMatter::composedKey(const QString& key)
 
 bool FrontMatter::isEmpty() const { return m_entries.isEmpty(); }
 qsizetype FrontMatter::size() const { return m_entries.size(); }
-bool FrontMatter::contains(const QString& key) const { return m_entries.contains(Key{composedKey(key)}); }
+
+FrontMatter::Entries::const_iterator FrontMatter::position(const Key& filed) const
+{
+    return std::lower_bound(m_entries.cbegin(), m_entries.cend(), filed,
+                            [](const Entry& entry, const Key& key) { return Key{composedKey(entry.key)} < key; });
+}
+
+bool FrontMatter::holds(Entries::const_iterator at, const Key& filed) const
+{
+    return at != m_entries.cend() && composedKey(at->key) == filed.composed;
+}
+
+bool FrontMatter::contains(const QString& key) const
+{
+    const Key filed{composedKey(key)};
+    return holds(position(filed), filed);
+}
 
 std::optional<FrontMatterValue> FrontMatter::value(const QString& key) const
 {
-    const auto found = m_entries.constFind(Key{composedKey(key)});
-    if (found == m_entries.cend())
+    const Key filed{composedKey(key)};
+    const auto found = position(filed);
+    if (!holds(found, filed))
         return std::nullopt;
     return found->value;
 }
@@ -123,14 +141,23 @@ QList<QString> FrontMatter::keys() const
 void FrontMatter::insert(const QString& key, const FrontMatterValue& value)
 {
     const Key filed{composedKey(key)};
-    const auto found = m_entries.find(filed);
-    if (found == m_entries.end())
-        m_entries.insert(filed, Entry{key, value});
+    const auto found = position(filed);
+    const qsizetype at = found - m_entries.cbegin();
+    if (holds(found, filed))
+        m_entries[at].value = value;
     else
-        found->value = value;
+        m_entries.insert(at, Entry{key, value});
 }
 
-bool FrontMatter::remove(const QString& key) { return m_entries.remove(Key{composedKey(key)}) > 0; }
+bool FrontMatter::remove(const QString& key)
+{
+    const Key filed{composedKey(key)};
+    const auto found = position(filed);
+    if (!holds(found, filed))
+        return false;
+    m_entries.removeAt(found - m_entries.cbegin());
+    return true;
+}
 
 FrontMatter::Entries::const_iterator FrontMatter::begin() const { return m_entries.cbegin(); }
 FrontMatter::Entries::const_iterator FrontMatter::end() const { return m_entries.cend(); }
@@ -144,7 +171,7 @@ bool sameEntries(const FrontMatter& a, const FrontMatter& b, bool sameNaN)
     // Both iterate in the same key order, so equal key sets pair up in step.
     auto other = b.begin();
     for (auto it = a.begin(); it != a.end(); ++it, ++other) {
-        if (it.key().composed != other.key().composed)
+        if (FrontMatter::composedKey(it->key) != FrontMatter::composedKey(other->key))
             return false;
         if (sameNaN ? !it->value.isSame(other->value) : !(it->value == other->value))
             return false;

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -21,13 +20,15 @@ class FrontMatterValue;
 class FrontMatter {
 public:
     struct Entry;
-    // The map key: the composed form, ordered by scalar value (QString's own
+    // The filing key: the composed form, ordered by scalar value (QString's own
     // order compares UTF-16 units and puts U+10000 and above before U+E000).
     struct Key {
         QString composed;
         friend bool operator<(const Key& a, const Key& b);
     };
-    using Entries = QMap<Key, Entry>;
+    // One array in key order: an index holds thousands of dictionaries of a
+    // few keys each, and a tree would spend a node on every one of them.
+    using Entries = QList<Entry>;
 
     FrontMatter();
     FrontMatter(const FrontMatter&);
@@ -59,6 +60,10 @@ public:
     static QString composedKey(const QString& key);
 
 private:
+    // Where the key is filed, or would be.
+    Entries::const_iterator position(const Key& filed) const;
+    bool holds(Entries::const_iterator at, const Key& filed) const;
+
     Entries m_entries;
 };
 

@@ -101,7 +101,7 @@ TEST(MarkdownFileIndexerTest, AWalkReusesOnlyTheRecordsOfUnchangedFiles)
         ASSERT_NO_FATAL_FAILURE(c.change(vault)) << c.name;
 
         const MarkdownFileIndexer::RootIndex again =
-            MarkdownFileIndexer::indexRoot(vault.root(), pool, first.readFiles, nullptr, 0ns);
+            MarkdownFileIndexer::indexRoot(vault.root(), pool, first, nullptr, 0ns);
         EXPECT_EQ(again.filesRead, c.filesRead) << c.name;
         EXPECT_EQ(again.documents, MarkdownFileIndexer::indexRoot(vault.root(), pool).documents) << c.name;
     }
@@ -115,7 +115,7 @@ TEST(MarkdownFileIndexerTest, FilesChangedWithinTheSettleTimeAreNotOfferedForReu
     const MarkdownFileIndexer::RootIndex index = MarkdownFileIndexer::indexRoot(vault.root(), pool);
     EXPECT_EQ(index.documents.size(), 1);
     EXPECT_TRUE(index.readFiles.isEmpty());
-    EXPECT_EQ(MarkdownFileIndexer::indexRoot(vault.root(), pool, index.readFiles).filesRead, 1);
+    EXPECT_EQ(MarkdownFileIndexer::indexRoot(vault.root(), pool, index).filesRead, 1);
 }
 
 } // namespace

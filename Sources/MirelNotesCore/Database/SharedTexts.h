@@ -1,0 +1,27 @@
+#pragma once
+
+#include "MirelNotesCore/Markdown/FrontMatterValue.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// Hands out one copy of each equal text, shared by everyone who asks: the
+// index's records repeat the same front-matter keys and many of the same
+// values (a status, a tag list) in thousands of notes, and each would
+// otherwise hold its own. Lives for one walk, on one thread.
+class SharedTexts {
+public:
+    QString shared(const QString& text);
+    // The same dictionary, its keys and texts (nested ones too) shared.
+    FrontMatter shared(const FrontMatter& frontMatter);
+    FrontMatterValue shared(const FrontMatterValue& value);
+
+private:
+    FrontMatterValue sharedArray(const FrontMatterValue::Array& elements);
+
+    QSet<QString> m_texts;
+    QHash<QStringList, FrontMatterValue> m_textLists; // arrays of texts alone, by their texts
+
+};

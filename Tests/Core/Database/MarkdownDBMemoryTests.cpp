@@ -1,0 +1,99 @@
+#include "MirelNotesCore/Database/MarkdownDB.h"
+
+#include "Support/TempVault.h"
+
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's count of the bytes allocated and not freed.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+namespace {
+
+// The bytes the allocator has handed out and not had back: under the address
+// sanitizer its own count (it replaces the allocator), else glibc's.
+qint64 heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#endif
+}
+
+// A note of about 4 KB (a page of prose) as people write them: a few
+// front-matter keys (the same keys and a few values repeated across the
+// vault), a heading, task lines and prose that differs from note to note.
+QByteArray noteText(int number)
+{
+    static const char* const statuses[] = {"todo", "doing", "review", "done"};
+    static const char* const words[] = {"plan", "meeting", "budget", "draft", "review", "launch", "notes", "call",
+                                        "design", "report", "ideas", "travel", "errand", "reading", "garden"};
+    QByteArray text = "---\ntype: task\nstatus: " + QByteArray(statuses[number % 4]) + "\ntags: [work, q"
+                      + QByteArray::number(number % 4 + 1) + ", area" + QByteArray::number(number % 10)
+                      + "]\ndate: 2026-0" + QByteArray::number(number % 9 + 1) + "-1" + QByteArray::number(number % 9)
+                      + "\n---\n\n# Note " + QByteArray::number(number) + "\n\n";
+    for (int task = 0; task < 3; ++task)
+        text += "- [" + QByteArray(task == 0 && number % 3 == 0 ? "x" : " ") + "] task " + QByteArray::number(task)
+                + " of note " + QByteArray::number(number) + "\n";
+    text += "\n";
+    for (unsigned word = unsigned(number) * 7919u; text.size() < 4096; word = word * 1103515245u + 12345u) {
+        text += words[(word >> 8) % 15];
+        text += (word >> 4) % 9 == 0 ? ".\n" : " ";
+    }
+    return text;
+}
+
+// What the index holds in memory for a vault of notes stays within the bytes
+// the vault takes on disk: it keeps what the pages need, not a second copy.
+TEST(MarkdownDBMemoryTest, TheIndexHoldsNoMoreThanTheVaultOnDisk)
+{
+    constexpr int notes = 1000;
+    TempVault vault;
+    qint64 onDisk = 0;
+    for (int number = 0; number < notes; ++number) {
+        const QString path = vault.path(QStringLiteral("area%1/note%2.md").arg(number % 20).arg(number));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        onDisk += file.write(noteText(number));
+    }
+    const qint64 before = heapInUse();
+    MarkdownDB db({QUrl::fromLocalFile(vault.root())});
+    const qint64 held = heapInUse() - before;
+    ASSERT_EQ(db.documents().size(), notes);
+    EXPECT_LE(held, onDisk) << "the index holds " << held / notes << " bytes a note, the vault " << onDisk / notes;
+}
+
+// Texts that recur across notes are held once: every record's copy of a
+// front-matter key, of a repeated value and of a repeated tag list is the
+// same text in memory, not an equal one.
+TEST(MarkdownDBMemoryTest, RecurringFrontMatterTextsAreHeldOnce)
+{
+    TempVault vault;
+    for (const QString& name : {QStringLiteral("a.md"), QStringLiteral("sub/b.md")}) {
+        QDir().mkpath(QFileInfo(vault.path(name)).path());
+        QFile file(vault.path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("---\nstatus: doing\ntags: [work, home]\nmeta:\n  owner: Ann\n---\n\n# " + name.toUtf8() + "\n");
+    }
+    const MarkdownDB db({QUrl::fromLocalFile(vault.root())});
+    const FrontMatter first = db.documents().value(vault.url(QStringLiteral("a.md"))).frontMatter;
+    const FrontMatter second = db.documents().value(vault.url(QStringLiteral("sub/b.md"))).frontMatter;
+    ASSERT_EQ(first, second);
+    const auto sameText = [](const QString& x, const QString& y) { return x == y && x.constData() == y.constData(); };
+    const auto tags = [](const FrontMatter& frontMatter) { return *frontMatter.value(QStringLiteral("tags"))->arrayValue(); };
+    const auto owner = [](const FrontMatter& frontMatter) {
+        return *frontMatter.value(QStringLiteral("meta"))->dictValue().value().value(QStringLiteral("owner"))->stringValue();
+    };
+    for (qsizetype key = 0; key < first.size(); ++key)
+        EXPECT_TRUE(sameText(first.keys().at(key), second.keys().at(key))) << first.keys().at(key).toStdString();
+    EXPECT_TRUE(sameText(*first.value(QStringLiteral("status"))->stringValue(),
+                         *second.value(QStringLiteral("status"))->stringValue()));
+    EXPECT_EQ(tags(first).constData(), tags(second).constData()) << "one tag list";
+    EXPECT_TRUE(sameText(owner(first), owner(second))) << "a nested value";
+}
+
+} // namespace
