@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace TaskList {
 
@@ -42,13 +44,23 @@ QList<TaskItem> filteredTasks(const QList<TaskItem>& tasks, const Filter& filter
             continue;
         kept.append(task);
     }
+    // Each text's collation key is worked out once, not at every comparison.
     const TextCollation collation;
-    std::stable_sort(kept.begin(), kept.end(), [&collation](const TaskItem& a, const TaskItem& b) {
-        if (a.checked != b.checked)
-            return !a.checked;
-        return collation.localizedStandardCompare(a.text, b.text) < 0;
+    std::vector<std::pair<TextCollation::StandardKey, qsizetype>> order;
+    order.reserve(size_t(kept.size()));
+    for (qsizetype at = 0; at < kept.size(); ++at)
+        order.emplace_back(collation.standardKey(kept[at].text), at);
+    std::stable_sort(order.begin(), order.end(), [&kept](const auto& a, const auto& b) {
+        const bool aChecked = kept[a.second].checked;
+        if (aChecked != kept[b.second].checked)
+            return !aChecked;
+        return TextCollation::compareKeys(a.first, b.first) < 0;
     });
-    return kept;
+    QList<TaskItem> sorted;
+    sorted.reserve(kept.size());
+    for (const auto& [key, at] : order)
+        sorted.append(kept[at]);
+    return sorted;
 }
 
 qsizetype doneCount(const QList<TaskItem>& tasks)

@@ -50,6 +50,22 @@ std::weak_ordering TextCollation::localizedStandardCompare(const QString& a, con
     return tieBroken(m_collator, a, b);
 }
 
+TextCollation::StandardKey TextCollation::standardKey(const QString& text) const
+{
+    return {m_collator.sortKey(text), m_caseSensitive.sortKey(text), text};
+}
+
+std::weak_ordering TextCollation::compareKeys(const StandardKey& a, const StandardKey& b)
+{
+    if (a.text == b.text)
+        return std::weak_ordering::equivalent;
+    if (const int primary = a.primary.compare(b.primary); primary != 0)
+        return ordering(primary);
+    if (const int cased = a.cased.compare(b.cased); cased != 0)
+        return ordering(cased);
+    return codePointOrder(a.text.normalized(QString::NormalizationForm_C), b.text.normalized(QString::NormalizationForm_C));
+}
+
 std::weak_ordering TextCollation::localizedCaseInsensitiveCompare(const QString& a, const QString& b) const
 {
     return tieBroken(m_plain, a, b);

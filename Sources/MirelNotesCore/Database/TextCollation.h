@@ -21,6 +21,18 @@ public:
     // in case or leading zeros still get a fixed order (the same case-sensitive
     // collation, then the composed texts' code points).
     std::weak_ordering localizedStandardCompare(const QString& a, const QString& b) const;
+    // A text's place in the localized standard order, worked out once:
+    // comparing two keys (compareKeys) orders their texts exactly as
+    // localizedStandardCompare does, at a fraction of its cost, for a sort
+    // that compares each text many times.
+    struct StandardKey {
+        QCollatorSortKey primary;
+        QCollatorSortKey cased;
+        QString text;
+    };
+    StandardKey standardKey(const QString& text) const;
+    static std::weak_ordering compareKeys(const StandardKey& a, const StandardKey& b);
+
     // The localized order with case ignored and digits compared one by one
     // ("10" before "9"), with the same forced tie-break.
     std::weak_ordering localizedCaseInsensitiveCompare(const QString& a, const QString& b) const;

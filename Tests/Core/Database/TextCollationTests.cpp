@@ -48,6 +48,26 @@ TEST(TextCollationInLocale, LocalizedStandardOrder)
     }
 }
 
+// A sort by keys orders every pair of texts as the direct comparison does:
+// digit runs, case, width, composed and decomposed accents, leading zeros,
+// characters past U+FFFF and the empty text.
+TEST(TextCollationInLocale, KeysOrderAsTheStandardComparison)
+{
+    const TextCollation collation;
+    const char* const texts[] = {"item 9", "item 10", "Item 10", "item 010", "apple", "Banana", "banana",
+                                 "\xef\xbc\xa1" "b", "Ac", "caf\xc3\xa9", "cafe\xcc\x81", "Caf\xc3\xa9", "007", "7",
+                                 "\xf0\x9f\x98\x80 smile", "\xee\x80\x80 private", "", " ", "- [x] done", "\xc3\x9f", "ss"};
+    for (const char* left : texts) {
+        for (const char* right : texts) {
+            const QString a = QString::fromUtf8(left);
+            const QString b = QString::fromUtf8(right);
+            EXPECT_EQ(TextCollation::compareKeys(collation.standardKey(a), collation.standardKey(b)),
+                      collation.localizedStandardCompare(a, b))
+                << left << " / " << right;
+        }
+    }
+}
+
 TEST(TextCollationInLocale, LocalizedCaseInsensitiveOrder)
 {
     const TextCollation collation;
@@ -103,7 +123,7 @@ TEST(TextCollation, SameRulesUnderTheCAndGermanLocales)
         ASSERT_TRUE(child.waitForFinished(120000)) << lang;
         const QString output = QString::fromUtf8(child.readAll());
         EXPECT_EQ(child.exitCode(), 0) << lang << "\n" << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 3 tests"))) << lang << "\n" << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 4 tests"))) << lang << "\n" << output.toStdString();
     }
 }
 
