@@ -215,9 +215,7 @@ void BM_OpenPage(benchmark::State& state)
         const double before = residentMb();
         QElapsedTimer clock;
         clock.start();
-        auto view = std::make_unique<PluginHostView>(pagePlugin(page), vault.shade->markdownDB(),
-                                                     vault.shade->pluginStore(), *vault.shade->noteStore(),
-                                                     vault.appState, *vault.prefs);
+        auto view = std::make_unique<PluginHostView>(pagePlugin(page), vault.shade->pageContext());
         view->resize(900, 700);
         view->show();
         while (!view->page())

@@ -8,9 +8,3 @@ BuiltinPageFactory::CardBoard BuiltinPageFactory::standardCardBoard()
              {QStringLiteral("doing"), SemanticToken::warning},
              {QStringLiteral("done"), SemanticToken::success}}};
 }
-
-BuiltinPageFactory& BuiltinPageFactory::installed()
-{
-    static BuiltinPageFactory factory;
-    return factory;
-}

@@ -16,9 +16,10 @@ class PluginStore;
 class QWidget;
 struct PluginDefinition;
 
-// The pages of the built-in plug-ins that draw their own data: each page's
-// folder installs its maker at start-up. A maker not installed (yet) leaves
-// its plug-in on the default result view.
+// The makers of the built-in plug-ins' pages that draw their own data. Those
+// pages stand a floor above the host, so the assembly fills in their makers
+// and hands them down in the page context; a plug-in whose maker is not given
+// shows the default result view.
 struct BuiltinPageFactory {
     using ScopePath = std::optional<QString>;
     struct CardBoard {
@@ -40,7 +41,4 @@ struct BuiltinPageFactory {
 
     // The card board's columns and their colours.
     static CardBoard standardCardBoard();
-
-    // The application's one set of makers.
-    static BuiltinPageFactory& installed();
 };

@@ -1,22 +1,23 @@
 #pragma once
 
-#include "RenderInputs.h"
-
 #include "MirelNotesCore/Plugins/ComponentNode.h"
+
+#include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
+struct NodePosition;
+struct RenderInputs;
 
-// Makers of the node kinds drawn by views of their own (the timeline, the web
-// view), installed at start-up by those views. Until one is installed, its
-// nodes draw nothing.
+// Makers of the node kinds drawn by views that need the running application
+// (the timeline opens notes, a web page reads the database): the plug-in host
+// makes them from its page context and every drawn node passes them on in its
+// inputs. A layout drawn without them leaves those nodes empty.
 struct ComponentViewSlots {
     // The node's position keys the view's kept state (its order, its rows' expansion).
     std::function<std::unique_ptr<QWidget>(const TimelineConfig&, const RenderInputs&, const NodePosition&)> timeline;
-    // Returns none while there is no shade controller to give the page its database.
     std::function<std::unique_ptr<QWidget>(const std::optional<QString>& src, const RenderInputs&)> webview;
-
-    static ComponentViewSlots& installed();
 };

@@ -1,7 +1,6 @@
 #include "DataViewBuilders.h"
 
 #include "ComponentSite.h"
-#include "ComponentViewSlots.h"
 #include "PluginBoardView.h"
 #include "PluginListView.h"
 #include "PluginTableView.h"
@@ -38,7 +37,7 @@ void build(const Component::Board& node, const ComponentSite& site)
 
 void build(const Component::Timeline& node, const ComponentSite& site)
 {
-    const ComponentViewSlots& makers = ComponentViewSlots::installed();
+    const ComponentViewSlots& makers = site.inputs.views;
     if (!makers.timeline)
         return;
     // The journal scrolls on its own, below its sort bar: it takes the height offered.

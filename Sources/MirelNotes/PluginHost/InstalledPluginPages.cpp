@@ -6,13 +6,8 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
 
-InstalledPluginPages::InstalledPluginPages(PluginStore& pluginStore, MarkdownDB& db, NoteStore& store,
-                                           AppState& appState, AppPreferences& prefs)
-    : m_pluginStore(pluginStore)
-    , m_db(db)
-    , m_store(store)
-    , m_appState(appState)
-    , m_prefs(prefs)
+InstalledPluginPages::InstalledPluginPages(PluginPageContext context)
+    : m_context(std::move(context))
 {
 }
 
@@ -32,22 +27,22 @@ std::unique_ptr<QWidget> InstalledPluginPages::makePage(const QString& id, const
     const PluginDefinition* plugin = find(id);
     if (!plugin)
         return nullptr;
-    return std::make_unique<PluginHostView>(*plugin, m_db, m_pluginStore, m_store, m_appState, m_prefs);
+    return std::make_unique<PluginHostView>(*plugin, m_context);
 }
 
 std::unique_ptr<QWidget> InstalledPluginPages::makeSidebarSection()
 {
     // The section outlives neither store knowingly: it asks through guarded
     // pointers, so a store gone (the controller's end) reads as none.
-    const QPointer<PluginStore> plugins(&m_pluginStore);
-    const QPointer<NoteStore> notes(&m_store);
+    const QPointer<PluginStore> plugins(&m_context.pluginStore);
+    const QPointer<NoteStore> notes(&m_context.noteStore);
     return std::make_unique<PluginSidebarSection>([plugins, notes] { return PluginAccess{plugins.data(), notes.data()}; },
-                                                  m_prefs);
+                                                  m_context.prefs);
 }
 
 const PluginDefinition* InstalledPluginPages::find(const QString& id) const
 {
-    const std::vector<PluginDefinition>& plugins = m_pluginStore.plugins();
+    const std::vector<PluginDefinition>& plugins = m_context.pluginStore.plugins();
     QStringList ids;
     ids.reserve(qsizetype(plugins.size()));
     for (const PluginDefinition& plugin : plugins)

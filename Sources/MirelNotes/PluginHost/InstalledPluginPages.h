@@ -1,14 +1,11 @@
 #pragma once
 
+#include "PluginPageContext.h"
+
 #include "MirelNotes/Shade/PluginPages.h"
 
 #include <optional>
 
-class AppPreferences;
-class AppState;
-class MarkdownDB;
-class NoteStore;
-class PluginStore;
 struct PluginDefinition;
 
 // The shade's plug-in pages over the plug-in store: every installed plug-in,
@@ -16,8 +13,7 @@ struct PluginDefinition;
 // page is a new PluginHostView.
 class InstalledPluginPages : public PluginPages {
 public:
-    InstalledPluginPages(PluginStore& pluginStore, MarkdownDB& db, NoteStore& store, AppState& appState,
-                         AppPreferences& prefs);
+    explicit InstalledPluginPages(PluginPageContext context);
 
     bool isInstalled(const QString& id) const override;
     // The plug-in's icon name; empty for an id that is not installed.
@@ -28,9 +24,5 @@ public:
 private:
     const PluginDefinition* find(const QString& id) const;
 
-    PluginStore& m_pluginStore;
-    MarkdownDB& m_db;
-    NoteStore& m_store;
-    AppState& m_appState;
-    AppPreferences& m_prefs;
+    const PluginPageContext m_context;
 };

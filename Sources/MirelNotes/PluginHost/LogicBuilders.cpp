@@ -1,7 +1,6 @@
 #include "LogicBuilders.h"
 
 #include "ComponentSite.h"
-#include "ComponentViewSlots.h"
 
 #include "MirelNotesCore/Database/TemplateEngine.h"
 #include "MirelNotesCore/Plugins/ComponentValues.h"
@@ -37,7 +36,7 @@ void build(const Component::ForEach& node, const ComponentSite& site)
 
 void build(const Component::Webview& node, const ComponentSite& site)
 {
-    const ComponentViewSlots& makers = ComponentViewSlots::installed();
+    const ComponentViewSlots& makers = site.inputs.views;
     if (!makers.webview)
         return;
     // A new result or theme builds the page anew; the web page stays loaded.

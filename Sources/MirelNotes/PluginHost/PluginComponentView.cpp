@@ -2,7 +2,6 @@
 
 #include "ComponentBuilders.h"
 #include "ComponentSite.h"
-#include "LayoutViewFactory.h"
 #include "PluginPalette.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
@@ -74,18 +73,11 @@ void PluginComponentView::append(const ComponentNode& node, const RenderInputs& 
     std::visit([&site](const auto& payload) { ComponentBuilders::build(payload, site); }, node.payload());
 }
 
-std::unique_ptr<QWidget> PluginComponentView::makeLayoutPage(const LayoutPageArguments& arguments)
+std::unique_ptr<QWidget> PluginComponentView::makeLayoutPage(const ComponentNode& layout, RenderInputs inputs)
 {
-    RenderInputs inputs;
-    inputs.context = arguments.context;
-    inputs.documents = arguments.documents;
-    inputs.theme = arguments.theme;
-    inputs.onAction = arguments.onAction;
-    inputs.viewState = &arguments.viewState;
-    inputs.keptViews = arguments.keptViews;
     auto page = std::make_unique<QWidget>();
     auto* column = new QVBoxLayout(page.get());
-    auto* view = new PluginComponentView(arguments.layout, std::move(inputs));
+    auto* view = new PluginComponentView(layout, std::move(inputs));
     column->addWidget(view);
     if (!(view->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag))
         column->addStretch(1);

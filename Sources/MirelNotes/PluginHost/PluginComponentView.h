@@ -8,7 +8,6 @@
 
 class ComponentNode;
 class QBoxLayout;
-struct LayoutPageArguments;
 
 // One node of a plug-in's layout and everything below it, built once from
 // its inputs: the owner builds a new one when the page's result or theme
@@ -29,7 +28,7 @@ public:
     static void append(const ComponentNode& node, const RenderInputs& inputs, const NodePosition& position,
                        QBoxLayout& layout);
     // The plug-in host's page of a layout.
-    static std::unique_ptr<QWidget> makeLayoutPage(const LayoutPageArguments& arguments);
+    static std::unique_ptr<QWidget> makeLayoutPage(const ComponentNode& layout, RenderInputs inputs);
 
 private:
     RenderInputs m_inputs;

@@ -3,14 +3,17 @@
 #include "BuiltinPageFactory.h"
 #include "DefaultResultView.h"
 #include "KeptPageViews.h"
-#include "LayoutViewFactory.h"
 #include "PluginHostToolbar.h"
+#include "PluginComponentView.h"
 #include "PluginPalette.h"
+#include "PluginTimelineView.h"
+#include "PluginWebPageMaker.h"
 
 #include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
+#include "MirelNotesCore/Plugins/PluginStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QDynamicPropertyChangeEvent>
@@ -21,25 +24,28 @@ namespace {
 
 constexpr double actionToastSeconds = 4;
 
+ComponentViewSlots viewsOf(const PluginPageContext& context)
+{
+    return {PluginTimelineView::maker(context.noteStore, context.prefs),
+            PluginWebPageMaker::maker({context.db, context.pluginStore.pluginsURL().toLocalFile(), context.prefs})};
+}
+
 } // namespace
 
-PluginHostView::PluginHostView(PluginDefinition plugin, MarkdownDB& db, PluginStore& pluginStore, NoteStore& store,
-                               AppState& appState, AppPreferences& prefs, QWidget* parent)
+PluginHostView::PluginHostView(PluginDefinition plugin, const PluginPageContext& context, QWidget* parent)
     : QWidget(parent)
-    , m_db(db)
-    , m_pluginStore(pluginStore)
-    , m_store(store)
-    , m_appState(appState)
-    , m_prefs(prefs)
-    , m_tabs(store)
+    , m_context(context)
+    , m_views(viewsOf(context))
+    , m_tabs(context.noteStore)
     , m_keptViews(std::make_unique<KeptPageViews>())
-    , m_model(std::make_unique<PluginHostModel>(std::move(plugin), db, prefs,
-                                                 [&store] { return qint64(store.activeGroup()); }, m_tabs))
+    , m_model(std::make_unique<PluginHostModel>(std::move(plugin), context.db, context.prefs,
+                                                 [&store = context.noteStore] { return qint64(store.activeGroup()); },
+                                                 m_tabs))
 {
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    m_toolbar = new PluginHostToolbar(*m_model, store, prefs);
+    m_toolbar = new PluginHostToolbar(*m_model, m_context.noteStore, m_context.prefs);
     m_divider = new QWidget;
     m_divider->setFixedHeight(1);
     m_divider->setAutoFillBackground(true);
@@ -55,7 +61,7 @@ PluginHostView::PluginHostView(PluginDefinition plugin, MarkdownDB& db, PluginSt
         if (!m_builtinShown)
             showPage();
     });
-    connect(&m_prefs, &AppPreferences::changed, this, &PluginHostView::followTheme);
+    connect(&m_context.prefs, &AppPreferences::changed, this, &PluginHostView::followTheme);
 }
 
 PluginHostView::~PluginHostView() = default;
@@ -77,7 +83,7 @@ void PluginHostView::handleAction(const QString& name, const std::optional<Markd
 {
     const std::optional<MarkdownWriteResult> result = m_model->handleAction(name, document);
     if (result && !result->isDone())
-        m_appState.toast(QStringLiteral("The action \"%1\" changed nothing: %2").arg(name, result->reason),
+        m_context.appState.toast(QStringLiteral("The action \"%1\" changed nothing: %2").arg(name, result->reason),
                          actionToastSeconds, ToastKind::warning);
 }
 
@@ -105,13 +111,13 @@ void PluginHostView::showPage()
     std::unique_ptr<QWidget> page = kind <= PageKind::recent ? builtinPage(kind)
                                     : kind == PageKind::layout ? layoutPage()
                                                                 : nullptr;
-    // Until a page's maker is installed, its plug-in shows the default view.
+    // A built-in plug-in whose maker the context lacks shows the default view.
     m_builtinShown = page && kind <= PageKind::recent;
     if (!page)
         page = defaultPage();
     delete m_page;
     m_page = page.release();
-    m_pageTheme = m_prefs.theme();
+    m_pageTheme = m_context.prefs.theme();
     m_page->installEventFilter(this);
     m_column->addWidget(m_page, 1);
     m_page->show();
@@ -124,7 +130,7 @@ void PluginHostView::showPage()
 void PluginHostView::followTheme()
 {
     restyleDivider();
-    if (m_page && m_prefs.theme() != m_pageTheme && pageKind(m_model->plugin()) != PageKind::recent)
+    if (m_page && m_context.prefs.theme() != m_pageTheme && pageKind(m_model->plugin()) != PageKind::recent)
         showPage();
 }
 
@@ -137,18 +143,18 @@ void PluginHostView::showToolbarWhereThePageHasNone()
 
 std::unique_ptr<QWidget> PluginHostView::builtinPage(PageKind kind)
 {
-    const BuiltinPageFactory& factory = BuiltinPageFactory::installed();
+    const BuiltinPageFactory& factory = m_context.builtinPages;
     const std::optional<QString> folder = m_model->scopeFolder();
-    const Theme theme = m_prefs.theme();
+    const Theme theme = m_context.prefs.theme();
     switch (kind) {
     case PageKind::tasks:
-        return factory.tasksPage ? factory.tasksPage(m_db, folder, theme) : nullptr;
+        return factory.tasksPage ? factory.tasksPage(m_context.db, folder, theme) : nullptr;
     case PageKind::cardBoard:
-        return factory.cardBoardPage ? factory.cardBoardPage(m_db, m_pluginStore, m_model->plugin(), folder, theme,
-                                                             BuiltinPageFactory::standardCardBoard())
+        return factory.cardBoardPage ? factory.cardBoardPage(m_context.db, m_context.pluginStore, m_model->plugin(),
+                                                             folder, theme, BuiltinPageFactory::standardCardBoard())
                                      : nullptr;
     case PageKind::boardFiles:
-        return factory.boardFilesPage ? factory.boardFilesPage(m_db, folder, theme) : nullptr;
+        return factory.boardFilesPage ? factory.boardFilesPage(m_context.db, folder, theme) : nullptr;
     case PageKind::recent:
         return factory.recentPage ? factory.recentPage() : nullptr;
     case PageKind::layout:
@@ -160,23 +166,21 @@ std::unique_ptr<QWidget> PluginHostView::builtinPage(PageKind kind)
 
 std::unique_ptr<QWidget> PluginHostView::layoutPage()
 {
-    const LayoutViewFactory& factory = LayoutViewFactory::installed();
-    if (!factory.make)
-        return nullptr;
     const std::optional<QueryResult>& result = m_model->queryResult();
-    const LayoutPageArguments arguments{
-        *m_model->plugin().layout,
-        m_model->buildContext(),
-        result ? result->documents : QList<MarkdownDocument>(),
-        m_prefs.theme(),
-        [this](const QString& name, const std::optional<MarkdownDocument>& document) { handleAction(name, document); },
-        m_model->viewState(),
-        m_keptViews.get(),
+    RenderInputs inputs;
+    inputs.context = m_model->buildContext();
+    inputs.documents = result ? result->documents : QList<MarkdownDocument>();
+    inputs.theme = m_context.prefs.theme();
+    inputs.onAction = [this](const QString& name, const std::optional<MarkdownDocument>& document) {
+        handleAction(name, document);
     };
+    inputs.viewState = &m_model->viewState();
+    inputs.keptViews = m_keptViews.get();
+    inputs.views = m_views;
     auto scroll = std::make_unique<QScrollArea>();
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setWidget(factory.make(arguments).release());
+    scroll->setWidget(PluginComponentView::makeLayoutPage(*m_model->plugin().layout, std::move(inputs)).release());
     return scroll;
 }
 
@@ -184,13 +188,13 @@ std::unique_ptr<QWidget> PluginHostView::defaultPage()
 {
     const std::optional<QueryResult>& result = m_model->queryResult();
     return std::make_unique<DefaultResultView>(m_model->plugin().schema.groupBy,
-                                               result ? result->documents : QList<MarkdownDocument>(), m_prefs,
-                                               [this](const QUrl& url) { m_store.openTab(url); });
+                                               result ? result->documents : QList<MarkdownDocument>(), m_context.prefs,
+                                               [this](const QUrl& url) { m_context.noteStore.openTab(url); });
 }
 
 void PluginHostView::restyleDivider()
 {
     QPalette palette = m_divider->palette();
-    palette.setColor(QPalette::Window, PluginPalette::color(m_prefs.theme(), SemanticToken::dividerToken));
+    palette.setColor(QPalette::Window, PluginPalette::color(m_context.prefs.theme(), SemanticToken::dividerToken));
     m_divider->setPalette(palette);
 }

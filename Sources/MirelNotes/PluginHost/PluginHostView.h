@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ComponentViewSlots.h"
+#include "PluginPageContext.h"
+
 #include "MirelNotesCore/Database/MarkdownDocument.h"
 #include "MirelNotesCore/Plugins/PluginDefinition.h"
 #include "MirelNotesCore/Plugins/TabOpener.h"
@@ -9,14 +12,9 @@
 
 #include <memory>
 
-class AppPreferences;
-class AppState;
 class KeptPageViews;
-class MarkdownDB;
-class NoteStore;
 class PluginHostModel;
 class PluginHostToolbar;
-class PluginStore;
 class QVBoxLayout;
 
 // The content of one plug-in tab: the toolbar, a divider and the page, which
@@ -31,8 +29,7 @@ class PluginHostView : public QWidget {
 public:
     enum class PageKind { tasks, cardBoard, boardFiles, recent, layout, defaultView };
 
-    PluginHostView(PluginDefinition plugin, MarkdownDB& db, PluginStore& pluginStore, NoteStore& store,
-                   AppState& appState, AppPreferences& prefs, QWidget* parent = nullptr);
+    PluginHostView(PluginDefinition plugin, const PluginPageContext& context, QWidget* parent = nullptr);
     ~PluginHostView() override;
 
     PluginHostModel& model() const { return *m_model; }
@@ -60,11 +57,8 @@ private:
     std::unique_ptr<QWidget> defaultPage();
     void restyleDivider();
 
-    MarkdownDB& m_db;
-    PluginStore& m_pluginStore;
-    NoteStore& m_store;
-    AppState& m_appState;
-    AppPreferences& m_prefs;
+    const PluginPageContext m_context;
+    const ComponentViewSlots m_views;
     NoteStoreTabOpener m_tabs;
     std::unique_ptr<KeptPageViews> m_keptViews;
     std::unique_ptr<PluginHostModel> m_model;

@@ -4,7 +4,6 @@
 #include "TimelineRow.h"
 
 #include "MirelNotes/Renderer/QtStyleConversion.h"
-#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/PlainTextLabel.h"
 
@@ -48,13 +47,13 @@ QWidget* timelineRule(const QColor& color, int inset = 0)
 } // namespace
 
 PluginTimelineView::PluginTimelineView(TimelineConfig config, RenderInputs inputs, NodePosition position,
-                                       const AppPreferences& prefs, NoteStoreSource noteStore, QWidget* parent)
+                                       const AppPreferences& prefs, NoteStore& noteStore, QWidget* parent)
     : QWidget(parent)
     , m_config(std::move(config))
     , m_inputs(std::move(inputs))
     , m_position(std::move(position))
     , m_prefs(prefs)
-    , m_noteStore(std::move(noteStore))
+    , m_noteStore(noteStore)
 {
     setObjectName(QStringLiteral("pluginTimeline"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -89,11 +88,11 @@ PluginTimelineView::PluginTimelineView(TimelineConfig config, RenderInputs input
     rebuildDays();
 }
 
-PluginTimelineView::Maker PluginTimelineView::maker(NoteStoreSource noteStore)
+PluginTimelineView::Maker PluginTimelineView::maker(NoteStore& noteStore, const AppPreferences& prefs)
 {
-    return [noteStore = std::move(noteStore)](const TimelineConfig& config, const RenderInputs& inputs,
-                                              const NodePosition& position) -> std::unique_ptr<QWidget> {
-        return std::make_unique<PluginTimelineView>(config, inputs, position, WYSIWYGRenderer::prefs(), noteStore);
+    return [&noteStore, &prefs](const TimelineConfig& config, const RenderInputs& inputs,
+                                const NodePosition& position) -> std::unique_ptr<QWidget> {
+        return std::make_unique<PluginTimelineView>(config, inputs, position, prefs, noteStore);
     };
 }
 
@@ -276,8 +275,7 @@ TimelineRow* PluginTimelineView::makeRow(const MarkdownDocument& document, bool 
 
 void PluginTimelineView::openNote(const QUrl& url) const
 {
-    if (NoteStore* store = m_noteStore ? m_noteStore() : nullptr)
-        store->openTab(url);
+    m_noteStore.openTab(url);
 }
 
 QList<TimelineRow*> PluginTimelineView::rows() const

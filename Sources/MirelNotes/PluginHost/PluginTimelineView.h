@@ -29,17 +29,16 @@ class PluginTimelineView : public QWidget {
 public:
     // Days built at once, and again each time the list nears their end.
     static constexpr int dayBatch = 8;
-    using NoteStoreSource = std::function<NoteStore*()>;
     using Maker = std::function<std::unique_ptr<QWidget>(const TimelineConfig&, const RenderInputs&,
                                                          const NodePosition&)>;
 
-    // `noteStore` is asked at each title click and may give none; `prefs`
-    // gives the workspaces' roots and colours.
+    // A title click opens its note in `noteStore`; `prefs` gives the
+    // workspaces' roots and colours.
     PluginTimelineView(TimelineConfig config, RenderInputs inputs, NodePosition position, const AppPreferences& prefs,
-                       NoteStoreSource noteStore, QWidget* parent = nullptr);
+                       NoteStore& noteStore, QWidget* parent = nullptr);
 
     // The maker the component renderer calls for a timeline node.
-    static Maker maker(NoteStoreSource noteStore);
+    static Maker maker(NoteStore& noteStore, const AppPreferences& prefs);
 
     TimelineModel::WithinDaySort withinDaySort() const { return m_sort; }
     void setWithinDaySort(TimelineModel::WithinDaySort sort);
@@ -68,7 +67,7 @@ private:
     RenderInputs m_inputs;
     NodePosition m_position;
     const AppPreferences& m_prefs;
-    NoteStoreSource m_noteStore;
+    NoteStore& m_noteStore;
     TimelineModel::WithinDaySort m_sort = TimelineModel::WithinDaySort::name;
     QList<TimelineModel::DayGroup> m_groups;
     QList<TimelineModel::WorkspaceRoot> m_roots;

@@ -72,18 +72,15 @@ QString remedy()
                           "environment to run web pages without the sandbox.");
 }
 
-Maker maker(std::function<std::optional<Services>()> services)
+Maker maker(Services services)
 {
     return [services = std::move(services)](const std::optional<QString>& source,
                                             const RenderInputs& inputs) -> std::unique_ptr<QWidget> {
-        const std::optional<Services> running = services();
-        if (!running || !running->db || !running->prefs)
-            return nullptr;
         if (const std::optional<QString> reason = refusal(Launch::ofThisProcess())) {
             logRefusalOnce(*reason);
             return notice(*reason, inputs.theme);
         }
-        return PluginWebView::make(source, *running->db, running->pluginsFolder, *running->prefs, inputs.links);
+        return PluginWebView::make(source, services.db, services.pluginsFolder, services.prefs, inputs.links);
     };
 }
 

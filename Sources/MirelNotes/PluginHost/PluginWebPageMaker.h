@@ -42,15 +42,14 @@ using Maker = std::function<std::unique_ptr<QWidget>(const std::optional<QString
 
 // What a page takes of the running application.
 struct Services {
-    MarkdownDB* db = nullptr;
+    MarkdownDB& db;
     QString pluginsFolder; // nothing in it is written through a page
-    AppPreferences* prefs = nullptr;
+    AppPreferences& prefs;
 };
 
-// The maker installed for `webview` nodes; `services` gives none once the
-// application is gone (the node then draws nothing). Where the engine may not
-// start, each page is a notice and the log says why and how to run pages,
-// once per process.
-Maker maker(std::function<std::optional<Services>()> services);
+// The maker of `webview` nodes' pages. Where the engine may not start, each
+// page is a notice and the log says why and how to run pages, once per
+// process.
+Maker maker(Services services);
 
 } // namespace PluginWebPageMaker

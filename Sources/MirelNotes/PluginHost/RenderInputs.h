@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ComponentViewSlots.h"
 #include "LayoutBudget.h"
 
 #include "MirelNotes/Drawing/LinkOpener.h"
@@ -38,6 +39,8 @@ struct RenderInputs {
     KeptPageViews* keptViews = nullptr;
     // Opens a link node's address: web and mail addresses only.
     LinkOpener links;
+    // The views of the nodes that need the running application.
+    ComponentViewSlots views;
     // What the build this view belongs to may still draw; a view made with
     // none starts a budget of its own.
     std::shared_ptr<LayoutBudget> budget;

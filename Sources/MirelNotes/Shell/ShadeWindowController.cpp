@@ -18,11 +18,7 @@
 #include "MirelNotes/BuiltinPages/Recent/RecentView.h"
 #include "MirelNotes/BuiltinPages/Tasks/TasksPluginView.h"
 #include "MirelNotes/Platform/AppearancePalette.h"
-#include "MirelNotes/PluginHost/BuiltinPageFactory.h"
-#include "MirelNotes/PluginHost/ComponentViewSlots.h"
 #include "MirelNotes/PluginHost/InstalledPluginPages.h"
-#include "MirelNotes/PluginHost/PluginTimelineView.h"
-#include "MirelNotes/PluginHost/PluginWebPageMaker.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
@@ -89,8 +85,7 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     m_noteStore->start(); // before the watcher: it makes the vault folder
     createMarkdownDB();
     createPluginStore();
-    m_pluginPages = std::make_unique<InstalledPluginPages>(*m_pluginStore, *m_markdownDB, *m_noteStore, m_appState, m_prefs);
-    installPageMakers();
+    m_pluginPages = std::make_unique<InstalledPluginPages>(pageContext());
     m_compositor = m_windowSystem.hasCompositor();
     buildShadeWindow();
     shared = this;
@@ -114,30 +109,23 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
     m_stickyNotes->restoreStickyNotes();
 }
 
-// The plug-in pages and layout views that live above the plug-in host are
-// made through slots the host offers; each reaches the running controller
-// through `shared`, so a page made after teardown gets nothing.
-void ShadeWindowController::installPageMakers()
+// The built-in plug-ins' pages stand above the plug-in host: their makers
+// reach it through the page context.
+PluginPageContext ShadeWindowController::pageContext()
 {
-    const auto currentNoteStore = [] { return shared ? shared->noteStore() : nullptr; };
-    const auto currentAppState = [] { return shared ? &shared->appState() : nullptr; };
-    BuiltinPageFactory::installed().recentPage = RecentView::maker(*m_noteStore, m_prefs);
-    BuiltinPageFactory::installed().tasksPage = TasksPluginView::maker({currentNoteStore, currentAppState});
-    ComponentViewSlots::installed().webview =
-        PluginWebPageMaker::maker([]() -> std::optional<PluginWebPageMaker::Services> {
-            if (!shared)
-                return std::nullopt;
-            return PluginWebPageMaker::Services{&shared->markdownDB(),
-                                                shared->pluginStore().pluginsURL().toLocalFile(), &shared->prefs()};
-        });
-    BuiltinPageFactory::installed().cardBoardPage = KanbanPluginView::maker({currentNoteStore, currentAppState});
-    BuiltinPageFactory::installed().boardFilesPage = ObsidianKanbanBrowser::maker({currentNoteStore, currentAppState});
-    BoardDetailPanelFactory::installed().make = ObsKanbanDetailPanel::maker(currentNoteStore);
+    const auto noteStore = [store = m_noteStore] { return store; };
+    const auto appState = [state = &m_appState] { return state; };
+    BuiltinPageFactory pages;
+    pages.recentPage = RecentView::maker(*m_noteStore, m_prefs);
+    pages.tasksPage = TasksPluginView::maker({noteStore, appState});
+    pages.cardBoardPage = KanbanPluginView::maker({noteStore, appState});
+    pages.boardFilesPage = ObsidianKanbanBrowser::maker({noteStore, appState});
+    BoardDetailPanelFactory::installed().make = ObsKanbanDetailPanel::maker(noteStore);
     BoardSourceEditorFactory::installed().make = [](MarkdownDB& db, const QUrl& file, Theme theme,
                                                     std::function<void()> onDone) -> QWidget* {
         return new BoardSourceEditor(db, file, theme, std::move(onDone));
     };
-    ComponentViewSlots::installed().timeline = PluginTimelineView::maker(currentNoteStore);
+    return {*m_markdownDB, *m_pluginStore, *m_noteStore, m_appState, m_prefs, std::move(pages)};
 }
 
 ShadeWindowController::~ShadeWindowController()

@@ -9,6 +9,7 @@
 #include "ShadeWindow.h"
 
 #include "MirelNotes/Platform/PlatformSession.h"
+#include "MirelNotes/PluginHost/PluginPageContext.h"
 #include "MirelNotes/Platform/WindowSystem.h"
 
 #include <QObject>
@@ -95,6 +96,8 @@ public:
     WindowSystem& windowSystem() { return m_windowSystem; }
 
     ShadeDragHandlers& drags() { return *m_drags; }
+    // What the shade's plug-in pages are made with.
+    PluginPageContext pageContext();
 
     ScreenLayout screenLayout() const { return m_screens.layout(); }
     // The geometry now: the screens and the remembered x, width and reveal height.
@@ -131,7 +134,6 @@ private:
     void createMarkdownDB();
     // The vault's plug-ins, with the disabled ones kept in the standard defaults.
     void createPluginStore();
-    void installPageMakers();
     void subscribeToPreferences();
     void registerObservers();
     void registerDragObservers();

@@ -2,9 +2,6 @@
 // and journal over a temporary vault, driven by its two buttons.
 #include "PluginHostTestWorld.h"
 
-#include "MirelNotes/PluginHost/ComponentViewSlots.h"
-#include "MirelNotes/PluginHost/LayoutViewFactory.h"
-#include "MirelNotes/PluginHost/PluginComponentView.h"
 #include "MirelNotes/PluginHost/PluginHostView.h"
 #include "MirelNotes/PluginHost/PluginTimelineView.h"
 
@@ -23,18 +20,9 @@ namespace {
 
 class DailyNotesPageTest : public PluginHostTestWorld {
 protected:
-    void SetUp() override
-    {
-        LayoutViewFactory::installed().make = &PluginComponentView::makeLayoutPage;
-        ComponentViewSlots::installed().timeline = PluginTimelineView::maker([this] { return store.get(); });
-    }
-
-    void TearDown() override { ComponentViewSlots::installed().timeline = {}; }
-
     std::unique_ptr<PluginHostView> dailyNotesPage()
     {
-        auto view = std::make_unique<PluginHostView>(BuiltinPlugins::dailyNotes(), *db, *pluginStore, *store,
-                                                     appState, *prefs);
+        auto view = std::make_unique<PluginHostView>(BuiltinPlugins::dailyNotes(), pageContext());
         view->resize(760, 560);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));

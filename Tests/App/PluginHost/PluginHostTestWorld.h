@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotes/PluginHost/PluginPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
@@ -46,6 +47,12 @@ protected:
         file.write(bytes);
         file.close();
         db->reindex({QUrl::fromLocalFile(vault.path(relative))});
+    }
+
+    // The world as the assembly hands it to a plug-in page, with the built-in pages' makers given.
+    PluginPageContext pageContext(BuiltinPageFactory builtinPages = {})
+    {
+        return {*db, *pluginStore, *store, appState, *prefs, std::move(builtinPages)};
     }
 
     TempVault vault;

@@ -3,8 +3,7 @@
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 #include "MirelNotes/PluginHost/DefaultResultView.h"
 #include "MirelNotes/PluginHost/InstalledPluginPages.h"
-#include "MirelNotes/PluginHost/LayoutViewFactory.h"
-#include "MirelNotes/PluginHost/PluginComponentView.h"
+#include "MirelNotes/PluginHost/PluginCollapsibleView.h"
 #include "MirelNotes/PluginHost/PluginHostToolbar.h"
 #include "MirelNotes/PluginHost/PluginHostView.h"
 #include "MirelNotes/PluginHost/PluginPalette.h"
@@ -50,15 +49,9 @@ protected:
         writeNote(QStringLiteral("c.md"), "---\ntype: task\n---\n\n# Gamma\n");
     }
 
-    void TearDown() override
-    {
-        BuiltinPageFactory::installed() = {};
-        LayoutViewFactory::installed() = {};
-    }
-
     std::unique_ptr<PluginHostView> host(const PluginDefinition& plugin, bool shown = true)
     {
-        auto view = std::make_unique<PluginHostView>(plugin, *db, *pluginStore, *store, appState, *prefs);
+        auto view = std::make_unique<PluginHostView>(plugin, pageContext(builtins));
         view->resize(760, 420);
         if (shown) {
             view->show();
@@ -68,6 +61,9 @@ protected:
     }
 
     PluginDefinition userPlugin() const { return userTaskPlugin(vault.url(QStringLiteral("plugins/acme.md"))); }
+
+    // The built-in pages' makers the next hosts get; none at first.
+    BuiltinPageFactory builtins;
 };
 
 TEST_F(PluginHostViewTest, TheToolbarOfAUserPluginOffersItsSourceAndTheCountOnceQueried)
@@ -175,13 +171,12 @@ TEST_F(PluginHostViewTest, PagesAreChosenByIdThenLayoutThenTheDefaultView)
         EXPECT_EQ(PluginHostView::pageKind(plugin), kind) << plugin.id.toStdString();
 }
 
-TEST_F(PluginHostViewTest, InstalledFactoriesMakeTheBuiltinAndLayoutPages)
+TEST_F(PluginHostViewTest, TheContextsMakersDrawTheBuiltinPagesAndTheRendererTheLayouts)
 {
-    // Not installed: the default view stands in.
+    // Without a maker the default view stands in.
     EXPECT_NE(qobject_cast<DefaultResultView*>(host(BuiltinPlugins::kanban())->page()), nullptr);
 
     QStringList calls;
-    BuiltinPageFactory& builtins = BuiltinPageFactory::installed();
     builtins.tasksPage = [&](MarkdownDB& database, const BuiltinPageFactory::ScopePath& folder, Theme) {
         EXPECT_EQ(&database, db.get());
         calls.append(QStringLiteral("tasks:") + folder.value_or(QStringLiteral("<all>")));
@@ -193,31 +188,42 @@ TEST_F(PluginHostViewTest, InstalledFactoriesMakeTheBuiltinAndLayoutPages)
         EXPECT_EQ(board.columnColors.value(QStringLiteral("doing")), SemanticToken::warning);
         return std::make_unique<QLabel>(QStringLiteral("board page"));
     };
-    LayoutViewFactory::installed().make = [&](const LayoutPageArguments& arguments) {
-        calls.append(QStringLiteral("layout:") + QString::number(arguments.documents.size()) + u':' +
-                     arguments.context.value(QStringLiteral("count")).value_or(FrontMatterValue()).asString());
-        arguments.viewState.insert(QStringLiteral("0"), arguments.viewState.value(QStringLiteral("0")).toInt() + 1);
-        return std::make_unique<QLabel>(QStringLiteral("layout page"));
-    };
     auto tasks = host(BuiltinPlugins::tasks());
     tasks->model().setScope(PluginScope::custom(vault.path(QStringLiteral("work"))));
     host(BuiltinPlugins::kanban());
-    PluginDefinition withLayout = userPlugin();
-    withLayout.layout = ComponentNode(Component::Divider{});
-    auto layout = host(withLayout);
     EXPECT_EQ(calls, (QStringList{QStringLiteral("tasks:<all>"), QStringLiteral("tasks:") + vault.path(QStringLiteral("work")),
-                                  QStringLiteral("builtin.kanban:backlog,todo,doing,done"), QStringLiteral("layout:3:3")}));
+                                  QStringLiteral("builtin.kanban:backlog,todo,doing,done")}));
     EXPECT_EQ(qobject_cast<QLabel*>(tasks->page())->text(), QStringLiteral("tasks page"));
+
+    using namespace Component;
+    PluginDefinition withLayout = userPlugin();
+    withLayout.layout = ComponentNode(VStack{{ComponentNode(Text{QStringLiteral("{{count}} notes"), std::nullopt}),
+                                             ComponentNode(Collapsible{QStringLiteral("More"), ComponentNode(Divider{})})}});
+    auto layout = host(withLayout);
+    const auto texts = [](const PluginHostView& view) {
+        QStringList shown;
+        for (const QLabel* label : view.page()->findChildren<QLabel*>())
+            shown.append(label->text());
+        return shown;
+    };
+    EXPECT_TRUE(texts(*layout).contains(QStringLiteral("3 notes"))) << texts(*layout).join(u'|').toStdString();
+    const auto collapsible = [](const PluginHostView& view) { return view.page()->findChild<PluginCollapsibleView*>(); };
+    ASSERT_NE(collapsible(*layout), nullptr);
+    QTest::mouseClick(&collapsible(*layout)->disclosure(), Qt::LeftButton);
+    writeNote(QStringLiteral("work/d.md"), "---\ntype: task\n---\n\n# Delta\n");
     QTest::mouseClick(&layout->toolbar().refreshButton(), Qt::LeftButton);
-    EXPECT_EQ(layout->model().viewState().value(QStringLiteral("0")), 2) << "the state outlives the re-query";
-    EXPECT_EQ(host(withLayout)->model().viewState().value(QStringLiteral("0")), 1) << "a new page starts empty";
+    EXPECT_TRUE(texts(*layout).contains(QStringLiteral("4 notes"))) << "the page is drawn again from the new result";
+    ASSERT_NE(collapsible(*layout), nullptr);
+    EXPECT_TRUE(collapsible(*layout)->isExpanded()) << "the state outlives the re-query";
+    auto fresh = host(withLayout);
+    ASSERT_NE(collapsible(*fresh), nullptr);
+    EXPECT_FALSE(collapsible(*fresh)->isExpanded()) << "a new page starts empty";
 }
 
 TEST_F(PluginHostViewTest, TheToolbarStandsOnlyAbovePagesWithoutATitleRowAndCountsOnlyTheHostsResult)
 {
     const char* const ownRow = BuiltinPageFactory::ownTitleRowProperty;
     QPointer<QWidget> boardsPage;
-    BuiltinPageFactory& builtins = BuiltinPageFactory::installed();
     builtins.recentPage = [ownRow] {
         auto page = std::make_unique<QLabel>(QStringLiteral("recent notes, with their own toolbar"));
         page->setProperty(ownRow, true);
@@ -257,9 +263,8 @@ TEST_F(PluginHostViewTest, TheToolbarStandsOnlyAbovePagesWithoutATitleRowAndCoun
 
 TEST_F(PluginHostViewTest, OpenPagesTakeTheNewThemesColoursAtOnce)
 {
-    LayoutViewFactory::installed().make = &PluginComponentView::makeLayoutPage;
     QList<Theme> tasksThemes;
-    BuiltinPageFactory::installed().tasksPage = [&](MarkdownDB&, const BuiltinPageFactory::ScopePath&, Theme theme) {
+    builtins.tasksPage = [&](MarkdownDB&, const BuiltinPageFactory::ScopePath&, Theme theme) {
         tasksThemes.append(theme);
         return std::make_unique<QLabel>(QStringLiteral("tasks"));
     };
@@ -286,7 +291,6 @@ TEST_F(PluginHostViewTest, OpenPagesTakeTheNewThemesColoursAtOnce)
 
 TEST_F(PluginHostViewTest, APluginTableTakesTheRoomBelowWhateverHoldsIt)
 {
-    LayoutViewFactory::installed().make = &PluginComponentView::makeLayoutPage;
     for (int index = 0; index < 30; ++index)
         writeNote(QStringLiteral("work/t%1.md").arg(index), "---\ntype: task\n---\n\n# Task\n");
     using namespace Component;
@@ -364,7 +368,7 @@ TEST_F(PluginHostViewTest, InstalledPagesFindEveryPluginOfTheRealStore)
     file.close();
     pluginStore->scan();
     pluginStore->setEnabled(BuiltinPlugins::tasks(), false);
-    InstalledPluginPages pages(*pluginStore, *db, *store, appState, *prefs);
+    InstalledPluginPages pages(pageContext());
     EXPECT_TRUE(pages.isInstalled(QStringLiteral("builtin.tasks"))) << "disabled plug-ins are found too";
     EXPECT_TRUE(pages.isInstalled(QStringLiteral("acme.caf\u00e9"))) << "ids compare in NFC";
     EXPECT_EQ(pages.iconName(QStringLiteral("acme.caf\u00e9")), QStringLiteral("star"));
@@ -388,7 +392,7 @@ protected:
 
 TEST_F(PluginHomeTabTest, TheFirstWorkspacesHomeTabShowsTheRecentNotesHost)
 {
-    InstalledPluginPages pages(*pluginStore, *db, *store, appState, *prefs);
+    InstalledPluginPages pages(pageContext());
     ShadeContentArguments arguments{*store, appState, *prefs, store->historyStore(), [] {}, &pages};
     std::unique_ptr<QWidget> content = ContentView::make(arguments);
     auto& view = static_cast<ContentView&>(*content);

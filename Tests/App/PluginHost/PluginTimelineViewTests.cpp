@@ -30,18 +30,14 @@ protected:
         return MarkdownDocument::fromText(vault.url(relative), text, modifiedAt);
     }
 
-    std::unique_ptr<PluginTimelineView> timeline(const QList<MarkdownDocument>& documents,
-                                                 PluginTimelineView::NoteStoreSource source = {})
+    std::unique_ptr<PluginTimelineView> timeline(const QList<MarkdownDocument>& documents)
     {
         RenderInputs inputs;
         inputs.documents = documents;
         inputs.theme = Theme::dark;
         inputs.viewState = &viewState;
-        if (!source)
-            source = [this] { return store.get(); };
         auto view = std::make_unique<PluginTimelineView>(TimelineConfig{QStringLiteral("date"), QStringLiteral("week"), {}},
-                                                         inputs, NodePosition{QStringLiteral("0/1"), 2}, *prefs,
-                                                         std::move(source));
+                                                         inputs, NodePosition{QStringLiteral("0/1"), 2}, *prefs, *store);
         view->resize(640, 600);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -157,12 +153,6 @@ TEST_F(PluginTimelineViewTest, ATitleClickOpensTheNoteUnderAPointingHand)
     QTest::mouseClick(&charlie->title(), Qt::LeftButton, {}, QPoint(4, charlie->title().height() / 2));
     EXPECT_EQ(store->selectedURL(), std::optional(vault.url(QStringLiteral("j/c.md"))));
     EXPECT_TRUE(store->openTabs().contains(vault.url(QStringLiteral("j/c.md"))));
-
-    // Without a shade there is no store: the click does nothing.
-    store->closeAllTabs();
-    auto orphan = timeline(twoBusyDays(), [] { return static_cast<NoteStore*>(nullptr); });
-    QTest::mouseClick(&orphan->rows().at(2)->title(), Qt::LeftButton, {}, QPoint(4, 4));
-    EXPECT_FALSE(store->openTabs().contains(vault.url(QStringLiteral("j/c.md"))));
 }
 
 TEST_F(PluginTimelineViewTest, RowsShowTheirWorkspaceTagsAndMood)

@@ -2,9 +2,7 @@
 
 #include "../PluginHost/PluginHostTestWorld.h"
 
-#include "MirelNotes/PluginHost/ComponentViewSlots.h"
 #include "MirelNotes/PluginHost/PluginHostView.h"
-#include "MirelNotes/PluginHost/PluginWebPageMaker.h"
 #include "MirelNotes/PluginHost/PluginWebView.h"
 
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
@@ -29,14 +27,7 @@ window.mirel.onThemeChange(function () { window.changeCallbacks += 1; });
 
 class PluginHostWebPageTest : public PluginHostTestWorld {
 protected:
-    PluginHostWebPageTest()
-    {
-        EXPECT_TRUE(WebPagesProcess::prepared);
-        ComponentViewSlots::installed().webview = PluginWebPageMaker::maker([this] {
-            return std::optional(PluginWebPageMaker::Services{db.get(), vault.path(QStringLiteral("plugins")), prefs.get()});
-        });
-    }
-    ~PluginHostWebPageTest() override { ComponentViewSlots::installed().webview = nullptr; }
+    PluginHostWebPageTest() { EXPECT_TRUE(WebPagesProcess::prepared); }
 
     // The value of a script in the page, once the page has given it.
     static QVariant evaluate(PluginWebView& view, const QString& script)
@@ -56,7 +47,7 @@ TEST_F(PluginHostWebPageTest, APageKeepsItsDocumentAndScriptStateWhenItsPluginsR
     plugin.name = QStringLiteral("Counter");
     plugin.schema.type = QStringLiteral("task");
     plugin.layout = Component::Webview{QString::fromUtf8(countingPage)};
-    PluginHostView host(plugin, *db, *pluginStore, *store, appState, *prefs);
+    PluginHostView host(plugin, pageContext());
     host.resize(640, 480);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));

@@ -1,6 +1,5 @@
 #include "WebPagesProcess.h"
 
-#include "MirelNotes/PluginHost/ComponentViewSlots.h"
 #include "MirelNotes/PluginHost/PluginComponentView.h"
 #include "MirelNotes/PluginHost/PluginWebPageMaker.h"
 #include "MirelNotes/PluginHost/PluginWebView.h"
@@ -61,11 +60,10 @@ TEST(PluginWebPageMakerAsRoot, DISABLED_ThePageSaysWhyItIsEmptyAndTheLogHowToRun
     MirelTest::emptiedSuite(QStringLiteral("plugin-web-page-root"));
     AppPreferences prefs(QStringLiteral("plugin-web-page-root"));
     MarkdownDB db(QList<QUrl>{vault.url(QString())});
-    ComponentViewSlots::installed().webview = PluginWebPageMaker::maker(
-        [&] { return std::optional(PluginWebPageMaker::Services{&db, vault.path(QStringLiteral("plugins")), &prefs}); });
     const ComponentNode page = Component::Webview{QStringLiteral("<p>counts its calls</p>")};
     RenderInputs inputs;
     inputs.theme = prefs.theme();
+    inputs.views.webview = PluginWebPageMaker::maker({db, vault.path(QStringLiteral("plugins")), prefs});
     PluginComponentView view(page, inputs);
     view.resize(480, 320);
     view.show();
@@ -79,7 +77,6 @@ TEST(PluginWebPageMakerAsRoot, DISABLED_ThePageSaysWhyItIsEmptyAndTheLogHowToRun
     for (const LogEntry& entry : LogStore::shared().entries())
         logged = logged || entry.message.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1"));
     EXPECT_TRUE(logged);
-    ComponentViewSlots::installed().webview = nullptr;
 }
 
 TEST(PluginWebPageMaker, AsRootWithTheSandboxOnTheProgramStaysUpAndThePageSaysWhy)

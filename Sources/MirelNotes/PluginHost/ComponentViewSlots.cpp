@@ -1,7 +1,0 @@
-#include "ComponentViewSlots.h"
-
-ComponentViewSlots& ComponentViewSlots::installed()
-{
-    static ComponentViewSlots makers;
-    return makers;
-}
