@@ -22,8 +22,10 @@
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanPluginView.h"
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <benchmark/benchmark.h>
@@ -38,6 +40,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -153,6 +156,9 @@ void warmUp(MakePage makePage)
 struct BoardVault {
     QTemporaryDir folder;
     std::unique_ptr<MarkdownDB> db;
+    AppState appState;
+    AppPreferences prefs{QStringLiteral("bench.boards.") + QUuid::createUuid().toString(QUuid::Id128)};
+    NoteStore store{prefs.defaults(), 0, &prefs};
 
     BoardVault()
     {
@@ -164,9 +170,11 @@ struct BoardVault {
         db = std::make_unique<MarkdownDB>(QList<QUrl>{QUrl::fromLocalFile(folder.path())}, MarkdownDB::FirstIndex::now);
         warmUp([this] {
             return std::make_unique<ObsidianKanbanView>(*db, QUrl::fromLocalFile(folder.filePath(warmUpFileName())),
-                                                        Theme::light, ObsidianKanbanView::Hooks{});
+                                                        Theme::light, services());
         });
     }
+
+    PageServices services() { return {store, appState}; }
 
     static QString warmUpFileName() { return QStringLiteral("small.md"); }
 
@@ -225,7 +233,7 @@ void BM_OpenBoardFile(benchmark::State& state)
     const QByteArray bytes = vault.read(name);
     measureOpen(state, [&] {
         return std::make_unique<ObsidianKanbanView>(*vault.db, QUrl::fromLocalFile(vault.folder.filePath(name)),
-                                                    Theme::light, ObsidianKanbanView::Hooks{});
+                                                    Theme::light, vault.services());
     });
     state.counters["file_unchanged"] = vault.read(name) == bytes ? 1 : 0;
     state.SetLabel(shapeName(shape));
@@ -237,7 +245,7 @@ void BM_OpenCardBoard(benchmark::State& state)
     BoardVault& vault = BoardVault::shared();
     measureOpen(state, [&] {
         return std::make_unique<KanbanPluginView>(*vault.db, std::nullopt, Theme::light,
-                                                  BuiltinPageFactory::standardCardBoard(), KanbanPluginView::Hooks{});
+                                                  BuiltinPageFactory::standardCardBoard(), vault.services());
     });
     state.SetLabel("card board of 1,000 cards");
 }
@@ -257,7 +265,7 @@ void BM_ScrollTenThousandCards(benchmark::State& state)
     for (auto _ : state) {
         const double before = residentMB();
         ObsidianKanbanView page(*vault.db, QUrl::fromLocalFile(vault.folder.filePath(boardFileName(tenThousandInOneColumn))),
-                                Theme::light, ObsidianKanbanView::Hooks{});
+                                Theme::light, vault.services());
         page.resize(1200, 800);
         page.show();
         QCoreApplication::processEvents();

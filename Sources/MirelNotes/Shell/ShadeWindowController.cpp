@@ -10,9 +10,6 @@
 #include "StickyNotes.h"
 #include "WindowModeSwitcher.h"
 
-#include "MirelNotes/BuiltinPages/BoardFile/BoardSourceEditor.h"
-#include "MirelNotes/BuiltinPages/BoardFile/BoardSourceEditorFactory.h"
-#include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanDetailPanel.h"
 #include "MirelNotes/BuiltinPages/BoardFile/ObsidianKanbanBrowser.h"
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanPluginView.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentView.h"
@@ -113,18 +110,12 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
 // reach it through the page context.
 PluginPageContext ShadeWindowController::pageContext()
 {
-    const auto noteStore = [store = m_noteStore] { return store; };
-    const auto appState = [state = &m_appState] { return state; };
+    const PageServices services{*m_noteStore, m_appState};
     BuiltinPageFactory pages;
     pages.recentPage = RecentView::maker(*m_noteStore, m_prefs);
-    pages.tasksPage = TasksPluginView::maker({noteStore, appState});
-    pages.cardBoardPage = KanbanPluginView::maker({noteStore, appState});
-    pages.boardFilesPage = ObsidianKanbanBrowser::maker({noteStore, appState});
-    BoardDetailPanelFactory::installed().make = ObsKanbanDetailPanel::maker(noteStore);
-    BoardSourceEditorFactory::installed().make = [](MarkdownDB& db, const QUrl& file, Theme theme,
-                                                    std::function<void()> onDone) -> QWidget* {
-        return new BoardSourceEditor(db, file, theme, std::move(onDone));
-    };
+    pages.tasksPage = TasksPluginView::maker(services);
+    pages.cardBoardPage = KanbanPluginView::maker(services);
+    pages.boardFilesPage = ObsidianKanbanBrowser::maker(services);
     return {*m_markdownDB, *m_pluginStore, *m_noteStore, m_appState, m_prefs, std::move(pages)};
 }
 

@@ -44,14 +44,13 @@ QFrame* panelDivider()
 
 } // namespace
 
-ObsKanbanDetailPanel::ObsKanbanDetailPanel(const QUrl& boardFile, Theme theme,
-                                           BoardDetailPanelFactory::Callbacks callbacks,
-                                           std::function<NoteStore*()> noteStore, QWidget* parent)
-    : BoardDetailPanel(parent)
+ObsKanbanDetailPanel::ObsKanbanDetailPanel(const QUrl& boardFile, Theme theme, Callbacks callbacks,
+                                           NoteStore& noteStore, QWidget* parent)
+    : QWidget(parent)
     , m_boardFile(boardFile)
     , m_theme(theme)
     , m_callbacks(std::move(callbacks))
-    , m_noteStore(std::move(noteStore))
+    , m_noteStore(noteStore)
 {
     setObjectName(QStringLiteral("obsKanbanDetailPanel"));
     setAttribute(Qt::WA_StyledBackground);
@@ -83,15 +82,6 @@ void ObsKanbanDetailPanel::flush()
         return;
     const QString body = *std::exchange(m_pending, std::nullopt);
     m_callbacks.onBodyChange(body);
-}
-
-std::function<BoardDetailPanel*(const QUrl&, Theme, BoardDetailPanelFactory::Callbacks)>
-ObsKanbanDetailPanel::maker(std::function<NoteStore*()> noteStore)
-{
-    return [noteStore = std::move(noteStore)](const QUrl& boardFile, Theme theme,
-                                              BoardDetailPanelFactory::Callbacks callbacks) -> BoardDetailPanel* {
-        return new ObsKanbanDetailPanel(boardFile, theme, std::move(callbacks), noteStore);
-    };
 }
 
 QString ObsKanbanDetailPanel::moveLabel(const QString& title)
@@ -154,8 +144,7 @@ QWidget* ObsKanbanDetailPanel::makeHeader()
 
 void ObsKanbanDetailPanel::openBoardSource()
 {
-    if (NoteStore* store = m_noteStore ? m_noteStore() : nullptr)
-        store->openTab(m_boardFile);
+    m_noteStore.openTab(m_boardFile);
 }
 
 void ObsKanbanDetailPanel::showCard(const KanbanBoard::Card& card, const KanbanBoard& board)

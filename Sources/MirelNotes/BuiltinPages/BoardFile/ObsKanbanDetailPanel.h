@@ -1,8 +1,13 @@
 #pragma once
 
-#include "MirelNotes/BuiltinPages/BoardFile/BoardDetailPanelFactory.h"
+#include "MirelNotesCore/Database/KanbanBoard.h"
+#include "MirelNotesCore/Settings/Theme.h"
+
+#include <QUrl>
+#include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class MarkdownEditorView;
 class NoteStore;
@@ -17,14 +22,25 @@ class QVBoxLayout;
 // source in a tab, and its body in an editor. Every edit leaves through the
 // callbacks; the body's text reaches the panel only while loading, so what it
 // puts in the editor itself is never handed back.
-class ObsKanbanDetailPanel : public BoardDetailPanel {
+class ObsKanbanDetailPanel : public QWidget {
     Q_OBJECT
 public:
-    ObsKanbanDetailPanel(const QUrl& boardFile, Theme theme, BoardDetailPanelFactory::Callbacks callbacks,
-                         std::function<NoteStore*()> noteStore, QWidget* parent = nullptr);
+    struct Callbacks {
+        std::function<void()> onClose;
+        std::function<void(const QString& body)> onBodyChange;
+        std::function<void(const QString& columnTitle)> onMove;
+        std::function<void()> onToggle;
+        std::function<void()> onExtract;
+    };
 
-    void showCard(const KanbanBoard::Card& card, const KanbanBoard& board) override;
-    void flush() override;
+    // "Open board source" opens the board's file in a tab of `noteStore`.
+    ObsKanbanDetailPanel(const QUrl& boardFile, Theme theme, Callbacks callbacks, NoteStore& noteStore,
+                         QWidget* parent = nullptr);
+
+    // The board changed, or another card was selected.
+    void showCard(const KanbanBoard::Card& card, const KanbanBoard& board);
+    // Hands back at once an edit the panel still holds.
+    void flush();
     bool hasPendingEdit() const { return m_pending.has_value(); }
 
     MarkdownEditorView* editor() const { return m_editor; }
@@ -36,9 +52,6 @@ public:
 
     // A column title as its move button shows it: the first 12 user-perceived characters.
     static QString moveLabel(const QString& title);
-    // The maker the shade installs.
-    static std::function<BoardDetailPanel*(const QUrl&, Theme, BoardDetailPanelFactory::Callbacks)>
-    maker(std::function<NoteStore*()> noteStore);
 
 private:
     QWidget* makeHeader();
@@ -48,8 +61,8 @@ private:
 
     const QUrl m_boardFile;
     const Theme m_theme;
-    const BoardDetailPanelFactory::Callbacks m_callbacks;
-    const std::function<NoteStore*()> m_noteStore;
+    const Callbacks m_callbacks;
+    NoteStore& m_noteStore;
     QString m_cardID;
     bool m_didLoad = false;
     // Typed text not handed back yet: a keystroke on a large board would

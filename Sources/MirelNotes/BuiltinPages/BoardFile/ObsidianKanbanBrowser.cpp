@@ -49,12 +49,12 @@ QLabel* browserIcon(const QString& name, const QColor& color, int size)
 } // namespace
 
 ObsidianKanbanBrowser::ObsidianKanbanBrowser(MarkdownDB& db, std::optional<QString> scopePath, Theme theme,
-                                             ObsidianKanbanView::Hooks hooks, QWidget* parent)
+                                             PageServices services, QWidget* parent)
     : QWidget(parent)
     , m_db(db)
     , m_scopePath(std::move(scopePath))
     , m_theme(theme)
-    , m_hooks(std::move(hooks))
+    , m_services(services)
 {
     setObjectName(QStringLiteral("obsidianKanbanBrowser"));
     auto* layout = new QVBoxLayout(this);
@@ -92,10 +92,10 @@ ObsidianKanbanBrowser::ObsidianKanbanBrowser(MarkdownDB& db, std::optional<QStri
 ObsidianKanbanBrowser::~ObsidianKanbanBrowser() = default;
 
 std::function<std::unique_ptr<QWidget>(MarkdownDB&, const std::optional<QString>&, Theme)>
-ObsidianKanbanBrowser::maker(ObsidianKanbanView::Hooks hooks)
+ObsidianKanbanBrowser::maker(PageServices services)
 {
-    return [hooks = std::move(hooks)](MarkdownDB& db, const std::optional<QString>& scopePath, Theme theme) {
-        return std::make_unique<ObsidianKanbanBrowser>(db, scopePath, theme, hooks);
+    return [services](MarkdownDB& db, const std::optional<QString>& scopePath, Theme theme) {
+        return std::make_unique<ObsidianKanbanBrowser>(db, scopePath, theme, services);
     };
 }
 
@@ -277,7 +277,7 @@ void ObsidianKanbanBrowser::openBoard(const QUrl& url)
         m_editor->hide();
         m_editor->deleteLater();
     }
-    m_editor = new ObsidianKanbanView(m_db, url, m_theme, m_hooks);
+    m_editor = new ObsidianKanbanView(m_db, url, m_theme, m_services);
     m_editorLayout->addWidget(m_editor, 1);
     m_pages->setCurrentWidget(m_editorPage);
     setProperty(BuiltinPageFactory::ownTitleRowProperty, true); // the board's top bar
@@ -323,6 +323,5 @@ void ObsidianKanbanBrowser::tell(const QString& message)
 {
     m_message->setText(message);
     m_message->show();
-    if (AppState* appState = m_hooks.appState ? m_hooks.appState() : nullptr)
-        appState->toast(message, browserToastSeconds, ToastKind::warning);
+    m_services.appState.toast(message, browserToastSeconds, ToastKind::warning);
 }

@@ -31,12 +31,12 @@ public:
     };
 
     ObsidianKanbanBrowser(MarkdownDB& db, std::optional<QString> scopePath, Theme theme,
-                          ObsidianKanbanView::Hooks hooks, QWidget* parent = nullptr);
+                          PageServices services, QWidget* parent = nullptr);
     ~ObsidianKanbanBrowser() override;
 
     // The page maker the plug-in host calls for the built-in board plug-in.
     static std::function<std::unique_ptr<QWidget>(MarkdownDB&, const std::optional<QString>&, Theme)>
-    maker(ObsidianKanbanView::Hooks hooks);
+    maker(PageServices services);
 
     // The documents whose front matter has "kanban-plugin", inside the scope
     // folder (none: all), by title in the natural order.
@@ -67,7 +67,7 @@ private:
     MarkdownDB& m_db;
     const std::optional<QString> m_scopePath;
     const Theme m_theme;
-    const ObsidianKanbanView::Hooks m_hooks;
+    const PageServices m_services;
     QList<MarkdownDocument> m_listed;
     struct CountsEntry {
         QDateTime modifiedAt;

@@ -1,8 +1,8 @@
 #include "ObsidianKanbanView.h"
 
-#include "MirelNotes/BuiltinPages/BoardFile/BoardDetailPanelFactory.h"
-#include "MirelNotes/BuiltinPages/BoardFile/BoardSourceEditorFactory.h"
+#include "MirelNotes/BuiltinPages/BoardFile/BoardSourceEditor.h"
 #include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanCard.h"
+#include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanDetailPanel.h"
 
 #include "MirelNotes/PluginHost/PluginPalette.h"
 #include "MirelNotes/Ui/AppState.h"
@@ -72,12 +72,13 @@ QWidget* boardDivider(const QColor& color)
 
 } // namespace
 
-ObsidianKanbanView::ObsidianKanbanView(MarkdownDB& db, const QUrl& fileUrl, Theme theme, Hooks hooks, QWidget* parent)
+ObsidianKanbanView::ObsidianKanbanView(MarkdownDB& db, const QUrl& fileUrl, Theme theme, PageServices services,
+                                       QWidget* parent)
     : QWidget(parent)
     , m_db(db)
     , m_url(fileUrl)
     , m_theme(theme)
-    , m_hooks(std::move(hooks))
+    , m_services(services)
     , m_document(std::make_unique<BoardDocument>(db, fileUrl))
 {
     setObjectName(QStringLiteral("obsidianKanbanView"));
@@ -293,8 +294,7 @@ void ObsidianKanbanView::tell(const QString& message)
 {
     m_message->setText(message);
     m_message->show();
-    if (AppState* appState = m_hooks.appState ? m_hooks.appState() : nullptr)
-        appState->toast(message, boardToastSeconds, ToastKind::warning);
+    m_services.appState.toast(message, boardToastSeconds, ToastKind::warning);
 }
 
 void ObsidianKanbanView::showBoard()
@@ -449,8 +449,7 @@ void ObsidianKanbanView::extract(const QString& id)
     const std::optional<QUrl> note = m_document->extractToFile(id);
     if (!note)
         return;
-    if (NoteStore* store = m_hooks.noteStore ? m_hooks.noteStore() : nullptr)
-        store->openTab(*note);
+    m_services.noteStore.openTab(*note);
 }
 
 void ObsidianKanbanView::showPanel()
@@ -458,8 +457,7 @@ void ObsidianKanbanView::showPanel()
     const std::optional<KanbanBoard>& board = m_document->board();
     const std::optional<KanbanBoard::Card> card =
         board && m_shared.selectedCardID ? board->card(*m_shared.selectedCardID) : std::nullopt;
-    const BoardDetailPanelFactory& factory = BoardDetailPanelFactory::installed();
-    if (!card || !factory.make || m_sourceMode) {
+    if (!card || m_sourceMode) {
         if (m_panel) {
             m_panel->flush();
             m_panel->hide();
@@ -470,7 +468,7 @@ void ObsidianKanbanView::showPanel()
         return;
     }
     if (!m_panel) {
-        BoardDetailPanelFactory::Callbacks callbacks;
+        ObsKanbanDetailPanel::Callbacks callbacks;
         callbacks.onClose = [this] {
             m_shared.selectedCardID.reset();
             showPanel();
@@ -492,7 +490,7 @@ void ObsidianKanbanView::showPanel()
             if (m_shared.selectedCardID)
                 extract(*m_shared.selectedCardID);
         };
-        m_panel = factory.make(m_url, m_theme, std::move(callbacks));
+        m_panel = new ObsKanbanDetailPanel(m_url, m_theme, std::move(callbacks), m_services.noteStore);
         m_panel->setFixedWidth(boardPanelWidth);
         static_cast<QHBoxLayout*>(m_panelDivider->parentWidget()->layout())->addWidget(m_panel);
     }
@@ -513,9 +511,8 @@ void ObsidianKanbanView::setSourceMode(bool on)
         m_source->deleteLater();
         m_source = nullptr;
     }
-    const BoardSourceEditorFactory& factory = BoardSourceEditorFactory::installed();
-    if (on && factory.make) {
-        m_source = factory.make(m_db, m_url, m_theme, [this] { setSourceMode(false); });
+    if (on) {
+        m_source = new BoardSourceEditor(m_db, m_url, m_theme, [this] { setSourceMode(false); });
         m_body->addWidget(m_source);
         m_body->setCurrentWidget(m_source);
     } else {

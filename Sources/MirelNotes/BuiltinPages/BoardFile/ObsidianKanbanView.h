@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanColumn.h"
+#include "MirelNotes/BuiltinPages/Shared/PageServices.h"
 
 #include "MirelNotesCore/Database/KanbanBoard.h"
 #include "MirelNotesCore/Settings/Theme.h"
@@ -10,11 +11,9 @@
 
 #include <functional>
 
-class AppState;
-class BoardDetailPanel;
 class BoardDocument;
 class MarkdownDB;
-class NoteStore;
+class ObsKanbanDetailPanel;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
@@ -28,13 +27,8 @@ class QToolButton;
 class ObsidianKanbanView : public QWidget {
     Q_OBJECT
 public:
-    // What the editor reaches through the shade; either gives null while there is none.
-    struct Hooks {
-        std::function<NoteStore*()> noteStore;
-        std::function<AppState*()> appState;
-    };
-
-    ObsidianKanbanView(MarkdownDB& db, const QUrl& fileUrl, Theme theme, Hooks hooks, QWidget* parent = nullptr);
+    ObsidianKanbanView(MarkdownDB& db, const QUrl& fileUrl, Theme theme, PageServices services,
+                       QWidget* parent = nullptr);
     ~ObsidianKanbanView() override;
 
     BoardDocument& document() const { return *m_document; }
@@ -42,7 +36,7 @@ public:
     void setSourceMode(bool on);
     ObsKanbanColumn::Shared& shared() { return m_shared; }
     QList<ObsKanbanColumn*> columns() const { return m_columns; }
-    BoardDetailPanel* detailPanel() const { return m_panel; }
+    ObsKanbanDetailPanel* detailPanel() const { return m_panel; }
     // The last message shown to the user, empty when none.
     QString lastMessage() const;
 
@@ -77,7 +71,7 @@ private:
     MarkdownDB& m_db;
     const QUrl m_url;
     const Theme m_theme;
-    const Hooks m_hooks;
+    const PageServices m_services;
     std::unique_ptr<BoardDocument> m_document;
     ObsKanbanColumn::Shared m_shared;
     bool m_sourceMode = false;
@@ -97,7 +91,7 @@ private:
     QWidget* m_columnsRow = nullptr;
     QList<ObsKanbanColumn*> m_columns;
     QWidget* m_panelDivider = nullptr;
-    BoardDetailPanel* m_panel = nullptr;
+    ObsKanbanDetailPanel* m_panel = nullptr;
     QString m_panelCardID;
     std::optional<KanbanBoard> m_shownBoard; // the board the columns show
     QWidget* m_source = nullptr;

@@ -21,15 +21,13 @@ QColor CardBoardContext::color(SemanticToken token, double opacity) const
 
 void CardBoardContext::openTab(const QUrl& url) const
 {
-    if (NoteStore* store = hooks.noteStore ? hooks.noteStore() : nullptr)
-        store->openTab(url);
+    services.noteStore.openTab(url);
 }
 
 void CardBoardContext::tell(const QString& message) const
 {
     AppLogger::log(message, cardBoardLogCategory, LogEntry::Level::warning);
-    if (AppState* appState = hooks.appState ? hooks.appState() : nullptr)
-        appState->toast(message, cardBoardToastSeconds, ToastKind::warning);
+    services.appState.toast(message, cardBoardToastSeconds, ToastKind::warning);
 }
 
 bool CardBoardContext::check(const MarkdownWriteResult& result, const QString& what) const

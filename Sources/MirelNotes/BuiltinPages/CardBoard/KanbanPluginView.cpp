@@ -30,9 +30,9 @@ QWidget* kanbanDivider(const QColor& color, bool vertical)
 } // namespace
 
 KanbanPluginView::KanbanPluginView(MarkdownDB& db, std::optional<QString> scopePath, Theme theme,
-                                   const BuiltinPageFactory::CardBoard& board, Hooks hooks, QWidget* parent)
+                                   const BuiltinPageFactory::CardBoard& board, PageServices services, QWidget* parent)
     : QWidget(parent)
-    , m_context{db, std::move(scopePath), theme, board.columns, std::move(hooks)}
+    , m_context{db, std::move(scopePath), theme, board.columns, services}
     , m_model(board.columns, board.columnColors)
 {
     auto* stack = new QVBoxLayout(this);
@@ -59,12 +59,12 @@ KanbanPluginView::~KanbanPluginView()
     m_panel->release();
 }
 
-decltype(BuiltinPageFactory::cardBoardPage) KanbanPluginView::maker(Hooks hooks)
+decltype(BuiltinPageFactory::cardBoardPage) KanbanPluginView::maker(PageServices services)
 {
-    return [hooks = std::move(hooks)](MarkdownDB& db, PluginStore&, const PluginDefinition&,
+    return [services](MarkdownDB& db, PluginStore&, const PluginDefinition&,
                                       const std::optional<QString>& scopePath, Theme theme,
                                       const BuiltinPageFactory::CardBoard& board) -> std::unique_ptr<QWidget> {
-        return std::make_unique<KanbanPluginView>(db, scopePath, theme, board, hooks);
+        return std::make_unique<KanbanPluginView>(db, scopePath, theme, board, services);
     };
 }
 

@@ -24,14 +24,12 @@ class QLabel;
 class KanbanPluginView : public QWidget {
     Q_OBJECT
 public:
-    using Hooks = CardBoardContext::Hooks;
-
     KanbanPluginView(MarkdownDB& db, std::optional<QString> scopePath, Theme theme,
-                     const BuiltinPageFactory::CardBoard& board, Hooks hooks, QWidget* parent = nullptr);
+                     const BuiltinPageFactory::CardBoard& board, PageServices services, QWidget* parent = nullptr);
     ~KanbanPluginView() override;
 
     // The page maker the plug-in host calls for the built-in card board.
-    static decltype(BuiltinPageFactory::cardBoardPage) maker(Hooks hooks);
+    static decltype(BuiltinPageFactory::cardBoardPage) maker(PageServices services);
 
     const CardBoardModel& model() const { return m_model; }
     CardBoardState& state() { return m_state; }

@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -77,12 +76,7 @@ RecentView::~RecentView() = default;
 
 std::function<std::unique_ptr<QWidget>()> RecentView::maker(NoteStore& store, AppPreferences& prefs)
 {
-    // The installed maker outlives a test's shade; guarded pointers tell.
-    return [store = QPointer<NoteStore>(&store), prefs = QPointer<AppPreferences>(&prefs)]() -> std::unique_ptr<QWidget> {
-        if (!store || !prefs)
-            return nullptr;
-        return std::make_unique<RecentView>(*store, *prefs);
-    };
+    return [&store, &prefs]() -> std::unique_ptr<QWidget> { return std::make_unique<RecentView>(store, prefs); };
 }
 
 bool RecentView::showsEmptyState() const

@@ -30,8 +30,7 @@ public:
     RecentView(NoteStore& store, AppPreferences& prefs, QWidget* parent = nullptr);
     ~RecentView() override;
 
-    // The page's maker for the built-in plug-in pages; a page asked for after
-    // the store is gone is none (the host then shows its default view).
+    // The page's maker for the built-in plug-in pages.
     static std::function<std::unique_ptr<QWidget>()> maker(NoteStore& store, AppPreferences& prefs);
 
     RecentPageModel& model() const { return *m_model; }

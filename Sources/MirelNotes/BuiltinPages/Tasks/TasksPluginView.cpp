@@ -35,13 +35,13 @@ QPixmap symbolPixmap(const QString& name, int size, const QColor& color)
 
 } // namespace
 
-TasksPluginView::TasksPluginView(MarkdownDB& db, std::optional<QString> scopePath, Theme theme, Hooks hooks,
+TasksPluginView::TasksPluginView(MarkdownDB& db, std::optional<QString> scopePath, Theme theme, PageServices services,
                                  QWidget* parent)
     : QWidget(parent)
     , m_db(db)
     , m_scopePath(std::move(scopePath))
     , m_theme(theme)
-    , m_hooks(std::move(hooks))
+    , m_services(services)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -71,10 +71,10 @@ TasksPluginView::TasksPluginView(MarkdownDB& db, std::optional<QString> scopePat
 TasksPluginView::~TasksPluginView() = default;
 
 std::function<std::unique_ptr<QWidget>(MarkdownDB&, const std::optional<QString>&, Theme)>
-TasksPluginView::maker(Hooks hooks)
+TasksPluginView::maker(PageServices services)
 {
-    return [hooks = std::move(hooks)](MarkdownDB& db, const std::optional<QString>& scopePath, Theme theme) {
-        return std::make_unique<TasksPluginView>(db, scopePath, theme, hooks);
+    return [services](MarkdownDB& db, const std::optional<QString>& scopePath, Theme theme) {
+        return std::make_unique<TasksPluginView>(db, scopePath, theme, services);
     };
 }
 
@@ -317,14 +317,12 @@ void TasksPluginView::toggle(const TaskItem& task)
     const std::optional<MarkdownWriteResult> result = TaskToggle::toggle(m_db, task);
     if (!result || result->isDone())
         return;
-    if (AppState* appState = m_hooks.appState ? m_hooks.appState() : nullptr)
-        appState->toast(QStringLiteral("The task in \"%1\" was not changed: %2")
-                            .arg(TaskList::fileName(task.sourceURL), result->reason),
-                        taskToastSeconds, ToastKind::warning);
+    m_services.appState.toast(QStringLiteral("The task in \"%1\" was not changed: %2")
+                                  .arg(TaskList::fileName(task.sourceURL), result->reason),
+                              taskToastSeconds, ToastKind::warning);
 }
 
 void TasksPluginView::openNote(const QUrl& url) const
 {
-    if (NoteStore* store = m_hooks.noteStore ? m_hooks.noteStore() : nullptr)
-        store->openTab(url);
+    m_services.noteStore.openTab(url);
 }

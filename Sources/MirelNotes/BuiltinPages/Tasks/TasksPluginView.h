@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MirelNotes/BuiltinPages/Shared/PageServices.h"
+
 #include "MirelNotesCore/Database/TaskList.h"
 #include "MirelNotesCore/Settings/SemanticToken.h"
 #include "MirelNotesCore/Settings/Theme.h"
@@ -10,9 +12,7 @@
 #include <memory>
 #include <optional>
 
-class AppState;
 class MarkdownDB;
-class NoteStore;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -31,19 +31,13 @@ class TaskRowsModel;
 class TasksPluginView : public QWidget {
     Q_OBJECT
 public:
-    // What the page reaches through the shade; either gives null while there is none.
-    struct Hooks {
-        std::function<NoteStore*()> noteStore;
-        std::function<AppState*()> appState;
-    };
-
-    TasksPluginView(MarkdownDB& db, std::optional<QString> scopePath, Theme theme, Hooks hooks,
+    TasksPluginView(MarkdownDB& db, std::optional<QString> scopePath, Theme theme, PageServices services,
                     QWidget* parent = nullptr);
     ~TasksPluginView() override;
 
     // The page maker the plug-in host calls for the built-in tasks plug-in.
     static std::function<std::unique_ptr<QWidget>(MarkdownDB&, const std::optional<QString>&, Theme)>
-    maker(Hooks hooks);
+    maker(PageServices services);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,7 +60,7 @@ private:
     MarkdownDB& m_db;
     const std::optional<QString> m_scopePath;
     const Theme m_theme;
-    const Hooks m_hooks;
+    const PageServices m_services;
     bool m_hideCompleted = false;
     bool m_groupByFile = true;
     QList<TaskItem> m_allTasks;

@@ -40,8 +40,10 @@ protected:
         file.write(xvfbBoardFixture);
         file.close();
         db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
+        prefs = std::make_unique<AppPreferences>(QStringLiteral("board.editor.") + QUuid::createUuid().toString(QUuid::Id128));
+        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get());
         view = std::make_unique<ObsidianKanbanView>(*db, vault.url(QStringLiteral("Fixture.md")), Theme::light,
-                                                    ObsidianKanbanView::Hooks{});
+                                                    PageServices{*store, appState});
         view->resize(760, 460);
         view->move(0, 0);
         view->show();
@@ -167,6 +169,9 @@ protected:
     }
 
     TempVault vault;
+    AppState appState;
+    std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<NoteStore> store;
     std::unique_ptr<MarkdownDB> db;
     std::unique_ptr<ObsidianKanbanView> view;
 };
@@ -216,7 +221,7 @@ TEST_F(BoardEditorOnX11, LeavingABodyEditorAnyWaySavesWhatWasTyped)
         SCOPED_TRACE(name);
         if (!view) {
             view = std::make_unique<ObsidianKanbanView>(*db, vault.url(QStringLiteral("Fixture.md")), Theme::light,
-                                                        ObsidianKanbanView::Hooks{});
+                                                        PageServices{*store, appState});
             view->resize(760, 460);
             view->show();
         }

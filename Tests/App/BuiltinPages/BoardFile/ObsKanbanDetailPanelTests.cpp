@@ -1,7 +1,6 @@
 #include "App/PluginHost/PluginHostTestWorld.h"
 
 #include "MirelNotes/BuiltinPages/BoardFile/BoardSourceEditor.h"
-#include "MirelNotes/BuiltinPages/BoardFile/BoardSourceEditorFactory.h"
 #include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanCard.h"
 #include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanColumn.h"
 #include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanDetailPanel.h"
@@ -26,29 +25,15 @@ const QByteArray panelBoardFixture = "---\n\nkanban-plugin: board\n\n---\n\n## T
                                      "- [ ] Beta\n    beta body\n\n\n## A rather long column\n\n\n## R&D\n\n\n\n"
                                      "%% kanban:settings\n```\n{\"kanban-plugin\":\"board\"}\n```\n%%";
 
-// The board editor with the shade's panel and source editor installed.
+// The board editor with its detail panel and source editor.
 class BoardPanelAndSourceTest : public PluginHostTestWorld {
 protected:
-    BoardPanelAndSourceTest()
-    {
-        BoardDetailPanelFactory::installed().make = ObsKanbanDetailPanel::maker([this] { return store.get(); });
-        BoardSourceEditorFactory::installed().make = [](MarkdownDB& database, const QUrl& file, Theme theme,
-                                                        std::function<void()> onDone) -> QWidget* {
-            return new BoardSourceEditor(database, file, theme, std::move(onDone));
-        };
-    }
-    ~BoardPanelAndSourceTest() override
-    {
-        BoardDetailPanelFactory::installed().make = nullptr;
-        BoardSourceEditorFactory::installed().make = nullptr;
-    }
-
     std::unique_ptr<ObsidianKanbanView> editor(const QByteArray& bytes = panelBoardFixture)
     {
         writeNote(QStringLiteral("b.md"), bytes);
         auto view = std::make_unique<ObsidianKanbanView>(
             *db, vault.url(QStringLiteral("b.md")), Theme::light,
-            ObsidianKanbanView::Hooks{[this] { return store.get(); }, [this] { return &appState; }});
+            PageServices{*store, appState});
         view->resize(1000, 520);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));

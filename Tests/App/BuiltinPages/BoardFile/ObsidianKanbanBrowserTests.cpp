@@ -31,7 +31,7 @@ protected:
     {
         auto page = std::make_unique<ObsidianKanbanBrowser>(
             *db, std::move(scope), Theme::light,
-            ObsidianKanbanView::Hooks{[this] { return store.get(); }, [this] { return &appState; }});
+            PageServices{*store, appState});
         page->resize(700, 420);
         page->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));

@@ -39,7 +39,7 @@ protected:
         writeNote(QStringLiteral("Sprint.md"), bytes);
         auto view = std::make_unique<ObsidianKanbanView>(
             *db, vault.url(QStringLiteral("Sprint.md")), Theme::light,
-            ObsidianKanbanView::Hooks{[this] { return store.get(); }, [this] { return &appState; }});
+            PageServices{*store, appState});
         view->resize(900, 500);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));

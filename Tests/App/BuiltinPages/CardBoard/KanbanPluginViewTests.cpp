@@ -41,7 +41,7 @@ protected:
     {
         auto view = std::make_unique<KanbanPluginView>(
             *db, std::move(scope), Theme::light, BuiltinPageFactory::standardCardBoard(),
-            KanbanPluginView::Hooks{[this] { return store.get(); }, [this] { return &appState; }});
+            PageServices{*store, appState});
         view->resize(1300, 640);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));

@@ -25,7 +25,7 @@ protected:
     {
         auto view = std::make_unique<TasksPluginView>(
             *db, std::move(scope), Theme::light,
-            TasksPluginView::Hooks{[this] { return store.get(); }, [this] { return &appState; }});
+            PageServices{*store, appState});
         view->resize(640, 400);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));

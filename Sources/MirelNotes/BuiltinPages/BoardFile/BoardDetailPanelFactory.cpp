@@ -1,7 +1,0 @@
-#include "BoardDetailPanelFactory.h"
-
-BoardDetailPanelFactory& BoardDetailPanelFactory::installed()
-{
-    static BoardDetailPanelFactory factory;
-    return factory;
-}

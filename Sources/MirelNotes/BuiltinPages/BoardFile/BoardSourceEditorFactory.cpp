@@ -1,7 +1,0 @@
-#include "BoardSourceEditorFactory.h"
-
-BoardSourceEditorFactory& BoardSourceEditorFactory::installed()
-{
-    static BoardSourceEditorFactory factory;
-    return factory;
-}
