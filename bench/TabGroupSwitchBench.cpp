@@ -50,7 +50,8 @@ void FullGroupSwitch(benchmark::State& state)
     AppState appState;
     ShadeOptions options;
     options.session = PlatformSession::Kind::none;
-    ShadeWindowController shade(appState, prefs, ShadeHooks(), ShadeViewFactories(), options);
+    AppServices services(appState, prefs);
+    ShadeWindowController shade(services, appState, prefs, ShadeHooks(), ShadeViewFactories(), options);
     TabGroupCommands commands(appState, prefs, [&shade]() -> ShadeControl* { return &shade; });
     commands.setIconSink([](const QImage& icon) { benchmark::DoNotOptimize(icon.constBits()); });
     for (const int group : {1, 2}) {

@@ -80,6 +80,7 @@ struct OpenShade {
     QTemporaryDir vault;
     AppPreferences prefs{QStringLiteral("bench.themepreview.") + QUuid::createUuid().toString(QUuid::Id128)};
     AppState appState;
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;
     ThemePickerPanel* panel = nullptr;
 
@@ -94,7 +95,8 @@ struct OpenShade {
         };
         ShadeOptions options;
         options.slideDuration = std::chrono::milliseconds(0);
-        controller = std::make_unique<ShadeWindowController>(appState, prefs, ShadeHooks(), factories, options);
+        services = std::make_unique<AppServices>(appState, prefs);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, prefs, ShadeHooks(), factories, options);
         controller->expandShade(true);
         settle();
         appState.setShowThemePicker(true);

@@ -132,6 +132,7 @@ struct PagesVault {
     qint64 bytes = 0;
     AppState appState;
     std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> shade;
 
     explicit PagesVault(int notes)
@@ -141,7 +142,9 @@ struct PagesVault {
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), folder.path(), std::nullopt, false, true)});
         ShadeOptions options;
         options.session = PlatformSession::Kind::none;
-        shade = std::make_unique<ShadeWindowController>(appState, *prefs, ShadeHooks(), ShadeViewFactories(), options);
+        services = std::make_unique<AppServices>(appState, *prefs);
+        shade = std::make_unique<ShadeWindowController>(*services, appState, *prefs, ShadeHooks(), ShadeViewFactories(),
+                                                        options);
         MarkdownDB& db = shade->markdownDB();
         while (db.isIndexing())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -13,6 +13,8 @@
 #include "ShadeToggle.h"
 #include "ShadeWindowController.h"
 
+#include "MirelNotes/Ui/AppServices.h"
+
 #include "MirelNotes/Platform/GlobalInputMonitor.h"
 #include "MirelNotes/Platform/KeyCodeMap.h"
 #include "MirelNotes/Platform/TriggerZone.h"
@@ -72,6 +74,13 @@ AppDelegate::AppDelegate(const QString& suiteName, QObject* parent)
 
 AppDelegate::~AppDelegate() = default;
 
+AppServices& AppDelegate::services()
+{
+    if (!m_services)
+        m_services = std::make_unique<AppServices>(m_appState, m_prefs);
+    return *m_services;
+}
+
 void AppDelegate::setShadeController(ShadeControl* shade)
 {
     m_shadeController = shade;
@@ -87,8 +96,8 @@ void AppDelegate::setupShadeController()
         m_shadeFactory = [](AppDelegate& delegate, const ShadeHooks& hooks) -> std::unique_ptr<ShadeControl> {
             ShadeOptions options;
             options.session = delegate.m_sessionKind;
-            return std::make_unique<ShadeWindowController>(delegate.m_appState, delegate.m_prefs, hooks,
-                                                           ShadeViewFactories(), options);
+            return std::make_unique<ShadeWindowController>(delegate.services(), delegate.m_appState, delegate.m_prefs,
+                                                           hooks, ShadeViewFactories(), options);
         };
     }
     m_ownedShade = m_shadeFactory(*this, shadeHooks());
@@ -190,10 +199,7 @@ void AppDelegate::openPreferences()
                                                 store ? store->historyStore() : *m_spareHistoryStore,
                                                 [this](int id) { return hotkeyState(id); },
                                                 store ? &store->revisionStore() : nullptr,
-                                                [] {
-                                                    ShadeWindowController* shade = ShadeWindowController::shared;
-                                                    return shade ? &shade->pluginStore() : nullptr;
-                                                }});
+                                                [this] { return m_services ? &m_services->pluginStore() : nullptr; }});
 }
 
 // Grabs and raw events under XWayland would see only X11 clients, and a native

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class AppServices;
 class GlobalInputMonitor;
 class LocalEventMonitor;
 class QKeyEvent;
@@ -53,6 +54,9 @@ public:
     // the factory builds; a factory may build nothing.
     using ShadeFactory = std::function<std::unique_ptr<ShadeControl>(AppDelegate&, const ShadeHooks&)>;
     ShadeControl* shadeController() const { return m_shadeController; }
+    // The vault session the shade works on, built when a factory first asks
+    // (a shade handed in from outside brings its own stores).
+    AppServices& services();
     // Also enables the status menu's shade items, disabled while there is none.
     void setShadeController(ShadeControl* shade);
     void setShadeFactory(ShadeFactory factory) { m_shadeFactory = std::move(factory); }
@@ -162,6 +166,8 @@ private:
     AppState m_appState;
     AppPreferences m_prefs;
     // Declared after the state and the preferences it uses, so it ends first.
+    std::unique_ptr<AppServices> m_services;
+    // Declared after the services it works on, so it ends first.
     std::unique_ptr<ShadeControl> m_ownedShade;
     ShadeFactory m_shadeFactory;
     ShadeControl* m_shadeController = nullptr;

@@ -18,13 +18,8 @@
 #include "MirelNotes/PluginHost/InstalledPluginPages.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 
-#include "MirelNotesCore/Database/MarkdownDB.h"
-#include "MirelNotesCore/Notes/FileTreeWatcher.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
-#include "MirelNotesCore/Notes/VaultWatcher.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
-#include "MirelNotesCore/Platform/UserDefaults.h"
-#include "MirelNotesCore/Plugins/PluginStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/Theme.h"
 
@@ -35,66 +30,37 @@ namespace {
 const QString logCategory = QStringLiteral("shade");
 // How long the window manager gets to make the shade active before we say it refused.
 constexpr int activationCheckMs = 500;
-// Long enough to read a folder's path.
-constexpr double unreadableTreeToastSeconds = 6.0;
 
 QRect applied(const QRectF& frame)
 {
     return ShadeGeometry::toPixels(frame);
 }
 
-// On the first start the default vault becomes the first file tree before the
-// store chooses its vault, so that every view names the same folder; its
-// section opens, as a tree the user adds does, so the welcome note shows.
-NoteStore* makeNoteStore(AppPreferences& prefs, AppState& appState, QObject* parent)
-{
-    if (NoteStore::storeDefaultVaultAsFirstTree(prefs))
-        appState.setExpandedTreeIDs(appState.expandedTreeIDs() + QSet<QUuid>{prefs.fileTrees().first().id});
-    return new NoteStore(prefs.defaults(), int(prefs.activeTabGroup()), &prefs, parent);
-}
-
-// The file trees' roots, then the workspaces' roots.
-QList<QUrl> databaseRoots(const AppPreferences& prefs)
-{
-    QList<QUrl> roots;
-    for (const FileTreeConfig& tree : prefs.fileTrees())
-        roots.append(QUrl::fromLocalFile(tree.rootPath));
-    for (qint64 group = 0; group < AppPreferences::tabGroupCount; ++group) {
-        if (const std::optional<QString> root = prefs.rootPath(group))
-            roots.append(QUrl::fromLocalFile(*root));
-    }
-    return roots;
-}
-
 } // namespace
 
-ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences& prefs, ShadeHooks hooks,
-                                             ShadeViewFactories factories, Options options)
-    : m_appState(appState)
+ShadeWindowController::ShadeWindowController(AppServices& services, AppState& appState, AppPreferences& prefs,
+                                             ShadeHooks hooks, ShadeViewFactories factories, Options options)
+    : m_services(services)
+    , m_appState(appState)
     , m_prefs(prefs)
     , m_hooks(std::move(hooks))
     , m_factories(std::move(factories))
     , m_options(std::move(options))
-    , m_noteStore(makeNoteStore(prefs, appState, this))
     , m_windowSystem(m_options.session)
     , m_screens(m_options.screens)
 {
-    m_noteStore->start(); // before the watcher: it makes the vault folder
-    createMarkdownDB();
-    createPluginStore();
     m_pluginPages = std::make_unique<InstalledPluginPages>(pageContext());
     m_compositor = m_windowSystem.hasCompositor();
     buildShadeWindow();
-    shared = this;
-    startVaultWatcher();
     // Every renderer and text view reads the application's one preferences
     // object from here on (a second copy would miss the changes made here).
     WYSIWYGRenderer::setPrefs(&m_prefs);
     m_appState.setIsDarkTheme(isDark(m_prefs.theme()));
     followThemeDarkness();
     subscribeToPreferences();
+    NoteStore& noteStore = m_services.noteStore();
     m_window->setContent(m_factories.content(
-        {*m_noteStore, m_appState, m_prefs, m_noteStore->historyStore(), m_hooks.quit, m_pluginPages.get()}));
+        {noteStore, m_appState, m_prefs, noteStore.historyStore(), m_hooks.quit, m_pluginPages.get()}));
     buildEdgeOverlay();
     m_frame = geometry().closedFrame().value_or(QRectF());
     m_drags = std::make_unique<ShadeDragHandlers>(*this);
@@ -110,13 +76,14 @@ ShadeWindowController::ShadeWindowController(AppState& appState, AppPreferences&
 // reach it through the page context.
 PluginPageContext ShadeWindowController::pageContext()
 {
-    const PageServices services{*m_noteStore, m_appState};
+    NoteStore& noteStore = m_services.noteStore();
+    const PageServices services{noteStore, m_appState};
     BuiltinPageFactory pages;
-    pages.recentPage = RecentView::maker(*m_noteStore, m_prefs);
+    pages.recentPage = RecentView::maker(noteStore, m_prefs);
     pages.tasksPage = TasksPluginView::maker(services);
     pages.cardBoardPage = KanbanPluginView::maker(services);
     pages.boardFilesPage = ObsidianKanbanBrowser::maker(services);
-    return {*m_markdownDB, *m_pluginStore, *m_noteStore, m_appState, m_prefs, std::move(pages)};
+    return {m_services.markdownDB(), m_services.pluginStore(), noteStore, m_appState, m_prefs, std::move(pages)};
 }
 
 ShadeWindowController::~ShadeWindowController()
@@ -160,49 +127,6 @@ void ShadeWindowController::buildEdgeOverlay()
             frameOpenShade(frame);
     };
     m_window->setEdgeOverlay(new EdgeResizeOverlay(*m_window, std::move(target), AppPreferences::isDev()));
-}
-
-void ShadeWindowController::createMarkdownDB()
-{
-    // A large vault must not hold the start-up: the index is built off the GUI thread.
-    m_markdownDB = std::make_unique<MarkdownDB>(databaseRoots(m_prefs), MarkdownDB::FirstIndex::inBackground);
-    // A tree or a workspace root added, removed or moved reaches every page at
-    // once; queued, so the handler reads the stored settings.
-    const auto followRoots = [this] { m_markdownDB->setRoots(databaseRoots(m_prefs)); };
-    connect(&m_prefs, &AppPreferences::fileTreesChanged, this, followRoots, Qt::QueuedConnection);
-    connect(&m_prefs, &AppPreferences::workspacesChanged, this, followRoots, Qt::QueuedConnection);
-}
-
-void ShadeWindowController::createPluginStore()
-{
-    const QString plugins = m_noteStore->vaultURL().toLocalFile() + QStringLiteral("/plugins");
-    m_pluginStore = std::make_unique<PluginStore>(QUrl::fromLocalFile(plugins), UserDefaults::standard());
-}
-
-void ShadeWindowController::startVaultWatcher()
-{
-    m_vaultWatcher = std::make_unique<VaultWatcher>(m_noteStore);
-    const QUrl vault = m_noteStore->vaultURL();
-    if (!m_vaultWatcher->start(vault))
-        AppLogger::log(QStringLiteral("The vault folder cannot be watched: %1").arg(vault.toLocalFile()),
-                       logCategory, LogEntry::Level::warning);
-    startFileTreeWatcher();
-}
-
-// The trees outside the vault are watched as the vault is, and follow every
-// change of the trees at once; queued, so the handler reads the stored trees.
-void ShadeWindowController::startFileTreeWatcher()
-{
-    m_fileTreeWatcher = std::make_unique<FileTreeWatcher>(m_noteStore, m_noteStore->vaultURL(),
-                                                          VaultWatcher::defaultDelay);
-    connect(m_fileTreeWatcher.get(), &FileTreeWatcher::unreadable, this, [this](const QStringList& roots) {
-        const QString message = QStringLiteral("A file tree's folder cannot be read: ") + roots.join(QStringLiteral(", "));
-        AppLogger::log(message, logCategory, LogEntry::Level::warning);
-        m_appState.toast(message, unreadableTreeToastSeconds, ToastKind::warning);
-    });
-    const auto follow = [this] { m_fileTreeWatcher->watch(m_prefs.fileTrees()); };
-    connect(&m_prefs, &AppPreferences::fileTreesChanged, this, follow, Qt::QueuedConnection);
-    follow();
 }
 
 void ShadeWindowController::subscribeToPreferences()
@@ -399,9 +323,9 @@ void ShadeWindowController::handleToggleRequest()
 
 void ShadeWindowController::handleCloseActiveTab()
 {
-    const std::optional<QUrl> selected = m_noteStore->selectedURL();
+    const std::optional<QUrl> selected = m_services.noteStore().selectedURL();
     if (isOpen() && selected)
-        m_noteStore->closeTab(*selected);
+        m_services.noteStore().closeTab(*selected);
 }
 
 void ShadeWindowController::setWindowMode(bool on)
@@ -502,7 +426,7 @@ StickyNoteCoordinator* ShadeWindowController::stickyNoteCoordinator() const
 
 QStringList ShadeWindowController::flushPendingSaves()
 {
-    return m_noteStore->flushPendingWrites() + m_stickyNotes->flushPendingSaves();
+    return m_services.noteStore().flushPendingWrites() + m_stickyNotes->flushPendingSaves();
 }
 
 void ShadeWindowController::saveStickyNoteState()
@@ -512,15 +436,15 @@ void ShadeWindowController::saveStickyNoteState()
 
 void ShadeWindowController::captureQuitSnapshot()
 {
-    m_noteStore->flushRevisionSnapshot();
+    m_services.noteStore().flushRevisionSnapshot();
 }
 
 void ShadeWindowController::pruneRevisions()
 {
-    m_noteStore->revisionStore().pruneAll();
+    m_services.noteStore().revisionStore().pruneAll();
 }
 
 bool ShadeWindowController::waitForBackgroundWork(QDeadlineTimer deadline)
 {
-    return m_noteStore->waitForBackgroundWork(deadline);
+    return m_services.noteStore().waitForBackgroundWork(deadline);
 }

@@ -10,10 +10,10 @@
 
 #include "MirelNotes/Platform/PlatformSession.h"
 #include "MirelNotes/PluginHost/PluginPageContext.h"
+#include "MirelNotes/Ui/AppServices.h"
 #include "MirelNotes/Platform/WindowSystem.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QRectF>
 #include <QTimer>
 
@@ -22,15 +22,10 @@
 
 class AppPreferences;
 class AppState;
-class FileTreeWatcher;
-class MarkdownDB;
-class NoteStore;
 class PluginPages;
-class PluginStore;
 class PullTabController;
 class ShadeDragHandlers;
 class StickyNotes;
-class VaultWatcher;
 class WindowModeSwitcher;
 
 // How the shade slides, which screens it sees and which display server it
@@ -41,11 +36,10 @@ struct ShadeOptions {
     PlatformSession::Kind session = PlatformSession::kind();
 };
 
-// The assembly point of the running application: it creates the note store,
-// the Markdown database, the plug-in store and the watchers of the vault and
-// of the file trees outside it, builds the
-// shade window with its content and the pull tab's window, follows the
-// settings and the screens, and opens and closes the shade. One instance lives for the whole run, reachable through `shared`.
+// The shade over the application's services: it builds the shade window with
+// its content and the pull tab's window, follows the settings and the
+// screens, and opens and closes the shade. One instance lives for the whole
+// run; the services outlive it.
 //
 // The shade's geometry (x, width, reveal height; 0 = not chosen) lives in
 // memory only. Its frame is logical: a closed shade is hidden with a frame of
@@ -57,9 +51,7 @@ class ShadeWindowController : public QObject, public ShadeControl {
 public:
     using Options = ShadeOptions;
 
-    static inline QPointer<ShadeWindowController> shared;
-
-    ShadeWindowController(AppState& appState, AppPreferences& prefs, ShadeHooks hooks,
+    ShadeWindowController(AppServices& services, AppState& appState, AppPreferences& prefs, ShadeHooks hooks,
                           ShadeViewFactories factories = {}, Options options = {});
     ~ShadeWindowController() override;
 
@@ -70,11 +62,11 @@ public:
     void close() override;
     void setWindowMode(bool on) override;
     void bringWindowForward() override;
-    NoteStore* noteStore() const override { return m_noteStore; }
+    NoteStore* noteStore() const override { return &m_services.noteStore(); }
     StickyNoteCoordinator* stickyNoteCoordinator() const override;
     StickyNotes& stickyNotes() const { return *m_stickyNotes; }
-    MarkdownDB& markdownDB() const { return *m_markdownDB; }
-    PluginStore& pluginStore() const { return *m_pluginStore; }
+    MarkdownDB& markdownDB() const { return m_services.markdownDB(); }
+    PluginStore& pluginStore() const { return m_services.pluginStore(); }
     void refreshPullTab() override;
     void handleScrollOnShade(double deltaY) override;
     QRect shadeFrame() const override;
@@ -91,8 +83,8 @@ public:
     ShadeWindow& window() { return *m_window; }
     ShadeSlide& slide() { return *m_slide; }
     PullTabController& pullTab() { return *m_pullTab; }
-    VaultWatcher& vaultWatcher() { return *m_vaultWatcher; }
-    FileTreeWatcher& fileTreeWatcher() { return *m_fileTreeWatcher; }
+    VaultWatcher& vaultWatcher() { return m_services.vaultWatcher(); }
+    FileTreeWatcher& fileTreeWatcher() { return m_services.fileTreeWatcher(); }
     WindowSystem& windowSystem() { return m_windowSystem; }
 
     ShadeDragHandlers& drags() { return *m_drags; }
@@ -127,13 +119,6 @@ private:
     bool requestKeyboard();
     void buildShadeWindow();
     void followThemeDarkness();
-    void startVaultWatcher();
-    void startFileTreeWatcher();
-    // The index of the notes under the file trees' roots, then the tab groups'
-    // ones, following every change of either.
-    void createMarkdownDB();
-    // The vault's plug-ins, with the disabled ones kept in the standard defaults.
-    void createPluginStore();
     void subscribeToPreferences();
     void registerObservers();
     void registerDragObservers();
@@ -146,20 +131,16 @@ private:
     void applyPreferenceChange();
     bool haveScreens();
 
+    AppServices& m_services;
     AppState& m_appState;
     AppPreferences& m_prefs;
     ShadeHooks m_hooks;
     ShadeViewFactories m_factories;
     Options m_options;
-    NoteStore* m_noteStore = nullptr; // a child of this controller
-    std::unique_ptr<MarkdownDB> m_markdownDB;
-    std::unique_ptr<PluginStore> m_pluginStore;
     // The shade's plug-in tabs; outlives the window that shows them.
     std::unique_ptr<PluginPages> m_pluginPages;
     WindowSystem m_windowSystem;
     bool m_compositor = false;
-    std::unique_ptr<VaultWatcher> m_vaultWatcher;
-    std::unique_ptr<FileTreeWatcher> m_fileTreeWatcher;
     std::unique_ptr<ShadeWindow> m_window;
     std::unique_ptr<ShadeSlide> m_slide;
     std::unique_ptr<PullTabController> m_pullTab;

@@ -837,7 +837,9 @@ public:
         options.slideDuration = std::chrono::milliseconds(1);
         options.session = PlatformSession::Kind::none;
         options.screens = [screen] { return ScreenLayout{{ScreenArea{QRectF(screen), QRectF(screen)}}, 0}; };
-        m_shade = std::make_unique<ShadeWindowController>(m_appState, m_prefs, ShadeHooks{}, ShadeViewFactories{}, options);
+        m_services = std::make_unique<AppServices>(m_appState, m_prefs);
+        m_shade = std::make_unique<ShadeWindowController>(*m_services, m_appState, m_prefs, ShadeHooks{},
+                                                          ShadeViewFactories{}, options);
         m_shade->expandShade(false);
         MirelTest::settle();
     }
@@ -925,6 +927,7 @@ private:
 
     AppState m_appState;
     AppPreferences m_prefs;
+    std::unique_ptr<AppServices> m_services;
     std::unique_ptr<ShadeWindowController> m_shade;
 };
 

@@ -58,6 +58,7 @@ protected:
     void TearDown() override
     {
         controller.reset();
+        services.reset();
         prefs.reset();
     }
 
@@ -76,7 +77,10 @@ protected:
         ShadeOptions options;
         options.slideDuration = std::chrono::milliseconds(1);
         options.session = PlatformSession::Kind::none;
-        controller = std::make_unique<ShadeWindowController>(appState, *prefs, ShadeHooks{}, ShadeViewFactories{}, options);
+        controller.reset();
+        services.reset();
+        services = std::make_unique<AppServices>(appState, *prefs);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, ShadeHooks{}, ShadeViewFactories{}, options);
         MarkdownDB& db = controller->markdownDB();
         if (db.isIndexing()) {
             QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
@@ -123,6 +127,7 @@ protected:
     TempVault vault;
     AppState appState;
     std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;
 };
 

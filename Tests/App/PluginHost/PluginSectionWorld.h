@@ -24,10 +24,10 @@
 #include <chrono>
 #include <memory>
 
-// The running application's controller over a temporary vault (so
-// `ShadeWindowController::shared` is set), with user plug-in files in its
-// plug-ins folder, and a sidebar section that reaches the stores as the
-// running application's does: through the controller, afresh at every use.
+// The running application's services and controller over a temporary vault,
+// with user plug-in files in its plug-ins folder, and a sidebar section that
+// reaches the stores as the running application's does: afresh at every use,
+// through guarded access.
 class PluginSectionWorld : public ::testing::Test {
 protected:
     PluginSectionWorld()
@@ -40,6 +40,7 @@ protected:
     {
         section.reset();
         controller.reset();
+        services.reset();
     }
 
     static QByteArray pluginText(const QString& id, const QString& name, const QString& version = QStringLiteral("1.0"))
@@ -55,10 +56,12 @@ protected:
         file.write(bytes);
     }
 
-    static PluginAccess sharedAccess()
+    // The controller's stores while it lives, none after.
+    PluginAccessSource controllerAccess()
     {
-        ShadeWindowController* shade = ShadeWindowController::shared;
-        return shade ? PluginAccess{&shade->pluginStore(), shade->noteStore()} : PluginAccess{};
+        return [this] {
+            return controller ? PluginAccess{&controller->pluginStore(), controller->noteStore()} : PluginAccess{};
+        };
     }
 
     // The controller, with `files` (name → text) in its plug-ins folder, and the section.
@@ -67,12 +70,15 @@ protected:
         ShadeOptions options;
         options.slideDuration = std::chrono::milliseconds(1);
         options.session = PlatformSession::Kind::none;
-        controller = std::make_unique<ShadeWindowController>(appState, *prefs, ShadeHooks{}, ShadeViewFactories{}, options);
+        controller.reset();
+        services.reset();
+        services = std::make_unique<AppServices>(appState, *prefs);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, ShadeHooks{}, ShadeViewFactories{}, options);
         for (const auto& [name, text] : files)
             writeFile(pluginsPath() + u'/' + name, text);
         controller->pluginStore().scan();
         notes().closeAllTabs();
-        makeSection(&PluginSectionWorld::sharedAccess);
+        makeSection(controllerAccess());
     }
 
     void makeSection(PluginAccessSource access)
@@ -153,6 +159,7 @@ protected:
     TempVault vault;
     AppState appState;
     std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;
     std::unique_ptr<PluginSidebarSection> section;
 };

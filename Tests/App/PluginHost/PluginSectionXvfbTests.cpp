@@ -39,6 +39,7 @@ protected:
     void TearDown() override
     {
         controller.reset();
+        services.reset();
         prefs.reset();
     }
 
@@ -49,7 +50,10 @@ protected:
         ShadeOptions options;
         options.slideDuration = std::chrono::milliseconds(1);
         options.session = PlatformSession::Kind::none;
-        controller = std::make_unique<ShadeWindowController>(appState, *prefs, ShadeHooks{}, ShadeViewFactories{}, options);
+        controller.reset();
+        services.reset();
+        services = std::make_unique<AppServices>(appState, *prefs);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, ShadeHooks{}, ShadeViewFactories{}, options);
         const QString folder = controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins");
         QDir().mkpath(folder);
         QFile file(folder + QStringLiteral("/acme.md"));
@@ -106,6 +110,7 @@ protected:
     TempVault vault;
     AppState appState;
     std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;
 };
 
@@ -132,6 +137,7 @@ TEST_F(PluginSectionOnX11, TheTabButtonShowsTheSectionAndARowClickOpensThePlugin
         EXPECT_TRUE(controller->window().grab().save(
             MirelTest::screenshotPath(QStringLiteral("plugin-sidebar-shade-%1").arg(QLatin1String(name)))));
         controller.reset();
+        services.reset();
     }
 }
 

@@ -74,7 +74,7 @@ TEST_F(PluginSidebarSectionTest, NoControllerOrNoStoreShowsTheEmptyState)
         EXPECT_NE(section->widget()->findChild<QLabel*>(QStringLiteral("puzzlepiece")), nullptr);
     }
     controller.reset();
-    makeSection(&PluginSectionWorld::sharedAccess);
+    makeSection(controllerAccess());
     EXPECT_TRUE(section->rows().isEmpty()) << "the controller is gone";
     EXPECT_TRUE(labels().contains(QStringLiteral("No plugins installed")));
 }

@@ -73,7 +73,8 @@ TEST(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
     ShadeOptions options;
     options.slideDuration = std::chrono::milliseconds(1);
     options.session = PlatformSession::Kind::none;
-    ShadeWindowController controller(appState, prefs, ShadeHooks{}, ShadeViewFactories{}, options);
+    AppServices services(appState, prefs);
+    ShadeWindowController controller(services, appState, prefs, ShadeHooks{}, ShadeViewFactories{}, options);
     MarkdownDB& db = controller.markdownDB();
     if (db.isIndexing()) {
         QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);

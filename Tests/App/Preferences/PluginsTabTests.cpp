@@ -273,7 +273,8 @@ TEST_F(PluginsTabTest, UninstallRemovesTheRowAndLeavesTheOpenTab)
     ShadeOptions options;
     options.slideDuration = std::chrono::milliseconds(1);
     options.session = PlatformSession::Kind::none;
-    auto controller = std::make_unique<ShadeWindowController>(appState, *prefs, ShadeHooks{}, ShadeViewFactories{}, options);
+    auto services = std::make_unique<AppServices>(appState, *prefs);
+    auto controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, ShadeHooks{}, ShadeViewFactories{}, options);
     const QString folder = controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins");
     QDir().mkpath(folder);
     QFile file(folder + QStringLiteral("/a.md"));
@@ -285,10 +286,7 @@ TEST_F(PluginsTabTest, UninstallRemovesTheRowAndLeavesTheOpenTab)
     const QUrl tabURL = NoteStore::pluginURL(QStringLiteral("user.ant"), QStringLiteral("Ant"));
     controller->noteStore()->openTab(tabURL);
 
-    makeTab([] {
-        ShadeWindowController* shade = ShadeWindowController::shared;
-        return shade ? &shade->pluginStore() : nullptr;
-    });
+    makeTab([&shared] { return &shared; });
     ASSERT_NE(row(QStringLiteral("user.ant")), nullptr);
     std::unique_ptr<QMenu> menu = tab->makeMenu(*row(QStringLiteral("user.ant")));
     menu->actions().last()->trigger();
@@ -298,6 +296,7 @@ TEST_F(PluginsTabTest, UninstallRemovesTheRowAndLeavesTheOpenTab)
     EXPECT_TRUE(controller->noteStore()->openTabs().contains(tabURL));
     tab.reset();
     controller.reset();
+    services.reset();
 }
 
 // The preferences window's "Plugins" tab is this tab, over the store the

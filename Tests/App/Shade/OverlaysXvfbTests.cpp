@@ -50,8 +50,10 @@ protected:
         ShadeOptions options;
         options.slideDuration = 60ms;
         options.session = PlatformSession::kind();
-        controller =
-            std::make_unique<ShadeWindowController>(appState, *prefs, ShadeHooks(), ShadeViewFactories(), options);
+        controller.reset();
+        services.reset();
+        services = std::make_unique<AppServices>(appState, *prefs);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, ShadeHooks(), ShadeViewFactories(), options);
         controller->expandShade(true);
         EXPECT_TRUE(waitUntil([&] { return controller->isOpen() && !controller->isAnimating(); }));
         EXPECT_TRUE(waitUntil([&] { return controller->window().isActiveWindow(); }));
@@ -95,6 +97,7 @@ protected:
     AppState appState;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<X11TestClient> client;
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;
     ContentView* content = nullptr;
 };

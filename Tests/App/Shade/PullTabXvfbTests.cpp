@@ -268,7 +268,10 @@ protected:
         ShadeOptions options;
         options.slideDuration = 60ms;
         options.session = PlatformSession::kind();
-        controller = std::make_unique<ShadeWindowController>(appState, *prefs, ShadeHooks(), ShadeViewFactories(), options);
+        controller.reset();
+        services.reset();
+        services = std::make_unique<AppServices>(appState, *prefs);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, ShadeHooks(), ShadeViewFactories(), options);
     }
 
     xcb_window_t shadeWindow() const
@@ -279,6 +282,7 @@ protected:
     xcb_window_t tabWindow() const { return xcb_window_t(controller->pullTab().window().winId()); }
 
     AppState appState;
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;
 };
 

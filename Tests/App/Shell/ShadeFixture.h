@@ -53,7 +53,10 @@ protected:
         options.slideDuration = slide;
         options.screens = [this] { return layout; };
         options.session = PlatformSession::Kind::none;
-        controller = std::make_unique<ShadeWindowController>(appState, *prefs, hooks, views.factories(), options);
+        controller.reset();
+        services.reset();
+        services = std::make_unique<AppServices>(appState, *prefs);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, hooks, views.factories(), options);
         return *controller;
     }
 
@@ -66,6 +69,7 @@ protected:
     RecordingFactories views;
     QList<QMenu*> menus;
     int activations = 0;
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;
 };
 

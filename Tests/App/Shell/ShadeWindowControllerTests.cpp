@@ -96,7 +96,10 @@ protected:
         ShadeViewFactories factories = views.factories();
         if (realContent)
             factories.content = ShadeViewFactories::standardContent;
-        controller = std::make_unique<ShadeWindowController>(appState, *prefs, hooks, factories, options);
+        controller.reset();
+        services.reset();
+        services = std::make_unique<AppServices>(appState, *prefs);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, hooks, factories, options);
         return *controller;
     }
 
@@ -111,6 +114,7 @@ protected:
     int quits = 0;
     int activations = 0;
     bool realContent = false; // the application's own content instead of counting views
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;
 };
 
@@ -121,21 +125,18 @@ TEST_F(ShadeControllerTest, TheInitialiserBuildsInItsOrderAndEndsWithTheTabShowi
     prefs->setTheme(Theme::light); // the state starts dark: the initialiser changes it
     views.onContent = [&](const ShadeContentArguments& arguments) {
         steps << QStringLiteral("content");
-        ASSERT_NE(ShadeWindowController::shared, nullptr) << "shared is set before the views are built";
-        EXPECT_EQ(&arguments.noteStore, ShadeWindowController::shared->noteStore());
+        EXPECT_EQ(&arguments.noteStore, &services->noteStore());
         EXPECT_EQ(&arguments.historyStore, &arguments.noteStore.historyStore());
         EXPECT_EQ(&arguments.appState, &appState);
         EXPECT_EQ(&arguments.prefs, prefs.get());
-        EXPECT_TRUE(ShadeWindowController::shared->vaultWatcher().isWatching());
+        EXPECT_TRUE(services->vaultWatcher().isWatching());
         arguments.quit();
         // The observers come after the content: a toggle now reaches nobody.
         NotificationCenter::defaultCenter().post(Notifications::shadeWindowShouldToggle);
     };
     views.onPullTab = [&](const PullTabArguments&) { steps << QStringLiteral("pull tab"); };
-    EXPECT_EQ(ShadeWindowController::shared, nullptr);
     ShadeWindowController& shade = make();
     EXPECT_EQ(steps, (QStringList{QStringLiteral("dark theme"), QStringLiteral("content"), QStringLiteral("pull tab")}));
-    EXPECT_EQ(ShadeWindowController::shared, &shade);
     EXPECT_EQ(quits, 1) << "the content's quit reaches the delegate's hook";
     EXPECT_FALSE(appState.isDarkTheme());
     EXPECT_FALSE(shade.isOpen());
@@ -146,7 +147,7 @@ TEST_F(ShadeControllerTest, TheInitialiserBuildsInItsOrderAndEndsWithTheTabShowi
     EXPECT_EQ(shade.pullTabFrame(), QRect(886, 25, 48, 18));
     EXPECT_EQ(shade.noteStore()->vaultURL(), QUrl::fromLocalFile(vault.path()));
     controller.reset();
-    EXPECT_EQ(ShadeWindowController::shared, nullptr);
+    services.reset();
 }
 
 TEST_F(ShadeControllerTest, TheMarkdownDatabaseIndexesTheTreesInOrderAndTheGroupRootsOnce)
@@ -205,6 +206,7 @@ TEST_F(ShadeControllerTest, AFreshSettingsStoreTakesTheDefaultVaultAsItsFirstTre
 
     // The next start reads the stored tree and adds nothing.
     controller.reset();
+    services.reset();
     AppPreferences again(prefs->suiteName());
     EXPECT_EQ(again.fileTrees(), prefs->fileTrees());
 }
@@ -301,6 +303,7 @@ TEST_F(ShadeControllerTest, ATreeReachedTwiceListsEachNoteOnce)
         listed.sort();
         EXPECT_EQ(listed, notes);
         controller.reset();
+        services.reset();
     }
 }
 
@@ -336,8 +339,7 @@ TEST_F(ShadeControllerTest, ThePluginStoreHoldsTheBuiltinsOverTheVaultsPluginsFo
     ASSERT_TRUE(standard->set(PluginStore::disabledPluginIDsKey, QStringList{QStringLiteral("builtin.tasks")}));
     make();
     standard->remove(PluginStore::disabledPluginIDsKey);
-    ASSERT_NE(ShadeWindowController::shared, nullptr);
-    const PluginStore& store = ShadeWindowController::shared->pluginStore();
+    const PluginStore& store = controller->pluginStore();
     EXPECT_TRUE(QFileInfo(plugins).isDir());
     EXPECT_EQ(store.pluginsURL(), QUrl::fromLocalFile(plugins));
     QStringList names;
@@ -539,6 +541,7 @@ TEST_F(ShadeControllerTest, TheShadeEditorFollowsTheApplicationsPreferences)
     EXPECT_EQ(shownColorAt(*editor, body), themeForeground(Theme::solarizedLight));
 
     controller.reset();
+    services.reset();
     EXPECT_NE(&WYSIWYGRenderer::prefs(), prefs.get()) << "no handle to the preferences of a gone shade";
 }
 
@@ -677,14 +680,15 @@ TEST_F(ShadeControllerTest, StartUpThroughTheDelegateAndAnEditKeptAtQuit)
         ShadeOptions options;
         options.screens = [this] { return layout; };
         options.session = PlatformSession::Kind::none;
-        auto shade = std::make_unique<ShadeWindowController>(owner.appState(), owner.prefs(), hooks, views.factories(), options);
+        auto shade = std::make_unique<ShadeWindowController>(owner.services(), owner.appState(), owner.prefs(), hooks,
+                                                             views.factories(), options);
         built = shade.get();
         return shade;
     });
     delegate.applicationDidFinishLaunching();
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(delegate.shadeController(), built);
-    EXPECT_EQ(ShadeWindowController::shared, built);
+    EXPECT_EQ(built->noteStore(), &delegate.services().noteStore()) << "the shade works on the delegate's services";
 
     const QString typed = QStringLiteral("typed just before quitting");
     built->noteStore()->updateContent(typed);

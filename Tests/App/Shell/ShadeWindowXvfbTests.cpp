@@ -49,7 +49,10 @@ protected:
             ++timesAsked;
             return quint32(0);
         };
-        controller = std::make_unique<ShadeWindowController>(appState, *prefs, hooks, ShadeViewFactories(), options);
+        controller.reset();
+        services.reset();
+        services = std::make_unique<AppServices>(appState, *prefs);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, hooks, ShadeViewFactories(), options);
         return *controller;
     }
 
@@ -80,6 +83,7 @@ protected:
     AppState appState;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<X11TestClient> client;
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;
     int timesAsked = 0;
 };

@@ -64,6 +64,7 @@ protected:
     void TearDown() override
     {
         controller.reset();
+        services.reset();
         UndoHandle::installFactory(nullptr);
         if (windowManager.state() != QProcess::NotRunning) {
             windowManager.terminate();
@@ -99,7 +100,10 @@ protected:
                 list.append(menu.get());
             return list;
         };
-        controller = std::make_unique<ShadeWindowController>(appState, *prefs, hooks, ShadeViewFactories(), options);
+        controller.reset();
+        services.reset();
+        services = std::make_unique<AppServices>(appState, *prefs);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, hooks, ShadeViewFactories(), options);
         return *controller;
     }
 
@@ -126,6 +130,7 @@ protected:
     std::vector<std::unique_ptr<QMenu>> menus;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<X11TestClient> client;
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;
     QProcess windowManager;
 };
@@ -208,6 +213,7 @@ TEST_F(StickyNotesOnX11, TearOffTypeDragCollapseAndComeBack)
 
     // The next run brings it back as it was.
     controller.reset();
+    services.reset();
     ShadeWindowController& again = make();
     ASSERT_EQ(again.stickyNotes().stickyNotes().size(), 1);
     StickyNoteWindowController& back = *again.stickyNotes().stickyNotes().first();

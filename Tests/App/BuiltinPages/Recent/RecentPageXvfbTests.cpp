@@ -51,7 +51,11 @@ protected:
         note(QStringLiteral("Work/Archive.md"), "# Archive\n", now.addDays(-60));
     }
 
-    void TearDown() override { controller.reset(); }
+    void TearDown() override
+    {
+        controller.reset();
+        services.reset();
+    }
 
     // "Work/" names a note of workspace 2's tree.
     void note(const QString& relative, const QByteArray& text, const QDateTime& modified)
@@ -72,7 +76,10 @@ protected:
         ShadeOptions options;
         options.slideDuration = 1ms;
         options.session = PlatformSession::Kind::none;
-        controller = std::make_unique<ShadeWindowController>(appState, *prefs, ShadeHooks{}, ShadeViewFactories{}, options);
+        controller.reset();
+        services.reset();
+        services = std::make_unique<AppServices>(appState, *prefs);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, ShadeHooks{}, ShadeViewFactories{}, options);
         controller->noteStore()->switchToTab(QUrl(WorkspaceOperations::recentNotesPage()));
         controller->expandShade(false);
         controller->window().activateWindow();
@@ -107,6 +114,7 @@ protected:
     TempVault work;
     AppState appState;
     std::unique_ptr<AppPreferences> prefs;
+    std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;
 };
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class AppPreferences;
+class AppState;
+class FileTreeWatcher;
+class MarkdownDB;
+class NoteStore;
+class PluginStore;
+class VaultWatcher;
+
+// The vault session of the running application: the note store over the
+// vault, the Markdown database over the file trees' and the workspaces' roots,
+// the vault's plug-ins and the watchers of the vault and of the trees outside
+// it. The assembly builds one for the whole run and hands it to the windows
+// that work on the vault; it outlives every one of them.
+class AppServices : public QObject {
+    Q_OBJECT
+
+public:
+    AppServices(AppState& appState, AppPreferences& prefs, QObject* parent = nullptr);
+    ~AppServices() override;
+
+    NoteStore& noteStore() const { return *m_noteStore; }
+    MarkdownDB& markdownDB() const { return *m_markdownDB; }
+    PluginStore& pluginStore() const { return *m_pluginStore; }
+    VaultWatcher& vaultWatcher() const { return *m_vaultWatcher; }
+    FileTreeWatcher& fileTreeWatcher() const { return *m_fileTreeWatcher; }
+
+private:
+    // The index of the notes under the file trees' roots, then the tab groups'
+    // ones, following every change of either.
+    void createMarkdownDB();
+    // The vault's plug-ins, with the disabled ones kept in the standard defaults.
+    void createPluginStore();
+    void startVaultWatcher();
+    void startFileTreeWatcher();
+
+    AppState& m_appState;
+    AppPreferences& m_prefs;
+    std::unique_ptr<NoteStore> m_noteStore;
+    std::unique_ptr<MarkdownDB> m_markdownDB;
+    std::unique_ptr<PluginStore> m_pluginStore;
+    std::unique_ptr<VaultWatcher> m_vaultWatcher;
+    std::unique_ptr<FileTreeWatcher> m_fileTreeWatcher;
+};
