@@ -6,6 +6,7 @@
 #include "MirelNotes/Renderer/SpanDispatcher.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -56,11 +57,33 @@ PaletteColor withAlpha(PaletteColor color, double alpha)
     return color;
 }
 
-void widenToCells(const QStringList& cells, qsizetype columns, const QFontMetricsF& metrics,
-                  std::vector<double>& widths)
+// Measures each distinct text once: the cells of a large table repeat (the
+// same numbers, words and empty cells), and shaping a cell costs far more
+// than looking its width up.
+class CellWidths {
+public:
+    explicit CellWidths(const QFont& font)
+        : m_metrics(font)
+    {
+    }
+
+    double of(const QString& cell)
+    {
+        const auto known = m_widths.constFind(cell);
+        if (known != m_widths.cend())
+            return *known;
+        return *m_widths.insert(cell, m_metrics.horizontalAdvance(cell));
+    }
+
+private:
+    QFontMetricsF m_metrics;
+    QHash<QString, double> m_widths;
+};
+
+void widenToCells(const QStringList& cells, qsizetype columns, CellWidths& measure, std::vector<double>& widths)
 {
     for (qsizetype j = 0; j < std::min<qsizetype>(cells.size(), columns); ++j)
-        widths[size_t(j)] = std::max(widths[size_t(j)], metrics.horizontalAdvance(cells[j]) + 16);
+        widths[size_t(j)] = std::max(widths[size_t(j)], measure.of(cells[j]) + 16);
 }
 
 void clearRanges(const std::vector<TextRange>& ranges, const RenderPass& pass)
@@ -120,8 +143,8 @@ void applyTableFocused(const Span& table, const RenderPass& pass)
 std::vector<double> idealColumnWidths(const TableCells::Lines& lines, const FontSpec& tableFont)
 {
     std::vector<double> widths(size_t(lines.columnCount), TableInfo::minimumColumnWidth);
-    const QFontMetricsF bold(QtStyleConversion::toQFont(bolder(tableFont)));
-    const QFontMetricsF plain(QtStyleConversion::toQFont(tableFont));
+    CellWidths bold(QtStyleConversion::toQFont(bolder(tableFont)));
+    CellWidths plain(QtStyleConversion::toQFont(tableFont));
     widenToCells(lines.headers, lines.columnCount, bold, widths);
     for (const QStringList& row : lines.bodyRows)
         widenToCells(row, lines.columnCount, plain, widths);

@@ -118,6 +118,29 @@ TEST_F(TableStylerTest, IdealWidthsInThePinnedTableFont)
               TableStyler::idealColumnWidths(body, proportional)[0]);
 }
 
+// Cells that repeat (down a column, across columns, a header's text in the
+// body) are measured once: each column still gets the widest of its own
+// cells, the header in bold and the body in the plain font.
+TEST_F(TableStylerTest, IdealWidthsOfRepeatedCellsMatchEachCellMeasured)
+{
+    const FontSpec font{QStringLiteral("DejaVu Sans"), 14};
+    const QStringList headers{QStringLiteral("Mwa Mwa"), QStringLiteral("i"), QStringLiteral("iii")};
+    const QList<QStringList> body{
+        {QStringLiteral("i"), QStringLiteral("Mwa Mwa"), QStringLiteral("iii")},
+        {QStringLiteral("i"), QStringLiteral("Mwa Mwa"), QStringLiteral("WWWWWWWWW")},
+        {QStringLiteral("Mwa Mwa"), QString(), QStringLiteral("iii")},
+    };
+    const TableCells::Lines lines{headers, body, 3, {{0, 1}, {1, 2}, {2, 3}, {3, 4}}, {}, true};
+    std::vector<double> expected(3, 40);
+    for (qsizetype column = 0; column < 3; ++column) {
+        expected[size_t(column)] = std::max(expected[size_t(column)], measured(headers[column], bold(font)));
+        for (const QStringList& row : body)
+            expected[size_t(column)] = std::max(expected[size_t(column)], measured(row[column], font));
+    }
+    EXPECT_EQ(TableStyler::idealColumnWidths(lines, font), expected);
+    EXPECT_GT(expected[0], measured(QStringLiteral("Mwa Mwa"), font)) << "the header's bold width holds column 0";
+}
+
 TEST_F(TableStylerTest, SourceFormWithTheCaretInside)
 {
     const QString text = QStringLiteral("x\n\n| a | b |\n|:--|--:|\n| 1 | 2 |\n\ny");
