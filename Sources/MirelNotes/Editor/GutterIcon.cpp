@@ -75,11 +75,20 @@ void GutterIcon::update()
         m_label->hide();
     }
     const PaletteColor head = RenderPalette(WYSIWYGRenderer::prefs(), m_view.options().accentGroup).cHead();
-    m_label->setPixmap(pencilPixmap(QtStyleConversion::toQColor(head), m_view.devicePixelRatioF()));
+    paintPencil(QtStyleConversion::toQColor(head), m_view.devicePixelRatioF());
     const double middle = firstParagraphMiddle(*m_view.document());
     const double inset = m_view.document()->rootFrame()->frameFormat().leftMargin();
     const QPointF scroll(m_view.horizontalScrollBar()->value(), m_view.verticalScrollBar()->value());
     const QPointF topLeft = QPointF((inset - side) / 2, middle - side / 2.0) - scroll;
     m_label->setGeometry(QRect(topLeft.toPoint(), QSize(side, side)));
     m_label->show();
+}
+
+void GutterIcon::paintPencil(const QColor& color, qreal ratio)
+{
+    if (color == m_paintedColor && ratio == m_paintedRatio)
+        return;
+    m_label->setPixmap(pencilPixmap(color, ratio));
+    m_paintedColor = color;
+    m_paintedRatio = ratio;
 }

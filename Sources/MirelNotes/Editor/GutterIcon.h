@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QLabel>
 #include <QPointer>
 
@@ -21,7 +22,12 @@ public:
 private:
     bool shouldShow() const;
     void hide();
+    // Paints the pencil again only when its colour or the screen's pixel
+    // ratio changed: a scroll moves the label and keeps its picture.
+    void paintPencil(const QColor& color, qreal ratio);
 
     EditorTextView& m_view;
     QPointer<QLabel> m_label;
+    QColor m_paintedColor;
+    qreal m_paintedRatio = 0;
 };

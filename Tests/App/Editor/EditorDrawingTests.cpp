@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPaintEvent>
+#include <QScrollBar>
 #include <QTextCursor>
 
 namespace {
@@ -277,6 +278,25 @@ TEST_F(EditorDrawingTest, PencilSitsBesideTheMiddleOfTheFirstParagraph)
             top + (layout->lineAt(0).rect().top() + layout->lineAt(layout->lineCount() - 1).rect().bottom()) / 2;
         EXPECT_NEAR(pencil->geometry().center().y() + 0.5, middle - view.verticalScrollBar()->value(), 1);
         EXPECT_NEAR(pencil->geometry().center().x() + 0.5, 20, 1);
+    }
+}
+
+// A scroll moves the pencil and keeps its picture: painting the symbol again
+// on every step of a long scroll was work nobody saw.
+TEST_F(EditorDrawingTest, PencilKeepsItsPictureWhileTheViewScrolls)
+{
+    EditorTextView& view = makeView(longParagraph.repeated(40) + QStringLiteral("\nbody"), editing(), QSize(420, 300));
+    view.setIsOnLine1(true);
+    const QLabel* pencil = pencilOf(view);
+    ASSERT_NE(pencil, nullptr);
+    const qint64 picture = pencil->pixmap().cacheKey();
+    const QRect before = pencil->geometry();
+    QScrollBar* bar = view.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 40);
+    for (const int step : {10, 20, 40}) {
+        bar->setValue(step);
+        EXPECT_EQ(pencil->geometry().top(), before.top() - step) << step;
+        EXPECT_EQ(pencil->pixmap().cacheKey(), picture) << step;
     }
 }
 
