@@ -12,7 +12,9 @@
 // (index_heap_mb), beside the vault's bytes on disk (vault_mb).
 //
 // Beside them, scrolling a note of 1 MB of Markdown from top to bottom a
-// page at a time, in the editor and in a bare QTextEdit given the same text.
+// page at a time, in the editor and in a bare QTextEdit given the same text:
+// the editor's headings, spacing and line heights make more pages of the
+// same text, so each row also gives its pages and the time per page.
 #include "EventLoopStall.h"
 
 #include "MirelNotes/Editor/EditorTextView.h"
@@ -253,22 +255,30 @@ QString megabyteNote()
     return text;
 }
 
+struct Scrolled {
+    double seconds = 0;
+    int pages = 0;
+};
+
 // Steps the scroll bar a page at a time from top to bottom, painting each page.
-double scrollThrough(QAbstractScrollArea& view)
+Scrolled scrollThrough(QAbstractScrollArea& view)
 {
     QScrollBar& bar = *view.verticalScrollBar();
     QElapsedTimer clock;
     clock.start();
     bar.setValue(0);
+    Scrolled scrolled;
     while (true) {
         QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
         view.viewport()->render(&image);
         QCoreApplication::processEvents();
+        ++scrolled.pages;
         if (bar.value() >= bar.maximum())
             break;
         bar.setValue(bar.value() + bar.pageStep());
     }
-    return double(clock.nsecsElapsed()) / 1e9;
+    scrolled.seconds = double(clock.nsecsElapsed()) / 1e9;
+    return scrolled;
 }
 
 void BM_ScrollMegabyteNote(benchmark::State& state)
@@ -293,7 +303,10 @@ void BM_ScrollMegabyteNote(benchmark::State& state)
         owner->resize(900, 700);
         owner->show();
         EventLoopStall::longestMs(stallWindowMs); // the work left after opening is not scrolling's
-        state.SetIterationTime(scrollThrough(*view));
+        const Scrolled scrolled = scrollThrough(*view);
+        state.SetIterationTime(scrolled.seconds);
+        state.counters["pages"] = scrolled.pages;
+        state.counters["ms_per_page"] = scrolled.seconds * 1000 / scrolled.pages;
     }
     state.SetLabel(editor ? "editor" : "bare QTextEdit");
 }
