@@ -8,6 +8,7 @@
 // and the widgets alive (widgets), which says the view was made.
 #include "../BenchNoteVault.h"
 #include "EventLoopStall.h"
+#include "ProcessMemory.h"
 
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/Shell/ShadeWindowController.h"
@@ -31,29 +32,15 @@
 #include <QUuid>
 #include <QWidget>
 
-#include <malloc.h>
-
 #include <memory>
 
 namespace {
 
+using ProcessMemory::heapInUseMb;
+using ProcessMemory::residentMb;
+
 // The loop runs this long after each view, for the work it leaves for later.
 constexpr int settleMs = 1500;
-
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/statm"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = status.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : 0;
-}
-
-double heapInUseMb()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024 * 1024);
-}
 
 void write(const QString& path, const QByteArray& bytes)
 {

@@ -16,6 +16,7 @@
 // the editor's headings, spacing and line heights make more pages of the
 // same text, so each row also gives its pages and the time per page.
 #include "EventLoopStall.h"
+#include "ProcessMemory.h"
 
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
@@ -43,31 +44,15 @@
 #include <QTextEdit>
 #include <QUuid>
 
-#include <malloc.h>
-
 #include <map>
 #include <memory>
 
 namespace {
 
+using ProcessMemory::heapInUseMb;
+using ProcessMemory::residentMb;
+
 constexpr int stallWindowMs = 2000;
-
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/statm"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = status.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : 0;
-}
-
-// The bytes the allocator has handed out and not had back, in every arena:
-// what the process holds, without the pages freed memory leaves behind.
-double heapInUseMb()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024 * 1024);
-}
 
 // Notes of about 1 KB: front matter with a status of four, three tags and a
 // date, a heading, three task lines and some prose.
