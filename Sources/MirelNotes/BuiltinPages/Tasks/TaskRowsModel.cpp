@@ -1,6 +1,6 @@
 #include "TaskRowsModel.h"
 
-void TaskRowsModel::showGroups(const QList<TaskFileGroup>& groups)
+QList<TaskRow> TaskRowsModel::groupRows(const QList<TaskFileGroup>& groups)
 {
     QList<TaskRow> rows;
     for (const TaskFileGroup& group : groups) {
@@ -9,16 +9,16 @@ void TaskRowsModel::showGroups(const QList<TaskFileGroup>& groups)
             rows.append({TaskRow::Kind::task, task, false, group.filename, group.url, 0});
         rows.append({TaskRow::Kind::groupEnd, {}, false, {}, group.url, 0});
     }
-    replaceRows(std::move(rows));
+    return rows;
 }
 
-void TaskRowsModel::showFlat(const QList<TaskItem>& tasks)
+QList<TaskRow> TaskRowsModel::flatRows(const QList<TaskItem>& tasks)
 {
     QList<TaskRow> rows;
     rows.reserve(tasks.size());
     for (const TaskItem& task : tasks)
         rows.append({TaskRow::Kind::task, task, true, TaskList::fileName(task.sourceURL), task.sourceURL, 0});
-    replaceRows(std::move(rows));
+    return rows;
 }
 
 int TaskRowsModel::rowCount(const QModelIndex& parent) const
@@ -42,7 +42,7 @@ QVariant TaskRowsModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
-void TaskRowsModel::replaceRows(QList<TaskRow> rows)
+void TaskRowsModel::showRows(QList<TaskRow> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);

@@ -28,15 +28,15 @@ class TaskRowsModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void showGroups(const QList<TaskFileGroup>& groups);
-    void showFlat(const QList<TaskItem>& tasks);
+    // The rows of the groups by note, and of the flat list.
+    static QList<TaskRow> groupRows(const QList<TaskFileGroup>& groups);
+    static QList<TaskRow> flatRows(const QList<TaskItem>& tasks);
+    void showRows(QList<TaskRow> rows);
 
     const TaskRow& rowAt(int row) const { return m_rows.at(row); }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    void replaceRows(QList<TaskRow> rows);
-
     QList<TaskRow> m_rows;
 };

@@ -60,12 +60,14 @@ TasksPluginView::TasksPluginView(MarkdownDB& db, std::optional<QString> scopePat
     m_content->addWidget(m_list);
     column->addWidget(m_content, 1);
 
-    connect(&m_db, &MarkdownDB::documentsChanged, this, [this] {
-        collectTasks();
-        showTasks();
-    });
-    collectTasks();
-    showTasks();
+    m_listing = new TaskListing(this);
+    connect(m_listing, &TaskListing::listed, this, &TasksPluginView::showListing);
+    connect(&m_db, &MarkdownDB::documentsChanged, this, &TasksPluginView::requestListing);
+    // Until the first lists arrive: an empty list, no count of pending tasks.
+    m_content->setCurrentWidget(m_list);
+    m_pending->hide();
+    showButtons();
+    requestListing();
 }
 
 TasksPluginView::~TasksPluginView() = default;
@@ -133,7 +135,7 @@ QWidget* TasksPluginView::makeHeader()
     filterRow->addWidget(magnifier);
     filterRow->addWidget(m_filter);
     row->addWidget(filterBox);
-    connect(m_filter, &QLineEdit::textChanged, this, &TasksPluginView::showTasks);
+    connect(m_filter, &QLineEdit::textChanged, this, &TasksPluginView::requestListing);
 
     const auto iconButton = [](const QString& name) {
         auto* button = new QToolButton;
@@ -145,12 +147,14 @@ QWidget* TasksPluginView::makeHeader()
     m_hideButton = iconButton(QStringLiteral("tasksHideCompleted"));
     connect(m_hideButton, &QToolButton::clicked, this, [this] {
         m_hideCompleted = !m_hideCompleted;
-        showTasks();
+        showButtons();
+        requestListing();
     });
     m_groupButton = iconButton(QStringLiteral("tasksGrouping"));
     connect(m_groupButton, &QToolButton::clicked, this, [this] {
         m_groupByFile = !m_groupByFile;
-        showTasks();
+        showButtons();
+        requestListing();
     });
     row->addWidget(m_hideButton);
     row->addWidget(m_groupButton);
@@ -202,34 +206,28 @@ void TasksPluginView::makeList()
     m_list->viewport()->installEventFilter(this);
 }
 
-void TasksPluginView::collectTasks()
+void TasksPluginView::requestListing()
 {
-    m_allTasks = TaskList::allTasks(m_db.documents(), m_scopePath);
+    m_listing->request({m_db.documents(), m_scopePath, {m_hideCompleted, m_filter->text()}, m_groupByFile});
 }
 
-void TasksPluginView::showTasks()
+void TasksPluginView::showListing(const TaskListing::Result& listing)
 {
-    const QList<TaskItem> filtered = TaskList::filteredTasks(m_allTasks, {m_hideCompleted, m_filter->text()});
-    showHeader();
-    showButtons();
-    const TaskList::EmptyState empty = TaskList::emptyState(m_allTasks, filtered);
-    if (empty != TaskList::EmptyState::none) {
-        m_model->showFlat({});
-        showEmptyState(empty);
+    showHeader(listing);
+    m_model->showRows(listing.rows);
+    if (listing.empty != TaskList::EmptyState::none) {
+        showEmptyState(listing.empty);
         return;
     }
-    m_groupByFile ? m_model->showGroups(TaskList::tasksByFile(filtered)) : m_model->showFlat(filtered);
     m_content->setCurrentWidget(m_list);
 }
 
-void TasksPluginView::showHeader()
+void TasksPluginView::showHeader(const TaskListing::Result& listing)
 {
-    const qsizetype done = TaskList::doneCount(m_allTasks);
-    const qsizetype total = m_allTasks.size();
-    m_progress->setRange(0, int(std::max<qsizetype>(total, 1)));
-    m_progress->setValue(int(done));
-    m_progressText->setText(QStringLiteral("%1/%2").arg(done).arg(total));
-    const qsizetype pending = TaskList::pendingCount(m_allTasks);
+    m_progress->setRange(0, int(std::max<qsizetype>(listing.total, 1)));
+    m_progress->setValue(int(listing.done));
+    m_progressText->setText(QStringLiteral("%1/%2").arg(listing.done).arg(listing.total));
+    const qsizetype pending = listing.total - listing.done;
     m_pending->setText(QStringLiteral("%1 pending").arg(pending));
     m_pending->setVisible(pending >= 1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MirelNotes/BuiltinPages/Shared/PageServices.h"
+#include "MirelNotes/BuiltinPages/Tasks/TaskListing.h"
 
 #include "MirelNotesCore/Database/TaskList.h"
 #include "MirelNotesCore/Settings/SemanticToken.h"
@@ -26,8 +27,9 @@ class TaskRowsModel;
 // filtered by text, with completed ones hidden on demand, grouped by note or
 // flat. A click on a task's circle checks or unchecks it in its note; a click
 // on a task's text or a note's name opens the note in a tab. The lists are
-// derived again when the database publishes documents or a filter changes,
-// never while painting.
+// derived again off the GUI thread when the database publishes documents or a
+// filter changes, never while painting; the rows shown stay until the new
+// lists arrive.
 class TasksPluginView : public QWidget {
     Q_OBJECT
 public:
@@ -46,9 +48,9 @@ private:
     QWidget* makeHeader();
     QWidget* makeEmptyState();
     void makeList();
-    void collectTasks();
-    void showTasks();
-    void showHeader();
+    void requestListing();
+    void showListing(const TaskListing::Result& listing);
+    void showHeader(const TaskListing::Result& listing);
     void showButtons();
     void showEmptyState(TaskList::EmptyState state);
     void handleClick(const QPoint& point);
@@ -63,7 +65,7 @@ private:
     const PageServices m_services;
     bool m_hideCompleted = false;
     bool m_groupByFile = true;
-    QList<TaskItem> m_allTasks;
+    TaskListing* m_listing = nullptr;
 
     QProgressBar* m_progress = nullptr;
     QLabel* m_progressText = nullptr;

@@ -21,14 +21,21 @@ enum class TasksPageSpot { circle, text, fileName, headerName };
 
 class TasksPluginViewTest : public PluginHostTestWorld {
 protected:
-    std::unique_ptr<TasksPluginView> page(std::optional<QString> scope = std::nullopt)
+    std::unique_ptr<TasksPluginView> unlistedPage(std::optional<QString> scope = std::nullopt)
     {
         auto view = std::make_unique<TasksPluginView>(
             *db, std::move(scope), Theme::light,
             PageServices{*store, appState});
         view->resize(640, 400);
+        return view;
+    }
+    // Shown, with its first lists in.
+    std::unique_ptr<TasksPluginView> page(std::optional<QString> scope = std::nullopt)
+    {
+        auto view = unlistedPage(std::move(scope));
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !labelText(*view, "tasksProgressText").isEmpty(); }));
         return view;
     }
 
@@ -50,6 +57,18 @@ protected:
     static QString labelText(TasksPluginView& view, const char* name)
     {
         return view.findChild<QLabel*>(QString::fromUtf8(name))->text();
+    }
+    // The page lists off the GUI thread: these wait (within qWaitFor's time)
+    // for what it shows to become `expected`, and give what it shows then.
+    static QStringList rowsOnceListed(TasksPluginView& view, const QStringList& expected)
+    {
+        static_cast<void>(QTest::qWaitFor([&] { return shownRows(view) == expected; })); // the caller compares
+        return shownRows(view);
+    }
+    static QString labelOnceListed(TasksPluginView& view, const char* name, const QString& expected)
+    {
+        static_cast<void>(QTest::qWaitFor([&] { return labelText(view, name) == expected; })); // the caller compares
+        return labelText(view, name);
     }
     static bool labelShown(TasksPluginView& view, const char* name)
     {
@@ -103,14 +122,14 @@ TEST_F(TasksPluginViewTest, ACheckboxClickWritesTheFileAndTheRowMoves)
     writeNote(QStringLiteral("work/list.md"), "---\n# mine\nb: 1\n---\n\n- [ ] alpha\n- [ ] zeta\n  - [ ] beta\n");
     auto view = page();
     QTest::mouseClick(button(*view, "tasksGrouping"), Qt::LeftButton);
-    EXPECT_EQ(shownRows(*view), (QStringList{"alpha", "beta", "zeta"}));
-    EXPECT_EQ(labelText(*view, "tasksProgressText"), QStringLiteral("0/3"));
+    EXPECT_EQ(rowsOnceListed(*view, QStringList{"alpha", "beta", "zeta"}), (QStringList{"alpha", "beta", "zeta"}));
+    EXPECT_EQ(labelOnceListed(*view, "tasksProgressText", QStringLiteral("0/3")), QStringLiteral("0/3"));
     clickAt(*view, QStringLiteral("alpha"), TasksPageSpot::circle);
     EXPECT_EQ(NotesTest::readFile(vault.path(QStringLiteral("work/list.md"))),
               "---\n# mine\nb: 1\n---\n\n- [x] alpha\n- [ ] zeta\n  - [ ] beta\n");
-    EXPECT_EQ(shownRows(*view), (QStringList{"beta", "zeta", "alpha"}));
-    EXPECT_EQ(labelText(*view, "tasksProgressText"), QStringLiteral("1/3"));
-    EXPECT_EQ(labelText(*view, "tasksPending"), QStringLiteral("2 pending"));
+    EXPECT_EQ(rowsOnceListed(*view, QStringList{"beta", "zeta", "alpha"}), (QStringList{"beta", "zeta", "alpha"}));
+    EXPECT_EQ(labelOnceListed(*view, "tasksProgressText", QStringLiteral("1/3")), QStringLiteral("1/3"));
+    EXPECT_EQ(labelOnceListed(*view, "tasksPending", QStringLiteral("2 pending")), QStringLiteral("2 pending"));
     clickAt(*view, QStringLiteral("beta"), TasksPageSpot::circle);
     EXPECT_EQ(NotesTest::readFile(vault.path(QStringLiteral("work/list.md"))),
               "---\n# mine\nb: 1\n---\n\n- [x] alpha\n- [ ] zeta\n  - [x] beta\n");
@@ -139,7 +158,7 @@ TEST_F(TasksPluginViewTest, TheFilterNarrowsAtEachKeystrokeAndTheCountsStay)
     writeNote(QStringLiteral("work/Errands.md"), "- [ ] call Ann\n- [x] pay rent\n");
     writeNote(QStringLiteral("work/home.md"), "- [ ] fix the door\n- [ ] paint\n");
     auto view = page();
-    EXPECT_EQ(shownRows(*view), (QStringList{"Errands (2)", "call Ann", "pay rent", "home (2)", "fix the door", "paint"}));
+    EXPECT_EQ(rowsOnceListed(*view, QStringList{"Errands (2)", "call Ann", "pay rent", "home (2)", "fix the door", "paint"}), (QStringList{"Errands (2)", "call Ann", "pay rent", "home (2)", "fix the door", "paint"}));
     auto* filter = view->findChild<QLineEdit*>(QStringLiteral("tasksFilter"));
     EXPECT_EQ(filter->placeholderText(), QStringLiteral("Filter tasks..."));
     const struct {
@@ -152,15 +171,15 @@ TEST_F(TasksPluginViewTest, TheFilterNarrowsAtEachKeystrokeAndTheCountsStay)
     };
     for (const auto& step : steps) {
         QTest::keyClick(filter, step.key);
-        EXPECT_EQ(shownRows(*view), step.rows) << filter->text().toStdString();
-        EXPECT_EQ(labelText(*view, "tasksProgressText"), QStringLiteral("1/4"));
-        EXPECT_EQ(labelText(*view, "tasksPending"), QStringLiteral("3 pending"));
+        EXPECT_EQ(rowsOnceListed(*view, step.rows), step.rows) << filter->text().toStdString();
+        EXPECT_EQ(labelOnceListed(*view, "tasksProgressText", QStringLiteral("1/4")), QStringLiteral("1/4"));
+        EXPECT_EQ(labelOnceListed(*view, "tasksPending", QStringLiteral("3 pending")), QStringLiteral("3 pending"));
     }
     filter->clear();
     QTest::keyClicks(filter, QStringLiteral("ERRANDS"));
-    EXPECT_EQ(shownRows(*view), (QStringList{"Errands (2)", "call Ann", "pay rent"}));
+    EXPECT_EQ(rowsOnceListed(*view, QStringList{"Errands (2)", "call Ann", "pay rent"}), (QStringList{"Errands (2)", "call Ann", "pay rent"}));
     QTest::keyClick(filter, ' ');
-    EXPECT_EQ(labelText(*view, "tasksEmptyMessage"), QStringLiteral("All tasks completed"));
+    EXPECT_EQ(labelOnceListed(*view, "tasksEmptyMessage", QStringLiteral("All tasks completed")), QStringLiteral("All tasks completed"));
 }
 
 TEST_F(TasksPluginViewTest, TheEyeAndGroupingButtonsSwitchTheList)
@@ -176,18 +195,19 @@ TEST_F(TasksPluginViewTest, TheEyeAndGroupingButtonsSwitchTheList)
 
     QTest::mouseClick(eye, Qt::LeftButton);
     EXPECT_EQ(eye->toolTip(), QStringLiteral("Show completed"));
-    EXPECT_EQ(shownRows(*view), (QStringList{"a (1)", "open one", "b (1)", "open two"}));
+    EXPECT_EQ(rowsOnceListed(*view, QStringList{"a (1)", "open one", "b (1)", "open two"}), (QStringList{"a (1)", "open one", "b (1)", "open two"}));
     QTest::mouseClick(grouping, Qt::LeftButton);
     EXPECT_EQ(grouping->toolTip(), QStringLiteral("Group by file"));
-    EXPECT_EQ(shownRows(*view), (QStringList{"open one", "open two"}));
+    EXPECT_EQ(rowsOnceListed(*view, QStringList{"open one", "open two"}), (QStringList{"open one", "open two"}));
     QTest::mouseClick(eye, Qt::LeftButton);
     EXPECT_EQ(eye->toolTip(), QStringLiteral("Hide completed"));
-    EXPECT_EQ(shownRows(*view), (QStringList{"open one", "open two", "done one"}));
+    EXPECT_EQ(rowsOnceListed(*view, QStringList{"open one", "open two", "done one"}), (QStringList{"open one", "open two", "done one"}));
     EXPECT_TRUE(rowsOf(*view).rowAt(0).showSource);
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("tasks-page-flat")));
     QTest::mouseClick(grouping, Qt::LeftButton);
     EXPECT_EQ(grouping->toolTip(), QStringLiteral("Flat list"));
-    EXPECT_EQ(shownRows(*view).first(), QStringLiteral("a (2)"));
+    EXPECT_EQ(rowsOnceListed(*view, {"a (2)", "open one", "done one", "b (1)", "open two"}),
+              (QStringList{"a (2)", "open one", "done one", "b (1)", "open two"}));
 }
 
 TEST_F(TasksPluginViewTest, NamesAndTextsOpenTheirNotesUnderAPointingHand)
@@ -209,6 +229,7 @@ TEST_F(TasksPluginViewTest, NamesAndTextsOpenTheirNotesUnderAPointingHand)
         << "grouped rows show no name";
 
     QTest::mouseClick(button(*view, "tasksGrouping"), Qt::LeftButton);
+    ASSERT_EQ(rowsOnceListed(*view, {"first task", "second task"}), (QStringList{"first task", "second task"}));
     EXPECT_EQ(cursorAt(*view, spotOf(*view, QStringLiteral("second task"), TasksPageSpot::fileName)),
               Qt::PointingHandCursor);
     clickAt(*view, QStringLiteral("second task"), TasksPageSpot::fileName);
@@ -221,18 +242,81 @@ TEST_F(TasksPluginViewTest, TheEmptyStatesAndTheScope)
 {
     writeNote(QStringLiteral("elsewhere/n.md"), "- [x] out of scope\n");
     auto view = page(vault.path(QStringLiteral("work")));
-    EXPECT_EQ(labelText(*view, "tasksEmptyMessage"), QStringLiteral("No tasks found"));
+    EXPECT_EQ(labelOnceListed(*view, "tasksEmptyMessage", QStringLiteral("No tasks found")), QStringLiteral("No tasks found"));
     EXPECT_FALSE(labelShown(*view, "tasksEmptyHint"));
     EXPECT_FALSE(labelShown(*view, "tasksPending"));
-    EXPECT_EQ(labelText(*view, "tasksProgressText"), QStringLiteral("0/0"));
+    EXPECT_EQ(labelOnceListed(*view, "tasksProgressText", QStringLiteral("0/0")), QStringLiteral("0/0"));
 
     writeNote(QStringLiteral("work/sub/done.md"), "- [X] finished\n");
-    EXPECT_EQ(shownRows(*view), (QStringList{"done (1)", "finished"})) << "the page follows the database";
+    EXPECT_EQ(rowsOnceListed(*view, QStringList{"done (1)", "finished"}), (QStringList{"done (1)", "finished"})) << "the page follows the database";
     QTest::mouseClick(button(*view, "tasksHideCompleted"), Qt::LeftButton);
-    EXPECT_EQ(labelText(*view, "tasksEmptyMessage"), QStringLiteral("All tasks completed"));
+    EXPECT_EQ(labelOnceListed(*view, "tasksEmptyMessage", QStringLiteral("All tasks completed")), QStringLiteral("All tasks completed"));
     EXPECT_TRUE(labelShown(*view, "tasksEmptyHint"));
     EXPECT_FALSE(labelShown(*view, "tasksPending"));
-    EXPECT_EQ(labelText(*view, "tasksProgressText"), QStringLiteral("1/1"));
+    EXPECT_EQ(labelOnceListed(*view, "tasksProgressText", QStringLiteral("1/1")), QStringLiteral("1/1"));
+}
+
+// The same row, field by field.
+bool sameRow(const TaskRow& a, const TaskRow& b)
+{
+    return a.kind == b.kind && a.task == b.task && a.showSource == b.showSource && a.filename == b.filename
+           && a.url == b.url && a.count == b.count;
+}
+
+// The lists are derived off the GUI thread: the page is made and shown
+// without them (a large vault never holds the window), and what arrives is
+// exactly what the list rules give over the index, for every filter, the
+// newest request's after a burst of them.
+TEST_F(TasksPluginViewTest, TheListsArriveAfterThePageIsMadeAndMatchTheListRules)
+{
+    for (int note = 0; note < 40; ++note) {
+        QByteArray text = "# Note " + QByteArray::number(note) + "\n\n";
+        for (int task = 0; task < 4; ++task)
+            text += "- [" + QByteArray((note + task) % 3 == 0 ? "x" : " ") + "] step " + QByteArray::number(task * 7 % 10)
+                    + " of plan " + QByteArray::number(note % 12) + "\n";
+        writeNote(QStringLiteral("work/area%1/note%2.md").arg(note % 3).arg(note), text);
+    }
+    auto view = unlistedPage();
+    EXPECT_EQ(rowsOf(*view).rowCount(), 0) << "nothing is derived while the page is made";
+    view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowsOf(*view).rowCount() > 0; }));
+
+    auto* filter = view->findChild<QLineEdit*>(QStringLiteral("tasksFilter"));
+    const struct {
+        const char* name;
+        bool hideCompleted;
+        bool groupByFile;
+        const char* query;
+    } states[] = {
+        {"default", false, true, ""},
+        {"flat", false, false, ""},
+        {"hiding the completed", true, false, ""},
+        {"typed", true, true, "plan 1"},
+    };
+    for (const auto& state : states) {
+        if (state.hideCompleted != (button(*view, "tasksHideCompleted")->toolTip() == QStringLiteral("Show completed")))
+            QTest::mouseClick(button(*view, "tasksHideCompleted"), Qt::LeftButton);
+        if (state.groupByFile != (button(*view, "tasksGrouping")->toolTip() == QStringLiteral("Flat list")))
+            QTest::mouseClick(button(*view, "tasksGrouping"), Qt::LeftButton);
+        filter->clear();
+        QTest::keyClicks(filter, QString::fromUtf8(state.query)); // a burst: no event is handled between keys
+        const QList<TaskItem> filtered = TaskList::filteredTasks(
+            TaskList::allTasks(db->documents(), std::nullopt), {state.hideCompleted, QString::fromUtf8(state.query)});
+        const QList<TaskRow> expected = state.groupByFile ? TaskRowsModel::groupRows(TaskList::tasksByFile(filtered))
+                                                          : TaskRowsModel::flatRows(filtered);
+        const auto shownAsExpected = [&] {
+            const TaskRowsModel& rows = rowsOf(*view);
+            if (rows.rowCount() != expected.size())
+                return false;
+            for (int i = 0; i < rows.rowCount(); ++i)
+                if (!sameRow(rows.rowAt(i), expected[i]))
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(shownAsExpected)) << state.name << ": " << rowsOf(*view).rowCount() << " rows, "
+                                                      << expected.size() << " expected";
+        EXPECT_GT(expected.size(), 4) << state.name;
+    }
 }
 
 } // namespace
