@@ -4,9 +4,10 @@
 // 40,000 generated notes indexed by the real shade controller (offscreen).
 //
 // A row is the wall time from making the page's tab content to its first
-// painted frame (900 x 700), with the longest stall of the event loop in the
-// two seconds after it (longest_stall_ms) and the growth of the process's
-// resident memory from before the page to after those two seconds
+// painted frame (900 x 700) with rows in it, with the longest stall of the
+// event loop until then (making and showing the page counts as one) and in
+// the two seconds after it (longest_stall_ms), and the growth of the
+// process's resident memory from before the page to after those two seconds
 // (page_mb). The index's own rows give the growth over building it, of the
 // resident memory (index_mb) and of the allocator's bytes in use
 // (index_heap_mb), beside the vault's bytes on disk (vault_mb).
@@ -33,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -44,6 +46,7 @@
 #include <QTextEdit>
 #include <QUuid>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -195,6 +198,17 @@ PluginDefinition pagePlugin(int page)
     return {};
 }
 
+// A page that lists its rows in an item view shows some (a page that lists
+// them off the GUI thread shows them when they arrive); any other page shows
+// what it shows once it is made.
+bool showsRows(const QWidget& page)
+{
+    const QList<QAbstractItemView*> views = page.findChildren<QAbstractItemView*>();
+    return views.isEmpty() || std::any_of(views.cbegin(), views.cend(), [](const QAbstractItemView* view) {
+               return view->isVisible() && view->model() && view->model()->rowCount() > 0;
+           });
+}
+
 void BM_OpenPage(benchmark::State& state)
 {
     PagesVault& vault = PagesVault::of(int(state.range(1)));
@@ -208,8 +222,13 @@ void BM_OpenPage(benchmark::State& state)
         auto view = std::make_unique<PluginHostView>(pagePlugin(page), vault.shade->pageContext());
         view->resize(900, 700);
         view->show();
-        while (!view->page())
+        stall = std::max(stall, double(clock.nsecsElapsed()) / 1e6);
+        while (!view->page() || !showsRows(*view->page())) {
+            QElapsedTimer turn;
+            turn.start();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            stall = std::max(stall, double(turn.nsecsElapsed()) / 1e6);
+        }
         const QImage frame = view->grab().toImage();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         benchmark::DoNotOptimize(frame.constBits());
