@@ -4,8 +4,10 @@
 // - a board file whose only column has a name of 10,000 characters;
 // - a board file with one card whose body is 1 MB;
 // - the card board over 1,000 card notes in four statuses;
-// - the column of 10,000 cards scrolled with the wheel to its end: the longest
-//   turn of the wheel (with the loop run after it) and the memory grown.
+// - the column of 10,000 cards scrolled with the wheel to its end, on the board
+//   file and on the card board over 10,000 card notes of one status: the
+//   longest turn of the wheel (with the loop run after it), the memory grown
+//   and the card views alive at the end.
 //
 // A row is the wall time from making the page to its first painted frame
 // (1,200 x 800), with the longest stall of the event loop in the second after
@@ -17,8 +19,11 @@
 // bytes on disk are the same after opening (file_unchanged).
 #include "EventLoopStall.h"
 
+#include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanCard.h"
 #include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanColumn.h"
 #include "MirelNotes/BuiltinPages/BoardFile/ObsidianKanbanView.h"
+#include "MirelNotes/BuiltinPages/CardBoard/KanbanCard.h"
+#include "MirelNotes/BuiltinPages/CardBoard/KanbanColumn.h"
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanPluginView.h"
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
@@ -251,17 +256,74 @@ void BM_OpenCardBoard(benchmark::State& state)
 }
 BENCHMARK(BM_OpenCardBoard)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Turns the wheel over the column of 10,000 cards, ten notches at a time and
-// the loop run between turns, until its last card is made and in sight or a
-// minute has gone; reports the cards made by then.
+// The card board's vault: 10,000 card notes, all of one status.
+struct DeepCardVault {
+    QTemporaryDir folder;
+    std::unique_ptr<MarkdownDB> db;
+
+    DeepCardVault()
+    {
+        for (int card = 0; card < 10'000; ++card) {
+            QFile file(folder.filePath(QStringLiteral("card%1.md").arg(card)));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(QStringLiteral("---\ntype: kanban-card\nstatus: todo\n---\n\n# Card %1\n").arg(card).toUtf8());
+        }
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{QUrl::fromLocalFile(folder.path())}, MarkdownDB::FirstIndex::now);
+    }
+
+    static DeepCardVault& shared()
+    {
+        static DeepCardVault vault;
+        return vault;
+    }
+};
+
+// What a scroll through a long column gave.
+struct WheelRun {
+    double longestStepMs = 0;
+    double seconds = 0;
+    int notches = 0;
+};
+
+// Turns the wheel over the column's card list, ten notches at a time and the
+// loop run between turns, until `atEnd` holds or a minute has gone.
+template <typename AtEnd>
+WheelRun wheelToEnd(QScrollArea& list, AtEnd atEnd)
+{
+    WheelRun run;
+    QWidget* viewport = list.viewport();
+    QElapsedTimer total;
+    total.start();
+    while (!atEnd() && total.elapsed() < scrollCapMs) {
+        QElapsedTimer step;
+        step.start();
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120 * 10), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        QCoreApplication::processEvents();
+        run.longestStepMs = std::max(run.longestStepMs, double(step.nsecsElapsed()) / 1e6);
+        ++run.notches;
+    }
+    run.seconds = double(total.nsecsElapsed()) / 1e9;
+    return run;
+}
+
+void reportScroll(benchmark::State& state, const WheelRun& run, double growth, qsizetype made, qsizetype alive)
+{
+    state.counters["longest_step_ms"] = run.longestStepMs;
+    state.counters["memory_growth_mb"] = growth;
+    state.counters["wheel_turns"] = run.notches;
+    state.counters["cards_made"] = double(made);
+    state.counters["cards_alive"] = double(alive);
+}
+
+// The board file's column of 10,000 cards scrolled to its end; reports the
+// cards made by then.
 void BM_ScrollTenThousandCards(benchmark::State& state)
 {
     BoardVault& vault = BoardVault::shared();
     pinPreferences();
-    double longestStep = 0;
-    double growth = 0;
-    int notches = 0;
-    qsizetype made = 0;
     for (auto _ : state) {
         const double before = residentMB();
         ObsidianKanbanView page(*vault.db, QUrl::fromLocalFile(vault.folder.filePath(boardFileName(tenThousandInOneColumn))),
@@ -275,32 +337,46 @@ void BM_ScrollTenThousandCards(benchmark::State& state)
             state.SkipWithError("the board shows no column");
             return;
         }
-        QWidget* viewport = list->viewport();
         const QScrollBar* bar = list->verticalScrollBar();
-        QElapsedTimer total;
-        total.start();
-        while ((column->madeCardCount() < 10'000 || bar->value() < bar->maximum()) && total.elapsed() < scrollCapMs) {
-            QElapsedTimer step;
-            step.start();
-            const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
-            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120 * 10), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(viewport, &wheel);
-            QCoreApplication::processEvents();
-            longestStep = std::max(longestStep, double(step.nsecsElapsed()) / 1e6);
-            ++notches;
-        }
-        state.SetIterationTime(double(total.nsecsElapsed()) / 1e9);
-        growth = residentMB() - before;
-        made = column->madeCardCount();
+        const WheelRun run =
+            wheelToEnd(*list, [&] { return column->madeCardCount() == 10'000 && bar->value() == bar->maximum(); });
+        state.SetIterationTime(run.seconds);
+        reportScroll(state, run, residentMB() - before, column->madeCardCount(),
+                     column->findChildren<ObsKanbanCard*>().size());
     }
-    state.counters["longest_step_ms"] = longestStep;
-    state.counters["memory_growth_mb"] = growth;
-    state.counters["wheel_turns"] = notches;
-    state.counters["cards_made"] = double(made);
     state.SetLabel("board file of 10,000 cards in one column, scrolled to its end");
 }
 BENCHMARK(BM_ScrollTenThousandCards)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The card board's column of 10,000 cards scrolled to its end.
+void BM_ScrollTenThousandCardBoard(benchmark::State& state)
+{
+    DeepCardVault& vault = DeepCardVault::shared();
+    pinPreferences();
+    for (auto _ : state) {
+        const double before = residentMB();
+        KanbanPluginView page(*vault.db, std::nullopt, Theme::light, BuiltinPageFactory::standardCardBoard(),
+                              KanbanPluginView::Hooks{});
+        page.resize(1200, 800);
+        page.show();
+        QCoreApplication::processEvents();
+        KanbanColumn* column = nullptr;
+        for (KanbanColumn* shown : page.columns())
+            column = shown->column() == QStringLiteral("todo") ? shown : column;
+        auto* list = column ? column->findChild<QScrollArea*>() : nullptr;
+        if (!list) {
+            state.SkipWithError("the board shows no column of the status");
+            return;
+        }
+        const QScrollBar* bar = list->verticalScrollBar();
+        const WheelRun run =
+            wheelToEnd(*list, [&] { return column->cards().size() == 10'000 && bar->value() == bar->maximum(); });
+        state.SetIterationTime(run.seconds);
+        reportScroll(state, run, residentMB() - before, column->cards().size(), column->findChildren<KanbanCard*>().size());
+    }
+    state.SetLabel("card board of 10,000 cards of one status, scrolled to its end");
+}
+BENCHMARK(BM_ScrollTenThousandCardBoard)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,9 @@
 // The plug-in pages over a large vault, as the user opens them: the default
 // view (a plug-in without a layout) grouped by a field and as a list, a list
-// layout, a table layout, Tasks and Recent Notes, each over 10,000 and
-// 40,000 generated notes indexed by the real shade controller (offscreen).
+// layout, a table layout, Tasks, Recent Notes, the card board and the board
+// files, each over 10,000 and 40,000 generated notes, beside 1,000 card notes
+// and a board file of 1,000 cards, indexed by the real shade controller
+// (offscreen).
 //
 // A row is the wall time from making the page's tab content to its first
 // painted frame (900 x 700) with rows in it, with the longest stall of the
@@ -75,6 +77,44 @@ QByteArray noteText(int number)
     return text;
 }
 
+// A card of the card board, in one of four statuses.
+QByteArray cardNote(int number)
+{
+    static const char* const statuses[] = {"backlog", "todo", "doing", "done"};
+    return "---\ntype: kanban-card\nstatus: " + QByteArray(statuses[number % 4]) + "\npriority: "
+           + QByteArray::number(number % 5) + "\ntags: [a, b]\n---\n\n# Card " + QByteArray::number(number)
+           + "\n\nThe body of card " + QByteArray::number(number) + ".\n";
+}
+
+// A board file of 1,000 cards in four columns.
+QByteArray boardFile()
+{
+    QByteArray text = "---\n\nkanban-plugin: board\n\n---\n\n";
+    for (int column = 0; column < 4; ++column) {
+        text += "## Column " + QByteArray::number(column) + "\n\n";
+        for (int card = 0; card < 250; ++card)
+            text += "- [ ] Card " + QByteArray::number(card) + " of column " + QByteArray::number(column) + "\n";
+        text += "\n";
+    }
+    return text;
+}
+
+// Writes the cards and the board file the board pages show; returns the bytes written.
+qint64 writeBoards(const QTemporaryDir& folder)
+{
+    QDir().mkpath(folder.filePath(QStringLiteral("cards")));
+    qint64 bytes = 0;
+    for (int number = 0; number < 1'000; ++number) {
+        QFile file(folder.filePath(QStringLiteral("cards/card%1.md").arg(number)));
+        if (file.open(QIODevice::WriteOnly))
+            bytes += file.write(cardNote(number));
+    }
+    QFile board(folder.filePath(QStringLiteral("board.md")));
+    if (board.open(QIODevice::WriteOnly))
+        bytes += board.write(boardFile());
+    return bytes;
+}
+
 // Writes the notes in 40 folders; returns the bytes written.
 qint64 writeNotes(const QTemporaryDir& folder, int notes)
 {
@@ -126,7 +166,7 @@ struct PagesVault {
     std::unique_ptr<ShadeWindowController> shade;
 
     explicit PagesVault(int notes)
-        : bytes(writeNotes(folder, notes))
+        : bytes(writeNotes(folder, notes) + writeBoards(folder))
     {
         prefs = std::make_unique<AppPreferences>(QStringLiteral("bench.pages.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), folder.path(), std::nullopt, false, true)});
@@ -160,12 +200,12 @@ private:
     }
 };
 
-enum Page { groupedDefault, listDefault, listLayout, tableLayout, tasks, recent, pageCount };
+enum Page { groupedDefault, listDefault, listLayout, tableLayout, tasks, recent, cardBoard, boardFiles, pageCount };
 
 const char* pageName(int page)
 {
-    static const char* const names[] = {"default view, grouped", "default view, list", "list layout",
-                                        "table layout", "Tasks", "Recent Notes"};
+    static const char* const names[] = {"default view, grouped", "default view, list", "list layout", "table layout",
+                                        "Tasks", "Recent Notes", "card board", "board files"};
     return names[page];
 }
 
@@ -192,6 +232,10 @@ PluginDefinition pagePlugin(int page)
         return BuiltinPlugins::tasks();
     case recent:
         return BuiltinPlugins::recent();
+    case cardBoard:
+        return BuiltinPlugins::kanban();
+    case boardFiles:
+        return BuiltinPlugins::obsidianKanban();
     case pageCount:
         break;
     }
