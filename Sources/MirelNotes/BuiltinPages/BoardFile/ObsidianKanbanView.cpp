@@ -269,7 +269,8 @@ QWidget* ObsidianKanbanView::makeBanner()
 QString ObsidianKanbanView::summaryTitle(const QString& title)
 {
     const TextClusters clusters(title);
-    return title.left(clusters.advance(0, boardSummaryTitleLength, clusters.size()));
+    const qsizetype end = clusters.advance(0, boardSummaryTitleLength, clusters.size());
+    return end < title.size() ? title.left(end) + u'\u2026' : title;
 }
 
 QString ObsidianKanbanView::progressText(const KanbanBoard& board)

@@ -40,7 +40,8 @@ public:
     // The last message shown to the user, empty when none.
     QString lastMessage() const;
 
-    // The column summary's text of a title: its first 10 user-perceived characters.
+    // The column summary's text of a title: its first 10 user-perceived
+    // characters, and an ellipsis where it was cut.
     static QString summaryTitle(const QString& title);
     // "<checked>/<total>" over the whole board.
     static QString progressText(const KanbanBoard& board);

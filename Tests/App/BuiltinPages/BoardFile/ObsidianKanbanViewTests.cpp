@@ -153,7 +153,7 @@ TEST_F(ObsidianKanbanViewTest, TopBarShowsNameSummaryAndProgress)
             texts.append(label->text());
         summary.append(texts.join(QLatin1Char(' ')));
     }
-    EXPECT_EQ(summary, (QStringList{QStringLiteral("3 Todo"), QStringLiteral("1 In Progres"), QStringLiteral("0 Done")}));
+    EXPECT_EQ(summary, (QStringList{QStringLiteral("3 Todo"), QStringLiteral("1 In Progres\u2026"), QStringLiteral("0 Done")}));
     // Toggling a card through its circle updates the count and the file.
     column(*view, QStringLiteral("Todo"))->cardView(idOf(*view, QStringLiteral("One")))
         ->findChild<QToolButton*>(QStringLiteral("cardCheckbox"))->click();
@@ -166,10 +166,12 @@ TEST_F(ObsidianKanbanViewTest, TopBarShowsNameSummaryAndProgress)
 TEST_F(ObsidianKanbanViewTest, SummaryAndProgressRules)
 {
     const QList<std::pair<QString, QString>> titles{
-        {QStringLiteral("In Progress Today"), QStringLiteral("In Progres")},
+        {QStringLiteral("In Progress Today"), QStringLiteral("In Progres\u2026")},
         {QStringLiteral("Short"), QStringLiteral("Short")},
+        {QStringLiteral("Ten chars!"), QStringLiteral("Ten chars!")},
         {QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301"),
-         QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301")},
+         QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301\u2026")},
+        {QString(10'000, u'n'), QString(10, u'n') + u'\u2026'},
     };
     for (const auto& [title, shown] : titles)
         EXPECT_EQ(ObsidianKanbanView::summaryTitle(title), shown);
