@@ -1,12 +1,14 @@
 #include "ObsKanbanColumn.h"
 
 #include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanCard.h"
+#include "MirelNotes/BuiltinPages/Shared/CardChunks.h"
 #include "MirelNotes/BuiltinPages/Shared/CardsInSight.h"
 
 #include "MirelNotes/PluginHost/PluginPalette.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFontDatabase>
@@ -33,28 +35,41 @@ constexpr int columnPadding = 10;
 constexpr int columnEndStripHeight = 30;
 constexpr double columnCellPadding = 2.5;
 constexpr double columnCornerRadius = 8;
-// Layout items a chunk of cards holds: a batch of cards, each with its
-// placeholder and padding above and below.
-constexpr int columnChunkItems = int(4 * CardsInSight::batch);
+// Layout items of a card in its chunk: its placeholder and padding above and below.
+constexpr int columnItemsPerCard = 4;
 
-// Puts the focusable parts of `next` after those of `previous` in the focus chain.
-void chainFocus(QWidget& previous, QWidget& next)
+QList<QWidget*> focusableParts(QWidget& card)
 {
-    const auto focusable = [](QWidget& card) {
-        QList<QWidget*> parts;
-        for (QWidget* part : card.findChildren<QWidget*>()) {
-            if (part->focusPolicy() & Qt::TabFocus)
-                parts.append(part);
-        }
-        return parts;
-    };
-    const QList<QWidget*> before = focusable(previous);
-    QWidget* last = before.isEmpty() ? nullptr : before.last();
-    for (QWidget* part : focusable(next)) {
+    QList<QWidget*> parts;
+    for (QWidget* part : card.findChildren<QWidget*>()) {
+        if (part->focusPolicy() & Qt::TabFocus)
+            parts.append(part);
+    }
+    return parts;
+}
+
+// Puts the focusable parts of `card` after `last` in the focus chain.
+void chainFocusAfter(QWidget* last, QWidget& card)
+{
+    for (QWidget* part : focusableParts(card)) {
         if (last)
             QWidget::setTabOrder(last, part);
         last = part;
     }
+}
+
+// Puts the focusable parts of `card` after those of `previous` in the focus chain.
+void chainFocus(QWidget& previous, QWidget& card)
+{
+    const QList<QWidget*> before = focusableParts(previous);
+    chainFocusAfter(before.isEmpty() ? nullptr : before.last(), card);
+}
+
+// Puts the focusable parts of `card` before those of `next` in the focus chain.
+void chainFocusBefore(QWidget& next, QWidget& card)
+{
+    const QList<QWidget*> after = focusableParts(next);
+    chainFocusAfter(after.isEmpty() ? nullptr : after.first()->previousInFocusChain(), card);
 }
 
 // The dashed outline where a dropped card would land.
@@ -210,6 +225,8 @@ void ObsKanbanColumn::makeCardList()
     m_list->addStretch(1);
     m_scroll->setWidget(list);
     list->setAutoFillBackground(false); // the column's ground shows through
+    m_chunks = std::make_unique<CardChunks>(*m_scroll, *m_list, CardChunks::Rows{columnItemsPerCard, 0, {}}, chunkHooks());
+    m_chunks->setCount(m_column.cards.size());
     CardsInSight::follow(*m_scroll, [this] { makeCardsInSight(); });
     QScrollBar* bar = m_scroll->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &ObsKanbanColumn::rememberScroll);
@@ -217,42 +234,90 @@ void ObsKanbanColumn::makeCardList()
     const int restored = m_shared.scrolled.value(m_column.title, 0);
     if (restored > 0)
         m_pendingScroll = restored;
-    for (const qsizetype holding = cardsHoldingEditors(); m_cards.size() < holding;)
-        makeCard(m_column.cards.at(m_cards.size()));
-    makeCardsUntil(restored + CardsInSight::wantedHeight(*m_scroll));
+    m_chunks->startGivenUp(restored, m_shared.chunkHeights.value(m_column.title), firstCardHoldingEditor());
+    m_cards.resize(m_chunks->reached());
+    m_slots.resize(m_chunks->reached());
+    m_chunks->makeFirst(cardsHoldingEditors());
+    m_chunks->makeUntil(restored + CardsInSight::wantedHeight(*m_scroll));
+    showFreshSlots();
+}
+
+CardChunks::Hooks ObsKanbanColumn::chunkHooks()
+{
+    CardChunks::Hooks hooks;
+    hooks.make = [this](qsizetype index, QVBoxLayout& rows) { makeCard(index, rows); };
+    hooks.forget = [this](qsizetype index) {
+        m_cards[index] = nullptr;
+        m_slots[index] = nullptr;
+    };
+    hooks.holds = [this](qsizetype first, qsizetype end) { return holdsCards(first, end); };
+    return hooks;
+}
+
+// A running drag keeps every card; an open editor, the selection and the
+// focus keep their card.
+bool ObsKanbanColumn::holdsCards(qsizetype first, qsizetype end) const
+{
+    if (m_shared.drag.draggedCardID)
+        return true;
+    const QWidget* focused = QApplication::focusWidget();
+    for (qsizetype at = first; at < end; ++at) {
+        const ObsKanbanCard* card = m_cards.at(at);
+        if (holdsEditor(card->card().id) || m_shared.selectedCardID == card->card().id || card->isEditingTitle()
+            || (focused && card->isAncestorOf(focused)))
+            return true;
+    }
+    return false;
+}
+
+bool ObsKanbanColumn::holdsEditor(const QString& cardID) const
+{
+    return m_shared.editingBodies.contains(cardID) || m_shared.editingNewCardID == cardID;
 }
 
 qsizetype ObsKanbanColumn::cardsHoldingEditors() const
 {
     qsizetype count = 0;
     for (qsizetype at = 0; at < m_column.cards.size(); ++at) {
-        const QString& id = m_column.cards.at(at).id;
-        if (m_shared.editingBodies.contains(id) || m_shared.editingNewCardID == id)
+        if (holdsEditor(m_column.cards.at(at).id))
             count = at + 1;
     }
     return count;
 }
 
+qsizetype ObsKanbanColumn::firstCardHoldingEditor() const
+{
+    for (qsizetype at = 0; at < m_column.cards.size(); ++at) {
+        if (holdsEditor(m_column.cards.at(at).id))
+            return at;
+    }
+    return m_column.cards.size();
+}
+
 void ObsKanbanColumn::makeCardsInSight()
 {
-    makeCardsUntil(CardsInSight::wantedHeight(*m_scroll));
+    m_chunks->makeUntil(CardsInSight::wantedHeight(*m_scroll));
+    m_chunks->keepNearSight();
+    showFreshSlots();
+    if (isVisible())
+        m_shared.chunkHeights.insert(m_column.title, m_chunks->heights());
 }
 
-void ObsKanbanColumn::makeCardsUntil(int height)
+// Only the slots of cards just made and the end slot: the others show the
+// state already.
+void ObsKanbanColumn::showFreshSlots()
 {
-    const qsizetype before = m_cards.size();
-    if (CardsInSight::makeUntil(*m_list, height, m_column.cards.size() - m_cards.size(),
-                                [this] { makeCard(m_column.cards.at(m_cards.size())); })
-        == 0)
+    if (m_freshSlots.isEmpty())
         return;
-    // Only the new slots and the end slot: the others show the state already.
     const std::optional<qsizetype> slot = placeholderSlot();
-    for (qsizetype at = before; at <= m_slots.size(); ++at)
+    for (const qsizetype at : std::exchange(m_freshSlots, {}))
         showSlotState(at, slot);
+    showSlotState(m_slots.size(), slot);
 }
 
-void ObsKanbanColumn::makeCard(const KanbanBoard::Card& card)
+void ObsKanbanColumn::makeCard(qsizetype index, QVBoxLayout& rows)
 {
+    const KanbanBoard::Card& card = m_column.cards.at(index);
     const QString& id = card.id;
     const std::optional<QString> editingBody =
         m_shared.editingBodies.contains(id) ? std::optional(m_shared.editingBodies.value(id)) : std::nullopt;
@@ -260,38 +325,40 @@ void ObsKanbanColumn::makeCard(const KanbanBoard::Card& card)
                                    editingBody, cardCallbacks(id));
     view->installEventFilter(this);
     auto* placeholder = new ObsKanbanDropPlaceholder(PluginPalette::color(m_theme, DropRules::columnColor(m_colIndex)));
-    QVBoxLayout* rows = openChunk();
-    rows->addWidget(placeholder);
-    rows->addSpacing(int(columnCellPadding));
-    rows->addWidget(view);
-    rows->addSpacing(int(columnCellPadding));
-    // Shown now, not on the layout's next turn, and the chunk measured anew:
-    // the list's size counts the card before more are made.
+    rows.addWidget(placeholder);
+    rows.addSpacing(int(columnCellPadding));
+    rows.addWidget(view);
+    rows.addSpacing(int(columnCellPadding));
+    // Shown now, not on the layout's next turn: the list's size counts it.
     view->show();
-    rows->parentWidget()->updateGeometry();
-    // A card made after the window was shown joins the end of its focus
-    // chain: Tab goes from the card above it to it.
-    if (!m_cards.isEmpty())
-        chainFocus(*m_cards.last(), *view);
-    m_slots.append(placeholder);
-    m_cards.append(view);
+    placeInFocusChain(index, *view);
+    if (index == m_cards.size()) {
+        m_slots.append(placeholder);
+        m_cards.append(view);
+    } else {
+        m_slots[index] = placeholder;
+        m_cards[index] = view;
+    }
+    m_freshSlots.append(index);
 }
 
-// Cards sit in chunks of a batch each, not in one long layout: a batch made
-// late lays out its own chunk, while those above keep their measures, so a
-// step of the wheel costs the same at the ten-thousandth card as at the first.
-QVBoxLayout* ObsKanbanColumn::openChunk()
+// A card made after the window was shown joins its focus chain where it
+// stands: Tab goes from the nearest card made above it to it, or from it to
+// the nearest made below.
+void ObsKanbanColumn::placeInFocusChain(qsizetype index, QWidget& view) const
 {
-    if (m_chunks.isEmpty() || m_chunks.last()->count() >= columnChunkItems) {
-        auto* chunk = new QWidget;
-        auto* rows = new QVBoxLayout(chunk);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
-        m_list->insertWidget(int(m_chunks.size()), chunk);
-        chunk->show();
-        m_chunks.append(rows);
+    for (qsizetype at = std::min(index, m_cards.size()) - 1; at >= 0; --at) {
+        if (m_cards.at(at)) {
+            chainFocus(*m_cards.at(at), view);
+            return;
+        }
     }
-    return m_chunks.last();
+    for (qsizetype at = index + 1; at < m_cards.size(); ++at) {
+        if (m_cards.at(at)) {
+            chainFocusBefore(*m_cards.at(at), view);
+            return;
+        }
+    }
 }
 
 ObsKanbanCard::Callbacks ObsKanbanColumn::cardCallbacks(const QString& id)
@@ -347,10 +414,15 @@ bool ObsKanbanColumn::eventFilter(QObject* watched, QEvent* event)
 ObsKanbanCard* ObsKanbanColumn::cardView(const QString& id) const
 {
     for (ObsKanbanCard* card : m_cards) {
-        if (card->card().id == id)
+        if (card && card->card().id == id)
             return card;
     }
     return nullptr;
+}
+
+qsizetype ObsKanbanColumn::liveCardCount() const
+{
+    return std::count_if(m_cards.cbegin(), m_cards.cend(), [](const ObsKanbanCard* card) { return card != nullptr; });
 }
 
 std::optional<qsizetype> ObsKanbanColumn::positionOf(const QString& cardID) const
@@ -397,6 +469,8 @@ void ObsKanbanColumn::showDragState()
 void ObsKanbanColumn::showSlotState(qsizetype at, std::optional<qsizetype> slot)
 {
     auto* placeholder = static_cast<ObsKanbanDropPlaceholder*>(at < m_slots.size() ? m_slots.at(at) : m_endSlot);
+    if (!placeholder)
+        return; // a card far out of sight has no views
     placeholder->setCardHeight(m_shared.drag.draggedCardHeight);
     placeholder->setVisible(slot == at && placeholder == slotWidget(at));
     if (at < m_cards.size()) {
@@ -443,6 +517,8 @@ std::optional<qsizetype> ObsKanbanColumn::slotAt(const QPoint& point) const
     for (qsizetype at = 0; at < m_cards.size(); ++at) {
         const QWidget* card = m_cards.at(at);
         const QWidget* placeholder = m_slots.at(at);
+        if (!card)
+            continue;
         if ((card->isVisible() && area(card).adjusted(0, -pad, 0, pad).contains(inList))
             || (placeholder->isVisible() && area(placeholder).contains(inList)))
             return at;

@@ -2,6 +2,7 @@
 
 #include "MirelNotes/BuiltinPages/BoardFile/DropRules.h"
 #include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanCard.h"
+#include "MirelNotes/BuiltinPages/Shared/CardChunks.h"
 
 #include "MirelNotesCore/Database/KanbanBoard.h"
 #include "MirelNotesCore/Settings/Theme.h"
@@ -10,6 +11,7 @@
 #include <QHash>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QScrollArea;
@@ -19,8 +21,9 @@ class QVBoxLayout;
 // card") above its cards, and the drop target for cards dragged over it. It
 // shows a dashed placeholder where a dropped card would land and reports
 // moves, additions and card edits through its callbacks; it never changes the
-// board itself. Cards are made as they come into sight, a batch at a time, so
-// a column of thousands opens at the cost of the few that show.
+// board itself. Cards are made as they come into sight, a batch at a time, and
+// those far out of sight give their views up, so a column of thousands opens
+// at the cost of the few that show and scrolls through it at that cost.
 class ObsKanbanColumn : public QFrame {
     Q_OBJECT
 public:
@@ -30,9 +33,11 @@ public:
         std::optional<QString> selectedCardID;
         std::optional<QString> editingNewCardID;
         QHash<QString, QString> editingBodies; // card id → the open body editor's text
-        // Column title → how far its cards are scrolled: a board change that
-        // makes the columns anew shows the same cards.
+        // Column title → how far its cards are scrolled, and the heights of
+        // its chunks of cards: a board change that makes the columns anew
+        // shows the same cards, and makes only those near them.
         QHash<QString, int> scrolled;
+        QHash<QString, QList<int>> chunkHeights;
     };
     struct Callbacks {
         std::function<void(const QString& id, std::optional<qsizetype> index)> onMove;
@@ -55,9 +60,12 @@ public:
                     Callbacks callbacks, QWidget* parent = nullptr);
 
     const QString& title() const { return m_column.title; }
-    // The card's view, or null while the card has not come into sight.
+    // The card's view, or null while the card is not near sight.
     ObsKanbanCard* cardView(const QString& id) const;
+    // The cards that have come near sight so far, from the first.
     qsizetype madeCardCount() const { return m_cards.size(); }
+    // The cards that have their views now.
+    qsizetype liveCardCount() const;
     // The slot where the placeholder shows now, or none.
     std::optional<qsizetype> placeholderSlot() const;
     QWidget* placeholderWidget() const;
@@ -78,13 +86,19 @@ protected:
 private:
     QWidget* makeHeader();
     void makeCardList();
-    void makeCard(const KanbanBoard::Card& card);
-    QVBoxLayout* openChunk();
+    CardChunks::Hooks chunkHooks();
+    bool holdsCards(qsizetype first, qsizetype end) const;
+    void makeCard(qsizetype index, QVBoxLayout& rows);
+    void placeInFocusChain(qsizetype index, QWidget& view) const;
     ObsKanbanCard::Callbacks cardCallbacks(const QString& id);
     void makeCardsInSight();
-    void makeCardsUntil(int height);
+    void showFreshSlots();
+    // Whether the card's body or new title is being typed.
+    bool holdsEditor(const QString& cardID) const;
     // How many cards to make first: down to every card whose editor is open.
     qsizetype cardsHoldingEditors() const;
+    // The first card whose editor is open; the number of cards when none is.
+    qsizetype firstCardHoldingEditor() const;
     bool allCardsMade() const { return m_cards.size() == m_column.cards.size(); }
     QWidget* slotWidget(qsizetype slot) const;
     void showSlotState(qsizetype at, std::optional<qsizetype> slot);
@@ -108,9 +122,12 @@ private:
 
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_list = nullptr;
-    QList<QVBoxLayout*> m_chunks;
+    std::unique_ptr<CardChunks> m_chunks;
+    // Each card that has come near sight: its view and the placeholder above
+    // it, null while it is far out of sight.
     QList<ObsKanbanCard*> m_cards;
-    QList<QWidget*> m_slots; // the placeholder above each card made
+    QList<QWidget*> m_slots;
+    QList<qsizetype> m_freshSlots; // cards made since their drag state was last shown
     QWidget* m_endSlot = nullptr;
     QWidget* m_endStrip = nullptr;
 };

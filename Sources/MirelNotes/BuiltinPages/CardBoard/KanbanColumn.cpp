@@ -4,6 +4,7 @@
 #include "MirelNotes/BuiltinPages/CardBoard/CardBoardState.h"
 #include "MirelNotes/BuiltinPages/CardBoard/CardNoteText.h"
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanCard.h"
+#include "MirelNotes/BuiltinPages/Shared/CardChunks.h"
 #include "MirelNotes/BuiltinPages/Shared/CardsInSight.h"
 
 #include "MirelNotes/PluginHost/PluginPalette.h"
@@ -13,6 +14,7 @@
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteNaming.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFontDatabase>
@@ -30,6 +32,7 @@
 namespace {
 
 constexpr double kanbanColumnCornerRadius = 8;
+constexpr int cardSpacing = 6;
 
 QString columnCss(const QColor& color)
 {
@@ -60,7 +63,6 @@ KanbanColumn::KanbanColumn(const CardBoardContext& context, CardBoardState& stat
     cardsHolder->setObjectName(QStringLiteral("kanbanColumnCards"));
     m_cardStack = new QVBoxLayout(cardsHolder);
     m_cardStack->setContentsMargins(0, 0, 0, 0);
-    m_cardStack->setSpacing(6);
     m_cardStack->addStretch(1);
     m_scroll = new QScrollArea;
     m_scroll->setWidget(cardsHolder);
@@ -70,6 +72,12 @@ KanbanColumn::KanbanColumn(const CardBoardContext& context, CardBoardState& stat
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     cardsHolder->setAutoFillBackground(false); // the column's ground shows through
+    // A card's shadow falls a pixel or two past it: each chunk keeps room for
+    // it above and below, and the chunks close up by as much.
+    const QMargins shadowRoom(0, 1, 0, 2);
+    m_chunks = std::make_unique<CardChunks>(*m_scroll, *m_cardStack,
+                                            CardChunks::Rows{1, cardSpacing, shadowRoom}, chunkHooks());
+    m_cardStack->setSpacing(cardSpacing - shadowRoom.top() - shadowRoom.bottom());
     CardsInSight::follow(*m_scroll, [this] { makeCardsInSight(); });
     stack->addWidget(m_scroll, 1);
 
@@ -176,27 +184,58 @@ KanbanCard* KanbanColumn::makeCard()
     return card;
 }
 
+CardChunks::Hooks KanbanColumn::chunkHooks()
+{
+    CardChunks::Hooks hooks;
+    hooks.make = [this](qsizetype index, QVBoxLayout& rows) {
+        KanbanCard* card = makeCard();
+        rows.addWidget(card);
+        // Shown now, not on the layout's next turn: the list's size counts it.
+        card->show();
+        if (index == m_cards.size())
+            m_cards.append(card);
+        else
+            m_cards[index] = card;
+        showCard(index);
+    };
+    hooks.forget = [this](qsizetype index) { m_cards[index] = nullptr; };
+    hooks.holds = [this](qsizetype first, qsizetype end) { return holdsCards(first, end); };
+    return hooks;
+}
+
+// A running drag keeps every card; a title being typed, the detail panel's
+// card and the focus keep their card.
+bool KanbanColumn::holdsCards(qsizetype first, qsizetype end) const
+{
+    if (m_state.draggedDoc())
+        return true;
+    const QWidget* focused = QApplication::focusWidget();
+    for (qsizetype at = first; at < end; ++at) {
+        const KanbanCard* card = m_cards.at(at);
+        if (card->isEditingTitle() || m_state.detailURL() == card->document().id
+            || (focused && card->isAncestorOf(focused)))
+            return true;
+    }
+    return false;
+}
+
 void KanbanColumn::showCards(const QList<MarkdownDocument>& docs)
 {
     m_docs = docs;
-    while (m_cards.size() > m_docs.size()) {
-        KanbanCard* card = m_cards.takeLast();
-        card->hide();
-        card->deleteLater(); // it may be the sender of what led here
+    m_chunks->setCount(m_docs.size());
+    m_cards.resize(m_chunks->reached());
+    for (qsizetype i = 0; i < m_cards.size(); ++i) {
+        if (m_cards.at(i))
+            showCard(i);
     }
-    for (qsizetype i = 0; i < m_cards.size(); ++i)
-        showCard(i);
     makeCardsInSight();
     m_count->setText(QString::number(m_docs.size()));
 }
 
 void KanbanColumn::makeCardsInSight()
 {
-    CardsInSight::makeUntil(*m_cardStack, CardsInSight::wantedHeight(*m_scroll), m_docs.size() - m_cards.size(), [this] {
-        m_cards.append(makeCard());
-        m_cardStack->insertWidget(m_cardStack->count() - 1, m_cards.last());
-        showCard(m_cards.size() - 1);
-    });
+    m_chunks->makeUntil(CardsInSight::wantedHeight(*m_scroll));
+    m_chunks->keepNearSight();
 }
 
 void KanbanColumn::showCard(qsizetype index)

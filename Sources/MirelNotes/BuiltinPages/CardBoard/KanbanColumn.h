@@ -1,10 +1,14 @@
 #pragma once
 
+#include "MirelNotes/BuiltinPages/Shared/CardChunks.h"
+
 #include "MirelNotesCore/Database/MarkdownDocument.h"
 #include "MirelNotesCore/Settings/SemanticToken.h"
 
 #include <QFrame>
 #include <QList>
+
+#include <memory>
 
 class CardBoardState;
 class KanbanCard;
@@ -21,7 +25,8 @@ struct MarkdownWriteResult;
 // count, its cards, and "Add card" with the quick-add form. It drags its cards
 // (the note's URL as text) and takes the drop of a card dragged from the
 // board, moving it to its status; any other text dropped is refused. Card
-// views are made as they come into sight, a batch at a time.
+// views are made as they come into sight, a batch at a time, and those far
+// out of sight give their views up.
 class KanbanColumn : public QFrame {
     Q_OBJECT
 public:
@@ -31,7 +36,8 @@ public:
     const QString& column() const { return m_column; }
     // The column's cards, in order; the card views keep their places.
     void showCards(const QList<MarkdownDocument>& docs);
-    // The views made so far: the first cards, down to below those in sight.
+    // A view for each card that has come near sight so far, from the first;
+    // null for those far out of sight now.
     const QList<KanbanCard*>& cards() const { return m_cards; }
 
     bool isAddingCard() const { return m_isAddingCard; }
@@ -53,8 +59,10 @@ private:
     QWidget* makeHeader();
     QWidget* makeQuickAdd();
     KanbanCard* makeCard();
+    CardChunks::Hooks chunkHooks();
+    bool holdsCards(qsizetype first, qsizetype end) const;
     // Makes views until those made reach below the viewport by one more
-    // viewport, or every card has one.
+    // viewport, or every card has one; those far out of sight go.
     void makeCardsInSight();
     void showCard(qsizetype index);
     void dragCard(KanbanCard* card);
@@ -72,6 +80,7 @@ private:
     QVBoxLayout* m_cardStack = nullptr;
     QScrollArea* m_scroll = nullptr;
     QList<MarkdownDocument> m_docs;
+    std::unique_ptr<CardChunks> m_chunks;
     QList<KanbanCard*> m_cards;
     QPushButton* m_addButton = nullptr;
     QWidget* m_quickAdd = nullptr;

@@ -1,15 +1,13 @@
 #pragma once
 
 #include <QEvent>
-#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include <algorithm>
 #include <functional>
 #include <utility>
 
-// How a board column makes its card views as they come into sight: a batch
+// When a board column makes its card views: as they come into sight, a batch
 // at a time, until those made reach one viewport below the one in sight. A
 // column of thousands of cards then costs what the few shown cost.
 namespace CardsInSight {
@@ -25,20 +23,6 @@ inline int wantedHeight(const QScrollArea& scroll)
 {
     const int viewport = scroll.viewport()->isVisible() ? scroll.viewport()->height() : firstSightHeight;
     return scroll.verticalScrollBar()->value() + 2 * viewport;
-}
-
-// Calls makeOne a batch at a time until the list's size hint reaches `height`
-// or none are left; gives how many were made. The hint measures wrapped text
-// short, so the estimate errs towards making more.
-inline qsizetype makeUntil(const QLayout& list, int height, qsizetype left, const std::function<void()>& makeOne)
-{
-    qsizetype made = 0;
-    while (made < left && list.sizeHint().height() < height) {
-        const qsizetype end = std::min(made + batch, left);
-        for (; made < end; ++made)
-            makeOne();
-    }
-    return made;
 }
 
 // Tells of each resize of the widget it watches; owned by that widget.

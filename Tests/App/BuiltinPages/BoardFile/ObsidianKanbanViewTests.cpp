@@ -5,6 +5,8 @@
 #include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanCard.h"
 #include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanColumn.h"
 #include "MirelNotes/BuiltinPages/BoardFile/ObsidianKanbanView.h"
+#include "MirelNotes/BuiltinPages/Shared/CardChunks.h"
+#include "MirelNotes/BuiltinPages/Shared/CardsInSight.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/PluginHost/PluginPalette.h"
 
@@ -96,9 +98,10 @@ protected:
         return bytes + "\n\n## Done\n\n- [x] Finished\n";
     }
     static QScrollArea* cardList(ObsKanbanColumn& c) { return c.findChild<QScrollArea*>(); }
-    // Turns the wheel over the column's cards, a notch at a time, until `reached` holds or they end.
+    // Turns the wheel over the column's cards, `notches` at a time (up when
+    // negative), until `reached` holds or they end.
     template <typename Reached>
-    static bool wheelDown(ObsKanbanColumn& c, Reached reached)
+    static bool wheelDown(ObsKanbanColumn& c, Reached reached, int notches = 1)
     {
         QWidget* viewport = cardList(c)->viewport();
         QScrollBar* bar = cardList(c)->verticalScrollBar();
@@ -106,8 +109,8 @@ protected:
             const int was = bar->value();
             const qsizetype made = c.madeCardCount();
             const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
-            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(viewport, &wheel);
             QCoreApplication::processEvents(); // the list grows its range for the cards just made
             if (bar->value() == was && c.madeCardCount() == made)
@@ -350,6 +353,68 @@ TEST_F(ObsidianKanbanViewTest, ALongColumnMakesTheCardsInSightFirstAndTheRestAsI
     EXPECT_EQ(todo->placeholderSlot(), 41);
     EXPECT_TRUE(sendDrag(*todo, QEvent::Drop, at, dragged));
     EXPECT_EQ(titlesIn(*view, QStringLiteral("Todo")).mid(40, 3), (QStringList{"Card 40", "Card 398", "Card 41"}));
+    EXPECT_EQ(fileBytes(), view->document().board()->serialize().toUtf8());
+}
+
+TEST_F(ObsidianKanbanViewTest, ADeepScrollKeepsFewCardViewsAndCardsScrolledBackStillWork)
+{
+    constexpr int count = 2000;
+    auto view = editor(longBoard(count));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ObsKanbanColumn* todo = column(*view, QStringLiteral("Todo"));
+    QScrollBar* bar = cardList(*todo)->verticalScrollBar();
+    constexpr int notches = 20;
+    ASSERT_TRUE(wheelDown(*todo, [&] { return todo->madeCardCount() == count && bar->value() == bar->maximum(); }, notches));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Cards far out of sight have given their views up: what is left is the
+    // cards around sight, however long the column.
+    constexpr qsizetype aroundSight = (2 * CardChunks::keptAround + 3) * CardsInSight::batch;
+    EXPECT_LE(todo->findChildren<ObsKanbanCard*>().size(), aroundSight);
+    EXPECT_EQ(todo->liveCardCount(), todo->findChildren<ObsKanbanCard*>().size());
+    EXPECT_FALSE(todo->cardView(idOf(*view, QStringLiteral("Card 0"))));
+    // The list kept its length: the last card is in sight at the end.
+    ObsKanbanCard* last = todo->cardView(idOf(*view, QStringLiteral("Card 1999")));
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(inSight(*todo, *last));
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Checking the last card writes the board and makes the columns anew: the
+    // new column shows the same cards, and makes only those near them.
+    const int scrolled = bar->value();
+    last->findChild<QToolButton*>(QStringLiteral("cardCheckbox"))->click();
+    ASSERT_TRUE(fileBytes().contains("- [x] Card 1999\n"));
+    todo = column(*view, QStringLiteral("Todo"));
+    bar = cardList(*todo)->verticalScrollBar();
+    EXPECT_LE(todo->liveCardCount(), aroundSight);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == scrolled; })) << bar->value() << " after " << scrolled;
+    last = todo->cardView(idOf(*view, QStringLiteral("Card 1999")));
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(inSight(*todo, *last));
+
+    // Back at the top, the first cards are made again, in sight, in the focus
+    // chain and taking drops.
+    const QString first = idOf(*view, QStringLiteral("Card 0"));
+    ASSERT_TRUE(wheelDown(*todo, [&] { return bar->value() == 0 && todo->cardView(first); }, -notches));
+    ASSERT_TRUE(inSight(*todo, *todo->cardView(first)));
+    todo->cardView(first)->findChild<QToolButton*>(QStringLiteral("cardCheckbox"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* holder = QApplication::focusWidget();
+    while (holder && !qobject_cast<ObsKanbanCard*>(holder))
+        holder = holder->parentWidget();
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(static_cast<ObsKanbanCard*>(holder)->card().title, QStringLiteral("Card 1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(fileBytes().contains("- [x] Card 1\n"));
+
+    todo = column(*view, QStringLiteral("Todo"));
+    const QString dragged = idOf(*view, QStringLiteral("Card 0"));
+    todo->beginDrag(dragged);
+    const QPoint at = pointOver(*todo, idOf(*view, QStringLiteral("Card 2")));
+    ASSERT_TRUE(sendDrag(*todo, QEvent::DragEnter, at, dragged));
+    sendDrag(*todo, QEvent::DragMove, at, dragged);
+    EXPECT_TRUE(sendDrag(*todo, QEvent::Drop, at, dragged));
+    EXPECT_EQ(titlesIn(*view, QStringLiteral("Todo")).mid(0, 3), (QStringList{"Card 1", "Card 0", "Card 2"}));
     EXPECT_EQ(fileBytes(), view->document().board()->serialize().toUtf8());
 }
 

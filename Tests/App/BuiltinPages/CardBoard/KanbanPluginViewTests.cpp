@@ -6,6 +6,8 @@
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanColumn.h"
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanDetailPanel.h"
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanPluginView.h"
+#include "MirelNotes/BuiltinPages/Shared/CardChunks.h"
+#include "MirelNotes/BuiltinPages/Shared/CardsInSight.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/PluginHost/PluginPalette.h"
@@ -75,6 +77,39 @@ protected:
                 return card;
         ADD_FAILURE() << "no card " << title.toStdString();
         return nullptr;
+    }
+    // Writes `count` card notes of status "todo", "Card 0000" onwards, and indexes them.
+    void writeTodoCards(int count)
+    {
+        QDir().mkpath(vault.path(QStringLiteral("many")));
+        QList<QUrl> written;
+        for (int at = 0; at < count; ++at) {
+            const QString number = QStringLiteral("%1").arg(at, 4, 10, QLatin1Char('0'));
+            const QString name = QStringLiteral("many/card%1.md").arg(number);
+            NotesTest::writeFile(vault.path(name), "---\ntype: kanban-card\nstatus: todo\n---\n\n# Card " + number.toUtf8() + "\n");
+            written.append(urlOf(name));
+        }
+        db->reindex(written);
+    }
+    // Turns the wheel over the column's cards, `notches` at a time (up when
+    // negative), until `reached` holds or the list stops moving.
+    template <typename Reached>
+    static bool wheel(KanbanColumn& column, Reached reached, int notches)
+    {
+        auto* list = column.findChild<QScrollArea*>();
+        QScrollBar* bar = list->verticalScrollBar();
+        while (!reached()) {
+            const int was = bar->value();
+            const qsizetype made = column.cards().size();
+            const QPointF at(list->viewport()->width() / 2.0, list->viewport()->height() / 2.0);
+            QWheelEvent turn(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list->viewport(), &turn);
+            QCoreApplication::processEvents(); // the list grows its range for the cards just made
+            if (bar->value() == was && column.cards().size() == made)
+                break;
+        }
+        return reached();
     }
     // Right-clicks the card and chooses the entry, as a user does.
     static void choose(KanbanCard* card, const QString& entry)
@@ -232,14 +267,7 @@ TEST_F(KanbanPluginViewTest, ADoneTitlesStrikeIsFainterThanItsTextAndCardsCastAS
 TEST_F(KanbanPluginViewTest, AColumnOfManyCardsMakesThoseInSightAndTheRestAsItScrolls)
 {
     constexpr int count = 300;
-    QList<QUrl> written;
-    for (int at = 0; at < count; ++at) {
-        const QString name = QStringLiteral("many/card%1.md").arg(at, 3, 10, QLatin1Char('0'));
-        QDir().mkpath(vault.path(QStringLiteral("many")));
-        NotesTest::writeFile(vault.path(name), "---\ntype: kanban-card\nstatus: todo\n---\n\n# Card " + QByteArray::number(at) + "\n");
-        written.append(urlOf(name));
-    }
-    db->reindex(written);
+    writeTodoCards(count);
     auto view = page();
     KanbanColumn* todo = column(*view, QStringLiteral("todo"));
     EXPECT_EQ(todo->findChild<QLabel*>(QStringLiteral("kanbanColumnCount"))->text(), QStringLiteral("300"));
@@ -251,13 +279,7 @@ TEST_F(KanbanPluginViewTest, AColumnOfManyCardsMakesThoseInSightAndTheRestAsItSc
     EXPECT_GE(lastMade->mapTo(list->viewport(), QPoint(0, 0)).y(), list->viewport()->height()) << "none in sight is missing";
 
     QScrollBar* bar = list->verticalScrollBar();
-    for (int notch = 0; notch < 2000 && !(todo->cards().size() == count && bar->value() == bar->maximum()); ++notch) {
-        const QPointF at(list->viewport()->width() / 2.0, list->viewport()->height() / 2.0);
-        QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(list->viewport(), &wheel);
-        QCoreApplication::processEvents(); // the list grows its range for the cards just made
-    }
+    wheel(*todo, [&] { return todo->cards().size() == count && bar->value() == bar->maximum(); }, 1);
     ASSERT_EQ(todo->cards().size(), count);
     EXPECT_EQ(bar->value(), bar->maximum());
 
@@ -271,6 +293,50 @@ TEST_F(KanbanPluginViewTest, AColumnOfManyCardsMakesThoseInSightAndTheRestAsItSc
     ASSERT_TRUE(QTest::qWaitFor([&] { return column(*view, QStringLiteral("done"))->cards().size() == 1; }, 5000));
     EXPECT_EQ(column(*view, QStringLiteral("done"))->cards().first()->document().id, url);
     EXPECT_EQ(todo->findChild<QLabel*>(QStringLiteral("kanbanColumnCount"))->text(), QStringLiteral("299"));
+}
+
+TEST_F(KanbanPluginViewTest, ADeepScrollKeepsFewCardViewsAndCardsScrolledBackStillWork)
+{
+    constexpr int count = 2000;
+    writeTodoCards(count);
+    auto view = page();
+    KanbanColumn* todo = column(*view, QStringLiteral("todo"));
+    auto* list = todo->findChild<QScrollArea*>();
+    QScrollBar* bar = list->verticalScrollBar();
+    constexpr int notches = 20;
+    ASSERT_TRUE(wheel(*todo, [&] { return todo->cards().size() == count && bar->value() == bar->maximum(); }, notches));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Cards far out of sight have given their views up: what is left is the
+    // cards around sight, however long the column.
+    constexpr qsizetype aroundSight = (2 * CardChunks::keptAround + 3) * CardsInSight::batch;
+    EXPECT_LE(todo->findChildren<KanbanCard*>().size(), aroundSight);
+    EXPECT_FALSE(todo->cards().first());
+    // The list kept its length: the last card is in sight at the end.
+    const KanbanCard* last = todo->cards().last();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->document().title, QStringLiteral("Card 1999"));
+    EXPECT_LE(last->mapTo(list->viewport(), QPoint(0, last->height())).y(), list->viewport()->height());
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Back at the top, the first card is made again, edits its title in place
+    // and drags to another status.
+    ASSERT_TRUE(wheel(*todo, [&] { return bar->value() == 0 && todo->cards().first(); }, -notches));
+    KanbanCard* first = todo->cards().first();
+    EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("kanbanCardTitle"))->text(), QStringLiteral("Card 0000"));
+    QTest::mouseDClick(first, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    auto* field = first->findChild<QLineEdit*>(QStringLiteral("kanbanCardTitleField"));
+    ASSERT_TRUE(field->isVisible());
+    field->end(false);
+    QTest::keyClicks(field, QStringLiteral(" first"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(bytesOf(QStringLiteral("many/card0000.md")).contains("# Card 0000 first\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return todo->cards().first() && todo->cards().first()->document().title == QStringLiteral("Card 0000 first"); }, 5000));
+
+    const MarkdownDocument dragged = todo->cards().first()->document();
+    view->state().beginDrag(dragged);
+    EXPECT_TRUE(dropText(column(*view, QStringLiteral("done")), dragged.id.toString()));
+    view->state().endDrag();
+    EXPECT_TRUE(bytesOf(QStringLiteral("many/card0000.md")).contains("status: done\n"));
 }
 
 // The colour of a card's face, away from its text.
