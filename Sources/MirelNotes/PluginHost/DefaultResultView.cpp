@@ -50,6 +50,28 @@ private:
     Theme m_theme;
 };
 
+// A list row: the note's title and URL, and its date worked out only when the
+// row is drawn. A date is read in the local time zone, which costs a look-up
+// on disk: a result of 40,000 notes would pay for all of them before the
+// first row shows.
+class DefaultResultRow : public QListWidgetItem {
+public:
+    explicit DefaultResultRow(const MarkdownDocument& document)
+        : QListWidgetItem(document.title)
+        , m_document(document)
+    {
+        setData(Qt::UserRole, document.id);
+    }
+
+    QVariant data(int role) const override
+    {
+        return role == dateRole ? DefaultResultView::dateText(m_document) : QListWidgetItem::data(role);
+    }
+
+private:
+    const MarkdownDocument m_document;
+};
+
 } // namespace
 
 DefaultResultView::DefaultResultView(std::optional<QString> groupBy, QList<MarkdownDocument> documents,
@@ -128,12 +150,8 @@ QWidget* DefaultResultView::listPage(Theme theme)
     // Every row is as high as the delegate's one height: the list then places
     // rows by arithmetic instead of measuring each of them.
     m_list->setUniformItemSizes(true);
-    for (const MarkdownDocument& document : m_documents) {
-        auto* item = new QListWidgetItem(document.title);
-        item->setData(Qt::UserRole, document.id);
-        item->setData(dateRole, dateText(document));
-        m_list->addItem(item);
-    }
+    for (const MarkdownDocument& document : m_documents)
+        m_list->addItem(new DefaultResultRow(document));
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { m_open(item->data(Qt::UserRole).toUrl()); });
     return m_list;
