@@ -116,10 +116,14 @@ MarkdownQuery PluginHostModel::narrowed(MarkdownQuery query, const PluginScope& 
     return query;
 }
 
+// The modification time goes in as its date and time of day as stored: the
+// instant of a local time asks the time zone, a look-up on disk, for every
+// document of the result.
 size_t PluginHostModel::resultHash(const QueryResult& result)
 {
     size_t hash = 0;
     for (const MarkdownDocument& document : result.documents)
-        hash = qHashMulti(hash, document.id, document.modifiedAt);
+        hash = qHashMulti(hash, document.id, document.modifiedAt.date().toJulianDay(),
+                          document.modifiedAt.time().msecsSinceStartOfDay());
     return hash;
 }
