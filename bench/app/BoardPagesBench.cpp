@@ -356,7 +356,7 @@ void BM_ScrollTenThousandCardBoard(benchmark::State& state)
     for (auto _ : state) {
         const double before = residentMB();
         KanbanPluginView page(*vault.db, std::nullopt, Theme::light, BuiltinPageFactory::standardCardBoard(),
-                              KanbanPluginView::Hooks{});
+                              BoardVault::shared().services());
         page.resize(1200, 800);
         page.show();
         QCoreApplication::processEvents();
