@@ -135,8 +135,9 @@ TEST_F(TasksPageOnX11, ATaskCheckedWithTheRealPointerIsWrittenToItsNote)
         << bytesOf(QStringLiteral("groceries.md")).toStdString();
 
     QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("tasksGrouping")), Qt::LeftButton);
-    MirelTest::settle();
-    EXPECT_TRUE(static_cast<const TaskRowsModel*>(list->model())->rowAt(0).showSource);
+    // The flat list arrives from the page's background listing.
+    const auto* rows = static_cast<const TaskRowsModel*>(list->model());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() > 0 && rows->rowAt(0).showSource; }, 5000));
     controller->window().grab().save(MirelTest::screenshotPath(QStringLiteral("tasks-page-x11-flat")));
 }
 
