@@ -1033,8 +1033,12 @@ TEST_F(AppJourney, TheListsFollowTheDiskFromAFreshHome)
     EXPECT_EQ(notesOnDisk().value(errand), QString::fromUtf8(rewritten)) << "the other program's line is kept";
 
     // A note another program makes: the sidebar's vault section lists it, and
-    // a click on its row opens it.
+    // a click on its row opens it. The vault section must be on screen before
+    // the "before" picture, or the tab's own paint passes for the new row and
+    // the click lands on the row that was there.
+    const QImage pluginsTab = client->grabScreen();
     ASSERT_NO_FATAL_FAILURE(clickBoth(twin.sidebarTab(SidebarTab::home)));
+    ASSERT_NO_FATAL_FAILURE(awaitRow(pluginsTab, [&] { return twin.sidebarRow(errand); }));
     const QString made = QStringLiteral("From elsewhere.md");
     const QString madeText = QStringLiteral("# From elsewhere\n\nwritten by another program");
     before = client->grabScreen();
