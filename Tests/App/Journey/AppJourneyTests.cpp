@@ -964,12 +964,15 @@ TEST_F(AppJourney, TheListsFollowTheDiskFromAFreshHome)
         ASSERT_NO_FATAL_FAILURE(twin.write(name, text));
     };
     // A row of a list the program shows anew: the twin lists it, and the
-    // program's screen there changes from what it showed before.
+    // program's screen there changes from what it showed before and bears
+    // text (a page whose rows are still on their way paints its empty
+    // ground there first).
     const auto awaitRow = [&](const QImage& before, const std::function<std::optional<QRect>()>& row) {
         ASSERT_TRUE(waitUntil([&] { return row().has_value(); }, settleTimeoutMs)) << "the twin lists it";
         ASSERT_TRUE(waitUntil([&] {
             const QRect shown = row().value_or(QRect()).translated(origin);
-            return client->grabScreen().copy(shown) != before.copy(shown);
+            const QImage now = client->grabScreen();
+            return now.copy(shown) != before.copy(shown) && inkIn(now, shown) > 20;
         }, settleTimeoutMs)) << "the program lists it";
     };
     const auto taskRow = [&](const QString& text) {
