@@ -15,9 +15,11 @@
 // (index_heap_mb), beside the vault's bytes on disk (vault_mb).
 //
 // Beside them, scrolling a note of 1 MB of Markdown from top to bottom a
-// page at a time, in the editor and in a bare QTextEdit given the same text:
-// the editor's headings, spacing and line heights make more pages of the
-// same text, so each row also gives its pages and the time per page.
+// page at a time, in the editor and in a bare QTextEdit given the same text
+// in the editor's body font, both with viewports of the same size: the
+// editor's headings, spacing and line heights make more pages of the same
+// text, so each row also gives its pages and the time per page, the figure
+// to compare.
 #include "EventLoopStall.h"
 #include "ProcessMemory.h"
 
@@ -41,10 +43,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
+#include <QFontInfo>
 #include <QImage>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QUuid>
 
@@ -303,6 +308,15 @@ QString megabyteNote()
     return text;
 }
 
+// The font the editor sets its text in, so that the bare peer draws the
+// same glyphs at the same size and a page of either holds as much text as
+// the look allows.
+QFont editorBodyFont()
+{
+    const MarkdownEditorView editor(QStringLiteral("text"), EditorOptions{});
+    return editor.textView()->document()->defaultFont();
+}
+
 struct Scrolled {
     double seconds = 0;
     int pages = 0;
@@ -344,6 +358,7 @@ void BM_ScrollMegabyteNote(benchmark::State& state)
             owner = std::move(made);
         } else {
             auto made = std::make_unique<QTextEdit>();
+            made->document()->setDefaultFont(editorBodyFont());
             made->setPlainText(text);
             view = made.get();
             owner = std::move(made);
@@ -355,6 +370,8 @@ void BM_ScrollMegabyteNote(benchmark::State& state)
         state.SetIterationTime(scrolled.seconds);
         state.counters["pages"] = scrolled.pages;
         state.counters["ms_per_page"] = scrolled.seconds * 1000 / scrolled.pages;
+        state.counters["viewport_h"] = view->viewport()->height();
+        state.counters["font_px"] = QFontInfo(qobject_cast<QTextEdit*>(view)->document()->defaultFont()).pixelSize();
     }
     state.SetLabel(editor ? "editor" : "bare QTextEdit");
 }
