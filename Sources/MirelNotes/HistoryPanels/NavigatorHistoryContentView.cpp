@@ -4,7 +4,8 @@
 #include "MirelNotes/HistoryPanels/HistoryDiffRowDelegate.h"
 #include "MirelNotes/HistoryPanels/RevisionRowDelegate.h"
 #include "MirelNotes/HistoryPanels/RevisionTextCache.h"
-#include "MirelNotes/Sidebar/BusySpinner.h"
+#include "MirelNotes/Ui/BusySpinner.h"
+#include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 
 #include "MirelNotesCore/Navigator/PreviewSources.h"
@@ -33,22 +34,11 @@ struct NavigatorHistoryContentView::DiffJob {
 
 namespace {
 
-QFrame* historyHairline(QWidget* parent, QList<QFrame*>& lines)
+Hairline* historyHairline(QWidget* parent, QList<Hairline*>& lines)
 {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
+    auto* line = new Hairline(Qt::Horizontal, parent);
     lines.append(line);
     return line;
-}
-
-void paintHistoryHairline(QFrame& line, bool dark)
-{
-    QPalette palette = line.palette();
-    QColor color = ShadeStyle::primaryText(dark);
-    color.setAlphaF(0.1f);
-    palette.setColor(QPalette::Window, color);
-    line.setPalette(palette);
 }
 
 } // namespace
@@ -180,8 +170,10 @@ void NavigatorHistoryContentView::setColors(bool dark, const QColor& accent)
         palette.setColor(QPalette::WindowText, ShadeStyle::secondaryText(dark));
         label->setPalette(palette);
     }
-    for (QFrame* line : std::as_const(m_hairlines))
-        paintHistoryHairline(*line, dark);
+    QColor hairline = ShadeStyle::primaryText(dark);
+    hairline.setAlphaF(0.1f);
+    for (Hairline* line : std::as_const(m_hairlines))
+        line->setColor(hairline);
     m_list->viewport()->update();
     m_diffList->viewport()->update();
 }

@@ -15,9 +15,9 @@
 
 class BusySpinner;
 class DiffListModel;
+class Hairline;
 class HistoryDiffRowDelegate;
 class PreviewHistorySource;
-class QFrame;
 class QLabel;
 class QListView;
 class QListWidget;
@@ -101,7 +101,7 @@ private:
     quint64 m_request = 0;
     bool m_dark = true;
 
-    QList<QFrame*> m_hairlines;
+    QList<Hairline*> m_hairlines;
     QListWidget* m_list;
     RevisionRowDelegate* m_rowDelegate;
     QLabel* m_count;

@@ -1,6 +1,7 @@
 #include "MirelNotes/HistoryPanels/NavigatorLogView.h"
 
 #include "MirelNotes/HistoryPanels/LogViewText.h"
+#include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
@@ -85,9 +86,7 @@ NavigatorLogView::NavigatorLogView(LogStore& store, bool dark, QWidget* parent)
     filterLayout->addWidget(m_filterClear);
     layout->addWidget(m_filterRow);
 
-    m_divider = new QWidget(this);
-    m_divider->setFixedHeight(1);
-    m_divider->setAutoFillBackground(true);
+    m_divider = new Hairline(Qt::Horizontal, this);
     layout->addWidget(m_divider);
 
     m_text = new QPlainTextEdit(this);
@@ -134,7 +133,7 @@ void NavigatorLogView::recolour()
     setLogTextColour(*m_filterRow, QPalette::Window, band);
     QColor line = ShadeStyle::primaryText(m_dark);
     line.setAlphaF(0.1f);
-    setLogTextColour(*m_divider, QPalette::Window, line);
+    m_divider->setColor(line);
     setLogTextColour(*m_filter, QPalette::Text, ShadeStyle::primaryText(m_dark));
     setLogTextColour(*m_filter, QPalette::Base, Qt::transparent);
     setLogTextColour(*m_filter, QPalette::PlaceholderText, secondary);

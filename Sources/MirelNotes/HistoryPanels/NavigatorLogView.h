@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class Hairline;
 class LogStore;
 class QLabel;
 class QLineEdit;
@@ -44,6 +45,6 @@ private:
     QLineEdit* m_filter;
     QToolButton* m_filterClear;
     QWidget* m_filterRow;
-    QWidget* m_divider;
+    Hairline* m_divider;
     QPlainTextEdit* m_text;
 };

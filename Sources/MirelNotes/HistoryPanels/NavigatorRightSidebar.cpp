@@ -4,12 +4,12 @@
 #include "MirelNotes/HistoryPanels/NavigatorOutlineView.h"
 #include "MirelNotes/HistoryPanels/SidebarEmptyState.h"
 #include "MirelNotes/HistoryPanels/SidebarPill.h"
+#include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QToolButton>
@@ -74,9 +74,7 @@ NavigatorRightSidebar::NavigatorRightSidebar(AppPreferences& prefs, std::shared_
     barLayout->addSpacing(2);
     m_layout->addWidget(bar);
 
-    m_hairline = new QFrame(this);
-    m_hairline->setFixedHeight(1);
-    m_hairline->setAutoFillBackground(true);
+    m_hairline = new Hairline(Qt::Horizontal, this);
     m_layout->addWidget(m_hairline);
 
     connect(&m_prefs, &AppPreferences::themeChanged, this, &NavigatorRightSidebar::recolour);
@@ -190,11 +188,9 @@ void NavigatorRightSidebar::recolour()
     for (SidebarPill* pill : m_pills)
         pill->setColors(fg, dim);
     m_close->setIcon(SymbolIcons::icon(QStringLiteral("xmark"), dim));
-    QPalette linePalette = m_hairline->palette();
     QColor line = dim;
     line.setAlphaF(0.2f);
-    linePalette.setColor(QPalette::Window, line);
-    m_hairline->setPalette(linePalette);
+    m_hairline->setColor(line);
     if (NavigatorHistoryContentView* history = historyView())
         history->setColors(m_dark, ShadeStyle::accent(m_prefs, 1));
     else if (NavigatorOutlineView* outline = outlineView())

@@ -13,10 +13,10 @@
 #include <optional>
 
 class AppPreferences;
+class Hairline;
 class LogStore;
 class NavigatorLogView;
 class NavigatorOutlineView;
-class QFrame;
 class QToolButton;
 class QVBoxLayout;
 class SidebarEmptyState;
@@ -84,7 +84,7 @@ private:
     bool m_dark = true;
     std::array<SidebarPill*, 3> m_pills{};
     QToolButton* m_close;
-    QFrame* m_hairline;
+    Hairline* m_hairline;
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;
 };

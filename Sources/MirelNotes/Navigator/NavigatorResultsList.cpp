@@ -7,8 +7,8 @@
 #include "NavigatorViewState.h"
 
 #include "MirelNotes/Platform/FileRevealer.h"
-#include "MirelNotes/Sidebar/BusySpinner.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/BusySpinner.h"
 #include "MirelNotes/Ui/NotePreviewOpener.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"

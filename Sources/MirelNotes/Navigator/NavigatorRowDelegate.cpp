@@ -4,7 +4,7 @@
 #include "NavigatorRow.h"
 #include "NavigatorRowBadge.h"
 
-#include "MirelNotes/Sidebar/BusySpinner.h"
+#include "MirelNotes/Ui/BusySpinner.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"

@@ -1,8 +1,8 @@
 #include "MirelNotes/Navigator/SinglePreviewPane.h"
 
 #include "MirelNotes/HistoryPanels/FloatingPill.h"
+#include "MirelNotes/HistoryPanels/GutterAttachment.h"
 #include "MirelNotes/HistoryPanels/NavigatorDiffContentView.h"
-#include "MirelNotes/Navigator/GutterAttachment.h"
 #include "MirelNotes/Navigator/PaneControls.h"
 #include "MirelNotes/Navigator/PaneControlsModel.h"
 #include "MirelNotes/Navigator/PaneEmptyState.h"
@@ -11,11 +11,12 @@
 #include "MirelNotes/Preview/PreviewImageSources.h"
 #include "MirelNotes/Preview/PreviewLineGeometry.h"
 #include "MirelNotes/Preview/PreviewRenderReport.h"
-#include "MirelNotes/Sidebar/SpinnerCard.h"
+#include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotes/Ui/SpinnerCard.h"
 #include "MirelNotesCore/Navigator/DiffNavigation.h"
 #include "MirelNotesCore/Navigator/NavigatorSettingKeys.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
@@ -52,7 +53,7 @@ SinglePreviewPane::SinglePreviewPane(PreviewPaneNode& node, NoteStore& store, Ap
     , m_gutters(new GutterAttachment(node, prefs, this))
     , m_emptyState(new PaneEmptyState(this))
     , m_header(new PaneHeader(this))
-    , m_divider(new QWidget(this))
+    , m_divider(new Hairline(Qt::Horizontal, this))
     , m_contentArea(new QWidget(this))
     , m_pages(new QStackedWidget(m_contentArea))
     , m_blankPage(new QWidget(m_pages))
@@ -69,8 +70,6 @@ SinglePreviewPane::SinglePreviewPane(PreviewPaneNode& node, NoteStore& store, Ap
     column->addWidget(m_header);
     column->addWidget(m_divider);
     column->addWidget(m_contentArea, 1);
-    m_divider->setFixedHeight(1);
-    m_divider->setAutoFillBackground(true);
     m_pages->addWidget(m_blankPage);
     m_contentArea->installEventFilter(this);
     m_spinner->hide();
@@ -316,9 +315,7 @@ void SinglePreviewPane::applyTheme()
     QPalette background = palette();
     background.setColor(QPalette::Window, paneColor(::palette(theme).background));
     setPalette(background);
-    QPalette hairline = m_divider->palette();
-    hairline.setColor(QPalette::Window, paneColor(::palette(theme).dim, 0.2));
-    m_divider->setPalette(hairline);
+    m_divider->setColor(paneColor(::palette(theme).dim, 0.2));
     m_header->setColors(paneColor(::palette(theme).foreground), paneColor(::palette(theme).dim));
     m_emptyState->setDim(paneColor(::palette(theme).dim));
     m_spinner->setDark(isDark(theme));

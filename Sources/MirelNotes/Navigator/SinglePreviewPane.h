@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MirelNotes/Sidebar/SpinnerCard.h"
+#include "MirelNotes/Ui/SpinnerCard.h"
 #include "MirelNotesCore/Navigator/PreviewSources.h"
 
 #include <QPointer>
@@ -11,6 +11,7 @@
 class AppPreferences;
 class FloatingPill;
 class GutterAttachment;
+class Hairline;
 class MarkdownPreviewRouter;
 class NavigatorDiffContentView;
 class NoteStore;
@@ -85,7 +86,7 @@ private:
     GutterAttachment* m_gutters;
     PaneEmptyState* m_emptyState;
     PaneHeader* m_header;
-    QWidget* m_divider;
+    Hairline* m_divider;
     QWidget* m_contentArea;
     QStackedWidget* m_pages;
     QWidget* m_blankPage;

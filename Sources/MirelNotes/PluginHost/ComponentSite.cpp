@@ -4,6 +4,8 @@
 #include "PluginComponentView.h"
 #include "PluginPalette.h"
 
+#include "MirelNotes/Ui/PlainTextLabel.h"
+
 #include <QBoxLayout>
 #include <QLabel>
 
@@ -44,12 +46,7 @@ QColor ComponentSite::color(SemanticToken token, double opacity) const
 
 QLabel* ComponentSite::label(const QString& text, SemanticToken token) const
 {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color(token));
-    label->setPalette(palette);
-    return label;
+    return plainTextLabel(text, color(token));
 }
 
 QWidget* ComponentSite::keptView(const QString& what, const std::function<std::unique_ptr<QWidget>()>& make) const

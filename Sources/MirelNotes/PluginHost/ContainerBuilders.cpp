@@ -5,6 +5,7 @@
 #include "PluginPalette.h"
 #include "PluginTabView.h"
 
+#include "MirelNotes/Ui/Divider.h"
 #include "MirelNotesCore/Database/TemplateEngine.h"
 
 #include <QBoxLayout>
@@ -118,13 +119,9 @@ void build(const Component::Spacer&, const ComponentSite& site)
 
 void build(const Component::Divider&, const ComponentSite& site)
 {
-    auto* line = new QFrame;
-    line->setFrameShape(site.isRow() ? QFrame::VLine : QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, site.color(SemanticToken::dividerToken));
-    line->setPalette(palette);
-    site.layout.addWidget(line); // across the whole stack, unaligned
+    const Qt::Orientation across = site.isRow() ? Qt::Vertical : Qt::Horizontal;
+    // across the whole stack, unaligned
+    site.layout.addWidget(makeDivider(across, site.color(SemanticToken::dividerToken)));
 }
 
 } // namespace ComponentBuilders

@@ -1,9 +1,9 @@
 #include "InputBuilders.h"
 
 #include "ComponentSite.h"
-#include "PluginSwitch.h"
 
 #include "MirelNotes/Ui/LiteralAmpersands.h"
+#include "MirelNotes/Ui/ToggleSwitch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,8 +81,8 @@ void build(const Component::Checkbox& node, const ComponentSite& site)
 
 void build(const Component::Toggle& node, const ComponentSite& site)
 {
-    addReadOnlyToggle(new PluginSwitch(node.label.value_or(node.field), site.color(SemanticToken::accent),
-                                       site.color(SemanticToken::foreground)),
+    const ToggleSwitch::Colors colors{site.color(SemanticToken::accent), site.color(SemanticToken::foreground)};
+    addReadOnlyToggle(new ToggleSwitch(node.label.value_or(node.field), colors),
                       lookedUpFlag(node.field, site), site);
 }
 

@@ -10,6 +10,7 @@
 #include "PluginWebPageMaker.h"
 
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/Hairline.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
@@ -46,9 +47,7 @@ PluginHostView::PluginHostView(PluginDefinition plugin, const PluginPageContext&
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     m_toolbar = new PluginHostToolbar(*m_model, m_context.noteStore, m_context.prefs);
-    m_divider = new QWidget;
-    m_divider->setFixedHeight(1);
-    m_divider->setAutoFillBackground(true);
+    m_divider = new Hairline;
     m_column->addWidget(m_toolbar);
     m_column->addWidget(m_divider);
     restyleDivider();
@@ -194,7 +193,5 @@ std::unique_ptr<QWidget> PluginHostView::defaultPage()
 
 void PluginHostView::restyleDivider()
 {
-    QPalette palette = m_divider->palette();
-    palette.setColor(QPalette::Window, PluginPalette::color(m_context.prefs.theme(), SemanticToken::dividerToken));
-    m_divider->setPalette(palette);
+    m_divider->setColor(PluginPalette::color(m_context.prefs.theme(), SemanticToken::dividerToken));
 }

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class Hairline;
 class KeptPageViews;
 class PluginHostModel;
 class PluginHostToolbar;
@@ -63,7 +64,7 @@ private:
     std::unique_ptr<KeptPageViews> m_keptViews;
     std::unique_ptr<PluginHostModel> m_model;
     PluginHostToolbar* m_toolbar = nullptr;
-    QWidget* m_divider = nullptr;
+    Hairline* m_divider = nullptr;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_page = nullptr;
     bool m_builtinShown = false;

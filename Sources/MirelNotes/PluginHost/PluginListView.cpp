@@ -4,27 +4,14 @@
 #include "PluginPalette.h"
 #include "PluginTextStyle.h"
 
+#include "MirelNotes/Ui/Divider.h"
+#include "MirelNotes/Ui/PlainTextLabel.h"
 #include "MirelNotesCore/Plugins/ComponentValues.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel* listLabel(const QString& text, const QColor& color)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-} // namespace
 
 PluginListView::PluginListView(ListConfig config, RenderInputs inputs, NodePosition position, QWidget* parent)
     : QWidget(parent)
@@ -36,8 +23,8 @@ PluginListView::PluginListView(ListConfig config, RenderInputs inputs, NodePosit
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(4);
     if (m_inputs.documents.isEmpty()) {
-        QLabel* message = listLabel(m_config.emptyMessage.value_or(QStringLiteral("No items")),
-                                    PluginPalette::color(m_inputs.theme, SemanticToken::muted));
+        QLabel* message = plainTextLabel(m_config.emptyMessage.value_or(QStringLiteral("No items")),
+                                         PluginPalette::color(m_inputs.theme, SemanticToken::muted));
         message->setObjectName(QStringLiteral("pluginListEmpty"));
         message->setAlignment(Qt::AlignCenter);
         m_rows->addWidget(message, 1);
@@ -85,13 +72,7 @@ void PluginListView::buildRow(QVBoxLayout& rows, qsizetype index)
     } else {
         rows.addWidget(titleRow(document));
     }
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    QPalette palette = divider->palette();
-    palette.setColor(QPalette::WindowText, PluginPalette::color(m_inputs.theme, SemanticToken::dividerToken));
-    divider->setPalette(palette);
-    rows.addWidget(divider);
+    rows.addWidget(makeDivider(Qt::Horizontal, PluginPalette::color(m_inputs.theme, SemanticToken::dividerToken)));
 }
 
 QWidget* PluginListView::titleRow(const MarkdownDocument& document) const
@@ -100,14 +81,12 @@ QWidget* PluginListView::titleRow(const MarkdownDocument& document) const
     row->setObjectName(QStringLiteral("pluginListRow"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 4, 8, 4);
-    QLabel* title = listLabel(document.title, PluginPalette::color(m_inputs.theme, SemanticToken::foreground));
-    title->setFont(PluginTextStyles::font(PluginTextStyle::body));
-    layout->addWidget(title);
+    layout->addWidget(plainTextLabel(document.title, PluginTextStyles::font(PluginTextStyle::body),
+                                     PluginPalette::color(m_inputs.theme, SemanticToken::foreground)));
     if (m_config.showSource) {
         layout->addStretch(1);
-        QLabel* source = listLabel(document.url().fileName(), PluginPalette::color(m_inputs.theme, SemanticToken::muted));
-        source->setFont(PluginTextStyles::font(PluginTextStyle::caption));
-        layout->addWidget(source);
+        layout->addWidget(plainTextLabel(document.url().fileName(), PluginTextStyles::font(PluginTextStyle::caption),
+                                         PluginPalette::color(m_inputs.theme, SemanticToken::muted)));
     }
     return row;
 }

@@ -3,9 +3,9 @@
 #include "PluginComponentView.h"
 #include "PluginPalette.h"
 
+#include "MirelNotes/Ui/Divider.h"
 #include "MirelNotes/Ui/LiteralAmpersands.h"
 
-#include <QFrame>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,13 +34,7 @@ PluginTabView::PluginTabView(std::vector<Component::TabEntry> tabs, RenderInputs
     }
     bar->addStretch(1);
     m_column->addLayout(bar);
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    QPalette palette = divider->palette();
-    palette.setColor(QPalette::WindowText, PluginPalette::color(m_inputs.theme, SemanticToken::dividerToken));
-    divider->setPalette(palette);
-    m_column->addWidget(divider);
+    m_column->addWidget(makeDivider(Qt::Horizontal, PluginPalette::color(m_inputs.theme, SemanticToken::dividerToken)));
     styleButtons();
     buildContent();
 }

@@ -4,8 +4,9 @@
 #include "TimelineRow.h"
 
 #include "MirelNotes/Renderer/QtStyleConversion.h"
-#include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/PlainTextLabel.h"
+#include "MirelNotes/Ui/ShadeStyle.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -28,21 +29,6 @@ constexpr int timelineSortBarWidth = 200;
 constexpr int timelineHeadingColumn = 82;
 constexpr int timelineRowDividerInset = 96;
 constexpr int timelineContentInset = 16;
-
-QWidget* timelineRule(const QColor& color, int inset = 0)
-{
-    auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(inset, 0, 0, 0);
-    auto* rule = new QWidget;
-    rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette palette = rule->palette();
-    palette.setColor(QPalette::Window, color);
-    rule->setPalette(palette);
-    row->addWidget(rule);
-    return holder;
-}
 
 } // namespace
 
@@ -205,12 +191,12 @@ QWidget* PluginTimelineView::makeDay(qsizetype dayIndex)
     const QColor dividerColor = PluginPalette::color(m_inputs.theme, SemanticToken::dividerToken);
     for (qsizetype index = 0; index < group.docs.size(); ++index) {
         if (index > 0)
-            column->addWidget(timelineRule(dividerColor, timelineRowDividerInset));
+            column->addWidget(new Hairline(dividerColor, timelineRowDividerInset));
         const QString rowKey = QString::number(dayIndex) + u'/' + QString::number(index);
         column->addWidget(makeRow(group.docs[index], group.docs.size() == 1, rowKey));
     }
     column->addSpacing(4);
-    column->addWidget(timelineRule(dividerColor));
+    column->addWidget(new Hairline(dividerColor, 0));
     column->addSpacing(4);
     return day;
 }
@@ -242,7 +228,7 @@ QWidget* PluginTimelineView::makeHeading(const TimelineModel::DayGroup& group) c
     placed->addLayout(lines);
     row->addWidget(frame, 0, Qt::AlignVCenter);
 
-    row->addWidget(timelineRule(PluginPalette::color(m_inputs.theme, SemanticToken::muted, 0.3)), 1, Qt::AlignVCenter);
+    row->addWidget(new Hairline(PluginPalette::color(m_inputs.theme, SemanticToken::muted, 0.3), 0), 1, Qt::AlignVCenter);
     if (group.docs.size() >= 2) {
         QLabel* count = plainTextLabel(QStringLiteral("%1 entries").arg(group.docs.size()), ShadeStyle::font(9), muted);
         count->setObjectName(QStringLiteral("timelineEntries"));

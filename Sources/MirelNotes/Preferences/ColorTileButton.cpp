@@ -1,10 +1,10 @@
 #include "ColorTileButton.h"
 
 #include "HSBColorPicker.h"
-#include "PopoverPanel.h"
 #include "PreferencesStyle.h"
 
 #include "MirelNotes/Platform/AppearancePalette.h"
+#include "MirelNotes/Ui/PopoverPanel.h"
 
 #include <QPainter>
 #include <QPainterPath>

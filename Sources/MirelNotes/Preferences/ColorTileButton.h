@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PopoverPanel.h"
-#include "ValueBinding.h"
+#include "MirelNotes/Ui/PopoverPanel.h"
+#include "MirelNotes/Ui/ValueBinding.h"
 
 #include "MirelNotesCore/Settings/PaletteColor.h"
 

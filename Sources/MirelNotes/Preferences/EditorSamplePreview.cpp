@@ -1,11 +1,11 @@
 #include "EditorSamplePreview.h"
 
-#include "EditorDivider.h"
 #include "EditorSampleNote.h"
 #include "PreferencesStyle.h"
 #include "PreviewRenderID.h"
 
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
+#include "MirelNotes/Ui/Divider.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QHBoxLayout>
@@ -44,7 +44,7 @@ EditorSamplePreview::EditorSamplePreview(AppPreferences& prefs, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(samplePreviewHeader(this));
-    column->addWidget(makeEditorDivider(Qt::Horizontal, this));
+    column->addWidget(makeFaintDivider(Qt::Horizontal, PreferencesStyle::editorDividerStrength, this));
     column->addWidget(m_router, 1);
     showSample();
     connect(&m_prefs, &AppPreferences::changed, this, &EditorSamplePreview::showSample);

@@ -13,13 +13,13 @@
 #include "PreferencesSection.h"
 #include "PreferencesStyle.h"
 #include "PreviewBackendLabels.h"
-#include "SegmentedPicker.h"
 #include "SettingPopUp.h"
 #include "SettingRadioGroup.h"
 #include "SettingStepper.h"
 #include "SwitchRow.h"
 
 #include "MirelNotes/Ui/LiteralAmpersands.h"
+#include "MirelNotes/Ui/SegmentedPicker.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QHBoxLayout>
@@ -115,7 +115,7 @@ PreferencesSection* EditorSettingsForm::checkboxesSection()
     auto* render = editorRow(new SegmentedPicker({QStringLiteral("Desktop style"), QStringLiteral("Custom")},
                                                  choiceIndex(EDITOR_SETTING(useSystemCheckbox, setUseSystemCheckbox),
                                                              QList<bool>{true, false}),
-                                                 panel),
+                                                 PreferencesStyle::body(), panel),
                              "useSystemCheckbox");
     section->add(editorTitledRow(QStringLiteral("Render"), render, panel));
     m_systemCheckboxHelp = section->add(editorRow(
@@ -358,7 +358,7 @@ PreferencesSection* EditorSettingsForm::previewBackendSection()
         names.append(PreviewBackendLabels::name(backend));
     auto* picker = editorRow(new SegmentedPicker(names,
                                                  choiceIndex(EDITOR_SETTING(previewBackend, setPreviewBackend), backends),
-                                                 panel),
+                                                 PreferencesStyle::body(), panel),
                              "previewBackend");
     section->add(editorTitledRow(QStringLiteral("Backend"), picker, panel));
     m_backendCaption = section->add(editorRow(editorCaption({}, panel), "previewBackendDescription"));

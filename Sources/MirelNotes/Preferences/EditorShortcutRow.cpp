@@ -3,9 +3,9 @@
 #include "CheckedBinding.h"
 #include "EditorShortcutRecorder.h"
 #include "PreferencesStyle.h"
-#include "ToggleSwitch.h"
 #include "WidgetOpacity.h"
 
+#include "MirelNotes/Ui/ToggleSwitch.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QHBoxLayout>

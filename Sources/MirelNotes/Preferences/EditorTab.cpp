@@ -1,8 +1,10 @@
 #include "EditorTab.h"
 
-#include "EditorDivider.h"
 #include "EditorSamplePreview.h"
 #include "EditorSettingsForm.h"
+#include "PreferencesStyle.h"
+
+#include "MirelNotes/Ui/Divider.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -35,6 +37,6 @@ EditorTab::EditorTab(AppPreferences& prefs, QWidget* parent)
     auto* columns = new QHBoxLayout(this);
     columns->setSpacing(0);
     columns->addWidget(m_formScroller);
-    columns->addWidget(makeEditorDivider(Qt::Vertical, this));
+    columns->addWidget(makeFaintDivider(Qt::Vertical, PreferencesStyle::editorDividerStrength, this));
     columns->addWidget(m_preview, 1);
 }

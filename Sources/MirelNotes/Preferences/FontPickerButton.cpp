@@ -1,9 +1,9 @@
 #include "FontPickerButton.h"
 
 #include "FontPickerPopover.h"
-#include "PopoverPanel.h"
 #include "PreferencesStyle.h"
 
+#include "MirelNotes/Ui/PopoverPanel.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QFontMetrics>

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "FontFamilyModel.h"
-#include "PopoverPanel.h"
-#include "ValueBinding.h"
+
+#include "MirelNotes/Ui/PopoverPanel.h"
+#include "MirelNotes/Ui/ValueBinding.h"
 
 #include <QAbstractButton>
 #include <QPointer>

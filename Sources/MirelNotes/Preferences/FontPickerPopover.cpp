@@ -2,6 +2,8 @@
 
 #include "FontFamilyDelegate.h"
 
+#include "MirelNotes/Ui/Divider.h"
+
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -19,9 +21,7 @@ FontPickerPopover::FontPickerPopover(FontFamilySource source, std::function<QStr
     setFixedSize(contentSize);
     m_filter->setPlaceholderText(QStringLiteral("Filter fonts\u2026"));
     m_filter->setClearButtonEnabled(false);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
+    QFrame* divider = makeDivider(Qt::Horizontal, this);
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
     m_list->setUniformItemSizes(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ValueBinding.h"
+#include "MirelNotes/Ui/ValueBinding.h"
 
 #include "MirelNotesCore/Settings/PaletteColor.h"
 

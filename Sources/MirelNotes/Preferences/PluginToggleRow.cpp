@@ -1,12 +1,12 @@
 #include "PluginToggleRow.h"
 
-#include "ElidedLabel.h"
 #include "PluginDescription.h"
-#include "ToggleSwitch.h"
 
 #include "MirelNotes/PluginHost/PluginTextStyles.h"
-#include "MirelNotes/Ui/SymbolIcons.h"
+#include "MirelNotes/Ui/ElidedLabel.h"
 #include "MirelNotes/Ui/PlainTextLabel.h"
+#include "MirelNotes/Ui/SymbolIcons.h"
+#include "MirelNotes/Ui/ToggleSwitch.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>

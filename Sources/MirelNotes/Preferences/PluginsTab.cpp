@@ -4,6 +4,7 @@
 #include "PreferencesSection.h"
 
 #include "MirelNotes/PluginHost/PluginTextStyles.h"
+#include "MirelNotes/Ui/PlainTextLabel.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
 #include "MirelNotesCore/Plugins/PluginStore.h"
@@ -20,13 +21,7 @@ using Style = PluginTextStyles::Style;
 
 QLabel* secondaryText(const QString& text, const QFont& font, const QWidget& owner)
 {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, owner.palette().color(QPalette::PlaceholderText));
-    label->setPalette(palette);
-    return label;
+    return plainTextLabel(text, font, owner.palette().color(QPalette::PlaceholderText));
 }
 
 QWidget* pluginsInfoLine(const QWidget& owner)

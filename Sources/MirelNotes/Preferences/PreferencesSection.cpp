@@ -2,6 +2,8 @@
 
 #include "PreferencesStyle.h"
 
+#include "MirelNotes/Ui/Divider.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -58,15 +60,7 @@ void PreferencesSection::addWidget(QWidget* row)
 
 void PreferencesSection::addDivider()
 {
-    auto* line = new QFrame(m_panel);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    QPalette colors = line->palette();
-    QColor edge = colors.color(QPalette::WindowText);
-    edge.setAlphaF(0.12f);
-    colors.setColor(QPalette::WindowText, edge);
-    line->setPalette(colors);
-    m_rows->addWidget(line);
+    m_rows->addWidget(makeFaintDivider(Qt::Horizontal, PreferencesStyle::sectionDividerStrength, m_panel));
 }
 
 QLabel* PreferencesSection::addNote(const QString& text)

@@ -29,4 +29,10 @@ QFont caption();
 QFont caption2();
 QFont monospacedCaption();
 
+// The strengths of the window text the dividers are drawn in: between a
+// section's rows, and between the Editor tab's columns and under its preview's
+// header.
+inline constexpr double sectionDividerStrength = 0.12;
+inline constexpr double editorDividerStrength = 0.15;
+
 } // namespace PreferencesStyle

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "SliderSteps.h"
-#include "ValueBinding.h"
+
+#include "MirelNotes/Ui/ValueBinding.h"
 
 #include <QWidget>
 

@@ -2,9 +2,9 @@
 
 #include "CheckedBinding.h"
 #include "PreferencesStyle.h"
-#include "ToggleSwitch.h"
 
 #include "MirelNotes/Ui/LiteralAmpersands.h"
+#include "MirelNotes/Ui/ToggleSwitch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,6 +2,8 @@
 
 #include "ThemeListRow.h"
 
+#include "MirelNotes/Ui/Hairline.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -11,22 +13,7 @@ namespace {
 constexpr int listHeight = 200;
 constexpr int dividerIndent = 8;
 
-QWidget* indentedDivider(QWidget* parent)
-{
-    auto* holder = new QWidget(parent);
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(dividerIndent, 0, 0, 0);
-    auto* line = new QWidget(holder);
-    line->setFixedHeight(1);
-    QPalette colors = line->palette();
-    QColor edge = colors.color(QPalette::WindowText);
-    edge.setAlphaF(0.1f);
-    colors.setColor(QPalette::Window, edge);
-    line->setPalette(colors);
-    line->setAutoFillBackground(true);
-    layout->addWidget(line);
-    return holder;
-}
+constexpr float dividerStrength = 0.1f;
 
 } // namespace
 
@@ -45,12 +32,14 @@ ThemeList::ThemeList(ValueBinding<Theme> theme, QWidget* parent)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    QColor rowDivider = content->palette().color(QPalette::WindowText);
+    rowDivider.setAlphaF(dividerStrength);
     for (const Theme listed : themeCases()) {
         auto* row = new ThemeListRow(listed, content);
         connect(row, &ThemeListRow::picked, this, [this](Theme picked) { m_theme.set(picked); });
         m_rows.append(row);
         column->addWidget(row);
-        column->addWidget(indentedDivider(content));
+        column->addWidget(new Hairline(rowDivider, dividerIndent, content));
     }
     column->addStretch(1);
     setWidget(content);

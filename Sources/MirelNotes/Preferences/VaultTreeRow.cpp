@@ -1,8 +1,8 @@
 #include "VaultTreeRow.h"
 
-#include "MiddleElidedLabel.h"
 #include "PlainTextButton.h"
 
+#include "MirelNotes/Ui/ElidedLabel.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
 #include <QCheckBox>
@@ -72,7 +72,7 @@ VaultTreeRow::VaultTreeRow(const FileTreeConfig& tree, const QString& repoPath, 
     texts->setSpacing(2);
     m_name = vaultLabel(new QLabel(tree.displayName(), this), vaultFont(12, QFont::Medium), vaultGrey(0.85));
     texts->addWidget(m_name);
-    texts->addWidget(vaultLabel(new MiddleElidedLabel(tree.rootPath, this), vaultFont(10), vaultGrey(0.45)));
+    texts->addWidget(vaultLabel(ElidedLabel::path(tree.rootPath, this), vaultFont(10), vaultGrey(0.45)));
     m_slug = vaultLabel(new QLabel(QStringLiteral("slug: ") + tree.slug, this), vaultFont(9, QFont::Normal, true),
                         vaultGrey(0.35));
     m_slug->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -100,7 +100,7 @@ QWidget* VaultTreeRow::repositoryLine()
     auto* icon = new QLabel(line);
     icon->setPixmap(SymbolIcons::icon(QStringLiteral("clock.arrow.circlepath"), vaultGrey(0.35)).pixmap(9, 9));
     row->addWidget(icon);
-    row->addWidget(vaultLabel(new MiddleElidedLabel(m_repoPath, line), vaultFont(9, QFont::Normal, true), vaultGrey(0.35)),
+    row->addWidget(vaultLabel(ElidedLabel::path(m_repoPath, line), vaultFont(9, QFont::Normal, true), vaultGrey(0.35)),
                    1);
     m_copy = vaultSymbolButton(QStringLiteral("doc.on.doc"), 9, vaultGrey(0.4), QStringLiteral("Copy absolute repo path"), line);
     m_terminal = vaultSymbolButton(QStringLiteral("terminal"), 9, vaultGrey(0.4), QStringLiteral("Open Terminal here"), line);

@@ -1,9 +1,9 @@
 #include "SidebarSearchRow.h"
 
-#include "BusySpinner.h"
 #include "SidebarStyle.h"
 
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/BusySpinner.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 #include "MirelNotesCore/Notes/NoteSearch.h"
 #include "MirelNotesCore/Notes/NoteStore.h"

@@ -6,6 +6,7 @@
 #include "ZoomableImageView.h"
 
 #include "MirelNotes/Platform/KeyNames.h"
+#include "MirelNotes/Ui/Divider.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -89,15 +90,9 @@ QLabel* makeLabel(int pixelSize, double opacity, QWidget& owner)
     return label;
 }
 
-QFrame* makeDivider(QFrame::Shape shape, QWidget* parent)
+QFrame* previewDivider(Qt::Orientation orientation, QWidget* parent)
 {
-    auto* divider = new QFrame(parent);
-    divider->setFrameShape(shape);
-    divider->setFrameShadow(QFrame::Plain);
-    QPalette palette = divider->palette();
-    palette.setColor(QPalette::WindowText, previewTextColor(*parent, 0.2));
-    divider->setPalette(palette);
-    return divider;
+    return makeDivider(orientation, previewTextColor(*parent, 0.2), parent);
 }
 
 } // namespace
@@ -115,7 +110,7 @@ ImagePreviewView::ImagePreviewView(QList<QUrl> imageURLs, int currentIndex, bool
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(makeToolbar());
-    layout->addWidget(makeDivider(QFrame::HLine, this));
+    layout->addWidget(previewDivider(Qt::Horizontal, this));
     layout->addWidget(makeImageArea(), 1);
     connect(m_imageView, &ZoomableImageView::magnificationChanged, this, &ImagePreviewView::setZoom,
             Qt::QueuedConnection); // written back on the next turn, never inside the current change
@@ -147,7 +142,7 @@ QWidget* ImagePreviewView::makeToolbar()
     row->addWidget(button("plus.magnifyingglass", shortcutHelp(u"Zoom In", u"⌘+"), &ImagePreviewView::zoomIn));
     row->addWidget(button("1.magnifyingglass", QStringLiteral("Actual Size (100%)"), &ImagePreviewView::actualSize));
     row->addSpacing(4);
-    QFrame* divider = makeDivider(QFrame::VLine, toolbar);
+    QFrame* divider = previewDivider(Qt::Vertical, toolbar);
     divider->setFixedHeight(16);
     row->addWidget(divider);
     row->addSpacing(4);

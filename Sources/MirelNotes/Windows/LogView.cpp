@@ -5,6 +5,7 @@
 #include "LogRowStyle.h"
 
 #include "MirelNotes/Platform/AppearancePalette.h"
+#include "MirelNotes/Ui/Divider.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 
 #include <QFontDatabase>
@@ -49,11 +50,7 @@ LogView::LogView(LogStore& store, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(makeHeader(store));
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    setForeground(*divider, QColor::fromRgbF(1, 1, 1, 0.1f));
-    column->addWidget(divider);
+    column->addWidget(makeDivider(Qt::Horizontal, QColor::fromRgbF(1, 1, 1, 0.1f), this));
 
     m_list = new QListView(this);
     m_list->setFrameShape(QFrame::NoFrame);

@@ -4,17 +4,18 @@
 #include "NotePreviewWindowMath.h"
 #include "OutlineSidebarPanel.h"
 
-#include "MirelNotes/Navigator/GutterAttachment.h"
+#include "MirelNotes/HistoryPanels/GutterAttachment.h"
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
 #include "MirelNotes/Preview/PreviewBackendView.h"
 #include "MirelNotes/Preview/PreviewImageSources.h"
 #include "MirelNotes/Preview/PreviewLineGeometry.h"
 #include "MirelNotes/Preview/PreviewRenderReport.h"
-#include "MirelNotes/Sidebar/SpinnerCard.h"
+#include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotes/Ui/SpinnerCard.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -58,7 +59,7 @@ NotePreviewWindowView::NotePreviewWindowView(const QUrl& url, qint64 groupIndex,
     , m_prefs(prefs)
     , m_gutters(new GutterAttachment(pane, prefs, this))
     , m_titleBar(new NotePreviewTitleBar(this))
-    , m_divider(new QWidget(this))
+    , m_divider(new Hairline(Qt::Horizontal, this))
     , m_contentArea(new QWidget(this))
     , m_router(new MarkdownPreviewRouter(m_contentArea))
     , m_spinner(new SpinnerCard(m_contentArea))
@@ -69,8 +70,6 @@ NotePreviewWindowView::NotePreviewWindowView(const QUrl& url, qint64 groupIndex,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_titleBar);
-    m_divider->setFixedHeight(1);
-    m_divider->setAutoFillBackground(true);
     column->addWidget(m_divider);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
@@ -215,9 +214,7 @@ void NotePreviewWindowView::applyTheme()
     QPalette background = palette();
     background.setColor(QPalette::Window, m_colors.background);
     setPalette(background);
-    QPalette hairline = m_divider->palette();
-    hairline.setColor(QPalette::Window, ShadeStyle::color(colors.dim, 0.2));
-    m_divider->setPalette(hairline);
+    m_divider->setColor(ShadeStyle::color(colors.dim, 0.2));
     m_outline->setColors({m_colors.background, m_colors.foreground, m_colors.dim, dark});
     m_spinner->setDark(dark);
     m_spinner->update();

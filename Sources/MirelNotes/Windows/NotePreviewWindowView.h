@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MirelNotes/Sidebar/SpinnerCard.h"
+#include "MirelNotes/Ui/SpinnerCard.h"
 #include "MirelNotesCore/Navigator/PreviewSources.h"
 
 #include <QAbstractScrollArea>
@@ -11,6 +11,7 @@
 
 class AppPreferences;
 class GutterAttachment;
+class Hairline;
 class MarkdownPreviewRouter;
 class NotePreviewTitleBar;
 class NoteStore;
@@ -91,7 +92,7 @@ private:
     QPointer<QAbstractScrollArea> m_scrollArea;
     GutterAttachment* m_gutters;
     NotePreviewTitleBar* m_titleBar;
-    QWidget* m_divider;
+    Hairline* m_divider;
     QWidget* m_contentArea;
     MarkdownPreviewRouter* m_router;
     SpinnerCard* m_spinner;

@@ -4,6 +4,7 @@
 
 #include "MirelNotes/HistoryPanels/NavigatorOutlineView.h"
 #include "MirelNotes/HistoryPanels/SidebarDividerView.h"
+#include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 
 #include <QHBoxLayout>
@@ -61,9 +62,7 @@ QWidget* OutlineSidebarPanel::makeColumn(std::function<void(int)> onScrollToLine
     m_header->setFont(ShadeStyle::font(11, QFont::DemiBold));
     m_header->setContentsMargins(12, 8, 12, 8);
     column->addWidget(m_header);
-    m_rule = new QWidget(m_column);
-    m_rule->setFixedHeight(1);
-    m_rule->setAutoFillBackground(true);
+    m_rule = new Hairline(Qt::Horizontal, m_column);
     column->addWidget(m_rule);
     m_outline = new NavigatorOutlineView(std::nullopt, std::move(onScrollToLine), true, m_column);
     column->addWidget(m_outline, 1);
@@ -81,7 +80,7 @@ void OutlineSidebarPanel::setColors(const Colors& colors)
     QPalette header = m_header->palette();
     header.setColor(QPalette::WindowText, colors.dim);
     m_header->setPalette(header);
-    fillOutlineWidget(*m_rule, outlineAlpha(colors.dim, 0.2));
+    m_rule->setColor(outlineAlpha(colors.dim, 0.2));
     m_outline->setDark(colors.dark);
 }
 

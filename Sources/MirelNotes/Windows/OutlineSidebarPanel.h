@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class Hairline;
 class NavigatorOutlineView;
 class QLabel;
 class SidebarDividerView;
@@ -57,6 +58,6 @@ private:
     SidebarDividerView* m_divider;
     QWidget* m_column = nullptr;
     QLabel* m_header = nullptr;
-    QWidget* m_rule = nullptr;
+    Hairline* m_rule = nullptr;
     NavigatorOutlineView* m_outline = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/Divider.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
@@ -64,7 +65,8 @@ RevisionHistoryView::RevisionHistoryView(NoteStore& store, AppState& appState, s
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(makeHeader());
-    layout->addWidget(makeDivider());
+    const QColor rule = fadedRevisionColor(ShadeStyle::secondaryText(m_dark), 0.4);
+    layout->addWidget(makeDivider(Qt::Horizontal, rule, this));
     m_content = new QStackedWidget(this);
     m_content->insertWidget(revisionEmptyPage, makeEmptyState());
     m_preview = new PreviewTextView(revisionPreviewOptions(), m_content);
@@ -73,7 +75,7 @@ RevisionHistoryView::RevisionHistoryView(NoteStore& store, AppState& appState, s
     m_content->insertWidget(revisionDiffPage, makeDiffPane());
     m_content->setMinimumSize(0, 0);
     layout->addWidget(m_content, 1);
-    layout->addWidget(makeDivider());
+    layout->addWidget(makeDivider(Qt::Horizontal, rule, this));
     layout->addWidget(makeTimeline());
     m_model.load();
     refreshChrome();
@@ -145,17 +147,6 @@ QToolButton* RevisionHistoryView::makeChevron(const QString& symbol, const QColo
     button->setAutoRaise(true);
     connect(button, &QToolButton::clicked, this, [this, delta] { step(delta); });
     return button;
-}
-
-QWidget* RevisionHistoryView::makeDivider()
-{
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    QPalette colors = divider->palette();
-    colors.setColor(QPalette::WindowText, fadedRevisionColor(ShadeStyle::secondaryText(m_dark), 0.4));
-    divider->setPalette(colors);
-    return divider;
 }
 
 QWidget* RevisionHistoryView::makeEmptyState()

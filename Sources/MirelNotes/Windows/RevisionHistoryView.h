@@ -59,7 +59,6 @@ private:
     QWidget* makeEmptyState();
     QWidget* makeDiffPane();
     QWidget* makeTimeline();
-    QWidget* makeDivider();
     QToolButton* makeChevron(const QString& symbol, const QColor& color, int delta);
     QLabel* makeLabel(int pixelSize, QFont::Weight weight, const QColor& color);
     void applyBackground();

@@ -1,7 +1,7 @@
 // The history panel driven as a user drives it, over a history whose reads are
 // counted, can be held back, and note the thread they run on.
 #include "MirelNotes/HistoryPanels/NavigatorHistoryContentView.h"
-#include "MirelNotes/Sidebar/BusySpinner.h"
+#include "MirelNotes/Ui/BusySpinner.h"
 #include "Support/TestEnvironment.h"
 
 #include "MirelNotesCore/Navigator/PreviewSources.h"

@@ -2,7 +2,7 @@
 #include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
 #include "MirelNotes/HistoryPanels/NavigatorOutlineView.h"
 #include "MirelNotes/HistoryPanels/ResizableSidebar.h"
-#include "MirelNotes/Navigator/GutterAttachment.h"
+#include "MirelNotes/HistoryPanels/GutterAttachment.h"
 #include "MirelNotes/Navigator/NavigatorFolderWatch.h"
 #include "MirelNotes/Navigator/NavigatorLifecycle.h"
 #include "MirelNotes/Navigator/NavigatorSplitPane.h"

@@ -2,7 +2,7 @@
 #include "MirelNotes/HistoryPanels/FloatingPill.h"
 #include "MirelNotes/HistoryPanels/NavigatorDiffContentView.h"
 #include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
-#include "MirelNotes/Navigator/GutterAttachment.h"
+#include "MirelNotes/HistoryPanels/GutterAttachment.h"
 #include "MirelNotes/Navigator/PaneHeader.h"
 #include "MirelNotes/Navigator/SinglePreviewPane.h"
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"

@@ -5,7 +5,7 @@
 #include "MirelNotes/HistoryPanels/GutterHoverPanel.h"
 #include "MirelNotes/HistoryPanels/NavigatorDiffContentView.h"
 #include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
-#include "MirelNotes/Navigator/GutterAttachment.h"
+#include "MirelNotes/HistoryPanels/GutterAttachment.h"
 #include "MirelNotes/Navigator/SinglePreviewPane.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"

@@ -7,7 +7,7 @@
 #include "MirelNotes/Preferences/HSBColorPicker.h"
 #include "MirelNotes/Preferences/LabeledSlider.h"
 #include "MirelNotes/Preferences/PlainTextButton.h"
-#include "MirelNotes/Preferences/PopoverPanel.h"
+#include "MirelNotes/Ui/PopoverPanel.h"
 #include "MirelNotes/Preferences/PreferencesStyle.h"
 #include "Support/TestEnvironment.h"
 

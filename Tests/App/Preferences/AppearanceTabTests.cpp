@@ -8,7 +8,7 @@
 #include "MirelNotes/Preferences/SwitchRow.h"
 #include "MirelNotes/Preferences/ThemeList.h"
 #include "MirelNotes/Preferences/ThemeListRow.h"
-#include "MirelNotes/Preferences/ToggleSwitch.h"
+#include "MirelNotes/Ui/ToggleSwitch.h"
 #include "MirelNotes/Platform/LoginItem.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "Support/TestEnvironment.h"

@@ -5,7 +5,7 @@
 #include "MirelNotes/Preferences/GradientSlider.h"
 #include "MirelNotes/Preferences/HSBColorPicker.h"
 #include "MirelNotes/Preferences/LabeledSlider.h"
-#include "MirelNotes/Preferences/PopoverPanel.h"
+#include "MirelNotes/Ui/PopoverPanel.h"
 #include "MirelNotesCore/Settings/ColorHexText.h"
 #include "MirelNotesCore/Settings/ColorHsv.h"
 #include "Support/TestEnvironment.h"

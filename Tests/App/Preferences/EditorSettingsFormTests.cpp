@@ -10,11 +10,11 @@
 #include "MirelNotes/Preferences/FontPickerButton.h"
 #include "MirelNotes/Preferences/LineHeightField.h"
 #include "MirelNotes/Preferences/ModeToggleRow.h"
-#include "MirelNotes/Preferences/SegmentedPicker.h"
+#include "MirelNotes/Ui/SegmentedPicker.h"
 #include "MirelNotes/Preferences/SettingPopUp.h"
 #include "MirelNotes/Preferences/SettingRadioGroup.h"
 #include "MirelNotes/Preferences/SettingStepper.h"
-#include "MirelNotes/Preferences/ToggleSwitch.h"
+#include "MirelNotes/Ui/ToggleSwitch.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "MirelNotes/Preferences/SettingPopUp.h"
 #include "MirelNotes/Preferences/SettingStepper.h"
 #include "MirelNotes/Preferences/SwitchRow.h"
-#include "MirelNotes/Preferences/ToggleSwitch.h"
+#include "MirelNotes/Ui/ToggleSwitch.h"
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
 #include "Support/TestEnvironment.h"
 

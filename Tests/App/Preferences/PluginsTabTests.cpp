@@ -4,7 +4,7 @@
 #include "MirelNotes/Preferences/PluginToggleRow.h"
 #include "MirelNotes/Preferences/PreferencesContext.h"
 #include "MirelNotes/Preferences/PreferencesView.h"
-#include "MirelNotes/Preferences/ToggleSwitch.h"
+#include "MirelNotes/Ui/ToggleSwitch.h"
 #include "MirelNotes/Shell/ShadeWindowController.h"
 #include "MirelNotes/Ui/AppState.h"
 

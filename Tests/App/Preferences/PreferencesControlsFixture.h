@@ -2,7 +2,7 @@
 
 #include "Core/Settings/AppPreferencesFixture.h"
 #include "MirelNotes/Platform/AppearancePalette.h"
-#include "MirelNotes/Preferences/ValueBinding.h"
+#include "MirelNotes/Ui/ValueBinding.h"
 #include "MirelNotesCore/Settings/AdaptiveColorEdits.h"
 
 #include <QSignalSpy>

@@ -4,7 +4,7 @@
 
 #include "MirelNotes/Preferences/ByteCountText.h"
 #include "MirelNotes/Preferences/SwitchRow.h"
-#include "MirelNotes/Preferences/ToggleSwitch.h"
+#include "MirelNotes/Ui/ToggleSwitch.h"
 #include "MirelNotesCore/History/RevisionStore.h"
 #include "MirelNotesCore/Platform/AppPaths.h"
 #include "Support/TestEnvironment.h"

@@ -1,8 +1,9 @@
-#include "MirelNotes/Preferences/SegmentedPicker.h"
+#include "MirelNotes/Ui/SegmentedPicker.h"
 
 #include "PreferencesControlsFixture.h"
 
 #include "MirelNotes/Preferences/ChoiceBinding.h"
+#include "MirelNotes/Preferences/PreferencesStyle.h"
 
 #include "Support/TestEnvironment.h"
 
@@ -23,7 +24,8 @@ protected:
             {QStringLiteral("Never"), QStringLiteral("Always")},
             choiceIndex(bindSetting(*prefs, &AppPreferences::tableAutoFormat, &AppPreferences::setTableAutoFormat,
                                     &AppPreferences::tableAutoFormatChanged),
-                        {TableAutoFormat::never, TableAutoFormat::always})));
+                        {TableAutoFormat::never, TableAutoFormat::always}),
+            PreferencesStyle::body()));
     }
 };
 

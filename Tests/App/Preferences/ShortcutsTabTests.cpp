@@ -10,7 +10,7 @@
 #include "MirelNotes/Preferences/PreferencesView.h"
 #include "MirelNotes/Preferences/SettingRadioGroup.h"
 #include "MirelNotes/Preferences/ShortcutCapturePopover.h"
-#include "MirelNotes/Preferences/ToggleSwitch.h"
+#include "MirelNotes/Ui/ToggleSwitch.h"
 #include "MirelNotes/Preferences/WidgetOpacity.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"

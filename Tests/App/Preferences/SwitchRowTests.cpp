@@ -2,7 +2,7 @@
 
 #include "PreferencesControlsFixture.h"
 
-#include "MirelNotes/Preferences/ToggleSwitch.h"
+#include "MirelNotes/Ui/ToggleSwitch.h"
 
 #include <QLabel>
 

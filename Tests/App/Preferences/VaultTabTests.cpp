@@ -5,7 +5,7 @@
 #include "MirelNotes/Preferences/SettingRadioGroup.h"
 #include "MirelNotes/Preferences/SettingStepper.h"
 #include "MirelNotes/Preferences/SwitchRow.h"
-#include "MirelNotes/Preferences/ToggleSwitch.h"
+#include "MirelNotes/Ui/ToggleSwitch.h"
 #include "MirelNotes/Preferences/VaultTreeRow.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"

@@ -1,7 +1,7 @@
 #include "MirelNotes/Sidebar/SidebarSearchRow.h"
 
 #include "MirelNotes/Sidebar/FileList.h"
-#include "MirelNotes/Sidebar/BusySpinner.h"
+#include "MirelNotes/Ui/BusySpinner.h"
 #include "MirelNotes/Sidebar/SidebarRowList.h"
 #include "MirelNotes/Sidebar/SidebarThemeList.h"
 #include "SidebarViewFixture.h"

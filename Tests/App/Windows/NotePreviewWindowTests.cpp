@@ -2,7 +2,7 @@
 #include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
 #include "MirelNotes/HistoryPanels/NavigatorOutlineView.h"
 #include "MirelNotes/HistoryPanels/SidebarDividerView.h"
-#include "MirelNotes/Navigator/GutterAttachment.h"
+#include "MirelNotes/HistoryPanels/GutterAttachment.h"
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
 #include "MirelNotes/Preview/PreviewBackendView.h"
 #include "MirelNotes/Preview/PreviewRenderReport.h"

@@ -2,7 +2,7 @@
 // opens it (through the registered opener), driven with the real pointer.
 #include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
 #include "MirelNotes/HistoryPanels/NavigatorOutlineView.h"
-#include "MirelNotes/Navigator/GutterAttachment.h"
+#include "MirelNotes/HistoryPanels/GutterAttachment.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/NotePreviewOpener.h"
 #include "MirelNotes/Windows/NotePreviewTitleBar.h"

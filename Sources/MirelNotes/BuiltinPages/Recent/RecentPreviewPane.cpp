@@ -5,7 +5,7 @@
 
 #include "MirelNotes/Editor/EditorPaneOptions.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
-#include "MirelNotes/Sidebar/BusySpinner.h"
+#include "MirelNotes/Ui/BusySpinner.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"

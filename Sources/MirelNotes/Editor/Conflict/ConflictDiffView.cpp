@@ -2,6 +2,7 @@
 
 #include "MirelNotes/Editor/Conflict/ConflictDiffModel.h"
 #include "MirelNotes/Editor/Conflict/DiffRowDelegate.h"
+#include "MirelNotes/Ui/Divider.h"
 #include "MirelNotesCore/History/RevisionStore.h"
 
 #include <QButtonGroup>
@@ -22,10 +23,7 @@ ConflictDiffView::ConflictDiffView(MergeConflict conflict, std::function<void()>
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(makeHeader());
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    layout->addWidget(divider);
+    layout->addWidget(makeDivider(Qt::Horizontal, this));
     m_list = new QListView(this);
     m_list->setModel(m_model);
     m_list->setUniformItemSizes(true); // thousands of rows lay out at once

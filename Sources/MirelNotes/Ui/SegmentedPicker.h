@@ -15,7 +15,7 @@ class SegmentedPicker : public QWidget {
     Q_OBJECT
 
 public:
-    SegmentedPicker(const QStringList& choices, ValueBinding<int> index, QWidget* parent = nullptr);
+    SegmentedPicker(const QStringList& choices, ValueBinding<int> index, const QFont& font, QWidget* parent = nullptr);
 
     QToolButton& segment(int index) const;
     int count() const;

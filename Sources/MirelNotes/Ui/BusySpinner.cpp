@@ -1,12 +1,12 @@
 #include "BusySpinner.h"
 
-#include "SidebarStyle.h"
-
 #include <QPainter>
 
 namespace {
 
 constexpr int frameMs = 80;
+// The arc is the text colour at half strength, as secondary text reads.
+constexpr float arcStrength = 0.5f;
 
 } // namespace
 
@@ -25,7 +25,9 @@ BusySpinner::BusySpinner(QWidget* parent)
 void BusySpinner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintArc(painter, QRectF(rect()).adjusted(3, 3, -3, -3), m_angle, SidebarStyle::secondary(palette()), 1.5);
+    QColor arc = palette().color(QPalette::Text);
+    arc.setAlphaF(arc.alphaF() * arcStrength);
+    paintArc(painter, QRectF(rect()).adjusted(3, 3, -3, -3), m_angle, arc, 1.5);
 }
 
 void BusySpinner::paintArc(QPainter& painter, const QRectF& frame, int angle, const QColor& colour, double width)

@@ -1,4 +1,4 @@
-#include "MirelNotes/Navigator/GutterAttachment.h"
+#include "MirelNotes/HistoryPanels/GutterAttachment.h"
 
 #include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
 #include "MirelNotes/Preview/PreviewLineGeometry.h"

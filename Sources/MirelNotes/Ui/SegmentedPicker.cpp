@@ -1,13 +1,13 @@
 #include "SegmentedPicker.h"
 
-#include "PreferencesStyle.h"
 #include "SegmentButton.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 
-SegmentedPicker::SegmentedPicker(const QStringList& choices, ValueBinding<int> index, QWidget* parent)
+SegmentedPicker::SegmentedPicker(const QStringList& choices, ValueBinding<int> index, const QFont& font,
+                                 QWidget* parent)
     : QWidget(parent)
     , m_index(std::move(index))
     , m_group(new QButtonGroup(this))
@@ -17,7 +17,7 @@ SegmentedPicker::SegmentedPicker(const QStringList& choices, ValueBinding<int> i
     row->setSpacing(0);
     for (int i = 0; i < choices.size(); ++i) {
         auto* segment = new SegmentButton(choices.at(i), this);
-        segment->setFont(PreferencesStyle::body());
+        segment->setFont(font);
         segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_group->addButton(segment, i);
         row->addWidget(segment);
