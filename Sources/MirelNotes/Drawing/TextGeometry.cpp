@@ -55,14 +55,3 @@ std::optional<std::pair<double, double>> TextGeometry::roomExtent(TextRange rang
 {
     return extentOf(*this, range, &Line::room);
 }
-
-QRectF TextGeometry::characterRect(qsizetype position) const
-{
-    const std::vector<Line> found = lines({position, position + 1});
-    if (found.empty())
-        return {};
-    const Line& line = found.front();
-    const double left = xAt(position, line);
-    const double right = position + 1 <= line.range.end ? xAt(position + 1, line) : line.used.right();
-    return QRectF(std::min(left, right), line.rect.top(), std::abs(right - left), line.rect.height());
-}

@@ -52,6 +52,4 @@ public:
     // The same over the lines' rooms: what a paragraph's minimum or fixed line
     // height reserves (a grid table's rows are drawn in it).
     std::optional<std::pair<double, double>> roomExtent(TextRange range) const;
-    // The box of one character on its line.
-    QRectF characterRect(qsizetype position) const;
 };

@@ -20,6 +20,13 @@
 #include <QTextDocument>
 #include <QTextFrame>
 
+// The objects a context points at, alive for one paint.
+struct EditorDrawing::Frame {
+    std::unique_ptr<TextGeometry> geometry;
+    DrawingSettings settings;
+    std::unique_ptr<PaintContext> context;
+};
+
 namespace {
 
 // A pass that only records shapes.

@@ -45,10 +45,6 @@ public:
 
     // The shapes of the last paint, in drawing order.
     const DrawList& lastFrame() const { return m_lastFrame; }
-    // The context of a paint of dirty (viewport coordinates), for callers
-    // that measure what a paint would draw.
-    template <typename Use>
-    void withContext(const QRect& dirty, Use&& use) const;
 
     // Shows, places or hides the pencil beside the first line.
     void updateGutterIcon();
@@ -67,17 +63,3 @@ private:
     DrawList m_lastFrame;
     std::unique_ptr<GutterIcon> m_gutterIcon;
 };
-
-// The objects a context points at, alive for one paint.
-struct EditorDrawing::Frame {
-    std::unique_ptr<TextGeometry> geometry;
-    DrawingSettings settings;
-    std::unique_ptr<PaintContext> context;
-};
-
-template <typename Use>
-void EditorDrawing::withContext(const QRect& dirty, Use&& use) const
-{
-    const std::unique_ptr<Frame> frame = makeFrame(dirty);
-    use(*frame->context);
-}

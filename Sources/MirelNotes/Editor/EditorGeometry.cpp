@@ -40,22 +40,6 @@ QRectF EditorGeometry::lineRect(qsizetype position) const
     return rect;
 }
 
-QRectF EditorGeometry::rangeRect(TextRange range) const
-{
-    QRectF rect = lineRect(range.start);
-    if (range.end > range.start) {
-        const qsizetype last = std::max(range.start, range.end - 1);
-        for (qsizetype at = range.start; at <= last;) {
-            const QTextBlock block = m_edit.document()->findBlock(int(clamp(at)));
-            rect = rect.united(lineRect(std::min(last, qsizetype(block.position() + block.length() - 1))));
-            at = block.position() + block.length();
-            if (!block.isValid() || block.length() <= 0)
-                break;
-        }
-    }
-    return rect;
-}
-
 std::optional<TextRange> EditorGeometry::visibleRange() const
 {
     if (m_edit.document()->isEmpty())

@@ -16,8 +16,6 @@ public:
 
     // The caret rectangle at a position (clamped to the text).
     QRectF positionRect(qsizetype position) const;
-    // The union of the line rectangles a range covers.
-    QRectF rangeRect(TextRange range) const;
     // The rectangle of the whole line (visual line) holding a position.
     QRectF lineRect(qsizetype position) const;
     // The characters shown in the viewport; none for an empty text.

@@ -63,11 +63,6 @@ MarkdownEditorView* EditorPane::editor() const
     return m_editor;
 }
 
-EditorFindController* EditorPane::findController() const
-{
-    return m_find;
-}
-
 FindReplaceBar* EditorPane::findBar() const
 {
     return m_findBar;

@@ -43,7 +43,6 @@ public:
 
     // None while the placeholder shows.
     MarkdownEditorView* editor() const;
-    EditorFindController* findController() const;
     EditorPlaceholder* placeholder() const { return m_placeholder; }
     // None while the find bar or the banner is hidden.
     FindReplaceBar* findBar() const;

@@ -191,12 +191,6 @@ const StyleStore& EditorTextView::styles() const
     return m_target->store();
 }
 
-void EditorTextView::setFileUndoManager(std::shared_ptr<UndoHandle> handle)
-{
-    m_undo.setHandle(std::move(handle));
-    m_undo.adoptInitialText(text());
-}
-
 // A text the document cannot hold verbatim goes in folded, one character for
 // one, so positions stay those of the note (such a note is shown read-only).
 void EditorTextView::loadText(const QString& text)

@@ -89,7 +89,6 @@ public:
     void fullRender();
     // An unstyled view shows its text in the base look and never runs the
     // renderer (a note too heavy to style in place).
-    bool isUnstyled() const { return m_unstyled; }
     void setUnstyled(bool unstyled);
     // True when no change or caret move came since the last render.
     bool isRenderCurrent() const { return m_renderedRevision == m_revision && m_renderedSelection == selection(); }
@@ -111,7 +110,6 @@ public:
     const StyleStore& styles() const;
     EditorGeometry geometry() const { return EditorGeometry(*this); }
     TextUndoHandle& undoHandle() { return *m_undo.handle(); }
-    void setFileUndoManager(std::shared_ptr<UndoHandle> handle);
 
     bool isOnLine1() const { return m_isOnLine1; }
     void setIsOnLine1(bool onLine1);
@@ -142,7 +140,6 @@ public:
 
     // The title underline and the find highlights share the extra selections.
     void setFindHighlights(const QList<QTextEdit::ExtraSelection>& highlights);
-    const QList<QTextEdit::ExtraSelection>& titleUnderline() const { return m_titleUnderline; }
 
     // Hooks of the features built on the view.
     std::function<void()> onCloseWindow;             // a sticky note's window

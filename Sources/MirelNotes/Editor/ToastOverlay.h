@@ -22,8 +22,6 @@ public:
     explicit ToastOverlay(AppState& state, QWidget* parent = nullptr, QWidget* area = nullptr);
 
     ToastView* toastView() const { return m_toast; }
-    // Shown, or on its way in.
-    bool isShowing() const { return m_showing; }
     bool isAnimating() const;
     void setAnimationDuration(int milliseconds);
     // Puts the toast 16 px from the area's bottom and right edges (or below

@@ -39,7 +39,6 @@ public:
     // Schedules the scan for `changedPaths` (all files when empty), replacing
     // a pending one; `chosenRoot` is the chosen workspace's root, if any.
     void refresh(const QStringList& changedPaths, const std::optional<QString>& chosenRoot);
-    bool hasPendingScan() const { return m_timer.isActive(); }
     // The changed set at the last count of changed lines; none before the first.
     const std::optional<QSet<QUrl>>& lastDiffScanChangedURLs() const { return m_lastDiffScanChangedURLs; }
 

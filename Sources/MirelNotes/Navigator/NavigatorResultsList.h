@@ -41,7 +41,6 @@ public:
     ~NavigatorResultsList() override;
 
     NavigatorResultsModel& resultsModel() const { return *m_model; }
-    NavigatorRowDelegate& rowDelegate() const { return *m_delegate; }
 
     // The row under the pointer, or -1.
     int hoveredRow() const;

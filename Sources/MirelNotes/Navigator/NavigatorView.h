@@ -56,8 +56,6 @@ public:
     QWidget& previewArea() const { return *m_previewArea; }
     SinglePreviewPane* focusedPaneView() const { return m_paneView; }
     ResizableSidebar& sidebarBox() const { return *m_sidebarBox; }
-    QFrame& statusBarDivider() const { return *m_statusDivider; }
-    QFrame& tabStripDivider() const { return *m_tabDivider; }
 
     // The sidebar's history: the note and its revisions, newest first.
     void setSidebarHistory(const std::optional<QUrl>& url, const QList<NoteRevision>& revisions);

@@ -19,7 +19,6 @@ class PluginHostToolbar : public QWidget {
 public:
     PluginHostToolbar(PluginHostModel& model, NoteStore& store, AppPreferences& prefs, QWidget* parent = nullptr);
 
-    QLabel& iconLabel() const { return *m_icon; }
     QLabel& nameLabel() const { return *m_name; }
     QToolButton& scopeButton() const { return *m_scope; }
     // The "chevron.down" at the right of the scope button.

@@ -17,7 +17,6 @@ class PluginTableView : public QTableView {
 public:
     PluginTableView(TableConfig config, RenderInputs inputs, QWidget* parent = nullptr);
 
-    PluginTableModel& tableModel() const { return *m_model; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -80,11 +80,6 @@ const QTextLayout& ParagraphLayouts::layout(qsizetype index)
     return *slot;
 }
 
-const QTextLayout* ParagraphLayouts::builtLayout(qsizetype index) const
-{
-    return index >= 0 && index < count() ? m_layouts[size_t(index)].get() : nullptr;
-}
-
 void ParagraphLayouts::invalidate(TextRange changed)
 {
     if (m_held.empty())

@@ -47,8 +47,6 @@ public:
 
     // The paragraph's layout, built and placed on first use.
     const QTextLayout& layout(qsizetype index);
-    // The layout when it is built, else none.
-    const QTextLayout* builtLayout(qsizetype index) const;
     bool isBuilt(qsizetype index) const { return m_layouts[size_t(index)] != nullptr; }
 
     // Drops the layouts of the paragraphs that meet a changed range.

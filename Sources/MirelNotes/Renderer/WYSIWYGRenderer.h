@@ -88,7 +88,6 @@ public:
     // Texts at least this long are styled in steps, when the view asks for it.
     static constexpr qsizetype stepwiseLength = 32 * 1024;
     void setStylesInSteps(bool inSteps) { m_stylesInSteps = inSteps; }
-    bool stylesInSteps() const { return m_stylesInSteps; }
     // Whether some of the text still waits for its styling.
     bool hasPendingStyling() const;
     // The parts of the text still waiting (tests read them).

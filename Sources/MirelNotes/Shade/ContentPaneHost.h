@@ -23,7 +23,6 @@ public:
     void showFor(const std::optional<QUrl>& selected);
 
     QWidget* editorPane() const { return m_editorPane; }
-    QWidget* pluginPage() const { return m_pluginPage; }
     bool showsEditor() const { return currentWidget() == m_editorPage; }
 
 private:

@@ -125,11 +125,6 @@ void ContentView::buildLayout(const ShadeContentArguments& arguments)
     column->addWidget(m_workArea, 1);
 }
 
-QHBoxLayout& ContentView::toolbarRow() const
-{
-    return m_toolbar->row();
-}
-
 void ContentView::observe()
 {
     const auto refreshNow = [this] { refresh(); };

@@ -55,7 +55,6 @@ public:
     const QRegion& visibleRegion() const { return m_visibleRegion; }
 
     // The slots the shade's other pieces fill.
-    QHBoxLayout& toolbarRow() const;
     QWidget& tabBarSlot() const { return *m_tabBarSlot; }
     TabBar& tabBar() const { return *m_tabBar; }
     QWidget& pullTabSlot() const { return *m_pullTabSlot; }

@@ -45,7 +45,6 @@ public:
     ~TabBar() override;
 
     void setShowRestoreButton(bool show);
-    bool showsRestoreButton() const { return m_showRestore; }
 
     // The items in display order.
     const QList<TabItem*>& items() const { return m_order; }

@@ -24,7 +24,6 @@ public:
 
     const QUrl& url() const { return m_url; }
     const std::optional<KanbanBoard>& board() const { return m_board; }
-    const QString& lastText() const { return m_lastText; }
     // The last write failed: the board shown is not the file's; the next change retries.
     bool isUnsaved() const { return m_unsaved; }
     // The non-blank lines of the file the written board would no longer hold.

@@ -58,8 +58,6 @@ public:
     const FrontMatterValue& value() const { return m_value; }
     // field path or function name
     const QString& text() const { return m_text; }
-    BinaryOp binaryOp() const { return m_binaryOp; }
-    UnaryOp unaryOp() const { return m_unaryOp; }
     // binary: left, right; unary: operand; ternary: condition, then, else;
     // function: the arguments in order.
     const QList<Ptr>& children() const { return m_children; }

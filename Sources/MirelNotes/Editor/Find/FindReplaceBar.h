@@ -29,7 +29,6 @@ public:
     // The buttons by symbol (the replace toggle apart: it shares one).
     FindBarButton* button(const QString& icon) const;
     FindBarButton* replaceToggle() const { return m_toggle; }
-    bool focusFindPending() const { return m_focusFindPending; }
     bool focusReplacePending() const { return m_focusReplacePending; }
 
     // Hides the bar through AppState and lets the editor clear its tints.

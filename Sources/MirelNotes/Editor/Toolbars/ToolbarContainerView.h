@@ -21,7 +21,6 @@ public:
 
     QWidget* contentView() const { return m_content; }
     bool isDragging() const { return m_dragState.has_value(); }
-    QWidget* dragStrip() const { return m_strip; }
 
     // The strip's mouse, in global coordinates.
     void beginDrag(const QPoint& globalPoint);
