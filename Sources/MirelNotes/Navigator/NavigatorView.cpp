@@ -5,6 +5,7 @@
 #include "SinglePreviewPane.h"
 
 #include "MirelNotes/HistoryPanels/ResizableSidebar.h"
+#include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotesCore/Navigator/NavigatorSettingKeys.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
@@ -13,7 +14,6 @@
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/Theme.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -98,10 +98,9 @@ QWidget* NavigatorView::makeSlot(const QString& name)
 }
 
 // A hairline in the theme's dim colour at 0.2 opacity.
-QFrame* NavigatorView::makeDivider()
+Hairline* NavigatorView::makeDivider()
 {
-    auto* divider = new QFrame(this);
-    divider->setFixedHeight(1);
+    auto* divider = new Hairline(Qt::Horizontal, this);
     m_dividers.append(divider);
     return divider;
 }
@@ -259,9 +258,9 @@ bool NavigatorView::isDarkScheme() const
 void NavigatorView::applyTheme()
 {
     const ThemePalette& colours = ::palette(m_prefs.theme());
-    const QString hairline = ShadeStyle::color(colours.dim, 0.2).name(QColor::HexArgb);
-    for (QFrame* divider : std::as_const(m_dividers))
-        divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(hairline));
+    const QColor hairline = ShadeStyle::color(colours.dim, 0.2);
+    for (Hairline* divider : std::as_const(m_dividers))
+        divider->setColor(hairline);
     m_sidebarBox->setDark(isDarkScheme());
     update();
 }

@@ -8,12 +8,12 @@
 #include <functional>
 
 class AppPreferences;
+class Hairline;
 class LogStore;
 class NavigatorSplitPane;
 class NavigatorState;
 class NavigatorViewSettings;
 class NavigatorViewState;
-class QFrame;
 class QVBoxLayout;
 class ResizableSidebar;
 class SinglePreviewPane;
@@ -70,7 +70,7 @@ protected:
 
 private:
     QWidget* makeSlot(const QString& name);
-    QFrame* makeDivider();
+    Hairline* makeDivider();
     void buildContentArea();
     void buildPreviewArea();
     void rebuildPaneView();
@@ -85,7 +85,7 @@ private:
     AppPreferences& m_prefs;
     NavigatorState& m_navState;
     Actions m_actions;
-    QList<QFrame*> m_dividers;
+    QList<Hairline*> m_dividers;
     QWidget* m_searchBarSlot;
     QWidget* m_filterBarSlot;
     QWidget* m_contentArea = nullptr;
@@ -93,12 +93,12 @@ private:
     QWidget* m_emptyStateSlot = nullptr;
     QWidget* m_previewArea = nullptr;
     QWidget* m_tabStripSlot = nullptr;
-    QFrame* m_tabDivider = nullptr;
+    Hairline* m_tabDivider = nullptr;
     QVBoxLayout* m_previewLayout = nullptr;
     QPointer<SinglePreviewPane> m_paneView;
     NavigatorSplitPane* m_split = nullptr;
     ResizableSidebar* m_sidebarBox = nullptr;
-    QFrame* m_statusDivider;
+    Hairline* m_statusDivider;
     QWidget* m_statusBarSlot;
     std::optional<QUrl> m_historyURL;
     QList<NoteRevision> m_historyRevisions;

@@ -6,6 +6,7 @@
 #include "ToolbarMenuButton.h"
 
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/Hairline.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -75,9 +76,8 @@ void ShadeToolbar::build(QHBoxLayout& row, QWidget& strip)
                           Action::toggleReadOnly, Action::togglePinned, Action::tearOff, Action::minimize,
                           Action::toggleWindowMode})
         addButton(*group, strip, action);
-    m_divider = new QWidget(&strip);
-    m_divider->setFixedSize(1, dividerHeight);
-    m_divider->setAutoFillBackground(true);
+    m_divider = new Hairline(Qt::Vertical, &strip);
+    m_divider->setFixedHeight(dividerHeight);
     group->addSpacing(dividerPadding);
     group->addWidget(m_divider);
     group->addSpacing(dividerPadding);
@@ -130,6 +130,6 @@ void ShadeToolbar::refresh()
     paintWith(*m_title, QPalette::WindowText, ShadeStyle::primaryText(dark));
     QColor line = ShadeStyle::primaryText(dark);
     line.setAlphaF(0.15f);
-    paintWith(*m_divider, QPalette::Window, line);
+    m_divider->setColor(line);
     m_menu->update();
 }

@@ -10,6 +10,7 @@
 class AppPreferences;
 class AppState;
 class GroupDotRow;
+class Hairline;
 class NoteStore;
 class QHBoxLayout;
 class QLabel;
@@ -47,6 +48,6 @@ private:
     QLabel* m_title = nullptr;
     GroupDotRow* m_dots = nullptr;
     QList<QPair<ToolbarModel::Action, ToolbarButton*>> m_buttons;
-    QWidget* m_divider = nullptr;
+    Hairline* m_divider = nullptr;
     ToolbarMenuButton* m_menu = nullptr;
 };
