@@ -14,6 +14,12 @@ Hairline::Hairline(Qt::Orientation orientation, QWidget* parent)
     setAutoFillBackground(true);
 }
 
+Hairline::Hairline(const QColor& color, Qt::Orientation orientation, QWidget* parent)
+    : Hairline(orientation, parent)
+{
+    setColor(color);
+}
+
 Hairline::Hairline(const QColor& color, int inset, QWidget* parent)
     : QWidget(parent)
     , m_line(new QWidget(this))

@@ -11,6 +11,7 @@ class Hairline : public QWidget {
 
 public:
     explicit Hairline(Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
+    explicit Hairline(const QColor& color, Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
     Hairline(const QColor& color, int inset, QWidget* parent = nullptr);
 
     void setColor(const QColor& color);

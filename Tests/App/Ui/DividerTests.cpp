@@ -82,8 +82,9 @@ TEST(Hairline, FillsOnePixelAfterItsInsetInItsColour)
     image = host.grab().toImage();
     EXPECT_EQ(image.pixelColor(30, insetRow), QColor(Qt::red));
 
-    Hairline down(Qt::Vertical);
+    const Hairline down(QColor(Qt::red), Qt::Vertical);
     EXPECT_EQ(down.maximumWidth(), 1);
+    EXPECT_EQ(down.palette().color(QPalette::Window), QColor(Qt::red));
 }
 
 } // namespace

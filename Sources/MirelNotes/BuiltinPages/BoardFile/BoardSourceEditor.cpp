@@ -2,6 +2,7 @@
 
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/PluginHost/PluginPalette.h"
+#include "MirelNotes/Ui/Divider.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
@@ -67,9 +68,7 @@ BoardSourceEditor::BoardSourceEditor(MarkdownDB& db, const QUrl& fileUrl, Theme 
         PluginPalette::css(PluginPalette::color(theme, SemanticToken::warning))));
     m_message->hide();
     column->addWidget(m_message);
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
+    column->addWidget(makeDivider(Qt::Horizontal));
 
     const NoteFileReadResult read = NoteFileCodec::read(m_url.toLocalFile());
     m_writable = read.note.has_value();

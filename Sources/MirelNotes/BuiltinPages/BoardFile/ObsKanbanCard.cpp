@@ -9,6 +9,7 @@
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/PluginHost/PluginPalette.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
@@ -193,13 +194,7 @@ QWidget* ObsKanbanCard::makeTitleRow()
 void ObsKanbanCard::addBody(QVBoxLayout* layout)
 {
     const auto divider = [this] {
-        auto* line = new QFrame;
-        line->setFixedHeight(1);
-        line->setAutoFillBackground(true);
-        QPalette palette = line->palette();
-        palette.setColor(QPalette::Window, PluginPalette::color(m_theme, SemanticToken::dividerToken));
-        line->setPalette(palette);
-        return line;
+        return new Hairline(PluginPalette::color(m_theme, SemanticToken::dividerToken));
     };
     if (m_isEditingBody) {
         layout->addSpacing(2);

@@ -2,6 +2,7 @@
 
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/PluginHost/PluginPalette.h"
+#include "MirelNotes/Ui/Divider.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
@@ -35,13 +36,6 @@ EditorOptions panelEditorOptions()
     return options;
 }
 
-QFrame* panelDivider()
-{
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    return line;
-}
-
 } // namespace
 
 ObsKanbanDetailPanel::ObsKanbanDetailPanel(const QUrl& boardFile, Theme theme, Callbacks callbacks,
@@ -60,13 +54,13 @@ ObsKanbanDetailPanel::ObsKanbanDetailPanel(const QUrl& boardFile, Theme theme, C
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(makeHeader());
-    column->addWidget(panelDivider());
+    column->addWidget(makeDivider(Qt::Horizontal));
     auto* moveBox = new QWidget;
     m_moveRow = new QHBoxLayout(moveBox);
     m_moveRow->setContentsMargins(12, 6, 12, 6);
     m_moveRow->setSpacing(4);
     column->addWidget(moveBox);
-    column->addWidget(panelDivider());
+    column->addWidget(makeDivider(Qt::Horizontal));
     m_editorSlot = new QVBoxLayout;
     column->addLayout(m_editorSlot, 1);
     m_flushTimer = new QTimer(this);

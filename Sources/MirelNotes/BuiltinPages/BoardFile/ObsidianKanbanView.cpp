@@ -6,6 +6,8 @@
 
 #include "MirelNotes/PluginHost/PluginPalette.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/Hairline.h"
+#include "MirelNotes/Ui/PlainTextLabel.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
@@ -34,15 +36,6 @@ constexpr double boardToastSeconds = 4;
 constexpr int boardPanelWidth = 320;
 constexpr qsizetype boardSummaryTitleLength = 10;
 
-QLabel* boardLabel(const QString& text, const QFont& font, const QColor& color)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1").arg(PluginPalette::css(color)));
-    return label;
-}
-
 QFont boardMonospace(int pixelSize)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -60,14 +53,6 @@ std::optional<QString> cardTitled(const KanbanBoard& board, const QString& title
         }
     }
     return std::nullopt;
-}
-
-QWidget* boardDivider(const QColor& color)
-{
-    auto* line = new QWidget;
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1").arg(PluginPalette::css(color)));
-    return line;
 }
 
 } // namespace
@@ -160,7 +145,7 @@ QWidget* ObsidianKanbanView::makeEmptyState()
     icon->setPixmap(SymbolIcons::icon(QStringLiteral("rectangle.3.group"), muted).pixmap(22, 22));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto* text = boardLabel(QStringLiteral("Not a kanban board"), ShadeStyle::font(13), muted);
+    auto* text = plainTextLabel(QStringLiteral("Not a kanban board"), ShadeStyle::font(13), muted);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
     column->addStretch(1);
@@ -175,13 +160,13 @@ QWidget* ObsidianKanbanView::makeBoardPage()
     column->setSpacing(0);
     column->addWidget(makeTopBar());
     column->addWidget(makeBanner());
-    m_message = boardLabel(QString(), ShadeStyle::font(11), PluginPalette::color(m_theme, SemanticToken::warning));
+    m_message = plainTextLabel(QString(), ShadeStyle::font(11), PluginPalette::color(m_theme, SemanticToken::warning));
     m_message->setObjectName(QStringLiteral("boardMessage"));
     m_message->setWordWrap(true);
     m_message->setContentsMargins(12, 4, 12, 4);
     m_message->hide();
     column->addWidget(m_message);
-    column->addWidget(boardDivider(PluginPalette::color(m_theme, SemanticToken::dividerToken)));
+    column->addWidget(new Hairline(PluginPalette::color(m_theme, SemanticToken::dividerToken)));
 
     m_body = new QStackedWidget;
     auto* area = new QWidget;
@@ -195,9 +180,7 @@ QWidget* ObsidianKanbanView::makeBoardPage()
     m_columnsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_columnsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row->addWidget(m_columnsScroll, 1);
-    m_panelDivider = boardDivider(PluginPalette::color(m_theme, SemanticToken::dividerToken));
-    m_panelDivider->setFixedHeight(QWIDGETSIZE_MAX);
-    m_panelDivider->setFixedWidth(1);
+    m_panelDivider = new Hairline(PluginPalette::color(m_theme, SemanticToken::dividerToken), Qt::Vertical);
     m_panelDivider->hide();
     row->addWidget(m_panelDivider);
     m_body->addWidget(area);
@@ -216,7 +199,7 @@ QWidget* ObsidianKanbanView::makeTopBar()
     icon->setPixmap(SymbolIcons::icon(QStringLiteral("rectangle.3.group"), PluginPalette::color(m_theme, SemanticToken::accent))
                         .pixmap(14, 14));
     row->addWidget(icon);
-    m_name = boardLabel(QFileInfo(m_url.toLocalFile()).completeBaseName(), ShadeStyle::font(13, QFont::DemiBold),
+    m_name = plainTextLabel(QFileInfo(m_url.toLocalFile()).completeBaseName(), ShadeStyle::font(13, QFont::DemiBold),
                         PluginPalette::color(m_theme, SemanticToken::foreground));
     m_name->setObjectName(QStringLiteral("boardName"));
     row->addWidget(m_name);
@@ -224,7 +207,7 @@ QWidget* ObsidianKanbanView::makeTopBar()
     m_summary->setSpacing(8);
     row->addLayout(m_summary);
     row->addStretch(1);
-    m_progress = boardLabel(QString(), boardMonospace(11), muted);
+    m_progress = plainTextLabel(QString(), boardMonospace(11), muted);
     m_progress->setObjectName(QStringLiteral("boardProgress"));
     row->addWidget(m_progress);
     m_modeButton = new QToolButton;
@@ -251,7 +234,7 @@ QWidget* ObsidianKanbanView::makeBanner()
                                 .arg(PluginPalette::css(PluginPalette::color(m_theme, SemanticToken::warning, 0.15))));
     auto* row = new QHBoxLayout(m_banner);
     row->setContentsMargins(12, 6, 12, 6);
-    m_bannerText = boardLabel(QString(), ShadeStyle::font(11), PluginPalette::color(m_theme, SemanticToken::foreground));
+    m_bannerText = plainTextLabel(QString(), ShadeStyle::font(11), PluginPalette::color(m_theme, SemanticToken::foreground));
     m_bannerText->setWordWrap(true);
     row->addWidget(m_bannerText, 1);
     auto* accept = new QPushButton(QStringLiteral("Save anyway"));
@@ -336,8 +319,8 @@ void ObsidianKanbanView::showTopBar(const KanbanBoard& board)
         auto* row = new QHBoxLayout(pair);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(3);
-        row->addWidget(boardLabel(QString::number(column.cards.size()), boardMonospace(10), muted));
-        row->addWidget(boardLabel(summaryTitle(column.title), ShadeStyle::font(9), muted));
+        row->addWidget(plainTextLabel(QString::number(column.cards.size()), boardMonospace(10), muted));
+        row->addWidget(plainTextLabel(summaryTitle(column.title), ShadeStyle::font(9), muted));
         m_summary->addWidget(pair);
     }
     m_progress->setText(progressText(board));

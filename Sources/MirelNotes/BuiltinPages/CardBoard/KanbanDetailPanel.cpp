@@ -5,6 +5,7 @@
 
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/PluginHost/PluginPalette.h"
+#include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
@@ -29,14 +30,6 @@ QString detailCss(const QColor& color)
     return PluginPalette::css(color);
 }
 
-QWidget* detailDivider(const QColor& color)
-{
-    auto* line = new QWidget;
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1").arg(detailCss(color)));
-    return line;
-}
-
 } // namespace
 
 KanbanDetailPanel::KanbanDetailPanel(const CardBoardContext& context, QHash<QString, SemanticToken> columnColors,
@@ -55,13 +48,13 @@ KanbanDetailPanel::KanbanDetailPanel(const CardBoardContext& context, QHash<QStr
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     stack->addWidget(makeHeader());
-    stack->addWidget(detailDivider(m_context.color(SemanticToken::dividerToken)));
+    stack->addWidget(new Hairline(m_context.color(SemanticToken::dividerToken)));
     m_metadata = new QWidget;
     m_metadataRows = new QVBoxLayout(m_metadata);
     m_metadataRows->setContentsMargins(12, 6, 12, 6);
     m_metadataRows->setSpacing(5);
     stack->addWidget(m_metadata);
-    stack->addWidget(detailDivider(m_context.color(SemanticToken::dividerToken)));
+    stack->addWidget(new Hairline(m_context.color(SemanticToken::dividerToken)));
     m_problem = new QLabel;
     m_problem->setObjectName(QStringLiteral("kanbanDetailProblem"));
     m_problem->setTextFormat(Qt::PlainText);

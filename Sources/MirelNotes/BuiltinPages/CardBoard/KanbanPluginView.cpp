@@ -4,6 +4,7 @@
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanDetailPanel.h"
 
 #include "MirelNotes/PluginHost/PluginPalette.h"
+#include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
@@ -13,21 +14,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-QWidget* kanbanDivider(const QColor& color, bool vertical)
-{
-    auto* line = new QWidget;
-    if (vertical)
-        line->setFixedWidth(1);
-    else
-        line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1").arg(PluginPalette::css(color)));
-    return line;
-}
-
-} // namespace
 
 KanbanPluginView::KanbanPluginView(MarkdownDB& db, std::optional<QString> scopePath, Theme theme,
                                    const BuiltinPageFactory::CardBoard& board, PageServices services, QWidget* parent)
@@ -39,7 +25,7 @@ KanbanPluginView::KanbanPluginView(MarkdownDB& db, std::optional<QString> scopeP
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     stack->addWidget(makeHeader());
-    stack->addWidget(kanbanDivider(m_context.color(SemanticToken::dividerToken), false));
+    stack->addWidget(new Hairline(m_context.color(SemanticToken::dividerToken)));
     stack->addWidget(makeBoard(), 1);
 
     // Queued: a write made from a card's own handler must not rebuild the
@@ -130,7 +116,7 @@ QWidget* KanbanPluginView::makeBoard()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row->addWidget(scroll, 1);
-    m_panelDivider = kanbanDivider(m_context.color(SemanticToken::dividerToken), true);
+    m_panelDivider = new Hairline(m_context.color(SemanticToken::dividerToken), Qt::Vertical);
     row->addWidget(m_panelDivider);
     m_panel = new KanbanDetailPanel(m_context, m_model.columnColors());
     row->addWidget(m_panel);

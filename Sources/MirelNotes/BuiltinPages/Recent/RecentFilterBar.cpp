@@ -5,6 +5,7 @@
 #include "MirelNotes/BuiltinPages/Recent/RecentWorkspaceDot.h"
 
 #include "MirelNotes/Sidebar/FolderGroups.h"
+#include "MirelNotes/Ui/Divider.h"
 #include "MirelNotes/Ui/GroupColor.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -23,9 +24,7 @@ RecentFilterBar::RecentFilterBar(RecentPageModel& model, QWidget* parent)
     m_row->setContentsMargins(12, 5, 12, 5);
     m_row->setSpacing(6);
     m_row->addWidget(m_all);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFrameShadow(QFrame::Plain);
+    QFrame* divider = makeDivider(Qt::Vertical, this);
     divider->setFixedHeight(12);
     m_row->addWidget(divider);
     m_row->addStretch();

@@ -6,6 +6,7 @@
 #include "MirelNotes/Editor/EditorPaneOptions.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Ui/BusySpinner.h"
+#include "MirelNotes/Ui/Divider.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -125,10 +126,7 @@ QWidget* RecentPreviewPane::buildNotePane()
     m_open->setFocusPolicy(Qt::NoFocus);
     header->addWidget(m_open);
     column->addLayout(header);
-    auto* divider = new QFrame(pane);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    column->addWidget(divider);
+    column->addWidget(makeDivider(Qt::Horizontal, pane));
     auto* body = new QWidget(pane);
     m_body = new QStackedLayout(body);
     auto* spinnerBox = new QWidget(body);

@@ -10,6 +10,7 @@
 #include "MirelNotes/BuiltinPages/Recent/RecentToolbar.h"
 
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
+#include "MirelNotes/Ui/Divider.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -40,10 +41,7 @@ RecentView::RecentView(NoteStore& store, AppPreferences& prefs, QWidget* parent)
     column->addWidget(m_toolbar);
     column->addWidget(m_filterBar);
     column->addWidget(m_searchBar);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    column->addWidget(divider);
+    column->addWidget(makeDivider(Qt::Horizontal, this));
     m_listPane = new RecentListPane(*m_rows, this);
     m_previewPane = new RecentPreviewPane(*m_model, this);
     m_splitter = new QSplitter(Qt::Horizontal, this);

@@ -5,6 +5,7 @@
 
 #include "MirelNotes/PluginHost/PluginPalette.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
@@ -47,13 +48,7 @@ TasksPluginView::TasksPluginView(MarkdownDB& db, std::optional<QString> scopePat
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(makeHeader());
-    auto* divider = new QWidget;
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::Window, colorOf(SemanticToken::dividerToken));
-    divider->setPalette(dividerPalette);
-    column->addWidget(divider);
+    column->addWidget(new Hairline(colorOf(SemanticToken::dividerToken)));
     m_content = new QStackedWidget;
     m_content->addWidget(makeEmptyState());
     makeList();
