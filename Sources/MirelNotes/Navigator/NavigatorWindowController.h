@@ -67,7 +67,6 @@ public:
     NavigatorView& view() const { return *m_view; }
     NavigatorFolderWatch& folderWatch() const { return *m_folderWatch; }
     NavigatorLifecycle& lifecycle() const { return *m_lifecycle; }
-    NavigatorSidebarHistory& sidebarHistory() const { return *m_sidebarHistory; }
     NavigatorResultsArea& results() const { return *m_results; }
     NavigatorKeyboard& keyboard() const { return *m_keyboard; }
     ThemePickerContainerView* themePicker() const { return m_themePicker; }

@@ -51,8 +51,6 @@ public:
     // Writes a pending save now; true when nothing is left unsaved.
     bool flush();
 
-    void setSaveDelay(std::chrono::milliseconds delay) { m_timer.setInterval(delay); }
-
 signals:
     // The text changed underneath the editor (a reload or a merge): the editor shows it.
     void contentReplaced(const QString& text);
