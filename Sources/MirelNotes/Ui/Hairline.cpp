@@ -26,6 +26,7 @@ Hairline::Hairline(const QColor& color, int inset, QWidget* parent)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(inset, 0, 0, 0);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // one pixel high in any column
     m_line->setFixedHeight(1);
     m_line->setAutoFillBackground(true);
     row->addWidget(m_line);

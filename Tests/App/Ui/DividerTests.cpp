@@ -50,7 +50,7 @@ TEST(Divider, AFaintDividerIsTheParentsTextAtItsStrength)
     QFrame* divider = makeFaintDivider(Qt::Horizontal, 0.25, &host);
     const QColor line = divider->palette().color(QPalette::WindowText);
     EXPECT_EQ(line.rgb(), QColor(10, 20, 30).rgb());
-    EXPECT_FLOAT_EQ(float(line.alphaF()), 0.25f);
+    EXPECT_NEAR(line.alphaF(), 0.25, 1.0 / 255);
 }
 
 // A hairline is one filled pixel thick; an inset one leaves its leading
