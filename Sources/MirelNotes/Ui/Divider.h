@@ -1,10 +1,8 @@
 #pragma once
 
-#include <Qt>
+#include <QFrame>
 
 class QColor;
-class QFrame;
-class QWidget;
 
 // A plain frame line across (Qt::Horizontal) or down (Qt::Vertical) its
 // layout: one pixel drawn in `color`, centred in the three pixels a frame
