@@ -63,6 +63,6 @@ TEST_P(ElidedLabelTest, KeepsItsWholeTextAndTakesTheWidthItsRowLeaves)
 
 INSTANTIATE_TEST_SUITE_P(Modes, ElidedLabelTest,
                          ::testing::Values(Case{"end", false, Qt::ElideRight}, Case{"path", true, Qt::ElideMiddle}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& named) { return std::string(named.param.name); });
 
 } // namespace
