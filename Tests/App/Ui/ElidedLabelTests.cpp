@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -12,18 +13,21 @@ namespace {
 
 const QString longPath = QStringLiteral("/home/someone/Notes/projects/2026/winter/meeting-minutes.md");
 
-// The label's text drawn as the label should draw it, given up at `mode`.
+// The label's text drawn as the label should draw it, given up at `mode`, on
+// the window colour a grab puts behind it.
 QImage drawnAs(const ElidedLabel& label, Qt::TextElideMode mode)
 {
-    QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+    QPixmap image(label.size());
     image.fill(Qt::transparent);
     QPainter painter(&image);
+    painter.fillRect(image.rect(), label.palette().color(label.backgroundRole()));
     painter.setFont(label.font());
     painter.setPen(label.palette().color(label.foregroundRole()));
     const QRect area = label.contentsRect();
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      label.fontMetrics().elidedText(label.text(), mode, area.width()));
-    return image;
+    painter.end();
+    return image.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 Qt::TextElideMode otherMode(Qt::TextElideMode mode)
