@@ -87,6 +87,11 @@ NavigatorView::NavigatorView(NavigatorViewState& state, std::shared_ptr<PreviewH
 
 NavigatorView::~NavigatorView() = default;
 
+SinglePreviewPane* NavigatorView::focusedPaneView() const
+{
+    return m_paneView;
+}
+
 QWidget* NavigatorView::makeSlot(const QString& name)
 {
     auto* slot = new QWidget(this);

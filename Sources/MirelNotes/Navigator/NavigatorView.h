@@ -54,7 +54,7 @@ public:
 
     NavigatorSplitPane& split() const { return *m_split; }
     QWidget& previewArea() const { return *m_previewArea; }
-    SinglePreviewPane* focusedPaneView() const { return m_paneView; }
+    SinglePreviewPane* focusedPaneView() const;
     ResizableSidebar& sidebarBox() const { return *m_sidebarBox; }
 
     // The sidebar's history: the note and its revisions, newest first.
