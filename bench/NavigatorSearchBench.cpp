@@ -1,8 +1,8 @@
 // The navigator's content search over 5,000 notes of 5 KB each, beside
 // `grep -r -i -l -F` over the same files in the same run (its figure includes
 // starting the process), and the list filter over 10,000 items.
-#include "MirelNotes/Navigator/NavigatorContentSearch.h"
 #include "MirelNotes/Navigator/NavigatorListFilter.h"
+#include "MirelNotes/Ui/NoteContentSearch.h"
 #include "PeerProcess.h"
 
 #include <QDir>
@@ -50,7 +50,8 @@ void NavigatorContentSearchFiles(benchmark::State& state)
     qsizetype found = 0;
     for (auto _ : state) {
         const QSet<QUrl> matches =
-            NavigatorContentSearch::search(QStringLiteral("needle-phrase"), corpus.urls, [] { return true; });
+            NoteContentSearch::search(QStringLiteral("needle-phrase"), corpus.urls, NoteContentSearch::markdownFileHolds,
+                                      [] { return true; });
         found = matches.size();
         benchmark::DoNotOptimize(found);
     }

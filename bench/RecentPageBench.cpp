@@ -5,9 +5,10 @@
 // run as the peer; and the list's filtering and grouping over 20,000 items.
 #include "BenchApplication.h"
 
-#include "MirelNotes/BuiltinPages/Recent/RecentContentSearch.h"
+#include "MirelNotes/BuiltinPages/Recent/RecentFileReader.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentListModel.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentPageModel.h"
+#include "MirelNotes/Ui/NoteContentSearch.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -57,11 +58,11 @@ struct RecentBenchVault {
 };
 
 // Runs the event loop until the search reports.
-QSet<QUrl> waitForMatches(RecentContentSearch& search)
+QSet<QUrl> waitForMatches(NoteContentSearch& search)
 {
     QSet<QUrl> matches;
     QEventLoop loop;
-    QObject::connect(&search, &RecentContentSearch::finished, &loop, [&](const QSet<QUrl>& found) {
+    QObject::connect(&search, &NoteContentSearch::finished, &loop, [&](const QSet<QUrl>& found) {
         matches = found;
         loop.quit();
     });
@@ -75,7 +76,7 @@ void BM_ContentSearchToFinalResult(benchmark::State& state)
     const RecentBenchVault& vault = RecentBenchVault::shared();
     qsizetype found = 0;
     for (auto _ : state) {
-        RecentContentSearch search(noteFileReader());
+        NoteContentSearch search(readerHolds(noteFileReader()));
         search.request(vault.urls, QStringLiteral("zebracrossing"));
         found = waitForMatches(search).size();
     }
@@ -96,11 +97,11 @@ void BM_ContentSearchBurstWaste(benchmark::State& state)
     };
     for (auto _ : state) {
         reads->store(0);
-        RecentContentSearch search(counting);
+        NoteContentSearch search(readerHolds(counting));
         for (const char* typed : {"z", "ze", "zeb"}) {
             search.request(vault.urls, QString::fromLatin1(typed));
             QEventLoop pause;
-            QTimer::singleShot(RecentContentSearch::delayMs + 50, &pause, &QEventLoop::quit);
+            QTimer::singleShot(NoteContentSearch::defaultDelay + std::chrono::milliseconds(50), &pause, &QEventLoop::quit);
             pause.exec();
         }
         search.request(vault.urls, QStringLiteral("zebracrossing"));

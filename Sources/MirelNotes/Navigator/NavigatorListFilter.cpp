@@ -1,6 +1,6 @@
 #include "NavigatorListFilter.h"
 
-#include "NavigatorContentSearch.h"
+#include "MirelNotes/Ui/NoteContentSearch.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/NoteTextMatcher.h"
@@ -57,10 +57,10 @@ NavigatorListFilter::NavigatorListFilter(const QList<RecentItem>& all, NoteStore
     , m_all(all)
     , m_store(store)
     , m_prefs(prefs)
-    , m_contentSearch(new NavigatorContentSearch([this](QSet<QUrl> matches) { setContentMatches(std::move(matches)); },
-                                                 this))
+    , m_contentSearch(new NoteContentSearch(NoteContentSearch::markdownFileHolds, this))
 {
     m_contentSearch->setDelay(contentSearchDelay);
+    connect(m_contentSearch, &NoteContentSearch::finished, this, &NavigatorListFilter::setContentMatches);
 }
 
 NavigatorListFilter::~NavigatorListFilter() = default;
@@ -142,16 +142,5 @@ void NavigatorListFilter::setContentMatches(QSet<QUrl> matches)
 
 void NavigatorListFilter::scheduleContentSearch()
 {
-    if (!m_searchInContent) {
-        m_contentSearch->cancel();
-        setContentMatches({});
-        return;
-    }
-    if (m_searchQuery.isEmpty())
-        return;
-    QList<QUrl> urls;
-    urls.reserve(m_all.size());
-    for (const RecentItem& item : m_all)
-        urls.append(item.url);
-    m_contentSearch->schedule(m_searchQuery, urls);
+    m_contentSearch->follow(m_searchQuery, m_searchInContent, m_all);
 }

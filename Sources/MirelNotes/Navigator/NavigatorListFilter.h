@@ -13,7 +13,7 @@
 #include <optional>
 
 class AppPreferences;
-class NavigatorContentSearch;
+class NoteContentSearch;
 class NoteStore;
 
 // What narrows the navigator's note list: the query, whether it searches the
@@ -76,5 +76,5 @@ private:
     std::optional<int> m_groupFilter;
     std::optional<SpecialFilter> m_specialFilter;
     QSet<QUrl> m_contentMatches;
-    NavigatorContentSearch* m_contentSearch;
+    NoteContentSearch* m_contentSearch;
 };

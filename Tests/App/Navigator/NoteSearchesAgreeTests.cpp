@@ -1,10 +1,9 @@
 // The navigator, the recent page and the sidebar search notes by one rule, so
 // that a query finds the same notes wherever it is typed.
-#include "MirelNotes/BuiltinPages/Recent/RecentContentSearch.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentFileReader.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentPageModel.h"
-#include "MirelNotes/Navigator/NavigatorContentSearch.h"
 #include "MirelNotes/Navigator/NavigatorViewState.h"
+#include "MirelNotes/Ui/NoteContentSearch.h"
 #include "MirelNotesCore/Notes/NoteSearch.h"
 #include "MirelNotesCore/Notes/NoteTextMatcher.h"
 
@@ -90,13 +89,15 @@ protected:
 
     QStringList navigatorContent(const QString& query) const
     {
-        return sortedNames(NavigatorContentSearch::search(query, urls, [] { return true; }).values());
+        const QSet<QUrl> found =
+            NoteContentSearch::search(query, urls, NoteContentSearch::markdownFileHolds, [] { return true; });
+        return sortedNames(found.values());
     }
     QStringList recentContent(const QString& query) const
     {
-        RecentContentSearch search(noteFileReader());
+        NoteContentSearch search(readerHolds(noteFileReader()));
         std::optional<QSet<QUrl>> found;
-        QObject::connect(&search, &RecentContentSearch::finished, [&found](const QSet<QUrl>& matches) { found = matches; });
+        QObject::connect(&search, &NoteContentSearch::finished, [&found](const QSet<QUrl>& matches) { found = matches; });
         search.request(urls, query);
         EXPECT_TRUE(QTest::qWaitFor([&found] { return found.has_value(); }, 5000));
         return found ? sortedNames(found->values()) : QStringList{};

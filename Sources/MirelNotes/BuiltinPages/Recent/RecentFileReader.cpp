@@ -1,6 +1,7 @@
 #include "RecentFileReader.h"
 
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
+#include "MirelNotesCore/Notes/NoteTextMatcher.h"
 
 RecentFileReader noteFileReader()
 {
@@ -9,5 +10,13 @@ RecentFileReader noteFileReader()
         if (!result.note)
             return std::nullopt;
         return std::move(result.note->text);
+    };
+}
+
+NoteContentSearch::NoteTest readerHolds(RecentFileReader reader)
+{
+    return [reader = std::move(reader)](const NoteTextMatcher& matcher, const QString& path) {
+        const std::optional<QString> text = reader(path);
+        return text && matcher.matchesText(*text);
     };
 }

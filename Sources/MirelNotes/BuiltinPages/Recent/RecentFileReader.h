@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MirelNotes/Ui/NoteContentSearch.h"
+
 #include <QString>
 
 #include <functional>
@@ -12,3 +14,7 @@ using RecentFileReader = std::function<std::optional<QString>(const QString& pat
 
 // The note file codec's strict read.
 RecentFileReader noteFileReader();
+
+// The content search's test of a note read through `reader`: its text holds
+// the query.
+NoteContentSearch::NoteTest readerHolds(RecentFileReader reader);

@@ -1,7 +1,7 @@
 #include "RecentPageModel.h"
 
-#include "MirelNotes/BuiltinPages/Recent/RecentContentSearch.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentPreviewLoader.h"
+#include "MirelNotes/Ui/NoteContentSearch.h"
 
 #include "MirelNotesCore/Database/TextCollation.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -14,12 +14,12 @@ RecentPageModel::RecentPageModel(NoteStore& store, const AppPreferences& prefs, 
     : QObject(parent)
     , m_store(store)
     , m_prefs(prefs)
-    , m_contentSearch(new RecentContentSearch(reader, this))
+    , m_contentSearch(new NoteContentSearch(readerHolds(reader), this))
     , m_previewLoader(new RecentPreviewLoader(reader, this))
 {
     connect(&m_store, &NoteStore::activeGroupChanged, this, &RecentPageModel::activeGroupChanged);
     connect(&m_store, &NoteStore::treeSectionsChanged, this, &RecentPageModel::treeSectionsChanged);
-    connect(m_contentSearch, &RecentContentSearch::finished, this, &RecentPageModel::setContentMatches);
+    connect(m_contentSearch, &NoteContentSearch::finished, this, &RecentPageModel::setContentMatches);
     connect(m_previewLoader, &RecentPreviewLoader::loaded, this, &RecentPageModel::previewLoaded);
 }
 
@@ -197,18 +197,7 @@ void RecentPageModel::applySort()
 
 void RecentPageModel::scheduleContentSearch()
 {
-    if (!m_searchInContent) {
-        m_contentSearch->cancel();
-        setContentMatches({});
-        return;
-    }
-    if (m_searchQuery.isEmpty())
-        return;
-    QList<QUrl> urls;
-    urls.reserve(m_items.size());
-    for (const RecentItem& item : std::as_const(m_items))
-        urls.append(item.url);
-    m_contentSearch->request(std::move(urls), m_searchQuery);
+    m_contentSearch->follow(m_searchQuery, m_searchInContent, m_items);
 }
 
 void RecentPageModel::setContentMatches(const QSet<QUrl>& matches)

@@ -14,7 +14,7 @@
 
 class AppPreferences;
 class NoteStore;
-class RecentContentSearch;
+class NoteContentSearch;
 class RecentPreviewLoader;
 
 // The state of the recent-notes page and everything it does with it: loading
@@ -107,7 +107,7 @@ private:
 
     NoteStore& m_store;
     const AppPreferences& m_prefs;
-    RecentContentSearch* m_contentSearch;
+    NoteContentSearch* m_contentSearch;
     RecentPreviewLoader* m_previewLoader;
     QList<RecentItem> m_items;
     SortOrder m_sortOrder = SortOrder::modified;
