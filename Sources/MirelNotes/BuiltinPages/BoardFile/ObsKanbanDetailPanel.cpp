@@ -1,5 +1,6 @@
 #include "ObsKanbanDetailPanel.h"
 
+#include "MirelNotes/BuiltinPages/Shared/PanelHeaderButtons.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/PluginHost/PluginPalette.h"
 #include "MirelNotes/Ui/Divider.h"
@@ -107,27 +108,14 @@ QWidget* ObsKanbanDetailPanel::makeHeader()
     m_title->setMaximumHeight(QFontMetrics(m_title->font()).lineSpacing() * 2);
     row->addWidget(m_title, 1);
     const QColor muted = PluginPalette::color(m_theme, SemanticToken::muted);
-    auto* more = new QToolButton;
-    more->setObjectName(QStringLiteral("panelMenu"));
-    more->setAutoRaise(true);
-    more->setFixedWidth(20);
-    more->setIcon(SymbolIcons::icon(QStringLiteral("ellipsis.circle"), muted));
-    more->setIconSize(QSize(11, 11));
-    more->setPopupMode(QToolButton::InstantPopup);
-    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    auto* menu = new QMenu(more);
-    menu->addAction(QStringLiteral("Extract to File"), this, [this] {
+    QToolButton* more = panelMenuButton(QStringLiteral("panelMenu"), muted);
+    more->menu()->addAction(QStringLiteral("Extract to File"), this, [this] {
         flush();
         m_callbacks.onExtract();
     });
-    menu->addAction(QStringLiteral("Open Board Source"), this, &ObsKanbanDetailPanel::openBoardSource);
-    more->setMenu(menu);
+    more->menu()->addAction(QStringLiteral("Open Board Source"), this, &ObsKanbanDetailPanel::openBoardSource);
     row->addWidget(more);
-    auto* close = new QToolButton;
-    close->setObjectName(QStringLiteral("panelClose"));
-    close->setAutoRaise(true);
-    close->setIcon(SymbolIcons::icon(QStringLiteral("xmark"), muted));
-    close->setIconSize(QSize(10, 10));
+    QToolButton* close = panelCloseButton(QStringLiteral("panelClose"), muted);
     connect(close, &QToolButton::clicked, this, [this] {
         flush();
         m_callbacks.onClose();

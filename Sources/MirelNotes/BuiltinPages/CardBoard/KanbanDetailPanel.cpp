@@ -2,12 +2,12 @@
 
 #include "MirelNotes/BuiltinPages/CardBoard/CardBoardContext.h"
 #include "MirelNotes/BuiltinPages/CardBoard/CardNoteText.h"
+#include "MirelNotes/BuiltinPages/Shared/PanelHeaderButtons.h"
 
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/PluginHost/PluginPalette.h"
 #include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
-#include "MirelNotes/Ui/SymbolIcons.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteNaming.h"
@@ -111,25 +111,13 @@ QWidget* KanbanDetailPanel::makeHeader()
     m_title->setMinimumWidth(1);
     row->addWidget(m_title, 1);
 
-    auto* menuButton = new QToolButton;
-    menuButton->setObjectName(QStringLiteral("kanbanDetailMenu"));
-    menuButton->setAutoRaise(true);
-    menuButton->setPopupMode(QToolButton::InstantPopup);
-    menuButton->setIcon(SymbolIcons::icon(QStringLiteral("ellipsis.circle"), m_context.color(SemanticToken::muted)));
-    menuButton->setIconSize(QSize(11, 11));
-    menuButton->setFixedWidth(20);
-    menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    auto* menu = new QMenu(menuButton);
-    menu->addAction(QStringLiteral("Open in Tab"), this, &KanbanDetailPanel::openInTab);
-    menu->addAction(QStringLiteral("Extract Content to New File"), this, &KanbanDetailPanel::extractToFile);
-    menuButton->setMenu(menu);
+    const QColor muted = m_context.color(SemanticToken::muted);
+    QToolButton* menuButton = panelMenuButton(QStringLiteral("kanbanDetailMenu"), muted);
+    menuButton->menu()->addAction(QStringLiteral("Open in Tab"), this, &KanbanDetailPanel::openInTab);
+    menuButton->menu()->addAction(QStringLiteral("Extract Content to New File"), this, &KanbanDetailPanel::extractToFile);
     row->addWidget(menuButton);
 
-    auto* close = new QToolButton;
-    close->setObjectName(QStringLiteral("kanbanDetailClose"));
-    close->setAutoRaise(true);
-    close->setIcon(SymbolIcons::icon(QStringLiteral("xmark"), m_context.color(SemanticToken::muted)));
-    close->setIconSize(QSize(10, 10));
+    QToolButton* close = panelCloseButton(QStringLiteral("kanbanDetailClose"), muted);
     connect(close, &QToolButton::clicked, this, &KanbanDetailPanel::closeRequested);
     row->addWidget(close);
     return header;
