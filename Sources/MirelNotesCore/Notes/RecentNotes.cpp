@@ -1,7 +1,5 @@
 #include "RecentNotes.h"
 
-#include "DirectoryScanner.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -13,11 +11,20 @@ namespace RecentNotes {
 
 namespace {
 
-bool isUnderSectionRoot(const QString& path, const QList<TreeSection>& sections)
+// The section roots as path prefixes, cleaned once rather than at every file.
+QStringList sectionPrefixes(const QList<TreeSection>& sections)
 {
-    return std::any_of(sections.cbegin(), sections.cend(), [&path](const TreeSection& section) {
-        return path.startsWith(QDir::cleanPath(section.config.rootPath) + u'/');
-    });
+    QStringList prefixes;
+    prefixes.reserve(sections.size());
+    for (const TreeSection& section : sections)
+        prefixes.append(QDir::cleanPath(section.config.rootPath) + u'/');
+    return prefixes;
+}
+
+bool isUnderSectionRoot(const QString& path, const QStringList& sectionRoots)
+{
+    return std::any_of(sectionRoots.cbegin(), sectionRoots.cend(),
+                       [&path](const QString& root) { return path.startsWith(root); });
 }
 
 // One key per file whichever source lists it: its path under its source's
@@ -43,40 +50,91 @@ private:
     QString m_canonicalRoot;
 };
 
-// The vault's files that a section lists are left to the section, which
-// carries the tree they belong to.
-void appendRows(QList<RecentItem>& rows, QSet<QString>& listed, const QList<FileNode>& nodes,
-                const std::optional<FileTreeConfig>& treeConfig, const Sources& sources,
-                std::optional<int> scope)
-{
-    const FileKeys keys(treeConfig);
-    for (const FileNode& file : DirectoryScanner::allFiles(nodes)) {
-        const QString path = file.url.toLocalFile();
-        const int group = sources.groupPrefixes ? groupOf(path, *sources.groupPrefixes) : 0;
-        if ((scope && group != *scope) || (!treeConfig && isUnderSectionRoot(path, sources.sections)))
-            continue;
-        const QString key = keys.key(path);
-        if (listed.contains(key))
-            continue;
-        listed.insert(key);
-        rows.append(RecentItem{file.url, file.name, file.modifiedAt, treeConfig, group});
-    }
-}
+// A file the list may show, before it is made a row: a vault of tens of
+// thousands of notes lists only the newest few thousand, so only those
+// become rows.
+struct Candidate {
+    const FileNode* file;
+    qsizetype source; // the vault's tree (0) or a section (its index + 1)
+    int group;
+};
 
-QList<RecentItem> capped(const QList<RecentItem>& rows, std::optional<int> scope, qint64 cap)
-{
-    if (scope)
-        return rows.first(std::min<qint64>(cap, rows.size()));
-    QList<RecentItem> kept;
-    QHash<int, qint64> keptPerGroup;
-    for (const RecentItem& row : rows) {
-        qint64& count = keptPerGroup[row.groupIndex];
-        if (count < cap) {
-            ++count;
-            kept.append(row);
+// Gathers the listable files of one source, in its tree order.
+class CandidateWalk {
+public:
+    CandidateWalk(QList<Candidate>& candidates, QSet<QString>& listed, const Sources& sources,
+                  const QStringList& sectionRoots, std::optional<int> scope)
+        : m_candidates(candidates)
+        , m_listed(listed)
+        , m_sources(sources)
+        , m_sectionRoots(sectionRoots)
+        , m_scope(scope)
+    {
+    }
+
+    // The vault's files that a section lists are left to the section, which
+    // carries the tree they belong to.
+    void walk(const QList<FileNode>& nodes, qsizetype source, const std::optional<FileTreeConfig>& treeConfig)
+    {
+        const FileKeys keys(treeConfig);
+        visit(nodes, source, treeConfig, keys);
+    }
+
+private:
+    void visit(const QList<FileNode>& nodes, qsizetype source, const std::optional<FileTreeConfig>& treeConfig,
+               const FileKeys& keys)
+    {
+        for (const FileNode& file : nodes) {
+            if (file.isDirectory) {
+                visit(file.children, source, treeConfig, keys);
+                continue;
+            }
+            const QString path = file.url.toLocalFile();
+            const int group = m_sources.groupPrefixes ? groupOf(path, *m_sources.groupPrefixes) : 0;
+            if ((m_scope && group != *m_scope) || (!treeConfig && isUnderSectionRoot(path, m_sectionRoots)))
+                continue;
+            const QString key = keys.key(path);
+            if (listed(key))
+                continue;
+            m_candidates.append({&file, source, group});
         }
     }
-    return kept;
+
+    bool listed(const QString& key)
+    {
+        const qsizetype before = m_listed.size();
+        m_listed.insert(key);
+        return m_listed.size() == before;
+    }
+
+    QList<Candidate>& m_candidates;
+    QSet<QString>& m_listed;
+    const Sources& m_sources;
+    const QStringList& m_sectionRoots;
+    std::optional<int> m_scope;
+};
+
+// The newest first (equal dates in source order), capped per group without a
+// scope and as a whole with one, made into rows.
+QList<RecentItem> newestRows(QList<Candidate> candidates, const QList<TreeSection>& sections,
+                             std::optional<int> scope, qint64 cap)
+{
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.file->modifiedAt > b.file->modifiedAt;
+    });
+    QList<RecentItem> rows;
+    QHash<int, qint64> keptPerGroup;
+    for (const Candidate& candidate : std::as_const(candidates)) {
+        qint64& count = keptPerGroup[scope ? *scope : candidate.group];
+        if (count >= cap)
+            continue;
+        ++count;
+        const std::optional<FileTreeConfig> treeConfig =
+            candidate.source == 0 ? std::nullopt : std::optional(sections[candidate.source - 1].config);
+        rows.append(RecentItem{candidate.file->url, candidate.file->name, candidate.file->modifiedAt, treeConfig,
+                               candidate.group});
+    }
+    return rows;
 }
 
 } // namespace
@@ -92,15 +150,14 @@ int groupOf(const QString& path, const QList<GroupPrefix>& prefixes)
 
 QList<RecentItem> build(const Sources& sources, std::optional<int> scope, qint64 cap)
 {
-    QList<RecentItem> rows;
+    const QStringList sectionRoots = sectionPrefixes(sources.sections);
+    QList<Candidate> candidates;
     QSet<QString> listed;
-    appendRows(rows, listed, sources.vaultTree, std::nullopt, sources, scope);
-    for (const TreeSection& section : sources.sections)
-        appendRows(rows, listed, section.nodes, section.config, sources, scope);
-    std::stable_sort(rows.begin(), rows.end(), [](const RecentItem& a, const RecentItem& b) {
-        return a.modDate > b.modDate;
-    });
-    return capped(rows, scope, std::max<qint64>(cap, 0));
+    CandidateWalk walk(candidates, listed, sources, sectionRoots, scope);
+    walk.walk(sources.vaultTree, 0, std::nullopt);
+    for (qsizetype at = 0; at < sources.sections.size(); ++at)
+        walk.walk(sources.sections[at].nodes, at + 1, sources.sections[at].config);
+    return newestRows(std::move(candidates), sources.sections, scope, std::max<qint64>(cap, 0));
 }
 
 QString relativePath(const QUrl& vault, const QUrl& note)
