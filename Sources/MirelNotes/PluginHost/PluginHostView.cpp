@@ -43,6 +43,7 @@ PluginHostView::PluginHostView(PluginDefinition plugin, const PluginPageContext&
                                                  [&store = context.noteStore] { return qint64(store.activeGroup()); },
                                                  m_tabs))
 {
+    m_model->setQueried(!hasBuiltinPage(pageKind(m_model->plugin())));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
@@ -138,6 +139,25 @@ void PluginHostView::showToolbarWhereThePageHasNone()
     const bool pageHasOne = m_page && m_page->property(BuiltinPageFactory::ownTitleRowProperty).toBool();
     m_toolbar->setVisible(!pageHasOne);
     m_divider->setVisible(!pageHasOne);
+}
+
+bool PluginHostView::hasBuiltinPage(PageKind kind) const
+{
+    const BuiltinPageFactory& factory = m_context.builtinPages;
+    switch (kind) {
+    case PageKind::tasks:
+        return bool(factory.tasksPage);
+    case PageKind::cardBoard:
+        return bool(factory.cardBoardPage);
+    case PageKind::boardFiles:
+        return bool(factory.boardFilesPage);
+    case PageKind::recent:
+        return bool(factory.recentPage);
+    case PageKind::layout:
+    case PageKind::defaultView:
+        break;
+    }
+    return false;
 }
 
 std::unique_ptr<QWidget> PluginHostView::builtinPage(PageKind kind)

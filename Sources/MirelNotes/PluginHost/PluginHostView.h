@@ -53,6 +53,9 @@ private:
     void showPage();
     void followTheme();
     void showToolbarWhereThePageHasNone();
+    // Whether the context makes the built-in page of this kind, which reads
+    // the database itself.
+    bool hasBuiltinPage(PageKind kind) const;
     std::unique_ptr<QWidget> builtinPage(PageKind kind);
     std::unique_ptr<QWidget> layoutPage();
     std::unique_ptr<QWidget> defaultPage();

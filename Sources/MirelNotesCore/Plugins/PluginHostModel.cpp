@@ -27,7 +27,8 @@ void PluginHostModel::setScope(const PluginScope& scope)
         return;
     m_scope = scope;
     emit scopeChanged();
-    executeQuery(false);
+    if (m_queried)
+        executeQuery(false);
 }
 
 void PluginHostModel::appear()
@@ -39,8 +40,10 @@ void PluginHostModel::appear()
         m_scope = first;
         emit scopeChanged();
     }
-    executeQuery(false);
-    follow();
+    if (m_queried) {
+        executeQuery(false);
+        follow();
+    }
     m_didLoad = true;
 }
 

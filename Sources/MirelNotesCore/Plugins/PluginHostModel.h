@@ -25,7 +25,9 @@ class TabOpener;
 // or their dates changed (or when forced).
 //
 // The model follows the database for its whole life: a page hidden while the
-// shade slides up and shown again must still follow it.
+// shade slides up and shown again must still follow it. A page that reads the
+// database itself (a built-in page) shows no result of the model's: its
+// model keeps the scope alone and queries only when asked to.
 class PluginHostModel : public QObject {
     Q_OBJECT
 
@@ -43,6 +45,12 @@ public:
     const std::optional<QueryResult>& queryResult() const { return m_queryResult; }
     size_t lastResultHash() const { return m_lastResultHash; }
     bool didLoad() const { return m_didLoad; }
+
+    // Whether the page shows the model's result (the default). When it does
+    // not, appearing and a new scope run no query and the database's changes
+    // are not followed: over tens of thousands of notes a query holds the
+    // window for a tenth of a second or more, for a result nobody reads.
+    void setQueried(bool queried) { m_queried = queried; }
 
     // The first appearance: picks the scope, queries and starts following the
     // database; later calls do nothing.
@@ -91,6 +99,7 @@ private:
     std::optional<QueryResult> m_queryResult;
     size_t m_lastResultHash = 0;
     bool m_didLoad = false;
+    bool m_queried = true;
     QTimer m_debounce;
     QVariantMap m_viewState;
 };

@@ -220,6 +220,27 @@ TEST_F(PluginHostViewTest, TheContextsMakersDrawTheBuiltinPagesAndTheRendererThe
     EXPECT_FALSE(collapsible(*fresh)->isExpanded()) << "a new page starts empty";
 }
 
+// A built-in page reads the database itself: its host runs no query of its
+// own (over a large vault one holds the window for nothing). Without the
+// page's maker the default view stands in and shows the host's result.
+TEST_F(PluginHostViewTest, TheHostQueriesOnlyForAPageThatShowsItsResult)
+{
+    builtins.recentPage = [] { return std::make_unique<QLabel>(QStringLiteral("recent notes")); };
+    const struct {
+        PluginDefinition plugin;
+        bool queried;
+    } rows[] = {
+        {BuiltinPlugins::recent(), false},
+        {BuiltinPlugins::kanban(), true}, // no maker given
+        {userPlugin(), true},
+    };
+    for (const auto& row : rows) {
+        auto view = host(row.plugin);
+        EXPECT_EQ(view->model().queryResult().has_value(), row.queried) << row.plugin.id.toStdString();
+        EXPECT_EQ(qobject_cast<DefaultResultView*>(view->page()) != nullptr, row.queried) << row.plugin.id.toStdString();
+    }
+}
+
 TEST_F(PluginHostViewTest, TheToolbarStandsOnlyAbovePagesWithoutATitleRowAndCountsOnlyTheHostsResult)
 {
     const char* const ownRow = BuiltinPageFactory::ownTitleRowProperty;

@@ -195,6 +195,34 @@ TEST_F(PluginHostModelTest, APageShownDuringTheFirstIndexFillsInWhenItEnds)
     EXPECT_EQ(shownTitles(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }
 
+// A page that reads the database itself (a built-in page) takes the scope
+// from its model and nothing else: no query runs until one is asked for.
+TEST_F(PluginHostModelTest, AModelWhosePageReadsTheDatabaseItselfKeepsTheScopeAndRunsNoQuery)
+{
+    prefs->setRootPath(vault.path(QStringLiteral("work")), 0);
+    for (const bool queried : {true, false}) {
+        makeModel();
+        if (!queried)
+            model->setQueried(false);
+        model->appear();
+        EXPECT_EQ(model->scopeFolder(), vault.path(QStringLiteral("work"))) << queried;
+        EXPECT_EQ(shownTitles(), queried ? QStringList{QStringLiteral("A")} : QStringList()) << queried;
+        model->setScope(PluginScope::custom(vault.path(QStringLiteral("other"))));
+        EXPECT_EQ(model->scopeFolder(), vault.path(QStringLiteral("other"))) << queried;
+        writeText(vault.path(QStringLiteral("other/d.md")), "---\ntype: task\n---\n\n# D\n");
+        db->reindex({noteUrl(vault, QStringLiteral("other/d.md"))});
+        if (queried)
+            EXPECT_TRUE(QTest::qWaitFor([this] { return published->count() == 3; }, 2000)) << published->count();
+        else
+            QTest::qWait(3 * int(debounce.count())); // a query would have come by now
+        EXPECT_EQ(published->count(), queried ? 3 : 0);
+        model->executeQuery(true); // the refresh asked for runs either way
+        EXPECT_EQ(shownTitles(), (QStringList{QStringLiteral("B"), QStringLiteral("D")})) << queried;
+        QFile::remove(vault.path(QStringLiteral("other/d.md")));
+        db->reindex({noteUrl(vault, QStringLiteral("other/d.md"))});
+    }
+}
+
 TEST_F(PluginHostModelTest, ChoosingTheCurrentScopeAgainRunsNoQuery)
 {
     makeModel();
