@@ -43,6 +43,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../BenchCorpus.h"
+#include "CpuClock.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -58,7 +59,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -95,25 +95,6 @@ void pinPreferences()
     WYSIWYGRenderer::setPrefs(&prefs);
     TextUndoHandle::installAsFactory();
 }
-
-// CPU time since start(): this thread's, or the whole process's.
-template <clockid_t Clock>
-class CpuClock {
-public:
-    void start() { m_start = now(); }
-    qint64 nsecsElapsed() const { return now() - m_start; }
-
-private:
-    static qint64 now()
-    {
-        timespec time{};
-        clock_gettime(Clock, &time);
-        return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
-    }
-    qint64 m_start = 0;
-};
-using ThreadClock = CpuClock<CLOCK_THREAD_CPUTIME_ID>;
-using ProcessClock = CpuClock<CLOCK_PROCESS_CPUTIME_ID>;
 
 // Milliseconds, with the median and 95th percentile as counters.
 struct Samples {

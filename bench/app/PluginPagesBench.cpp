@@ -20,6 +20,7 @@
 // editor's headings, spacing and line heights make more pages of the same
 // text, so each row also gives its pages and the time per page, the figure
 // to compare.
+#include "CpuClock.h"
 #include "EventLoopStall.h"
 #include "ProcessMemory.h"
 
@@ -319,6 +320,7 @@ QFont editorBodyFont()
 
 struct Scrolled {
     double seconds = 0;
+    double cpuSeconds = 0; // the process's, its painting threads too
     int pages = 0;
 };
 
@@ -328,6 +330,8 @@ Scrolled scrollThrough(QAbstractScrollArea& view)
     QScrollBar& bar = *view.verticalScrollBar();
     QElapsedTimer clock;
     clock.start();
+    ProcessClock cpu;
+    cpu.start();
     bar.setValue(0);
     Scrolled scrolled;
     while (true) {
@@ -340,6 +344,7 @@ Scrolled scrollThrough(QAbstractScrollArea& view)
         bar.setValue(bar.value() + bar.pageStep());
     }
     scrolled.seconds = double(clock.nsecsElapsed()) / 1e9;
+    scrolled.cpuSeconds = double(cpu.nsecsElapsed()) / 1e9;
     return scrolled;
 }
 
@@ -370,6 +375,7 @@ void BM_ScrollMegabyteNote(benchmark::State& state)
         state.SetIterationTime(scrolled.seconds);
         state.counters["pages"] = scrolled.pages;
         state.counters["ms_per_page"] = scrolled.seconds * 1000 / scrolled.pages;
+        state.counters["cpu_ms_per_page"] = scrolled.cpuSeconds * 1000 / scrolled.pages;
         state.counters["viewport_h"] = view->viewport()->height();
         state.counters["font_px"] = QFontInfo(qobject_cast<QTextEdit*>(view)->document()->defaultFont()).pixelSize();
     }
