@@ -127,23 +127,41 @@ bool DocumentGeometry::isTrailingEmptyBlock(const QTextBlock& block) const
     return block.length() == 1 && !block.next().isValid() && block.previous().isValid();
 }
 
-std::vector<TextGeometry::Paragraph> DocumentGeometry::paragraphs(double top, double bottom) const
+void DocumentGeometry::forEachParagraphIn(double top, double bottom,
+                                          const std::function<void(const QTextBlock&)>& visit) const
 {
-    std::vector<Paragraph> out;
     if (m_document.isEmpty() || !(top < bottom))
-        return out;
-    const qsizetype total = length();
+        return;
     for (QTextBlock block = firstBlockBelow(top); block.isValid(); block = block.next()) {
         const QRectF rect = blockRect(block);
         if (rect.top() >= bottom)
             break;
-        if (rect.bottom() <= top || isTrailingEmptyBlock(block) || !block.layout() || block.layout()->lineCount() == 0)
-            continue;
+        if (rect.bottom() > top && !isTrailingEmptyBlock(block) && block.layout() && block.layout()->lineCount() > 0)
+            visit(block);
+    }
+}
+
+std::vector<TextGeometry::Paragraph> DocumentGeometry::paragraphs(double top, double bottom) const
+{
+    std::vector<Paragraph> out;
+    const qsizetype total = length();
+    forEachParagraphIn(top, bottom, [&](const QTextBlock& block) {
         Paragraph paragraph;
         paragraph.number = block.blockNumber() + 1;
         paragraph.range = {block.position(), std::min<qsizetype>(block.position() + block.length(), total)};
         paragraph.firstLine = lineOf(block, block.layout()->lineAt(0));
         out.push_back(paragraph);
-    }
+    });
     return out;
+}
+
+std::optional<TextRange> DocumentGeometry::charactersIn(double top, double bottom) const
+{
+    std::optional<TextRange> range;
+    const qsizetype total = length();
+    forEachParagraphIn(top, bottom, [&](const QTextBlock& block) {
+        const qsizetype end = std::min<qsizetype>(block.position() + block.length(), total);
+        range = TextRange{range ? range->start : block.position(), end};
+    });
+    return range;
 }

@@ -2,6 +2,7 @@
 
 #include "MirelNotes/Drawing/TextGeometry.h"
 
+#include <functional>
 #include <utility>
 
 class QTextBlock;
@@ -20,6 +21,9 @@ public:
     std::vector<Line> lines(TextRange range) const override;
     double xAt(qsizetype position, const Line& line) const override;
     std::vector<Paragraph> paragraphs(double top, double bottom) const override;
+    // Every paint asks it: the paragraphs are walked as paragraphs() walks
+    // them, without building their first lines.
+    std::optional<TextRange> charactersIn(double top, double bottom) const override;
 
 private:
     // The first block whose bottom lies below y (a binary search: blocks are
@@ -31,6 +35,8 @@ private:
     static std::pair<double, double> lineRoom(const QTextBlock& block, const QTextLine& line);
     void appendLines(const QTextBlock& block, TextRange range, std::vector<Line>& out) const;
     bool isTrailingEmptyBlock(const QTextBlock& block) const;
+    // Calls visit with each paragraph of the text meeting the band, in order.
+    void forEachParagraphIn(double top, double bottom, const std::function<void(const QTextBlock&)>& visit) const;
 
     const QTextDocument& m_document;
 };

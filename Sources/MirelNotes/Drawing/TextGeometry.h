@@ -43,7 +43,7 @@ public:
 
     // The characters from the first to the last paragraph meeting the band;
     // none for an empty text or a band outside the text.
-    std::optional<TextRange> charactersIn(double top, double bottom) const;
+    virtual std::optional<TextRange> charactersIn(double top, double bottom) const;
     // The union of the per-line spans of range (an empty range: its caret line).
     QRectF boundingRect(TextRange range) const;
     // The top of the first and the bottom of the last line of range; none when
