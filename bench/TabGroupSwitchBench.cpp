@@ -3,7 +3,7 @@
 // on the real shade controller over a small vault.
 #include "MirelNotes/Shell/AppIconPainter.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Shell/TabGroupCommands.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"

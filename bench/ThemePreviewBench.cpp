@@ -19,7 +19,7 @@
 #include "MirelNotes/Shade/ThemePickerPanel.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/RerenderableTextView.h"
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/FileTreeConfig.h"

@@ -42,8 +42,9 @@ set(MirelNotes_floors
   Navigator 9
   Windows 10
   Preferences 11
-  Shell 12
-  main.cpp 13)
+  ShadeController 12
+  Shell 13
+  main.cpp 14)
 
 set(problems "")
 set(checked 0)

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 // Real-window test programs. A test file of an application test folder whose
-// name ends in "XvfbTests.cpp" (Tests/App/Shell/ShadeWindowXvfbTests.cpp) is
+// name ends in "XvfbTests.cpp" (Tests/App/ShadeController/ShadeWindowXvfbTests.cpp) is
 // built into its own program, App<Folder>XvfbTests, whose main
 // (XvfbAppTestMain.cpp) starts a private Xvfb server (one 1280 x 800 screen,
 // no window manager) before the QApplication and runs Qt on it through the

@@ -11,8 +11,8 @@
 #include "ProcessMemory.h"
 
 #include "MirelNotes/Shell/AppDelegate.h"
-#include "MirelNotes/Shell/ShadeWindowController.h"
-#include "MirelNotes/Shell/StickyNotes.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/StickyNotes.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"

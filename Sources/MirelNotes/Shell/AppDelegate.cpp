@@ -8,10 +8,10 @@
 #include "MirelNotes/Ui/Notifications.h"
 #include "ParasolIcon.h"
 #include "QuitSignals.h"
-#include "ShadeControl.h"
-#include "ShadeHooks.h"
-#include "ShadeToggle.h"
-#include "ShadeWindowController.h"
+#include "MirelNotes/Shade/ShadeControl.h"
+#include "MirelNotes/Shade/ShadeHooks.h"
+#include "MirelNotes/Shade/ShadeToggle.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 
 #include "MirelNotes/Ui/AppServices.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AltTabSwitcher.h"
+#include "MirelNotes/Shade/AltTabSwitcher.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "NavigatorLauncher.h"
 #include "TabGroupCommands.h"

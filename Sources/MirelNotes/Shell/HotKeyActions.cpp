@@ -3,7 +3,7 @@
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
-#include "ShadeControl.h"
+#include "MirelNotes/Shade/ShadeControl.h"
 #include "TabGroupCommands.h"
 
 #include "MirelNotes/Platform/GlobalHotKeys.h"

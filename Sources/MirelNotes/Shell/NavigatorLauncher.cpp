@@ -1,7 +1,7 @@
 #include "NavigatorLauncher.h"
 
-#include "ShadeControl.h"
-#include "StickyNoteCoordinator.h"
+#include "MirelNotes/Shade/ShadeControl.h"
+#include "MirelNotes/ShadeController/StickyNoteCoordinator.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/AppLogger.h"

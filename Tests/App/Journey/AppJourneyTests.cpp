@@ -13,7 +13,7 @@
 #include "MirelNotes/PluginHost/PluginSidebarRow.h"
 #include "MirelNotes/Renderer/SystemColors.h"
 #include "MirelNotes/Shade/ContentPaneHost.h"
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Sidebar/SidebarRowList.h"
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
 #include "MirelNotes/Ui/AppState.h"

@@ -6,7 +6,7 @@
 #include "MirelNotes/Navigator/NavigatorViewState.h"
 #include "MirelNotes/Navigator/NavigatorWindowController.h"
 #include "MirelNotes/Shell/AppDelegate.h"
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "Support/App/OpenboxSession.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"

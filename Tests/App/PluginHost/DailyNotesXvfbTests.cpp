@@ -5,7 +5,7 @@
 #include "MirelNotes/PluginHost/PluginSidebarSection.h"
 #include "MirelNotes/PluginHost/PluginTimelineView.h"
 #include "MirelNotes/PluginHost/TimelineRow.h"
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
 #include "MirelNotes/Sidebar/SidebarView.h"
 #include "MirelNotes/Ui/AppState.h"

@@ -2,7 +2,7 @@
 
 #include "MirelNotes/PluginHost/PluginAccess.h"
 #include "MirelNotes/PluginHost/PluginSidebarSection.h"
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"

@@ -2,7 +2,7 @@
 // by clicking its tab button, a row clicked with the real pointer opening the
 // plug-in's tab, and how the section looks in a dark and a light theme.
 #include "MirelNotes/PluginHost/PluginSidebarSection.h"
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
 #include "MirelNotes/Sidebar/SidebarView.h"
 #include "MirelNotes/Ui/AppState.h"

@@ -7,7 +7,7 @@
 #include "MirelNotes/Preferences/PreferencesWindowController.h"
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
 #include "MirelNotes/Shell/AppDelegate.h"
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"

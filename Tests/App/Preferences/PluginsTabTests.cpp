@@ -5,7 +5,7 @@
 #include "MirelNotes/Preferences/PreferencesContext.h"
 #include "MirelNotes/Preferences/PreferencesView.h"
 #include "MirelNotes/Ui/ToggleSwitch.h"
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"

@@ -7,7 +7,7 @@
 #include "MirelNotes/Preferences/VaultTab.h"
 #include "MirelNotes/Preferences/VaultTreeRow.h"
 #include "MirelNotes/Shell/AppDelegate.h"
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"

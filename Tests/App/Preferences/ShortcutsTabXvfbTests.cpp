@@ -11,7 +11,7 @@
 #include "MirelNotes/Preferences/ShortcutCaptureView.h"
 #include "MirelNotes/Preferences/ShortcutRecorder.h"
 #include "MirelNotes/Shell/AppDelegate.h"
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "Support/App/X11TestClient.h"

@@ -9,7 +9,7 @@
 #include "MirelNotes/Shade/TearOffGhost.h"
 #include "MirelNotes/Platform/WindowSystem.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
-#include "MirelNotes/Shell/PullTabController.h"
+#include "MirelNotes/Shade/PullTabController.h"
 #include "Support/XvfbServer.h"
 
 #include <QCursor>

@@ -8,7 +8,7 @@
 #include "MirelNotes/Shade/ThemePickerContainerView.h"
 #include "MirelNotes/Shade/ThemePickerPanel.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"

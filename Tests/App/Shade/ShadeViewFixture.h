@@ -4,7 +4,7 @@
 
 #include "MirelNotes/Shade/ContentView.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Shell/ShadeWindow.h"
+#include "MirelNotes/Shade/ShadeWindow.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"

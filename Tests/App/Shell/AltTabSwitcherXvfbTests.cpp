@@ -2,7 +2,7 @@
 // without a window manager, through the delegate's monitors and the shade.
 #include "MirelNotes/Shell/AppDelegate.h"
 
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "Support/App/KeyLogWidget.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"

@@ -13,8 +13,8 @@
 #include "MirelNotes/Windows/LogWindowController.h"
 #include "MirelNotes/Windows/NotePreviewWindowOpener.h"
 #include "MirelNotes/Ui/RevisionWindowControl.h"
-#include "MirelNotes/Shell/ShadeHooks.h"
-#include "MirelNotes/Shell/ShadeWindow.h"
+#include "MirelNotes/Shade/ShadeHooks.h"
+#include "MirelNotes/Shade/ShadeWindow.h"
 #include "ShellTestDoubles.h"
 #include "Support/XvfbServer.h"
 // The other X client of the platform tests, built into this program as well.

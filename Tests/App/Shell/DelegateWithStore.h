@@ -4,7 +4,7 @@
 
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
-#include "MirelNotes/Shell/ShadeHooks.h"
+#include "MirelNotes/Shade/ShadeHooks.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 
 #include "DelegateWithStore.h"
 #include "MirelNotes/Ui/Notifications.h"
-#include "MirelNotes/Shell/StickyNoteCoordinator.h"
+#include "MirelNotes/ShadeController/StickyNoteCoordinator.h"
 
 #include "Core/Notes/SaveTestSupport.h"
 #include "MirelNotesCore/Platform/AppLogger.h"

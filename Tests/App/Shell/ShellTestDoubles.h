@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Shell/ShadeControl.h"
+#include "MirelNotes/Shade/ShadeControl.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 
 #include <QAction>

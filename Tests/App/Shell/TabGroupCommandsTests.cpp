@@ -7,8 +7,8 @@
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
-#include "MirelNotes/Shell/ShadeHooks.h"
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/Shade/ShadeHooks.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "DelegateWithStore.h"
 #include "Support/App/KeyLogWidget.h"
 

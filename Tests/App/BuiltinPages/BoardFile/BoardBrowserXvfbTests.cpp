@@ -5,7 +5,7 @@
 #include "MirelNotes/BuiltinPages/BoardFile/ObsidianKanbanBrowser.h"
 #include "MirelNotes/PluginHost/PluginSidebarRow.h"
 #include "MirelNotes/PluginHost/PluginSidebarSection.h"
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
 #include "MirelNotes/Sidebar/SidebarView.h"
 #include "MirelNotes/Ui/AppState.h"

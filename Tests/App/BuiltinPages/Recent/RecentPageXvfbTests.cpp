@@ -6,7 +6,7 @@
 #include "MirelNotes/BuiltinPages/Recent/RecentPageModel.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentPreviewPane.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentSearchBar.h"
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"

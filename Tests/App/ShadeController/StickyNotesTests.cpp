@@ -1,7 +1,7 @@
-#include "MirelNotes/Shell/StickyNotes.h"
+#include "MirelNotes/ShadeController/StickyNotes.h"
 
 #include "ShadeFixture.h"
-#include "ShellTestDoubles.h"
+#include "App/Shell/ShellTestDoubles.h"
 
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"

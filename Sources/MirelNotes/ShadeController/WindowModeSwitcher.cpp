@@ -1,7 +1,7 @@
 #include "WindowModeSwitcher.h"
 
 #include "MirelNotes/Ui/AppState.h"
-#include "PullTabController.h"
+#include "MirelNotes/Shade/PullTabController.h"
 #include "ShadeWindowController.h"
 
 WindowModeSwitcher::WindowModeSwitcher(ShadeWindowController& controller)

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ScreenWatcher.h"
-#include "ShadeControl.h"
-#include "ShadeGeometry.h"
-#include "ShadeHooks.h"
-#include "ShadeSlide.h"
+#include "MirelNotes/Shade/ScreenWatcher.h"
+#include "MirelNotes/Shade/ShadeControl.h"
+#include "MirelNotes/Shade/ShadeGeometry.h"
+#include "MirelNotes/Shade/ShadeHooks.h"
+#include "MirelNotes/Shade/ShadeSlide.h"
 #include "MirelNotes/Shade/ShadeViewFactories.h"
-#include "ShadeWindow.h"
+#include "MirelNotes/Shade/ShadeWindow.h"
 
 #include "MirelNotes/Platform/PlatformSession.h"
 #include "MirelNotes/PluginHost/PluginPageContext.h"

@@ -1,6 +1,6 @@
-#include "MirelNotes/Shell/EdgeResizeOverlay.h"
+#include "MirelNotes/Shade/EdgeResizeOverlay.h"
 
-#include "MirelNotes/Shell/EdgeGripPainter.h"
+#include "MirelNotes/Shade/EdgeGripPainter.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "Support/TestEnvironment.h"

@@ -1,8 +1,8 @@
 // The shade's real windows on a private X server.
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Shell/PullTabController.h"
+#include "MirelNotes/Shade/PullTabController.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"

@@ -1,4 +1,4 @@
-#include "MirelNotes/Shell/ShadeGeometry.h"
+#include "MirelNotes/Shade/ShadeGeometry.h"
 
 #include <gtest/gtest.h>
 

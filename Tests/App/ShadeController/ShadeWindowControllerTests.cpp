@@ -1,4 +1,4 @@
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
@@ -7,8 +7,8 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
-#include "MirelNotes/Shell/PullTabController.h"
-#include "ShadeTestDoubles.h"
+#include "MirelNotes/Shade/PullTabController.h"
+#include "App/Shade/ShadeTestDoubles.h"
 #include "Support/Settle.h"
 #include "Support/XvfbServer.h"
 

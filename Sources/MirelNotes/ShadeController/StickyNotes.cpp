@@ -1,6 +1,6 @@
 #include "StickyNotes.h"
 
-#include "PullTabController.h"
+#include "MirelNotes/Shade/PullTabController.h"
 #include "ShadeWindowController.h"
 
 #include "MirelNotes/Ui/NotificationCenter.h"

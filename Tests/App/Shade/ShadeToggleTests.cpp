@@ -1,4 +1,4 @@
-#include "MirelNotes/Shell/ShadeToggle.h"
+#include "MirelNotes/Shade/ShadeToggle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "MirelNotes/Shell/WindowModeSwitcher.h"
+#include "MirelNotes/ShadeController/WindowModeSwitcher.h"
 
-#include "MirelNotes/Shell/EdgeResizeOverlay.h"
+#include "MirelNotes/Shade/EdgeResizeOverlay.h"
 #include "MirelNotes/Ui/Notifications.h"
-#include "MirelNotes/Shell/PullTabController.h"
+#include "MirelNotes/Shade/PullTabController.h"
 #include "ShadeFixture.h"
 
 #include <QMenu>

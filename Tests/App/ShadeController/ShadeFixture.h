@@ -2,8 +2,8 @@
 
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
-#include "MirelNotes/Shell/ShadeWindowController.h"
-#include "ShadeTestDoubles.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "App/Shade/ShadeTestDoubles.h"
 #include "Support/Settle.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"

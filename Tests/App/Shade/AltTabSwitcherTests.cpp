@@ -1,4 +1,4 @@
-#include "MirelNotes/Shell/AltTabSwitcher.h"
+#include "MirelNotes/Shade/AltTabSwitcher.h"
 
 #include <gtest/gtest.h>
 

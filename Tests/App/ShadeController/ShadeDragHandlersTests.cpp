@@ -1,11 +1,11 @@
-#include "MirelNotes/Shell/ShadeDragHandlers.h"
+#include "MirelNotes/ShadeController/ShadeDragHandlers.h"
 
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
-#include "MirelNotes/Shell/PullTabController.h"
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/Shade/PullTabController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "ShadeFixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
-#include "PullTabController.h"
+#include "MirelNotes/Shade/PullTabController.h"
 #include "ShadeWindowController.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "ShadeWindowController.h"
 
 #include "MirelNotes/Ui/AppState.h"
-#include "EdgeResizeOverlay.h"
+#include "MirelNotes/Shade/EdgeResizeOverlay.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
-#include "PullTabController.h"
+#include "MirelNotes/Shade/PullTabController.h"
 #include "MirelNotes/Ui/RerenderableTextView.h"
 #include "ShadeDragHandlers.h"
 #include "StickyNotes.h"

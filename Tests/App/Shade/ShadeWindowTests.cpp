@@ -1,4 +1,4 @@
-#include "MirelNotes/Shell/ShadeWindow.h"
+#include "MirelNotes/Shade/ShadeWindow.h"
 
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"

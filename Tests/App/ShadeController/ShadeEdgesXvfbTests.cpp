@@ -1,12 +1,12 @@
 // Edge drags and window mode on real windows on a private X server.
-#include "MirelNotes/Shell/ShadeWindowController.h"
+#include "MirelNotes/ShadeController/ShadeWindowController.h"
 
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Shell/EdgeResizeOverlay.h"
+#include "MirelNotes/Shade/EdgeResizeOverlay.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
-#include "MirelNotes/Shell/PullTabController.h"
+#include "MirelNotes/Shade/PullTabController.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"

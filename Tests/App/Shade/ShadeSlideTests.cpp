@@ -1,4 +1,4 @@
-#include "MirelNotes/Shell/ShadeSlide.h"
+#include "MirelNotes/Shade/ShadeSlide.h"
 
 #include "Support/XvfbServer.h"
 
