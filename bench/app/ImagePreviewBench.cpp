@@ -73,8 +73,9 @@ void BM_LogAppendWhileFull(benchmark::State& state)
     for (qsizetype i = 0; i < LogStore::maxEntries; ++i)
         store.append(LogEntry::make(QStringLiteral("Saved note %1").arg(i), QStringLiteral("saves"),
                                     LogEntry::Level::success));
-    LogWindowController::shared().showWindow();
-    QListView& list = *LogWindowController::shared().view().list();
+    LogWindowController window;
+    window.showWindow();
+    QListView& list = *window.view().list();
     QCoreApplication::processEvents();
     int n = 0;
     for (auto _ : state) {

@@ -22,22 +22,7 @@ const QString preferencesWindowLogCategory = QStringLiteral("app");
 // How long the window manager gets to make the window active before we say it did not.
 constexpr int preferencesActivationCheckMs = 500;
 
-PreferencesWindowController* sharedController = nullptr;
-
 } // namespace
-
-PreferencesWindowController& PreferencesWindowController::shared()
-{
-    if (!sharedController) {
-        sharedController = new PreferencesWindowController();
-        // Widgets must go while the application object still exists.
-        qAddPostRoutine([] {
-            delete sharedController;
-            sharedController = nullptr;
-        });
-    }
-    return *sharedController;
-}
 
 PreferencesWindowController::PreferencesWindowController()
     : m_window(std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowStaysOnTopHint))

@@ -11,11 +11,11 @@
 
 class QWidget;
 
-// The one preferences window of the run, made on first use and kept until the
-// process ends. Closing it only hides it; it keeps its frame while the process
-// lives and is centred when first made. Every opening installs fresh content
-// from the current settings, on the Appearance tab, and brings the window
-// above every other window of the application, the floating ones included.
+// The preferences window. The application makes it on first use and keeps it
+// until it ends. Closing it only hides it; it keeps its frame while it lives
+// and is centred when made. Every opening installs fresh content from the
+// current settings, on the Appearance tab, and brings the window above every
+// other window of the application, the floating ones included.
 class PreferencesWindowController : public QObject {
     Q_OBJECT
 
@@ -23,7 +23,7 @@ public:
     static constexpr QSize defaultSize{1200, 660};
     static constexpr QSize minimumSize{960, 560};
 
-    static PreferencesWindowController& shared();
+    PreferencesWindowController();
 
     QWidget& window() const { return *m_window; }
     // The content installed by the last opening; null before the first one and
@@ -36,7 +36,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    PreferencesWindowController();
     void install(const PreferencesContext& context);
     void bringForward();
     bool isPeerWindow(const QObject& object) const;

@@ -126,9 +126,11 @@ void AppDelegate::applicationDidFinishLaunching()
     setupMainMenu();
     m_revisionHistory = std::make_unique<RevisionHistoryWindowController>();
     // Before the shade's views ask whether they can offer "Preview".
-    ImagePreviewPresenter::install(&ImagePreviewWindowController::shared());
+    m_imagePreview = std::make_unique<ImagePreviewWindowController>();
+    ImagePreviewPresenter::install(m_imagePreview.get());
     // Before the navigator's views ask whether they can offer "Open in Preview Window".
-    NotePreviewOpener::setRegistered(&NotePreviewWindowOpener::shared());
+    m_notePreview = std::make_unique<NotePreviewWindowOpener>();
+    NotePreviewOpener::setRegistered(m_notePreview.get());
     setupShadeController();
     m_navigator.setFactory(NavigatorLauncher::defaultFactory({[this] { return lastHotkeyPressTime(); }, m_sessionKind}));
     setupStatusItem();
@@ -195,11 +197,12 @@ void AppDelegate::openPreferences()
         m_spareHistoryStore = std::make_unique<NoteHistoryStore>(
             UserDefaults::suite(QStringLiteral("MirelNotes.preferencesHistory")).defaults);
     }
-    PreferencesWindowController::shared().show({m_prefs, m_appState,
-                                                store ? store->historyStore() : *m_spareHistoryStore,
-                                                [this](int id) { return hotkeyState(id); },
-                                                store ? &store->revisionStore() : nullptr,
-                                                [this] { return m_services ? &m_services->pluginStore() : nullptr; }});
+    if (!m_preferencesWindow)
+        m_preferencesWindow = std::make_unique<PreferencesWindowController>();
+    m_preferencesWindow->show({m_prefs, m_appState, store ? store->historyStore() : *m_spareHistoryStore,
+                               [this](int id) { return hotkeyState(id); },
+                               store ? &store->revisionStore() : nullptr,
+                               [this] { return m_services ? &m_services->pluginStore() : nullptr; }});
 }
 
 // Grabs and raw events under XWayland would see only X11 clients, and a native
@@ -405,7 +408,9 @@ void AppDelegate::showAbout()
 
 void AppDelegate::showLog()
 {
-    LogWindowController::shared().showWindow();
+    if (!m_logWindow)
+        m_logWindow = std::make_unique<LogWindowController>();
+    m_logWindow->showWindow();
 }
 
 void AppDelegate::quitFromMenu()

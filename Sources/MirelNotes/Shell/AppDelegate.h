@@ -20,10 +20,14 @@
 
 class AppServices;
 class GlobalInputMonitor;
+class ImagePreviewWindowController;
 class LocalEventMonitor;
+class LogWindowController;
 class QKeyEvent;
+class NotePreviewWindowOpener;
 class NotificationCenter;
 class NoteHistoryStore;
+class PreferencesWindowController;
 class QAction;
 class QMenu;
 class QuitSignals;
@@ -102,6 +106,9 @@ public:
     // "Preferences…": the preferences window, fresh from the current settings,
     // with the shade's history store, or an empty one while there is no shade.
     void openPreferences();
+    // The log and preferences windows, made on their first opening; none before.
+    LogWindowController* logWindow() const { return m_logWindow.get(); }
+    PreferencesWindowController* preferencesWindow() const { return m_preferencesWindow.get(); }
     // "Quit Mirel Notes": shuts down, shows what could not be saved, then quits.
     void quitFromMenu();
 
@@ -177,6 +184,13 @@ private:
     // Made at start-up, before the shade's toolbar asks whether it can open it;
     // declared after the shade, whose store its window shows, so it ends first.
     std::unique_ptr<RevisionHistoryWindowController> m_revisionHistory;
+    // Made at start-up, before the shade's and the navigator's views ask
+    // whether they can offer "Preview" and "Open in Preview Window".
+    std::unique_ptr<ImagePreviewWindowController> m_imagePreview;
+    std::unique_ptr<NotePreviewWindowOpener> m_notePreview;
+    // Made on their first opening; after the shade, whose stores they show.
+    std::unique_ptr<LogWindowController> m_logWindow;
+    std::unique_ptr<PreferencesWindowController> m_preferencesWindow;
     std::vector<std::unique_ptr<QMenu>> m_mainMenus;
     std::unique_ptr<QMenu> m_statusItemMenu; // before the tray icon, which shows it
     std::unique_ptr<QSystemTrayIcon> m_statusItem;

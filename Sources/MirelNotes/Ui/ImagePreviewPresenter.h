@@ -17,6 +17,8 @@ public:
     virtual void show(const QList<QUrl>& imageURLs, int currentIndex, bool animated,
                       std::function<void()> returnFocus) = 0;
 
+    // A registry, not a constructor argument: the window is in Windows/, above
+    // the editor, preview and sidebar views that offer "Preview".
     static ImagePreviewPresenter* installed();
     // The presenter stays installed until another is, or until it is destroyed.
     static void install(ImagePreviewPresenter* presenter);

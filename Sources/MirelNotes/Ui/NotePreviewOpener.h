@@ -17,6 +17,8 @@ public:
                       AppPreferences& prefs) = 0;
 
     // The opener in use, or null. Registering does not pass ownership.
+    // A registry, not a constructor argument: the window is in Windows/, above
+    // the navigator's views that offer it.
     static NotePreviewOpener* registered();
     static void setRegistered(NotePreviewOpener* opener);
 };

@@ -6,28 +6,10 @@
 
 #include "MirelNotes/Ui/WindowCentring.h"
 
-#include <QCoreApplication>
 #include <QVBoxLayout>
 #include <QWidget>
 
-namespace {
-
-ImagePreviewWindowController* sharedImagePreview = nullptr;
-
-} // namespace
-
-ImagePreviewWindowController& ImagePreviewWindowController::shared()
-{
-    if (!sharedImagePreview) {
-        sharedImagePreview = new ImagePreviewWindowController();
-        // Widgets must go while the application object still exists.
-        qAddPostRoutine([] {
-            delete sharedImagePreview;
-            sharedImagePreview = nullptr;
-        });
-    }
-    return *sharedImagePreview;
-}
+ImagePreviewWindowController::ImagePreviewWindowController() = default;
 
 ImagePreviewWindowController::~ImagePreviewWindowController() = default;
 

@@ -11,9 +11,10 @@ class FlexibleHostingView;
 class ImagePreviewView;
 class QWidget;
 
-// The one "Image Preview" window of the run: 720 × 540, close button only,
-// above the floating windows, centred when first made unless a saved frame
-// puts it elsewhere. The window is made on the first preview and kept; closing
+// The "Image Preview" window: 720 × 540, close button only, above the
+// floating windows, centred when first made unless a saved frame puts it
+// elsewhere. The application makes one controller at start-up and installs it
+// as the presenter; the window is made on the first preview and kept; closing
 // it only hides it. Every preview replaces its content with a fresh view.
 class ImagePreviewWindowController : public ImagePreviewPresenter {
 public:
@@ -21,8 +22,10 @@ public:
     static inline const QString autosaveName = QStringLiteral("ImagePreviewWindow");
     static inline const QString defaultTitle = QStringLiteral("Image Preview");
 
-    static ImagePreviewWindowController& shared();
+    ImagePreviewWindowController();
     ~ImagePreviewWindowController() override;
+    ImagePreviewWindowController(const ImagePreviewWindowController&) = delete;
+    ImagePreviewWindowController& operator=(const ImagePreviewWindowController&) = delete;
 
     void show(const QList<QUrl>& imageURLs, int currentIndex, bool animated,
               std::function<void()> returnFocus) override;
@@ -32,7 +35,6 @@ public:
     ImagePreviewView* view() const;
 
 private:
-    ImagePreviewWindowController() = default;
     void makeWindow();
 
     std::unique_ptr<QWidget> m_window;

@@ -7,28 +7,8 @@
 #include "MirelNotes/Ui/WindowCentring.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 
-#include <QCoreApplication>
 #include <QVBoxLayout>
 #include <QWidget>
-
-namespace {
-
-LogWindowController* sharedLogWindow = nullptr;
-
-} // namespace
-
-LogWindowController& LogWindowController::shared()
-{
-    if (!sharedLogWindow) {
-        sharedLogWindow = new LogWindowController();
-        // Widgets must go while the application object still exists.
-        qAddPostRoutine([] {
-            delete sharedLogWindow;
-            sharedLogWindow = nullptr;
-        });
-    }
-    return *sharedLogWindow;
-}
 
 LogWindowController::LogWindowController()
     : m_window(std::make_unique<QWidget>(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint

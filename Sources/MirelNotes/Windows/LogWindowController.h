@@ -8,15 +8,16 @@
 class LogView;
 class QWidget;
 
-// The one "Log" window of the run: 800 × 500, closable and resizable, floating
-// above the normal windows, centred when made on the first "Show Log" (its
-// frame is not kept between runs). Closing only hides it; the next "Show Log"
-// brings the same window back with the list as the store holds it then.
+// The "Log" window: 800 × 500, closable and resizable, floating above the
+// normal windows, centred when made (its frame is not kept between runs). The
+// application makes it on the first "Show Log" and keeps it; closing only
+// hides it, and the next "Show Log" brings the same window back with the list
+// as the store holds it then.
 class LogWindowController {
 public:
     static constexpr QSize defaultSize{800, 500};
 
-    static LogWindowController& shared();
+    LogWindowController();
     ~LogWindowController();
     LogWindowController(const LogWindowController&) = delete;
     LogWindowController& operator=(const LogWindowController&) = delete;
@@ -28,8 +29,6 @@ public:
     LogView& view() const { return *m_view; }
 
 private:
-    LogWindowController();
-
     std::unique_ptr<QWidget> m_window;
     LogView* m_view = nullptr;
 };

@@ -2,10 +2,10 @@
 
 #include "NotePreviewWindowController.h"
 
-NotePreviewWindowOpener& NotePreviewWindowOpener::shared()
+NotePreviewWindowOpener::~NotePreviewWindowOpener()
 {
-    static NotePreviewWindowOpener opener;
-    return opener;
+    if (registered() == this)
+        setRegistered(nullptr);
 }
 
 void NotePreviewWindowOpener::open(const QUrl& url, qint64 groupIndex, NoteStore& notes, NoteHistoryStore& history,

@@ -50,18 +50,19 @@ protected:
     }
     void TearDown() override
     {
-        PreferencesWindowController::shared().window().hide();
         if (delegate)
             delegate->applicationWillTerminate();
     }
 
-    QWidget& window() const { return PreferencesWindowController::shared().window(); }
+    // The delegate's preferences window, made by its first opening.
+    bool windowMade() const { return delegate->preferencesWindow() != nullptr; }
+    QWidget& window() const { return delegate->preferencesWindow()->window(); }
     EditorTab* openEditorTab()
     {
         delegate->openPreferences();
         if (!waitUntil([&] { return client->isMapped(xcb_window_t(window().winId())); }))
             return nullptr;
-        PreferencesView& view = *PreferencesWindowController::shared().view();
+        PreferencesView& view = *delegate->preferencesWindow()->view();
         view.selectTab(1);
         MirelTest::settle({.waitForWorkers = true});
         return qobject_cast<EditorTab*>(view.tabContent(1));
@@ -99,8 +100,8 @@ TEST_F(EditorTabOnX11, CtrlCommaInTheShadeReachesTheEditorTab)
     ASSERT_TRUE(waitUntil([&] { return shade->isOpen() && !shade->isAnimating(); }));
     ASSERT_TRUE(waitUntil([&] { return shade->window().isActiveWindow(); }));
     ASSERT_TRUE(server().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+comma")}));
-    ASSERT_TRUE(waitUntil([&] { return window().isVisible(); }));
-    PreferencesView* view = PreferencesWindowController::shared().view();
+    ASSERT_TRUE(waitUntil([&] { return windowMade() && window().isVisible(); }));
+    PreferencesView* view = delegate->preferencesWindow()->view();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->tags().contains(1));
     view->selectTab(1);

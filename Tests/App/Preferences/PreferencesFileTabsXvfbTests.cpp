@@ -48,17 +48,18 @@ protected:
     }
     void TearDown() override
     {
-        PreferencesWindowController::shared().window().hide();
         if (delegate)
             delegate->applicationWillTerminate();
     }
 
-    QWidget& window() const { return PreferencesWindowController::shared().window(); }
+    // The delegate's preferences window, made by its first opening.
+    bool windowMade() const { return delegate->preferencesWindow() != nullptr; }
+    QWidget& window() const { return delegate->preferencesWindow()->window(); }
 
     // Clicks the tab with that title on the tab bar.
     void clickTab(const QString& title) const
     {
-        QTabBar& bar = *PreferencesWindowController::shared().view()->tabs().tabBar();
+        QTabBar& bar = *delegate->preferencesWindow()->view()->tabs().tabBar();
         int index = -1;
         for (int i = 0; i < bar.count(); ++i) {
             if (bar.tabText(i) == title)
@@ -92,8 +93,10 @@ TEST_F(FileTabsOnX11, CtrlCommaThenAClickOnEachTabShowsIt)
     ASSERT_TRUE(waitUntil([&] { return shade->isOpen() && !shade->isAnimating(); }));
     ASSERT_TRUE(waitUntil([&] { return shade->window().isActiveWindow(); }));
     ASSERT_TRUE(server().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+comma")}));
-    ASSERT_TRUE(waitUntil([&] { return window().isVisible() && client->isMapped(xcb_window_t(window().winId())); }));
-    PreferencesView& view = *PreferencesWindowController::shared().view();
+    ASSERT_TRUE(waitUntil([&] {
+        return windowMade() && window().isVisible() && client->isMapped(xcb_window_t(window().winId()));
+    }));
+    PreferencesView& view = *delegate->preferencesWindow()->view();
     EXPECT_EQ(view.tags().mid(view.tags().indexOf(4), 3), (QList<int>{4, 5, 6}));
 
     clickTab(QStringLiteral("Vault"));

@@ -28,9 +28,7 @@ protected:
         MirelTest::emptiedSuite(suite);
         prefs = std::make_unique<AppPreferences>(suite);
     }
-    void TearDown() override { controller().window().hide(); }
-
-    static PreferencesWindowController& controller() { return PreferencesWindowController::shared(); }
+    PreferencesWindowController& controller() { return preferences; }
     PreferencesContext context() { return {*prefs, appState, history}; }
     void showAndWait()
     {
@@ -42,13 +40,13 @@ protected:
     std::unique_ptr<AppPreferences> prefs;
     AppState appState;
     NoteHistoryStore history{UserDefaults::suite(QStringLiteral("preferences.window.history")).defaults};
+    PreferencesWindowController preferences;
 };
 
 // One test for the frame: the window is centred only when it is first made.
 TEST_F(PreferencesWindowTest, OneWindowCentredWhenMadeWhichKeepsItsFrameAndOnlyHidesWhenClosed)
 {
     QWidget& window = controller().window();
-    EXPECT_EQ(&PreferencesWindowController::shared(), &controller());
     EXPECT_EQ(window.size(), QSize(1200, 660));
     EXPECT_EQ(window.minimumSize(), QSize(960, 560));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Preferences"));

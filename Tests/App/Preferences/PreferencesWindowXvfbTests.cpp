@@ -10,8 +10,7 @@
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/ShadeController/StickyNoteCoordinator.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Windows/ImagePreviewWindowController.h"
-#include "MirelNotes/Windows/LogWindowController.h"
+#include "MirelNotes/Ui/ImagePreviewPresenter.h"
 #include "MirelNotes/Windows/NotePreviewWindowController.h"
 #include "Support/App/OpenboxSession.h"
 #include "Support/App/X11TestClient.h"
@@ -60,12 +59,14 @@ protected:
     }
     void TearDown() override
     {
-        PreferencesWindowController::shared().window().hide();
         if (delegate)
             delegate->applicationWillTerminate();
     }
 
-    QWidget& window() const { return PreferencesWindowController::shared().window(); }
+    // The delegate's preferences window, made by its first opening.
+    bool windowMade() const { return delegate->preferencesWindow() != nullptr; }
+    QWidget& window() const { return delegate->preferencesWindow()->window(); }
+    PreferencesView* content() const { return delegate->preferencesWindow()->view(); }
     // Our top-level windows as the server stacks them, bottom first.
     QList<xcb_window_t> stacking() const { return client->windowsOfProcess(QCoreApplication::applicationPid()); }
     static QStringList moveTo(QPoint point)
@@ -93,7 +94,9 @@ TEST_F(PreferencesOnX11, CtrlCommaInTheShadeOpensTheWindowAboveAFloatingWindow)
     floating.raise();
 
     ASSERT_TRUE(server().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+comma")}));
-    ASSERT_TRUE(waitUntil([&] { return window().isVisible() && client->isMapped(xcb_window_t(window().winId())); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return windowMade() && window().isVisible() && client->isMapped(xcb_window_t(window().winId()));
+    }));
     const xcb_window_t preferences = xcb_window_t(window().winId());
     EXPECT_TRUE(waitUntil([&] {
         const QList<xcb_window_t> order = stacking();
@@ -101,8 +104,8 @@ TEST_F(PreferencesOnX11, CtrlCommaInTheShadeOpensTheWindowAboveAFloatingWindow)
             && order.indexOf(preferences) > order.indexOf(xcb_window_t(shade->window().winId()));
     })) << "above the floating window and the shade";
     EXPECT_TRUE(waitUntil([&] { return window().isActiveWindow(); }));
-    ASSERT_NE(PreferencesWindowController::shared().view(), nullptr);
-    EXPECT_EQ(PreferencesWindowController::shared().view()->selectedTag(), 0);
+    ASSERT_NE(content(), nullptr);
+    EXPECT_EQ(content()->selectedTag(), 0);
     const std::optional<QRect> frame = client->frame(preferences);
     ASSERT_TRUE(frame.has_value());
     EXPECT_EQ(frame->size(), QSize(1200, 660));
@@ -197,8 +200,9 @@ TEST_F(PreferencesOnX11, NoWindowShowsAnotherDesktopsKeyGlyphsOrWords)
     delegate->appState().setShowKeyboardShortcuts(true);
     shade->stickyNoteCoordinator()->openURLAsFloatingNote(QUrl::fromLocalFile(notePath), 0);
     delegate->showLog();
-    ImagePreviewWindowController::shared().show({QUrl::fromLocalFile(pictures.at(0)), QUrl::fromLocalFile(pictures.at(1))},
-                                                0, false, {});
+    ASSERT_NE(ImagePreviewPresenter::installed(), nullptr);
+    ImagePreviewPresenter::installed()->show({QUrl::fromLocalFile(pictures.at(0)), QUrl::fromLocalFile(pictures.at(1))},
+                                             0, false, {});
     ASSERT_NE(shade->noteStore(), nullptr);
     ASSERT_NE(NotePreviewWindowController::show(QUrl::fromLocalFile(notePath), 0, *shade->noteStore(), delegate->prefs(),
                                                 shade->noteStore()->historyStore()),
@@ -215,7 +219,7 @@ TEST_F(PreferencesOnX11, NoWindowShowsAnotherDesktopsKeyGlyphsOrWords)
             seen.append(text);
         }
     };
-    PreferencesView& view = *PreferencesWindowController::shared().view();
+    PreferencesView& view = *content();
     for (const int tag : view.tags()) {
         view.selectTab(tag);
         QApplication::processEvents();
@@ -232,8 +236,6 @@ TEST_F(PreferencesOnX11, NoWindowShowsAnotherDesktopsKeyGlyphsOrWords)
     EXPECT_GE(windows, 5) << "the shade, the sticky note, the log, the image and the note preview";
     EXPECT_TRUE(seen.contains(QStringLiteral("Zoom In (Ctrl++)"))) << "the image preview's keys were read";
     EXPECT_TRUE(seen.contains(QStringLiteral("Visible part"))) << "the preferences' back ends were read";
-    ImagePreviewWindowController::shared().window()->hide();
-    LogWindowController::shared().window().hide();
 }
 
 TEST_F(PreferencesOnX11, ARealDotDragReordersTheWorkspaces)
@@ -245,7 +247,7 @@ TEST_F(PreferencesOnX11, ARealDotDragReordersTheWorkspaces)
     prefs.setWorkspaces(workspaces);
     delegate->openPreferences();
     ASSERT_TRUE(waitUntil([&] { return client->isMapped(xcb_window_t(window().winId())); }));
-    PreferencesView& view = *PreferencesWindowController::shared().view();
+    PreferencesView& view = *content();
     view.selectTab(7);
     QApplication::processEvents();
     const WorkspaceDotRow& row = *view.tabContent(7)->findChild<WorkspaceDotRow*>();

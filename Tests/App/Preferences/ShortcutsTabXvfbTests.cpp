@@ -59,7 +59,6 @@ protected:
 
     void TearDown() override
     {
-        PreferencesWindowController::shared().window().hide();
         if (delegate)
             delegate->applicationWillTerminate();
     }
@@ -68,9 +67,9 @@ protected:
     ShortcutsTab& openTab()
     {
         delegate->openPreferences();
-        QWidget& window = PreferencesWindowController::shared().window();
+        QWidget& window = delegate->preferencesWindow()->window();
         EXPECT_TRUE(waitUntil([&] { return client->isMapped(xcb_window_t(window.winId())); }));
-        PreferencesView& view = *PreferencesWindowController::shared().view();
+        PreferencesView& view = *delegate->preferencesWindow()->view();
         view.selectTab(shortcutsTabTag);
         QApplication::processEvents();
         return *qobject_cast<ShortcutsTab*>(view.tabContent(shortcutsTabTag));
@@ -86,11 +85,14 @@ protected:
         const bool shadeActive = waitUntil([&] {
             return shade->isOpen() && !shade->isAnimating() && shade->window().isActiveWindow();
         });
-        const QWidget& window = PreferencesWindowController::shared().window();
-        if (!shadeActive || !press(QStringLiteral("ctrl+comma"))
-            || !waitUntil([&] { return window.isVisible() && client->isMapped(xcb_window_t(window.winId())); }))
+        const auto shown = [&] {
+            const PreferencesWindowController* preferences = delegate->preferencesWindow();
+            return preferences && preferences->window().isVisible()
+                && client->isMapped(xcb_window_t(preferences->window().winId()));
+        };
+        if (!shadeActive || !press(QStringLiteral("ctrl+comma")) || !waitUntil(shown))
             return nullptr;
-        PreferencesView& view = *PreferencesWindowController::shared().view();
+        PreferencesView& view = *delegate->preferencesWindow()->view();
         const QTabBar& titles = *view.tabs().tabBar();
         const QPoint title = titles.mapToGlobal(titles.tabRect(int(view.tags().indexOf(shortcutsTabTag))).center());
         if (!server().xdotool({QStringLiteral("mousemove"), QString::number(title.x()), QString::number(title.y()),
@@ -119,7 +121,7 @@ protected:
     void screenshot(const QString& name) const
     {
         QApplication::processEvents();
-        const QWidget& window = PreferencesWindowController::shared().window();
+        const QWidget& window = delegate->preferencesWindow()->window();
         const std::optional<QRect> frame = client->frame(xcb_window_t(window.winId()));
         ASSERT_TRUE(frame.has_value());
         EXPECT_TRUE(client->grabScreen().copy(*frame).save(MirelTest::screenshotPath(name)));
@@ -142,7 +144,7 @@ TEST_F(ShortcutsTabOnX11, ARecordedChordFiresItsActionAndTheOldOneNoLongerDoes)
     ASSERT_NE(tab, nullptr);
     GlobalShortcutRow& row = *tab->globalRows().at(1);
     ASSERT_EQ(row.title().text(), QStringLiteral("New floating note"));
-    auto* page = qobject_cast<QScrollArea*>(PreferencesWindowController::shared().view()->tabs().currentWidget());
+    auto* page = qobject_cast<QScrollArea*>(delegate->preferencesWindow()->view()->tabs().currentWidget());
     page->ensureWidgetVisible(&row);
     QApplication::processEvents();
     ASSERT_TRUE(record(row.recorder(), QStringLiteral("ctrl+alt+j")));

@@ -212,7 +212,7 @@ TEST_F(PreviewImagePassTest, AClickOpensTheImagesOfThePassEachOnce)
 
 TEST_F(PreviewImagePassTest, AClickOpensTheImagePreviewWindowPlaying)
 {
-    ImagePreviewWindowController& preview = ImagePreviewWindowController::shared();
+    ImagePreviewWindowController preview;
     ImagePreviewPresenter::install(&preview);
     open(threeImages);
     const auto rects = view->imageRects();

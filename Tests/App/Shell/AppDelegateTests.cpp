@@ -210,7 +210,7 @@ TEST_F(AppDelegateTest, ShutdownWithoutAShadeStillSynchronisesThePreferences)
 TEST_F(AppDelegateTest, PreferencesOpenFromEachEntryWithTheShadesHistoryStoreWhenThereIsOne)
 {
     delegate.applicationDidFinishLaunching();
-    PreferencesWindowController& preferences = PreferencesWindowController::shared();
+    EXPECT_EQ(delegate.preferencesWindow(), nullptr) << "made on the first opening";
     const std::vector<std::pair<const char*, std::function<void()>>> openers{
         {"main menu", [this] { findAction(*delegate.mainMenus()[0], QStringLiteral("Preferences…"))->trigger(); }},
         {"status menu", [this] { findAction(*delegate.statusItemMenu(), QStringLiteral("Preferences…"))->trigger(); }},
@@ -220,9 +220,16 @@ TEST_F(AppDelegateTest, PreferencesOpenFromEachEntryWithTheShadesHistoryStoreWhe
     NoteHistoryStore* spare = nullptr;
     for (const auto& [name, open] : openers) {
         SCOPED_TRACE(name);
-        preferences.window().hide();
-        const QPointer<PreferencesView> before = preferences.view();
+        PreferencesWindowController* const shown = delegate.preferencesWindow();
+        const QPointer<PreferencesView> before = shown ? shown->view() : nullptr;
+        if (shown)
+            shown->window().hide();
         open();
+        ASSERT_NE(delegate.preferencesWindow(), nullptr);
+        if (shown) {
+            EXPECT_EQ(delegate.preferencesWindow(), shown) << "one window";
+        }
+        PreferencesWindowController& preferences = *delegate.preferencesWindow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return preferences.window().isVisible(); }));
         ASSERT_NE(preferences.view(), nullptr);
         EXPECT_TRUE(before.isNull()) << "fresh content";
@@ -239,6 +246,7 @@ TEST_F(AppDelegateTest, PreferencesOpenFromEachEntryWithTheShadesHistoryStoreWhe
     StoreShade storeShade(delegate.appState(), *store);
     delegate.setShadeController(&storeShade);
     delegate.openPreferences();
+    PreferencesWindowController& preferences = *delegate.preferencesWindow();
     EXPECT_EQ(&preferences.view()->context().historyStore, &store->historyStore());
     EXPECT_EQ(preferences.view()->context().revisionStore, &store->revisionStore());
     delegate.setShadeController(nullptr);
@@ -474,24 +482,23 @@ TEST_F(AppDelegateTest, NavigatorItemsPostShowNavigatorOnce)
     EXPECT_EQ(posts, 2);
 }
 
-TEST_F(AppDelegateTest, StartUpInstallsTheImagePreviewAndShowLogOpensTheLogWindow)
+TEST_F(AppDelegateTest, ShowLogOpensOneLogWindowMadeOnItsFirstUse)
 {
-    ImagePreviewPresenter::install(nullptr);
     delegate.applicationDidFinishLaunching();
-    EXPECT_EQ(ImagePreviewPresenter::installed(), &ImagePreviewWindowController::shared())
-        << "the views offer \"Preview\" from start-up";
     QAction* showLog = findAction(*delegate.mainMenus()[3], QStringLiteral("Show Log"));
     ASSERT_NE(showLog, nullptr);
     EXPECT_TRUE(showLog->isEnabled());
+    EXPECT_EQ(delegate.logWindow(), nullptr) << "made on the first \"Show Log\"";
     showLog->trigger();
-    QWidget& log = LogWindowController::shared().window();
+    ASSERT_NE(delegate.logWindow(), nullptr);
+    QWidget& log = delegate.logWindow()->window();
     EXPECT_TRUE(log.isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return log.isActiveWindow(); }));
     log.close();
     EXPECT_FALSE(log.isVisible());
     showLog->trigger();
     EXPECT_TRUE(log.isVisible()) << "the same window comes back";
-    EXPECT_EQ(&LogWindowController::shared().window(), &log);
+    EXPECT_EQ(&delegate.logWindow()->window(), &log);
     log.hide();
 }
 
@@ -865,12 +872,23 @@ TEST_F(AppDelegateOnX11, ANaturalScrollOverOurWindowActsAsItDoesOverTheMenuBar)
     EXPECT_EQ(pullTab.wheels, 3);
 }
 
-TEST_F(AppDelegateTest, StartUpRegistersTheNotePreviewWindowForTheNavigator)
+TEST_F(AppDelegateTest, StartUpInstallsThePreviewWindowsUntilTheDelegateEnds)
 {
+    ImagePreviewPresenter::install(nullptr);
     NotePreviewOpener::setRegistered(nullptr);
-    delegate.applicationDidFinishLaunching();
-    EXPECT_EQ(NotePreviewOpener::registered(), &NotePreviewWindowOpener::shared())
-        << "the navigator's \"Open in Preview Window\" reaches the window";
+    {
+        AppDelegate local;
+        local.setShadeFactory(noShade);
+        local.applicationDidFinishLaunching();
+        EXPECT_NE(dynamic_cast<ImagePreviewWindowController*>(ImagePreviewPresenter::installed()), nullptr)
+            << "the views offer \"Preview\" from start-up";
+        EXPECT_NE(dynamic_cast<NotePreviewWindowOpener*>(NotePreviewOpener::registered()), nullptr)
+            << "the navigator's \"Open in Preview Window\" reaches the window";
+        local.applicationWillTerminate();
+        QCoreApplication::processEvents(); // its start-up log lines land here, not in a later case
+    }
+    EXPECT_EQ(ImagePreviewPresenter::installed(), nullptr);
+    EXPECT_EQ(NotePreviewOpener::registered(), nullptr);
 }
 
 TEST_F(AppDelegateTest, StartUpMakesTheRevisionHistoryWindowReachableUntilTheDelegateEnds)

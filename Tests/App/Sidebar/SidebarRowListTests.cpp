@@ -216,7 +216,7 @@ TEST_F(SidebarRowListTest, PreviewHandsThePresenterTheFoldersImagesAndTheIndex)
 TEST_F(SidebarRowListTest, PreviewOpensTheImagePreviewWindowOnTheFoldersImages)
 {
     NotesTest::writeFile(vault.path(QStringLiteral("pics/b.PNG")), TestImages::png({64, 48}, Qt::darkRed));
-    ImagePreviewWindowController& preview = ImagePreviewWindowController::shared();
+    ImagePreviewWindowController preview;
     ImagePreviewPresenter::install(&preview);
     clickPart("pics/b.PNG", RowPart::previewButton);
     QCoreApplication::processEvents();

@@ -2,6 +2,8 @@
 
 #include "MirelNotes/Windows/ImagePreviewView.h"
 #include "MirelNotes/Windows/ImagePreviewWindowController.h"
+#include "MirelNotes/Windows/WindowFrameAutosave.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
 #include "App/Editor/TestImages.h"
 #include "Support/TempVault.h"
 
@@ -11,12 +13,14 @@
 
 #include <gtest/gtest.h>
 
-// The shared image preview window over a folder of pictures: three good ones
-// of different sizes, a file that is no image and an animated GIF.
+// An image preview window of the test's own over a folder of pictures: three
+// good ones of different sizes, a file that is no image and an animated GIF.
 class ImagePreviewFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Each test's window opens at the default frame, whatever an earlier one saved.
+        UserDefaults::standard()->remove(WindowFrameAutosave::key(ImagePreviewWindowController::autosaveName));
         write(QStringLiteral("a.png"), TestImages::png({400, 300}, Qt::darkCyan));
         write(QStringLiteral("b.png"), TestImages::png({1600, 1200}, Qt::darkRed));
         write(QStringLiteral("c.png"), TestImages::png({200, 800}, Qt::darkGreen));
@@ -26,10 +30,8 @@ protected:
 
     void TearDown() override
     {
-        if (QWidget* window = controller().window()) {
+        if (QWidget* window = preview.window())
             window->hide();
-            window->resize(ImagePreviewWindowController::defaultSize); // the window outlives the test
-        }
         focusElsewhere();
     }
 
@@ -44,9 +46,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return elsewhere.isActiveWindow(); }, 1000));
     }
 
-    static ImagePreviewWindowController& controller() { return ImagePreviewWindowController::shared(); }
-    QWidget& window() const { return *controller().window(); }
-    ImagePreviewView& view() const { return *controller().view(); }
+    ImagePreviewWindowController& controller() { return preview; }
+    QWidget& window() const { return *preview.window(); }
+    ImagePreviewView& view() const { return *preview.view(); }
 
     void write(const QString& name, const QByteArray& bytes) const
     {
@@ -89,4 +91,5 @@ protected:
     }
 
     TempVault vault;
+    ImagePreviewWindowController preview;
 };

@@ -114,11 +114,11 @@ TEST_F(ImagePreviewOnX11, ShowLogFromTheViewMenuOpensTheLogWindow)
     ASSERT_TRUE(waitUntil([&] { return viewMenu.activeAction() == showLog; }));
     ASSERT_TRUE(pointer({QStringLiteral("click"), QStringLiteral("1")}));
 
-    QWidget& log = LogWindowController::shared().window();
-    ASSERT_TRUE(waitUntil([&] { return log.isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return delegate.logWindow() && delegate.logWindow()->window().isVisible(); }));
+    QWidget& log = delegate.logWindow()->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
     EXPECT_EQ(log.windowTitle(), QStringLiteral("Log"));
-    EXPECT_EQ(LogWindowController::shared().view().list()->model()->rowCount(), 6);
+    EXPECT_EQ(delegate.logWindow()->view().list()->model()->rowCount(), 6);
     shoot(log, QStringLiteral("log-window-every-level"));
     log.hide();
 }

@@ -30,27 +30,26 @@ protected:
     void SetUp() override
     {
         LogStore::shared().clear();
-        LogWindowController::shared().showWindow();
+        controller.showWindow();
         QCoreApplication::processEvents();
     }
-    void TearDown() override { LogWindowController::shared().window().hide(); }
 
-    static LogView& view() { return LogWindowController::shared().view(); }
-    static QListView& list() { return *view().list(); }
-    static int rows() { return list().model()->rowCount(); }
+    LogView& view() const { return controller.view(); }
+    QListView& list() const { return *view().list(); }
+    int rows() const { return list().model()->rowCount(); }
 
-    static bool atBottom()
+    bool atBottom() const
     {
         QCoreApplication::processEvents();
         const QScrollBar& bar = *list().verticalScrollBar();
         return bar.value() == bar.maximum();
     }
+
+    LogWindowController controller;
 };
 
 TEST_F(LogWindowTest, OneFloatingWindowCentredAtItsSizeComesBackAfterClosing)
 {
-    LogWindowController& controller = LogWindowController::shared();
-    EXPECT_EQ(&controller, &LogWindowController::shared());
     QWidget& window = controller.window();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Log"));
     EXPECT_EQ(window.size(), QSize(800, 500));
@@ -210,7 +209,7 @@ TEST_F(LogWindowTest, HostileMessagesDrawOnOneRowEach)
 
 TEST_F(LogWindowTest, CtrlWClosesTheWindow)
 {
-    QWidget& window = LogWindowController::shared().window();
+    QWidget& window = controller.window();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
     EXPECT_FALSE(window.isVisible());

@@ -41,7 +41,7 @@ protected:
         defaults = MirelTest::emptiedSuite(QStringLiteral("NotePreviewWindowXvfb.store"));
         store = std::make_unique<NoteStore>(*defaults, 0, prefs.get());
         // As the application registers it at start-up.
-        NotePreviewOpener::setRegistered(&NotePreviewWindowOpener::shared());
+        NotePreviewOpener::setRegistered(&previewOpener);
     }
     void TearDown() override
     {
@@ -63,6 +63,7 @@ protected:
     std::unique_ptr<AppPreferences> prefs;
     std::shared_ptr<UserDefaults> defaults;
     std::unique_ptr<NoteStore> store;
+    NotePreviewWindowOpener previewOpener;
     QPointer<NotePreviewWindowController> controller;
 };
 

@@ -238,7 +238,7 @@ TEST_F(EditorImageMouseTest, AClickOnAnImageOpensThePreviewWithEachImageOnce)
 
 TEST_F(EditorImageMouseTest, AClickOpensTheImagePreviewWindowAndEscapeComesBackToTheEditor)
 {
-    ImagePreviewWindowController& preview = ImagePreviewWindowController::shared();
+    ImagePreviewWindowController preview;
     ImagePreviewPresenter::install(&preview);
     EditorTextView& view = openEditor(QStringLiteral("![[_img/wide.png|100]]\n\n![[_img/other.png|100]]\n\nend"));
     press(view, view.imagePass().imageRects()[1].rect.center());
