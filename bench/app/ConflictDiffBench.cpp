@@ -40,26 +40,26 @@ BENCHMARK(BM_MyersDiffOfOneSide)->Unit(benchmark::kMillisecond);
 
 void BM_OpenTheWindow(benchmark::State& state)
 {
+    ConflictDiffWindowController window;
     for (auto _ : state) {
-        ConflictDiffWindowController::shared().show(conflict());
+        window.show(conflict());
         QCoreApplication::processEvents();
     }
-    state.counters["rows"] = double(ConflictDiffWindowController::shared().view()->model().rowCount());
-    ConflictDiffWindowController::destroyShared();
+    state.counters["rows"] = double(window.view()->model().rowCount());
 }
 BENCHMARK(BM_OpenTheWindow)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchToTheirChanges(benchmark::State& state)
 {
-    ConflictDiffWindowController::shared().show(conflict());
-    ConflictDiffView* view = ConflictDiffWindowController::shared().view();
+    ConflictDiffWindowController window;
+    window.show(conflict());
+    ConflictDiffView* view = window.view();
     int side = 0;
     for (auto _ : state) {
         side = 1 - side;
         view->setSelection(side);
         QCoreApplication::processEvents();
     }
-    ConflictDiffWindowController::destroyShared();
 }
 BENCHMARK(BM_SwitchToTheirChanges)->Unit(benchmark::kMillisecond);
 

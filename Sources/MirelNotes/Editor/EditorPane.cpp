@@ -33,11 +33,13 @@ constexpr double startUpNoticeSeconds = 8.0;
 
 } // namespace
 
-EditorPane::EditorPane(NoteStore& store, AppState& state, AppPreferences& prefs, QWidget* parent)
+EditorPane::EditorPane(NoteStore& store, AppState& state, AppPreferences& prefs,
+                       ConflictDiffWindowController& conflictWindow, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_state(state)
     , m_prefs(prefs)
+    , m_conflictWindow(conflictWindow)
     , m_layers(new EditorPaneLayers(this))
     , m_placeholder(new EditorPlaceholder(state.isDarkTheme()))
 {
@@ -298,7 +300,7 @@ void EditorPane::conflictChanged()
 void EditorPane::viewConflict()
 {
     if (const std::optional<MergeConflict>& conflict = m_store.mergeConflict())
-        ConflictDiffWindowController::shared().show(*conflict);
+        m_conflictWindow.show(*conflict);
 }
 
 // A bar closed from inside its own click handling is deleted later; the

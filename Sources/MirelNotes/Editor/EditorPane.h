@@ -11,6 +11,7 @@
 class AppPreferences;
 class AppState;
 class ConflictBanner;
+class ConflictDiffWindowController;
 class EditorFindController;
 class EditorPaneLayers;
 class EditorPlaceholder;
@@ -29,7 +30,8 @@ struct EditorOptions;
 // another file (a rename too), none for a plug-in tab. The editor's inputs
 // come from the store (text, undo history, cursor requests, read-only file,
 // conflict), AppState (read-only switch) and the preferences (every editor
-// setting, followed without a new editor).
+// setting, followed without a new editor). "View diff" shows the conflict in
+// the merge-conflict window it is given.
 //
 // The pane is the only registrant of the find bar's notifications: it hands
 // them to its own editor, so the bar never searches or replaces in a sticky
@@ -38,7 +40,8 @@ class EditorPane : public QWidget {
     Q_OBJECT
 
 public:
-    EditorPane(NoteStore& store, AppState& state, AppPreferences& prefs, QWidget* parent = nullptr);
+    EditorPane(NoteStore& store, AppState& state, AppPreferences& prefs, ConflictDiffWindowController& conflictWindow,
+               QWidget* parent = nullptr);
     ~EditorPane() override;
 
     // None while the placeholder shows.
@@ -85,6 +88,7 @@ private:
     NoteStore& m_store;
     AppState& m_state;
     AppPreferences& m_prefs;
+    ConflictDiffWindowController& m_conflictWindow;
     ConflictBanner* m_banner = nullptr;
     EditorPaneLayers* m_layers;
     EditorPlaceholder* m_placeholder;

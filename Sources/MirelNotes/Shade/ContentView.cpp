@@ -75,9 +75,7 @@ ContentView::~ContentView() = default;
 
 std::unique_ptr<QWidget> ContentView::make(const ShadeContentArguments& arguments)
 {
-    return std::make_unique<ContentView>(arguments, std::make_unique<PlainShadePanes>(arguments.noteStore, arguments.appState, arguments.prefs,
-                                                                                       arguments.pluginPages),
-                                         arguments.pluginPages);
+    return std::make_unique<ContentView>(arguments, std::make_unique<PlainShadePanes>(arguments), arguments.pluginPages);
 }
 
 void ContentView::buildWorkArea()

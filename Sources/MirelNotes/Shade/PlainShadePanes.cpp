@@ -5,20 +5,16 @@
 #include "MirelNotes/Editor/EditorPane.h"
 #include "MirelNotes/Sidebar/SidebarView.h"
 
-PlainShadePanes::PlainShadePanes(NoteStore& store, AppState& appState, AppPreferences& prefs,
-                                 PluginPages* pluginPages)
-    : m_store(store)
-    , m_appState(appState)
-    , m_prefs(prefs)
-    , m_pluginPages(pluginPages)
+PlainShadePanes::PlainShadePanes(const ShadeContentArguments& arguments)
+    : m_arguments(arguments)
 {
 }
 
 std::unique_ptr<QWidget> PlainShadePanes::makeSidebar()
 {
-    auto sidebar = std::make_unique<SidebarView>(m_store, m_appState, m_prefs);
-    if (m_pluginPages) {
-        if (std::unique_ptr<QWidget> section = m_pluginPages->makeSidebarSection())
+    auto sidebar = std::make_unique<SidebarView>(m_arguments.noteStore, m_arguments.appState, m_arguments.prefs);
+    if (m_arguments.pluginPages) {
+        if (std::unique_ptr<QWidget> section = m_arguments.pluginPages->makeSidebarSection())
             sidebar->setPluginSection(section.release());
     }
     return sidebar;
@@ -26,5 +22,6 @@ std::unique_ptr<QWidget> PlainShadePanes::makeSidebar()
 
 std::unique_ptr<QWidget> PlainShadePanes::makeEditorPane()
 {
-    return std::make_unique<EditorPane>(m_store, m_appState, m_prefs);
+    return std::make_unique<EditorPane>(m_arguments.noteStore, m_arguments.appState, m_arguments.prefs,
+                                        m_arguments.conflictWindow);
 }

@@ -2,24 +2,18 @@
 
 #include "ShadePanes.h"
 
-class AppPreferences;
-class AppState;
-class NoteStore;
-class PluginPages;
+#include "MirelNotes/Shade/ShadeViewFactories.h"
 
 // The shade's panes: the sidebar and the editor pane (the content view paints
-// the editor's background).
+// the editor's background), over the shade's objects. The arguments'
+// `pluginPages`, when set, fills the sidebar's plug-ins tab.
 class PlainShadePanes : public ShadePanes {
 public:
-    // `pluginPages` (not owned, may be none) fills the sidebar's plug-ins tab.
-    PlainShadePanes(NoteStore& store, AppState& appState, AppPreferences& prefs, PluginPages* pluginPages = nullptr);
+    explicit PlainShadePanes(const ShadeContentArguments& arguments);
 
     std::unique_ptr<QWidget> makeSidebar() override;
     std::unique_ptr<QWidget> makeEditorPane() override;
 
 private:
-    NoteStore& m_store;
-    AppState& m_appState;
-    AppPreferences& m_prefs;
-    PluginPages* m_pluginPages;
+    ShadeContentArguments m_arguments;
 };

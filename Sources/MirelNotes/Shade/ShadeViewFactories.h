@@ -11,18 +11,21 @@
 
 class AppPreferences;
 class AppState;
+class ConflictDiffWindowController;
 class NoteHistoryStore;
 class NoteStore;
 class PluginPages;
 class QWidget;
 
-// What the shade's content view receives. `pluginPages` (owned by the
-// caller, outliving the view) shows plug-in tabs; none shows none.
+// What the shade's content view receives, owned by the caller and outliving
+// the view. `conflictWindow` shows the editor's merge conflicts;
+// `pluginPages` shows plug-in tabs, none shows none.
 struct ShadeContentArguments {
     NoteStore& noteStore;
     AppState& appState;
     AppPreferences& prefs;
     NoteHistoryStore& historyStore;
+    ConflictDiffWindowController& conflictWindow;
     std::function<void()> quit;
     PluginPages* pluginPages = nullptr;
 };

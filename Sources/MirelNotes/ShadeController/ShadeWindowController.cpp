@@ -59,8 +59,8 @@ ShadeWindowController::ShadeWindowController(AppServices& services, AppState& ap
     followThemeDarkness();
     subscribeToPreferences();
     NoteStore& noteStore = m_services.noteStore();
-    m_window->setContent(m_factories.content(
-        {noteStore, m_appState, m_prefs, noteStore.historyStore(), m_hooks.quit, m_pluginPages.get()}));
+    m_window->setContent(m_factories.content({noteStore, m_appState, m_prefs, noteStore.historyStore(), m_conflictWindow,
+                                              m_hooks.quit, m_pluginPages.get()}));
     buildEdgeOverlay();
     m_frame = geometry().closedFrame().value_or(QRectF());
     m_drags = std::make_unique<ShadeDragHandlers>(*this);

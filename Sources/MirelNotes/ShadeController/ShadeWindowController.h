@@ -8,6 +8,7 @@
 #include "MirelNotes/Shade/ShadeViewFactories.h"
 #include "MirelNotes/Shade/ShadeWindow.h"
 
+#include "MirelNotes/Editor/Conflict/ConflictDiffWindowController.h"
 #include "MirelNotes/Platform/PlatformSession.h"
 #include "MirelNotes/PluginHost/PluginPageContext.h"
 #include "MirelNotes/Ui/AppServices.h"
@@ -141,6 +142,8 @@ private:
     std::unique_ptr<PluginPages> m_pluginPages;
     WindowSystem m_windowSystem;
     bool m_compositor = false;
+    // The editors' merge-conflict window; outlives the window whose editor shows it.
+    ConflictDiffWindowController m_conflictWindow;
     std::unique_ptr<ShadeWindow> m_window;
     std::unique_ptr<ShadeSlide> m_slide;
     std::unique_ptr<PullTabController> m_pullTab;

@@ -18,7 +18,6 @@ protected:
     void TearDown() override
     {
         pane.reset();
-        ConflictDiffWindowController::destroyShared();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EditorFixture::TearDown();
     }
@@ -44,7 +43,7 @@ protected:
 
     void makePane()
     {
-        pane = std::make_unique<EditorPane>(*store, *appState, *prefs);
+        pane = std::make_unique<EditorPane>(*store, *appState, *prefs, conflictWindow);
         pane->resize(800, 600);
         pane->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
@@ -62,6 +61,7 @@ protected:
         settle();
     }
 
+    ConflictDiffWindowController conflictWindow; // outlives the pane that shows it
     std::unique_ptr<EditorPane> pane;
 
 private:

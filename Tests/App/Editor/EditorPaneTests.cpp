@@ -52,7 +52,7 @@ TEST_F(EditorPaneTest, StartUpNoticesShowOnceWhenThePaneFirstShows)
     makeStore();
     ASSERT_FALSE(store->startUpNotices().isEmpty());
     const QString firstNotice = store->startUpNotices().first();
-    pane = std::make_unique<EditorPane>(*store, *appState, *prefs);
+    pane = std::make_unique<EditorPane>(*store, *appState, *prefs, conflictWindow);
     pane->resize(800, 600);
     settle();
     EXPECT_TRUE(appState->toastMessage().isEmpty()) << "nothing while the pane is hidden";
@@ -325,15 +325,15 @@ TEST_F(EditorPaneConflictTest, ViewDiffOpensOneWindowBackAtMyChanges)
 {
     makeConflict();
     click(QStringLiteral("View diff"));
-    ConflictDiffWindowController& controller = ConflictDiffWindowController::shared();
-    QWidget* window = controller.window();
+    QWidget* window = conflictWindow.window();
+    ASSERT_NE(window, nullptr) << "made on the first \"View diff\"";
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Merge Conflict"));
     EXPECT_EQ(window->size(), QSize(660, 500));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    ConflictDiffView* view = controller.view();
+    ConflictDiffView* view = conflictWindow.view();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->selection(), 0);
     using Kind = DiffLine::Kind;
@@ -351,30 +351,31 @@ TEST_F(EditorPaneConflictTest, ViewDiffOpensOneWindowBackAtMyChanges)
                                                       {Kind::unchanged, QString()}}));
 
     click(QStringLiteral("View diff"));
-    EXPECT_EQ(controller.window(), window);
+    EXPECT_EQ(conflictWindow.window(), window);
     EXPECT_EQ(window->findChildren<ConflictDiffView*>().size(), 1);
-    EXPECT_EQ(controller.view()->selection(), 0);
+    EXPECT_EQ(conflictWindow.view()->selection(), 0);
 
     // Resolving leaves the open window as it is.
-    QPointer<ConflictDiffView> shown = controller.view();
+    QPointer<ConflictDiffView> shown = conflictWindow.view();
     click(QStringLiteral("Keep mine"));
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(controller.view(), shown.data());
+    EXPECT_EQ(conflictWindow.view(), shown.data());
     // "Close" hides the window; it is made again by nobody.
-    QTest::mouseClick(controller.view()->button(QStringLiteral("Close")), Qt::LeftButton);
+    QTest::mouseClick(conflictWindow.view()->button(QStringLiteral("Close")), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(controller.window(), window);
+    EXPECT_EQ(conflictWindow.window(), window);
 }
 
 TEST_F(EditorPaneConflictTest, TheWindowCanBeMadeSmallerThanItsContent)
 {
     makeConflict();
     click(QStringLiteral("View diff"));
-    QWidget* window = ConflictDiffWindowController::shared().window();
+    QWidget* window = conflictWindow.window();
+    ASSERT_NE(window, nullptr);
     window->resize(120, 90);
     QCoreApplication::processEvents();
     EXPECT_EQ(window->size(), QSize(120, 90));
-    EXPECT_EQ(ConflictDiffWindowController::shared().view()->size(), QSize(120, 90));
+    EXPECT_EQ(conflictWindow.view()->size(), QSize(120, 90));
 }
 
 TEST_F(EditorPaneTest, AHeadingRenamesAnUntitledNoteWhenTheCaretLeavesLineOne)

@@ -48,7 +48,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        ConflictDiffWindowController::destroyShared();
         store.reset();
         WYSIWYGRenderer::setPrefs(nullptr);
         UndoHandle::installFactory(nullptr);
@@ -70,7 +69,7 @@ protected:
         action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
         QObject::connect(action, &QAction::triggered, [this] { ++menuTriggers; });
         window->addAction(action);
-        pane = new EditorPane(*store, *appState, *prefs);
+        pane = new EditorPane(*store, *appState, *prefs, conflictWindow);
         pane->setAutoFillBackground(true);
         window->setCentralWidget(pane);
         // As the shade's content area lays it over its pane.
@@ -89,6 +88,7 @@ protected:
     std::unique_ptr<AppState> appState;
     TempVault vault;
     std::unique_ptr<NoteStore> store;
+    ConflictDiffWindowController conflictWindow; // outlives the pane that shows it
     std::unique_ptr<QMainWindow> window;
     EditorPane* pane = nullptr;
     ToastOverlay* toast = nullptr;
@@ -156,11 +156,12 @@ TEST_F(EditorPaneOnX11, TheBannerAndTheMergeConflictWindowAsTheUserSeesThem)
     EXPECT_TRUE(window->grab().save(MirelTest::screenshotPath(QStringLiteral("editor-pane-x11-conflict-banner"))));
 
     QTest::mouseClick(pane->banner()->button(QStringLiteral("View diff")), Qt::LeftButton);
-    QWidget* diff = ConflictDiffWindowController::shared().window();
+    QWidget* diff = conflictWindow.window();
+    ASSERT_NE(diff, nullptr);
     ASSERT_TRUE(waitUntil([diff] { return diff->isVisible(); }));
     EXPECT_EQ(diff->size(), QSize(660, 500));
     EXPECT_TRUE(diff->grab().save(MirelTest::screenshotPath(QStringLiteral("merge-conflict-window-mine"))));
-    QTest::mouseClick(ConflictDiffWindowController::shared().view()->button(QStringLiteral("Their changes")), Qt::LeftButton);
+    QTest::mouseClick(conflictWindow.view()->button(QStringLiteral("Their changes")), Qt::LeftButton);
     EXPECT_TRUE(diff->grab().save(MirelTest::screenshotPath(QStringLiteral("merge-conflict-window-theirs"))));
     QTest::mouseClick(pane->banner()->button(QStringLiteral("Keep theirs")), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([this] { return !pane->banner() && !pane->editor()->textView()->isReadOnly(); }));

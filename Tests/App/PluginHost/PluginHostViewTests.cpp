@@ -1,5 +1,6 @@
 #include "PluginHostTestWorld.h"
 
+#include "MirelNotes/Editor/Conflict/ConflictDiffWindowController.h"
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 #include "MirelNotes/PluginHost/DefaultResultView.h"
 #include "MirelNotes/PluginHost/InstalledPluginPages.h"
@@ -414,7 +415,8 @@ protected:
 TEST_F(PluginHomeTabTest, TheFirstWorkspacesHomeTabShowsTheRecentNotesHost)
 {
     InstalledPluginPages pages(pageContext());
-    ShadeContentArguments arguments{*store, appState, *prefs, store->historyStore(), [] {}, &pages};
+    ConflictDiffWindowController conflictWindow;
+    ShadeContentArguments arguments{*store, appState, *prefs, store->historyStore(), conflictWindow, [] {}, &pages};
     std::unique_ptr<QWidget> content = ContentView::make(arguments);
     auto& view = static_cast<ContentView&>(*content);
     const std::optional<QUrl> home = prefs->homePage(0);

@@ -2,6 +2,7 @@
 
 #include "ShadeViewTestSupport.h"
 
+#include "MirelNotes/Editor/Conflict/ConflictDiffWindowController.h"
 #include "MirelNotes/Shade/ContentView.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Shade/ShadeWindow.h"
@@ -56,7 +57,7 @@ protected:
     {
         window = std::make_unique<ShadeWindow>();
         auto content = std::make_unique<ContentView>(
-            ShadeContentArguments{*store, appState, *prefs, store->historyStore(), quit},
+            ShadeContentArguments{*store, appState, *prefs, store->historyStore(), conflictWindow, quit},
             std::make_unique<FakePanes>(log), &pluginPages);
         view = content.get();
         window->setContent(std::move(content));
@@ -93,6 +94,7 @@ protected:
     AppState appState;
     PaneLog log;
     FakePluginPages pluginPages{log, {QStringLiteral("board"), QStringLiteral("chart")}};
+    ConflictDiffWindowController conflictWindow;
     std::function<void()> quit; // what the content view is handed to quit with
     std::unique_ptr<ShadeWindow> window;
     ContentView* view = nullptr;

@@ -3,41 +3,22 @@
 #include "MirelNotes/Editor/Conflict/ConflictDiffView.h"
 #include "MirelNotes/Ui/WindowCentring.h"
 
-#include <QApplication>
 #include <QVBoxLayout>
+#include <QWidget>
 
-namespace {
+ConflictDiffWindowController::ConflictDiffWindowController() = default;
 
-ConflictDiffWindowController* sharedController = nullptr;
-
-} // namespace
-
-ConflictDiffWindowController& ConflictDiffWindowController::shared()
+ConflictDiffWindowController::~ConflictDiffWindowController()
 {
-    if (!sharedController) {
-        sharedController = new ConflictDiffWindowController;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &ConflictDiffWindowController::destroyShared);
-    }
-    return *sharedController;
-}
-
-bool ConflictDiffWindowController::exists()
-{
-    return sharedController != nullptr;
-}
-
-void ConflictDiffWindowController::destroyShared()
-{
-    delete sharedController;
-    sharedController = nullptr;
+    delete m_window;
 }
 
 // Close button only, above the shade; the content never holds the window at
 // its ideal size, so the user can make it smaller.
-ConflictDiffWindowController::ConflictDiffWindowController()
-    : m_window(new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                         | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint))
+void ConflictDiffWindowController::makeWindow()
 {
+    m_window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                        | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     m_window->setWindowTitle(QStringLiteral("Merge Conflict"));
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(m_window);
@@ -48,11 +29,6 @@ ConflictDiffWindowController::ConflictDiffWindowController()
     centreOnPrimaryScreen(*m_window);
 }
 
-ConflictDiffWindowController::~ConflictDiffWindowController()
-{
-    delete m_window;
-}
-
 ConflictDiffView* ConflictDiffWindowController::view() const
 {
     return m_view;
@@ -60,6 +36,8 @@ ConflictDiffView* ConflictDiffWindowController::view() const
 
 void ConflictDiffWindowController::show(const MergeConflict& conflict)
 {
+    if (!m_window)
+        makeWindow();
     delete m_view;
     auto* view = new ConflictDiffView(conflict, [window = m_window] {
         if (window)

@@ -8,28 +8,24 @@
 
 class ConflictDiffView;
 
-// The one "Merge Conflict" window: 660 × 500, a close button only, kept above
-// the shade. Made on first use and deleted when the application quits (a
-// window must not outlive the application object). Closing only hides it;
-// each show() fills it with a fresh diff, starting at "My changes".
+// The "Merge Conflict" window: 660 × 500, a close button only, kept above
+// the shade. The shade makes one controller for its editors; the window is
+// made on the first show() and goes with the controller. Closing only hides
+// it; each show() fills it with a fresh diff, starting at "My changes".
 class ConflictDiffWindowController : public QObject {
     Q_OBJECT
 
 public:
-    static ConflictDiffWindowController& shared();
-    // Whether shared() has made the controller (and not yet dropped it).
-    static bool exists();
-    // Drops the controller and its window now.
-    static void destroyShared();
+    ConflictDiffWindowController();
+    ~ConflictDiffWindowController() override;
 
     void show(const MergeConflict& conflict);
-    QWidget* window() const { return m_window; }
     // None before the first show().
+    QWidget* window() const { return m_window; }
     ConflictDiffView* view() const;
 
 private:
-    ConflictDiffWindowController();
-    ~ConflictDiffWindowController() override;
+    void makeWindow();
 
     QPointer<QWidget> m_window;
     QPointer<ConflictDiffView> m_view;
