@@ -3,6 +3,7 @@
 // on the real shade controller over a small vault.
 #include "MirelNotes/Shell/AppIconPainter.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Shell/TabGroupCommands.h"
 
@@ -48,10 +49,11 @@ void FullGroupSwitch(benchmark::State& state)
     AppPreferences prefs(QStringLiteral("bench.groups.") + QUuid::createUuid().toString(QUuid::Id128));
     prefs.setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
     AppState appState;
+    DesktopServices desktop;
     ShadeOptions options;
     options.session = PlatformSession::Kind::none;
     AppServices services(appState, prefs);
-    ShadeWindowController shade(services, appState, prefs, ShadeHooks(), ShadeViewFactories(), options);
+    ShadeWindowController shade(services, appState, prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
     TabGroupCommands commands(appState, prefs, [&shade]() -> ShadeControl* { return &shade; });
     commands.setIconSink([](const QImage& icon) { benchmark::DoNotOptimize(icon.constBits()); });
     for (const int group : {1, 2}) {

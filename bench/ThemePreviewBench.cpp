@@ -19,6 +19,7 @@
 #include "MirelNotes/Shade/ThemePickerPanel.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/RerenderableTextView.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -80,6 +81,7 @@ struct OpenShade {
     QTemporaryDir vault;
     AppPreferences prefs{QStringLiteral("bench.themepreview.") + QUuid::createUuid().toString(QUuid::Id128)};
     AppState appState;
+    DesktopServices desktop;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;
     ThemePickerPanel* panel = nullptr;
@@ -96,7 +98,7 @@ struct OpenShade {
         ShadeOptions options;
         options.slideDuration = std::chrono::milliseconds(0);
         services = std::make_unique<AppServices>(appState, prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, prefs, ShadeHooks(), factories, options);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, prefs, desktop, ShadeHooks(), factories, options);
         controller->expandShade(true);
         settle();
         appState.setShowThemePicker(true);

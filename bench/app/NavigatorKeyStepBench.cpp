@@ -6,6 +6,7 @@
 
 #include "MirelNotes/Navigator/NavigatorKeyboard.h"
 #include "MirelNotes/Navigator/NavigatorViewState.h"
+#include "MirelNotes/Platform/FileRevealer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -39,7 +40,8 @@ void BM_NavigatorDownArrowStepOverTenThousandNotes(benchmark::State& state)
     NavigatorViewState viewState(store, prefs, navState, *defaults);
     viewState.refreshItems({});
     AppState appState;
-    NavigatorKeyboard keyboard(viewState, appState, {});
+    FileRevealer revealer(FileRevealer::sessionBusCall(), FileRevealer::desktopOpener());
+    NavigatorKeyboard keyboard(viewState, appState, revealer, {});
     const QKeyEvent held(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
     const QUrl last = viewState.filteredItems().last().url;
     for (auto _ : state) {

@@ -27,6 +27,7 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/PluginHost/PluginHostView.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
@@ -167,6 +168,7 @@ struct PagesVault {
     QTemporaryDir folder;
     qint64 bytes = 0;
     AppState appState;
+    DesktopServices desktop;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> shade;
@@ -179,7 +181,7 @@ struct PagesVault {
         ShadeOptions options;
         options.session = PlatformSession::Kind::none;
         services = std::make_unique<AppServices>(appState, *prefs);
-        shade = std::make_unique<ShadeWindowController>(*services, appState, *prefs, ShadeHooks(), ShadeViewFactories(),
+        shade = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, ShadeHooks(), ShadeViewFactories(),
                                                         options);
         MarkdownDB& db = shade->markdownDB();
         while (db.isIndexing())

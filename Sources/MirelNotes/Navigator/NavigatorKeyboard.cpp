@@ -26,10 +26,12 @@ constexpr quint64 navigatorNumericPadFlag = 0x200000;
 
 } // namespace
 
-NavigatorKeyboard::NavigatorKeyboard(NavigatorViewState& state, AppState& appState, Actions actions)
+NavigatorKeyboard::NavigatorKeyboard(NavigatorViewState& state, AppState& appState, FileRevealer& revealer,
+                                     Actions actions)
     : m_state(state)
     , m_filter(state.filter())
     , m_appState(appState)
+    , m_revealer(revealer)
     , m_actions(std::move(actions))
 {
 }
@@ -124,7 +126,7 @@ void NavigatorKeyboard::runSelectionAction(Action action, const NavigatorKeyHand
         m_appState.setShowThemePicker(!m_appState.showThemePicker());
         break;
     case Action::revealSelected:
-        FileRevealer::shared().showItem(m_state.selectedURL().value_or(QUrl()));
+        m_revealer.showItem(m_state.selectedURL().value_or(QUrl()));
         break;
     case Action::openSelectedInWorkspace:
         openSelectedInWorkspace();

@@ -7,6 +7,7 @@
 #include <functional>
 
 class AppState;
+class FileRevealer;
 class NavigatorListFilter;
 class NavigatorViewState;
 class QAbstractScrollArea;
@@ -29,7 +30,8 @@ public:
         std::function<QAbstractScrollArea*()> focusedScrollArea;
     };
 
-    NavigatorKeyboard(NavigatorViewState& state, AppState& appState, Actions actions);
+    // "Show in File Manager" reveals the selection through `revealer`.
+    NavigatorKeyboard(NavigatorViewState& state, AppState& appState, FileRevealer& revealer, Actions actions);
 
     // The key in the settings' terms. Caps Lock comes from the X11 state (its
     // Lock bit), which the key maps leave out on purpose: with it on, a chord
@@ -58,5 +60,6 @@ private:
     NavigatorViewState& m_state;
     NavigatorListFilter& m_filter;
     AppState& m_appState;
+    FileRevealer& m_revealer;
     Actions m_actions;
 };

@@ -13,7 +13,6 @@
 #include "SinglePreviewPane.h"
 
 #include "MirelNotes/Editor/ToastOverlay.h"
-#include "MirelNotes/Platform/FileRevealer.h"
 #include "MirelNotes/Shade/ThemePickerContainerView.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotePreviewOpener.h"
@@ -41,12 +40,14 @@
 #include <QWindow>
 
 NavigatorWindowController::NavigatorWindowController(NoteStore& store, AppPreferences& prefs, AppState& appState,
-                                                     NavigatorWindowMode mode, Options options, QObject* parent)
+                                                     FileRevealer& revealer, NavigatorWindowMode mode, Options options,
+                                                     QObject* parent)
     : QObject(parent)
     , m_noteStore(&store)
     , m_contentStore(store)
     , m_prefs(prefs)
     , m_appState(appState)
+    , m_revealer(revealer)
     , m_mode(mode)
     , m_options(std::move(options))
     , m_windowSystem(m_options.session.value_or(PlatformSession::kind()))
@@ -135,7 +136,7 @@ void NavigatorWindowController::buildContent()
         close();
     };
     listActions.openInNewTab = [this](const QUrl& url) { m_viewState->openInNewTab(url); };
-    m_results = new NavigatorResultsArea(*m_view, *m_viewState, m_appState, FileRevealer::shared(), listActions, m_view);
+    m_results = new NavigatorResultsArea(*m_view, *m_viewState, m_appState, m_revealer, listActions, m_view);
     m_folderWatch = new NavigatorFolderWatch(
         m_prefs,
         [this](const QStringList& changed) {
@@ -207,7 +208,7 @@ void NavigatorWindowController::buildBarsAndKeys()
         }
         return nullptr;
     };
-    m_keyboard = std::make_unique<NavigatorKeyboard>(*m_viewState, m_appState, std::move(keys));
+    m_keyboard = std::make_unique<NavigatorKeyboard>(*m_viewState, m_appState, m_revealer, std::move(keys));
     m_lifecycle->setKeyDownHandler([this](const QKeyEvent& event) { return m_keyboard->keyPress(event); });
 }
 

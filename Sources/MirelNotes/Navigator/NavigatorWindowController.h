@@ -15,6 +15,7 @@
 
 class AppPreferences;
 class AppState;
+class FileRevealer;
 class NavigatorFolderWatch;
 class NavigatorKeyboard;
 class NavigatorLifecycle;
@@ -49,8 +50,9 @@ public:
         std::optional<PlatformSession::Kind> session;
     };
 
-    NavigatorWindowController(NoteStore& store, AppPreferences& prefs, AppState& appState, NavigatorWindowMode mode,
-                              Options options = {}, QObject* parent = nullptr);
+    // `revealer` shows the listed notes in the file manager.
+    NavigatorWindowController(NoteStore& store, AppPreferences& prefs, AppState& appState, FileRevealer& revealer,
+                              NavigatorWindowMode mode, Options options = {}, QObject* parent = nullptr);
     ~NavigatorWindowController() override;
 
     void setOnOpenFile(OpenFile callback) override { m_onOpenFile = std::move(callback); }
@@ -97,6 +99,7 @@ private:
     NoteStore& m_contentStore;
     AppPreferences& m_prefs;
     AppState& m_appState;
+    FileRevealer& m_revealer;
     const NavigatorWindowMode m_mode;
     Options m_options;
     OpenFile m_onOpenFile;

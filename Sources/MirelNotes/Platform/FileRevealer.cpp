@@ -24,12 +24,6 @@ FileRevealer::FileRevealer(BusCall busCall, Opener opener)
 {
 }
 
-FileRevealer& FileRevealer::shared()
-{
-    static FileRevealer revealer(sessionBusCall(), desktopOpener());
-    return revealer;
-}
-
 FileRevealer::BusCall FileRevealer::sessionBusCall()
 {
     return [](const BusRequest& request, std::function<void(bool)> done) {

@@ -30,7 +30,6 @@ public:
     FileRevealer(BusCall busCall, Opener opener);
 
     // The session bus and QDesktopServices.
-    static FileRevealer& shared();
     static BusCall sessionBusCall();
     static Opener desktopOpener();
 

@@ -9,13 +9,9 @@ class UpdaterService : public QObject {
     Q_OBJECT
 
 public:
-    // Made on the first read, at start-up.
-    static UpdaterService& shared();
+    UpdaterService() = default;
 
     // Whether an updater controller exists that could run a user-initiated
     // check; the "Check for Updates…" items are enabled only then.
     bool hasController() const;
-
-private:
-    UpdaterService() = default;
 };

@@ -335,7 +335,7 @@ void HistoryTab::showRepoInFileManager()
 {
     const QString stored = m_context.prefs.noteHistoryRepoPath().value_or(QString());
     const QString path = stored.isEmpty() ? defaultRepoPath() : stored;
-    m_dialogs.fileRevealer().showItem(QUrl::fromLocalFile(path));
+    m_context.revealer.showItem(QUrl::fromLocalFile(path));
 }
 
 void HistoryTab::refreshDiskUsage()

@@ -6,6 +6,7 @@
 
 class AppPreferences;
 class AppState;
+class FileRevealer;
 class NoteHistoryStore;
 class PluginStore;
 class RevisionStore;
@@ -17,6 +18,8 @@ struct PreferencesContext {
     AppPreferences& prefs;
     AppState& appState;
     NoteHistoryStore& historyStore;
+    // Shows a file or folder in the file manager.
+    FileRevealer& revealer;
     // Whether the system took the global hot key of that id as it was last
     // registered; empty where nothing registers hot keys.
     std::function<GlobalHotKeys::State(int id)> hotKeyState = {};

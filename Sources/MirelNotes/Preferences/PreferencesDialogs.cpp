@@ -1,7 +1,5 @@
 #include "PreferencesDialogs.h"
 
-#include "MirelNotes/Platform/FileRevealer.h"
-
 #include <QMessageBox>
 
 FileTreeActions::Confirmer PreferencesDialogs::confirmerFor(QWidget* parent) const
@@ -23,9 +21,4 @@ void PreferencesDialogs::showAlert(QWidget* parent, const QString& title, const 
     auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
-}
-
-FileRevealer& PreferencesDialogs::fileRevealer() const
-{
-    return revealer ? *revealer : FileRevealer::shared();
 }

@@ -15,7 +15,7 @@
 #include "ToolbarStrip.h"
 
 #include "MirelNotes/Editor/ToastOverlay.h"
-#include "MirelNotes/Platform/FileRevealer.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Shade/BuildInfoOverlay.h"
 
@@ -111,9 +111,10 @@ void ContentView::addToolbarMenuKeys()
 void ContentView::buildLayout(const ShadeContentArguments& arguments)
 {
     m_toolbar = new ToolbarStrip(m_appState, m_prefs);
-    m_toolbarContent = new ShadeToolbar(m_appState, m_prefs, m_store, arguments.quit, m_toolbar->row(), *m_toolbar);
+    m_toolbarContent = new ShadeToolbar(m_appState, m_prefs, m_store, arguments.desktop.updater, arguments.quit,
+                                        m_toolbar->row(), *m_toolbar);
     m_tabBarSlot = new QWidget;
-    m_tabBar = new TabBar(m_store, m_appState, m_prefs, m_pluginPages, FileRevealer::shared());
+    m_tabBar = new TabBar(m_store, m_appState, m_prefs, m_pluginPages, arguments.desktop.revealer);
     unconstrained(new QHBoxLayout(m_tabBarSlot))->addWidget(m_tabBar);
     m_divider = new ChromeDivider(m_prefs);
     QBoxLayout* column = unconstrained(new QVBoxLayout(this));

@@ -3,6 +3,7 @@
 #include "PluginPages.h"
 
 #include "MirelNotes/Editor/EditorPane.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/Sidebar/SidebarView.h"
 
 PlainShadePanes::PlainShadePanes(const ShadeContentArguments& arguments)
@@ -12,7 +13,8 @@ PlainShadePanes::PlainShadePanes(const ShadeContentArguments& arguments)
 
 std::unique_ptr<QWidget> PlainShadePanes::makeSidebar()
 {
-    auto sidebar = std::make_unique<SidebarView>(m_arguments.noteStore, m_arguments.appState, m_arguments.prefs);
+    auto sidebar = std::make_unique<SidebarView>(m_arguments.noteStore, m_arguments.appState, m_arguments.prefs,
+                                                 m_arguments.desktop.revealer);
     if (m_arguments.pluginPages) {
         if (std::unique_ptr<QWidget> section = m_arguments.pluginPages->makeSidebarSection())
             sidebar->setPluginSection(section.release());

@@ -36,10 +36,10 @@ void paintWith(QWidget& widget, QPalette::ColorRole role, const QColor& color)
 
 } // namespace
 
-ShadeToolbar::ShadeToolbar(AppState& appState, AppPreferences& prefs, NoteStore& store, std::function<void()> quit,
-                           QHBoxLayout& row, QWidget& strip)
+ShadeToolbar::ShadeToolbar(AppState& appState, AppPreferences& prefs, NoteStore& store,
+                           const UpdaterService& updater, std::function<void()> quit, QHBoxLayout& row, QWidget& strip)
     : QObject(&strip)
-    , m_actions(appState, prefs, store, std::move(quit))
+    , m_actions(appState, prefs, store, updater, std::move(quit))
 {
     build(row, strip);
     observe();

@@ -16,6 +16,7 @@ class QHBoxLayout;
 class QLabel;
 class ToolbarButton;
 class ToolbarMenuButton;
+class UpdaterService;
 
 // Fills the toolbar's row, left to right: the sidebar toggle, the title, the
 // group dots, a flexible gap, the action buttons, a divider, the close button
@@ -26,8 +27,8 @@ class ShadeToolbar : public QObject {
     Q_OBJECT
 
 public:
-    ShadeToolbar(AppState& appState, AppPreferences& prefs, NoteStore& store, std::function<void()> quit,
-                 QHBoxLayout& row, QWidget& strip);
+    ShadeToolbar(AppState& appState, AppPreferences& prefs, NoteStore& store, const UpdaterService& updater,
+                 std::function<void()> quit, QHBoxLayout& row, QWidget& strip);
 
     ToolbarButton& sidebarToggle() const { return *m_sidebarToggle; }
     QLabel& title() const { return *m_title; }

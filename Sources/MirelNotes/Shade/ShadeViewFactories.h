@@ -12,19 +12,22 @@
 class AppPreferences;
 class AppState;
 class ConflictDiffWindowController;
+struct DesktopServices;
 class NoteHistoryStore;
 class NoteStore;
 class PluginPages;
 class QWidget;
 
 // What the shade's content view receives, owned by the caller and outliving
-// the view. `conflictWindow` shows the editor's merge conflicts;
-// `pluginPages` shows plug-in tabs, none shows none.
+// the view. `desktop` shows files in the file manager and tells whether
+// updates can be checked; `conflictWindow` shows the editor's merge
+// conflicts; `pluginPages` shows plug-in tabs, none shows none.
 struct ShadeContentArguments {
     NoteStore& noteStore;
     AppState& appState;
     AppPreferences& prefs;
     NoteHistoryStore& historyStore;
+    DesktopServices& desktop;
     ConflictDiffWindowController& conflictWindow;
     std::function<void()> quit;
     PluginPages* pluginPages = nullptr;

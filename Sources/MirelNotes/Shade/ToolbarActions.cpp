@@ -21,10 +21,12 @@ void post(QLatin1String name)
 
 } // namespace
 
-ToolbarActions::ToolbarActions(AppState& appState, AppPreferences& prefs, NoteStore& store, std::function<void()> quit)
+ToolbarActions::ToolbarActions(AppState& appState, AppPreferences& prefs, NoteStore& store,
+                               const UpdaterService& updater, std::function<void()> quit)
     : m_appState(appState)
     , m_prefs(prefs)
     , m_store(store)
+    , m_updater(updater)
     , m_quit(std::move(quit))
 {
 }
@@ -43,7 +45,7 @@ ToolbarModel::Snapshot ToolbarActions::snapshot() const
     state.lineNumbersInEdit = m_prefs.lineNumbersInEdit();
     state.isDev = AppPreferences::isDev();
     state.canShowRevisionHistory = RevisionHistoryOpener::registered() != nullptr;
-    state.canCheckForUpdates = UpdaterService::shared().hasController();
+    state.canCheckForUpdates = m_updater.hasController();
     state.appVersion = QCoreApplication::applicationVersion();
     return state;
 }

@@ -7,15 +7,18 @@
 class AppPreferences;
 class AppState;
 class NoteStore;
+class UpdaterService;
 
 // What the toolbar's buttons and menu items do, through the UI state, the
 // settings and the application's notifications; and the snapshot of the state
 // the toolbar shows.
 class ToolbarActions {
 public:
-    // `quit` ends the application as its own menu does (showing failed saves
-    // first); it may be empty where nothing can quit.
-    ToolbarActions(AppState& appState, AppPreferences& prefs, NoteStore& store, std::function<void()> quit);
+    // `updater` says whether "Check for Updates…" can run; `quit` ends the
+    // application as its own menu does (showing failed saves first); it may be
+    // empty where nothing can quit.
+    ToolbarActions(AppState& appState, AppPreferences& prefs, NoteStore& store, const UpdaterService& updater,
+                   std::function<void()> quit);
 
     ToolbarModel::Snapshot snapshot() const;
     void run(ToolbarModel::Action action);
@@ -35,5 +38,6 @@ private:
     AppState& m_appState;
     AppPreferences& m_prefs;
     NoteStore& m_store;
+    const UpdaterService& m_updater;
     std::function<void()> m_quit;
 };

@@ -39,10 +39,12 @@ QRect applied(const QRectF& frame)
 } // namespace
 
 ShadeWindowController::ShadeWindowController(AppServices& services, AppState& appState, AppPreferences& prefs,
-                                             ShadeHooks hooks, ShadeViewFactories factories, Options options)
+                                             DesktopServices& desktop, ShadeHooks hooks, ShadeViewFactories factories,
+                                             Options options)
     : m_services(services)
     , m_appState(appState)
     , m_prefs(prefs)
+    , m_desktop(desktop)
     , m_hooks(std::move(hooks))
     , m_factories(std::move(factories))
     , m_options(std::move(options))
@@ -59,8 +61,8 @@ ShadeWindowController::ShadeWindowController(AppServices& services, AppState& ap
     followThemeDarkness();
     subscribeToPreferences();
     NoteStore& noteStore = m_services.noteStore();
-    m_window->setContent(m_factories.content({noteStore, m_appState, m_prefs, noteStore.historyStore(), m_conflictWindow,
-                                              m_hooks.quit, m_pluginPages.get()}));
+    m_window->setContent(m_factories.content({noteStore, m_appState, m_prefs, noteStore.historyStore(), m_desktop,
+                                              m_conflictWindow, m_hooks.quit, m_pluginPages.get()}));
     buildEdgeOverlay();
     m_frame = geometry().closedFrame().value_or(QRectF());
     m_drags = std::make_unique<ShadeDragHandlers>(*this);

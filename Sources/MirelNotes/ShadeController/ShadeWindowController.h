@@ -23,6 +23,7 @@
 
 class AppPreferences;
 class AppState;
+struct DesktopServices;
 class PluginPages;
 class PullTabController;
 class ShadeDragHandlers;
@@ -52,8 +53,9 @@ class ShadeWindowController : public QObject, public ShadeControl {
 public:
     using Options = ShadeOptions;
 
-    ShadeWindowController(AppServices& services, AppState& appState, AppPreferences& prefs, ShadeHooks hooks,
-                          ShadeViewFactories factories = {}, Options options = {});
+    // `desktop` (the file manager and the updater) is handed to the shade's views.
+    ShadeWindowController(AppServices& services, AppState& appState, AppPreferences& prefs, DesktopServices& desktop,
+                          ShadeHooks hooks, ShadeViewFactories factories = {}, Options options = {});
     ~ShadeWindowController() override;
 
     // ShadeControl
@@ -135,6 +137,7 @@ private:
     AppServices& m_services;
     AppState& m_appState;
     AppPreferences& m_prefs;
+    DesktopServices& m_desktop;
     ShadeHooks m_hooks;
     ShadeViewFactories m_factories;
     Options m_options;

@@ -18,7 +18,6 @@
 #include "MirelNotes/Platform/GlobalInputMonitor.h"
 #include "MirelNotes/Platform/KeyCodeMap.h"
 #include "MirelNotes/Platform/TriggerZone.h"
-#include "MirelNotes/Platform/UpdaterService.h"
 #include "MirelNotes/Preferences/PreferencesWindowController.h"
 #include "MirelNotes/Windows/ImagePreviewWindowController.h"
 #include "MirelNotes/Windows/LogWindowController.h"
@@ -97,7 +96,7 @@ void AppDelegate::setupShadeController()
             ShadeOptions options;
             options.session = delegate.m_sessionKind;
             return std::make_unique<ShadeWindowController>(delegate.services(), delegate.m_appState, delegate.m_prefs,
-                                                           hooks, ShadeViewFactories(), options);
+                                                           delegate.m_desktop, hooks, ShadeViewFactories(), options);
         };
     }
     m_ownedShade = m_shadeFactory(*this, shadeHooks());
@@ -122,7 +121,6 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     AppLogger::startup(QStringLiteral("applicationDidFinishLaunching"));
     m_commands.applyAppIcon();
-    UpdaterService::shared();
     setupMainMenu();
     m_revisionHistory = std::make_unique<RevisionHistoryWindowController>();
     // Before the shade's views ask whether they can offer "Preview".
@@ -132,7 +130,8 @@ void AppDelegate::applicationDidFinishLaunching()
     m_notePreview = std::make_unique<NotePreviewWindowOpener>();
     NotePreviewOpener::setRegistered(m_notePreview.get());
     setupShadeController();
-    m_navigator.setFactory(NavigatorLauncher::defaultFactory({[this] { return lastHotkeyPressTime(); }, m_sessionKind}));
+    m_navigator.setFactory(
+        NavigatorLauncher::defaultFactory(m_desktop.revealer, {[this] { return lastHotkeyPressTime(); }, m_sessionKind}));
     setupStatusItem();
     setupMonitors();
     registerGlobalHotkey();
@@ -200,7 +199,7 @@ void AppDelegate::openPreferences()
     if (!m_preferencesWindow)
         m_preferencesWindow = std::make_unique<PreferencesWindowController>();
     m_preferencesWindow->show({m_prefs, m_appState, store ? store->historyStore() : *m_spareHistoryStore,
-                               [this](int id) { return hotkeyState(id); },
+                               m_desktop.revealer, [this](int id) { return hotkeyState(id); },
                                store ? &store->revisionStore() : nullptr,
                                [this] { return m_services ? &m_services->pluginStore() : nullptr; }});
 }

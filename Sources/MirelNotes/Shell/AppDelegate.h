@@ -5,6 +5,7 @@
 #include "NavigatorLauncher.h"
 #include "TabGroupCommands.h"
 
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/Platform/GlobalHotKeys.h"
 #include "MirelNotes/Platform/PlatformSession.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -48,6 +49,8 @@ public:
 
     AppState& appState() { return m_appState; }
     AppPreferences& prefs() { return m_prefs; }
+    // The file manager and the updater the windows are handed.
+    DesktopServices& desktop() { return m_desktop; }
     // The tab, group and note commands the menus and notifications reach.
     TabGroupCommands& commands() { return m_commands; }
     // The navigator window, made on the first request.
@@ -172,6 +175,7 @@ private:
 
     AppState m_appState;
     AppPreferences m_prefs;
+    DesktopServices m_desktop;
     // Declared after the state and the preferences it uses, so it ends first.
     std::unique_ptr<AppServices> m_services;
     // Declared after the services it works on, so it ends first.
@@ -180,7 +184,8 @@ private:
     ShadeControl* m_shadeController = nullptr;
     TabGroupCommands m_commands{m_appState, m_prefs, [this] { return m_shadeController; }};
     // Declared after the shade: the navigator lists the shade's store and goes first.
-    NavigatorLauncher m_navigator{m_appState, m_prefs, m_commands, [this] { return m_shadeController; }};
+    NavigatorLauncher m_navigator{m_appState, m_prefs, m_desktop.revealer, m_commands,
+                                  [this] { return m_shadeController; }};
     // Made at start-up, before the shade's toolbar asks whether it can open it;
     // declared after the shade, whose store its window shows, so it ends first.
     std::unique_ptr<RevisionHistoryWindowController> m_revisionHistory;

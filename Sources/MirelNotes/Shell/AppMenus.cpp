@@ -26,9 +26,9 @@ const MenuEntry separator{};
 // UpdaterService is the one place that knows whether an updater exists. On
 // Linux the package manager updates the program, so it has no controller, the
 // item has nothing to run and shows disabled.
-MenuEntry checkForUpdates()
+MenuEntry checkForUpdates(const UpdaterService& updater)
 {
-    return {QStringLiteral("Check for Updates…"), {}, {}, UpdaterService::shared().hasController()};
+    return {QStringLiteral("Check for Updates…"), {}, {}, updater.hasController()};
 }
 
 QAction* addEntry(QMenu& menu, const MenuEntry& entry)
@@ -76,7 +76,7 @@ std::vector<std::unique_ptr<QMenu>> buildMainMenus(AppDelegate& delegate)
     std::vector<std::unique_ptr<QMenu>> menus;
     menus.push_back(makeMenu(QStringLiteral("Mirel Notes"),
                              {{QStringLiteral("About Mirel Notes"), {}, [target] { target->showAbout(); }},
-                              checkForUpdates(),
+                              checkForUpdates(delegate.desktop().updater),
                               separator,
                               {QStringLiteral("Preferences…"), keys(Qt::CTRL | Qt::Key_Comma), [target] { target->openPreferences(); }},
                               separator,
@@ -116,7 +116,7 @@ StatusMenu buildStatusMenu(AppDelegate& delegate)
     status.windowModeItem->setCheckable(true);
     status.shadeItems.append(status.windowModeItem);
     for (const MenuEntry& entry : {separator,
-                                   checkForUpdates(),
+                                   checkForUpdates(delegate.desktop().updater),
                                    separator,
                                    MenuEntry{QStringLiteral("Preferences…"), keys(Qt::CTRL | Qt::Key_Comma),
                                              [target] { target->openPreferences(); }},

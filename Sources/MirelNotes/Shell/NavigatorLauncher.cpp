@@ -17,13 +17,13 @@ const QString logCategory = QStringLiteral("app");
 
 } // namespace
 
-NavigatorLauncher::NavigatorLauncher(AppState& state, AppPreferences& prefs, TabGroupCommands& commands,
-                                     TabGroupCommands::ShadeAccess shade)
+NavigatorLauncher::NavigatorLauncher(AppState& state, AppPreferences& prefs, FileRevealer& revealer,
+                                     TabGroupCommands& commands, TabGroupCommands::ShadeAccess shade)
     : m_state(state)
     , m_prefs(prefs)
     , m_commands(commands)
     , m_shade(std::move(shade))
-    , m_factory(defaultFactory())
+    , m_factory(defaultFactory(revealer))
 {
 }
 
@@ -34,11 +34,12 @@ NavigatorLauncher::~NavigatorLauncher()
     m_window.reset();
 }
 
-NavigatorLauncher::Factory NavigatorLauncher::defaultFactory(NavigatorWindowController::Options options)
+NavigatorLauncher::Factory NavigatorLauncher::defaultFactory(FileRevealer& revealer,
+                                                            NavigatorWindowController::Options options)
 {
-    return [options](NoteStore& store, AppPreferences& prefs, AppState& state,
-                     NavigatorWindowMode mode) -> std::unique_ptr<NavigatorWindow> {
-        return std::make_unique<NavigatorWindowController>(store, prefs, state, mode, options);
+    return [&revealer, options](NoteStore& store, AppPreferences& prefs, AppState& state,
+                                NavigatorWindowMode mode) -> std::unique_ptr<NavigatorWindow> {
+        return std::make_unique<NavigatorWindowController>(store, prefs, state, revealer, mode, options);
     };
 }
 

@@ -14,6 +14,7 @@
 
 class AppPreferences;
 class AppState;
+class FileRevealer;
 class NoteStore;
 
 // Creates the navigator window on the first request and keeps it, hidden or
@@ -26,13 +27,14 @@ public:
     using Factory = std::function<std::unique_ptr<NavigatorWindow>(NoteStore& store, AppPreferences& prefs,
                                                                    AppState& state, NavigatorWindowMode mode)>;
 
-    NavigatorLauncher(AppState& state, AppPreferences& prefs, TabGroupCommands& commands,
+    // The navigator's windows show files in the file manager through `revealer`.
+    NavigatorLauncher(AppState& state, AppPreferences& prefs, FileRevealer& revealer, TabGroupCommands& commands,
                       TabGroupCommands::ShadeAccess shade);
     ~NavigatorLauncher() override;
 
     // What builds the navigator window, with how it is activated; without a
     // factory a request logs once and does nothing.
-    static Factory defaultFactory(NavigatorWindowController::Options options = {});
+    static Factory defaultFactory(FileRevealer& revealer, NavigatorWindowController::Options options = {});
     void setFactory(Factory factory) { m_factory = std::move(factory); }
     NavigatorWindow* navigatorController() const { return m_window.get(); }
 

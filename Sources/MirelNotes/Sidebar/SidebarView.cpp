@@ -14,7 +14,6 @@
 #include "SidebarThemeList.h"
 #include "TintedPane.h"
 
-#include "MirelNotes/Platform/FileRevealer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
@@ -55,16 +54,15 @@ QColor primaryWash(const QPalette& palette, double opacity)
 
 } // namespace
 
-SidebarView::SidebarView(NoteStore& store, AppState& appState, AppPreferences& prefs, SidebarServices services,
-                         QWidget* parent)
+SidebarView::SidebarView(NoteStore& store, AppState& appState, AppPreferences& prefs, FileRevealer& revealer,
+                         SidebarServices services, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_appState(appState)
     , m_prefs(prefs)
     , m_treeActions(prefs, appState, confirmerOrDefault(services.confirmer, this))
     , m_deleteFlow(new SidebarDeleteFlow(store, appState, confirmerOrDefault(services.confirmer, this), this))
-    , m_menus(store, appState, prefs, m_treeActions, services.revealer ? *services.revealer : FileRevealer::shared(),
-              *m_deleteFlow)
+    , m_menus(store, appState, prefs, m_treeActions, revealer, *m_deleteFlow)
     , m_refresh(store, appState, prefs, m_state)
     , m_renameController(store, m_state)
     , m_context{store, appState, prefs, m_state, m_menus, m_treeActions, m_refresh,

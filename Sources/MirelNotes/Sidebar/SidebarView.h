@@ -31,11 +31,10 @@ class StarredTab;
 class SidebarSearchRow;
 class SidebarTabButton;
 
-// What tests and other hosts may replace in the sidebar: the file manager
-// (the shared one by default), the way questions are asked (window-modal
-// message boxes by default) and the way a folder is chosen (a file dialog).
+// What tests and other hosts may replace in the sidebar: the way questions
+// are asked (window-modal message boxes by default) and the way a folder is
+// chosen (a file dialog).
 struct SidebarServices {
-    FileRevealer* revealer = nullptr;
     FileTreeActions::Confirmer confirmer;
     FolderChooser::Choose chooseFolder;
 };
@@ -50,8 +49,9 @@ class SidebarView : public QWidget {
     Q_OBJECT
 
 public:
-    SidebarView(NoteStore& store, AppState& appState, AppPreferences& prefs, SidebarServices services = {},
-                QWidget* parent = nullptr);
+    // The menus' "Show in File Manager" goes through `revealer`.
+    SidebarView(NoteStore& store, AppState& appState, AppPreferences& prefs, FileRevealer& revealer,
+                SidebarServices services = {}, QWidget* parent = nullptr);
     ~SidebarView() override;
 
     // The content of a tab: the plug-in section, and the home, hook and

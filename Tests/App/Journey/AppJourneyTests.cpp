@@ -13,6 +13,7 @@
 #include "MirelNotes/PluginHost/PluginSidebarRow.h"
 #include "MirelNotes/Renderer/SystemColors.h"
 #include "MirelNotes/Shade/ContentPaneHost.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Sidebar/SidebarRowList.h"
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
@@ -838,7 +839,7 @@ public:
         options.session = PlatformSession::Kind::none;
         options.screens = [screen] { return ScreenLayout{{ScreenArea{QRectF(screen), QRectF(screen)}}, 0}; };
         m_services = std::make_unique<AppServices>(m_appState, m_prefs);
-        m_shade = std::make_unique<ShadeWindowController>(*m_services, m_appState, m_prefs, ShadeHooks{},
+        m_shade = std::make_unique<ShadeWindowController>(*m_services, m_appState, m_prefs, m_desktop, ShadeHooks{},
                                                           ShadeViewFactories{}, options);
         m_shade->expandShade(false);
         MirelTest::settle();
@@ -926,6 +927,8 @@ private:
     }
 
     AppState m_appState;
+
+    DesktopServices m_desktop;
     AppPreferences m_prefs;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<ShadeWindowController> m_shade;

@@ -19,6 +19,7 @@
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/EditorAction.h"
+#include "Support/App/RecordingRevealer.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
 
@@ -94,7 +95,8 @@ protected:
         for (const QString& name : notes)
             writeNote(name);
         store->rescan();
-        controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, NavigatorWindowMode::normal);
+        controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, revealer.revealer,
+                                                                 NavigatorWindowMode::normal);
         controller->bringForward();
         controller->setContentVisible(true);
         const bool listed =
@@ -130,6 +132,8 @@ protected:
     QString listedName(qsizetype at) const { return controller->viewState().filteredItems().at(at).url.fileName(); }
 
     AppState appState;
+
+    RecordingRevealer revealer;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<NavigatorWindowController> controller;
@@ -368,6 +372,20 @@ TEST_F(NavigatorKeysTest, TheRawModeBindingCyclesThreeModes)
         seen.append(window.navState().focusedPane().previewMode());
     }
     EXPECT_EQ(seen, (QList<PreviewMode>{PreviewMode::raw, PreviewMode::diff, PreviewMode::preview}));
+}
+
+// The window shows its selection in the file manager it was handed.
+TEST_F(NavigatorKeysTest, TheShowInFileManagerBindingRevealsTheSelectedNote)
+{
+    showWith({"Alpha.md", "Beta.md"});
+    field().setText(QString());
+    press(Qt::Key_Down);
+    const std::optional<QUrl> selected = controller->viewState().selectedURL();
+    ASSERT_TRUE(selected);
+    pressBinding(EditorAction::navigatorShowInFinder);
+    ASSERT_EQ(revealer.requests.size(), 1);
+    EXPECT_EQ(revealer.requests.first(), FileRevealer::request(*selected, FileRevealer::Target::item));
+    EXPECT_TRUE(revealer.opened.isEmpty()) << "the file manager answered: no folder is opened";
 }
 
 TEST_F(NavigatorKeysTest, KeysOfAnotherWindowPassThroughUntouched)

@@ -312,6 +312,7 @@ protected:
     }
 
     AppState appState;
+    RecordingRevealer revealer;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<NavigatorWindowController> controller;
@@ -325,7 +326,8 @@ TEST_F(NavigatorResultsAreaTest, StatusBarAndEmptyStateTextsInTheWindow)
         ASSERT_TRUE(QFile::remove(vaultDir.filePath(name)));
     writeNote(QStringLiteral("Alpha.md"), "one\ntwo\nthree");
     writeNote(QStringLiteral("Beta.md"), "one");
-    controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, NavigatorWindowMode::normal);
+    controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, revealer.revealer,
+                                                             NavigatorWindowMode::normal);
     NavigatorViewState& state = controller->viewState();
     state.settings().setShowStatusBar(true);
     controller->bringForward();

@@ -27,6 +27,7 @@
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/App/RecordingRevealer.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
 
@@ -94,7 +95,7 @@ protected:
     NavigatorWindowController& make(NavigatorWindowMode mode = NavigatorWindowMode::normal)
     {
         controller.reset();
-        controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, mode);
+        controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, revealer.revealer, mode);
         return *controller;
     }
     QUrl writeNote(const QString& name, const QString& text)
@@ -119,6 +120,8 @@ protected:
     }
 
     AppState appState;
+
+    RecordingRevealer revealer;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<NavigatorWindowController> controller;

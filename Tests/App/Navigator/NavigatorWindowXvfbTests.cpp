@@ -12,6 +12,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "Support/App/X11TestClient.h"
+#include "Support/App/RecordingRevealer.h"
 #include "Support/Settle.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ protected:
     NavigatorWindowController& open(NavigatorWindowMode mode)
     {
         controller.reset();
-        controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, mode);
+        controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, revealer.revealer, mode);
         controller->bringForward();
         controller->setContentVisible(true);
         // A window manager still settling in can drop a map request: ask again.
@@ -99,6 +100,8 @@ protected:
     }
 
     AppState appState;
+
+    RecordingRevealer revealer;
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<NavigatorWindowController> controller;
 };
@@ -205,7 +208,8 @@ TEST_F(NavigatorOnScreen, TheNormalWindowOpensAboveTheWindowTheUserWorksIn)
     ASSERT_TRUE(server().xdotool({QStringLiteral("mousemove"), QString::number(inside.x()),
                                   QString::number(inside.y()), QStringLiteral("click"), QStringLiteral("1")}));
 
-    controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, NavigatorWindowMode::normal);
+    controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, revealer.revealer,
+                                                             NavigatorWindowMode::normal);
     controller->panel().setGeometry(300, 200, 700, 450);
     controller->bringForward();
     controller->setContentVisible(true);

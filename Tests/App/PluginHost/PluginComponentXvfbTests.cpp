@@ -2,6 +2,7 @@
 #include "MirelNotes/PluginHost/PluginHostView.h"
 #include "MirelNotes/PluginHost/PluginTabView.h"
 #include "MirelNotes/PluginHost/PluginTableView.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Ui/AppState.h"
 
@@ -163,7 +164,7 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, ShadeHooks{}, ShadeViewFactories{}, options);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         writeFile(controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins/acme-board.md"), everyKindPlugin);
         controller->pluginStore().scan();
         MarkdownDB& db = controller->markdownDB();
@@ -185,6 +186,7 @@ protected:
 
     TempVault vault;
     AppState appState;
+    DesktopServices desktop;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;

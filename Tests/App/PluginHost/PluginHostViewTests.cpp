@@ -1,6 +1,7 @@
 #include "PluginHostTestWorld.h"
 
 #include "MirelNotes/Editor/Conflict/ConflictDiffWindowController.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 #include "MirelNotes/PluginHost/DefaultResultView.h"
 #include "MirelNotes/PluginHost/InstalledPluginPages.h"
@@ -414,9 +415,11 @@ protected:
 
 TEST_F(PluginHomeTabTest, TheFirstWorkspacesHomeTabShowsTheRecentNotesHost)
 {
+    DesktopServices desktop;
     InstalledPluginPages pages(pageContext());
     ConflictDiffWindowController conflictWindow;
-    ShadeContentArguments arguments{*store, appState, *prefs, store->historyStore(), conflictWindow, [] {}, &pages};
+    ShadeContentArguments arguments{*store, appState, *prefs, store->historyStore(), desktop, conflictWindow, [] {},
+                                    &pages};
     std::unique_ptr<QWidget> content = ContentView::make(arguments);
     auto& view = static_cast<ContentView&>(*content);
     const std::optional<QUrl> home = prefs->homePage(0);

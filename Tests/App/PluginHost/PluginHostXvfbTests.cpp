@@ -3,6 +3,7 @@
 #include "MirelNotes/PluginHost/DefaultResultView.h"
 #include "MirelNotes/PluginHost/PluginHostToolbar.h"
 #include "MirelNotes/PluginHost/PluginHostView.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Ui/AppState.h"
 
@@ -58,7 +59,7 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, ShadeHooks{}, ShadeViewFactories{}, options);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         writeFile(controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins/acme-tasks.md"), pluginFile);
         controller->pluginStore().scan();
         MarkdownDB& db = controller->markdownDB();
@@ -84,6 +85,7 @@ protected:
 
     TempVault vault;
     AppState appState;
+    DesktopServices desktop;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;

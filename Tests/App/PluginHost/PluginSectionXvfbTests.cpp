@@ -2,6 +2,7 @@
 // by clicking its tab button, a row clicked with the real pointer opening the
 // plug-in's tab, and how the section looks in a dark and a light theme.
 #include "MirelNotes/PluginHost/PluginSidebarSection.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
 #include "MirelNotes/Sidebar/SidebarView.h"
@@ -53,7 +54,7 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, ShadeHooks{}, ShadeViewFactories{}, options);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         const QString folder = controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins");
         QDir().mkpath(folder);
         QFile file(folder + QStringLiteral("/acme.md"));
@@ -109,6 +110,7 @@ protected:
 
     TempVault vault;
     AppState appState;
+    DesktopServices desktop;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;

@@ -1,6 +1,7 @@
 #include "MirelNotes/PluginHost/PluginHostView.h"
 #include "MirelNotes/PluginHost/PluginWebProfile.h"
 #include "MirelNotes/PluginHost/PluginWebView.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Ui/AppState.h"
 
@@ -70,11 +71,12 @@ TEST(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
     AppPreferences prefs(QStringLiteral("plugin.webview.x11.") + QUuid::createUuid().toString(QUuid::Id128));
     TempVault vault;
     prefs.setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
+    DesktopServices desktop;
     ShadeOptions options;
     options.slideDuration = std::chrono::milliseconds(1);
     options.session = PlatformSession::Kind::none;
     AppServices services(appState, prefs);
-    ShadeWindowController controller(services, appState, prefs, ShadeHooks{}, ShadeViewFactories{}, options);
+    ShadeWindowController controller(services, appState, prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
     MarkdownDB& db = controller.markdownDB();
     if (db.isIndexing()) {
         QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);

@@ -11,6 +11,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "Support/App/RecordingRevealer.h"
 #include "Support/App/PinnedRendererPrefs.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
@@ -40,12 +41,13 @@ protected:
 
     AppState appState;
     NoteHistoryStore history{UserDefaults::suite(QStringLiteral("preferences.editor.history")).defaults};
+    RecordingRevealer revealer;
 };
 
 TEST_F(EditorTabTest, TheWindowsEditorTabHoldsTheFormAndTheSample)
 {
     const QSignalSpy writes(prefs.get(), &AppPreferences::changed);
-    PreferencesView& view = place(new PreferencesView({*prefs, appState, history}));
+    PreferencesView& view = place(new PreferencesView({*prefs, appState, history, revealer.revealer}));
     host->resize(1200, 660);
     view.selectTab(1);
     MirelTest::settle({.waitForWorkers = true});

@@ -5,6 +5,7 @@
 #include "MirelNotes/Preferences/PreferencesContext.h"
 #include "MirelNotes/Preferences/PreferencesView.h"
 #include "MirelNotes/Ui/ToggleSwitch.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Ui/AppState.h"
 
@@ -14,6 +15,7 @@
 #include "MirelNotesCore/Plugins/PluginStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include "Support/App/RecordingRevealer.h"
 #include "Support/EmptiedSuite.h"
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
@@ -270,11 +272,12 @@ TEST_F(PluginsTabTest, UninstallRemovesTheRowAndLeavesTheOpenTab)
     auto prefs = std::make_unique<AppPreferences>(QStringLiteral("plugins.tab.shade.") + QUuid::createUuid().toString(QUuid::Id128));
     prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
     AppState appState;
+    DesktopServices desktop;
     ShadeOptions options;
     options.slideDuration = std::chrono::milliseconds(1);
     options.session = PlatformSession::Kind::none;
     auto services = std::make_unique<AppServices>(appState, *prefs);
-    auto controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, ShadeHooks{}, ShadeViewFactories{}, options);
+    auto controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
     const QString folder = controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins");
     QDir().mkpath(folder);
     QFile file(folder + QStringLiteral("/a.md"));
@@ -307,7 +310,8 @@ TEST_F(PluginsTabTest, ThePreferencesWindowOpensItInThePluginsTab)
     auto prefs = std::make_unique<AppPreferences>(QStringLiteral("plugins.tab.window.") + QUuid::createUuid().toString(QUuid::Id128));
     AppState appState;
     NoteHistoryStore history(UserDefaults::suite(QStringLiteral("plugins.tab.history")).defaults);
-    PreferencesView view({*prefs, appState, history, {}, nullptr, [this] { return store.get(); }});
+    RecordingRevealer revealer;
+    PreferencesView view({*prefs, appState, history, revealer.revealer, {}, nullptr, [this] { return store.get(); }});
     view.show();
     view.selectTab(3);
     MirelTest::settle();

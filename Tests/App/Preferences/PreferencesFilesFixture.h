@@ -71,7 +71,6 @@ struct RecordedDialogs {
         d.alert = [this](QWidget*, const QString& title, const QString& message) {
             alerts.append(title + QStringLiteral(": ") + message);
         };
-        d.revealer = &revealer.revealer;
         return d;
     }
 };
@@ -96,8 +95,11 @@ protected:
 
     void TearDown() override { host.reset(); }
 
-    PreferencesContext storeContext() { return {*prefs, appState, store->historyStore(), {}, &store->revisionStore()}; }
-    PreferencesContext spareContext() { return {*prefs, appState, spareHistory, {}, nullptr}; }
+    PreferencesContext storeContext()
+    {
+        return {*prefs, appState, store->historyStore(), recorded.revealer.revealer, {}, &store->revisionStore()};
+    }
+    PreferencesContext spareContext() { return {*prefs, appState, spareHistory, recorded.revealer.revealer, {}, nullptr}; }
 
     template <typename Tab>
     Tab& place(Tab* tab)

@@ -1,6 +1,7 @@
 #include "MirelNotes/Preferences/PreferencesView.h"
 
 #include "PreferencesControlsFixture.h"
+#include "Support/App/RecordingRevealer.h"
 #include "Support/App/ShownText.h"
 
 #include "MirelNotes/Preferences/PreferencesTabs.h"
@@ -32,7 +33,7 @@ namespace {
 
 class PreferencesViewTest : public PreferencesControlsTest {
 protected:
-    PreferencesView& open() { return place(new PreferencesView({*prefs, appState, history})); }
+    PreferencesView& open() { return place(new PreferencesView({*prefs, appState, history, revealer.revealer})); }
 
     // Every stored setting with its value.
     QVariantMap storedSettings() const
@@ -77,6 +78,7 @@ protected:
 
     AppState appState;
     NoteHistoryStore history{UserDefaults::suite(QStringLiteral("preferences.view.history")).defaults};
+    RecordingRevealer revealer;
 };
 
 TEST(PreferencesTabs, EightTabsInDisplayOrderWithTagsThatAreNotPositions)
@@ -155,7 +157,7 @@ TEST_F(PreferencesViewTest, OpeningEveryTabWithStrayValuesWritesNothing)
         SCOPED_TRACE(i);
         strays[i](*prefs);
         const QSignalSpy writes(prefs.get(), &AppPreferences::changed);
-        auto* view = new PreferencesView({*prefs, appState, history});
+        auto* view = new PreferencesView({*prefs, appState, history, revealer.revealer});
         place(view);
         for (const int tag : view->tags())
             view->selectTab(tag);

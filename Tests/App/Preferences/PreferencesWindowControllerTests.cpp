@@ -6,6 +6,7 @@
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/App/RecordingRevealer.h"
 #include "Support/EmptiedSuite.h"
 #include "Support/TestEnvironment.h"
 
@@ -29,7 +30,7 @@ protected:
         prefs = std::make_unique<AppPreferences>(suite);
     }
     PreferencesWindowController& controller() { return preferences; }
-    PreferencesContext context() { return {*prefs, appState, history}; }
+    PreferencesContext context() { return {*prefs, appState, history, revealer.revealer}; }
     void showAndWait()
     {
         controller().show(context());
@@ -40,6 +41,7 @@ protected:
     std::unique_ptr<AppPreferences> prefs;
     AppState appState;
     NoteHistoryStore history{UserDefaults::suite(QStringLiteral("preferences.window.history")).defaults};
+    RecordingRevealer revealer;
     PreferencesWindowController preferences;
 };
 

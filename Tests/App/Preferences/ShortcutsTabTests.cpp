@@ -18,6 +18,7 @@
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Settings/EditorShortcuts.h"
 #include "MirelNotesCore/Settings/SettingsJson.h"
+#include "Support/App/RecordingRevealer.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
 
@@ -87,7 +88,7 @@ protected:
     void open()
     {
         delete view;
-        view = new PreferencesView({*prefs, appState, history, [this](int id) {
+        view = new PreferencesView({*prefs, appState, history, revealer.revealer, [this](int id) {
                                         log << QStringLiteral("state %1").arg(id);
                                         return states.value(id, ShortcutsTabState::registered);
                                     }},
@@ -160,6 +161,7 @@ protected:
 
     AppState appState;
     NoteHistoryStore history{UserDefaults::suite(QStringLiteral("shortcuts.tab.history")).defaults};
+    RecordingRevealer revealer;
     QHash<int, ShortcutsTabState> states;
     QObject observer;
     QPointer<PreferencesView> view;

@@ -8,6 +8,7 @@
 #include "MirelNotes/Shade/TearOffGhost.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/Shade/PullTabController.h"
 #include "MirelNotes/ShadeController/ShadeDragHandlers.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
@@ -271,7 +272,7 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, ShadeHooks(), ShadeViewFactories(), options);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
     }
 
     xcb_window_t shadeWindow() const
@@ -282,6 +283,7 @@ protected:
     xcb_window_t tabWindow() const { return xcb_window_t(controller->pullTab().window().winId()); }
 
     AppState appState;
+    DesktopServices desktop;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;
 };

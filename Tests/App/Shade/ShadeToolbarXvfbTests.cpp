@@ -8,6 +8,7 @@
 #include "MirelNotes/Shade/ToolbarMenuButton.h"
 #include "MirelNotes/Shade/ToolbarStrip.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
@@ -70,7 +71,7 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, ShadeHooks(), ShadeViewFactories(), options);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
         controller->expandShade(true);
         EXPECT_TRUE(waitUntil([&] { return controller->isOpen() && !controller->isAnimating(); }));
         content = qobject_cast<ContentView*>(controller->window().content());
@@ -96,6 +97,7 @@ protected:
 
     QTemporaryDir vault;
     AppState appState;
+    DesktopServices desktop;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<X11TestClient> client;
     std::unique_ptr<AppServices> services;

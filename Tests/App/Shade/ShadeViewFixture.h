@@ -3,6 +3,7 @@
 #include "ShadeViewTestSupport.h"
 
 #include "MirelNotes/Editor/Conflict/ConflictDiffWindowController.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/Shade/ContentView.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Shade/ShadeWindow.h"
@@ -57,7 +58,7 @@ protected:
     {
         window = std::make_unique<ShadeWindow>();
         auto content = std::make_unique<ContentView>(
-            ShadeContentArguments{*store, appState, *prefs, store->historyStore(), conflictWindow, quit},
+            ShadeContentArguments{*store, appState, *prefs, store->historyStore(), desktop, conflictWindow, quit},
             std::make_unique<FakePanes>(log), &pluginPages);
         view = content.get();
         window->setContent(std::move(content));
@@ -94,6 +95,7 @@ protected:
     AppState appState;
     PaneLog log;
     FakePluginPages pluginPages{log, {QStringLiteral("board"), QStringLiteral("chart")}};
+    DesktopServices desktop;
     ConflictDiffWindowController conflictWindow;
     std::function<void()> quit; // what the content view is handed to quit with
     std::unique_ptr<ShadeWindow> window;

@@ -1,4 +1,5 @@
 // Edge drags and window mode on real windows on a private X server.
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 
 #include "MirelNotes/Ui/AppState.h"
@@ -44,7 +45,7 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, ShadeHooks(), ShadeViewFactories(), options);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
         NotificationCenter::defaultCenter().addObserver(Notifications::shadeEdgeResizeEnded, &observer,
                                                         [this](const QVariantMap&, QObject*) { ++ends; });
     }
@@ -92,6 +93,7 @@ protected:
 
     QTemporaryDir vault;
     AppState appState;
+    DesktopServices desktop;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<X11TestClient> client;
     std::unique_ptr<AppServices> services;

@@ -2,6 +2,7 @@
 
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "App/Shade/ShadeTestDoubles.h"
 #include "Support/Settle.h"
@@ -56,7 +57,7 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, hooks, views.factories(), options);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, hooks, views.factories(), options);
         return *controller;
     }
 
@@ -64,6 +65,7 @@ protected:
 
     QTemporaryDir vault;
     AppState appState;
+    DesktopServices desktop;
     std::unique_ptr<AppPreferences> prefs;
     ScreenLayout layout{{ShadeFixtures::mainScreen}, 0};
     RecordingFactories views;

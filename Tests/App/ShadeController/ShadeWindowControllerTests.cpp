@@ -1,3 +1,4 @@
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 
 #include "MirelNotes/Editor/EditorTextView.h"
@@ -99,7 +100,7 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, hooks, factories, options);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, hooks, factories, options);
         return *controller;
     }
 
@@ -108,6 +109,7 @@ protected:
 
     QTemporaryDir vault;
     AppState appState;
+    DesktopServices desktop;
     std::unique_ptr<AppPreferences> prefs;
     ScreenLayout layout{{mainScreen}, 0};
     RecordingFactories views;
@@ -680,7 +682,7 @@ TEST_F(ShadeControllerTest, StartUpThroughTheDelegateAndAnEditKeptAtQuit)
         ShadeOptions options;
         options.screens = [this] { return layout; };
         options.session = PlatformSession::Kind::none;
-        auto shade = std::make_unique<ShadeWindowController>(owner.services(), owner.appState(), owner.prefs(), hooks,
+        auto shade = std::make_unique<ShadeWindowController>(owner.services(), owner.appState(), owner.prefs(), owner.desktop(), hooks,
                                                              views.factories(), options);
         built = shade.get();
         return shade;

@@ -1,4 +1,5 @@
 // The shade's real windows on a private X server.
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 
 #include "MirelNotes/Ui/AppState.h"
@@ -52,7 +53,7 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, hooks, ShadeViewFactories(), options);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, hooks, ShadeViewFactories(), options);
         return *controller;
     }
 
@@ -81,6 +82,7 @@ protected:
 
     QTemporaryDir vault;
     AppState appState;
+    DesktopServices desktop;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<X11TestClient> client;
     std::unique_ptr<AppServices> services;

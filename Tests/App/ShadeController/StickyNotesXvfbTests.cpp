@@ -6,6 +6,7 @@
 #include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/Shell/AppMenus.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Windows/StickyNoteContentView.h"
@@ -103,7 +104,7 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, hooks, ShadeViewFactories(), options);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, hooks, ShadeViewFactories(), options);
         return *controller;
     }
 
@@ -126,6 +127,7 @@ protected:
 
     QTemporaryDir vault;
     AppState appState;
+    DesktopServices desktop;
     AppDelegate delegate;
     std::vector<std::unique_ptr<QMenu>> menus;
     std::unique_ptr<AppPreferences> prefs;

@@ -258,8 +258,8 @@ TEST_F(NavigatorLauncherTest, AWindowThatAnnouncesItsDisposalAsItIsDestroyedGoes
 {
     int windows = 0;
     {
-        NavigatorLauncher launcher(delegate.appState(), delegate.prefs(), delegate.commands(),
-                                   [this]() -> ShadeControl* { return shade.get(); });
+        NavigatorLauncher launcher(delegate.appState(), delegate.prefs(), delegate.desktop().revealer,
+                                   delegate.commands(), [this]() -> ShadeControl* { return shade.get(); });
         launcher.setFactory([&windows](NoteStore&, AppPreferences&, AppState&, NavigatorWindowMode) {
             auto window = std::make_unique<FakeNavigator>(windows);
             window->disposeWhenDestroyed = true;

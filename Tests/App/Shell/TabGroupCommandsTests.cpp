@@ -373,7 +373,7 @@ protected:
             ShadeOptions options;
             options.session = PlatformSession::Kind::none;
             options.slideDuration = std::chrono::milliseconds(1);
-            return std::make_unique<ShadeWindowController>(owner.services(), owner.appState(), owner.prefs(), hooks, views,
+            return std::make_unique<ShadeWindowController>(owner.services(), owner.appState(), owner.prefs(), owner.desktop(), hooks, views,
                                                            options);
         });
         delegate.applicationDidFinishLaunching();

@@ -163,7 +163,7 @@ TEST_F(SidebarDropsTest, TheFolderHighlightAndTheInsertionLinesFollowTheDropTarg
 
 TEST_F(SidebarDropsTest, AClosedFolderOpensAfterTheWait)
 {
-    SidebarView other(*store, appState, *prefs);
+    SidebarView other(*store, appState, *prefs, revealer.revealer);
     EXPECT_EQ(other.drops()->expandTimer().interval(), 800) << "the wait a user sees";
     data.reset(files({url("a.md")}));
     enter(in("Folder"));

@@ -48,8 +48,8 @@ protected:
     void makeView()
     {
         view.reset();
-        view = std::make_unique<SidebarView>(*store, appState, *prefs,
-                                             SidebarServices{&revealer.revealer, confirmer.confirmer(), chooser.chooser()});
+        view = std::make_unique<SidebarView>(*store, appState, *prefs, revealer.revealer,
+                                             SidebarServices{confirmer.confirmer(), chooser.chooser()});
         view->resize(int(appState.sidebarWidth()), 520);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));

@@ -28,8 +28,8 @@ protected:
     void makeView()
     {
         view.reset();
-        view = std::make_unique<SidebarView>(*store, appState, *prefs,
-                                             SidebarServices{&revealer.revealer, confirmer.confirmer(), {}});
+        view = std::make_unique<SidebarView>(*store, appState, *prefs, revealer.revealer,
+                                             SidebarServices{confirmer.confirmer(), {}});
         view->setEditing(&editing);
         view->resize(int(appState.sidebarWidth()), 480);
         view->show();

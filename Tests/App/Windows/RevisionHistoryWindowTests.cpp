@@ -2,6 +2,7 @@
 // note store's real revision store.
 #include "RevisionHistoryWindowFixture.h"
 
+#include "MirelNotes/Platform/UpdaterService.h"
 #include "MirelNotes/Shade/ShadeToolbar.h"
 #include "MirelNotes/Shade/ToolbarButton.h"
 #include "MirelNotes/Ui/RevisionHistoryOpener.h"
@@ -32,7 +33,8 @@ TEST_F(RevisionHistoryWindow, TheToolbarButtonOpensTheNewestSnapshotOnceTheWindo
     prefs->setRevisionHistoryEnabled(true); // the button shows with the history on
     QWidget strip;
     auto* row = new QHBoxLayout(&strip);
-    ShadeToolbar toolbar(*appState, *prefs, *store, [] {}, *row, strip);
+    UpdaterService updater;
+    ShadeToolbar toolbar(*appState, *prefs, *store, updater, [] {}, *row, strip);
     strip.show();
     ToolbarButton* history = toolbar.actionButtons().first();
     ASSERT_EQ(history->iconName(), QStringLiteral("clock.arrow.circlepath"));

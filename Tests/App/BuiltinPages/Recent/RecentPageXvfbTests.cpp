@@ -6,6 +6,7 @@
 #include "MirelNotes/BuiltinPages/Recent/RecentPageModel.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentPreviewPane.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentSearchBar.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/Ui/AppState.h"
 
@@ -79,7 +80,7 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, ShadeHooks{}, ShadeViewFactories{}, options);
+        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         controller->noteStore()->switchToTab(QUrl(WorkspaceOperations::recentNotesPage()));
         controller->expandShade(false);
         controller->window().activateWindow();
@@ -113,6 +114,7 @@ protected:
     TempVault vault;
     TempVault work;
     AppState appState;
+    DesktopServices desktop;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;
