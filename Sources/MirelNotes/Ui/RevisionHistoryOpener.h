@@ -12,6 +12,8 @@ public:
     virtual void show(NoteStore& store, AppState& appState) = 0;
 
     // The opener in use, or null. Registering does not pass ownership.
+    // A registry, not a constructor argument: the window is in Windows/, above
+    // the shade's toolbar that offers it.
     static RevisionHistoryOpener* registered();
     static void setRegistered(RevisionHistoryOpener* opener);
 };

@@ -9,6 +9,8 @@ public:
     virtual void closeWindow() = 0;
 
     // The registered window, or null. Registering does not pass ownership.
+    // A registry, not a constructor argument: the window is in Windows/, above
+    // the editor whose Escape closes it.
     static RevisionWindowControl* registered();
     static void setRegistered(RevisionWindowControl* control);
 };
