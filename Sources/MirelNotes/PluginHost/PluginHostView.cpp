@@ -28,7 +28,8 @@ constexpr double actionToastSeconds = 4;
 ComponentViewSlots viewsOf(const PluginPageContext& context)
 {
     return {PluginTimelineView::maker(context.noteStore, context.prefs),
-            PluginWebPageMaker::maker({context.db, context.pluginStore.pluginsURL().toLocalFile(), context.prefs})};
+            PluginWebPageMaker::maker(
+                {context.db, context.pluginStore.pluginsURL().toLocalFile(), context.prefs, context.webProfile})};
 }
 
 } // namespace

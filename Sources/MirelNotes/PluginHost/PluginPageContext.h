@@ -4,6 +4,7 @@
 
 class AppPreferences;
 class AppState;
+class LazyPluginWebProfile;
 class MarkdownDB;
 class NoteStore;
 class PluginStore;
@@ -17,5 +18,6 @@ struct PluginPageContext {
     NoteStore& noteStore;
     AppState& appState;
     AppPreferences& prefs;
+    LazyPluginWebProfile& webProfile;
     BuiltinPageFactory builtinPages;
 };

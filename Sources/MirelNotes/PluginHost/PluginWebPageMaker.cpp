@@ -1,5 +1,6 @@
 #include "PluginWebPageMaker.h"
 
+#include "LazyPluginWebProfile.h"
 #include "PluginPalette.h"
 #include "PluginTextStyle.h"
 #include "PluginWebView.h"
@@ -80,7 +81,8 @@ Maker maker(Services services)
             logRefusalOnce(*reason);
             return notice(*reason, inputs.theme);
         }
-        return PluginWebView::make(source, services.db, services.pluginsFolder, services.prefs, inputs.links);
+        return PluginWebView::make(source, services.db, services.pluginsFolder, services.prefs, inputs.links,
+                                   services.webProfile.get());
     };
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 class AppPreferences;
+class LazyPluginWebProfile;
 class MarkdownDB;
 class QWidget;
 
@@ -45,6 +46,7 @@ struct Services {
     MarkdownDB& db;
     QString pluginsFolder; // nothing in it is written through a page
     AppPreferences& prefs;
+    LazyPluginWebProfile& webProfile; // made by the first page the engine may show
 };
 
 // The maker of `webview` nodes' pages. Where the engine may not start, each

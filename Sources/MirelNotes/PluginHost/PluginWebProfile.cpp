@@ -3,7 +3,6 @@
 #include "PluginPageSchemeHandler.h"
 #include "PluginRequestInterceptor.h"
 
-#include <QCoreApplication>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -37,29 +36,6 @@ bool PluginWebProfile::isSchemeRegistered()
 {
     return QWebEngineUrlScheme::schemeByName(PluginPageSchemeHandler::schemeName).name()
         == PluginPageSchemeHandler::schemeName;
-}
-
-namespace {
-
-PluginWebProfile* sharedPluginWebProfile = nullptr;
-
-// Runs while the application object ends, before the web engine shuts down
-// (which a profile must not outlive).
-void deleteSharedPluginWebProfile()
-{
-    delete sharedPluginWebProfile;
-    sharedPluginWebProfile = nullptr;
-}
-
-} // namespace
-
-PluginWebProfile& PluginWebProfile::shared()
-{
-    if (!sharedPluginWebProfile) {
-        sharedPluginWebProfile = new PluginWebProfile();
-        qAddPostRoutine(deleteSharedPluginWebProfile);
-    }
-    return *sharedPluginWebProfile;
 }
 
 PluginWebProfile::~PluginWebProfile()

@@ -5,10 +5,12 @@ class PluginPageSchemeHandler;
 class PluginRequestInterceptor;
 class QWebEngineProfile;
 
-// The one web profile of every plug-in page: off the record (nothing is kept
-// on disk), no file or remote access for local pages, no windows opened by
+// The web profile of the plug-in pages: off the record (nothing is kept on
+// disk), no file or remote access for local pages, no windows opened by
 // scripts, no clipboard, no downloads, every request through the interceptor,
-// pages served by the private scheme's handler.
+// pages served by the private scheme's handler. Its owner deletes it after
+// its pages and before the application object, with which the web engine
+// ends.
 class PluginWebProfile {
 public:
     // Must run before the QApplication is made, in every process that shows
@@ -18,8 +20,7 @@ public:
     static void prepareProcess();
     static bool isSchemeRegistered();
 
-    // Made on first use; lives as long as the application object.
-    static PluginWebProfile& shared();
+    PluginWebProfile();
     ~PluginWebProfile();
     PluginWebProfile(const PluginWebProfile&) = delete;
     PluginWebProfile& operator=(const PluginWebProfile&) = delete;
@@ -29,7 +30,6 @@ public:
     PluginRequestInterceptor& interceptor() const { return *m_interceptor; }
 
 private:
-    PluginWebProfile();
     static void registerScheme();
 
     QWebEngineProfile* m_profile;

@@ -51,21 +51,22 @@ QString channelLibrary()
 
 std::unique_ptr<PluginWebView> PluginWebView::make(const std::optional<QString>& source, MarkdownDB& db,
                                                    const QString& pluginsFolder, AppPreferences& prefs,
-                                                   LinkOpener links)
+                                                   LinkOpener links, PluginWebProfile& profile)
 {
     if (!PluginWebProfile::isSchemeRegistered()) {
         logWebViewRefusal(QStringLiteral("A web-view plug-in page was not shown: its page scheme is not registered"));
         return nullptr;
     }
-    return std::unique_ptr<PluginWebView>(new PluginWebView(source, db, pluginsFolder, prefs, std::move(links)));
+    return std::unique_ptr<PluginWebView>(new PluginWebView(source, db, pluginsFolder, prefs, std::move(links), profile));
 }
 
 PluginWebView::PluginWebView(const std::optional<QString>& source, MarkdownDB& db, const QString& pluginsFolder,
-                             AppPreferences& prefs, LinkOpener links)
-    : m_prefs(&prefs)
+                             AppPreferences& prefs, LinkOpener links, PluginWebProfile& profile)
+    : m_profile(profile)
+    , m_prefs(&prefs)
     , m_theme(prefs.theme())
     , m_view(new QWebEngineView(this))
-    , m_page(new PluginWebPage(PluginWebProfile::shared().profile(), std::move(links), m_view))
+    , m_page(new PluginWebPage(profile.profile(), std::move(links), m_view))
     , m_bridge(new PluginBridgeChannel(db, pluginsFolder, m_page, this))
 {
     auto* layout = new QVBoxLayout(this);
@@ -88,7 +89,7 @@ PluginWebView::PluginWebView(const std::optional<QString>& source, MarkdownDB& d
             [this] { m_page->runJavaScript(PluginPageScripts::changeCallbacksScript(), QWebEngineScript::MainWorld); });
     connect(&prefs, &AppPreferences::changed, this, &PluginWebView::followTheme);
 
-    PluginWebProfile::shared().pages().setDatabase(&db);
+    m_profile.pages().setDatabase(&db);
     if (source)
         load(*source);
 }
@@ -96,7 +97,7 @@ PluginWebView::PluginWebView(const std::optional<QString>& source, MarkdownDB& d
 PluginWebView::~PluginWebView()
 {
     if (m_inline)
-        PluginWebProfile::shared().pages().removeInlinePage(m_url);
+        m_profile.pages().removeInlinePage(m_url);
 }
 
 QWebEnginePage* PluginWebView::page() const
@@ -149,7 +150,7 @@ void PluginWebView::load(const QString& source)
 {
     if (isMarkup(source)) {
         m_inline = true;
-        m_url = PluginWebProfile::shared().pages().addInlinePage(PluginPageScripts::pageTemplate(source, m_theme));
+        m_url = m_profile.pages().addInlinePage(PluginPageScripts::pageTemplate(source, m_theme));
     } else if (const std::optional<QUrl> url = PluginPageSchemeHandler::vaultUrl(source)) {
         m_url = *url;
     } else {

@@ -16,11 +16,13 @@ class AppPreferences;
 class MarkdownDB;
 class PluginBridgeChannel;
 class PluginWebPage;
+class PluginWebProfile;
 class QWebEnginePage;
 class QWebEngineView;
 
 // A `webview` node of a plug-in page: the node's markup, or an HTML file of
-// the vault, shown in the plug-in profile's web engine with the theme's
+// the vault, shown in the plug-in profile's web engine (the profile outlives
+// the view) with the theme's
 // colours and `window.mirel`, whose calls run against the Markdown database
 // (nothing in `pluginsFolder` is written through them). The user's clicks
 // and keys in the page are what lets a link open outside.
@@ -35,7 +37,7 @@ public:
     // application object (the engine would refuse every page).
     static std::unique_ptr<PluginWebView> make(const std::optional<QString>& source, MarkdownDB& db,
                                                const QString& pluginsFolder, AppPreferences& prefs,
-                                               LinkOpener links);
+                                               LinkOpener links, PluginWebProfile& profile);
     ~PluginWebView() override;
 
     QWebEnginePage* page() const;
@@ -50,11 +52,12 @@ protected:
 
 private:
     PluginWebView(const std::optional<QString>& source, MarkdownDB& db, const QString& pluginsFolder,
-                  AppPreferences& prefs, LinkOpener links);
+                  AppPreferences& prefs, LinkOpener links, PluginWebProfile& profile);
     void installScripts();
     void load(const QString& source);
     void followTheme();
 
+    PluginWebProfile& m_profile;
     QPointer<AppPreferences> m_prefs;
     Theme m_theme;
     QWebEngineView* m_view;

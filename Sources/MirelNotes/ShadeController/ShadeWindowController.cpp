@@ -85,7 +85,8 @@ PluginPageContext ShadeWindowController::pageContext()
     pages.tasksPage = TasksPluginView::maker(services);
     pages.cardBoardPage = KanbanPluginView::maker(services);
     pages.boardFilesPage = ObsidianKanbanBrowser::maker(services);
-    return {m_services.markdownDB(), m_services.pluginStore(), noteStore, m_appState, m_prefs, std::move(pages)};
+    return {m_services.markdownDB(), m_services.pluginStore(), noteStore, m_appState, m_prefs, m_webProfile,
+            std::move(pages)};
 }
 
 ShadeWindowController::~ShadeWindowController()

@@ -10,6 +10,7 @@
 
 #include "MirelNotes/Editor/Conflict/ConflictDiffWindowController.h"
 #include "MirelNotes/Platform/PlatformSession.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
 #include "MirelNotes/PluginHost/PluginPageContext.h"
 #include "MirelNotes/Ui/AppServices.h"
 #include "MirelNotes/Platform/WindowSystem.h"
@@ -141,6 +142,8 @@ private:
     ShadeHooks m_hooks;
     ShadeViewFactories m_factories;
     Options m_options;
+    // The web engine of the plug-in pages; outlives the pages.
+    LazyPluginWebProfile m_webProfile;
     // The shade's plug-in tabs; outlives the window that shows them.
     std::unique_ptr<PluginPages> m_pluginPages;
     WindowSystem m_windowSystem;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
 #include "MirelNotes/PluginHost/PluginPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
 
@@ -52,7 +53,7 @@ protected:
     // The world as the assembly hands it to a plug-in page, with the built-in pages' makers given.
     PluginPageContext pageContext(BuiltinPageFactory builtinPages = {})
     {
-        return {*db, *pluginStore, *store, appState, *prefs, std::move(builtinPages)};
+        return {*db, *pluginStore, *store, appState, *prefs, webProfile, std::move(builtinPages)};
     }
 
     TempVault vault;
@@ -61,4 +62,5 @@ protected:
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<MarkdownDB> db;
     std::unique_ptr<PluginStore> pluginStore;
+    LazyPluginWebProfile webProfile;
 };

@@ -3,15 +3,18 @@
 #include "../PluginHost/PluginHostTestWorld.h"
 
 #include "MirelNotes/PluginHost/PluginHostView.h"
+#include "MirelNotes/PluginHost/PluginWebProfile.h"
 #include "MirelNotes/PluginHost/PluginWebView.h"
 
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -69,6 +72,40 @@ TEST_F(PluginHostWebPageTest, APageKeepsItsDocumentAndScriptStateWhenItsPluginsR
     EXPECT_TRUE(shown->isVisibleTo(&host));
     EXPECT_EQ(evaluate(*shown, QStringLiteral("loads")).toInt(), 1);
     EXPECT_EQ(evaluate(*shown, QStringLiteral("window.changeCallbacks")).toInt(), 1);
+}
+
+// Starting the web engine is costly: pages without a web view never start it,
+// and every web page of the application shares the one profile.
+TEST_F(PluginHostWebPageTest, TheFirstWebPageMakesTheProfileTheOthersShare)
+{
+    PluginDefinition plain;
+    plain.id = QStringLiteral("acme.words");
+    plain.name = QStringLiteral("Words");
+    plain.layout = ComponentNode(Component::Text{QStringLiteral("no web here"), std::nullopt});
+    PluginHostView words(plain, pageContext());
+    words.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&words));
+    const QList<QLabel*> labels = words.findChildren<QLabel*>();
+    ASSERT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](const QLabel* label) { return label->text() == u"no web here"; }));
+    EXPECT_FALSE(webProfile.isMade());
+
+    PluginDefinition web = plain;
+    web.id = QStringLiteral("acme.web");
+    web.layout = Component::Webview{QStringLiteral("<p>one</p>")};
+    PluginHostView first(web, pageContext());
+    PluginHostView second(web, pageContext());
+    first.show();
+    second.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    const auto* firstView = first.findChild<PluginWebView*>();
+    const auto* secondView = second.findChild<PluginWebView*>();
+    ASSERT_NE(firstView, nullptr);
+    ASSERT_NE(secondView, nullptr);
+    ASSERT_TRUE(webProfile.isMade());
+    EXPECT_EQ(firstView->page()->profile(), webProfile.get().profile());
+    EXPECT_EQ(secondView->page()->profile(), webProfile.get().profile());
 }
 
 } // namespace

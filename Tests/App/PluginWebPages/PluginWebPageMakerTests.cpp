@@ -1,5 +1,6 @@
 #include "WebPagesProcess.h"
 
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
 #include "MirelNotes/PluginHost/PluginComponentView.h"
 #include "MirelNotes/PluginHost/PluginWebPageMaker.h"
 #include "MirelNotes/PluginHost/PluginWebView.h"
@@ -63,7 +64,8 @@ TEST(PluginWebPageMakerAsRoot, DISABLED_ThePageSaysWhyItIsEmptyAndTheLogHowToRun
     const ComponentNode page = Component::Webview{QStringLiteral("<p>counts its calls</p>")};
     RenderInputs inputs;
     inputs.theme = prefs.theme();
-    inputs.views.webview = PluginWebPageMaker::maker({db, vault.path(QStringLiteral("plugins")), prefs});
+    LazyPluginWebProfile webProfile;
+    inputs.views.webview = PluginWebPageMaker::maker({db, vault.path(QStringLiteral("plugins")), prefs, webProfile});
     PluginComponentView view(page, inputs);
     view.resize(480, 320);
     view.show();
@@ -73,6 +75,7 @@ TEST(PluginWebPageMakerAsRoot, DISABLED_ThePageSaysWhyItIsEmptyAndTheLogHowToRun
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->isVisible());
     EXPECT_TRUE(notice->text().contains(QStringLiteral("root user"))) << notice->text().toStdString();
+    EXPECT_FALSE(webProfile.isMade()); // the engine never started
     bool logged = false;
     for (const LogEntry& entry : LogStore::shared().entries())
         logged = logged || entry.message.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1"));

@@ -67,11 +67,13 @@ protected:
     void show(const QString& source)
     {
         db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
-        view = PluginWebView::make(source, *db, vault.path(QStringLiteral("plugins")), *prefs, LinkOpener([this](const QUrl& url) {
-                                       opened.append(url);
-                                       return true;
-                                   },
-                                                                   [](const QString&) { return false; }));
+        const LinkOpener links(
+            [this](const QUrl& url) {
+                opened.append(url);
+                return true;
+            },
+            [](const QString&) { return false; });
+        view = PluginWebView::make(source, *db, vault.path(QStringLiteral("plugins")), *prefs, links, profile);
         ASSERT_NE(view, nullptr);
         view->resize(640, 400);
         view->show();
@@ -113,6 +115,7 @@ protected:
     TempVault vault;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<MarkdownDB> db;
+    PluginWebProfile profile; // outlives the view
     std::unique_ptr<PluginWebView> view;
     QList<QUrl> opened;
 };
@@ -195,7 +198,7 @@ window.addEventListener("load", function () {
 });
 </script>)")
              .arg(QString::fromUtf8(webReportScript), base));
-    QSignalSpy blocked(&PluginWebProfile::shared().interceptor(), &PluginRequestInterceptor::blocked);
+    QSignalSpy blocked(&profile.interceptor(), &PluginRequestInterceptor::blocked);
     const QUrl start = view->sourceUrl();
     const QJsonObject found = report();
     EXPECT_EQ(found[QStringLiteral("fetch")].toString(), QStringLiteral("failed"));
