@@ -122,7 +122,7 @@ Scene& makeScene(const QString& text, double fraction)
     auto scene = std::make_unique<Scene>();
     EditorOptions options;
     options.editorMargin = 20;
-    scene->view = std::make_unique<BenchView>(options);
+    scene->view = std::make_unique<BenchView>(*scene->appState, options);
     scene->view->resize(900, 700);
     scene->view->loadText(text);
     scene->view->show();

@@ -55,7 +55,7 @@ struct FindSetUp {
     explicit FindSetUp(bool barShown)
     {
         pinPreferences();
-        editor = std::make_unique<MarkdownEditorView>(megabyteNote(), EditorOptions{});
+        editor = std::make_unique<MarkdownEditorView>(state, megabyteNote(), EditorOptions{});
         editor->resize(900, 700);
         editor->show();
         QCoreApplication::processEvents();

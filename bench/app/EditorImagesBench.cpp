@@ -12,6 +12,7 @@
 #include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -42,10 +43,16 @@ AppPreferences& benchPrefs()
     return prefs;
 }
 
+AppState& appState()
+{
+    static AppState state;
+    return state;
+}
+
 std::unique_ptr<MarkdownEditorView> shownEditor(const QString& text, QSize size)
 {
     benchPrefs();
-    auto editor = std::make_unique<MarkdownEditorView>(text, EditorOptions{});
+    auto editor = std::make_unique<MarkdownEditorView>(appState(), text, EditorOptions{});
     editor->resize(size);
     editor->show();
     QApplication::processEvents();

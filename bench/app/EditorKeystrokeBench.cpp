@@ -34,6 +34,7 @@
 #include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
@@ -126,13 +127,14 @@ void report(benchmark::State& state, const char* name, Samples& samples)
 
 // The editor bound to a shared document, as a sticky note is.
 struct BoundEditor {
+    AppState appState;
     std::shared_ptr<SharedDocument> document;
     std::unique_ptr<MarkdownEditorView> view;
 
     explicit BoundEditor(const QString& text)
         : document(std::make_shared<SharedDocument>(QUrl::fromLocalFile(QStringLiteral("/bench.md")), text))
-        , view(std::make_unique<MarkdownEditorView>(text, EditorOptions{}, EditorCreation{false, {},
-                                                                                          document->undoHandle(), {}}))
+        , view(std::make_unique<MarkdownEditorView>(appState, text, EditorOptions{},
+                                                    EditorCreation{false, {}, document->undoHandle(), {}}))
     {
         EditorBinding::bindToDocument(*view, document);
         view->resize(900, 700);
@@ -379,7 +381,8 @@ OpenFigures openEditor(const QString& text)
     ProcessClock cpu;
     clock.start();
     cpu.start();
-    MarkdownEditorView view(text, EditorOptions{});
+    AppState appState;
+    MarkdownEditorView view(appState, text, EditorOptions{});
     view.resize(900, 700);
     view.show();
     EditorTextView& edit = *view.textView();

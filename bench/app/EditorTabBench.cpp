@@ -7,6 +7,7 @@
 #include "MirelNotes/Preferences/EditorTab.h"
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -39,8 +40,9 @@ void drainEditorBench()
 void settingOutsideTheKey(benchmark::State& state)
 {
     const std::unique_ptr<AppPreferences> prefs = editorBenchPreferences();
+    AppState appState;
     {
-        EditorTab tab(*prefs);
+        EditorTab tab(*prefs, appState);
         tab.resize(1160, 600);
         tab.show();
         drainEditorBench();
@@ -59,8 +61,9 @@ BENCHMARK(settingOutsideTheKey)->Unit(benchmark::kMillisecond);
 void sampleRender(benchmark::State& state)
 {
     const std::unique_ptr<AppPreferences> prefs = editorBenchPreferences();
+    AppState appState;
     {
-        MarkdownPreviewRouter router;
+        MarkdownPreviewRouter router(appState);
         router.resize(760, 600);
         router.show();
         PreviewProps props;

@@ -27,6 +27,7 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <benchmark/benchmark.h>
@@ -152,11 +153,12 @@ void BM_OpenInEditor(benchmark::State& state)
 {
     pinPreferences();
     const QString text = heavyText(int(state.range(0)));
+    AppState appState;
     double stall = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        auto view = std::make_unique<MarkdownEditorView>(text, EditorOptions{});
+        auto view = std::make_unique<MarkdownEditorView>(appState, text, EditorOptions{});
         view->resize(900, 700);
         view->show();
         paintOnce(*view->textView()->viewport());
@@ -180,9 +182,10 @@ void BM_UndoWideTableInEditor(benchmark::State& state)
 {
     pinPreferences();
     const QString text = heavyText(wideTable);
+    AppState appState;
     double stall = 0;
     for (auto _ : state) {
-        auto view = std::make_unique<MarkdownEditorView>(text, EditorOptions{});
+        auto view = std::make_unique<MarkdownEditorView>(appState, text, EditorOptions{});
         view->resize(900, 700);
         view->show();
         EditorTextView& textView = *view->textView();

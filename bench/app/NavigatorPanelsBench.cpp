@@ -8,6 +8,7 @@
 #include "MirelNotes/Preview/PreviewTextView.h"
 #include "MirelNotes/Preview/TextKit1PreviewView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <benchmark/benchmark.h>
@@ -49,7 +50,8 @@ void BM_GutterPaintAtTheEndOfALongNote(benchmark::State& state)
     props.themeID = QStringLiteral("dark");
     props.editorMargin = 10;
     props.editorVerticalInset = 24;
-    TextKit1PreviewView view(props);
+    AppState appState;
+    TextKit1PreviewView view(props, appState);
     view.resize(900, 700);
     view.show();
     view.setProps(props);

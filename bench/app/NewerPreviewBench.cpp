@@ -10,6 +10,7 @@
 #include "MirelNotes/Preview/PreviewTextView2.h"
 #include "MirelNotes/Preview/TextKit1PreviewView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <benchmark/benchmark.h>
@@ -79,6 +80,12 @@ std::unique_ptr<QTextEdit> openedTextEdit(const QString& text)
     return edit;
 }
 
+AppState& appState()
+{
+    static AppState state;
+    return state;
+}
+
 std::unique_ptr<TextKit1PreviewView> openedTextKit1(const QString& text)
 {
     PreviewProps props;
@@ -87,7 +94,7 @@ std::unique_ptr<TextKit1PreviewView> openedTextKit1(const QString& text)
     props.themeID = QStringLiteral("dark");
     props.editorMargin = 20;
     props.editorVerticalInset = 24;
-    auto view = std::make_unique<TextKit1PreviewView>(props);
+    auto view = std::make_unique<TextKit1PreviewView>(props, appState());
     view->resize(800, 700);
     view->show();
     view->setProps(props);

@@ -354,13 +354,14 @@ void BM_ScrollMegabyteNote(benchmark::State& state)
 {
     static AppPreferences prefs(QStringLiteral("PluginPagesBench"));
     WYSIWYGRenderer::setPrefs(&prefs);
+    AppState appState;
     const QString text = megabyteNote();
     const bool editor = state.range(0) == 0;
     for (auto _ : state) {
         std::unique_ptr<QWidget> owner;
         QAbstractScrollArea* view = nullptr;
         if (editor) {
-            auto made = std::make_unique<MarkdownEditorView>(text, EditorOptions{});
+            auto made = std::make_unique<MarkdownEditorView>(appState, text, EditorOptions{});
             view = made->textView();
             owner = std::move(made);
         } else {

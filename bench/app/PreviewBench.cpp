@@ -9,6 +9,7 @@
 #include "MirelNotes/Preview/TextKit1PreviewView.h"
 #include "MirelNotes/Preview/VirtualTextPreviewView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -85,11 +86,17 @@ void awaitBackground()
     QCoreApplication::processEvents();
 }
 
+AppState& appState()
+{
+    static AppState state;
+    return state;
+}
+
 template <typename View>
 std::unique_ptr<View> shownView()
 {
     pinPrefs();
-    auto view = std::make_unique<View>(propsFor(QString()));
+    auto view = std::make_unique<View>(propsFor(QString()), appState());
     view->resize(900, 700);
     view->show();
     QCoreApplication::processEvents();

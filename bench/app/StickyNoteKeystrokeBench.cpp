@@ -10,6 +10,7 @@
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Windows/StickyNoteContentView.h"
 #include "MirelNotes/Windows/StickyNoteWindowController.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -41,6 +42,7 @@ QString stickyBenchNote()
 struct StickyBenchSetup {
     QTemporaryDir folder;
     AppPreferences prefs{QStringLiteral("StickyNoteKeystrokeBench")};
+    AppState appState;
     std::unique_ptr<StickyNoteWindowController> sticky;
     std::unique_ptr<MarkdownEditorView> shade;
 
@@ -57,11 +59,11 @@ struct StickyBenchSetup {
         file.close();
         StickyWindowHelper helper;
         helper.screens = [] { return StickyScreens{{{QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900)}}, 0}; };
-        sticky = std::make_unique<StickyNoteWindowController>(QUrl::fromLocalFile(path), 0, prefs, std::nullopt,
-                                                              false, std::move(helper));
+        sticky = std::make_unique<StickyNoteWindowController>(QUrl::fromLocalFile(path), 0, prefs, appState,
+                                                              std::nullopt, false, std::move(helper));
         sticky->show();
         const std::shared_ptr<SharedDocument> document = sticky->fileContent().sharedDocument();
-        shade = std::make_unique<MarkdownEditorView>(sticky->fileContent().text(), EditorOptions{},
+        shade = std::make_unique<MarkdownEditorView>(appState, sticky->fileContent().text(), EditorOptions{},
                                                      EditorCreation{false, {}, document->undoHandle(), {}});
         EditorBinding::bindToDocument(*shade, document);
         shade->resize(900, 700);

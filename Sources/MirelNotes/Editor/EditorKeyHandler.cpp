@@ -38,8 +38,9 @@ bool applied(EditorTextView& view, const std::optional<EditStep>& step)
 
 } // namespace
 
-EditorKeyHandler::EditorKeyHandler(EditorTextView& view)
+EditorKeyHandler::EditorKeyHandler(EditorTextView& view, AppState& state)
     : m_view(view)
+    , m_state(state)
 {
 }
 
@@ -56,9 +57,8 @@ EditorKeyContext EditorKeyHandler::context() const
     context.activeTabGroup = prefs.activeTabGroup();
     context.zoomLevel = prefs.zoomLevel();
     context.escToClose = prefs.escToClose();
-    if (const AppState* state = AppState::shared)
-        context.sharedUi = SharedUiFlags{state->showFindBar(), state->showKeyboardShortcuts(),
-                                         !state->sidebarSearchQuery().isEmpty()};
+    context.sharedUi = SharedUiFlags{m_state.showFindBar(), m_state.showKeyboardShortcuts(),
+                                     !m_state.sidebarSearchQuery().isEmpty()};
     const RevisionWindowControl* revisions = RevisionWindowControl::registered();
     context.revisionWindowVisible = revisions && revisions->isWindowVisible();
     return context;
@@ -140,23 +140,22 @@ bool EditorKeyHandler::runPostingCommand(const EditorKeyDispatch& dispatch)
     }
 }
 
-// The shared UI state's switches (the dispatcher only names them while it exists).
+// The shared UI state's switches.
 bool EditorKeyHandler::runStateCommand(const EditorKeyDispatch& dispatch)
 {
-    AppState* state = AppState::shared;
     switch (dispatch.command) {
     case Command::openFindBar: openFindBar(false); return true;
     case Command::openFindAndReplace: openFindBar(true); return true;
-    case Command::toggleReadOnly: if (state) state->setReadOnly(!state->readOnly()); m_view.viewport()->update(); return true;
+    case Command::toggleReadOnly: m_state.setReadOnly(!m_state.readOnly()); m_view.viewport()->update(); return true;
     case Command::hideFindBar:
-        if (state) state->setShowFindBar(false);
+        m_state.setShowFindBar(false);
         if (m_view.onClearFindHighlights) m_view.onClearFindHighlights();
         return true;
-    case Command::hideShortcutsOverlay: if (state) state->setShowKeyboardShortcuts(false); return true;
-    case Command::toggleShortcutsOverlay: if (state) state->setShowKeyboardShortcuts(!state->showKeyboardShortcuts()); return true;
-    case Command::toggleThemePicker: if (state) state->setShowThemePicker(!state->showThemePicker()); return true;
+    case Command::hideShortcutsOverlay: m_state.setShowKeyboardShortcuts(false); return true;
+    case Command::toggleShortcutsOverlay: m_state.setShowKeyboardShortcuts(!m_state.showKeyboardShortcuts()); return true;
+    case Command::toggleThemePicker: m_state.setShowThemePicker(!m_state.showThemePicker()); return true;
     case Command::clearSidebarSearch:
-        QTimer::singleShot(0, [] { if (AppState::shared) AppState::shared->setSidebarSearchQuery(QString()); });
+        QTimer::singleShot(0, &m_state, [state = &m_state] { state->setSidebarSearchQuery(QString()); });
         return true;
     default: return false;
     }
@@ -191,12 +190,9 @@ bool EditorKeyHandler::runViewCommand(const EditorKeyDispatch& dispatch)
 // The field is focused a turn later, once the bar has had a chance to appear.
 void EditorKeyHandler::openFindBar(bool withReplace)
 {
-    AppState* state = AppState::shared;
-    if (!state)
-        return;
-    state->setShowFindBar(true);
+    m_state.setShowFindBar(true);
     if (withReplace)
-        state->setFindShowReplace(true);
+        m_state.setFindShowReplace(true);
     if (m_view.onPrefillFind)
         m_view.onPrefillFind();
     const QLatin1String field = withReplace ? Notifications::focusReplaceField : Notifications::focusFindField;

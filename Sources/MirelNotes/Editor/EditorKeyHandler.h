@@ -2,6 +2,7 @@
 
 #include "MirelNotesCore/Editing/EditorKeyDispatch.h"
 
+class AppState;
 class EditorTextView;
 class QKeyEvent;
 
@@ -10,7 +11,7 @@ class QKeyEvent;
 // view, the shared UI state and the notification centre.
 class EditorKeyHandler {
 public:
-    explicit EditorKeyHandler(EditorTextView& view);
+    EditorKeyHandler(EditorTextView& view, AppState& state);
 
     // The dispatcher's answer for the key in the view's current state.
     EditorKeyDispatch dispatch(const QKeyEvent& event) const;
@@ -30,4 +31,5 @@ private:
     void openFindBar(bool withReplace);
 
     EditorTextView& m_view;
+    AppState& m_state;
 };

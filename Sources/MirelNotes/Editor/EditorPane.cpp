@@ -234,7 +234,7 @@ void EditorPane::buildEditor(const QUrl& url, bool takeFocus)
     // the note at once, and the next editor must find the caret they left.
     m_store.setSelectHeadingOnNextLoad(false);
     m_store.setRestoreCursorOnNextLoad(std::nullopt);
-    auto* editor = new MarkdownEditorView(m_store.editingContent(), currentOptions(), std::move(creation));
+    auto* editor = new MarkdownEditorView(m_state, m_store.editingContent(), currentOptions(), std::move(creation));
     editor->setDocumentURL(url);
     applyImageSources(*editor);
     editor->onLeaveLine1 = [this](qsizetype caret) { renameFromHeading(caret); };

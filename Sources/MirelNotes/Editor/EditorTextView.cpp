@@ -42,9 +42,10 @@ constexpr int resizeRenderDelayMs = 100;
 
 } // namespace
 
-EditorTextView::EditorTextView(const EditorOptions& options, std::shared_ptr<UndoHandle> fileUndoManager,
-                               QWidget* parent)
+EditorTextView::EditorTextView(AppState& appState, const EditorOptions& options,
+                               std::shared_ptr<UndoHandle> fileUndoManager, QWidget* parent)
     : QTextEdit(parent)
+    , m_appState(appState)
     , m_options(options)
     , m_undo(std::move(fileUndoManager))
 {
@@ -72,11 +73,11 @@ void EditorTextView::setUp()
                              [this](const TextEditRecord& change, bool record) { announce(change, record); },
                              [this] { return text(); }};
     m_applier = std::make_unique<EditApplier>(*this, *m_tracker, std::move(hooks));
-    m_keys = std::make_unique<EditorKeyHandler>(*this);
+    m_keys = std::make_unique<EditorKeyHandler>(*this, m_appState);
     m_popups = std::make_unique<CaretPopupController>(*this);
     m_toolbars = std::make_unique<EditorToolbars>(*this);
     onOpenSlashMenu = [this] { m_popups->openSlashPanelFromShortcut(); };
-    m_images = std::make_unique<EditorImageInserter>(*this);
+    m_images = std::make_unique<EditorImageInserter>(*this, m_appState);
     m_imagePass = std::make_unique<EditorImagePass>(*this);
     m_mouse = std::make_unique<EditorMouseHandler>(*this, *m_imagePass);
     m_hover = std::make_unique<EditorHoverTracker>(*this, *m_imagePass, *m_mouse);
@@ -105,8 +106,7 @@ void EditorTextView::setUp()
         selectionMoved(false);
     });
     connect(this, &QTextEdit::selectionChanged, this, [this] { selectionMoved(false); });
-    if (AppState::shared)
-        m_renderer.setRawMode(AppState::shared->rawMode());
+    m_renderer.setRawMode(m_appState.rawMode());
     QTextEdit::setReadOnly(m_options.readOnly);
     setTextInteractionFlags(m_options.readOnly ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
                                                : Qt::TextEditorInteraction);
@@ -475,18 +475,15 @@ void EditorTextView::setZoomLevel(double level)
 
 void EditorTextView::toggleRawMode()
 {
-    if (AppState::shared) {
-        AppState::shared->setRawMode(!AppState::shared->rawMode());
-        m_renderer.setRawMode(AppState::shared->rawMode());
-    }
+    m_appState.setRawMode(!m_appState.rawMode());
+    m_renderer.setRawMode(m_appState.rawMode());
     fullRender();
     viewport()->update();
 }
 
 void EditorTextView::handleRawModeToggled()
 {
-    if (AppState::shared)
-        m_renderer.setRawMode(AppState::shared->rawMode());
+    m_renderer.setRawMode(m_appState.rawMode());
     fullRender();
     viewport()->update();
 }

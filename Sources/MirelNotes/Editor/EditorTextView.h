@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class AppState;
 class BackgroundStyler;
 class CaretPopupController;
 class EditorDrawing;
@@ -42,8 +43,10 @@ class EditorTextView : public QTextEdit, public RendererReadOnlyProvider, public
     Q_OBJECT
 
 public:
-    explicit EditorTextView(const EditorOptions& options = {}, std::shared_ptr<UndoHandle> fileUndoManager = nullptr,
-                            QWidget* parent = nullptr);
+    // The application's state holds the raw mode every editor shows and
+    // takes the editor's toasts and its find bar and overlay switches.
+    explicit EditorTextView(AppState& appState, const EditorOptions& options = {},
+                            std::shared_ptr<UndoHandle> fileUndoManager = nullptr, QWidget* parent = nullptr);
     ~EditorTextView() override;
 
     bool isReadOnly() const override { return m_options.readOnly; }
@@ -213,6 +216,7 @@ private:
     bool reuseEditRender();
     QString applyFromHistory(const TextReplacement& replacement, TextSelection selection);
 
+    AppState& m_appState;
     EditorOptions m_options;
     WYSIWYGRenderer m_renderer;
     QTextEditRenderTarget* m_target = nullptr;

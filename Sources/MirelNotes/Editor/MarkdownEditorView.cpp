@@ -24,14 +24,15 @@ const QString heavyCutNotice = QStringLiteral("This note is too large to edit he
 
 } // namespace
 
-MarkdownEditorView::MarkdownEditorView(const QString& text, const EditorOptions& options, Creation creation,
-                                       QWidget* parent)
+MarkdownEditorView::MarkdownEditorView(AppState& appState, const QString& text, const EditorOptions& options,
+                                       Creation creation, QWidget* parent)
     : QWidget(parent)
+    , m_appState(appState)
     , m_options(options)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new EditorTextView(options, creation.fileUndoManager, this);
+    m_view = new EditorTextView(m_appState, options, creation.fileUndoManager, this);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_view);
@@ -64,8 +65,8 @@ void MarkdownEditorView::loadNote(const QString& text)
 {
     const bool heavy = HeavyNoteRule::isHeavy(text);
     const bool wasHeavy = m_heavyText.has_value();
-    if (heavy && !wasHeavy && AppState::shared)
-        AppState::shared->toast(HeavyNoteRule::isCut(text) ? heavyCutNotice : heavyNotice, toastSeconds);
+    if (heavy && !wasHeavy)
+        m_appState.toast(HeavyNoteRule::isCut(text) ? heavyCutNotice : heavyNotice, toastSeconds);
     m_heavyText = heavy ? std::optional(text) : std::nullopt;
     m_view->setUnstyled(heavy);
     checkVerbatim(text);
@@ -95,8 +96,8 @@ void MarkdownEditorView::placeInitialCaret(const Creation& creation)
 void MarkdownEditorView::checkVerbatim(const QString& text)
 {
     const bool forced = !DocumentTextFolding::holdsVerbatim(text);
-    if (forced && !m_forcedReadOnly && AppState::shared)
-        AppState::shared->toast(foldedNotice, toastSeconds);
+    if (forced && !m_forcedReadOnly)
+        m_appState.toast(foldedNotice, toastSeconds);
     m_forcedReadOnly = forced;
     applyEffectiveOptions();
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class AppState;
 class EditorTextView;
 class UndoHandle;
 
@@ -37,8 +38,10 @@ class MarkdownEditorView : public QWidget {
 public:
     using Creation = EditorCreation;
 
-    MarkdownEditorView(const QString& text, const EditorOptions& options, Creation creation = {},
-                       QWidget* parent = nullptr);
+    // The application's state: the raw mode the editor shows and where its
+    // notices (a heavy or a folded note) appear as toasts.
+    MarkdownEditorView(AppState& appState, const QString& text, const EditorOptions& options,
+                       Creation creation = {}, QWidget* parent = nullptr);
     ~MarkdownEditorView() override;
 
     EditorTextView* textView() const { return m_view; }
@@ -78,6 +81,7 @@ private:
     // Loads text, in its heavy form when it is heavy.
     void loadNote(const QString& text);
 
+    AppState& m_appState;
     EditorTextView* m_view = nullptr;
     EditorOptions m_options;
     bool m_forcedReadOnly = false;

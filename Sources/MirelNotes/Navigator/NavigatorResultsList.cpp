@@ -202,7 +202,7 @@ NavigatorRowMenu::Actions NavigatorResultsList::menuActions(int row) const
     if (NotePreviewOpener::registered()) {
         actions.openInPreviewWindow = [this, item] {
             if (NotePreviewOpener* opener = NotePreviewOpener::registered())
-                opener->open(item.url, item.groupIndex, m_store, m_store.historyStore(), m_prefs);
+                opener->open(item.url, item.groupIndex, m_store, m_store.historyStore(), m_prefs, m_appState);
         };
     }
     actions.copyPath = [url] { QGuiApplication::clipboard()->setText(url.toLocalFile()); };

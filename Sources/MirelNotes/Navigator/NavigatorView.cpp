@@ -24,12 +24,14 @@ constexpr int navigatorTabStripHeight = 30;
 
 } // namespace
 
-NavigatorView::NavigatorView(NavigatorViewState& state, std::shared_ptr<PreviewHistorySource> history, LogStore& log,
-                             Actions actions, QWidget* parent)
+NavigatorView::NavigatorView(NavigatorViewState& state, AppState& appState,
+                             std::shared_ptr<PreviewHistorySource> history, LogStore& log, Actions actions,
+                             QWidget* parent)
     : QWidget(parent)
     , m_state(state)
     , m_settings(state.settings())
     , m_prefs(state.prefs())
+    , m_appState(appState)
     , m_navState(state.navState())
     , m_actions(std::move(actions))
     , m_searchBarSlot(makeSlot(QStringLiteral("searchBarSlot")))
@@ -164,7 +166,8 @@ void NavigatorView::rebuildPaneView()
     };
     if (m_actions.onOpenInPreviewWindow)
         actions.onOpenInWindow = [this] { openFocusedInPreviewWindow(); };
-    m_paneView = new SinglePreviewPane(focused, m_state.store(), m_prefs, !several, actions, m_previewArea);
+    m_paneView = new SinglePreviewPane(focused, m_state.store(), m_prefs, m_appState, !several, actions,
+                                       m_previewArea);
     m_previewLayout->addWidget(m_paneView, 1);
     watchFocusedPane();
     refreshSidebarInputs();

@@ -8,6 +8,7 @@
 #include <functional>
 
 class AppPreferences;
+class AppState;
 class Hairline;
 class LogStore;
 class NavigatorSplitPane;
@@ -37,8 +38,8 @@ public:
         std::function<void(const QUrl& url, int groupIndex)> onOpenInPreviewWindow;
     };
 
-    NavigatorView(NavigatorViewState& state, std::shared_ptr<PreviewHistorySource> history, LogStore& log,
-                  Actions actions, QWidget* parent = nullptr);
+    NavigatorView(NavigatorViewState& state, AppState& appState, std::shared_ptr<PreviewHistorySource> history,
+                  LogStore& log, Actions actions, QWidget* parent = nullptr);
     ~NavigatorView() override;
 
     // Slots filled by the search bar, the filter bar, the results list, the
@@ -83,6 +84,7 @@ private:
     NavigatorViewState& m_state;
     NavigatorViewSettings& m_settings;
     AppPreferences& m_prefs;
+    AppState& m_appState;
     NavigatorState& m_navState;
     Actions m_actions;
     QList<Hairline*> m_dividers;

@@ -124,10 +124,10 @@ void NavigatorWindowController::buildContent()
         actions.onOpenInPreviewWindow = [this](const QUrl& url, int groupIndex) {
             NotePreviewOpener* opener = NotePreviewOpener::registered();
             if (opener && m_noteStore)
-                opener->open(url, groupIndex, *m_noteStore, m_noteStore->historyStore(), m_prefs);
+                opener->open(url, groupIndex, *m_noteStore, m_noteStore->historyStore(), m_prefs, m_appState);
         };
     }
-    m_view = new NavigatorView(*m_viewState, history, LogStore::shared(), actions, m_panel.get());
+    m_view = new NavigatorView(*m_viewState, m_appState, history, LogStore::shared(), actions, m_panel.get());
     m_panel->layout()->addWidget(m_view);
     NavigatorResultsList::Actions listActions;
     listActions.openAndClose = [this](const QUrl& url, int groupIndex) {

@@ -42,12 +42,13 @@ QColor paneColor(const PaletteColor& color, double opacity = 1)
 
 } // namespace
 
-SinglePreviewPane::SinglePreviewPane(PreviewPaneNode& node, NoteStore& store, AppPreferences& prefs, bool isOnly,
-                                     Actions actions, QWidget* parent)
+SinglePreviewPane::SinglePreviewPane(PreviewPaneNode& node, NoteStore& store, AppPreferences& prefs,
+                                     AppState& appState, bool isOnly, Actions actions, QWidget* parent)
     : QWidget(parent)
     , m_node(node)
     , m_store(store)
     , m_prefs(prefs)
+    , m_appState(appState)
     , m_isOnly(isOnly)
     , m_actions(std::move(actions))
     , m_gutters(new GutterAttachment(node, prefs, this))
@@ -214,7 +215,7 @@ void SinglePreviewPane::showContent()
 void SinglePreviewPane::showPreview()
 {
     if (!m_router) {
-        m_router = new MarkdownPreviewRouter(m_pages);
+        m_router = new MarkdownPreviewRouter(m_appState, m_pages);
         m_pages->addWidget(m_router);
     }
     PreviewProps props;

@@ -9,6 +9,7 @@
 #include <functional>
 
 class AppPreferences;
+class AppState;
 class FloatingPill;
 class GutterAttachment;
 class Hairline;
@@ -37,8 +38,8 @@ public:
         std::function<void()> onOpenInWindow;
     };
 
-    SinglePreviewPane(PreviewPaneNode& node, NoteStore& store, AppPreferences& prefs, bool isOnly, Actions actions,
-                      QWidget* parent = nullptr);
+    SinglePreviewPane(PreviewPaneNode& node, NoteStore& store, AppPreferences& prefs, AppState& appState, bool isOnly,
+                      Actions actions, QWidget* parent = nullptr);
     ~SinglePreviewPane() override;
 
     // The navigator's only tab has no close button.
@@ -81,6 +82,7 @@ private:
     PreviewPaneNode& m_node;
     NoteStore& m_store;
     AppPreferences& m_prefs;
+    AppState& m_appState;
     bool m_isOnly;
     Actions m_actions;
     GutterAttachment* m_gutters;

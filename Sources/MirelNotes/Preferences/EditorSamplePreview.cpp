@@ -35,10 +35,10 @@ QWidget* samplePreviewHeader(QWidget* parent)
 
 } // namespace
 
-EditorSamplePreview::EditorSamplePreview(AppPreferences& prefs, QWidget* parent)
+EditorSamplePreview::EditorSamplePreview(AppPreferences& prefs, AppState& appState, QWidget* parent)
     : QWidget(parent)
     , m_prefs(prefs)
-    , m_router(new MarkdownPreviewRouter(this))
+    , m_router(new MarkdownPreviewRouter(appState, this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 #include <optional>
 
 class AppPreferences;
+class AppState;
 class MarkdownPreviewRouter;
 
 // The Editor tab's preview column: a "Preview" header, a divider and the
@@ -18,7 +19,7 @@ class EditorSamplePreview : public QWidget {
     Q_OBJECT
 
 public:
-    explicit EditorSamplePreview(AppPreferences& prefs, QWidget* parent = nullptr);
+    EditorSamplePreview(AppPreferences& prefs, AppState& appState, QWidget* parent = nullptr);
 
     MarkdownPreviewRouter& router() const { return *m_router; }
     const QString& renderID() const { return m_renderID; }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class AppPreferences;
+class AppState;
 class EditorSamplePreview;
 class EditorSettingsForm;
 class QScrollArea;
@@ -15,7 +16,7 @@ class EditorTab : public QWidget {
     Q_OBJECT
 
 public:
-    explicit EditorTab(AppPreferences& prefs, QWidget* parent = nullptr);
+    EditorTab(AppPreferences& prefs, AppState& appState, QWidget* parent = nullptr);
 
     EditorSettingsForm& form() const { return *m_form; }
     QScrollArea& formScroller() const { return *m_formScroller; }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class AppState;
 class PreviewBackendView;
 
 // The one view through which the application shows a note read-only. It
@@ -17,7 +18,9 @@ class MarkdownPreviewRouter : public QWidget {
     Q_OBJECT
 
 public:
-    explicit MarkdownPreviewRouter(QWidget* parent = nullptr);
+    // The application's state goes to the back ends' text views (the keys
+    // they share with the editor).
+    explicit MarkdownPreviewRouter(AppState& appState, QWidget* parent = nullptr);
     ~MarkdownPreviewRouter() override;
 
     void setProps(const PreviewProps& props);
@@ -27,9 +30,11 @@ public:
     std::optional<PreviewBackend> backend() const { return m_backend; }
 
     // A new view for a back end, built from the props (not yet updated).
-    static std::unique_ptr<PreviewBackendView> makeBackend(PreviewBackend backend, const PreviewProps& props);
+    static std::unique_ptr<PreviewBackendView> makeBackend(PreviewBackend backend, const PreviewProps& props,
+                                                           AppState& appState);
 
 private:
+    AppState& m_appState;
     PreviewBackendView* m_view = nullptr;
     std::optional<PreviewBackend> m_backend;
 };

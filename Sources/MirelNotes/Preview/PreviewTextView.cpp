@@ -25,8 +25,8 @@ EditorOptions readOnly(EditorOptions options)
 
 } // namespace
 
-PreviewTextView::PreviewTextView(const EditorOptions& options, QWidget* parent)
-    : EditorTextView(readOnly(options), nullptr, parent)
+PreviewTextView::PreviewTextView(AppState& appState, const EditorOptions& options, QWidget* parent)
+    : EditorTextView(appState, readOnly(options), nullptr, parent)
 {
     // Selectable but never edited, so no text caret, as a read-only text
     // shows; keyboard selection and copy stay.

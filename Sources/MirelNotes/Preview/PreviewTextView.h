@@ -14,7 +14,7 @@ class PreviewTextView : public EditorTextView {
     Q_OBJECT
 
 public:
-    explicit PreviewTextView(const EditorOptions& options = {}, QWidget* parent = nullptr);
+    explicit PreviewTextView(AppState& appState, const EditorOptions& options = {}, QWidget* parent = nullptr);
 
     // Called by the raw-mode key; the key is consumed even without it.
     std::function<void()> onToggleRawMode;

@@ -31,9 +31,9 @@ EditorOptions textViewOptions(const PreviewProps& props, const EditorOptions& cu
 
 } // namespace
 
-TextKit1PreviewView::TextKit1PreviewView(const PreviewProps& props, QWidget* parent)
+TextKit1PreviewView::TextKit1PreviewView(const PreviewProps& props, AppState& appState, QWidget* parent)
     : PreviewBackendView(parent)
-    , m_textView(new PreviewTextView(textViewOptions(props), this))
+    , m_textView(new PreviewTextView(appState, textViewOptions(props), this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class AppState;
 class PreviewTextView;
 
 // The preview back end whose text view holds the whole note and is its own
@@ -17,7 +18,7 @@ class TextKit1PreviewView : public PreviewBackendView {
     Q_OBJECT
 
 public:
-    explicit TextKit1PreviewView(const PreviewProps& props, QWidget* parent = nullptr);
+    TextKit1PreviewView(const PreviewProps& props, AppState& appState, QWidget* parent = nullptr);
     ~TextKit1PreviewView() override;
 
     void setProps(const PreviewProps& props) override;

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class AppState;
 class PreviewTextView;
 class QScrollArea;
 class VirtualDocumentView;
@@ -21,7 +22,7 @@ class VirtualTextPreviewView : public PreviewBackendView {
     Q_OBJECT
 
 public:
-    explicit VirtualTextPreviewView(const PreviewProps& props, QWidget* parent = nullptr);
+    VirtualTextPreviewView(const PreviewProps& props, AppState& appState, QWidget* parent = nullptr);
     ~VirtualTextPreviewView() override;
 
     void setProps(const PreviewProps& props) override;

@@ -81,7 +81,7 @@ PluginPageContext ShadeWindowController::pageContext()
     NoteStore& noteStore = m_services.noteStore();
     const PageServices services{noteStore, m_appState};
     BuiltinPageFactory pages;
-    pages.recentPage = RecentView::maker(noteStore, m_prefs);
+    pages.recentPage = RecentView::maker(services, m_prefs);
     pages.tasksPage = TasksPluginView::maker(services);
     pages.cardBoardPage = KanbanPluginView::maker(services);
     pages.boardFilesPage = ObsidianKanbanBrowser::maker(services);

@@ -201,8 +201,9 @@ StickyNoteWindowController* StickyNotes::openStickyNote(const OpenRequest& reque
     for (const FileTreeConfig& tree : m_shade.prefs().fileTrees())
         binding.allowedRoots.append(tree.rootPath);
 
-    auto* note = new StickyNoteWindowController(request.url, request.groupIndex, m_shade.prefs(), request.centre,
-                                                request.isNew, std::move(helper), std::move(binding), this);
+    auto* note = new StickyNoteWindowController(request.url, request.groupIndex, m_shade.prefs(), m_shade.appState(),
+                                                request.centre, request.isNew, std::move(helper), std::move(binding),
+                                                this);
     if (request.frame)
         note->setFrame(*request.frame);
     if (!request.isFloating)

@@ -21,7 +21,6 @@ AppState::AppState(QObject* parent)
 {
     m_toastTimer.setSingleShot(true);
     connect(&m_toastTimer, &QTimer::timeout, this, [this] { setShowToast(false); });
-    shared = this;
 }
 
 AppState::~AppState() = default;

@@ -4,7 +4,6 @@
 
 #include <QDeadlineTimer>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -54,10 +53,6 @@ class AppState : public QObject {
 public:
     explicit AppState(QObject* parent = nullptr);
     ~AppState() override;
-
-    // The most recently created instance while it lives, for code that holds no
-    // reference to it.
-    static inline QPointer<AppState> shared;
 
     bool isWindowMode() const { return m_isWindowMode; }
     bool isShadeOpen() const { return m_isShadeOpen; }

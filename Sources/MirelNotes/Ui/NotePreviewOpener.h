@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 class AppPreferences;
+class AppState;
 class NoteHistoryStore;
 class NoteStore;
 class QUrl;
@@ -14,7 +15,7 @@ class NotePreviewOpener {
 public:
     virtual ~NotePreviewOpener() = default;
     virtual void open(const QUrl& url, qint64 groupIndex, NoteStore& notes, NoteHistoryStore& history,
-                      AppPreferences& prefs) = 0;
+                      AppPreferences& prefs, AppState& appState) = 0;
 
     // The opener in use, or null. Registering does not pass ownership.
     // A registry, not a constructor argument: the window is in Windows/, above

@@ -56,7 +56,8 @@ QUrl previewWindowKey(const QUrl& url)
 } // namespace
 
 NotePreviewWindowController* NotePreviewWindowController::show(const QUrl& url, qint64 groupIndex, NoteStore& store,
-                                                               AppPreferences& prefs, NoteHistoryStore& historyStore)
+                                                               AppPreferences& prefs, NoteHistoryStore& historyStore,
+                                                               AppState& appState)
 {
     if (!url.isLocalFile() || url.toLocalFile().isEmpty()) {
         AppLogger::log(QStringLiteral("Note preview refused a URL that is not a local file: ") + url.toString(),
@@ -68,7 +69,8 @@ NotePreviewWindowController* NotePreviewWindowController::show(const QUrl& url, 
         return open;
     }
     closeOpenPreviewWindowsAtExit();
-    auto* controller = new NotePreviewWindowController(previewWindowKey(url), groupIndex, store, prefs, historyStore);
+    auto* controller = new NotePreviewWindowController(previewWindowKey(url), groupIndex, store, prefs, historyStore,
+                                                       appState);
     openWindows().insert(controller->m_url, controller);
     controller->bringToFront();
     return controller;
@@ -87,7 +89,8 @@ qsizetype NotePreviewWindowController::openCount()
 }
 
 NotePreviewWindowController::NotePreviewWindowController(const QUrl& url, qint64 groupIndex, NoteStore& store,
-                                                         AppPreferences& prefs, NoteHistoryStore& historyStore)
+                                                         AppPreferences& prefs, NoteHistoryStore& historyStore,
+                                                         AppState& appState)
     : m_url(url)
     , m_pane(new PreviewPaneNode(this))
 {
@@ -95,7 +98,7 @@ NotePreviewWindowController::NotePreviewWindowController(const QUrl& url, qint64
                  {std::make_shared<NoteHistoryPreviewSource>(historyStore),
                   std::make_shared<NoteStorePreviewTracker>(&store)},
                  prefs.fileTrees());
-    makeWindow(groupIndex, store, prefs);
+    makeWindow(groupIndex, store, prefs, appState);
     closeWithStores(store, prefs, historyStore);
 }
 
@@ -108,7 +111,8 @@ NotePreviewWindowController::~NotePreviewWindowController()
 
 // An ordinary titled window (close, minimise, maximise) without a minimum
 // size, centred unless its saved frame still meets a screen.
-void NotePreviewWindowController::makeWindow(qint64 groupIndex, NoteStore& store, AppPreferences& prefs)
+void NotePreviewWindowController::makeWindow(qint64 groupIndex, NoteStore& store, AppPreferences& prefs,
+                                             AppState& appState)
 {
     const QString path = m_url.toLocalFile();
     m_window = std::make_unique<QWidget>(nullptr, Qt::Window);
@@ -119,7 +123,7 @@ void NotePreviewWindowController::makeWindow(qint64 groupIndex, NoteStore& store
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    m_view = new NotePreviewWindowView(m_url, groupIndex, *m_pane, store, prefs);
+    m_view = new NotePreviewWindowView(m_url, groupIndex, *m_pane, store, prefs, appState);
     layout->addWidget(new FlexibleHostingView(m_view, m_window.get()));
     m_window->setMinimumSize(1, 1);
     m_window->resize(defaultSize);

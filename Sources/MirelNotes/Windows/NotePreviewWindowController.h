@@ -7,6 +7,7 @@
 #include <memory>
 
 class AppPreferences;
+class AppState;
 class NoteHistoryStore;
 class NotePreviewWindowView;
 class NoteStore;
@@ -28,7 +29,8 @@ public:
     // Shows the note's window, making it when none is open. A URL that is not
     // a local file is refused (logged) and gives none.
     static NotePreviewWindowController* show(const QUrl& url, qint64 groupIndex, NoteStore& store,
-                                             AppPreferences& prefs, NoteHistoryStore& historyStore);
+                                             AppPreferences& prefs, NoteHistoryStore& historyStore,
+                                             AppState& appState);
     // The open window of a note, or none.
     static NotePreviewWindowController* find(const QUrl& url);
     static qsizetype openCount();
@@ -46,8 +48,8 @@ protected:
 private:
     bool isCloseKeyInWindow(const QObject& receiver, const QKeyEvent& key) const;
     NotePreviewWindowController(const QUrl& url, qint64 groupIndex, NoteStore& store, AppPreferences& prefs,
-                                NoteHistoryStore& historyStore);
-    void makeWindow(qint64 groupIndex, NoteStore& store, AppPreferences& prefs);
+                                NoteHistoryStore& historyStore, AppState& appState);
+    void makeWindow(qint64 groupIndex, NoteStore& store, AppPreferences& prefs, AppState& appState);
     void closeWithStores(NoteStore& store, AppPreferences& prefs, NoteHistoryStore& historyStore);
     void bringToFront();
     void windowWillClose();

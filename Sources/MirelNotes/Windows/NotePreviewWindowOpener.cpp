@@ -9,7 +9,7 @@ NotePreviewWindowOpener::~NotePreviewWindowOpener()
 }
 
 void NotePreviewWindowOpener::open(const QUrl& url, qint64 groupIndex, NoteStore& notes, NoteHistoryStore& history,
-                                   AppPreferences& prefs)
+                                   AppPreferences& prefs, AppState& appState)
 {
-    NotePreviewWindowController::show(url, groupIndex, notes, prefs, history);
+    NotePreviewWindowController::show(url, groupIndex, notes, prefs, history, appState);
 }

@@ -13,5 +13,5 @@ public:
     NotePreviewWindowOpener& operator=(const NotePreviewWindowOpener&) = delete;
 
     void open(const QUrl& url, qint64 groupIndex, NoteStore& notes, NoteHistoryStore& history,
-              AppPreferences& prefs) override;
+              AppPreferences& prefs, AppState& appState) override;
 };

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class AppPreferences;
+class AppState;
 class GutterAttachment;
 class Hairline;
 class MarkdownPreviewRouter;
@@ -32,7 +33,7 @@ public:
     static constexpr int sidebarAnimationMs = 150;
 
     NotePreviewWindowView(const QUrl& url, qint64 groupIndex, PreviewPaneNode& pane, NoteStore& store,
-                          AppPreferences& prefs, QWidget* parent = nullptr);
+                          AppPreferences& prefs, AppState& appState, QWidget* parent = nullptr);
     ~NotePreviewWindowView() override;
 
     void centreOnOffset(qsizetype offset) override;

@@ -69,7 +69,7 @@ RevisionHistoryView::RevisionHistoryView(NoteStore& store, AppState& appState, s
     layout->addWidget(makeDivider(Qt::Horizontal, rule, this));
     m_content = new QStackedWidget(this);
     m_content->insertWidget(revisionEmptyPage, makeEmptyState());
-    m_preview = new PreviewTextView(revisionPreviewOptions(), m_content);
+    m_preview = new PreviewTextView(appState, revisionPreviewOptions(), m_content);
     m_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content->insertWidget(revisionPreviewPage, m_preview);
     m_content->insertWidget(revisionDiffPage, makeDiffPane());

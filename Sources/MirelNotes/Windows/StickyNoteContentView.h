@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class AppPreferences;
+class AppState;
 class FileContentBinding;
 class MarkdownEditorView;
 class QLabel;
@@ -28,8 +29,8 @@ public:
     static constexpr int noticeMs = 6000;
 
     StickyNoteContentView(FileContentBinding& fileContent, StickyNoteState& state, int groupIndex,
-                          const QString& filename, AppPreferences& prefs, bool isNewNote, bool compositor,
-                          QWidget* parent = nullptr);
+                          const QString& filename, AppPreferences& prefs, AppState& appState, bool isNewNote,
+                          bool compositor, QWidget* parent = nullptr);
 
     void setGroupIndex(int groupIndex);
     // A close found the file unsaved and the user kept the window: why.
@@ -58,6 +59,7 @@ private:
     FileContentBinding& m_fileContent;
     StickyNoteState& m_state;
     AppPreferences& m_prefs;
+    AppState& m_appState;
     int m_groupIndex = 0;
     QColor m_accent;
     bool m_compositor = false;

@@ -28,12 +28,14 @@ bool askCloseWithoutSaving(QWidget& window, const QString& reason)
 } // namespace
 
 StickyNoteWindowController::StickyNoteWindowController(const QUrl& fileURL, int groupIndex, AppPreferences& prefs,
-                                                       std::optional<QPointF> screenPosition, bool isNewNote,
+                                                       AppState& appState, std::optional<QPointF> screenPosition,
+                                                       bool isNewNote,
                                                        StickyWindowHelper helper,
                                                        FileContentBinding::Options bindingOptions, QObject* parent)
     : QObject(parent)
     , m_groupIndex(groupIndex)
     , m_prefs(prefs)
+    , m_appState(appState)
     , m_helper(std::move(helper))
     , m_fileContent(std::make_unique<FileContentBinding>(fileURL, std::move(bindingOptions)))
     , m_state(std::make_unique<StickyNoteState>())
@@ -56,8 +58,8 @@ void StickyNoteWindowController::buildWindow(const QString& filename, bool isNew
     m_window->setWindowTitle(filename);
     if (m_helper.manage)
         m_helper.manage(*m_window);
-    m_content = new StickyNoteContentView(*m_fileContent, *m_state, m_groupIndex, filename, m_prefs, isNewNote,
-                                          m_helper.compositor);
+    m_content = new StickyNoteContentView(*m_fileContent, *m_state, m_groupIndex, filename, m_prefs, m_appState,
+                                          isNewNote, m_helper.compositor);
     m_window->setContent(new FlexibleHostingView(m_content));
     m_content->titleBar().onDragStarted = [window = m_window.get()](QPoint press) { window->beginMove(press); };
     m_animation = new QPropertyAnimation(m_window.get(), "geometry", this);

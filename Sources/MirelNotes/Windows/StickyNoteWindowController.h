@@ -13,6 +13,7 @@
 #include <optional>
 
 class AppPreferences;
+class AppState;
 class QPropertyAnimation;
 class StickyNoteContentView;
 class StickyNoteState;
@@ -43,7 +44,7 @@ class StickyNoteWindowController : public QObject {
 public:
     static constexpr int collapseMs = 200;
 
-    StickyNoteWindowController(const QUrl& fileURL, int groupIndex, AppPreferences& prefs,
+    StickyNoteWindowController(const QUrl& fileURL, int groupIndex, AppPreferences& prefs, AppState& appState,
                                std::optional<QPointF> screenPosition, bool isNewNote, StickyWindowHelper helper = {},
                                FileContentBinding::Options bindingOptions = {}, QObject* parent = nullptr);
     ~StickyNoteWindowController() override;
@@ -91,6 +92,7 @@ private:
 
     int m_groupIndex = 0;
     AppPreferences& m_prefs;
+    AppState& m_appState;
     StickyWindowHelper m_helper;
     std::unique_ptr<FileContentBinding> m_fileContent;
     std::unique_ptr<StickyNoteState> m_state;

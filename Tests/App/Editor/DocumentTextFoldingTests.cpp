@@ -1,5 +1,6 @@
 #include "MirelNotes/Editor/DocumentTextFolding.h"
 #include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Ui/AppState.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,8 +20,9 @@ TEST(DocumentTextFoldingTest, MatchesWhatTheDocumentHolds)
         QString(QChar(0)) + QStringLiteral("nul and \U0001F600"),
         QStringLiteral("unpaired ") + QChar(0xD800) + QStringLiteral(" surrogate"),
     };
+    AppState appState;
     for (const QString& text : texts) {
-        EditorTextView view;
+        EditorTextView view(appState);
         view.loadText(text);
         QString raw = view.document()->toRawText();
         raw.replace(QChar::ParagraphSeparator, u'\n');

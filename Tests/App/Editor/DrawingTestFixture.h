@@ -55,7 +55,7 @@ protected:
 
     EditorTextView& makeView(const QString& text, EditorOptions options = editing(), QSize size = QSize(640, 480))
     {
-        auto view = std::make_unique<EditorTextView>(options);
+        auto view = std::make_unique<EditorTextView>(*appState, options);
         view->resize(size);
         view->loadText(text);
         view->show();

@@ -4,6 +4,7 @@
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -49,7 +50,7 @@ protected:
         action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
         QObject::connect(action, &QAction::triggered, [this] { ++menuTriggers; });
         window->addAction(action);
-        editor = new MarkdownEditorView(text, EditorOptions{});
+        editor = new MarkdownEditorView(appState, text, EditorOptions{});
         window->setCentralWidget(editor);
         window->setGeometry(100, 100, 600, 400);
         window->show();
@@ -64,6 +65,7 @@ protected:
     bool key(const QString& keys) const { return server().xdotool({QStringLiteral("key"), keys}); }
 
     std::unique_ptr<AppPreferences> prefs;
+    AppState appState;
     std::unique_ptr<QMainWindow> window;
     MarkdownEditorView* editor = nullptr;
     int menuTriggers = 0;

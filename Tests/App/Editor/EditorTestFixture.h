@@ -88,7 +88,8 @@ protected:
     {
         if (!creation.fileUndoManager && store->selectedURL())
             creation.fileUndoManager = store->undoManager(*store->selectedURL());
-        auto editor = std::make_unique<MarkdownEditorView>(store->editingContent(), options, std::move(creation));
+        auto editor =
+            std::make_unique<MarkdownEditorView>(*appState, store->editingContent(), options, std::move(creation));
         EditorBinding::bindToNoteStore(*editor, *store);
         return show(std::move(editor));
     }
@@ -98,7 +99,7 @@ protected:
         options.isSticky = true;
         EditorCreation creation;
         creation.fileUndoManager = document->undoHandle();
-        auto editor = std::make_unique<MarkdownEditorView>(document->text(), options, std::move(creation));
+        auto editor = std::make_unique<MarkdownEditorView>(*appState, document->text(), options, std::move(creation));
         EditorBinding::bindToDocument(*editor, document);
         return show(std::move(editor));
     }

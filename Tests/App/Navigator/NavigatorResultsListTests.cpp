@@ -235,7 +235,7 @@ TEST_F(NavigatorResultsListTest, ASelectionScrollsItsRowToTheMiddle)
 class ResultsRecordingOpener : public NotePreviewOpener {
 public:
     QList<std::pair<QUrl, qint64>> opened;
-    void open(const QUrl& url, qint64 groupIndex, NoteStore&, NoteHistoryStore&, AppPreferences&) override
+    void open(const QUrl& url, qint64 groupIndex, NoteStore&, NoteHistoryStore&, AppPreferences&, AppState&) override
     {
         opened.append({url, groupIndex});
     }

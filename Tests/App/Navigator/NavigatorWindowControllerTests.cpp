@@ -61,12 +61,13 @@ public:
         NoteStore* notes;
         NoteHistoryStore* history;
         AppPreferences* prefs;
+        AppState* appState;
     };
     QList<Call> calls;
     void open(const QUrl& url, qint64 groupIndex, NoteStore& notes, NoteHistoryStore& history,
-              AppPreferences& prefs) override
+              AppPreferences& prefs, AppState& appState) override
     {
-        calls.append({url, groupIndex, &notes, &history, &prefs});
+        calls.append({url, groupIndex, &notes, &history, &prefs, &appState});
     }
 };
 
@@ -418,6 +419,7 @@ TEST_F(NavigatorWindowTest, OpenInWindowHandsTheNoteAndItsWorkspaceToThePreviewW
         EXPECT_EQ(call.notes, store.get());
         EXPECT_EQ(call.history, &store->historyStore());
         EXPECT_EQ(call.prefs, prefs.get());
+        EXPECT_EQ(call.appState, &appState);
     }
 }
 

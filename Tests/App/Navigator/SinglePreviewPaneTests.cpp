@@ -91,7 +91,8 @@ protected:
 
     SinglePreviewPane& show(bool isOnly = true)
     {
-        pane = std::make_unique<SinglePreviewPane>(*node, *store, *prefs, isOnly, SinglePreviewPane::Actions{});
+        pane = std::make_unique<SinglePreviewPane>(*node, *store, *prefs, appState, isOnly,
+                                                   SinglePreviewPane::Actions{});
         pane->resize(700, 500);
         pane->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(pane.get()));

@@ -8,6 +8,7 @@
 #include "MirelNotes/HistoryPanels/GutterAttachment.h"
 #include "MirelNotes/Navigator/SinglePreviewPane.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -84,6 +85,7 @@ protected:
     }
 
     std::shared_ptr<UserDefaults> defaults;
+    AppState appState;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<NoteStore> store;
     QTemporaryDir folder;
@@ -114,7 +116,7 @@ TEST_F(PreviewPaneOnX11, NumbersMarksAndTheHoverPanelOfADeletion)
     node = std::make_unique<PreviewPaneNode>(PreviewPaneNode::Delays{250ms, 3000ms}, nullptr);
     node->setShowLineNumbers(true);
     node->setShowDiffMarkers(true);
-    pane = std::make_unique<SinglePreviewPane>(*node, *store, *prefs, false, SinglePreviewPane::Actions{});
+    pane = std::make_unique<SinglePreviewPane>(*node, *store, *prefs, appState, false, SinglePreviewPane::Actions{});
     pane->setGeometry(40, 40, 520, 460);
     pane->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));

@@ -10,6 +10,7 @@
 #include "MirelNotes/Preview/TextKit1PreviewView.h"
 #include "MirelNotes/Preview/PreviewTextView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "Support/App/PinnedRendererPrefs.h"
@@ -65,13 +66,15 @@ protected:
     }
     EditorSamplePreview& open()
     {
-        auto* preview = new EditorSamplePreview(*prefs);
+        auto* preview = new EditorSamplePreview(*prefs, appState);
         preview->setMinimumSize(560, 600);
         place(preview);
         settleSample();
         return *preview;
     }
     static void settleSample() { MirelTest::settle({.waitForWorkers = true}); }
+
+    AppState appState;
 };
 
 TEST_F(EditorSamplePreviewTest, ShowsTheSampleUnderTheRenderKey)

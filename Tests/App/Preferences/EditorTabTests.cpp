@@ -69,7 +69,7 @@ TEST_F(EditorTabTest, TheWindowsEditorTabHoldsTheFormAndTheSample)
 
 TEST_F(EditorTabTest, AMarginStepRestylesTheSample)
 {
-    auto& tab = place(new EditorTab(*prefs));
+    auto& tab = place(new EditorTab(*prefs, appState));
     host->resize(1100, 640);
     MirelTest::settle({.waitForWorkers = true});
     const QString before = tab.preview().renderID();

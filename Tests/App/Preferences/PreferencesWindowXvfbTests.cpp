@@ -205,7 +205,7 @@ TEST_F(PreferencesOnX11, NoWindowShowsAnotherDesktopsKeyGlyphsOrWords)
                                              0, false, {});
     ASSERT_NE(shade->noteStore(), nullptr);
     ASSERT_NE(NotePreviewWindowController::show(QUrl::fromLocalFile(notePath), 0, *shade->noteStore(), delegate->prefs(),
-                                                shade->noteStore()->historyStore()),
+                                                shade->noteStore()->historyStore(), delegate->appState()),
               nullptr);
     delegate->openPreferences();
     ASSERT_TRUE(waitUntil([&] { return window().isVisible(); }));

@@ -4,6 +4,7 @@
 #include "MirelNotes/Preview/PreviewTextView.h"
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
@@ -121,4 +122,6 @@ protected:
     }
 
     std::unique_ptr<AppPreferences> prefs;
+    // What the previews' text views share with the editor (the keys).
+    AppState appState;
 };

@@ -9,6 +9,7 @@
 #include "MirelNotes/Preview/TextKit2PreviewView.h"
 #include "MirelNotes/Preview/VirtualTextPreviewView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "Support/Settle.h"
 #include "Support/StoreTestFixture.h"
 #include "Support/TestEnvironment.h"
@@ -76,7 +77,7 @@ protected:
     // The store of the back end's text view, after the props went through the router.
     const StyleStore& shown(const PreviewProps& props)
     {
-        router = std::make_unique<MarkdownPreviewRouter>();
+        router = std::make_unique<MarkdownPreviewRouter>(appState);
         router->resize(600, 500);
         router->setProps(props);
         router->show();
@@ -90,6 +91,7 @@ protected:
         return qobject_cast<VirtualTextPreviewView*>(backend)->textView().styles();
     }
 
+    AppState appState;
     std::unique_ptr<MarkdownPreviewRouter> router;
 };
 

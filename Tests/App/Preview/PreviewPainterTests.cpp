@@ -6,6 +6,7 @@
 #include "MirelNotes/Preview/PreviewTextView2.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "Support/TestEnvironment.h"
 
 #include <QFontDatabase>
@@ -329,7 +330,8 @@ TEST_F(PreviewPainterTest, ThePreviewDrawsItsOwnNumbersWhereTheEditorDrawsOthers
     EditorOptions options;
     options.editorMargin = 20; // the same 40-point inset as the preview
     options.editorVerticalInset = 24;
-    EditorTextView editor(options);
+    AppState appState;
+    EditorTextView editor(appState, options);
     editor.resize(700, 1400);
     editor.loadText(fixture);
     editor.show();

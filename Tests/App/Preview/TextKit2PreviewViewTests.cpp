@@ -150,7 +150,7 @@ TEST_F(TextKit2Preview, ScreenshotBesideTheWholeTextView)
     PreviewProps props = propsFor(text);
     auto* newer = new TextKit2PreviewView(props);
     props.backend = PreviewBackend::textKit1;
-    auto* whole = new TextKit1PreviewView(props);
+    auto* whole = new TextKit1PreviewView(props, appState);
     row->addWidget(newer);
     row->addWidget(whole);
     pair.resize(1100, 900);

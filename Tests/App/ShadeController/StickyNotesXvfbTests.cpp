@@ -4,6 +4,7 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"
+#include "MirelNotes/Shade/ToolbarButton.h"
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/Shell/AppMenus.h"
 #include "MirelNotes/Platform/DesktopServices.h"
@@ -249,6 +250,39 @@ TEST_F(StickyNotesOnX11, AWindowManagerKeepsAFloatingNoteAboveAndANormalOneNot)
     EXPECT_TRUE(has("_NET_WM_STATE_SKIP_TASKBAR"));
     note.toggleFloat();
     EXPECT_TRUE(waitUntil([&] { return has("_NET_WM_STATE_ABOVE") && has("_NET_WM_STATE_SKIP_PAGER"); }, 20000));
+}
+
+// The raw mode is the application's: a sticky note's editor shows what the
+// shade's toolbar sets, and its own key sets it for the shade.
+TEST_F(StickyNotesOnX11, AStickyNoteAndTheShadeShareTheRawMode)
+{
+    const QString path = vault.filePath(QStringLiteral("Raw.md"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("**bold**\n");
+    }
+    ShadeWindowController& shade = make();
+    shade.expandShade(true);
+    ASSERT_TRUE(waitUntil([&] { return shade.isOpen() && !shade.isAnimating(); }));
+    shade.stickyNoteCoordinator()->openURLAsFloatingNote(QUrl::fromLocalFile(path), 0);
+    ASSERT_EQ(shade.stickyNotes().stickyNotes().size(), 1);
+    EditorTextView& sticky = *shade.stickyNotes().stickyNotes().first()->contentView().editor()->textView();
+    ASSERT_FALSE(sticky.renderer().rawMode());
+
+    ToolbarButton* rawToggle = nullptr;
+    for (ToolbarButton* button : shade.window().findChildren<ToolbarButton*>()) {
+        if (button->iconName() == QLatin1String("doc.richtext"))
+            rawToggle = button;
+    }
+    ASSERT_NE(rawToggle, nullptr);
+    QTest::mouseClick(rawToggle, Qt::LeftButton);
+    EXPECT_TRUE(appState.rawMode());
+    EXPECT_TRUE(sticky.renderer().rawMode()) << "the note follows the shade's toolbar";
+
+    QTest::keyClick(&sticky, Qt::Key_E, Qt::MetaModifier); // Control-E toggles raw mode
+    EXPECT_FALSE(appState.rawMode()) << "the note's key sets the shade's state";
+    EXPECT_FALSE(sticky.renderer().rawMode());
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <limits>
-#include <memory>
 
 namespace {
 
@@ -42,16 +41,6 @@ TEST(AppState, StartsFromTheInitialValuesOfEveryProperty)
     }
     EXPECT_TRUE(state.sidebarVisibleBeforeMinimize);
     EXPECT_EQ(state.sidebarTabBeforeThemes, SidebarTab::home);
-}
-
-TEST(AppState, SharedNamesTheNewestLiveInstance)
-{
-    auto first = std::make_unique<AppState>();
-    EXPECT_EQ(AppState::shared, first.get());
-    auto second = std::make_unique<AppState>();
-    EXPECT_EQ(AppState::shared, second.get());
-    second.reset();
-    EXPECT_TRUE(AppState::shared.isNull());
 }
 
 TEST(AppState, APublishedWriteAnnouncesOnlyAChange)

@@ -97,7 +97,7 @@ protected:
     NotePreviewWindowController* show(const QUrl& url, qint64 group = 0)
     {
         NotePreviewWindowController* controller =
-            NotePreviewWindowController::show(url, group, *store, *prefs, store->historyStore());
+            NotePreviewWindowController::show(url, group, *store, *prefs, store->historyStore(), appState);
         if (controller)
             shown << controller;
         return controller;

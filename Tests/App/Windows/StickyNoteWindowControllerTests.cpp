@@ -4,6 +4,7 @@
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Windows/ModifierKeyObserver.h"
@@ -98,8 +99,8 @@ protected:
     StickyNoteWindowController& make(const QUrl& url, bool isNew = false, int group = 0,
                                      FileContentBinding::Options options = {})
     {
-        controller = std::make_unique<StickyNoteWindowController>(url, group, *prefs, std::nullopt, isNew, helper(),
-                                                                  std::move(options));
+        controller = std::make_unique<StickyNoteWindowController>(url, group, *prefs, appState, std::nullopt, isNew,
+                                                                  helper(), std::move(options));
         controller->onStateChanged = [this] { events.append(QStringLiteral("state")); };
         controller->onClose = [this] { events.append(QStringLiteral("close")); };
         controller->onRestore = [this](const QUrl& restored, int groupIndex) {
@@ -128,6 +129,7 @@ protected:
     QStringList events;
     QStringList closeReasons;
     bool closeAnyway = false;
+    AppState appState;
     std::unique_ptr<StickyNoteWindowController> controller;
 };
 
@@ -564,7 +566,7 @@ TEST_F(StickyWindowTest, AnOpenNoteFollowsTheEditorSettingsWithoutAKey)
     };
     // A view made after the change has the look the open one must take.
     const auto madeNow = [this] {
-        const EditorTextView fresh(textView()->options());
+        const EditorTextView fresh(appState, textView()->options());
         return std::pair(fresh.document()->defaultFont(), fresh.palette().color(QPalette::Text));
     };
     const auto taller = [madeNow](const ShownLook& before, const ShownLook& after) {

@@ -31,10 +31,11 @@ EditorOptions boardSourceOptions(bool readOnly)
 
 } // namespace
 
-BoardSourceEditor::BoardSourceEditor(MarkdownDB& db, const QUrl& fileUrl, Theme theme, std::function<void()> onDone,
-                                     QWidget* parent)
+BoardSourceEditor::BoardSourceEditor(MarkdownDB& db, AppState& appState, const QUrl& fileUrl, Theme theme,
+                                     std::function<void()> onDone, QWidget* parent)
     : QWidget(parent)
     , m_db(db)
+    , m_appState(appState)
     , m_url(fileUrl)
     , m_onDone(std::move(onDone))
 {
@@ -73,7 +74,7 @@ BoardSourceEditor::BoardSourceEditor(MarkdownDB& db, const QUrl& fileUrl, Theme 
     const NoteFileReadResult read = NoteFileCodec::read(m_url.toLocalFile());
     m_writable = read.note.has_value();
     m_lastText = read.note ? read.note->text : QString();
-    m_editor = new MarkdownEditorView(m_lastText, boardSourceOptions(!m_writable));
+    m_editor = new MarkdownEditorView(m_appState, m_lastText, boardSourceOptions(!m_writable));
     m_editor->setObjectName(QStringLiteral("boardSourceText"));
     m_editor->setDocumentURL(m_url);
     column->addWidget(m_editor, 1);

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class AppState;
 class MarkdownDB;
 class MarkdownEditorView;
 class QLabel;
@@ -18,8 +19,8 @@ class QLabel;
 class BoardSourceEditor : public QWidget {
     Q_OBJECT
 public:
-    BoardSourceEditor(MarkdownDB& db, const QUrl& fileUrl, Theme theme, std::function<void()> onDone,
-                      QWidget* parent = nullptr);
+    BoardSourceEditor(MarkdownDB& db, AppState& appState, const QUrl& fileUrl, Theme theme,
+                      std::function<void()> onDone, QWidget* parent = nullptr);
 
     MarkdownEditorView* editor() const { return m_editor; }
     bool isWritable() const { return m_writable; }
@@ -32,6 +33,7 @@ private:
     void tell(const QString& text);
 
     MarkdownDB& m_db;
+    AppState& m_appState;
     const QUrl m_url;
     const std::function<void()> m_onDone;
     QString m_lastText;

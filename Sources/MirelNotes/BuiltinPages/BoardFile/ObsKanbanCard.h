@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+class AppState;
 class CardBodyPreview;
 class CardTitleField;
 class MarkdownEditorView;
@@ -38,7 +39,8 @@ public:
     };
 
     ObsKanbanCard(const KanbanBoard::Card& card, Theme theme, bool isSelected, bool autoEditTitle,
-                  std::optional<QString> editingBody, Callbacks callbacks, QWidget* parent = nullptr);
+                  std::optional<QString> editingBody, Callbacks callbacks, AppState& appState,
+                  QWidget* parent = nullptr);
 
     const KanbanBoard::Card& card() const { return m_card; }
     bool isEditingTitle() const { return m_isEditingTitle; }
@@ -85,6 +87,7 @@ private:
     const Theme m_theme;
     const bool m_isSelected;
     const Callbacks m_callbacks;
+    AppState& m_appState;
 
     bool m_hovering = false;
     bool m_isEditingTitle = false;

@@ -129,13 +129,14 @@ protected:
 } // namespace
 
 ObsKanbanColumn::ObsKanbanColumn(const KanbanBoard::Column& column, qsizetype colIndex, Theme theme, Shared& shared,
-                                 Callbacks callbacks, QWidget* parent)
+                                 Callbacks callbacks, AppState& appState, QWidget* parent)
     : QFrame(parent)
     , m_column(column)
     , m_colIndex(colIndex)
     , m_theme(theme)
     , m_shared(shared)
     , m_callbacks(std::move(callbacks))
+    , m_appState(appState)
 {
     setObjectName(QStringLiteral("obsKanbanColumn"));
     setAcceptDrops(true);
@@ -322,7 +323,7 @@ void ObsKanbanColumn::makeCard(qsizetype index, QVBoxLayout& rows)
     const std::optional<QString> editingBody =
         m_shared.editingBodies.contains(id) ? std::optional(m_shared.editingBodies.value(id)) : std::nullopt;
     auto* view = new ObsKanbanCard(card, m_theme, m_shared.selectedCardID == id, m_shared.editingNewCardID == id,
-                                   editingBody, cardCallbacks(id));
+                                   editingBody, cardCallbacks(id), m_appState);
     view->installEventFilter(this);
     auto* placeholder = new ObsKanbanDropPlaceholder(PluginPalette::color(m_theme, DropRules::columnColor(m_colIndex)));
     rows.addWidget(placeholder);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class AppState;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -56,8 +57,9 @@ public:
         std::function<void()> dragEnded;
     };
 
+    // The app state goes to the cards' body editors.
     ObsKanbanColumn(const KanbanBoard::Column& column, qsizetype colIndex, Theme theme, Shared& shared,
-                    Callbacks callbacks, QWidget* parent = nullptr);
+                    Callbacks callbacks, AppState& appState, QWidget* parent = nullptr);
 
     const QString& title() const { return m_column.title; }
     // The card's view, or null while the card is not near sight.
@@ -115,6 +117,7 @@ private:
     const Theme m_theme;
     Shared& m_shared;
     const Callbacks m_callbacks;
+    AppState& m_appState;
     DropRules::ColumnDrop m_drop;
     QHash<QString, double> m_cardHeights;
     // The scroll a board change left, applied once enough cards are made.

@@ -40,12 +40,12 @@ EditorOptions panelEditorOptions()
 } // namespace
 
 ObsKanbanDetailPanel::ObsKanbanDetailPanel(const QUrl& boardFile, Theme theme, Callbacks callbacks,
-                                           NoteStore& noteStore, QWidget* parent)
+                                           PageServices services, QWidget* parent)
     : QWidget(parent)
     , m_boardFile(boardFile)
     , m_theme(theme)
     , m_callbacks(std::move(callbacks))
-    , m_noteStore(noteStore)
+    , m_services(services)
 {
     setObjectName(QStringLiteral("obsKanbanDetailPanel"));
     setAttribute(Qt::WA_StyledBackground);
@@ -126,7 +126,7 @@ QWidget* ObsKanbanDetailPanel::makeHeader()
 
 void ObsKanbanDetailPanel::openBoardSource()
 {
-    m_noteStore.openTab(m_boardFile);
+    m_services.noteStore.openTab(m_boardFile);
 }
 
 void ObsKanbanDetailPanel::showCard(const KanbanBoard::Card& card, const KanbanBoard& board)
@@ -200,7 +200,7 @@ void ObsKanbanDetailPanel::load(const QString& body, bool newEditor)
             m_editor->hide();
             m_editor->deleteLater();
         }
-        m_editor = new MarkdownEditorView(body, panelEditorOptions());
+        m_editor = new MarkdownEditorView(m_services.appState, body, panelEditorOptions());
         m_editor->setObjectName(QStringLiteral("panelBodyEditor"));
         connect(m_editor, &MarkdownEditorView::textEdited, this, [this](const QString& text) {
             if (!m_didLoad)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotes/BuiltinPages/Shared/PageServices.h"
 #include "MirelNotesCore/Database/KanbanBoard.h"
 #include "MirelNotesCore/Settings/Theme.h"
 
@@ -10,7 +11,6 @@
 #include <optional>
 
 class MarkdownEditorView;
-class NoteStore;
 class QHBoxLayout;
 class QLabel;
 class QTimer;
@@ -33,8 +33,9 @@ public:
         std::function<void()> onExtract;
     };
 
-    // "Open board source" opens the board's file in a tab of `noteStore`.
-    ObsKanbanDetailPanel(const QUrl& boardFile, Theme theme, Callbacks callbacks, NoteStore& noteStore,
+    // "Open board source" opens the board's file in a tab of the services'
+    // note store; the body editor shows its notices on their app state.
+    ObsKanbanDetailPanel(const QUrl& boardFile, Theme theme, Callbacks callbacks, PageServices services,
                          QWidget* parent = nullptr);
 
     // The board changed, or another card was selected.
@@ -62,7 +63,7 @@ private:
     const QUrl m_boardFile;
     const Theme m_theme;
     const Callbacks m_callbacks;
-    NoteStore& m_noteStore;
+    const PageServices m_services;
     QString m_cardID;
     bool m_didLoad = false;
     // Typed text not handed back yet: a keystroke on a large board would

@@ -380,7 +380,8 @@ void ObsidianKanbanView::rebuildColumns()
     if (board) {
         for (qsizetype at = 0; at < board->columns.size(); ++at) {
             const KanbanBoard::Column& column = board->columns.at(at);
-            auto* view = new ObsKanbanColumn(column, at, m_theme, m_shared, columnCallbacks(column.title));
+            auto* view = new ObsKanbanColumn(column, at, m_theme, m_shared, columnCallbacks(column.title),
+                                             m_services.appState);
             m_columns.append(view);
             row->addWidget(view, 0, Qt::AlignTop);
         }
@@ -474,7 +475,7 @@ void ObsidianKanbanView::showPanel()
             if (m_shared.selectedCardID)
                 extract(*m_shared.selectedCardID);
         };
-        m_panel = new ObsKanbanDetailPanel(m_url, m_theme, std::move(callbacks), m_services.noteStore);
+        m_panel = new ObsKanbanDetailPanel(m_url, m_theme, std::move(callbacks), m_services);
         m_panel->setFixedWidth(boardPanelWidth);
         static_cast<QHBoxLayout*>(m_panelDivider->parentWidget()->layout())->addWidget(m_panel);
     }
@@ -496,7 +497,7 @@ void ObsidianKanbanView::setSourceMode(bool on)
         m_source = nullptr;
     }
     if (on) {
-        m_source = new BoardSourceEditor(m_db, m_url, m_theme, [this] { setSourceMode(false); });
+        m_source = new BoardSourceEditor(m_db, m_services.appState, m_url, m_theme, [this] { setSourceMode(false); });
         m_body->addWidget(m_source);
         m_body->setCurrentWidget(m_source);
     } else {

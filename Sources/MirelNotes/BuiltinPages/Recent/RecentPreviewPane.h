@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class AppPreferences;
+class AppState;
 class BusySpinner;
 class MarkdownEditorView;
 class QLabel;
@@ -20,7 +21,7 @@ class RecentPreviewPane : public QWidget {
     Q_OBJECT
 
 public:
-    explicit RecentPreviewPane(RecentPageModel& model, QWidget* parent = nullptr);
+    RecentPreviewPane(RecentPageModel& model, AppState& appState, QWidget* parent = nullptr);
 
     // The preferences' editor settings with the preview's fixed values over them.
     static EditorOptions editorOptions(const AppPreferences& prefs, int groupIndex);
@@ -37,6 +38,7 @@ private:
     void contentChanged();
 
     RecentPageModel& m_model;
+    AppState& m_appState;
     QStackedLayout* m_stack;
     QWidget* m_placeholder = nullptr;
     QWidget* m_notePane = nullptr;

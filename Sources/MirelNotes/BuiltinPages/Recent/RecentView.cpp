@@ -24,9 +24,9 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-RecentView::RecentView(NoteStore& store, AppPreferences& prefs, QWidget* parent)
+RecentView::RecentView(PageServices services, AppPreferences& prefs, QWidget* parent)
     : QWidget(parent)
-    , m_model(new RecentPageModel(store, prefs, noteFileReader(), this))
+    , m_model(new RecentPageModel(services.noteStore, prefs, noteFileReader(), this))
     , m_rows(new RecentListModel(this))
     , m_toolbar(new RecentToolbar(*m_model, this))
     , m_filterBar(new RecentFilterBar(*m_model, this))
@@ -43,7 +43,7 @@ RecentView::RecentView(NoteStore& store, AppPreferences& prefs, QWidget* parent)
     column->addWidget(m_searchBar);
     column->addWidget(makeDivider(Qt::Horizontal, this));
     m_listPane = new RecentListPane(*m_rows, this);
-    m_previewPane = new RecentPreviewPane(*m_model, this);
+    m_previewPane = new RecentPreviewPane(*m_model, services.appState, this);
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setChildrenCollapsible(false);
     m_listPane->setMinimumWidth(200);
@@ -66,15 +66,15 @@ RecentView::RecentView(NoteStore& store, AppPreferences& prefs, QWidget* parent)
         connect(m_model, signal, this, &RecentView::refreshList);
     connect(m_model, &RecentPageModel::selectedItemChanged, this, &RecentView::selectionChanged);
     connect(m_listPane, &RecentListPane::tapped, m_model, &RecentPageModel::handleTap);
-    connect(&store, &NoteStore::activeGroupChanged, this, &RecentView::activeGroupChanged);
+    connect(&services.noteStore, &NoteStore::activeGroupChanged, this, &RecentView::activeGroupChanged);
     activeGroupChanged();
 }
 
 RecentView::~RecentView() = default;
 
-std::function<std::unique_ptr<QWidget>()> RecentView::maker(NoteStore& store, AppPreferences& prefs)
+std::function<std::unique_ptr<QWidget>()> RecentView::maker(PageServices services, AppPreferences& prefs)
 {
-    return [&store, &prefs]() -> std::unique_ptr<QWidget> { return std::make_unique<RecentView>(store, prefs); };
+    return [services, &prefs]() -> std::unique_ptr<QWidget> { return std::make_unique<RecentView>(services, prefs); };
 }
 
 bool RecentView::showsEmptyState() const

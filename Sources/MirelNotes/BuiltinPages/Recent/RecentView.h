@@ -1,12 +1,13 @@
 #pragma once
 
+#include "MirelNotes/BuiltinPages/Shared/PageServices.h"
+
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class AppPreferences;
-class NoteStore;
 class QLabel;
 class QSplitter;
 class QStackedLayout;
@@ -27,11 +28,11 @@ class RecentView : public QWidget {
 
 public:
     // `store` and `prefs` must outlive the page.
-    RecentView(NoteStore& store, AppPreferences& prefs, QWidget* parent = nullptr);
+    RecentView(PageServices services, AppPreferences& prefs, QWidget* parent = nullptr);
     ~RecentView() override;
 
     // The page's maker for the built-in plug-in pages.
-    static std::function<std::unique_ptr<QWidget>()> maker(NoteStore& store, AppPreferences& prefs);
+    static std::function<std::unique_ptr<QWidget>()> maker(PageServices services, AppPreferences& prefs);
 
     RecentPageModel& model() const { return *m_model; }
     RecentToolbar& toolbar() const { return *m_toolbar; }

@@ -34,8 +34,9 @@ QByteArray pngBytes(const QImage& image)
 
 } // namespace
 
-EditorImageInserter::EditorImageInserter(EditorTextView& view)
+EditorImageInserter::EditorImageInserter(EditorTextView& view, AppState& state)
     : m_view(view)
+    , m_state(state)
 {
 }
 
@@ -198,6 +199,5 @@ void EditorImageInserter::report(const QList<Failure>& failures) const
     QString message = QStringLiteral("Could not add the image “%1”: %2").arg(first.fileName, first.reason);
     if (failures.size() > 1)
         message += QStringLiteral(" (and %1 more)").arg(failures.size() - 1);
-    if (AppState::shared)
-        AppState::shared->toast(message, failureToastSeconds, ToastKind::warning);
+    m_state.toast(message, failureToastSeconds, ToastKind::warning);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class AppState;
 class EditorTextView;
 class QMimeData;
 
@@ -20,7 +21,8 @@ class QMimeData;
 // failed and why.
 class EditorImageInserter {
 public:
-    explicit EditorImageInserter(EditorTextView& view);
+    // Failures show as toasts on the application's state.
+    EditorImageInserter(EditorTextView& view, AppState& state);
 
     // The local image files among the source's URLs, in their order.
     static QList<QUrl> imageFileURLs(const QMimeData* source);
@@ -52,5 +54,6 @@ private:
     void report(const QList<Failure>& failures) const;
 
     EditorTextView& m_view;
+    AppState& m_state;
     std::function<QString()> m_nameSource;
 };

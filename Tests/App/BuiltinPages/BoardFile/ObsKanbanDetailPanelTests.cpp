@@ -229,7 +229,8 @@ TEST_F(BoardPanelAndSourceTest, AnUnreadableFileOpensReadOnlyAndKeepsItsBytes)
     const QByteArray latin1 = "## Todo\n\n- [ ] caf\xe9\n";
     writeNote(QStringLiteral("b.md"), latin1);
     bool doneCalled = false;
-    BoardSourceEditor source(*db, vault.url(QStringLiteral("b.md")), Theme::light, [&] { doneCalled = true; });
+    BoardSourceEditor source(*db, appState, vault.url(QStringLiteral("b.md")), Theme::light,
+                             [&] { doneCalled = true; });
     source.show();
     EXPECT_FALSE(source.isWritable());
     EXPECT_FALSE(source.message().isEmpty());

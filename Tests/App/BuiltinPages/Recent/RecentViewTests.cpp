@@ -12,6 +12,7 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
@@ -82,7 +83,7 @@ protected:
     RecentView& show(int group = 0)
     {
         makeStore(group);
-        view = std::make_unique<RecentView>(*store, *prefs);
+        view = std::make_unique<RecentView>(PageServices{*store, appState}, *prefs);
         view->resize(720, 480);
         view->show();
         MirelTest::settle();
@@ -90,6 +91,7 @@ protected:
     }
 
     TempVault work;
+    AppState appState;
     std::unique_ptr<RecentView> view;
 };
 

@@ -147,7 +147,8 @@ TEST_F(EditorFindTest, OnlyThePanesEditorSearchesAndReplaces)
     const std::shared_ptr<SharedDocument> document = DocumentRegistry::shared().document(vault.url(QStringLiteral("a.md")));
     ASSERT_TRUE(document);
     MarkdownEditorView& sticky = documentEditor(document);
-    MarkdownEditorView& other = show(std::make_unique<MarkdownEditorView>(QStringLiteral("x other x"), EditorOptions{}));
+    MarkdownEditorView& other =
+        show(std::make_unique<MarkdownEditorView>(*appState, QStringLiteral("x other x"), EditorOptions{}));
     find(QStringLiteral("x"));
     appState->setReplaceQuery(QStringLiteral("xx"));
     post(Notifications::replaceAll);

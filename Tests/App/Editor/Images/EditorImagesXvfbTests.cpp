@@ -8,6 +8,7 @@
 #include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
@@ -59,7 +60,7 @@ protected:
     EditorTextView& show(const QString& text)
     {
         window = std::make_unique<QMainWindow>();
-        editor = new MarkdownEditorView(text, EditorOptions{});
+        editor = new MarkdownEditorView(appState, text, EditorOptions{});
         editor->setDocumentURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Note.md"))));
         editor->textView()->renderer().setImageRoots({folder.path()});
         window->setCentralWidget(editor);
@@ -92,6 +93,7 @@ protected:
     ImageLoader loader{ImageLoader::Mode::synchronous};
     QTemporaryDir folder;
     std::unique_ptr<AppPreferences> prefs;
+    AppState appState;
     std::unique_ptr<QMainWindow> window;
     MarkdownEditorView* editor = nullptr;
 };
