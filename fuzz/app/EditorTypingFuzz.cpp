@@ -5,13 +5,15 @@
 #include "../../Tests/App/Editor/TypingScript.h"
 
 #include "MirelNotes/Editor/MarkdownEditorView.h"
+#include "MirelNotes/Ui/AppState.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    MarkdownEditorView editor(QString(), EditorOptions{}, MarkdownEditorView::Creation{});
+    AppState appState;
+    MarkdownEditorView editor(appState, QString(), EditorOptions{}, MarkdownEditorView::Creation{});
     editor.resize(640, 480);
     editor.show();
     if (const std::optional<QString> problem = TypingScript::run(*editor.textView(), TypingScript::decode(data, size))) {

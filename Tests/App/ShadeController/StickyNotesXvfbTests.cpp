@@ -126,6 +126,16 @@ protected:
                                      QStringLiteral("click"), QStringLiteral("1")}));
     }
 
+    // A note in the vault, written before the shade reads it.
+    QString writeNote(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = vault.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
     QTemporaryDir vault;
     AppState appState;
     DesktopServices desktop;
@@ -140,12 +150,7 @@ protected:
 
 TEST_F(StickyNotesOnX11, TearOffTypeDragCollapseAndComeBack)
 {
-    const QString path = vault.filePath(QStringLiteral("Groceries.md"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("# Groceries\n\nmilk\n");
-    }
+    const QString path = writeNote(QStringLiteral("Groceries.md"), "# Groceries\n\nmilk\n");
     ShadeWindowController& shade = make();
     shade.noteStore()->openTab(QUrl::fromLocalFile(path));
     shade.expandShade(true);
@@ -233,12 +238,7 @@ TEST_F(StickyNotesOnX11, TearOffTypeDragCollapseAndComeBack)
 TEST_F(StickyNotesOnX11, AWindowManagerKeepsAFloatingNoteAboveAndANormalOneNot)
 {
     startWindowManager();
-    const QString path = vault.filePath(QStringLiteral("Managed.md"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("managed\n");
-    }
+    const QString path = writeNote(QStringLiteral("Managed.md"), "managed\n");
     ShadeWindowController& shade = make();
     shade.stickyNoteCoordinator()->openURLAsFloatingNote(QUrl::fromLocalFile(path), 0);
     ASSERT_EQ(shade.stickyNotes().stickyNotes().size(), 1);
@@ -256,12 +256,7 @@ TEST_F(StickyNotesOnX11, AWindowManagerKeepsAFloatingNoteAboveAndANormalOneNot)
 // shade's toolbar sets, and its own key sets it for the shade.
 TEST_F(StickyNotesOnX11, AStickyNoteAndTheShadeShareTheRawMode)
 {
-    const QString path = vault.filePath(QStringLiteral("Raw.md"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("**bold**\n");
-    }
+    const QString path = writeNote(QStringLiteral("Raw.md"), "**bold**\n");
     ShadeWindowController& shade = make();
     shade.expandShade(true);
     ASSERT_TRUE(waitUntil([&] { return shade.isOpen() && !shade.isAnimating(); }));

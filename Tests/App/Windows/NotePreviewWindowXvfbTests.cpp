@@ -4,6 +4,7 @@
 #include "MirelNotes/HistoryPanels/NavigatorOutlineView.h"
 #include "MirelNotes/HistoryPanels/GutterAttachment.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotePreviewOpener.h"
 #include "MirelNotes/Windows/NotePreviewTitleBar.h"
 #include "MirelNotes/Windows/NotePreviewWindowController.h"
@@ -60,6 +61,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    AppState appState;
     std::unique_ptr<AppPreferences> prefs;
     std::shared_ptr<UserDefaults> defaults;
     std::unique_ptr<NoteStore> store;
@@ -81,7 +83,7 @@ TEST_F(NotePreviewWindowOnX11, TheRegisteredOpenerShowsTheWindowWithOutlineAndLi
 
     NotePreviewOpener* opener = NotePreviewOpener::registered();
     ASSERT_NE(opener, nullptr);
-    opener->open(url, 1, *store, store->historyStore(), *prefs);
+    opener->open(url, 1, *store, store->historyStore(), *prefs, appState);
     controller = NotePreviewWindowController::find(url);
     ASSERT_NE(controller, nullptr);
     QWidget& window = controller->window();
@@ -117,7 +119,7 @@ TEST_F(NotePreviewWindowOnX11, TheRegisteredOpenerShowsTheWindowWithOutlineAndLi
     EXPECT_TRUE(window.grab().save(MirelTest::screenshotPath(QStringLiteral("note-preview-window-xvfb"))));
 
     // Asking again raises the same window.
-    opener->open(url, 1, *store, store->historyStore(), *prefs);
+    opener->open(url, 1, *store, store->historyStore(), *prefs, appState);
     EXPECT_EQ(NotePreviewWindowController::find(url), controller.data());
     EXPECT_EQ(NotePreviewWindowController::openCount(), 1);
 }
