@@ -5,6 +5,8 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Shell/TabGroupCommands.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -50,10 +52,12 @@ void FullGroupSwitch(benchmark::State& state)
     prefs.setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
     AppState appState;
     DesktopServices desktop;
+    LazyPluginWebProfile webProfile;
     ShadeOptions options;
     options.session = PlatformSession::Kind::none;
     AppServices services(appState, prefs);
-    ShadeWindowController shade(services, appState, prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
+    ShadeWindowController shade(services, AppPageContext::make(services, appState, prefs, webProfile),
+                                appState, prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
     TabGroupCommands commands(appState, prefs, [&shade]() -> ShadeControl* { return &shade; });
     commands.setIconSink([](const QImage& icon) { benchmark::DoNotOptimize(icon.constBits()); });
     for (const int group : {1, 2}) {

@@ -21,6 +21,8 @@
 #include "MirelNotes/Ui/RerenderableTextView.h"
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Shell/AppPageContext.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/FileTreeConfig.h"
@@ -82,6 +84,7 @@ struct OpenShade {
     AppPreferences prefs{QStringLiteral("bench.themepreview.") + QUuid::createUuid().toString(QUuid::Id128)};
     AppState appState;
     DesktopServices desktop;
+    LazyPluginWebProfile webProfile;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;
     ThemePickerPanel* panel = nullptr;
@@ -98,7 +101,8 @@ struct OpenShade {
         ShadeOptions options;
         options.slideDuration = std::chrono::milliseconds(0);
         services = std::make_unique<AppServices>(appState, prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, prefs, desktop, ShadeHooks(), factories, options);
+        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, prefs, webProfile),
+                                                             appState, prefs, desktop, ShadeHooks(), factories, options);
         controller->expandShade(true);
         settle();
         appState.setShowThemePicker(true);

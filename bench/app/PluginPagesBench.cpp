@@ -29,6 +29,8 @@
 #include "MirelNotes/PluginHost/PluginHostView.h"
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 
@@ -169,6 +171,7 @@ struct PagesVault {
     qint64 bytes = 0;
     AppState appState;
     DesktopServices desktop;
+    LazyPluginWebProfile webProfile;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> shade;
@@ -181,7 +184,8 @@ struct PagesVault {
         ShadeOptions options;
         options.session = PlatformSession::Kind::none;
         services = std::make_unique<AppServices>(appState, *prefs);
-        shade = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, ShadeHooks(), ShadeViewFactories(),
+        shade = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
+                                                        appState, *prefs, desktop, ShadeHooks(), ShadeViewFactories(),
                                                         options);
         MarkdownDB& db = shade->markdownDB();
         while (db.isIndexing())
@@ -271,7 +275,7 @@ void BM_OpenPage(benchmark::State& state)
         const double before = residentMb();
         QElapsedTimer clock;
         clock.start();
-        auto view = std::make_unique<PluginHostView>(pagePlugin(page), vault.shade->pageContext());
+        auto view = std::make_unique<PluginHostView>(pagePlugin(page), AppPageContext::make(*vault.services, vault.appState, *vault.prefs));
         view->resize(900, 700);
         view->show();
         stall = std::max(stall, double(clock.nsecsElapsed()) / 1e6);

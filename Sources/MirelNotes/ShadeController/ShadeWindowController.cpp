@@ -10,10 +10,6 @@
 #include "StickyNotes.h"
 #include "WindowModeSwitcher.h"
 
-#include "MirelNotes/BuiltinPages/BoardFile/ObsidianKanbanBrowser.h"
-#include "MirelNotes/BuiltinPages/CardBoard/KanbanPluginView.h"
-#include "MirelNotes/BuiltinPages/Recent/RecentView.h"
-#include "MirelNotes/BuiltinPages/Tasks/TasksPluginView.h"
 #include "MirelNotes/Platform/AppearancePalette.h"
 #include "MirelNotes/PluginHost/InstalledPluginPages.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
@@ -38,9 +34,9 @@ QRect applied(const QRectF& frame)
 
 } // namespace
 
-ShadeWindowController::ShadeWindowController(AppServices& services, AppState& appState, AppPreferences& prefs,
-                                             DesktopServices& desktop, ShadeHooks hooks, ShadeViewFactories factories,
-                                             Options options)
+ShadeWindowController::ShadeWindowController(AppServices& services, PluginPageContext pages, AppState& appState,
+                                             AppPreferences& prefs, DesktopServices& desktop, ShadeHooks hooks,
+                                             ShadeViewFactories factories, Options options)
     : m_services(services)
     , m_appState(appState)
     , m_prefs(prefs)
@@ -51,7 +47,7 @@ ShadeWindowController::ShadeWindowController(AppServices& services, AppState& ap
     , m_windowSystem(m_options.session)
     , m_screens(m_options.screens)
 {
-    m_pluginPages = std::make_unique<InstalledPluginPages>(pageContext());
+    m_pluginPages = std::make_unique<InstalledPluginPages>(std::move(pages));
     m_compositor = m_windowSystem.hasCompositor();
     buildShadeWindow();
     // Every renderer and text view reads the application's one preferences
@@ -70,23 +66,8 @@ ShadeWindowController::ShadeWindowController(AppServices& services, AppState& ap
     registerObservers();
     buildPullTab();
     showPullTab();
-    m_stickyNotes = std::make_unique<StickyNotes>(*this);
+    m_stickyNotes = std::make_unique<StickyNotes>(*this, m_services);
     m_stickyNotes->restoreStickyNotes();
-}
-
-// The built-in plug-ins' pages stand above the plug-in host: their makers
-// reach it through the page context.
-PluginPageContext ShadeWindowController::pageContext()
-{
-    NoteStore& noteStore = m_services.noteStore();
-    const PageServices services{noteStore, m_appState};
-    BuiltinPageFactory pages;
-    pages.recentPage = RecentView::maker(services, m_prefs);
-    pages.tasksPage = TasksPluginView::maker(services);
-    pages.cardBoardPage = KanbanPluginView::maker(services);
-    pages.boardFilesPage = ObsidianKanbanBrowser::maker(services);
-    return {m_services.markdownDB(), m_services.pluginStore(), noteStore, m_appState, m_prefs, m_webProfile,
-            std::move(pages)};
 }
 
 ShadeWindowController::~ShadeWindowController()

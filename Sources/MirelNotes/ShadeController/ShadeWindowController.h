@@ -10,7 +10,6 @@
 
 #include "MirelNotes/Editor/Conflict/ConflictDiffWindowController.h"
 #include "MirelNotes/Platform/PlatformSession.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
 #include "MirelNotes/PluginHost/PluginPageContext.h"
 #include "MirelNotes/Ui/AppServices.h"
 #include "MirelNotes/Platform/WindowSystem.h"
@@ -54,9 +53,12 @@ class ShadeWindowController : public QObject, public ShadeControl {
 public:
     using Options = ShadeOptions;
 
-    // `desktop` (the file manager and the updater) is handed to the shade's views.
-    ShadeWindowController(AppServices& services, AppState& appState, AppPreferences& prefs, DesktopServices& desktop,
-                          ShadeHooks hooks, ShadeViewFactories factories = {}, Options options = {});
+    // `pages` is what the shade's plug-in pages are made with, built by the
+    // assembly over the same services; `desktop` (the file manager and the
+    // updater) is handed to the shade's views.
+    ShadeWindowController(AppServices& services, PluginPageContext pages, AppState& appState, AppPreferences& prefs,
+                          DesktopServices& desktop, ShadeHooks hooks, ShadeViewFactories factories = {},
+                          Options options = {});
     ~ShadeWindowController() override;
 
     // ShadeControl
@@ -92,8 +94,6 @@ public:
     WindowSystem& windowSystem() { return m_windowSystem; }
 
     ShadeDragHandlers& drags() { return *m_drags; }
-    // What the shade's plug-in pages are made with.
-    PluginPageContext pageContext();
 
     ScreenLayout screenLayout() const { return m_screens.layout(); }
     // The geometry now: the screens and the remembered x, width and reveal height.
@@ -142,8 +142,6 @@ private:
     ShadeHooks m_hooks;
     ShadeViewFactories m_factories;
     Options m_options;
-    // The web engine of the plug-in pages; outlives the pages.
-    LazyPluginWebProfile m_webProfile;
     // The shade's plug-in tabs; outlives the window that shows them.
     std::unique_ptr<PluginPages> m_pluginPages;
     WindowSystem m_windowSystem;

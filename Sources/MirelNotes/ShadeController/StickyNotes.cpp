@@ -3,6 +3,7 @@
 #include "MirelNotes/Shade/PullTabController.h"
 #include "ShadeWindowController.h"
 
+#include "MirelNotes/Ui/AppServices.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
@@ -71,8 +72,9 @@ struct StickyNotes::StoredNote {
     double expandedHeight = StickyNoteGeometry::defaultExpandedHeight;
 };
 
-StickyNotes::StickyNotes(ShadeWindowController& shade)
+StickyNotes::StickyNotes(ShadeWindowController& shade, AppServices& services)
     : m_shade(shade)
+    , m_services(services)
 {
     registerObservers();
     connect(&m_shade.prefs(), &AppPreferences::tabGroupsReordered, this, &StickyNotes::followGroupReorder);
@@ -135,7 +137,7 @@ void StickyNotes::handleTearOffNote(const QVariantMap& userInfo)
     const std::optional<int> group = NotificationUserInfo::intValue(userInfo, NotificationUserInfo::groupIndex);
     if (!group)
         return;
-    const QUrl url = m_shade.noteStore()->createNoteForTearOff(*group);
+    const QUrl url = m_services.noteStore().createNoteForTearOff(*group);
     if (!url.isLocalFile() || !isNoteFile(url.toLocalFile()))
         return; // the store has told the user why
     if (const std::optional<QPointF> point =
@@ -155,7 +157,7 @@ void StickyNotes::handleTearOffNote(const QVariantMap& userInfo)
 // existing note file becomes a sticky note.
 void StickyNotes::handleTearOffCurrentNote()
 {
-    NoteStore& store = *m_shade.noteStore();
+    NoteStore& store = m_services.noteStore();
     const std::optional<QUrl> selected = store.selectedURL();
     if (!selected)
         return;
@@ -177,7 +179,7 @@ void StickyNotes::handleRestoreStickyNote(const QVariantMap& userInfo)
     const std::optional<int> group = NotificationUserInfo::intValue(userInfo, NotificationUserInfo::groupIndex);
     if (!url || !group || *group < 0 || *group >= AppPreferences::tabGroupCount)
         return;
-    NoteStore& store = *m_shade.noteStore();
+    NoteStore& store = m_services.noteStore();
     if (*group != store.activeGroup()) {
         store.switchToGroup(*group);
         m_shade.prefs().setActiveTabGroup(*group);
@@ -197,7 +199,7 @@ StickyNoteWindowController* StickyNotes::openStickyNote(const OpenRequest& reque
     helper.screens = [this] { return screens(); };
     helper.confirmCloseWithoutSaving = confirmCloseWithoutSaving;
     FileContentBinding::Options binding;
-    binding.allowedRoots.append(m_shade.noteStore()->vaultURL().toLocalFile());
+    binding.allowedRoots.append(m_services.noteStore().vaultURL().toLocalFile());
     for (const FileTreeConfig& tree : m_shade.prefs().fileTrees())
         binding.allowedRoots.append(tree.rootPath);
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class AppServices;
 class ShadeWindowController;
 class StickyNoteWindowController;
 class QWidget;
@@ -29,7 +30,9 @@ class StickyNotes : public QObject, public StickyNoteCoordinator {
 public:
     static inline const QString settingsKey = QStringLiteral("openStickyNotes");
 
-    explicit StickyNotes(ShadeWindowController& shade);
+    // The notes open on the stores of `services`; `shade` is the window they
+    // are torn off and go back to.
+    StickyNotes(ShadeWindowController& shade, AppServices& services);
     ~StickyNotes() override;
 
     // StickyNoteCoordinator
@@ -80,6 +83,7 @@ private:
     static QRectF reachableFrame(const StickyScreens& screens, const StoredNote& note);
 
     ShadeWindowController& m_shade;
+    AppServices& m_services;
     QList<StickyNoteWindowController*> m_notes; // children of this object
     std::optional<QPointF> m_lastOrigin;
     QSizeF m_lastSize = StickyNoteGeometry::defaultSize;

@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "AppMenus.h"
+#include "AppPageContext.h"
 #include "HotKeyActions.h"
 #include "LocalEventMonitor.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
@@ -80,6 +81,11 @@ AppServices& AppDelegate::services()
     return *m_services;
 }
 
+PluginPageContext AppDelegate::pageContext()
+{
+    return AppPageContext::make(services(), m_appState, m_prefs, m_webProfile);
+}
+
 void AppDelegate::setShadeController(ShadeControl* shade)
 {
     m_shadeController = shade;
@@ -95,8 +101,9 @@ void AppDelegate::setupShadeController()
         m_shadeFactory = [](AppDelegate& delegate, const ShadeHooks& hooks) -> std::unique_ptr<ShadeControl> {
             ShadeOptions options;
             options.session = delegate.m_sessionKind;
-            return std::make_unique<ShadeWindowController>(delegate.services(), delegate.m_appState, delegate.m_prefs,
-                                                           delegate.m_desktop, hooks, ShadeViewFactories(), options);
+            return std::make_unique<ShadeWindowController>(delegate.services(), delegate.pageContext(),
+                                                           delegate.m_appState, delegate.m_prefs, delegate.m_desktop,
+                                                           hooks, ShadeViewFactories(), options);
         };
     }
     m_ownedShade = m_shadeFactory(*this, shadeHooks());

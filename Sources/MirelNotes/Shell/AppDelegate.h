@@ -8,6 +8,7 @@
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/Platform/GlobalHotKeys.h"
 #include "MirelNotes/Platform/PlatformSession.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QDeadlineTimer>
@@ -34,6 +35,7 @@ class QMenu;
 class QuitSignals;
 class RevisionHistoryWindowController;
 class ShadeControl;
+struct PluginPageContext;
 struct ShadeHooks;
 
 // Owns the process-wide objects for the whole run (the preferences, the UI
@@ -64,6 +66,8 @@ public:
     // The vault session the shade works on, built when a factory first asks
     // (a shade handed in from outside brings its own stores).
     AppServices& services();
+    // What the shade's plug-in pages are made with, over those services.
+    PluginPageContext pageContext();
     // Also enables the status menu's shade items, disabled while there is none.
     void setShadeController(ShadeControl* shade);
     void setShadeFactory(ShadeFactory factory) { m_shadeFactory = std::move(factory); }
@@ -178,7 +182,9 @@ private:
     DesktopServices m_desktop;
     // Declared after the state and the preferences it uses, so it ends first.
     std::unique_ptr<AppServices> m_services;
-    // Declared after the services it works on, so it ends first.
+    // The web engine of the plug-in pages, made when the first one shows.
+    LazyPluginWebProfile m_webProfile;
+    // Declared after the services and the web profile it works on, so it ends first.
     std::unique_ptr<ShadeControl> m_ownedShade;
     ShadeFactory m_shadeFactory;
     ShadeControl* m_shadeController = nullptr;

@@ -15,6 +15,8 @@
 #include "MirelNotes/Shade/ContentPaneHost.h"
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Sidebar/SidebarRowList.h"
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
 #include "MirelNotes/Ui/AppState.h"
@@ -839,8 +841,9 @@ public:
         options.session = PlatformSession::Kind::none;
         options.screens = [screen] { return ScreenLayout{{ScreenArea{QRectF(screen), QRectF(screen)}}, 0}; };
         m_services = std::make_unique<AppServices>(m_appState, m_prefs);
-        m_shade = std::make_unique<ShadeWindowController>(*m_services, m_appState, m_prefs, m_desktop, ShadeHooks{},
-                                                          ShadeViewFactories{}, options);
+        m_shade = std::make_unique<ShadeWindowController>(
+            *m_services, AppPageContext::make(*m_services, m_appState, m_prefs, m_webProfile), m_appState, m_prefs,
+            m_desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         m_shade->expandShade(false);
         MirelTest::settle();
     }
@@ -929,6 +932,7 @@ private:
     AppState m_appState;
 
     DesktopServices m_desktop;
+    LazyPluginWebProfile m_webProfile;
     AppPreferences m_prefs;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<ShadeWindowController> m_shade;

@@ -7,6 +7,8 @@
 #include "MirelNotes/PluginHost/TimelineRow.h"
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
 #include "MirelNotes/Sidebar/SidebarView.h"
 #include "MirelNotes/Ui/AppState.h"
@@ -81,7 +83,8 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
+                                                             appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         MarkdownDB& db = controller->markdownDB();
         if (db.isIndexing()) {
             QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
@@ -128,6 +131,7 @@ protected:
     TempVault vault;
     AppState appState;
     DesktopServices desktop;
+    LazyPluginWebProfile webProfile;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;

@@ -4,6 +4,8 @@
 #include "MirelNotes/PluginHost/PluginTableView.h"
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
@@ -164,7 +166,8 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
+                                                             appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         writeFile(controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins/acme-board.md"), everyKindPlugin);
         controller->pluginStore().scan();
         MarkdownDB& db = controller->markdownDB();
@@ -187,6 +190,7 @@ protected:
     TempVault vault;
     AppState appState;
     DesktopServices desktop;
+    LazyPluginWebProfile webProfile;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;

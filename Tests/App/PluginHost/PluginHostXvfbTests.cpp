@@ -5,6 +5,8 @@
 #include "MirelNotes/PluginHost/PluginHostView.h"
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
@@ -59,7 +61,8 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
+                                                             appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         writeFile(controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins/acme-tasks.md"), pluginFile);
         controller->pluginStore().scan();
         MarkdownDB& db = controller->markdownDB();
@@ -86,6 +89,7 @@ protected:
     TempVault vault;
     AppState appState;
     DesktopServices desktop;
+    LazyPluginWebProfile webProfile;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;

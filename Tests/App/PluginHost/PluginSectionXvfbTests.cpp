@@ -4,6 +4,8 @@
 #include "MirelNotes/PluginHost/PluginSidebarSection.h"
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
 #include "MirelNotes/Sidebar/SidebarView.h"
 #include "MirelNotes/Ui/AppState.h"
@@ -54,7 +56,8 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
+                                                             appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         const QString folder = controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins");
         QDir().mkpath(folder);
         QFile file(folder + QStringLiteral("/acme.md"));
@@ -111,6 +114,7 @@ protected:
     TempVault vault;
     AppState appState;
     DesktopServices desktop;
+    LazyPluginWebProfile webProfile;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;

@@ -3,6 +3,8 @@
 #include "MirelNotes/PluginHost/PluginWebView.h"
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
@@ -72,11 +74,13 @@ TEST(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
     TempVault vault;
     prefs.setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
     DesktopServices desktop;
+    LazyPluginWebProfile webProfile;
     ShadeOptions options;
     options.slideDuration = std::chrono::milliseconds(1);
     options.session = PlatformSession::Kind::none;
     AppServices services(appState, prefs);
-    ShadeWindowController controller(services, appState, prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+    ShadeWindowController controller(services, AppPageContext::make(services, appState, prefs, webProfile),
+                                     appState, prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
     MarkdownDB& db = controller.markdownDB();
     if (db.isIndexing()) {
         QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);

@@ -7,6 +7,8 @@
 #include "MirelNotes/Ui/ToggleSwitch.h"
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
@@ -273,11 +275,13 @@ TEST_F(PluginsTabTest, UninstallRemovesTheRowAndLeavesTheOpenTab)
     prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
     AppState appState;
     DesktopServices desktop;
+    LazyPluginWebProfile webProfile;
     ShadeOptions options;
     options.slideDuration = std::chrono::milliseconds(1);
     options.session = PlatformSession::Kind::none;
     auto services = std::make_unique<AppServices>(appState, *prefs);
-    auto controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+    auto controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
+                                                              appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
     const QString folder = controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins");
     QDir().mkpath(folder);
     QFile file(folder + QStringLiteral("/a.md"));

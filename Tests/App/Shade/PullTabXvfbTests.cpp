@@ -12,6 +12,8 @@
 #include "MirelNotes/Shade/PullTabController.h"
 #include "MirelNotes/ShadeController/ShadeDragHandlers.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Shell/AppPageContext.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
@@ -272,7 +274,8 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
+        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
+                                                             appState, *prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
     }
 
     xcb_window_t shadeWindow() const
@@ -284,6 +287,7 @@ protected:
 
     AppState appState;
     DesktopServices desktop;
+    LazyPluginWebProfile webProfile;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;
 };

@@ -10,6 +10,8 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Shell/AppPageContext.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
@@ -71,7 +73,8 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
+        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
+                                                             appState, *prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
         controller->expandShade(true);
         EXPECT_TRUE(waitUntil([&] { return controller->isOpen() && !controller->isAnimating(); }));
         content = qobject_cast<ContentView*>(controller->window().content());
@@ -98,6 +101,7 @@ protected:
     QTemporaryDir vault;
     AppState appState;
     DesktopServices desktop;
+    LazyPluginWebProfile webProfile;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<X11TestClient> client;
     std::unique_ptr<AppServices> services;

@@ -4,6 +4,8 @@
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Shell/AppPageContext.h"
 #include "App/Shade/ShadeTestDoubles.h"
 #include "Support/Settle.h"
 
@@ -57,7 +59,8 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, hooks, views.factories(), options);
+        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
+                                                             appState, *prefs, desktop, hooks, views.factories(), options);
         return *controller;
     }
 
@@ -66,6 +69,7 @@ protected:
     QTemporaryDir vault;
     AppState appState;
     DesktopServices desktop;
+    LazyPluginWebProfile webProfile;
     std::unique_ptr<AppPreferences> prefs;
     ScreenLayout layout{{ShadeFixtures::mainScreen}, 0};
     RecordingFactories views;

@@ -1,5 +1,7 @@
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Shell/AppPageContext.h"
 
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
@@ -8,6 +10,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotes/Shade/PluginPages.h"
 #include "MirelNotes/Shade/PullTabController.h"
 #include "App/Shade/ShadeTestDoubles.h"
 #include "Support/Settle.h"
@@ -38,6 +41,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <limits>
 
 using namespace std::chrono_literals;
@@ -100,7 +104,11 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, hooks, factories, options);
+        PluginPageContext pages = AppPageContext::make(*services, appState, *prefs, webProfile);
+        if (adjustPages)
+            adjustPages(pages);
+        controller = std::make_unique<ShadeWindowController>(*services, std::move(pages), appState, *prefs, desktop,
+                                                             hooks, factories, options);
         return *controller;
     }
 
@@ -110,15 +118,41 @@ protected:
     QTemporaryDir vault;
     AppState appState;
     DesktopServices desktop;
+    LazyPluginWebProfile webProfile;
     std::unique_ptr<AppPreferences> prefs;
     ScreenLayout layout{{mainScreen}, 0};
     RecordingFactories views;
     int quits = 0;
     int activations = 0;
     bool realContent = false; // the application's own content instead of counting views
+    // Changes the page context the assembly would hand the controller.
+    std::function<void(PluginPageContext&)> adjustPages;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;
 };
+
+TEST_F(ShadeControllerTest, ItsPluginPagesAreMadeWithThePageContextItIsHanded)
+{
+    PluginPages* pages = nullptr;
+    views.onContent = [&](const ShadeContentArguments& arguments) { pages = arguments.pluginPages; };
+    int handedPagesMade = 0;
+    adjustPages = [&](PluginPageContext& context) {
+        context.builtinPages.recentPage = [&] {
+            ++handedPagesMade;
+            auto page = std::make_unique<QWidget>();
+            page->setObjectName(QStringLiteral("handedRecentPage"));
+            return page;
+        };
+    };
+    make();
+    ASSERT_NE(pages, nullptr);
+    std::unique_ptr<QWidget> host = pages->makePage(QStringLiteral("builtin.recent"), QUrl());
+    ASSERT_NE(host, nullptr);
+    host->show();
+    EXPECT_EQ(handedPagesMade, 1);
+    EXPECT_NE(host->findChild<QWidget*>(QStringLiteral("handedRecentPage")), nullptr)
+        << "the Recent Notes page is the one the handed maker made";
+}
 
 TEST_F(ShadeControllerTest, TheInitialiserBuildsInItsOrderAndEndsWithTheTabShowing)
 {
@@ -682,8 +716,9 @@ TEST_F(ShadeControllerTest, StartUpThroughTheDelegateAndAnEditKeptAtQuit)
         ShadeOptions options;
         options.screens = [this] { return layout; };
         options.session = PlatformSession::Kind::none;
-        auto shade = std::make_unique<ShadeWindowController>(owner.services(), owner.appState(), owner.prefs(), owner.desktop(), hooks,
-                                                             views.factories(), options);
+        auto shade = std::make_unique<ShadeWindowController>(owner.services(), owner.pageContext(), owner.appState(),
+                                                             owner.prefs(), owner.desktop(), hooks, views.factories(),
+                                                             options);
         built = shade.get();
         return shade;
     });

@@ -1,6 +1,8 @@
 // The shade's real windows on a private X server.
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Shell/AppPageContext.h"
 
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Shade/PullTabController.h"
@@ -53,7 +55,8 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, hooks, ShadeViewFactories(), options);
+        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
+                                                             appState, *prefs, desktop, hooks, ShadeViewFactories(), options);
         return *controller;
     }
 
@@ -83,6 +86,7 @@ protected:
     QTemporaryDir vault;
     AppState appState;
     DesktopServices desktop;
+    LazyPluginWebProfile webProfile;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<X11TestClient> client;
     std::unique_ptr<AppServices> services;

@@ -9,6 +9,8 @@
 #include "MirelNotes/Shell/AppMenus.h"
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Windows/StickyNoteContentView.h"
 #include "MirelNotes/Windows/StickyNoteWindow.h"
@@ -105,7 +107,8 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, hooks, ShadeViewFactories(), options);
+        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
+                                                             appState, *prefs, desktop, hooks, ShadeViewFactories(), options);
         return *controller;
     }
 
@@ -139,6 +142,7 @@ protected:
     QTemporaryDir vault;
     AppState appState;
     DesktopServices desktop;
+    LazyPluginWebProfile webProfile;
     AppDelegate delegate;
     std::vector<std::unique_ptr<QMenu>> menus;
     std::unique_ptr<AppPreferences> prefs;

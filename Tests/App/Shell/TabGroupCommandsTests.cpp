@@ -373,8 +373,8 @@ protected:
             ShadeOptions options;
             options.session = PlatformSession::Kind::none;
             options.slideDuration = std::chrono::milliseconds(1);
-            return std::make_unique<ShadeWindowController>(owner.services(), owner.appState(), owner.prefs(), owner.desktop(), hooks, views,
-                                                           options);
+            return std::make_unique<ShadeWindowController>(owner.services(), owner.pageContext(), owner.appState(),
+                                                           owner.prefs(), owner.desktop(), hooks, views, options);
         });
         delegate.applicationDidFinishLaunching();
     }

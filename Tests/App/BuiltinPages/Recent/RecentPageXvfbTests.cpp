@@ -8,6 +8,8 @@
 #include "MirelNotes/BuiltinPages/Recent/RecentSearchBar.h"
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -80,7 +82,8 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
+                                                             appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         controller->noteStore()->switchToTab(QUrl(WorkspaceOperations::recentNotesPage()));
         controller->expandShade(false);
         controller->window().activateWindow();
@@ -115,6 +118,7 @@ protected:
     TempVault work;
     AppState appState;
     DesktopServices desktop;
+    LazyPluginWebProfile webProfile;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> controller;
