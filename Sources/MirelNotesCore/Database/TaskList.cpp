@@ -5,10 +5,30 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
 namespace TaskList {
+
+FilterTest::FilterTest(const Filter& filter)
+    : m_hideCompleted(filter.hideCompleted)
+    , m_query(filter.query.toLower())
+{
+}
+
+bool FilterTest::leaves(const QString& text, bool checked, const QUrl& note) const
+{
+    if (m_hideCompleted && checked)
+        return false;
+    if (m_query.isEmpty() || text.toLower().contains(m_query))
+        return true;
+    if (note != m_lastNote || m_lastNote.isEmpty()) {
+        m_lastNote = note;
+        m_lastName = fileName(note).toLower();
+    }
+    return m_lastName.contains(m_query);
+}
 
 bool inScope(const QUrl& url, const std::optional<QString>& scopePath)
 {
@@ -16,6 +36,11 @@ bool inScope(const QUrl& url, const std::optional<QString>& scopePath)
         return true;
     const QString prefix = scopePath->endsWith(u'/') ? *scopePath : *scopePath + u'/';
     return url.toLocalFile().startsWith(prefix, Qt::CaseSensitive);
+}
+
+TaskItem item(const MarkdownDocument::CheckboxLine& entry, const QString& path, const QUrl& note, const QString& title)
+{
+    return {path + u':' + QString::number(entry.line), entry.text, entry.checked, note, title, entry.line};
 }
 
 QList<TaskItem> allTasks(const QHash<QUrl, MarkdownDocument>& documents, const std::optional<QString>& scopePath)
@@ -26,41 +51,49 @@ QList<TaskItem> allTasks(const QHash<QUrl, MarkdownDocument>& documents, const s
             continue;
         const QString path = document.id.toLocalFile();
         for (const MarkdownDocument::CheckboxLine& entry : document.checkboxLines)
-            tasks.append({path + u':' + QString::number(entry.line), entry.text, entry.checked, document.id,
-                          document.title, entry.line});
+            tasks.append(item(entry, path, document.id, document.title));
     }
     return tasks;
 }
 
 QList<TaskItem> filteredTasks(const QList<TaskItem>& tasks, const Filter& filter)
 {
-    const QString query = filter.query.toLower();
+    const FilterTest test(filter);
     QList<TaskItem> kept;
     for (const TaskItem& task : tasks) {
-        if (filter.hideCompleted && task.checked)
-            continue;
-        if (!query.isEmpty() && !task.text.toLower().contains(query)
-            && !fileName(task.sourceURL).toLower().contains(query))
-            continue;
-        kept.append(task);
+        if (test.leaves(task.text, task.checked, task.sourceURL))
+            kept.append(task);
     }
-    // Each text's collation key is worked out once, not at every comparison.
-    const TextCollation collation;
-    std::vector<std::pair<TextCollation::StandardKey, qsizetype>> order;
-    order.reserve(size_t(kept.size()));
-    for (qsizetype at = 0; at < kept.size(); ++at)
-        order.emplace_back(collation.standardKey(kept[at].text), at);
-    std::stable_sort(order.begin(), order.end(), [&kept](const auto& a, const auto& b) {
-        const bool aChecked = kept[a.second].checked;
-        if (aChecked != kept[b.second].checked)
-            return !aChecked;
-        return TextCollation::compareKeys(a.first, b.first) < 0;
-    });
     QList<TaskItem> sorted;
     sorted.reserve(kept.size());
-    for (const auto& [key, at] : order)
+    const auto textAt = [&kept](qsizetype at) -> const QString& { return kept[at].text; };
+    const auto checkedAt = [&kept](qsizetype at) { return kept[at].checked; };
+    for (const qsizetype at : shownOrder(kept.size(), textAt, checkedAt))
         sorted.append(kept[at]);
     return sorted;
+}
+
+std::vector<qsizetype> shownOrder(qsizetype count, const std::function<const QString&(qsizetype)>& textAt,
+                                  const std::function<bool(qsizetype)>& checkedAt)
+{
+    const TextCollation collation;
+    std::vector<TextCollation::StandardKey> keys;
+    std::vector<char> checked;
+    keys.reserve(size_t(count));
+    checked.reserve(size_t(count));
+    for (qsizetype at = 0; at < count; ++at) {
+        keys.push_back(collation.standardKey(textAt(at)));
+        checked.push_back(checkedAt(at));
+    }
+    // Positions are sorted, not the keys: a move is a copy of a number.
+    std::vector<qsizetype> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys, &checked](qsizetype a, qsizetype b) {
+        if (checked[size_t(a)] != checked[size_t(b)])
+            return !checked[size_t(a)];
+        return TextCollation::compareKeys(keys[size_t(a)], keys[size_t(b)]) < 0;
+    });
+    return order;
 }
 
 qsizetype doneCount(const QList<TaskItem>& tasks)
@@ -90,9 +123,14 @@ QList<TaskFileGroup> tasksByFile(const QList<TaskItem>& filtered)
 
 EmptyState emptyState(const QList<TaskItem>& all, const QList<TaskItem>& filtered)
 {
-    if (!filtered.isEmpty())
+    return emptyState(all.size(), filtered.size());
+}
+
+EmptyState emptyState(qsizetype all, qsizetype filtered)
+{
+    if (filtered > 0)
         return EmptyState::none;
-    return all.isEmpty() ? EmptyState::noTasks : EmptyState::allCompleted;
+    return all == 0 ? EmptyState::noTasks : EmptyState::allCompleted;
 }
 
 QString fileName(const QUrl& url)

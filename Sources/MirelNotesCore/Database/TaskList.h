@@ -7,7 +7,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 // One task line of an indexed note.
 struct TaskItem {
@@ -48,18 +50,42 @@ enum class EmptyState {
     allCompleted, // the scope holds tasks, none of them listed
 };
 
+// The filter's test of one task: completed tasks hidden on demand, the rest
+// kept when their text or their note's file name holds the query, both
+// lower-cased. The query is lower-cased once, and the name once per run of
+// tasks of one note.
+class FilterTest {
+public:
+    explicit FilterTest(const Filter& filter);
+    bool leaves(const QString& text, bool checked, const QUrl& note) const;
+
+private:
+    bool m_hideCompleted;
+    QString m_query;
+    mutable QUrl m_lastNote;
+    mutable QString m_lastName;
+};
+
 // Whether the note lies in the scope folder or below it (none: everywhere):
 // a plain, case-sensitive test of the file's path.
 bool inScope(const QUrl& url, const std::optional<QString>& scopePath);
+// The item of a note's task line; `path` is the note's local path.
+TaskItem item(const MarkdownDocument::CheckboxLine& entry, const QString& path, const QUrl& note, const QString& title);
 // The task lines of the notes in scope, each note's in line order.
 QList<TaskItem> allTasks(const QHash<QUrl, MarkdownDocument>& documents, const std::optional<QString>& scopePath);
 // The tasks the filters leave, unchecked first, then by text as file names sort; stable.
 QList<TaskItem> filteredTasks(const QList<TaskItem>& tasks, const Filter& filter);
+// The order the tasks are shown in, as positions among `count` tasks given by
+// their texts and states: unchecked first, then by text as file names sort;
+// stable. Each text's collation key is worked out once.
+std::vector<qsizetype> shownOrder(qsizetype count, const std::function<const QString&(qsizetype)>& textAt,
+                                  const std::function<bool(qsizetype)>& checkedAt);
 qsizetype doneCount(const QList<TaskItem>& tasks);
 qsizetype pendingCount(const QList<TaskItem>& tasks);
 // The tasks by note, the notes in the order of their first task.
 QList<TaskFileGroup> tasksByFile(const QList<TaskItem>& filtered);
 EmptyState emptyState(const QList<TaskItem>& all, const QList<TaskItem>& filtered);
+EmptyState emptyState(qsizetype all, qsizetype filtered);
 // The last component of the note's path without its extension.
 QString fileName(const QUrl& url);
 

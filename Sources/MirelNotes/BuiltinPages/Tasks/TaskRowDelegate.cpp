@@ -124,7 +124,7 @@ QSize TaskRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     const int width = m_rowWidth > 0 ? m_rowWidth : option.rect.width();
     if (!model)
         return {width, 0};
-    const TaskRow& row = model->rowAt(index.row());
+    const TaskRow row = model->rowAt(index.row());
     switch (row.kind) {
     case TaskRow::Kind::task: {
         const Layout layout = taskLayout(row, QRectF(0, 0, width, 0));
@@ -143,7 +143,7 @@ void TaskRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const auto* model = qobject_cast<const TaskRowsModel*>(index.model());
     if (!model)
         return;
-    const TaskRow& row = model->rowAt(index.row());
+    const TaskRow row = model->rowAt(index.row());
     const QRectF rect = option.rect;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

@@ -209,7 +209,10 @@ void TasksPluginView::requestListing()
 void TasksPluginView::showListing(const TaskListing::Result& listing)
 {
     showHeader(listing);
-    m_model->showRows(listing.rows);
+    if (listing.continuesShown)
+        m_model->extendRows(listing.rows);
+    else
+        m_model->showRows(listing.rows);
     if (listing.empty != TaskList::EmptyState::none) {
         showEmptyState(listing.empty);
         return;

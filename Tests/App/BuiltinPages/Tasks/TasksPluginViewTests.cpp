@@ -1,3 +1,4 @@
+#include "App/BuiltinPages/Tasks/TaskRowsByListRules.h"
 #include "App/PluginHost/PluginHostTestWorld.h"
 
 #include "MirelNotes/BuiltinPages/Tasks/TaskRowsModel.h"
@@ -256,13 +257,6 @@ TEST_F(TasksPluginViewTest, TheEmptyStatesAndTheScope)
     EXPECT_EQ(labelOnceListed(*view, "tasksProgressText", QStringLiteral("1/1")), QStringLiteral("1/1"));
 }
 
-// The same row, field by field.
-bool sameRow(const TaskRow& a, const TaskRow& b)
-{
-    return a.kind == b.kind && a.task == b.task && a.showSource == b.showSource && a.filename == b.filename
-           && a.url == b.url && a.count == b.count;
-}
-
 // The lists are derived off the GUI thread: the page is made and shown
 // without them (a large vault never holds the window), and what arrives is
 // exactly what the list rules give over the index, for every filter, the
@@ -302,14 +296,13 @@ TEST_F(TasksPluginViewTest, TheListsArriveAfterThePageIsMadeAndMatchTheListRules
         QTest::keyClicks(filter, QString::fromUtf8(state.query)); // a burst: no event is handled between keys
         const QList<TaskItem> filtered = TaskList::filteredTasks(
             TaskList::allTasks(db->documents(), std::nullopt), {state.hideCompleted, QString::fromUtf8(state.query)});
-        const QList<TaskRow> expected = state.groupByFile ? TaskRowsModel::groupRows(TaskList::tasksByFile(filtered))
-                                                          : TaskRowsModel::flatRows(filtered);
+        const QList<TaskRow> expected = rowsByListRules(filtered, state.groupByFile);
         const auto shownAsExpected = [&] {
             const TaskRowsModel& rows = rowsOf(*view);
             if (rows.rowCount() != expected.size())
                 return false;
             for (int i = 0; i < rows.rowCount(); ++i)
-                if (!sameRow(rows.rowAt(i), expected[i]))
+                if (rows.rowAt(i) != expected[i])
                     return false;
             return true;
         };
