@@ -275,7 +275,7 @@ void BM_OpenPage(benchmark::State& state)
         const double before = residentMb();
         QElapsedTimer clock;
         clock.start();
-        auto view = std::make_unique<PluginHostView>(pagePlugin(page), AppPageContext::make(*vault.services, vault.appState, *vault.prefs));
+        auto view = std::make_unique<PluginHostView>(pagePlugin(page), AppPageContext::make(*vault.services, vault.appState, *vault.prefs, vault.webProfile));
         view->resize(900, 700);
         view->show();
         stall = std::max(stall, double(clock.nsecsElapsed()) / 1e6);
@@ -318,9 +318,9 @@ QString megabyteNote()
 // The font the editor sets its text in, so that the bare peer draws the
 // same glyphs at the same size and a page of either holds as much text as
 // the look allows.
-QFont editorBodyFont()
+QFont editorBodyFont(AppState& appState)
 {
-    const MarkdownEditorView editor(QStringLiteral("text"), EditorOptions{});
+    const MarkdownEditorView editor(appState, QStringLiteral("text"), EditorOptions{});
     return editor.textView()->document()->defaultFont();
 }
 
@@ -370,7 +370,7 @@ void BM_ScrollMegabyteNote(benchmark::State& state)
             owner = std::move(made);
         } else {
             auto made = std::make_unique<QTextEdit>();
-            made->document()->setDefaultFont(editorBodyFont());
+            made->document()->setDefaultFont(editorBodyFont(appState));
             made->setPlainText(text);
             view = made.get();
             owner = std::move(made);
