@@ -189,9 +189,10 @@ private:
     ShadeFactory m_shadeFactory;
     ShadeControl* m_shadeController = nullptr;
     TabGroupCommands m_commands{m_appState, m_prefs, [this] { return m_shadeController; }};
-    // Declared after the shade: the navigator lists the shade's store and goes first.
+    // Declared after the services and the shade: the navigator lists the
+    // session's store and opens notes in the shade, and goes first.
     NavigatorLauncher m_navigator{m_appState, m_prefs, m_desktop.revealer, m_commands,
-                                  [this] { return m_shadeController; }};
+                                  [this] { return m_services.get(); }, [this] { return m_shadeController; }};
     // Made at start-up, before the shade's toolbar asks whether it can open it;
     // declared after the shade, whose store its window shows, so it ends first.
     std::unique_ptr<RevisionHistoryWindowController> m_revisionHistory;

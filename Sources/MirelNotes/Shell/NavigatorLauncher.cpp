@@ -2,6 +2,7 @@
 
 #include "MirelNotes/Shade/ShadeControl.h"
 #include "MirelNotes/ShadeController/StickyNoteCoordinator.h"
+#include "MirelNotes/Ui/AppServices.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
@@ -18,10 +19,12 @@ const QString logCategory = QStringLiteral("app");
 } // namespace
 
 NavigatorLauncher::NavigatorLauncher(AppState& state, AppPreferences& prefs, FileRevealer& revealer,
-                                     TabGroupCommands& commands, TabGroupCommands::ShadeAccess shade)
+                                     TabGroupCommands& commands, SessionAccess session,
+                                     TabGroupCommands::ShadeAccess shade)
     : m_state(state)
     , m_prefs(prefs)
     , m_commands(commands)
+    , m_session(std::move(session))
     , m_shade(std::move(shade))
     , m_factory(defaultFactory(revealer))
 {
@@ -45,15 +48,15 @@ NavigatorLauncher::Factory NavigatorLauncher::defaultFactory(FileRevealer& revea
 
 void NavigatorLauncher::handleShowNavigator()
 {
-    ShadeControl* shade = m_shade();
-    NoteStore* store = shade ? shade->noteStore() : nullptr;
-    if (!store)
+    AppServices* session = m_session();
+    if (!session)
         return;
+    NoteStore& store = session->noteStore();
     if (!m_window)
-        create(*store);
+        create(store);
     if (!m_window)
         return;
-    m_window->setNoteStore(store);
+    m_window->setNoteStore(&store);
     m_window->bringForward();
     m_window->setContentVisible(true);
 }
@@ -83,8 +86,8 @@ void NavigatorLauncher::create(NoteStore& store)
 void NavigatorLauncher::handleNavigatorOpen(const QUrl& url, int groupIndex, bool inFloating)
 {
     ShadeControl* shade = m_shade();
-    NoteStore* store = shade ? shade->noteStore() : nullptr;
-    if (!store)
+    AppServices* session = m_session();
+    if (!shade || !session)
         return;
     if (inFloating) {
         if (StickyNoteCoordinator* stickyNotes = shade->stickyNoteCoordinator())
@@ -95,9 +98,10 @@ void NavigatorLauncher::handleNavigatorOpen(const QUrl& url, int groupIndex, boo
     }
     // A refused switch (a save that failed, shown by the store) must not put
     // the note among another group's tabs.
-    if (groupIndex != store->activeGroup() && !m_commands.switchToGroup(groupIndex))
+    NoteStore& store = session->noteStore();
+    if (groupIndex != store.activeGroup() && !m_commands.switchToGroup(groupIndex))
         return;
-    store->openTab(url);
+    store.openTab(url);
     if (!shade->isOpen())
         shade->expandShade(true);
     shade->bringWindowForward();

@@ -13,13 +13,15 @@
 #include <memory>
 
 class AppPreferences;
+class AppServices;
 class AppState;
 class FileRevealer;
 class NoteStore;
 
 // Creates the navigator window on the first request and keeps it, hidden or
 // shown, until it is disposed or its window mode changes; carries out what the
-// user picks in it. Every request needs the shade's note store.
+// user picks in it. Every request needs the vault session, whose note store the
+// navigator lists; a pick opens in the shade.
 class NavigatorLauncher : public QObject {
     Q_OBJECT
 
@@ -27,9 +29,12 @@ public:
     using Factory = std::function<std::unique_ptr<NavigatorWindow>(NoteStore& store, AppPreferences& prefs,
                                                                    AppState& state, NavigatorWindowMode mode)>;
 
+    // The vault session, asked at every request: the assembly builds it with the shade.
+    using SessionAccess = std::function<AppServices*()>;
+
     // The navigator's windows show files in the file manager through `revealer`.
     NavigatorLauncher(AppState& state, AppPreferences& prefs, FileRevealer& revealer, TabGroupCommands& commands,
-                      TabGroupCommands::ShadeAccess shade);
+                      SessionAccess session, TabGroupCommands::ShadeAccess shade);
     ~NavigatorLauncher() override;
 
     // What builds the navigator window, with how it is activated; without a
@@ -38,7 +43,7 @@ public:
     void setFactory(Factory factory) { m_factory = std::move(factory); }
     NavigatorWindow* navigatorController() const { return m_window.get(); }
 
-    // Shows the navigator, creating it when there is none, listing the shade's store.
+    // Shows the navigator, creating it when there is none, listing the session's store.
     void handleShowNavigator();
     // A note picked in the navigator: as a floating sticky note, or as a tab
     // of its group in the shade, which then comes forward.
@@ -56,6 +61,7 @@ private:
     AppState& m_state;
     AppPreferences& m_prefs;
     TabGroupCommands& m_commands;
+    SessionAccess m_session;
     TabGroupCommands::ShadeAccess m_shade;
     Factory m_factory;
     std::unique_ptr<NavigatorWindow> m_window;

@@ -3,6 +3,7 @@
 #include "ShellTestDoubles.h"
 
 #include "MirelNotes/Shell/AppDelegate.h"
+#include "MirelNotes/Ui/AppServices.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Shade/ShadeHooks.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -17,8 +18,8 @@
 
 #include <memory>
 
-// The delegate started as at launch, with a real note store on group 1 behind
-// a shade that records what it is asked.
+// The delegate started as at launch, with its vault session's real note store
+// on group 1 behind a shade that records what it is asked.
 class DelegateWithStore : public ::testing::Test {
 protected:
     DelegateWithStore()
@@ -26,8 +27,7 @@ protected:
         delegate.setShadeFactory(noShade);
         delegate.applicationDidFinishLaunching();
         delegate.prefs().setActiveTabGroup(1);
-        store = std::make_unique<NoteStore>(delegate.prefs().defaults(), 1, &delegate.prefs());
-        store->start();
+        store = &delegate.services().noteStore(); // on group 1, as the setting says
         store->restoreTabs();
         shade = std::make_unique<StoreShade>(delegate.appState(), *store);
         delegate.setShadeController(shade.get());
@@ -66,7 +66,7 @@ protected:
     int refreshes() const { return int(shade->calls.count(QStringLiteral("refresh pull tab"))); }
 
     AppDelegate delegate{QStringLiteral("TabGroupCommandsTests")};
-    std::unique_ptr<NoteStore> store;
+    NoteStore* store = nullptr;
     std::unique_ptr<StoreShade> shade;
 };
 

@@ -5,6 +5,7 @@
 #include "Support/TestEnvironment.h"
 
 #include "DelegateWithStore.h"
+#include "MirelNotes/Ui/AppServices.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/ShadeController/StickyNoteCoordinator.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -101,8 +103,8 @@ TEST_F(NavigatorLauncherTest, ItIsMadeOnceInTheSetModeAndShownAtEveryRequest)
     ASSERT_NE(navigator(), nullptr);
     EXPECT_EQ(made.size(), 1);
     EXPECT_EQ(made.front().mode, NavigatorWindowMode::normal);
-    EXPECT_EQ(made.front().store, store.get());
-    EXPECT_EQ(navigator()->noteStore, store.get());
+    EXPECT_EQ(made.front().store, store);
+    EXPECT_EQ(navigator()->noteStore, store);
     EXPECT_EQ(navigator()->calls, (QStringList{"store", "forward", "visible"}));
 
     FakeNavigator* first = navigator();
@@ -111,17 +113,45 @@ TEST_F(NavigatorLauncherTest, ItIsMadeOnceInTheSetModeAndShownAtEveryRequest)
     delegate.showNavigatorMenu(); // the menu's "Navigator" and hot key 4
     EXPECT_EQ(navigator(), first) << "reused";
     EXPECT_EQ(made.size(), 1);
-    EXPECT_EQ(navigator()->noteStore, store.get()) << "given the store again";
+    EXPECT_EQ(navigator()->noteStore, store) << "given the store again";
     EXPECT_EQ(navigator()->calls, (QStringList{"store", "forward", "visible"}));
 }
 
-TEST_F(NavigatorLauncherTest, WithoutAShadeOrAFactoryNothingIsMadeAndTheLackIsLoggedOnce)
+// The navigator lists the vault session's store and needs no shade for that;
+// without a session there is nothing to list.
+TEST_F(NavigatorLauncherTest, ItIsMadeOverTheSessionsStoreWithOrWithoutAShade)
 {
-    delegate.setShadeController(nullptr);
-    post(Notifications::showNavigator);
-    EXPECT_TRUE(made.isEmpty());
+    struct Row {
+        const char* label;
+        bool session;
+        bool shade;
+        bool made;
+    };
+    const Row rows[]{
+        {"session and shade", true, true, true},
+        {"session alone", true, false, true},
+        {"shade alone", false, true, false},
+        {"neither", false, false, false},
+    };
+    for (const Row& row : rows) {
+        int windows = 0;
+        std::optional<NoteStore*> listed;
+        NavigatorLauncher launcher(
+            delegate.appState(), delegate.prefs(), delegate.desktop().revealer, delegate.commands(),
+            [this, &row]() -> AppServices* { return row.session ? &delegate.services() : nullptr; },
+            [this, &row]() -> ShadeControl* { return row.shade ? shade.get() : nullptr; });
+        launcher.setFactory([&](NoteStore& noteStore, AppPreferences&, AppState&, NavigatorWindowMode) {
+            listed = &noteStore;
+            return std::make_unique<FakeNavigator>(windows);
+        });
+        launcher.handleShowNavigator();
+        EXPECT_EQ(windows, row.made ? 1 : 0) << row.label;
+        EXPECT_EQ(listed, row.made ? std::optional<NoteStore*>(store) : std::nullopt) << row.label;
+    }
+}
 
-    delegate.setShadeController(shade.get());
+TEST_F(NavigatorLauncherTest, WithoutAFactoryNothingIsMadeAndTheLackIsLoggedOnce)
+{
     delegate.navigator().setFactory({});
     const QString lack = QStringLiteral("navigator is not available");
     settle();
@@ -259,7 +289,8 @@ TEST_F(NavigatorLauncherTest, AWindowThatAnnouncesItsDisposalAsItIsDestroyedGoes
     int windows = 0;
     {
         NavigatorLauncher launcher(delegate.appState(), delegate.prefs(), delegate.desktop().revealer,
-                                   delegate.commands(), [this]() -> ShadeControl* { return shade.get(); });
+                                   delegate.commands(), [this] { return &delegate.services(); },
+                                   [this]() -> ShadeControl* { return shade.get(); });
         launcher.setFactory([&windows](NoteStore&, AppPreferences&, AppState&, NavigatorWindowMode) {
             auto window = std::make_unique<FakeNavigator>(windows);
             window->disposeWhenDestroyed = true;

@@ -188,7 +188,7 @@ TEST_F(TabGroupCommandsTest, NewNoteAndNewFolderFromTheMenuAndAsNotifications)
         delegate.appState().setReadOnly(true);
         bool readOnlyAtCreation = true;
         QObject context;
-        QObject::connect(store.get(), &NoteStore::openTabsChanged, &context,
+        QObject::connect(store, &NoteStore::openTabsChanged, &context,
                          [&] { readOnlyAtCreation = delegate.appState().readOnly(); });
         const qsizetype before = QDir(vaultPath()).entryList({QStringLiteral("*.md")}, QDir::Files).size();
         route();
