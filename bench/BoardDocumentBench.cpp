@@ -6,6 +6,7 @@
 
 #include "MirelNotesCore/Database/BoardDocument.h"
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 
 #ifdef MIREL_HAVE_CMARK
 #include <cmark.h>
@@ -41,6 +42,7 @@ QString boardBenchText(qint64 bytes)
 
 void BM_BoardToggleWritten(benchmark::State& state)
 {
+    DocumentRegistry documents;
     BenchApplication::ensure("BoardDocumentBench");
     QTemporaryDir vault;
     const QString path = vault.path() + QStringLiteral("/board.md");
@@ -51,7 +53,7 @@ void BM_BoardToggleWritten(benchmark::State& state)
     }
     file.write(boardBenchText(state.range(0)).toUtf8());
     file.close();
-    MarkdownDB db({QUrl::fromLocalFile(vault.path())});
+    MarkdownDB db({QUrl::fromLocalFile(vault.path())}, documents);
     BoardDocument document(db, QUrl::fromLocalFile(path));
     document.loadBoard();
     const QString id = document.board()->columns.first().cards.first().id;

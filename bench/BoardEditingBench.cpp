@@ -7,6 +7,7 @@
 
 #include "MirelNotesCore/Database/BoardDocument.h"
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Platform/AtomicFile.h"
 
 #include <benchmark/benchmark.h>
@@ -50,9 +51,10 @@ struct BoardEditingVault {
 
 void BM_PanelKeystrokeWritten(benchmark::State& state)
 {
+    DocumentRegistry documents;
     BenchApplication::ensure("BoardEditingBench");
     BoardEditingVault vault(state.range(0));
-    MarkdownDB db({QUrl::fromLocalFile(vault.dir.path())});
+    MarkdownDB db({QUrl::fromLocalFile(vault.dir.path())}, documents);
     BoardDocument document(db, QUrl::fromLocalFile(vault.path));
     document.loadBoard();
     const QString id = document.board()->columns.first().cards.first().id;
@@ -67,9 +69,10 @@ BENCHMARK(BM_PanelKeystrokeWritten)->Arg(100'000)->Arg(1'000'000)->Unit(benchmar
 
 void BM_SourceKeystrokeWritten(benchmark::State& state)
 {
+    DocumentRegistry documents;
     BenchApplication::ensure("BoardEditingBench");
     BoardEditingVault vault(state.range(0));
-    MarkdownDB db({QUrl::fromLocalFile(vault.dir.path())});
+    MarkdownDB db({QUrl::fromLocalFile(vault.dir.path())}, documents);
     const QUrl url = QUrl::fromLocalFile(vault.path);
     QString last = vault.text;
     for (auto _ : state) {

@@ -9,6 +9,7 @@
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Plugins/BuiltinPlugins.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
 
@@ -28,6 +29,7 @@ constexpr int cardBenchEveryNthIsACard = 5;
 // The vault on disk and the database over it, made once.
 struct CardBenchIndex {
     QTemporaryDir folder;
+    DocumentRegistry documents;
     std::unique_ptr<MarkdownDB> db;
 
     CardBenchIndex()
@@ -50,7 +52,7 @@ struct CardBenchIndex {
             else
                 file.write(QStringLiteral("---\ntags: [x]\n---\n\n# Note %1\n\nBody text.\n").arg(i).toUtf8());
         }
-        db = std::make_unique<MarkdownDB>(QList<QUrl>{QUrl::fromLocalFile(folder.path())});
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{QUrl::fromLocalFile(folder.path())}, documents);
     }
 
     static CardBenchIndex& shared()

@@ -10,6 +10,7 @@
 #include "BenchNoteStore.h"
 
 #include "MirelNotesCore/Notes/FileTreeWatcher.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/VaultWatcher.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -52,6 +53,7 @@ struct Setup {
     QTemporaryDir work;
     std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("watch.bench")).defaults;
     AppPreferences prefs{QStringLiteral("watch.bench.prefs")};
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<VaultWatcher> vaultWatcher;
     std::unique_ptr<FileTreeWatcher> treeWatcher;
@@ -62,7 +64,7 @@ struct Setup {
         BenchNoteStore::fillVault(work.path(), noteCount, areaOf);
         const QString slug = QStringLiteral("bench");
         prefs.setFileTrees({BenchNoteStore::tree(vault.path(), slug), BenchNoteStore::tree(work.path(), slug)});
-        store = std::make_unique<NoteStore>(*defaults, 0, &prefs);
+        store = std::make_unique<NoteStore>(*defaults, 0, &prefs, documents);
         store->start();
         vaultWatcher = std::make_unique<VaultWatcher>(store.get());
         vaultWatcher->start(store->vaultURL());

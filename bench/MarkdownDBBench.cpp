@@ -10,6 +10,7 @@
 #include "PeerProcess.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/FileNode.h"
 
 #ifdef MIREL_HAVE_LIBYAML
@@ -141,6 +142,7 @@ void setVaultCounters(benchmark::State& state, const Vault& made, int shape)
 
 void BM_FullIndex(benchmark::State& state)
 {
+    DocumentRegistry documents;
     const int shape = int(state.range(0));
     Vault& made = vault(shape);
     const QUrl root = QUrl::fromLocalFile(made.folder.path());
@@ -148,7 +150,7 @@ void BM_FullIndex(benchmark::State& state)
     qsizetype indexed = 0;
     for (auto _ : state) {
         resetPeakMemory();
-        MarkdownDB db({root});
+        MarkdownDB db({root}, documents);
         indexed = db.documents().size();
         long long tasks = 0;
         for (const MarkdownDocument& document : db.documents())
@@ -164,9 +166,10 @@ void BM_FullIndex(benchmark::State& state)
 // indexAll() runs the rescan's walk and parse on the calling thread.
 void BM_RescanAfterOneChange(benchmark::State& state)
 {
+    DocumentRegistry documents;
     const int shape = int(state.range(0));
     Vault& made = vault(shape);
-    MarkdownDB db({QUrl::fromLocalFile(made.folder.path())});
+    MarkdownDB db({QUrl::fromLocalFile(made.folder.path())}, documents);
     long long readBytes = 0;
     int round = 0;
     for (auto _ : state) {
@@ -188,9 +191,10 @@ void BM_RescanAfterOneChange(benchmark::State& state)
 
 void BM_UpdateField(benchmark::State& state)
 {
+    DocumentRegistry documents;
     const int shape = int(state.range(0));
     Vault& made = vault(shape);
-    MarkdownDB db({QUrl::fromLocalFile(made.folder.path())});
+    MarkdownDB db({QUrl::fromLocalFile(made.folder.path())}, documents);
     const QUrl note = fileUrl(made.changing);
     int round = 0;
     for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include "NullHistoryBackend.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/ExternalChangeCheck.h"
 #include "MirelNotesCore/Notes/NoteEditingSession.h"
 #include "MirelNotesCore/Notes/NoteSaveJob.h"
@@ -55,9 +56,10 @@ void updateContent(benchmark::State& state)
     file.write(text.toUtf8());
     file.close();
 
+    DocumentRegistry documents;
     NoteEditingSession session({[url] { return std::optional(url); },
                                 [] { return ConflictResolutionMode::alwaysAsk; }, [] { return SaveRecipients{}; }, {}},
-                               std::chrono::hours(1));
+                               documents, std::chrono::hours(1));
     session.load(url);
     // Replacements at the end keep the length, so every comparison with the
     // disk text reads the whole note: the worst case of a keystroke.

@@ -12,6 +12,7 @@
 #include "MirelNotesCore/Notes/DirectoryScanner.h"
 #include "MirelNotesCore/Notes/NotePreviews.h"
 #include "MirelNotesCore/Notes/NoteSearch.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/PreviewChangeScanner.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -171,7 +172,8 @@ NoteStore& store()
         prefs.setNavigatorFilesPerWorkspace(20'000);
         configured = true;
     }
-    static NoteStore shared(*defaults, 0, &prefs);
+    static DocumentRegistry documents;
+    static NoteStore shared(*defaults, 0, &prefs, documents);
     shared.start(); // only the first call starts it
     return shared;
 }

@@ -6,6 +6,7 @@
 #include "BenchApplication.h"
 #include "BenchNoteStore.h"
 
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
@@ -39,6 +40,7 @@ struct Setup {
     QTemporaryDir work;
     std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("rescan.bench")).defaults;
     AppPreferences prefs{QStringLiteral("rescan.bench.prefs")};
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
 
     explicit Setup(int count)
@@ -47,7 +49,7 @@ struct Setup {
         BenchNoteStore::fillVault(work.path(), 1000, areaOf);
         const QString slug = QStringLiteral("bench");
         prefs.setFileTrees({BenchNoteStore::tree(vault.path(), slug), BenchNoteStore::tree(work.path(), slug)});
-        store = std::make_unique<NoteStore>(*defaults, 0, &prefs);
+        store = std::make_unique<NoteStore>(*defaults, 0, &prefs, documents);
         store->start();
     }
 };

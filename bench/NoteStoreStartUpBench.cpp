@@ -8,6 +8,7 @@
 #include "BenchNoteStore.h"
 
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
@@ -52,6 +53,7 @@ struct Setup {
     QTemporaryDir history;
     std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("startup.bench")).defaults;
     AppPreferences prefs{QStringLiteral("startup.bench.prefs")};
+    DocumentRegistry documents;
 
     Setup()
     {
@@ -81,7 +83,7 @@ void BM_StartUpToReadyStore(benchmark::State& state)
 {
     Setup& data = setup();
     for (auto _ : state) {
-        auto store = std::make_unique<NoteStore>(*data.defaults, 1, &data.prefs);
+        auto store = std::make_unique<NoteStore>(*data.defaults, 1, &data.prefs, data.documents);
         store->start();
         state.PauseTiming();
         waitForHistoryCache(*store, data); // so that no load runs into the next start
@@ -95,7 +97,7 @@ void BM_StartUpToHistoryCacheReady(benchmark::State& state)
 {
     Setup& data = setup();
     for (auto _ : state) {
-        auto store = std::make_unique<NoteStore>(*data.defaults, 1, &data.prefs);
+        auto store = std::make_unique<NoteStore>(*data.defaults, 1, &data.prefs, data.documents);
         store->start();
         waitForHistoryCache(*store, data);
         state.PauseTiming();

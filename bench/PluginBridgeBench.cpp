@@ -6,6 +6,7 @@
 #include "BenchNoteVault.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Plugins/PluginBridgeCore.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,8 @@ namespace {
 
 struct BridgeBenchVault {
     BenchNoteVault::Vault vault;
-    MarkdownDB db{{QUrl::fromLocalFile(vault.folder.path())}};
+    DocumentRegistry documents;
+    MarkdownDB db{{QUrl::fromLocalFile(vault.folder.path())}, documents};
 };
 
 BridgeBenchVault& bridgeBenchVault()

@@ -6,6 +6,7 @@
 #include "BenchApplication.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
 #include "MirelNotesCore/Plugins/TabOpener.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -28,6 +29,7 @@ public:
 
 struct QueryVault {
     QTemporaryDir folder;
+    DocumentRegistry documents;
     std::unique_ptr<MarkdownDB> db;
 
     explicit QueryVault(int notes)
@@ -40,7 +42,7 @@ struct QueryVault {
                 file.write("---\ntype: " + QByteArray(i % 2 ? "task" : "idea") + "\nstatus: open\n---\n\n# Note " +
                            QByteArray::number(i) + "\n");
         }
-        db = std::make_unique<MarkdownDB>(QList<QUrl>{QUrl::fromLocalFile(folder.path())});
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{QUrl::fromLocalFile(folder.path())}, documents);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "MirelNotes/Shade/ShadePanes.h"
 #include "MirelNotes/Ui/AppState.h"
 
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -37,7 +38,8 @@ public:
 void ShadeSlideFrames(benchmark::State& state)
 {
     AppPreferences prefs(QStringLiteral("bench.shade.") + QUuid::createUuid().toString(QUuid::Id128));
-    NoteStore store(prefs.defaults(), 0, &prefs);
+    DocumentRegistry documents;
+    NoteStore store(prefs.defaults(), 0, &prefs, documents);
     AppState appState;
     ContentView view({store, appState, prefs, store.historyStore(), {}}, std::make_unique<BenchPanes>(), nullptr);
     QImage frame(openSize, QImage::Format_ARGB32_Premultiplied);

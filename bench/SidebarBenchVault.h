@@ -3,6 +3,7 @@
 // The surroundings of the sidebar's benchmarks: an offscreen application and a
 // vault of 5,000 notes with a preview line each, with a note store over it.
 #include "MirelNotes/Sidebar/SidebarRow.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
@@ -50,7 +51,7 @@ struct Vault {
         tree.rootPath = dir.path();
         tree.slug = QStringLiteral("bench");
         prefs->setFileTrees({tree});
-        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get());
+        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get(), documents);
         store->start();
         store->setShowPreviews(true);
         store->setShowDates(true);
@@ -63,6 +64,7 @@ struct Vault {
     QTemporaryDir dir;
     std::shared_ptr<UserDefaults> defaults;
     std::unique_ptr<AppPreferences> prefs;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     QList<SidebarRow> rows;
     QStringList names;

@@ -11,6 +11,7 @@
 #include "BenchNoteVault.h"
 #include "PeerProcess.h"
 
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
@@ -59,6 +60,7 @@ private:
 struct Setup {
     std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("startupfind.bench")).defaults;
     AppPreferences prefs{QStringLiteral("startupfind.bench.prefs")};
+    DocumentRegistry documents;
 
     Setup()
     {
@@ -78,7 +80,7 @@ Setup& setup()
 double startStore(Setup& data)
 {
     const auto start = std::chrono::steady_clock::now();
-    auto store = std::make_unique<NoteStore>(*data.defaults, 0, &data.prefs);
+    auto store = std::make_unique<NoteStore>(*data.defaults, 0, &data.prefs, data.documents);
     store->start();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const QString note = BenchNoteVault::shared().folder.filePath(QStringLiteral("area0/topic0/note0.md"));

@@ -6,6 +6,7 @@
 // same note. The save itself is measured by NoteSaveBench.
 #include "BenchApplication.h"
 
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/FileContentBinding.h"
 #include "MirelNotesCore/Notes/NoteEditingSession.h"
 
@@ -49,12 +50,13 @@ void typeIntoBindings(benchmark::State& state)
 {
     BenchApplication::ensure("StickyBindingBench");
     const BenchNote bench(state.range(0));
+    DocumentRegistry documents;
     std::vector<std::unique_ptr<FileContentBinding>> bindings;
     for (int64_t i = 0; i < state.range(1); ++i) {
         auto debounce = std::make_unique<QTimer>();
         debounce->setInterval(std::chrono::hours(1)); // nothing written while measuring
         bindings.push_back(std::make_unique<FileContentBinding>(
-            bench.url, FileContentBinding::Options{std::move(debounce), nullptr, {}}));
+            bench.url, documents, FileContentBinding::Options{std::move(debounce), nullptr, {}}));
     }
     const QString edits[] = {bench.text.chopped(1) + u'a', bench.text.chopped(1) + u'b'};
     int turn = 0;
@@ -71,9 +73,10 @@ void typeIntoTheShade(benchmark::State& state)
 {
     BenchApplication::ensure("StickyBindingBench");
     const BenchNote bench(state.range(0));
+    DocumentRegistry documents;
     NoteEditingSession session({[&bench] { return std::optional(bench.url); },
                                 [] { return ConflictResolutionMode::alwaysAsk; }, [] { return SaveRecipients{}; }, {}},
-                               std::chrono::hours(1));
+                               documents, std::chrono::hours(1));
     session.load(bench.url);
     const QString edits[] = {bench.text.chopped(1) + u'a', bench.text.chopped(1) + u'b'};
     int turn = 0;

@@ -8,6 +8,7 @@
 // quiet machine.
 //   benchStickyKillLossBench             the rounds and the summary
 //   benchStickyKillLossBench --type PATH the typing child, on the note at PATH
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/FileContentBinding.h"
 
 #include <QCoreApplication>
@@ -43,7 +44,8 @@ std::vector<double> lossesMs;
 
 int typeForever(const QString& path)
 {
-    FileContentBinding binding(QUrl::fromLocalFile(path));
+    DocumentRegistry documents;
+    FileContentBinding binding(QUrl::fromLocalFile(path), documents);
     QString typed = binding.text();
     qint64 keys = 0;
     QTimer typing;

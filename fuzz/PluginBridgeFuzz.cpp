@@ -4,6 +4,7 @@
 // changes in the other folder, and notes only ever leave through the trash,
 // which lives in this run's own home.
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Plugins/PluginBridgeCore.h"
 
 #include <QCoreApplication>
@@ -76,6 +77,7 @@ BridgeFuzzWorld& bridgeFuzzWorld()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    DocumentRegistry documents;
     BridgeFuzzWorld& world = bridgeFuzzWorld();
     const QString input = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const qsizetype newline = input.indexOf(u'\n');
@@ -90,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QFile::link(outside, vault + QStringLiteral("/out"));
     const QMap<QString, QByteArray> outsideBefore = bridgeFuzzTree(outside);
     {
-        MarkdownDB db({QUrl::fromLocalFile(vault)});
+        MarkdownDB db({QUrl::fromLocalFile(vault)}, documents);
         PluginBridgeCore bridge(db);
         bridge.dispatch(handler, payload);
     }

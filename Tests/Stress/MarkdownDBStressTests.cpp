@@ -6,6 +6,7 @@
 // file. Part of `make stress`, never of the everyday test run.
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Markdown/FrontMatterParser.h"
 #include "MirelNotesCore/Notes/FileNode.h"
 
@@ -23,6 +24,7 @@ constexpr int noteCount = 50;
 
 TEST(MarkdownDBStress, ADatabaseWriterAndAnOutsideEditorLoseNothing)
 {
+    DocumentRegistry documents;
     TempVault vault;
     QStringList paths;
     for (int i = 0; i < noteCount; ++i) {
@@ -31,7 +33,7 @@ TEST(MarkdownDBStress, ADatabaseWriterAndAnOutsideEditorLoseNothing)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QStringLiteral("---\ntitle: Note %1\n---\n\n# note %1\n").arg(i).toUtf8());
     }
-    MarkdownDB db({vault.url(QString())});
+    MarkdownDB db({vault.url(QString())}, documents);
     ASSERT_EQ(db.documents().size(), noteCount);
 
     std::atomic<bool> stop{false};

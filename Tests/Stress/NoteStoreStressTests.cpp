@@ -5,6 +5,7 @@
 // onto the disk must be in the file. Built as its own program for
 // `make stress`, never part of the everyday test run.
 
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteEditingSession.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
 
@@ -33,7 +34,7 @@ struct TypedNote {
     int conflicts = 0;
 };
 
-std::unique_ptr<NoteEditingSession> openNote(const QString& path)
+std::unique_ptr<NoteEditingSession> openNote(const QString& path, DocumentRegistry& documents)
 {
     const QUrl url = QUrl::fromLocalFile(path);
     NoteEditingSession::Environment environment{
@@ -42,7 +43,7 @@ std::unique_ptr<NoteEditingSession> openNote(const QString& path)
         [] { return SaveRecipients{}; },
         {},
     };
-    auto session = std::make_unique<NoteEditingSession>(environment, 50ms);
+    auto session = std::make_unique<NoteEditingSession>(environment, documents, 50ms);
     session->load(url);
     return session;
 }
@@ -63,6 +64,7 @@ void typeLine(TypedNote& note, int index, int serial)
 TEST(NoteStoreStress, ConcurrentOutsideWriterLosesNoWordOnEitherSide)
 {
     TempVault vault;
+    DocumentRegistry documents;
     QStringList paths;
     std::vector<TypedNote> notes(noteCount);
     for (int i = 0; i < noteCount; ++i) {
@@ -71,7 +73,7 @@ TEST(NoteStoreStress, ConcurrentOutsideWriterLosesNoWordOnEitherSide)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write((QStringLiteral("# note %1\n").arg(i) + separator).toUtf8());
         file.close();
-        notes[i].session = openNote(paths.last());
+        notes[i].session = openNote(paths.last(), documents);
         QObject::connect(notes[i].session.get(), &NoteEditingSession::mergeConflictChanged,
                          [&note = notes[i]](const std::optional<MergeConflict>& conflict) {
                              if (conflict) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "Support/EmptiedSuite.h"
@@ -24,12 +25,13 @@ protected:
     void makeStore(int group = 0)
     {
         store.reset();
-        store = std::make_unique<NoteStore>(*defaults, group, prefs.get());
+        store = std::make_unique<NoteStore>(*defaults, group, prefs.get(), documents);
         store->start();
     }
 
     std::shared_ptr<UserDefaults> defaults;
     std::unique_ptr<AppPreferences> prefs;
     TempVault vault;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
 };

@@ -30,6 +30,7 @@
 #include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -160,10 +161,11 @@ void warmUp(MakePage makePage)
 // The vault on disk: the board files and 1,000 card notes, indexed once.
 struct BoardVault {
     QTemporaryDir folder;
+    DocumentRegistry documents;
     std::unique_ptr<MarkdownDB> db;
     AppState appState;
     AppPreferences prefs{QStringLiteral("bench.boards.") + QUuid::createUuid().toString(QUuid::Id128)};
-    NoteStore store{prefs.defaults(), 0, &prefs};
+    NoteStore store{prefs.defaults(), 0, &prefs, documents};
 
     BoardVault()
     {
@@ -172,7 +174,7 @@ struct BoardVault {
         for (int card = 0; card < 1'000; ++card)
             write(QStringLiteral("cards/card%1.md").arg(card), cardNote(card));
         write(warmUpFileName(), (boardHeader() + QStringLiteral("## Todo\n\n- [ ] One\n    - [ ] a step\n")).toUtf8());
-        db = std::make_unique<MarkdownDB>(QList<QUrl>{QUrl::fromLocalFile(folder.path())}, MarkdownDB::FirstIndex::now);
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{QUrl::fromLocalFile(folder.path())}, documents, MarkdownDB::FirstIndex::now);
         warmUp([this] {
             return std::make_unique<ObsidianKanbanView>(*db, QUrl::fromLocalFile(folder.filePath(warmUpFileName())),
                                                         Theme::light, services());
@@ -259,6 +261,7 @@ BENCHMARK(BM_OpenCardBoard)->UseManualTime()->Iterations(1)->Unit(benchmark::kMi
 // The card board's vault: 10,000 card notes, all of one status.
 struct DeepCardVault {
     QTemporaryDir folder;
+    DocumentRegistry documents;
     std::unique_ptr<MarkdownDB> db;
 
     DeepCardVault()
@@ -268,7 +271,7 @@ struct DeepCardVault {
             if (file.open(QIODevice::WriteOnly))
                 file.write(QStringLiteral("---\ntype: kanban-card\nstatus: todo\n---\n\n# Card %1\n").arg(card).toUtf8());
         }
-        db = std::make_unique<MarkdownDB>(QList<QUrl>{QUrl::fromLocalFile(folder.path())}, MarkdownDB::FirstIndex::now);
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{QUrl::fromLocalFile(folder.path())}, documents, MarkdownDB::FirstIndex::now);
     }
 
     static DeepCardVault& shared()

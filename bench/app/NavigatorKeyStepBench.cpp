@@ -9,6 +9,7 @@
 #include "MirelNotes/Platform/FileRevealer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -27,7 +28,8 @@ void BM_NavigatorDownArrowStepOverTenThousandNotes(benchmark::State& state)
 {
     AppPreferences prefs(QStringLiteral("NavigatorKeyStepBench"));
     prefs.setNavigatorFilesPerWorkspace(2 * keyStepNoteCount);
-    NoteStore store(prefs.defaults(), 0, &prefs);
+    DocumentRegistry documents;
+    NoteStore store(prefs.defaults(), 0, &prefs, documents);
     store.start();
     BenchNoteStore::fillVault(store.vaultURL().toLocalFile(), keyStepNoteCount, [](int topic) { return topic % 10; });
     store.rescan();

@@ -10,6 +10,7 @@
 #include "MirelNotes/Platform/FileRevealer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -31,6 +32,7 @@ struct ResultsBenchSetup {
     QTemporaryDir vault;
     std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("results.bench")).defaults;
     AppPreferences prefs{QStringLiteral("results.bench.prefs")};
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<NavigatorState> navState;
     std::unique_ptr<NavigatorViewState> state;
@@ -44,7 +46,7 @@ struct ResultsBenchSetup {
         BenchNoteStore::fillVault(vault.path(), resultsBenchNotes, [](int topic) { return topic / 10; });
         prefs.setFileTrees({BenchNoteStore::tree(vault.path(), QStringLiteral("results"))});
         prefs.setNavigatorFilesPerWorkspace(resultsBenchNotes * 2);
-        store = std::make_unique<NoteStore>(*defaults, 0, &prefs);
+        store = std::make_unique<NoteStore>(*defaults, 0, &prefs, documents);
         store->start();
         store->rescan();
         navState = std::make_unique<NavigatorState>(*defaults);

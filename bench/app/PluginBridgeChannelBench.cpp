@@ -9,6 +9,7 @@
 #include "MirelNotes/PluginHost/PluginBridgeChannel.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,7 +26,8 @@ namespace {
 
 struct ChannelBenchVault {
     BenchNoteVault::Vault vault;
-    MarkdownDB db{{QUrl::fromLocalFile(vault.folder.path())}};
+    DocumentRegistry documents;
+    MarkdownDB db{{QUrl::fromLocalFile(vault.folder.path())}, documents};
 };
 
 ChannelBenchVault& channelBenchVault()

@@ -35,6 +35,7 @@
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Plugins/BuiltinPlugins.h"
 #include "MirelNotesCore/Plugins/PluginParser.h"
@@ -148,6 +149,7 @@ double megabytes(qint64 bytes)
 // shown before leave freed memory the index would reuse.
 void BM_IndexMemory(benchmark::State& state)
 {
+    DocumentRegistry documents;
     QTemporaryDir folder;
     const qint64 bytes = writeNotes(folder, int(state.range(0)));
     double grown = 0;
@@ -155,7 +157,7 @@ void BM_IndexMemory(benchmark::State& state)
     for (auto _ : state) {
         const double before = residentMb();
         const double heapBefore = heapInUseMb();
-        MarkdownDB db({QUrl::fromLocalFile(folder.path())});
+        MarkdownDB db({QUrl::fromLocalFile(folder.path())}, documents);
         grown = residentMb() - before;
         held = heapInUseMb() - heapBefore;
         benchmark::DoNotOptimize(db.documents().size());

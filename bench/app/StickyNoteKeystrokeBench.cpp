@@ -13,6 +13,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Windows/StickyNoteContentView.h"
 #include "MirelNotes/Windows/StickyNoteWindowController.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <benchmark/benchmark.h>
@@ -43,6 +44,7 @@ struct StickyBenchSetup {
     QTemporaryDir folder;
     AppPreferences prefs{QStringLiteral("StickyNoteKeystrokeBench")};
     AppState appState;
+    DocumentRegistry documents;
     std::unique_ptr<StickyNoteWindowController> sticky;
     std::unique_ptr<MarkdownEditorView> shade;
 
@@ -60,7 +62,7 @@ struct StickyBenchSetup {
         StickyWindowHelper helper;
         helper.screens = [] { return StickyScreens{{{QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900)}}, 0}; };
         sticky = std::make_unique<StickyNoteWindowController>(QUrl::fromLocalFile(path), 0, prefs, appState,
-                                                              std::nullopt, false, std::move(helper));
+                                                              documents, std::nullopt, false, std::move(helper));
         sticky->show();
         const std::shared_ptr<SharedDocument> document = sticky->fileContent().sharedDocument();
         shade = std::make_unique<MarkdownEditorView>(appState, sticky->fileContent().text(), EditorOptions{},

@@ -72,6 +72,7 @@ public:
     StickyNoteCoordinator* stickyNoteCoordinator() const override;
     StickyNotes& stickyNotes() const { return *m_stickyNotes; }
     MarkdownDB& markdownDB() const { return m_services.markdownDB(); }
+    DocumentRegistry& openDocuments() const { return m_services.openDocuments(); }
     PluginStore& pluginStore() const { return m_services.pluginStore(); }
     void refreshPullTab() override;
     void handleScrollOnShade(double deltaY) override;

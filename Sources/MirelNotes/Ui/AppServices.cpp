@@ -20,11 +20,11 @@ constexpr double unreadableTreeToastSeconds = 6.0;
 // On the first start the default vault becomes the first file tree before the
 // store chooses its vault, so that every view names the same folder; its
 // section opens, as a tree the user adds does, so the welcome note shows.
-std::unique_ptr<NoteStore> makeNoteStore(AppPreferences& prefs, AppState& appState)
+std::unique_ptr<NoteStore> makeNoteStore(AppPreferences& prefs, AppState& appState, DocumentRegistry& documents)
 {
     if (NoteStore::storeDefaultVaultAsFirstTree(prefs))
         appState.setExpandedTreeIDs(appState.expandedTreeIDs() + QSet<QUuid>{prefs.fileTrees().first().id});
-    return std::make_unique<NoteStore>(prefs.defaults(), int(prefs.activeTabGroup()), &prefs);
+    return std::make_unique<NoteStore>(prefs.defaults(), int(prefs.activeTabGroup()), &prefs, documents);
 }
 
 // The file trees' roots, then the workspaces' roots.
@@ -46,7 +46,7 @@ AppServices::AppServices(AppState& appState, AppPreferences& prefs, QObject* par
     : QObject(parent)
     , m_appState(appState)
     , m_prefs(prefs)
-    , m_noteStore(makeNoteStore(prefs, appState))
+    , m_noteStore(makeNoteStore(prefs, appState, m_openDocuments))
 {
     m_noteStore->start(); // before the watcher: it makes the vault folder
     createMarkdownDB();
@@ -59,7 +59,8 @@ AppServices::~AppServices() = default;
 void AppServices::createMarkdownDB()
 {
     // A large vault must not hold the start-up: the index is built off the GUI thread.
-    m_markdownDB = std::make_unique<MarkdownDB>(databaseRoots(m_prefs), MarkdownDB::FirstIndex::inBackground);
+    m_markdownDB = std::make_unique<MarkdownDB>(databaseRoots(m_prefs), m_openDocuments,
+                                                MarkdownDB::FirstIndex::inBackground);
     // A tree or a workspace root added, removed or moved reaches every page at
     // once; queued, so the handler reads the stored settings.
     const auto followRoots = [this] { m_markdownDB->setRoots(databaseRoots(m_prefs)); };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
+
 #include <QObject>
 
 #include <memory>
@@ -12,8 +14,8 @@ class NoteStore;
 class PluginStore;
 class VaultWatcher;
 
-// The vault session of the running application: the note store over the
-// vault, the Markdown database over the file trees' and the workspaces' roots,
+// The vault session of the running application: the open notes' shared
+// documents, the note store over the vault, the Markdown database over the file trees' and the workspaces' roots,
 // the vault's plug-ins and the watchers of the vault and of the trees outside
 // it. The assembly builds one for the whole run and hands it to the windows
 // that work on the vault; it outlives every one of them.
@@ -24,6 +26,9 @@ public:
     AppServices(AppState& appState, AppPreferences& prefs, QObject* parent = nullptr);
     ~AppServices() override;
 
+    // What every editor of a vault's file shares: the note store, the
+    // database's writes, the sticky notes and the card boards.
+    DocumentRegistry& openDocuments() { return m_openDocuments; }
     NoteStore& noteStore() const { return *m_noteStore; }
     MarkdownDB& markdownDB() const { return *m_markdownDB; }
     PluginStore& pluginStore() const { return *m_pluginStore; }
@@ -41,6 +46,8 @@ private:
 
     AppState& m_appState;
     AppPreferences& m_prefs;
+    // Before everything that holds documents: it ends last.
+    DocumentRegistry m_openDocuments;
     std::unique_ptr<NoteStore> m_noteStore;
     std::unique_ptr<MarkdownDB> m_markdownDB;
     std::unique_ptr<PluginStore> m_pluginStore;

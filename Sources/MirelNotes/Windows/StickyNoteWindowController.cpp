@@ -28,8 +28,8 @@ bool askCloseWithoutSaving(QWidget& window, const QString& reason)
 } // namespace
 
 StickyNoteWindowController::StickyNoteWindowController(const QUrl& fileURL, int groupIndex, AppPreferences& prefs,
-                                                       AppState& appState, std::optional<QPointF> screenPosition,
-                                                       bool isNewNote,
+                                                       AppState& appState, DocumentRegistry& openDocuments,
+                                                       std::optional<QPointF> screenPosition, bool isNewNote,
                                                        StickyWindowHelper helper,
                                                        FileContentBinding::Options bindingOptions, QObject* parent)
     : QObject(parent)
@@ -37,7 +37,7 @@ StickyNoteWindowController::StickyNoteWindowController(const QUrl& fileURL, int 
     , m_prefs(prefs)
     , m_appState(appState)
     , m_helper(std::move(helper))
-    , m_fileContent(std::make_unique<FileContentBinding>(fileURL, std::move(bindingOptions)))
+    , m_fileContent(std::make_unique<FileContentBinding>(fileURL, openDocuments, std::move(bindingOptions)))
     , m_state(std::make_unique<StickyNoteState>())
 {
     if (!m_helper.screens)

@@ -44,9 +44,11 @@ class StickyNoteWindowController : public QObject {
 public:
     static constexpr int collapseMs = 200;
 
+    // `openDocuments` holds the vault's open notes, whose text the note shares; it outlives the note.
     StickyNoteWindowController(const QUrl& fileURL, int groupIndex, AppPreferences& prefs, AppState& appState,
-                               std::optional<QPointF> screenPosition, bool isNewNote, StickyWindowHelper helper = {},
-                               FileContentBinding::Options bindingOptions = {}, QObject* parent = nullptr);
+                               DocumentRegistry& openDocuments, std::optional<QPointF> screenPosition, bool isNewNote,
+                               StickyWindowHelper helper = {}, FileContentBinding::Options bindingOptions = {},
+                               QObject* parent = nullptr);
     ~StickyNoteWindowController() override;
 
     // The note's file; follows renames and moves made through the note store.

@@ -54,13 +54,10 @@ struct MarkdownDB::WalkedRoot {
     }
 };
 
-MarkdownDB::MarkdownDB(const QList<QUrl>& roots, QObject* parent)
-    : MarkdownDB(roots, FirstIndex::now, parent)
-{
-}
-
-MarkdownDB::MarkdownDB(const QList<QUrl>& roots, FirstIndex firstIndex, QObject* parent)
+MarkdownDB::MarkdownDB(const QList<QUrl>& roots, DocumentRegistry& openDocuments, FirstIndex firstIndex,
+                       QObject* parent)
     : QObject(parent)
+    , m_openDocuments(openDocuments)
     , m_rescans(std::make_unique<SerialExecutor>(QStringLiteral("markdowndb.rescan")))
 {
     m_rescanTimer.setSingleShot(true);

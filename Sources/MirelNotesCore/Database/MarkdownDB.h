@@ -21,6 +21,7 @@
 #include <vector>
 
 class DirectoryWatcher;
+class DocumentRegistry;
 class SerialExecutor;
 
 // The in-memory index of every Markdown file under a set of root folders, for
@@ -43,8 +44,10 @@ public:
         inBackground, // the application's start-up: a large vault must not hold it
     };
 
-    explicit MarkdownDB(const QList<QUrl>& roots, QObject* parent = nullptr);
-    MarkdownDB(const QList<QUrl>& roots, FirstIndex firstIndex, QObject* parent = nullptr);
+    // `openDocuments` holds the texts of the notes open in editors, which the
+    // writes change in place of their files; it outlives the database.
+    MarkdownDB(const QList<QUrl>& roots, DocumentRegistry& openDocuments, FirstIndex firstIndex = FirstIndex::now,
+               QObject* parent = nullptr);
     ~MarkdownDB() override;
     MarkdownDB(const MarkdownDB&) = delete;
     MarkdownDB& operator=(const MarkdownDB&) = delete;
@@ -54,6 +57,8 @@ public:
     const QList<QUrl>& roots() const { return m_roots; }
     // The first root, else the home folder: where new files go by default.
     QUrl primaryRoot() const;
+    // The notes open in editors, whose texts the writes read and change.
+    DocumentRegistry& openDocuments() const { return m_openDocuments; }
 
     // Why a write that needs a folder cannot run while there is no root, in
     // words for the user.
@@ -158,6 +163,7 @@ private:
     void finishFirstIndex(const QList<QUrl>& roots, MarkdownFileIndexer::RootIndex index);
 
     QHash<QUrl, MarkdownDocument> m_documents;
+    DocumentRegistry& m_openDocuments;
     // The stamps of the files whose records in m_documents the last walks
     // read from disk (a write or a re-read drops its file's), so that a
     // rescan reads again only the files that changed.

@@ -38,7 +38,7 @@ MarkdownWriteResult MarkdownDB::update(const QUrl& url, const std::optional<Fron
     if (!isIndexable(url))
         return refuse(operation, MarkdownWriteResult::refused(
                                      QStringLiteral("%1 is no Markdown file inside a root").arg(shown(url))));
-    MarkdownNoteWriter::Rewritten rewritten = MarkdownNoteWriter::rewrite({m_documents.value(url), frontMatter, body});
+    MarkdownNoteWriter::Rewritten rewritten = MarkdownNoteWriter::rewrite(m_openDocuments, {m_documents.value(url), frontMatter, body});
     if (rewritten.result.isDone()) {
         publishChange(url, std::move(rewritten.record));
         return rewritten.result;
@@ -59,7 +59,7 @@ MarkdownTextWriteResult MarkdownDB::replaceText(const QUrl& url, const QString& 
         return {refuse(operation, MarkdownWriteResult::refused(
                                       QStringLiteral("%1 is no Markdown file inside a root").arg(shown(url)))),
                 false, std::nullopt};
-    MarkdownNoteWriter::Replaced replaced = MarkdownNoteWriter::replaceText(url, baseText, newText);
+    MarkdownNoteWriter::Replaced replaced = MarkdownNoteWriter::replaceText(m_openDocuments, url, baseText, newText);
     MarkdownNoteWriter::Rewritten& rewritten = replaced.rewritten;
     const bool done = rewritten.result.isDone();
     // As update: a write publishes the new record; after a conflict the index
@@ -141,12 +141,12 @@ MarkdownWriteResult MarkdownDB::deleteNote(const QUrl& url)
     if (!isIndexable(url) || !info.isFile())
         return refuse(operation, MarkdownWriteResult::refused(
                                      QStringLiteral("%1 is no Markdown file inside a root").arg(path)));
-    DocumentRegistry::shared().flushBeneath(url); // no sticky note's waiting save recreates it
+    m_openDocuments.flushBeneath(url); // no sticky note's waiting save recreates it
     const Trash::Result trashed = Trash::moveToTrash(path);
     if (trashed.outcome != Trash::Result::Outcome::trashed)
         return refuse(operation, MarkdownWriteResult::failed(
                                      QStringLiteral("%1 was not moved to the trash: %2").arg(path, trashed.reason)));
-    DocumentRegistry::shared().forgetBeneath(url);
+    m_openDocuments.forgetBeneath(url);
     publishChange(url, std::nullopt);
     return MarkdownWriteResult::done(url);
 }

@@ -22,7 +22,7 @@ struct Fresh {
     std::shared_ptr<SharedDocument> document; // set while the note is open
 };
 
-std::variant<Fresh, MarkdownWriteResult> readFresh(const QUrl& url)
+std::variant<Fresh, MarkdownWriteResult> readFresh(DocumentRegistry& openDocuments, const QUrl& url)
 {
     const QString path = url.toLocalFile();
     const NoteFileReadResult read = NoteFileCodec::read(path);
@@ -31,7 +31,7 @@ std::variant<Fresh, MarkdownWriteResult> readFresh(const QUrl& url)
                                                                      : NoteFileCodec::failureDescription(read);
         return MarkdownWriteResult::refused(QStringLiteral("%1 cannot be read as a note: %2").arg(path, why));
     }
-    Fresh fresh{read.note->text, read.note->format, DocumentRegistry::shared().document(url)};
+    Fresh fresh{read.note->text, read.note->format, openDocuments.document(url)};
     if (fresh.document)
         fresh.text = fresh.document->text(); // unsaved words count too
     return fresh;
@@ -175,10 +175,10 @@ std::variant<Prepared, Rewritten> prepareWrite(const QUrl& url, const Fresh& fre
 
 } // namespace
 
-std::variant<Prepared, Rewritten> prepare(const Rewrite& request)
+std::variant<Prepared, Rewritten> prepare(DocumentRegistry& openDocuments, const Rewrite& request)
 {
     const QUrl& url = request.indexed.id;
-    std::variant<Fresh, MarkdownWriteResult> read = readFresh(url);
+    std::variant<Fresh, MarkdownWriteResult> read = readFresh(openDocuments, url);
     if (MarkdownWriteResult* failure = std::get_if<MarkdownWriteResult>(&read))
         return Rewritten{*failure, std::nullopt};
     const Fresh& fresh = std::get<Fresh>(read);
@@ -188,9 +188,10 @@ std::variant<Prepared, Rewritten> prepare(const Rewrite& request)
     return prepareWrite(url, fresh, std::move(std::get<QString>(edited)));
 }
 
-Replaced replaceText(const QUrl& url, const QString& baseText, const QString& newText)
+Replaced replaceText(DocumentRegistry& openDocuments, const QUrl& url, const QString& baseText,
+                     const QString& newText)
 {
-    std::variant<Fresh, MarkdownWriteResult> read = readFresh(url);
+    std::variant<Fresh, MarkdownWriteResult> read = readFresh(openDocuments, url);
     if (MarkdownWriteResult* failure = std::get_if<MarkdownWriteResult>(&read))
         return {{*failure, std::nullopt}, false, std::nullopt};
     const Fresh& fresh = std::get<Fresh>(read);
@@ -222,9 +223,9 @@ Rewritten commit(const Prepared& prepared, NoteSaveJob::Placement placement)
     return fromOutcome(prepared, NoteSaveJob::commit(prepared.save, prepared.checked, placement));
 }
 
-Rewritten rewrite(const Rewrite& request)
+Rewritten rewrite(DocumentRegistry& openDocuments, const Rewrite& request)
 {
-    std::variant<Prepared, Rewritten> prepared = prepare(request);
+    std::variant<Prepared, Rewritten> prepared = prepare(openDocuments, request);
     if (Rewritten* ended = std::get_if<Rewritten>(&prepared))
         return std::move(*ended);
     return commit(std::get<Prepared>(prepared));

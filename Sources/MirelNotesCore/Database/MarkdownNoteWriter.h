@@ -12,6 +12,7 @@
 #include <optional>
 #include <variant>
 
+class DocumentRegistry;
 class SharedDocument;
 
 // Rewrites an indexed note from new front matter and a new body without
@@ -50,12 +51,12 @@ struct Prepared {
 
 // The work before the write, or its end when nothing is to be written (a
 // refusal, or a result equal to the note's text).
-std::variant<Prepared, Rewritten> prepare(const Rewrite& request);
+std::variant<Prepared, Rewritten> prepare(DocumentRegistry& openDocuments, const Rewrite& request);
 // Puts the prepared text in place; refused, with the other version kept, when
 // another program wrote the file since the check.
 Rewritten commit(const Prepared& prepared, NoteSaveJob::Placement placement = NoteSaveJob::Placement::exchange);
 // prepare(), then commit().
-Rewritten rewrite(const Rewrite& request);
+Rewritten rewrite(DocumentRegistry& openDocuments, const Rewrite& request);
 
 // A whole-text write, for pages that hold a note's or a board's text.
 struct Replaced {
@@ -68,6 +69,7 @@ struct Replaced {
 // the caller's edits (base to newText) with the note's, writing a clean merge
 // and refusing a conflict with the note untouched. A note that cannot be read
 // is refused, and a result equal to the note's text writes nothing.
-Replaced replaceText(const QUrl& url, const QString& baseText, const QString& newText);
+Replaced replaceText(DocumentRegistry& openDocuments, const QUrl& url, const QString& baseText,
+                     const QString& newText);
 
 } // namespace MarkdownNoteWriter

@@ -2,12 +2,6 @@
 
 #include "PathRemap.h"
 
-DocumentRegistry& DocumentRegistry::shared()
-{
-    static DocumentRegistry registry;
-    return registry;
-}
-
 std::shared_ptr<SharedDocument> DocumentRegistry::document(const QUrl& url)
 {
     std::lock_guard guard(m_lock);

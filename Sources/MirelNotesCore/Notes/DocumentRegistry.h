@@ -9,14 +9,19 @@
 #include <memory>
 #include <mutex>
 
-// The process-wide directory of live shared documents, one per file URL. It
-// never keeps a document alive: entries are weak, and an entry whose document
-// is gone stays until the next look-up of its URL or a registration replaces it.
+// The directory of live shared documents, one per file URL: one per vault
+// session, shared by everything that edits the vault's files (the note store,
+// the database's writes, the sticky notes), so that two editors of a file
+// edit one document. It never keeps a document alive: entries are weak, and
+// an entry whose document is gone stays until the next look-up of its URL or
+// a registration replaces it.
 // URLs compare as values (see fileUrl()); nothing is resolved, so two forms of
 // one path meet two different documents. Callable from any thread.
 class DocumentRegistry {
 public:
-    static DocumentRegistry& shared();
+    DocumentRegistry() = default;
+    DocumentRegistry(const DocumentRegistry&) = delete;
+    DocumentRegistry& operator=(const DocumentRegistry&) = delete;
 
     // The live document registered for the URL, or null (dropping a dead entry).
     std::shared_ptr<SharedDocument> document(const QUrl& url);
@@ -40,8 +45,6 @@ public:
     void flushBeneath(const QUrl& item);
 
 private:
-    DocumentRegistry() = default;
-
     std::mutex m_lock;
     QHash<QUrl, std::weak_ptr<SharedDocument>> m_cache;
 };

@@ -36,14 +36,16 @@ std::unique_ptr<QTimer> debounceOrDefault(std::unique_ptr<QTimer> given)
 
 } // namespace
 
-FileContentBinding::FileContentBinding(const QUrl& url, QObject* parent)
-    : FileContentBinding(url, Options{}, parent)
+FileContentBinding::FileContentBinding(const QUrl& url, DocumentRegistry& documents, QObject* parent)
+    : FileContentBinding(url, documents, Options{}, parent)
 {
 }
 
-FileContentBinding::FileContentBinding(const QUrl& url, Options options, QObject* parent)
+FileContentBinding::FileContentBinding(const QUrl& url, DocumentRegistry& documents, Options options,
+                                       QObject* parent)
     : QObject(parent)
     , m_url(url)
+    , m_documents(documents)
     , m_debounce(debounceOrDefault(std::move(options.debounce)))
     , m_saveQueue(options.saveQueue)
     , m_allowedRoots(options.allowedRoots)
@@ -79,14 +81,14 @@ FileContentBinding::~FileContentBinding()
 // holds, and the document's text (perhaps with an edit still waiting) stays.
 void FileContentBinding::attach()
 {
-    m_document = DocumentRegistry::shared().document(m_url);
+    m_document = m_documents.document(m_url);
     const bool local = m_url.isLocalFile();
     const NoteFileReadResult read = local && !(m_document && m_document->isManaged())
                                         ? NoteFileCodec::read(m_url.toLocalFile())
                                         : NoteFileReadResult{};
     if (!m_document) {
         m_document = std::make_shared<SharedDocument>(m_url, read.note ? read.note->text : QString());
-        DocumentRegistry::shared().registerDocument(m_document);
+        m_documents.registerDocument(m_document);
     }
     m_text = m_document->text();
     if (!local) {

@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 
+class DocumentRegistry;
+
 // The text of one note file as a sticky note edits it, kept in step with the
 // file's shared document (and so with the shade's editor and other sticky
 // notes on the file) and with other programs that write the file. GUI thread.
@@ -80,10 +82,11 @@ public:
         QStringList allowedRoots;
     };
 
-    // Takes the file's live shared document or reads the file into a new one
-    // (on this thread), and starts watching it unless the note store holds it.
-    explicit FileContentBinding(const QUrl& url, QObject* parent = nullptr);
-    FileContentBinding(const QUrl& url, Options options, QObject* parent = nullptr);
+    // Takes the file's live shared document from `documents` (which outlives
+    // the binding) or reads the file into a new one there (on this thread),
+    // and starts watching it unless the note store holds it.
+    FileContentBinding(const QUrl& url, DocumentRegistry& documents, QObject* parent = nullptr);
+    FileContentBinding(const QUrl& url, DocumentRegistry& documents, Options options, QObject* parent = nullptr);
     // Writes a waiting edit first, and waits for it. Should that fail, the
     // text is kept in a conflict copy beside the file (in the first allowed
     // root when its folder is gone) and unsavedTextKept tells where.
@@ -195,6 +198,7 @@ private:
     QString fileName() const { return m_url.fileName(); }
 
     QUrl m_url;
+    DocumentRegistry& m_documents;
     QString m_text;
     std::shared_ptr<SharedDocument> m_document;
     std::unique_ptr<QTimer> m_debounce;

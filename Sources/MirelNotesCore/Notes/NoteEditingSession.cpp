@@ -43,10 +43,11 @@ QString nameOf(const QString& path)
 
 } // namespace
 
-NoteEditingSession::NoteEditingSession(Environment environment, std::chrono::milliseconds saveDelay,
-                                       QObject* parent)
+NoteEditingSession::NoteEditingSession(Environment environment, DocumentRegistry& documents,
+                                       std::chrono::milliseconds saveDelay, QObject* parent)
     : QObject(parent)
     , m_environment(std::move(environment))
+    , m_documents(documents)
 {
     for (QTimer* timer : {&m_saveTask, &m_saveDeadline, &m_retryTask, &m_settleTask})
         timer->setSingleShot(true);
@@ -134,7 +135,7 @@ void NoteEditingSession::load(const QUrl& url)
     const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
     // Another holder's waiting edit (a sticky note's) is written first, so
     // that the read below finds it instead of the text it replaces.
-    if (const std::shared_ptr<SharedDocument> live = DocumentRegistry::shared().document(url))
+    if (const std::shared_ptr<SharedDocument> live = m_documents.document(url))
         live->requestFlush();
     const NoteFileReadResult read =
         path.isEmpty() ? NoteFileReadResult{NoteFileText{}, std::nullopt, {}} : NoteFileCodec::read(path);
@@ -205,11 +206,11 @@ void NoteEditingSession::detachDocument()
 // stale text over newer keystrokes.
 void NoteEditingSession::attachDocument(const QUrl& url, const QString& text, bool assignText)
 {
-    m_activeDocument = DocumentRegistry::shared().document(url);
+    m_activeDocument = m_documents.document(url);
     if (!m_activeDocument) {
         std::shared_ptr<UndoHandle> history = m_environment.undoHandle ? m_environment.undoHandle(url) : nullptr;
         m_activeDocument = std::make_shared<SharedDocument>(url, text, std::move(history));
-        DocumentRegistry::shared().registerDocument(m_activeDocument);
+        m_documents.registerDocument(m_activeDocument);
     } else if (assignText) {
         setDocumentText(text); // the disk text replaces whatever the buffer held
     }

@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 
+class DocumentRegistry;
+
 // What an operation that must not lose the open note's text learns from
 // NoteEditingSession::flushSave().
 enum class FlushResult {
@@ -75,8 +77,9 @@ public:
     // A save waits for `saveDelay` of quiet after the last change, but never
     // longer than `saveDelay` after the first unsaved one, however fast the
     // changes come.
-    explicit NoteEditingSession(Environment environment, std::chrono::milliseconds saveDelay = defaultSaveDelay,
-                                QObject* parent = nullptr);
+    // `documents` holds the live documents of the vault's files; it outlives the session.
+    NoteEditingSession(Environment environment, DocumentRegistry& documents,
+                       std::chrono::milliseconds saveDelay = defaultSaveDelay, QObject* parent = nullptr);
     // Posts a save still pending, and keeps the local side of an unresolved
     // conflict as a conflict copy: no way out of the program loses typed text.
     ~NoteEditingSession() override;
@@ -205,6 +208,7 @@ private:
     void stopWatching();
 
     const Environment m_environment;
+    DocumentRegistry& m_documents;
     NoteSaveQueue m_saveQueue;
     QTimer m_saveTask;
     QTimer m_saveDeadline; // the longest wait of a save, from the first unsaved change

@@ -34,14 +34,16 @@ int clampedGroup(int group)
 
 } // namespace
 
-NoteStore::NoteStore(UserDefaults& defaults, int activeGroup, AppPreferences* prefs, QObject* parent)
+NoteStore::NoteStore(UserDefaults& defaults, int activeGroup, AppPreferences* prefs, DocumentRegistry& documents,
+                     QObject* parent)
     : QObject(parent)
     , m_activeGroup(clampedGroup(activeGroup))
     , m_prefs(prefs)
     , m_historyStore(UserDefaults::standard())
     , m_defaults(defaults)
+    , m_documents(documents)
     , m_revisionStore(RevisionStore::defaultFolder(AppPreferences::isDev()))
-    , m_editing(editingEnvironment())
+    , m_editing(editingEnvironment(), documents)
 {
     forwardEditingSignals();
     m_rescanTimer.setSingleShot(true);
@@ -409,7 +411,7 @@ std::shared_ptr<UndoHandle> NoteStore::undoManager(const QUrl& file)
     std::shared_ptr<UndoHandle>& kept = m_undoManagers[file];
     // The live document's history is kept as well, so that it outlives the
     // document (a tab switch drops it) and the next document continues it.
-    if (const std::shared_ptr<SharedDocument> document = DocumentRegistry::shared().document(file))
+    if (const std::shared_ptr<SharedDocument> document = m_documents.document(file))
         kept = document->undoHandle();
     else if (!kept)
         kept = UndoHandle::make();

@@ -37,6 +37,7 @@
 #include <memory>
 #include <optional>
 
+class DocumentRegistry;
 class UserDefaults;
 class GitNoteHistoryBackend;
 
@@ -48,8 +49,8 @@ class GitNoteHistoryBackend;
 //
 // The store owns its state and wires helpers that each keep one concern: the
 // folder scan (DirectoryScanner), the tree sections (TreeSections), the shared
-// documents (DocumentRegistry) and the open note with its saving and watching
-// (NoteEditingSession).
+// documents (the DocumentRegistry it is given) and the open note with its
+// saving and watching (NoteEditingSession).
 //
 // Made in three steps: construct it (only the vault is chosen; nothing is read
 // or written), connect to its signals, then call start(), which scans, restores
@@ -67,8 +68,11 @@ public:
 
     // `defaults` holds the store's own keys (the preferences suite) and must
     // outlive the store; `prefs` may be null or go away at any time. An
-    // `activeGroup` outside 0 to 19 becomes 0.
-    NoteStore(UserDefaults& defaults, int activeGroup, AppPreferences* prefs, QObject* parent = nullptr);
+    // `activeGroup` outside 0 to 19 becomes 0. `documents` holds the live
+    // documents of the vault's files, which the store's editing shares with
+    // every other editor of the vault; it outlives the store.
+    NoteStore(UserDefaults& defaults, int activeGroup, AppPreferences* prefs, DocumentRegistry& documents,
+              QObject* parent = nullptr);
 
     // The application's first start: settings that have never held file trees
     // get the default vault folder as their first (and only) tree, and the
@@ -564,6 +568,7 @@ private:
     QHash<QString, QUrl> m_imageIndex;
     QUrl m_vaultURL;
     UserDefaults& m_defaults;
+    DocumentRegistry& m_documents;
     RevisionStore m_revisionStore;
     // After both history stores: its queued saves, run as it goes, still hand
     // their texts to them.

@@ -31,18 +31,18 @@ const QString pluginsFolderName = QStringLiteral("plugins");
 
 // A sticky note's waiting edit is written first, so that it goes along
 // instead of landing at the old address after the move.
-std::optional<QString> renameOnDisk(const QString& from, const QString& to)
+std::optional<QString> renameOnDisk(DocumentRegistry& documents, const QString& from, const QString& to)
 {
-    DocumentRegistry::shared().flushBeneath(fileUrl(from));
+    documents.flushBeneath(fileUrl(from));
     QFile item(from);
     if (item.rename(to))
         return std::nullopt;
     return QStringLiteral("Could not move %1 to %2: %3").arg(from, to, item.errorString());
 }
 
-std::optional<QString> copyOnDisk(const QString& from, const QString& to)
+std::optional<QString> copyOnDisk(DocumentRegistry& documents, const QString& from, const QString& to)
 {
-    DocumentRegistry::shared().flushBeneath(fileUrl(from)); // the copy gets the newest text
+    documents.flushBeneath(fileUrl(from)); // the copy gets the newest text
     const FolderCopy::Result result = FolderCopy::copyItem(from, to);
     if (result.status == FolderCopy::Result::Status::copied)
         return std::nullopt;
@@ -59,12 +59,13 @@ using Remover = Trash::Result (*)(const QString& path);
 
 // What became of one item: gone, refused by the trash (still there, not a
 // failure) or failed (still there, reported).
-Trash::Result::Outcome deleteOnDisk(const QUrl& url, Remover remover, QStringList& failures)
+Trash::Result::Outcome deleteOnDisk(DocumentRegistry& documents, const QUrl& url, Remover remover,
+                                    QStringList& failures)
 {
     // Only files and folders are deleted; any other address only leaves the lists.
     if (!url.isLocalFile())
         return Trash::Result::Outcome::removed;
-    DocumentRegistry::shared().flushBeneath(url); // no waiting save recreates it afterwards
+    documents.flushBeneath(url); // no waiting save recreates it afterwards
     const Trash::Result result = remover(url.toLocalFile());
     if (result.outcome == Trash::Result::Outcome::failed)
         failures.append(QStringLiteral("Could not delete %1: %2").arg(url.toLocalFile(), result.reason));
@@ -185,7 +186,7 @@ std::optional<QUrl> NoteStore::renameFile(const QUrl& note, const QString& typed
     if (target == note)
         return std::nullopt;
     target = fileUrl(folder + u'/' + NoteNaming::freeNoteName(folder, *name));
-    if (renameOnDisk(note.toLocalFile(), target.toLocalFile())) {
+    if (renameOnDisk(m_documents, note.toLocalFile(), target.toLocalFile())) {
         reportFileError(QStringLiteral("Could not rename %1 to %2").arg(note.toLocalFile(), target.fileName()));
         return std::nullopt;
     }
@@ -229,7 +230,7 @@ std::optional<QString> NoteStore::renameFromHeading(const QString& text)
         target = folder + u'/' + NoteNaming::freeNoteName(folder, *title);
     if (target == *path)
         return std::nullopt;
-    if (renameOnDisk(*path, target)) {
+    if (renameOnDisk(m_documents, *path, target)) {
         reportFileError(QStringLiteral("Could not rename %1 to %2").arg(*path, QFileInfo(target).fileName()));
         return std::nullopt;
     }
@@ -258,7 +259,7 @@ std::optional<QUrl> NoteStore::renameFolder(const QUrl& folder, const QString& t
     if (fileUrl(parent + u'/' + *name) == from)
         return std::nullopt;
     const QUrl to = fileUrl(parent + u'/' + NoteNaming::freeFolderName(parent, *name));
-    if (const std::optional<QString> failure = renameOnDisk(from.toLocalFile(), to.toLocalFile())) {
+    if (const std::optional<QString> failure = renameOnDisk(m_documents, from.toLocalFile(), to.toLocalFile())) {
         reportFileError(failure);
         return std::nullopt;
     }
@@ -310,8 +311,8 @@ std::optional<QString> NoteStore::moveItem(const QUrl& item, const QString& fold
         return std::nullopt; // already there: nothing to move, and no copy of an item onto itself
     const QString target = folder + u'/' + NoteNaming::freeItemName(folder, item.fileName());
     if (copy)
-        return copyOnDisk(path, target);
-    if (std::optional<QString> failure = renameOnDisk(path, target))
+        return copyOnDisk(m_documents, path, target);
+    if (std::optional<QString> failure = renameOnDisk(m_documents, path, target))
         return failure;
     const QUrl to = fileUrl(target);
     followMovedDocuments(item, to);
@@ -321,7 +322,7 @@ std::optional<QString> NoteStore::moveItem(const QUrl& item, const QString& fold
 
 void NoteStore::followMovedDocuments(const QUrl& from, const QUrl& to)
 {
-    const QList<std::shared_ptr<SharedDocument>> moved = DocumentRegistry::shared().rekeyBeneath(from, to);
+    const QList<std::shared_ptr<SharedDocument>> moved = m_documents.rekeyBeneath(from, to);
     if (const std::shared_ptr<SharedDocument> open = m_editing.activeDocument(); open && moved.contains(open))
         m_editing.startWatchingCurrentFile();
 }
@@ -381,7 +382,7 @@ QList<QUrl> NoteStore::deleteItems(const QSet<QUrl>& urls, Remover remover)
         if (liesInAny(url, removed))
             continue;
         // An item left in place keeps its tab and star, and the rescan shows it again.
-        const Trash::Result::Outcome outcome = deleteOnDisk(url, remover, failures);
+        const Trash::Result::Outcome outcome = deleteOnDisk(m_documents, url, remover, failures);
         if (outcome == Trash::Result::Outcome::refused)
             refused.append(url);
         if (outcome == Trash::Result::Outcome::refused || outcome == Trash::Result::Outcome::failed) {
@@ -390,7 +391,7 @@ QList<QUrl> NoteStore::deleteItems(const QSet<QUrl>& urls, Remover remover)
         }
         m_notePreviews.forgetAtOrBeneath(url);
         removed.append(url);
-        DocumentRegistry::shared().forgetBeneath(url);
+        m_documents.forgetBeneath(url);
     }
     followDeletion(asked - kept);
     reportFileErrors(failures);
@@ -445,13 +446,13 @@ QList<QUrl> NoteStore::deleteAllNotes()
         if (FileKinds::kindOf(file.url.fileName()) != FileKind::note || PathRemap::isAtOrBeneath(file.url, plugins)
             || !isVaultsOwnFile(file.url.toLocalFile(), m_vaultURL.toLocalFile()))
             continue;
-        const Trash::Result::Outcome outcome = deleteOnDisk(file.url, Trash::moveToTrash, failures);
+        const Trash::Result::Outcome outcome = deleteOnDisk(m_documents, file.url, Trash::moveToTrash, failures);
         if (outcome == Trash::Result::Outcome::refused)
             refused.append(file.url);
         if (outcome != Trash::Result::Outcome::trashed)
             continue;
         trashed.insert(file.url);
-        DocumentRegistry::shared().forgetBeneath(file.url);
+        m_documents.forgetBeneath(file.url);
     }
     // The notes left in place keep their tabs; the new note opens beside them.
     QList<QUrl> tabs = m_openTabs;

@@ -13,6 +13,7 @@
 #include "MirelNotes/Editor/ToastOverlay.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
 
@@ -61,7 +62,7 @@ protected:
         file.write(text);
         file.close();
         file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-10), QFileDevice::FileModificationTime);
-        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get());
+        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get(), documents);
         store->start();
         store->openTab(vault.url(QStringLiteral("note.md")));
         window = std::make_unique<QMainWindow>();
@@ -87,6 +88,7 @@ protected:
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<AppState> appState;
     TempVault vault;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     ConflictDiffWindowController conflictWindow; // outlives the pane that shows it
     std::unique_ptr<QMainWindow> window;

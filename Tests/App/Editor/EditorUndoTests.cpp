@@ -70,7 +70,7 @@ TEST_F(EditorUndoTest, AStoreEditorAndADocumentEditorShareOneHistory)
 {
     openNote(QStringLiteral("a.md"), "shared");
     MarkdownEditorView& shade = storeEditor();
-    const std::shared_ptr<SharedDocument> document = DocumentRegistry::shared().document(vault.url(QStringLiteral("a.md")));
+    const std::shared_ptr<SharedDocument> document = documents.document(vault.url(QStringLiteral("a.md")));
     ASSERT_NE(document, nullptr);
     MarkdownEditorView& sticky = documentEditor(document);
     EXPECT_EQ(&shade.textView()->undoHandle(), &sticky.textView()->undoHandle());

@@ -15,6 +15,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -48,7 +49,7 @@ protected:
     void SetUp() override
     {
         prefs = std::make_unique<AppPreferences>(QStringLiteral("NavigatorKeys"));
-        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get());
+        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get(), documents);
         store->start();
     }
     void TearDown() override
@@ -135,6 +136,7 @@ protected:
 
     RecordingRevealer revealer;
     std::unique_ptr<AppPreferences> prefs;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<NavigatorWindowController> controller;
 };

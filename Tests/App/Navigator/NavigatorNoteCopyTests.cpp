@@ -1,5 +1,6 @@
 #include "MirelNotes/Navigator/NavigatorNoteCopy.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -79,7 +80,7 @@ protected:
     void SetUp() override
     {
         prefs = std::make_unique<AppPreferences>(QStringLiteral("NavigatorNoteCopy"));
-        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get());
+        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get(), documents);
         store->start();
         LogStore::shared().clear();
     }
@@ -106,6 +107,7 @@ protected:
 
     AppState appState;
     std::unique_ptr<AppPreferences> prefs;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     TempVault vault;
 };

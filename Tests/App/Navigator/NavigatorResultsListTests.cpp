@@ -13,6 +13,7 @@
 #include "MirelNotes/Ui/NotePreviewOpener.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -38,7 +39,7 @@ protected:
     void SetUp() override
     {
         prefs = std::make_unique<AppPreferences>(QStringLiteral("NavigatorResultsList"));
-        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get());
+        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get(), documents);
         store->start();
         defaults = UserDefaults::standard();
         navState = std::make_unique<NavigatorState>(*defaults);
@@ -97,6 +98,7 @@ protected:
     AppState appState;
     RecordingRevealer revealer;
     std::unique_ptr<AppPreferences> prefs;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     std::shared_ptr<UserDefaults> defaults;
     std::unique_ptr<NavigatorState> navState;
@@ -296,7 +298,7 @@ protected:
     void SetUp() override
     {
         prefs = std::make_unique<AppPreferences>(QStringLiteral("NavigatorResultsArea"));
-        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get());
+        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get(), documents);
         store->start();
     }
     void TearDown() override
@@ -314,6 +316,7 @@ protected:
     AppState appState;
     RecordingRevealer revealer;
     std::unique_ptr<AppPreferences> prefs;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<NavigatorWindowController> controller;
 };

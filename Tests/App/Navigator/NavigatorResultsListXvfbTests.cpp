@@ -10,6 +10,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -35,7 +36,7 @@ protected:
         const QString suite = QStringLiteral("navigator.rows.x11.") + QUuid::createUuid().toString(QUuid::Id128);
         defaults = UserDefaults::suite(suite).defaults;
         prefs = std::make_unique<AppPreferences>(suite + QStringLiteral(".prefs"));
-        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get());
+        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get(), documents);
         store->start();
         navState = std::make_unique<NavigatorState>(*defaults);
         state = std::make_unique<NavigatorViewState>(*store, *prefs, *navState, *defaults);
@@ -71,6 +72,7 @@ protected:
 
     std::shared_ptr<UserDefaults> defaults;
     std::unique_ptr<AppPreferences> prefs;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<NavigatorState> navState;
     std::unique_ptr<NavigatorViewState> state;

@@ -2,6 +2,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/History/NoteHistoryBackend.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -72,7 +73,7 @@ protected:
     void SetUp() override
     {
         prefs = std::make_unique<AppPreferences>(QStringLiteral("NavigatorSidebarHistory"));
-        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get());
+        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get(), documents);
         store->start();
         history = std::make_shared<SidebarTestHistory>();
         sidebar = std::make_unique<NavigatorSidebarHistory>(*store, *prefs, history, appState, parent);
@@ -111,6 +112,7 @@ protected:
     AppState appState;
     QWidget parent;
     std::unique_ptr<AppPreferences> prefs;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     std::shared_ptr<SidebarTestHistory> history;
     std::unique_ptr<NavigatorSidebarHistory> sidebar;

@@ -2,6 +2,7 @@
 #include "MirelNotes/Navigator/NavigatorViewState.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -38,7 +39,7 @@ protected:
     void SetUp() override
     {
         prefs = std::make_unique<AppPreferences>(QStringLiteral("NavigatorViewState"));
-        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get());
+        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get(), documents);
         defaults = UserDefaults::standard();
         navState = std::make_unique<NavigatorState>(*defaults);
         state = std::make_unique<NavigatorViewState>(*store, *prefs, *navState, *defaults);
@@ -50,6 +51,7 @@ protected:
     }
 
     std::unique_ptr<AppPreferences> prefs;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     std::shared_ptr<UserDefaults> defaults;
     std::unique_ptr<NavigatorState> navState;

@@ -23,6 +23,7 @@
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -84,7 +85,7 @@ protected:
     void SetUp() override
     {
         prefs = std::make_unique<AppPreferences>(QStringLiteral("NavigatorWindow"));
-        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get());
+        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get(), documents);
         store->start();
     }
     void TearDown() override
@@ -124,6 +125,7 @@ protected:
 
     RecordingRevealer revealer;
     std::unique_ptr<AppPreferences> prefs;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<NavigatorWindowController> controller;
 };

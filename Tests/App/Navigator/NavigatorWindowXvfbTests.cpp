@@ -9,6 +9,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Navigator/NavigatorFrame.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "Support/App/X11TestClient.h"
@@ -30,7 +31,7 @@ protected:
         if (!serverReady())
             return;
         startWindowManager();
-        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get());
+        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get(), documents);
         store->start();
         QFile note(store->vaultURL().toLocalFile() + QStringLiteral("/Listed.md"));
         ASSERT_TRUE(note.open(QIODevice::WriteOnly));
@@ -102,6 +103,7 @@ protected:
     AppState appState;
 
     RecordingRevealer revealer;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<NavigatorWindowController> controller;
 };

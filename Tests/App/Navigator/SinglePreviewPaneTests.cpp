@@ -13,6 +13,7 @@
 #include "MirelNotes/Navigator/PaneControlsModel.h"
 #include "MirelNotesCore/Navigator/DiffNavigation.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "Support/EmptiedSuite.h"
@@ -77,7 +78,7 @@ protected:
     {
         PreviewFixture::SetUp();
         defaults = MirelTest::emptiedSuite(QStringLiteral("PaneTests.%1").arg(counter()));
-        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get());
+        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get(), documents);
         prefs->setPreviewBackend(PreviewBackend::textKit1);
         UserDefaults::standard()->remove(QStringLiteral("navigatorDiffAutoScroll"));
     }
@@ -139,6 +140,7 @@ protected:
 
     QTemporaryDir folder;
     std::shared_ptr<UserDefaults> defaults;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     std::shared_ptr<PaneTestHistory> history = std::make_shared<PaneTestHistory>();
     std::shared_ptr<PaneTestTracker> tracker = std::make_shared<PaneTestTracker>();

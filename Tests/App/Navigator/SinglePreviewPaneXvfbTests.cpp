@@ -10,6 +10,7 @@
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -74,7 +75,7 @@ protected:
         prefs = std::make_unique<AppPreferences>(suite + QStringLiteral(".prefs"));
         MirelTest::pinRendererPrefs(*prefs, Theme::dark);
         prefs->setPreviewBackend(PreviewBackend::textKit1);
-        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get());
+        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get(), documents);
     }
     void TearDown() override
     {
@@ -87,6 +88,7 @@ protected:
     std::shared_ptr<UserDefaults> defaults;
     AppState appState;
     std::unique_ptr<AppPreferences> prefs;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     QTemporaryDir folder;
     std::unique_ptr<PreviewPaneNode> node;

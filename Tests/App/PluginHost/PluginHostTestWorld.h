@@ -5,6 +5,7 @@
 #include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
@@ -33,9 +34,9 @@ protected:
         prefs->setWorkspaces({WorkspaceConfig::makeDefault(0), WorkspaceConfig::makeDefault(1)});
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(QStringLiteral("work")),
                                                   std::nullopt, false, true)});
-        store = std::make_unique<NoteStore>(prefs->defaults(), group, prefs.get());
+        store = std::make_unique<NoteStore>(prefs->defaults(), group, prefs.get(), openDocuments);
         store->closeAllTabs();
-        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, openDocuments);
         pluginStore = std::make_unique<PluginStore>(vault.url(QStringLiteral("plugins")),
                                                     MirelTest::emptiedSuite(suite + QStringLiteral(".plugins")));
     }
@@ -59,6 +60,7 @@ protected:
     TempVault vault;
     AppState appState;
     std::unique_ptr<AppPreferences> prefs;
+    DocumentRegistry openDocuments;
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<MarkdownDB> db;
     std::unique_ptr<PluginStore> pluginStore;

@@ -6,6 +6,7 @@
 #include "MirelNotes/PluginHost/PluginWebView.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -54,13 +55,14 @@ TEST(PluginWebPageMaker, OnlyTheRootUserWithTheSandboxOnIsRefused)
 // sandbox on, as a user who starts the application as root has it.
 TEST(PluginWebPageMakerAsRoot, DISABLED_ThePageSaysWhyItIsEmptyAndTheLogHowToRunIt)
 {
+    DocumentRegistry documents;
     ASSERT_TRUE(WebPagesProcess::prepared);
     ASSERT_TRUE(WebPagesProcess::keepsSandboxOn());
     ASSERT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"));
     TempVault vault;
     MirelTest::emptiedSuite(QStringLiteral("plugin-web-page-root"));
     AppPreferences prefs(QStringLiteral("plugin-web-page-root"));
-    MarkdownDB db(QList<QUrl>{vault.url(QString())});
+    MarkdownDB db(QList<QUrl>{vault.url(QString())}, documents);
     const ComponentNode page = Component::Webview{QStringLiteral("<p>counts its calls</p>")};
     RenderInputs inputs;
     inputs.theme = prefs.theme();

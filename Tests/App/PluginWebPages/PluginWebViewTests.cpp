@@ -6,6 +6,7 @@
 #include "MirelNotes/PluginHost/PluginWebView.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -66,7 +67,7 @@ protected:
     // The page shown in a window of its own, as a tab shows it.
     void show(const QString& source)
     {
-        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, documents);
         const LinkOpener links(
             [this](const QUrl& url) {
                 opened.append(url);
@@ -114,6 +115,7 @@ protected:
 
     TempVault vault;
     std::unique_ptr<AppPreferences> prefs;
+    DocumentRegistry documents;
     std::unique_ptr<MarkdownDB> db;
     PluginWebProfile profile; // outlives the view
     std::unique_ptr<PluginWebView> view;

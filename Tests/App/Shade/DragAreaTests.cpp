@@ -7,6 +7,7 @@
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
 
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -57,7 +58,7 @@ protected:
     DragAreaTest()
     {
         prefs = std::make_unique<AppPreferences>(QStringLiteral("drag.") + QUuid::createUuid().toString(QUuid::Id128));
-        store = std::make_unique<NoteStore>(prefs->defaults(), 3, prefs.get());
+        store = std::make_unique<NoteStore>(prefs->defaults(), 3, prefs.get(), documents);
     }
 
     static const QList<Handle>& handles()
@@ -85,6 +86,7 @@ protected:
     }
 
     std::unique_ptr<AppPreferences> prefs;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
 };
 
@@ -136,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Handles, DragAreaTest, ::testing::Range(0, 3));
 TEST(SidebarDivider, HoverLooksCursorAndGroupColour)
 {
     auto prefs = std::make_unique<AppPreferences>(QStringLiteral("divider.") + QUuid::createUuid().toString(QUuid::Id128));
-    NoteStore store(prefs->defaults(), 3, prefs.get());
+    DocumentRegistry documents;
+    NoteStore store(prefs->defaults(), 3, prefs.get(), documents);
     SidebarDivider divider(store);
     divider.resize(SidebarDivider::dividerWidth, 200);
     divider.show();

@@ -8,6 +8,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Shade/ShadeWindow.h"
 
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/FileTreeConfig.h"
@@ -38,7 +39,7 @@ protected:
             EXPECT_TRUE(note.open(QIODevice::WriteOnly));
             note.write("# note\n");
         }
-        store = std::make_unique<NoteStore>(prefs->defaults(), 1, prefs.get());
+        store = std::make_unique<NoteStore>(prefs->defaults(), 1, prefs.get(), documents);
         store->closeAllTabs(); // each test opens the tabs it counts
     }
 
@@ -91,6 +92,7 @@ protected:
     const QUrl chart = NoteStore::pluginURL(QStringLiteral("chart"), QStringLiteral("Chart"));
     QTemporaryDir vault;
     std::unique_ptr<AppPreferences> prefs;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     AppState appState;
     PaneLog log;

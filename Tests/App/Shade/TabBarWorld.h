@@ -11,6 +11,7 @@
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
 
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/TabGroups.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -76,7 +77,7 @@ public:
         vault.files({"a.md", "b.md", "c.md", "d.md", "e.md", "Home.md"});
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
         setHomePage(note("Home"));
-        store = std::make_unique<NoteStore>(*defaults, 1, prefs.get());
+        store = std::make_unique<NoteStore>(*defaults, 1, prefs.get(), documents);
         store->start();
     }
 
@@ -165,6 +166,7 @@ public:
     std::shared_ptr<UserDefaults> defaults;
     std::unique_ptr<AppPreferences> prefs;
     TempVault vault;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     AppState appState;
     IconPluginPages pluginPages{{{QStringLiteral("board"), QStringLiteral("list.bullet")}}};

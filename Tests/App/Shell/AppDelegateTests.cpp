@@ -20,6 +20,7 @@
 // The other X client of the platform tests, built into this program as well.
 #include "Support/App/X11TestClient.h"
 
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -175,7 +176,8 @@ TEST_F(AppDelegateTest, ARealNoteStoreKeepsAnEditMadeJustBeforeQuitting)
         AppDelegate local;
         local.prefs().setRevisionHistoryEnabled(history);
         local.prefs().setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
-        NoteStore store(local.prefs().defaults(), 1, &local.prefs());
+        DocumentRegistry documents;
+        NoteStore store(local.prefs().defaults(), 1, &local.prefs(), documents);
         store.start();
         ASSERT_EQ(store.selectedURL(), QUrl::fromLocalFile(note)) << "the start-up opens the newest note";
         StoreShade storeShade(local.appState(), store);
@@ -242,7 +244,8 @@ TEST_F(AppDelegateTest, PreferencesOpenFromEachEntryWithTheShadesHistoryStoreWhe
     }
     EXPECT_EQ(spare->backend(), nullptr);
 
-    auto store = std::make_unique<NoteStore>(delegate.prefs().defaults(), 1, &delegate.prefs());
+    DocumentRegistry documents;
+    auto store = std::make_unique<NoteStore>(delegate.prefs().defaults(), 1, &delegate.prefs(), documents);
     StoreShade storeShade(delegate.appState(), *store);
     delegate.setShadeController(&storeShade);
     delegate.openPreferences();

@@ -6,6 +6,7 @@
 #include "MirelNotes/Shell/TabGroupCommands.h"
 #include "ShellTestDoubles.h"
 
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/KeyBinding.h"
@@ -26,7 +27,7 @@ protected:
     // A note store on the test's private home, showing `group`.
     NoteStore& makeStore(int group)
     {
-        store = std::make_unique<NoteStore>(prefs.defaults(), group, &prefs);
+        store = std::make_unique<NoteStore>(prefs.defaults(), group, &prefs, documents);
         store->start();
         store->restoreTabs();
         shade.store = store.get();
@@ -50,6 +51,7 @@ protected:
     AppPreferences prefs{QStringLiteral("HotKeyActionsTests")};
     AppState state;
     FakeShade shade{state};
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     TabGroupCommands commands{state, prefs, [this] { return &shade; }};
 };

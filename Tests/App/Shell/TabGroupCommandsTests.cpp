@@ -13,6 +13,7 @@
 #include "Support/App/KeyLogWidget.h"
 
 #include "Core/Notes/SaveTestSupport.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 
 #include <QApplication>
@@ -109,7 +110,8 @@ TEST(TabGroupCommandsIcon, TheFirstColoursAtLaunchThenTheActiveGroups)
     EXPECT_NEAR(badgeColour.greenF(), third.g, 0.02);
     EXPECT_NEAR(badgeColour.blueF(), third.b, 0.02);
 
-    NoteStore notes(launching.prefs().defaults(), 3, &launching.prefs());
+    DocumentRegistry documents;
+    NoteStore notes(launching.prefs().defaults(), 3, &launching.prefs(), documents);
     notes.start();
     StoreShade fake(launching.appState(), notes);
     launching.setShadeController(&fake);

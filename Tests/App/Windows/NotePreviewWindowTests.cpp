@@ -17,6 +17,7 @@
 #include "MirelNotes/Windows/OutlineSidebarPanel.h"
 #include "MirelNotes/Windows/WindowFrameAutosave.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -73,7 +74,7 @@ protected:
     {
         PreviewFixture::SetUp();
         defaults = MirelTest::emptiedSuite(QStringLiteral("NotePreviewWindowTests.%1").arg(counter()));
-        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get());
+        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get(), documents);
         prefs->setPreviewBackend(PreviewBackend::textKit1);
         UserDefaults::standard()->remove(NotePreviewWindowView::sidebarWidthKey);
     }
@@ -146,6 +147,7 @@ protected:
 
     QTemporaryDir folder;
     std::shared_ptr<UserDefaults> defaults;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     QList<QPointer<NotePreviewWindowController>> shown;
 };

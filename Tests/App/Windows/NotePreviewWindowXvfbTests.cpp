@@ -12,6 +12,7 @@
 #include "MirelNotes/Windows/NotePreviewWindowView.h"
 #include "MirelNotes/Windows/OutlineSidebarPanel.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/App/PinnedRendererPrefs.h"
@@ -40,7 +41,7 @@ protected:
         MirelTest::pinRendererPrefs(*prefs, Theme::light);
         prefs->setPreviewBackend(PreviewBackend::textKit1);
         defaults = MirelTest::emptiedSuite(QStringLiteral("NotePreviewWindowXvfb.store"));
-        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get());
+        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get(), documents);
         // As the application registers it at start-up.
         NotePreviewOpener::setRegistered(&previewOpener);
     }
@@ -64,6 +65,7 @@ protected:
     AppState appState;
     std::unique_ptr<AppPreferences> prefs;
     std::shared_ptr<UserDefaults> defaults;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     NotePreviewWindowOpener previewOpener;
     QPointer<NotePreviewWindowController> controller;

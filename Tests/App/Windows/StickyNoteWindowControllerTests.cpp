@@ -99,8 +99,8 @@ protected:
     StickyNoteWindowController& make(const QUrl& url, bool isNew = false, int group = 0,
                                      FileContentBinding::Options options = {})
     {
-        controller = std::make_unique<StickyNoteWindowController>(url, group, *prefs, appState, std::nullopt, isNew,
-                                                                  helper(), std::move(options));
+        controller = std::make_unique<StickyNoteWindowController>(url, group, *prefs, appState, documents, std::nullopt,
+                                                                  isNew, helper(), std::move(options));
         controller->onStateChanged = [this] { events.append(QStringLiteral("state")); };
         controller->onClose = [this] { events.append(QStringLiteral("close")); };
         controller->onRestore = [this](const QUrl& restored, int groupIndex) {

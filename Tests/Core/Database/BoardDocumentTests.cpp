@@ -1,5 +1,6 @@
 #include "MirelNotesCore/Database/BoardDocument.h"
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 
 #include "../Notes/NotesTestSupport.h"
 #include "../Notes/SaveTestSupport.h"
@@ -30,7 +31,7 @@ protected:
 
     BoardDocument& open(const QString& relative)
     {
-        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, documents);
         db->setRescanDelay(std::chrono::minutes(10));
         document = std::make_unique<BoardDocument>(*db, vault.url(relative));
         messages = std::make_unique<QSignalSpy>(document.get(), &BoardDocument::message);
@@ -62,6 +63,7 @@ protected:
     }
 
     TempVault vault;
+    DocumentRegistry documents;
     std::unique_ptr<MarkdownDB> db;
     std::unique_ptr<BoardDocument> document;
     std::unique_ptr<QSignalSpy> messages;

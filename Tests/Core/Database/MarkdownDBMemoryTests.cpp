@@ -1,4 +1,5 @@
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 
 #include "Support/TempVault.h"
 
@@ -50,6 +51,7 @@ QByteArray noteText(int number)
 // the vault takes on disk: it keeps what the pages need, not a second copy.
 TEST(MarkdownDBMemoryTest, TheIndexHoldsNoMoreThanTheVaultOnDisk)
 {
+    DocumentRegistry documents;
     constexpr int notes = 1000;
     TempVault vault;
     qint64 onDisk = 0;
@@ -61,7 +63,7 @@ TEST(MarkdownDBMemoryTest, TheIndexHoldsNoMoreThanTheVaultOnDisk)
         onDisk += file.write(noteText(number));
     }
     const qint64 before = heapInUse();
-    MarkdownDB db({QUrl::fromLocalFile(vault.root())});
+    MarkdownDB db({QUrl::fromLocalFile(vault.root())}, documents);
     const qint64 held = heapInUse() - before;
     ASSERT_EQ(db.documents().size(), notes);
     EXPECT_LE(held, onDisk) << "the index holds " << held / notes << " bytes a note, the vault " << onDisk / notes;
@@ -72,6 +74,7 @@ TEST(MarkdownDBMemoryTest, TheIndexHoldsNoMoreThanTheVaultOnDisk)
 // same text in memory, not an equal one.
 TEST(MarkdownDBMemoryTest, RecurringFrontMatterTextsAreHeldOnce)
 {
+    DocumentRegistry documents;
     TempVault vault;
     for (const QString& name : {QStringLiteral("a.md"), QStringLiteral("sub/b.md")}) {
         QDir().mkpath(QFileInfo(vault.path(name)).path());
@@ -79,7 +82,7 @@ TEST(MarkdownDBMemoryTest, RecurringFrontMatterTextsAreHeldOnce)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("---\nstatus: doing\ntags: [work, home]\nmeta:\n  owner: Ann\n---\n\n# " + name.toUtf8() + "\n");
     }
-    const MarkdownDB db({QUrl::fromLocalFile(vault.root())});
+    const MarkdownDB db({QUrl::fromLocalFile(vault.root())}, documents);
     const FrontMatter first = db.documents().value(vault.url(QStringLiteral("a.md"))).frontMatter;
     const FrontMatter second = db.documents().value(vault.url(QStringLiteral("sub/b.md"))).frontMatter;
     ASSERT_EQ(first, second);

@@ -39,7 +39,7 @@ protected:
 
     void openDB()
     {
-        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, documents);
         sentChanges = std::make_unique<QSignalSpy>(db.get(), &MarkdownDB::documentChanged);
         sentDocuments = std::make_unique<QSignalSpy>(db.get(), &MarkdownDB::documentsChanged);
     }
@@ -191,7 +191,7 @@ TEST_F(MarkdownDBReplaceTextTest, AnOpenNoteTakesTheTextInItsDocumentWithTheUnsa
     makeStore();
     const QUrl note = fileUrl(path);
     store->openTab(note);
-    const std::shared_ptr<SharedDocument> document = DocumentRegistry::shared().document(note);
+    const std::shared_ptr<SharedDocument> document = documents.document(note);
     ASSERT_TRUE(document);
     store->updateContent(QStringLiteral("one\ntwo\nthree\nfour\ntyped\n"));
 

@@ -1,4 +1,5 @@
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/FileNode.h"
 
 #include "Support/Settle.h"
@@ -35,6 +36,7 @@ QStringList indexedNames(const MarkdownDB& db, const TempVault& vault)
 // and each reads back as the file's text after its front matter.
 TEST(MarkdownDBTest, TheIndexHoldsBodiesInFewerBytesThanTheirFiles)
 {
+    DocumentRegistry documents;
     TempVault vault;
     QByteArray prose;
     for (int line = 0; prose.size() < 3000; ++line)
@@ -48,7 +50,7 @@ TEST(MarkdownDBTest, TheIndexHoldsBodiesInFewerBytesThanTheirFiles)
         onDisk += bytes.size();
         bodies.insert(QUrl::fromLocalFile(vault.path(name)), MarkdownDocument::splitFrontMatter(QString::fromUtf8(bytes)).second);
     }
-    const MarkdownDB db({vault.url(QString())});
+    const MarkdownDB db({vault.url(QString())}, documents);
     ASSERT_EQ(db.documents().size(), 20);
     qint64 held = 0;
     for (const MarkdownDocument& document : db.documents()) {
@@ -60,6 +62,7 @@ TEST(MarkdownDBTest, TheIndexHoldsBodiesInFewerBytesThanTheirFiles)
 
 TEST(MarkdownDBTest, WalkTakesVisibleMarkdownFilesOnly)
 {
+    DocumentRegistry documents;
     TempVault vault;
     TempVault outside;
     write(vault, QStringLiteral("a.md"), "a");
@@ -85,7 +88,7 @@ TEST(MarkdownDBTest, WalkTakesVisibleMarkdownFilesOnly)
     write(vault, QStringLiteral("unreadable.md"), "secret");
     QFile::setPermissions(vault.path(QStringLiteral("unreadable.md")), QFileDevice::WriteOwner);
 
-    const MarkdownDB db({vault.url(QString())});
+    const MarkdownDB db({vault.url(QString())}, documents);
     QStringList expected{QStringLiteral("a.md"), QStringLiteral("bom.md"), QStringLiteral("c.MD"),
                          QStringLiteral("crlf.md"), QStringLiteral("insideLink.md"), QStringLiteral("sub/f.md")};
     if (geteuid() == 0)
@@ -100,9 +103,10 @@ TEST(MarkdownDBTest, WalkTakesVisibleMarkdownFilesOnly)
 
 TEST(MarkdownDBTest, RecordHoldsTheFilesDateAndText)
 {
+    DocumentRegistry documents;
     TempVault vault;
     vault.file(QStringLiteral("note.md"), 42);
-    const MarkdownDB db({vault.url(QString())});
+    const MarkdownDB db({vault.url(QString())}, documents);
     const MarkdownDocument document = db.documents().value(fileUrl(vault.path(QStringLiteral("note.md"))));
     EXPECT_EQ(document.modifiedAt, TempVault::at(42));
     EXPECT_EQ(document.body, QStringLiteral("text"));
@@ -111,11 +115,12 @@ TEST(MarkdownDBTest, RecordHoldsTheFilesDateAndText)
 
 TEST(MarkdownDBTest, RootsAreStandardizedAndAddedOnce)
 {
+    DocumentRegistry documents;
     TempVault vault;
     TempVault second;
     write(vault, QStringLiteral("work/a.md"), "a");
     write(second, QStringLiteral("b.md"), "b");
-    MarkdownDB db({QUrl::fromLocalFile(vault.root() + QStringLiteral("/./work/../work"))});
+    MarkdownDB db({QUrl::fromLocalFile(vault.root() + QStringLiteral("/./work/../work"))}, documents);
     EXPECT_EQ(db.roots(), QList<QUrl>{fileUrl(vault.path(QStringLiteral("work")))});
     EXPECT_EQ(db.primaryRoot(), fileUrl(vault.path(QStringLiteral("work"))));
 
@@ -138,11 +143,12 @@ TEST(MarkdownDBTest, RootsAreStandardizedAndAddedOnce)
 // with the rescan that follows.
 TEST(MarkdownDBTest, AFirstIndexInTheBackgroundLeavesTheConstructorAtOnce)
 {
+    DocumentRegistry documents;
     TempVault vault;
     TempVault second;
     write(vault, QStringLiteral("a.md"), "---\nk: v\n---\n\nA");
     write(second, QStringLiteral("b.md"), "B");
-    MarkdownDB db({vault.url(QString())}, MarkdownDB::FirstIndex::inBackground);
+    MarkdownDB db({vault.url(QString())}, documents, MarkdownDB::FirstIndex::inBackground);
     QSignalSpy finished(&db, &MarkdownDB::indexingFinished);
     EXPECT_TRUE(db.isIndexing());
     EXPECT_TRUE(db.documents().isEmpty());
@@ -163,15 +169,17 @@ TEST(MarkdownDBTest, AFirstIndexInTheBackgroundLeavesTheConstructorAtOnce)
 
 TEST(MarkdownDBTest, NoRootsMeansHomeAsPrimaryAndAMissingRootStays)
 {
+    DocumentRegistry documents;
     TempVault vault;
-    EXPECT_EQ(MarkdownDB({}).primaryRoot(), fileUrl(QDir::homePath()));
-    MarkdownDB db({vault.url(QStringLiteral("missing"))});
+    EXPECT_EQ(MarkdownDB({}, documents).primaryRoot(), fileUrl(QDir::homePath()));
+    MarkdownDB db({vault.url(QStringLiteral("missing"))}, documents);
     EXPECT_EQ(db.roots().size(), 1);
     EXPECT_TRUE(db.documents().isEmpty());
 }
 
 TEST(MarkdownDBTest, ReindexSendsTheRereadAndDroppedFilesOnce)
 {
+    DocumentRegistry documents;
     TempVault vault;
     TempVault outside;
     write(vault, QStringLiteral("a.md"), "a");
@@ -179,7 +187,7 @@ TEST(MarkdownDBTest, ReindexSendsTheRereadAndDroppedFilesOnce)
     write(vault, QStringLiteral("gone.md"), "g");
     write(outside, QStringLiteral("secret.md"), "s");
     write(vault, QStringLiteral("plain.txt"), "t");
-    MarkdownDB db({vault.url(QString())});
+    MarkdownDB db({vault.url(QString())}, documents);
     write(vault, QStringLiteral("a.md"), "# Changed");
     write(vault, QStringLiteral("new.md"), "n");
     QFile::remove(vault.path(QStringLiteral("gone.md")));
@@ -207,10 +215,11 @@ TEST(MarkdownDBTest, ReindexSendsTheRereadAndDroppedFilesOnce)
 
 TEST(MarkdownDBTest, BurstOfRootChangesGivesOneRescan)
 {
+    DocumentRegistry documents;
     TempVault vault;
     write(vault, QStringLiteral("keep.md"), "k");
     write(vault, QStringLiteral("gone.md"), "g");
-    MarkdownDB db({vault.url(QString())});
+    MarkdownDB db({vault.url(QString())}, documents);
     constexpr std::chrono::milliseconds rescanDelay{200};
     db.setRescanDelay(rescanDelay);
     QSignalSpy rescans(&db, &MarkdownDB::rescanFinished);
@@ -228,10 +237,11 @@ TEST(MarkdownDBTest, BurstOfRootChangesGivesOneRescan)
 
 TEST(MarkdownDBTest, AddRootDuringARescanIsNotUndone)
 {
+    DocumentRegistry documents;
     TempVault vault;
     TempVault second;
     write(second, QStringLiteral("b.md"), "b");
-    MarkdownDB db({vault.url(QString())});
+    MarkdownDB db({vault.url(QString())}, documents);
     db.setRescanDelay(std::chrono::milliseconds(0));
     QSignalSpy rescans(&db, &MarkdownDB::rescanFinished);
     // The root comes while the rescan of the first root's change runs: its
@@ -258,11 +268,12 @@ TEST(MarkdownDBTest, AddRootDuringARescanIsNotUndone)
 // not bring a removed root back.
 TEST(MarkdownDBTest, SetRootsReindexesForTheNewRootsAndAnnouncesIt)
 {
+    DocumentRegistry documents;
     TempVault vault;
     TempVault second;
     write(vault, QStringLiteral("a.md"), "a");
     write(second, QStringLiteral("sub/b.md"), "b");
-    MarkdownDB db({vault.url(QString())});
+    MarkdownDB db({vault.url(QString())}, documents);
     db.setRescanDelay(std::chrono::milliseconds(0));
     QSignalSpy changes(&db, &MarkdownDB::documentsChanged);
     const QUrl a = fileUrl(vault.path(QStringLiteral("a.md")));
@@ -291,7 +302,8 @@ TEST(MarkdownDBTest, SetRootsReindexesForTheNewRootsAndAnnouncesIt)
 // Without a root there is nowhere to write: the refusal says what to do.
 TEST(MarkdownDBTest, CreateWithoutAnyRootIsRefusedWithTheReason)
 {
-    MarkdownDB db(QList<QUrl>{});
+    DocumentRegistry documents;
+    MarkdownDB db(QList<QUrl>{}, documents);
     ASSERT_TRUE(db.roots().isEmpty()) << db.roots().value(0).toString().toStdString();
     const MarkdownWriteResult result = db.create(std::nullopt, QStringLiteral("n.md"), {}, QStringLiteral("x"));
     EXPECT_EQ(result.status, MarkdownWriteResult::Status::refused);
@@ -302,9 +314,10 @@ TEST(MarkdownDBTest, CreateWithoutAnyRootIsRefusedWithTheReason)
 // Another program's note in a subfolder is indexed without any write of ours.
 TEST(MarkdownDBTest, ANoteWrittenDeepInARootByAnotherProgramIsIndexed)
 {
+    DocumentRegistry documents;
     TempVault vault;
     write(vault, QStringLiteral("sub/deeper/old.md"), "o");
-    MarkdownDB db({vault.url(QString())});
+    MarkdownDB db({vault.url(QString())}, documents);
     db.setRescanDelay(std::chrono::milliseconds(0));
     write(vault, QStringLiteral("sub/deeper/new.md"), "n");
     EXPECT_TRUE(QTest::qWaitFor(
@@ -313,15 +326,16 @@ TEST(MarkdownDBTest, ANoteWrittenDeepInARootByAnotherProgramIsIndexed)
 
 TEST(MarkdownDBTest, DestroyingWithPendingOrRunningRescanIsClean)
 {
+    DocumentRegistry documents;
     TempVault vault;
     for (int i = 0; i < 200; ++i)
         write(vault, QStringLiteral("n%1.md").arg(i), "- [ ] task\n");
-    auto pending = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
+    auto pending = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, documents);
     write(vault, QStringLiteral("x.md"), "x");
     QTest::qWait(100); // the watcher's batch arrives; the rescan is pending
     pending.reset();
 
-    auto running = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
+    auto running = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, documents);
     running->setRescanDelay(std::chrono::milliseconds(0));
     QSignalSpy started(running.get(), &MarkdownDB::rescanStarted);
     write(vault, QStringLiteral("y.md"), "y");
@@ -334,12 +348,13 @@ TEST(MarkdownDBTest, DestroyingWithPendingOrRunningRescanIsClean)
 // Queries run over the index as it stands, relative to the primary root.
 TEST(MarkdownDBTest, ExecuteAnswersFromTheIndex)
 {
+    DocumentRegistry documents;
     TempVault vault;
     TempVault second;
     write(vault, QStringLiteral("a.md"), "---\nstatus: open\n---\n\n# A");
     write(vault, QStringLiteral("sub/b.md"), "---\nstatus: open\n---\n\n# B");
     write(second, QStringLiteral("c.md"), "---\nstatus: open\n---\n\n# C");
-    MarkdownDB db({vault.url(QString()), second.url(QString())});
+    MarkdownDB db({vault.url(QString()), second.url(QString())}, documents);
     MarkdownQuery query;
     query.predicates = {QueryPredicate::equals(QStringLiteral("status"), FrontMatterValue::fromString(QStringLiteral("open")))};
     query.sort = {{QStringLiteral("title"), false}};

@@ -52,7 +52,7 @@ protected:
 
     void makeDB()
     {
-        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, documents);
         changes = std::make_unique<QSignalSpy>(db.get(), &MarkdownDB::documentChanged);
     }
 
@@ -77,7 +77,8 @@ protected:
     // What a full rebuild reads for the file now.
     MarkdownDocument rebuilt(const QString& relative) const
     {
-        return MarkdownDB({vault.url(QString())}).documents().value(url(relative));
+        DocumentRegistry noneOpen;
+        return MarkdownDB({vault.url(QString())}, noneOpen).documents().value(url(relative));
     }
 
     // The refusal leaves everything as it was and says so once.
@@ -93,6 +94,7 @@ protected:
     }
 
     TempVault vault;
+    DocumentRegistry documents;
     std::unique_ptr<MarkdownDB> db;
     std::unique_ptr<QSignalSpy> changes;
 };
@@ -347,7 +349,7 @@ TEST_F(MarkdownDBWritesTest, DeleteWritesAStickyNotesWaitingEditFirst)
     makeDB();
     auto debounce = std::make_unique<QTimer>();
     debounce->setInterval(std::chrono::hours(1));
-    FileContentBinding binding(url(QStringLiteral("sticky-delete.md")),
+    FileContentBinding binding(url(QStringLiteral("sticky-delete.md")), documents,
                                FileContentBinding::Options{std::move(debounce), nullptr, {}});
     binding.setText(QStringLiteral("# Sticky\ntyped just before the delete\n"));
     binding.scheduleSave();
@@ -437,11 +439,11 @@ TEST_F(MarkdownDBOpenNoteTest, AnOpenNoteChangesThroughItsDocumentAndTheStoreSav
     makeStore();
     const QUrl note = fileUrl(path);
     store->openTab(note);
-    const std::shared_ptr<SharedDocument> document = DocumentRegistry::shared().document(note);
+    const std::shared_ptr<SharedDocument> document = documents.document(note);
     ASSERT_TRUE(document);
     store->updateContent(QStringLiteral("---\nk: v\n---\n\nBody\nunsaved words"));
 
-    MarkdownDB db({vault.url(QString())});
+    MarkdownDB db({vault.url(QString())}, documents);
     const MarkdownWriteResult result = db.updateField(note, QStringLiteral("k"), text("w"));
     ASSERT_TRUE(result.isDone()) << result.reason.toStdString();
     const QString expected = QStringLiteral("---\nk: w\n---\n\nBody\nunsaved words");

@@ -1,5 +1,6 @@
 #include "MirelNotesCore/Database/MarkdownNoteWriter.h"
 
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
 
 #include "../Notes/NotesTestFiles.h"
@@ -23,6 +24,7 @@ protected:
     TempVault vault;
     QString path = vault.path(QStringLiteral("n.md"));
     QUrl url = QUrl::fromLocalFile(path);
+    DocumentRegistry openDocuments;
 
     // The index's record of the note as it is on disk now.
     MarkdownDocument indexed() const
@@ -76,7 +78,8 @@ TEST_F(MarkdownNoteWriterTest, AnOutsideWriteInTheGapIsNeverWrittenOver)
             const std::string label =
                 std::string(test.label) + (placement == Placement::exchange ? ", exchange" : ", re-check");
             NotesTest::writeFile(path, "---\nstatus: open\n---\n\nBody\n");
-            auto prepared = MarkdownNoteWriter::prepare(withKey("status", FrontMatterValue::fromString("done")));
+            auto prepared =
+                MarkdownNoteWriter::prepare(openDocuments, withKey("status", FrontMatterValue::fromString("done")));
             ASSERT_TRUE(std::holds_alternative<MarkdownNoteWriter::Prepared>(prepared)) << label;
             test.write(test.theirs);
             const MarkdownNoteWriter::Rewritten result =
@@ -95,7 +98,7 @@ TEST_F(MarkdownNoteWriterTest, AnOutsideEditBeforeTheWriteIsKept)
     NotesTest::writeFile(path, "---\nstatus: open\n---\n\nBody\n");
     const MarkdownNoteWriter::Rewrite request = withKey("status", FrontMatterValue::fromString("done"));
     NotesTest::writeFile(path, "---\nstatus: open\n---\n\nTheir body\r\n");
-    const MarkdownNoteWriter::Rewritten result = MarkdownNoteWriter::rewrite(request);
+    const MarkdownNoteWriter::Rewritten result = MarkdownNoteWriter::rewrite(openDocuments, request);
     // The key was not changed there: the write goes on from the newest text.
     EXPECT_TRUE(result.result.isDone()) << result.result.reason.toStdString();
     EXPECT_EQ(NotesTest::readFile(path), "---\nstatus: done\n---\n\nTheir body\r\n");
@@ -106,10 +109,10 @@ TEST_F(MarkdownNoteWriterTest, AWriteToANoteThatBecameAFolderOrVanishedIsRefused
     NotesTest::writeFile(path, "---\nstatus: open\n---\n\nBody\n");
     const MarkdownNoteWriter::Rewrite request = withKey("status", FrontMatterValue::fromString("done"));
     QFile::remove(path);
-    EXPECT_EQ(MarkdownNoteWriter::rewrite(request).result.status, Status::refused);
+    EXPECT_EQ(MarkdownNoteWriter::rewrite(openDocuments, request).result.status, Status::refused);
     EXPECT_FALSE(QFileInfo::exists(path));
     ASSERT_TRUE(QDir().mkpath(path));
-    EXPECT_EQ(MarkdownNoteWriter::rewrite(request).result.status, Status::refused);
+    EXPECT_EQ(MarkdownNoteWriter::rewrite(openDocuments, request).result.status, Status::refused);
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
@@ -154,7 +157,7 @@ TEST_F(MarkdownNoteWriterTest, AWriteChangesOnlyTheBytesItMust)
     for (const ByteCase& c : cases) {
         NotesTest::writeFile(path, c.before);
         MarkdownNoteWriter::Rewritten result =
-            MarkdownNoteWriter::rewrite(withKey("status", FrontMatterValue::fromString("done")));
+            MarkdownNoteWriter::rewrite(openDocuments, withKey("status", FrontMatterValue::fromString("done")));
         EXPECT_TRUE(result.result.isDone()) << c.name << ": " << result.result.reason.toStdString();
         EXPECT_EQ(NotesTest::readFile(path), QByteArray(c.statusDone)) << c.name << ": key";
         ASSERT_TRUE(result.record.has_value()) << c.name;
@@ -164,7 +167,7 @@ TEST_F(MarkdownNoteWriterTest, AWriteChangesOnlyTheBytesItMust)
         NotesTest::writeFile(path, c.before);
         MarkdownNoteWriter::Rewrite body{indexed(), std::nullopt, std::nullopt};
         body.body = QString(body.indexed.body).replace(QStringLiteral("Body"), QStringLiteral("New body"));
-        result = MarkdownNoteWriter::rewrite(body);
+        result = MarkdownNoteWriter::rewrite(openDocuments, body);
         EXPECT_TRUE(result.result.isDone()) << c.name << ": " << result.result.reason.toStdString();
         EXPECT_EQ(NotesTest::readFile(path), QByteArray(c.before).replace("Body", "New body")) << c.name << ": body";
     }
@@ -199,7 +202,7 @@ TEST_F(MarkdownNoteWriterTest, AnEditThatWouldNotReadBackIsRefused)
         else
             frontMatter.remove(QString::fromUtf8(c.key));
         request.frontMatter = frontMatter;
-        const MarkdownNoteWriter::Rewritten result = MarkdownNoteWriter::rewrite(request);
+        const MarkdownNoteWriter::Rewritten result = MarkdownNoteWriter::rewrite(openDocuments, request);
         EXPECT_NE(result.result.status, Status::done) << c.name;
         EXPECT_FALSE(result.result.reason.isEmpty()) << c.name;
         EXPECT_EQ(NotesTest::readFile(path), QByteArray(c.before)) << c.name;

@@ -31,7 +31,7 @@ protected:
 
     void openDB()
     {
-        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, documents);
         db->setRescanDelay(std::chrono::minutes(10));
     }
 
@@ -47,6 +47,7 @@ protected:
     }
 
     TempVault vault;
+    DocumentRegistry documents;
     std::unique_ptr<MarkdownDB> db;
 };
 
@@ -146,9 +147,9 @@ TEST_F(TaskToggleOpenNoteTest, TheToggleLandsInTheOpenDocumentAndKeepsTheTyping)
     makeStore();
     const QUrl note = fileUrl(path);
     store->openTab(note);
-    const std::shared_ptr<SharedDocument> document = DocumentRegistry::shared().document(note);
+    const std::shared_ptr<SharedDocument> document = documents.document(note);
     ASSERT_TRUE(document);
-    MarkdownDB db({vault.url(QString())});
+    MarkdownDB db({vault.url(QString())}, documents);
     store->updateContent(QStringLiteral("typed first\n- [ ] one\n- [ ] two\n"));
     TaskItem two;
     for (const TaskItem& task : TaskList::allTasks(db.documents(), std::nullopt))

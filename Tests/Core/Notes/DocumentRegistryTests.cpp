@@ -15,27 +15,37 @@ QUrl note(const QString& name)
     return fileUrl(QStringLiteral("/vault/") + name);
 }
 
-std::shared_ptr<SharedDocument> registered(const QUrl& url, const QString& text = QString())
-{
-    auto document = std::make_shared<SharedDocument>(url, text);
-    DocumentRegistry::shared().registerDocument(document);
-    return document;
-}
+class DocumentRegistryTest : public ::testing::Test {
+protected:
+    std::shared_ptr<SharedDocument> registered(const QUrl& url, const QString& text = QString())
+    {
+        auto document = std::make_shared<SharedDocument>(url, text);
+        registry.registerDocument(document);
+        return document;
+    }
 
-TEST(DocumentRegistry, IsOneInstance)
-{
-    EXPECT_EQ(&DocumentRegistry::shared(), &DocumentRegistry::shared());
-}
+    DocumentRegistry registry;
+};
 
-TEST(DocumentRegistry, AnUnregisteredUrlFindsNothing)
+// Each vault session has its own: a document of one is never found in another.
+TEST_F(DocumentRegistryTest, TwoRegistriesShareNothing)
 {
-    EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("never.md"))), nullptr);
     const auto document = registered(note(QStringLiteral("a.md")));
-    EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("never.md"))), nullptr);
-    EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("a.md"))), document);
+    DocumentRegistry other;
+    EXPECT_EQ(other.document(note(QStringLiteral("a.md"))), nullptr);
+    other.forgetBeneath(note(QString()));
+    EXPECT_EQ(registry.document(note(QStringLiteral("a.md"))), document);
 }
 
-TEST(DocumentRegistry, NeverKeepsADocumentAlive)
+TEST_F(DocumentRegistryTest, AnUnregisteredUrlFindsNothing)
+{
+    EXPECT_EQ(registry.document(note(QStringLiteral("never.md"))), nullptr);
+    const auto document = registered(note(QStringLiteral("a.md")));
+    EXPECT_EQ(registry.document(note(QStringLiteral("never.md"))), nullptr);
+    EXPECT_EQ(registry.document(note(QStringLiteral("a.md"))), document);
+}
+
+TEST_F(DocumentRegistryTest, NeverKeepsADocumentAlive)
 {
     std::weak_ptr<SharedDocument> watch;
     {
@@ -43,82 +53,82 @@ TEST(DocumentRegistry, NeverKeepsADocumentAlive)
         watch = document;
     }
     EXPECT_TRUE(watch.expired());
-    EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("a.md"))), nullptr);
-    EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("a.md"))), nullptr);
+    EXPECT_EQ(registry.document(note(QStringLiteral("a.md"))), nullptr);
+    EXPECT_EQ(registry.document(note(QStringLiteral("a.md"))), nullptr);
     // The next holder starts a new buffer that the registry finds again.
     const auto next = registered(note(QStringLiteral("a.md")), QStringLiteral("again"));
-    EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("a.md"))), next);
+    EXPECT_EQ(registry.document(note(QStringLiteral("a.md"))), next);
 }
 
-TEST(DocumentRegistry, RegisteringReplacesALiveEntry)
+TEST_F(DocumentRegistryTest, RegisteringReplacesALiveEntry)
 {
     const auto first = registered(note(QStringLiteral("a.md")), QStringLiteral("first"));
     const auto second = registered(note(QStringLiteral("a.md")), QStringLiteral("second"));
-    EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("a.md"))), second);
+    EXPECT_EQ(registry.document(note(QStringLiteral("a.md"))), second);
     EXPECT_EQ(first->text(), QStringLiteral("first")); // lives on, unshared
 }
 
-TEST(DocumentRegistry, TwoFormsOfOnePathAreTwoDocuments)
+TEST_F(DocumentRegistryTest, TwoFormsOfOnePathAreTwoDocuments)
 {
     const QUrl clean = note(QStringLiteral("a.md"));
     const QUrl uncleaned = QUrl::fromLocalFile(QStringLiteral("/vault/./a.md"));
     const auto first = registered(clean);
     const auto second = registered(uncleaned);
-    EXPECT_EQ(DocumentRegistry::shared().document(clean), first);
-    EXPECT_EQ(DocumentRegistry::shared().document(uncleaned), second);
+    EXPECT_EQ(registry.document(clean), first);
+    EXPECT_EQ(registry.document(uncleaned), second);
 }
 
-TEST(DocumentRegistry, AllHoldersShareOneUndoHandlePerDocument)
+TEST_F(DocumentRegistryTest, AllHoldersShareOneUndoHandlePerDocument)
 {
     const auto document = registered(note(QStringLiteral("a.md")));
-    const auto shade = DocumentRegistry::shared().document(note(QStringLiteral("a.md")));
-    const auto sticky = DocumentRegistry::shared().document(note(QStringLiteral("a.md")));
+    const auto shade = registry.document(note(QStringLiteral("a.md")));
+    const auto sticky = registry.document(note(QStringLiteral("a.md")));
     EXPECT_EQ(shade->undoHandle(), document->undoHandle());
     EXPECT_EQ(sticky->undoHandle(), document->undoHandle());
 }
 
-TEST(DocumentRegistry, RekeyMovesALiveDocumentToTheNewUrl)
+TEST_F(DocumentRegistryTest, RekeyMovesALiveDocumentToTheNewUrl)
 {
     const auto document = registered(note(QStringLiteral("old.md")), QStringLiteral("kept"));
     const auto undo = document->undoHandle();
-    EXPECT_EQ(DocumentRegistry::shared().rekeyBeneath(note(QStringLiteral("old.md")), note(QStringLiteral("new.md"))),
+    EXPECT_EQ(registry.rekeyBeneath(note(QStringLiteral("old.md")), note(QStringLiteral("new.md"))),
               QList{document});
     EXPECT_EQ(document->url(), note(QStringLiteral("new.md")));
     EXPECT_EQ(document->undoHandle(), undo);
-    EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("new.md"))), document);
-    EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("old.md"))), nullptr);
+    EXPECT_EQ(registry.document(note(QStringLiteral("new.md"))), document);
+    EXPECT_EQ(registry.document(note(QStringLiteral("old.md"))), nullptr);
     EXPECT_TRUE(
-        DocumentRegistry::shared().rekeyBeneath(note(QStringLiteral("gone.md")), note(QStringLiteral("x.md"))).isEmpty());
-    EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("x.md"))), nullptr);
+        registry.rekeyBeneath(note(QStringLiteral("gone.md")), note(QStringLiteral("x.md"))).isEmpty());
+    EXPECT_EQ(registry.document(note(QStringLiteral("x.md"))), nullptr);
 }
 
 // Holders learn the new address from the document itself; one that looks the
 // registry up from the signal finds the document there already.
-TEST(DocumentRegistry, RekeyAnnouncesTheNewUrl)
+TEST_F(DocumentRegistryTest, RekeyAnnouncesTheNewUrl)
 {
     const auto document = registered(note(QStringLiteral("old.md")));
     std::vector<std::shared_ptr<SharedDocument>> found;
-    QObject::connect(document.get(), &SharedDocument::urlChanged, [&found](const QUrl& url) {
-        found.push_back(DocumentRegistry::shared().document(url));
+    QObject::connect(document.get(), &SharedDocument::urlChanged, [this, &found](const QUrl& url) {
+        found.push_back(registry.document(url));
     });
-    DocumentRegistry::shared().rekeyBeneath(note(QStringLiteral("old.md")), note(QStringLiteral("new.md")));
+    registry.rekeyBeneath(note(QStringLiteral("old.md")), note(QStringLiteral("new.md")));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.front(), document);
 }
 
 // A holder of a deleted note (a sticky note) keeps its buffer; a new note made
 // later under the same name starts from its own file, not from that buffer.
-TEST(DocumentRegistry, ForgetBeneathDropsTheItemAndEverythingInsideItOnly)
+TEST_F(DocumentRegistryTest, ForgetBeneathDropsTheItemAndEverythingInsideItOnly)
 {
     const auto folderNote = registered(note(QStringLiteral("Folder/a.md")), QStringLiteral("deleted text"));
     const auto sibling = registered(note(QStringLiteral("Folder 2/b.md")));
-    DocumentRegistry::shared().forgetBeneath(note(QStringLiteral("Folder")));
-    EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("Folder/a.md"))), nullptr);
-    EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("Folder 2/b.md"))), sibling);
+    registry.forgetBeneath(note(QStringLiteral("Folder")));
+    EXPECT_EQ(registry.document(note(QStringLiteral("Folder/a.md"))), nullptr);
+    EXPECT_EQ(registry.document(note(QStringLiteral("Folder 2/b.md"))), sibling);
     EXPECT_EQ(folderNote->text(), QStringLiteral("deleted text"));
 }
 
-TEST(DocumentRegistry, FlushBeneathAsksTheItemAndEverythingInsideItOnly)
+TEST_F(DocumentRegistryTest, FlushBeneathAsksTheItemAndEverythingInsideItOnly)
 {
     struct Entry {
         const char* name;
@@ -132,12 +142,12 @@ TEST(DocumentRegistry, FlushBeneathAsksTheItemAndEverythingInsideItOnly)
         documents.push_back(registered(note(QString::fromUtf8(entries[i].name))));
         QObject::connect(documents.back().get(), &SharedDocument::flushRequested, [&requests, i] { ++requests[i]; });
     }
-    DocumentRegistry::shared().flushBeneath(note(QStringLiteral("Flush")));
+    registry.flushBeneath(note(QStringLiteral("Flush")));
     for (size_t i = 0; i < std::size(entries); ++i)
         EXPECT_EQ(requests[i], entries[i].asked ? 1 : 0) << entries[i].name;
 }
 
-TEST(DocumentRegistry, RekeyBeneathMovesTheItemAndEverythingInsideIt)
+TEST_F(DocumentRegistryTest, RekeyBeneathMovesTheItemAndEverythingInsideIt)
 {
     struct Entry {
         const char* name;
@@ -161,7 +171,7 @@ TEST(DocumentRegistry, RekeyBeneathMovesTheItemAndEverythingInsideIt)
         QObject::connect(document.get(), &SharedDocument::urlChanged, &counter, [&announced] { ++announced; });
 
     const QList<std::shared_ptr<SharedDocument>> moved =
-        DocumentRegistry::shared().rekeyBeneath(note(QStringLiteral("Folder")), note(QStringLiteral("Plans")));
+        registry.rekeyBeneath(note(QStringLiteral("Folder")), note(QStringLiteral("Plans")));
 
     EXPECT_EQ(moved.size(), 3);
     EXPECT_EQ(announced, 3);
@@ -169,10 +179,10 @@ TEST(DocumentRegistry, RekeyBeneathMovesTheItemAndEverythingInsideIt)
         const QUrl before = note(QString::fromUtf8(entries[i].name));
         const QUrl after = entries[i].after ? note(QString::fromUtf8(entries[i].after)) : before;
         EXPECT_EQ(documents[i]->url(), after) << entries[i].name;
-        EXPECT_EQ(DocumentRegistry::shared().document(after), documents[i]) << entries[i].name;
+        EXPECT_EQ(registry.document(after), documents[i]) << entries[i].name;
         EXPECT_EQ(documents[i]->text(), QString::fromUtf8(entries[i].name));
         if (entries[i].after) {
-            EXPECT_EQ(DocumentRegistry::shared().document(before), nullptr) << entries[i].name;
+            EXPECT_EQ(registry.document(before), nullptr) << entries[i].name;
         }
     }
     EXPECT_EQ(documents[1]->undoHandle(), undo);
@@ -180,34 +190,34 @@ TEST(DocumentRegistry, RekeyBeneathMovesTheItemAndEverythingInsideIt)
 
 // A folder renamed to the name another folder gave up a moment ago: the
 // documents that move in are not taken out with those that leave.
-TEST(DocumentRegistry, RekeyBeneathOntoAnAddressJustLeft)
+TEST_F(DocumentRegistryTest, RekeyBeneathOntoAnAddressJustLeft)
 {
     const auto leaving = registered(note(QStringLiteral("B/x.md")));
-    DocumentRegistry::shared().rekeyBeneath(note(QStringLiteral("B")), note(QStringLiteral("C")));
+    registry.rekeyBeneath(note(QStringLiteral("B")), note(QStringLiteral("C")));
     const auto arriving = registered(note(QStringLiteral("A/x.md")));
-    DocumentRegistry::shared().rekeyBeneath(note(QStringLiteral("A")), note(QStringLiteral("B")));
-    EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("B/x.md"))), arriving);
-    EXPECT_EQ(DocumentRegistry::shared().document(note(QStringLiteral("C/x.md"))), leaving);
+    registry.rekeyBeneath(note(QStringLiteral("A")), note(QStringLiteral("B")));
+    EXPECT_EQ(registry.document(note(QStringLiteral("B/x.md"))), arriving);
+    EXPECT_EQ(registry.document(note(QStringLiteral("C/x.md"))), leaving);
 }
 
-TEST(DocumentRegistry, LookUpsAndRegistrationsFromManyThreads)
+TEST_F(DocumentRegistryTest, LookUpsAndRegistrationsFromManyThreads)
 {
     constexpr int threadCount = 8;
     constexpr int rounds = 500;
     std::atomic<int> mismatches = 0;
     std::vector<std::thread> threads;
     for (int t = 0; t < threadCount; ++t) {
-        threads.emplace_back([t, &mismatches] {
+        threads.emplace_back([this, t, &mismatches] {
             // Each thread owns its documents (a QObject dies on its own thread) and
             // also reads a URL every thread writes.
             const QUrl own = note(QStringLiteral("own-%1.md").arg(t));
             const QUrl common = note(QStringLiteral("common.md"));
             for (int i = 0; i < rounds; ++i) {
                 const auto mine = registered(own);
-                if (DocumentRegistry::shared().document(own) != mine)
+                if (registry.document(own) != mine)
                     ++mismatches;
                 const auto shared = registered(common);
-                const auto found = DocumentRegistry::shared().document(common);
+                const auto found = registry.document(common);
                 if (found && found->url() != common)
                     ++mismatches;
             }

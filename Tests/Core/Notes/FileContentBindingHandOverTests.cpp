@@ -22,11 +22,12 @@ namespace {
 
 using NotesTest::readFile;
 
-std::unique_ptr<FileContentBinding> bindWaiting(const QUrl& url)
+std::unique_ptr<FileContentBinding> bindWaiting(const QUrl& url, DocumentRegistry& documents)
 {
     auto debounce = std::make_unique<QTimer>();
     debounce->setInterval(1h); // written only by a flush
-    return std::make_unique<FileContentBinding>(url, FileContentBinding::Options{std::move(debounce), nullptr, {}});
+    return std::make_unique<FileContentBinding>(url, documents,
+                                                FileContentBinding::Options{std::move(debounce), nullptr, {}});
 }
 
 void edit(FileContentBinding& binding, const QString& text)
@@ -52,7 +53,7 @@ protected:
         makeStore();
         store->closeAllTabs();
         store->openTab(vault.url(QStringLiteral("a.md")));
-        binding = bindWaiting(stickyUrl);
+        binding = bindWaiting(stickyUrl, documents);
         ASSERT_TRUE(binding->isWatching());
     }
 
@@ -135,13 +136,15 @@ TEST(FileContentBindingReadFailureTest, ASecondHolderOfAnUnreadableFileOpensRead
     TempVault vault;
     const QString path = vault.path(QStringLiteral("Latin.md"));
     NotesTest::writeFile(path, "caf\xE9\n");
+    DocumentRegistry documents;
     NoteEditingSession session({[&] { return std::optional(fileUrl(path)); },
                                 [] { return ConflictResolutionMode::alwaysAsk; }, [] { return SaveRecipients{}; },
-                                {}});
+                                {}},
+                               documents);
     session.load(fileUrl(path));
     ASSERT_TRUE(session.activeDocument()->readFailure().has_value());
 
-    auto binding = bindWaiting(fileUrl(path));
+    auto binding = bindWaiting(fileUrl(path), documents);
     EXPECT_EQ(binding->loadState(), FileContentBinding::LoadState::unreadable);
     EXPECT_EQ(binding->loadFailure(), *session.activeDocument()->readFailure());
     edit(*binding, QStringLiteral("typed"));

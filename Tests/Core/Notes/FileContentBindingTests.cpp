@@ -57,6 +57,7 @@ protected:
     TempVault vault;
     QString path = vault.path(QStringLiteral("Sticky.md"));
     QUrl url = fileUrl(path);
+    DocumentRegistry documents;
 
     // With no delay a save is posted at the next turn of the event loop; with
     // a long one it is written only by a flush or a release.
@@ -65,7 +66,8 @@ protected:
     {
         auto debounce = std::make_unique<QTimer>();
         debounce->setInterval(delay);
-        return std::make_unique<FileContentBinding>(url, FileContentBinding::Options{std::move(debounce), queue, roots});
+        return std::make_unique<FileContentBinding>(url, documents,
+                                                    FileContentBinding::Options{std::move(debounce), queue, roots});
     }
     std::unique_ptr<FileContentBinding> open(const QByteArray& bytes, std::chrono::milliseconds delay = 0ms)
     {
@@ -111,7 +113,7 @@ TEST_F(FileContentBindingTest, ABurstOfEditsIsWrittenOnceWithTheLastText)
 TEST_F(FileContentBindingTest, SteadyTypingIsWrittenWhileItGoesOn)
 {
     SaveTest::writeAsOtherProgram(path, "start\n");
-    FileContentBinding binding(url, FileContentBinding::Options{});
+    FileContentBinding binding(url, documents, FileContentBinding::Options{});
     ASSERT_EQ(binding.debounce().intervalAsDuration(), FileContentBinding::defaultSaveDelay);
     constexpr auto keyInterval = FileContentBinding::defaultSaveDelay / 10;
     constexpr int mostKeys = 400; // forty delays of typing
@@ -150,7 +152,7 @@ TEST_F(FileContentBindingTest, ANewBindingOnAManagedDocumentNeitherReadsNorWatch
 {
     SaveTest::writeAsOtherProgram(path, "what the disk holds");
     auto document = std::make_shared<SharedDocument>(url, QStringLiteral("the shade's text"));
-    DocumentRegistry::shared().registerDocument(document);
+    documents.registerDocument(document);
     document->setManaged(true);
     QSignalSpy documentTexts(document.get(), &SharedDocument::textChanged);
 
@@ -396,7 +398,7 @@ TEST_F(FileContentBindingTest, AFileThatBecomesUnreadableKeepsTheTextAndALaterGo
 TEST_F(FileContentBindingTest, ANonLocalAddressIsRefusedAndNothingIsWritten)
 {
     const qsizetype errorsBefore = logCount(QStringLiteral("Sticky note refused: "));
-    FileContentBinding binding(QUrl(QStringLiteral("https://example.com/Sticky.md")));
+    FileContentBinding binding(QUrl(QStringLiteral("https://example.com/Sticky.md")), documents);
     EXPECT_EQ(binding.loadState(), LoadState::unreadable);
     EXPECT_FALSE(binding.isWatching());
     edit(binding, QStringLiteral("typed"));
@@ -655,7 +657,7 @@ TEST_F(FileContentBindingTest, AReleaseDuringAWriteOnASharedQueueWaitsForIt)
 {
     NoteSaveQueue queue;
     SaveTest::writeAsOtherProgram(path, "start\n");
-    auto other = std::make_unique<FileContentBinding>(fileUrl(vault.path(QStringLiteral("Other.md"))),
+    auto other = std::make_unique<FileContentBinding>(fileUrl(vault.path(QStringLiteral("Other.md"))), documents,
                                                       FileContentBinding::Options{nullptr, &queue, {}});
     {
         auto shared = bind(0ms, &queue);

@@ -46,6 +46,7 @@ protected:
     std::shared_ptr<NotesTest::CountingBackend> backend = std::make_shared<NotesTest::CountingBackend>();
     NoteHistoryStore history{UserDefaults::standard()};
     RevisionStore revisions{snapshotFolder.root()};
+    DocumentRegistry documents;
     std::unique_ptr<NoteEditingSession> session;
 
     void SetUp() override
@@ -67,7 +68,7 @@ protected:
             },
             {},
         };
-        session = std::make_unique<NoteEditingSession>(environment, saveDelay);
+        session = std::make_unique<NoteEditingSession>(environment, documents, saveDelay);
     }
 
     void open(const QByteArray& bytes, const QString& file = QStringLiteral("Plan.md"))
@@ -103,7 +104,7 @@ TEST_F(NoteEditingSessionTest, LoadsTheFileIntoItsSharedDocument)
 {
     const QUrl otherUrl = vault.url(QStringLiteral("Other.md"));
     auto stale = std::make_shared<SharedDocument>(otherUrl, QStringLiteral("stale buffer"));
-    DocumentRegistry::shared().registerDocument(stale);
+    documents.registerDocument(stale);
 
     open("Hello world\n");
     EXPECT_EQ(NotesTest::logLines(QStringLiteral("Loaded: ")), QStringList{QStringLiteral("Loaded: Plan.md (12B)")});
@@ -111,7 +112,7 @@ TEST_F(NoteEditingSessionTest, LoadsTheFileIntoItsSharedDocument)
     EXPECT_EQ(session->diskContent(), QStringLiteral("Hello world\n"));
     EXPECT_EQ(session->diskModDate(), QFileInfo(path).lastModified());
     const std::shared_ptr<SharedDocument> first = session->activeDocument();
-    EXPECT_EQ(DocumentRegistry::shared().document(vault.url(QStringLiteral("Plan.md"))), first);
+    EXPECT_EQ(documents.document(vault.url(QStringLiteral("Plan.md"))), first);
     EXPECT_TRUE(first->isManaged());
 
     open("fresh", QStringLiteral("Other.md"));
@@ -128,7 +129,7 @@ TEST_F(NoteEditingSessionTest, APluginAddressLoadsEmptyAndIsNeverWritten)
     session->load(plugin);
     EXPECT_EQ(session->editingContent(), QString());
     EXPECT_FALSE(session->diskModDate());
-    EXPECT_EQ(DocumentRegistry::shared().document(plugin), session->activeDocument());
+    EXPECT_EQ(documents.document(plugin), session->activeDocument());
     EXPECT_EQ(NotesTest::logLines(QStringLiteral("Loaded: ")), QStringList{QStringLiteral("Loaded:  (0B)")});
     EXPECT_TRUE(session->updateContent(QStringLiteral("typed")));
     settle();

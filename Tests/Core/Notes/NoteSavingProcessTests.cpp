@@ -2,6 +2,7 @@
 // or held to a file-size limit. Each case runs a small store in a child (this
 // test program started again for one test) and looks at the file afterwards.
 
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteEditingSession.h"
 
 #include "NotesTestFiles.h"
@@ -29,7 +30,8 @@ std::optional<QString> childNote()
     return note.isEmpty() ? std::nullopt : std::optional(QString::fromLocal8Bit(note));
 }
 
-std::unique_ptr<NoteEditingSession> openSession(const QString& path, std::chrono::milliseconds delay)
+std::unique_ptr<NoteEditingSession> openSession(const QString& path, DocumentRegistry& documents,
+                                                std::chrono::milliseconds delay)
 {
     const QUrl url = QUrl::fromLocalFile(path);
     NoteEditingSession::Environment environment{
@@ -38,7 +40,7 @@ std::unique_ptr<NoteEditingSession> openSession(const QString& path, std::chrono
         [] { return SaveRecipients{}; },
         {},
     };
-    auto session = std::make_unique<NoteEditingSession>(environment, delay);
+    auto session = std::make_unique<NoteEditingSession>(environment, documents, delay);
     session->load(url);
     return session;
 }
@@ -73,7 +75,8 @@ TEST(NoteSavingChild, TypesUntilKilled)
     const std::optional<QString> note = childNote();
     if (!note)
         GTEST_SKIP() << "runs as a child of KilledWhileTypingKeepsAllButTheLastMoments";
-    const auto session = openSession(*note, NoteEditingSession::defaultSaveDelay);
+    DocumentRegistry documents;
+    const auto session = openSession(*note, documents, NoteEditingSession::defaultSaveDelay);
     QString text;
     int word = 0;
     QTimer typist;
@@ -95,7 +98,8 @@ TEST(NoteSavingChild, SavesPastTheFileSizeLimit)
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const auto session = openSession(*note, 0ms);
+    DocumentRegistry documents;
+    const auto session = openSession(*note, documents, 0ms);
     session->updateContent(QString(8192, u'x'));
     ASSERT_TRUE(QTest::qWaitFor([&] { return session->fileErrorNotice().has_value(); }, 20'000));
     EXPECT_TRUE(session->fileErrorNotice()->startsWith(QStringLiteral("Could not save")));

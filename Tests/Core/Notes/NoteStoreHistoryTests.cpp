@@ -129,7 +129,7 @@ TEST_F(NoteStoreHistoryTest, TheBackEndTakesItsValuesFromThePreferences)
         EXPECT_EQ(refusals, test.logged ? 1 : 0) << test.label;
     }
 
-    store = std::make_unique<NoteStore>(*defaults, 0, nullptr);
+    store = std::make_unique<NoteStore>(*defaults, 0, nullptr, documents);
     store->start();
     EXPECT_EQ(backend()->storageURL(), fallback);
     EXPECT_EQ(backend()->maxConcurrentCacheLoads(), 8);

@@ -263,7 +263,7 @@ TEST_F(NoteStoreOperationsTest, RenamedNoteKeepsItsTabSelectionStarAndSharedDocu
     store->openTab(vault.url(QStringLiteral("b.md")));
     store->switchToTab(oldURL);
     store->updateContent(QStringLiteral("typed before the rename"));
-    const std::shared_ptr<SharedDocument> holder = DocumentRegistry::shared().document(oldURL);
+    const std::shared_ptr<SharedDocument> holder = documents.document(oldURL);
     ASSERT_TRUE(holder);
     const std::shared_ptr<UndoHandle> undo = holder->undoHandle();
 
@@ -280,7 +280,7 @@ TEST_F(NoteStoreOperationsTest, RenamedNoteKeepsItsTabSelectionStarAndSharedDocu
 
     // The other holder of the document (a sticky note) writes to the new path only.
     EXPECT_EQ(holder->url(), newURL);
-    EXPECT_EQ(DocumentRegistry::shared().document(newURL), holder);
+    EXPECT_EQ(documents.document(newURL), holder);
     EXPECT_EQ(holder->undoHandle(), undo);
     holder->setText(QStringLiteral("from the sticky note"));
     EXPECT_EQ(store->editingContent(), QStringLiteral("from the sticky note"));
@@ -1131,10 +1131,10 @@ TEST_F(OpenNoteThroughOperationsTest, OtherHoldersOfTheTextFollowTheFile)
         const QUrl note = openNote();
         const QUrl closedNote = vault.url(QStringLiteral("Folder/closed.md"));
         NotesTest::writeFile(closedNote.toLocalFile(), "closed");
-        const std::shared_ptr<SharedDocument> sticky = DocumentRegistry::shared().document(note);
+        const std::shared_ptr<SharedDocument> sticky = documents.document(note);
         ASSERT_TRUE(sticky) << operation.label;
         const auto closed = std::make_shared<SharedDocument>(closedNote, QStringLiteral("closed"));
-        DocumentRegistry::shared().registerDocument(closed);
+        documents.registerDocument(closed);
         const std::shared_ptr<UndoHandle> undo = sticky->undoHandle();
         QSignalSpy moves(sticky.get(), &SharedDocument::urlChanged);
 
@@ -1146,8 +1146,8 @@ TEST_F(OpenNoteThroughOperationsTest, OtherHoldersOfTheTextFollowTheFile)
         ASSERT_EQ(moves.size(), 1) << label;
         EXPECT_EQ(moves.first().first().toUrl(), now) << label;
         EXPECT_EQ(sticky->undoHandle(), undo) << label;
-        EXPECT_EQ(DocumentRegistry::shared().document(now), sticky) << label;
-        EXPECT_EQ(DocumentRegistry::shared().document(note), nullptr) << label;
+        EXPECT_EQ(documents.document(now), sticky) << label;
+        EXPECT_EQ(documents.document(note), nullptr) << label;
         EXPECT_EQ(closed->url() != closedNote, operation.folderMoves) << label;
 
         sticky->setText(QStringLiteral("from the sticky note"));

@@ -98,7 +98,7 @@ TEST_F(NoteStoreStartUpTest, ConstructionTouchesNothingUntilStart)
 {
     TempVault empty;
     prefs->setFileTrees({fileTree(empty.root() + QStringLiteral("/notes"))});
-    NoteStore made(*defaults, 1, prefs.get());
+    NoteStore made(*defaults, 1, prefs.get(), documents);
     EXPECT_FALSE(QFileInfo::exists(empty.path("notes")));
     EXPECT_TRUE(made.tree().isEmpty());
     EXPECT_TRUE(made.openTabs().isEmpty());
@@ -133,7 +133,7 @@ TEST_F(NoteStoreStartUpTest, StartUpFailuresAreHeldAsNoticesAndLogged)
     for (const Case& test : cases) {
         prefs->setFileTrees({fileTree(test.vault)});
         prefs->setNoteHistoryRepoPath(test.historyFolder);
-        NoteStore made(*defaults, 1, prefs.get());
+        NoteStore made(*defaults, 1, prefs.get(), documents);
         QStringList heard;
         QObject::connect(&made, &NoteStore::startUpNoticesChanged, &made,
                 [&heard](const QStringList& notices) { heard = notices; });
@@ -159,7 +159,7 @@ TEST_F(NoteStoreStartUpTest, ADamagedSettingsFileIsToldWithTheDefaultVaultShown)
     QDir().mkpath(UserDefaultsRegistry::folderPath());
     NotesTest::writeFile(file, "{ this is not a settings file");
     AppPreferences damaged(suite);
-    NoteStore made(damaged.defaults(), 1, &damaged);
+    NoteStore made(damaged.defaults(), 1, &damaged, documents);
     made.start();
     ASSERT_EQ(made.startUpNotices().size(), 2) << made.startUpNotices().join(u'\n').toStdString();
     EXPECT_TRUE(made.startUpNotices().at(0).startsWith(QStringLiteral("The settings file %1 is not readable").arg(file)));
@@ -196,7 +196,7 @@ TEST_F(NoteStoreStartUpTest, ASettingsFileWithOneDamagedValueKeepsTheOthersAndSa
     NotesTest::writeFile(file, damaged);
 
     AppPreferences damagedPrefs(suite);
-    NoteStore made(damagedPrefs.defaults(), 1, &damagedPrefs);
+    NoteStore made(damagedPrefs.defaults(), 1, &damagedPrefs, documents);
     made.start();
     EXPECT_EQ(made.vaultURL().toLocalFile(), vault.root());
     EXPECT_EQ(damagedPrefs.editorMargin(), 40);
@@ -382,7 +382,7 @@ TEST_F(NoteStoreStartUpTest, FollowsLaterSettingsOnTheEventLoop)
 
 TEST_F(NoteStoreStartUpTest, WithoutPreferencesTheHistoryTakesItsFallbacksAndNothingIsFollowed)
 {
-    store = std::make_unique<NoteStore>(*defaults, 0, nullptr);
+    store = std::make_unique<NoteStore>(*defaults, 0, nullptr, documents);
     store->start();
     EXPECT_TRUE(store->historyStore().isEnabled());
     EXPECT_EQ(store->historyStore().minimumInterval(), 60);

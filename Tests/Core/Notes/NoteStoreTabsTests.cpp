@@ -222,7 +222,7 @@ TEST_F(NoteStoreTabsTest, WithoutPreferencesNoHomePageIsAdded)
     // Without preferences the vault is the default folder: a plug-in tab is
     // the one kind of tab that any vault restores.
     saveGroup(0, tabs({"board"}), std::nullopt);
-    store = std::make_unique<NoteStore>(*defaults, 0, nullptr);
+    store = std::make_unique<NoteStore>(*defaults, 0, nullptr, documents);
     store->start();
     store->restoreTabs();
     EXPECT_EQ(store->openTabs(), tabs({"board"}));
@@ -392,7 +392,7 @@ TEST_F(NoteStoreTabsTest, CloseOperations)
 TEST_F(NoteStoreTabsTest, ClosingTheLastTabClearsTheOpenNote)
 {
     openTabs({"a"}, "a");
-    const std::shared_ptr<SharedDocument> document = DocumentRegistry::shared().document(note("a"));
+    const std::shared_ptr<SharedDocument> document = documents.document(note("a"));
     ASSERT_TRUE(document);
     EXPECT_TRUE(document->isManaged());
     EXPECT_FALSE(store->closeTab(note("a")));
@@ -562,7 +562,7 @@ TEST_F(NoteStoreTabsTest, AGroupShowingItsPluginHomePageLoadsAnEmptyText)
     setHomePages({std::nullopt, std::nullopt, QStringLiteral("mirelplugin://board?name=Board")});
     saveGroup(2, tabs({"board"}), board);
     openTabs({"a"}, "a");
-    const std::shared_ptr<SharedDocument> document = DocumentRegistry::shared().document(note("a"));
+    const std::shared_ptr<SharedDocument> document = documents.document(note("a"));
     ASSERT_TRUE(document);
     store->switchToGroup(2);
     EXPECT_EQ(store->selectedURL(), board);

@@ -63,6 +63,7 @@ protected:
     std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("notestore.test")).defaults;
     std::unique_ptr<AppPreferences> prefs;
     TempVault vault;
+    DocumentRegistry documents;
 
     void SetUp() override
     {
@@ -73,7 +74,7 @@ protected:
 
     std::unique_ptr<NoteStore> make(int group = 0, bool withPrefs = true)
     {
-        auto store = std::make_unique<NoteStore>(*defaults, group, withPrefs ? prefs.get() : nullptr);
+        auto store = std::make_unique<NoteStore>(*defaults, group, withPrefs ? prefs.get() : nullptr, documents);
         store->start();
         return store;
     }
@@ -224,7 +225,7 @@ TEST_F(NoteStoreTest, UndoManagerIsStableThenTheDocuments)
     EXPECT_NE(store->undoManager(vault.url(QStringLiteral("b.md"))), kept);
 
     const auto document = std::make_shared<SharedDocument>(file, QString());
-    DocumentRegistry::shared().registerDocument(document);
+    documents.registerDocument(document);
     EXPECT_EQ(store->undoManager(file), document->undoHandle());
 }
 
@@ -244,16 +245,16 @@ TEST_F(NoteStoreTest, UndoHistorySurvivesATabSwitch)
     store->openTab(a);
     store->openTab(b);
     store->select(a);
-    ASSERT_NE(DocumentRegistry::shared().document(a), nullptr);
+    ASSERT_NE(documents.document(a), nullptr);
     const std::shared_ptr<UndoHandle> history = store->undoManager(a);
-    EXPECT_EQ(DocumentRegistry::shared().document(a)->undoHandle(), history);
+    EXPECT_EQ(documents.document(a)->undoHandle(), history);
 
     store->select(b);
-    EXPECT_EQ(DocumentRegistry::shared().document(a), nullptr); // the document went with the switch
+    EXPECT_EQ(documents.document(a), nullptr); // the document went with the switch
     EXPECT_EQ(store->undoManager(a), history);
     store->select(a);
-    ASSERT_NE(DocumentRegistry::shared().document(a), nullptr);
-    EXPECT_EQ(DocumentRegistry::shared().document(a)->undoHandle(), history);
+    ASSERT_NE(documents.document(a), nullptr);
+    EXPECT_EQ(documents.document(a)->undoHandle(), history);
     EXPECT_NE(store->undoManager(b), history);
 }
 
@@ -427,7 +428,7 @@ TEST_F(NoteStoreTest, EditsOfTheOpenNoteAreSharedAnnouncedAndSaved)
     store->updateContent(QStringLiteral("typed"));
     EXPECT_EQ(content.size(), 1);
     EXPECT_EQ(store->editingContent(), QStringLiteral("typed"));
-    EXPECT_EQ(DocumentRegistry::shared().document(note)->text(), QStringLiteral("typed"));
+    EXPECT_EQ(documents.document(note)->text(), QStringLiteral("typed"));
     EXPECT_EQ(NoteStoreTestAccess::saveDelay(*store), std::chrono::milliseconds(500));
     EXPECT_EQ(store->flushSave(), FlushResult::clean);
     EXPECT_EQ(NotesTest::readFile(note.toLocalFile()), "typed");

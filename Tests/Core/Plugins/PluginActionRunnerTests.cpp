@@ -1,6 +1,7 @@
 #include "PluginTestVault.h"
 
 #include "MirelNotesCore/Database/TemplateEngine.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Platform/Trash.h"
 #include "MirelNotesCore/Plugins/PluginActionRunner.h"
 
@@ -45,7 +46,7 @@ protected:
         plugin.name = QStringLiteral("Acme Tasks");
     }
 
-    void makeDB() { db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}); }
+    void makeDB() { db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, documents); }
 
     PluginActionRunner runner()
     {
@@ -76,6 +77,7 @@ protected:
     TempVault vault;
     TempVault outside;
     PluginDefinition plugin;
+    DocumentRegistry documents;
     std::unique_ptr<MarkdownDB> db;
     RecordingTabOpener tabs;
 };

@@ -1,4 +1,5 @@
 #include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Platform/Trash.h"
 #include "MirelNotesCore/Plugins/PluginBridgeCore.h"
@@ -59,7 +60,7 @@ protected:
 
     void makeBridge(const QString& pluginsFolder = QString())
     {
-        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, documents);
         bridge = std::make_unique<PluginBridgeCore>(*db, pluginsFolder);
     }
 
@@ -72,6 +73,7 @@ protected:
     }
 
     TempVault vault;
+    DocumentRegistry documents;
     std::unique_ptr<MarkdownDB> db;
     std::unique_ptr<PluginBridgeCore> bridge;
 };

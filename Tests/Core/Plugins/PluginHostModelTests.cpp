@@ -1,5 +1,6 @@
 #include "PluginTestVault.h"
 
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/WorkspaceConfig.h"
@@ -30,7 +31,7 @@ protected:
         plugin.id = QStringLiteral("acme.tasks");
         plugin.schema.type = QStringLiteral("task");
         plugin.schema.sort = {{QStringLiteral("title"), true}};
-        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, documents);
     }
 
     void makeModel()
@@ -55,6 +56,7 @@ protected:
     TempVault vault;
     std::unique_ptr<AppPreferences> prefs;
     PluginDefinition plugin;
+    DocumentRegistry documents;
     std::unique_ptr<MarkdownDB> db;
     RecordingTabOpener tabs;
     std::unique_ptr<PluginHostModel> model;
@@ -186,7 +188,7 @@ TEST_F(PluginHostModelTest, AnotherProgramsNoteDeepInTheRootReachesTheShownPage)
 // ends, with no refresh by the user.
 TEST_F(PluginHostModelTest, APageShownDuringTheFirstIndexFillsInWhenItEnds)
 {
-    db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, MarkdownDB::FirstIndex::inBackground);
+    db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, documents, MarkdownDB::FirstIndex::inBackground);
     makeModel();
     model->appear();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !db->isIndexing(); }, 10000));

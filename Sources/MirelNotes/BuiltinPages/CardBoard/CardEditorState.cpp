@@ -9,9 +9,9 @@ namespace {
 
 // The note's text as the database's writes read it: an open note's document,
 // else the file.
-std::optional<QString> readCardText(const QUrl& url, QString* failure)
+std::optional<QString> readCardText(DocumentRegistry& openDocuments, const QUrl& url, QString* failure)
 {
-    if (const std::shared_ptr<SharedDocument> document = DocumentRegistry::shared().document(url))
+    if (const std::shared_ptr<SharedDocument> document = openDocuments.document(url))
         return document->text();
     const NoteFileReadResult read = NoteFileCodec::read(url.toLocalFile());
     if (!read.note) {
@@ -38,7 +38,7 @@ bool CardEditorState::load(const QUrl& url)
     m_url = url;
     m_stopped = false;
     QString failure;
-    const std::optional<QString> text = readCardText(url, &failure);
+    const std::optional<QString> text = readCardText(m_db.openDocuments(), url, &failure);
     m_loaded = text.has_value();
     m_content = text.value_or(QString());
     m_base = m_content;

@@ -7,6 +7,7 @@
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 
 #include "MirelNotesCore/Database/BoardDocument.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
@@ -39,9 +40,9 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(xvfbBoardFixture);
         file.close();
-        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())});
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, documents);
         prefs = std::make_unique<AppPreferences>(QStringLiteral("board.editor.") + QUuid::createUuid().toString(QUuid::Id128));
-        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get());
+        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get(), documents);
         view = std::make_unique<ObsidianKanbanView>(*db, vault.url(QStringLiteral("Fixture.md")), Theme::light,
                                                     PageServices{*store, appState});
         view->resize(760, 460);
@@ -171,6 +172,7 @@ protected:
     TempVault vault;
     AppState appState;
     std::unique_ptr<AppPreferences> prefs;
+    DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<MarkdownDB> db;
     std::unique_ptr<ObsidianKanbanView> view;

@@ -144,7 +144,7 @@ TEST_F(EditorFindTest, OnlyThePanesEditorSearchesAndReplaces)
 {
     openNotes({{QStringLiteral("a.md"), "x one x"}});
     // A sticky note on the same file (its shared document) and an editor of another text.
-    const std::shared_ptr<SharedDocument> document = DocumentRegistry::shared().document(vault.url(QStringLiteral("a.md")));
+    const std::shared_ptr<SharedDocument> document = documents.document(vault.url(QStringLiteral("a.md")));
     ASSERT_TRUE(document);
     MarkdownEditorView& sticky = documentEditor(document);
     MarkdownEditorView& other =
