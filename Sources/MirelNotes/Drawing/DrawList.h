@@ -59,6 +59,8 @@ struct DrawItem {
     QPointF origin;
     QString text;
     QFont font;
+    // layout: the cell's lines; text: when set, text already laid out in font
+    // on one line, drawn as it is instead of being shaped again.
     std::shared_ptr<const QTextLayout> layout;
     int lineCount = 0;
     QImage image;

@@ -37,7 +37,10 @@ void DrawListPainter::paint(const DrawItem& item)
     case DrawItem::Kind::text:
         m_painter.setFont(item.font);
         m_painter.setPen(item.color);
-        m_painter.drawText(item.origin, item.text);
+        if (item.layout)
+            paintShapedText(item);
+        else
+            m_painter.drawText(item.origin, item.text);
         break;
     case DrawItem::Kind::layout:
         paintLayout(item);
@@ -60,6 +63,13 @@ void DrawListPainter::paintLayout(const DrawItem& item)
     const int lines = std::min(item.lineCount, item.layout->lineCount());
     for (int i = 0; i < lines; ++i)
         item.layout->lineAt(i).draw(&m_painter, item.origin);
+}
+
+// The line's baseline goes where drawText would put the text's.
+void DrawListPainter::paintShapedText(const DrawItem& item)
+{
+    const QTextLine line = item.layout->lineAt(0);
+    line.draw(&m_painter, item.origin - QPointF(line.x(), line.y() + line.ascent()));
 }
 
 void DrawListPainter::paintSystemCheckbox(const DrawItem& item)

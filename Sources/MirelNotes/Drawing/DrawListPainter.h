@@ -18,6 +18,7 @@ public:
 
 private:
     void paintLayout(const DrawItem& item);
+    void paintShapedText(const DrawItem& item);
     void paintSystemCheckbox(const DrawItem& item);
 
     QPainter& m_painter;

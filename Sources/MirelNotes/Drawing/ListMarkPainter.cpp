@@ -1,8 +1,66 @@
 #include "ListMarkPainter.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The bullet of one font, laid out and measured once.
+struct ShapedBullet {
+    QFont font;
+    std::shared_ptr<const QTextLayout> glyphs;
+    QSizeF size;
+    double ascent = 0;
+};
+
+std::vector<ShapedBullet>& shapedBullets()
+{
+    static std::vector<ShapedBullet> shaped; // painting happens on the GUI thread only
+    return shaped;
+}
+
+// Layouts hold font engines, which must go before the application does.
+void forgetShapedBullets()
+{
+    shapedBullets().clear();
+}
+
+ShapedBullet shape(const QFont& font)
+{
+    const QString mark(ListMarkPainter::bullet);
+    auto layout = std::make_shared<QTextLayout>(mark, font);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    layout->createLine();
+    layout->endLayout();
+    const QFontMetricsF metrics(font);
+    return {font, std::move(layout), QSizeF(metrics.horizontalAdvance(mark), metrics.height()), metrics.ascent()};
+}
+
+// Shaping and measuring the bullet afresh for each bullet of each paint cost
+// about as much as finding where the bullets go.
+const ShapedBullet& shapedBullet(const QFont& font)
+{
+    std::vector<ShapedBullet>& shaped = shapedBullets();
+    for (const ShapedBullet& known : shaped) {
+        if (known.font == font)
+            return known;
+    }
+    constexpr size_t fontsKept = 16; // more than the zoom steps and views of a session use
+    if (shaped.size() >= fontsKept)
+        shaped.clear();
+    if (shaped.empty())
+        qAddPostRoutine(forgetShapedBullets);
+    shaped.push_back(shape(font));
+    return shaped.back();
+}
+
+} // namespace
 
 double ListMarkPainter::ruleWidth(double boundsWidth, double insetWidth, double ruleInset)
 {
@@ -25,17 +83,16 @@ void ListMarkPainter::paintRules(const PaintContext& context, DrawList& shapes)
 
 void ListMarkPainter::paintBullets(const PaintContext& context, DrawList& shapes)
 {
-    const QFont& font = context.settings.bodyFont;
-    const QFontMetricsF metrics(font);
-    const QString mark(bullet);
-    const QSizeF size(metrics.horizontalAdvance(mark), metrics.height());
+    const ShapedBullet& mark = shapedBullet(context.settings.bodyFont);
     for (const StyleStore::Run& run : context.visibleRuns(AttributeKey::listBullet)) {
         const QRectF r = context.geometry.boundingRect(run.range);
         if (r.isNull())
             continue;
-        const QPointF topLeft(r.left(), r.top() + (r.height() - size.height()) / 2);
-        shapes.add(DrawItem::label(DrawPass::bullets, mark, font, context.settings.cBullet,
-                                   topLeft + QPointF(0, metrics.ascent()), QRectF(topLeft, size)));
+        const QPointF topLeft(r.left(), r.top() + (r.height() - mark.size.height()) / 2);
+        DrawItem item = DrawItem::label(DrawPass::bullets, QString(bullet), mark.font, context.settings.cBullet,
+                                        topLeft + QPointF(0, mark.ascent), QRectF(topLeft, mark.size));
+        item.layout = mark.glyphs;
+        shapes.add(std::move(item));
     }
 }
 

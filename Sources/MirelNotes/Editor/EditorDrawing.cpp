@@ -13,6 +13,7 @@
 #include "MirelNotes/Drawing/TablePainter.h"
 #include "MirelNotes/Drawing/WhitespacePainter.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -23,7 +24,6 @@
 // The objects a context points at, alive for one paint.
 struct EditorDrawing::Frame {
     std::unique_ptr<TextGeometry> geometry;
-    DrawingSettings settings;
     std::unique_ptr<PaintContext> context;
 };
 
@@ -56,20 +56,46 @@ EditorDrawing::EditorDrawing(EditorTextView& view)
 {
 }
 
-EditorDrawing::~EditorDrawing() = default;
+EditorDrawing::~EditorDrawing()
+{
+    QObject::disconnect(m_settingsChanged);
+}
 
 QPointF EditorDrawing::scrollOffset() const
 {
     return {double(m_view.horizontalScrollBar()->value()), double(m_view.verticalScrollBar()->value())};
 }
 
-std::unique_ptr<EditorDrawing::Frame> EditorDrawing::makeFrame(const QRect& viewportDirty) const
+// Reading the settings (fonts, palette, accent) on every paint was about a
+// twentieth of a scrolled page's cost; they are read again only once a
+// setting changes or the view draws from other settings or another accent.
+const DrawingSettings& EditorDrawing::settings()
+{
+    const EditorOptions& options = m_view.options();
+    const AppPreferences& prefs = WYSIWYGRenderer::prefs();
+    const SettingsSource source{&prefs, options.accentGroup, options.gutterAccentColor};
+    if (!(source == m_settingsSource)) {
+        forgetSettings();
+        m_settingsSource = source;
+        m_settingsChanged = QObject::connect(&prefs, &AppPreferences::changed, [this] { m_settings.reset(); });
+    }
+    if (!m_settings)
+        m_settings = DrawingSettings::read(prefs, options.accentGroup, options.gutterAccentColor);
+    return *m_settings;
+}
+
+void EditorDrawing::forgetSettings()
+{
+    QObject::disconnect(m_settingsChanged);
+    m_settings.reset();
+}
+
+std::unique_ptr<EditorDrawing::Frame> EditorDrawing::makeFrame(const QRect& viewportDirty)
 {
     auto frame = std::make_unique<Frame>();
     const EditorOptions& options = m_view.options();
     frame->geometry = std::make_unique<DocumentGeometry>(*m_view.document());
-    frame->settings = DrawingSettings::read(WYSIWYGRenderer::prefs(), options.accentGroup, options.gutterAccentColor);
-    frame->context = std::make_unique<PaintContext>(*frame->geometry, m_view.styles(), frame->settings);
+    frame->context = std::make_unique<PaintContext>(*frame->geometry, m_view.styles(), settings());
     PaintContext& context = *frame->context;
     const bool raw = m_view.renderer().rawMode() || options.forceRawMode;
     context.mode = DrawingModeTable::mode(raw, options.readOnly);

@@ -3,11 +3,15 @@
 #include "MirelNotes/Drawing/DrawList.h"
 #include "MirelNotes/Drawing/PaintContext.h"
 
+#include <QMetaObject>
+#include <QPointer>
 #include <QRect>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class AppPreferences;
 class EditorTextView;
 class GutterIcon;
 class QPainter;
@@ -51,7 +55,18 @@ public:
 
 private:
     struct Frame;
-    std::unique_ptr<Frame> makeFrame(const QRect& viewportDirty) const;
+    // The settings the passes read, kept between paints while nothing they
+    // come from changes: the settings object, the view's accent group and its
+    // gutter colour.
+    struct SettingsSource {
+        QPointer<const AppPreferences> prefs;
+        std::optional<qint64> accentGroup;
+        QColor gutterAccent;
+        bool operator==(const SettingsSource&) const = default;
+    };
+    const DrawingSettings& settings();
+    void forgetSettings();
+    std::unique_ptr<Frame> makeFrame(const QRect& viewportDirty);
     void paintBackgrounds(const PaintContext& context);
     void paintOverlays(const PaintContext& context);
     void runPass(QPainter& painter, const PaintContext& context, const Pass& pass);
@@ -62,4 +77,7 @@ private:
     Pass m_emojiPass;
     DrawList m_lastFrame;
     std::unique_ptr<GutterIcon> m_gutterIcon;
+    std::optional<DrawingSettings> m_settings;
+    SettingsSource m_settingsSource;
+    QMetaObject::Connection m_settingsChanged;
 };

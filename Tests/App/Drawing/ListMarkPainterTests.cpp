@@ -1,8 +1,15 @@
 // Rules, bullets and checkboxes on a real editor.
 #include "../Editor/DrawingTestFixture.h"
 
+#include "MirelNotes/Drawing/DrawListPainter.h"
 #include "MirelNotes/Drawing/ListMarkPainter.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <memory>
 
 namespace {
 
@@ -49,6 +56,48 @@ TEST_F(ListMarkPainterTest, BulletsSitOnTheirMarkersAndNestedOnesFurtherRight)
     }
     EXPECT_LT(bullets[0]->rect.left(), bullets[1]->rect.left());
     EXPECT_LT(bullets[1]->rect.left(), bullets[2]->rect.left());
+}
+
+// The item replayed alone on a transparent picture of the area around its box.
+QImage replayed(const DrawItem& item)
+{
+    const QRect area = item.rect.adjusted(-4, -4, 4, 4).toAlignedRect();
+    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.translate(-area.topLeft());
+    DrawListPainter(painter).paint(item);
+    return picture;
+}
+
+int inkedPixels(const QImage& picture)
+{
+    int inked = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            inked += qAlpha(picture.pixel(x, y)) > 0 ? 1 : 0;
+    return inked;
+}
+
+// Bullets are shaped once per font, not at each paint: every bullet of a
+// paint, and of the next, draws from the same glyphs, which show exactly the
+// pixels the bullet's text shaped afresh shows.
+TEST_F(ListMarkPainterTest, BulletsDrawFromGlyphsShapedOnceThatShowWhatTheTextShows)
+{
+    EditorTextView& view = makeView(fixtureNote(), editing(), tall);
+    const std::vector<const DrawItem*> bullets = paint(view).of(DrawPass::bullets);
+    ASSERT_GE(bullets.size(), 3u);
+    const std::shared_ptr<const QTextLayout> glyphs = bullets[0]->layout;
+    ASSERT_TRUE(glyphs);
+    for (const DrawItem* bullet : bullets) {
+        EXPECT_EQ(bullet->layout, glyphs);
+        DrawItem afresh = *bullet;
+        afresh.layout.reset();
+        const QImage shaped = replayed(*bullet);
+        EXPECT_GT(inkedPixels(shaped), 4) << "the bullet shows";
+        EXPECT_EQ(shaped, replayed(afresh));
+    }
+    EXPECT_EQ(paint(view).of(DrawPass::bullets)[0]->layout, glyphs) << "the next paint shapes nothing again";
 }
 
 TEST_F(ListMarkPainterTest, CheckboxesInEveryStateSitInTheirBoxes)

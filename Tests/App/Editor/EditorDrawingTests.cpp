@@ -4,12 +4,17 @@
 #include "PictureFolder.h"
 
 #include "MirelNotes/Drawing/CaretLinePainter.h"
+#include "MirelNotes/Drawing/DrawingSettings.h"
 #include "MirelNotes/Editor/Images/EditorImagePass.h"
 
 #include <QLabel>
+#include <QUuid>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTextCursor>
+
+#include <functional>
+#include <ostream>
 
 namespace {
 
@@ -220,6 +225,87 @@ TEST_F(EditorDrawingTest, PassesRunInTheirOrderAndRawStopsAfterTheWhitespace)
     paint(view);
     EXPECT_EQ(imageCalls, 1) << "raw mode stops before the overlays";
     EXPECT_FALSE(view.drawing().lastFrame().of(DrawPass::whitespace).empty());
+}
+
+// What a paint shows of the settings: the bullets' colour and font, the
+// inline code's background and the gutter stripes' colour.
+struct ShownSettings {
+    QRgb bullet = 0;
+    QFont bulletFont;
+    QRgb codeBackground = 0;
+    QRgb stripes = 0;
+    bool operator==(const ShownSettings&) const = default;
+};
+
+void PrintTo(const ShownSettings& shown, std::ostream* out)
+{
+    *out << "bullet " << std::hex << shown.bullet << " in " << qPrintable(shown.bulletFont.toString()) << ", code "
+         << shown.codeBackground << ", stripes " << shown.stripes << std::dec;
+}
+
+ShownSettings shownIn(const DrawList& frame)
+{
+    const std::vector<const DrawItem*> bullets = frame.of(DrawPass::bullets);
+    const std::vector<const DrawItem*> pills = frame.of(DrawPass::inlineCode);
+    const std::vector<const DrawItem*> stripes = frame.of(DrawPass::gutterStripes);
+    EXPECT_FALSE(bullets.empty());
+    EXPECT_FALSE(pills.empty());
+    EXPECT_FALSE(stripes.empty());
+    if (bullets.empty() || pills.empty() || stripes.empty())
+        return {};
+    return {bullets[0]->color.rgb(), bullets[0]->font, pills[0]->color.rgb(), stripes[0]->color.rgb()};
+}
+
+ShownSettings shownBy(const DrawingSettings& settings)
+{
+    return {settings.cBullet.rgb(), settings.bodyFont, settings.cInlineCodeBg.rgb(), settings.gutterAccent.rgb()};
+}
+
+// The drawing keeps the settings it read from one paint to the next: each
+// kind of change must still show at the next paint exactly as a fresh read
+// of the settings gives it.
+TEST_F(EditorDrawingTest, EachChangeOfTheSettingsShowsAtTheNextPaint)
+{
+    AppPreferences other(QStringLiteral("drawing.other.") + QUuid::createUuid().toString(QUuid::Id128));
+    MirelTest::pinRendererPrefs(other, Theme::dark);
+    WYSIWYGRenderer::setPrefs(prefs.get());
+    const AdaptiveColor codeBackground(PaletteColor{0.9, 0.2, 0.1, 1}, PaletteColor{0.1, 0.7, 0.2, 1}, false, true,
+                                       ColorRole::background);
+    struct Change {
+        const char* label;
+        std::function<void(AppPreferences&, EditorTextView&)> apply;
+    };
+    const Change changes[] = {
+        {"theme", [](AppPreferences& settings, EditorTextView&) { settings.setTheme(Theme::dark); }},
+        {"body font size",
+         [](AppPreferences& settings, EditorTextView&) { settings.setBodyFontSize(settings.bodyFontSize() + 6); }},
+        {"zoom", [](AppPreferences& settings, EditorTextView&) { settings.setZoomLevel(settings.zoomLevel() + 3); }},
+        {"inline code background",
+         [&](AppPreferences& settings, EditorTextView&) { settings.setInlineCodeBgColor(codeBackground); }},
+        {"the view's gutter colour",
+         [](AppPreferences&, EditorTextView& view) {
+             EditorOptions options = view.options();
+             options.gutterAccentColor = QColor(10, 200, 30);
+             view.setOptions(options);
+         }},
+        {"another settings object", [&](AppPreferences&, EditorTextView&) { WYSIWYGRenderer::setPrefs(&other); }},
+    };
+    for (const Change& change : changes) {
+        MirelTest::pinRendererPrefs(*prefs, Theme::light);
+        prefs->setBodyFontSize(14);
+        prefs->setZoomLevel(0);
+        prefs->setInlineCodeBgColor(AppPreferences::defaultInlineCodeBgColor());
+        EditorTextView& view = makeView(QStringLiteral("- a bullet\n\nSome `code` here.\n"));
+        const ShownSettings before = shownIn(paint(view));
+        change.apply(*prefs, view);
+        const ShownSettings after = shownIn(paint(view));
+        const EditorOptions& options = view.options();
+        EXPECT_EQ(after, shownBy(DrawingSettings::read(WYSIWYGRenderer::prefs(), options.accentGroup,
+                                                       options.gutterAccentColor)))
+            << change.label;
+        EXPECT_FALSE(after == before) << change.label << ": the change must show in what is checked";
+    }
+    WYSIWYGRenderer::setPrefs(prefs.get());
 }
 
 TEST_F(EditorDrawingTest, PencilShowsOnlyOnLineOneOfAnEditableRenderedNote)
