@@ -34,7 +34,9 @@ struct PaintContext {
     double boundsWidth = 0;   // the view's width
     QRectF visibleRect;       // the part of the document the viewport shows
     QRectF dirty;             // the part being painted
-    std::optional<TextRange> visibleRange; // the characters of the paragraphs meeting visibleRect
+    // The characters of the paragraphs whose marks this paint draws: those
+    // meeting visibleRect, or a host's narrower choice near dirty.
+    std::optional<TextRange> visibleRange;
     qsizetype caret = 0;
     double devicePixelRatio = 1; // for images made while painting
 

@@ -21,6 +21,8 @@
 #include <QTextDocument>
 #include <QTextFrame>
 
+#include <algorithm>
+
 // The objects a context points at, alive for one paint.
 struct EditorDrawing::Frame {
     std::unique_ptr<TextGeometry> geometry;
@@ -90,6 +92,26 @@ void EditorDrawing::forgetSettings()
     m_settings.reset();
 }
 
+// A caret blink or the strip a wheel step uncovers repaints a line or two, and
+// every mark outside the painted area is clipped away: the marks are worked
+// out only for the paragraphs near it. "Near" reaches further than any mark
+// stands out of its paragraph's lines (a checkbox or a pill: a few pixels).
+// A band that meets no paragraph while the view shows some decorates none; a
+// view with nothing laid out keeps the walk's fallback.
+std::optional<TextRange> EditorDrawing::decoratedRange(const TextGeometry& geometry, const QRectF& visible,
+                                                       const QRectF& dirty)
+{
+    constexpr double markReach = 32;
+    const double top = std::max(visible.top(), dirty.top() - markReach);
+    const double bottom = std::min(visible.bottom(), dirty.bottom() + markReach);
+    if (top <= visible.top() && bottom >= visible.bottom())
+        return geometry.charactersIn(visible.top(), visible.bottom());
+    if (const std::optional<TextRange> near = geometry.charactersIn(top, bottom))
+        return near;
+    const std::optional<TextRange> shown = geometry.charactersIn(visible.top(), visible.bottom());
+    return shown ? std::optional(TextRange{shown->start, shown->start}) : shown;
+}
+
 std::unique_ptr<EditorDrawing::Frame> EditorDrawing::makeFrame(const QRect& viewportDirty)
 {
     auto frame = std::make_unique<Frame>();
@@ -107,7 +129,7 @@ std::unique_ptr<EditorDrawing::Frame> EditorDrawing::makeFrame(const QRect& view
     context.boundsWidth = viewport.width();
     context.visibleRect = QRectF(scrollOffset(), QSizeF(viewport));
     context.dirty = QRectF(viewportDirty).translated(scrollOffset());
-    context.visibleRange = frame->geometry->charactersIn(context.visibleRect.top(), context.visibleRect.bottom());
+    context.visibleRange = decoratedRange(*frame->geometry, context.visibleRect, context.dirty);
     context.caret = m_view.textCursor().position();
     context.devicePixelRatio = m_view.viewport()->devicePixelRatioF();
     return frame;

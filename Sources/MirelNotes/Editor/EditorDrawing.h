@@ -67,6 +67,9 @@ private:
     const DrawingSettings& settings();
     void forgetSettings();
     std::unique_ptr<Frame> makeFrame(const QRect& viewportDirty);
+    // The characters whose marks a paint of dirty (document coordinates) draws.
+    static std::optional<TextRange> decoratedRange(const TextGeometry& geometry, const QRectF& visible,
+                                                   const QRectF& dirty);
     void paintBackgrounds(const PaintContext& context);
     void paintOverlays(const PaintContext& context);
     void runPass(QPainter& painter, const PaintContext& context, const Pass& pass);

@@ -2,6 +2,7 @@
 // each mode, and where the gutter's numbers, the caret bar and the pencil sit.
 #include "DrawingTestFixture.h"
 #include "PictureFolder.h"
+#include "Support/App/ImageDifference.h"
 
 #include "MirelNotes/Drawing/CaretLinePainter.h"
 #include "MirelNotes/Drawing/DrawingSettings.h"
@@ -225,6 +226,48 @@ TEST_F(EditorDrawingTest, PassesRunInTheirOrderAndRawStopsAfterTheWhitespace)
     paint(view);
     EXPECT_EQ(imageCalls, 1) << "raw mode stops before the overlays";
     EXPECT_FALSE(view.drawing().lastFrame().of(DrawPass::whitespace).empty());
+}
+
+// A paint of part of the view works out the marks near that part only, and
+// draws there exactly what a paint of the whole view draws.
+TEST_F(EditorDrawingTest, APartRepaintedShowsWhatAPaintOfTheWholeViewShowsThere)
+{
+    EditorTextView& view = makeView(fixtureNote(), editing(), tall);
+    QPixmap whole;
+    paint(view, &whole);
+    const QImage wholePicture = whole.toImage();
+    // A part, the marks drawn across it, and marks far from it.
+    struct Strip {
+        const char* needle;
+        DrawPass pass;
+        DrawPass far;
+    };
+    const Strip strips[] = {
+        {"with a second line", DrawPass::calloutBackgrounds, DrawPass::tables},
+        {"def f", DrawPass::codeBlockBackgrounds, DrawPass::tables},
+        {"inline code that", DrawPass::inlineCode, DrawPass::calloutBackgrounds},
+        {"---", DrawPass::rules, DrawPass::tables},
+        {"nested bullet", DrawPass::bullets, DrawPass::calloutBackgrounds},
+        {"done task", DrawPass::checkboxes, DrawPass::calloutBackgrounds},
+        {"| two", DrawPass::tables, DrawPass::calloutBackgrounds},
+    };
+    const int width = view.viewport()->width();
+    for (const Strip& strip : strips) {
+        const QRectF line = firstLineOfBlock(view, at(view, QString::fromUtf8(strip.needle)));
+        const QRect part(0, int(line.top()) - 3, width, int(line.height()) + 6);
+        const QImage drawn = view.viewport()->grab(part).toImage();
+        const DrawList& frame = view.drawing().lastFrame();
+        EXPECT_FALSE(frame.of(strip.pass).empty()) << strip.needle << ": its marks are drawn";
+        EXPECT_TRUE(frame.of(strip.far).empty()) << strip.needle << ": only the marks near the part are worked out";
+        EXPECT_EQ(MirelTest::largestDifference(drawn, wholePicture.copy(part)), 0) << strip.needle;
+    }
+    const QRectF last = firstLineOfBlock(view, at(view, QStringLiteral("Tabbed")));
+    const QRect belowTheText(0, int(last.bottom()) + 40, width, 20);
+    ASSERT_LT(belowTheText.bottom(), view.viewport()->height()) << "the view must show space below the text";
+    const QImage drawn = view.viewport()->grab(belowTheText).toImage();
+    EXPECT_TRUE(view.drawing().lastFrame().of(DrawPass::bullets).empty());
+    EXPECT_TRUE(view.drawing().lastFrame().of(DrawPass::tables).empty());
+    EXPECT_EQ(MirelTest::largestDifference(drawn, wholePicture.copy(belowTheText)), 0);
 }
 
 // What a paint shows of the settings: the bullets' colour and font, the
