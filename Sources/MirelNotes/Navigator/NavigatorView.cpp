@@ -1,16 +1,15 @@
 #include "NavigatorView.h"
 
 #include "NavigatorSplitPane.h"
+#include "NavigatorViewSettings.h"
 #include "NavigatorViewState.h"
 #include "SinglePreviewPane.h"
 
 #include "MirelNotes/HistoryPanels/ResizableSidebar.h"
 #include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
-#include "MirelNotesCore/Navigator/NavigatorSettingKeys.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
-#include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/Theme.h"
 
@@ -143,7 +142,7 @@ void NavigatorView::buildContentArea()
                                      m_navState.splitWidth(), m_contentArea);
     connect(m_split, &NavigatorSplitPane::dragCommitted, this, [this](double size) {
         m_navState.setSplitWidth(size);
-        UserDefaults::standard()->set(NavigatorSettingKeys::splitWidth.key, m_navState.splitWidth());
+        m_state.settings().setSplitWidth(m_navState.splitWidth());
     });
     row->addWidget(m_emptyStateSlot, 1);
     row->addWidget(m_split, 1);
@@ -166,8 +165,8 @@ void NavigatorView::rebuildPaneView()
     };
     if (m_actions.onOpenInPreviewWindow)
         actions.onOpenInWindow = [this] { openFocusedInPreviewWindow(); };
-    m_paneView = new SinglePreviewPane(focused, m_state.store(), m_prefs, m_appState, !several, actions,
-                                       m_previewArea);
+    m_paneView = new SinglePreviewPane(focused, m_state.store(), m_prefs, m_appState, m_state.settings(), !several,
+                                       actions, m_previewArea);
     m_previewLayout->addWidget(m_paneView, 1);
     watchFocusedPane();
     refreshSidebarInputs();

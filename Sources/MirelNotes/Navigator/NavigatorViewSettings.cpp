@@ -90,6 +90,11 @@ void NavigatorViewSettings::setSidebarWidth(double width)
     m_defaults.set(NavigatorSettingKeys::sidebarWidth.key, width);
 }
 
+void NavigatorViewSettings::setSplitWidth(double width)
+{
+    m_defaults.set(NavigatorSettingKeys::splitWidth.key, width);
+}
+
 QSet<QString> NavigatorViewSettings::autoTrackingRoots() const
 {
     const QStringList stored = m_defaults.object(NavigatorSettingKeys::autoTrackingRoots).toStringList();

@@ -10,7 +10,7 @@
 class UserDefaults;
 
 // The navigator content's stored view settings: the layout, the status bar, the
-// diff's auto-scroll and the sidebar. They live in the standard settings and are
+// diff's auto-scroll, the sidebar and the split's width. They live in the standard settings and are
 // written on every change; a stored value of the wrong kind reads as its
 // default. The status bar's setting is read once, when this is built.
 class NavigatorViewSettings : public QObject {
@@ -31,6 +31,8 @@ public:
     void setSidebarTab(NavigatorSidebarTab tab);
     double sidebarWidth() const;
     void setSidebarWidth(double width);
+    // Read back by the navigator's state when the next window opens.
+    void setSplitWidth(double width);
     // The roots whose auto-tracking has begun.
     QSet<QString> autoTrackingRoots() const;
     void setAutoTrackingRoots(const QSet<QString>& roots);

@@ -40,8 +40,8 @@
 #include <QWindow>
 
 NavigatorWindowController::NavigatorWindowController(NoteStore& store, AppPreferences& prefs, AppState& appState,
-                                                     FileRevealer& revealer, NavigatorWindowMode mode, Options options,
-                                                     QObject* parent)
+                                                     FileRevealer& revealer, UserDefaults& standardDefaults,
+                                                     NavigatorWindowMode mode, Options options, QObject* parent)
     : QObject(parent)
     , m_noteStore(&store)
     , m_contentStore(store)
@@ -51,9 +51,9 @@ NavigatorWindowController::NavigatorWindowController(NoteStore& store, AppPrefer
     , m_mode(mode)
     , m_options(std::move(options))
     , m_windowSystem(m_options.session.value_or(PlatformSession::kind()))
-    , m_defaults(UserDefaults::standard())
+    , m_defaults(standardDefaults)
     , m_panel(std::make_unique<QWidget>())
-    , m_navState(std::make_unique<NavigatorState>(*m_defaults))
+    , m_navState(std::make_unique<NavigatorState>(m_defaults))
 {
     buildPanel();
     buildContent();
@@ -108,7 +108,7 @@ void NavigatorWindowController::buildPanel()
 
 void NavigatorWindowController::buildContent()
 {
-    m_viewState = new NavigatorViewState(m_contentStore, m_prefs, *m_navState, *m_defaults, this);
+    m_viewState = new NavigatorViewState(m_contentStore, m_prefs, *m_navState, m_defaults, this);
     auto history = std::make_shared<NoteHistoryPreviewSource>(m_contentStore.historyStore());
     m_sidebarHistory = new NavigatorSidebarHistory(m_contentStore, m_prefs, history, m_appState, *m_panel, this);
     NavigatorView::Actions actions;
@@ -229,7 +229,7 @@ void NavigatorWindowController::restoreFrame()
     std::optional<QRectF> main;
     if (const QScreen* primary = QGuiApplication::primaryScreen())
         main = QRectF(primary->availableGeometry());
-    const QString stored = m_defaults->object(frameKey(m_mode)).toString();
+    const QString stored = m_defaults.object(frameKey(m_mode)).toString();
     const std::optional<QRectF> frame = NavigatorFrame::restoredFrame(stored, screens, main);
     if (!frame)
         return;
@@ -242,7 +242,7 @@ void NavigatorWindowController::saveFrame()
 {
     if (m_restoringFrame)
         return;
-    m_defaults->set(frameKey(m_mode), NavigatorFrame::formatFrame(QRectF(m_panel->geometry())));
+    m_defaults.set(frameKey(m_mode), NavigatorFrame::formatFrame(QRectF(m_panel->geometry())));
 }
 
 // Only opening a note in its own window would follow the new store; the

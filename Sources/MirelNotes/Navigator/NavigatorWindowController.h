@@ -50,9 +50,11 @@ public:
         std::optional<PlatformSession::Kind> session;
     };
 
-    // `revealer` shows the listed notes in the file manager.
+    // `revealer` shows the listed notes in the file manager; the window's
+    // frame and view settings live in `standardDefaults`, which outlive it.
     NavigatorWindowController(NoteStore& store, AppPreferences& prefs, AppState& appState, FileRevealer& revealer,
-                              NavigatorWindowMode mode, Options options = {}, QObject* parent = nullptr);
+                              UserDefaults& standardDefaults, NavigatorWindowMode mode, Options options = {},
+                              QObject* parent = nullptr);
     ~NavigatorWindowController() override;
 
     void setOnOpenFile(OpenFile callback) override { m_onOpenFile = std::move(callback); }
@@ -105,8 +107,7 @@ private:
     OpenFile m_onOpenFile;
     Dispose m_onDispose;
     WindowSystem m_windowSystem;
-    // The standard settings, held for the views that read them.
-    std::shared_ptr<UserDefaults> m_defaults;
+    UserDefaults& m_defaults;
     std::unique_ptr<QWidget> m_panel;
     std::unique_ptr<NavigatorState> m_navState;
     NavigatorViewState* m_viewState = nullptr;

@@ -3,6 +3,7 @@
 #include "MirelNotes/HistoryPanels/FloatingPill.h"
 #include "MirelNotes/HistoryPanels/GutterAttachment.h"
 #include "MirelNotes/HistoryPanels/NavigatorDiffContentView.h"
+#include "MirelNotes/Navigator/NavigatorViewSettings.h"
 #include "MirelNotes/Navigator/PaneControls.h"
 #include "MirelNotes/Navigator/PaneControlsModel.h"
 #include "MirelNotes/Navigator/PaneEmptyState.h"
@@ -18,10 +19,8 @@
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SpinnerCard.h"
 #include "MirelNotesCore/Navigator/DiffNavigation.h"
-#include "MirelNotesCore/Navigator/NavigatorSettingKeys.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
-#include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/Theme.h"
 
@@ -43,12 +42,14 @@ QColor paneColor(const PaletteColor& color, double opacity = 1)
 } // namespace
 
 SinglePreviewPane::SinglePreviewPane(PreviewPaneNode& node, NoteStore& store, AppPreferences& prefs,
-                                     AppState& appState, bool isOnly, Actions actions, QWidget* parent)
+                                     AppState& appState, const NavigatorViewSettings& settings, bool isOnly,
+                                     Actions actions, QWidget* parent)
     : QWidget(parent)
     , m_node(node)
     , m_store(store)
     , m_prefs(prefs)
     , m_appState(appState)
+    , m_settings(settings)
     , m_isOnly(isOnly)
     , m_actions(std::move(actions))
     , m_gutters(new GutterAttachment(node, prefs, this))
@@ -93,13 +94,6 @@ MarkdownPreviewRouter* SinglePreviewPane::preview() const
 NavigatorDiffContentView* SinglePreviewPane::diffList() const
 {
     return m_diffList;
-}
-
-bool SinglePreviewPane::diffAutoScroll()
-{
-    const std::shared_ptr<UserDefaults> defaults = UserDefaults::standard();
-    const auto& setting = NavigatorSettingKeys::diffAutoScroll;
-    return defaults->object(setting.key).isValid() ? defaults->boolean(setting.key) : setting.fallback;
 }
 
 void SinglePreviewPane::wireNode()
@@ -249,7 +243,7 @@ void SinglePreviewPane::showDiffList()
 {
     if (!m_diffList) {
         m_diffList = new NavigatorDiffContentView(isDark(m_prefs.theme()), m_pages);
-        m_diffList->setAutoScrollToFirst(diffAutoScroll());
+        m_diffList->setAutoScrollToFirst(m_settings.diffAutoScroll());
         m_pages->addWidget(m_diffList);
     }
     m_diffList->setEntries(m_node.diffEntries());
@@ -334,7 +328,7 @@ void SinglePreviewPane::onNewMarks()
     refreshControls();
     refreshOverlays();
     const GutterMarks& marks = m_node.lineMarks();
-    if (!m_node.showDiffMarkers() || !diffAutoScroll() || marks.isEmpty())
+    if (!m_node.showDiffMarkers() || !m_settings.diffAutoScroll() || marks.isEmpty())
         return;
     const qint64 first = marks.firstKey();
     if (first <= 0)

@@ -15,6 +15,7 @@ class GutterAttachment;
 class Hairline;
 class MarkdownPreviewRouter;
 class NavigatorDiffContentView;
+class NavigatorViewSettings;
 class NoteStore;
 class PaneEmptyState;
 class PaneHeader;
@@ -38,8 +39,9 @@ public:
         std::function<void()> onOpenInWindow;
     };
 
-    SinglePreviewPane(PreviewPaneNode& node, NoteStore& store, AppPreferences& prefs, AppState& appState, bool isOnly,
-                      Actions actions, QWidget* parent = nullptr);
+    // The diff list scrolls to its first change as `settings` say.
+    SinglePreviewPane(PreviewPaneNode& node, NoteStore& store, AppPreferences& prefs, AppState& appState,
+                      const NavigatorViewSettings& settings, bool isOnly, Actions actions, QWidget* parent = nullptr);
     ~SinglePreviewPane() override;
 
     // The navigator's only tab has no close button.
@@ -57,8 +59,6 @@ public:
     FloatingPill& bottomPill() const { return *m_bottomPill; }
     SpinnerCard& spinner() const { return *m_spinner; }
 
-    // The stored diff auto-scroll flag, its default when unset.
-    static bool diffAutoScroll();
     static constexpr int firstChangeDelayMs = 100;
 
 protected:
@@ -83,6 +83,7 @@ private:
     NoteStore& m_store;
     AppPreferences& m_prefs;
     AppState& m_appState;
+    const NavigatorViewSettings& m_settings;
     bool m_isOnly;
     Actions m_actions;
     GutterAttachment* m_gutters;

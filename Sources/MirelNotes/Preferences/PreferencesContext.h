@@ -10,6 +10,7 @@ class FileRevealer;
 class NoteHistoryStore;
 class PluginStore;
 class RevisionStore;
+class UserDefaults;
 
 // What the preferences window hands every tab: the application's objects,
 // by reference, never owned. A tab that needs another of them adds it here
@@ -20,6 +21,8 @@ struct PreferencesContext {
     NoteHistoryStore& historyStore;
     // Shows a file or folder in the file manager.
     FileRevealer& revealer;
+    // The standard defaults, where the navigator keeps its own settings.
+    UserDefaults& standardDefaults;
     // Whether the system took the global hot key of that id as it was last
     // registered; empty where nothing registers hot keys.
     std::function<GlobalHotKeys::State(int id)> hotKeyState = {};

@@ -55,9 +55,9 @@ std::optional<qint64> vaultWholePart(double value)
 
 // A flag of the standard defaults, shown and written at once; a value of
 // another kind reads as the default.
-ValueBinding<bool> vaultStandardFlag(const std::shared_ptr<UserDefaults>& defaults,
-                                     const NavigatorSettingKeys::Setting<bool>& setting)
+ValueBinding<bool> vaultStandardFlag(UserDefaults& standardDefaults, const NavigatorSettingKeys::Setting<bool>& setting)
 {
+    UserDefaults* const defaults = &standardDefaults;
     const QString key = setting.key;
     const bool fallback = setting.fallback;
     return ValueBinding<bool>{
@@ -92,7 +92,7 @@ VaultTab::VaultTab(const PreferencesContext& context, PreferencesDialogs dialogs
     : QWidget(parent)
     , m_context(context)
     , m_dialogs(std::move(dialogs))
-    , m_standard(UserDefaults::standard())
+    , m_standard(context.standardDefaults)
     , m_shownWindowMode(int(context.prefs.navigatorWindowMode()))
 {
     auto* column = new QVBoxLayout(this);
@@ -102,7 +102,7 @@ VaultTab::VaultTab(const PreferencesContext& context, PreferencesDialogs dialogs
     column->addStretch(1);
     showNavigatorValues();
     showFileTrees();
-    connect(&m_standard->notifier(), &UserDefaultsNotifier::keyChanged, this, [this](const QString& key) {
+    connect(&m_standard.notifier(), &UserDefaultsNotifier::keyChanged, this, [this](const QString& key) {
         if (key == NavigatorSettingKeys::splitWidth.key || key == NavigatorSettingKeys::autosavedFrame)
             showNavigatorValues();
     });
@@ -261,8 +261,8 @@ PreferencesSection* VaultTab::fileTreesSection()
 
 void VaultTab::showNavigatorValues()
 {
-    m_splitWidth->setText(splitWidthText(m_standard->object(NavigatorSettingKeys::splitWidth.key)));
-    m_windowSize->setText(windowSizeText(m_standard->object(NavigatorSettingKeys::autosavedFrame)));
+    m_splitWidth->setText(splitWidthText(m_standard.object(NavigatorSettingKeys::splitWidth.key)));
+    m_windowSize->setText(windowSizeText(m_standard.object(NavigatorSettingKeys::autosavedFrame)));
 }
 
 // Rebuilt whole on every change of the trees or of the back end. The old rows
@@ -385,11 +385,11 @@ void VaultTab::openTerminal(const QString& folder)
 
 void VaultTab::resetNavigatorToDefaults()
 {
-    m_standard->set(NavigatorSettingKeys::layoutHorizontal.key, NavigatorSettingKeys::layoutHorizontal.fallback);
-    m_standard->set(NavigatorSettingKeys::previewRawMode.key, NavigatorSettingKeys::previewRawMode.fallback);
-    m_standard->set(NavigatorSettingKeys::splitWidth.key, defaultSplitWidth);
+    m_standard.set(NavigatorSettingKeys::layoutHorizontal.key, NavigatorSettingKeys::layoutHorizontal.fallback);
+    m_standard.set(NavigatorSettingKeys::previewRawMode.key, NavigatorSettingKeys::previewRawMode.fallback);
+    m_standard.set(NavigatorSettingKeys::splitWidth.key, defaultSplitWidth);
     m_context.prefs.setNavigatorFilesPerWorkspace(defaultFilesPerWorkspace);
-    m_standard->remove(NavigatorSettingKeys::autosavedFrame);
+    m_standard.remove(NavigatorSettingKeys::autosavedFrame);
 }
 
 void VaultTab::announceWindowMode()

@@ -74,7 +74,7 @@ private:
 
     PreferencesContext m_context;
     PreferencesDialogs m_dialogs;
-    std::shared_ptr<UserDefaults> m_standard;
+    UserDefaults& m_standard;
     QLabel* m_splitWidth = nullptr;
     QLabel* m_windowSize = nullptr;
     QWidget* m_treeList = nullptr;

@@ -67,6 +67,7 @@ AppDelegate::AppDelegate(const QString& suiteName, QObject* parent)
     : QObject(parent)
     , showQuitFailures(showFailuresDialog)
     , m_prefs(suiteName)
+    , m_standardDefaults(UserDefaults::standard())
     , m_sessionKind(PlatformSession::kind())
     , m_x11Display(PlatformSession::x11DisplayName())
 {
@@ -131,14 +132,15 @@ void AppDelegate::applicationDidFinishLaunching()
     setupMainMenu();
     m_revisionHistory = std::make_unique<RevisionHistoryWindowController>();
     // Before the shade's views ask whether they can offer "Preview".
-    m_imagePreview = std::make_unique<ImagePreviewWindowController>();
+    m_imagePreview = std::make_unique<ImagePreviewWindowController>(*m_standardDefaults);
     ImagePreviewPresenter::install(m_imagePreview.get());
     // Before the navigator's views ask whether they can offer "Open in Preview Window".
-    m_notePreview = std::make_unique<NotePreviewWindowOpener>();
+    m_notePreview = std::make_unique<NotePreviewWindowOpener>(*m_standardDefaults);
     NotePreviewOpener::setRegistered(m_notePreview.get());
     setupShadeController();
     m_navigator.setFactory(
-        NavigatorLauncher::defaultFactory(m_desktop.revealer, {[this] { return lastHotkeyPressTime(); }, m_sessionKind}));
+        NavigatorLauncher::defaultFactory(m_desktop.revealer, *m_standardDefaults,
+                                          {[this] { return lastHotkeyPressTime(); }, m_sessionKind}));
     setupStatusItem();
     setupMonitors();
     registerGlobalHotkey();
@@ -206,7 +208,7 @@ void AppDelegate::openPreferences()
     if (!m_preferencesWindow)
         m_preferencesWindow = std::make_unique<PreferencesWindowController>();
     m_preferencesWindow->show({m_prefs, m_appState, store ? store->historyStore() : *m_spareHistoryStore,
-                               m_desktop.revealer, [this](int id) { return hotkeyState(id); },
+                               m_desktop.revealer, *m_standardDefaults, [this](int id) { return hotkeyState(id); },
                                store ? &store->revisionStore() : nullptr,
                                [this] { return m_services ? &m_services->pluginStore() : nullptr; }});
 }

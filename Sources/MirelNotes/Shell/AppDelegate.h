@@ -35,6 +35,7 @@ class QMenu;
 class QuitSignals;
 class RevisionHistoryWindowController;
 class ShadeControl;
+class UserDefaults;
 struct PluginPageContext;
 struct ShadeHooks;
 
@@ -51,6 +52,7 @@ public:
 
     AppState& appState() { return m_appState; }
     AppPreferences& prefs() { return m_prefs; }
+    UserDefaults& standardDefaults() { return *m_standardDefaults; }
     // The file manager and the updater the windows are handed.
     DesktopServices& desktop() { return m_desktop; }
     // The tab, group and note commands the menus and notifications reach.
@@ -179,6 +181,8 @@ private:
 
     AppState m_appState;
     AppPreferences m_prefs;
+    // Handed to the windows that keep their own settings; outlives them all.
+    const std::shared_ptr<UserDefaults> m_standardDefaults;
     DesktopServices m_desktop;
     // Declared after the state and the preferences it uses, so it ends first.
     std::unique_ptr<AppServices> m_services;
@@ -191,7 +195,7 @@ private:
     TabGroupCommands m_commands{m_appState, m_prefs, [this] { return m_shadeController; }};
     // Declared after the services and the shade: the navigator lists the
     // session's store and opens notes in the shade, and goes first.
-    NavigatorLauncher m_navigator{m_appState, m_prefs, m_desktop.revealer, m_commands,
+    NavigatorLauncher m_navigator{m_appState, m_prefs, m_desktop.revealer, *m_standardDefaults, m_commands,
                                   [this] { return m_services.get(); }, [this] { return m_shadeController; }};
     // Made at start-up, before the shade's toolbar asks whether it can open it;
     // declared after the shade, whose store its window shows, so it ends first.

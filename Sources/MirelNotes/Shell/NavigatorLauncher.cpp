@@ -19,14 +19,14 @@ const QString logCategory = QStringLiteral("app");
 } // namespace
 
 NavigatorLauncher::NavigatorLauncher(AppState& state, AppPreferences& prefs, FileRevealer& revealer,
-                                     TabGroupCommands& commands, SessionAccess session,
-                                     TabGroupCommands::ShadeAccess shade)
+                                     UserDefaults& standardDefaults, TabGroupCommands& commands,
+                                     SessionAccess session, TabGroupCommands::ShadeAccess shade)
     : m_state(state)
     , m_prefs(prefs)
     , m_commands(commands)
     , m_session(std::move(session))
     , m_shade(std::move(shade))
-    , m_factory(defaultFactory(revealer))
+    , m_factory(defaultFactory(revealer, standardDefaults))
 {
 }
 
@@ -37,12 +37,13 @@ NavigatorLauncher::~NavigatorLauncher()
     m_window.reset();
 }
 
-NavigatorLauncher::Factory NavigatorLauncher::defaultFactory(FileRevealer& revealer,
+NavigatorLauncher::Factory NavigatorLauncher::defaultFactory(FileRevealer& revealer, UserDefaults& standardDefaults,
                                                             NavigatorWindowController::Options options)
 {
-    return [&revealer, options](NoteStore& store, AppPreferences& prefs, AppState& state,
-                                NavigatorWindowMode mode) -> std::unique_ptr<NavigatorWindow> {
-        return std::make_unique<NavigatorWindowController>(store, prefs, state, revealer, mode, options);
+    return [&revealer, &standardDefaults, options](NoteStore& store, AppPreferences& prefs, AppState& state,
+                                                   NavigatorWindowMode mode) -> std::unique_ptr<NavigatorWindow> {
+        return std::make_unique<NavigatorWindowController>(store, prefs, state, revealer, standardDefaults, mode,
+                                                           options);
     };
 }
 

@@ -17,6 +17,7 @@ class AppServices;
 class AppState;
 class FileRevealer;
 class NoteStore;
+class UserDefaults;
 
 // Creates the navigator window on the first request and keeps it, hidden or
 // shown, until it is disposed or its window mode changes; carries out what the
@@ -32,14 +33,16 @@ public:
     // The vault session, asked at every request: the assembly builds it with the shade.
     using SessionAccess = std::function<AppServices*()>;
 
-    // The navigator's windows show files in the file manager through `revealer`.
-    NavigatorLauncher(AppState& state, AppPreferences& prefs, FileRevealer& revealer, TabGroupCommands& commands,
-                      SessionAccess session, TabGroupCommands::ShadeAccess shade);
+    // The navigator's windows show files in the file manager through
+    // `revealer` and keep their settings in `standardDefaults`.
+    NavigatorLauncher(AppState& state, AppPreferences& prefs, FileRevealer& revealer, UserDefaults& standardDefaults,
+                      TabGroupCommands& commands, SessionAccess session, TabGroupCommands::ShadeAccess shade);
     ~NavigatorLauncher() override;
 
     // What builds the navigator window, with how it is activated; without a
     // factory a request logs once and does nothing.
-    static Factory defaultFactory(FileRevealer& revealer, NavigatorWindowController::Options options = {});
+    static Factory defaultFactory(FileRevealer& revealer, UserDefaults& standardDefaults,
+                                  NavigatorWindowController::Options options = {});
     void setFactory(Factory factory) { m_factory = std::move(factory); }
     NavigatorWindow* navigatorController() const { return m_window.get(); }
 

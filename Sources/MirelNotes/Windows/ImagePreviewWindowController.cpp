@@ -9,7 +9,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-ImagePreviewWindowController::ImagePreviewWindowController() = default;
+ImagePreviewWindowController::ImagePreviewWindowController(UserDefaults& standardDefaults)
+    : m_standardDefaults(standardDefaults)
+{
+}
 
 ImagePreviewWindowController::~ImagePreviewWindowController() = default;
 
@@ -29,7 +32,7 @@ void ImagePreviewWindowController::makeWindow()
     m_window->setMinimumSize(1, 1);
     m_window->resize(defaultSize);
     centreOnPrimaryScreen(*m_window);
-    new WindowFrameAutosave(*m_window, autosaveName);
+    new WindowFrameAutosave(*m_window, autosaveName, m_standardDefaults);
 }
 
 void ImagePreviewWindowController::show(const QList<QUrl>& imageURLs, int currentIndex, bool animated,

@@ -10,6 +10,7 @@
 class FlexibleHostingView;
 class ImagePreviewView;
 class QWidget;
+class UserDefaults;
 
 // The "Image Preview" window: 720 × 540, close button only, above the
 // floating windows, centred when first made unless a saved frame puts it
@@ -22,7 +23,8 @@ public:
     static inline const QString autosaveName = QStringLiteral("ImagePreviewWindow");
     static inline const QString defaultTitle = QStringLiteral("Image Preview");
 
-    ImagePreviewWindowController();
+    // The window keeps its frame in `standardDefaults`, which outlive the controller.
+    explicit ImagePreviewWindowController(UserDefaults& standardDefaults);
     ~ImagePreviewWindowController() override;
     ImagePreviewWindowController(const ImagePreviewWindowController&) = delete;
     ImagePreviewWindowController& operator=(const ImagePreviewWindowController&) = delete;
@@ -37,6 +39,7 @@ public:
 private:
     void makeWindow();
 
+    UserDefaults& m_standardDefaults;
     std::unique_ptr<QWidget> m_window;
     QPointer<FlexibleHostingView> m_host;
 };

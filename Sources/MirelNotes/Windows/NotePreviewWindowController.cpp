@@ -55,9 +55,8 @@ QUrl previewWindowKey(const QUrl& url)
 
 } // namespace
 
-NotePreviewWindowController* NotePreviewWindowController::show(const QUrl& url, qint64 groupIndex, NoteStore& store,
-                                                               AppPreferences& prefs, NoteHistoryStore& historyStore,
-                                                               AppState& appState)
+NotePreviewWindowController* NotePreviewWindowController::show(const QUrl& url, qint64 groupIndex,
+                                                               const Stores& stores)
 {
     if (!url.isLocalFile() || url.toLocalFile().isEmpty()) {
         AppLogger::log(QStringLiteral("Note preview refused a URL that is not a local file: ") + url.toString(),
@@ -69,8 +68,7 @@ NotePreviewWindowController* NotePreviewWindowController::show(const QUrl& url, 
         return open;
     }
     closeOpenPreviewWindowsAtExit();
-    auto* controller = new NotePreviewWindowController(previewWindowKey(url), groupIndex, store, prefs, historyStore,
-                                                       appState);
+    auto* controller = new NotePreviewWindowController(previewWindowKey(url), groupIndex, stores);
     openWindows().insert(controller->m_url, controller);
     controller->bringToFront();
     return controller;
@@ -88,18 +86,16 @@ qsizetype NotePreviewWindowController::openCount()
     return openWindows().size();
 }
 
-NotePreviewWindowController::NotePreviewWindowController(const QUrl& url, qint64 groupIndex, NoteStore& store,
-                                                         AppPreferences& prefs, NoteHistoryStore& historyStore,
-                                                         AppState& appState)
+NotePreviewWindowController::NotePreviewWindowController(const QUrl& url, qint64 groupIndex, const Stores& stores)
     : m_url(url)
     , m_pane(new PreviewPaneNode(this))
 {
     m_pane->load(m_url, false,
-                 {std::make_shared<NoteHistoryPreviewSource>(historyStore),
-                  std::make_shared<NoteStorePreviewTracker>(&store)},
-                 prefs.fileTrees());
-    makeWindow(groupIndex, store, prefs, appState);
-    closeWithStores(store, prefs, historyStore);
+                 {std::make_shared<NoteHistoryPreviewSource>(stores.history),
+                  std::make_shared<NoteStorePreviewTracker>(&stores.notes)},
+                 stores.prefs.fileTrees());
+    makeWindow(groupIndex, stores);
+    closeWithStores(stores);
 }
 
 NotePreviewWindowController::~NotePreviewWindowController()
@@ -111,8 +107,7 @@ NotePreviewWindowController::~NotePreviewWindowController()
 
 // An ordinary titled window (close, minimise, maximise) without a minimum
 // size, centred unless its saved frame still meets a screen.
-void NotePreviewWindowController::makeWindow(qint64 groupIndex, NoteStore& store, AppPreferences& prefs,
-                                             AppState& appState)
+void NotePreviewWindowController::makeWindow(qint64 groupIndex, const Stores& stores)
 {
     const QString path = m_url.toLocalFile();
     m_window = std::make_unique<QWidget>(nullptr, Qt::Window);
@@ -123,23 +118,23 @@ void NotePreviewWindowController::makeWindow(qint64 groupIndex, NoteStore& store
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    m_view = new NotePreviewWindowView(m_url, groupIndex, *m_pane, store, prefs, appState);
+    m_view = new NotePreviewWindowView(m_url, groupIndex, *m_pane, stores.notes, stores.prefs, stores.appState,
+                                       stores.standardDefaults);
     layout->addWidget(new FlexibleHostingView(m_view, m_window.get()));
     m_window->setMinimumSize(1, 1);
     m_window->resize(defaultSize);
     centreOnPrimaryScreen(*m_window);
-    new WindowFrameAutosave(*m_window, NotePreviewWindowMath::autosaveName(path));
+    new WindowFrameAutosave(*m_window, NotePreviewWindowMath::autosaveName(path), stores.standardDefaults);
     m_window->installEventFilter(this);
     qApp->installEventFilter(this); // for the close key inside the window
 }
 
 // The window reads the stores as long as it shows; one that goes first takes
 // the window with it.
-void NotePreviewWindowController::closeWithStores(NoteStore& store, AppPreferences& prefs,
-                                                  NoteHistoryStore& historyStore)
+void NotePreviewWindowController::closeWithStores(const Stores& stores)
 {
-    for (QObject* needed : {static_cast<QObject*>(&store), static_cast<QObject*>(&prefs),
-                            static_cast<QObject*>(&historyStore)}) {
+    for (QObject* needed : {static_cast<QObject*>(&stores.notes), static_cast<QObject*>(&stores.prefs),
+                            static_cast<QObject*>(&stores.history)}) {
         connect(needed, &QObject::destroyed, this, [this] { delete this; });
     }
 }

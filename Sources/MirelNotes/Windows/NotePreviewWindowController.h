@@ -14,6 +14,7 @@ class NoteStore;
 class PreviewPaneNode;
 class QKeyEvent;
 class QWidget;
+class UserDefaults;
 
 // One note shown read-only in an ordinary window of its own. At most one
 // window per note: showing a note whose window is open brings that window to
@@ -26,11 +27,19 @@ class NotePreviewWindowController : public QObject {
 public:
     static constexpr QSize defaultSize{900, 640};
 
+    // What a window reads: the stores, which it closes with, and the
+    // standard defaults (its frame and its outline's width), which outlive it.
+    struct Stores {
+        NoteStore& notes;
+        AppPreferences& prefs;
+        NoteHistoryStore& history;
+        AppState& appState;
+        UserDefaults& standardDefaults;
+    };
+
     // Shows the note's window, making it when none is open. A URL that is not
     // a local file is refused (logged) and gives none.
-    static NotePreviewWindowController* show(const QUrl& url, qint64 groupIndex, NoteStore& store,
-                                             AppPreferences& prefs, NoteHistoryStore& historyStore,
-                                             AppState& appState);
+    static NotePreviewWindowController* show(const QUrl& url, qint64 groupIndex, const Stores& stores);
     // The open window of a note, or none.
     static NotePreviewWindowController* find(const QUrl& url);
     static qsizetype openCount();
@@ -47,10 +56,9 @@ protected:
 
 private:
     bool isCloseKeyInWindow(const QObject& receiver, const QKeyEvent& key) const;
-    NotePreviewWindowController(const QUrl& url, qint64 groupIndex, NoteStore& store, AppPreferences& prefs,
-                                NoteHistoryStore& historyStore, AppState& appState);
-    void makeWindow(qint64 groupIndex, NoteStore& store, AppPreferences& prefs, AppState& appState);
-    void closeWithStores(NoteStore& store, AppPreferences& prefs, NoteHistoryStore& historyStore);
+    NotePreviewWindowController(const QUrl& url, qint64 groupIndex, const Stores& stores);
+    void makeWindow(qint64 groupIndex, const Stores& stores);
+    void closeWithStores(const Stores& stores);
     void bringToFront();
     void windowWillClose();
     void leaveOpenWindows();

@@ -2,6 +2,11 @@
 
 #include "NotePreviewWindowController.h"
 
+NotePreviewWindowOpener::NotePreviewWindowOpener(UserDefaults& standardDefaults)
+    : m_standardDefaults(standardDefaults)
+{
+}
+
 NotePreviewWindowOpener::~NotePreviewWindowOpener()
 {
     if (registered() == this)
@@ -11,5 +16,5 @@ NotePreviewWindowOpener::~NotePreviewWindowOpener()
 void NotePreviewWindowOpener::open(const QUrl& url, qint64 groupIndex, NoteStore& notes, NoteHistoryStore& history,
                                    AppPreferences& prefs, AppState& appState)
 {
-    NotePreviewWindowController::show(url, groupIndex, notes, prefs, history, appState);
+    NotePreviewWindowController::show(url, groupIndex, {notes, prefs, history, appState, m_standardDefaults});
 }

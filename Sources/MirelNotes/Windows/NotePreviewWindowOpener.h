@@ -2,16 +2,22 @@
 
 #include "MirelNotes/Ui/NotePreviewOpener.h"
 
+class UserDefaults;
+
 // The preview window as the opener the navigator's views call. The
 // application makes one at start-up and registers it; it leaves the registry
-// when it ends.
+// when it ends. The windows keep their frames and outline widths in the
+// standard defaults it is given, which outlive it.
 class NotePreviewWindowOpener : public NotePreviewOpener {
 public:
-    NotePreviewWindowOpener() = default;
+    explicit NotePreviewWindowOpener(UserDefaults& standardDefaults);
     ~NotePreviewWindowOpener() override;
     NotePreviewWindowOpener(const NotePreviewWindowOpener&) = delete;
     NotePreviewWindowOpener& operator=(const NotePreviewWindowOpener&) = delete;
 
     void open(const QUrl& url, qint64 groupIndex, NoteStore& notes, NoteHistoryStore& history,
               AppPreferences& prefs, AppState& appState) override;
+
+private:
+    UserDefaults& m_standardDefaults;
 };

@@ -34,30 +34,16 @@
 
 #include <cmath>
 
-namespace {
-
-double readSidebarWidth()
-{
-    return NotePreviewWindowMath::sidebarWidth(
-        UserDefaults::standard()->object(NotePreviewWindowView::sidebarWidthKey));
-}
-
-void writeSidebarWidth(double width)
-{
-    UserDefaults::standard()->set(NotePreviewWindowView::sidebarWidthKey, width);
-}
-
-} // namespace
-
 NotePreviewWindowView::NotePreviewWindowView(const QUrl& url, qint64 groupIndex, PreviewPaneNode& pane,
                                              NoteStore& store, AppPreferences& prefs, AppState& appState,
-                                             QWidget* parent)
+                                             UserDefaults& standardDefaults, QWidget* parent)
     : QWidget(parent)
     , m_url(url)
     , m_groupIndex(groupIndex)
     , m_pane(pane)
     , m_store(store)
     , m_prefs(prefs)
+    , m_standardDefaults(standardDefaults)
     , m_gutters(new GutterAttachment(pane, prefs, this))
     , m_titleBar(new NotePreviewTitleBar(this))
     , m_divider(new Hairline(Qt::Horizontal, this))
@@ -98,7 +84,11 @@ QWidget* NotePreviewWindowView::makeSidebarSlot()
 {
     m_sidebarSlot = new QWidget(this);
     m_sidebarSlot->setObjectName(QStringLiteral("outlineSlot"));
-    m_outline = new OutlineSidebarPanel({readSidebarWidth, writeSidebarWidth},
+    const auto readWidth = [this] {
+        return NotePreviewWindowMath::sidebarWidth(m_standardDefaults.object(sidebarWidthKey));
+    };
+    const auto writeWidth = [this](double width) { m_standardDefaults.set(sidebarWidthKey, width); };
+    m_outline = new OutlineSidebarPanel({readWidth, writeWidth},
                                         [this](int line) { scrollToLine(line); }, m_sidebarSlot);
     m_sidebarSlot->installEventFilter(this);
     connect(m_outline, &OutlineSidebarPanel::widthChanged, this, &NotePreviewWindowView::fitSidebarSlot);

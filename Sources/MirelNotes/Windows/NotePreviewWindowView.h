@@ -19,6 +19,7 @@ class NoteStore;
 class OutlineSidebarPanel;
 class PreviewPaneNode;
 class QVariantAnimation;
+class UserDefaults;
 
 // The content of a note preview window: the title bar, a hairline, and the
 // note rendered read-only (or raw) beside its outline. The pane holds what is
@@ -33,7 +34,8 @@ public:
     static constexpr int sidebarAnimationMs = 150;
 
     NotePreviewWindowView(const QUrl& url, qint64 groupIndex, PreviewPaneNode& pane, NoteStore& store,
-                          AppPreferences& prefs, AppState& appState, QWidget* parent = nullptr);
+                          AppPreferences& prefs, AppState& appState, UserDefaults& standardDefaults,
+                          QWidget* parent = nullptr);
     ~NotePreviewWindowView() override;
 
     void centreOnOffset(qsizetype offset) override;
@@ -87,6 +89,7 @@ private:
     PreviewPaneNode& m_pane;
     NoteStore& m_store;
     AppPreferences& m_prefs;
+    UserDefaults& m_standardDefaults; // holds the outline's width
     ThemeColors m_colors;
     bool m_showSidebar = true;
     double m_sidebarReveal = 1;

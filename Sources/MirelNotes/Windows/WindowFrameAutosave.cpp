@@ -20,9 +20,10 @@ bool meetsAScreen(const QRect& frame)
 
 } // namespace
 
-WindowFrameAutosave::WindowFrameAutosave(QWidget& window, const QString& name)
+WindowFrameAutosave::WindowFrameAutosave(QWidget& window, const QString& name, UserDefaults& defaults)
     : QObject(&window)
     , m_window(window)
+    , m_defaults(defaults)
     , m_key(key(name))
 {
     m_pending.setSingleShot(true);
@@ -62,12 +63,12 @@ QString WindowFrameAutosave::format(const QRect& frame)
 void WindowFrameAutosave::save()
 {
     m_pending.stop();
-    UserDefaults::standard()->set(m_key, format(m_window.geometry()));
+    m_defaults.set(m_key, format(m_window.geometry()));
 }
 
 void WindowFrameAutosave::restore()
 {
-    const QVariant saved = UserDefaults::standard()->object(m_key);
+    const QVariant saved = m_defaults.object(m_key);
     if (saved.typeId() != QMetaType::QString)
         return;
     const std::optional<QRect> frame = parse(saved.toString());

@@ -97,7 +97,7 @@ protected:
             writeNote(name);
         store->rescan();
         controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, revealer.revealer,
-                                                                 NavigatorWindowMode::normal);
+                                                                 *standardDefaults, NavigatorWindowMode::normal);
         controller->bringForward();
         controller->setContentVisible(true);
         const bool listed =
@@ -138,6 +138,7 @@ protected:
     std::unique_ptr<AppPreferences> prefs;
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
     std::unique_ptr<NavigatorWindowController> controller;
 };
 
@@ -462,7 +463,7 @@ TEST_F(NavigatorKeysTest, TheSearchBarDrivesTheQueryAndItsButtons)
 
     const bool shown = state.settings().showStatusBar();
     bar->button(Button::statusBar).click();
-    EXPECT_EQ(UserDefaults::standard()->object(QStringLiteral("navigatorShowStatusBar")), QVariant(!shown));
+    EXPECT_EQ(standardDefaults->object(QStringLiteral("navigatorShowStatusBar")), QVariant(!shown));
     EXPECT_EQ(bar->button(Button::statusBar).toolTip(),
               shown ? QStringLiteral("Show status bar") : QStringLiteral("Hide status bar"));
 

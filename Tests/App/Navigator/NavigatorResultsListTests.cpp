@@ -318,6 +318,7 @@ protected:
     std::unique_ptr<AppPreferences> prefs;
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
     std::unique_ptr<NavigatorWindowController> controller;
 };
 
@@ -330,7 +331,7 @@ TEST_F(NavigatorResultsAreaTest, StatusBarAndEmptyStateTextsInTheWindow)
     writeNote(QStringLiteral("Alpha.md"), "one\ntwo\nthree");
     writeNote(QStringLiteral("Beta.md"), "one");
     controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, revealer.revealer,
-                                                             NavigatorWindowMode::normal);
+                                                             *standardDefaults, NavigatorWindowMode::normal);
     NavigatorViewState& state = controller->viewState();
     state.settings().setShowStatusBar(true);
     controller->bringForward();

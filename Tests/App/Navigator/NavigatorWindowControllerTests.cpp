@@ -97,7 +97,8 @@ protected:
     NavigatorWindowController& make(NavigatorWindowMode mode = NavigatorWindowMode::normal)
     {
         controller.reset();
-        controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, revealer.revealer, mode);
+        controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, revealer.revealer,
+                                                                 *standardDefaults, mode);
         return *controller;
     }
     QUrl writeNote(const QString& name, const QString& text)
@@ -116,9 +117,9 @@ protected:
         window.panel().setGeometry(frame);
         MirelTest::settle({});
     }
-    static QString frameOf(NavigatorWindowMode mode)
+    QString frameOf(NavigatorWindowMode mode) const
     {
-        return UserDefaults::standard()->object(NavigatorWindowController::frameKey(mode)).toString();
+        return standardDefaults->object(NavigatorWindowController::frameKey(mode)).toString();
     }
 
     AppState appState;
@@ -127,6 +128,7 @@ protected:
     std::unique_ptr<AppPreferences> prefs;
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
     std::unique_ptr<NavigatorWindowController> controller;
 };
 
@@ -155,7 +157,7 @@ TEST_F(NavigatorWindowTest, AnUnusableFrameGivesTheDefault)
                          height);
     for (const QString& stored : {QStringLiteral("1,2,3"), QStringLiteral("x,y,w,h"),
                                   QStringLiteral("90000,90000,100,100"), QString()}) {
-        UserDefaults::standard()->set(NavigatorWindowController::frameKey(NavigatorWindowMode::normal), stored);
+        standardDefaults->set(NavigatorWindowController::frameKey(NavigatorWindowMode::normal), stored);
         EXPECT_EQ(make().panel().geometry(), expected) << stored.toStdString();
     }
 }

@@ -50,7 +50,8 @@ protected:
     NavigatorWindowController& open(NavigatorWindowMode mode)
     {
         controller.reset();
-        controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, revealer.revealer, mode);
+        controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, revealer.revealer,
+                                                                 *standardDefaults, mode);
         controller->bringForward();
         controller->setContentVisible(true);
         // A window manager still settling in can drop a map request: ask again.
@@ -81,9 +82,9 @@ protected:
         QTest::qWait(100);
         MirelTest::settle({});
     }
-    static QString storedFrame(NavigatorWindowMode mode)
+    QString storedFrame(NavigatorWindowMode mode) const
     {
-        return UserDefaults::standard()->object(NavigatorWindowController::frameKey(mode)).toString();
+        return standardDefaults->object(NavigatorWindowController::frameKey(mode)).toString();
     }
     // The user drags the divider by `offset` pixels with the pointer.
     void dragDivider(int offset) const
@@ -105,6 +106,7 @@ protected:
     RecordingRevealer revealer;
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
     std::unique_ptr<NavigatorWindowController> controller;
 };
 
@@ -175,8 +177,8 @@ TEST_F(NavigatorOnScreen, FramesPerModeAndTheDividerComeBackInANewWindow)
     ASSERT_TRUE(eventually([&navigator, before] { return navigator.view().split().shownFirstSize() != before; }));
     const int dragged = navigator.view().split().shownFirstSize();
     EXPECT_NEAR(dragged, before - 120, 3);
-    ASSERT_TRUE(eventually([dragged] {
-        return UserDefaults::standard()->object(QStringLiteral("navigatorSplitWidth")).toDouble() == dragged;
+    ASSERT_TRUE(eventually([this, dragged] {
+        return standardDefaults->object(QStringLiteral("navigatorSplitWidth")).toDouble() == dragged;
     })) << "committed a moment after the drag";
     saveScreenshot(QStringLiteral("navigator-divider-dragged"), QRect(0, 0, 1280, 800));
 
@@ -211,7 +213,7 @@ TEST_F(NavigatorOnScreen, TheNormalWindowOpensAboveTheWindowTheUserWorksIn)
                                   QString::number(inside.y()), QStringLiteral("click"), QStringLiteral("1")}));
 
     controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, revealer.revealer,
-                                                             NavigatorWindowMode::normal);
+                                                             *standardDefaults, NavigatorWindowMode::normal);
     controller->panel().setGeometry(300, 200, 700, 450);
     controller->bringForward();
     controller->setContentVisible(true);

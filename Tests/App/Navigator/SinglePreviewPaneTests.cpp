@@ -4,6 +4,7 @@
 #include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
 #include "MirelNotes/HistoryPanels/GutterAttachment.h"
 #include "MirelNotes/Navigator/PaneHeader.h"
+#include "MirelNotes/Navigator/NavigatorViewSettings.h"
 #include "MirelNotes/Navigator/SinglePreviewPane.h"
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
 #include "MirelNotes/Preview/PreviewLineGeometry.h"
@@ -80,19 +81,18 @@ protected:
         defaults = MirelTest::emptiedSuite(QStringLiteral("PaneTests.%1").arg(counter()));
         store = std::make_unique<NoteStore>(*defaults, 0, prefs.get(), documents);
         prefs->setPreviewBackend(PreviewBackend::textKit1);
-        UserDefaults::standard()->remove(QStringLiteral("navigatorDiffAutoScroll"));
+        settings = std::make_unique<NavigatorViewSettings>(*defaults);
     }
     void TearDown() override
     {
         pane.reset();
         node.reset();
-        UserDefaults::standard()->remove(QStringLiteral("navigatorDiffAutoScroll"));
         PreviewFixture::TearDown();
     }
 
     SinglePreviewPane& show(bool isOnly = true)
     {
-        pane = std::make_unique<SinglePreviewPane>(*node, *store, *prefs, appState, isOnly,
+        pane = std::make_unique<SinglePreviewPane>(*node, *store, *prefs, appState, *settings, isOnly,
                                                    SinglePreviewPane::Actions{});
         pane->resize(700, 500);
         pane->show();
@@ -140,6 +140,7 @@ protected:
 
     QTemporaryDir folder;
     std::shared_ptr<UserDefaults> defaults;
+    std::unique_ptr<NavigatorViewSettings> settings;
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     std::shared_ptr<PaneTestHistory> history = std::make_shared<PaneTestHistory>();
@@ -262,7 +263,7 @@ TEST_P(PreviewPaneOnEachBackEnd, TheFirstChangeIsCentredOnlyForNewMarksWithMarke
     EXPECT_NEAR(offCentre(150), 0, 2);
 
     // With the setting off new marks leave the view where it is.
-    UserDefaults::standard()->set(QStringLiteral("navigatorDiffAutoScroll"), false);
+    settings->setDiffAutoScroll(false);
     scrollArea()->verticalScrollBar()->setValue(0);
     load(url);
     QTest::qWait(SinglePreviewPane::firstChangeDelayMs + 100);

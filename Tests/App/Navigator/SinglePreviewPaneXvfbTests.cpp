@@ -6,6 +6,7 @@
 #include "MirelNotes/HistoryPanels/NavigatorDiffContentView.h"
 #include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
 #include "MirelNotes/HistoryPanels/GutterAttachment.h"
+#include "MirelNotes/Navigator/NavigatorViewSettings.h"
 #include "MirelNotes/Navigator/SinglePreviewPane.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
@@ -76,6 +77,7 @@ protected:
         MirelTest::pinRendererPrefs(*prefs, Theme::dark);
         prefs->setPreviewBackend(PreviewBackend::textKit1);
         store = std::make_unique<NoteStore>(*defaults, 0, prefs.get(), documents);
+        settings = std::make_unique<NavigatorViewSettings>(*defaults);
     }
     void TearDown() override
     {
@@ -86,6 +88,7 @@ protected:
     }
 
     std::shared_ptr<UserDefaults> defaults;
+    std::unique_ptr<NavigatorViewSettings> settings;
     AppState appState;
     std::unique_ptr<AppPreferences> prefs;
     DocumentRegistry documents;
@@ -118,7 +121,8 @@ TEST_F(PreviewPaneOnX11, NumbersMarksAndTheHoverPanelOfADeletion)
     node = std::make_unique<PreviewPaneNode>(PreviewPaneNode::Delays{250ms, 3000ms}, nullptr);
     node->setShowLineNumbers(true);
     node->setShowDiffMarkers(true);
-    pane = std::make_unique<SinglePreviewPane>(*node, *store, *prefs, appState, false, SinglePreviewPane::Actions{});
+    pane = std::make_unique<SinglePreviewPane>(*node, *store, *prefs, appState, *settings, false,
+                                               SinglePreviewPane::Actions{});
     pane->setGeometry(40, 40, 520, 460);
     pane->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));

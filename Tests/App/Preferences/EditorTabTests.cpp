@@ -41,13 +41,15 @@ protected:
 
     AppState appState;
     NoteHistoryStore history{UserDefaults::suite(QStringLiteral("preferences.editor.history")).defaults};
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
     RecordingRevealer revealer;
 };
 
 TEST_F(EditorTabTest, TheWindowsEditorTabHoldsTheFormAndTheSample)
 {
     const QSignalSpy writes(prefs.get(), &AppPreferences::changed);
-    PreferencesView& view = place(new PreferencesView({*prefs, appState, history, revealer.revealer}));
+    PreferencesView& view =
+        place(new PreferencesView({*prefs, appState, history, revealer.revealer, *standardDefaults}));
     host->resize(1200, 660);
     view.selectTab(1);
     MirelTest::settle({.waitForWorkers = true});

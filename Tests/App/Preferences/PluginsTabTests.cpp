@@ -314,8 +314,10 @@ TEST_F(PluginsTabTest, ThePreferencesWindowOpensItInThePluginsTab)
     auto prefs = std::make_unique<AppPreferences>(QStringLiteral("plugins.tab.window.") + QUuid::createUuid().toString(QUuid::Id128));
     AppState appState;
     NoteHistoryStore history(UserDefaults::suite(QStringLiteral("plugins.tab.history")).defaults);
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
     RecordingRevealer revealer;
-    PreferencesView view({*prefs, appState, history, revealer.revealer, {}, nullptr, [this] { return store.get(); }});
+    PreferencesView view({*prefs, appState, history, revealer.revealer, *standardDefaults, {}, nullptr,
+                          [this] { return store.get(); }});
     view.show();
     view.selectTab(3);
     MirelTest::settle();

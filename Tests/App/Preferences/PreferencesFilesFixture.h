@@ -6,6 +6,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/History/NoteHistoryBackend.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
 #include "Support/App/RecordingRevealer.h"
 #include "Support/StoreTestFixture.h"
 
@@ -97,9 +98,13 @@ protected:
 
     PreferencesContext storeContext()
     {
-        return {*prefs, appState, store->historyStore(), recorded.revealer.revealer, {}, &store->revisionStore()};
+        return {*prefs, appState, store->historyStore(), recorded.revealer.revealer, *standardDefaults, {},
+                &store->revisionStore()};
     }
-    PreferencesContext spareContext() { return {*prefs, appState, spareHistory, recorded.revealer.revealer, {}, nullptr}; }
+    PreferencesContext spareContext()
+    {
+        return {*prefs, appState, spareHistory, recorded.revealer.revealer, *standardDefaults, {}, nullptr};
+    }
 
     template <typename Tab>
     Tab& place(Tab* tab)
@@ -115,6 +120,7 @@ protected:
 
     QTemporaryDir history;
     AppState appState;
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
     // Its own suite: it records nothing and must not write hashes elsewhere.
     NoteHistoryStore spareHistory{MirelTest::emptiedSuite(QStringLiteral("preferences.files.spareHistory"))};
     RecordedDialogs recorded;

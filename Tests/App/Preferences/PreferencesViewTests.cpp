@@ -33,7 +33,10 @@ namespace {
 
 class PreferencesViewTest : public PreferencesControlsTest {
 protected:
-    PreferencesView& open() { return place(new PreferencesView({*prefs, appState, history, revealer.revealer})); }
+    PreferencesView& open()
+    {
+        return place(new PreferencesView({*prefs, appState, history, revealer.revealer, *standardDefaults}));
+    }
 
     // Every stored setting with its value.
     QVariantMap storedSettings() const
@@ -78,6 +81,7 @@ protected:
 
     AppState appState;
     NoteHistoryStore history{UserDefaults::suite(QStringLiteral("preferences.view.history")).defaults};
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
     RecordingRevealer revealer;
 };
 
@@ -157,7 +161,7 @@ TEST_F(PreferencesViewTest, OpeningEveryTabWithStrayValuesWritesNothing)
         SCOPED_TRACE(i);
         strays[i](*prefs);
         const QSignalSpy writes(prefs.get(), &AppPreferences::changed);
-        auto* view = new PreferencesView({*prefs, appState, history, revealer.revealer});
+        auto* view = new PreferencesView({*prefs, appState, history, revealer.revealer, *standardDefaults});
         place(view);
         for (const int tag : view->tags())
             view->selectTab(tag);

@@ -30,7 +30,7 @@ protected:
         prefs = std::make_unique<AppPreferences>(suite);
     }
     PreferencesWindowController& controller() { return preferences; }
-    PreferencesContext context() { return {*prefs, appState, history, revealer.revealer}; }
+    PreferencesContext context() { return {*prefs, appState, history, revealer.revealer, *standardDefaults}; }
     void showAndWait()
     {
         controller().show(context());
@@ -41,6 +41,7 @@ protected:
     std::unique_ptr<AppPreferences> prefs;
     AppState appState;
     NoteHistoryStore history{UserDefaults::suite(QStringLiteral("preferences.window.history")).defaults};
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
     RecordingRevealer revealer;
     PreferencesWindowController preferences;
 };

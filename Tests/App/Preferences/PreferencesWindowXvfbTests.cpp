@@ -204,8 +204,10 @@ TEST_F(PreferencesOnX11, NoWindowShowsAnotherDesktopsKeyGlyphsOrWords)
     ImagePreviewPresenter::installed()->show({QUrl::fromLocalFile(pictures.at(0)), QUrl::fromLocalFile(pictures.at(1))},
                                              0, false, {});
     ASSERT_NE(shade->noteStore(), nullptr);
-    ASSERT_NE(NotePreviewWindowController::show(QUrl::fromLocalFile(notePath), 0, *shade->noteStore(), delegate->prefs(),
-                                                shade->noteStore()->historyStore(), delegate->appState()),
+    NoteStore& notes = *shade->noteStore();
+    ASSERT_NE(NotePreviewWindowController::show(QUrl::fromLocalFile(notePath), 0,
+                                                {notes, delegate->prefs(), notes.historyStore(), delegate->appState(),
+                                                 delegate->standardDefaults()}),
               nullptr);
     delegate->openPreferences();
     ASSERT_TRUE(waitUntil([&] { return window().isVisible(); }));

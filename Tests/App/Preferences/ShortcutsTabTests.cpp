@@ -88,11 +88,12 @@ protected:
     void open()
     {
         delete view;
-        view = new PreferencesView({*prefs, appState, history, revealer.revealer, [this](int id) {
+        view = new PreferencesView({*prefs, appState, history, revealer.revealer, *standardDefaults,
+                                    [this](int id) {
                                         log << QStringLiteral("state %1").arg(id);
                                         return states.value(id, ShortcutsTabState::registered);
                                     }},
-                                    host.get());
+                                   host.get());
         host->layout()->addWidget(view);
         host->resize(1000, 640);
         host->show();
@@ -161,6 +162,7 @@ protected:
 
     AppState appState;
     NoteHistoryStore history{UserDefaults::suite(QStringLiteral("shortcuts.tab.history")).defaults};
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
     RecordingRevealer revealer;
     QHash<int, ShortcutsTabState> states;
     QObject observer;

@@ -48,7 +48,7 @@ protected:
         PreferencesFilesTest::SetUp();
         for (const QString& key : {NavigatorSettingKeys::layoutHorizontal.key, NavigatorSettingKeys::previewRawMode.key,
                                    NavigatorSettingKeys::splitWidth.key, NavigatorSettingKeys::autosavedFrame})
-            standard->remove(key);
+            standardDefaults->remove(key);
         FileTreeConfig tree = FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true);
         tree.slug = vaultTestTreeSlug;
         prefs->setFileTrees({tree});
@@ -108,7 +108,6 @@ protected:
     }
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    std::shared_ptr<UserDefaults> standard = UserDefaults::standard();
     VaultTab* tab = nullptr;
 };
 
@@ -201,8 +200,8 @@ TEST_F(VaultTabTest, NavigatorControlsWriteTheirSettingsAndAModeChangePostsOnce)
     EXPECT_FALSE(raw.isChecked());
     QTest::mouseClick(&horizontal, Qt::LeftButton);
     QTest::mouseClick(&raw, Qt::LeftButton);
-    EXPECT_EQ(standard->object(NavigatorSettingKeys::layoutHorizontal.key), QVariant(false));
-    EXPECT_EQ(standard->object(NavigatorSettingKeys::previewRawMode.key), QVariant(true));
+    EXPECT_EQ(standardDefaults->object(NavigatorSettingKeys::layoutHorizontal.key), QVariant(false));
+    EXPECT_EQ(standardDefaults->object(NavigatorSettingKeys::previewRawMode.key), QVariant(true));
 
     SettingStepper& files = *tab->findChild<SettingStepper*>();
     EXPECT_EQ(files.title().text(), QStringLiteral("Files per workspace: 1000"));
@@ -222,11 +221,11 @@ TEST_F(VaultTabTest, NavigatorControlsWriteTheirSettingsAndAModeChangePostsOnce)
 
 TEST_F(VaultTabTest, ResetNavigatorWritesTheDefaultsRemovesTheFrameAndPostsNothing)
 {
-    standard->set(NavigatorSettingKeys::layoutHorizontal.key, false);
-    standard->set(NavigatorSettingKeys::previewRawMode.key, true);
-    standard->set(NavigatorSettingKeys::splitWidth.key, 455.0);
-    standard->set(NavigatorSettingKeys::autosavedFrame, QStringLiteral("10 20 800 600 0 0 1440 900"));
-    standard->set(QStringLiteral("navigatorWindowFrame.normal"), QStringLiteral("1,2,3,4"));
+    standardDefaults->set(NavigatorSettingKeys::layoutHorizontal.key, false);
+    standardDefaults->set(NavigatorSettingKeys::previewRawMode.key, true);
+    standardDefaults->set(NavigatorSettingKeys::splitWidth.key, 455.0);
+    standardDefaults->set(NavigatorSettingKeys::autosavedFrame, QStringLiteral("10 20 800 600 0 0 1440 900"));
+    standardDefaults->set(QStringLiteral("navigatorWindowFrame.normal"), QStringLiteral("1,2,3,4"));
     prefs->setNavigatorFilesPerWorkspace(300);
     prefs->setNavigatorWindowMode(NavigatorWindowMode::normal);
     prefs->setConflictResolutionMode(ConflictResolutionMode::silent);
@@ -239,14 +238,15 @@ TEST_F(VaultTabTest, ResetNavigatorWritesTheDefaultsRemovesTheFrameAndPostsNothi
                                                     [&posts](const QVariantMap&, QObject*) { ++posts; });
 
     QTest::mouseClick(&pushButton(QStringLiteral("Reset Navigator to defaults")), Qt::LeftButton);
-    EXPECT_EQ(standard->object(NavigatorSettingKeys::layoutHorizontal.key), QVariant(true));
-    EXPECT_EQ(standard->object(NavigatorSettingKeys::previewRawMode.key), QVariant(false));
-    EXPECT_EQ(standard->object(NavigatorSettingKeys::splitWidth.key), QVariant(280.0));
-    EXPECT_FALSE(standard->object(NavigatorSettingKeys::autosavedFrame).isValid());
+    EXPECT_EQ(standardDefaults->object(NavigatorSettingKeys::layoutHorizontal.key), QVariant(true));
+    EXPECT_EQ(standardDefaults->object(NavigatorSettingKeys::previewRawMode.key), QVariant(false));
+    EXPECT_EQ(standardDefaults->object(NavigatorSettingKeys::splitWidth.key), QVariant(280.0));
+    EXPECT_FALSE(standardDefaults->object(NavigatorSettingKeys::autosavedFrame).isValid());
     EXPECT_EQ(prefs->navigatorFilesPerWorkspace(), 1000);
     EXPECT_EQ(prefs->navigatorWindowMode(), NavigatorWindowMode::normal);
     EXPECT_EQ(prefs->conflictResolutionMode(), ConflictResolutionMode::silent);
-    EXPECT_EQ(standard->object(QStringLiteral("navigatorWindowFrame.normal")), QVariant(QStringLiteral("1,2,3,4")));
+    EXPECT_EQ(standardDefaults->object(QStringLiteral("navigatorWindowFrame.normal")),
+              QVariant(QStringLiteral("1,2,3,4")));
     EXPECT_EQ(posts, 0);
     EXPECT_EQ(tab->windowSizeLabel().text(), QStringLiteral("—"));
     EXPECT_EQ(tab->splitWidthLabel().text(), QStringLiteral("280 px"));
@@ -258,7 +258,7 @@ TEST_F(VaultTabTest, WritesMadeElsewhereShowWhileTheTabIsOpen)
 {
     open(false);
     EXPECT_EQ(tab->splitWidthLabel().text(), QStringLiteral("280 px"));
-    UserDefaults::standard()->set(NavigatorSettingKeys::splitWidth.key, 612.4);
+    standardDefaults->set(NavigatorSettingKeys::splitWidth.key, 612.4);
     EXPECT_EQ(tab->splitWidthLabel().text(), QStringLiteral("612 px"));
     std::thread([] { UserDefaults::standard()->set(NavigatorSettingKeys::previewRawMode.key, true); }).join();
     EXPECT_TRUE(QTest::qWaitFor([&] { return switchRow(QStringLiteral("Preview raw markdown")).toggle().isChecked(); }))
@@ -382,7 +382,7 @@ TEST_F(VaultTabTest, RepositoryResetAsksThenDeletesTheOldRepositoryAndRenewsTheS
     EXPECT_TRUE(QFileInfo(workspaceRepo(newSlug)).isDir()) << "the note store made the new, empty repository";
     EXPECT_EQ(onlyRow().slugLabel().text(), QStringLiteral("slug: ") + newSlug);
     EXPECT_EQ(onlyRow().repoPath(), workspaceRepo(newSlug));
-    standard->set(NavigatorSettingKeys::autosavedFrame, QStringLiteral("10 20 800 600 0 0 1440 900"));
+    standardDefaults->set(NavigatorSettingKeys::autosavedFrame, QStringLiteral("10 20 800 600 0 0 1440 900"));
     host->resize(760, 980);
     QCoreApplication::processEvents();
     EXPECT_TRUE(host->grab().save(MirelTest::screenshotPath(QStringLiteral("preferences-vault-offscreen"))));

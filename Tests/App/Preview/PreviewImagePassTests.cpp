@@ -7,6 +7,7 @@
 #include "MirelNotes/Windows/ImagePreviewView.h"
 #include "MirelNotes/Windows/ImagePreviewWindowController.h"
 #include "MirelNotesCore/Notes/ImageSizeCache.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
 
@@ -212,7 +213,8 @@ TEST_F(PreviewImagePassTest, AClickOpensTheImagesOfThePassEachOnce)
 
 TEST_F(PreviewImagePassTest, AClickOpensTheImagePreviewWindowPlaying)
 {
-    ImagePreviewWindowController preview;
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    ImagePreviewWindowController preview(*standardDefaults);
     ImagePreviewPresenter::install(&preview);
     open(threeImages);
     const auto rects = view->imageRects();

@@ -137,7 +137,8 @@ TEST_F(NavigatorLauncherTest, ItIsMadeOverTheSessionsStoreWithOrWithoutAShade)
         int windows = 0;
         std::optional<NoteStore*> listed;
         NavigatorLauncher launcher(
-            delegate.appState(), delegate.prefs(), delegate.desktop().revealer, delegate.commands(),
+            delegate.appState(), delegate.prefs(), delegate.desktop().revealer, delegate.standardDefaults(),
+            delegate.commands(),
             [this, &row]() -> AppServices* { return row.session ? &delegate.services() : nullptr; },
             [this, &row]() -> ShadeControl* { return row.shade ? shade.get() : nullptr; });
         launcher.setFactory([&](NoteStore& noteStore, AppPreferences&, AppState&, NavigatorWindowMode) {
@@ -289,7 +290,8 @@ TEST_F(NavigatorLauncherTest, AWindowThatAnnouncesItsDisposalAsItIsDestroyedGoes
     int windows = 0;
     {
         NavigatorLauncher launcher(delegate.appState(), delegate.prefs(), delegate.desktop().revealer,
-                                   delegate.commands(), [this] { return &delegate.services(); },
+                                   delegate.standardDefaults(), delegate.commands(),
+                                   [this] { return &delegate.services(); },
                                    [this]() -> ShadeControl* { return shade.get(); });
         launcher.setFactory([&windows](NoteStore&, AppPreferences&, AppState&, NavigatorWindowMode) {
             auto window = std::make_unique<FakeNavigator>(windows);

@@ -11,6 +11,7 @@
 #include "MirelNotes/Ui/ImagePreviewPresenter.h"
 #include "MirelNotes/Windows/ImagePreviewView.h"
 #include "MirelNotes/Windows/ImagePreviewWindowController.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
 #include "App/Editor/TestImages.h"
 #include "Support/App/XvfbChildTest.h"
 #include "Support/TestEnvironment.h"
@@ -216,7 +217,8 @@ TEST_F(SidebarRowListTest, PreviewHandsThePresenterTheFoldersImagesAndTheIndex)
 TEST_F(SidebarRowListTest, PreviewOpensTheImagePreviewWindowOnTheFoldersImages)
 {
     NotesTest::writeFile(vault.path(QStringLiteral("pics/b.PNG")), TestImages::png({64, 48}, Qt::darkRed));
-    ImagePreviewWindowController preview;
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    ImagePreviewWindowController preview(*standardDefaults);
     ImagePreviewPresenter::install(&preview);
     clickPart("pics/b.PNG", RowPart::previewButton);
     QCoreApplication::processEvents();

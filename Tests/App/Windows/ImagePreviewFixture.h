@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         // Each test's window opens at the default frame, whatever an earlier one saved.
-        UserDefaults::standard()->remove(WindowFrameAutosave::key(ImagePreviewWindowController::autosaveName));
+        standardDefaults->remove(WindowFrameAutosave::key(ImagePreviewWindowController::autosaveName));
         write(QStringLiteral("a.png"), TestImages::png({400, 300}, Qt::darkCyan));
         write(QStringLiteral("b.png"), TestImages::png({1600, 1200}, Qt::darkRed));
         write(QStringLiteral("c.png"), TestImages::png({200, 800}, Qt::darkGreen));
@@ -91,5 +91,6 @@ protected:
     }
 
     TempVault vault;
-    ImagePreviewWindowController preview;
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    ImagePreviewWindowController preview{*standardDefaults};
 };

@@ -274,7 +274,7 @@ TEST_F(ImagePreviewWindow, TheFrameIsKeptInTheStandardDefaults)
     show(urls({"a.png"}), 0);
     window().setGeometry(30, 50, 640, 480);
     window().hide();
-    EXPECT_EQ(UserDefaults::standard()->object(QStringLiteral("NSWindow Frame ImagePreviewWindow")).toString(),
+    EXPECT_EQ(standardDefaults->object(QStringLiteral("NSWindow Frame ImagePreviewWindow")).toString(),
               QStringLiteral("30 50 640 480"));
 }
 

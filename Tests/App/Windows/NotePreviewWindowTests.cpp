@@ -76,7 +76,8 @@ protected:
         defaults = MirelTest::emptiedSuite(QStringLiteral("NotePreviewWindowTests.%1").arg(counter()));
         store = std::make_unique<NoteStore>(*defaults, 0, prefs.get(), documents);
         prefs->setPreviewBackend(PreviewBackend::textKit1);
-        UserDefaults::standard()->remove(NotePreviewWindowView::sidebarWidthKey);
+        standardDefaults = UserDefaults::standard();
+        standardDefaults->remove(NotePreviewWindowView::sidebarWidthKey);
     }
     void TearDown() override
     {
@@ -98,7 +99,8 @@ protected:
     NotePreviewWindowController* show(const QUrl& url, qint64 group = 0)
     {
         NotePreviewWindowController* controller =
-            NotePreviewWindowController::show(url, group, *store, *prefs, store->historyStore(), appState);
+            NotePreviewWindowController::show(url, group,
+                                              {*store, *prefs, store->historyStore(), appState, *standardDefaults});
         if (controller)
             shown << controller;
         return controller;
@@ -147,6 +149,7 @@ protected:
 
     QTemporaryDir folder;
     std::shared_ptr<UserDefaults> defaults;
+    std::shared_ptr<UserDefaults> standardDefaults;
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     QList<QPointer<NotePreviewWindowController>> shown;
@@ -185,8 +188,8 @@ TEST_F(NotePreviewWindowOnScreen, OneWindowPerNoteAndTwoNotesTwoWindows)
     EXPECT_NE(firstKey, secondKey);
     closeAndForget(second);
     closeAndForget(first);
-    EXPECT_TRUE(UserDefaults::standard()->object(firstKey).isValid());
-    EXPECT_TRUE(UserDefaults::standard()->object(secondKey).isValid());
+    EXPECT_TRUE(standardDefaults->object(firstKey).isValid());
+    EXPECT_TRUE(standardDefaults->object(secondKey).isValid());
 }
 
 TEST_F(NotePreviewWindowOnScreen, ClosingAndShowingAgainMakesAFreshWindowAndLoad)
@@ -222,7 +225,7 @@ TEST_F(NotePreviewWindowOnScreen, TheFrameComesBackWhenTheNoteIsShownAgain)
 
     // A frame off every screen gives a centred window.
     const QString key = WindowFrameAutosave::key(NotePreviewWindowMath::autosaveName(url.toLocalFile()));
-    UserDefaults::standard()->set(key, WindowFrameAutosave::format(QRect(-90000, -90000, 700, 420)));
+    standardDefaults->set(key, WindowFrameAutosave::format(QRect(-90000, -90000, 700, 420)));
     NotePreviewWindowController& third = open(url);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.intersects(third.window().geometry()));
@@ -343,11 +346,11 @@ TEST_F(NotePreviewWindowOnScreen, ADividerDragWritesTheWidthOnceAtItsEnd)
                          Qt::NoModifier);
         QCoreApplication::sendEvent(&divider, &move);
         EXPECT_EQ(panel.liveWidth(), 260 + 10 * step);
-        EXPECT_FALSE(UserDefaults::standard()->object(NotePreviewWindowView::sidebarWidthKey).isValid())
+        EXPECT_FALSE(standardDefaults->object(NotePreviewWindowView::sidebarWidthKey).isValid())
             << "nothing is written while dragging";
     }
     QTest::mouseRelease(&divider, Qt::LeftButton, {}, start - QPoint(40, 0));
-    EXPECT_EQ(UserDefaults::standard()->real(NotePreviewWindowView::sidebarWidthKey), 300);
+    EXPECT_EQ(standardDefaults->real(NotePreviewWindowView::sidebarWidthKey), 300);
     EXPECT_EQ(panel.width(), SidebarDividerView::stripWidth + 300);
 
     // Hiding and showing the outline brings it back at the stored width.
@@ -358,7 +361,7 @@ TEST_F(NotePreviewWindowOnScreen, ADividerDragWritesTheWidthOnceAtItsEnd)
     EXPECT_EQ(outlineButton.toolTip(), QStringLiteral("Show outline"));
     waitForSidebar(view);
     EXPECT_FALSE(panel.isVisible());
-    UserDefaults::standard()->set(NotePreviewWindowView::sidebarWidthKey, 420.0);
+    standardDefaults->set(NotePreviewWindowView::sidebarWidthKey, 420.0);
     QTest::mouseClick(&outlineButton, Qt::LeftButton);
     waitForSidebar(view);
     EXPECT_TRUE(panel.isVisible());
@@ -366,7 +369,7 @@ TEST_F(NotePreviewWindowOnScreen, ADividerDragWritesTheWidthOnceAtItsEnd)
     EXPECT_EQ(panel.width(), SidebarDividerView::stripWidth + 420);
 
     // A stored width out of bounds shows clamped.
-    UserDefaults::standard()->set(NotePreviewWindowView::sidebarWidthKey, 5000.0);
+    standardDefaults->set(NotePreviewWindowView::sidebarWidthKey, 5000.0);
     QTest::mouseClick(&outlineButton, Qt::LeftButton);
     waitForSidebar(view);
     QTest::mouseClick(&outlineButton, Qt::LeftButton);

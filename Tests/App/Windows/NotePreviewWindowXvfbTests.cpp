@@ -67,7 +67,8 @@ protected:
     std::shared_ptr<UserDefaults> defaults;
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
-    NotePreviewWindowOpener previewOpener;
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    NotePreviewWindowOpener previewOpener{*standardDefaults};
     QPointer<NotePreviewWindowController> controller;
 };
 

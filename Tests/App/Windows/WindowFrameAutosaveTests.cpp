@@ -12,9 +12,9 @@ namespace {
 
 const QString frameAutosaveTestName = QStringLiteral("FrameAutosaveTestWindow");
 
-QString savedFrame()
+QString savedFrame(const UserDefaults& defaults)
 {
-    return UserDefaults::standard()->object(WindowFrameAutosave::key(frameAutosaveTestName)).toString();
+    return defaults.object(WindowFrameAutosave::key(frameAutosaveTestName)).toString();
 }
 
 TEST(WindowFrameAutosave, ParsesOnlyFourIntegersWithAPositiveSize)
@@ -39,38 +39,38 @@ TEST(WindowFrameAutosave, ParsesOnlyFourIntegersWithAPositiveSize)
 
 TEST(WindowFrameAutosave, WritesOnHideAndAfterMovesAndRestoresInTheNextWindow)
 {
-    UserDefaults::standard()->remove(WindowFrameAutosave::key(frameAutosaveTestName));
+    const std::shared_ptr<UserDefaults> defaults = UserDefaults::standard();
     {
         QWidget window;
         window.setGeometry(100, 100, 300, 200);
-        new WindowFrameAutosave(window, frameAutosaveTestName);
+        new WindowFrameAutosave(window, frameAutosaveTestName, *defaults);
         EXPECT_EQ(window.geometry(), QRect(100, 100, 300, 200)) << "nothing saved: the window stays";
         window.show();
         window.setGeometry(50, 70, 400, 250);
-        EXPECT_TRUE(savedFrame().isEmpty()) << "moves are written after a pause";
-        EXPECT_TRUE(QTest::qWaitFor([] { return !savedFrame().isEmpty(); }, 3000));
-        EXPECT_EQ(savedFrame(), QStringLiteral("50 70 400 250"));
+        EXPECT_TRUE(savedFrame(*defaults).isEmpty()) << "moves are written after a pause";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !savedFrame(*defaults).isEmpty(); }, 3000));
+        EXPECT_EQ(savedFrame(*defaults), QStringLiteral("50 70 400 250"));
         window.setGeometry(60, 80, 410, 260);
         window.hide();
-        EXPECT_EQ(savedFrame(), QStringLiteral("60 80 410 260")) << "at once on hide";
+        EXPECT_EQ(savedFrame(*defaults), QStringLiteral("60 80 410 260")) << "at once on hide";
     }
-    ASSERT_TRUE(UserDefaults::standard()->synchronize());
+    ASSERT_TRUE(defaults->synchronize());
     QWidget next;
     next.setGeometry(0, 0, 100, 100);
-    new WindowFrameAutosave(next, frameAutosaveTestName);
+    new WindowFrameAutosave(next, frameAutosaveTestName, *defaults);
     EXPECT_EQ(next.geometry(), QRect(60, 80, 410, 260)) << "read back from the standard domain";
 }
 
 TEST(WindowFrameAutosave, AFrameThatMeetsNoScreenIsNotRestored)
 {
+    const std::shared_ptr<UserDefaults> defaults = UserDefaults::standard();
     for (const char* text : {"50000 50000 400 300", "-9000 10 400 300", "garbage"}) {
-        UserDefaults::standard()->set(WindowFrameAutosave::key(frameAutosaveTestName), QString::fromLatin1(text));
+        defaults->set(WindowFrameAutosave::key(frameAutosaveTestName), QString::fromLatin1(text));
         QWidget window;
         window.setGeometry(10, 20, 300, 200);
-        new WindowFrameAutosave(window, frameAutosaveTestName);
+        new WindowFrameAutosave(window, frameAutosaveTestName, *defaults);
         EXPECT_EQ(window.geometry(), QRect(10, 20, 300, 200)) << text;
     }
-    UserDefaults::standard()->remove(WindowFrameAutosave::key(frameAutosaveTestName));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "MirelNotes/Windows/ImagePreviewView.h"
 #include "MirelNotes/Windows/ImagePreviewWindowController.h"
 #include "MirelNotesCore/Markdown/EmojiData.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
 #include "Support/TestEnvironment.h"
 
 #include <QApplication>
@@ -238,7 +239,8 @@ TEST_F(EditorImageMouseTest, AClickOnAnImageOpensThePreviewWithEachImageOnce)
 
 TEST_F(EditorImageMouseTest, AClickOpensTheImagePreviewWindowAndEscapeComesBackToTheEditor)
 {
-    ImagePreviewWindowController preview;
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    ImagePreviewWindowController preview(*standardDefaults);
     ImagePreviewPresenter::install(&preview);
     EditorTextView& view = openEditor(QStringLiteral("![[_img/wide.png|100]]\n\n![[_img/other.png|100]]\n\nend"));
     press(view, view.imagePass().imageRects()[1].rect.center());
