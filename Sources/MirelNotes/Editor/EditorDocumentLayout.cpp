@@ -95,6 +95,7 @@ double EditorDocumentLayout::scale() const
 void EditorDocumentLayout::documentChanged(int from, int, int charsAdded)
 {
     const QTextDocument* doc = document();
+    widenKept(doc->blockCount() - int(m_boxes.size()));
     if (m_held) {
         m_changedWhileHeld = true;
         m_boxes.assign(size_t(doc->blockCount()), Box{0, 0, 0, true});
@@ -155,8 +156,11 @@ void EditorDocumentLayout::layoutAll(bool newText)
         m_lastLaidOut += estimated ? 0 : 1;
     }
     m_boxes = std::move(boxes);
-    if (newText)
+    if (newText) {
         m_someFrom = -1;
+        m_keptFirst = 0; // a new text's paragraphs are new: none keeps glyphs
+        m_keptLast = -1;
+    }
     recomputeWidest();
     rebuildIndex();
     announce(0, true, 0);
@@ -509,6 +513,8 @@ void EditorDocumentLayout::draw(QPainter* painter, const PaintContext& context)
     const QRectF clip = context.clip.isValid() ? context.clip & frameClip : frameClip;
     const double from = context.clip.isValid() ? context.clip.top() : 0;
     const double to = context.clip.isValid() ? context.clip.bottom() : size.height();
+    const auto [shownTop, shownBottom] = m_shownBand.value_or(std::pair(from, to));
+    letGlyphsGoOutside(painter, shownTop, shownBottom);
     const qsizetype first = std::max<qsizetype>(0, m_heights.indexAt(from - m_column.top));
     for (QTextBlock block = document()->findBlockByNumber(int(first)); block.isValid(); block = block.next()) {
         const int index = block.blockNumber();
@@ -519,7 +525,7 @@ void EditorDocumentLayout::draw(QPainter* painter, const PaintContext& context)
 }
 
 void EditorDocumentLayout::drawBlock(QPainter* painter, const PaintContext& context, const QTextBlock& block,
-                                     const QRectF& clip) const
+                                     const QRectF& clip)
 {
     if (!block.isVisible())
         return;
@@ -552,10 +558,7 @@ void EditorDocumentLayout::drawBlock(QPainter* painter, const PaintContext& cont
             selections.append({line.textStart(), lineLength, range.format});
         }
     }
-    // A paragraph once drawn keeps its shaped glyphs, so the next paint draws
-    // them instead of shaping its lines again; one never drawn (most of a
-    // long note) keeps none.
-    block.layout()->setCacheEnabled(true);
+    keepGlyphs(block.blockNumber(), *block.layout());
     const QPen pen = painter->pen();
     painter->setPen(context.palette.color(QPalette::Text));
     layout->draw(painter, QPointF(), selections, clip);
@@ -566,6 +569,62 @@ void EditorDocumentLayout::drawBlock(QPainter* painter, const PaintContext& cont
         layout->drawCursor(painter, QPointF(), caret, m_cursorWidth);
     }
     painter->setPen(pen);
+}
+
+void EditorDocumentLayout::keepGlyphs(int index, QTextLayout& layout)
+{
+    layout.setCacheEnabled(true);
+    if (m_keptFirst > m_keptLast) {
+        m_keptFirst = m_keptLast = index;
+        return;
+    }
+    m_keptFirst = std::min(m_keptFirst, index);
+    m_keptLast = std::max(m_keptLast, index);
+}
+
+// Kept glyphs cost the heap a few kilobytes per paragraph: scrolling through a
+// long note that kept them all grew it page after page (each page paid for
+// fresh memory), where letting those of the pages scrolled past go hands
+// their memory to the next paragraphs shaped.
+void EditorDocumentLayout::letGlyphsGoOutside(QPainter* painter, double top, double bottom)
+{
+    const int last = std::min(m_keptLast, int(m_boxes.size()) - 1);
+    if (m_keptFirst > last) {
+        m_keptFirst = 0;
+        m_keptLast = -1;
+        return;
+    }
+    const int firstShown = int(std::max<qsizetype>(0, m_heights.indexAt(top - m_column.top)));
+    const int lastShown = int(std::max<qsizetype>(0, m_heights.indexAt(bottom - m_column.top)));
+    letGlyphsGoBetween(painter, m_keptFirst, std::min(last, firstShown - 1));
+    letGlyphsGoBetween(painter, std::max(m_keptFirst, lastShown + 1), last);
+    m_keptFirst = std::max(m_keptFirst, firstShown);
+    m_keptLast = std::min(last, lastShown);
+}
+
+void EditorDocumentLayout::letGlyphsGoBetween(QPainter* painter, int from, int to)
+{
+    // A layout without its cache lets the glyphs go once it has drawn; drawn
+    // through a clip far above its lines it draws nothing.
+    constexpr double farAbove = 1e6;
+    QTextBlock block = document()->findBlockByNumber(from);
+    for (int index = from; index <= to && block.isValid(); ++index, block = block.next()) {
+        QTextLayout* layout = block.layout();
+        if (!layout->cacheEnabled())
+            continue;
+        layout->setCacheEnabled(false);
+        layout->draw(painter, QPointF(), {}, QRectF(layout->position() - QPointF(0, farAbove), QSizeF(1, 1)));
+    }
+}
+
+// After blocksAdded paragraphs came or went, the kept ones may sit that many
+// places further down or up.
+void EditorDocumentLayout::widenKept(int blocksAdded)
+{
+    if (m_keptFirst > m_keptLast)
+        return;
+    m_keptFirst = std::max(0, m_keptFirst + std::min(blocksAdded, 0));
+    m_keptLast += std::max(blocksAdded, 0);
 }
 
 // A point above the text hits its start, one below its end, one between two

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QTextBlock>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QTextBlockFormat;
@@ -73,6 +75,11 @@ public:
     // an empty estimate; releasing lays the text out once, as a new one.
     void setHeld(bool held);
     static constexpr int sizeReportIntervalMs = 100;
+    // The band of the document the view shows. A paragraph drawn inside it
+    // keeps its shaped glyphs, so the repaints of typing and of the caret draw
+    // them without shaping again; one a scroll left outside lets them go at
+    // the next paint. Until the view tells, each paint's own area is the band.
+    void setShownBand(double top, double bottom) { m_shownBand = {top, bottom}; }
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -112,7 +119,11 @@ private:
     void rebuildIndex();
     double blockTop(int index) const;
     QTextLayout* placed(const QTextBlock& block) const;
-    void drawBlock(QPainter* painter, const PaintContext& context, const QTextBlock& block, const QRectF& clip) const;
+    void drawBlock(QPainter* painter, const PaintContext& context, const QTextBlock& block, const QRectF& clip);
+    void keepGlyphs(int index, QTextLayout& layout);
+    void letGlyphsGoOutside(QPainter* painter, double top, double bottom);
+    void letGlyphsGoBetween(QPainter* painter, int from, int to);
+    void widenKept(int blocksAdded);
     int hitBlock(const QTextBlock& block, const QPointF& point, Qt::HitTestAccuracy accuracy, bool* exact) const;
     void announce(double changedTop, bool heightsMoved, double changedBottom);
 
@@ -142,4 +153,10 @@ private:
     bool m_laysOutLazily = true;
     int m_cursorWidth = 1;
     int m_lastLaidOut = 0;
+    std::optional<std::pair<double, double>> m_shownBand;
+    // The paragraphs that may keep shaped glyphs (none while first > last):
+    // widened over an edit that adds or removes paragraphs, so that it still
+    // holds every paragraph keeping them.
+    int m_keptFirst = 0;
+    int m_keptLast = -1;
 };

@@ -575,6 +575,9 @@ void EditorTextView::paintEvent(QPaintEvent* event)
     // An edit can bring text still waiting for its styling into view without
     // a scroll: it is styled before it is drawn.
     m_styler->styleBeforePaint();
+    const double top = verticalScrollBar()->value();
+    static_cast<EditorDocumentLayout*>(document()->documentLayout())
+        ->setShownBand(top, top + viewport()->height());
     m_imagePass->beginFrame();
     m_drawing->paint(event, [this](QPaintEvent* textEvent) { QTextEdit::paintEvent(textEvent); });
 }

@@ -7,9 +7,11 @@
 
 #include "MirelNotes/Editor/BackgroundStyler.h"
 #include "MirelNotes/Editor/EditorDocumentLayout.h"
+#include "Support/App/ImageDifference.h"
 #include "Support/TestEnvironment.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -246,6 +248,105 @@ TEST_F(EditorDocumentLayoutTest, ALongNoteLaidOutLazilyEndsWhereQtPutsEveryParag
     EXPECT_EQ(layout->estimatedBlocks(), 0);
     const auto qt = qtLaidOutCopy(*view.document());
     expectSameLayout(*view.document(), *qt);
+}
+
+// The view's paragraphs keep their shaped glyphs between paints (typing
+// repaints them), those scrolled out of it let them go: a paragraph wholly in
+// view keeps them, one wholly out of it keeps none.
+void expectOnlyTheShownKeepGlyphs(EditorTextView& view)
+{
+    const double top = view.verticalScrollBar()->value();
+    const double bottom = top + view.viewport()->height();
+    int kept = 0;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        const QRectF rect = view.document()->documentLayout()->blockBoundingRect(block);
+        const bool keeps = block.layout()->cacheEnabled();
+        kept += keeps ? 1 : 0;
+        const bool outOfView = rect.bottom() < top || rect.top() > bottom;
+        const bool inView = block.isVisible() && rect.top() >= top && rect.bottom() <= bottom;
+        if (outOfView || inView) {
+            EXPECT_EQ(keeps, inView) << "paragraph " << block.blockNumber();
+        }
+    }
+    EXPECT_GT(kept, 2);
+}
+
+void scrollToTheEnd(EditorTextView& view)
+{
+    QScrollBar& bar = *view.verticalScrollBar();
+    for (bar.setValue(0);; bar.setValue(bar.value() + bar.pageStep())) {
+        view.viewport()->grab();
+        if (bar.value() >= bar.maximum())
+            return;
+    }
+}
+
+struct GlyphScroll {
+    const char* name;
+    std::function<void(EditorTextView&)> then;
+};
+
+TEST_F(EditorDocumentLayoutTest, OnlyTheParagraphsInViewKeepTheirShapedGlyphs)
+{
+    QString text;
+    for (int n = 0; n < 6; ++n)
+        text += fixtureNote + QStringLiteral("\n\n");
+    const GlyphScroll scrolls[] = {
+        {"page by page to the end", [](EditorTextView&) {}},
+        {"a line repainted, as the caret blinks",
+         [](EditorTextView& v) { v.viewport()->repaint(0, 40, v.viewport()->width(), 20); }},
+        {"paragraphs added at the top, then back to the top",
+         [](EditorTextView& v) {
+             v.setSelection(TextSelection::caret(0));
+             for (int n = 0; n < 3; ++n)
+                 QTest::keyClick(&v, Qt::Key_Return);
+             v.verticalScrollBar()->setValue(0);
+             v.viewport()->grab();
+         }},
+        {"paragraphs removed at the top, then back to the top",
+         [](EditorTextView& v) {
+             v.setSelection(TextSelection{0, v.text().indexOf(QStringLiteral("## Second"))});
+             QTest::keyClick(&v, Qt::Key_Delete);
+             v.verticalScrollBar()->setValue(0);
+             v.viewport()->grab();
+         }},
+    };
+    for (const GlyphScroll& scroll : scrolls) {
+        SCOPED_TRACE(scroll.name);
+        openNote(QStringLiteral("scrolled.md"), text.toUtf8());
+        MarkdownEditorView& editor = storeEditor();
+        editor.resize(420, 300);
+        EditorTextView& view = *editor.textView();
+        scrollToTheEnd(view);
+        ASSERT_GT(view.verticalScrollBar()->maximum(), 3 * view.viewport()->height());
+        scroll.then(view);
+        expectOnlyTheShownKeepGlyphs(view);
+        editors.clear();
+        store.reset();
+    }
+}
+
+// Glyphs let go and shaped again draw what the first paint drew.
+TEST_F(EditorDocumentLayoutTest, APageShapedAgainDrawsTheSamePixels)
+{
+    QString text;
+    for (int n = 0; n < 6; ++n)
+        text += fixtureNote + QStringLiteral("\n\n");
+    openNote(QStringLiteral("repainted.md"), text.toUtf8());
+    MarkdownEditorView& editor = storeEditor();
+    editor.resize(420, 300);
+    EditorTextView& view = *editor.textView();
+    // The caret far below: neither it nor the pencil of line one shows.
+    view.setSelection(TextSelection::caret(view.text().size()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !view.backgroundStyler().isPending() && !view.backgroundStyler().isLayoutPending(); }));
+    view.verticalScrollBar()->setValue(0);
+    const QImage first = view.viewport()->grab().toImage();
+    const QTextBlock top = view.document()->firstBlock();
+    scrollToTheEnd(view);
+    ASSERT_FALSE(top.layout()->cacheEnabled());
+    view.verticalScrollBar()->setValue(0);
+    EXPECT_EQ(MirelTest::largestDifference(view.viewport()->grab().toImage(), first), 0);
 }
 
 // A heading over a table of few rows and many columns: few paragraphs, each
