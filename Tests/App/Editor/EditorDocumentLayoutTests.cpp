@@ -45,6 +45,15 @@ const QString fixtureNote = QStringLiteral(
     "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd right to left\n\n"
     "Last line with a no\u00a0break space\u2028and a line separator.");
 
+// The fixture note again and again: a note taller than a few screens.
+QString repeatedFixture(int copies)
+{
+    QString text;
+    for (int n = 0; n < copies; ++n)
+        text += fixtureNote + QStringLiteral("\n\n");
+    return text;
+}
+
 // Qt's layout over a copy of the editor's document: same text, formats,
 // root frame and page, and the layout formats the renderer pushed.
 std::unique_ptr<QTextDocument> qtLaidOutCopy(const QTextDocument& document)
@@ -152,6 +161,15 @@ protected:
         QCoreApplication::processEvents();
         return *editor.textView();
     }
+
+    // A small view over a note of several screens.
+    EditorTextView& openScreensOfText()
+    {
+        openNote(QStringLiteral("screens.md"), repeatedFixture(6).toUtf8());
+        MarkdownEditorView& editor = storeEditor();
+        editor.resize(420, 300);
+        return *editor.textView();
+    }
 };
 
 TEST_F(EditorDocumentLayoutTest, TheEditorUsesItsOwnLayout)
@@ -229,9 +247,7 @@ TEST_F(EditorDocumentLayoutTest, AnEditLaysOutOnlyItsParagraphAndMovesTheRest)
 // are over every paragraph sits where Qt's own layout puts it.
 TEST_F(EditorDocumentLayoutTest, ALongNoteLaidOutLazilyEndsWhereQtPutsEveryParagraph)
 {
-    QString text;
-    for (int n = 0; n < 150; ++n)
-        text += fixtureNote + QStringLiteral("\n\n");
+    const QString text = repeatedFixture(150);
     openNote(QStringLiteral("long.md"), text.toUtf8());
     MarkdownEditorView& editor = storeEditor();
     EditorTextView& view = *editor.textView();
@@ -288,9 +304,6 @@ struct GlyphScroll {
 
 TEST_F(EditorDocumentLayoutTest, OnlyTheParagraphsInViewKeepTheirShapedGlyphs)
 {
-    QString text;
-    for (int n = 0; n < 6; ++n)
-        text += fixtureNote + QStringLiteral("\n\n");
     const GlyphScroll scrolls[] = {
         {"page by page to the end", [](EditorTextView&) {}},
         {"a line repainted, as the caret blinks",
@@ -313,10 +326,7 @@ TEST_F(EditorDocumentLayoutTest, OnlyTheParagraphsInViewKeepTheirShapedGlyphs)
     };
     for (const GlyphScroll& scroll : scrolls) {
         SCOPED_TRACE(scroll.name);
-        openNote(QStringLiteral("scrolled.md"), text.toUtf8());
-        MarkdownEditorView& editor = storeEditor();
-        editor.resize(420, 300);
-        EditorTextView& view = *editor.textView();
+        EditorTextView& view = openScreensOfText();
         scrollToTheEnd(view);
         ASSERT_GT(view.verticalScrollBar()->maximum(), 3 * view.viewport()->height());
         scroll.then(view);
@@ -329,13 +339,7 @@ TEST_F(EditorDocumentLayoutTest, OnlyTheParagraphsInViewKeepTheirShapedGlyphs)
 // Glyphs let go and shaped again draw what the first paint drew.
 TEST_F(EditorDocumentLayoutTest, APageShapedAgainDrawsTheSamePixels)
 {
-    QString text;
-    for (int n = 0; n < 6; ++n)
-        text += fixtureNote + QStringLiteral("\n\n");
-    openNote(QStringLiteral("repainted.md"), text.toUtf8());
-    MarkdownEditorView& editor = storeEditor();
-    editor.resize(420, 300);
-    EditorTextView& view = *editor.textView();
+    EditorTextView& view = openScreensOfText();
     // The caret far below: neither it nor the pencil of line one shows.
     view.setSelection(TextSelection::caret(view.text().size()));
     ASSERT_TRUE(QTest::qWaitFor(
