@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Gathers the events of one save (temporary file, rename) into one batch.
@@ -258,38 +259,49 @@ void MarkdownDB::startRescan()
 {
     const quint64 generation = m_generation;
     const QList<QUrl> roots = m_roots;
-    const MarkdownFileIndexer::RootIndex previous = indexed();
     const std::shared_ptr<std::atomic_bool> stopping = m_stopping;
     QPointer<MarkdownDB> guard(this);
-    m_rescans->post([this, guard, generation, roots, previous, stopping] {
+    m_rescans->post([this, guard, generation, roots, previous = indexed(), stopping]() mutable {
         MarkdownFileIndexer::RootIndex index = buildIndex(roots, previous, stopping.get());
         if (stopping->load())
             return;
+        // Compared here, not on the GUI thread: while the generation holds,
+        // the index there is still the one this walk began from.
+        const bool changed = index.documents != previous.documents;
+        previous = {}; // this job's share of the index it began from ends here
         // `this` lives until this job ends (the destructor waits for it); the
         // queued call is dropped with it if it goes before the call runs.
         QMetaObject::invokeMethod(
             this,
-            [guard, generation, index = std::move(index)]() mutable {
+            [guard, generation, changed, index = std::move(index)]() mutable {
                 if (guard)
-                    guard->finishRescan(generation, std::move(index));
+                    guard->finishRescan(generation, changed, std::move(index));
             },
             Qt::QueuedConnection);
     });
     emit rescanStarted();
 }
 
-void MarkdownDB::finishRescan(quint64 generation, MarkdownFileIndexer::RootIndex index)
+// Only swaps: the comparison ran with the walk. Whichever index is left over
+// (the one replaced, or a result not taken) is freed on the rescan's thread:
+// freeing tens of thousands of records would hold the window.
+void MarkdownDB::finishRescan(quint64 generation, bool changed, MarkdownFileIndexer::RootIndex index)
 {
-    if (generation != m_generation) {
+    const bool stale = generation != m_generation;
+    if (stale) {
         scheduleRescan(); // the index changed meanwhile: this result may undo that
     } else {
-        m_readFiles = std::move(index.readFiles);
-        if (index.documents != m_documents) {
-            m_documents = std::move(index.documents);
+        std::swap(m_readFiles, index.readFiles);
+        if (changed) {
+            std::swap(m_documents, index.documents);
             ++m_generation;
-            Q_EMIT documentsChanged();
         }
     }
+    // Announced while the old index is still held here, so that a page
+    // letting go of its own copy of it meanwhile never frees it.
+    if (!stale && changed)
+        Q_EMIT documentsChanged();
+    m_rescans->post([leftOver = std::move(index)]() mutable { leftOver = {}; });
     Q_EMIT rescanFinished();
 }
 

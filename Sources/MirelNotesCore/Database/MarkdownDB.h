@@ -158,7 +158,7 @@ private:
     void startWatching(const QUrl& root);
     void scheduleRescan();
     void startRescan();
-    void finishRescan(quint64 generation, MarkdownFileIndexer::RootIndex index);
+    void finishRescan(quint64 generation, bool changed, MarkdownFileIndexer::RootIndex index);
     void startFirstIndex();
     void finishFirstIndex(const QList<QUrl>& roots, MarkdownFileIndexer::RootIndex index);
 

@@ -7,6 +7,7 @@
 
 #include "../Notes/NotesTestSupport.h"
 #include "../Notes/SaveTestSupport.h"
+#include "Support/Settle.h"
 #include "Support/StoreTestFixture.h"
 #include "Support/TempVault.h"
 
@@ -15,7 +16,9 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -400,25 +403,99 @@ TEST_F(MarkdownDBWritesTest, DeleteRefusesWhatIsNoIndexedNoteAndKeepsItWhenTheTr
     EXPECT_EQ(read(QStringLiteral("n.md")), "n");
 }
 
-// A rescan that read the files before a write must not put the old record back.
-TEST_F(MarkdownDBWritesTest, AWriteDuringARescanSurvivesIt)
+// A change lands while a rescan runs, after its walk read the files: the
+// rescan's result, older than the change, must neither lose it nor bring
+// back what it removed, when it arrives or after the rescan that follows;
+// rescans send no documentChanged.
+TEST_F(MarkdownDBWritesTest, AChangeDuringARescanSurvivesItsResult)
 {
-    for (int i = 0; i < 300; ++i)
-        write(QStringLiteral("n%1.md").arg(i), "- [ ] task\n");
-    write(QStringLiteral("a.md"), "---\nk: v\n---\n\nA");
-    makeDB();
-    db->setRescanDelay(std::chrono::milliseconds(0));
-    QSignalSpy rescans(db.get(), &MarkdownDB::rescanFinished);
-    write(QStringLiteral("trigger.md"), "t");
-    QTest::qWait(60); // the watcher's batch has started a rescan, or soon will
-    ASSERT_TRUE(db->updateField(url(QStringLiteral("a.md")), QStringLiteral("k"), text("w")).isDone());
-    const qsizetype before = rescans.count();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rescans.count() > before; }, 10000));
-    db->waitForRescanForTesting();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(db->documents().value(url(QStringLiteral("a.md"))).frontMatter, keys({{"k", text("w")}}));
-    EXPECT_EQ(read(QStringLiteral("a.md")), "---\nk: w\n---\n\nA");
-    EXPECT_EQ(sent().size(), 1u) << "rescans send nothing";
+    using Step = std::function<bool(const QString& folder)>;
+    const QByteArray original = "---\nk: v\n---\n\nA";
+    const auto note = [this](const QString& folder, const char* name) {
+        return url(folder + u'/' + QLatin1String(name));
+    };
+    const struct {
+        const char* name;
+        Step change; // true when done
+        Step holds;  // the index shows the change
+    } cases[] = {
+        {"a field update",
+         [&](const QString& folder) {
+             return db->updateField(note(folder, "a.md"), QStringLiteral("k"), text("w")).isDone();
+         },
+         [&](const QString& folder) {
+             return db->documents().value(note(folder, "a.md")).frontMatter == keys({{"k", text("w")}});
+         }},
+        {"a whole text",
+         [&](const QString& folder) {
+             return db->replaceText(note(folder, "a.md"), QString::fromUtf8(original), QStringLiteral("# Rewritten"),
+                                   MarkdownDB::Reindex::yes)
+                 .result.isDone();
+         },
+         [&](const QString& folder) {
+             return db->documents().value(note(folder, "a.md")).title == QStringLiteral("Rewritten");
+         }},
+        {"a new note",
+         [&](const QString& folder) {
+             return db->create(vault.url(folder), QStringLiteral("new.md"), {}, QStringLiteral("n")).isDone();
+         },
+         [&](const QString& folder) { return db->documents().contains(note(folder, "new.md")); }},
+        {"a deletion",
+         [&](const QString& folder) {
+             return db->deleteNote(note(folder, "deleted-during-rescan.md")).isDone();
+         },
+         [&](const QString& folder) {
+             return !db->documents().contains(note(folder, "deleted-during-rescan.md"));
+         }},
+        {"an outside edit read again",
+         [&](const QString& folder) {
+             write(folder + QStringLiteral("/a.md"), "# Edited");
+             return db->reindex({note(folder, "a.md")}).isEmpty();
+         },
+         [&](const QString& folder) {
+             return db->documents().value(note(folder, "a.md")).title == QStringLiteral("Edited");
+         }},
+        {"an outside rename read again",
+         [&](const QString& folder) {
+             return QFile::rename(vault.path(folder + QStringLiteral("/a.md")), vault.path(folder + QStringLiteral("/b.md")))
+                    && db->reindex({note(folder, "a.md"), note(folder, "b.md")}).isEmpty();
+         },
+         [&](const QString& folder) {
+             return !db->documents().contains(note(folder, "a.md")) && db->documents().contains(note(folder, "b.md"));
+         }},
+    };
+    int number = 0;
+    for (const auto& [name, change, holds] : cases) {
+        const QString folder = QStringLiteral("case%1").arg(++number);
+        write(folder + QStringLiteral("/a.md"), original);
+        write(folder + QStringLiteral("/deleted-during-rescan.md"), "d");
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(folder)}, documents);
+        db->setRescanDelay(std::chrono::milliseconds(0));
+        QSignalSpy written(db.get(), &MarkdownDB::documentChanged);
+        std::optional<bool> done;
+        std::optional<bool> heldAtResult;
+        QObject::connect(db.get(), &MarkdownDB::rescanStarted, db.get(), [&] {
+            if (done)
+                return;
+            db->waitForRescanForTesting(); // the walk is over, its result queued
+            done = change(folder);
+        });
+        QObject::connect(db.get(), &MarkdownDB::rescanFinished, db.get(), [&] {
+            if (done && !heldAtResult)
+                heldAtResult = holds(folder);
+        });
+        write(folder + QStringLiteral("/trigger.md"), "t");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return heldAtResult.has_value(); }, 10000)) << name;
+        EXPECT_TRUE(*done) << name;
+        EXPECT_TRUE(*heldAtResult) << name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return db->documents().contains(note(folder, "trigger.md")); }, 10000))
+            << name << ": the rescan after the change";
+        db->waitForRescanForTesting();
+        MirelTest::settle();
+        EXPECT_TRUE(holds(folder)) << name;
+        EXPECT_EQ(written.count(), 1) << name;
+    }
+    QFile::remove(Trash::homeTrashPath() + QStringLiteral("/files/deleted-during-rescan.md"));
 }
 
 // The note is open in the editor with words not yet saved: the change goes
