@@ -11,8 +11,10 @@
 
 namespace EventLoopStall {
 
-// The longest gap, in milliseconds, while the loop runs for `ms`.
-inline double longestMs(int ms)
+// The longest gap, in milliseconds, while the loop runs for at least `ms`
+// and then until `done()` holds.
+template <typename Done>
+double longestMsUntil(int ms, Done done)
 {
     QElapsedTimer clock;
     clock.start();
@@ -25,10 +27,16 @@ inline double longestMs(int ms)
         last = clock.elapsed();
     });
     tick.start();
-    while (clock.elapsed() < ms)
+    while (clock.elapsed() < ms || !done())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     longest = std::max(longest, clock.elapsed() - last);
     return double(longest);
+}
+
+// The longest gap, in milliseconds, while the loop runs for `ms`.
+inline double longestMs(int ms)
+{
+    return longestMsUntil(ms, [] { return true; });
 }
 
 } // namespace EventLoopStall

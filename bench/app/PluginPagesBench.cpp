@@ -7,12 +7,16 @@
 //
 // A row is the wall time from making the page's tab content to its first
 // painted frame (900 x 700) with rows in it, with the longest stall of the
-// event loop until then (making and showing the page counts as one) and in
-// the two seconds after it (longest_stall_ms), and the growth of the
-// process's resident memory from before the page to after those two seconds
-// (page_mb). The index's own rows give the growth over building it, of the
-// resident memory (index_mb) and of the allocator's bytes in use
-// (index_heap_mb), beside the vault's bytes on disk (vault_mb).
+// event loop until then (making and showing the page counts as one) and
+// after it until the page is done (longest_stall_ms): two seconds at least,
+// and on until no rescan of the index and no job on the global pool (where
+// the Tasks page derives its whole list) has run for a quiet spell. The
+// longest stall after the first frame alone is stall_after_rows_ms, done_ms
+// the time from making the page to the end of that work, rescans how many
+// rescans ran, and page_mb the growth of the process's resident memory from
+// before the page to when it is done. The index's own rows give the growth
+// over building it, of the resident memory (index_mb) and of the allocator's
+// bytes in use (index_heap_mb), beside the vault's bytes on disk (vault_mb).
 //
 // Beside them, scrolling a note of 1 MB of Markdown from top to bottom a
 // page at a time, in the editor and in a bare QTextEdit given the same text
@@ -56,6 +60,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <algorithm>
@@ -68,6 +73,9 @@ using ProcessMemory::heapInUseMb;
 using ProcessMemory::residentMb;
 
 constexpr int stallWindowMs = 2000;
+// Longer than the index waits after a change before it rescans, so a quiet
+// spell this long means no rescan is due.
+constexpr std::chrono::milliseconds quietSpell = 3 * MarkdownDB::defaultRescanDelay;
 
 // Notes of about 1 KB: front matter with a status of four, three tags and a
 // date, a heading, three task lines and some prose.
@@ -168,6 +176,45 @@ void BM_IndexMemory(benchmark::State& state)
 }
 BENCHMARK(BM_IndexMemory)->Arg(10'000)->Arg(40'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Whether the work after a page's first rows is over: no rescan of the index
+// runs and no job runs on the global pool, and neither did for a quiet spell.
+// Made with the index, so that a rescan running when a page opens is seen.
+class PageWork {
+public:
+    explicit PageWork(MarkdownDB& db)
+    {
+        QObject::connect(&db, &MarkdownDB::rescanStarted, &m_context, [this] {
+            ++m_rescans;
+            m_rescanning = true;
+        });
+        QObject::connect(&db, &MarkdownDB::rescanFinished, &m_context, [this] { m_rescanning = false; });
+    }
+
+    void start()
+    {
+        m_clock.start();
+        m_lastBusyMs = 0;
+        m_rescans = 0;
+    }
+    // Looks once; the quiet spell starts over at each look that finds work.
+    bool isDone()
+    {
+        if (m_rescanning || QThreadPool::globalInstance()->activeThreadCount() > 0)
+            m_lastBusyMs = m_clock.elapsed();
+        return m_clock.elapsed() - m_lastBusyMs > quietSpell.count();
+    }
+    // From the start to the last look that found work; 0 when none did.
+    qint64 lastBusyMs() const { return m_lastBusyMs; }
+    int rescans() const { return m_rescans; }
+
+private:
+    QObject m_context;
+    QElapsedTimer m_clock;
+    qint64 m_lastBusyMs = 0;
+    int m_rescans = 0;
+    bool m_rescanning = false;
+};
+
 struct PagesVault {
     QTemporaryDir folder;
     qint64 bytes = 0;
@@ -177,6 +224,7 @@ struct PagesVault {
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> shade;
+    std::unique_ptr<PageWork> work;
 
     explicit PagesVault(int notes)
         : bytes(writeNotes(folder, notes) + writeBoards(folder))
@@ -190,6 +238,7 @@ struct PagesVault {
                                                         appState, *prefs, desktop, ShadeHooks(), ShadeViewFactories(),
                                                         options);
         MarkdownDB& db = shade->markdownDB();
+        work = std::make_unique<PageWork>(db);
         while (db.isIndexing())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
@@ -273,10 +322,14 @@ void BM_OpenPage(benchmark::State& state)
     const int page = int(state.range(0));
     double stall = 0;
     double grown = 0;
+    double stallAfterRows = 0;
+    double doneMs = 0;
+    PageWork& work = *vault.work;
     for (auto _ : state) {
         const double before = residentMb();
         QElapsedTimer clock;
         clock.start();
+        work.start();
         auto view = std::make_unique<PluginHostView>(pagePlugin(page), AppPageContext::make(*vault.services, vault.appState, *vault.prefs, vault.webProfile));
         view->resize(900, 700);
         view->show();
@@ -288,12 +341,18 @@ void BM_OpenPage(benchmark::State& state)
             stall = std::max(stall, double(turn.nsecsElapsed()) / 1e6);
         }
         const QImage frame = view->grab().toImage();
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        const double firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(firstRowsMs / 1e3);
         benchmark::DoNotOptimize(frame.constBits());
-        stall = std::max(stall, EventLoopStall::longestMs(stallWindowMs));
+        stallAfterRows = EventLoopStall::longestMsUntil(stallWindowMs, [&work] { return work.isDone(); });
+        stall = std::max(stall, stallAfterRows);
         grown = residentMb() - before;
+        doneMs = std::max(firstRowsMs, double(work.lastBusyMs()));
     }
     state.counters["longest_stall_ms"] = stall;
+    state.counters["stall_after_rows_ms"] = stallAfterRows;
+    state.counters["done_ms"] = doneMs;
+    state.counters["rescans"] = work.rescans();
     state.counters["page_mb"] = grown;
     state.counters["vault_mb"] = megabytes(vault.bytes);
     state.SetLabel(pageName(page));
