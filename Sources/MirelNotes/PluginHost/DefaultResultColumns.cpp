@@ -43,6 +43,10 @@ QString rowStyleSheet(Theme theme)
 QListView* cardList(const QueryResult::Group& group, Theme theme)
 {
     auto* list = new QListView;
+    // Batched before anything asks where a card is (setting the scroll mode
+    // does): asked in a single pass, the list measures every card at once.
+    list->setLayoutMode(QListView::Batched);
+    list->setBatchSize(cardsPerLayoutPass);
     list->setModel(new DefaultResultColumnModel(group.documents, list));
     list->setItemDelegate(new DefaultResultCardDelegate(theme, list));
     list->setFrameShape(QFrame::NoFrame);
@@ -51,8 +55,6 @@ QListView* cardList(const QueryResult::Group& group, Theme theme)
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFocusPolicy(Qt::NoFocus);
     list->setResizeMode(QListView::Adjust);
-    list->setLayoutMode(QListView::Batched);
-    list->setBatchSize(cardsPerLayoutPass);
     list->viewport()->setAutoFillBackground(false);
     list->viewport()->setCursor(Qt::PointingHandCursor);
     return list;
