@@ -86,7 +86,7 @@ MarkdownDocument MarkdownDocument::fromText(const QUrl& url, const QString& text
     MarkdownDocument document;
     document.id = url;
     document.frontMatter = std::move(frontMatter);
-    document.checkboxLines = extractCheckboxLines(body);
+    document.checkboxLines = TaskLines(extractCheckboxLines(body));
     document.title = extractTitle(body, url);
     document.body = std::move(body);
     document.modifiedAt = modifiedAt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TaskLines.h"
 #include "NoteBody.h"
 
 #include "MirelNotesCore/Markdown/FrontMatterValue.h"
@@ -18,21 +19,13 @@
 // records are equal when all six fields are. The text helpers are pure
 // functions, callable from any thread.
 struct MarkdownDocument {
-    // A task line of the body: "- [ ] ", "- [x] " or "- [X] " after the line's
-    // leading white space.
-    struct CheckboxLine {
-        int line = 0;  // zero-based among the body's lines (split at line feeds)
-        QString text;  // the trimmed line after its six-character marker
-        bool checked = false;
-
-        friend bool operator==(const CheckboxLine&, const CheckboxLine&) = default;
-    };
+    using CheckboxLine = ::CheckboxLine;
 
     QUrl id;
     FrontMatter frontMatter;
     NoteBody body; // packed, as the index holds every note's; read it with text()
     QDateTime modifiedAt;
-    QList<CheckboxLine> checkboxLines;
+    TaskLines checkboxLines; // packed, as the index holds every note's
     QString title;
 
     const QUrl& url() const { return id; }

@@ -100,7 +100,7 @@ TEST(MarkdownDocumentTest, RecordCountsBodyLinesAfterTheBlock)
         MarkdownDocument::fromText(url, QStringLiteral("---\na: 1\nb: 2\n---\n\n- [ ] buy milk\n"), date);
     EXPECT_EQ(document.url(), url);
     EXPECT_EQ(document.body, QStringLiteral("- [ ] buy milk"));
-    EXPECT_EQ(document.checkboxLines, (QList<MarkdownDocument::CheckboxLine>{{0, QStringLiteral("buy milk"), false}}));
+    EXPECT_EQ(document.checkboxLines.toList(), (QList<MarkdownDocument::CheckboxLine>{{0, QStringLiteral("buy milk"), false}}));
     EXPECT_EQ(document.title, QStringLiteral("a"));
     EXPECT_EQ(document.frontMatter.size(), 2);
     MarkdownDocument other = document;

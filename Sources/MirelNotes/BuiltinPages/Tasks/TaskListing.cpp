@@ -25,10 +25,11 @@ Scope scopeOf(const TaskListing::Request& request)
     for (const MarkdownDocument& document : request.documents) {
         if (document.checkboxLines.isEmpty() || !TaskList::inScope(document.id, request.scopePath))
             continue;
-        scope.total += document.checkboxLines.size();
-        scope.done += std::count_if(document.checkboxLines.cbegin(), document.checkboxLines.cend(),
+        QList<MarkdownDocument::CheckboxLine> tasks = document.checkboxLines.toList();
+        scope.total += tasks.size();
+        scope.done += std::count_if(tasks.cbegin(), tasks.cend(),
                                     [](const MarkdownDocument::CheckboxLine& line) { return line.checked; });
-        scope.notes.append({document.id, document.title, document.checkboxLines});
+        scope.notes.append({document.id, document.title, std::move(tasks)});
     }
     scope.kept = TaskRowTable::leftByFilter(scope.notes, request.filter);
     return scope;

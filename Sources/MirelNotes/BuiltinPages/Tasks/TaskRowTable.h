@@ -28,10 +28,10 @@ struct TaskRow {
 };
 
 // The tasks page's rows in a compact form: the notes in scope with task
-// lines, shared with the index, and each row as the places of its note and
-// task. A row becomes a TaskRow only when asked for (the rows in sight), so
-// a vault of a hundred thousand task lines costs a few bytes a row rather
-// than a copy of each task's texts. Holds the same rows, in the same order,
+// lines (unpacked from the index once), and each row as the places of its
+// note and task. A row becomes a TaskRow only when asked for (the rows in
+// sight), so a vault of a hundred thousand task lines costs a few bytes a
+// row beside its line rather than a TaskRow's copies of the texts. Holds the same rows, in the same order,
 // as the groups by note (TaskList::tasksByFile) or the flat list of the
 // tasks the filter leaves (TaskList::filteredTasks).
 class TaskRowTable {
