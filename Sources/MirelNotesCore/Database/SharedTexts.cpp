@@ -1,11 +1,76 @@
 #include "SharedTexts.h"
 
+#include <QDataStream>
+#include <QIODevice>
+
+#include <bit>
+
+namespace {
+
+void writeExactly(QDataStream& out, const FrontMatter& frontMatter);
+
+// A value as a stream of bytes that only an identical value gives: kind,
+// spellings, the bits of a number and a date's zone all count.
+void writeExactly(QDataStream& out, const FrontMatterValue& value)
+{
+    using Kind = FrontMatterValue::Kind;
+    out << quint8(value.kind());
+    switch (value.kind()) {
+    case Kind::string: out << *value.stringValue(); break;
+    case Kind::int_: out << *value.intValue(); break;
+    case Kind::double_: out << std::bit_cast<quint64>(*value.doubleValue()); break;
+    case Kind::bool_: out << *value.boolValue(); break;
+    case Kind::date: out << *value.dateValue(); break;
+    case Kind::array: {
+        const FrontMatterValue::Array elements = *value.arrayValue();
+        out << qint64(elements.size());
+        for (const FrontMatterValue& element : elements)
+            writeExactly(out, element);
+        break;
+    }
+    case Kind::dict: writeExactly(out, *value.dictValue()); break;
+    case Kind::null: break;
+    }
+}
+
+void writeExactly(QDataStream& out, const FrontMatter& frontMatter)
+{
+    out << qint64(frontMatter.size());
+    for (const FrontMatter::Entry& entry : frontMatter) {
+        out << entry.key;
+        writeExactly(out, entry.value);
+    }
+}
+
+QByteArray exactForm(const FrontMatter& frontMatter)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    writeExactly(out, frontMatter);
+    return bytes;
+}
+
+} // namespace
+
 QString SharedTexts::shared(const QString& text)
 {
     return *m_texts.insert(text);
 }
 
 FrontMatter SharedTexts::shared(const FrontMatter& frontMatter)
+{
+    const QByteArray form = exactForm(frontMatter);
+    const size_t key = qHash(form);
+    for (auto known = m_dictionaries.constFind(key); known != m_dictionaries.cend() && known.key() == key; ++known) {
+        if (exactForm(*known) == form)
+            return *known;
+    }
+    const FrontMatter result = sharedEntries(frontMatter);
+    m_dictionaries.insert(key, result);
+    return result;
+}
+
+FrontMatter SharedTexts::sharedEntries(const FrontMatter& frontMatter)
 {
     FrontMatter result;
     for (const FrontMatter::Entry& entry : frontMatter)

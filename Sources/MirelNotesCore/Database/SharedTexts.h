@@ -10,7 +10,9 @@
 // Hands out one copy of each equal text, shared by everyone who asks: the
 // index's records repeat the same front-matter keys and many of the same
 // values (a status, a tag list) in thousands of notes, and each would
-// otherwise hold its own. Lives for one walk, on one thread.
+// otherwise hold its own. Notes made from one template often repeat whole
+// dictionaries: an identical one (same spellings, same values to the bit)
+// is shared whole. Lives for one walk, on one thread.
 class SharedTexts {
 public:
     QString shared(const QString& text);
@@ -20,8 +22,9 @@ public:
 
 private:
     FrontMatterValue sharedArray(const FrontMatterValue::Array& elements);
+    FrontMatter sharedEntries(const FrontMatter& frontMatter);
 
     QSet<QString> m_texts;
     QHash<QStringList, FrontMatterValue> m_textLists; // arrays of texts alone, by their texts
-
+    QMultiHash<size_t, FrontMatter> m_dictionaries;  // by the hash of their exact form
 };

@@ -5,6 +5,9 @@
 
 #include <malloc.h>
 
+#include <cmath>
+#include <utility>
+
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer's count of the bytes allocated and not freed.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
@@ -24,10 +27,14 @@ qint64 heapInUse()
 #endif
 }
 
-// A note of about 4 KB (a page of prose) as people write them: a few
-// front-matter keys (the same keys and a few values repeated across the
-// vault), a heading, task lines and prose that differs from note to note.
-QByteArray noteText(int number)
+// The prose of a note: words that differ from note to note, or one sentence
+// repeated, as boilerplate packs.
+enum class Prose { varied, repeated };
+
+// A note of about `bytes` (at 4 KB a page of prose) as people write them: a
+// few front-matter keys (the same keys and a few values repeated across the
+// vault), a heading, task lines and prose.
+QByteArray noteText(int number, int bytes, Prose prose)
 {
     static const char* const statuses[] = {"todo", "doing", "review", "done"};
     static const char* const words[] = {"plan", "meeting", "budget", "draft", "review", "launch", "notes", "call",
@@ -40,7 +47,12 @@ QByteArray noteText(int number)
         text += "- [" + QByteArray(task == 0 && number % 3 == 0 ? "x" : " ") + "] task " + QByteArray::number(task)
                 + " of note " + QByteArray::number(number) + "\n";
     text += "\n";
-    for (unsigned word = unsigned(number) * 7919u; text.size() < 4096; word = word * 1103515245u + 12345u) {
+    if (prose == Prose::repeated) {
+        while (text.size() < bytes)
+            text += "Some *Markdown* prose about plans, meetings and [links](elsewhere.md).\n";
+        return text;
+    }
+    for (unsigned word = unsigned(number) * 7919u; text.size() < bytes; word = word * 1103515245u + 12345u) {
         text += words[(word >> 8) % 15];
         text += (word >> 4) % 9 == 0 ? ".\n" : " ";
     }
@@ -48,25 +60,32 @@ QByteArray noteText(int number)
 }
 
 // What the index holds in memory for a vault of notes stays within the bytes
-// the vault takes on disk: it keeps what the pages need, not a second copy.
+// the vault takes on disk, for pages of prose (where the packed bodies weigh
+// most) as for short notes whose prose packs small (where the records' own
+// parts do: the file's address, the task lines, the dictionary, the title):
+// it keeps what the pages need, not a second copy.
 TEST(MarkdownDBMemoryTest, TheIndexHoldsNoMoreThanTheVaultOnDisk)
 {
-    DocumentRegistry documents;
-    constexpr int notes = 1000;
-    TempVault vault;
-    qint64 onDisk = 0;
-    for (int number = 0; number < notes; ++number) {
-        const QString path = vault.path(QStringLiteral("area%1/note%2.md").arg(number % 20).arg(number));
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        onDisk += file.write(noteText(number));
+    const std::pair<int, Prose> shapes[] = {{4096, Prose::varied}, {1024, Prose::repeated}};
+    for (const auto& [noteBytes, prose] : shapes) {
+        DocumentRegistry documents;
+        constexpr int notes = 1000;
+        TempVault vault;
+        qint64 onDisk = 0;
+        for (int number = 0; number < notes; ++number) {
+            const QString path = vault.path(QStringLiteral("area%1/note%2.md").arg(number % 20).arg(number));
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            onDisk += file.write(noteText(number, noteBytes, prose));
+        }
+        const qint64 before = heapInUse();
+        MarkdownDB db({QUrl::fromLocalFile(vault.root())}, documents);
+        const qint64 held = heapInUse() - before;
+        ASSERT_EQ(db.documents().size(), notes);
+        EXPECT_LE(held, onDisk) << "notes of " << noteBytes << " bytes: the index holds " << held / notes
+                                << " bytes a note, the vault " << onDisk / notes;
     }
-    const qint64 before = heapInUse();
-    MarkdownDB db({QUrl::fromLocalFile(vault.root())}, documents);
-    const qint64 held = heapInUse() - before;
-    ASSERT_EQ(db.documents().size(), notes);
-    EXPECT_LE(held, onDisk) << "the index holds " << held / notes << " bytes a note, the vault " << onDisk / notes;
 }
 
 // Texts that recur across notes are held once: every record's copy of a
@@ -97,6 +116,47 @@ TEST(MarkdownDBMemoryTest, RecurringFrontMatterTextsAreHeldOnce)
                          *second.value(QStringLiteral("status"))->stringValue()));
     EXPECT_EQ(tags(first).constData(), tags(second).constData()) << "one tag list";
     EXPECT_TRUE(sameText(owner(first), owner(second))) << "a nested value";
+}
+
+// Notes made from one template repeat whole dictionaries: identical ones
+// are one dictionary in memory. Dictionaries that compare equal but are not
+// identical (a key spelled decomposed, a zero of the other sign) keep their
+// own, so each note writes back as it reads.
+TEST(MarkdownDBMemoryTest, IdenticalDictionariesAreHeldOnce)
+{
+    const QByteArray templated = "---\nstatus: doing\ntags: [work]\ndue: 2026-01-02\nsize: 0.0\n---\n\n# ";
+    const QString composedKey = QStringLiteral("caf\u00e9");
+    const QString decomposedKey = QStringLiteral("cafe\u0301");
+    const std::pair<const char*, QByteArray> notes[] = {
+        {"a.md", templated},
+        {"sub/b.md", templated},
+        {"negative.md", "---\nstatus: doing\ntags: [work]\ndue: 2026-01-02\nsize: -0.0\n---\n\n# "},
+        {"composed.md", "---\n" + composedKey.toUtf8() + ": x\n---\n\n# "},
+        {"decomposed.md", "---\n" + decomposedKey.toUtf8() + ": x\n---\n\n# "},
+    };
+    DocumentRegistry documents;
+    TempVault vault;
+    for (const auto& [name, text] : notes) {
+        QDir().mkpath(QFileInfo(vault.path(QString::fromUtf8(name))).path());
+        QFile file(vault.path(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text + name + "\n");
+    }
+    const MarkdownDB db({QUrl::fromLocalFile(vault.root())}, documents);
+    const auto frontMatter = [&](const char* name) {
+        return db.documents().value(vault.url(QString::fromUtf8(name))).frontMatter;
+    };
+    const auto entries = [](const FrontMatter& dictionary) { return &*dictionary.begin(); };
+    ASSERT_EQ(frontMatter("a.md").size(), 4);
+    EXPECT_EQ(entries(frontMatter("a.md")), entries(frontMatter("sub/b.md"))) << "one dictionary";
+
+    ASSERT_EQ(frontMatter("negative.md"), frontMatter("a.md")) << "equal, as -0.0 == 0.0";
+    EXPECT_NE(entries(frontMatter("negative.md")), entries(frontMatter("a.md")));
+    EXPECT_TRUE(std::signbit(*frontMatter("negative.md").value(QStringLiteral("size"))->doubleValue()));
+
+    ASSERT_EQ(frontMatter("composed.md"), frontMatter("decomposed.md")) << "equal, as the same characters";
+    EXPECT_EQ(frontMatter("composed.md").keys(), QStringList{composedKey});
+    EXPECT_EQ(frontMatter("decomposed.md").keys(), QStringList{decomposedKey});
 }
 
 } // namespace
