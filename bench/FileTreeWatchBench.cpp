@@ -14,6 +14,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/VaultWatcher.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "BenchSettings.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -51,8 +52,9 @@ double processCpuSeconds()
 struct Setup {
     QTemporaryDir vault;
     QTemporaryDir work;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("watch.bench")).defaults;
-    AppPreferences prefs{QStringLiteral("watch.bench.prefs")};
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(benchSettings(),
+                                                                 QStringLiteral("watch.bench")).defaults;
+    AppPreferences prefs{benchSettings(), QStringLiteral("watch.bench.prefs")};
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<VaultWatcher> vaultWatcher;
@@ -64,7 +66,7 @@ struct Setup {
         BenchNoteStore::fillVault(work.path(), noteCount, areaOf);
         const QString slug = QStringLiteral("bench");
         prefs.setFileTrees({BenchNoteStore::tree(vault.path(), slug), BenchNoteStore::tree(work.path(), slug)});
-        store = std::make_unique<NoteStore>(*defaults, 0, &prefs, documents);
+        store = std::make_unique<NoteStore>(benchSettings(), *defaults, 0, &prefs, documents);
         store->start();
         vaultWatcher = std::make_unique<VaultWatcher>(store.get());
         vaultWatcher->start(store->vaultURL());

@@ -22,6 +22,7 @@
 
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "BenchSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -113,7 +114,8 @@ void prepareHome(LaunchHome& home)
     QFile note(home.notePath);
     if (note.open(QIODevice::WriteOnly))
         note.write(megabyteNote());
-    const std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(AppPreferences::defaultSuiteName()).defaults;
+    const std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(benchSettings(),
+                                                                       AppPreferences::defaultSuiteName()).defaults;
     defaults->set(QStringLiteral("openTabURLs.0"), QVariantList{home.notePath});
     defaults->set(QStringLiteral("openTabURLs.0.selected"), home.notePath);
     defaults->synchronize();

@@ -7,6 +7,7 @@
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Platform/ContentHash.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "BenchSettings.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -33,7 +34,7 @@ QCoreApplication& application()
 void BM_RecordCycleWith10000Hashes(benchmark::State& state)
 {
     application();
-    const std::shared_ptr<UserDefaults> defaults = UserDefaults::standard();
+    const std::shared_ptr<UserDefaults> defaults = UserDefaults::standard(benchSettings());
     QJsonObject hashes;
     for (int i = 0; i < 10'000; ++i)
         hashes.insert(QStringLiteral("workspaces/ws-1/folder/note %1.md").arg(i), ContentHash::sha256(QString::number(i)));

@@ -13,6 +13,7 @@
 #include "MirelNotesCore/Notes/NoteEditingSession.h"
 #include "MirelNotesCore/Notes/NoteSaveJob.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "BenchSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -74,7 +75,7 @@ void saveJob(benchmark::State& state)
 {
     BenchApplication::ensure("NoteSaveBench");
     QTemporaryDir vault;
-    NoteHistoryStore history(UserDefaults::standard());
+    NoteHistoryStore history(UserDefaults::standard(benchSettings()));
     history.setBackend(std::make_shared<NullHistoryBackend>());
     NoteSaveRequest request;
     request.path = vault.filePath(QStringLiteral("Bench.md"));

@@ -16,6 +16,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/PreviewChangeScanner.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "BenchSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -139,7 +140,7 @@ void BM_ScanPreviewChanges(benchmark::State& state)
     const QHash<QUrl, QString> hashes = trackedHashes();
     const QList<QUrl> keys = hashes.keys();
     const QSet<QUrl> tracked(keys.cbegin(), keys.cend());
-    NoteHistoryStore history(UserDefaults::suite(QStringLiteral("bench.history")).defaults);
+    NoteHistoryStore history(UserDefaults::suite(benchSettings(), QStringLiteral("bench.history")).defaults);
     const QPointer<AppPreferences> noPrefs;
     PreviewChangeScanner scanner(history, noPrefs, [](const QSet<QUrl>&, const QStringList&) {});
     for (auto _ : state) {
@@ -160,8 +161,9 @@ void BM_Sha256sum(benchmark::State& state)
 NoteStore& store()
 {
     fixture();
-    static std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("bench.store")).defaults;
-    static AppPreferences prefs(QStringLiteral("bench.prefs"));
+    static std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(benchSettings(),
+                                                                        QStringLiteral("bench.store")).defaults;
+    static AppPreferences prefs(benchSettings(), QStringLiteral("bench.prefs"));
     static bool configured = false;
     if (!configured) {
         FileTreeConfig tree;
@@ -173,7 +175,7 @@ NoteStore& store()
         configured = true;
     }
     static DocumentRegistry documents;
-    static NoteStore shared(*defaults, 0, &prefs, documents);
+    static NoteStore shared(benchSettings(), *defaults, 0, &prefs, documents);
     shared.start(); // only the first call starts it
     return shared;
 }

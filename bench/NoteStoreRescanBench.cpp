@@ -9,6 +9,7 @@
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "BenchSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,8 +39,9 @@ int areaOf(int topic)
 struct Setup {
     QTemporaryDir vault;
     QTemporaryDir work;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("rescan.bench")).defaults;
-    AppPreferences prefs{QStringLiteral("rescan.bench.prefs")};
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(benchSettings(),
+                                                                 QStringLiteral("rescan.bench")).defaults;
+    AppPreferences prefs{benchSettings(), QStringLiteral("rescan.bench.prefs")};
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
 
@@ -49,7 +51,7 @@ struct Setup {
         BenchNoteStore::fillVault(work.path(), 1000, areaOf);
         const QString slug = QStringLiteral("bench");
         prefs.setFileTrees({BenchNoteStore::tree(vault.path(), slug), BenchNoteStore::tree(work.path(), slug)});
-        store = std::make_unique<NoteStore>(*defaults, 0, &prefs, documents);
+        store = std::make_unique<NoteStore>(benchSettings(), *defaults, 0, &prefs, documents);
         store->start();
     }
 };

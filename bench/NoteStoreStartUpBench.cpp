@@ -11,6 +11,7 @@
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "BenchSettings.h"
 
 #include <QTemporaryDir>
 
@@ -39,7 +40,7 @@ QList<FileTreeConfig> fileTrees(const QString& root)
 // has real revision lists to read.
 void fillHistory(const QString& folder, const QList<FileTreeConfig>& trees)
 {
-    const auto backend = GitNoteHistoryBackend::create(folder, std::nullopt);
+    const auto backend = GitNoteHistoryBackend::create(folder, std::nullopt, UserDefaults::standard(benchSettings()));
     for (const FileTreeConfig& tree : trees) {
         for (int i = 0; i < commitsPerRepository; ++i) {
             const QString key = QStringLiteral("workspaces/%1/Note %2.md").arg(tree.slug).arg(i % 5);
@@ -51,8 +52,9 @@ void fillHistory(const QString& folder, const QList<FileTreeConfig>& trees)
 struct Setup {
     QTemporaryDir vault;
     QTemporaryDir history;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("startup.bench")).defaults;
-    AppPreferences prefs{QStringLiteral("startup.bench.prefs")};
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(benchSettings(),
+                                                                 QStringLiteral("startup.bench")).defaults;
+    AppPreferences prefs{benchSettings(), QStringLiteral("startup.bench.prefs")};
     DocumentRegistry documents;
 
     Setup()
@@ -83,7 +85,7 @@ void BM_StartUpToReadyStore(benchmark::State& state)
 {
     Setup& data = setup();
     for (auto _ : state) {
-        auto store = std::make_unique<NoteStore>(*data.defaults, 1, &data.prefs, data.documents);
+        auto store = std::make_unique<NoteStore>(benchSettings(), *data.defaults, 1, &data.prefs, data.documents);
         store->start();
         state.PauseTiming();
         waitForHistoryCache(*store, data); // so that no load runs into the next start
@@ -97,7 +99,7 @@ void BM_StartUpToHistoryCacheReady(benchmark::State& state)
 {
     Setup& data = setup();
     for (auto _ : state) {
-        auto store = std::make_unique<NoteStore>(*data.defaults, 1, &data.prefs, data.documents);
+        auto store = std::make_unique<NoteStore>(benchSettings(), *data.defaults, 1, &data.prefs, data.documents);
         store->start();
         waitForHistoryCache(*store, data);
         state.PauseTiming();

@@ -10,6 +10,7 @@
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
 #include "MirelNotesCore/Plugins/TabOpener.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "BenchSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,7 +60,7 @@ void BM_PluginPageRequery(benchmark::State& state)
 {
     BenchApplication::ensure("benchPluginHostQueryBench");
     QueryVault& vault = queryVault(int(state.range(0)));
-    AppPreferences prefs(QStringLiteral("bench.plugin.host"));
+    AppPreferences prefs(benchSettings(), QStringLiteral("bench.plugin.host"));
     PluginDefinition plugin;
     plugin.id = QStringLiteral("bench.tasks");
     plugin.schema.type = QStringLiteral("task");

@@ -4,6 +4,7 @@
 // decoding, parsing and sorting). The peer, in the same run when the bench
 // build found it, is libyaml parsing the same front-matter blocks to events
 // (it builds no definitions, so it is a floor).
+#include "BenchSettings.h"
 #include "MirelNotesCore/Markdown/FrontMatterParser.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Plugins/PluginParser.h"
@@ -124,7 +125,7 @@ void BM_PluginStoreScan(benchmark::State& state)
             return;
         }
     }
-    PluginStore store(QUrl::fromLocalFile(folder.path()), UserDefaults::standard());
+    PluginStore store(QUrl::fromLocalFile(folder.path()), UserDefaults::standard(benchSettings()));
     if (store.plugins().size() != size_t(fileCount) + 5) {
         state.SkipWithError("the scan did not read every file");
         return;

@@ -7,6 +7,7 @@
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "BenchSettings.h"
 
 #include <QApplication>
 #include <QImage>
@@ -37,9 +38,9 @@ public:
 
 void ShadeSlideFrames(benchmark::State& state)
 {
-    AppPreferences prefs(QStringLiteral("bench.shade.") + QUuid::createUuid().toString(QUuid::Id128));
+    AppPreferences prefs(benchSettings(), QStringLiteral("bench.shade.") + QUuid::createUuid().toString(QUuid::Id128));
     DocumentRegistry documents;
-    NoteStore store(prefs.defaults(), 0, &prefs, documents);
+    NoteStore store(benchSettings(), prefs.defaults(), 0, &prefs, documents);
     AppState appState;
     ContentView view({store, appState, prefs, store.historyStore(), {}}, std::make_unique<BenchPanes>(), nullptr);
     QImage frame(openSize, QImage::Format_ARGB32_Premultiplied);

@@ -6,6 +6,7 @@
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "BenchSettings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -44,14 +45,14 @@ struct Vault {
             file.write("# Heading\n\nThe first line of note " + QByteArray::number(i) + " with a few more words.\n");
         }
         const QString suite = QStringLiteral("bench.sidebarrows");
-        defaults = UserDefaults::suite(suite).defaults;
-        prefs = std::make_unique<AppPreferences>(suite + QStringLiteral(".prefs"));
+        defaults = UserDefaults::suite(benchSettings(), suite).defaults;
+        prefs = std::make_unique<AppPreferences>(benchSettings(), suite + QStringLiteral(".prefs"));
         FileTreeConfig tree;
         tree.id = QUuid::createUuid();
         tree.rootPath = dir.path();
         tree.slug = QStringLiteral("bench");
         prefs->setFileTrees({tree});
-        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get(), documents);
+        store = std::make_unique<NoteStore>(benchSettings(), *defaults, 0, prefs.get(), documents);
         store->start();
         store->setShowPreviews(true);
         store->setShowDates(true);

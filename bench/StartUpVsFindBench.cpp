@@ -14,6 +14,7 @@
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "BenchSettings.h"
 
 #include <QThread>
 
@@ -58,8 +59,9 @@ private:
 };
 
 struct Setup {
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("startupfind.bench")).defaults;
-    AppPreferences prefs{QStringLiteral("startupfind.bench.prefs")};
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(benchSettings(),
+                                                                 QStringLiteral("startupfind.bench")).defaults;
+    AppPreferences prefs{benchSettings(), QStringLiteral("startupfind.bench.prefs")};
     DocumentRegistry documents;
 
     Setup()
@@ -80,7 +82,7 @@ Setup& setup()
 double startStore(Setup& data)
 {
     const auto start = std::chrono::steady_clock::now();
-    auto store = std::make_unique<NoteStore>(*data.defaults, 0, &data.prefs, data.documents);
+    auto store = std::make_unique<NoteStore>(benchSettings(), *data.defaults, 0, &data.prefs, data.documents);
     store->start();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const QString note = BenchNoteVault::shared().folder.filePath(QStringLiteral("area0/topic0/note0.md"));

@@ -11,6 +11,7 @@
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "BenchSettings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -48,14 +49,14 @@ void FullGroupSwitch(benchmark::State& state)
         if (file.open(QIODevice::WriteOnly))
             file.write(QByteArray("# Note\n\n").repeated(50));
     }
-    AppPreferences prefs(QStringLiteral("bench.groups.") + QUuid::createUuid().toString(QUuid::Id128));
+    AppPreferences prefs(benchSettings(), QStringLiteral("bench.groups.") + QUuid::createUuid().toString(QUuid::Id128));
     prefs.setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
     AppState appState;
     DesktopServices desktop;
     LazyPluginWebProfile webProfile;
     ShadeOptions options;
     options.session = PlatformSession::Kind::none;
-    AppServices services(appState, prefs);
+    AppServices services(benchSettings(), appState, prefs);
     ShadeWindowController shade(services, AppPageContext::make(services, appState, prefs, webProfile),
                                 appState, prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
     TabGroupCommands commands(appState, prefs, [&shade]() -> ShadeControl* { return &shade; });

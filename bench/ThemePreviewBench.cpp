@@ -26,6 +26,7 @@
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/FileTreeConfig.h"
+#include "BenchSettings.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -81,7 +82,8 @@ private:
 
 struct OpenShade {
     QTemporaryDir vault;
-    AppPreferences prefs{QStringLiteral("bench.themepreview.") + QUuid::createUuid().toString(QUuid::Id128)};
+    AppPreferences prefs{benchSettings(),
+                         QStringLiteral("bench.themepreview.") + QUuid::createUuid().toString(QUuid::Id128)};
     AppState appState;
     DesktopServices desktop;
     LazyPluginWebProfile webProfile;
@@ -100,7 +102,7 @@ struct OpenShade {
         };
         ShadeOptions options;
         options.slideDuration = std::chrono::milliseconds(0);
-        services = std::make_unique<AppServices>(appState, prefs);
+        services = std::make_unique<AppServices>(benchSettings(), appState, prefs);
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, prefs, webProfile),
                                                              appState, prefs, desktop, ShadeHooks(), factories, options);
         controller->expandShade(true);

@@ -3,6 +3,7 @@
 // the operations that follow must keep both usable.
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Platform/UserDefaultsFormat.h"
+#include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QFile>
@@ -26,6 +27,14 @@ bool prepare()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QLoggingCategory::setFilterRules(QStringLiteral("dev.kmarlo.mirelnotes.*=false"));
     return config.isValid();
+}
+
+// One registry for the whole run, as the application has; made once the
+// configuration folder is the temporary one.
+UserDefaultsRegistry& settings()
+{
+    static UserDefaultsRegistry registry;
+    return registry;
 }
 
 void requireUsable(const AppPreferences& preferences)
@@ -63,17 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto entries = UserDefaultsFormat::parseFile(bytes);
     if (!entries)
         return 0;
-    std::shared_ptr<UserDefaults> store = UserDefaults::suite(suiteName).defaults;
+    std::shared_ptr<UserDefaults> store = UserDefaults::suite(settings(), suiteName).defaults;
     for (const QString& key : store->keys())
         store->remove(key);
     for (auto entry = entries->constBegin(); entry != entries->constEnd(); ++entry) {
         if (const auto value = UserDefaultsFormat::decode(entry.value()))
             store->set(entry.key(), *value);
     }
-    AppPreferences preferences(suiteName);
+    AppPreferences preferences(settings(), suiteName);
     requireUsable(preferences);
     exercise(preferences);
     requireUsable(preferences);
-    requireUsable(AppPreferences(suiteName));
+    requireUsable(AppPreferences(settings(), suiteName));
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/LargeBlockReuse.h"
 #include "MirelNotesCore/Platform/ProcessSignals.h"
+#include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QApplication>
@@ -43,7 +44,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(MIREL_APP_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    AppDelegate delegate;
+    // The settings of the whole run; it ends after the delegate, writing
+    // whatever is still pending.
+    UserDefaultsRegistry settings;
+    AppDelegate delegate(settings);
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate, &AppDelegate::applicationShouldHandleReopen);
     if (!instance.listen())
         AppLogger::log(QStringLiteral("Another launch cannot reach this instance: its socket could not be opened"),

@@ -5,6 +5,7 @@
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "Support/EmptiedSuite.h"
 #include "Support/TempVault.h"
+#include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,13 @@ protected:
         : defaults(MirelTest::emptiedSuite(suiteName))
     {
         MirelTest::emptiedSuite(suiteName + QStringLiteral(".prefs"));
-        prefs = std::make_unique<AppPreferences>(suiteName + QStringLiteral(".prefs"));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), suiteName + QStringLiteral(".prefs"));
     }
 
     void makeStore(int group = 0)
     {
         store.reset();
-        store = std::make_unique<NoteStore>(*defaults, group, prefs.get(), documents);
+        store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, group, prefs.get(), documents);
         store->start();
     }
 

@@ -2,7 +2,7 @@
 
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/ProcessSignals.h"
-#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +26,13 @@
 #include <unistd.h>
 
 namespace {
+
+// The running test's settings, made on first use.
+std::optional<UserDefaultsRegistry>& currentSettings()
+{
+    static std::optional<UserDefaultsRegistry> settings;
+    return settings;
+}
 
 // The user a check that root would pass unnoticed runs as.
 constexpr char unprivilegedUser[] = "nobody";
@@ -126,10 +133,12 @@ StagedProgram stageProgram()
 // A test program runs many tests in one process (one per suite under CTest).
 // Each test starts as a fresh process would: lines an earlier test logged (the
 // logger appends them on a later turn of the event loop) are delivered and
-// dropped, settings are read afresh, and whatever an earlier test saved in the
-// private home (settings, history, snapshots, notes, sockets) is gone. The
-// cache (fonts) is the machine's, not a test's. Runs before the test's fixture
-// is made, so no test holds a settings handle yet.
+// dropped, settings are read afresh through a registry of the test's own, and
+// whatever an earlier test saved in the private home (settings, history,
+// snapshots, notes, sockets) is gone. The cache (fonts) is the machine's, not
+// a test's. Runs before the test's fixture is made; the test's registry ends
+// after its fixture, writing what is still pending, as the application's
+// does at quit.
 class FreshStateForEachTest : public ::testing::EmptyTestEventListener {
 public:
     explicit FreshStateForEachTest(QString root) : m_root(std::move(root)) {}
@@ -138,10 +147,12 @@ public:
     {
         QCoreApplication::sendPostedEvents();
         LogStore::shared().clear();
-        UserDefaults::forgetSharedStateForTesting();
+        currentSettings().reset();
         for (const char* sub : {"home", "config", "data", "state", "runtime"})
             empty(m_root + QLatin1Char('/') + QLatin1String(sub));
     }
+
+    void OnTestEnd(const ::testing::TestInfo&) override { currentSettings().reset(); }
 
 private:
     static void empty(const QString& folder)
@@ -198,6 +209,14 @@ QString isolateHome()
         listening = true;
     }
     return root;
+}
+
+UserDefaultsRegistry& settings()
+{
+    std::optional<UserDefaultsRegistry>& current = currentSettings();
+    if (!current)
+        current.emplace();
+    return *current;
 }
 
 bool isCI()

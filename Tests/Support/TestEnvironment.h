@@ -2,12 +2,19 @@
 
 #include <QString>
 
+class UserDefaultsRegistry;
+
 namespace MirelTest {
 
 // Points HOME and the XDG folders at a fresh temporary folder before Qt reads
 // them, so no test ever reads or writes the real user's settings or data.
 // Returns the folder; it is removed when the process exits.
 QString isolateHome();
+
+// The running test's settings registry, over the test's private configuration
+// folder: made on first use, ended (writing what is pending) when the test
+// ends, so each test has its own, as the application has one for its run.
+UserDefaultsRegistry& settings();
 
 // Whether the tests run in continuous integration (CI is set and not empty),
 // where a check that cannot run here fails instead of being skipped.

@@ -22,6 +22,7 @@
 #include "MirelNotesCore/Platform/LargeBlockReuse.h"
 #include "MirelNotesCore/Plugins/BuiltinPlugins.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,7 +88,7 @@ QString vaultPath()
 
 // The running application: made by the first row, ended by main.
 struct RunningApp {
-    AppDelegate delegate{QStringLiteral("bench.memory.") + QUuid::createUuid().toString(QUuid::Id128)};
+    AppDelegate delegate{benchSettings(), QStringLiteral("bench.memory.") + QUuid::createUuid().toString(QUuid::Id128)};
 
     RunningApp()
     {

@@ -12,6 +12,7 @@
 #include "MirelNotes/Renderer/RenderPalette.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,7 @@ namespace {
 
 AppPreferences& benchPrefs()
 {
-    static AppPreferences prefs(QStringLiteral("BlockStylersBench"));
+    static AppPreferences prefs(benchSettings(), QStringLiteral("BlockStylersBench"));
     static const bool pinned = [] {
         prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));

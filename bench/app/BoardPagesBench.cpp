@@ -33,6 +33,7 @@
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -125,7 +126,7 @@ QByteArray cardNote(int index)
 
 void pinPreferences()
 {
-    static AppPreferences prefs(QStringLiteral("BoardPagesBench"));
+    static AppPreferences prefs(benchSettings(), QStringLiteral("BoardPagesBench"));
     prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
     prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
     WYSIWYGRenderer::setPrefs(&prefs);
@@ -164,8 +165,8 @@ struct BoardVault {
     DocumentRegistry documents;
     std::unique_ptr<MarkdownDB> db;
     AppState appState;
-    AppPreferences prefs{QStringLiteral("bench.boards.") + QUuid::createUuid().toString(QUuid::Id128)};
-    NoteStore store{prefs.defaults(), 0, &prefs, documents};
+    AppPreferences prefs{benchSettings(), QStringLiteral("bench.boards.") + QUuid::createUuid().toString(QUuid::Id128)};
+    NoteStore store{benchSettings(), prefs.defaults(), 0, &prefs, documents};
 
     BoardVault()
     {

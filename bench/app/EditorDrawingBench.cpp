@@ -11,6 +11,7 @@
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,7 @@ namespace {
 
 AppPreferences& benchPrefs()
 {
-    static AppPreferences prefs(QStringLiteral("EditorDrawingBench"));
+    static AppPreferences prefs(benchSettings(), QStringLiteral("EditorDrawingBench"));
     static const bool pinned = [] {
         prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));

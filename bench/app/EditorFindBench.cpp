@@ -12,6 +12,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Editing/FindReplace.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,7 +41,7 @@ const QString& megabyteNote()
 
 void pinPreferences()
 {
-    static AppPreferences prefs(QStringLiteral("EditorFindBench"));
+    static AppPreferences prefs(benchSettings(), QStringLiteral("EditorFindBench"));
     prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
     prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
     WYSIWYGRenderer::setPrefs(&prefs);

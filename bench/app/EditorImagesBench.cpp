@@ -15,6 +15,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +33,7 @@ namespace {
 
 AppPreferences& benchPrefs()
 {
-    static AppPreferences prefs(QStringLiteral("EditorImagesBench"));
+    static AppPreferences prefs(benchSettings(), QStringLiteral("EditorImagesBench"));
     static const bool pinned = [] {
         prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
         WYSIWYGRenderer::setPrefs(&prefs);

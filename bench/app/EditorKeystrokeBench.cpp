@@ -45,6 +45,7 @@
 
 #include "../BenchCorpus.h"
 #include "CpuClock.h"
+#include "../BenchSettings.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -90,7 +91,7 @@ QString note(qsizetype size)
 
 void pinPreferences()
 {
-    static AppPreferences prefs(QStringLiteral("EditorKeystrokeBench"));
+    static AppPreferences prefs(benchSettings(), QStringLiteral("EditorKeystrokeBench"));
     prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
     prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
     WYSIWYGRenderer::setPrefs(&prefs);

@@ -10,6 +10,7 @@
 #include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "../BenchSettings.h"
 
 #include <QApplication>
 #include <QThreadPool>
@@ -23,7 +24,7 @@ namespace {
 
 std::unique_ptr<AppPreferences> editorBenchPreferences()
 {
-    auto prefs = std::make_unique<AppPreferences>(QStringLiteral("bench.editor.") +
+    auto prefs = std::make_unique<AppPreferences>(benchSettings(), QStringLiteral("bench.editor.") +
                                                   QUuid::createUuid().toString(QUuid::Id128));
     prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
     prefs->setMonoFontName(QStringLiteral("DejaVu Sans Mono"));

@@ -29,6 +29,7 @@
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -137,7 +138,7 @@ QString heavyText(int shape)
 
 void pinPreferences()
 {
-    static AppPreferences prefs(QStringLiteral("HeavyNoteBench"));
+    static AppPreferences prefs(benchSettings(), QStringLiteral("HeavyNoteBench"));
     prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
     prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
     WYSIWYGRenderer::setPrefs(&prefs);

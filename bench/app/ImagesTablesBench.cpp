@@ -15,6 +15,7 @@
 #include "MirelNotesCore/Notes/ImageSizeCache.h"
 #include "MirelNotesCore/Rendering/TableInfo.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,7 @@ namespace {
 
 AppPreferences& benchPrefs()
 {
-    static AppPreferences prefs(QStringLiteral("ImagesTablesBench"));
+    static AppPreferences prefs(benchSettings(), QStringLiteral("ImagesTablesBench"));
     static const bool pinned = [] {
         prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));

@@ -13,6 +13,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,10 +27,10 @@ constexpr int keyStepNoteCount = 10'000;
 
 void BM_NavigatorDownArrowStepOverTenThousandNotes(benchmark::State& state)
 {
-    AppPreferences prefs(QStringLiteral("NavigatorKeyStepBench"));
+    AppPreferences prefs(benchSettings(), QStringLiteral("NavigatorKeyStepBench"));
     prefs.setNavigatorFilesPerWorkspace(2 * keyStepNoteCount);
     DocumentRegistry documents;
-    NoteStore store(prefs.defaults(), 0, &prefs, documents);
+    NoteStore store(benchSettings(), prefs.defaults(), 0, &prefs, documents);
     store.start();
     BenchNoteStore::fillVault(store.vaultURL().toLocalFile(), keyStepNoteCount, [](int topic) { return topic % 10; });
     store.rescan();
@@ -37,7 +38,7 @@ void BM_NavigatorDownArrowStepOverTenThousandNotes(benchmark::State& state)
     while (store.recentItems(std::nullopt).size() < keyStepNoteCount && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::standard();
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::standard(benchSettings());
     NavigatorState navState(*defaults);
     NavigatorViewState viewState(store, prefs, navState, *defaults);
     viewState.refreshItems({});

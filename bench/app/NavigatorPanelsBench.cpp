@@ -10,6 +10,7 @@
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,7 @@ namespace {
 
 void pinNavigatorBenchPrefs()
 {
-    static AppPreferences prefs(QStringLiteral("NavigatorPanelsBench"));
+    static AppPreferences prefs(benchSettings(), QStringLiteral("NavigatorPanelsBench"));
     static const bool pinned = [] {
         prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));

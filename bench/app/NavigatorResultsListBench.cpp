@@ -14,6 +14,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,8 +31,9 @@ constexpr int resultsBenchNotes = 10'000;
 
 struct ResultsBenchSetup {
     QTemporaryDir vault;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("results.bench")).defaults;
-    AppPreferences prefs{QStringLiteral("results.bench.prefs")};
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(benchSettings(),
+                                                                 QStringLiteral("results.bench")).defaults;
+    AppPreferences prefs{benchSettings(), QStringLiteral("results.bench.prefs")};
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<NavigatorState> navState;
@@ -46,7 +48,7 @@ struct ResultsBenchSetup {
         BenchNoteStore::fillVault(vault.path(), resultsBenchNotes, [](int topic) { return topic / 10; });
         prefs.setFileTrees({BenchNoteStore::tree(vault.path(), QStringLiteral("results"))});
         prefs.setNavigatorFilesPerWorkspace(resultsBenchNotes * 2);
-        store = std::make_unique<NoteStore>(*defaults, 0, &prefs, documents);
+        store = std::make_unique<NoteStore>(benchSettings(), *defaults, 0, &prefs, documents);
         store->start();
         store->rescan();
         navState = std::make_unique<NavigatorState>(*defaults);

@@ -12,6 +12,7 @@
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +32,7 @@ namespace {
 
 AppPreferences& benchPrefs()
 {
-    static AppPreferences prefs(QStringLiteral("NewerPreviewBench"));
+    static AppPreferences prefs(benchSettings(), QStringLiteral("NewerPreviewBench"));
     static const bool pinned = [] {
         prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));

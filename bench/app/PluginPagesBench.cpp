@@ -44,6 +44,7 @@
 #include "MirelNotesCore/Plugins/BuiltinPlugins.h"
 #include "MirelNotesCore/Plugins/PluginParser.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -229,11 +230,12 @@ struct PagesVault {
     explicit PagesVault(int notes)
         : bytes(writeNotes(folder, notes) + writeBoards(folder))
     {
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("bench.pages.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs = std::make_unique<AppPreferences>(benchSettings(),
+                                                 QStringLiteral("bench.pages.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), folder.path(), std::nullopt, false, true)});
         ShadeOptions options;
         options.session = PlatformSession::Kind::none;
-        services = std::make_unique<AppServices>(appState, *prefs);
+        services = std::make_unique<AppServices>(benchSettings(), appState, *prefs);
         shade = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
                                                         appState, *prefs, desktop, ShadeHooks(), ShadeViewFactories(),
                                                         options);
@@ -417,7 +419,7 @@ Scrolled scrollThrough(QAbstractScrollArea& view)
 
 void BM_ScrollMegabyteNote(benchmark::State& state)
 {
-    static AppPreferences prefs(QStringLiteral("PluginPagesBench"));
+    static AppPreferences prefs(benchSettings(), QStringLiteral("PluginPagesBench"));
     WYSIWYGRenderer::setPrefs(&prefs);
     AppState appState;
     const QString text = megabyteNote();

@@ -13,6 +13,7 @@
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +59,7 @@ const QString& cachedNote(int lines)
 
 void pinPrefs()
 {
-    static AppPreferences prefs(QStringLiteral("PreviewBench"));
+    static AppPreferences prefs(benchSettings(), QStringLiteral("PreviewBench"));
     static const bool pinned = [] {
         prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));

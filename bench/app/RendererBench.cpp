@@ -10,6 +10,7 @@
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotesCore/Markdown/BlockTokenizer.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,7 @@ using BenchMixedNote::section;
 
 AppPreferences& benchPrefs()
 {
-    static AppPreferences prefs(QStringLiteral("RendererBench"));
+    static AppPreferences prefs(benchSettings(), QStringLiteral("RendererBench"));
     static const bool pinned = [] {
         prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));

@@ -15,6 +15,7 @@
 #include "MirelNotes/Windows/StickyNoteWindowController.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +43,7 @@ QString stickyBenchNote()
 // A sticky note and a second editor on one 1 MB file.
 struct StickyBenchSetup {
     QTemporaryDir folder;
-    AppPreferences prefs{QStringLiteral("StickyNoteKeystrokeBench")};
+    AppPreferences prefs{benchSettings(), QStringLiteral("StickyNoteKeystrokeBench")};
     AppState appState;
     DocumentRegistry documents;
     std::unique_ptr<StickyNoteWindowController> sticky;

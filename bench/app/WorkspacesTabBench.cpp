@@ -7,6 +7,7 @@
 #include "MirelNotes/Preferences/WorkspacesTab.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "../BenchSettings.h"
 
 #include <QCheckBox>
 #include <QToolButton>
@@ -18,7 +19,8 @@ namespace {
 
 std::unique_ptr<AppPreferences> freshPreferences()
 {
-    return std::make_unique<AppPreferences>(QStringLiteral("bench.workspaces.") + QUuid::createUuid().toString(QUuid::Id128));
+    return std::make_unique<AppPreferences>(benchSettings(),
+                                            QStringLiteral("bench.workspaces.") + QUuid::createUuid().toString(QUuid::Id128));
 }
 
 void toggleAllVisible(benchmark::State& state)

@@ -5,6 +5,7 @@
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
 #include "MirelNotesCore/Markdown/ParagraphRange.h"
 #include "MirelNotesCore/Notes/ImageSizeCache.h"
+#include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotes/Renderer/CodeBlockCache.h"
@@ -16,8 +17,10 @@
 #include "MirelNotes/Ui/Notifications.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -28,10 +31,20 @@ Q_LOGGING_CATEGORY(lcRender, "render")
 namespace {
 
 AppPreferences* s_prefs = nullptr;
-std::unique_ptr<AppPreferences> s_defaultPrefs;
 QMetaObject::Connection s_prefsConnection;
 // Bumped by every change of every setting: a pass after one restyles everything.
 quint64 s_settingsVersion = 0;
+
+// Renders before any preferences are handed in follow the default settings,
+// kept by a registry of their own over a folder that starts empty: neither the
+// user's settings file nor the application's registry is touched.
+AppPreferences& defaultPrefs()
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/mirel-render-defaults-XXXXXX"));
+    static UserDefaultsRegistry settings(folder.path());
+    static AppPreferences prefs(settings, AppPreferences::defaultSuiteName());
+    return prefs;
+}
 
 void watchPrefs(AppPreferences* prefs)
 {
@@ -128,11 +141,8 @@ WYSIWYGRenderer::~WYSIWYGRenderer() = default;
 
 AppPreferences& WYSIWYGRenderer::prefs()
 {
-    if (!s_prefs) {
-        if (!s_defaultPrefs)
-            s_defaultPrefs = std::make_unique<AppPreferences>(AppPreferences::defaultSuiteName());
-        watchPrefs(s_defaultPrefs.get());
-    }
+    if (!s_prefs)
+        watchPrefs(&defaultPrefs());
     return *s_prefs;
 }
 

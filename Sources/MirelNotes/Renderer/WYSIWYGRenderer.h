@@ -57,8 +57,9 @@ public:
     explicit WYSIWYGRenderer(QObject* parent = nullptr);
     ~WYSIWYGRenderer() override;
 
-    // The preferences every renderer reads, made on first use from the default
-    // suite. setPrefs replaces it (nullptr returns to that default object).
+    // The preferences every renderer reads; until some are set, an object
+    // with the default settings, made on first use. setPrefs replaces it
+    // (nullptr returns to that default object).
     static AppPreferences& prefs();
     static void setPrefs(AppPreferences* prefs);
     // Returns to the default object when the handle is prefs (its owner is

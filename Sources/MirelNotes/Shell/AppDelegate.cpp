@@ -63,11 +63,12 @@ void endEventLoop()
 
 } // namespace
 
-AppDelegate::AppDelegate(const QString& suiteName, QObject* parent)
+AppDelegate::AppDelegate(UserDefaultsRegistry& settings, const QString& suiteName, QObject* parent)
     : QObject(parent)
     , showQuitFailures(showFailuresDialog)
-    , m_prefs(suiteName)
-    , m_standardDefaults(UserDefaults::standard())
+    , m_settings(settings)
+    , m_prefs(settings, suiteName)
+    , m_standardDefaults(UserDefaults::standard(settings))
     , m_sessionKind(PlatformSession::kind())
     , m_x11Display(PlatformSession::x11DisplayName())
 {
@@ -78,7 +79,7 @@ AppDelegate::~AppDelegate() = default;
 AppServices& AppDelegate::services()
 {
     if (!m_services)
-        m_services = std::make_unique<AppServices>(m_appState, m_prefs);
+        m_services = std::make_unique<AppServices>(m_settings, m_appState, m_prefs);
     return *m_services;
 }
 
@@ -203,7 +204,7 @@ void AppDelegate::openPreferences()
         // nothing, and on destruction it must not write its copy of the last
         // recorded hashes over the shade's newer ones.
         m_spareHistoryStore = std::make_unique<NoteHistoryStore>(
-            UserDefaults::suite(QStringLiteral("MirelNotes.preferencesHistory")).defaults);
+            UserDefaults::suite(m_settings, QStringLiteral("MirelNotes.preferencesHistory")).defaults);
     }
     if (!m_preferencesWindow)
         m_preferencesWindow = std::make_unique<PreferencesWindowController>();

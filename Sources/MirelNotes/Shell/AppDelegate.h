@@ -36,18 +36,21 @@ class QuitSignals;
 class RevisionHistoryWindowController;
 class ShadeControl;
 class UserDefaults;
+class UserDefaultsRegistry;
 struct PluginPageContext;
 struct ShadeHooks;
 
 // Owns the process-wide objects for the whole run (the preferences, the UI
 // state, the menus and the status item, the event monitors and the global hot
 // keys) and answers the application's launch, reopen and termination events.
-// Handlers that need the shade do nothing until it exists.
+// Handlers that need the shade do nothing until it exists. Its settings come
+// from the registry it is given, which outlives it.
 class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
-    explicit AppDelegate(const QString& suiteName = AppPreferences::defaultSuiteName(), QObject* parent = nullptr);
+    explicit AppDelegate(UserDefaultsRegistry& settings, const QString& suiteName = AppPreferences::defaultSuiteName(),
+                         QObject* parent = nullptr);
     ~AppDelegate() override;
 
     AppState& appState() { return m_appState; }
@@ -179,6 +182,7 @@ private:
     void reportSessionLimits();
     void releaseSystemHooks();
 
+    UserDefaultsRegistry& m_settings;
     AppState m_appState;
     AppPreferences m_prefs;
     // Handed to the windows that keep their own settings; outlives them all.

@@ -20,11 +20,12 @@ constexpr double unreadableTreeToastSeconds = 6.0;
 // On the first start the default vault becomes the first file tree before the
 // store chooses its vault, so that every view names the same folder; its
 // section opens, as a tree the user adds does, so the welcome note shows.
-std::unique_ptr<NoteStore> makeNoteStore(AppPreferences& prefs, AppState& appState, DocumentRegistry& documents)
+std::unique_ptr<NoteStore> makeNoteStore(UserDefaultsRegistry& settings, AppPreferences& prefs, AppState& appState,
+                                         DocumentRegistry& documents)
 {
     if (NoteStore::storeDefaultVaultAsFirstTree(prefs))
         appState.setExpandedTreeIDs(appState.expandedTreeIDs() + QSet<QUuid>{prefs.fileTrees().first().id});
-    return std::make_unique<NoteStore>(prefs.defaults(), int(prefs.activeTabGroup()), &prefs, documents);
+    return std::make_unique<NoteStore>(settings, prefs.defaults(), int(prefs.activeTabGroup()), &prefs, documents);
 }
 
 // The file trees' roots, then the workspaces' roots.
@@ -42,15 +43,15 @@ QList<QUrl> databaseRoots(const AppPreferences& prefs)
 
 } // namespace
 
-AppServices::AppServices(AppState& appState, AppPreferences& prefs, QObject* parent)
+AppServices::AppServices(UserDefaultsRegistry& settings, AppState& appState, AppPreferences& prefs, QObject* parent)
     : QObject(parent)
     , m_appState(appState)
     , m_prefs(prefs)
-    , m_noteStore(makeNoteStore(prefs, appState, m_openDocuments))
+    , m_noteStore(makeNoteStore(settings, prefs, appState, m_openDocuments))
 {
     m_noteStore->start(); // before the watcher: it makes the vault folder
     createMarkdownDB();
-    createPluginStore();
+    createPluginStore(settings);
     startVaultWatcher();
 }
 
@@ -68,10 +69,10 @@ void AppServices::createMarkdownDB()
     connect(&m_prefs, &AppPreferences::workspacesChanged, this, followRoots, Qt::QueuedConnection);
 }
 
-void AppServices::createPluginStore()
+void AppServices::createPluginStore(UserDefaultsRegistry& settings)
 {
     const QString plugins = m_noteStore->vaultURL().toLocalFile() + QStringLiteral("/plugins");
-    m_pluginStore = std::make_unique<PluginStore>(QUrl::fromLocalFile(plugins), UserDefaults::standard());
+    m_pluginStore = std::make_unique<PluginStore>(QUrl::fromLocalFile(plugins), UserDefaults::standard(settings));
 }
 
 void AppServices::startVaultWatcher()

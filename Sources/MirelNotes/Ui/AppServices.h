@@ -12,6 +12,7 @@ class FileTreeWatcher;
 class MarkdownDB;
 class NoteStore;
 class PluginStore;
+class UserDefaultsRegistry;
 class VaultWatcher;
 
 // The vault session of the running application: the open notes' shared
@@ -23,7 +24,8 @@ class AppServices : public QObject {
     Q_OBJECT
 
 public:
-    AppServices(AppState& appState, AppPreferences& prefs, QObject* parent = nullptr);
+    // `settings` is the application's one settings registry, which outlives the session.
+    AppServices(UserDefaultsRegistry& settings, AppState& appState, AppPreferences& prefs, QObject* parent = nullptr);
     ~AppServices() override;
 
     // What every editor of a vault's file shares: the note store, the
@@ -40,7 +42,7 @@ private:
     // ones, following every change of either.
     void createMarkdownDB();
     // The vault's plug-ins, with the disabled ones kept in the standard defaults.
-    void createPluginStore();
+    void createPluginStore(UserDefaultsRegistry& settings);
     void startVaultWatcher();
     void startFileTreeWatcher();
 

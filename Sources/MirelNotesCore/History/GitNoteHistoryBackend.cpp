@@ -39,17 +39,21 @@ void runInBackground(std::function<void()> task)
 
 std::shared_ptr<GitNoteHistoryBackend> GitNoteHistoryBackend::create(const QString& storageURL,
                                                                      const std::optional<QSet<QString>>& knownSlugs,
+                                                                     std::shared_ptr<UserDefaults> standardDefaults,
                                                                      const QString& gitPath)
 {
-    auto backend = std::make_shared<GitNoteHistoryBackend>(ConstructionKey{}, storageURL, knownSlugs, gitPath);
+    auto backend = std::make_shared<GitNoteHistoryBackend>(ConstructionKey{}, storageURL, knownSlugs,
+                                                           std::move(standardDefaults), gitPath);
     backend->start();
     return backend;
 }
 
 GitNoteHistoryBackend::GitNoteHistoryBackend(ConstructionKey, const QString& storageURL,
-                                             const std::optional<QSet<QString>>& knownSlugs, const QString& gitProgram)
+                                             const std::optional<QSet<QString>>& knownSlugs,
+                                             std::shared_ptr<UserDefaults> standard, const QString& gitProgram)
     : storagePath(QDir::cleanPath(QFileInfo(storageURL).absoluteFilePath()))
     , known(knownSlugs)
+    , standardDefaults(std::move(standard))
     , gitPath(gitProgram)
 {
     cacheLoadQueue.setObjectName(QStringLiteral("app.mirelnotes.history.cacheLoad"));
@@ -119,7 +123,7 @@ bool GitNoteHistoryBackend::isLegacyLayout() const
                 .arg(storagePath), gitCategory, LogEntry::Level::warning);
         return false;
     }
-    return !UserDefaults::standard()->boolean(migratedFlagKey);
+    return !standardDefaults->boolean(migratedFlagKey);
 }
 
 void GitNoteHistoryBackend::loadLegacyCache()
@@ -562,7 +566,7 @@ void GitNoteHistoryBackend::performMonorepoMigration()
     cacheGroup.wait(); // the old repository's own load has finished with it
     const MonorepoMigration::Outcome outcome = MonorepoMigration(storagePath, gitPath).run();
     if (outcome.complete) {
-        UserDefaults::standard()->set(migratedFlagKey, true);
+        standardDefaults->set(migratedFlagKey, true);
         legacyLayout = false;
     }
     finalizeMonorepoMigration(outcome.createdSlugs);

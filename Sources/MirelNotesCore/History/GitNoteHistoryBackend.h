@@ -21,6 +21,8 @@
 #include <optional>
 #include <utility>
 
+class UserDefaults;
+
 // The note history kept in git: one repository per workspace below
 // "workspaces"/<slug> of the storage folder, one for notes outside every
 // workspace in "orphans", and an in-memory index of every note's revisions
@@ -48,13 +50,15 @@ public:
 
     // Checks git, prepares the storage folder and starts loading the revision
     // cache in the background. Never fails: without a working git the back end is
-    // unavailable and nothing is created on disk.
+    // unavailable and nothing is created on disk. The standard defaults record
+    // that the old single repository has been migrated.
     static std::shared_ptr<GitNoteHistoryBackend> create(const QString& storageURL,
                                                          const std::optional<QSet<QString>>& knownSlugs,
+                                                         std::shared_ptr<UserDefaults> standardDefaults,
                                                          const QString& gitPath = defaultGitPath);
 
     GitNoteHistoryBackend(ConstructionKey, const QString& storageURL, const std::optional<QSet<QString>>& knownSlugs,
-                          const QString& gitPath);
+                          std::shared_ptr<UserDefaults> standardDefaults, const QString& gitPath);
     ~GitNoteHistoryBackend() override;
     GitNoteHistoryBackend(const GitNoteHistoryBackend&) = delete;
     GitNoteHistoryBackend& operator=(const GitNoteHistoryBackend&) = delete;
@@ -116,6 +120,7 @@ private:
 
     const QString storagePath;
     const std::optional<QSet<QString>> known;
+    const std::shared_ptr<UserDefaults> standardDefaults;
     const QString gitPath;
     bool available = false; // fixed once start() has checked git
 

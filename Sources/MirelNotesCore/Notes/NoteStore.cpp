@@ -32,14 +32,22 @@ int clampedGroup(int group)
     return group >= 0 && group < NoteStore::groupCount ? group : 0;
 }
 
+std::shared_ptr<UserDefaults> preferencesSuite(UserDefaultsRegistry& settings)
+{
+    UserDefaults::SuiteResult suite = UserDefaults::suite(settings, AppPreferences::defaultSuiteName());
+    return suite.refused ? nullptr : std::move(suite.defaults);
+}
+
 } // namespace
 
-NoteStore::NoteStore(UserDefaults& defaults, int activeGroup, AppPreferences* prefs, DocumentRegistry& documents,
-                     QObject* parent)
+NoteStore::NoteStore(UserDefaultsRegistry& settings, UserDefaults& defaults, int activeGroup, AppPreferences* prefs,
+                     DocumentRegistry& documents, QObject* parent)
     : QObject(parent)
     , m_activeGroup(clampedGroup(activeGroup))
     , m_prefs(prefs)
-    , m_historyStore(UserDefaults::standard())
+    , m_standardDefaults(UserDefaults::standard(settings))
+    , m_preferencesSuite(preferencesSuite(settings))
+    , m_historyStore(m_standardDefaults)
     , m_defaults(defaults)
     , m_documents(documents)
     , m_revisionStore(RevisionStore::defaultFolder(AppPreferences::isDev()))
@@ -422,10 +430,9 @@ std::shared_ptr<UndoHandle> NoteStore::undoManager(const QUrl& file)
 // a change made by any instance counts at once. Anything but a stored flag is on.
 bool NoteStore::isRevisionHistoryEnabled() const
 {
-    const UserDefaults::SuiteResult suite = UserDefaults::suite(AppPreferences::defaultSuiteName());
-    if (suite.refused)
+    if (!m_preferencesSuite)
         return true;
-    const QVariant stored = suite.defaults->object(revisionHistoryEnabledKey);
+    const QVariant stored = m_preferencesSuite->object(revisionHistoryEnabledKey);
     return stored.typeId() == QMetaType::Bool ? stored.toBool() : true;
 }
 

@@ -39,6 +39,7 @@
 
 class DocumentRegistry;
 class UserDefaults;
+class UserDefaultsRegistry;
 class GitNoteHistoryBackend;
 
 // The one model of the vault that every window reads and edits: the scanned
@@ -66,13 +67,16 @@ public:
     // One row of the recent-notes list.
     using RecentItem = ::RecentItem;
 
-    // `defaults` holds the store's own keys (the preferences suite) and must
-    // outlive the store; `prefs` may be null or go away at any time. An
-    // `activeGroup` outside 0 to 19 becomes 0. `documents` holds the live
-    // documents of the vault's files, which the store's editing shares with
-    // every other editor of the vault; it outlives the store.
-    NoteStore(UserDefaults& defaults, int activeGroup, AppPreferences* prefs, DocumentRegistry& documents,
-              QObject* parent = nullptr);
+    // `settings` is the application's registry, where the store opens the
+    // standard defaults (the history's records) and the application's
+    // preferences suite. `defaults` holds the store's own keys (the
+    // preferences suite) and must outlive the store; `prefs` may be null or go
+    // away at any time. An `activeGroup` outside 0 to 19 becomes 0.
+    // `documents` holds the live documents of the vault's files, which the
+    // store's editing shares with every other editor of the vault; it outlives
+    // the store.
+    NoteStore(UserDefaultsRegistry& settings, UserDefaults& defaults, int activeGroup, AppPreferences* prefs,
+              DocumentRegistry& documents, QObject* parent = nullptr);
 
     // The application's first start: settings that have never held file trees
     // get the default vault folder as their first (and only) tree, and the
@@ -561,6 +565,9 @@ private:
     QList<GroupPrefix> m_groupPrefixCache;
     qint64 m_treeVersion = 0;
     std::optional<RecentItemsCache> m_recentItemsCache;
+    const std::shared_ptr<UserDefaults> m_standardDefaults;
+    // Where the revision history's switch is read; none when the name is refused.
+    const std::shared_ptr<UserDefaults> m_preferencesSuite;
     NoteHistoryStore m_historyStore;
     // Made by the history set-up when there are preferences to follow.
     std::optional<WorkspaceRepoUpdater> m_repoUpdater;

@@ -61,7 +61,7 @@ void NoteStore::configureHistoryStore()
         slugs.insert(tree.slug);
     const HistoryFolder folder = historyFolder(prefs);
     const std::shared_ptr<GitNoteHistoryBackend> backend = GitNoteHistoryBackend::create(
-        folder.path, slugs.isEmpty() ? std::nullopt : std::optional<QSet<QString>>(slugs));
+        folder.path, slugs.isEmpty() ? std::nullopt : std::optional<QSet<QString>>(slugs), m_standardDefaults);
     AppLogger::startup(QStringLiteral("history backend created (%1 known slugs)").arg(slugs.size()));
     if (folder.refused) {
         postStartUpNotice(QStringLiteral("The note history folder \"%1\" cannot be used; the history is kept in %2.")

@@ -12,7 +12,7 @@ void NoteStore::migrateFromJSON(const QString& legacyDir)
 
 void NoteStore::migrateSnapshotSystemIfNeeded(const QList<FileTreeConfig>& fileTrees)
 {
-    m_legacySnapshotImport.start({m_defaults, UserDefaults::standard(),
+    m_legacySnapshotImport.start({m_defaults, m_standardDefaults,
                                   LegacySnapshotImport::snapshotsFolder(AppPaths::applicationDataFolder()), fileTrees,
                                   m_historyStore});
 }

@@ -122,21 +122,21 @@ QString UserDefaults::standardDomain()
     return QStringLiteral("MirelNotes");
 }
 
-std::shared_ptr<UserDefaults> UserDefaults::open(const QString& domainName)
+std::shared_ptr<UserDefaults> UserDefaults::open(UserDefaultsRegistry& registry, const QString& domainName)
 {
-    return std::shared_ptr<UserDefaults>(new UserDefaults(UserDefaultsRegistry::shared().domain(domainName)));
+    return std::shared_ptr<UserDefaults>(new UserDefaults(registry.domain(domainName)));
 }
 
-std::shared_ptr<UserDefaults> UserDefaults::standard()
+std::shared_ptr<UserDefaults> UserDefaults::standard(UserDefaultsRegistry& registry)
 {
-    return open(standardDomain());
+    return open(registry, standardDomain());
 }
 
-UserDefaults::SuiteResult UserDefaults::suite(const QString& name)
+UserDefaults::SuiteResult UserDefaults::suite(UserDefaultsRegistry& registry, const QString& name)
 {
     if (name == standardDomain() || !isPlainFileName(name))
-        return {standard(), true};
-    return {open(name), false};
+        return {standard(registry), true};
+    return {open(registry, name), false};
 }
 
 QString UserDefaults::domain() const
@@ -197,9 +197,4 @@ QString UserDefaults::lastWriteError() const
 QString UserDefaults::loadProblem() const
 {
     return shared->loadProblem();
-}
-
-void UserDefaults::forgetSharedStateForTesting()
-{
-    UserDefaultsRegistry::shared().forgetAllDomains();
 }

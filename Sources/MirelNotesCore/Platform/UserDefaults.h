@@ -8,6 +8,7 @@
 
 class UserDefaultsDomain;
 class UserDefaultsNotifier;
+class UserDefaultsRegistry;
 
 // A handle on a typed settings store: the standard defaults or a named suite.
 // Each domain is one UTF-8 JSON file, "<domain>.json" in the "MirelNotes" folder
@@ -16,14 +17,14 @@ class UserDefaultsNotifier;
 // data never as text). All handles on one domain share one in-memory state, so
 // each sees every write at once; handles may be used from any thread. Changes
 // reach the file shortly after they are made, through an atomic replace; a
-// synchronize(), the destruction of the domain's last handle and the exit of
-// the process write them at once.
+// synchronize(), the destruction of the domain's last handle and the end of
+// the registry the handle came from write them at once.
 class UserDefaults {
 public:
     // The domain of the standard defaults (also in developer mode).
     static QString standardDomain();
 
-    static std::shared_ptr<UserDefaults> standard();
+    static std::shared_ptr<UserDefaults> standard(UserDefaultsRegistry& registry);
 
     struct SuiteResult {
         std::shared_ptr<UserDefaults> defaults;
@@ -33,7 +34,7 @@ public:
     // A suite name must be a plain file name: not empty, not the standard domain,
     // no "/", "\" or control character (NUL included), not "." or "..", valid
     // UTF-16 and at most 200 bytes in UTF-8 (room for the file's suffixes).
-    static SuiteResult suite(const QString& name);
+    static SuiteResult suite(UserDefaultsRegistry& registry, const QString& name);
 
     ~UserDefaults();
     UserDefaults(const UserDefaults&) = delete;
@@ -73,13 +74,9 @@ public:
     // unreadable, or kept and every write refused); empty when it read well.
     QString loadProblem() const;
 
-    // Tests only: forgets every loaded domain without writing it, so the next
-    // handle reads its file afresh, as a new process would. Drop all handles first.
-    static void forgetSharedStateForTesting();
-
 private:
     explicit UserDefaults(std::shared_ptr<UserDefaultsDomain> domain);
-    static std::shared_ptr<UserDefaults> open(const QString& domainName);
+    static std::shared_ptr<UserDefaults> open(UserDefaultsRegistry& registry, const QString& domainName);
 
     const std::shared_ptr<UserDefaultsDomain> shared;
 };

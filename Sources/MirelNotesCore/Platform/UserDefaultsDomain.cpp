@@ -15,7 +15,6 @@
 #include <QMutexLocker>
 #include <QThread>
 
-#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -23,11 +22,6 @@ namespace {
 
 void warn(const QString& message)
 {
-    // While the process exits the logging facility may already be torn down.
-    if (UserDefaultsRegistry::isExiting()) {
-        std::fprintf(stderr, "settings: %s\n", message.toUtf8().constData());
-        return;
-    }
     AppLogger::log(message, QStringLiteral("settings"), LogEntry::Level::warning);
 }
 
@@ -37,10 +31,11 @@ constexpr int maxSetAsideAttempts = 100;
 
 } // namespace
 
-UserDefaultsDomain::UserDefaultsDomain(QString name, QString filePath)
+UserDefaultsDomain::UserDefaultsDomain(QString name, QString filePath, UserDefaultsRegistry* writes)
     : domainName(std::move(name))
     , path(std::move(filePath))
     , changes(new UserDefaultsNotifier)
+    , registry(writes)
 {
     load();
 }
@@ -212,6 +207,8 @@ void UserDefaultsDomain::remove(const QString& key)
     changes->announce(key);
 }
 
+// The registry is asked under the lock, so it cannot end in between: it
+// takes this lock to let the domain go.
 void UserDefaultsDomain::markChanged()
 {
     {
@@ -219,9 +216,18 @@ void UserDefaultsDomain::markChanged()
         dirty = true;
         if (scheduled)
             return;
-        scheduled = true;
+        scheduled = registry && registry->scheduleWrite(shared_from_this());
+        if (scheduled)
+            return;
     }
-    UserDefaultsRegistry::shared().scheduleWrite(shared_from_this());
+    flush(); // no writer any more
+}
+
+void UserDefaultsDomain::leaveRegistry()
+{
+    QMutexLocker locker(&lock);
+    registry = nullptr;
+    scheduled = false;
 }
 
 void UserDefaultsDomain::writeScheduledChanges()

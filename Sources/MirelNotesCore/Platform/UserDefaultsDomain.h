@@ -10,20 +10,21 @@
 #include <optional>
 
 class UserDefaultsNotifier;
+class UserDefaultsRegistry;
 
 // The contents of one settings file, shared by every UserDefaults handle on
 // that domain in this process, so each handle sees every write at once and no
 // handle can write back a stale copy. Thread-safe. Changes reach the file
-// shortly after they are made (UserDefaultsRegistry's writer), or at once
-// through flush().
+// shortly after they are made (its registry's writer), or at once through
+// flush(); once the registry has ended, every change is written at once.
 class UserDefaultsDomain : public std::enable_shared_from_this<UserDefaultsDomain> {
 public:
     // Reads the file, which may be missing. A file that cannot be parsed is
     // copied aside and rewritten with every entry that could still be read; one
     // that cannot even be read (or copied aside) is left alone and every later
     // write fails, so it is never overwritten. An empty path means there is
-    // nowhere to write at all.
-    UserDefaultsDomain(QString name, QString filePath);
+    // nowhere to write at all. `registry` schedules the writes until it ends.
+    UserDefaultsDomain(QString name, QString filePath, UserDefaultsRegistry* registry);
 
     QString name() const;
     // Announces every write and removal of a key of this domain.
@@ -46,6 +47,8 @@ public:
 
     // Called by the writer thread when the delay after a change has passed.
     void writeScheduledChanges();
+    // Called by the registry as it ends: later changes are written at once.
+    void leaveRegistry();
 
     // Handles count themselves in and out; the last one out writes pending changes.
     void attachHandle();
@@ -70,6 +73,7 @@ private:
     const std::unique_ptr<UserDefaultsNotifier, NotifierDeleter> changes;
 
     mutable QMutex lock; // guards everything below
+    UserDefaultsRegistry* registry;
     QJsonObject entries; // stored forms, malformed ones kept so a rewrite keeps them too
     bool dirty = false;
     bool scheduled = false;

@@ -2,39 +2,35 @@
 
 #include <QStandardPaths>
 
-#include <atomic>
-#include <cstdlib>
 #include <utility>
 
-namespace {
-
-std::atomic<bool> processExiting{false};
-
-} // namespace
-
-UserDefaultsRegistry::UserDefaultsRegistry() = default;
-
-UserDefaultsRegistry& UserDefaultsRegistry::shared()
-{
-    // Never destroyed: handles held by other statics may still use it while the
-    // process exits. The exit handler stops the writer and writes what is pending.
-    static UserDefaultsRegistry* const instance = [] {
-        auto* registry = new UserDefaultsRegistry;
-        std::atexit([] { UserDefaultsRegistry::shared().shutDown(); });
-        return registry;
-    }();
-    return *instance;
-}
-
-QString UserDefaultsRegistry::folderPath()
+QString UserDefaultsRegistry::standardFolder()
 {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return base.isEmpty() ? QString() : base + QStringLiteral("/MirelNotes");
 }
 
-bool UserDefaultsRegistry::isExiting()
+UserDefaultsRegistry::UserDefaultsRegistry(QString settingsFolder)
+    : folder(std::move(settingsFolder))
 {
-    return processExiting.load();
+}
+
+// Handles may outlive the registry: their domains are let go first, so a later
+// change writes at once instead of reaching for a writer that has gone.
+UserDefaultsRegistry::~UserDefaultsRegistry()
+{
+    {
+        std::lock_guard guard(mutex);
+        stopping = true;
+        pending.clear();
+    }
+    wake.notify_all();
+    if (writer.joinable())
+        writer.join();
+    for (const auto& [name, domain] : domains) {
+        domain->leaveRegistry();
+        domain->flush();
+    }
 }
 
 std::shared_ptr<UserDefaultsDomain> UserDefaultsRegistry::domain(const QString& name)
@@ -42,37 +38,22 @@ std::shared_ptr<UserDefaultsDomain> UserDefaultsRegistry::domain(const QString& 
     std::lock_guard guard(mutex);
     auto& slot = domains[name];
     if (!slot) {
-        const QString folder = folderPath();
         const QString file = folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name + QStringLiteral(".json");
-        slot = std::make_shared<UserDefaultsDomain>(name, file);
+        slot = std::make_shared<UserDefaultsDomain>(name, file, this);
     }
     return slot;
 }
 
-void UserDefaultsRegistry::scheduleWrite(std::shared_ptr<UserDefaultsDomain> domain)
+bool UserDefaultsRegistry::scheduleWrite(std::shared_ptr<UserDefaultsDomain> domain)
 {
-    {
-        std::lock_guard guard(mutex);
-        if (!stopping) {
-            if (!writer.joinable())
-                writer = std::thread([this] { runWriter(); });
-            pending.push_back({Clock::now() + writeDelay, std::move(domain)});
-            wake.notify_one();
-            return;
-        }
-    }
-    // The writer has stopped because the process is exiting: write at once.
-    domain->writeScheduledChanges();
-}
-
-void UserDefaultsRegistry::forgetAllDomains()
-{
-    std::unique_lock guard(mutex);
-    pending.clear();
-    // A write already taken by the writer finishes first, so no file of a
-    // forgotten domain appears (or fails) after this returns.
-    writeDone.wait(guard, [this] { return !writing; });
-    domains.clear();
+    std::lock_guard guard(mutex);
+    if (stopping)
+        return false;
+    if (!writer.joinable())
+        writer = std::thread([this] { runWriter(); });
+    pending.push_back({Clock::now() + writeDelay, std::move(domain)});
+    wake.notify_one();
+    return true;
 }
 
 void UserDefaultsRegistry::runWriter()
@@ -89,31 +70,8 @@ void UserDefaultsRegistry::runWriter()
         }
         const std::shared_ptr<UserDefaultsDomain> domain = std::move(pending.front().domain);
         pending.pop_front();
-        writing = true;
         guard.unlock();
         domain->writeScheduledChanges();
         guard.lock();
-        writing = false;
-        writeDone.notify_all();
     }
-}
-
-void UserDefaultsRegistry::shutDown()
-{
-    processExiting = true;
-    {
-        std::lock_guard guard(mutex);
-        stopping = true;
-        pending.clear();
-    }
-    wake.notify_all();
-    if (writer.joinable())
-        writer.join();
-    std::map<QString, std::shared_ptr<UserDefaultsDomain>> remaining;
-    {
-        std::lock_guard guard(mutex);
-        remaining = domains;
-    }
-    for (const auto& [name, domain] : remaining)
-        domain->flush();
 }

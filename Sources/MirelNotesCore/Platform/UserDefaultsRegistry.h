@@ -12,31 +12,34 @@
 #include <mutex>
 #include <thread>
 
-// The process-wide table of settings domains (each loaded once, on first use)
-// and the writer thread that saves a changed domain shortly after its first
-// unsaved change. A thread of its own rather than a timer, so that changes
-// reach the disk from any thread and without a running event loop. At process
-// exit the writer stops and every domain writes what is still pending.
+// The settings domains of one folder (each loaded once, on first use) and the
+// writer thread that saves a changed domain shortly after its first unsaved
+// change. A thread of its own rather than a timer, so that changes reach the
+// disk from any thread and without a running event loop.
+//
+// The application makes exactly one, for the whole run, and hands it down:
+// two registries over one folder would each keep their own copy of a domain
+// and overwrite each other's writes. Tests make their own over their private
+// folder. When the registry ends the writer stops and every domain writes
+// what is still pending; a handle used after that writes each change at once.
 class UserDefaultsRegistry {
 public:
     // Changes made within this time after a domain's first unsaved one share a write.
     static constexpr std::chrono::milliseconds writeDelay{100};
 
-    static UserDefaultsRegistry& shared();
+    // The folder that holds one "<domain>.json" per domain: "MirelNotes" in the
+    // configuration location; empty when the system names none.
+    static QString standardFolder();
 
-    // The folder that holds one "<domain>.json" per domain; empty when the
-    // system names no configuration folder.
-    static QString folderPath();
+    // An empty folder means there is nowhere to write: every write fails.
+    explicit UserDefaultsRegistry(QString folder = standardFolder());
+    ~UserDefaultsRegistry();
+    UserDefaultsRegistry(const UserDefaultsRegistry&) = delete;
+    UserDefaultsRegistry& operator=(const UserDefaultsRegistry&) = delete;
 
     std::shared_ptr<UserDefaultsDomain> domain(const QString& name);
-    void scheduleWrite(std::shared_ptr<UserDefaultsDomain> domain);
-
-    // Drops every loaded domain without writing, so the next use reads the
-    // files again; waits for a save the writer has already begun.
-    void forgetAllDomains();
-
-    // True once the process has begun to exit (logging facilities may be gone).
-    static bool isExiting();
+    // False once the registry is ending: the caller writes the domain itself.
+    bool scheduleWrite(std::shared_ptr<UserDefaultsDomain> domain);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -45,16 +48,13 @@ private:
         std::shared_ptr<UserDefaultsDomain> domain;
     };
 
-    UserDefaultsRegistry();
     void runWriter();
-    void shutDown();
 
+    const QString folder;
     std::mutex mutex; // guards everything below
     std::condition_variable wake;
-    std::condition_variable writeDone;
     std::map<QString, std::shared_ptr<UserDefaultsDomain>> domains;
     std::deque<PendingWrite> pending;
     bool stopping = false;
-    bool writing = false; // the writer is saving a domain outside the lock
     std::thread writer;
 };

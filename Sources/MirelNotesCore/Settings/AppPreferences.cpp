@@ -17,11 +17,6 @@ namespace {
 const QString loadingCategory = QStringLiteral("startup");
 const QString savingCategory = QStringLiteral("saves");
 
-std::shared_ptr<UserDefaults> openStore(const QString& suiteName)
-{
-    return UserDefaults::suite(suiteName).defaults;
-}
-
 double atLeastEightPoints(double size)
 {
     // A sum that is not a number fails the comparison and gives 8 too.
@@ -61,10 +56,10 @@ T inRange(const QString& key, T value, T fallback)
 
 } // namespace
 
-AppPreferences::AppPreferences(const QString& suiteName, QObject* parent)
+AppPreferences::AppPreferences(UserDefaultsRegistry& settings, const QString& suiteName, QObject* parent)
     : QObject(parent)
     , m_suiteName(suiteName)
-    , m_defaults(openStore(suiteName))
+    , m_defaults(UserDefaults::suite(settings, suiteName).defaults)
     , m_values(std::make_unique<SettingValues>())
 {
     load();

@@ -48,7 +48,8 @@ class AppPreferences : public QObject {
     Q_OBJECT
 
 public:
-    explicit AppPreferences(const QString& suiteName, QObject* parent = nullptr);
+    // Opens the suite in `settings`, the application's one registry.
+    AppPreferences(UserDefaultsRegistry& settings, const QString& suiteName, QObject* parent = nullptr);
     ~AppPreferences() override;
 
     // The name the object was built with, and the store it reads and writes: that

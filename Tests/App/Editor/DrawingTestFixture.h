@@ -33,7 +33,8 @@ protected:
         Base::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("drawing.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("drawing.") + QUuid::createUuid().toString(QUuid::Id128));
         MirelTest::pinRendererPrefs(*prefs, Theme::light);
         appState = std::make_unique<AppState>();
     }

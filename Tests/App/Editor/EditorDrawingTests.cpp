@@ -3,6 +3,7 @@
 #include "DrawingTestFixture.h"
 #include "PictureFolder.h"
 #include "Support/App/ImageDifference.h"
+#include "Support/TestEnvironment.h"
 
 #include "MirelNotes/Drawing/CaretLinePainter.h"
 #include "MirelNotes/Drawing/DrawingSettings.h"
@@ -309,7 +310,8 @@ ShownSettings shownBy(const DrawingSettings& settings)
 // of the settings gives it.
 TEST_F(EditorDrawingTest, EachChangeOfTheSettingsShowsAtTheNextPaint)
 {
-    AppPreferences other(QStringLiteral("drawing.other.") + QUuid::createUuid().toString(QUuid::Id128));
+    AppPreferences other(MirelTest::settings(),
+                         QStringLiteral("drawing.other.") + QUuid::createUuid().toString(QUuid::Id128));
     MirelTest::pinRendererPrefs(other, Theme::dark);
     WYSIWYGRenderer::setPrefs(prefs.get());
     const AdaptiveColor codeBackground(PaletteColor{0.9, 0.2, 0.1, 1}, PaletteColor{0.1, 0.7, 0.2, 1}, false, true,

@@ -28,7 +28,8 @@ protected:
         if (!serverReady())
             return;
         ASSERT_TRUE(server().run(QStringLiteral("setxkbmap"), {QStringLiteral("us")}));
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("editor.x11.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("editor.x11.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs->setTheme(Theme::light);
         WYSIWYGRenderer::setPrefs(prefs.get());

@@ -39,7 +39,7 @@ protected:
         if (!serverReady())
             return;
         ASSERT_TRUE(server().run(QStringLiteral("setxkbmap"), {QStringLiteral("us")}));
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("popups.x11.")
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("popups.x11.")
                                                  + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs->setMonoFontName(QStringLiteral("DejaVu Sans Mono"));

@@ -1,5 +1,6 @@
 #include "MirelNotes/Editor/EditorPaneOptions.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/TestEnvironment.h"
 
 #include <QUuid>
 
@@ -22,7 +23,7 @@ TEST(EditorPaneOptions, AnyReasonMakesTheEditorReadOnly)
     for (const Row& row : {Row{{false, false, false}, false}, Row{{true, false, false}, true},
                            Row{{false, true, false}, true}, Row{{false, false, true}, true},
                            Row{{true, true, true}, true}}) {
-        AppPreferences prefs(freshSuite());
+        AppPreferences prefs(MirelTest::settings(), freshSuite());
         EXPECT_EQ(EditorPaneOptions::isReadOnly(row.reasons), row.readOnly);
         EXPECT_EQ(EditorPaneOptions::make(prefs, row.reasons, 0).readOnly, row.readOnly);
     }
@@ -30,7 +31,7 @@ TEST(EditorPaneOptions, AnyReasonMakesTheEditorReadOnly)
 
 TEST(EditorPaneOptions, TheGutterTakesTheActiveGroupsColourClampedIntoTheTable)
 {
-    AppPreferences prefs(freshSuite());
+    AppPreferences prefs(MirelTest::settings(), freshSuite());
     const auto& table = AppPreferences::tabGroupColors();
     ASSERT_EQ(table.size(), 20u);
     const auto colour = [&table](size_t index) {
@@ -50,7 +51,7 @@ TEST(EditorPaneOptions, TheGutterTakesTheActiveGroupsColourClampedIntoTheTable)
 
 TEST(EditorPaneOptions, TheGutterKeepsTheWorkspacesColourAfterAReorder)
 {
-    AppPreferences prefs(freshSuite());
+    AppPreferences prefs(MirelTest::settings(), freshSuite());
     const qint64 count = prefs.workspaces().size();
     ASSERT_GE(count, 2);
     const QColor lastColour = EditorPaneOptions::make(prefs, {}, count - 1).gutterAccentColor;
@@ -64,7 +65,7 @@ TEST(EditorPaneOptions, TheGutterKeepsTheWorkspacesColourAfterAReorder)
 
 TEST(EditorPaneOptions, SettingsAndTheShadeEditorsFixedValues)
 {
-    AppPreferences prefs(freshSuite());
+    AppPreferences prefs(MirelTest::settings(), freshSuite());
     prefs.setLineNumbersInEdit(true);
     prefs.setShowWhitespaceInRaw(true);
     prefs.setEditorMargin(42);

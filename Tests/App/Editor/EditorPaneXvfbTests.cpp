@@ -34,8 +34,8 @@ protected:
             return;
         ASSERT_TRUE(server().run(QStringLiteral("setxkbmap"), {QStringLiteral("us")}));
         const QString suite = QStringLiteral("editor.pane.x11.") + QUuid::createUuid().toString(QUuid::Id128);
-        defaults = UserDefaults::suite(suite).defaults;
-        prefs = std::make_unique<AppPreferences>(suite + QStringLiteral(".prefs"));
+        defaults = UserDefaults::suite(MirelTest::settings(), suite).defaults;
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), suite + QStringLiteral(".prefs"));
         prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs->setHeadingFontName(QStringLiteral("DejaVu Sans"));
         prefs->setTheme(Theme::light);
@@ -62,7 +62,7 @@ protected:
         file.write(text);
         file.close();
         file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-10), QFileDevice::FileModificationTime);
-        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get(), documents);
+        store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 0, prefs.get(), documents);
         store->start();
         store->openTab(vault.url(QStringLiteral("note.md")));
         window = std::make_unique<QMainWindow>();

@@ -6,6 +6,7 @@
 #include "TypingScript.h"
 
 #include "Support/Settle.h"
+#include "Support/TestEnvironment.h"
 
 #include <QUuid>
 
@@ -116,7 +117,8 @@ TEST_F(EditorTypingTest, ReturnAtTheEndOfALongNoteShowsTheWholeNewLine)
     } hosts[] = {{"the shade's editor", 24}, {"a sticky note's editor", 4}};
     // The settings' own fonts, which this machine does not have: the view
     // falls back to its fixed-pitch font, as a new user's does.
-    const AppPreferences fresh(QStringLiteral("typing.defaults.") + QUuid::createUuid().toString(QUuid::Id128));
+    const AppPreferences fresh(MirelTest::settings(),
+                               QStringLiteral("typing.defaults.") + QUuid::createUuid().toString(QUuid::Id128));
     prefs->setBodyFontName(fresh.bodyFontName());
     prefs->setMonoFontName(fresh.monoFontName());
     prefs->setHeadingFontName(fresh.headingFontName());

@@ -37,7 +37,8 @@ public:
 
 class RightSidebar : public ::testing::Test {
 protected:
-    AppPreferences prefs{QStringLiteral("right.sidebar.") + QUuid::createUuid().toString(QUuid::Id128)};
+    AppPreferences prefs{MirelTest::settings(),
+                         QStringLiteral("right.sidebar.") + QUuid::createUuid().toString(QUuid::Id128)};
     QList<NavigatorSidebarTab> tabChanges;
     int closes = 0;
     std::unique_ptr<NavigatorRightSidebar> sidebar;

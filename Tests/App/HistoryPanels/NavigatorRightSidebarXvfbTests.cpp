@@ -45,7 +45,8 @@ NoteRevision screenshotRevision(const QString& id, double date, const QString& s
 
 class RightSidebarOnX11 : public XvfbAppTest {
 protected:
-    AppPreferences prefs{QStringLiteral("right.sidebar.x11.") + QUuid::createUuid().toString(QUuid::Id128)};
+    AppPreferences prefs{MirelTest::settings(),
+                         QStringLiteral("right.sidebar.x11.") + QUuid::createUuid().toString(QUuid::Id128)};
     QList<double> storedWidths;
 
     void SetUp() override

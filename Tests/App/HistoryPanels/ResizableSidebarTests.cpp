@@ -6,6 +6,7 @@
 #include "MirelNotesCore/Navigator/PreviewSources.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/TestEnvironment.h"
 
 #include <QTest>
 #include <QUuid>
@@ -29,7 +30,8 @@ TEST(SidebarWidth, DragsAreClampedToTheirLimits)
 
 class DividerDrag : public ::testing::Test {
 protected:
-    AppPreferences prefs{QStringLiteral("divider.drag.") + QUuid::createUuid().toString(QUuid::Id128)};
+    AppPreferences prefs{MirelTest::settings(),
+                         QStringLiteral("divider.drag.") + QUuid::createUuid().toString(QUuid::Id128)};
     double stored = 300;
     QList<double> writes;
     std::unique_ptr<QWidget> window;

@@ -833,14 +833,14 @@ TEST_F(AppJourney, TheNavigatorShowsANotesChangesAndJumpsToTheNext)
 class ShadeTwin {
 public:
     explicit ShadeTwin(const QRect& screen)
-        : m_prefs(QStringLiteral("journey.twin.") + QUuid::createUuid().toString(QUuid::Id128))
+        : m_prefs(MirelTest::settings(), QStringLiteral("journey.twin.") + QUuid::createUuid().toString(QUuid::Id128))
     {
         QDir(NoteStore::defaultVaultURL().toLocalFile()).removeRecursively();
         ShadeOptions options;
         options.slideDuration = std::chrono::milliseconds(1);
         options.session = PlatformSession::Kind::none;
         options.screens = [screen] { return ScreenLayout{{ScreenArea{QRectF(screen), QRectF(screen)}}, 0}; };
-        m_services = std::make_unique<AppServices>(m_appState, m_prefs);
+        m_services = std::make_unique<AppServices>(MirelTest::settings(), m_appState, m_prefs);
         m_shade = std::make_unique<ShadeWindowController>(
             *m_services, AppPageContext::make(*m_services, m_appState, m_prefs, m_webProfile), m_appState, m_prefs,
             m_desktop, ShadeHooks{}, ShadeViewFactories{}, options);

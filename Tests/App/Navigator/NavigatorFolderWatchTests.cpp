@@ -3,6 +3,7 @@
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/Settle.h"
+#include "Support/TestEnvironment.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -49,7 +50,7 @@ QStringList watchLogLines()
 
 TEST(NavigatorFolderWatch, WatchesEachActiveResolvedRootOnce)
 {
-    AppPreferences prefs(QStringLiteral("NavigatorFolderWatch"));
+    AppPreferences prefs(MirelTest::settings(), QStringLiteral("NavigatorFolderWatch"));
     const QList<std::pair<QList<WatchRoot>, QStringList>> cases = {
         {{{"/a/Notes"}, {"/b/Work"}}, {"/a/Notes", "/b/Work"}},
         {{{"/a/Notes"}, {"/b/Work", false}}, {"/a/Notes"}},
@@ -69,7 +70,7 @@ TEST(NavigatorFolderWatch, KeepsTheWatcherUntilTheRootsChangeAndLogsEachStep)
 {
     QTemporaryDir notes(QDir::tempPath() + QStringLiteral("/Notes-XXXXXX"));
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/Work-XXXXXX"));
-    AppPreferences prefs(QStringLiteral("NavigatorFolderWatchLog"));
+    AppPreferences prefs(MirelTest::settings(), QStringLiteral("NavigatorFolderWatchLog"));
     setWatchRoots(prefs, {{notes.path()}, {notes.path()}});
     QList<QStringList> reports;
     NavigatorFolderWatch watch(prefs, [&reports](const QStringList& paths) { reports.append(paths); });
@@ -103,7 +104,7 @@ TEST(NavigatorFolderWatch, AnUnwatchableRootIsToldOnceAcrossShows)
 {
     QTemporaryDir parent;
     const QString missing = parent.filePath(QStringLiteral("Gone"));
-    AppPreferences prefs(QStringLiteral("NavigatorFolderWatchUnwatchable"));
+    AppPreferences prefs(MirelTest::settings(), QStringLiteral("NavigatorFolderWatchUnwatchable"));
     setWatchRoots(prefs, {{missing}});
     NavigatorFolderWatch watch(prefs, [](const QStringList&) {});
     LogStore::shared().clear();

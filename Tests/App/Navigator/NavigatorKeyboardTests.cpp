@@ -48,8 +48,8 @@ class NavigatorKeysTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("NavigatorKeys"));
-        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get(), documents);
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("NavigatorKeys"));
+        store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
         store->start();
     }
     void TearDown() override
@@ -138,7 +138,7 @@ protected:
     std::unique_ptr<AppPreferences> prefs;
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
-    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     std::unique_ptr<NavigatorWindowController> controller;
 };
 

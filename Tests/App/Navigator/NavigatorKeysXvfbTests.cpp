@@ -41,7 +41,7 @@ protected:
     }
     void launch()
     {
-        delegate = std::make_unique<AppDelegate>(QStringLiteral("navkeys.x11.") +
+        delegate = std::make_unique<AppDelegate>(MirelTest::settings(), QStringLiteral("navkeys.x11.") +
                                                  QUuid::createUuid().toString(QUuid::Id128));
         AppPreferences& prefs = delegate->prefs();
         prefs.setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});

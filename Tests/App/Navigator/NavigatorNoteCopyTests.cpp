@@ -79,8 +79,8 @@ class NavigatorNoteCopyTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("NavigatorNoteCopy"));
-        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get(), documents);
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("NavigatorNoteCopy"));
+        store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
         store->start();
         LogStore::shared().clear();
     }

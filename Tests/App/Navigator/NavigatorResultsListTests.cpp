@@ -38,10 +38,10 @@ class NavigatorResultsListTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("NavigatorResultsList"));
-        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get(), documents);
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("NavigatorResultsList"));
+        store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
         store->start();
-        defaults = UserDefaults::standard();
+        defaults = UserDefaults::standard(MirelTest::settings());
         navState = std::make_unique<NavigatorState>(*defaults);
         state = std::make_unique<NavigatorViewState>(*store, *prefs, *navState, *defaults);
     }
@@ -297,8 +297,8 @@ class NavigatorResultsAreaTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("NavigatorResultsArea"));
-        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get(), documents);
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("NavigatorResultsArea"));
+        store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
         store->start();
     }
     void TearDown() override
@@ -318,7 +318,7 @@ protected:
     std::unique_ptr<AppPreferences> prefs;
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
-    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     std::unique_ptr<NavigatorWindowController> controller;
 };
 

@@ -34,9 +34,9 @@ protected:
         if (!serverReady())
             return;
         const QString suite = QStringLiteral("navigator.rows.x11.") + QUuid::createUuid().toString(QUuid::Id128);
-        defaults = UserDefaults::suite(suite).defaults;
-        prefs = std::make_unique<AppPreferences>(suite + QStringLiteral(".prefs"));
-        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get(), documents);
+        defaults = UserDefaults::suite(MirelTest::settings(), suite).defaults;
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), suite + QStringLiteral(".prefs"));
+        store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 0, prefs.get(), documents);
         store->start();
         navState = std::make_unique<NavigatorState>(*defaults);
         state = std::make_unique<NavigatorViewState>(*store, *prefs, *navState, *defaults);

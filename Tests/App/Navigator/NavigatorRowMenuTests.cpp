@@ -1,6 +1,7 @@
 #include "MirelNotes/Navigator/NavigatorRowMenu.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/App/ShownText.h"
+#include "Support/TestEnvironment.h"
 
 #include <QMenu>
 
@@ -90,7 +91,7 @@ TEST(NavigatorRowMenu, EntriesWithAndWithoutTheOptionalActions)
 
 TEST(NavigatorRowMenu, BuiltMenuRunsEachEntrysAction)
 {
-    AppPreferences prefs(QStringLiteral("NavigatorRowMenuRun"));
+    AppPreferences prefs(MirelTest::settings(), QStringLiteral("NavigatorRowMenuRun"));
     MenuRecorder recorder;
     const auto menu = NavigatorRowMenu::build(
         NavigatorRowMenu::entries(menuInputs(false, false, 2), recorder.actions(true, true)), prefs, nullptr);
@@ -110,7 +111,7 @@ TEST(NavigatorRowMenu, BuiltMenuRunsEachEntrysAction)
 // keyboard mnemonic.
 TEST(NavigatorRowMenu, WorkspaceNamesShowTheirAmpersandsAsWritten)
 {
-    AppPreferences prefs(QStringLiteral("NavigatorRowMenuAmpersands"));
+    AppPreferences prefs(MirelTest::settings(), QStringLiteral("NavigatorRowMenuAmpersands"));
     MenuRecorder recorder;
     const NavigatorRowMenu::Inputs inputs{false, false, 1, {{0, QStringLiteral("R&D")}, {1, QStringLiteral("&&&")}}};
     const auto menu = NavigatorRowMenu::build(NavigatorRowMenu::entries(inputs, recorder.actions(false, false)), prefs,
@@ -128,7 +129,7 @@ TEST(NavigatorRowMenu, WorkspaceNamesShowTheirAmpersandsAsWritten)
 
 TEST(NavigatorRowMenu, BindingsGiveKeysReadWhenTheMenuIsBuilt)
 {
-    AppPreferences prefs(QStringLiteral("NavigatorRowMenuKeys"));
+    AppPreferences prefs(MirelTest::settings(), QStringLiteral("NavigatorRowMenuKeys"));
     prefs.setBinding({15, KeyBinding::command | KeyBinding::shift, true}, EditorAction::navigatorShowInFinder);
     prefs.setBinding({36, KeyBinding::command, true}, EditorAction::navigatorShowInWorkspace);
     prefs.setBinding({8, KeyBinding::command, false}, EditorAction::navigatorCopyPath);

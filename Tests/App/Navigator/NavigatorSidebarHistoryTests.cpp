@@ -72,8 +72,8 @@ class NavigatorSidebarHistoryTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("NavigatorSidebarHistory"));
-        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get(), documents);
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("NavigatorSidebarHistory"));
+        store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
         store->start();
         history = std::make_shared<SidebarTestHistory>();
         sidebar = std::make_unique<NavigatorSidebarHistory>(*store, *prefs, history, appState, parent);

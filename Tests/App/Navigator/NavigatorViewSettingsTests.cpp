@@ -1,5 +1,6 @@
 #include "MirelNotes/Navigator/NavigatorViewSettings.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "Support/TestEnvironment.h"
 
 #include <QSignalSpy>
 
@@ -20,7 +21,7 @@ protected:
         settings = std::make_unique<NavigatorViewSettings>(*defaults);
     }
 
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::standard();
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::standard(MirelTest::settings());
     std::unique_ptr<NavigatorViewSettings> settings;
 };
 

@@ -9,6 +9,7 @@
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/EmptiedSuite.h"
 #include "Support/Settle.h"
+#include "Support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,9 +39,9 @@ class NavigatorViewStateTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("NavigatorViewState"));
-        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get(), documents);
-        defaults = UserDefaults::standard();
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("NavigatorViewState"));
+        store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
+        defaults = UserDefaults::standard(MirelTest::settings());
         navState = std::make_unique<NavigatorState>(*defaults);
         state = std::make_unique<NavigatorViewState>(*store, *prefs, *navState, *defaults);
     }

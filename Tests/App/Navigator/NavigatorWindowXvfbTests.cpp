@@ -15,6 +15,7 @@
 #include "Support/App/X11TestClient.h"
 #include "Support/App/RecordingRevealer.h"
 #include "Support/Settle.h"
+#include "Support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,7 @@ protected:
         if (!serverReady())
             return;
         startWindowManager();
-        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get(), documents);
+        store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
         store->start();
         QFile note(store->vaultURL().toLocalFile() + QStringLiteral("/Listed.md"));
         ASSERT_TRUE(note.open(QIODevice::WriteOnly));
@@ -106,7 +107,7 @@ protected:
     RecordingRevealer revealer;
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
-    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     std::unique_ptr<NavigatorWindowController> controller;
 };
 

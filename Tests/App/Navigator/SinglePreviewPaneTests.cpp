@@ -18,6 +18,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "Support/EmptiedSuite.h"
+#include "Support/TestEnvironment.h"
 
 #include <QFile>
 #include <QLabel>
@@ -79,7 +80,7 @@ protected:
     {
         PreviewFixture::SetUp();
         defaults = MirelTest::emptiedSuite(QStringLiteral("PaneTests.%1").arg(counter()));
-        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get(), documents);
+        store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 0, prefs.get(), documents);
         prefs->setPreviewBackend(PreviewBackend::textKit1);
         settings = std::make_unique<NavigatorViewSettings>(*defaults);
     }

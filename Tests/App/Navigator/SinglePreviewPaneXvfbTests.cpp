@@ -72,11 +72,11 @@ protected:
         if (!serverReady())
             return;
         const QString suite = QStringLiteral("preview.pane.x11.") + QUuid::createUuid().toString(QUuid::Id128);
-        defaults = UserDefaults::suite(suite).defaults;
-        prefs = std::make_unique<AppPreferences>(suite + QStringLiteral(".prefs"));
+        defaults = UserDefaults::suite(MirelTest::settings(), suite).defaults;
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), suite + QStringLiteral(".prefs"));
         MirelTest::pinRendererPrefs(*prefs, Theme::dark);
         prefs->setPreviewBackend(PreviewBackend::textKit1);
-        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get(), documents);
+        store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 0, prefs.get(), documents);
         settings = std::make_unique<NavigatorViewSettings>(*defaults);
     }
     void TearDown() override

@@ -141,7 +141,7 @@ class PluginComponentsOnX11 : public ::testing::TestWithParam<Theme> {
 protected:
     PluginComponentsOnX11()
     {
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("plugin.components.x11.") +
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("plugin.components.x11.") +
                                                  QUuid::createUuid().toString(QUuid::Id128));
         MirelTest::pinRendererPrefs(*prefs, GetParam());
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
@@ -165,7 +165,7 @@ protected:
         options.session = PlatformSession::Kind::none;
         controller.reset();
         services.reset();
-        services = std::make_unique<AppServices>(appState, *prefs);
+        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
                                                              appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         writeFile(controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins/acme-board.md"), everyKindPlugin);

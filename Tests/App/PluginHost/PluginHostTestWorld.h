@@ -14,6 +14,7 @@
 
 #include "Support/EmptiedSuite.h"
 #include "Support/TempVault.h"
+#include "Support/TestEnvironment.h"
 
 #include <QFile>
 #include <QUuid>
@@ -30,11 +31,12 @@ protected:
     explicit PluginHostTestWorld(int group = 1)
     {
         const QString suite = QStringLiteral("plugin.host.") + QUuid::createUuid().toString(QUuid::Id128);
-        prefs = std::make_unique<AppPreferences>(suite);
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), suite);
         prefs->setWorkspaces({WorkspaceConfig::makeDefault(0), WorkspaceConfig::makeDefault(1)});
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(QStringLiteral("work")),
                                                   std::nullopt, false, true)});
-        store = std::make_unique<NoteStore>(prefs->defaults(), group, prefs.get(), openDocuments);
+        store = std::make_unique<NoteStore>(MirelTest::settings(),
+                                            prefs->defaults(), group, prefs.get(), openDocuments);
         store->closeAllTabs();
         db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, openDocuments);
         pluginStore = std::make_unique<PluginStore>(vault.url(QStringLiteral("plugins")),

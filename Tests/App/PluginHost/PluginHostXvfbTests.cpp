@@ -37,7 +37,8 @@ class PluginHostOnX11 : public ::testing::Test {
 protected:
     PluginHostOnX11()
     {
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("plugin.host.x11.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("plugin.host.x11.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
         writeFile(vault.path(QStringLiteral("plan.md")), "---\ntype: task\nstatus: todo\ntags: [work, q1]\n---\n\n# Plan the week\n");
         writeFile(vault.path(QStringLiteral("report.md")), "---\ntype: task\nstatus: doing\ndate: 2026-03-05\n---\n\n# Write the report\n");
@@ -60,7 +61,7 @@ protected:
         options.session = PlatformSession::Kind::none;
         controller.reset();
         services.reset();
-        services = std::make_unique<AppServices>(appState, *prefs);
+        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
                                                              appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         writeFile(controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins/acme-tasks.md"), pluginFile);

@@ -14,6 +14,7 @@
 
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
+#include "Support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +36,8 @@ class PluginSectionWorld : public ::testing::Test {
 protected:
     PluginSectionWorld()
     {
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("plugin.section.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("plugin.section.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
     }
 
@@ -75,7 +77,7 @@ protected:
         options.session = PlatformSession::Kind::none;
         controller.reset();
         services.reset();
-        services = std::make_unique<AppServices>(appState, *prefs);
+        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
                                                              appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         for (const auto& [name, text] : files)

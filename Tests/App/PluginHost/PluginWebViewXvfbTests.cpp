@@ -70,7 +70,8 @@ TEST(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
 {
     ASSERT_TRUE(webViewOnX11Prepared);
     AppState appState;
-    AppPreferences prefs(QStringLiteral("plugin.webview.x11.") + QUuid::createUuid().toString(QUuid::Id128));
+    AppPreferences prefs(MirelTest::settings(),
+                         QStringLiteral("plugin.webview.x11.") + QUuid::createUuid().toString(QUuid::Id128));
     TempVault vault;
     prefs.setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
     DesktopServices desktop;
@@ -78,7 +79,7 @@ TEST(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
     ShadeOptions options;
     options.slideDuration = std::chrono::milliseconds(1);
     options.session = PlatformSession::Kind::none;
-    AppServices services(appState, prefs);
+    AppServices services(MirelTest::settings(), appState, prefs);
     ShadeWindowController controller(services, AppPageContext::make(services, appState, prefs, webProfile),
                                      appState, prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
     MarkdownDB& db = controller.markdownDB();

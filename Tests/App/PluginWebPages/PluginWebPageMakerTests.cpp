@@ -12,6 +12,7 @@
 
 #include "Support/EmptiedSuite.h"
 #include "Support/TempVault.h"
+#include "Support/TestEnvironment.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -61,7 +62,7 @@ TEST(PluginWebPageMakerAsRoot, DISABLED_ThePageSaysWhyItIsEmptyAndTheLogHowToRun
     ASSERT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"));
     TempVault vault;
     MirelTest::emptiedSuite(QStringLiteral("plugin-web-page-root"));
-    AppPreferences prefs(QStringLiteral("plugin-web-page-root"));
+    AppPreferences prefs(MirelTest::settings(), QStringLiteral("plugin-web-page-root"));
     MarkdownDB db(QList<QUrl>{vault.url(QString())}, documents);
     const ComponentNode page = Component::Webview{QStringLiteral("<p>counts its calls</p>")};
     RenderInputs inputs;

@@ -57,7 +57,7 @@ protected:
     {
         EXPECT_TRUE(WebPagesProcess::prepared);
         MirelTest::emptiedSuite(QStringLiteral("plugin-web-view"));
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("plugin-web-view"));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("plugin-web-view"));
         prefs->setTheme(Theme::dark);
     }
 

@@ -40,8 +40,9 @@ protected:
     }
 
     AppState appState;
-    NoteHistoryStore history{UserDefaults::suite(QStringLiteral("preferences.editor.history")).defaults};
-    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    NoteHistoryStore history{UserDefaults::suite(MirelTest::settings(),
+                                                 QStringLiteral("preferences.editor.history")).defaults};
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     RecordingRevealer revealer;
 };
 

@@ -35,7 +35,7 @@ protected:
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        delegate = std::make_unique<AppDelegate>(QStringLiteral("editor.tab.x11.") +
+        delegate = std::make_unique<AppDelegate>(MirelTest::settings(), QStringLiteral("editor.tab.x11.") +
                                                  QUuid::createUuid().toString(QUuid::Id128));
         AppPreferences& prefs = delegate->prefs();
         prefs.setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});

@@ -280,7 +280,8 @@ TEST_F(HistoryTabTest, AResetKeepsUnrelatedFilesAndTheLastHashesAndMeasuresAgain
     const QString note = vault.path(QStringLiteral("a.md"));
     writeHistoryTestFile(note, "first text");
     const QList<FileTreeConfig> trees = prefs->fileTrees();
-    const std::shared_ptr<GitNoteHistoryBackend> git = GitNoteHistoryBackend::create(history.path(), std::nullopt);
+    const std::shared_ptr<GitNoteHistoryBackend> git =
+        GitNoteHistoryBackend::create(history.path(), std::nullopt, standardDefaults);
     ASSERT_TRUE(git->isAvailable()) << "needs /usr/bin/git";
     spareHistory.setBackend(git);
     ASSERT_TRUE(spareHistory.record(note, trees, QStringLiteral("first text"), true));

@@ -271,7 +271,8 @@ TEST_F(PluginsTabTest, DescriptionsFromATable)
 // while its tab in the shade stays open.
 TEST_F(PluginsTabTest, UninstallRemovesTheRowAndLeavesTheOpenTab)
 {
-    auto prefs = std::make_unique<AppPreferences>(QStringLiteral("plugins.tab.shade.") + QUuid::createUuid().toString(QUuid::Id128));
+    auto prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                  QStringLiteral("plugins.tab.shade.") + QUuid::createUuid().toString(QUuid::Id128));
     prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
     AppState appState;
     DesktopServices desktop;
@@ -279,7 +280,7 @@ TEST_F(PluginsTabTest, UninstallRemovesTheRowAndLeavesTheOpenTab)
     ShadeOptions options;
     options.slideDuration = std::chrono::milliseconds(1);
     options.session = PlatformSession::Kind::none;
-    auto services = std::make_unique<AppServices>(appState, *prefs);
+    auto services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
     auto controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
                                                               appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
     const QString folder = controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins");
@@ -311,10 +312,12 @@ TEST_F(PluginsTabTest, UninstallRemovesTheRowAndLeavesTheOpenTab)
 TEST_F(PluginsTabTest, ThePreferencesWindowOpensItInThePluginsTab)
 {
     makeStore();
-    auto prefs = std::make_unique<AppPreferences>(QStringLiteral("plugins.tab.window.") + QUuid::createUuid().toString(QUuid::Id128));
+    auto prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                  QStringLiteral("plugins.tab.window.") + QUuid::createUuid().toString(QUuid::Id128));
     AppState appState;
-    NoteHistoryStore history(UserDefaults::suite(QStringLiteral("plugins.tab.history")).defaults);
-    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    NoteHistoryStore history(UserDefaults::suite(MirelTest::settings(),
+                                                 QStringLiteral("plugins.tab.history")).defaults);
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     RecordingRevealer revealer;
     PreferencesView view({*prefs, appState, history, revealer.revealer, *standardDefaults, {}, nullptr,
                           [this] { return store.get(); }});

@@ -35,7 +35,7 @@ protected:
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        delegate = std::make_unique<AppDelegate>(QStringLiteral("preferences.files.x11.") +
+        delegate = std::make_unique<AppDelegate>(MirelTest::settings(), QStringLiteral("preferences.files.x11.") +
                                                  QUuid::createUuid().toString(QUuid::Id128));
         AppPreferences& prefs = delegate->prefs();
         prefs.setNoteHistoryRepoPath(history.path());

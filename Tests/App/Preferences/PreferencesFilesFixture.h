@@ -9,6 +9,7 @@
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "Support/App/RecordingRevealer.h"
 #include "Support/StoreTestFixture.h"
+#include "Support/TestEnvironment.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,7 +121,7 @@ protected:
 
     QTemporaryDir history;
     AppState appState;
-    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     // Its own suite: it records nothing and must not write hashes elsewhere.
     NoteHistoryStore spareHistory{MirelTest::emptiedSuite(QStringLiteral("preferences.files.spareHistory"))};
     RecordedDialogs recorded;

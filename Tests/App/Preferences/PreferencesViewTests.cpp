@@ -3,6 +3,7 @@
 #include "PreferencesControlsFixture.h"
 #include "Support/App/RecordingRevealer.h"
 #include "Support/App/ShownText.h"
+#include "Support/TestEnvironment.h"
 
 #include "MirelNotes/Preferences/PreferencesTabs.h"
 #include "MirelNotes/Preferences/PreferencesWindowController.h"
@@ -80,8 +81,9 @@ protected:
     }
 
     AppState appState;
-    NoteHistoryStore history{UserDefaults::suite(QStringLiteral("preferences.view.history")).defaults};
-    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    NoteHistoryStore history{UserDefaults::suite(MirelTest::settings(),
+                                                 QStringLiteral("preferences.view.history")).defaults};
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     RecordingRevealer revealer;
 };
 

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         MirelTest::emptiedSuite(suite);
-        prefs = std::make_unique<AppPreferences>(suite);
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), suite);
     }
     PreferencesWindowController& controller() { return preferences; }
     PreferencesContext context() { return {*prefs, appState, history, revealer.revealer, *standardDefaults}; }
@@ -40,8 +40,9 @@ protected:
     const QString suite = QStringLiteral("preferences.window.test");
     std::unique_ptr<AppPreferences> prefs;
     AppState appState;
-    NoteHistoryStore history{UserDefaults::suite(QStringLiteral("preferences.window.history")).defaults};
-    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    NoteHistoryStore history{UserDefaults::suite(MirelTest::settings(),
+                                                 QStringLiteral("preferences.window.history")).defaults};
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     RecordingRevealer revealer;
     PreferencesWindowController preferences;
 };

@@ -47,7 +47,7 @@ protected:
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        delegate = std::make_unique<AppDelegate>(QStringLiteral("preferences.x11.") +
+        delegate = std::make_unique<AppDelegate>(MirelTest::settings(), QStringLiteral("preferences.x11.") +
                                                  QUuid::createUuid().toString(QUuid::Id128));
         AppPreferences& prefs = delegate->prefs();
         prefs.setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});

@@ -42,7 +42,7 @@ protected:
         if (!serverReady())
             return;
         MirelTest::emptiedSuite(suite);
-        prefs = std::make_unique<AppPreferences>(suite);
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), suite);
         window = std::make_unique<QWidget>();
         window->setGeometry(200, 150, 320, 120);
         recorder = new ShortcutRecorder({

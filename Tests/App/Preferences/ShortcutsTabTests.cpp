@@ -161,8 +161,9 @@ protected:
     }
 
     AppState appState;
-    NoteHistoryStore history{UserDefaults::suite(QStringLiteral("shortcuts.tab.history")).defaults};
-    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    NoteHistoryStore history{UserDefaults::suite(MirelTest::settings(),
+                                                 QStringLiteral("shortcuts.tab.history")).defaults};
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     RecordingRevealer revealer;
     QHash<int, ShortcutsTabState> states;
     QObject observer;

@@ -46,7 +46,7 @@ protected:
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        delegate = std::make_unique<AppDelegate>(QStringLiteral("shortcuts.x11.") +
+        delegate = std::make_unique<AppDelegate>(MirelTest::settings(), QStringLiteral("shortcuts.x11.") +
                                                  QUuid::createUuid().toString(QUuid::Id128));
         delegate->prefs().setFileTrees(
             {FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});

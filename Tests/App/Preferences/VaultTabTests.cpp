@@ -158,7 +158,8 @@ TEST(VaultTabTexts, WindowSizeReadsTheThirdAndFourthNumbers)
 TEST(VaultTabTexts, RepoPathLiesUnderTheGitStorageElseTheDefaultFolderOfTheMode)
 {
     QTemporaryDir storage;
-    const std::shared_ptr<GitNoteHistoryBackend> git = GitNoteHistoryBackend::create(storage.path(), std::nullopt);
+    const std::shared_ptr<GitNoteHistoryBackend> git =
+        GitNoteHistoryBackend::create(storage.path(), std::nullopt, UserDefaults::standard(MirelTest::settings()));
     const FakeHistoryBackend other(true);
     FileTreeConfig tree;
     tree.slug = QStringLiteral("k3x9ab-notes");
@@ -260,7 +261,10 @@ TEST_F(VaultTabTest, WritesMadeElsewhereShowWhileTheTabIsOpen)
     EXPECT_EQ(tab->splitWidthLabel().text(), QStringLiteral("280 px"));
     standardDefaults->set(NavigatorSettingKeys::splitWidth.key, 612.4);
     EXPECT_EQ(tab->splitWidthLabel().text(), QStringLiteral("612 px"));
-    std::thread([] { UserDefaults::standard()->set(NavigatorSettingKeys::previewRawMode.key, true); }).join();
+    UserDefaultsRegistry& settings = MirelTest::settings();
+    std::thread([&settings] {
+        UserDefaults::standard(settings)->set(NavigatorSettingKeys::previewRawMode.key, true);
+    }).join();
     EXPECT_TRUE(QTest::qWaitFor([&] { return switchRow(QStringLiteral("Preview raw markdown")).toggle().isChecked(); }))
         << "a write from another thread shows too";
 }

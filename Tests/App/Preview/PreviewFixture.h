@@ -66,7 +66,8 @@ class PreviewFixture : public testing::Test {
 protected:
     void SetUp() override
     {
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("PreviewTests.%1").arg(++counter()));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("PreviewTests.%1").arg(++counter()));
         MirelTest::pinRendererPrefs(*prefs, Theme::light);
     }
     void TearDown() override

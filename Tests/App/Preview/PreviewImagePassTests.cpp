@@ -213,7 +213,7 @@ TEST_F(PreviewImagePassTest, AClickOpensTheImagesOfThePassEachOnce)
 
 TEST_F(PreviewImagePassTest, AClickOpensTheImagePreviewWindowPlaying)
 {
-    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     ImagePreviewWindowController preview(*standardDefaults);
     ImagePreviewPresenter::install(&preview);
     open(threeImages);

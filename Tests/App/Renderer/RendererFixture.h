@@ -6,6 +6,7 @@
 #include "MirelNotesCore/Rendering/TableInfo.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/App/PinnedRendererPrefs.h"
+#include "Support/TestEnvironment.h"
 
 #include <QObject>
 
@@ -74,7 +75,8 @@ class RendererFixture : public testing::Test {
 protected:
     void SetUp() override
     {
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("RendererTests.%1").arg(++suiteCounter()));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("RendererTests.%1").arg(++suiteCounter()));
         MirelTest::pinRendererPrefs(*prefs, Theme::dark);
     }
     void TearDown() override { WYSIWYGRenderer::setPrefs(nullptr); }

@@ -32,7 +32,7 @@ protected:
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("content.x11.") +
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("content.x11.") +
                                                  QUuid::createUuid().toString(QUuid::Id128));
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
         prefs->setTheme(Theme::light);
@@ -47,7 +47,7 @@ protected:
         options.session = PlatformSession::kind();
         controller.reset();
         services.reset();
-        services = std::make_unique<AppServices>(appState, *prefs);
+        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
                                                              appState, *prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
         controller->expandShade(true);

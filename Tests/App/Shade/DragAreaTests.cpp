@@ -57,8 +57,9 @@ class DragAreaTest : public ::testing::TestWithParam<int> {
 protected:
     DragAreaTest()
     {
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("drag.") + QUuid::createUuid().toString(QUuid::Id128));
-        store = std::make_unique<NoteStore>(prefs->defaults(), 3, prefs.get(), documents);
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("drag.") + QUuid::createUuid().toString(QUuid::Id128));
+        store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 3, prefs.get(), documents);
     }
 
     static const QList<Handle>& handles()
@@ -137,9 +138,10 @@ INSTANTIATE_TEST_SUITE_P(Handles, DragAreaTest, ::testing::Range(0, 3));
 
 TEST(SidebarDivider, HoverLooksCursorAndGroupColour)
 {
-    auto prefs = std::make_unique<AppPreferences>(QStringLiteral("divider.") + QUuid::createUuid().toString(QUuid::Id128));
+    auto prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                  QStringLiteral("divider.") + QUuid::createUuid().toString(QUuid::Id128));
     DocumentRegistry documents;
-    NoteStore store(prefs->defaults(), 3, prefs.get(), documents);
+    NoteStore store(MirelTest::settings(), prefs->defaults(), 3, prefs.get(), documents);
     SidebarDivider divider(store);
     divider.resize(SidebarDivider::dividerWidth, 200);
     divider.show();

@@ -32,7 +32,8 @@ inline ShrinkTimings quickTimings()
 
 inline std::unique_ptr<AppPreferences> makePrefs(const char* name)
 {
-    return std::make_unique<AppPreferences>(QString::fromLatin1(name) + QUuid::createUuid().toString(QUuid::Id128));
+    return std::make_unique<AppPreferences>(MirelTest::settings(),
+                                            QString::fromLatin1(name) + QUuid::createUuid().toString(QUuid::Id128));
 }
 
 // A frameless top-level window like the pull tab's, translucent as with a

@@ -10,6 +10,7 @@
 #include "MirelNotes/Shade/ThemePickerPanel.h"
 #include "MirelNotes/Shade/BuildInfoOverlay.h"
 #include "MirelNotes/Ui/GroupColor.h"
+#include "Support/TestEnvironment.h"
 #include "Support/XvfbServer.h"
 
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -145,7 +146,7 @@ TEST_F(ShadeOverlays_, AnUnknownStoredThemeOpensOnTheFallbackRowInAnyParent)
 {
     prefs->setTheme(Theme::nord);
     prefs->defaults().set(QStringLiteral("theme"), QStringLiteral("no-such-theme"));
-    AppPreferences reread(prefs->suiteName());
+    AppPreferences reread(MirelTest::settings(), prefs->suiteName());
     ASSERT_EQ(reread.theme(), Theme::dark);
     EXPECT_EQ(warnings().size(), 1) << "the settings say once that the stored name was unknown";
     warnings().clear();

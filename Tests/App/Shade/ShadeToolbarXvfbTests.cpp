@@ -40,7 +40,7 @@ protected:
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("toolbar.x11.") +
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("toolbar.x11.") +
                                                  QUuid::createUuid().toString(QUuid::Id128));
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
         client = std::make_unique<X11TestClient>(server().displayName());
@@ -72,7 +72,7 @@ protected:
         options.session = PlatformSession::kind();
         controller.reset();
         services.reset();
-        services = std::make_unique<AppServices>(appState, *prefs);
+        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
                                                              appState, *prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
         controller->expandShade(true);

@@ -13,6 +13,7 @@
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/FileTreeConfig.h"
 #include "Support/Settle.h"
+#include "Support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,7 +32,7 @@ class ShadeViewFixture : public ::testing::Test {
 protected:
     ShadeViewFixture()
     {
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("shade.view.") +
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("shade.view.") +
                                                  QUuid::createUuid().toString(QUuid::Id128));
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
         for (const char* name : {"a", "b"}) {
@@ -39,7 +40,7 @@ protected:
             EXPECT_TRUE(note.open(QIODevice::WriteOnly));
             note.write("# note\n");
         }
-        store = std::make_unique<NoteStore>(prefs->defaults(), 1, prefs.get(), documents);
+        store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 1, prefs.get(), documents);
         store->closeAllTabs(); // each test opens the tabs it counts
     }
 

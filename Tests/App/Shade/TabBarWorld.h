@@ -10,6 +10,7 @@
 #include "Support/EmptiedSuite.h"
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
+#include "Support/TestEnvironment.h"
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -73,11 +74,11 @@ public:
         : defaults(MirelTest::emptiedSuite(suiteName))
     {
         MirelTest::emptiedSuite(suiteName + QStringLiteral(".prefs"));
-        prefs = std::make_unique<AppPreferences>(suiteName + QStringLiteral(".prefs"));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), suiteName + QStringLiteral(".prefs"));
         vault.files({"a.md", "b.md", "c.md", "d.md", "e.md", "Home.md"});
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
         setHomePage(note("Home"));
-        store = std::make_unique<NoteStore>(*defaults, 1, prefs.get(), documents);
+        store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 1, prefs.get(), documents);
         store->start();
     }
 

@@ -8,6 +8,7 @@
 #include "MirelNotes/Shell/AppPageContext.h"
 #include "App/Shade/ShadeTestDoubles.h"
 #include "Support/Settle.h"
+#include "Support/TestEnvironment.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -40,7 +41,8 @@ class ShadeFixture : public ::testing::Test {
 protected:
     ShadeFixture()
     {
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("shade.fixture.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("shade.fixture.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
     }
 
@@ -58,7 +60,7 @@ protected:
         options.session = PlatformSession::Kind::none;
         controller.reset();
         services.reset();
-        services = std::make_unique<AppServices>(appState, *prefs);
+        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
                                                              appState, *prefs, desktop, hooks, views.factories(), options);
         return *controller;

@@ -14,6 +14,7 @@
 #include "MirelNotes/Shade/PullTabController.h"
 #include "App/Shade/ShadeTestDoubles.h"
 #include "Support/Settle.h"
+#include "Support/TestEnvironment.h"
 #include "Support/XvfbServer.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
@@ -77,7 +78,7 @@ protected:
     ShadeControllerTest()
     {
         const QString suite = QStringLiteral("shade.tests.") + QUuid::createUuid().toString(QUuid::Id128);
-        prefs = std::make_unique<AppPreferences>(suite);
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), suite);
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
         // Group 0 opens on its home page; group 1 opens the newest note.
         prefs->setActiveTabGroup(1);
@@ -103,7 +104,7 @@ protected:
             factories.content = ShadeViewFactories::standardContent;
         controller.reset();
         services.reset();
-        services = std::make_unique<AppServices>(appState, *prefs);
+        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
         PluginPageContext pages = AppPageContext::make(*services, appState, *prefs, webProfile);
         if (adjustPages)
             adjustPages(pages);
@@ -220,7 +221,8 @@ TEST_F(ShadeControllerTest, TheMarkdownDatabaseIndexesTheTreesInOrderAndTheGroup
 // name one folder; the database indexes the welcome note and writes land there.
 TEST_F(ShadeControllerTest, AFreshSettingsStoreTakesTheDefaultVaultAsItsFirstTreeEverywhere)
 {
-    prefs = std::make_unique<AppPreferences>(QStringLiteral("shade.fresh.") + QUuid::createUuid().toString(QUuid::Id128));
+    prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                             QStringLiteral("shade.fresh.") + QUuid::createUuid().toString(QUuid::Id128));
     ASSERT_FALSE(prefs->hasStoredFileTrees());
     ShadeWindowController& shade = make();
     const QUrl vaultURL = NoteStore::defaultVaultURL();
@@ -243,7 +245,7 @@ TEST_F(ShadeControllerTest, AFreshSettingsStoreTakesTheDefaultVaultAsItsFirstTre
     // The next start reads the stored tree and adds nothing.
     controller.reset();
     services.reset();
-    AppPreferences again(prefs->suiteName());
+    AppPreferences again(MirelTest::settings(), prefs->suiteName());
     EXPECT_EQ(again.fileTrees(), prefs->fileTrees());
 }
 
@@ -371,7 +373,7 @@ TEST_F(ShadeControllerTest, ThePluginStoreHoldsTheBuiltinsOverTheVaultsPluginsFo
     const QString plugins = vault.filePath(QStringLiteral("plugins"));
     ASSERT_FALSE(QFileInfo::exists(plugins));
     // The disabled plug-ins live in the standard defaults, not in the preferences' suite.
-    const std::shared_ptr<UserDefaults> standard = UserDefaults::standard();
+    const std::shared_ptr<UserDefaults> standard = UserDefaults::standard(MirelTest::settings());
     ASSERT_TRUE(standard->set(PluginStore::disabledPluginIDsKey, QStringList{QStringLiteral("builtin.tasks")}));
     make();
     standard->remove(PluginStore::disabledPluginIDsKey);
@@ -705,7 +707,7 @@ TEST_F(ShadeControllerTest, WithoutScreensEverythingStaysHiddenUntilOneIsAdded)
 // item, hands it its hooks and owns it; quitting keeps an edit made just before.
 TEST_F(ShadeControllerTest, StartUpThroughTheDelegateAndAnEditKeptAtQuit)
 {
-    AppDelegate delegate(prefs->suiteName());
+    AppDelegate delegate(MirelTest::settings(), prefs->suiteName());
     ASSERT_EQ(delegate.prefs().activeTabGroup(), 1);
     ShadeWindowController* built = nullptr;
     delegate.setShadeFactory([&](AppDelegate& owner, const ShadeHooks& hooks) -> std::unique_ptr<ShadeControl> {
@@ -738,7 +740,7 @@ TEST_F(ShadeControllerTest, StartUpThroughTheDelegateAndAnEditKeptAtQuit)
 
 TEST_F(ShadeControllerTest, AShadeSetBeforeStartUpIsKept)
 {
-    AppDelegate delegate(prefs->suiteName());
+    AppDelegate delegate(MirelTest::settings(), prefs->suiteName());
     int built = 0;
     delegate.setShadeFactory([&](AppDelegate&, const ShadeHooks&) -> std::unique_ptr<ShadeControl> {
         ++built;

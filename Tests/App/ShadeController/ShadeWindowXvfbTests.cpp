@@ -37,7 +37,8 @@ protected:
         if (!serverReady())
             return;
         ASSERT_EQ(PlatformSession::kind(), PlatformSession::Kind::x11);
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("shade.x11.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("shade.x11.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
         client = std::make_unique<X11TestClient>(server().displayName());
     }
@@ -54,7 +55,7 @@ protected:
         };
         controller.reset();
         services.reset();
-        services = std::make_unique<AppServices>(appState, *prefs);
+        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
                                                              appState, *prefs, desktop, hooks, ShadeViewFactories(), options);
         return *controller;

@@ -17,6 +17,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/StickyNoteState.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "Support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,7 +110,7 @@ TEST_F(StickyNotesTest, TheMenuItemTearsOffTheSelectedNoteAndClosesItsTab)
     store.openTab(url);
     ASSERT_EQ(store.selectedURL(), url);
 
-    AppDelegate delegate;
+    AppDelegate delegate{MirelTest::settings()};
     const auto mainMenus = AppMenus::buildMainMenus(delegate);
     findAction(*mainMenus[1], QStringLiteral("Tear Off as Sticky Note"))->trigger();
     ASSERT_EQ(notes().size(), 1);

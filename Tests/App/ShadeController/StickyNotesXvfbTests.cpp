@@ -57,7 +57,8 @@ protected:
             return;
         ASSERT_TRUE(server().run(QStringLiteral("setxkbmap"), {QStringLiteral("us")}));
         TextUndoHandle::installAsFactory();
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("sticky.x11.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("sticky.x11.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
         prefs->setStickyCollapseSnap(StickyCollapseSnap::always);
         prefs->setFloatingTransparent(false);
@@ -106,7 +107,7 @@ protected:
         };
         controller.reset();
         services.reset();
-        services = std::make_unique<AppServices>(appState, *prefs);
+        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
                                                              appState, *prefs, desktop, hooks, ShadeViewFactories(), options);
         return *controller;
@@ -143,7 +144,7 @@ protected:
     AppState appState;
     DesktopServices desktop;
     LazyPluginWebProfile webProfile;
-    AppDelegate delegate;
+    AppDelegate delegate{MirelTest::settings()};
     std::vector<std::unique_ptr<QMenu>> menus;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<X11TestClient> client;

@@ -30,7 +30,8 @@ protected:
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        delegate = std::make_unique<AppDelegate>(QStringLiteral("alttab.x11.") + QUuid::createUuid().toString(QUuid::Id128));
+        delegate = std::make_unique<AppDelegate>(MirelTest::settings(),
+                                                 QStringLiteral("alttab.x11.") + QUuid::createUuid().toString(QUuid::Id128));
         AppPreferences& prefs = delegate->prefs();
         prefs.setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
         prefs.setTabGroupVisibleCount(4);

@@ -19,6 +19,7 @@
 #include "Support/XvfbServer.h"
 // The other X client of the platform tests, built into this program as well.
 #include "Support/App/X11TestClient.h"
+#include "Support/TestEnvironment.h"
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
@@ -82,7 +83,7 @@ class AppDelegateTest : public ::testing::Test {
 protected:
     AppDelegateTest() { delegate.setShadeFactory(noShade); }
 
-    AppDelegate delegate;
+    AppDelegate delegate{MirelTest::settings()};
     FakeShade shade{delegate.appState()};
 
     void attachShade() { delegate.setShadeController(&shade); }
@@ -142,7 +143,7 @@ TEST_F(AppDelegateTest, WithoutATraySaysSoOnceAndRunsOn)
 TEST_F(AppDelegateTest, ShutdownWritesPendingSavesFirstAndSnapshotsOnlyWithHistoryOn)
 {
     for (const bool history : {false, true}) {
-        AppDelegate local;
+        AppDelegate local{MirelTest::settings()};
         FakeShade fake(local.appState());
         local.setShadeController(&fake);
         local.prefs().setRevisionHistoryEnabled(history);
@@ -173,11 +174,11 @@ TEST_F(AppDelegateTest, ARealNoteStoreKeepsAnEditMadeJustBeforeQuitting)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("old");
         file.close();
-        AppDelegate local;
+        AppDelegate local{MirelTest::settings()};
         local.prefs().setRevisionHistoryEnabled(history);
         local.prefs().setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
         DocumentRegistry documents;
-        NoteStore store(local.prefs().defaults(), 1, &local.prefs(), documents);
+        NoteStore store(MirelTest::settings(), local.prefs().defaults(), 1, &local.prefs(), documents);
         store.start();
         ASSERT_EQ(store.selectedURL(), QUrl::fromLocalFile(note)) << "the start-up opens the newest note";
         StoreShade storeShade(local.appState(), store);
@@ -245,7 +246,8 @@ TEST_F(AppDelegateTest, PreferencesOpenFromEachEntryWithTheShadesHistoryStoreWhe
     EXPECT_EQ(spare->backend(), nullptr);
 
     DocumentRegistry documents;
-    auto store = std::make_unique<NoteStore>(delegate.prefs().defaults(), 1, &delegate.prefs(), documents);
+    auto store = std::make_unique<NoteStore>(MirelTest::settings(),
+                                             delegate.prefs().defaults(), 1, &delegate.prefs(), documents);
     StoreShade storeShade(delegate.appState(), *store);
     delegate.setShadeController(&storeShade);
     delegate.openPreferences();
@@ -689,7 +691,7 @@ protected:
         return true;
     }
 
-    AppDelegate delegate;
+    AppDelegate delegate{MirelTest::settings()};
     FakeShade shade{delegate.appState()};
     QObject observer;
     QList<int> tearOffGroups;
@@ -880,7 +882,7 @@ TEST_F(AppDelegateTest, StartUpInstallsThePreviewWindowsUntilTheDelegateEnds)
     ImagePreviewPresenter::install(nullptr);
     NotePreviewOpener::setRegistered(nullptr);
     {
-        AppDelegate local;
+        AppDelegate local{MirelTest::settings()};
         local.setShadeFactory(noShade);
         local.applicationDidFinishLaunching();
         EXPECT_NE(dynamic_cast<ImagePreviewWindowController*>(ImagePreviewPresenter::installed()), nullptr)
@@ -897,7 +899,7 @@ TEST_F(AppDelegateTest, StartUpInstallsThePreviewWindowsUntilTheDelegateEnds)
 TEST_F(AppDelegateTest, StartUpMakesTheRevisionHistoryWindowReachableUntilTheDelegateEnds)
 {
     {
-        AppDelegate local;
+        AppDelegate local{MirelTest::settings()};
         local.setShadeFactory(noShade);
         local.applicationDidFinishLaunching();
         ASSERT_NE(RevisionHistoryOpener::registered(), nullptr) << "the toolbar's button can open it";

@@ -2,6 +2,7 @@
 
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "ShellTestDoubles.h"
+#include "Support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -44,7 +45,7 @@ QKeySequence keys(QKeyCombination combination)
 
 TEST(AppMenus, MainMenusHaveTheirTitlesItemsSeparatorsShortcutsAndStates)
 {
-    AppDelegate delegate;
+    AppDelegate delegate{MirelTest::settings()};
     const auto menus = AppMenus::buildMainMenus(delegate);
     ASSERT_EQ(menus.size(), 4u);
     EXPECT_EQ(menus[0]->title(), QStringLiteral("Mirel Notes"));
@@ -80,7 +81,7 @@ TEST(AppMenus, MainMenusHaveTheirTitlesItemsSeparatorsShortcutsAndStates)
 
 TEST(AppMenus, StatusMenuHasItsItemsAndACheckableWindowMode)
 {
-    AppDelegate delegate;
+    AppDelegate delegate{MirelTest::settings()};
     const AppMenus::StatusMenu status = AppMenus::buildStatusMenu(delegate);
     expectMenu(*status.menu, {{QStringLiteral("Show / Hide Notes"), {}, true},
                               {QStringLiteral("Navigator"), {}, true},
@@ -97,7 +98,7 @@ TEST(AppMenus, StatusMenuHasItsItemsAndACheckableWindowMode)
 
 TEST(AppMenus, EditItemsActOnTheFocusedTextField)
 {
-    AppDelegate delegate;
+    AppDelegate delegate{MirelTest::settings()};
     const auto menus = AppMenus::buildMainMenus(delegate);
     const QMenu& edit = *menus[2];
     QLineEdit field;

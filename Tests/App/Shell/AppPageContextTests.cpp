@@ -11,6 +11,7 @@
 
 #include "MirelNotesCore/Plugins/BuiltinPlugins.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/TestEnvironment.h"
 
 #include <QTemporaryDir>
 #include <QUuid>
@@ -29,12 +30,13 @@ protected:
     AppPageContextTest()
     {
         prefs.setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
-        services = std::make_unique<AppServices>(appState, prefs);
+        services = std::make_unique<AppServices>(MirelTest::settings(), appState, prefs);
     }
 
     QTemporaryDir vault;
     AppState appState;
-    AppPreferences prefs{QStringLiteral("page.context.tests.") + QUuid::createUuid().toString(QUuid::Id128)};
+    AppPreferences prefs{MirelTest::settings(),
+                         QStringLiteral("page.context.tests.") + QUuid::createUuid().toString(QUuid::Id128)};
     LazyPluginWebProfile webProfile;
     std::unique_ptr<AppServices> services;
 };

@@ -7,6 +7,7 @@
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Shade/ShadeHooks.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "Support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,7 +66,7 @@ protected:
     }
     int refreshes() const { return int(shade->calls.count(QStringLiteral("refresh pull tab"))); }
 
-    AppDelegate delegate{QStringLiteral("TabGroupCommandsTests")};
+    AppDelegate delegate{MirelTest::settings(), QStringLiteral("TabGroupCommandsTests")};
     NoteStore* store = nullptr;
     std::unique_ptr<StoreShade> shade;
 };

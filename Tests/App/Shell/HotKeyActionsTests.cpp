@@ -10,6 +10,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/KeyBinding.h"
+#include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ protected:
     // A note store on the test's private home, showing `group`.
     NoteStore& makeStore(int group)
     {
-        store = std::make_unique<NoteStore>(prefs.defaults(), group, &prefs, documents);
+        store = std::make_unique<NoteStore>(MirelTest::settings(), prefs.defaults(), group, &prefs, documents);
         store->start();
         store->restoreTabs();
         shade.store = store.get();
@@ -48,7 +49,7 @@ protected:
         return groups;
     }
 
-    AppPreferences prefs{QStringLiteral("HotKeyActionsTests")};
+    AppPreferences prefs{MirelTest::settings(), QStringLiteral("HotKeyActionsTests")};
     AppState state;
     FakeShade shade{state};
     DocumentRegistry documents;

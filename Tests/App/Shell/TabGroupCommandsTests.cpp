@@ -11,6 +11,7 @@
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "DelegateWithStore.h"
 #include "Support/App/KeyLogWidget.h"
+#include "Support/TestEnvironment.h"
 
 #include "Core/Notes/SaveTestSupport.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
@@ -91,7 +92,7 @@ TEST_F(TabGroupCommandsTest, TheIconCarriesTheActiveGroupsBadge)
 // then the active group's; its badge always shows the active group.
 TEST(TabGroupCommandsIcon, TheFirstColoursAtLaunchThenTheActiveGroups)
 {
-    AppDelegate launching(QStringLiteral("TabGroupCommandsIconTests"));
+    AppDelegate launching(MirelTest::settings(), QStringLiteral("TabGroupCommandsIconTests"));
     launching.setShadeFactory(noShade);
     launching.prefs().setActiveTabGroup(3);
     launching.applicationDidFinishLaunching();
@@ -111,7 +112,7 @@ TEST(TabGroupCommandsIcon, TheFirstColoursAtLaunchThenTheActiveGroups)
     EXPECT_NEAR(badgeColour.blueF(), third.b, 0.02);
 
     DocumentRegistry documents;
-    NoteStore notes(launching.prefs().defaults(), 3, &launching.prefs(), documents);
+    NoteStore notes(MirelTest::settings(), launching.prefs().defaults(), 3, &launching.prefs(), documents);
     notes.start();
     StoreShade fake(launching.appState(), notes);
     launching.setShadeController(&fake);
@@ -397,7 +398,7 @@ protected:
     }
 
     QTemporaryDir vault;
-    AppDelegate delegate{QStringLiteral("TabGroupCommandsShadeTests")};
+    AppDelegate delegate{MirelTest::settings(), QStringLiteral("TabGroupCommandsShadeTests")};
     QList<QColor> tabAccents;
 };
 

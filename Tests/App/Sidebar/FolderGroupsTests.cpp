@@ -4,6 +4,7 @@
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/EmptiedSuite.h"
+#include "Support/TestEnvironment.h"
 
 #include <QUuid>
 
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         MirelTest::emptiedSuite(suite);
-        prefs = std::make_unique<AppPreferences>(suite);
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), suite);
         trees = {tree(QStringLiteral("/v/Caf\u00E9")), tree(QStringLiteral("/v/work")), tree(QStringLiteral("/v/other"))};
         prefs->setFileTrees(trees);
         QList<WorkspaceConfig> workspaces;

@@ -4,6 +4,7 @@
 #include "MirelNotes/Sidebar/SidebarSortMenuLabel.h"
 #include "MirelNotes/Sidebar/SidebarTexts.h"
 #include "SidebarViewFixture.h"
+#include "Support/TestEnvironment.h"
 
 #include <QMenu>
 #include <QSignalSpy>
@@ -83,7 +84,7 @@ TEST_F(SidebarBottomBarTest, ChoosingASortModeStoresItAndRescansOnce)
     menu->actions()[3]->trigger();
 
     EXPECT_EQ(prefs->fileSortMode(), FileSortMode::manual);
-    EXPECT_EQ(AppPreferences(QStringLiteral("sidebar.bottombar.prefs")).fileSortMode(), FileSortMode::manual);
+    EXPECT_EQ(AppPreferences(MirelTest::settings(), QStringLiteral("sidebar.bottombar.prefs")).fileSortMode(), FileSortMode::manual);
     EXPECT_EQ(rescans.count(), 1);
     EXPECT_EQ(bar().sortButton()->toolTip(), QStringLiteral("Sort order: Manual"));
     EXPECT_EQ(menu->actions()[3]->property("symbol").toString(), QStringLiteral("checkmark"));

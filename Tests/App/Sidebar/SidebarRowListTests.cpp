@@ -217,7 +217,7 @@ TEST_F(SidebarRowListTest, PreviewHandsThePresenterTheFoldersImagesAndTheIndex)
 TEST_F(SidebarRowListTest, PreviewOpensTheImagePreviewWindowOnTheFoldersImages)
 {
     NotesTest::writeFile(vault.path(QStringLiteral("pics/b.PNG")), TestImages::png({64, 48}, Qt::darkRed));
-    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     ImagePreviewWindowController preview(*standardDefaults);
     ImagePreviewPresenter::install(&preview);
     clickPart("pics/b.PNG", RowPart::previewButton);

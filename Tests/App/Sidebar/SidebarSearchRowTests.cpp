@@ -5,6 +5,7 @@
 #include "MirelNotes/Sidebar/SidebarRowList.h"
 #include "MirelNotes/Sidebar/SidebarThemeList.h"
 #include "SidebarViewFixture.h"
+#include "Support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -67,7 +68,7 @@ protected:
 TEST(SidebarSearchRowRulesTest, TheSearchIsScopedOnlyOnTheHookTab)
 {
     const auto suite = QStringLiteral("sidebar.search.scope");
-    AppPreferences prefs(suite);
+    AppPreferences prefs(MirelTest::settings(), suite);
     prefs.setWorkspaces({WorkspaceConfig::makeDefault(0), WorkspaceConfig::makeDefault(1)});
     prefs.setFileTrees({NotesTest::fileTree(QStringLiteral("/vault/Root"))});
     prefs.setRootPath(QStringLiteral("/vault/Root"), 1);

@@ -6,6 +6,7 @@
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "App/Editor/TestImages.h"
 #include "Support/TempVault.h"
+#include "Support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QFile>
@@ -91,6 +92,6 @@ protected:
     }
 
     TempVault vault;
-    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     ImagePreviewWindowController preview{*standardDefaults};
 };

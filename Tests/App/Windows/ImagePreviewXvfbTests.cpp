@@ -101,7 +101,7 @@ TEST_F(ImagePreviewOnX11, ShowLogFromTheViewMenuOpensTheLogWindow)
                                     + QString(400, u'~'),
                                 QStringLiteral("a-long-category-name"), LogEntry::Level::info));
 
-    AppDelegate delegate;
+    AppDelegate delegate{MirelTest::settings()};
     const auto menus = AppMenus::buildMainMenus(delegate);
     QMenu& viewMenu = *menus[3];
     viewMenu.popup(QPoint(200, 200));

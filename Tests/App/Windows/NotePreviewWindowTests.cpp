@@ -22,6 +22,7 @@
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "Support/EmptiedSuite.h"
+#include "Support/TestEnvironment.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -74,9 +75,9 @@ protected:
     {
         PreviewFixture::SetUp();
         defaults = MirelTest::emptiedSuite(QStringLiteral("NotePreviewWindowTests.%1").arg(counter()));
-        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get(), documents);
+        store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 0, prefs.get(), documents);
         prefs->setPreviewBackend(PreviewBackend::textKit1);
-        standardDefaults = UserDefaults::standard();
+        standardDefaults = UserDefaults::standard(MirelTest::settings());
         standardDefaults->remove(NotePreviewWindowView::sidebarWidthKey);
     }
     void TearDown() override

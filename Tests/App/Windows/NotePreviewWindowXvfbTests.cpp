@@ -37,11 +37,11 @@ protected:
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("NotePreviewWindowXvfb"));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("NotePreviewWindowXvfb"));
         MirelTest::pinRendererPrefs(*prefs, Theme::light);
         prefs->setPreviewBackend(PreviewBackend::textKit1);
         defaults = MirelTest::emptiedSuite(QStringLiteral("NotePreviewWindowXvfb.store"));
-        store = std::make_unique<NoteStore>(*defaults, 0, prefs.get(), documents);
+        store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 0, prefs.get(), documents);
         // As the application registers it at start-up.
         NotePreviewOpener::setRegistered(&previewOpener);
     }
@@ -67,7 +67,7 @@ protected:
     std::shared_ptr<UserDefaults> defaults;
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
-    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     NotePreviewWindowOpener previewOpener{*standardDefaults};
     QPointer<NotePreviewWindowController> controller;
 };

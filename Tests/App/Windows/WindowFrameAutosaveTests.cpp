@@ -1,6 +1,7 @@
 #include "MirelNotes/Windows/WindowFrameAutosave.h"
 
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "Support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -39,7 +40,7 @@ TEST(WindowFrameAutosave, ParsesOnlyFourIntegersWithAPositiveSize)
 
 TEST(WindowFrameAutosave, WritesOnHideAndAfterMovesAndRestoresInTheNextWindow)
 {
-    const std::shared_ptr<UserDefaults> defaults = UserDefaults::standard();
+    const std::shared_ptr<UserDefaults> defaults = UserDefaults::standard(MirelTest::settings());
     {
         QWidget window;
         window.setGeometry(100, 100, 300, 200);
@@ -63,7 +64,7 @@ TEST(WindowFrameAutosave, WritesOnHideAndAfterMovesAndRestoresInTheNextWindow)
 
 TEST(WindowFrameAutosave, AFrameThatMeetsNoScreenIsNotRestored)
 {
-    const std::shared_ptr<UserDefaults> defaults = UserDefaults::standard();
+    const std::shared_ptr<UserDefaults> defaults = UserDefaults::standard(MirelTest::settings());
     for (const char* text : {"50000 50000 400 300", "-9000 10 400 300", "garbage"}) {
         defaults->set(WindowFrameAutosave::key(frameAutosaveTestName), QString::fromLatin1(text));
         QWidget window;

@@ -6,6 +6,8 @@
 #include "GitTestSupport.h"
 
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "Support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +74,7 @@ public:
     std::shared_ptr<GitNoteHistoryBackend> open(const std::optional<QSet<QString>>& known = std::nullopt,
                                                 const QString& gitPath = realGit) const
     {
-        return GitNoteHistoryBackend::create(path(), known, gitPath);
+        return GitNoteHistoryBackend::create(path(), known, UserDefaults::standard(MirelTest::settings()), gitPath);
     }
 
 private:

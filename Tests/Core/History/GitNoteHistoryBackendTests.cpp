@@ -1,6 +1,8 @@
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
 
 #include "BackendTestSupport.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "Support/TestEnvironment.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -337,6 +339,7 @@ TEST_F(GitNoteHistoryBackendTest, DiskUsageCountsHiddenEntriesBelowTheStorageFol
     EXPECT_EQ(backend->diskUsage(), before + 1234);
 
     const auto missing = GitNoteHistoryBackend::create(storage.scratch() + QStringLiteral("/none"), std::nullopt,
+                                                       UserDefaults::standard(MirelTest::settings()),
                                                        storage.scratch() + QStringLiteral("/no-git"));
     EXPECT_EQ(missing->diskUsage(), 0);
 }

@@ -3,6 +3,7 @@
 #include "BackendTestSupport.h"
 
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ QMap<QString, QByteArray> legacyFiles()
 
 bool migrated()
 {
-    return UserDefaults::standard()->boolean(migratedFlag);
+    return UserDefaults::standard(MirelTest::settings())->boolean(migratedFlag);
 }
 
 QStringList tracked(const QString& repo)
@@ -39,7 +40,7 @@ class MonorepoMigrationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::standard()->remove(migratedFlag);
+        UserDefaults::standard(MirelTest::settings())->remove(migratedFlag);
         takeGitLines();
     }
 
@@ -132,7 +133,7 @@ TEST_F(MonorepoMigrationTest, NothingHappensWhenDoneOrWithoutAnOldRepository)
         Storage local;
         if (flagSet)
             makeRepository(local.path(), legacyFiles());
-        UserDefaults::standard()->set(migratedFlag, flagSet);
+        UserDefaults::standard(MirelTest::settings())->set(migratedFlag, flagSet);
         takeGitLines();
 
         const auto backend = local.open();
@@ -162,7 +163,7 @@ TEST_F(MonorepoMigrationTest, AFailingGitStepKeepsTheOldRepositoryUntilARetrySuc
     for (const auto& testCase : cases) {
         Storage local;
         makeRepository(local.path(), legacyFiles());
-        UserDefaults::standard()->remove(migratedFlag);
+        UserDefaults::standard(MirelTest::settings())->remove(migratedFlag);
         const QString oldHead = head(local.path());
         takeGitLines();
         {

@@ -1,6 +1,7 @@
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Platform/ContentHash.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "Support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -190,7 +191,7 @@ protected:
     const QList<FileTreeConfig> trees{tree("/v/ws", "ws-1"), tree("/v", "root-2")};
     std::atomic<double> now = 1000;
     std::shared_ptr<FakeBackend> backend = std::make_shared<FakeBackend>();
-    NoteHistoryStore store{UserDefaults::standard(), [this] { return now.load(); }};
+    NoteHistoryStore store{UserDefaults::standard(MirelTest::settings()), [this] { return now.load(); }};
 };
 
 TEST_F(NoteHistoryStoreTest, RecordDecisions)
@@ -331,12 +332,12 @@ TEST_F(NoteHistoryStoreTest, HashesPersistIntoANewStoreOverTheSameDomain)
 {
     recordAt(now, "kept text");
 
-    const QVariant stored = UserDefaults::standard()->object(NoteHistoryStore::lastHashesKey);
+    const QVariant stored = UserDefaults::standard(MirelTest::settings())->object(NoteHistoryStore::lastHashesKey);
     ASSERT_EQ(stored.typeId(), QMetaType::QByteArray);
     const QJsonObject json = QJsonDocument::fromJson(stored.toByteArray()).object();
     EXPECT_EQ(json.value("workspaces/ws-1/Ideas/plan.md").toString(), ContentHash::sha256("kept text"));
 
-    NoteHistoryStore restarted(UserDefaults::standard());
+    NoteHistoryStore restarted(UserDefaults::standard(MirelTest::settings()));
     restarted.setBackend(backend);
     EXPECT_EQ(restarted.lastRecordedHash(notePath, trees), ContentHash::sha256("kept text"));
     restarted.record(notePath, trees, "kept text", false);
@@ -349,7 +350,7 @@ TEST(NoteHistoryStoreLifetime, DestructionRecordsQueuedWorkAndStoresItsHashes)
     auto backend = std::make_shared<FakeBackend>();
     const QList<FileTreeConfig> trees{tree("/v", "S")};
     {
-        NoteHistoryStore store(UserDefaults::standard());
+        NoteHistoryStore store(UserDefaults::standard(MirelTest::settings()));
         store.setMinimumInterval(0);
         store.setBackend(backend);
         for (int i = 0; i < 20; ++i)
@@ -358,15 +359,15 @@ TEST(NoteHistoryStoreLifetime, DestructionRecordsQueuedWorkAndStoresItsHashes)
 
     EXPECT_EQ(backend->records().size(), 20u);
     const auto hashes = NoteHistoryStore::decodeLastHashes(
-        UserDefaults::standard()->object(NoteHistoryStore::lastHashesKey));
+        UserDefaults::standard(MirelTest::settings())->object(NoteHistoryStore::lastHashesKey));
     EXPECT_EQ(hashes.size(), 20);
     EXPECT_EQ(hashes.value("workspaces/S/n7.md"), ContentHash::sha256("text"));
 }
 
 TEST(NoteHistoryStoreLifetime, UndecodableStoredHashesGiveAnEmptyMap)
 {
-    UserDefaults::standard()->set(NoteHistoryStore::lastHashesKey, QByteArray(R"({"orphans/x":7})"));
-    NoteHistoryStore store(UserDefaults::standard());
+    UserDefaults::standard(MirelTest::settings())->set(NoteHistoryStore::lastHashesKey, QByteArray(R"({"orphans/x":7})"));
+    NoteHistoryStore store(UserDefaults::standard(MirelTest::settings()));
     auto backend = std::make_shared<FakeBackend>();
     store.setBackend(backend);
 

@@ -1,5 +1,6 @@
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@ namespace {
 
 std::shared_ptr<UserDefaults> defaultsWith(const QVariant& width)
 {
-    const auto suite = UserDefaults::suite(QStringLiteral("NavigatorStateTests"));
+    const auto suite = UserDefaults::suite(MirelTest::settings(), QStringLiteral("NavigatorStateTests"));
     std::shared_ptr<UserDefaults> defaults = suite.defaults;
     defaults->remove(QStringLiteral("navigatorSplitWidth"));
     if (width.isValid())

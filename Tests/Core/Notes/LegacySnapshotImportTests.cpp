@@ -5,6 +5,7 @@
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
 #include "NotesTestFiles.h"
+#include "Support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -138,8 +139,9 @@ protected:
 
     QTemporaryDir notes;
     QTemporaryDir snapshots;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("legacy-snapshot-tests")).defaults;
-    std::shared_ptr<UserDefaults> standard = UserDefaults::standard();
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(MirelTest::settings(),
+                                                                 QStringLiteral("legacy-snapshot-tests")).defaults;
+    std::shared_ptr<UserDefaults> standard = UserDefaults::standard(MirelTest::settings());
     std::shared_ptr<CountingBackend> backend = std::make_shared<CountingBackend>();
     mutable NoteHistoryStore history{standard};
 };

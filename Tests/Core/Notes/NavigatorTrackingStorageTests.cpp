@@ -3,6 +3,7 @@
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "NotesTestFiles.h"
+#include "Support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +21,8 @@ class NavigatorTrackingStorageTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/NavigatorData");
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("tracking.storage.test")).defaults;
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(MirelTest::settings(),
+                                                                 QStringLiteral("tracking.storage.test")).defaults;
 
     std::unique_ptr<NavigatorTrackingStorage> make(std::chrono::milliseconds delay = std::chrono::hours(1))
     {

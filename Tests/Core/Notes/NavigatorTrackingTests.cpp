@@ -4,6 +4,7 @@
 #include "MirelNotesCore/Platform/ContentHash.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "NotesTestFiles.h"
+#include "Support/TestEnvironment.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -20,7 +21,8 @@ QUrl url(const QString& path)
 class NavigatorTrackingTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("tracking.test")).defaults;
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(MirelTest::settings(),
+                                                                 QStringLiteral("tracking.test")).defaults;
     QSet<QUrl> previewed, changed, autoTracked;
     QHash<QUrl, int> diffCounts;
     QList<TrackedSet> announced;

@@ -7,6 +7,7 @@
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
 #include "Support/TempVault.h"
+#include "Support/TestEnvironment.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -44,7 +45,7 @@ protected:
     ConflictResolutionMode mode = ConflictResolutionMode::alwaysAsk;
     bool revisionHistory = true;
     std::shared_ptr<NotesTest::CountingBackend> backend = std::make_shared<NotesTest::CountingBackend>();
-    NoteHistoryStore history{UserDefaults::standard()};
+    NoteHistoryStore history{UserDefaults::standard(MirelTest::settings())};
     RevisionStore revisions{snapshotFolder.root()};
     DocumentRegistry documents;
     std::unique_ptr<NoteEditingSession> session;

@@ -6,6 +6,7 @@
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
 #include "Support/TempVault.h"
+#include "Support/TestEnvironment.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -184,7 +185,7 @@ TEST_F(NoteSaveJobTest, WritesThroughALink)
 TEST_F(NoteSaveJobTest, DebouncedSavesFeedTheHistoriesWithTheFileText)
 {
     auto backend = std::make_shared<NotesTest::CountingBackend>();
-    NoteHistoryStore history(UserDefaults::standard());
+    NoteHistoryStore history(UserDefaults::standard(MirelTest::settings()));
     history.setBackend(backend);
     history.setMinimumInterval(0);
     TempVault snapshots;

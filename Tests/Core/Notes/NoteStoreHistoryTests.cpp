@@ -10,6 +10,7 @@
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
 #include "Support/StoreTestFixture.h"
+#include "Support/TestEnvironment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,7 +49,8 @@ protected:
 
     void SetUp() override
     {
-        UserDefaults::suite(AppPreferences::defaultSuiteName()).defaults->remove(revisionHistoryKey);
+        UserDefaults::suite(MirelTest::settings(),
+                            AppPreferences::defaultSuiteName()).defaults->remove(revisionHistoryKey);
         NotesTest::writeFile(vault.path(QStringLiteral("a.md")), "old");
         prefs->setNoteHistoryRepoPath(history.path());
         prefs->setFileTrees({tree(vault.root(), QStringLiteral("notes"))});
@@ -56,7 +58,8 @@ protected:
 
     static void setRevisionHistory(bool on)
     {
-        UserDefaults::suite(AppPreferences::defaultSuiteName()).defaults->set(revisionHistoryKey, on);
+        UserDefaults::suite(MirelTest::settings(),
+                            AppPreferences::defaultSuiteName()).defaults->set(revisionHistoryKey, on);
     }
 
     std::shared_ptr<GitNoteHistoryBackend> backend() const
@@ -129,7 +132,7 @@ TEST_F(NoteStoreHistoryTest, TheBackEndTakesItsValuesFromThePreferences)
         EXPECT_EQ(refusals, test.logged ? 1 : 0) << test.label;
     }
 
-    store = std::make_unique<NoteStore>(*defaults, 0, nullptr, documents);
+    store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 0, nullptr, documents);
     store->start();
     EXPECT_EQ(backend()->storageURL(), fallback);
     EXPECT_EQ(backend()->maxConcurrentCacheLoads(), 8);

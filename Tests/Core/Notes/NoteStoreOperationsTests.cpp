@@ -9,6 +9,7 @@
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
 #include "Support/StoreTestFixture.h"
+#include "Support/TestEnvironment.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -457,7 +458,7 @@ protected:
     {
         NoteStoreOperationsTest::SetUp();
         // Only the snapshots taken here: tab switches take none.
-        UserDefaults::suite(AppPreferences::defaultSuiteName())
+        UserDefaults::suite(MirelTest::settings(), AppPreferences::defaultSuiteName())
             .defaults->set(QStringLiteral("revisionHistoryEnabled"), false);
         for (const QString& note : effectNotes)
             NotesTest::writeFile(vault.path(note), "# Title\nwords of " + note.toUtf8());

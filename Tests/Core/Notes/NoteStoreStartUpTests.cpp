@@ -10,6 +10,7 @@
 #include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
 #include "Support/StoreTestFixture.h"
+#include "Support/TestEnvironment.h"
 
 #include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
 
@@ -77,7 +78,7 @@ TEST(NoteStoreFirstTreeTest, OnlyAFreshSettingsStoreGetsTheDefaultVaultAsItsFirs
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const QString suite = QStringLiteral("notestore.firsttree.") + QUuid::createUuid().toString(QUuid::Id128);
-        AppPreferences prefs(suite);
+        AppPreferences prefs(MirelTest::settings(), suite);
         prefs.setWorkspaces({WorkspaceConfig::makeDefault(0), WorkspaceConfig::makeDefault(1)});
         row.before(prefs);
         EXPECT_EQ(NoteStore::storeDefaultVaultAsFirstTree(prefs), !row.roots.isEmpty() && row.roots.first() == vault);
@@ -88,7 +89,7 @@ TEST(NoteStoreFirstTreeTest, OnlyAFreshSettingsStoreGetsTheDefaultVaultAsItsFirs
         EXPECT_EQ(roots, row.roots);
         EXPECT_EQ(prefs.rootPath(0), row.firstWorkspaceRoot);
         EXPECT_EQ(prefs.rootPath(1), std::nullopt);
-        EXPECT_EQ(AppPreferences(suite).fileTrees(), prefs.fileTrees()) << "stored, not only held";
+        EXPECT_EQ(AppPreferences(MirelTest::settings(), suite).fileTrees(), prefs.fileTrees()) << "stored, not only held";
     }
 }
 
@@ -98,7 +99,7 @@ TEST_F(NoteStoreStartUpTest, ConstructionTouchesNothingUntilStart)
 {
     TempVault empty;
     prefs->setFileTrees({fileTree(empty.root() + QStringLiteral("/notes"))});
-    NoteStore made(*defaults, 1, prefs.get(), documents);
+    NoteStore made(MirelTest::settings(), *defaults, 1, prefs.get(), documents);
     EXPECT_FALSE(QFileInfo::exists(empty.path("notes")));
     EXPECT_TRUE(made.tree().isEmpty());
     EXPECT_TRUE(made.openTabs().isEmpty());
@@ -133,7 +134,7 @@ TEST_F(NoteStoreStartUpTest, StartUpFailuresAreHeldAsNoticesAndLogged)
     for (const Case& test : cases) {
         prefs->setFileTrees({fileTree(test.vault)});
         prefs->setNoteHistoryRepoPath(test.historyFolder);
-        NoteStore made(*defaults, 1, prefs.get(), documents);
+        NoteStore made(MirelTest::settings(), *defaults, 1, prefs.get(), documents);
         QStringList heard;
         QObject::connect(&made, &NoteStore::startUpNoticesChanged, &made,
                 [&heard](const QStringList& notices) { heard = notices; });
@@ -155,16 +156,16 @@ TEST_F(NoteStoreStartUpTest, StartUpFailuresAreHeldAsNoticesAndLogged)
 TEST_F(NoteStoreStartUpTest, ADamagedSettingsFileIsToldWithTheDefaultVaultShown)
 {
     const QString suite = QStringLiteral("notestore.damaged.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString file = UserDefaultsRegistry::folderPath() + u'/' + suite + QStringLiteral(".json");
-    QDir().mkpath(UserDefaultsRegistry::folderPath());
+    const QString file = UserDefaultsRegistry::standardFolder() + u'/' + suite + QStringLiteral(".json");
+    QDir().mkpath(UserDefaultsRegistry::standardFolder());
     NotesTest::writeFile(file, "{ this is not a settings file");
-    AppPreferences damaged(suite);
-    NoteStore made(damaged.defaults(), 1, &damaged, documents);
+    AppPreferences damaged(MirelTest::settings(), suite);
+    NoteStore made(MirelTest::settings(), damaged.defaults(), 1, &damaged, documents);
     made.start();
     ASSERT_EQ(made.startUpNotices().size(), 2) << made.startUpNotices().join(u'\n').toStdString();
     EXPECT_TRUE(made.startUpNotices().at(0).startsWith(QStringLiteral("The settings file %1 is not readable").arg(file)));
     EXPECT_TRUE(made.startUpNotices().at(1).contains(made.vaultURL().toLocalFile()));
-    EXPECT_EQ(QDir(UserDefaultsRegistry::folderPath())
+    EXPECT_EQ(QDir(UserDefaultsRegistry::standardFolder())
                   .entryList({suite + QStringLiteral(".json.unreadable-*")}, QDir::Files)
                   .size(),
               1);
@@ -175,15 +176,16 @@ TEST_F(NoteStoreStartUpTest, ADamagedSettingsFileIsToldWithTheDefaultVaultShown)
 TEST_F(NoteStoreStartUpTest, ASettingsFileWithOneDamagedValueKeepsTheOthersAndSaysWhichWasReset)
 {
     const QString suite = QStringLiteral("notestore.onedamaged.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString file = UserDefaultsRegistry::folderPath() + u'/' + suite + QStringLiteral(".json");
+    const QString file = UserDefaultsRegistry::standardFolder() + u'/' + suite + QStringLiteral(".json");
     {
-        AppPreferences written(suite);
+        // An earlier run, with settings of its own.
+        UserDefaultsRegistry earlier;
+        AppPreferences written(earlier, suite);
         written.setFileTrees({fileTree(vault.root())});
         written.setBodyFontSize(18);
         written.setEditorMargin(40);
         ASSERT_TRUE(written.defaults().synchronize());
     }
-    UserDefaults::forgetSharedStateForTesting();
     QJsonObject entries = QJsonDocument::fromJson(NotesTest::readFile(file)).object();
     ASSERT_TRUE(entries.contains(QStringLiteral("editorMargin")));
     entries.remove(QStringLiteral("bodyFontSize"));
@@ -195,8 +197,8 @@ TEST_F(NoteStoreStartUpTest, ASettingsFileWithOneDamagedValueKeepsTheOthersAndSa
     damaged.insert(damaged.indexOf('{') + 1, "\"bodyFontSize\": " + deep + ",");
     NotesTest::writeFile(file, damaged);
 
-    AppPreferences damagedPrefs(suite);
-    NoteStore made(damagedPrefs.defaults(), 1, &damagedPrefs, documents);
+    AppPreferences damagedPrefs(MirelTest::settings(), suite);
+    NoteStore made(MirelTest::settings(), damagedPrefs.defaults(), 1, &damagedPrefs, documents);
     made.start();
     EXPECT_EQ(made.vaultURL().toLocalFile(), vault.root());
     EXPECT_EQ(damagedPrefs.editorMargin(), 40);
@@ -382,7 +384,7 @@ TEST_F(NoteStoreStartUpTest, FollowsLaterSettingsOnTheEventLoop)
 
 TEST_F(NoteStoreStartUpTest, WithoutPreferencesTheHistoryTakesItsFallbacksAndNothingIsFollowed)
 {
-    store = std::make_unique<NoteStore>(*defaults, 0, nullptr, documents);
+    store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 0, nullptr, documents);
     store->start();
     EXPECT_TRUE(store->historyStore().isEnabled());
     EXPECT_EQ(store->historyStore().minimumInterval(), 60);

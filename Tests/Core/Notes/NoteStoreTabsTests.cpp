@@ -6,6 +6,7 @@
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
 #include "Support/StoreTestFixture.h"
+#include "Support/TestEnvironment.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -222,7 +223,7 @@ TEST_F(NoteStoreTabsTest, WithoutPreferencesNoHomePageIsAdded)
     // Without preferences the vault is the default folder: a plug-in tab is
     // the one kind of tab that any vault restores.
     saveGroup(0, tabs({"board"}), std::nullopt);
-    store = std::make_unique<NoteStore>(*defaults, 0, nullptr, documents);
+    store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 0, nullptr, documents);
     store->start();
     store->restoreTabs();
     EXPECT_EQ(store->openTabs(), tabs({"board"}));
@@ -331,7 +332,8 @@ TEST_F(NoteStoreTabsTest, ATabSwitchSnapshotOfACrlfNoteHoldsTheFilesLineBreaks)
 
 TEST_F(NoteStoreTabsTest, WithRevisionHistoryOffNoSnapshotIsTaken)
 {
-    UserDefaults::suite(AppPreferences::defaultSuiteName()).defaults->set(QStringLiteral("revisionHistoryEnabled"),
+    UserDefaults::suite(MirelTest::settings(),
+                        AppPreferences::defaultSuiteName()).defaults->set(QStringLiteral("revisionHistoryEnabled"),
                                                                            false);
     openTabs({"a", "b"}, "a");
     store->updateContent(editedText);

@@ -12,6 +12,7 @@
 #include "SaveTestSupport.h"
 #include "Support/EmptiedSuite.h"
 #include "Support/TempVault.h"
+#include "Support/TestEnvironment.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -60,7 +61,8 @@ QString defaultVault(const QString& folderName)
 // A store over its own defaults suite and a preferences suite, both emptied first.
 class NoteStoreTest : public ::testing::Test {
 protected:
-    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(QStringLiteral("notestore.test")).defaults;
+    std::shared_ptr<UserDefaults> defaults = UserDefaults::suite(MirelTest::settings(),
+                                                                 QStringLiteral("notestore.test")).defaults;
     std::unique_ptr<AppPreferences> prefs;
     TempVault vault;
     DocumentRegistry documents;
@@ -69,12 +71,13 @@ protected:
     {
         MirelTest::emptiedSuite(QStringLiteral("notestore.test"));
         MirelTest::emptiedSuite(QStringLiteral("notestore.prefs"));
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("notestore.prefs"));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("notestore.prefs"));
     }
 
     std::unique_ptr<NoteStore> make(int group = 0, bool withPrefs = true)
     {
-        auto store = std::make_unique<NoteStore>(*defaults, group, withPrefs ? prefs.get() : nullptr, documents);
+        auto store = std::make_unique<NoteStore>(MirelTest::settings(),
+                                                 *defaults, group, withPrefs ? prefs.get() : nullptr, documents);
         store->start();
         return store;
     }
@@ -194,7 +197,8 @@ TEST_F(NoteStoreTest, SidebarFlagsAreReadAndWrittenOnEverySet)
 TEST_F(NoteStoreTest, RevisionHistorySwitchReadsTheSuiteEachTime)
 {
     const auto store = make();
-    const std::shared_ptr<UserDefaults> suite = UserDefaults::suite(AppPreferences::defaultSuiteName()).defaults;
+    const std::shared_ptr<UserDefaults> suite = UserDefaults::suite(MirelTest::settings(),
+                                                                    AppPreferences::defaultSuiteName()).defaults;
     struct Case {
         const char* label;
         QVariant stored;
@@ -525,7 +529,8 @@ TEST_F(NoteStoreTest, SavesFeedTheStoresOwnHistories)
 {
     useTrees();
     const auto store = make();
-    const std::shared_ptr<UserDefaults> suite = UserDefaults::suite(AppPreferences::defaultSuiteName()).defaults;
+    const std::shared_ptr<UserDefaults> suite = UserDefaults::suite(MirelTest::settings(),
+                                                                    AppPreferences::defaultSuiteName()).defaults;
     for (const bool on : {true, false}) {
         suite->set(QStringLiteral("revisionHistoryEnabled"), on);
         const SaveRecipients recipients = NoteStoreTestAccess::saveRecipients(*store);

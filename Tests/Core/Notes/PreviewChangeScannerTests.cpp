@@ -6,6 +6,7 @@
 #include "NotesTestFiles.h"
 #include "NotesTestSupport.h"
 #include "Support/TempVault.h"
+#include "Support/TestEnvironment.h"
 
 #include <QTest>
 #include <QTimer>
@@ -23,8 +24,9 @@ class PreviewChangeScannerTest : public ::testing::Test {
 protected:
     TempVault vault;
     std::shared_ptr<CountingBackend> backend = std::make_shared<CountingBackend>();
-    NoteHistoryStore history{UserDefaults::suite(QStringLiteral("scanner.history")).defaults};
-    std::unique_ptr<AppPreferences> ownedPrefs = std::make_unique<AppPreferences>(QStringLiteral("scanner.prefs"));
+    NoteHistoryStore history{UserDefaults::suite(MirelTest::settings(), QStringLiteral("scanner.history")).defaults};
+    std::unique_ptr<AppPreferences> ownedPrefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                                                  QStringLiteral("scanner.prefs"));
     QPointer<AppPreferences> prefs = ownedPrefs.get();
     QList<std::pair<QSet<QUrl>, QStringList>> published;
     PreviewChangeScanner scanner{history, prefs, [this](const QSet<QUrl>& changed, const QStringList& scope) {
@@ -176,7 +178,7 @@ TEST(PreviewChangeScannerLifetimeTest, AScanOutlivingItsScannerStillLogsAndCompl
     TempVault vault;
     writeFile(vault.path(QStringLiteral("n.md")), "now");
     const QUrl file = fileUrl(vault.path(QStringLiteral("n.md")));
-    NoteHistoryStore history{UserDefaults::suite(QStringLiteral("scanner.history")).defaults};
+    NoteHistoryStore history{UserDefaults::suite(MirelTest::settings(), QStringLiteral("scanner.history")).defaults};
     QPointer<AppPreferences> prefs;
     int published = 0;
     bool completed = false;

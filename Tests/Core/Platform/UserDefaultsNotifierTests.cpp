@@ -1,5 +1,6 @@
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Platform/UserDefaultsNotifier.h"
+#include "Support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QPointF>
@@ -15,13 +16,14 @@ namespace {
 
 std::shared_ptr<UserDefaults> freshSuiteForNotifier()
 {
-    return UserDefaults::suite(QStringLiteral("notifier.") + QUuid::createUuid().toString(QUuid::Id128)).defaults;
+    return UserDefaults::suite(MirelTest::settings(),
+                               QStringLiteral("notifier.") + QUuid::createUuid().toString(QUuid::Id128)).defaults;
 }
 
 TEST(UserDefaultsNotifier, AWriteOrRemovalOnTheGuiThreadIsAnnouncedAtOnceToEveryHandle)
 {
     const std::shared_ptr<UserDefaults> writer = freshSuiteForNotifier();
-    const std::shared_ptr<UserDefaults> reader = UserDefaults::suite(writer->domain()).defaults;
+    const std::shared_ptr<UserDefaults> reader = UserDefaults::suite(MirelTest::settings(), writer->domain()).defaults;
     ASSERT_EQ(&writer->notifier(), &reader->notifier()) << "one notifier per domain";
     QSignalSpy changed(&reader->notifier(), &UserDefaultsNotifier::keyChanged);
 
@@ -60,7 +62,7 @@ TEST(UserDefaultsNotifier, ADomainFirstOpenedOnAWorkerStillAnnouncesOnTheGuiThre
 {
     const QString name = QStringLiteral("notifier.worker.") + QUuid::createUuid().toString(QUuid::Id128);
     std::shared_ptr<UserDefaults> opened;
-    std::thread([&opened, name] { opened = UserDefaults::suite(name).defaults; }).join();
+    std::thread([&opened, name] { opened = UserDefaults::suite(MirelTest::settings(), name).defaults; }).join();
     EXPECT_EQ(opened->notifier().thread(), QCoreApplication::instance()->thread());
     QSignalSpy changed(&opened->notifier(), &UserDefaultsNotifier::keyChanged);
     opened->set(QStringLiteral("key"), qint64(3));

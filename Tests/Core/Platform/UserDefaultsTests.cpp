@@ -55,13 +55,6 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-// Forgets the loaded domains, as a new process would start.
-std::shared_ptr<UserDefaults> reloaded(const QString& domain)
-{
-    UserDefaults::forgetSharedStateForTesting();
-    return domain == UserDefaults::standardDomain() ? UserDefaults::standard() : UserDefaults::suite(domain).defaults;
-}
-
 std::string describe(const QVariant& value)
 {
     QString text;
@@ -138,15 +131,31 @@ QStringList asideFilesOf(const QString& domain)
     return QDir(folder()).entryList({domain + QStringLiteral(".json.unreadable-*")}, QDir::Files, QDir::Name);
 }
 
+// Each test reads and writes through a registry of its own over the private
+// configuration folder, as the application does through its one registry.
 class UserDefaultsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::forgetSharedStateForTesting();
         QDir(folder()).removeRecursively();
         QCoreApplication::processEvents();
         LogStore::shared().clear();
+        registry = std::make_unique<UserDefaultsRegistry>();
     }
+
+    // The domain read by a registry made now, as a new process would start.
+    // The earlier registry is kept, unended, so nothing it still holds is
+    // written for the test: only what reached the file counts.
+    std::shared_ptr<UserDefaults> reloaded(const QString& domain)
+    {
+        previousRegistries.push_back(std::move(registry));
+        registry = std::make_unique<UserDefaultsRegistry>();
+        return domain == UserDefaults::standardDomain() ? UserDefaults::standard(*registry)
+                                                        : UserDefaults::suite(*registry, domain).defaults;
+    }
+
+    std::unique_ptr<UserDefaultsRegistry> registry;
+    std::vector<std::unique_ptr<UserDefaultsRegistry>> previousRegistries;
 };
 
 struct Stored {
@@ -198,7 +207,7 @@ TEST_F(UserDefaultsTest, EveryKindIsReadBackFromTheFileWithItsKind)
         {QStringLiteral("list nested to the limit"), nestedLists(256)},
     };
     {
-        auto defaults = UserDefaults::standard();
+        auto defaults = UserDefaults::standard(*registry);
         for (const Stored& row : table)
             ASSERT_TRUE(defaults->set(row.key, row.value)) << row.key.toStdString();
         ASSERT_TRUE(defaults->synchronize());
@@ -225,7 +234,7 @@ TEST_F(UserDefaultsTest, SetStoresCallersTypesAsTheirKind)
          QVariant(QVariantList{QStringLiteral("a"), QStringLiteral("b")})},
         {QVariant(QVariantHash{{QStringLiteral("k"), int(1)}}), QVariant(QVariantMap{{QStringLiteral("k"), qint64(1)}})},
     };
-    auto defaults = UserDefaults::standard();
+    auto defaults = UserDefaults::standard(*registry);
     for (const auto& [given, stored] : table) {
         ASSERT_TRUE(defaults->set(QStringLiteral("key"), given)) << describe(given);
         EXPECT_TRUE(sameKindAndValue(defaults->object(QStringLiteral("key")), stored)) << describe(given);
@@ -242,7 +251,7 @@ TEST_F(UserDefaultsTest, RefusesValuesItCannotKeepAndKeepsTheOldOne)
         QVariant(QVariantMap{{QStringLiteral("missing"), QVariant()}}),
         nestedLists(257),
     };
-    auto defaults = UserDefaults::standard();
+    auto defaults = UserDefaults::standard(*registry);
     ASSERT_TRUE(defaults->set(QStringLiteral("key"), QStringLiteral("old")));
     for (const QVariant& value : table) {
         EXPECT_FALSE(defaults->set(QStringLiteral("key"), value)) << describe(value).substr(0, 200);
@@ -297,7 +306,7 @@ TEST_F(UserDefaultsTest, PlainReadingsConvertNumbersFlagsAndDecimalText)
         {QVariantList{qint64(1)}, 0, 0, false},
         {QVariantMap{{QStringLiteral("a"), true}}, 0, 0, false},
     };
-    auto defaults = UserDefaults::standard();
+    auto defaults = UserDefaults::standard(*registry);
     const QString key = QStringLiteral("key");
     for (const Reading& row : table) {
         if (row.stored.isValid())
@@ -314,13 +323,13 @@ TEST_F(UserDefaultsTest, PlainReadingsConvertNumbersFlagsAndDecimalText)
 
 TEST_F(UserDefaultsTest, HandlesOnOneDomainShareWritesAtOnce)
 {
-    auto first = UserDefaults::standard();
-    auto second = UserDefaults::standard();
-    auto suite = UserDefaults::suite(QStringLiteral("other")).defaults;
+    auto first = UserDefaults::standard(*registry);
+    auto second = UserDefaults::standard(*registry);
+    auto suite = UserDefaults::suite(*registry, QStringLiteral("other")).defaults;
     first->set(QStringLiteral("a"), qint64(1));
     EXPECT_EQ(second->object(QStringLiteral("a")), QVariant(qint64(1)));
     EXPECT_FALSE(suite->object(QStringLiteral("a")).isValid());
-    std::thread([] { UserDefaults::standard()->set(QStringLiteral("b"), true); }).join();
+    std::thread([this] { UserDefaults::standard(*registry)->set(QStringLiteral("b"), true); }).join();
     EXPECT_EQ(first->object(QStringLiteral("b")), QVariant(true));
     second->remove(QStringLiteral("a"));
     EXPECT_FALSE(first->object(QStringLiteral("a")).isValid());
@@ -328,8 +337,8 @@ TEST_F(UserDefaultsTest, HandlesOnOneDomainShareWritesAtOnce)
 
 TEST_F(UserDefaultsTest, LastHandleOutWritesEveryHandlesChanges)
 {
-    auto first = UserDefaults::standard();
-    auto second = UserDefaults::standard();
+    auto first = UserDefaults::standard(*registry);
+    auto second = UserDefaults::standard(*registry);
     first->set(QStringLiteral("first"), qint64(1));
     second->set(QStringLiteral("second"), qint64(2));
     first.reset();
@@ -340,7 +349,7 @@ TEST_F(UserDefaultsTest, LastHandleOutWritesEveryHandlesChanges)
 
 TEST_F(UserDefaultsTest, ChangesReachTheFileWithoutSynchronizeOrEventLoop)
 {
-    auto defaults = UserDefaults::standard();
+    auto defaults = UserDefaults::standard(*registry);
     defaults->set(QStringLiteral("key"), QStringLiteral("value"));
     // A generous ceiling, not a speed check: the write is due a fraction of a second later.
     QJsonObject onDisk;
@@ -360,8 +369,8 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing)
     {
         std::vector<std::thread> threads;
         for (int w = 0; w < writers; ++w) {
-            threads.emplace_back([w, &domain] {
-                auto defaults = UserDefaults::suite(domain).defaults;
+            threads.emplace_back([this, w, &domain] {
+                auto defaults = UserDefaults::suite(*registry, domain).defaults;
                 for (int k = 0; k < keysEach; ++k)
                     defaults->set(QStringLiteral("%1-%2").arg(w).arg(k), qint64(w * keysEach + k));
             });
@@ -374,23 +383,45 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing)
     EXPECT_EQ(fresh->integer(QStringLiteral("3-199")), 3 * keysEach + 199);
 }
 
-// A fresh start (as each test makes) forgets the domains and then empties the
-// folder; a save the writer had already begun must not fail in between.
-TEST_F(UserDefaultsTest, ForgettingWaitsForASaveAlreadyBegun)
+QJsonValue storedText(const QString& domain, const QString& key)
 {
+    const QJsonObject onDisk = QJsonDocument::fromJson(contents(fileOf(domain))).object();
+    return onDisk.value(key).toObject().value(QStringLiteral("text"));
+}
+
+// The application's registry ends as it quits: every change still waiting for
+// the writer reaches the file then, also while a save has already begun.
+TEST_F(UserDefaultsTest, EndingTheRegistryWritesEveryPendingChange)
+{
+    const QString domain = QStringLiteral("atquit");
     const QString large(200'000, QLatin1Char('x')); // a save slow enough to be caught in flight
     for (int round = 0; round < 20; ++round) {
-        auto defaults = UserDefaults::suite(QStringLiteral("inflight")).defaults;
+        registry = std::make_unique<UserDefaultsRegistry>();
+        auto defaults = UserDefaults::suite(*registry, domain).defaults;
         for (int k = 0; k < 10; ++k)
             defaults->set(QStringLiteral("key-%1").arg(k), large + QString::number(round));
         // Around the moment the write falls due, at a different point each round.
         std::this_thread::sleep_for(UserDefaultsRegistry::writeDelay + std::chrono::milliseconds(round % 10));
-        UserDefaults::forgetSharedStateForTesting();
-        QDir(folder()).removeRecursively();
-        defaults.reset(); // still a handle while the folder went, as a test's fixture holds one
+        defaults->set(QStringLiteral("last"), QString::number(round)); // due a whole delay later
+        registry.reset();
+        EXPECT_EQ(storedText(domain, QStringLiteral("last")), QJsonValue(QString::number(round))) << round;
+        EXPECT_EQ(storedText(domain, QStringLiteral("key-9")), QJsonValue(large + QString::number(round))) << round;
     }
-    std::this_thread::sleep_for(3 * UserDefaultsRegistry::writeDelay);
     EXPECT_EQ(settingsWarnings(), QStringList());
+}
+
+// A handle kept past its registry (a static's, at exit) has no writer to wait
+// for: each change reaches the file at once.
+TEST_F(UserDefaultsTest, AHandleKeptPastItsRegistryWritesEachChangeAtOnce)
+{
+    const auto defaults = UserDefaults::standard(*registry);
+    registry.reset();
+    const QString domain = UserDefaults::standardDomain();
+    ASSERT_TRUE(defaults->set(QStringLiteral("late"), QStringLiteral("value")));
+    EXPECT_EQ(storedText(domain, QStringLiteral("late")), QJsonValue(QStringLiteral("value")));
+    defaults->remove(QStringLiteral("late"));
+    EXPECT_EQ(storedText(domain, QStringLiteral("late")), QJsonValue(QJsonValue::Undefined));
+    EXPECT_EQ(defaults->lastWriteError(), QString());
 }
 
 TEST_F(UserDefaultsTest, AcceptedSuiteNamesGetTheirOwnFile)
@@ -399,14 +430,14 @@ TEST_F(UserDefaultsTest, AcceptedSuiteNamesGetTheirOwnFile)
                             QStringLiteral("with space"), QStringLiteral("ünïcødé 😀"), QStringLiteral(".hidden"),
                             QStringLiteral("mirelnotes"), QStringLiteral("..."), QString(200, QLatin1Char('x'))};
     for (const QString& name : names) {
-        const auto opened = UserDefaults::suite(name);
+        const auto opened = UserDefaults::suite(*registry, name);
         EXPECT_FALSE(opened.refused) << name.toStdString();
         EXPECT_EQ(opened.defaults->domain(), name);
         opened.defaults->set(QStringLiteral("key"), true);
         EXPECT_TRUE(opened.defaults->synchronize()) << opened.defaults->lastWriteError().toStdString();
         EXPECT_TRUE(QFile::exists(fileOf(name))) << name.toStdString();
     }
-    EXPECT_FALSE(UserDefaults::standard()->object(QStringLiteral("key")).isValid());
+    EXPECT_FALSE(UserDefaults::standard(*registry)->object(QStringLiteral("key")).isValid());
 }
 
 TEST_F(UserDefaultsTest, RefusedSuiteNamesFallBackToTheStandardDefaultsAndWriteNothingElse)
@@ -420,7 +451,7 @@ TEST_F(UserDefaultsTest, RefusedSuiteNamesFallBackToTheStandardDefaultsAndWriteN
     const QString root = QFileInfo(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).absolutePath();
     const QStringList before = filesBelow(root);
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const auto opened = UserDefaults::suite(names[i]);
+        const auto opened = UserDefaults::suite(*registry, names[i]);
         EXPECT_TRUE(opened.refused) << i;
         EXPECT_EQ(opened.defaults->domain(), UserDefaults::standardDomain());
         opened.defaults->set(QStringLiteral("key %1").arg(i), qint64(i));
@@ -452,7 +483,7 @@ TEST_F(UserDefaultsTest, UnreadableFilesAreCopiedAsideAndTheStoreStartsEmpty)
         const QString domain = QStringLiteral("damaged %1").arg(i);
         writeBytes(fileOf(domain), table[i]);
         LogStore::shared().clear();
-        const auto defaults = UserDefaults::suite(domain).defaults;
+        const auto defaults = UserDefaults::suite(*registry, domain).defaults;
         EXPECT_TRUE(defaults->keys().isEmpty()) << i;
         EXPECT_EQ(UserDefaultsFormat::parseFile(contents(fileOf(domain))), QJsonObject()) << i;
         EXPECT_TRUE(defaults->loadProblem().contains(QStringLiteral("every setting starts from its default"))) << i;
@@ -509,7 +540,7 @@ TEST_F(UserDefaultsTest, ADamagedFileKeepsEveryValueThatCanBeRead)
         const QString domain = QStringLiteral("salvaged %1").arg(++round);
         writeBytes(fileOf(domain), c.bytes);
         LogStore::shared().clear();
-        const auto defaults = UserDefaults::suite(domain).defaults;
+        const auto defaults = UserDefaults::suite(*registry, domain).defaults;
         QStringList expected = c.kept;
         expected.sort();
         QStringList keys = defaults->keys();
@@ -545,7 +576,7 @@ TEST_F(UserDefaultsTest, FileSetAsideNeverReplacesAnEarlierOne)
         const QString stamp = now.addSecs(second).toString(QStringLiteral("yyyyMMdd-HHmmss"));
         writeBytes(fileOf(domain) + QStringLiteral(".unreadable-") + stamp, "earlier");
     }
-    const auto defaults = UserDefaults::suite(domain).defaults;
+    const auto defaults = UserDefaults::suite(*registry, domain).defaults;
     const QStringList aside = asideFilesOf(domain);
     ASSERT_EQ(aside.size(), 4);
     int earlier = 0;
@@ -578,7 +609,7 @@ TEST_F(UserDefaultsTest, PathThatIsNotARegularFileIsNeverReplaced)
         const QString path = fileOf(row.domain);
         row.make(path);
         LogStore::shared().clear();
-        const auto defaults = UserDefaults::suite(row.domain).defaults;
+        const auto defaults = UserDefaults::suite(*registry, row.domain).defaults;
         EXPECT_TRUE(defaults->keys().isEmpty());
         EXPECT_EQ(settingsWarnings().size(), 1);
         EXPECT_TRUE(defaults->set(QStringLiteral("key"), true));
@@ -616,7 +647,7 @@ private:
 TEST_F(UserDefaultsTest, FailedWriteKeepsThePreviousFileAndIsReported)
 {
     const QString domain = QStringLiteral("failing");
-    auto defaults = UserDefaults::suite(domain).defaults;
+    auto defaults = UserDefaults::suite(*registry, domain).defaults;
     defaults->set(QStringLiteral("kept"), QStringLiteral("old"));
     ASSERT_TRUE(defaults->synchronize());
     const QByteArray before = contents(fileOf(domain));
@@ -658,7 +689,7 @@ TEST_F(UserDefaultsTest, HandWrittenFileIsReadAndItsMalformedEntriesAreKept)
         "bad real": {"real": "infinity"}
     })";
     writeBytes(fileOf(domain), file);
-    auto defaults = UserDefaults::suite(domain).defaults;
+    auto defaults = UserDefaults::suite(*registry, domain).defaults;
     const std::vector<Stored> readable{
         {QStringLiteral("text"), QStringLiteral("Grüße")},
         {QStringLiteral("big"), int64Max},

@@ -2,6 +2,7 @@
 
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
+#include "Support/TestEnvironment.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -354,7 +355,8 @@ protected:
         previousTemp = qgetenv("TMPDIR");
         ASSERT_TRUE(QDir().mkpath(tempFolder()));
         qputenv("TMPDIR", tempFolder().toUtf8());
-        defaults = UserDefaults::suite(QStringLiteral("catalog.install.") + QUuid::createUuid().toString(QUuid::Id128)).defaults;
+        defaults = UserDefaults::suite(MirelTest::settings(),
+                                       QStringLiteral("catalog.install.") + QUuid::createUuid().toString(QUuid::Id128)).defaults;
         store = std::make_unique<PluginStore>(QUrl::fromLocalFile(pluginsFolder()), defaults);
     }
     void TearDown() override

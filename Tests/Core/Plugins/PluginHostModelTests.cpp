@@ -6,6 +6,7 @@
 #include "MirelNotesCore/Settings/WorkspaceConfig.h"
 
 #include "Support/EmptiedSuite.h"
+#include "Support/TestEnvironment.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -22,7 +23,7 @@ protected:
     PluginHostModelTest()
     {
         MirelTest::emptiedSuite(QStringLiteral("PluginHostModelTest.prefs"));
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("PluginHostModelTest.prefs"));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("PluginHostModelTest.prefs"));
         prefs->setWorkspaces({WorkspaceConfig::makeDefault(0), WorkspaceConfig::makeDefault(1)});
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(QStringLiteral("work")), std::nullopt, false, true)});
         writeText(vault.path(QStringLiteral("work/a.md")), "---\ntype: task\n---\n\n# A\n");

@@ -4,7 +4,9 @@
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/Trash.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
+#include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
 #include "MirelNotesCore/Plugins/BuiltinPlugins.h"
+#include "Support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -94,7 +96,7 @@ protected:
         ASSERT_TRUE(outside.isValid());
         folder = vault.path() + QStringLiteral("/plugins");
         suiteName = QStringLiteral("plugin.store.tests.") + QUuid::createUuid().toString(QUuid::Id128);
-        defaults = UserDefaults::suite(suiteName).defaults;
+        defaults = UserDefaults::suite(MirelTest::settings(), suiteName).defaults;
     }
 
     PluginStore& makeStore()
@@ -270,11 +272,12 @@ TEST_F(PluginStoreTest, TheDisabledSetSurvivesARestart)
     EXPECT_EQ(idsOf(store->enabledPlugins()).size(), 4);
     EXPECT_FALSE(idsOf(store->enabledPlugins()).contains(tasks.id));
 
-    // As a new process would: every handle gone, the domain read afresh.
+    // As a new process would: every handle gone, the domain read afresh by
+    // settings of its own.
     store.reset();
     defaults.reset();
-    UserDefaults::forgetSharedStateForTesting();
-    defaults = UserDefaults::suite(suiteName).defaults;
+    UserDefaultsRegistry later;
+    defaults = UserDefaults::suite(later, suiteName).defaults;
     makeStore();
     EXPECT_EQ(store->disabledPluginIDs(), (QSet<QString>{tasks.id, ghost.id}));
     EXPECT_FALSE(store->isEnabled(tasks));

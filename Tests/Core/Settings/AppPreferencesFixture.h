@@ -2,6 +2,7 @@
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/EmptiedSuite.h"
+#include "Support/TestEnvironment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,11 +16,12 @@
 class AppPreferencesFixture : public ::testing::Test {
 protected:
     const QString suite = QStringLiteral("preferences.test");
-    std::shared_ptr<UserDefaults> store = UserDefaults::suite(suite).defaults;
+    std::shared_ptr<UserDefaults> store = UserDefaults::suite(MirelTest::settings(), suite).defaults;
 
     void SetUp() override { MirelTest::emptiedSuite(suite); }
 
-    std::unique_ptr<AppPreferences> make() const { return std::make_unique<AppPreferences>(suite); }
+    std::unique_ptr<AppPreferences> make() const { return std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                                                           suite); }
 
     void setJson(const QString& key, const QByteArray& json) const { store->set(key, json); }
 

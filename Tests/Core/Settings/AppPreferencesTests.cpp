@@ -1,6 +1,7 @@
 #include "AppPreferencesFixture.h"
 
 #include "MirelNotesCore/Platform/LogStore.h"
+#include "Support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -242,7 +243,7 @@ TEST_F(AppPreferencesTest, DamagedSuiteLoadsDefaultsAndLosesNothing)
 TEST_F(AppPreferencesTest, RefusedSuiteNameUsesTheStandardDefaults)
 {
     for (const QString& name : {QString(), QStringLiteral("a/b"), QStringLiteral("..")}) {
-        const AppPreferences preferences(name);
+        const AppPreferences preferences(MirelTest::settings(), name);
         EXPECT_EQ(preferences.suiteName(), name);
         EXPECT_EQ(preferences.defaults().domain(), UserDefaults::standardDomain());
     }
@@ -506,7 +507,7 @@ TEST(AppPreferencesDeveloperMode, ChildReportsItsMode)
     EXPECT_EQ(AppPreferences::isDev(), dev);
     EXPECT_EQ(AppPreferences::defaultSuiteName(), dev ? u"dev.kmarlo.tidewrack.dev" : u"dev.kmarlo.tidewrack");
     EXPECT_EQ(AppPreferences::defaultVaultFolderName(), dev ? u"MirelNotes-Dev" : u"MirelNotes");
-    const AppPreferences preferences(QStringLiteral("developer.test"));
+    const AppPreferences preferences(MirelTest::settings(), QStringLiteral("developer.test"));
     const PaletteColor expectedColor =
         dev ? PaletteColor::rgba(1.0, 0.4, 0.35, 1) : AppPreferences::tabGroupColors()[3].hover;
     EXPECT_EQ(preferences.accentColor(3, true), expectedColor);

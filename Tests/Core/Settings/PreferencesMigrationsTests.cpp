@@ -1,4 +1,5 @@
 #include "MirelNotesCore/Settings/PreferencesMigrations.h"
+#include "Support/TestEnvironment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,7 +9,8 @@ namespace {
 
 class PreferencesMigrationsTest : public ::testing::Test {
 protected:
-    std::shared_ptr<UserDefaults> store = UserDefaults::suite(QStringLiteral("migrations.test")).defaults;
+    std::shared_ptr<UserDefaults> store = UserDefaults::suite(MirelTest::settings(),
+                                                              QStringLiteral("migrations.test")).defaults;
 
     void SetUp() override
     {

@@ -1,4 +1,5 @@
 #include "MirelNotesCore/Settings/SettingKinds.h"
+#include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,8 @@ TEST(SettingKinds, EachKindFollowsItsReadRule)
         {"awningStyle", integer(-1), 0, true},
         {"awningStyle", text("2"), 2, true},
     };
-    std::shared_ptr<UserDefaults> store = UserDefaults::suite(QStringLiteral("kinds.test")).defaults;
+    std::shared_ptr<UserDefaults> store = UserDefaults::suite(MirelTest::settings(),
+                                                              QStringLiteral("kinds.test")).defaults;
     const QString key = QStringLiteral("setting");
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.kind + " from " + c.stored.toString().toStdString() + " ("
@@ -185,7 +187,8 @@ TEST(SettingKinds, EachKindFollowsItsReadRule)
 
 TEST(SettingKinds, StoredFormsReadBackUnchanged)
 {
-    std::shared_ptr<UserDefaults> store = UserDefaults::suite(QStringLiteral("kinds.test")).defaults;
+    std::shared_ptr<UserDefaults> store = UserDefaults::suite(MirelTest::settings(),
+                                                              QStringLiteral("kinds.test")).defaults;
     const QString key = QStringLiteral("setting");
     for (const quint64 modifiers : {quint64(0), quint64(0x180000), quint64(0xFFFF'FFFF'FFFF'F000)}) {
         store->set(key, UnsignedIntegerKind::toStored(modifiers));

@@ -42,7 +42,8 @@ protected:
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("board.browser.x11.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("board.browser.x11.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
         QFile note(vault.path(QStringLiteral("plain.md")));
         ASSERT_TRUE(note.open(QIODevice::WriteOnly));
@@ -53,7 +54,7 @@ protected:
         options.session = PlatformSession::Kind::none;
         controller.reset();
         services.reset();
-        services = std::make_unique<AppServices>(appState, *prefs);
+        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
                                                              appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         MarkdownDB& db = controller->markdownDB();

@@ -41,8 +41,9 @@ protected:
         file.write(xvfbBoardFixture);
         file.close();
         db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, documents);
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("board.editor.") + QUuid::createUuid().toString(QUuid::Id128));
-        store = std::make_unique<NoteStore>(prefs->defaults(), 0, prefs.get(), documents);
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("board.editor.") + QUuid::createUuid().toString(QUuid::Id128));
+        store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
         view = std::make_unique<ObsidianKanbanView>(*db, vault.url(QStringLiteral("Fixture.md")), Theme::light,
                                                     PageServices{*store, appState});
         view->resize(760, 460);

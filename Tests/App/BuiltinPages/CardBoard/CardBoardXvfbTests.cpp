@@ -39,7 +39,8 @@ protected:
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("card.board.x11.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("card.board.x11.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
         put(QStringLiteral("ship.md"), cardBoardTodoNote);
         put(QStringLiteral("later.md"), "---\nstatus: backlog\ntype: kanban-card\n---\n\n# Someday\n");
@@ -48,7 +49,7 @@ protected:
         options.session = PlatformSession::Kind::none;
         controller.reset();
         services.reset();
-        services = std::make_unique<AppServices>(appState, *prefs);
+        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
                                                              appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         MarkdownDB& db = controller->markdownDB();

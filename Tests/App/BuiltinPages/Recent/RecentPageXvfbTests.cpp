@@ -41,7 +41,8 @@ protected:
         if (!serverReady())
             return;
         ASSERT_TRUE(server().run(QStringLiteral("setxkbmap"), {QStringLiteral("us")}));
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("recent.x11.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("recent.x11.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true),
                              FileTreeConfig::make(QUuid::createUuid(), work.root(), std::nullopt, false, true)});
         prefs->setRootPath(work.root(), 2);
@@ -81,7 +82,7 @@ protected:
         options.session = PlatformSession::Kind::none;
         controller.reset();
         services.reset();
-        services = std::make_unique<AppServices>(appState, *prefs);
+        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
                                                              appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         controller->noteStore()->switchToTab(QUrl(WorkspaceOperations::recentNotesPage()));

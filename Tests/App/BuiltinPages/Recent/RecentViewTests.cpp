@@ -289,7 +289,7 @@ TEST(RecentViewGlyphs, ThePagesSymbolsDraw)
 TEST(RecentPreviewOptions, ReadOnlyWithTheWorkspacesGutterOverThePreferences)
 {
     MirelTest::emptiedSuite(QStringLiteral("recent.preview.options"));
-    AppPreferences prefs(QStringLiteral("recent.preview.options"));
+    AppPreferences prefs(MirelTest::settings(), QStringLiteral("recent.preview.options"));
     prefs.setLineNumbersInReadOnly(true);
     const EditorOptions options = RecentPreviewPane::editorOptions(prefs, 25);
     EXPECT_TRUE(options.readOnly);

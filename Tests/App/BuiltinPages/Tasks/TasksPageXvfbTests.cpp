@@ -45,7 +45,8 @@ protected:
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("tasks.page.x11.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("tasks.page.x11.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
         put(QStringLiteral("groceries.md"), "# Groceries\n\n- [ ] buy milk\n- [x] buy bread\n");
         put(QStringLiteral("work/plan.md"), "---\ntags: [q1]\n---\n\n- [ ] write the plan\n  - [ ] ask Ann\n");
@@ -54,7 +55,7 @@ protected:
         options.session = PlatformSession::Kind::none;
         controller.reset();
         services.reset();
-        services = std::make_unique<AppServices>(appState, *prefs);
+        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
                                                              appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         MarkdownDB& db = controller->markdownDB();

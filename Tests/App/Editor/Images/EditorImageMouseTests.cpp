@@ -239,7 +239,7 @@ TEST_F(EditorImageMouseTest, AClickOnAnImageOpensThePreviewWithEachImageOnce)
 
 TEST_F(EditorImageMouseTest, AClickOpensTheImagePreviewWindowAndEscapeComesBackToTheEditor)
 {
-    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard();
+    const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     ImagePreviewWindowController preview(*standardDefaults);
     ImagePreviewPresenter::install(&preview);
     EditorTextView& view = openEditor(QStringLiteral("![[_img/wide.png|100]]\n\n![[_img/other.png|100]]\n\nend"));

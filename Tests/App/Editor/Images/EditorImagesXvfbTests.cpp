@@ -31,7 +31,8 @@ protected:
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        prefs = std::make_unique<AppPreferences>(QStringLiteral("images.x11.") + QUuid::createUuid().toString(QUuid::Id128));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("images.x11.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs->setTheme(Theme::light);
         WYSIWYGRenderer::setPrefs(prefs.get());
