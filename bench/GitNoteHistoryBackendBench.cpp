@@ -4,6 +4,8 @@
 // timed in the same run. Views wait for this load before they list a history.
 #include "MirelNotesCore/History/GitEnvironment.h"
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "BenchSettings.h"
 #include "MirelNotesCore/History/GitProbe.h"
 
 #include <QDir>
@@ -80,7 +82,7 @@ Storage& storageWith(int totalCommits)
         slot = std::make_unique<Storage>();
         for (int i = 0; i < repositories; ++i)
             importHistory(slot->repo(i), totalCommits / repositories);
-        slot->backend = GitNoteHistoryBackend::create(slot->folder.path(), std::nullopt);
+        slot->backend = GitNoteHistoryBackend::create(slot->folder.path(), std::nullopt, UserDefaults::standard(benchSettings()));
         slot->backend->revisions(QString()); // the start-up load is over
     }
     return *slot;

@@ -2,6 +2,8 @@
 // grows from 1 px to its open height in the 20 steps a slide shows.
 #include "MirelNotes/Shade/ContentView.h"
 #include "MirelNotes/Shade/ShadePanes.h"
+#include "MirelNotes/Editor/Conflict/ConflictDiffWindowController.h"
+#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
@@ -42,7 +44,9 @@ void ShadeSlideFrames(benchmark::State& state)
     DocumentRegistry documents;
     NoteStore store(benchSettings(), prefs.defaults(), 0, &prefs, documents);
     AppState appState;
-    ContentView view({store, appState, prefs, store.historyStore(), {}}, std::make_unique<BenchPanes>(), nullptr);
+    DesktopServices desktop;
+    ConflictDiffWindowController conflictWindow;
+    ContentView view({store, appState, prefs, store.historyStore(), desktop, conflictWindow, {}}, std::make_unique<BenchPanes>(), nullptr);
     QImage frame(openSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         for (int step = 1; step <= frames; ++step) {

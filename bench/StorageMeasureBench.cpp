@@ -6,6 +6,8 @@
 #include "PeerProcess.h"
 
 #include "MirelNotesCore/History/GitNoteHistoryBackend.h"
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "BenchSettings.h"
 #include "MirelNotesCore/History/RevisionStore.h"
 
 #include <QCoreApplication>
@@ -65,7 +67,7 @@ struct HistoryTree {
     HistoryTree()
     {
         fillHistory(storage);
-        backend = GitNoteHistoryBackend::create(storage, std::nullopt);
+        backend = GitNoteHistoryBackend::create(storage, std::nullopt, UserDefaults::standard(benchSettings()));
     }
 };
 
