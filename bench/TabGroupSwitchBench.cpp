@@ -59,11 +59,12 @@ void FullGroupSwitch(benchmark::State& state)
     AppServices services(benchSettings(), appState, prefs);
     ShadeWindowController shade(services, AppPageContext::make(services, appState, prefs, webProfile),
                                 appState, prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
-    TabGroupCommands commands(appState, prefs, [&shade]() -> ShadeControl* { return &shade; });
+    TabGroupCommands commands(appState, prefs, [&services]() -> AppServices& { return services; },
+                              [&shade]() -> ShadeControl* { return &shade; });
     commands.setIconSink([](const QImage& icon) { benchmark::DoNotOptimize(icon.constBits()); });
     for (const int group : {1, 2}) {
         commands.switchToGroup(group);
-        shade.noteStore()->openTab(QUrl::fromLocalFile(vault.filePath(QStringLiteral("note%1.md").arg(group))));
+        services.noteStore().openTab(QUrl::fromLocalFile(vault.filePath(QStringLiteral("note%1.md").arg(group))));
     }
     int group = 1;
     for (auto _ : state) {

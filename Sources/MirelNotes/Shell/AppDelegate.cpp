@@ -24,7 +24,6 @@
 #include "MirelNotes/Windows/LogWindowController.h"
 #include "MirelNotes/Windows/NotePreviewWindowOpener.h"
 #include "MirelNotes/Windows/RevisionHistoryWindowController.h"
-#include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -198,20 +197,13 @@ void AppDelegate::observeCommands(NotificationCenter& center)
 
 void AppDelegate::openPreferences()
 {
-    NoteStore* store = m_shadeController ? m_shadeController->noteStore() : nullptr;
-    if (!store && !m_spareHistoryStore) {
-        // Its own suite, never the standard defaults: this store records
-        // nothing, and on destruction it must not write its copy of the last
-        // recorded hashes over the shade's newer ones.
-        m_spareHistoryStore = std::make_unique<NoteHistoryStore>(
-            UserDefaults::suite(m_settings, QStringLiteral("MirelNotes.preferencesHistory")).defaults);
-    }
+    AppServices& session = services();
+    NoteStore& store = session.noteStore();
     if (!m_preferencesWindow)
         m_preferencesWindow = std::make_unique<PreferencesWindowController>();
-    m_preferencesWindow->show({m_prefs, m_appState, store ? store->historyStore() : *m_spareHistoryStore,
-                               m_desktop.revealer, *m_standardDefaults, [this](int id) { return hotkeyState(id); },
-                               store ? &store->revisionStore() : nullptr,
-                               [this] { return m_services ? &m_services->pluginStore() : nullptr; }});
+    m_preferencesWindow->show({m_prefs, m_appState, store.historyStore(), m_desktop.revealer, *m_standardDefaults,
+                               [this](int id) { return hotkeyState(id); }, &store.revisionStore(),
+                               [&session] { return &session.pluginStore(); }});
 }
 
 // Grabs and raw events under XWayland would see only X11 clients, and a native
@@ -512,7 +504,7 @@ void AppDelegate::performHotkeyAction(int id)
         toggleShade();
         break;
     case GlobalHotKeys::stickyNoteId:
-        HotKeyActions::postNewStickyNote(m_shadeController);
+        HotKeyActions::postNewStickyNote(services().noteStore());
         break;
     case GlobalHotKeys::homeId:
         handleHomeHotkey();
@@ -528,7 +520,7 @@ void AppDelegate::performHotkeyAction(int id)
 void AppDelegate::handleHomeHotkey()
 {
     if (m_shadeController)
-        HotKeyActions::showHomePage(*m_shadeController, m_prefs, m_commands);
+        HotKeyActions::showHomePage(*m_shadeController, services().noteStore(), m_prefs, m_commands);
 }
 
 void AppDelegate::setupMonitors()

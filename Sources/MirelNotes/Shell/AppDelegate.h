@@ -28,7 +28,6 @@ class LogWindowController;
 class QKeyEvent;
 class NotePreviewWindowOpener;
 class NotificationCenter;
-class NoteHistoryStore;
 class PreferencesWindowController;
 class QAction;
 class QMenu;
@@ -68,8 +67,9 @@ public:
     // the factory builds; a factory may build nothing.
     using ShadeFactory = std::function<std::unique_ptr<ShadeControl>(AppDelegate&, const ShadeHooks&)>;
     ShadeControl* shadeController() const { return m_shadeController; }
-    // The vault session the shade works on, built when a factory first asks
-    // (a shade handed in from outside brings its own stores).
+    // The vault session the shade, the commands and the preferences work on,
+    // built on its first use (at start-up, by the shade's factory), so it opens
+    // the vault the settings chosen before then name.
     AppServices& services();
     // What the shade's plug-in pages are made with, over those services.
     PluginPageContext pageContext();
@@ -116,7 +116,7 @@ public:
     // "Show Log": the log window, raised and made active.
     void showLog();
     // "Preferences…": the preferences window, fresh from the current settings,
-    // with the shade's history store, or an empty one while there is no shade.
+    // with the history and snapshots of the vault session's note store.
     void openPreferences();
     // The log and preferences windows, made on their first opening; none before.
     LogWindowController* logWindow() const { return m_logWindow.get(); }
@@ -196,7 +196,8 @@ private:
     std::unique_ptr<ShadeControl> m_ownedShade;
     ShadeFactory m_shadeFactory;
     ShadeControl* m_shadeController = nullptr;
-    TabGroupCommands m_commands{m_appState, m_prefs, [this] { return m_shadeController; }};
+    TabGroupCommands m_commands{m_appState, m_prefs, [this]() -> AppServices& { return services(); },
+                                [this] { return m_shadeController; }};
     // Declared after the services and the shade: the navigator lists the
     // session's store and opens notes in the shade, and goes first.
     NavigatorLauncher m_navigator{m_appState, m_prefs, m_desktop.revealer, *m_standardDefaults, m_commands,
@@ -215,8 +216,6 @@ private:
     std::unique_ptr<QMenu> m_statusItemMenu; // before the tray icon, which shows it
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
     QAction* m_windowModeMenuItem = nullptr;
-    // The history store the preferences get while there is no shade.
-    std::unique_ptr<NoteHistoryStore> m_spareHistoryStore;
     QList<QAction*> m_shadeMenuItems; // owned by the status menu
     std::unique_ptr<QuitSignals> m_quitSignals;
     bool m_terminated = false;

@@ -36,25 +36,21 @@ Chord chordFor(int id, const AppPreferences& prefs)
     }
 }
 
-void postNewStickyNote(const ShadeControl* shade)
+void postNewStickyNote(const NoteStore& store)
 {
-    const NoteStore* store = shade ? shade->noteStore() : nullptr;
-    const int group = store ? store->activeGroup() : 0;
-    NotificationCenter::defaultCenter().post(Notifications::tearOffNote, {{NotificationUserInfo::groupIndex, group}});
+    NotificationCenter::defaultCenter().post(Notifications::tearOffNote,
+                                             {{NotificationUserInfo::groupIndex, store.activeGroup()}});
 }
 
-void showHomePage(ShadeControl& shade, AppPreferences& prefs, TabGroupCommands& commands)
+void showHomePage(ShadeControl& shade, NoteStore& store, AppPreferences& prefs, TabGroupCommands& commands)
 {
     if (!shade.isOpen())
         shade.expandShade(true);
-    NoteStore* store = shade.noteStore();
-    if (!store)
-        return;
     // A refused switch (a save that failed) leaves the page of the group shown.
-    if (store->activeGroup() != 0 && !commands.switchToGroup(0))
+    if (store.activeGroup() != 0 && !commands.switchToGroup(0))
         return;
     if (const std::optional<QUrl> home = prefs.homePage(0))
-        store->openTab(*home);
+        store.openTab(*home);
 }
 
 } // namespace HotKeyActions

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 class AppPreferences;
+class NoteStore;
 class ShadeControl;
 class TabGroupCommands;
 
@@ -20,11 +21,11 @@ struct Chord {
 // (Shift-Command-Y). Other ids have none.
 Chord chordFor(int id, const AppPreferences& prefs);
 
-// Asks for a new sticky note in the active tab group (group 0 without a shade).
-void postNewStickyNote(const ShadeControl* shade);
+// Asks for a new sticky note in the store's active tab group.
+void postNewStickyNote(const NoteStore& store);
 
-// Opens the shade on the first tab group (through the commands' group switch)
-// and selects that group's home page.
-void showHomePage(ShadeControl& shade, AppPreferences& prefs, TabGroupCommands& commands);
+// Opens the shade with the store on the first tab group (through the
+// commands' group switch) and selects that group's home page.
+void showHomePage(ShadeControl& shade, NoteStore& store, AppPreferences& prefs, TabGroupCommands& commands);
 
 } // namespace HotKeyActions

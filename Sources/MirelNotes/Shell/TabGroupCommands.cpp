@@ -1,6 +1,7 @@
 #include "TabGroupCommands.h"
 
 #include "AppIconPainter.h"
+#include "MirelNotes/Ui/AppServices.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
@@ -14,18 +15,18 @@
 #include <QIcon>
 #include <QPixmap>
 
-TabGroupCommands::TabGroupCommands(AppState& state, AppPreferences& prefs, ShadeAccess shade)
+TabGroupCommands::TabGroupCommands(AppState& state, AppPreferences& prefs, SessionAccess session, ShadeAccess shade)
     : m_state(state)
     , m_prefs(prefs)
+    , m_session(std::move(session))
     , m_shade(std::move(shade))
     , m_iconSink([](const QImage& icon) { QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon))); })
 {
 }
 
-NoteStore* TabGroupCommands::store() const
+NoteStore& TabGroupCommands::store() const
 {
-    ShadeControl* shade = m_shade();
-    return shade ? shade->noteStore() : nullptr;
+    return m_session().noteStore();
 }
 
 QImage TabGroupCommands::makeAppIcon() const
@@ -50,15 +51,13 @@ void TabGroupCommands::applyAppIcon()
 
 bool TabGroupCommands::switchToGroup(int group)
 {
-    ShadeControl* shade = m_shade();
-    NoteStore* notes = shade ? shade->noteStore() : nullptr;
-    if (!notes)
-        return false;
-    notes->switchToGroup(group);
-    if (notes->activeGroup() != group)
+    NoteStore& notes = store();
+    notes.switchToGroup(group);
+    if (notes.activeGroup() != group)
         return false;
     m_prefs.setActiveTabGroup(group);
-    shade->refreshPullTab();
+    if (ShadeControl* shade = m_shade())
+        shade->refreshPullTab();
     applyAppIcon();
     return true;
 }
@@ -74,44 +73,36 @@ void TabGroupCommands::handleSwitchTabGroup(const QVariantMap& userInfo)
 
 void TabGroupCommands::handleNextTab()
 {
-    if (NoteStore* notes = store())
-        notes->switchToNextTab();
+    store().switchToNextTab();
 }
 
 void TabGroupCommands::handlePreviousTab()
 {
-    if (NoteStore* notes = store())
-        notes->switchToPreviousTab();
+    store().switchToPreviousTab();
 }
 
 void TabGroupCommands::handleTabByIndex(const QVariantMap& userInfo)
 {
-    NoteStore* notes = store();
-    const std::optional<int> index = NotificationUserInfo::intValue(userInfo, NotificationUserInfo::index);
-    if (notes && index)
-        notes->switchToTabByIndex(*index);
+    if (const std::optional<int> index = NotificationUserInfo::intValue(userInfo, NotificationUserInfo::index))
+        store().switchToTabByIndex(*index);
 }
 
 void TabGroupCommands::handleFocusHomePage()
 {
-    NoteStore* notes = store();
-    if (!notes)
-        return;
-    if (const std::optional<QUrl> home = m_prefs.homePage(notes->activeGroup()))
-        notes->openTab(*home);
+    NoteStore& notes = store();
+    if (const std::optional<QUrl> home = m_prefs.homePage(notes.activeGroup()))
+        notes.openTab(*home);
 }
 
 void TabGroupCommands::newNote()
 {
     m_state.setReadOnly(false);
-    if (NoteStore* notes = store())
-        notes->addNote();
+    store().addNote();
 }
 
 void TabGroupCommands::newFolder()
 {
-    if (NoteStore* notes = store())
-        notes->addFolder();
+    store().addFolder();
 }
 
 void TabGroupCommands::tearOffCurrentNote()
@@ -121,11 +112,11 @@ void TabGroupCommands::tearOffCurrentNote()
 
 void TabGroupCommands::closeActiveTab()
 {
-    ShadeControl* shade = m_shade();
-    NoteStore* notes = shade ? shade->noteStore() : nullptr;
-    if (!notes)
+    NoteStore& notes = store();
+    if (const std::optional<QUrl> selected = notes.selectedURL(); selected && notes.closeTab(*selected))
         return;
-    if (const std::optional<QUrl> selected = notes->selectedURL(); selected && notes->closeTab(*selected))
+    ShadeControl* shade = m_shade();
+    if (!shade)
         return;
     if (m_state.isWindowMode())
         shade->setWindowMode(false);

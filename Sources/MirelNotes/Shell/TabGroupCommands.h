@@ -6,21 +6,25 @@
 #include <functional>
 
 class AppPreferences;
+class AppServices;
 class AppState;
 class NoteStore;
 class ShadeControl;
 
 // The commands that act on tabs, tab groups and notes as a whole, whoever asks
 // for them: the File menu, the editor's keys, the toolbar, the group dots, the
-// navigator and the home hot key. Each needs the shade's note store and does
-// nothing without it, except where a command says otherwise.
+// navigator and the home hot key. They work on the vault session's note store;
+// what belongs to the shade (its pull tab, window mode, closing) waits for one.
 class TabGroupCommands {
 public:
+    using SessionAccess = std::function<AppServices&()>;
     using ShadeAccess = std::function<ShadeControl*()>;
     using IconSink = std::function<void(const QImage&)>;
 
-    // `shade` is asked at every command: the shade appears after start-up.
-    TabGroupCommands(AppState& state, AppPreferences& prefs, ShadeAccess shade);
+    // Both are asked at every command: the assembly builds the session on its
+    // first use, once the settings it opens the vault with are chosen, and the
+    // shade appears after start-up.
+    TabGroupCommands(AppState& state, AppPreferences& prefs, SessionAccess session, ShadeAccess shade);
 
     // Where a new application icon goes; QApplication::setWindowIcon unless replaced.
     void setIconSink(IconSink sink) { m_iconSink = std::move(sink); }
@@ -41,21 +45,22 @@ public:
     void handlePreviousTab();
     void handleTabByIndex(const QVariantMap& userInfo);
     void handleFocusHomePage();
-    // Leaves read-only mode even without a shade, then creates a note in the
-    // active workspace's root, which the store opens in a tab.
+    // Leaves read-only mode, then creates a note in the active workspace's
+    // root, which the store opens in a tab.
     void newNote();
     void newFolder();
-    // Needs no shade: the shade turns the current note into a sticky note.
+    // The shade turns the current note into a sticky note.
     void tearOffCurrentNote();
     // Closes the selected tab; when none is selected or none remains, leaves
     // window mode or closes an open shade that is not sliding.
     void closeActiveTab();
 
 private:
-    NoteStore* store() const;
+    NoteStore& store() const;
 
     AppState& m_state;
     AppPreferences& m_prefs;
+    SessionAccess m_session;
     ShadeAccess m_shade;
     IconSink m_iconSink;
 };

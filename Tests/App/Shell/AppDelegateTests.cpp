@@ -4,6 +4,7 @@
 #include "MirelNotes/Preferences/PreferencesView.h"
 #include "MirelNotes/Preferences/PreferencesWindowController.h"
 #include "MirelNotes/Shell/HotKeyActions.h"
+#include "MirelNotes/Ui/AppServices.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Ui/ImagePreviewPresenter.h"
@@ -21,8 +22,6 @@
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 
-#include "MirelNotesCore/Notes/DocumentRegistry.h"
-#include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/KeyBinding.h"
@@ -177,9 +176,8 @@ TEST_F(AppDelegateTest, ARealNoteStoreKeepsAnEditMadeJustBeforeQuitting)
         AppDelegate local{MirelTest::settings()};
         local.prefs().setRevisionHistoryEnabled(history);
         local.prefs().setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
-        DocumentRegistry documents;
-        NoteStore store(MirelTest::settings(), local.prefs().defaults(), 1, &local.prefs(), documents);
-        store.start();
+        local.prefs().setActiveTabGroup(1); // group 0 opens its home page at start-up
+        NoteStore& store = local.services().noteStore();
         ASSERT_EQ(store.selectedURL(), QUrl::fromLocalFile(note)) << "the start-up opens the newest note";
         StoreShade storeShade(local.appState(), store);
         local.setShadeController(&storeShade);
@@ -208,9 +206,9 @@ TEST_F(AppDelegateTest, ShutdownWithoutAShadeStillSynchronisesThePreferences)
 }
 
 // Both "Preferences…" entries, the shade's notification and the command
-// itself open one window with fresh content; without a shade its history
-// store is an empty one of the delegate's, with one the note store's.
-TEST_F(AppDelegateTest, PreferencesOpenFromEachEntryWithTheShadesHistoryStoreWhenThereIsOne)
+// itself open one window with fresh content, showing the history and the
+// snapshots of the vault session's note store, with or without a shade.
+TEST_F(AppDelegateTest, PreferencesOpenFromEachEntryWithTheSessionsHistoryStore)
 {
     delegate.applicationDidFinishLaunching();
     EXPECT_EQ(delegate.preferencesWindow(), nullptr) << "made on the first opening";
@@ -220,44 +218,36 @@ TEST_F(AppDelegateTest, PreferencesOpenFromEachEntryWithTheShadesHistoryStoreWhe
         {"notification", [] { NotificationCenter::defaultCenter().post(Notifications::showPreferences); }},
         {"command", [this] { delegate.openPreferences(); }},
     };
-    NoteHistoryStore* spare = nullptr;
-    for (const auto& [name, open] : openers) {
-        SCOPED_TRACE(name);
-        PreferencesWindowController* const shown = delegate.preferencesWindow();
-        const QPointer<PreferencesView> before = shown ? shown->view() : nullptr;
-        if (shown)
-            shown->window().hide();
-        open();
-        ASSERT_NE(delegate.preferencesWindow(), nullptr);
-        if (shown) {
-            EXPECT_EQ(delegate.preferencesWindow(), shown) << "one window";
+    for (const bool withShade : {false, true}) {
+        delegate.setShadeController(withShade ? &shade : nullptr);
+        for (const auto& [name, open] : openers) {
+            SCOPED_TRACE(std::string(name) + (withShade ? ", with a shade" : ", without a shade"));
+            PreferencesWindowController* const shown = delegate.preferencesWindow();
+            const QPointer<PreferencesView> before = shown ? shown->view() : nullptr;
+            if (shown)
+                shown->window().hide();
+            open();
+            ASSERT_NE(delegate.preferencesWindow(), nullptr);
+            if (shown) {
+                EXPECT_EQ(delegate.preferencesWindow(), shown) << "one window";
+            }
+            PreferencesWindowController& preferences = *delegate.preferencesWindow();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return preferences.window().isVisible(); }));
+            ASSERT_NE(preferences.view(), nullptr);
+            EXPECT_TRUE(before.isNull()) << "fresh content";
+            const PreferencesContext& context = preferences.view()->context();
+            NoteStore& store = delegate.services().noteStore();
+            EXPECT_EQ(&context.prefs, &delegate.prefs());
+            EXPECT_EQ(&context.appState, &delegate.appState());
+            EXPECT_EQ(&context.historyStore, &store.historyStore());
+            EXPECT_EQ(context.revisionStore, &store.revisionStore());
+            ASSERT_TRUE(context.pluginStore);
+            EXPECT_EQ(context.pluginStore(), &delegate.services().pluginStore());
         }
-        PreferencesWindowController& preferences = *delegate.preferencesWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return preferences.window().isVisible(); }));
-        ASSERT_NE(preferences.view(), nullptr);
-        EXPECT_TRUE(before.isNull()) << "fresh content";
-        EXPECT_EQ(&preferences.view()->context().prefs, &delegate.prefs());
-        EXPECT_EQ(&preferences.view()->context().appState, &delegate.appState());
-        if (!spare)
-            spare = &preferences.view()->context().historyStore;
-        EXPECT_EQ(&preferences.view()->context().historyStore, spare) << "one empty store while there is no shade";
-        EXPECT_EQ(preferences.view()->context().revisionStore, nullptr) << "no snapshots without a note store";
     }
-    EXPECT_EQ(spare->backend(), nullptr);
-
-    DocumentRegistry documents;
-    auto store = std::make_unique<NoteStore>(MirelTest::settings(),
-                                             delegate.prefs().defaults(), 1, &delegate.prefs(), documents);
-    StoreShade storeShade(delegate.appState(), *store);
-    delegate.setShadeController(&storeShade);
-    delegate.openPreferences();
-    PreferencesWindowController& preferences = *delegate.preferencesWindow();
-    EXPECT_EQ(&preferences.view()->context().historyStore, &store->historyStore());
-    EXPECT_EQ(preferences.view()->context().revisionStore, &store->revisionStore());
+    EXPECT_TRUE(shade.calls.isEmpty()) << "the preferences ask nothing of the shade";
     delegate.setShadeController(nullptr);
-    store.reset();
-    EXPECT_EQ(preferences.view(), nullptr) << "the content went with the history store it showed";
-    preferences.window().hide();
+    delegate.preferencesWindow()->window().hide();
 }
 
 TEST_F(AppDelegateTest, ShutdownRunsOnce)

@@ -20,7 +20,8 @@
 #include <memory>
 
 // The delegate started as at launch, with its vault session's real note store
-// on group 1 behind a shade that records what it is asked.
+// on group 1 and a shade that records what it is asked and holds no store of
+// its own: whatever reaches the notes goes through the session.
 class DelegateWithStore : public ::testing::Test {
 protected:
     DelegateWithStore()
@@ -30,7 +31,7 @@ protected:
         delegate.prefs().setActiveTabGroup(1);
         store = &delegate.services().noteStore(); // on group 1, as the setting says
         store->restoreTabs();
-        shade = std::make_unique<StoreShade>(delegate.appState(), *store);
+        shade = std::make_unique<FakeShade>(delegate.appState());
         delegate.setShadeController(shade.get());
     }
     ~DelegateWithStore() override { delegate.setShadeController(nullptr); }
@@ -68,6 +69,6 @@ protected:
 
     AppDelegate delegate{MirelTest::settings(), QStringLiteral("TabGroupCommandsTests")};
     NoteStore* store = nullptr;
-    std::unique_ptr<StoreShade> shade;
+    std::unique_ptr<FakeShade> shade;
 };
 

@@ -1,12 +1,12 @@
 #include "MirelNotes/Shell/HotKeyActions.h"
 
+#include "MirelNotes/Ui/AppServices.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Shell/TabGroupCommands.h"
 #include "ShellTestDoubles.h"
 
-#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/KeyBinding.h"
@@ -25,14 +25,13 @@ constexpr quint64 command = KeyBinding::command;
 
 class HotKeyActionsTest : public ::testing::Test {
 protected:
-    // A note store on the test's private home, showing `group`.
-    NoteStore& makeStore(int group)
+    // The vault session on the test's private home, its store showing `group`.
+    NoteStore& openSession(int group)
     {
-        store = std::make_unique<NoteStore>(MirelTest::settings(), prefs.defaults(), group, &prefs, documents);
-        store->start();
-        store->restoreTabs();
-        shade.store = store.get();
-        return *store;
+        prefs.setActiveTabGroup(group);
+        session = std::make_unique<AppServices>(MirelTest::settings(), state, prefs);
+        session->noteStore().restoreTabs();
+        return session->noteStore();
     }
 
     // The group of every tearOffNote posted while `action` runs; -1 for one without it.
@@ -52,9 +51,8 @@ protected:
     AppPreferences prefs{MirelTest::settings(), QStringLiteral("HotKeyActionsTests")};
     AppState state;
     FakeShade shade{state};
-    DocumentRegistry documents;
-    std::unique_ptr<NoteStore> store;
-    TabGroupCommands commands{state, prefs, [this] { return &shade; }};
+    std::unique_ptr<AppServices> session;
+    TabGroupCommands commands{state, prefs, [this]() -> AppServices& { return *session; }, [this] { return &shade; }};
 };
 
 TEST_F(HotKeyActionsTest, ChordsComeFromTheSettingsExceptTheFixedHomeChord)
@@ -83,22 +81,23 @@ TEST_F(HotKeyActionsTest, ChordsComeFromTheSettingsExceptTheFixedHomeChord)
     EXPECT_EQ(chordFor(5, prefs).keyCode, -1);
 }
 
-TEST_F(HotKeyActionsTest, NewStickyNoteGoesToTheActiveGroupOrGroupZero)
+TEST_F(HotKeyActionsTest, NewStickyNoteGoesToTheStoresActiveGroup)
 {
-    EXPECT_EQ(tearOffGroups([] { HotKeyActions::postNewStickyNote(nullptr); }), (QList<int>{0}));
-    makeStore(2);
-    EXPECT_EQ(tearOffGroups([&] { HotKeyActions::postNewStickyNote(&shade); }), (QList<int>{2}));
+    NoteStore& notes = openSession(2);
+    EXPECT_EQ(tearOffGroups([&] { HotKeyActions::postNewStickyNote(notes); }), (QList<int>{2}));
+    notes.switchToGroup(0);
+    ASSERT_EQ(notes.activeGroup(), 0);
+    EXPECT_EQ(tearOffGroups([&] { HotKeyActions::postNewStickyNote(notes); }), (QList<int>{0}));
     EXPECT_TRUE(shade.calls.isEmpty());
 }
 
 TEST_F(HotKeyActionsTest, HomeOpensTheShadeOnGroupZerosHomePage)
 {
-    NoteStore& notes = makeStore(2);
-    prefs.setActiveTabGroup(2);
+    NoteStore& notes = openSession(2);
     const std::optional<QUrl> home = prefs.homePage(0);
     ASSERT_TRUE(home.has_value());
 
-    HotKeyActions::showHomePage(shade, prefs, commands);
+    HotKeyActions::showHomePage(shade, notes, prefs, commands);
     EXPECT_EQ(shade.calls, (QStringList{"expand animated", "refresh pull tab"}));
     EXPECT_EQ(notes.activeGroup(), 0);
     EXPECT_EQ(prefs.activeTabGroup(), 0);
@@ -109,7 +108,7 @@ TEST_F(HotKeyActionsTest, HomeOpensTheShadeOnGroupZerosHomePage)
     notes.openTab(other);
     ASSERT_EQ(notes.selectedURL(), std::optional<QUrl>(other));
     shade.calls.clear();
-    HotKeyActions::showHomePage(shade, prefs, commands);
+    HotKeyActions::showHomePage(shade, notes, prefs, commands);
     EXPECT_TRUE(shade.calls.isEmpty());
     EXPECT_EQ(notes.selectedURL(), home);
 }

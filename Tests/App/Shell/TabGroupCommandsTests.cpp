@@ -14,7 +14,6 @@
 #include "Support/TestEnvironment.h"
 
 #include "Core/Notes/SaveTestSupport.h"
-#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 
 #include <QApplication>
@@ -111,10 +110,7 @@ TEST(TabGroupCommandsIcon, TheFirstColoursAtLaunchThenTheActiveGroups)
     EXPECT_NEAR(badgeColour.greenF(), third.g, 0.02);
     EXPECT_NEAR(badgeColour.blueF(), third.b, 0.02);
 
-    DocumentRegistry documents;
-    NoteStore notes(MirelTest::settings(), launching.prefs().defaults(), 3, &launching.prefs(), documents);
-    notes.start();
-    StoreShade fake(launching.appState(), notes);
+    FakeShade fake(launching.appState());
     launching.setShadeController(&fake);
     ASSERT_TRUE(launching.commands().switchToGroup(3));
     const QImage afterSwitch = QApplication::windowIcon().pixmap(512).toImage().convertToFormat(QImage::Format_RGB32);
@@ -209,14 +205,28 @@ TEST_F(TabGroupCommandsTest, NewNoteAndNewFolderFromTheMenuAndAsNotifications)
     }
 }
 
-TEST_F(TabGroupCommandsTest, NewNoteWithoutAShadeStillLeavesReadOnlyMode)
+// The notes belong to the vault session, not to the shade: without one the
+// commands still reach the store, and only the shade's own parts wait.
+TEST_F(TabGroupCommandsTest, WithoutAShadeTheCommandsStillWorkOnTheSessionsStore)
 {
     delegate.setShadeController(nullptr);
     delegate.appState().setReadOnly(true);
+    const qsizetype notesBefore = QDir(vaultPath()).entryList({QStringLiteral("*.md")}, QDir::Files).size();
     post(Notifications::newNote);
     EXPECT_FALSE(delegate.appState().readOnly());
+    EXPECT_EQ(QDir(vaultPath()).entryList({QStringLiteral("*.md")}, QDir::Files).size(), notesBefore + 1);
+
+    const qint64 iconBefore = iconKey();
     post(Notifications::switchToTabGroup, {{NotificationUserInfo::groupIndex, 2}});
-    EXPECT_EQ(delegate.prefs().activeTabGroup(), 1);
+    EXPECT_EQ(store->activeGroup(), 2);
+    EXPECT_EQ(delegate.prefs().activeTabGroup(), 2);
+    EXPECT_NE(iconKey(), iconBefore);
+
+    const QUrl last = note(QStringLiteral("last"));
+    store->openTab(last);
+    delegate.commands().closeActiveTab();
+    EXPECT_FALSE(store->openTabs().contains(last));
+    delegate.commands().closeActiveTab(); // nothing left to close and no shade to close
     EXPECT_TRUE(shade->calls.isEmpty());
 }
 
