@@ -8,6 +8,7 @@
 #include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
 #include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Shell/TabGroupCommands.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -52,13 +53,14 @@ void FullGroupSwitch(benchmark::State& state)
     AppPreferences prefs(benchSettings(), QStringLiteral("bench.groups.") + QUuid::createUuid().toString(QUuid::Id128));
     prefs.setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
     AppState appState;
+    ImageLoader imageLoader;
     DesktopServices desktop;
     LazyPluginWebProfile webProfile;
     ShadeOptions options;
     options.session = PlatformSession::Kind::none;
     AppServices services(benchSettings(), appState, prefs);
-    ShadeWindowController shade(services, AppPageContext::make(services, appState, prefs, webProfile),
-                                appState, prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
+    ShadeWindowController shade(services, AppPageContext::make(services, appState, imageLoader, prefs, webProfile),
+                                appState, imageLoader, prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
     TabGroupCommands commands(appState, prefs, [&services]() -> AppServices& { return services; },
                               [&shade]() -> ShadeControl* { return &shade; });
     commands.setIconSink([](const QImage& icon) { benchmark::DoNotOptimize(icon.constBits()); });

@@ -23,6 +23,7 @@
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
 #include "MirelNotes/Shell/AppPageContext.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/FileTreeConfig.h"
@@ -85,6 +86,7 @@ struct OpenShade {
     AppPreferences prefs{benchSettings(),
                          QStringLiteral("bench.themepreview.") + QUuid::createUuid().toString(QUuid::Id128)};
     AppState appState;
+    ImageLoader imageLoader;
     DesktopServices desktop;
     LazyPluginWebProfile webProfile;
     std::unique_ptr<AppServices> services;
@@ -103,8 +105,8 @@ struct OpenShade {
         ShadeOptions options;
         options.slideDuration = std::chrono::milliseconds(0);
         services = std::make_unique<AppServices>(benchSettings(), appState, prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, prefs, webProfile),
-                                                             appState, prefs, desktop, ShadeHooks(), factories, options);
+        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, prefs, webProfile),
+                                                             appState, imageLoader, prefs, desktop, ShadeHooks(), factories, options);
         controller->expandShade(true);
         settle();
         appState.setShowThemePicker(true);

@@ -8,6 +8,7 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Editing/FindReplace.h"
@@ -50,13 +51,14 @@ void pinPreferences()
 
 struct FindSetUp {
     AppState state;
+    ImageLoader imageLoader;
     std::unique_ptr<MarkdownEditorView> editor;
     EditorFindController* find = nullptr;
 
     explicit FindSetUp(bool barShown)
     {
         pinPreferences();
-        editor = std::make_unique<MarkdownEditorView>(state, megabyteNote(), EditorOptions{});
+        editor = std::make_unique<MarkdownEditorView>(state, imageLoader, megabyteNote(), EditorOptions{});
         editor->resize(900, 700);
         editor->show();
         QCoreApplication::processEvents();

@@ -3,7 +3,8 @@
 //   visible runs only, beside the walk over every checkbox run of the text
 //   that the move would otherwise make (the peer, in the same run);
 // - the image pass over 50 visible embeds with the decoded images cached
-//   (warm) and with a fresh loader that decodes all 50 (cold).
+//   (warm) and with every file newer than its cached decode, so all 50 decode
+//   again (cold).
 #include "MirelNotes/Editor/EditorHoverTracker.h"
 #include "MirelNotes/Editor/Images/EditorImagePass.h"
 #include "MirelNotes/Editor/EditorMouseHandler.h"
@@ -20,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -50,10 +52,17 @@ AppState& appState()
     return state;
 }
 
+// Pictures load at once, so a paint decodes what it draws.
+ImageLoader& imageLoader()
+{
+    static ImageLoader loader(ImageLoader::Mode::synchronous);
+    return loader;
+}
+
 std::unique_ptr<MarkdownEditorView> shownEditor(const QString& text, QSize size)
 {
     benchPrefs();
-    auto editor = std::make_unique<MarkdownEditorView>(appState(), text, EditorOptions{});
+    auto editor = std::make_unique<MarkdownEditorView>(appState(), imageLoader(), text, EditorOptions{});
     editor->resize(size);
     editor->show();
     QApplication::processEvents();
@@ -122,6 +131,16 @@ struct ImageNote {
                 text += QStringLiteral("\n\n");
         }
     }
+
+    // New modification times: the loader has decoded none of the files as they are now.
+    void touch(const QDateTime& modified) const
+    {
+        for (int i = 0; i < 50; ++i) {
+            QFile file(folder.filePath(QStringLiteral("_img/p%1.png").arg(i)));
+            if (file.open(QIODevice::ReadWrite))
+                file.setFileTime(modified, QFileDevice::FileModificationTime);
+        }
+    }
 };
 
 void paintImages(EditorTextView& view, QImage& canvas)
@@ -142,8 +161,6 @@ std::unique_ptr<MarkdownEditorView> imageEditor(const ImageNote& note)
 void BM_ImagePassWarm(benchmark::State& state)
 {
     const ImageNote note;
-    ImageLoader loader(ImageLoader::Mode::synchronous);
-    ImageLoader::setShared(&loader);
     const std::unique_ptr<MarkdownEditorView> editor = imageEditor(note);
     EditorTextView& view = *editor->textView();
     QImage canvas(900, 700, QImage::Format_ARGB32_Premultiplied);
@@ -153,29 +170,26 @@ void BM_ImagePassWarm(benchmark::State& state)
     for (auto _ : state)
         paintImages(view, canvas);
     state.counters["images"] = double(view.imagePass().imageRects().size());
-    ImageLoader::setShared(nullptr);
 }
 BENCHMARK(BM_ImagePassWarm)->Unit(benchmark::kMicrosecond);
 
 void BM_ImagePassCold(benchmark::State& state)
 {
     const ImageNote note;
-    std::unique_ptr<ImageLoader> loader = std::make_unique<ImageLoader>(ImageLoader::Mode::synchronous);
-    ImageLoader::setShared(loader.get());
     const std::unique_ptr<MarkdownEditorView> editor = imageEditor(note);
     EditorTextView& view = *editor->textView();
     QImage canvas(900, 700, QImage::Format_ARGB32_Premultiplied);
     paintImages(view, canvas);
     QApplication::processEvents();
+    QDateTime modified = QDateTime::currentDateTimeUtc();
     for (auto _ : state) {
         state.PauseTiming();
-        loader = std::make_unique<ImageLoader>(ImageLoader::Mode::synchronous);
-        ImageLoader::setShared(loader.get());
+        modified = modified.addSecs(1);
+        note.touch(modified);
         state.ResumeTiming();
         paintImages(view, canvas);
     }
     state.counters["images"] = double(view.imagePass().imageRects().size());
-    ImageLoader::setShared(nullptr);
 }
 BENCHMARK(BM_ImagePassCold)->Unit(benchmark::kMillisecond);
 

@@ -38,6 +38,7 @@
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Notes/SharedDocument.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -129,12 +130,13 @@ void report(benchmark::State& state, const char* name, Samples& samples)
 // The editor bound to a shared document, as a sticky note is.
 struct BoundEditor {
     AppState appState;
+    ImageLoader imageLoader;
     std::shared_ptr<SharedDocument> document;
     std::unique_ptr<MarkdownEditorView> view;
 
     explicit BoundEditor(const QString& text)
         : document(std::make_shared<SharedDocument>(QUrl::fromLocalFile(QStringLiteral("/bench.md")), text))
-        , view(std::make_unique<MarkdownEditorView>(appState, text, EditorOptions{},
+        , view(std::make_unique<MarkdownEditorView>(appState, imageLoader, text, EditorOptions{},
                                                     EditorCreation{false, {}, document->undoHandle(), {}}))
     {
         EditorBinding::bindToDocument(*view, document);
@@ -383,7 +385,8 @@ OpenFigures openEditor(const QString& text)
     clock.start();
     cpu.start();
     AppState appState;
-    MarkdownEditorView view(appState, text, EditorOptions{});
+    ImageLoader imageLoader;
+    MarkdownEditorView view(appState, imageLoader, text, EditorOptions{});
     view.resize(900, 700);
     view.show();
     EditorTextView& edit = *view.textView();

@@ -8,6 +8,7 @@
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "../BenchSettings.h"
@@ -42,8 +43,9 @@ void settingOutsideTheKey(benchmark::State& state)
 {
     const std::unique_ptr<AppPreferences> prefs = editorBenchPreferences();
     AppState appState;
+    ImageLoader imageLoader;
     {
-        EditorTab tab(*prefs, appState);
+        EditorTab tab(*prefs, appState, imageLoader);
         tab.resize(1160, 600);
         tab.show();
         drainEditorBench();
@@ -63,8 +65,9 @@ void sampleRender(benchmark::State& state)
 {
     const std::unique_ptr<AppPreferences> prefs = editorBenchPreferences();
     AppState appState;
+    ImageLoader imageLoader;
     {
-        MarkdownPreviewRouter router(appState);
+        MarkdownPreviewRouter router(appState, imageLoader);
         router.resize(760, 600);
         router.show();
         PreviewProps props;

@@ -28,6 +28,7 @@
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "../BenchSettings.h"
 
@@ -155,11 +156,12 @@ void BM_OpenInEditor(benchmark::State& state)
     pinPreferences();
     const QString text = heavyText(int(state.range(0)));
     AppState appState;
+    ImageLoader imageLoader;
     double stall = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        auto view = std::make_unique<MarkdownEditorView>(appState, text, EditorOptions{});
+        auto view = std::make_unique<MarkdownEditorView>(appState, imageLoader, text, EditorOptions{});
         view->resize(900, 700);
         view->show();
         paintOnce(*view->textView()->viewport());
@@ -184,9 +186,10 @@ void BM_UndoWideTableInEditor(benchmark::State& state)
     pinPreferences();
     const QString text = heavyText(wideTable);
     AppState appState;
+    ImageLoader imageLoader;
     double stall = 0;
     for (auto _ : state) {
-        auto view = std::make_unique<MarkdownEditorView>(appState, text, EditorOptions{});
+        auto view = std::make_unique<MarkdownEditorView>(appState, imageLoader, text, EditorOptions{});
         view->resize(900, 700);
         view->show();
         EditorTextView& textView = *view->textView();

@@ -9,6 +9,7 @@
 #include "MirelNotes/Preview/TextKit1PreviewView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "../BenchSettings.h"
 
@@ -52,7 +53,8 @@ void BM_GutterPaintAtTheEndOfALongNote(benchmark::State& state)
     props.editorMargin = 10;
     props.editorVerticalInset = 24;
     AppState appState;
-    TextKit1PreviewView view(props, appState);
+    ImageLoader imageLoader;
+    TextKit1PreviewView view(props, appState, imageLoader);
     view.resize(900, 700);
     view.show();
     view.setProps(props);

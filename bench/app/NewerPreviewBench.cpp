@@ -58,9 +58,15 @@ QString note(int lines)
     return text;
 }
 
+ImageLoader& imageLoader()
+{
+    static ImageLoader loader;
+    return loader;
+}
+
 std::unique_ptr<PreviewTextView2> openedPreview(const QString& text)
 {
-    auto view = std::make_unique<PreviewTextView2>();
+    auto view = std::make_unique<PreviewTextView2>(imageLoader());
     view->resize(800, 700);
     view->setInset(40, 24);
     view->show();
@@ -95,7 +101,7 @@ std::unique_ptr<TextKit1PreviewView> openedTextKit1(const QString& text)
     props.themeID = QStringLiteral("dark");
     props.editorMargin = 20;
     props.editorVerticalInset = 24;
-    auto view = std::make_unique<TextKit1PreviewView>(props, appState());
+    auto view = std::make_unique<TextKit1PreviewView>(props, appState(), imageLoader());
     view->resize(800, 700);
     view->show();
     view->setProps(props);
@@ -248,8 +254,7 @@ void BM_Images200_Preview2(benchmark::State& state)
     ImageLoader loader(ImageLoader::Mode::synchronous, 64LL * 1024 * 1024);
     qint64 most = 0;
     for (auto _ : state) {
-        PreviewTextView2 view;
-        view.setImageLoader(loader);
+        PreviewTextView2 view(loader);
         view.renderer().setImageRoots({QDir::cleanPath(dir.path())});
         view.renderer().setDocumentURL(QUrl::fromLocalFile(dir.filePath(QStringLiteral("note.md"))));
         view.resize(800, 700);

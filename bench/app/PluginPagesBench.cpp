@@ -37,6 +37,7 @@
 #include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
@@ -220,6 +221,7 @@ struct PagesVault {
     QTemporaryDir folder;
     qint64 bytes = 0;
     AppState appState;
+    ImageLoader imageLoader;
     DesktopServices desktop;
     LazyPluginWebProfile webProfile;
     std::unique_ptr<AppPreferences> prefs;
@@ -236,8 +238,8 @@ struct PagesVault {
         ShadeOptions options;
         options.session = PlatformSession::Kind::none;
         services = std::make_unique<AppServices>(benchSettings(), appState, *prefs);
-        shade = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
-                                                        appState, *prefs, desktop, ShadeHooks(), ShadeViewFactories(),
+        shade = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
+                                                        appState, imageLoader, *prefs, desktop, ShadeHooks(), ShadeViewFactories(),
                                                         options);
         MarkdownDB& db = shade->markdownDB();
         work = std::make_unique<PageWork>(db);
@@ -332,7 +334,7 @@ void BM_OpenPage(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         work.start();
-        auto view = std::make_unique<PluginHostView>(pagePlugin(page), AppPageContext::make(*vault.services, vault.appState, *vault.prefs, vault.webProfile));
+        auto view = std::make_unique<PluginHostView>(pagePlugin(page), AppPageContext::make(*vault.services, vault.appState, vault.imageLoader, *vault.prefs, vault.webProfile));
         view->resize(900, 700);
         view->show();
         stall = std::max(stall, double(clock.nsecsElapsed()) / 1e6);
@@ -381,9 +383,9 @@ QString megabyteNote()
 // The font the editor sets its text in, so that the bare peer draws the
 // same glyphs at the same size and a page of either holds as much text as
 // the look allows.
-QFont editorBodyFont(AppState& appState)
+QFont editorBodyFont(AppState& appState, ImageLoader& imageLoader)
 {
-    const MarkdownEditorView editor(appState, QStringLiteral("text"), EditorOptions{});
+    const MarkdownEditorView editor(appState, imageLoader, QStringLiteral("text"), EditorOptions{});
     return editor.textView()->document()->defaultFont();
 }
 
@@ -422,18 +424,19 @@ void BM_ScrollMegabyteNote(benchmark::State& state)
     static AppPreferences prefs(benchSettings(), QStringLiteral("PluginPagesBench"));
     WYSIWYGRenderer::setPrefs(&prefs);
     AppState appState;
+    ImageLoader imageLoader;
     const QString text = megabyteNote();
     const bool editor = state.range(0) == 0;
     for (auto _ : state) {
         std::unique_ptr<QWidget> owner;
         QAbstractScrollArea* view = nullptr;
         if (editor) {
-            auto made = std::make_unique<MarkdownEditorView>(appState, text, EditorOptions{});
+            auto made = std::make_unique<MarkdownEditorView>(appState, imageLoader, text, EditorOptions{});
             view = made->textView();
             owner = std::move(made);
         } else {
             auto made = std::make_unique<QTextEdit>();
-            made->document()->setDefaultFont(editorBodyFont(appState));
+            made->document()->setDefaultFont(editorBodyFont(appState, imageLoader));
             made->setPlainText(text);
             view = made.get();
             owner = std::move(made);

@@ -8,6 +8,7 @@
 #include "MirelNotes/Preview/PreviewTextView.h"
 #include "MirelNotes/Preview/TextKit1PreviewView.h"
 #include "MirelNotes/Preview/VirtualTextPreviewView.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
@@ -93,11 +94,17 @@ AppState& appState()
     return state;
 }
 
+ImageLoader& imageLoader()
+{
+    static ImageLoader loader;
+    return loader;
+}
+
 template <typename View>
 std::unique_ptr<View> shownView()
 {
     pinPrefs();
-    auto view = std::make_unique<View>(propsFor(QString()), appState());
+    auto view = std::make_unique<View>(propsFor(QString()), appState(), imageLoader());
     view->resize(900, 700);
     view->show();
     QCoreApplication::processEvents();

@@ -13,6 +13,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Windows/StickyNoteContentView.h"
 #include "MirelNotes/Windows/StickyNoteWindowController.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "../BenchSettings.h"
@@ -45,6 +46,7 @@ struct StickyBenchSetup {
     QTemporaryDir folder;
     AppPreferences prefs{benchSettings(), QStringLiteral("StickyNoteKeystrokeBench")};
     AppState appState;
+    ImageLoader imageLoader;
     DocumentRegistry documents;
     std::unique_ptr<StickyNoteWindowController> sticky;
     std::unique_ptr<MarkdownEditorView> shade;
@@ -62,11 +64,11 @@ struct StickyBenchSetup {
         file.close();
         StickyWindowHelper helper;
         helper.screens = [] { return StickyScreens{{{QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900)}}, 0}; };
-        sticky = std::make_unique<StickyNoteWindowController>(QUrl::fromLocalFile(path), 0, prefs, appState,
+        sticky = std::make_unique<StickyNoteWindowController>(QUrl::fromLocalFile(path), 0, prefs, appState, imageLoader,
                                                               documents, std::nullopt, false, std::move(helper));
         sticky->show();
         const std::shared_ptr<SharedDocument> document = sticky->fileContent().sharedDocument();
-        shade = std::make_unique<MarkdownEditorView>(appState, sticky->fileContent().text(), EditorOptions{},
+        shade = std::make_unique<MarkdownEditorView>(appState, imageLoader, sticky->fileContent().text(), EditorOptions{},
                                                      EditorCreation{false, {}, document->undoHandle(), {}});
         EditorBinding::bindToDocument(*shade, document);
         shade->resize(900, 700);

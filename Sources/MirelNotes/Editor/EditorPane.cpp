@@ -33,11 +33,12 @@ constexpr double startUpNoticeSeconds = 8.0;
 
 } // namespace
 
-EditorPane::EditorPane(NoteStore& store, AppState& state, AppPreferences& prefs,
+EditorPane::EditorPane(NoteStore& store, AppState& state, ImageLoader& images, AppPreferences& prefs,
                        ConflictDiffWindowController& conflictWindow, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_state(state)
+    , m_images(images)
     , m_prefs(prefs)
     , m_conflictWindow(conflictWindow)
     , m_layers(new EditorPaneLayers(this))
@@ -234,7 +235,8 @@ void EditorPane::buildEditor(const QUrl& url, bool takeFocus)
     // the note at once, and the next editor must find the caret they left.
     m_store.setSelectHeadingOnNextLoad(false);
     m_store.setRestoreCursorOnNextLoad(std::nullopt);
-    auto* editor = new MarkdownEditorView(m_state, m_store.editingContent(), currentOptions(), std::move(creation));
+    auto* editor =
+        new MarkdownEditorView(m_state, m_images, m_store.editingContent(), currentOptions(), std::move(creation));
     editor->setDocumentURL(url);
     applyImageSources(*editor);
     editor->onLeaveLine1 = [this](qsizetype caret) { renameFromHeading(caret); };

@@ -16,6 +16,7 @@ class EditorFindController;
 class EditorPaneLayers;
 class EditorPlaceholder;
 class FindReplaceBar;
+class ImageLoader;
 class QKeyEvent;
 class MarkdownEditorView;
 class NoteStore;
@@ -29,9 +30,9 @@ struct EditorOptions;
 // One editor per selected note: a new one whenever the selection names
 // another file (a rename too), none for a plug-in tab. The editor's inputs
 // come from the store (text, undo history, cursor requests, read-only file,
-// conflict), AppState (read-only switch) and the preferences (every editor
-// setting, followed without a new editor). "View diff" shows the conflict in
-// the merge-conflict window it is given.
+// conflict), AppState (read-only switch), the image loader and the
+// preferences (every editor setting, followed without a new editor). "View
+// diff" shows the conflict in the merge-conflict window it is given.
 //
 // The pane is the only registrant of the find bar's notifications: it hands
 // them to its own editor, so the bar never searches or replaces in a sticky
@@ -40,8 +41,8 @@ class EditorPane : public QWidget {
     Q_OBJECT
 
 public:
-    EditorPane(NoteStore& store, AppState& state, AppPreferences& prefs, ConflictDiffWindowController& conflictWindow,
-               QWidget* parent = nullptr);
+    EditorPane(NoteStore& store, AppState& state, ImageLoader& images, AppPreferences& prefs,
+               ConflictDiffWindowController& conflictWindow, QWidget* parent = nullptr);
     ~EditorPane() override;
 
     // None while the placeholder shows.
@@ -87,6 +88,7 @@ private:
 
     NoteStore& m_store;
     AppState& m_state;
+    ImageLoader& m_images;
     AppPreferences& m_prefs;
     ConflictDiffWindowController& m_conflictWindow;
     ConflictBanner* m_banner = nullptr;

@@ -42,11 +42,13 @@ constexpr int resizeRenderDelayMs = 100;
 
 } // namespace
 
-EditorTextView::EditorTextView(AppState& appState, const EditorOptions& options,
+EditorTextView::EditorTextView(AppState& appState, ImageLoader& images, const EditorOptions& options,
                                std::shared_ptr<UndoHandle> fileUndoManager, QWidget* parent)
     : QTextEdit(parent)
     , m_appState(appState)
+    , m_imageLoader(images)
     , m_options(options)
+    , m_renderer(&images)
     , m_undo(std::move(fileUndoManager))
 {
     setUp();
@@ -78,7 +80,7 @@ void EditorTextView::setUp()
     m_toolbars = std::make_unique<EditorToolbars>(*this);
     onOpenSlashMenu = [this] { m_popups->openSlashPanelFromShortcut(); };
     m_images = std::make_unique<EditorImageInserter>(*this, m_appState);
-    m_imagePass = std::make_unique<EditorImagePass>(*this);
+    m_imagePass = std::make_unique<EditorImagePass>(*this, m_imageLoader);
     m_mouse = std::make_unique<EditorMouseHandler>(*this, *m_imagePass);
     m_hover = std::make_unique<EditorHoverTracker>(*this, *m_imagePass, *m_mouse);
     viewport()->setMouseTracking(true);

@@ -27,6 +27,7 @@ class EditorHoverTracker;
 class EditorImageInserter;
 class EditorImagePass;
 class EditorMouseHandler;
+class ImageLoader;
 class EditorKeyHandler;
 class EditorToolbars;
 class QTextEditRenderTarget;
@@ -44,8 +45,9 @@ class EditorTextView : public QTextEdit, public RendererReadOnlyProvider, public
 
 public:
     // The application's state holds the raw mode every editor shows and
-    // takes the editor's toasts and its find bar and overlay switches.
-    explicit EditorTextView(AppState& appState, const EditorOptions& options = {},
+    // takes the editor's toasts and its find bar and overlay switches; the
+    // loader decodes the pictures the editor draws.
+    EditorTextView(AppState& appState, ImageLoader& images, const EditorOptions& options = {},
                             std::shared_ptr<UndoHandle> fileUndoManager = nullptr, QWidget* parent = nullptr);
     ~EditorTextView() override;
 
@@ -217,6 +219,7 @@ private:
     QString applyFromHistory(const TextReplacement& replacement, TextSelection selection);
 
     AppState& m_appState;
+    ImageLoader& m_imageLoader;
     EditorOptions m_options;
     WYSIWYGRenderer m_renderer;
     QTextEditRenderTarget* m_target = nullptr;

@@ -24,15 +24,15 @@ const QString heavyCutNotice = QStringLiteral("This note is too large to edit he
 
 } // namespace
 
-MarkdownEditorView::MarkdownEditorView(AppState& appState, const QString& text, const EditorOptions& options,
-                                       Creation creation, QWidget* parent)
+MarkdownEditorView::MarkdownEditorView(AppState& appState, ImageLoader& images, const QString& text,
+                                       const EditorOptions& options, Creation creation, QWidget* parent)
     : QWidget(parent)
     , m_appState(appState)
     , m_options(options)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new EditorTextView(m_appState, options, creation.fileUndoManager, this);
+    m_view = new EditorTextView(m_appState, images, options, creation.fileUndoManager, this);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_view);

@@ -15,6 +15,7 @@
 
 class AppState;
 class EditorTextView;
+class ImageLoader;
 class UndoHandle;
 
 // What only the creation of an editor applies.
@@ -39,8 +40,9 @@ public:
     using Creation = EditorCreation;
 
     // The application's state: the raw mode the editor shows and where its
-    // notices (a heavy or a folded note) appear as toasts.
-    MarkdownEditorView(AppState& appState, const QString& text, const EditorOptions& options,
+    // notices (a heavy or a folded note) appear as toasts; the loader decodes
+    // the note's pictures.
+    MarkdownEditorView(AppState& appState, ImageLoader& images, const QString& text, const EditorOptions& options,
                        Creation creation = {}, QWidget* parent = nullptr);
     ~MarkdownEditorView() override;
 

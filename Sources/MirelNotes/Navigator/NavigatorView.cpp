@@ -23,7 +23,7 @@ constexpr int navigatorTabStripHeight = 30;
 
 } // namespace
 
-NavigatorView::NavigatorView(NavigatorViewState& state, AppState& appState,
+NavigatorView::NavigatorView(NavigatorViewState& state, AppState& appState, ImageLoader& images,
                              std::shared_ptr<PreviewHistorySource> history, LogStore& log, Actions actions,
                              QWidget* parent)
     : QWidget(parent)
@@ -31,6 +31,7 @@ NavigatorView::NavigatorView(NavigatorViewState& state, AppState& appState,
     , m_settings(state.settings())
     , m_prefs(state.prefs())
     , m_appState(appState)
+    , m_images(images)
     , m_navState(state.navState())
     , m_actions(std::move(actions))
     , m_searchBarSlot(makeSlot(QStringLiteral("searchBarSlot")))
@@ -165,8 +166,8 @@ void NavigatorView::rebuildPaneView()
     };
     if (m_actions.onOpenInPreviewWindow)
         actions.onOpenInWindow = [this] { openFocusedInPreviewWindow(); };
-    m_paneView = new SinglePreviewPane(focused, m_state.store(), m_prefs, m_appState, m_state.settings(), !several,
-                                       actions, m_previewArea);
+    m_paneView = new SinglePreviewPane(focused, m_state.store(), m_prefs, m_appState, m_images, m_state.settings(),
+                                       !several, actions, m_previewArea);
     m_previewLayout->addWidget(m_paneView, 1);
     watchFocusedPane();
     refreshSidebarInputs();

@@ -9,6 +9,7 @@
 
 class AppPreferences;
 class AppState;
+class ImageLoader;
 class Hairline;
 class LogStore;
 class NavigatorSplitPane;
@@ -38,8 +39,9 @@ public:
         std::function<void(const QUrl& url, int groupIndex)> onOpenInPreviewWindow;
     };
 
-    NavigatorView(NavigatorViewState& state, AppState& appState, std::shared_ptr<PreviewHistorySource> history,
-                  LogStore& log, Actions actions, QWidget* parent = nullptr);
+    NavigatorView(NavigatorViewState& state, AppState& appState, ImageLoader& images,
+                  std::shared_ptr<PreviewHistorySource> history, LogStore& log, Actions actions,
+                  QWidget* parent = nullptr);
     ~NavigatorView() override;
 
     // Slots filled by the search bar, the filter bar, the results list, the
@@ -85,6 +87,7 @@ private:
     NavigatorViewSettings& m_settings;
     AppPreferences& m_prefs;
     AppState& m_appState;
+    ImageLoader& m_images;
     NavigatorState& m_navState;
     Actions m_actions;
     QList<Hairline*> m_dividers;

@@ -40,13 +40,15 @@
 #include <QWindow>
 
 NavigatorWindowController::NavigatorWindowController(NoteStore& store, AppPreferences& prefs, AppState& appState,
-                                                     FileRevealer& revealer, UserDefaults& standardDefaults,
-                                                     NavigatorWindowMode mode, Options options, QObject* parent)
+                                                     ImageLoader& images, FileRevealer& revealer,
+                                                     UserDefaults& standardDefaults, NavigatorWindowMode mode,
+                                                     Options options, QObject* parent)
     : QObject(parent)
     , m_noteStore(&store)
     , m_contentStore(store)
     , m_prefs(prefs)
     , m_appState(appState)
+    , m_images(images)
     , m_revealer(revealer)
     , m_mode(mode)
     , m_options(std::move(options))
@@ -127,7 +129,7 @@ void NavigatorWindowController::buildContent()
                 opener->open(url, groupIndex, *m_noteStore, m_noteStore->historyStore(), m_prefs, m_appState);
         };
     }
-    m_view = new NavigatorView(*m_viewState, m_appState, history, LogStore::shared(), actions, m_panel.get());
+    m_view = new NavigatorView(*m_viewState, m_appState, m_images, history, LogStore::shared(), actions, m_panel.get());
     m_panel->layout()->addWidget(m_view);
     NavigatorResultsList::Actions listActions;
     listActions.openAndClose = [this](const QUrl& url, int groupIndex) {

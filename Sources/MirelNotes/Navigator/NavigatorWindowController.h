@@ -15,6 +15,7 @@
 
 class AppPreferences;
 class AppState;
+class ImageLoader;
 class FileRevealer;
 class NavigatorFolderWatch;
 class NavigatorKeyboard;
@@ -52,9 +53,9 @@ public:
 
     // `revealer` shows the listed notes in the file manager; the window's
     // frame and view settings live in `standardDefaults`, which outlive it.
-    NavigatorWindowController(NoteStore& store, AppPreferences& prefs, AppState& appState, FileRevealer& revealer,
-                              UserDefaults& standardDefaults, NavigatorWindowMode mode, Options options = {},
-                              QObject* parent = nullptr);
+    NavigatorWindowController(NoteStore& store, AppPreferences& prefs, AppState& appState, ImageLoader& images,
+                              FileRevealer& revealer, UserDefaults& standardDefaults, NavigatorWindowMode mode,
+                              Options options = {}, QObject* parent = nullptr);
     ~NavigatorWindowController() override;
 
     void setOnOpenFile(OpenFile callback) override { m_onOpenFile = std::move(callback); }
@@ -101,6 +102,7 @@ private:
     NoteStore& m_contentStore;
     AppPreferences& m_prefs;
     AppState& m_appState;
+    ImageLoader& m_images;
     FileRevealer& m_revealer;
     const NavigatorWindowMode m_mode;
     Options m_options;

@@ -42,13 +42,14 @@ QColor paneColor(const PaletteColor& color, double opacity = 1)
 } // namespace
 
 SinglePreviewPane::SinglePreviewPane(PreviewPaneNode& node, NoteStore& store, AppPreferences& prefs,
-                                     AppState& appState, const NavigatorViewSettings& settings, bool isOnly,
-                                     Actions actions, QWidget* parent)
+                                     AppState& appState, ImageLoader& images, const NavigatorViewSettings& settings,
+                                     bool isOnly, Actions actions, QWidget* parent)
     : QWidget(parent)
     , m_node(node)
     , m_store(store)
     , m_prefs(prefs)
     , m_appState(appState)
+    , m_images(images)
     , m_settings(settings)
     , m_isOnly(isOnly)
     , m_actions(std::move(actions))
@@ -209,7 +210,7 @@ void SinglePreviewPane::showContent()
 void SinglePreviewPane::showPreview()
 {
     if (!m_router) {
-        m_router = new MarkdownPreviewRouter(m_appState, m_pages);
+        m_router = new MarkdownPreviewRouter(m_appState, m_images, m_pages);
         m_pages->addWidget(m_router);
     }
     PreviewProps props;

@@ -10,6 +10,7 @@
 
 class AppPreferences;
 class AppState;
+class ImageLoader;
 class FloatingPill;
 class GutterAttachment;
 class Hairline;
@@ -41,7 +42,8 @@ public:
 
     // The diff list scrolls to its first change as `settings` say.
     SinglePreviewPane(PreviewPaneNode& node, NoteStore& store, AppPreferences& prefs, AppState& appState,
-                      const NavigatorViewSettings& settings, bool isOnly, Actions actions, QWidget* parent = nullptr);
+                      ImageLoader& images, const NavigatorViewSettings& settings, bool isOnly, Actions actions,
+                      QWidget* parent = nullptr);
     ~SinglePreviewPane() override;
 
     // The navigator's only tab has no close button.
@@ -83,6 +85,7 @@ private:
     NoteStore& m_store;
     AppPreferences& m_prefs;
     AppState& m_appState;
+    ImageLoader& m_images;
     const NavigatorViewSettings& m_settings;
     bool m_isOnly;
     Actions m_actions;

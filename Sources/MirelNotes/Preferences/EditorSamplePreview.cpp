@@ -35,10 +35,11 @@ QWidget* samplePreviewHeader(QWidget* parent)
 
 } // namespace
 
-EditorSamplePreview::EditorSamplePreview(AppPreferences& prefs, AppState& appState, QWidget* parent)
+EditorSamplePreview::EditorSamplePreview(AppPreferences& prefs, AppState& appState, ImageLoader& images,
+                                         QWidget* parent)
     : QWidget(parent)
     , m_prefs(prefs)
-    , m_router(new MarkdownPreviewRouter(appState, this))
+    , m_router(new MarkdownPreviewRouter(appState, images, this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@
 
 class AppPreferences;
 class AppState;
+class ImageLoader;
 class MarkdownPreviewRouter;
 
 // The Editor tab's preview column: a "Preview" header, a divider and the
@@ -19,7 +20,7 @@ class EditorSamplePreview : public QWidget {
     Q_OBJECT
 
 public:
-    EditorSamplePreview(AppPreferences& prefs, AppState& appState, QWidget* parent = nullptr);
+    EditorSamplePreview(AppPreferences& prefs, AppState& appState, ImageLoader& images, QWidget* parent = nullptr);
 
     MarkdownPreviewRouter& router() const { return *m_router; }
     const QString& renderID() const { return m_renderID; }

@@ -18,11 +18,11 @@ constexpr int editorFormPadding = 8;
 
 } // namespace
 
-EditorTab::EditorTab(AppPreferences& prefs, AppState& appState, QWidget* parent)
+EditorTab::EditorTab(AppPreferences& prefs, AppState& appState, ImageLoader& images, QWidget* parent)
     : QWidget(parent)
     , m_form(new EditorSettingsForm(prefs))
     , m_formScroller(new QScrollArea(this))
-    , m_preview(new EditorSamplePreview(prefs, appState, this))
+    , m_preview(new EditorSamplePreview(prefs, appState, images, this))
 {
     // The form scrolls inside its column, so the window's own page never
     // does and the sample keeps the window's height.

@@ -4,6 +4,7 @@
 
 class AppPreferences;
 class AppState;
+class ImageLoader;
 class EditorSamplePreview;
 class EditorSettingsForm;
 class QScrollArea;
@@ -16,7 +17,7 @@ class EditorTab : public QWidget {
     Q_OBJECT
 
 public:
-    EditorTab(AppPreferences& prefs, AppState& appState, QWidget* parent = nullptr);
+    EditorTab(AppPreferences& prefs, AppState& appState, ImageLoader& images, QWidget* parent = nullptr);
 
     EditorSettingsForm& form() const { return *m_form; }
     QScrollArea& formScroller() const { return *m_formScroller; }

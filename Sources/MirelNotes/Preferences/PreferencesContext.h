@@ -7,6 +7,7 @@
 class AppPreferences;
 class AppState;
 class FileRevealer;
+class ImageLoader;
 class NoteHistoryStore;
 class PluginStore;
 class RevisionStore;
@@ -18,6 +19,8 @@ class UserDefaults;
 struct PreferencesContext {
     AppPreferences& prefs;
     AppState& appState;
+    // Decodes the pictures of the editor tab's sample.
+    ImageLoader& images;
     NoteHistoryStore& historyStore;
     // Shows a file or folder in the file manager.
     FileRevealer& revealer;

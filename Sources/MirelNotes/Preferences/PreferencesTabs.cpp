@@ -25,7 +25,7 @@ const std::vector<PreferencesTab>& all()
          }},
         {3, 1, QStringLiteral("doc.text"), QStringLiteral("Editor"),
          [](const PreferencesContext& context, QWidget* parent) -> QWidget* {
-             return new EditorTab(context.prefs, context.appState, parent);
+             return new EditorTab(context.prefs, context.appState, context.images, parent);
          }},
         {4, 2, QStringLiteral("keyboard"), QStringLiteral("Shortcuts"),
          [](const PreferencesContext& context, QWidget* parent) -> QWidget* {

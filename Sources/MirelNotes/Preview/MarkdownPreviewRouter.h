@@ -8,6 +8,7 @@
 #include <optional>
 
 class AppState;
+class ImageLoader;
 class PreviewBackendView;
 
 // The one view through which the application shows a note read-only. It
@@ -19,8 +20,8 @@ class MarkdownPreviewRouter : public QWidget {
 
 public:
     // The application's state goes to the back ends' text views (the keys
-    // they share with the editor).
-    explicit MarkdownPreviewRouter(AppState& appState, QWidget* parent = nullptr);
+    // they share with the editor), as does the loader of their pictures.
+    MarkdownPreviewRouter(AppState& appState, ImageLoader& images, QWidget* parent = nullptr);
     ~MarkdownPreviewRouter() override;
 
     void setProps(const PreviewProps& props);
@@ -31,10 +32,11 @@ public:
 
     // A new view for a back end, built from the props (not yet updated).
     static std::unique_ptr<PreviewBackendView> makeBackend(PreviewBackend backend, const PreviewProps& props,
-                                                           AppState& appState);
+                                                           AppState& appState, ImageLoader& images);
 
 private:
     AppState& m_appState;
+    ImageLoader& m_images;
     PreviewBackendView* m_view = nullptr;
     std::optional<PreviewBackend> m_backend;
 };

@@ -15,7 +15,7 @@ class PreviewTextView2;
 class QPainter;
 
 // The newer preview's images: each embed drawn at its display size once the
-// shared loader has it (nothing until then: the loader decodes off the GUI
+// view's loader has it (nothing until then: the loader decodes off the GUI
 // thread and the view repaints when it arrives), the hover eye on the image
 // under the pointer, a warning mark on broken embeds, and where each image
 // went for the pointer. Only files the renderer's resolver still accepts are

@@ -25,8 +25,9 @@ EditorOptions readOnly(EditorOptions options)
 
 } // namespace
 
-PreviewTextView::PreviewTextView(AppState& appState, const EditorOptions& options, QWidget* parent)
-    : EditorTextView(appState, readOnly(options), nullptr, parent)
+PreviewTextView::PreviewTextView(AppState& appState, ImageLoader& images, const EditorOptions& options,
+                                 QWidget* parent)
+    : EditorTextView(appState, images, readOnly(options), nullptr, parent)
 {
     // Selectable but never edited, so no text caret, as a read-only text
     // shows; keyboard selection and copy stay.

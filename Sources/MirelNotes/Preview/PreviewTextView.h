@@ -14,7 +14,8 @@ class PreviewTextView : public EditorTextView {
     Q_OBJECT
 
 public:
-    explicit PreviewTextView(AppState& appState, const EditorOptions& options = {}, QWidget* parent = nullptr);
+    PreviewTextView(AppState& appState, ImageLoader& images, const EditorOptions& options = {},
+                    QWidget* parent = nullptr);
 
     // Called by the raw-mode key; the key is consumed even without it.
     std::function<void()> onToggleRawMode;

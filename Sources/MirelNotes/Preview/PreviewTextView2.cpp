@@ -33,8 +33,10 @@ constexpr double keepMargin = 1.5;
 constexpr int resizeRestyleMs = 150;
 } // namespace
 
-PreviewTextView2::PreviewTextView2(QWidget* parent)
+PreviewTextView2::PreviewTextView2(ImageLoader& images, QWidget* parent)
     : QAbstractScrollArea(parent)
+    , m_loader(images)
+    , m_renderer(&images)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -48,15 +50,8 @@ PreviewTextView2::PreviewTextView2(QWidget* parent)
     m_resizeDebounce.setSingleShot(true);
     m_resizeDebounce.setInterval(resizeRestyleMs);
     connect(&m_resizeDebounce, &QTimer::timeout, this, &PreviewTextView2::restyleAfterResize);
-    setImageLoader(ImageLoader::shared());
-}
-
-// A decode that arrives is drawn at the next paint.
-void PreviewTextView2::setImageLoader(ImageLoader& loader)
-{
-    disconnect(m_loaderConnection);
-    m_loader = &loader;
-    m_loaderConnection = connect(&loader, &ImageLoader::imageReady, viewport(), qOverload<>(&QWidget::update));
+    // A decode that arrives is drawn at the next paint.
+    connect(&m_loader, &ImageLoader::imageReady, viewport(), qOverload<>(&QWidget::update));
 }
 
 // Queued, and dropped with the view.

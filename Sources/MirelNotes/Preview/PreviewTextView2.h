@@ -37,7 +37,8 @@ class PreviewTextView2 : public QAbstractScrollArea, public RenderTarget, public
     Q_OBJECT
 
 public:
-    explicit PreviewTextView2(QWidget* parent = nullptr);
+    // The loader decodes the pictures the view draws.
+    explicit PreviewTextView2(ImageLoader& images, QWidget* parent = nullptr);
     ~PreviewTextView2() override;
 
     // Replaces the text: unstyled until the next pass, an empty selection at
@@ -87,9 +88,7 @@ public:
     std::function<void()> onToggleRawMode;
     std::function<void()> onNeedsRerender;
 
-    // The loader images come from (the shared one unless set).
-    ImageLoader& imageLoader() const { return *m_loader; }
-    void setImageLoader(ImageLoader& loader);
+    ImageLoader& imageLoader() const { return m_loader; }
 
     // The shapes the shared decoration passes drew in the last paint.
     const DrawList& lastFrame() const { return m_lastFrame; }
@@ -151,6 +150,7 @@ private:
     void fillPaintContext(PaintContext& context, const QRectF& dirty) const;
     QFont bodyFont() const;
 
+    ImageLoader& m_loader;
     WYSIWYGRenderer m_renderer;
     StyleStore m_store;
     ParagraphLayouts m_layouts;
@@ -167,7 +167,5 @@ private:
     bool m_dragged = false;
     std::optional<QUrl> m_pressedLink;
     bool m_layingOut = false;
-    ImageLoader* m_loader = nullptr;
     DrawList m_lastFrame;
-    QMetaObject::Connection m_loaderConnection;
 };

@@ -31,9 +31,10 @@ EditorOptions textViewOptions(const PreviewProps& props, const EditorOptions& cu
 
 } // namespace
 
-TextKit1PreviewView::TextKit1PreviewView(const PreviewProps& props, AppState& appState, QWidget* parent)
+TextKit1PreviewView::TextKit1PreviewView(const PreviewProps& props, AppState& appState, ImageLoader& images,
+                                         QWidget* parent)
     : PreviewBackendView(parent)
-    , m_textView(new PreviewTextView(appState, textViewOptions(props), this))
+    , m_textView(new PreviewTextView(appState, images, textViewOptions(props), this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

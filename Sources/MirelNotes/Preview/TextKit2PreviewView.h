@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class ImageLoader;
 class PreviewTextView2;
 
 // The newer preview back end: a PreviewTextView2, its own scroll area, that
@@ -16,7 +17,7 @@ class TextKit2PreviewView : public PreviewBackendView {
     Q_OBJECT
 
 public:
-    explicit TextKit2PreviewView(const PreviewProps& props, QWidget* parent = nullptr);
+    TextKit2PreviewView(const PreviewProps& props, ImageLoader& images, QWidget* parent = nullptr);
     ~TextKit2PreviewView() override;
 
     void setProps(const PreviewProps& props) override;

@@ -43,7 +43,8 @@ int clampedPixels(double value)
 
 } // namespace
 
-VirtualTextPreviewView::VirtualTextPreviewView(const PreviewProps& props, AppState& appState, QWidget* parent)
+VirtualTextPreviewView::VirtualTextPreviewView(const PreviewProps& props, AppState& appState, ImageLoader& images,
+                                               QWidget* parent)
     : PreviewBackendView(parent)
     , m_scrollArea(new QScrollArea(this))
     , m_documentView(new VirtualDocumentView)
@@ -58,7 +59,7 @@ VirtualTextPreviewView::VirtualTextPreviewView(const PreviewProps& props, AppSta
     m_scrollArea->viewport()->setAutoFillBackground(false);
     m_documentView->setGeometry(0, 0, 100, 100);
     m_scrollArea->setWidget(m_documentView);
-    m_textView = new PreviewTextView(appState, textViewOptions(props), m_documentView);
+    m_textView = new PreviewTextView(appState, images, textViewOptions(props), m_documentView);
     m_textView->setGeometry(0, 0, 0, 0);
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

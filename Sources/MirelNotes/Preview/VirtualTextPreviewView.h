@@ -8,6 +8,7 @@
 #include <optional>
 
 class AppState;
+class ImageLoader;
 class PreviewTextView;
 class QScrollArea;
 class VirtualDocumentView;
@@ -22,7 +23,8 @@ class VirtualTextPreviewView : public PreviewBackendView {
     Q_OBJECT
 
 public:
-    VirtualTextPreviewView(const PreviewProps& props, AppState& appState, QWidget* parent = nullptr);
+    VirtualTextPreviewView(const PreviewProps& props, AppState& appState, ImageLoader& images,
+                           QWidget* parent = nullptr);
     ~VirtualTextPreviewView() override;
 
     void setProps(const PreviewProps& props) override;

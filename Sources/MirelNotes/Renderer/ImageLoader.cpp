@@ -3,16 +3,12 @@
 #include "MirelNotesCore/Notes/RegularFileBytes.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QImageReader>
 #include <QMetaObject>
 
 #include <algorithm>
 
 namespace {
-
-ImageLoader* sharedOverride = nullptr;
-ImageLoader* fallbackLoader = nullptr;
 
 qsizetype costInKiB(const LoadedImage& loaded)
 {
@@ -37,32 +33,6 @@ ImageLoader::~ImageLoader()
 {
     m_pool.clear();
     m_pool.waitForDone();
-}
-
-ImageLoader& ImageLoader::shared()
-{
-    if (sharedOverride)
-        return *sharedOverride;
-    static ImageLoader* const fallback = makeFallback();
-    return *fallback;
-}
-
-// The process-wide loader lives until exit, but a decode still running after
-// the application object is gone would meet Qt's image plug-ins being torn
-// down; its decodes are dropped and waited for while the application goes.
-ImageLoader* ImageLoader::makeFallback()
-{
-    fallbackLoader = new ImageLoader();
-    qAddPostRoutine([] {
-        fallbackLoader->m_pool.clear();
-        fallbackLoader->m_pool.waitForDone();
-    });
-    return fallbackLoader;
-}
-
-void ImageLoader::setShared(ImageLoader* loader)
-{
-    sharedOverride = loader;
 }
 
 QString ImageLoader::keyOf(const ImageFile& file)

@@ -21,7 +21,8 @@ struct LoadedImage {
     bool isValid() const { return !image.isNull() && !naturalSize.isEmpty(); }
 };
 
-// The one image loader of the views: each file (a path at one modification
+// The image loader of the views, made once by the application and handed to
+// every editor and preview it builds: each file (a path at one modification
 // time and byte size, so a replaced file loads again) is decoded once into a
 // cache bounded by decoded bytes, least recently used first out. Files are
 // read through RegularFileBytes (never blocking on a FIFO or device) up to
@@ -45,11 +46,6 @@ public:
     explicit ImageLoader(Mode mode = Mode::background, qint64 cacheBytes = defaultCacheBytes,
                          QObject* parent = nullptr);
     ~ImageLoader() override;
-
-    // The loader the views share, made on first use; setShared replaces it
-    // (nullptr returns to that default one). Not owned.
-    static ImageLoader& shared();
-    static void setShared(ImageLoader* loader);
 
     // The decoded image of file, at most maxSize (an empty maxSize: the
     // natural size). A cached decode at least as large as asked (or at its
@@ -80,7 +76,6 @@ private:
     };
 
     static QString keyOf(const ImageFile& file);
-    static ImageLoader* makeFallback();
     bool covers(const Entry& entry, QSize maxSize) const;
     void store(const QString& key, LoadedImage loaded, QSize askedSize);
     void start(const ImageFile& file, const QString& key, QSize maxSize);

@@ -27,9 +27,11 @@ std::optional<ImageFile> resolveEmbed(const QString& name, const RenderPass& pas
 // A file the loader tried and could not decode (no picture, or one too large
 // to decode) would be a blank line: its text shows instead, with the mark of
 // a missing picture.
-bool isUnreadable(const ImageFile& file)
+bool isUnreadable(const ImageFile& file, const RenderPass& pass)
 {
-    const std::shared_ptr<const LoadedImage> loaded = ImageLoader::shared().cached(file);
+    if (!pass.loader)
+        return false;
+    const std::shared_ptr<const LoadedImage> loaded = pass.loader->cached(file);
     return loaded && !loaded->isValid();
 }
 
@@ -107,7 +109,7 @@ void applyLink(const Span& span, const QString& target, const RenderPass& pass)
     if (pass.isFocused(r))
         return;
     if (const std::optional<ImageFile> file = resolveLink(target, pass)) {
-        if (isUnreadable(*file)) {
+        if (isUnreadable(*file, pass)) {
             markBroken(r, pass);
             return;
         }
@@ -132,7 +134,7 @@ void applyWikilink(const Span& span, const QString& target, const RenderPass& pa
     pass.store.removeAttribute(r, AttributeKey::wikiImageBroken);
     const ImageEmbedTarget embed = ImageEmbedTarget::parse(target);
     const std::optional<ImageFile> file = resolveEmbed(embed.name, pass);
-    if (file && !isUnreadable(*file)) {
+    if (file && !isUnreadable(*file, pass)) {
         applyFoundEmbed(r, *file, embed.width, pass);
         return;
     }

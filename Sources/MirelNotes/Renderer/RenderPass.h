@@ -11,6 +11,7 @@
 
 class CodeBlockCache;
 class ImageFileResolver;
+class ImageLoader;
 class ImageSizeCache;
 
 // Size tier of a text, from its line count: long notes lose the grid tables
@@ -39,6 +40,9 @@ struct RenderPass {
     // image is found.
     const ImageFileResolver* images = nullptr;
     const ImageSizeCache* imageSizes = nullptr;
+    // The views' loader: a file it could not decode shows as a missing
+    // picture. Without it no file is known to be unreadable.
+    const ImageLoader* loader = nullptr;
 
     // The span's range when it lies inside the text and is not empty.
     std::optional<TextRange> guarded(const Span& span) const;

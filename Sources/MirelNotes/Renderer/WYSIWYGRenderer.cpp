@@ -129,9 +129,10 @@ private:
     WYSIWYGRenderer& m_renderer;
 };
 
-WYSIWYGRenderer::WYSIWYGRenderer(QObject* parent)
+WYSIWYGRenderer::WYSIWYGRenderer(const ImageLoader* loader, QObject* parent)
     : QObject(parent)
     , m_images(&m_imageIndex, std::nullopt, {})
+    , m_loader(loader)
     , m_logsTimings(AppPreferences::isDev())
     , m_codeBlockCache(std::make_unique<CodeBlockCache>())
 {
@@ -250,7 +251,7 @@ RenderPass WYSIWYGRenderer::makePass(StyleStore& store, const QString& text, con
 {
     return RenderPass{store,          text,           geometry.len,          geometry.cursor,
                       geometry.focusedPara, geometry.tier, geometry.headingScale, geometry.width,
-                      palette,        m_codeBlockCache.get(), &m_images,    &imageSizeCache()};
+                      palette,        m_codeBlockCache.get(), &m_images,    &imageSizeCache(), m_loader};
 }
 
 void WYSIWYGRenderer::render(RenderTarget& target, std::optional<qint64> accentGroup,

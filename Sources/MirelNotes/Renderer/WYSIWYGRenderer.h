@@ -21,6 +21,7 @@
 
 class AppPreferences;
 class CodeBlockCache;
+class ImageLoader;
 class ImageSizeCache;
 struct DocumentStructure;
 
@@ -54,7 +55,9 @@ public:
     // may then be run incrementally).
     static PassKind decidePass(const PassInputs& inputs);
 
-    explicit WYSIWYGRenderer(QObject* parent = nullptr);
+    // The loader is the one the owning view draws its pictures with; the
+    // renderer marks what it could not decode as missing.
+    explicit WYSIWYGRenderer(const ImageLoader* loader = nullptr, QObject* parent = nullptr);
     ~WYSIWYGRenderer() override;
 
     // The preferences every renderer reads; until some are set, an object
@@ -189,6 +192,7 @@ private:
     QHash<QString, QUrl> m_imageIndex;
     QStringList m_imageRoots;
     ImageFileResolver m_images;
+    const ImageLoader* m_loader;
     quint64 m_imagesVersion = 0;
     bool m_logsTimings;
     bool m_stylesInSteps = false;

@@ -24,6 +24,6 @@ std::unique_ptr<QWidget> PlainShadePanes::makeSidebar()
 
 std::unique_ptr<QWidget> PlainShadePanes::makeEditorPane()
 {
-    return std::make_unique<EditorPane>(m_arguments.noteStore, m_arguments.appState, m_arguments.prefs,
-                                        m_arguments.conflictWindow);
+    return std::make_unique<EditorPane>(m_arguments.noteStore, m_arguments.appState, m_arguments.images,
+                                        m_arguments.prefs, m_arguments.conflictWindow);
 }

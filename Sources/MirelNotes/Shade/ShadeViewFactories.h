@@ -12,6 +12,7 @@
 class AppPreferences;
 class AppState;
 class ConflictDiffWindowController;
+class ImageLoader;
 struct DesktopServices;
 class NoteHistoryStore;
 class NoteStore;
@@ -19,12 +20,14 @@ class PluginPages;
 class QWidget;
 
 // What the shade's content view receives, owned by the caller and outliving
-// the view. `desktop` shows files in the file manager and tells whether
-// updates can be checked; `conflictWindow` shows the editor's merge
-// conflicts; `pluginPages` shows plug-in tabs, none shows none.
+// the view. `images` decodes the editor's pictures; `desktop` shows files in
+// the file manager and tells whether updates can be checked; `conflictWindow`
+// shows the editor's merge conflicts; `pluginPages` shows plug-in tabs, none
+// shows none.
 struct ShadeContentArguments {
     NoteStore& noteStore;
     AppState& appState;
+    ImageLoader& images;
     AppPreferences& prefs;
     NoteHistoryStore& historyStore;
     DesktopServices& desktop;

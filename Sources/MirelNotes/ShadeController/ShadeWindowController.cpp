@@ -35,10 +35,11 @@ QRect applied(const QRectF& frame)
 } // namespace
 
 ShadeWindowController::ShadeWindowController(AppServices& services, PluginPageContext pages, AppState& appState,
-                                             AppPreferences& prefs, DesktopServices& desktop, ShadeHooks hooks,
-                                             ShadeViewFactories factories, Options options)
+                                             ImageLoader& images, AppPreferences& prefs, DesktopServices& desktop,
+                                             ShadeHooks hooks, ShadeViewFactories factories, Options options)
     : m_services(services)
     , m_appState(appState)
+    , m_images(images)
     , m_prefs(prefs)
     , m_desktop(desktop)
     , m_hooks(std::move(hooks))
@@ -57,8 +58,8 @@ ShadeWindowController::ShadeWindowController(AppServices& services, PluginPageCo
     followThemeDarkness();
     subscribeToPreferences();
     NoteStore& noteStore = m_services.noteStore();
-    m_window->setContent(m_factories.content({noteStore, m_appState, m_prefs, noteStore.historyStore(), m_desktop,
-                                              m_conflictWindow, m_hooks.quit, m_pluginPages.get()}));
+    m_window->setContent(m_factories.content({noteStore, m_appState, m_images, m_prefs, noteStore.historyStore(),
+                                              m_desktop, m_conflictWindow, m_hooks.quit, m_pluginPages.get()}));
     buildEdgeOverlay();
     m_frame = geometry().closedFrame().value_or(QRectF());
     m_drags = std::make_unique<ShadeDragHandlers>(*this);

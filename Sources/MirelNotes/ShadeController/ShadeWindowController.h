@@ -23,6 +23,7 @@
 
 class AppPreferences;
 class AppState;
+class ImageLoader;
 struct DesktopServices;
 class PluginPages;
 class PullTabController;
@@ -55,10 +56,11 @@ public:
 
     // `pages` is what the shade's plug-in pages are made with, built by the
     // assembly over the same services; `desktop` (the file manager and the
-    // updater) is handed to the shade's views.
-    ShadeWindowController(AppServices& services, PluginPageContext pages, AppState& appState, AppPreferences& prefs,
-                          DesktopServices& desktop, ShadeHooks hooks, ShadeViewFactories factories = {},
-                          Options options = {});
+    // updater) and `images` (the loader of the editors' pictures) are handed
+    // to the shade's views and sticky notes.
+    ShadeWindowController(AppServices& services, PluginPageContext pages, AppState& appState, ImageLoader& images,
+                          AppPreferences& prefs, DesktopServices& desktop, ShadeHooks hooks,
+                          ShadeViewFactories factories = {}, Options options = {});
     ~ShadeWindowController() override;
 
     // ShadeControl
@@ -85,6 +87,7 @@ public:
     bool waitForBackgroundWork(QDeadlineTimer deadline) override;
 
     AppState& appState() const { return m_appState; }
+    ImageLoader& imageLoader() const { return m_images; }
     AppPreferences& prefs() const { return m_prefs; }
     const ShadeHooks& hooks() const { return m_hooks; }
     ShadeWindow& window() { return *m_window; }
@@ -138,6 +141,7 @@ private:
 
     AppServices& m_services;
     AppState& m_appState;
+    ImageLoader& m_images;
     AppPreferences& m_prefs;
     DesktopServices& m_desktop;
     ShadeHooks m_hooks;

@@ -204,8 +204,8 @@ StickyNoteWindowController* StickyNotes::openStickyNote(const OpenRequest& reque
         binding.allowedRoots.append(tree.rootPath);
 
     auto* note = new StickyNoteWindowController(request.url, request.groupIndex, m_shade.prefs(), m_shade.appState(),
-                                                m_shade.openDocuments(), request.centre, request.isNew,
-                                                std::move(helper), std::move(binding), this);
+                                                m_shade.imageLoader(), m_shade.openDocuments(), request.centre,
+                                                request.isNew, std::move(helper), std::move(binding), this);
     if (request.frame)
         note->setFrame(*request.frame);
     if (!request.isFloating)

@@ -84,7 +84,7 @@ AppServices& AppDelegate::services()
 
 PluginPageContext AppDelegate::pageContext()
 {
-    return AppPageContext::make(services(), m_appState, m_prefs, m_webProfile);
+    return AppPageContext::make(services(), m_appState, m_imageLoader, m_prefs, m_webProfile);
 }
 
 void AppDelegate::setShadeController(ShadeControl* shade)
@@ -103,8 +103,9 @@ void AppDelegate::setupShadeController()
             ShadeOptions options;
             options.session = delegate.m_sessionKind;
             return std::make_unique<ShadeWindowController>(delegate.services(), delegate.pageContext(),
-                                                           delegate.m_appState, delegate.m_prefs, delegate.m_desktop,
-                                                           hooks, ShadeViewFactories(), options);
+                                                           delegate.m_appState, delegate.m_imageLoader,
+                                                           delegate.m_prefs, delegate.m_desktop, hooks,
+                                                           ShadeViewFactories(), options);
         };
     }
     m_ownedShade = m_shadeFactory(*this, shadeHooks());
@@ -130,16 +131,16 @@ void AppDelegate::applicationDidFinishLaunching()
     AppLogger::startup(QStringLiteral("applicationDidFinishLaunching"));
     m_commands.applyAppIcon();
     setupMainMenu();
-    m_revisionHistory = std::make_unique<RevisionHistoryWindowController>();
+    m_revisionHistory = std::make_unique<RevisionHistoryWindowController>(m_imageLoader);
     // Before the shade's views ask whether they can offer "Preview".
     m_imagePreview = std::make_unique<ImagePreviewWindowController>(*m_standardDefaults);
     ImagePreviewPresenter::install(m_imagePreview.get());
     // Before the navigator's views ask whether they can offer "Open in Preview Window".
-    m_notePreview = std::make_unique<NotePreviewWindowOpener>(*m_standardDefaults);
+    m_notePreview = std::make_unique<NotePreviewWindowOpener>(*m_standardDefaults, m_imageLoader);
     NotePreviewOpener::setRegistered(m_notePreview.get());
     setupShadeController();
     m_navigator.setFactory(
-        NavigatorLauncher::defaultFactory(m_desktop.revealer, *m_standardDefaults,
+        NavigatorLauncher::defaultFactory(m_desktop.revealer, *m_standardDefaults, m_imageLoader,
                                           {[this] { return lastHotkeyPressTime(); }, m_sessionKind}));
     setupStatusItem();
     setupMonitors();
@@ -201,8 +202,8 @@ void AppDelegate::openPreferences()
     NoteStore& store = session.noteStore();
     if (!m_preferencesWindow)
         m_preferencesWindow = std::make_unique<PreferencesWindowController>();
-    m_preferencesWindow->show({m_prefs, m_appState, store.historyStore(), m_desktop.revealer, *m_standardDefaults,
-                               [this](int id) { return hotkeyState(id); }, &store.revisionStore(),
+    m_preferencesWindow->show({m_prefs, m_appState, m_imageLoader, store.historyStore(), m_desktop.revealer,
+                               *m_standardDefaults, [this](int id) { return hotkeyState(id); }, &store.revisionStore(),
                                [&session] { return &session.pluginStore(); }});
 }
 

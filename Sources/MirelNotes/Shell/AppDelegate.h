@@ -9,6 +9,7 @@
 #include "MirelNotes/Platform/GlobalHotKeys.h"
 #include "MirelNotes/Platform/PlatformSession.h"
 #include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QDeadlineTimer>
@@ -57,6 +58,8 @@ public:
     UserDefaults& standardDefaults() { return *m_standardDefaults; }
     // The file manager and the updater the windows are handed.
     DesktopServices& desktop() { return m_desktop; }
+    // The loader every editor and preview draws its pictures with.
+    ImageLoader& imageLoader() { return m_imageLoader; }
     // The tab, group and note commands the menus and notifications reach.
     TabGroupCommands& commands() { return m_commands; }
     // The navigator window, made on the first request.
@@ -188,6 +191,8 @@ private:
     // Handed to the windows that keep their own settings; outlives them all.
     const std::shared_ptr<UserDefaults> m_standardDefaults;
     DesktopServices m_desktop;
+    // Declared before every view it is handed to, so it ends after them.
+    ImageLoader m_imageLoader;
     // Declared after the state and the preferences it uses, so it ends first.
     std::unique_ptr<AppServices> m_services;
     // The web engine of the plug-in pages, made when the first one shows.
@@ -200,8 +205,9 @@ private:
                                 [this] { return m_shadeController; }};
     // Declared after the services and the shade: the navigator lists the
     // session's store and opens notes in the shade, and goes first.
-    NavigatorLauncher m_navigator{m_appState, m_prefs, m_desktop.revealer, *m_standardDefaults, m_commands,
-                                  [this] { return m_services.get(); }, [this] { return m_shadeController; }};
+    NavigatorLauncher m_navigator{m_appState, m_prefs, m_desktop.revealer, *m_standardDefaults, m_imageLoader,
+                                  m_commands, [this] { return m_services.get(); },
+                                  [this] { return m_shadeController; }};
     // Made at start-up, before the shade's toolbar asks whether it can open it;
     // declared after the shade, whose store its window shows, so it ends first.
     std::unique_ptr<RevisionHistoryWindowController> m_revisionHistory;

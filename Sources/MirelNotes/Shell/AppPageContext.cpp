@@ -9,11 +9,11 @@
 
 namespace AppPageContext {
 
-PluginPageContext make(AppServices& services, AppState& appState, AppPreferences& prefs,
+PluginPageContext make(AppServices& services, AppState& appState, ImageLoader& images, AppPreferences& prefs,
                        LazyPluginWebProfile& webProfile)
 {
     NoteStore& noteStore = services.noteStore();
-    const PageServices pageServices{noteStore, appState};
+    const PageServices pageServices{noteStore, appState, images};
     BuiltinPageFactory pages;
     pages.recentPage = RecentView::maker(pageServices, prefs);
     pages.tasksPage = TasksPluginView::maker(pageServices);

@@ -5,6 +5,7 @@
 class AppPreferences;
 class AppServices;
 class AppState;
+class ImageLoader;
 class LazyPluginWebProfile;
 
 // The page context of the running application: the services' stores, the web
@@ -13,7 +14,7 @@ class LazyPluginWebProfile;
 // application is put together.
 namespace AppPageContext {
 
-PluginPageContext make(AppServices& services, AppState& appState, AppPreferences& prefs,
+PluginPageContext make(AppServices& services, AppState& appState, ImageLoader& images, AppPreferences& prefs,
                        LazyPluginWebProfile& webProfile);
 
 } // namespace AppPageContext

@@ -19,14 +19,14 @@ const QString logCategory = QStringLiteral("app");
 } // namespace
 
 NavigatorLauncher::NavigatorLauncher(AppState& state, AppPreferences& prefs, FileRevealer& revealer,
-                                     UserDefaults& standardDefaults, TabGroupCommands& commands,
+                                     UserDefaults& standardDefaults, ImageLoader& images, TabGroupCommands& commands,
                                      SessionAccess session, TabGroupCommands::ShadeAccess shade)
     : m_state(state)
     , m_prefs(prefs)
     , m_commands(commands)
     , m_session(std::move(session))
     , m_shade(std::move(shade))
-    , m_factory(defaultFactory(revealer, standardDefaults))
+    , m_factory(defaultFactory(revealer, standardDefaults, images))
 {
 }
 
@@ -38,12 +38,13 @@ NavigatorLauncher::~NavigatorLauncher()
 }
 
 NavigatorLauncher::Factory NavigatorLauncher::defaultFactory(FileRevealer& revealer, UserDefaults& standardDefaults,
+                                                            ImageLoader& images,
                                                             NavigatorWindowController::Options options)
 {
-    return [&revealer, &standardDefaults, options](NoteStore& store, AppPreferences& prefs, AppState& state,
-                                                   NavigatorWindowMode mode) -> std::unique_ptr<NavigatorWindow> {
-        return std::make_unique<NavigatorWindowController>(store, prefs, state, revealer, standardDefaults, mode,
-                                                           options);
+    return [&revealer, &standardDefaults, &images, options](NoteStore& store, AppPreferences& prefs, AppState& state,
+                                                            NavigatorWindowMode mode) -> std::unique_ptr<NavigatorWindow> {
+        return std::make_unique<NavigatorWindowController>(store, prefs, state, images, revealer, standardDefaults,
+                                                           mode, options);
     };
 }
 

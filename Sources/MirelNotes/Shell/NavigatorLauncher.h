@@ -15,6 +15,7 @@
 class AppPreferences;
 class AppServices;
 class AppState;
+class ImageLoader;
 class FileRevealer;
 class NoteStore;
 class UserDefaults;
@@ -34,14 +35,16 @@ public:
     using SessionAccess = std::function<AppServices*()>;
 
     // The navigator's windows show files in the file manager through
-    // `revealer` and keep their settings in `standardDefaults`.
+    // `revealer`, keep their settings in `standardDefaults` and draw pictures
+    // with `images`.
     NavigatorLauncher(AppState& state, AppPreferences& prefs, FileRevealer& revealer, UserDefaults& standardDefaults,
-                      TabGroupCommands& commands, SessionAccess session, TabGroupCommands::ShadeAccess shade);
+                      ImageLoader& images, TabGroupCommands& commands, SessionAccess session,
+                      TabGroupCommands::ShadeAccess shade);
     ~NavigatorLauncher() override;
 
     // What builds the navigator window, with how it is activated; without a
     // factory a request logs once and does nothing.
-    static Factory defaultFactory(FileRevealer& revealer, UserDefaults& standardDefaults,
+    static Factory defaultFactory(FileRevealer& revealer, UserDefaults& standardDefaults, ImageLoader& images,
                                   NavigatorWindowController::Options options = {});
     void setFactory(Factory factory) { m_factory = std::move(factory); }
     NavigatorWindow* navigatorController() const { return m_window.get(); }

@@ -119,7 +119,7 @@ void NotePreviewWindowController::makeWindow(qint64 groupIndex, const Stores& st
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_view = new NotePreviewWindowView(m_url, groupIndex, *m_pane, stores.notes, stores.prefs, stores.appState,
-                                       stores.standardDefaults);
+                                       stores.images, stores.standardDefaults);
     layout->addWidget(new FlexibleHostingView(m_view, m_window.get()));
     m_window->setMinimumSize(1, 1);
     m_window->resize(defaultSize);

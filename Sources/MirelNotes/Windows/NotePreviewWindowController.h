@@ -8,6 +8,7 @@
 
 class AppPreferences;
 class AppState;
+class ImageLoader;
 class NoteHistoryStore;
 class NotePreviewWindowView;
 class NoteStore;
@@ -28,13 +29,15 @@ public:
     static constexpr QSize defaultSize{900, 640};
 
     // What a window reads: the stores, which it closes with, and the
-    // standard defaults (its frame and its outline's width), which outlive it.
+    // standard defaults (its frame and its outline's width) and the loader of
+    // its pictures, which outlive it.
     struct Stores {
         NoteStore& notes;
         AppPreferences& prefs;
         NoteHistoryStore& history;
         AppState& appState;
         UserDefaults& standardDefaults;
+        ImageLoader& images;
     };
 
     // Shows the note's window, making it when none is open. A URL that is not

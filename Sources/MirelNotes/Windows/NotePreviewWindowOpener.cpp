@@ -2,8 +2,9 @@
 
 #include "NotePreviewWindowController.h"
 
-NotePreviewWindowOpener::NotePreviewWindowOpener(UserDefaults& standardDefaults)
+NotePreviewWindowOpener::NotePreviewWindowOpener(UserDefaults& standardDefaults, ImageLoader& images)
     : m_standardDefaults(standardDefaults)
+    , m_images(images)
 {
 }
 
@@ -16,5 +17,5 @@ NotePreviewWindowOpener::~NotePreviewWindowOpener()
 void NotePreviewWindowOpener::open(const QUrl& url, qint64 groupIndex, NoteStore& notes, NoteHistoryStore& history,
                                    AppPreferences& prefs, AppState& appState)
 {
-    NotePreviewWindowController::show(url, groupIndex, {notes, prefs, history, appState, m_standardDefaults});
+    NotePreviewWindowController::show(url, groupIndex, {notes, prefs, history, appState, m_standardDefaults, m_images});
 }

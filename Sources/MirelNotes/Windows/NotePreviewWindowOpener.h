@@ -2,15 +2,17 @@
 
 #include "MirelNotes/Ui/NotePreviewOpener.h"
 
+class ImageLoader;
 class UserDefaults;
 
 // The preview window as the opener the navigator's views call. The
 // application makes one at start-up and registers it; it leaves the registry
 // when it ends. The windows keep their frames and outline widths in the
-// standard defaults it is given, which outlive it.
+// standard defaults it is given and draw pictures with its loader; both
+// outlive it.
 class NotePreviewWindowOpener : public NotePreviewOpener {
 public:
-    explicit NotePreviewWindowOpener(UserDefaults& standardDefaults);
+    NotePreviewWindowOpener(UserDefaults& standardDefaults, ImageLoader& images);
     ~NotePreviewWindowOpener() override;
     NotePreviewWindowOpener(const NotePreviewWindowOpener&) = delete;
     NotePreviewWindowOpener& operator=(const NotePreviewWindowOpener&) = delete;
@@ -20,4 +22,5 @@ public:
 
 private:
     UserDefaults& m_standardDefaults;
+    ImageLoader& m_images;
 };

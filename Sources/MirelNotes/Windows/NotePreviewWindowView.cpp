@@ -36,7 +36,7 @@
 
 NotePreviewWindowView::NotePreviewWindowView(const QUrl& url, qint64 groupIndex, PreviewPaneNode& pane,
                                              NoteStore& store, AppPreferences& prefs, AppState& appState,
-                                             UserDefaults& standardDefaults, QWidget* parent)
+                                             ImageLoader& images, UserDefaults& standardDefaults, QWidget* parent)
     : QWidget(parent)
     , m_url(url)
     , m_groupIndex(groupIndex)
@@ -48,7 +48,7 @@ NotePreviewWindowView::NotePreviewWindowView(const QUrl& url, qint64 groupIndex,
     , m_titleBar(new NotePreviewTitleBar(this))
     , m_divider(new Hairline(Qt::Horizontal, this))
     , m_contentArea(new QWidget(this))
-    , m_router(new MarkdownPreviewRouter(appState, m_contentArea))
+    , m_router(new MarkdownPreviewRouter(appState, images, m_contentArea))
     , m_spinner(new SpinnerCard(m_contentArea))
 {
     setObjectName(QStringLiteral("notePreviewWindowView"));

@@ -11,6 +11,7 @@
 
 class AppPreferences;
 class AppState;
+class ImageLoader;
 class GutterAttachment;
 class Hairline;
 class MarkdownPreviewRouter;
@@ -34,7 +35,7 @@ public:
     static constexpr int sidebarAnimationMs = 150;
 
     NotePreviewWindowView(const QUrl& url, qint64 groupIndex, PreviewPaneNode& pane, NoteStore& store,
-                          AppPreferences& prefs, AppState& appState, UserDefaults& standardDefaults,
+                          AppPreferences& prefs, AppState& appState, ImageLoader& images, UserDefaults& standardDefaults,
                           QWidget* parent = nullptr);
     ~NotePreviewWindowView() override;
 

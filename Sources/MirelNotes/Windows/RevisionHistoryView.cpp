@@ -50,8 +50,8 @@ EditorOptions revisionPreviewOptions()
 
 } // namespace
 
-RevisionHistoryView::RevisionHistoryView(NoteStore& store, AppState& appState, std::function<void()> onClose,
-                                         QWidget* parent)
+RevisionHistoryView::RevisionHistoryView(NoteStore& store, AppState& appState, ImageLoader& images,
+                                         std::function<void()> onClose, QWidget* parent)
     : QWidget(parent)
     , m_host(store)
     , m_model(m_host, m_host,
@@ -69,7 +69,7 @@ RevisionHistoryView::RevisionHistoryView(NoteStore& store, AppState& appState, s
     layout->addWidget(makeDivider(Qt::Horizontal, rule, this));
     m_content = new QStackedWidget(this);
     m_content->insertWidget(revisionEmptyPage, makeEmptyState());
-    m_preview = new PreviewTextView(appState, revisionPreviewOptions(), m_content);
+    m_preview = new PreviewTextView(appState, images, revisionPreviewOptions(), m_content);
     m_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content->insertWidget(revisionPreviewPage, m_preview);
     m_content->insertWidget(revisionDiffPage, makeDiffPane());

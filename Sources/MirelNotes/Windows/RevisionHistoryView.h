@@ -10,6 +10,7 @@
 #include <functional>
 
 class AppState;
+class ImageLoader;
 class ConflictDiffModel;
 class NoteStore;
 class PreviewTextView;
@@ -30,7 +31,7 @@ class RevisionHistoryView : public QWidget {
     Q_OBJECT
 
 public:
-    RevisionHistoryView(NoteStore& store, AppState& appState, std::function<void()> onClose,
+    RevisionHistoryView(NoteStore& store, AppState& appState, ImageLoader& images, std::function<void()> onClose,
                         QWidget* parent = nullptr);
 
     const RevisionHistoryModel& model() const { return m_model; }

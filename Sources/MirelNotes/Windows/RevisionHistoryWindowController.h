@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class ImageLoader;
 class RevisionHistoryView;
 
 // The one "Revision History" window: 660 × 540, closable and resizable, kept
@@ -17,7 +18,8 @@ class RevisionHistoryView;
 // content for the note selected at that moment.
 class RevisionHistoryWindowController : public RevisionHistoryOpener, public RevisionWindowControl {
 public:
-    RevisionHistoryWindowController();
+    // The loader draws the pictures of the revisions' previews.
+    explicit RevisionHistoryWindowController(ImageLoader& images);
     ~RevisionHistoryWindowController() override;
     RevisionHistoryWindowController(const RevisionHistoryWindowController&) = delete;
     RevisionHistoryWindowController& operator=(const RevisionHistoryWindowController&) = delete;
@@ -33,6 +35,7 @@ public:
 private:
     void makeWindow();
 
+    ImageLoader& m_images;
     std::unique_ptr<QWidget> m_window;
     QPointer<RevisionHistoryView> m_view;
 };

@@ -36,12 +36,13 @@ QColor withOpacity(QColor color, double opacity)
 
 StickyNoteContentView::StickyNoteContentView(FileContentBinding& fileContent, StickyNoteState& state, int groupIndex,
                                              const QString& filename, AppPreferences& prefs, AppState& appState,
-                                             bool isNewNote, bool compositor, QWidget* parent)
+                                             ImageLoader& images, bool isNewNote, bool compositor, QWidget* parent)
     : QWidget(parent)
     , m_fileContent(fileContent)
     , m_state(state)
     , m_prefs(prefs)
     , m_appState(appState)
+    , m_images(images)
     , m_groupIndex(groupIndex)
     , m_accent(groupColor(workspaceColorIndex(prefs, groupIndex)))
     , m_compositor(compositor)
@@ -161,7 +162,8 @@ void StickyNoteContentView::buildEditor()
         if (guard)
             guard->m_shouldSelectHeading = false;
     };
-    m_editor = new MarkdownEditorView(m_appState, m_fileContent.text(), editorOptions(), std::move(creation), this);
+    m_editor = new MarkdownEditorView(m_appState, m_images, m_fileContent.text(), editorOptions(), std::move(creation),
+                                      this);
     EditorBinding::bindToDocument(*m_editor, m_fileContent.sharedDocument());
     m_editor->setDocumentURL(m_fileContent.url());
     m_editor->textView()->onCloseWindow = [state = &m_state] { state->onClose(); };

@@ -8,6 +8,7 @@
 
 class AppPreferences;
 class AppState;
+class ImageLoader;
 class FileContentBinding;
 class MarkdownEditorView;
 class QLabel;
@@ -29,8 +30,8 @@ public:
     static constexpr int noticeMs = 6000;
 
     StickyNoteContentView(FileContentBinding& fileContent, StickyNoteState& state, int groupIndex,
-                          const QString& filename, AppPreferences& prefs, AppState& appState, bool isNewNote,
-                          bool compositor, QWidget* parent = nullptr);
+                          const QString& filename, AppPreferences& prefs, AppState& appState, ImageLoader& images,
+                          bool isNewNote, bool compositor, QWidget* parent = nullptr);
 
     void setGroupIndex(int groupIndex);
     // A close found the file unsaved and the user kept the window: why.
@@ -60,6 +61,7 @@ private:
     StickyNoteState& m_state;
     AppPreferences& m_prefs;
     AppState& m_appState;
+    ImageLoader& m_images;
     int m_groupIndex = 0;
     QColor m_accent;
     bool m_compositor = false;

@@ -28,7 +28,8 @@ bool askCloseWithoutSaving(QWidget& window, const QString& reason)
 } // namespace
 
 StickyNoteWindowController::StickyNoteWindowController(const QUrl& fileURL, int groupIndex, AppPreferences& prefs,
-                                                       AppState& appState, DocumentRegistry& openDocuments,
+                                                       AppState& appState, ImageLoader& images,
+                                                       DocumentRegistry& openDocuments,
                                                        std::optional<QPointF> screenPosition, bool isNewNote,
                                                        StickyWindowHelper helper,
                                                        FileContentBinding::Options bindingOptions, QObject* parent)
@@ -36,6 +37,7 @@ StickyNoteWindowController::StickyNoteWindowController(const QUrl& fileURL, int 
     , m_groupIndex(groupIndex)
     , m_prefs(prefs)
     , m_appState(appState)
+    , m_images(images)
     , m_helper(std::move(helper))
     , m_fileContent(std::make_unique<FileContentBinding>(fileURL, openDocuments, std::move(bindingOptions)))
     , m_state(std::make_unique<StickyNoteState>())
@@ -59,7 +61,7 @@ void StickyNoteWindowController::buildWindow(const QString& filename, bool isNew
     if (m_helper.manage)
         m_helper.manage(*m_window);
     m_content = new StickyNoteContentView(*m_fileContent, *m_state, m_groupIndex, filename, m_prefs, m_appState,
-                                          isNewNote, m_helper.compositor);
+                                          m_images, isNewNote, m_helper.compositor);
     m_window->setContent(new FlexibleHostingView(m_content));
     m_content->titleBar().onDragStarted = [window = m_window.get()](QPoint press) { window->beginMove(press); };
     m_animation = new QPropertyAnimation(m_window.get(), "geometry", this);

@@ -14,6 +14,7 @@
 
 class AppPreferences;
 class AppState;
+class ImageLoader;
 class QPropertyAnimation;
 class StickyNoteContentView;
 class StickyNoteState;
@@ -46,9 +47,9 @@ public:
 
     // `openDocuments` holds the vault's open notes, whose text the note shares; it outlives the note.
     StickyNoteWindowController(const QUrl& fileURL, int groupIndex, AppPreferences& prefs, AppState& appState,
-                               DocumentRegistry& openDocuments, std::optional<QPointF> screenPosition, bool isNewNote,
-                               StickyWindowHelper helper = {}, FileContentBinding::Options bindingOptions = {},
-                               QObject* parent = nullptr);
+                               ImageLoader& images, DocumentRegistry& openDocuments,
+                               std::optional<QPointF> screenPosition, bool isNewNote, StickyWindowHelper helper = {},
+                               FileContentBinding::Options bindingOptions = {}, QObject* parent = nullptr);
     ~StickyNoteWindowController() override;
 
     // The note's file; follows renames and moves made through the note store.
@@ -95,6 +96,7 @@ private:
     int m_groupIndex = 0;
     AppPreferences& m_prefs;
     AppState& m_appState;
+    ImageLoader& m_images;
     StickyWindowHelper m_helper;
     std::unique_ptr<FileContentBinding> m_fileContent;
     std::unique_ptr<StickyNoteState> m_state;

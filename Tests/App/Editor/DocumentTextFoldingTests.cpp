@@ -1,6 +1,7 @@
 #include "MirelNotes/Editor/DocumentTextFolding.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -21,8 +22,9 @@ TEST(DocumentTextFoldingTest, MatchesWhatTheDocumentHolds)
         QStringLiteral("unpaired ") + QChar(0xD800) + QStringLiteral(" surrogate"),
     };
     AppState appState;
+    ImageLoader imageLoader;
     for (const QString& text : texts) {
-        EditorTextView view(appState);
+        EditorTextView view(appState, imageLoader);
         view.loadText(text);
         QString raw = view.document()->toRawText();
         raw.replace(QChar::ParagraphSeparator, u'\n');

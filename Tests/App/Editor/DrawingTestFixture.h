@@ -5,6 +5,7 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/App/PinnedRendererPrefs.h"
 #include "Support/TestEnvironment.h"
@@ -56,7 +57,7 @@ protected:
 
     EditorTextView& makeView(const QString& text, EditorOptions options = editing(), QSize size = QSize(640, 480))
     {
-        auto view = std::make_unique<EditorTextView>(*appState, options);
+        auto view = std::make_unique<EditorTextView>(*appState, imageLoader, options);
         view->resize(size);
         view->loadText(text);
         view->show();
@@ -167,6 +168,8 @@ protected:
 
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<AppState> appState;
+    // Pictures load at once, so the first paint after a render draws them.
+    ImageLoader imageLoader{ImageLoader::Mode::synchronous};
     std::vector<std::unique_ptr<EditorTextView>> views;
 };
 

@@ -7,6 +7,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
@@ -51,7 +52,7 @@ protected:
         action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
         QObject::connect(action, &QAction::triggered, [this] { ++menuTriggers; });
         window->addAction(action);
-        editor = new MarkdownEditorView(appState, text, EditorOptions{});
+        editor = new MarkdownEditorView(appState, imageLoader, text, EditorOptions{});
         window->setCentralWidget(editor);
         window->setGeometry(100, 100, 600, 400);
         window->show();
@@ -67,6 +68,7 @@ protected:
 
     std::unique_ptr<AppPreferences> prefs;
     AppState appState;
+    ImageLoader imageLoader;
     std::unique_ptr<QMainWindow> window;
     MarkdownEditorView* editor = nullptr;
     int menuTriggers = 0;

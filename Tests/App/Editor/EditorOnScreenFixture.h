@@ -6,6 +6,7 @@
 #include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
@@ -105,7 +106,7 @@ protected:
         window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        editor = new MarkdownEditorView(appState, text, options);
+        editor = new MarkdownEditorView(appState, imageLoader, text, options);
         layout->addWidget(editor);
         window->setGeometry(frame);
         // A window manager still settling in can drop the first map request:
@@ -190,6 +191,7 @@ protected:
     QProcess windowManager;
     std::unique_ptr<AppPreferences> prefs;
     AppState appState;
+    ImageLoader imageLoader;
     std::unique_ptr<QWidget> window;
     MarkdownEditorView* editor = nullptr;
 };

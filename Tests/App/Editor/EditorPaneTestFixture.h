@@ -43,7 +43,7 @@ protected:
 
     void makePane()
     {
-        pane = std::make_unique<EditorPane>(*store, *appState, *prefs, conflictWindow);
+        pane = std::make_unique<EditorPane>(*store, *appState, imageLoader, *prefs, conflictWindow);
         pane->resize(800, 600);
         pane->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));

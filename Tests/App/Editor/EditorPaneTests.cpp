@@ -52,7 +52,7 @@ TEST_F(EditorPaneTest, StartUpNoticesShowOnceWhenThePaneFirstShows)
     makeStore();
     ASSERT_FALSE(store->startUpNotices().isEmpty());
     const QString firstNotice = store->startUpNotices().first();
-    pane = std::make_unique<EditorPane>(*store, *appState, *prefs, conflictWindow);
+    pane = std::make_unique<EditorPane>(*store, *appState, imageLoader, *prefs, conflictWindow);
     pane->resize(800, 600);
     settle();
     EXPECT_TRUE(appState->toastMessage().isEmpty()) << "nothing while the pane is hidden";
@@ -106,7 +106,7 @@ TEST_F(EditorPaneTest, InsertAtCursorReachesOnlyThePanesEditor)
     ASSERT_TRUE(QDir().mkpath(vault.path(QStringLiteral("Camera"))));
     writeFile(QStringLiteral("Camera/pic.png"), "pic");
     // Another editor, as a sticky note holds one, never takes the image.
-    MarkdownEditorView other(*appState, QStringLiteral("other\n"), EditorOptions{});
+    MarkdownEditorView other(*appState, imageLoader, QStringLiteral("other\n"), EditorOptions{});
     other.setDocumentURL(vault.url(QStringLiteral("other.md")));
     caret(view(), 4);
     NotificationCenter::defaultCenter().post(Notifications::insertImageAtCursor,

@@ -13,6 +13,7 @@
 #include "MirelNotes/Editor/ToastOverlay.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
@@ -70,7 +71,7 @@ protected:
         action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
         QObject::connect(action, &QAction::triggered, [this] { ++menuTriggers; });
         window->addAction(action);
-        pane = new EditorPane(*store, *appState, *prefs, conflictWindow);
+        pane = new EditorPane(*store, *appState, imageLoader, *prefs, conflictWindow);
         pane->setAutoFillBackground(true);
         window->setCentralWidget(pane);
         // As the shade's content area lays it over its pane.
@@ -87,6 +88,7 @@ protected:
     std::shared_ptr<UserDefaults> defaults;
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<AppState> appState;
+    ImageLoader imageLoader;
     TempVault vault;
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;

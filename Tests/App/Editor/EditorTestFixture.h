@@ -7,6 +7,7 @@
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/App/PinnedRendererPrefs.h"
@@ -36,8 +37,10 @@ public:
 // UI state. Editors are real widgets, driven with key events.
 class EditorFixture : public StoreTestFixture {
 protected:
-    EditorFixture()
+    // The editors draw their pictures with a loader in that mode.
+    explicit EditorFixture(ImageLoader::Mode images = ImageLoader::Mode::background)
         : StoreTestFixture(QStringLiteral("EditorTests"))
+        , imageLoader(images)
     {
     }
 
@@ -89,7 +92,7 @@ protected:
         if (!creation.fileUndoManager && store->selectedURL())
             creation.fileUndoManager = store->undoManager(*store->selectedURL());
         auto editor =
-            std::make_unique<MarkdownEditorView>(*appState, store->editingContent(), options, std::move(creation));
+            std::make_unique<MarkdownEditorView>(*appState, imageLoader, store->editingContent(), options, std::move(creation));
         EditorBinding::bindToNoteStore(*editor, *store);
         return show(std::move(editor));
     }
@@ -99,7 +102,7 @@ protected:
         options.isSticky = true;
         EditorCreation creation;
         creation.fileUndoManager = document->undoHandle();
-        auto editor = std::make_unique<MarkdownEditorView>(*appState, document->text(), options, std::move(creation));
+        auto editor = std::make_unique<MarkdownEditorView>(*appState, imageLoader, document->text(), options, std::move(creation));
         EditorBinding::bindToDocument(*editor, document);
         return show(std::move(editor));
     }
@@ -117,5 +120,6 @@ protected:
     static void type(EditorTextView& view, const QString& text) { QTest::keyClicks(&view, text); }
 
     std::unique_ptr<AppState> appState;
+    ImageLoader imageLoader;
     std::vector<std::unique_ptr<MarkdownEditorView>> editors;
 };

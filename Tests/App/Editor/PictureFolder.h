@@ -3,7 +3,6 @@
 #include "TestImages.h"
 
 #include "MirelNotes/Editor/EditorTextView.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 
 #include <QCoreApplication>
@@ -13,7 +12,7 @@
 #include <gtest/gtest.h>
 
 // A folder holding one picture, "pic.png", that an editor's embeds resolve
-// against; while it lives the views share a loader that loads at once.
+// against.
 class PictureFolder {
 public:
     PictureFolder(QSize size, QColor color)
@@ -21,9 +20,7 @@ public:
         QFile file(m_folder.filePath(QStringLiteral("pic.png")));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(TestImages::png(size, color));
-        ImageLoader::setShared(&m_loader);
     }
-    ~PictureFolder() { ImageLoader::setShared(nullptr); }
     PictureFolder(const PictureFolder&) = delete;
     PictureFolder& operator=(const PictureFolder&) = delete;
 
@@ -40,5 +37,4 @@ public:
 
 private:
     QTemporaryDir m_folder;
-    ImageLoader m_loader{ImageLoader::Mode::synchronous};
 };

@@ -21,6 +21,7 @@
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -842,7 +843,7 @@ public:
         options.screens = [screen] { return ScreenLayout{{ScreenArea{QRectF(screen), QRectF(screen)}}, 0}; };
         m_services = std::make_unique<AppServices>(MirelTest::settings(), m_appState, m_prefs);
         m_shade = std::make_unique<ShadeWindowController>(
-            *m_services, AppPageContext::make(*m_services, m_appState, m_prefs, m_webProfile), m_appState, m_prefs,
+            *m_services, AppPageContext::make(*m_services, m_appState, m_imageLoader, m_prefs, m_webProfile), m_appState, m_imageLoader, m_prefs,
             m_desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         m_shade->expandShade(false);
         MirelTest::settle();
@@ -930,6 +931,7 @@ private:
     }
 
     AppState m_appState;
+    ImageLoader m_imageLoader;
 
     DesktopServices m_desktop;
     LazyPluginWebProfile m_webProfile;

@@ -13,6 +13,7 @@
 #include "MirelNotes/Navigator/NavigatorWindowController.h"
 #include "MirelNotes/Platform/KeyCodeMap.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
@@ -96,7 +97,7 @@ protected:
         for (const QString& name : notes)
             writeNote(name);
         store->rescan();
-        controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, revealer.revealer,
+        controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, imageLoader, revealer.revealer,
                                                                  *standardDefaults, NavigatorWindowMode::normal);
         controller->bringForward();
         controller->setContentVisible(true);
@@ -133,6 +134,7 @@ protected:
     QString listedName(qsizetype at) const { return controller->viewState().filteredItems().at(at).url.fileName(); }
 
     AppState appState;
+    ImageLoader imageLoader;
 
     RecordingRevealer revealer;
     std::unique_ptr<AppPreferences> prefs;

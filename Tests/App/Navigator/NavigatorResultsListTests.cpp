@@ -11,6 +11,7 @@
 #include "MirelNotes/Navigator/SinglePreviewPane.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotePreviewOpener.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
@@ -314,6 +315,7 @@ protected:
     }
 
     AppState appState;
+    ImageLoader imageLoader;
     RecordingRevealer revealer;
     std::unique_ptr<AppPreferences> prefs;
     DocumentRegistry documents;
@@ -330,7 +332,7 @@ TEST_F(NavigatorResultsAreaTest, StatusBarAndEmptyStateTextsInTheWindow)
         ASSERT_TRUE(QFile::remove(vaultDir.filePath(name)));
     writeNote(QStringLiteral("Alpha.md"), "one\ntwo\nthree");
     writeNote(QStringLiteral("Beta.md"), "one");
-    controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, revealer.revealer,
+    controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, imageLoader, revealer.revealer,
                                                              *standardDefaults, NavigatorWindowMode::normal);
     NavigatorViewState& state = controller->viewState();
     state.settings().setShowStatusBar(true);

@@ -18,6 +18,7 @@
 #include "MirelNotes/Ui/NotePreviewOpener.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Navigator/DiffNavigation.h"
 #include "MirelNotesCore/Navigator/FolderWatcher.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
@@ -97,7 +98,7 @@ protected:
     NavigatorWindowController& make(NavigatorWindowMode mode = NavigatorWindowMode::normal)
     {
         controller.reset();
-        controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, revealer.revealer,
+        controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, imageLoader, revealer.revealer,
                                                                  *standardDefaults, mode);
         return *controller;
     }
@@ -123,6 +124,7 @@ protected:
     }
 
     AppState appState;
+    ImageLoader imageLoader;
 
     RecordingRevealer revealer;
     std::unique_ptr<AppPreferences> prefs;

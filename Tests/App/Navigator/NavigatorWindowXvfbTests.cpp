@@ -7,6 +7,7 @@
 #include "MirelNotes/Navigator/NavigatorView.h"
 #include "MirelNotes/Navigator/NavigatorWindowController.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Navigator/NavigatorFrame.h"
 #include "MirelNotesCore/Navigator/NavigatorState.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
@@ -51,7 +52,7 @@ protected:
     NavigatorWindowController& open(NavigatorWindowMode mode)
     {
         controller.reset();
-        controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, revealer.revealer,
+        controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, imageLoader, revealer.revealer,
                                                                  *standardDefaults, mode);
         controller->bringForward();
         controller->setContentVisible(true);
@@ -103,6 +104,7 @@ protected:
     }
 
     AppState appState;
+    ImageLoader imageLoader;
 
     RecordingRevealer revealer;
     DocumentRegistry documents;
@@ -213,7 +215,7 @@ TEST_F(NavigatorOnScreen, TheNormalWindowOpensAboveTheWindowTheUserWorksIn)
     ASSERT_TRUE(server().xdotool({QStringLiteral("mousemove"), QString::number(inside.x()),
                                   QString::number(inside.y()), QStringLiteral("click"), QStringLiteral("1")}));
 
-    controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, revealer.revealer,
+    controller = std::make_unique<NavigatorWindowController>(*store, *prefs, appState, imageLoader, revealer.revealer,
                                                              *standardDefaults, NavigatorWindowMode::normal);
     controller->panel().setGeometry(300, 200, 700, 450);
     controller->bringForward();

@@ -93,7 +93,7 @@ protected:
 
     SinglePreviewPane& show(bool isOnly = true)
     {
-        pane = std::make_unique<SinglePreviewPane>(*node, *store, *prefs, appState, *settings, isOnly,
+        pane = std::make_unique<SinglePreviewPane>(*node, *store, *prefs, appState, imageLoader, *settings, isOnly,
                                                    SinglePreviewPane::Actions{});
         pane->resize(700, 500);
         pane->show();

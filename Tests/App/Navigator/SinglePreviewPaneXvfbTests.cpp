@@ -10,6 +10,7 @@
 #include "MirelNotes/Navigator/SinglePreviewPane.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -90,6 +91,7 @@ protected:
     std::shared_ptr<UserDefaults> defaults;
     std::unique_ptr<NavigatorViewSettings> settings;
     AppState appState;
+    ImageLoader imageLoader;
     std::unique_ptr<AppPreferences> prefs;
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
@@ -121,7 +123,7 @@ TEST_F(PreviewPaneOnX11, NumbersMarksAndTheHoverPanelOfADeletion)
     node = std::make_unique<PreviewPaneNode>(PreviewPaneNode::Delays{250ms, 3000ms}, nullptr);
     node->setShowLineNumbers(true);
     node->setShowDiffMarkers(true);
-    pane = std::make_unique<SinglePreviewPane>(*node, *store, *prefs, appState, *settings, false,
+    pane = std::make_unique<SinglePreviewPane>(*node, *store, *prefs, appState, imageLoader, *settings, false,
                                                SinglePreviewPane::Actions{});
     pane->setGeometry(40, 40, 520, 460);
     pane->show();

@@ -3,6 +3,7 @@
 #include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
 #include "MirelNotes/PluginHost/PluginPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
@@ -61,6 +62,7 @@ protected:
 
     TempVault vault;
     AppState appState;
+    ImageLoader imageLoader;
     std::unique_ptr<AppPreferences> prefs;
     DocumentRegistry openDocuments;
     std::unique_ptr<NoteStore> store;

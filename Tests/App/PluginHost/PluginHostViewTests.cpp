@@ -418,7 +418,7 @@ TEST_F(PluginHomeTabTest, TheFirstWorkspacesHomeTabShowsTheRecentNotesHost)
     DesktopServices desktop;
     InstalledPluginPages pages(pageContext());
     ConflictDiffWindowController conflictWindow;
-    ShadeContentArguments arguments{*store, appState, *prefs, store->historyStore(), desktop, conflictWindow, [] {},
+    ShadeContentArguments arguments{*store, appState, imageLoader, *prefs, store->historyStore(), desktop, conflictWindow, [] {},
                                     &pages};
     std::unique_ptr<QWidget> content = ContentView::make(arguments);
     auto& view = static_cast<ContentView&>(*content);

@@ -7,6 +7,7 @@
 #include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
 #include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
@@ -78,8 +79,8 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
-                                                             appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
+                                                             appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         for (const auto& [name, text] : files)
             writeFile(pluginsPath() + u'/' + name, text);
         controller->pluginStore().scan();
@@ -164,6 +165,7 @@ protected:
 
     TempVault vault;
     AppState appState;
+    ImageLoader imageLoader;
     DesktopServices desktop;
     LazyPluginWebProfile webProfile;
     std::unique_ptr<AppPreferences> prefs;

@@ -9,6 +9,7 @@
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
 #include "MirelNotes/Sidebar/SidebarView.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
@@ -57,8 +58,8 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
-                                                             appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
+                                                             appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         const QString folder = controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins");
         QDir().mkpath(folder);
         QFile file(folder + QStringLiteral("/acme.md"));
@@ -114,6 +115,7 @@ protected:
 
     TempVault vault;
     AppState appState;
+    ImageLoader imageLoader;
     DesktopServices desktop;
     LazyPluginWebProfile webProfile;
     std::unique_ptr<AppPreferences> prefs;

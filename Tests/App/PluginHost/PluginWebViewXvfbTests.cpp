@@ -6,6 +6,7 @@
 #include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
 #include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -70,6 +71,7 @@ TEST(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
 {
     ASSERT_TRUE(webViewOnX11Prepared);
     AppState appState;
+    ImageLoader imageLoader;
     AppPreferences prefs(MirelTest::settings(),
                          QStringLiteral("plugin.webview.x11.") + QUuid::createUuid().toString(QUuid::Id128));
     TempVault vault;
@@ -80,8 +82,8 @@ TEST(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
     options.slideDuration = std::chrono::milliseconds(1);
     options.session = PlatformSession::Kind::none;
     AppServices services(MirelTest::settings(), appState, prefs);
-    ShadeWindowController controller(services, AppPageContext::make(services, appState, prefs, webProfile),
-                                     appState, prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+    ShadeWindowController controller(services, AppPageContext::make(services, appState, imageLoader, prefs, webProfile),
+                                     appState, imageLoader, prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
     MarkdownDB& db = controller.markdownDB();
     if (db.isIndexing()) {
         QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);

@@ -13,6 +13,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "Support/App/PinnedRendererPrefs.h"
 #include "Support/Settle.h"
 
@@ -66,7 +67,7 @@ protected:
     }
     EditorSamplePreview& open()
     {
-        auto* preview = new EditorSamplePreview(*prefs, appState);
+        auto* preview = new EditorSamplePreview(*prefs, appState, imageLoader);
         preview->setMinimumSize(560, 600);
         place(preview);
         settleSample();
@@ -75,6 +76,7 @@ protected:
     static void settleSample() { MirelTest::settle({.waitForWorkers = true}); }
 
     AppState appState;
+    ImageLoader imageLoader;
 };
 
 TEST_F(EditorSamplePreviewTest, ShowsTheSampleUnderTheRenderKey)

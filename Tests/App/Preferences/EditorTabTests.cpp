@@ -9,6 +9,7 @@
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "Support/App/RecordingRevealer.h"
@@ -40,6 +41,7 @@ protected:
     }
 
     AppState appState;
+    ImageLoader imageLoader;
     NoteHistoryStore history{UserDefaults::suite(MirelTest::settings(),
                                                  QStringLiteral("preferences.editor.history")).defaults};
     const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
@@ -50,7 +52,7 @@ TEST_F(EditorTabTest, TheWindowsEditorTabHoldsTheFormAndTheSample)
 {
     const QSignalSpy writes(prefs.get(), &AppPreferences::changed);
     PreferencesView& view =
-        place(new PreferencesView({*prefs, appState, history, revealer.revealer, *standardDefaults}));
+        place(new PreferencesView({*prefs, appState, imageLoader, history, revealer.revealer, *standardDefaults}));
     host->resize(1200, 660);
     view.selectTab(1);
     MirelTest::settle({.waitForWorkers = true});
@@ -72,7 +74,7 @@ TEST_F(EditorTabTest, TheWindowsEditorTabHoldsTheFormAndTheSample)
 
 TEST_F(EditorTabTest, AMarginStepRestylesTheSample)
 {
-    auto& tab = place(new EditorTab(*prefs, appState));
+    auto& tab = place(new EditorTab(*prefs, appState, imageLoader));
     host->resize(1100, 640);
     MirelTest::settle({.waitForWorkers = true});
     const QString before = tab.preview().renderID();

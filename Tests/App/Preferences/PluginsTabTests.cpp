@@ -10,6 +10,7 @@
 #include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
 #include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -275,14 +276,15 @@ TEST_F(PluginsTabTest, UninstallRemovesTheRowAndLeavesTheOpenTab)
                                                   QStringLiteral("plugins.tab.shade.") + QUuid::createUuid().toString(QUuid::Id128));
     prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
     AppState appState;
+    ImageLoader imageLoader;
     DesktopServices desktop;
     LazyPluginWebProfile webProfile;
     ShadeOptions options;
     options.slideDuration = std::chrono::milliseconds(1);
     options.session = PlatformSession::Kind::none;
     auto services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-    auto controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
-                                                              appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+    auto controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
+                                                              appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
     const QString folder = controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins");
     QDir().mkpath(folder);
     QFile file(folder + QStringLiteral("/a.md"));
@@ -315,11 +317,12 @@ TEST_F(PluginsTabTest, ThePreferencesWindowOpensItInThePluginsTab)
     auto prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
                                                   QStringLiteral("plugins.tab.window.") + QUuid::createUuid().toString(QUuid::Id128));
     AppState appState;
+    ImageLoader imageLoader;
     NoteHistoryStore history(UserDefaults::suite(MirelTest::settings(),
                                                  QStringLiteral("plugins.tab.history")).defaults);
     const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     RecordingRevealer revealer;
-    PreferencesView view({*prefs, appState, history, revealer.revealer, *standardDefaults, {}, nullptr,
+    PreferencesView view({*prefs, appState, imageLoader, history, revealer.revealer, *standardDefaults, {}, nullptr,
                           [this] { return store.get(); }});
     view.show();
     view.selectTab(3);

@@ -4,6 +4,7 @@
 #include "MirelNotes/Preferences/PreferencesContext.h"
 #include "MirelNotes/Preferences/PreferencesDialogs.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/History/NoteHistoryBackend.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -99,12 +100,12 @@ protected:
 
     PreferencesContext storeContext()
     {
-        return {*prefs, appState, store->historyStore(), recorded.revealer.revealer, *standardDefaults, {},
+        return {*prefs, appState, imageLoader, store->historyStore(), recorded.revealer.revealer, *standardDefaults, {},
                 &store->revisionStore()};
     }
     PreferencesContext spareContext()
     {
-        return {*prefs, appState, spareHistory, recorded.revealer.revealer, *standardDefaults, {}, nullptr};
+        return {*prefs, appState, imageLoader, spareHistory, recorded.revealer.revealer, *standardDefaults, {}, nullptr};
     }
 
     template <typename Tab>
@@ -121,6 +122,7 @@ protected:
 
     QTemporaryDir history;
     AppState appState;
+    ImageLoader imageLoader;
     const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     // Its own suite: it records nothing and must not write hashes elsewhere.
     NoteHistoryStore spareHistory{MirelTest::emptiedSuite(QStringLiteral("preferences.files.spareHistory"))};

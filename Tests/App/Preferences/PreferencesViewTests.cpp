@@ -11,6 +11,7 @@
 #include "MirelNotes/Preferences/SteppedSlider.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
@@ -36,7 +37,7 @@ class PreferencesViewTest : public PreferencesControlsTest {
 protected:
     PreferencesView& open()
     {
-        return place(new PreferencesView({*prefs, appState, history, revealer.revealer, *standardDefaults}));
+        return place(new PreferencesView({*prefs, appState, imageLoader, history, revealer.revealer, *standardDefaults}));
     }
 
     // Every stored setting with its value.
@@ -81,6 +82,7 @@ protected:
     }
 
     AppState appState;
+    ImageLoader imageLoader;
     NoteHistoryStore history{UserDefaults::suite(MirelTest::settings(),
                                                  QStringLiteral("preferences.view.history")).defaults};
     const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
@@ -163,7 +165,7 @@ TEST_F(PreferencesViewTest, OpeningEveryTabWithStrayValuesWritesNothing)
         SCOPED_TRACE(i);
         strays[i](*prefs);
         const QSignalSpy writes(prefs.get(), &AppPreferences::changed);
-        auto* view = new PreferencesView({*prefs, appState, history, revealer.revealer, *standardDefaults});
+        auto* view = new PreferencesView({*prefs, appState, imageLoader, history, revealer.revealer, *standardDefaults});
         place(view);
         for (const int tag : view->tags())
             view->selectTab(tag);

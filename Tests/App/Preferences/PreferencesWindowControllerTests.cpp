@@ -3,6 +3,7 @@
 #include "MirelNotes/Platform/AppearancePalette.h"
 #include "MirelNotes/Preferences/PreferencesView.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -30,7 +31,7 @@ protected:
         prefs = std::make_unique<AppPreferences>(MirelTest::settings(), suite);
     }
     PreferencesWindowController& controller() { return preferences; }
-    PreferencesContext context() { return {*prefs, appState, history, revealer.revealer, *standardDefaults}; }
+    PreferencesContext context() { return {*prefs, appState, imageLoader, history, revealer.revealer, *standardDefaults}; }
     void showAndWait()
     {
         controller().show(context());
@@ -40,6 +41,7 @@ protected:
     const QString suite = QStringLiteral("preferences.window.test");
     std::unique_ptr<AppPreferences> prefs;
     AppState appState;
+    ImageLoader imageLoader;
     NoteHistoryStore history{UserDefaults::suite(MirelTest::settings(),
                                                  QStringLiteral("preferences.window.history")).defaults};
     const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());

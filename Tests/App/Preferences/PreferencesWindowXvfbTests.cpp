@@ -207,7 +207,7 @@ TEST_F(PreferencesOnX11, NoWindowShowsAnotherDesktopsKeyGlyphsOrWords)
     NoteStore& notes = *shade->noteStore();
     ASSERT_NE(NotePreviewWindowController::show(QUrl::fromLocalFile(notePath), 0,
                                                 {notes, delegate->prefs(), notes.historyStore(), delegate->appState(),
-                                                 delegate->standardDefaults()}),
+                                                 delegate->standardDefaults(), delegate->imageLoader()}),
               nullptr);
     delegate->openPreferences();
     ASSERT_TRUE(waitUntil([&] { return window().isVisible(); }));

@@ -15,6 +15,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Settings/EditorShortcuts.h"
 #include "MirelNotesCore/Settings/SettingsJson.h"
@@ -88,7 +89,7 @@ protected:
     void open()
     {
         delete view;
-        view = new PreferencesView({*prefs, appState, history, revealer.revealer, *standardDefaults,
+        view = new PreferencesView({*prefs, appState, imageLoader, history, revealer.revealer, *standardDefaults,
                                     [this](int id) {
                                         log << QStringLiteral("state %1").arg(id);
                                         return states.value(id, ShortcutsTabState::registered);
@@ -161,6 +162,7 @@ protected:
     }
 
     AppState appState;
+    ImageLoader imageLoader;
     NoteHistoryStore history{UserDefaults::suite(MirelTest::settings(),
                                                  QStringLiteral("shortcuts.tab.history")).defaults};
     const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());

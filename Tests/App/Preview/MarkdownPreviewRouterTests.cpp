@@ -20,7 +20,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&router));
     }
 
-    MarkdownPreviewRouter router{appState};
+    MarkdownPreviewRouter router{appState, imageLoader};
 };
 
 TEST_F(PreviewRouter, PropsPassThroughToTheWholeTextView)
@@ -89,7 +89,7 @@ TEST_F(PreviewRouter, NewerBackEndShowsTheNewerView)
     const FontSpec* scaled = view->textView().styles().value<FontSpec>(3, AttributeKey::font);
     ASSERT_NE(scaled, nullptr);
 
-    MarkdownPreviewRouter unscaled(appState);
+    MarkdownPreviewRouter unscaled(appState, imageLoader);
     props.headingScaleFactor = 1;
     unscaled.setProps(props);
     const auto* plain = dynamic_cast<TextKit2PreviewView*>(unscaled.backendView());

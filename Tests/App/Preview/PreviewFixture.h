@@ -7,6 +7,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/App/PinnedRendererPrefs.h"
@@ -125,4 +126,5 @@ protected:
     std::unique_ptr<AppPreferences> prefs;
     // What the previews' text views share with the editor (the keys).
     AppState appState;
+    ImageLoader imageLoader;
 };

@@ -55,16 +55,29 @@ protected:
         RendererFixture::SetUp();
         writeImage(QStringLiteral("red.png"), {300, 200}, Qt::red);
         writeImage(QStringLiteral("blue.png"), {200, 150}, Qt::blue);
-        view = std::make_unique<PreviewTextView2>();
+        makeView(loader);
+    }
+
+    void makeView(ImageLoader& images)
+    {
+        view = std::make_unique<PreviewTextView2>(images);
         view->resize(700, 600);
         view->setInset(40, 24);
-        view->setImageLoader(loader);
         view->renderer().setImageRoots({vault.root()});
         view->renderer().setDocumentURL(vault.url(QStringLiteral("note.md")));
         view->onNeedsRerender = [this] {
             ++rerenders;
             view->reapplyVisible();
         };
+    }
+
+    // The view made again over a loader of its own, kept while the view lives.
+    ImageLoader& remakeWith(std::unique_ptr<ImageLoader> images)
+    {
+        view.reset();
+        ownLoader = std::move(images);
+        makeView(*ownLoader);
+        return *ownLoader;
     }
 
     void writeImage(const QString& name, QSize size, QColor color)
@@ -94,6 +107,7 @@ protected:
 
     TempVault vault;
     ImageLoader loader{ImageLoader::Mode::synchronous};
+    std::unique_ptr<ImageLoader> ownLoader;
     std::unique_ptr<PreviewTextView2> view;
     int rerenders = 0;
 };
@@ -247,8 +261,7 @@ TEST_F(PreviewImagePassTest, RawModeDrawsNoImagesAndKeepsTheirRectangles)
 // blocks a paint and draws nothing.
 TEST_F(PreviewImagePassTest, AFifoOrAnOversizedFileNeverBlocksPainting)
 {
-    ImageLoader background;
-    view->setImageLoader(background);
+    ImageLoader& background = remakeWith(std::make_unique<ImageLoader>());
     writeImage(QStringLiteral("pipe.png"), {50, 50}, Qt::green);
     writeImage(QStringLiteral("huge.png"), {50, 50}, Qt::green);
     view->setText(QStringLiteral("![[pipe.png]]\n\n![[huge.png]]\n"));
@@ -270,8 +283,7 @@ TEST_F(PreviewImagePassTest, AFifoOrAnOversizedFileNeverBlocksPainting)
 TEST_F(PreviewImagePassTest, MemoryStaysUnderTheBoundWith200LargeImages)
 {
     const qint64 bound = 16LL * 1024 * 1024;
-    ImageLoader bounded(ImageLoader::Mode::synchronous, bound);
-    view->setImageLoader(bounded);
+    ImageLoader& bounded = remakeWith(std::make_unique<ImageLoader>(ImageLoader::Mode::synchronous, bound));
     QImage image(1600, 1200, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     QByteArray png;

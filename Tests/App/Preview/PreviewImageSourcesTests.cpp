@@ -77,7 +77,7 @@ protected:
     // The store of the back end's text view, after the props went through the router.
     const StyleStore& shown(const PreviewProps& props)
     {
-        router = std::make_unique<MarkdownPreviewRouter>(appState);
+        router = std::make_unique<MarkdownPreviewRouter>(appState, imageLoader);
         router->resize(600, 500);
         router->setProps(props);
         router->show();
@@ -92,6 +92,8 @@ protected:
     }
 
     AppState appState;
+    // Pictures load at once: the paint after the first one draws them.
+    ImageLoader imageLoader{ImageLoader::Mode::synchronous};
     std::unique_ptr<MarkdownPreviewRouter> router;
 };
 
@@ -118,9 +120,7 @@ TEST_F(PreviewImageSourcesTest, TheNewerPreviewDrawsTheVaultsImage)
     shown(propsFor(PreviewBackend::textKit2, true));
     auto* kit2 = qobject_cast<TextKit2PreviewView*>(router->backendView());
     ASSERT_NE(kit2, nullptr);
-    ImageLoader loader{ImageLoader::Mode::synchronous};
     PreviewTextView2& view = kit2->textView();
-    view.setImageLoader(loader);
     view.viewport()->repaint();
     QCoreApplication::processEvents(); // the re-render request for the new size
     view.viewport()->repaint();

@@ -7,6 +7,7 @@
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "Support/TestEnvironment.h"
 
 #include <QFontDatabase>
@@ -53,7 +54,7 @@ protected:
         prefs->setTableStripedRows(true);
         prefs->setShowTableColumnLines(true);
         prefs->setShowTableRowLines(true);
-        view = std::make_unique<PreviewTextView2>();
+        view = std::make_unique<PreviewTextView2>(imageLoader);
         view->resize(700, 1400);
         view->setInset(40, 24);
     }
@@ -117,6 +118,7 @@ protected:
         return std::nullopt;
     }
 
+    ImageLoader imageLoader;
     std::unique_ptr<PreviewTextView2> view;
     QImage frame;
 };
@@ -331,7 +333,7 @@ TEST_F(PreviewPainterTest, ThePreviewDrawsItsOwnNumbersWhereTheEditorDrawsOthers
     options.editorMargin = 20; // the same 40-point inset as the preview
     options.editorVerticalInset = 24;
     AppState appState;
-    EditorTextView editor(appState, options);
+    EditorTextView editor(appState, imageLoader, options);
     editor.resize(700, 1400);
     editor.loadText(fixture);
     editor.show();

@@ -1,6 +1,7 @@
 #include "../Renderer/RendererFixture.h"
 
 #include "MirelNotes/Preview/PreviewTextView2.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "Support/TestEnvironment.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ protected:
     void SetUp() override
     {
         RendererFixture::SetUp();
-        view = std::make_unique<PreviewTextView2>();
+        view = std::make_unique<PreviewTextView2>(imageLoader);
         view->resize(600, 400);
         view->setInset(40, 24);
     }
@@ -53,6 +54,7 @@ protected:
 
     QScrollBar& bar() { return *view->verticalScrollBar(); }
 
+    ImageLoader imageLoader;
     std::unique_ptr<PreviewTextView2> view;
 };
 

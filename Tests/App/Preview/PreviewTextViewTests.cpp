@@ -26,7 +26,7 @@ protected:
         stores = std::make_unique<StoreFixtureHolder>();
         writeNote(noteText);
         stores->makeStore();
-        view = std::make_unique<TextKit1PreviewView>(propsFor(noteText), appState);
+        view = std::make_unique<TextKit1PreviewView>(propsFor(noteText), appState, imageLoader);
         view->resize(600, 400);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));

@@ -157,14 +157,4 @@ TEST_F(ImageLoaderTest, AFolderOrMissingFileIsUnreadable)
     EXPECT_FALSE(ImageLoader::decode(dir.filePath(QStringLiteral("missing.png")), {}).isValid());
 }
 
-TEST_F(ImageLoaderTest, TheSharedLoaderCanBeReplaced)
-{
-    ImageLoader mine(ImageLoader::Mode::synchronous);
-    ImageLoader& before = ImageLoader::shared();
-    ImageLoader::setShared(&mine);
-    EXPECT_EQ(&ImageLoader::shared(), &mine);
-    ImageLoader::setShared(nullptr);
-    EXPECT_EQ(&ImageLoader::shared(), &before);
-}
-
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Notes/ImageSizeCache.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/ImageStyler.h"
 #include "MirelNotes/Renderer/SystemColors.h"
 #include "Support/TempVault.h"
@@ -23,13 +24,14 @@ protected:
         index.insert(QStringLiteral("photo.png"), vault.url(QStringLiteral("img/Photo.png")));
     }
 
-    const StyleStore& renderNote(const QString& text, qsizetype caret, bool withNote = true)
+    const StyleStore& renderNote(const QString& text, qsizetype caret, bool withNote = true,
+                                 const ImageLoader* loader = nullptr)
     {
         target = std::make_unique<TestRenderTarget>();
         target->textValue = text;
         target->caretValue = caret;
         target->width = 616; // an available width of 600
-        renderer = std::make_unique<WYSIWYGRenderer>();
+        renderer = std::make_unique<WYSIWYGRenderer>(loader);
         renderer->setImageIndex(index);
         renderer->setImageRoots({vault.root()});
         if (withNote)
@@ -223,6 +225,28 @@ INSTANTIATE_TEST_SUITE_P(Embeds, EmbedTest, testing::Values(
     EmbedCase{u"![[missing.png]]", 4, nullptr, std::nullopt, 0},
     EmbedCase{u"![[|]]", -1, nullptr, std::nullopt, 0},
     EmbedCase{u"![[../../etc/passwd.png]]", -1, nullptr, std::nullopt, 0}));
+
+// A file the renderer's own loader could not decode shows its text with the
+// missing mark; a loader that never tried it, or none, leaves it drawn.
+TEST_F(ImageStylerTest, OnlyTheRenderersOwnLoaderMarksAFileUnreadable)
+{
+    const QString text = QStringLiteral("x\n![[pic.png]]\n![b](pic.png)");
+    ImageLoader tried(ImageLoader::Mode::synchronous);
+    ASSERT_FALSE(tried.image(*ImageFile::stat(vault.path(QStringLiteral("notes/pic.png"))))->isValid())
+        << "an empty file decodes to nothing";
+    const ImageLoader untried(ImageLoader::Mode::synchronous);
+    struct Case {
+        const char* label;
+        const ImageLoader* loader;
+        bool broken;
+    };
+    for (const Case& c : {Case{"the loader that failed", &tried, true}, Case{"another loader", &untried, false},
+                          Case{"no loader", nullptr, false}}) {
+        renderNote(text, 0, true, c.loader);
+        EXPECT_EQ(isBroken(2), c.broken) << c.label;
+        EXPECT_EQ(isBroken(text.indexOf(QStringLiteral("![b"))), c.broken) << c.label;
+    }
+}
 
 TEST_F(ImageStylerTest, NamesWithASlashNeedTheNotesLocation)
 {

@@ -6,6 +6,7 @@
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
 #include "MirelNotes/Shell/AppPageContext.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
@@ -48,8 +49,8 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
-                                                             appState, *prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
+        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
+                                                             appState, imageLoader, *prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
         controller->expandShade(true);
         EXPECT_TRUE(waitUntil([&] { return controller->isOpen() && !controller->isAnimating(); }));
         EXPECT_TRUE(waitUntil([&] {
@@ -62,6 +63,7 @@ protected:
 
     QTemporaryDir vault;
     AppState appState;
+    ImageLoader imageLoader;
     DesktopServices desktop;
     LazyPluginWebProfile webProfile;
     std::unique_ptr<AppPreferences> prefs;

@@ -7,6 +7,7 @@
 #include "MirelNotes/Shade/ContentView.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Shade/ShadeWindow.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -60,7 +61,7 @@ protected:
     {
         window = std::make_unique<ShadeWindow>();
         auto content = std::make_unique<ContentView>(
-            ShadeContentArguments{*store, appState, *prefs, store->historyStore(), desktop, conflictWindow, quit},
+            ShadeContentArguments{*store, appState, imageLoader, *prefs, store->historyStore(), desktop, conflictWindow, quit},
             std::make_unique<FakePanes>(log), &pluginPages);
         view = content.get();
         window->setContent(std::move(content));
@@ -96,6 +97,7 @@ protected:
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     AppState appState;
+    ImageLoader imageLoader;
     PaneLog log;
     FakePluginPages pluginPages{log, {QStringLiteral("board"), QStringLiteral("chart")}};
     DesktopServices desktop;

@@ -12,6 +12,7 @@
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Shade/PluginPages.h"
 #include "MirelNotes/Shade/PullTabController.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "App/Shade/ShadeTestDoubles.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
@@ -105,10 +106,10 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        PluginPageContext pages = AppPageContext::make(*services, appState, *prefs, webProfile);
+        PluginPageContext pages = AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile);
         if (adjustPages)
             adjustPages(pages);
-        controller = std::make_unique<ShadeWindowController>(*services, std::move(pages), appState, *prefs, desktop,
+        controller = std::make_unique<ShadeWindowController>(*services, std::move(pages), appState, imageLoader, *prefs, desktop,
                                                              hooks, factories, options);
         return *controller;
     }
@@ -118,6 +119,7 @@ protected:
 
     QTemporaryDir vault;
     AppState appState;
+    ImageLoader imageLoader;
     DesktopServices desktop;
     LazyPluginWebProfile webProfile;
     std::unique_ptr<AppPreferences> prefs;
@@ -718,7 +720,7 @@ TEST_F(ShadeControllerTest, StartUpThroughTheDelegateAndAnEditKeptAtQuit)
         ShadeOptions options;
         options.screens = [this] { return layout; };
         options.session = PlatformSession::Kind::none;
-        auto shade = std::make_unique<ShadeWindowController>(owner.services(), owner.pageContext(), owner.appState(),
+        auto shade = std::make_unique<ShadeWindowController>(owner.services(), owner.pageContext(), owner.appState(), owner.imageLoader(),
                                                              owner.prefs(), owner.desktop(), hooks, views.factories(),
                                                              options);
         built = shade.get();

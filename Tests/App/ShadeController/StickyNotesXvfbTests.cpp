@@ -17,6 +17,7 @@
 #include "MirelNotes/Windows/StickyNoteWindowController.h"
 #include "MirelNotes/Windows/StickyTitleBar.h"
 #include "MirelNotes/Windows/StickyTitleButton.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/StickyNoteState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -108,8 +109,8 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
-                                                             appState, *prefs, desktop, hooks, ShadeViewFactories(), options);
+        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
+                                                             appState, imageLoader, *prefs, desktop, hooks, ShadeViewFactories(), options);
         return *controller;
     }
 
@@ -142,6 +143,7 @@ protected:
 
     QTemporaryDir vault;
     AppState appState;
+    ImageLoader imageLoader;
     DesktopServices desktop;
     LazyPluginWebProfile webProfile;
     AppDelegate delegate{MirelTest::settings()};

@@ -8,6 +8,7 @@
 #include "MirelNotes/BuiltinPages/Tasks/TasksPluginView.h"
 #include "MirelNotes/Ui/AppServices.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Plugins/BuiltinPlugins.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -35,6 +36,7 @@ protected:
 
     QTemporaryDir vault;
     AppState appState;
+    ImageLoader imageLoader;
     AppPreferences prefs{MirelTest::settings(),
                          QStringLiteral("page.context.tests.") + QUuid::createUuid().toString(QUuid::Id128)};
     LazyPluginWebProfile webProfile;
@@ -43,7 +45,7 @@ protected:
 
 TEST_F(AppPageContextTest, ItRefersToTheServicesStoresTheApplicationsStateAndTheWebProfile)
 {
-    const PluginPageContext context = AppPageContext::make(*services, appState, prefs, webProfile);
+    const PluginPageContext context = AppPageContext::make(*services, appState, imageLoader, prefs, webProfile);
     EXPECT_EQ(&context.db, &services->markdownDB());
     EXPECT_EQ(&context.pluginStore, &services->pluginStore());
     EXPECT_EQ(&context.noteStore, &services->noteStore());
@@ -55,7 +57,7 @@ TEST_F(AppPageContextTest, ItRefersToTheServicesStoresTheApplicationsStateAndThe
 
 TEST_F(AppPageContextTest, EveryBuiltinPageIsMadeByItsOwnView)
 {
-    const PluginPageContext context = AppPageContext::make(*services, appState, prefs, webProfile);
+    const PluginPageContext context = AppPageContext::make(*services, appState, imageLoader, prefs, webProfile);
     const BuiltinPageFactory& pages = context.builtinPages;
     MarkdownDB& db = context.db;
     const BuiltinPageFactory::ScopePath wholeVault;

@@ -137,7 +137,7 @@ TEST_F(NavigatorLauncherTest, ItIsMadeOverTheSessionsStoreWithOrWithoutAShade)
         int windows = 0;
         std::optional<NoteStore*> listed;
         NavigatorLauncher launcher(
-            delegate.appState(), delegate.prefs(), delegate.desktop().revealer, delegate.standardDefaults(),
+            delegate.appState(), delegate.prefs(), delegate.desktop().revealer, delegate.standardDefaults(), delegate.imageLoader(),
             delegate.commands(),
             [this, &row]() -> AppServices* { return row.session ? &delegate.services() : nullptr; },
             [this, &row]() -> ShadeControl* { return row.shade ? shade.get() : nullptr; });
@@ -290,7 +290,7 @@ TEST_F(NavigatorLauncherTest, AWindowThatAnnouncesItsDisposalAsItIsDestroyedGoes
     int windows = 0;
     {
         NavigatorLauncher launcher(delegate.appState(), delegate.prefs(), delegate.desktop().revealer,
-                                   delegate.standardDefaults(), delegate.commands(),
+                                   delegate.standardDefaults(), delegate.imageLoader(), delegate.commands(),
                                    [this] { return &delegate.services(); },
                                    [this]() -> ShadeControl* { return shade.get(); });
         launcher.setFactory([&windows](NoteStore&, AppPreferences&, AppState&, NavigatorWindowMode) {

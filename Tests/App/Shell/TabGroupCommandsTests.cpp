@@ -386,7 +386,7 @@ protected:
             ShadeOptions options;
             options.session = PlatformSession::Kind::none;
             options.slideDuration = std::chrono::milliseconds(1);
-            return std::make_unique<ShadeWindowController>(owner.services(), owner.pageContext(), owner.appState(),
+            return std::make_unique<ShadeWindowController>(owner.services(), owner.pageContext(), owner.appState(), owner.imageLoader(),
                                                            owner.prefs(), owner.desktop(), hooks, views, options);
         });
         delegate.applicationDidFinishLaunching();

@@ -101,7 +101,7 @@ protected:
     {
         NotePreviewWindowController* controller =
             NotePreviewWindowController::show(url, group,
-                                              {*store, *prefs, store->historyStore(), appState, *standardDefaults});
+                                              {*store, *prefs, store->historyStore(), appState, *standardDefaults, imageLoader});
         if (controller)
             shown << controller;
         return controller;

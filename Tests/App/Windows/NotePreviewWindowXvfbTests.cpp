@@ -11,6 +11,7 @@
 #include "MirelNotes/Windows/NotePreviewWindowOpener.h"
 #include "MirelNotes/Windows/NotePreviewWindowView.h"
 #include "MirelNotes/Windows/OutlineSidebarPanel.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -63,12 +64,13 @@ protected:
 
     QTemporaryDir folder;
     AppState appState;
+    ImageLoader imageLoader;
     std::unique_ptr<AppPreferences> prefs;
     std::shared_ptr<UserDefaults> defaults;
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
-    NotePreviewWindowOpener previewOpener{*standardDefaults};
+    NotePreviewWindowOpener previewOpener{*standardDefaults, imageLoader};
     QPointer<NotePreviewWindowController> controller;
 };
 

@@ -12,6 +12,7 @@
 #include "MirelNotes/Windows/StickyNoteWindow.h"
 #include "MirelNotes/Windows/StickyTitleBar.h"
 #include "MirelNotes/Windows/StickyTitleButton.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Notes/StickyNoteState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/App/PinnedRendererPrefs.h"
@@ -99,7 +100,7 @@ protected:
     StickyNoteWindowController& make(const QUrl& url, bool isNew = false, int group = 0,
                                      FileContentBinding::Options options = {})
     {
-        controller = std::make_unique<StickyNoteWindowController>(url, group, *prefs, appState, documents, std::nullopt,
+        controller = std::make_unique<StickyNoteWindowController>(url, group, *prefs, appState, imageLoader, documents, std::nullopt,
                                                                   isNew, helper(), std::move(options));
         controller->onStateChanged = [this] { events.append(QStringLiteral("state")); };
         controller->onClose = [this] { events.append(QStringLiteral("close")); };
@@ -130,6 +131,7 @@ protected:
     QStringList closeReasons;
     bool closeAnyway = false;
     AppState appState;
+    ImageLoader imageLoader;
     std::unique_ptr<StickyNoteWindowController> controller;
 };
 
@@ -566,7 +568,7 @@ TEST_F(StickyWindowTest, AnOpenNoteFollowsTheEditorSettingsWithoutAKey)
     };
     // A view made after the change has the look the open one must take.
     const auto madeNow = [this] {
-        const EditorTextView fresh(appState, textView()->options());
+        const EditorTextView fresh(appState, imageLoader, textView()->options());
         return std::pair(fresh.document()->defaultFont(), fresh.palette().color(QPalette::Text));
     };
     const auto taller = [madeNow](const ShownLook& before, const ShownLook& after) {

@@ -31,11 +31,13 @@ EditorOptions boardSourceOptions(bool readOnly)
 
 } // namespace
 
-BoardSourceEditor::BoardSourceEditor(MarkdownDB& db, AppState& appState, const QUrl& fileUrl, Theme theme,
+BoardSourceEditor::BoardSourceEditor(MarkdownDB& db, AppState& appState, ImageLoader& images, const QUrl& fileUrl,
+                                     Theme theme,
                                      std::function<void()> onDone, QWidget* parent)
     : QWidget(parent)
     , m_db(db)
     , m_appState(appState)
+    , m_images(images)
     , m_url(fileUrl)
     , m_onDone(std::move(onDone))
 {
@@ -74,7 +76,7 @@ BoardSourceEditor::BoardSourceEditor(MarkdownDB& db, AppState& appState, const Q
     const NoteFileReadResult read = NoteFileCodec::read(m_url.toLocalFile());
     m_writable = read.note.has_value();
     m_lastText = read.note ? read.note->text : QString();
-    m_editor = new MarkdownEditorView(m_appState, m_lastText, boardSourceOptions(!m_writable));
+    m_editor = new MarkdownEditorView(m_appState, m_images, m_lastText, boardSourceOptions(!m_writable));
     m_editor->setObjectName(QStringLiteral("boardSourceText"));
     m_editor->setDocumentURL(m_url);
     column->addWidget(m_editor, 1);

@@ -8,6 +8,7 @@
 #include <functional>
 
 class AppState;
+class ImageLoader;
 class MarkdownDB;
 class MarkdownEditorView;
 class QLabel;
@@ -19,7 +20,7 @@ class QLabel;
 class BoardSourceEditor : public QWidget {
     Q_OBJECT
 public:
-    BoardSourceEditor(MarkdownDB& db, AppState& appState, const QUrl& fileUrl, Theme theme,
+    BoardSourceEditor(MarkdownDB& db, AppState& appState, ImageLoader& images, const QUrl& fileUrl, Theme theme,
                       std::function<void()> onDone, QWidget* parent = nullptr);
 
     MarkdownEditorView* editor() const { return m_editor; }
@@ -34,6 +35,7 @@ private:
 
     MarkdownDB& m_db;
     AppState& m_appState;
+    ImageLoader& m_images;
     const QUrl m_url;
     const std::function<void()> m_onDone;
     QString m_lastText;

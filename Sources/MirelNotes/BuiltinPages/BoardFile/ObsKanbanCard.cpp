@@ -68,13 +68,14 @@ QToolButton* cardSymbolButton(const QString& name, const QColor& color, int size
 
 ObsKanbanCard::ObsKanbanCard(const KanbanBoard::Card& card, Theme theme, bool isSelected, bool autoEditTitle,
                              std::optional<QString> editingBody, Callbacks callbacks, AppState& appState,
-                             QWidget* parent)
+                             ImageLoader& images, QWidget* parent)
     : QFrame(parent)
     , m_card(card)
     , m_theme(theme)
     , m_isSelected(isSelected)
     , m_callbacks(std::move(callbacks))
     , m_appState(appState)
+    , m_images(images)
 {
     setObjectName(QStringLiteral("obsKanbanCard"));
     setAttribute(Qt::WA_Hover);
@@ -202,7 +203,7 @@ void ObsKanbanCard::addBody(QVBoxLayout* layout)
         layout->addSpacing(2);
         layout->addWidget(divider());
         layout->addSpacing(2);
-        m_bodyEditor = new MarkdownEditorView(m_appState, m_editBody, bodyEditorOptions());
+        m_bodyEditor = new MarkdownEditorView(m_appState, m_images, m_editBody, bodyEditorOptions());
         m_bodyEditor->setObjectName(QStringLiteral("cardBodyEditor"));
         m_bodyEditor->setMinimumHeight(cardBodyEditorMinHeight);
         m_bodyEditor->setMaximumHeight(cardBodyEditorMaxHeight);

@@ -12,6 +12,7 @@
 #include <utility>
 
 class AppState;
+class ImageLoader;
 class CardBodyPreview;
 class CardTitleField;
 class MarkdownEditorView;
@@ -40,7 +41,7 @@ public:
 
     ObsKanbanCard(const KanbanBoard::Card& card, Theme theme, bool isSelected, bool autoEditTitle,
                   std::optional<QString> editingBody, Callbacks callbacks, AppState& appState,
-                  QWidget* parent = nullptr);
+                  ImageLoader& images, QWidget* parent = nullptr);
 
     const KanbanBoard::Card& card() const { return m_card; }
     bool isEditingTitle() const { return m_isEditingTitle; }
@@ -88,6 +89,7 @@ private:
     const bool m_isSelected;
     const Callbacks m_callbacks;
     AppState& m_appState;
+    ImageLoader& m_images;
 
     bool m_hovering = false;
     bool m_isEditingTitle = false;

@@ -15,6 +15,7 @@
 #include <optional>
 
 class AppState;
+class ImageLoader;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -59,7 +60,7 @@ public:
 
     // The app state goes to the cards' body editors.
     ObsKanbanColumn(const KanbanBoard::Column& column, qsizetype colIndex, Theme theme, Shared& shared,
-                    Callbacks callbacks, AppState& appState, QWidget* parent = nullptr);
+                    Callbacks callbacks, AppState& appState, ImageLoader& images, QWidget* parent = nullptr);
 
     const QString& title() const { return m_column.title; }
     // The card's view, or null while the card is not near sight.
@@ -118,6 +119,7 @@ private:
     Shared& m_shared;
     const Callbacks m_callbacks;
     AppState& m_appState;
+    ImageLoader& m_images;
     DropRules::ColumnDrop m_drop;
     QHash<QString, double> m_cardHeights;
     // The scroll a board change left, applied once enough cards are made.

@@ -381,7 +381,7 @@ void ObsidianKanbanView::rebuildColumns()
         for (qsizetype at = 0; at < board->columns.size(); ++at) {
             const KanbanBoard::Column& column = board->columns.at(at);
             auto* view = new ObsKanbanColumn(column, at, m_theme, m_shared, columnCallbacks(column.title),
-                                             m_services.appState);
+                                             m_services.appState, m_services.images);
             m_columns.append(view);
             row->addWidget(view, 0, Qt::AlignTop);
         }
@@ -497,7 +497,8 @@ void ObsidianKanbanView::setSourceMode(bool on)
         m_source = nullptr;
     }
     if (on) {
-        m_source = new BoardSourceEditor(m_db, m_services.appState, m_url, m_theme, [this] { setSourceMode(false); });
+        m_source = new BoardSourceEditor(m_db, m_services.appState, m_services.images, m_url, m_theme,
+                                         [this] { setSourceMode(false); });
         m_body->addWidget(m_source);
         m_body->setCurrentWidget(m_source);
     } else {

@@ -6,6 +6,7 @@
 
 class AppPreferences;
 class AppState;
+class ImageLoader;
 class BusySpinner;
 class MarkdownEditorView;
 class QLabel;
@@ -21,7 +22,7 @@ class RecentPreviewPane : public QWidget {
     Q_OBJECT
 
 public:
-    RecentPreviewPane(RecentPageModel& model, AppState& appState, QWidget* parent = nullptr);
+    RecentPreviewPane(RecentPageModel& model, AppState& appState, ImageLoader& images, QWidget* parent = nullptr);
 
     // The preferences' editor settings with the preview's fixed values over them.
     static EditorOptions editorOptions(const AppPreferences& prefs, int groupIndex);
@@ -39,6 +40,7 @@ private:
 
     RecentPageModel& m_model;
     AppState& m_appState;
+    ImageLoader& m_images;
     QStackedLayout* m_stack;
     QWidget* m_placeholder = nullptr;
     QWidget* m_notePane = nullptr;

@@ -32,11 +32,12 @@ double bodyFontSize()
 
 } // namespace
 
-EditorImagePass::EditorImagePass(EditorTextView& view)
+EditorImagePass::EditorImagePass(EditorTextView& view, ImageLoader& loader)
     : m_view(view)
+    , m_loader(loader)
 {
     QWidget* viewport = view.viewport();
-    QObject::connect(&ImageLoader::shared(), &ImageLoader::imageReady, viewport, [viewport] { viewport->update(); });
+    QObject::connect(&m_loader, &ImageLoader::imageReady, viewport, [viewport] { viewport->update(); });
 }
 
 bool EditorImagePass::setHoveredGif(std::optional<QUrl> url)
@@ -151,7 +152,7 @@ std::optional<ImagePassPlan::Picture> EditorImagePass::planPicture(TextRange run
     const std::optional<double> live = m_live && m_live->first == run ? std::optional(m_live->second) : std::nullopt;
     const double decodeWidth = std::ceil(std::max(maxWidth, live.value_or(0)) * m_view.devicePixelRatioF());
     std::shared_ptr<const LoadedImage> loaded =
-        ImageLoader::shared().image(*file, QSize(int(std::min(decodeWidth, 16384.0)), 16384));
+        m_loader.image(*file, QSize(int(std::min(decodeWidth, 16384.0)), 16384));
     if (!loaded)
         return std::nullopt;
     if (!loaded->isValid()) {
@@ -307,6 +308,6 @@ bool EditorImagePass::isAnimatedGif(const QUrl& url) const
     if (!url.isLocalFile())
         return false;
     const std::optional<ImageFile> file = ImageFile::stat(url.toLocalFile());
-    const std::shared_ptr<const LoadedImage> loaded = file ? ImageLoader::shared().cached(*file) : nullptr;
+    const std::shared_ptr<const LoadedImage> loaded = file ? m_loader.cached(*file) : nullptr;
     return loaded && loaded->isValid() && loaded->animated;
 }

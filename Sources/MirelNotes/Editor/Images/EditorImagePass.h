@@ -54,15 +54,15 @@ struct ImagePassPlan {
 // shows a live width), dimmed on the caret's paragraph, with a play badge on
 // a hovered animated GIF, an eye badge and a resize handle in an editable
 // view; the warning symbol right of a missing image; replaced emoji drawn in
-// a font of their size. Images load through the shared ImageLoader; one that
-// is still loading is drawn on the pass after it arrives.
+// a font of their size. Images load through the editor's ImageLoader; one
+// that is still loading is drawn on the pass after it arrives.
 class EditorImagePass {
 public:
     static constexpr double dimmedOpacity = 0.3;
     static constexpr double handleSquare = 20;
     static constexpr double handleTriangle = 10;
 
-    explicit EditorImagePass(EditorTextView& view);
+    EditorImagePass(EditorTextView& view, ImageLoader& loader);
 
     // The hover fields the pointer sets; true when the value changed.
     bool setHoveredGif(std::optional<QUrl> url);
@@ -106,6 +106,7 @@ private:
     void requestRender();
 
     EditorTextView& m_view;
+    ImageLoader& m_loader;
     std::optional<QUrl> m_hoveredGif;
     std::optional<QUrl> m_hoveredImage;
     std::optional<std::pair<TextRange, double>> m_live;

@@ -12,6 +12,7 @@
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
 #include "MirelNotes/Sidebar/SidebarView.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Database/BoardDocument.h"
 #include "MirelNotesCore/Database/MarkdownDB.h"
@@ -55,8 +56,8 @@ protected:
         controller.reset();
         services.reset();
         services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, *prefs, webProfile),
-                                                             appState, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
+                                                             appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         MarkdownDB& db = controller->markdownDB();
         if (db.isIndexing()) {
             QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
@@ -82,6 +83,7 @@ protected:
 
     TempVault vault;
     AppState appState;
+    ImageLoader imageLoader;
     DesktopServices desktop;
     LazyPluginWebProfile webProfile;
     std::unique_ptr<AppPreferences> prefs;

@@ -5,6 +5,7 @@
 #include "MirelNotes/BuiltinPages/BoardFile/ObsidianKanbanView.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Database/BoardDocument.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
@@ -45,7 +46,7 @@ protected:
                                                  QStringLiteral("board.editor.") + QUuid::createUuid().toString(QUuid::Id128));
         store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
         view = std::make_unique<ObsidianKanbanView>(*db, vault.url(QStringLiteral("Fixture.md")), Theme::light,
-                                                    PageServices{*store, appState});
+                                                    PageServices{*store, appState, imageLoader});
         view->resize(760, 460);
         view->move(0, 0);
         view->show();
@@ -172,6 +173,7 @@ protected:
 
     TempVault vault;
     AppState appState;
+    ImageLoader imageLoader;
     std::unique_ptr<AppPreferences> prefs;
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
@@ -224,7 +226,7 @@ TEST_F(BoardEditorOnX11, LeavingABodyEditorAnyWaySavesWhatWasTyped)
         SCOPED_TRACE(name);
         if (!view) {
             view = std::make_unique<ObsidianKanbanView>(*db, vault.url(QStringLiteral("Fixture.md")), Theme::light,
-                                                        PageServices{*store, appState});
+                                                        PageServices{*store, appState, imageLoader});
             view->resize(760, 460);
             view->show();
         }

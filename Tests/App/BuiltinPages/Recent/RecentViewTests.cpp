@@ -15,6 +15,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Notes/WelcomeNote.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -83,7 +84,7 @@ protected:
     RecentView& show(int group = 0)
     {
         makeStore(group);
-        view = std::make_unique<RecentView>(PageServices{*store, appState}, *prefs);
+        view = std::make_unique<RecentView>(PageServices{*store, appState, imageLoader}, *prefs);
         view->resize(720, 480);
         view->show();
         MirelTest::settle();
@@ -92,6 +93,7 @@ protected:
 
     TempVault work;
     AppState appState;
+    ImageLoader imageLoader;
     std::unique_ptr<RecentView> view;
 };
 

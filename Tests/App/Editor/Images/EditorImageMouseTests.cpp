@@ -37,21 +37,19 @@ public:
 
 class EditorImageMouseTest : public EditorFixture {
 protected:
+    EditorImageMouseTest()
+        : EditorFixture(ImageLoader::Mode::synchronous)
+    {
+    }
+
     void SetUp() override
     {
         EditorFixture::SetUp();
-        ImageLoader::setShared(&loader);
         ImagePreviewPresenter::install(&presenter);
         vault.folder(QStringLiteral("Notes/_img"));
         writeFile(QStringLiteral("Notes/_img/wide.png"), TestImages::png({600, 300}, Qt::darkCyan));
         writeFile(QStringLiteral("Notes/_img/other.png"), TestImages::png({600, 300}, Qt::darkRed));
         writeFile(QStringLiteral("Notes/_img/anim.gif"), TestImages::animatedGif({120, 80}));
-    }
-
-    void TearDown() override
-    {
-        EditorFixture::TearDown();
-        ImageLoader::setShared(nullptr);
     }
 
     EditorTextView& openEditor(const QString& text, EditorOptions options = {})
@@ -110,9 +108,35 @@ protected:
 
     QUrl imageURL(const QString& name) const { return vault.url(QStringLiteral("Notes/_img/") + name); }
 
-    ImageLoader loader{ImageLoader::Mode::synchronous};
     RecordingPresenter presenter;
 };
+
+// Each editor decodes into the loader it was made with: a second editor of
+// the note, handed a loader of its own, fills that one and leaves the first
+// editor's as it was.
+TEST_F(EditorImageMouseTest, EachEditorDrawsWithTheLoaderItIsHanded)
+{
+    EditorTextView& first = openEditor(QStringLiteral("Title\n\n![[_img/wide.png|400]]\n\nend"));
+    ASSERT_EQ(first.imagePass().imageRects().size(), 1u);
+    const qint64 firstBytes = imageLoader.cachedBytes();
+    EXPECT_GT(firstBytes, 0);
+
+    ImageLoader own(ImageLoader::Mode::synchronous);
+    MarkdownEditorView second(*appState, own, store->editingContent(), EditorOptions{});
+    second.setDocumentURL(vault.url(QStringLiteral("Notes/Ideas.md")));
+    EditorTextView& view = *second.textView();
+    view.renderer().setImageRoots({vault.root()});
+    second.resize(640, 480);
+    second.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    view.fullRender();
+    caret(view, view.text().size());
+    paintNow(view);
+
+    ASSERT_EQ(view.imagePass().imageRects().size(), 1u);
+    EXPECT_GT(own.cachedBytes(), 0);
+    EXPECT_EQ(imageLoader.cachedBytes(), firstBytes);
+}
 
 TEST_F(EditorImageMouseTest, AnEmbedIsDrawnAtItsWidthAndDimmedOnTheCaretsLine)
 {

@@ -37,7 +37,6 @@ protected:
         prefs->setTheme(Theme::light);
         WYSIWYGRenderer::setPrefs(prefs.get());
         TextUndoHandle::installAsFactory();
-        ImageLoader::setShared(&loader);
         QDir().mkpath(folder.filePath(QStringLiteral("_img")));
         write(QStringLiteral("_img/photo.png"), TestImages::png({480, 300}, QColor(70, 130, 180)));
         write(QStringLiteral("_img/anim.gif"), TestImages::animatedGif({200, 120}));
@@ -46,7 +45,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        ImageLoader::setShared(nullptr);
         WYSIWYGRenderer::setPrefs(nullptr);
         UndoHandle::installFactory(nullptr);
     }
@@ -61,7 +59,7 @@ protected:
     EditorTextView& show(const QString& text)
     {
         window = std::make_unique<QMainWindow>();
-        editor = new MarkdownEditorView(appState, text, EditorOptions{});
+        editor = new MarkdownEditorView(appState, loader, text, EditorOptions{});
         editor->setDocumentURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Note.md"))));
         editor->textView()->renderer().setImageRoots({folder.path()});
         window->setCentralWidget(editor);
