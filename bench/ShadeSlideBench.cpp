@@ -4,6 +4,7 @@
 #include "MirelNotes/Shade/ShadePanes.h"
 #include "MirelNotes/Editor/Conflict/ConflictDiffWindowController.h"
 #include "MirelNotes/Platform/DesktopServices.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Ui/AppState.h"
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
@@ -46,7 +47,8 @@ void ShadeSlideFrames(benchmark::State& state)
     AppState appState;
     DesktopServices desktop;
     ConflictDiffWindowController conflictWindow;
-    ContentView view({store, appState, prefs, store.historyStore(), desktop, conflictWindow, {}}, std::make_unique<BenchPanes>(), nullptr);
+    ImageLoader images;
+    ContentView view({store, appState, images, prefs, store.historyStore(), desktop, conflictWindow, {}}, std::make_unique<BenchPanes>(), nullptr);
     QImage frame(openSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         for (int step = 1; step <= frames; ++step) {

@@ -28,6 +28,7 @@
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
@@ -165,6 +166,7 @@ struct BoardVault {
     DocumentRegistry documents;
     std::unique_ptr<MarkdownDB> db;
     AppState appState;
+    ImageLoader imageLoader;
     AppPreferences prefs{benchSettings(), QStringLiteral("bench.boards.") + QUuid::createUuid().toString(QUuid::Id128)};
     NoteStore store{benchSettings(), prefs.defaults(), 0, &prefs, documents};
 
@@ -182,7 +184,7 @@ struct BoardVault {
         });
     }
 
-    PageServices services() { return {store, appState}; }
+    PageServices services() { return {store, appState, imageLoader}; }
 
     static QString warmUpFileName() { return QStringLiteral("small.md"); }
 

@@ -8,6 +8,7 @@
 // - a screen in the middle of a 50-column, 500-row table drawn as a grid.
 #include "MirelNotes/Drawing/DrawingSettings.h"
 #include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -105,6 +106,7 @@ BENCHMARK(BM_ReadDrawingSettings)->Unit(benchmark::kMicrosecond);
 
 struct Scene {
     std::unique_ptr<AppState> appState = std::make_unique<AppState>();
+    std::unique_ptr<ImageLoader> imageLoader = std::make_unique<ImageLoader>();
     std::unique_ptr<BenchView> view;
     QImage image;
 };
@@ -123,7 +125,7 @@ Scene& makeScene(const QString& text, double fraction)
     auto scene = std::make_unique<Scene>();
     EditorOptions options;
     options.editorMargin = 20;
-    scene->view = std::make_unique<BenchView>(*scene->appState, options);
+    scene->view = std::make_unique<BenchView>(*scene->appState, *scene->imageLoader, options);
     scene->view->resize(900, 700);
     scene->view->loadText(text);
     scene->view->show();

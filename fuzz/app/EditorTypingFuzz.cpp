@@ -5,6 +5,7 @@
 #include "../../Tests/App/Editor/TypingScript.h"
 
 #include "MirelNotes/Editor/MarkdownEditorView.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Ui/AppState.h"
 
 #include <cstdio>
@@ -13,7 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     AppState appState;
-    MarkdownEditorView editor(appState, QString(), EditorOptions{}, MarkdownEditorView::Creation{});
+    ImageLoader imageLoader;
+    MarkdownEditorView editor(appState, imageLoader, QString(), EditorOptions{}, MarkdownEditorView::Creation{});
     editor.resize(640, 480);
     editor.show();
     if (const std::optional<QString> problem = TypingScript::run(*editor.textView(), TypingScript::decode(data, size))) {
