@@ -9,10 +9,10 @@
 //   included.
 #include "HeadlessTarget.h"
 
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
 #include "MirelNotes/Renderer/TableStyler.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
-#include "MirelNotesCore/Notes/ImageSizeCache.h"
 #include "MirelNotesCore/Rendering/TableInfo.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "../BenchSettings.h"
@@ -126,6 +126,7 @@ void BM_FiftyEmbedsPerPass(benchmark::State& state)
     QTemporaryDir vault;
     QDir().mkpath(vault.path() + QStringLiteral("/notes"));
     QString text = QStringLiteral("Embeds\n\n");
+    ImageLoader loader(ImageLoader::Mode::synchronous);
     for (int n = 0; n < 50; ++n) {
         const QString name = QStringLiteral("image-%1.png").arg(n);
         QFile file(vault.path() + QStringLiteral("/notes/") + name);
@@ -133,10 +134,10 @@ void BM_FiftyEmbedsPerPass(benchmark::State& state)
             state.SkipWithError("cannot write the images");
         file.write("png");
         file.close();
-        WYSIWYGRenderer::imageSizeCache().record(*ImageFile::stat(file.fileName()), QSizeF(800, 600));
+        loader.sizes().record(*ImageFile::stat(file.fileName()), QSizeF(800, 600));
         text += QStringLiteral("![[%1|300]]\n\n").arg(name);
     }
-    WYSIWYGRenderer renderer;
+    WYSIWYGRenderer renderer(&loader);
     renderer.setImageRoots({vault.path()});
     renderer.setDocumentURL(QUrl::fromLocalFile(vault.path() + QStringLiteral("/notes/note.md")));
     std::unique_ptr<HeadlessTarget> target;

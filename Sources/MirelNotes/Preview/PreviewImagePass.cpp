@@ -63,7 +63,7 @@ std::optional<PreviewImageRect> PreviewImagePass::paintImage(QPainter& painter, 
         return std::nullopt;
     const QRectF rect = PreviewDecorationStyle::imageRect(
         run.rect, loaded->naturalSize, requested ? std::optional<double>(*requested) : std::nullopt, inset, width);
-    ImageSizeCache& sizes = WYSIWYGRenderer::imageSizeCache();
+    ImageSizeCache& sizes = m_loader.sizes();
     if (!sizes.size(*file)) {
         sizes.record(*file, loaded->naturalSize);
         recorded = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MirelNotesCore/Notes/ImageFileResolver.h"
+#include "MirelNotesCore/Notes/ImageSizeCache.h"
 
 #include <QCache>
 #include <QImage>
@@ -62,6 +63,10 @@ public:
     Mode mode() const { return m_mode; }
     qint64 cachedBytes() const;
     int pendingCount() const { return int(m_pending.size()); }
+    // The natural sizes the views measured from this loader's pictures, which
+    // the renderers drawing with it read to reserve an embed's line.
+    ImageSizeCache& sizes() { return m_sizes; }
+    const ImageSizeCache& sizes() const { return m_sizes; }
     // Waits for every running decode; their results reach the cache on the
     // next turn of the event loop.
     void waitForPending();
@@ -83,5 +88,6 @@ private:
     Mode m_mode;
     QCache<QString, Entry> m_cache; // cost in KiB
     QSet<QString> m_pending;
+    ImageSizeCache m_sizes;
     QThreadPool m_pool;
 };

@@ -50,9 +50,9 @@ TextAttributes drawnImage(const ImageFile& file, const RenderPass& pass)
 
 void applyEmbedHeight(TextRange r, const ImageFile& file, std::optional<double> width, const RenderPass& pass)
 {
-    if (!pass.imageSizes)
+    if (!pass.loader)
         return;
-    const std::optional<QSizeF> natural = pass.imageSizes->size(file);
+    const std::optional<QSizeF> natural = pass.loader->sizes().size(file);
     if (!natural)
         return;
     const std::optional<double> height = embedLineHeight(*natural, width, pass.availableWidth);

@@ -12,7 +12,6 @@
 class CodeBlockCache;
 class ImageFileResolver;
 class ImageLoader;
-class ImageSizeCache;
 
 // Size tier of a text, from its line count: long notes lose the grid tables
 // from 3000 lines and the code colouring from 6000.
@@ -36,12 +35,11 @@ struct RenderPass {
     const RenderPalette& palette;
     // The renderer's syntax tokens of code blocks; none colours afresh.
     CodeBlockCache* codeCache = nullptr;
-    // Image names to files, and the sizes the views measured; without them no
-    // image is found.
+    // Image names to files; without them no image is found.
     const ImageFileResolver* images = nullptr;
-    const ImageSizeCache* imageSizes = nullptr;
-    // The views' loader: a file it could not decode shows as a missing
-    // picture. Without it no file is known to be unreadable.
+    // The views' loader: the sizes they measured reserve an embed's line, and a
+    // file it could not decode shows as a missing picture. Without it no size
+    // is known and no file is known to be unreadable.
     const ImageLoader* loader = nullptr;
 
     // The span's range when it lies inside the text and is not empty.

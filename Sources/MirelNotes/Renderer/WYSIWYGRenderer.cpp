@@ -4,7 +4,6 @@
 #include "MirelNotesCore/Markdown/BlockTokenizer.h"
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
 #include "MirelNotesCore/Markdown/ParagraphRange.h"
-#include "MirelNotesCore/Notes/ImageSizeCache.h"
 #include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -164,12 +163,6 @@ void WYSIWYGRenderer::releasePrefs(const AppPreferences* prefs)
         setPrefs(nullptr);
 }
 
-ImageSizeCache& WYSIWYGRenderer::imageSizeCache()
-{
-    static ImageSizeCache cache;
-    return cache;
-}
-
 void WYSIWYGRenderer::setDocumentURL(std::optional<QUrl> url)
 {
     m_documentURL = std::move(url);
@@ -251,7 +244,7 @@ RenderPass WYSIWYGRenderer::makePass(StyleStore& store, const QString& text, con
 {
     return RenderPass{store,          text,           geometry.len,          geometry.cursor,
                       geometry.focusedPara, geometry.tier, geometry.headingScale, geometry.width,
-                      palette,        m_codeBlockCache.get(), &m_images,    &imageSizeCache(), m_loader};
+                      palette,        m_codeBlockCache.get(), &m_images,    m_loader};
 }
 
 void WYSIWYGRenderer::render(RenderTarget& target, std::optional<qint64> accentGroup,

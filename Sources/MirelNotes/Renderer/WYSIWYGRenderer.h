@@ -22,7 +22,6 @@
 class AppPreferences;
 class CodeBlockCache;
 class ImageLoader;
-class ImageSizeCache;
 struct DocumentStructure;
 
 Q_DECLARE_LOGGING_CATEGORY(lcRender)
@@ -83,8 +82,6 @@ public:
     void setImageRoots(QStringList roots);
     // An image name as a Markdown image's target resolves, confined to the roots.
     std::optional<ImageFile> resolveImageURL(const QString& name) const { return m_images.resolveImageURL(name); }
-    // Natural image sizes the views record as they draw; the renderer reads them.
-    static ImageSizeCache& imageSizeCache();
     // A view recorded new sizes: the next pass restyles the embeds' lines.
     void imageSizesChanged() { imagesChanged(); }
     // Timing lines go to the log in developer mode; tests switch them on.

@@ -12,8 +12,8 @@
 // by the renderer to reserve an embed's line height without decoding the
 // image. Each size is kept with the modification time and byte size of the
 // file it was measured from: a file replaced on disk no longer matches and
-// its size is unknown until the views measure it again. One per process, on
-// the GUI thread only.
+// its size is unknown until the views measure it again. The views' image
+// loader holds one for every view drawing with it; GUI thread only.
 class ImageSizeCache {
 public:
     // The recorded size of file, when recorded from the same version of it.

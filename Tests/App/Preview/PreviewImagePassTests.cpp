@@ -151,7 +151,7 @@ TEST_F(PreviewImagePassTest, AFirstDrawRecordsTheSizeAndAsksForOneRerender)
     QCoreApplication::processEvents();
     EXPECT_EQ(rerenders, 1); // two new files, one request
     const std::optional<QSizeF> recorded =
-        WYSIWYGRenderer::imageSizeCache().size(*ImageFile::stat(vault.path(QStringLiteral("blue.png"))));
+        loader.sizes().size(*ImageFile::stat(vault.path(QStringLiteral("blue.png"))));
     EXPECT_EQ(recorded, QSizeF(200, 150));
     view->viewport()->repaint();
     view->viewport()->repaint();

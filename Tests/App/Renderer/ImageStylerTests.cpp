@@ -24,14 +24,18 @@ protected:
         index.insert(QStringLiteral("photo.png"), vault.url(QStringLiteral("img/Photo.png")));
     }
 
-    const StyleStore& renderNote(const QString& text, qsizetype caret, bool withNote = true,
-                                 const ImageLoader* loader = nullptr)
+    // Rendered over the fixture's loader, which has decoded nothing.
+    const StyleStore& renderNote(const QString& text, qsizetype caret, bool withNote = true)
+    {
+        return renderWith(&loader, text, caret, withNote);
+    }
+    const StyleStore& renderWith(const ImageLoader* images, const QString& text, qsizetype caret, bool withNote = true)
     {
         target = std::make_unique<TestRenderTarget>();
         target->textValue = text;
         target->caretValue = caret;
         target->width = 616; // an available width of 600
-        renderer = std::make_unique<WYSIWYGRenderer>(loader);
+        renderer = std::make_unique<WYSIWYGRenderer>(images);
         renderer->setImageIndex(index);
         renderer->setImageRoots({vault.root()});
         if (withNote)
@@ -40,9 +44,10 @@ protected:
         return target->styleStore;
     }
 
-    void recordSize(const QString& relative, QSizeF size) const
+    // As a view drawing with the fixture's loader measures the picture.
+    void recordSize(const QString& relative, QSizeF size)
     {
-        WYSIWYGRenderer::imageSizeCache().record(*ImageFile::stat(vault.path(relative)), size);
+        loader.sizes().record(*ImageFile::stat(vault.path(relative)), size);
     }
 
     const QUrl* imageUrl(qsizetype at) const { return target->styleStore.value<QUrl>(at, AttributeKey::wikiImage); }
@@ -59,6 +64,7 @@ protected:
 
     TempVault vault;
     QHash<QString, QUrl> index;
+    ImageLoader loader{ImageLoader::Mode::synchronous};
 };
 
 TEST_F(ImageStylerTest, AFoundMarkdownImageTurnsClearAwayFromTheCaret)
@@ -242,9 +248,32 @@ TEST_F(ImageStylerTest, OnlyTheRenderersOwnLoaderMarksAFileUnreadable)
     };
     for (const Case& c : {Case{"the loader that failed", &tried, true}, Case{"another loader", &untried, false},
                           Case{"no loader", nullptr, false}}) {
-        renderNote(text, 0, true, c.loader);
+        renderWith(c.loader, text, 0);
         EXPECT_EQ(isBroken(2), c.broken) << c.label;
         EXPECT_EQ(isBroken(text.indexOf(QStringLiteral("![b"))), c.broken) << c.label;
+    }
+}
+
+// The sizes measured by the views drawing with the renderer's own loader
+// reserve an embed's line; another loader's measurements, or none, do not.
+TEST_F(ImageStylerTest, OnlyTheRenderersOwnLoaderReservesAnEmbedsLine)
+{
+    const QString text = QStringLiteral("x\n![[pic.png]]\ny");
+    recordSize(QStringLiteral("notes/pic.png"), QSizeF(1200, 800));
+    const ImageLoader other(ImageLoader::Mode::synchronous);
+    ParagraphStyle room;
+    room.minimumLineHeight = 400;
+    room.maximumLineHeight = 400;
+    struct Case {
+        const char* label;
+        const ImageLoader* loader;
+        ParagraphStyle line;
+    };
+    for (const Case& c : {Case{"the loader that measured it", &loader, room}, Case{"another loader", &other, baseParagraph()},
+                          Case{"no loader", nullptr, baseParagraph()}}) {
+        renderWith(c.loader, text, 0);
+        ASSERT_TRUE(imageUrl(2)) << c.label;
+        EXPECT_EQ(paragraph(2), c.line) << c.label;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "RendererFixture.h"
 
-#include "MirelNotesCore/Notes/ImageSizeCache.h"
+#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
@@ -20,8 +20,7 @@ protected:
         RendererFixture::SetUp();
         vault.file(QStringLiteral("notes/note.md"));
         vault.file(QStringLiteral("img/photo.png"));
-        WYSIWYGRenderer::imageSizeCache().record(*ImageFile::stat(vault.path(QStringLiteral("img/photo.png"))),
-                                                 QSizeF(1200, 800));
+        loader.sizes().record(*ImageFile::stat(vault.path(QStringLiteral("img/photo.png"))), QSizeF(1200, 800));
         edit.resize(616 + 2 * 8, 520);
         target = new QTextEditRenderTarget(&edit);
         target->setInset(8, 8);
@@ -62,7 +61,8 @@ protected:
     TempVault vault;
     QTextEdit edit;
     QTextEditRenderTarget* target = nullptr;
-    WYSIWYGRenderer renderer;
+    ImageLoader loader{ImageLoader::Mode::synchronous}; // as the editor's views measured the photo
+    WYSIWYGRenderer renderer{&loader};
 };
 
 const QString note = QStringLiteral("Embeds and a table\n\n![[photo.png|300]]\n\n![[missing.png]]\n\n"

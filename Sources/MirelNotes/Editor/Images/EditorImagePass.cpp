@@ -159,7 +159,7 @@ std::optional<ImagePassPlan::Picture> EditorImagePass::planPicture(TextRange run
         plan.learnedUnreadable = true; // styled before the loader knew: the render shows its text
         return std::nullopt;
     }
-    ImageSizeCache& sizes = WYSIWYGRenderer::imageSizeCache();
+    ImageSizeCache& sizes = m_loader.sizes();
     if (!sizes.size(*file)) {
         sizes.record(*file, loaded->naturalSize);
         plan.learnedSize = true;
