@@ -206,7 +206,7 @@ private:
     // Declared after the services and the shade: the navigator lists the
     // session's store and opens notes in the shade, and goes first.
     NavigatorLauncher m_navigator{m_appState, m_prefs, m_desktop.revealer, *m_standardDefaults, m_imageLoader,
-                                  m_commands, [this] { return m_services.get(); },
+                                  m_commands, [this]() -> AppServices& { return services(); },
                                   [this] { return m_shadeController; }};
     // Made at start-up, before the shade's toolbar asks whether it can open it;
     // declared after the shade, whose store its window shows, so it ends first.

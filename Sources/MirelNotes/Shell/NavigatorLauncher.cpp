@@ -20,7 +20,7 @@ const QString logCategory = QStringLiteral("app");
 
 NavigatorLauncher::NavigatorLauncher(AppState& state, AppPreferences& prefs, FileRevealer& revealer,
                                      UserDefaults& standardDefaults, ImageLoader& images, TabGroupCommands& commands,
-                                     SessionAccess session, TabGroupCommands::ShadeAccess shade)
+                                     TabGroupCommands::SessionAccess session, TabGroupCommands::ShadeAccess shade)
     : m_state(state)
     , m_prefs(prefs)
     , m_commands(commands)
@@ -50,10 +50,7 @@ NavigatorLauncher::Factory NavigatorLauncher::defaultFactory(FileRevealer& revea
 
 void NavigatorLauncher::handleShowNavigator()
 {
-    AppServices* session = m_session();
-    if (!session)
-        return;
-    NoteStore& store = session->noteStore();
+    NoteStore& store = m_session().noteStore();
     if (!m_window)
         create(store);
     if (!m_window)
@@ -88,8 +85,7 @@ void NavigatorLauncher::create(NoteStore& store)
 void NavigatorLauncher::handleNavigatorOpen(const QUrl& url, int groupIndex, bool inFloating)
 {
     ShadeControl* shade = m_shade();
-    AppServices* session = m_session();
-    if (!shade || !session)
+    if (!shade)
         return;
     if (inFloating) {
         if (StickyNoteCoordinator* stickyNotes = shade->stickyNoteCoordinator())
@@ -100,7 +96,7 @@ void NavigatorLauncher::handleNavigatorOpen(const QUrl& url, int groupIndex, boo
     }
     // A refused switch (a save that failed, shown by the store) must not put
     // the note among another group's tabs.
-    NoteStore& store = session->noteStore();
+    NoteStore& store = m_session().noteStore();
     if (groupIndex != store.activeGroup() && !m_commands.switchToGroup(groupIndex))
         return;
     store.openTab(url);

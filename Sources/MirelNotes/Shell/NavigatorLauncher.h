@@ -22,8 +22,8 @@ class UserDefaults;
 
 // Creates the navigator window on the first request and keeps it, hidden or
 // shown, until it is disposed or its window mode changes; carries out what the
-// user picks in it. Every request needs the vault session, whose note store the
-// navigator lists; a pick opens in the shade.
+// user picks in it. The navigator lists the vault session's note store; a
+// pick opens in the shade, and does nothing while there is none.
 class NavigatorLauncher : public QObject {
     Q_OBJECT
 
@@ -31,14 +31,11 @@ public:
     using Factory = std::function<std::unique_ptr<NavigatorWindow>(NoteStore& store, AppPreferences& prefs,
                                                                    AppState& state, NavigatorWindowMode mode)>;
 
-    // The vault session, asked at every request: the assembly builds it with the shade.
-    using SessionAccess = std::function<AppServices*()>;
-
     // The navigator's windows show files in the file manager through
     // `revealer`, keep their settings in `standardDefaults` and draw pictures
     // with `images`.
     NavigatorLauncher(AppState& state, AppPreferences& prefs, FileRevealer& revealer, UserDefaults& standardDefaults,
-                      ImageLoader& images, TabGroupCommands& commands, SessionAccess session,
+                      ImageLoader& images, TabGroupCommands& commands, TabGroupCommands::SessionAccess session,
                       TabGroupCommands::ShadeAccess shade);
     ~NavigatorLauncher() override;
 
@@ -67,7 +64,7 @@ private:
     AppState& m_state;
     AppPreferences& m_prefs;
     TabGroupCommands& m_commands;
-    SessionAccess m_session;
+    TabGroupCommands::SessionAccess m_session;
     TabGroupCommands::ShadeAccess m_shade;
     Factory m_factory;
     std::unique_ptr<NavigatorWindow> m_window;

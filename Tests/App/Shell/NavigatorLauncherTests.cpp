@@ -117,37 +117,23 @@ TEST_F(NavigatorLauncherTest, ItIsMadeOnceInTheSetModeAndShownAtEveryRequest)
     EXPECT_EQ(navigator()->calls, (QStringList{"store", "forward", "visible"}));
 }
 
-// The navigator lists the vault session's store and needs no shade for that;
-// without a session there is nothing to list.
+// The navigator lists the vault session's store and needs no shade for that.
 TEST_F(NavigatorLauncherTest, ItIsMadeOverTheSessionsStoreWithOrWithoutAShade)
 {
-    struct Row {
-        const char* label;
-        bool session;
-        bool shade;
-        bool made;
-    };
-    const Row rows[]{
-        {"session and shade", true, true, true},
-        {"session alone", true, false, true},
-        {"shade alone", false, true, false},
-        {"neither", false, false, false},
-    };
-    for (const Row& row : rows) {
+    for (const bool withShade : {true, false}) {
         int windows = 0;
         std::optional<NoteStore*> listed;
         NavigatorLauncher launcher(
             delegate.appState(), delegate.prefs(), delegate.desktop().revealer, delegate.standardDefaults(), delegate.imageLoader(),
-            delegate.commands(),
-            [this, &row]() -> AppServices* { return row.session ? &delegate.services() : nullptr; },
-            [this, &row]() -> ShadeControl* { return row.shade ? shade.get() : nullptr; });
+            delegate.commands(), [this]() -> AppServices& { return delegate.services(); },
+            [this, withShade]() -> ShadeControl* { return withShade ? shade.get() : nullptr; });
         launcher.setFactory([&](NoteStore& noteStore, AppPreferences&, AppState&, NavigatorWindowMode) {
             listed = &noteStore;
             return std::make_unique<FakeNavigator>(windows);
         });
         launcher.handleShowNavigator();
-        EXPECT_EQ(windows, row.made ? 1 : 0) << row.label;
-        EXPECT_EQ(listed, row.made ? std::optional<NoteStore*>(store) : std::nullopt) << row.label;
+        EXPECT_EQ(windows, 1) << withShade;
+        EXPECT_EQ(listed, std::optional<NoteStore*>(store)) << withShade;
     }
 }
 
@@ -291,7 +277,7 @@ TEST_F(NavigatorLauncherTest, AWindowThatAnnouncesItsDisposalAsItIsDestroyedGoes
     {
         NavigatorLauncher launcher(delegate.appState(), delegate.prefs(), delegate.desktop().revealer,
                                    delegate.standardDefaults(), delegate.imageLoader(), delegate.commands(),
-                                   [this] { return &delegate.services(); },
+                                   [this]() -> AppServices& { return delegate.services(); },
                                    [this]() -> ShadeControl* { return shade.get(); });
         launcher.setFactory([&windows](NoteStore&, AppPreferences&, AppState&, NavigatorWindowMode) {
             auto window = std::make_unique<FakeNavigator>(windows);
