@@ -28,6 +28,7 @@
 #include "EventLoopStall.h"
 #include "ProcessMemory.h"
 
+#include "MirelNotes/Editor/EditorPaneOptions.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/PluginHost/PluginHostView.h"
@@ -389,16 +390,39 @@ QFont editorBodyFont(AppState& appState, ImageLoader& imageLoader)
     return editor.textView()->document()->defaultFont();
 }
 
+// Counts the paint events a widget receives: both widgets must paint each
+// page as often for their times per page to compare.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget)
+    {
+        widget.installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 struct Scrolled {
     double seconds = 0;
     double cpuSeconds = 0; // the process's, its painting threads too
     int pages = 0;
+    int viewportPaints = 0;
+    int scrollBarPaints = 0;
 };
 
 // Steps the scroll bar a page at a time from top to bottom, painting each page.
 Scrolled scrollThrough(QAbstractScrollArea& view)
 {
     QScrollBar& bar = *view.verticalScrollBar();
+    const PaintCounter viewportPaints(*view.viewport());
+    const PaintCounter scrollBarPaints(bar);
     QElapsedTimer clock;
     clock.start();
     ProcessClock cpu;
@@ -416,6 +440,8 @@ Scrolled scrollThrough(QAbstractScrollArea& view)
     }
     scrolled.seconds = double(clock.nsecsElapsed()) / 1e9;
     scrolled.cpuSeconds = double(cpu.nsecsElapsed()) / 1e9;
+    scrolled.viewportPaints = viewportPaints.count;
+    scrolled.scrollBarPaints = scrollBarPaints.count;
     return scrolled;
 }
 
@@ -431,7 +457,9 @@ void BM_ScrollMegabyteNote(benchmark::State& state)
         std::unique_ptr<QWidget> owner;
         QAbstractScrollArea* view = nullptr;
         if (editor) {
-            auto made = std::make_unique<MarkdownEditorView>(appState, imageLoader, text, EditorOptions{});
+            // The shade's editor at the default settings: its margin holds the gutter.
+            auto made = std::make_unique<MarkdownEditorView>(appState, imageLoader, text,
+                                                             EditorPaneOptions::make(prefs, {}, 0));
             view = made->textView();
             owner = std::move(made);
         } else {
@@ -449,6 +477,8 @@ void BM_ScrollMegabyteNote(benchmark::State& state)
         state.counters["pages"] = scrolled.pages;
         state.counters["ms_per_page"] = scrolled.seconds * 1000 / scrolled.pages;
         state.counters["cpu_ms_per_page"] = scrolled.cpuSeconds * 1000 / scrolled.pages;
+        state.counters["viewport_paints_per_page"] = double(scrolled.viewportPaints) / scrolled.pages;
+        state.counters["scroll_bar_paints_per_page"] = double(scrolled.scrollBarPaints) / scrolled.pages;
         state.counters["viewport_h"] = view->viewport()->height();
         state.counters["font_px"] = QFontInfo(qobject_cast<QTextEdit*>(view)->document()->defaultFont()).pixelSize();
     }

@@ -46,7 +46,10 @@ void DrawListPainter::paint(const DrawItem& item)
         paintLayout(item);
         break;
     case DrawItem::Kind::image:
-        m_painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        // A picture at its own size on whole pixels needs no smoothing: it is
+        // then a plain copy of its pixels, which Qt does on this thread
+        // instead of handing a smoothed fill to its painting threads.
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform, !isPixelCopy(item));
         m_painter.drawImage(item.rect, item.image);
         break;
     case DrawItem::Kind::systemCheckbox:
@@ -54,6 +57,12 @@ void DrawListPainter::paint(const DrawItem& item)
         break;
     }
     m_painter.restore();
+}
+
+bool DrawListPainter::isPixelCopy(const DrawItem& item)
+{
+    const QPointF corner = item.rect.topLeft();
+    return item.rect.size() == item.image.deviceIndependentSize() && corner == corner.toPoint();
 }
 
 void DrawListPainter::paintLayout(const DrawItem& item)

@@ -17,6 +17,7 @@ public:
     void paint(const DrawList& list, size_t from = 0);
 
 private:
+    static bool isPixelCopy(const DrawItem& item);
     void paintLayout(const DrawItem& item);
     void paintShapedText(const DrawItem& item);
     void paintSystemCheckbox(const DrawItem& item);

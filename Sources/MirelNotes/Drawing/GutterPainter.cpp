@@ -1,5 +1,7 @@
 #include "GutterPainter.h"
 
+#include "MirelNotes/Drawing/GutterStripeCache.h"
+
 #include <QFontMetricsF>
 
 #include <cmath>
@@ -13,13 +15,14 @@ QRectF GutterPainter::gutterArea(const QRectF& dirty, double gutterWidth)
 
 GutterPainter::IndexRange GutterPainter::horizontalStripeIndices(const QRectF& area)
 {
-    return {static_cast<long long>(std::floor(area.top() / 6)), static_cast<long long>(std::ceil(area.bottom() / 6))};
+    return {static_cast<long long>(std::floor(area.top() / horizontalPeriod)),
+            static_cast<long long>(std::ceil(area.bottom() / horizontalPeriod))};
 }
 
 GutterPainter::IndexRange GutterPainter::diagonalStripeIndices(const QRectF& area)
 {
-    return {static_cast<long long>(std::floor((area.left() - 7 - area.bottom()) / 14)) - 1,
-            static_cast<long long>(std::ceil((area.right() - area.top()) / 14)) + 1};
+    return {static_cast<long long>(std::floor((area.left() - 7 - area.bottom()) / diagonalPeriod)) - 1,
+            static_cast<long long>(std::ceil((area.right() - area.top()) / diagonalPeriod)) + 1};
 }
 
 QPainterPath GutterPainter::horizontalStripes(const QRectF& area)
@@ -27,7 +30,7 @@ QPainterPath GutterPainter::horizontalStripes(const QRectF& area)
     QPainterPath path;
     const IndexRange k = horizontalStripeIndices(area);
     for (long long i = k.first; i <= k.last; ++i)
-        path.addRect(QRectF(area.left(), 6.0 * double(i), area.width(), 2));
+        path.addRect(QRectF(area.left(), horizontalPeriod * double(i), area.width(), 2));
     return path;
 }
 
@@ -38,7 +41,7 @@ QPainterPath GutterPainter::diagonalStripes(const QRectF& area)
     const double top = area.top();
     const double bottom = area.bottom();
     for (long long i = k.first; i <= k.last; ++i) {
-        const double shift = 14.0 * double(i);
+        const double shift = diagonalPeriod * double(i);
         path.moveTo(top + shift, top);
         path.lineTo(top + shift + 7, top);
         path.lineTo(bottom + shift + 7, bottom);
@@ -54,30 +57,43 @@ QPainterPath GutterPainter::diagonalStripes(const QRectF& area)
     return path.intersected(box);
 }
 
+QPainterPath GutterPainter::stripes(DrawingModeTable::GutterStripes kind, const QRectF& area)
+{
+    switch (kind) {
+    case DrawingModeTable::GutterStripes::horizontal:
+        return horizontalStripes(area);
+    case DrawingModeTable::GutterStripes::diagonal:
+        return diagonalStripes(area);
+    case DrawingModeTable::GutterStripes::none:
+        break;
+    }
+    return {};
+}
+
+// A view's paints copy the stripes from its cache; without one they are
+// filled afresh.
+DrawItem GutterPainter::stripesItem(const PaintContext& context, const QRectF& area)
+{
+    const DrawingModeTable::GutterStripes kind = context.elements.stripes;
+    QColor color = context.settings.gutterAccent;
+    color.setAlphaF(stripeAlpha);
+    const std::optional<GutterStripeCache::Placed> placed =
+        context.stripeCache ? context.stripeCache->place(kind, color, area, context.devicePixelRatio) : std::nullopt;
+    DrawItem item = placed ? DrawItem::picture(DrawPass::gutterStripes, placed->image, placed->rect)
+                           : DrawItem::fill(DrawPass::gutterStripes, stripes(kind, area), color);
+    item.color = color;
+    // Horizontal bands and a copied strip start above the area and end below it.
+    item.clip = area;
+    return item;
+}
+
 void GutterPainter::paint(const PaintContext& context, DrawList& shapes)
 {
     const QRectF area = gutterArea(context.dirty, context.inset.width());
     if (area.isEmpty())
         return;
-    QColor color = context.settings.gutterAccent;
-    color.setAlphaF(stripeAlpha);
-    QPainterPath stripes;
-    switch (context.elements.stripes) {
-    case DrawingModeTable::GutterStripes::horizontal:
-        stripes = horizontalStripes(area);
-        break;
-    case DrawingModeTable::GutterStripes::diagonal:
-        stripes = diagonalStripes(area);
-        break;
-    case DrawingModeTable::GutterStripes::none:
-        break;
-    }
-    if (!stripes.isEmpty()) {
-        DrawItem item = DrawItem::fill(DrawPass::gutterStripes, stripes, color);
-        // Horizontal stripes start above the area and end below it.
-        item.clip = area;
-        shapes.add(item);
-    }
+    if (context.elements.stripes != DrawingModeTable::GutterStripes::none)
+        shapes.add(stripesItem(context, area));
     if (context.elements.lineNumbers)
         addLineNumbers(context, shapes);
 }

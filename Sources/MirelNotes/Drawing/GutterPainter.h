@@ -19,6 +19,10 @@ public:
     };
 
     static constexpr double stripeAlpha = 0.11;
+    // The stripes repeat every period: across for the diagonal bands, down
+    // for the horizontal ones.
+    static constexpr double diagonalPeriod = 14;
+    static constexpr double horizontalPeriod = 6;
     static constexpr double numberRightMargin = 5;
 
     static void paint(const PaintContext& context, DrawList& shapes);
@@ -31,7 +35,9 @@ public:
     static IndexRange diagonalStripeIndices(const QRectF& area);
     static QPainterPath horizontalStripes(const QRectF& area);
     static QPainterPath diagonalStripes(const QRectF& area);
+    static QPainterPath stripes(DrawingModeTable::GutterStripes kind, const QRectF& area);
 
 private:
+    static DrawItem stripesItem(const PaintContext& context, const QRectF& area);
     static void addLineNumbers(const PaintContext& context, DrawList& shapes);
 };

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class GutterStripeCache;
+
 // What every drawing pass takes: where the text stands, its attribute runs,
 // the settings of this paint, the host's look, the mode and the area to draw. All rectangles
 // are in document coordinates: the text inset is the root frame's margin, so
@@ -39,6 +41,7 @@ struct PaintContext {
     std::optional<TextRange> visibleRange;
     qsizetype caret = 0;
     double devicePixelRatio = 1; // for images made while painting
+    GutterStripeCache* stripeCache = nullptr; // the view's; none: the stripes are filled at each paint
 
     bool isRaw() const { return mode == DrawingModeTable::DrawingMode::raw; }
     bool isReadOnly() const { return mode == DrawingModeTable::DrawingMode::readOnly; }

@@ -132,6 +132,7 @@ std::unique_ptr<EditorDrawing::Frame> EditorDrawing::makeFrame(const QRect& view
     context.visibleRange = decoratedRange(*frame->geometry, context.visibleRect, context.dirty);
     context.caret = m_view.textCursor().position();
     context.devicePixelRatio = m_view.viewport()->devicePixelRatioF();
+    context.stripeCache = &m_stripes;
     return frame;
 }
 

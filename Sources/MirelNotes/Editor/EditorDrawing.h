@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MirelNotes/Drawing/DrawList.h"
+#include "MirelNotes/Drawing/GutterStripeCache.h"
 #include "MirelNotes/Drawing/PaintContext.h"
 
 #include <QMetaObject>
@@ -80,6 +81,7 @@ private:
     Pass m_emojiPass;
     DrawList m_lastFrame;
     std::unique_ptr<GutterIcon> m_gutterIcon;
+    GutterStripeCache m_stripes;
     std::optional<DrawingSettings> m_settings;
     SettingsSource m_settingsSource;
     QMetaObject::Connection m_settingsChanged;

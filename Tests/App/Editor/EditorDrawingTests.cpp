@@ -178,9 +178,25 @@ TEST_F(EditorDrawingTest, AnEmptyNoteHasStripesButNoNumbersOrBar)
     ASSERT_EQ(edit.of(DrawPass::gutterStripes).size(), 1u);
     const DrawItem& stripes = *edit.of(DrawPass::gutterStripes)[0];
     EXPECT_EQ(stripes.clip, QRectF(0, 0, 40, view.viewport()->height())) << "stripes stay in the gutter";
-    EXPECT_TRUE(stripes.path.boundingRect().contains(stripes.clip));
+    EXPECT_TRUE(stripes.rect.contains(stripes.clip));
     view.renderer().setRawMode(true);
     EXPECT_EQ(paint(view).of(DrawPass::gutterStripes).size(), 1u);
+}
+
+// Filling the stripes' bands at each paint took several times the text's own
+// drawing: the view draws them once and each paint copies them.
+TEST_F(EditorDrawingTest, EachPaintCopiesTheStripesTheViewDrewOnce)
+{
+    EditorTextView& view = makeView(QStringLiteral("text"), editing());
+    const auto strip = [&](const DrawList& frame) {
+        const std::vector<const DrawItem*> stripes = frame.of(DrawPass::gutterStripes);
+        EXPECT_EQ(stripes.size(), 1u);
+        EXPECT_EQ(stripes.front()->kind, DrawItem::Kind::image);
+        return stripes.front()->image.cacheKey();
+    };
+    const qint64 first = strip(paint(view));
+    EXPECT_EQ(strip(paint(view)), first);
+    EXPECT_EQ(strip(paintPart(view, QRect(0, 30, 40, 20))), first) << "a line's repaint";
 }
 
 TEST_F(EditorDrawingTest, ReadOnlyHasNoStripesEvenRaw)
