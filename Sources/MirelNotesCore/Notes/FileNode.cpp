@@ -23,5 +23,9 @@ QDateTime fileDate(qint64 msecsSinceEpoch)
 
 QUrl fileUrl(const QString& path)
 {
-    return QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // The URL keeps this very string, and cleaning leaves room behind it:
+    // an index of tens of thousands of notes would hold that room in each.
+    cleaned.squeeze();
+    return QUrl::fromLocalFile(cleaned);
 }
