@@ -75,6 +75,7 @@ FrontMatter SharedTexts::sharedEntries(const FrontMatter& frontMatter)
     FrontMatter result;
     for (const FrontMatter::Entry& entry : frontMatter)
         result.insert(shared(entry.key), shared(entry.value));
+    result.squeeze(); // held by the index for as long as the note is
     return result;
 }
 

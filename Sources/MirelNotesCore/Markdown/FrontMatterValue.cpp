@@ -88,6 +88,10 @@ bool operator<(const FrontMatter::Key& a, const FrontMatter::Key& b)
     return a.composed.size() < b.composed.size();
 }
 
+struct FrontMatter::Data : QSharedData {
+    Entries entries;
+};
+
 FrontMatter::FrontMatter() = default;
 FrontMatter::FrontMatter(const FrontMatter&) = default;
 FrontMatter::FrontMatter(FrontMatter&&) noexcept = default;
@@ -100,18 +104,24 @@ QString FrontMatter::composedKey(const QString& key)
     return isAscii(key) ? key : key.normalized(QString::NormalizationForm_C);
 }
 
-bool FrontMatter::isEmpty() const { return m_entries.isEmpty(); }
-qsizetype FrontMatter::size() const { return m_entries.size(); }
+const FrontMatter::Entries& FrontMatter::entries() const
+{
+    static const Entries none;
+    return m_data ? m_data->entries : none;
+}
+
+bool FrontMatter::isEmpty() const { return entries().isEmpty(); }
+qsizetype FrontMatter::size() const { return entries().size(); }
 
 FrontMatter::Entries::const_iterator FrontMatter::position(const Key& filed) const
 {
-    return std::lower_bound(m_entries.cbegin(), m_entries.cend(), filed,
+    return std::lower_bound(entries().cbegin(), entries().cend(), filed,
                             [](const Entry& entry, const Key& key) { return Key{composedKey(entry.key)} < key; });
 }
 
 bool FrontMatter::holds(Entries::const_iterator at, const Key& filed) const
 {
-    return at != m_entries.cend() && composedKey(at->key) == filed.composed;
+    return at != entries().cend() && composedKey(at->key) == filed.composed;
 }
 
 bool FrontMatter::contains(const QString& key) const
@@ -132,8 +142,8 @@ std::optional<FrontMatterValue> FrontMatter::value(const QString& key) const
 QList<QString> FrontMatter::keys() const
 {
     QList<QString> spellings;
-    spellings.reserve(m_entries.size());
-    for (const Entry& entry : m_entries)
+    spellings.reserve(size());
+    for (const Entry& entry : entries())
         spellings.append(entry.key);
     return spellings;
 }
@@ -142,11 +152,14 @@ void FrontMatter::insert(const QString& key, const FrontMatterValue& value)
 {
     const Key filed{composedKey(key)};
     const auto found = position(filed);
-    const qsizetype at = found - m_entries.cbegin();
-    if (holds(found, filed))
-        m_entries[at].value = value;
+    const qsizetype at = found - entries().cbegin();
+    const bool held = holds(found, filed);
+    if (!m_data)
+        m_data = new Data;
+    if (held)
+        m_data->entries[at].value = value;
     else
-        m_entries.insert(at, Entry{key, value});
+        m_data->entries.insert(at, Entry{key, value});
 }
 
 bool FrontMatter::remove(const QString& key)
@@ -155,12 +168,18 @@ bool FrontMatter::remove(const QString& key)
     const auto found = position(filed);
     if (!holds(found, filed))
         return false;
-    m_entries.removeAt(found - m_entries.cbegin());
+    m_data->entries.removeAt(found - entries().cbegin());
     return true;
 }
 
-FrontMatter::Entries::const_iterator FrontMatter::begin() const { return m_entries.cbegin(); }
-FrontMatter::Entries::const_iterator FrontMatter::end() const { return m_entries.cend(); }
+void FrontMatter::squeeze()
+{
+    if (m_data)
+        m_data->entries.squeeze();
+}
+
+FrontMatter::Entries::const_iterator FrontMatter::begin() const { return entries().cbegin(); }
+FrontMatter::Entries::const_iterator FrontMatter::end() const { return entries().cend(); }
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSharedDataPointer>
 #include <QString>
 
 #include <optional>
@@ -46,6 +47,8 @@ public:
 
     void insert(const QString& key, const FrontMatterValue& value);
     bool remove(const QString& key);
+    // Frees the room inserts leave, for a dictionary held long.
+    void squeeze();
 
     Entries::const_iterator begin() const;
     Entries::const_iterator end() const;
@@ -60,11 +63,15 @@ public:
     static QString composedKey(const QString& key);
 
 private:
+    struct Data;
+    const Entries& entries() const;
     // Where the key is filed, or would be.
     Entries::const_iterator position(const Key& filed) const;
     bool holds(Entries::const_iterator at, const Key& filed) const;
 
-    Entries m_entries;
+    // One pointer, none while empty: an index holds a dictionary in each of
+    // tens of thousands of records, most of them one shared dictionary.
+    QSharedDataPointer<Data> m_data;
 };
 
 // One metadata value of a front matter.
