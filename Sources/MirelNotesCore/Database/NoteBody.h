@@ -25,12 +25,13 @@ public:
     friend bool operator==(const NoteBody& body, const QString& text) { return body.text() == text; }
 
 private:
-    enum class Packing : quint8 {
+    // The first byte held says how the rest is packed: a field beside the
+    // bytes would cost a whole word in each of the index's records.
+    enum class Packing : char {
         utf8,
         deflatedUtf8,
         utf16, // a text UTF-8 cannot carry (a lone surrogate), kept as it is
     };
 
-    QByteArray m_bytes;
-    Packing m_packing = Packing::utf8;
+    QByteArray m_bytes; // empty for an empty text
 };

@@ -61,12 +61,12 @@ QByteArray noteText(int number, int bytes, Prose prose)
 
 // What the index holds in memory for a vault of notes stays within the bytes
 // the vault takes on disk, for pages of prose (where the packed bodies weigh
-// most) as for short notes whose prose packs small (where the records' own
-// parts do: the file's address, the task lines, the dictionary, the title):
-// it keeps what the pages need, not a second copy.
+// most) as for short notes (where the records' own parts do: the file's
+// address, the task lines, the dictionary, the title), whether their prose
+// packs small or not: it keeps what the pages need, not a second copy.
 TEST(MarkdownDBMemoryTest, TheIndexHoldsNoMoreThanTheVaultOnDisk)
 {
-    const std::pair<int, Prose> shapes[] = {{4096, Prose::varied}, {1024, Prose::repeated}};
+    const std::pair<int, Prose> shapes[] = {{4096, Prose::varied}, {1024, Prose::repeated}, {1024, Prose::varied}};
     for (const auto& [noteBytes, prose] : shapes) {
         DocumentRegistry documents;
         constexpr int notes = 1000;

@@ -49,7 +49,7 @@ TEST(NoteBodyTest, AnOrdinaryNoteIsHeldInFewerBytesThanOnDisk)
         const QString text = prose(bytes);
         EXPECT_LT(NoteBody(text).packedSize(), text.toUtf8().size()) << bytes;
     }
-    EXPECT_EQ(NoteBody(QStringLiteral("tiny")).packedSize(), 4);
+    EXPECT_EQ(NoteBody(QStringLiteral("tiny")).packedSize(), 1 + 4) << "its UTF-8 bytes after the packing's";
 }
 
 } // namespace
