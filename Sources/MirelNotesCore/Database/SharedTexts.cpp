@@ -59,14 +59,13 @@ QString SharedTexts::shared(const QString& text)
 
 FrontMatter SharedTexts::shared(const FrontMatter& frontMatter)
 {
-    const QByteArray form = exactForm(frontMatter);
-    const size_t key = qHash(form);
-    for (auto known = m_dictionaries.constFind(key); known != m_dictionaries.cend() && known.key() == key; ++known) {
-        if (exactForm(*known) == form)
-            return *known;
-    }
+    // Filed under its form, so that a dictionary met again is told apart from
+    // the others by one look-up, without writing theirs out again.
+    QByteArray form = exactForm(frontMatter);
+    if (const auto known = m_dictionaries.constFind(form); known != m_dictionaries.cend())
+        return *known;
     const FrontMatter result = sharedEntries(frontMatter);
-    m_dictionaries.insert(key, result);
+    m_dictionaries.insert(std::move(form), result);
     return result;
 }
 

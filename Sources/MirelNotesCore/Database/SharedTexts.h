@@ -2,6 +2,7 @@
 
 #include "MirelNotesCore/Markdown/FrontMatterValue.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -26,5 +27,5 @@ private:
 
     QSet<QString> m_texts;
     QHash<QStringList, FrontMatterValue> m_textLists; // arrays of texts alone, by their texts
-    QMultiHash<size_t, FrontMatter> m_dictionaries;  // by the hash of their exact form
+    QHash<QByteArray, FrontMatter> m_dictionaries;   // by their exact form
 };
