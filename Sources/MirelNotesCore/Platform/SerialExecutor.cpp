@@ -52,6 +52,9 @@ void SerialExecutor::runJobs()
         running = true;
         lock.unlock();
         job();
+        // Its captures go before the lock is taken again: freeing them may take
+        // long (a whole index), and a post() from the window would wait on it.
+        job = nullptr;
         lock.lock();
         running = false;
         if (jobs.empty())

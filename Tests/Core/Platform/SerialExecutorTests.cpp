@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -92,6 +95,61 @@ TEST(SerialExecutor, AWaitWithADeadlineGivesUpWhileAJobStillRuns)
     release = true;
     EXPECT_TRUE(executor.waitUntilIdle(QDeadlineTimer(60'000)));
     EXPECT_TRUE(executor.waitUntilIdle(QDeadlineTimer(0))); // idle: true even with no time left
+}
+
+// A job's capture whose destruction waits, up to a bound, until the test has
+// posted another job: as freeing a large capture (a whole index) holds the
+// worker while the window goes on posting.
+struct SlowCapture {
+    static constexpr std::chrono::seconds patience{10}; // a lost wake-up fails, never hangs
+
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool destroying = false;
+        bool posted = false;
+        std::optional<bool> postedWhileDestroying;
+    };
+    std::shared_ptr<State> state;
+
+    explicit SlowCapture(std::shared_ptr<State> shared)
+        : state(std::move(shared))
+    {
+    }
+    SlowCapture(const SlowCapture&) = default;
+    SlowCapture(SlowCapture&&) = default;
+    SlowCapture& operator=(const SlowCapture&) = delete;
+    SlowCapture& operator=(SlowCapture&&) = delete;
+    ~SlowCapture()
+    {
+        if (!state)
+            return; // moved from
+        std::unique_lock lock(state->mutex);
+        state->destroying = true;
+        state->changed.notify_all();
+        state->postedWhileDestroying = state->changed.wait_for(lock, patience, [this] { return state->posted; });
+    }
+};
+
+TEST(SerialExecutor, AJobsCapturesAreFreedWithoutHoldingOffPosts)
+{
+    SerialExecutor executor("test.captures");
+    auto state = std::make_shared<SlowCapture::State>();
+    executor.post([capture = SlowCapture(state)] {});
+    {
+        std::unique_lock lock(state->mutex);
+        ASSERT_TRUE(state->changed.wait_for(lock, SlowCapture::patience, [&] { return state->destroying; }));
+    }
+    std::atomic<bool> ranAfter = false;
+    executor.post([&] { ranAfter = true; }); // returns while the capture is still being freed
+    {
+        std::lock_guard lock(state->mutex);
+        state->posted = true;
+    }
+    state->changed.notify_all();
+    executor.waitUntilIdle();
+    EXPECT_EQ(state->postedWhileDestroying, std::optional(true));
+    EXPECT_TRUE(ranAfter);
 }
 
 } // namespace
