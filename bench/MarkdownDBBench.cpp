@@ -1,7 +1,10 @@
-// The Markdown database over generated vaults of 10,000 notes of 4 KB and
-// 50,000 notes of 1 KB (5 to 15 front-matter keys, task lines, folders three
-// deep): the full index with its peak resident memory, a rescan after one
-// note changed (time and bytes read), and one field update. Peers over the
+// The Markdown database over generated vaults of 10,000 notes of 4 KB,
+// 50,000 notes of 1 KB and 40,000 notes of 1 KB (5 to 15 front-matter keys,
+// task lines, folders three deep): the full index with its peak resident
+// memory, a rescan after one note changed (time and bytes read), one field
+// update, and one note read again on the window's thread (as the Tasks
+// toggle's fallback and the board browser do), alone or while a page holds a
+// snapshot of the index, with the longest such stall. Peers over the
 // same files in the same run: reading every file and parsing each
 // front-matter block with libyaml (events only, nothing built), and ripgrep
 // counting the task lines as a process (its start included; a marker needs
@@ -26,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -40,7 +44,7 @@ struct VaultShape {
     int bytes;
 };
 
-constexpr VaultShape shapes[] = {{10'000, 4096}, {50'000, 1024}};
+constexpr VaultShape shapes[] = {{10'000, 4096}, {50'000, 1024}, {40'000, 1024}};
 
 QByteArray frontMatter(std::mt19937& random, int index)
 {
@@ -92,9 +96,15 @@ struct Vault {
                 bytes += file.write(noteText(random, i, shape.bytes, corpus, line));
         }
         changing = folder.filePath(QStringLiteral("changing.md"));
+        changeNote(0);
+    }
+
+    // Another text for the changing note, different for each round.
+    void changeNote(int round) const
+    {
         QFile file(changing);
         if (file.open(QIODevice::WriteOnly))
-            file.write("---\nstatus: open\n---\n\n- [ ] change me\n");
+            file.write("---\nstatus: open\n---\n\n- [ ] change " + QByteArray::number(round) + "\n");
     }
 };
 
@@ -174,10 +184,7 @@ void BM_RescanAfterOneChange(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QFile file(made.changing);
-        if (file.open(QIODevice::WriteOnly))
-            file.write("---\nstatus: open\n---\n\n- [ ] change " + QByteArray::number(++round) + "\n");
-        file.close();
+        made.changeNote(++round);
         const long long before = procValue("/proc/self/io", "rchar:");
         state.ResumeTiming();
         db.indexAll();
@@ -206,6 +213,40 @@ void BM_UpdateField(benchmark::State& state)
         }
     }
     setVaultCounters(state, made, shape);
+}
+
+// range(1): a page holds its own snapshot of the index meanwhile (the Tasks
+// listing's request does while it runs), so a change cannot be made in place.
+void BM_ReindexOneNote(benchmark::State& state)
+{
+    DocumentRegistry documents;
+    const int shape = int(state.range(0));
+    const bool snapshotHeld = state.range(1) != 0;
+    Vault& made = vault(shape);
+    MarkdownDB db({QUrl::fromLocalFile(made.folder.path())}, documents);
+    const QUrl note = fileUrl(made.changing);
+    QHash<QUrl, MarkdownDocument> snapshot;
+    std::chrono::steady_clock::duration longest{};
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        made.changeNote(++round);
+        if (snapshotHeld)
+            snapshot = db.documents();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const QList<QUrl> refused = db.reindex({note});
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        state.PauseTiming();
+        snapshot = {}; // the page lets go of it, off the timing
+        state.ResumeTiming();
+        if (!refused.isEmpty()) {
+            state.SkipWithError("the note was refused");
+            return;
+        }
+    }
+    setVaultCounters(state, made, shape);
+    state.counters["longestMs"] = std::chrono::duration<double, std::milli>(longest).count();
 }
 
 #ifdef MIREL_HAVE_LIBYAML
@@ -266,6 +307,7 @@ void BM_PeerRipgrepTaskLines(benchmark::State& state)
 BENCHMARK(BM_FullIndex)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RescanAfterOneChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UpdateField)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_ReindexOneNote)->ArgsProduct({{0, 2}, {0, 1}})->Unit(benchmark::kMicrosecond)->Iterations(100);
 BENCHMARK(BM_PeerRipgrepTaskLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -161,31 +161,54 @@ bool MarkdownDB::isIndexable(const QUrl& url) const
                        [&path](const QUrl& root) { return PathGuard::isInside(root.toLocalFile(), path); });
 }
 
+// Changes the index in place, record by record: a copy of the whole index to
+// compare against would hold the window for every note of a large vault.
 QList<QUrl> MarkdownDB::reindex(const QList<QUrl>& urls)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     QList<QUrl> refused;
-    QSet<QUrl> changed;
-    QHash<QUrl, MarkdownDocument> documents = m_documents;
+    QSet<QUrl> reread;
+    bool differs = false;
     for (const QUrl& url : urls) {
         if (!isIndexable(url)) {
             AppLogger::log(QStringLiteral("Not re-read: %1 is no Markdown file inside a root").arg(url.toString()),
                            QStringLiteral("markdowndb"), LogEntry::Level::warning);
             refused.append(url);
         } else if (!QFileInfo(url.toLocalFile()).exists() && !QFileInfo(url.toLocalFile()).isSymLink()) {
-            if (documents.remove(url) > 0)
-                changed.insert(url);
+            if (dropRecord(url)) {
+                reread.insert(url);
+                differs = true;
+            }
         } else if (std::optional<MarkdownDocument> document = MarkdownFileIndexer::parseFile(url)) {
-            documents.insert(url, std::move(*document));
-            changed.insert(url);
+            reread.insert(url);
+            differs |= replaceRecord(url, std::move(*document));
         }
     }
-    for (const QUrl& url : std::as_const(changed))
+    for (const QUrl& url : std::as_const(reread))
         m_readFiles.remove(url); // the next walk reads them again
-    publish(std::move(documents));
-    if (!changed.isEmpty())
-        Q_EMIT documentChanged(changed);
+    ++m_generation;
+    if (differs)
+        Q_EMIT documentsChanged();
+    if (!reread.isEmpty())
+        Q_EMIT documentChanged(reread);
     return refused;
+}
+
+bool MarkdownDB::replaceRecord(const QUrl& url, MarkdownDocument record)
+{
+    const auto held = m_documents.constFind(url);
+    if (held != m_documents.constEnd() && *held == record)
+        return false;
+    m_documents.insert(url, std::move(record));
+    return true;
+}
+
+bool MarkdownDB::dropRecord(const QUrl& url)
+{
+    if (!m_documents.contains(url))
+        return false; // remove() would copy a shared index even for a key it lacks
+    m_documents.remove(url);
+    return true;
 }
 
 // A later root's record of a file replaces an earlier root's. A folder reached

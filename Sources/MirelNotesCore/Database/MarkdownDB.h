@@ -151,6 +151,10 @@ private:
     // The records held and the stamps of those read from disk, for a walk to reuse.
     MarkdownFileIndexer::RootIndex indexed() const;
     void publish(QHash<QUrl, MarkdownDocument> documents);
+    // Holds the record for url; false when the index held the same one already.
+    bool replaceRecord(const QUrl& url, MarkdownDocument record);
+    // Drops the record for url; false when the index held none.
+    bool dropRecord(const QUrl& url);
     void publishChange(const QUrl& url, std::optional<MarkdownDocument> record);
     MarkdownWriteResult refuse(const QString& operation, MarkdownWriteResult result) const;
     std::optional<QString> rootHolding(const QString& folder) const;

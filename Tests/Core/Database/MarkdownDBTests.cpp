@@ -10,7 +10,9 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -211,6 +213,45 @@ TEST(MarkdownDBTest, ReindexSendsTheRereadAndDroppedFilesOnce)
     EXPECT_FALSE(db.documents().contains(refused[0]));
     EXPECT_EQ(db.reindex({urls[4]}), QList<QUrl>{});
     EXPECT_EQ(written.count(), 1) << "a file that never was changes nothing";
+}
+
+// Reading a note again touches its record only: the rest of the index is
+// neither copied nor moved (over tens of thousands of notes that copy held the
+// window), and the index is announced changed only when the record differs.
+TEST(MarkdownDBTest, ReindexChangesOnlyTheRecordReadAgain)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const TempVault&)> change;
+        int announced;
+        std::optional<QString> title; // none: the note left the index
+    };
+    const Case cases[] = {
+        {"edited", [](const TempVault& vault) { write(vault, QStringLiteral("note.md"), "# Edited"); }, 1,
+         QStringLiteral("Edited")},
+        {"unchanged", [](const TempVault&) {}, 0, QStringLiteral("Note")},
+        {"removed", [](const TempVault& vault) { QFile::remove(vault.path(QStringLiteral("note.md"))); }, 1,
+         std::nullopt},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        DocumentRegistry documents;
+        TempVault vault;
+        write(vault, QStringLiteral("note.md"), "# Note");
+        write(vault, QStringLiteral("bystander.md"), "# Bystander");
+        MarkdownDB db({vault.url(QString())}, documents);
+        const QUrl note = fileUrl(vault.path(QStringLiteral("note.md")));
+        const QUrl bystander = fileUrl(vault.path(QStringLiteral("bystander.md")));
+        const MarkdownDocument* bystanderRecord = &*db.documents().constFind(bystander);
+        row.change(vault);
+        QSignalSpy announced(&db, &MarkdownDB::documentsChanged);
+
+        EXPECT_TRUE(db.reindex({note}).isEmpty());
+        EXPECT_EQ(announced.count(), row.announced);
+        const auto held = db.documents().constFind(note);
+        EXPECT_EQ(held == db.documents().constEnd() ? std::nullopt : std::optional(held->title), row.title);
+        EXPECT_EQ(&*db.documents().constFind(bystander), bystanderRecord) << "the rest of the index was copied";
+    }
 }
 
 TEST(MarkdownDBTest, BurstOfRootChangesGivesOneRescan)
