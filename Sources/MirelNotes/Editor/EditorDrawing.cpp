@@ -74,7 +74,7 @@ QPointF EditorDrawing::scrollOffset() const
 const DrawingSettings& EditorDrawing::settings()
 {
     const EditorOptions& options = m_view.options();
-    const AppPreferences& prefs = WYSIWYGRenderer::prefs();
+    const AppPreferences& prefs = m_view.prefs();
     const SettingsSource source{&prefs, options.accentGroup, options.gutterAccentColor};
     if (!(source == m_settingsSource)) {
         forgetSettings();

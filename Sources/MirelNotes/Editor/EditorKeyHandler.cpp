@@ -46,7 +46,7 @@ EditorKeyHandler::EditorKeyHandler(EditorTextView& view, AppState& state)
 
 EditorKeyContext EditorKeyHandler::context() const
 {
-    const AppPreferences& prefs = WYSIWYGRenderer::prefs();
+    const AppPreferences& prefs = m_view.prefs();
     EditorKeyContext context;
     context.isSticky = m_view.options().isSticky;
     context.binding = [&prefs](EditorAction action) { return prefs.binding(action); };

@@ -10,6 +10,7 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/Find/FindReplaceBar.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
@@ -236,7 +237,7 @@ void EditorPane::buildEditor(const QUrl& url, bool takeFocus)
     m_store.setSelectHeadingOnNextLoad(false);
     m_store.setRestoreCursorOnNextLoad(std::nullopt);
     auto* editor =
-        new MarkdownEditorView(m_state, m_images, m_store.editingContent(), currentOptions(), std::move(creation));
+        new MarkdownEditorView(m_state, {m_prefs, m_images}, m_store.editingContent(), currentOptions(), std::move(creation));
     editor->setDocumentURL(url);
     applyImageSources(*editor);
     editor->onLeaveLine1 = [this](qsizetype caret) { renameFromHeading(caret); };

@@ -15,6 +15,7 @@
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
@@ -42,13 +43,14 @@ constexpr int resizeRenderDelayMs = 100;
 
 } // namespace
 
-EditorTextView::EditorTextView(AppState& appState, ImageLoader& images, const EditorOptions& options,
+EditorTextView::EditorTextView(AppState& appState, const TextViewServices& services, const EditorOptions& options,
                                std::shared_ptr<UndoHandle> fileUndoManager, QWidget* parent)
     : QTextEdit(parent)
     , m_appState(appState)
-    , m_imageLoader(images)
+    , m_prefs(services.prefs)
+    , m_imageLoader(services.images)
     , m_options(options)
-    , m_renderer(&images)
+    , m_renderer(&services.prefs, &services.images)
     , m_undo(std::move(fileUndoManager))
 {
     setUp();
@@ -130,7 +132,7 @@ void EditorTextView::observeNotifications()
 // theme's foreground; the host draws the background.
 void EditorTextView::applyBaseLook()
 {
-    const AppPreferences& prefs = WYSIWYGRenderer::prefs();
+    const AppPreferences& prefs = m_prefs;
     QFont font = QFontDatabase::hasFamily(prefs.bodyFontName()) ? QFont(prefs.bodyFontName())
                                                                  : QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(qMax(1, qRound(prefs.effectiveBodyFontSize())));
@@ -469,7 +471,7 @@ void EditorTextView::reapplyCaretParagraph()
 
 void EditorTextView::setZoomLevel(double level)
 {
-    WYSIWYGRenderer::prefs().setZoomLevel(level);
+    m_prefs.setZoomLevel(level);
     applyBaseLook();
     fullRender();
     viewport()->update();

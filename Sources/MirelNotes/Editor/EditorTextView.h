@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class AppPreferences;
 class AppState;
 class BackgroundStyler;
 class CaretPopupController;
@@ -28,6 +29,7 @@ class EditorImageInserter;
 class EditorImagePass;
 class EditorMouseHandler;
 class ImageLoader;
+struct TextViewServices;
 class EditorKeyHandler;
 class EditorToolbars;
 class QTextEditRenderTarget;
@@ -46,8 +48,9 @@ class EditorTextView : public QTextEdit, public RendererReadOnlyProvider, public
 public:
     // The application's state holds the raw mode every editor shows and
     // takes the editor's toasts and its find bar and overlay switches; the
-    // loader decodes the pictures the editor draws.
-    EditorTextView(AppState& appState, ImageLoader& images, const EditorOptions& options = {},
+    // services hold the preferences it draws and keys with and the loader
+    // that decodes its pictures.
+    EditorTextView(AppState& appState, const TextViewServices& services, const EditorOptions& options = {},
                             std::shared_ptr<UndoHandle> fileUndoManager = nullptr, QWidget* parent = nullptr);
     ~EditorTextView() override;
 
@@ -111,6 +114,7 @@ public:
     void handleRawModeToggled();
 
     WYSIWYGRenderer& renderer() { return m_renderer; }
+    AppPreferences& prefs() const { return m_prefs; }
     QTextEditRenderTarget& renderTarget() { return *m_target; }
     const StyleStore& styles() const;
     EditorGeometry geometry() const { return EditorGeometry(*this); }
@@ -219,6 +223,7 @@ private:
     QString applyFromHistory(const TextReplacement& replacement, TextSelection selection);
 
     AppState& m_appState;
+    AppPreferences& m_prefs;
     ImageLoader& m_imageLoader;
     EditorOptions m_options;
     WYSIWYGRenderer m_renderer;

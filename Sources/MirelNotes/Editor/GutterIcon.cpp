@@ -74,7 +74,7 @@ void GutterIcon::update()
         m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_label->hide();
     }
-    const PaletteColor head = RenderPalette(WYSIWYGRenderer::prefs(), m_view.options().accentGroup).cHead();
+    const PaletteColor head = RenderPalette(m_view.prefs(), m_view.options().accentGroup).cHead();
     paintPencil(QtStyleConversion::toQColor(head), m_view.devicePixelRatioF());
     const double middle = firstParagraphMiddle(*m_view.document());
     const double inset = m_view.document()->rootFrame()->frameFormat().leftMargin();

@@ -24,7 +24,7 @@ const QString heavyCutNotice = QStringLiteral("This note is too large to edit he
 
 } // namespace
 
-MarkdownEditorView::MarkdownEditorView(AppState& appState, ImageLoader& images, const QString& text,
+MarkdownEditorView::MarkdownEditorView(AppState& appState, const TextViewServices& services, const QString& text,
                                        const EditorOptions& options, Creation creation, QWidget* parent)
     : QWidget(parent)
     , m_appState(appState)
@@ -32,7 +32,7 @@ MarkdownEditorView::MarkdownEditorView(AppState& appState, ImageLoader& images, 
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new EditorTextView(m_appState, images, options, creation.fileUndoManager, this);
+    m_view = new EditorTextView(m_appState, services, options, creation.fileUndoManager, this);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_view);

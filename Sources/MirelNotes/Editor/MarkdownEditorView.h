@@ -15,7 +15,7 @@
 
 class AppState;
 class EditorTextView;
-class ImageLoader;
+struct TextViewServices;
 class UndoHandle;
 
 // What only the creation of an editor applies.
@@ -40,9 +40,9 @@ public:
     using Creation = EditorCreation;
 
     // The application's state: the raw mode the editor shows and where its
-    // notices (a heavy or a folded note) appear as toasts; the loader decodes
-    // the note's pictures.
-    MarkdownEditorView(AppState& appState, ImageLoader& images, const QString& text, const EditorOptions& options,
+    // notices (a heavy or a folded note) appear as toasts; the services hold
+    // the preferences it draws with and the loader of the note's pictures.
+    MarkdownEditorView(AppState& appState, const TextViewServices& services, const QString& text, const EditorOptions& options,
                        Creation creation = {}, QWidget* parent = nullptr);
     ~MarkdownEditorView() override;
 

@@ -12,6 +12,7 @@
 #include "MirelNotes/Preview/PreviewImageSources.h"
 #include "MirelNotes/Preview/PreviewLineGeometry.h"
 #include "MirelNotes/Preview/PreviewRenderReport.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
@@ -210,7 +211,7 @@ void SinglePreviewPane::showContent()
 void SinglePreviewPane::showPreview()
 {
     if (!m_router) {
-        m_router = new MarkdownPreviewRouter(m_appState, m_images, m_pages);
+        m_router = new MarkdownPreviewRouter(m_appState, {m_prefs, m_images}, m_pages);
         m_pages->addWidget(m_router);
     }
     PreviewProps props;

@@ -5,6 +5,7 @@
 #include "PreviewRenderID.h"
 
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Ui/Divider.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -39,7 +40,7 @@ EditorSamplePreview::EditorSamplePreview(AppPreferences& prefs, AppState& appSta
                                          QWidget* parent)
     : QWidget(parent)
     , m_prefs(prefs)
-    , m_router(new MarkdownPreviewRouter(appState, images, this))
+    , m_router(new MarkdownPreviewRouter(appState, {prefs, images}, this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

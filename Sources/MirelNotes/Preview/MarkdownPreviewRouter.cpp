@@ -7,10 +7,10 @@
 
 #include <QVBoxLayout>
 
-MarkdownPreviewRouter::MarkdownPreviewRouter(AppState& appState, ImageLoader& images, QWidget* parent)
+MarkdownPreviewRouter::MarkdownPreviewRouter(AppState& appState, const TextViewServices& services, QWidget* parent)
     : QWidget(parent)
     , m_appState(appState)
-    , m_images(images)
+    , m_services(services)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -20,23 +20,23 @@ MarkdownPreviewRouter::~MarkdownPreviewRouter() = default;
 
 std::unique_ptr<PreviewBackendView> MarkdownPreviewRouter::makeBackend(PreviewBackend backend,
                                                                        const PreviewProps& props, AppState& appState,
-                                                                       ImageLoader& images)
+                                                                       const TextViewServices& services)
 {
     switch (backend) {
     case PreviewBackend::textKit1:
-        return std::make_unique<TextKit1PreviewView>(props, appState, images);
+        return std::make_unique<TextKit1PreviewView>(props, appState, services);
     case PreviewBackend::textKit2:
-        return std::make_unique<TextKit2PreviewView>(props, images);
+        return std::make_unique<TextKit2PreviewView>(props, services);
     case PreviewBackend::virtualText:
-        return std::make_unique<VirtualTextPreviewView>(props, appState, images);
+        return std::make_unique<VirtualTextPreviewView>(props, appState, services);
     }
-    return std::make_unique<TextKit1PreviewView>(props, appState, images);
+    return std::make_unique<TextKit1PreviewView>(props, appState, services);
 }
 
 void MarkdownPreviewRouter::setProps(const PreviewProps& props)
 {
     if (!m_view || m_backend != props.backend) {
-        std::unique_ptr<PreviewBackendView> view = makeBackend(props.backend, props, m_appState, m_images);
+        std::unique_ptr<PreviewBackendView> view = makeBackend(props.backend, props, m_appState, m_services);
         delete m_view;
         m_view = view.release();
         m_view->setParent(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MirelNotes/Preview/PreviewProps.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 
 #include <QWidget>
 
@@ -8,7 +9,6 @@
 #include <optional>
 
 class AppState;
-class ImageLoader;
 class PreviewBackendView;
 
 // The one view through which the application shows a note read-only. It
@@ -20,8 +20,9 @@ class MarkdownPreviewRouter : public QWidget {
 
 public:
     // The application's state goes to the back ends' text views (the keys
-    // they share with the editor), as does the loader of their pictures.
-    MarkdownPreviewRouter(AppState& appState, ImageLoader& images, QWidget* parent = nullptr);
+    // they share with the editor), as do the preferences and the loader they
+    // draw with.
+    MarkdownPreviewRouter(AppState& appState, const TextViewServices& services, QWidget* parent = nullptr);
     ~MarkdownPreviewRouter() override;
 
     void setProps(const PreviewProps& props);
@@ -32,11 +33,11 @@ public:
 
     // A new view for a back end, built from the props (not yet updated).
     static std::unique_ptr<PreviewBackendView> makeBackend(PreviewBackend backend, const PreviewProps& props,
-                                                           AppState& appState, ImageLoader& images);
+                                                           AppState& appState, const TextViewServices& services);
 
 private:
     AppState& m_appState;
-    ImageLoader& m_images;
+    TextViewServices m_services;
     PreviewBackendView* m_view = nullptr;
     std::optional<PreviewBackend> m_backend;
 };

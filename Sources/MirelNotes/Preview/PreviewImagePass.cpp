@@ -36,7 +36,7 @@ PreviewImagePass::Outcome PreviewImagePass::paint(QPainter& painter, const std::
         if (hovered && std::get<QUrl>(run.value) == *hovered)
             paintEye(painter, drawn->rect, m_view.devicePixelRatioF());
     }
-    QColor mark = QtStyleConversion::toQColor(palette(WYSIWYGRenderer::prefs().theme()).foreground);
+    QColor mark = QtStyleConversion::toQColor(palette(m_view.prefs().theme()).foreground);
     mark.setAlphaF(1);
     for (const PreviewPainter::Run& run : broken)
         SymbolIcons::paint(painter, QStringLiteral("exclamationmark.triangle"),

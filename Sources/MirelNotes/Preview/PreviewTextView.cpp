@@ -25,9 +25,9 @@ EditorOptions readOnly(EditorOptions options)
 
 } // namespace
 
-PreviewTextView::PreviewTextView(AppState& appState, ImageLoader& images, const EditorOptions& options,
+PreviewTextView::PreviewTextView(AppState& appState, const TextViewServices& services, const EditorOptions& options,
                                  QWidget* parent)
-    : EditorTextView(appState, images, readOnly(options), nullptr, parent)
+    : EditorTextView(appState, services, readOnly(options), nullptr, parent)
 {
     // Selectable but never edited, so no text caret, as a read-only text
     // shows; keyboard selection and copy stay.
@@ -58,13 +58,13 @@ void PreviewTextView::didChangeText()
 {
 }
 
-bool PreviewTextView::isRawModeKey(const QKeyEvent& event)
+bool PreviewTextView::isRawModeKey(const QKeyEvent& event) const
 {
     const std::optional<qint64> code =
         KeyCodeMap::macKeyCode(event.nativeScanCode(), event.key(), event.modifiers());
     if (!code)
         return false;
-    const KeyBinding binding = WYSIWYGRenderer::prefs().binding(EditorAction::toggleRawMode);
+    const KeyBinding binding = prefs().binding(EditorAction::toggleRawMode);
     return binding.matchesPreviewKey(*code, KeyCodeMap::macModifiers(event.modifiers()));
 }
 
@@ -110,7 +110,7 @@ void PreviewTextView::paintEvent(QPaintEvent* event)
 {
     {
         QPainter painter(viewport());
-        QColor background = QtStyleConversion::toQColor(::palette(WYSIWYGRenderer::prefs().theme()).background);
+        QColor background = QtStyleConversion::toQColor(::palette(prefs().theme()).background);
         background.setAlpha(255);
         painter.fillRect(event->rect(), background);
     }

@@ -14,7 +14,7 @@ class PreviewTextView : public EditorTextView {
     Q_OBJECT
 
 public:
-    PreviewTextView(AppState& appState, ImageLoader& images, const EditorOptions& options = {},
+    PreviewTextView(AppState& appState, const TextViewServices& services, const EditorOptions& options = {},
                     QWidget* parent = nullptr);
 
     // Called by the raw-mode key; the key is consumed even without it.
@@ -32,7 +32,7 @@ public:
     int leftViewportMargin() const { return viewportMargins().left(); }
 
     // Whether a key event is the raw-mode key of the current binding.
-    static bool isRawModeKey(const QKeyEvent& event);
+    bool isRawModeKey(const QKeyEvent& event) const;
 
 signals:
     // After every visible restyle the view asked for (scroll or width change).

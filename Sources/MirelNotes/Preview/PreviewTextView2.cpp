@@ -5,6 +5,7 @@
 #include "MirelNotes/Platform/KeyCodeMap.h"
 #include "MirelNotes/Preview/PreviewDecorationStyle.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Preview/PreviewPainter.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
@@ -33,10 +34,11 @@ constexpr double keepMargin = 1.5;
 constexpr int resizeRestyleMs = 150;
 } // namespace
 
-PreviewTextView2::PreviewTextView2(ImageLoader& images, QWidget* parent)
+PreviewTextView2::PreviewTextView2(const TextViewServices& services, QWidget* parent)
     : QAbstractScrollArea(parent)
-    , m_loader(images)
-    , m_renderer(&images)
+    , m_prefs(services.prefs)
+    , m_loader(services.images)
+    , m_renderer(&services.prefs, &services.images)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -67,7 +69,7 @@ PreviewTextView2::~PreviewTextView2() = default;
 
 QFont PreviewTextView2::bodyFont() const
 {
-    const RenderPalette palette(WYSIWYGRenderer::prefs(), std::nullopt);
+    const RenderPalette palette(m_prefs, std::nullopt);
     return QtStyleConversion::toQFont(palette.baseFont());
 }
 
@@ -241,7 +243,7 @@ void PreviewTextView2::scrollContentsBy(int, int)
 void PreviewTextView2::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    const Theme theme = WYSIWYGRenderer::prefs().theme();
+    const Theme theme = m_prefs.theme();
     QColor background = QtStyleConversion::toQColor(::palette(theme).background);
     background.setAlphaF(1);
     painter.fillRect(event->rect(), background);
@@ -256,7 +258,7 @@ void PreviewTextView2::paintEvent(QPaintEvent* event)
 DrawingSettings PreviewTextView2::drawingSettings() const
 {
     const QColor accent = PreviewDecorationStyle::checkboxAccent(accentGroup, palette());
-    DrawingSettings settings = DrawingSettings::read(WYSIWYGRenderer::prefs(), accentGroup, accent);
+    DrawingSettings settings = DrawingSettings::read(m_prefs, accentGroup, accent);
     settings.checkboxStyle = checkboxStyle;
     settings.checkboxColorMode = checkboxColorMode;
     return settings;
@@ -273,7 +275,7 @@ void PreviewTextView2::fillPaintContext(PaintContext& context, const QRectF& dir
     context.visibleRange = viewportRange();
     context.caret = m_selection.position();
     context.devicePixelRatio = viewport()->devicePixelRatioF();
-    QColor quote = QtStyleConversion::toQColor(::palette(WYSIWYGRenderer::prefs().theme()).quote);
+    QColor quote = QtStyleConversion::toQColor(::palette(m_prefs.theme()).quote);
     quote.setAlphaF(1);
     context.look = PreviewDecorationStyle::look(quote, context.settings.dim);
 }
@@ -362,7 +364,7 @@ void PreviewTextView2::keyPressEvent(QKeyEvent* event)
 // It is consumed even when no owner listens.
 bool PreviewTextView2::handleRawModeKey(QKeyEvent& event)
 {
-    const KeyBinding binding = WYSIWYGRenderer::prefs().binding(EditorAction::toggleRawMode);
+    const KeyBinding binding = m_prefs.binding(EditorAction::toggleRawMode);
     const std::optional<qint64> code = KeyCodeMap::macKeyCode(event.nativeScanCode(), event.key(), event.modifiers());
     if (binding.isDisabled() || !code || !binding.matchesPreviewKey(*code, KeyCodeMap::macModifiers(event.modifiers())))
         return false;

@@ -22,6 +22,7 @@
 #include <vector>
 
 class ImageLoader;
+struct TextViewServices;
 class QMenu;
 struct DrawingSettings;
 struct PaintContext;
@@ -37,8 +38,9 @@ class PreviewTextView2 : public QAbstractScrollArea, public RenderTarget, public
     Q_OBJECT
 
 public:
-    // The loader decodes the pictures the view draws.
-    explicit PreviewTextView2(ImageLoader& images, QWidget* parent = nullptr);
+    // The preferences set the view's fonts, colours and keys; the loader
+    // decodes the pictures it draws.
+    explicit PreviewTextView2(const TextViewServices& services, QWidget* parent = nullptr);
     ~PreviewTextView2() override;
 
     // Replaces the text: unstyled until the next pass, an empty selection at
@@ -89,6 +91,7 @@ public:
     std::function<void()> onNeedsRerender;
 
     ImageLoader& imageLoader() const { return m_loader; }
+    AppPreferences& prefs() const { return m_prefs; }
 
     // The shapes the shared decoration passes drew in the last paint.
     const DrawList& lastFrame() const { return m_lastFrame; }
@@ -150,6 +153,7 @@ private:
     void fillPaintContext(PaintContext& context, const QRectF& dirty) const;
     QFont bodyFont() const;
 
+    AppPreferences& m_prefs;
     ImageLoader& m_loader;
     WYSIWYGRenderer m_renderer;
     StyleStore m_store;

@@ -31,10 +31,10 @@ EditorOptions textViewOptions(const PreviewProps& props, const EditorOptions& cu
 
 } // namespace
 
-TextKit1PreviewView::TextKit1PreviewView(const PreviewProps& props, AppState& appState, ImageLoader& images,
+TextKit1PreviewView::TextKit1PreviewView(const PreviewProps& props, AppState& appState, const TextViewServices& services,
                                          QWidget* parent)
     : PreviewBackendView(parent)
-    , m_textView(new PreviewTextView(appState, images, textViewOptions(props), this))
+    , m_textView(new PreviewTextView(appState, services, textViewOptions(props), this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

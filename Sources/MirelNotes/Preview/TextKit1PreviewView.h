@@ -7,7 +7,7 @@
 #include <optional>
 
 class AppState;
-class ImageLoader;
+struct TextViewServices;
 class PreviewTextView;
 
 // The preview back end whose text view holds the whole note and is its own
@@ -19,7 +19,8 @@ class TextKit1PreviewView : public PreviewBackendView {
     Q_OBJECT
 
 public:
-    TextKit1PreviewView(const PreviewProps& props, AppState& appState, ImageLoader& images, QWidget* parent = nullptr);
+    TextKit1PreviewView(const PreviewProps& props, AppState& appState, const TextViewServices& services,
+                        QWidget* parent = nullptr);
     ~TextKit1PreviewView() override;
 
     void setProps(const PreviewProps& props) override;

@@ -7,9 +7,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TextKit2PreviewView::TextKit2PreviewView(const PreviewProps& props, ImageLoader& images, QWidget* parent)
+TextKit2PreviewView::TextKit2PreviewView(const PreviewProps& props, const TextViewServices& services, QWidget* parent)
     : PreviewBackendView(parent)
-    , m_textView(new PreviewTextView2(images, this))
+    , m_textView(new PreviewTextView2(services, this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

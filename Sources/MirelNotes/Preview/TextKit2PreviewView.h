@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class ImageLoader;
+struct TextViewServices;
 class PreviewTextView2;
 
 // The newer preview back end: a PreviewTextView2, its own scroll area, that
@@ -17,7 +17,7 @@ class TextKit2PreviewView : public PreviewBackendView {
     Q_OBJECT
 
 public:
-    TextKit2PreviewView(const PreviewProps& props, ImageLoader& images, QWidget* parent = nullptr);
+    TextKit2PreviewView(const PreviewProps& props, const TextViewServices& services, QWidget* parent = nullptr);
     ~TextKit2PreviewView() override;
 
     void setProps(const PreviewProps& props) override;

@@ -43,7 +43,7 @@ int clampedPixels(double value)
 
 } // namespace
 
-VirtualTextPreviewView::VirtualTextPreviewView(const PreviewProps& props, AppState& appState, ImageLoader& images,
+VirtualTextPreviewView::VirtualTextPreviewView(const PreviewProps& props, AppState& appState, const TextViewServices& services,
                                                QWidget* parent)
     : PreviewBackendView(parent)
     , m_scrollArea(new QScrollArea(this))
@@ -59,7 +59,7 @@ VirtualTextPreviewView::VirtualTextPreviewView(const PreviewProps& props, AppSta
     m_scrollArea->viewport()->setAutoFillBackground(false);
     m_documentView->setGeometry(0, 0, 100, 100);
     m_scrollArea->setWidget(m_documentView);
-    m_textView = new PreviewTextView(appState, images, textViewOptions(props), m_documentView);
+    m_textView = new PreviewTextView(appState, services, textViewOptions(props), m_documentView);
     m_textView->setGeometry(0, 0, 0, 0);
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

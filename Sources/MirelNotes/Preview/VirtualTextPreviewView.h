@@ -8,7 +8,7 @@
 #include <optional>
 
 class AppState;
-class ImageLoader;
+struct TextViewServices;
 class PreviewTextView;
 class QScrollArea;
 class VirtualDocumentView;
@@ -23,7 +23,7 @@ class VirtualTextPreviewView : public PreviewBackendView {
     Q_OBJECT
 
 public:
-    VirtualTextPreviewView(const PreviewProps& props, AppState& appState, ImageLoader& images,
+    VirtualTextPreviewView(const PreviewProps& props, AppState& appState, const TextViewServices& services,
                            QWidget* parent = nullptr);
     ~VirtualTextPreviewView() override;
 

@@ -29,28 +29,15 @@ Q_LOGGING_CATEGORY(lcRender, "render")
 
 namespace {
 
-AppPreferences* s_prefs = nullptr;
-QMetaObject::Connection s_prefsConnection;
-// Bumped by every change of every setting: a pass after one restyles everything.
-quint64 s_settingsVersion = 0;
-
-// Renders before any preferences are handed in follow the default settings,
-// kept by a registry of their own over a folder that starts empty: neither the
-// user's settings file nor the application's registry is touched.
-AppPreferences& defaultPrefs()
+// A renderer made without preferences follows the default settings, kept by
+// a registry of its own over a folder that starts empty: neither the user's
+// settings file nor the application's registry is touched.
+const AppPreferences& defaultPrefs()
 {
     static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/mirel-render-defaults-XXXXXX"));
     static UserDefaultsRegistry settings(folder.path());
     static AppPreferences prefs(settings, AppPreferences::defaultSuiteName());
     return prefs;
-}
-
-void watchPrefs(AppPreferences* prefs)
-{
-    QObject::disconnect(s_prefsConnection);
-    s_prefs = prefs;
-    ++s_settingsVersion;
-    s_prefsConnection = QObject::connect(prefs, &AppPreferences::changed, [] { ++s_settingsVersion; });
 }
 
 // Line feeds in [from, to) that are not the LF of a CR LF.
@@ -128,40 +115,18 @@ private:
     WYSIWYGRenderer& m_renderer;
 };
 
-WYSIWYGRenderer::WYSIWYGRenderer(const ImageLoader* loader, QObject* parent)
+WYSIWYGRenderer::WYSIWYGRenderer(const AppPreferences* prefs, const ImageLoader* loader, QObject* parent)
     : QObject(parent)
+    , m_prefs(prefs ? *prefs : defaultPrefs())
     , m_images(&m_imageIndex, std::nullopt, {})
     , m_loader(loader)
     , m_logsTimings(AppPreferences::isDev())
     , m_codeBlockCache(std::make_unique<CodeBlockCache>())
 {
+    connect(&m_prefs, &AppPreferences::changed, this, [this] { ++m_settingsVersion; });
 }
 
 WYSIWYGRenderer::~WYSIWYGRenderer() = default;
-
-AppPreferences& WYSIWYGRenderer::prefs()
-{
-    if (!s_prefs)
-        watchPrefs(&defaultPrefs());
-    return *s_prefs;
-}
-
-void WYSIWYGRenderer::setPrefs(AppPreferences* prefs)
-{
-    if (prefs) {
-        watchPrefs(prefs);
-        return;
-    }
-    QObject::disconnect(s_prefsConnection);
-    s_prefs = nullptr;
-    ++s_settingsVersion;
-}
-
-void WYSIWYGRenderer::releasePrefs(const AppPreferences* prefs)
-{
-    if (prefs && s_prefs == prefs)
-        setPrefs(nullptr);
-}
 
 void WYSIWYGRenderer::setDocumentURL(std::optional<QUrl> url)
 {
@@ -214,7 +179,7 @@ WYSIWYGRenderer::Geometry WYSIWYGRenderer::measure(RenderTarget& target, const Q
     }
     geometry.raw = m_rawMode;
     geometry.accent = m_accentGroupOverride;
-    geometry.settings = s_settingsVersion;
+    geometry.settings = m_settingsVersion;
     geometry.images = m_imagesVersion;
     if (m_last && m_last->complete && target.store().text() == m_cachedText) {
         const TextChange change = diffTexts(m_cachedText, text);
@@ -313,7 +278,7 @@ std::optional<WYSIWYGRenderer::Incremental> WYSIWYGRenderer::planIncremental(con
 
 void WYSIWYGRenderer::runFull(RenderTarget& target, const QString& text, const Geometry& geometry)
 {
-    const RenderPalette palette(prefs(), m_accentGroupOverride);
+    const RenderPalette palette(m_prefs, m_accentGroupOverride);
     StyleStore& store = target.store();
     store.reset(text, baseAttributes(palette));
     m_cachedSpans = MarkdownTokenizer::tokenize(text);
@@ -350,7 +315,7 @@ std::optional<std::vector<TextRange>> WYSIWYGRenderer::firstScreen(const RenderT
 void WYSIWYGRenderer::runIncremental(RenderTarget& target, const QString& text, const Geometry& geometry,
                                      Incremental plan)
 {
-    const RenderPalette palette(prefs(), m_accentGroupOverride);
+    const RenderPalette palette(m_prefs, m_accentGroupOverride);
     const TextAttributes base = baseAttributes(palette);
     StyleStore& store = target.store();
     const TextChange change = *geometry.change;
@@ -421,7 +386,7 @@ void WYSIWYGRenderer::applySpan(const RenderPass& pass, const Span& span) const
 void WYSIWYGRenderer::runPartial(RenderTarget& target, const QString& text, const Geometry& geometry, PassKind kind,
                                  const DocumentStructure* structure)
 {
-    const RenderPalette palette(prefs(), m_accentGroupOverride);
+    const RenderPalette palette(m_prefs, m_accentGroupOverride);
     const std::optional<double> height = target.viewportHeight();
     const qsizetype screenLines = height ? qsizetype(*height / 20) + 15 : 0;
     qsizetype prefixEnd = geometry.len;
@@ -495,7 +460,7 @@ qsizetype WYSIWYGRenderer::stylePending(RenderTarget& target, const std::vector<
     const Scope scope(*this, m_last->geometry.accent);
     const bool savedRaw = std::exchange(m_rawMode, m_last->geometry.raw);
     const std::vector<TextRange> regions = RestyleRegions::grow(std::move(parts), m_cachedSpans, m_cachedText);
-    const RenderPalette palette(prefs(), m_accentGroupOverride);
+    const RenderPalette palette(m_prefs, m_accentGroupOverride);
     restyle(makePass(target.store(), m_cachedText, m_last->geometry, palette), regions);
     target.pushStyles();
     m_last->pending.markStyled(regions);
@@ -604,7 +569,7 @@ bool WYSIWYGRenderer::applyFullBackground(RenderTarget& target, const std::vecto
     m_availableWidth = geometry.width;
     m_tier = geometry.tier;
     m_headingScale = geometry.headingScale;
-    const RenderPalette palette(prefs(), m_accentGroupOverride);
+    const RenderPalette palette(m_prefs, m_accentGroupOverride);
     StyleStore& store = target.store();
     store.reset(text, baseAttributes(palette));
     applyPass(makePass(store, text, geometry, palette), spans, std::nullopt);
@@ -668,7 +633,7 @@ void WYSIWYGRenderer::reapply(RenderTarget& target, std::optional<qint64> accent
     geometry.caret = now.caret;
     geometry.cursor = now.cursor;
     geometry.focusedPara = now.focusedPara;
-    const RenderPalette palette(prefs(), m_accentGroupOverride);
+    const RenderPalette palette(m_prefs, m_accentGroupOverride);
     const RenderPass pass = makePass(target.store(), m_cachedText, geometry, palette);
     pass.store.setAttributes(reset, baseAttributes(palette));
     for (const Span* span : spans)

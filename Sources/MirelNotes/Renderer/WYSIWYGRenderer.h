@@ -54,19 +54,15 @@ public:
     // may then be run incrementally).
     static PassKind decidePass(const PassInputs& inputs);
 
-    // The loader is the one the owning view draws its pictures with; the
-    // renderer marks what it could not decode as missing.
-    explicit WYSIWYGRenderer(const ImageLoader* loader = nullptr, QObject* parent = nullptr);
+    // The preferences and the loader are the owning view's: the renderer
+    // styles with the preferences' fonts and colours (the default settings,
+    // in a folder of their own, without any) and marks what the loader could
+    // not decode as missing. Both outlive the renderer.
+    explicit WYSIWYGRenderer(const AppPreferences* prefs = nullptr, const ImageLoader* loader = nullptr,
+                             QObject* parent = nullptr);
     ~WYSIWYGRenderer() override;
 
-    // The preferences every renderer reads; until some are set, an object
-    // with the default settings, made on first use. setPrefs replaces it
-    // (nullptr returns to that default object).
-    static AppPreferences& prefs();
-    static void setPrefs(AppPreferences* prefs);
-    // Returns to the default object when the handle is prefs (its owner is
-    // going away); another object set since is kept.
-    static void releasePrefs(const AppPreferences* prefs);
+    const AppPreferences& prefs() const { return m_prefs; }
 
     bool rawMode() const { return m_rawMode; }
     void setRawMode(bool raw) { m_rawMode = raw; }
@@ -176,6 +172,9 @@ private:
     void log(const QString& line) const;
     void imagesChanged();
 
+    const AppPreferences& m_prefs;
+    // Bumped by every change of a setting: a pass after one restyles everything.
+    quint64 m_settingsVersion = 0;
     bool m_rawMode = false;
     double m_availableWidth = 600;
     RenderTier m_tier = RenderTier::full;

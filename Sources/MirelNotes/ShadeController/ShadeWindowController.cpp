@@ -12,7 +12,6 @@
 
 #include "MirelNotes/Platform/AppearancePalette.h"
 #include "MirelNotes/PluginHost/InstalledPluginPages.h"
-#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
@@ -51,9 +50,6 @@ ShadeWindowController::ShadeWindowController(AppServices& services, PluginPageCo
     m_pluginPages = std::make_unique<InstalledPluginPages>(std::move(pages));
     m_compositor = m_windowSystem.hasCompositor();
     buildShadeWindow();
-    // Every renderer and text view reads the application's one preferences
-    // object from here on (a second copy would miss the changes made here).
-    WYSIWYGRenderer::setPrefs(&m_prefs);
     m_appState.setIsDarkTheme(isDark(m_prefs.theme()));
     followThemeDarkness();
     subscribeToPreferences();
@@ -77,7 +73,6 @@ ShadeWindowController::~ShadeWindowController()
     m_stickyNotes.reset();
     // Gone before the handlers: a drag it ends now posts to no one half destroyed.
     delete m_window->edgeOverlay();
-    WYSIWYGRenderer::releasePrefs(&m_prefs);
 }
 
 void ShadeWindowController::buildShadeWindow()

@@ -131,7 +131,7 @@ void AppDelegate::applicationDidFinishLaunching()
     AppLogger::startup(QStringLiteral("applicationDidFinishLaunching"));
     m_commands.applyAppIcon();
     setupMainMenu();
-    m_revisionHistory = std::make_unique<RevisionHistoryWindowController>(m_imageLoader);
+    m_revisionHistory = std::make_unique<RevisionHistoryWindowController>(TextViewServices{m_prefs, m_imageLoader});
     // Before the shade's views ask whether they can offer "Preview".
     m_imagePreview = std::make_unique<ImagePreviewWindowController>(*m_standardDefaults);
     ImagePreviewPresenter::install(m_imagePreview.get());

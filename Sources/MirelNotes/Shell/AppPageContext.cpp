@@ -5,6 +5,7 @@
 #include "MirelNotes/BuiltinPages/Recent/RecentView.h"
 #include "MirelNotes/BuiltinPages/Shared/PageServices.h"
 #include "MirelNotes/BuiltinPages/Tasks/TasksPluginView.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Ui/AppServices.h"
 
 namespace AppPageContext {
@@ -13,7 +14,7 @@ PluginPageContext make(AppServices& services, AppState& appState, ImageLoader& i
                        LazyPluginWebProfile& webProfile)
 {
     NoteStore& noteStore = services.noteStore();
-    const PageServices pageServices{noteStore, appState, images};
+    const PageServices pageServices{noteStore, appState, {prefs, images}};
     BuiltinPageFactory pages;
     pages.recentPage = RecentView::maker(pageServices, prefs);
     pages.tasksPage = TasksPluginView::maker(pageServices);

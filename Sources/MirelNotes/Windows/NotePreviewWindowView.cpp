@@ -10,6 +10,7 @@
 #include "MirelNotes/Preview/PreviewImageSources.h"
 #include "MirelNotes/Preview/PreviewLineGeometry.h"
 #include "MirelNotes/Preview/PreviewRenderReport.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
@@ -48,7 +49,7 @@ NotePreviewWindowView::NotePreviewWindowView(const QUrl& url, qint64 groupIndex,
     , m_titleBar(new NotePreviewTitleBar(this))
     , m_divider(new Hairline(Qt::Horizontal, this))
     , m_contentArea(new QWidget(this))
-    , m_router(new MarkdownPreviewRouter(appState, images, m_contentArea))
+    , m_router(new MarkdownPreviewRouter(appState, {prefs, images}, m_contentArea))
     , m_spinner(new SpinnerCard(m_contentArea))
 {
     setObjectName(QStringLiteral("notePreviewWindowView"));

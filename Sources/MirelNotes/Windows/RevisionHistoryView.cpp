@@ -50,9 +50,10 @@ EditorOptions revisionPreviewOptions()
 
 } // namespace
 
-RevisionHistoryView::RevisionHistoryView(NoteStore& store, AppState& appState, ImageLoader& images,
+RevisionHistoryView::RevisionHistoryView(NoteStore& store, AppState& appState, const TextViewServices& textViews,
                                          std::function<void()> onClose, QWidget* parent)
     : QWidget(parent)
+    , m_prefs(textViews.prefs)
     , m_host(store)
     , m_model(m_host, m_host,
               [&appState](const QString& message, ToastKind kind) { appState.toast(message, 3, kind); })
@@ -69,7 +70,7 @@ RevisionHistoryView::RevisionHistoryView(NoteStore& store, AppState& appState, I
     layout->addWidget(makeDivider(Qt::Horizontal, rule, this));
     m_content = new QStackedWidget(this);
     m_content->insertWidget(revisionEmptyPage, makeEmptyState());
-    m_preview = new PreviewTextView(appState, images, revisionPreviewOptions(), m_content);
+    m_preview = new PreviewTextView(appState, textViews, revisionPreviewOptions(), m_content);
     m_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content->insertWidget(revisionPreviewPage, m_preview);
     m_content->insertWidget(revisionDiffPage, makeDiffPane());
@@ -86,7 +87,7 @@ RevisionHistoryView::RevisionHistoryView(NoteStore& store, AppState& appState, I
 void RevisionHistoryView::applyBackground()
 {
     QPalette colors = palette();
-    colors.setColor(QPalette::Window, ShadeStyle::themeBackground(WYSIWYGRenderer::prefs().theme()));
+    colors.setColor(QPalette::Window, ShadeStyle::themeBackground(m_prefs.theme()));
     colors.setColor(QPalette::Base, Qt::transparent);
     setPalette(colors);
     setAutoFillBackground(true);
@@ -197,7 +198,7 @@ QWidget* RevisionHistoryView::makeTimeline()
     column->setContentsMargins(20 - RevisionTimeline::endInset, 12, 20 - RevisionTimeline::endInset, 12);
     column->setSpacing(6);
     m_timeline = new RevisionTimeline(area);
-    m_timeline->setColors(ShadeStyle::accent(WYSIWYGRenderer::prefs(), 1), ShadeStyle::secondaryText(m_dark));
+    m_timeline->setColors(ShadeStyle::accent(m_prefs, 1), ShadeStyle::secondaryText(m_dark));
     connect(m_timeline, &RevisionTimeline::indexPicked, this, &RevisionHistoryView::pickIndex);
     column->addWidget(m_timeline);
     m_versions = makeLabel(11, QFont::Normal, ShadeStyle::secondaryText(m_dark));

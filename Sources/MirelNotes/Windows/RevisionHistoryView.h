@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MirelNotes/Renderer/TextViewServices.h"
+
 #include "NoteStoreRevisionHost.h"
 #include "RevisionHistoryModel.h"
 
@@ -9,8 +11,8 @@
 
 #include <functional>
 
+class AppPreferences;
 class AppState;
-class ImageLoader;
 class ConflictDiffModel;
 class NoteStore;
 class PreviewTextView;
@@ -31,7 +33,7 @@ class RevisionHistoryView : public QWidget {
     Q_OBJECT
 
 public:
-    RevisionHistoryView(NoteStore& store, AppState& appState, ImageLoader& images, std::function<void()> onClose,
+    RevisionHistoryView(NoteStore& store, AppState& appState, const TextViewServices& textViews, std::function<void()> onClose,
                         QWidget* parent = nullptr);
 
     const RevisionHistoryModel& model() const { return m_model; }
@@ -71,6 +73,7 @@ private:
     void refreshChrome();
     void showContent();
 
+    const AppPreferences& m_prefs;
     NoteStoreRevisionHost m_host;
     RevisionHistoryModel m_model;
     std::function<void()> m_onClose;

@@ -6,8 +6,8 @@
 
 #include <QVBoxLayout>
 
-RevisionHistoryWindowController::RevisionHistoryWindowController(ImageLoader& images)
-    : m_images(images)
+RevisionHistoryWindowController::RevisionHistoryWindowController(const TextViewServices& textViews)
+    : m_textViews(textViews)
 {
     RevisionHistoryOpener::setRegistered(this);
     RevisionWindowControl::setRegistered(this);
@@ -43,7 +43,7 @@ void RevisionHistoryWindowController::show(NoteStore& store, AppState& appState)
         makeWindow();
     delete m_view;
     QWidget* window = m_window.get();
-    auto* view = new RevisionHistoryView(store, appState, m_images, [window] { window->close(); });
+    auto* view = new RevisionHistoryView(store, appState, m_textViews, [window] { window->close(); });
     view->setMinimumSize(0, 0);
     m_window->layout()->addWidget(view);
     m_view = view;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Ui/RevisionHistoryOpener.h"
 #include "MirelNotes/Ui/RevisionWindowControl.h"
 
@@ -8,7 +9,6 @@
 
 #include <memory>
 
-class ImageLoader;
 class RevisionHistoryView;
 
 // The one "Revision History" window: 660 × 540, closable and resizable, kept
@@ -19,7 +19,7 @@ class RevisionHistoryView;
 class RevisionHistoryWindowController : public RevisionHistoryOpener, public RevisionWindowControl {
 public:
     // The loader draws the pictures of the revisions' previews.
-    explicit RevisionHistoryWindowController(ImageLoader& images);
+    explicit RevisionHistoryWindowController(const TextViewServices& textViews);
     ~RevisionHistoryWindowController() override;
     RevisionHistoryWindowController(const RevisionHistoryWindowController&) = delete;
     RevisionHistoryWindowController& operator=(const RevisionHistoryWindowController&) = delete;
@@ -35,7 +35,7 @@ public:
 private:
     void makeWindow();
 
-    ImageLoader& m_images;
+    TextViewServices m_textViews;
     std::unique_ptr<QWidget> m_window;
     QPointer<RevisionHistoryView> m_view;
 };

@@ -6,6 +6,7 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Platform/AppearancePalette.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotesCore/Notes/FileContentBinding.h"
@@ -162,7 +163,7 @@ void StickyNoteContentView::buildEditor()
         if (guard)
             guard->m_shouldSelectHeading = false;
     };
-    m_editor = new MarkdownEditorView(m_appState, m_images, m_fileContent.text(), editorOptions(), std::move(creation),
+    m_editor = new MarkdownEditorView(m_appState, {m_prefs, m_images}, m_fileContent.text(), editorOptions(), std::move(creation),
                                       this);
     EditorBinding::bindToDocument(*m_editor, m_fileContent.sharedDocument());
     m_editor->setDocumentURL(m_fileContent.url());

@@ -154,7 +154,7 @@ protected:
     // restyles it.
     std::unique_ptr<EditorTextView> shownView(bool inSteps)
     {
-        auto view = std::make_unique<EditorTextView>(*appState, imageLoader);
+        auto view = std::make_unique<EditorTextView>(*appState, textViews());
         view->renderer().setStylesInSteps(inSteps);
         view->resize(640, 480);
         view->show();

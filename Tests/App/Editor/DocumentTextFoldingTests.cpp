@@ -1,7 +1,7 @@
 #include "MirelNotes/Editor/DocumentTextFolding.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
+#include "Support/App/TestTextViews.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -22,9 +22,9 @@ TEST(DocumentTextFoldingTest, MatchesWhatTheDocumentHolds)
         QStringLiteral("unpaired ") + QChar(0xD800) + QStringLiteral(" surrogate"),
     };
     AppState appState;
-    ImageLoader imageLoader;
+    MirelTest::TestTextViews textViews;
     for (const QString& text : texts) {
-        EditorTextView view(appState, imageLoader);
+        EditorTextView view(appState, textViews);
         view.loadText(text);
         QString raw = view.document()->toRawText();
         raw.replace(QChar::ParagraphSeparator, u'\n');

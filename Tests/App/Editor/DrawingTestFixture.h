@@ -3,6 +3,7 @@
 #include "MirelNotes/Drawing/DrawList.h"
 #include "MirelNotes/Editor/EditorDrawing.h"
 #include "MirelNotes/Editor/EditorTextView.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
@@ -44,7 +45,6 @@ protected:
     {
         views.clear();
         appState.reset();
-        WYSIWYGRenderer::setPrefs(nullptr);
     }
 
     static EditorOptions editing(int margin = 20)
@@ -55,9 +55,12 @@ protected:
         return options;
     }
 
+    // What the views draw with: their preferences and the loader.
+    TextViewServices textViews() { return {*prefs, imageLoader}; }
+
     EditorTextView& makeView(const QString& text, EditorOptions options = editing(), QSize size = QSize(640, 480))
     {
-        auto view = std::make_unique<EditorTextView>(*appState, imageLoader, options);
+        auto view = std::make_unique<EditorTextView>(*appState, textViews(), options);
         view->resize(size);
         view->loadText(text);
         view->show();

@@ -385,7 +385,7 @@ void waitForIdleLayout(EditorTextView& view)
 TEST_F(EditorDocumentLayoutTest, AWideTableIsLaidOutLazilyAndEndsWhereQtPutsEveryRow)
 {
     // Looked at as loaded, before idle turns lay the rest out.
-    auto editor = std::make_unique<MarkdownEditorView>(*appState, imageLoader, wideTableNote(500, 40), EditorOptions{});
+    auto editor = std::make_unique<MarkdownEditorView>(*appState, textViews(), wideTableNote(500, 40), EditorOptions{});
     EditorTextView& view = *editor->textView();
     auto* layout = qobject_cast<EditorDocumentLayout*>(view.document()->documentLayout());
     ASSERT_NE(layout, nullptr);

@@ -326,10 +326,6 @@ ShownSettings shownBy(const DrawingSettings& settings)
 // of the settings gives it.
 TEST_F(EditorDrawingTest, EachChangeOfTheSettingsShowsAtTheNextPaint)
 {
-    AppPreferences other(MirelTest::settings(),
-                         QStringLiteral("drawing.other.") + QUuid::createUuid().toString(QUuid::Id128));
-    MirelTest::pinRendererPrefs(other, Theme::dark);
-    WYSIWYGRenderer::setPrefs(prefs.get());
     const AdaptiveColor codeBackground(PaletteColor{0.9, 0.2, 0.1, 1}, PaletteColor{0.1, 0.7, 0.2, 1}, false, true,
                                        ColorRole::background);
     struct Change {
@@ -349,7 +345,6 @@ TEST_F(EditorDrawingTest, EachChangeOfTheSettingsShowsAtTheNextPaint)
              options.gutterAccentColor = QColor(10, 200, 30);
              view.setOptions(options);
          }},
-        {"another settings object", [&](AppPreferences&, EditorTextView&) { WYSIWYGRenderer::setPrefs(&other); }},
     };
     for (const Change& change : changes) {
         MirelTest::pinRendererPrefs(*prefs, Theme::light);
@@ -361,12 +356,11 @@ TEST_F(EditorDrawingTest, EachChangeOfTheSettingsShowsAtTheNextPaint)
         change.apply(*prefs, view);
         const ShownSettings after = shownIn(paint(view));
         const EditorOptions& options = view.options();
-        EXPECT_EQ(after, shownBy(DrawingSettings::read(WYSIWYGRenderer::prefs(), options.accentGroup,
+        EXPECT_EQ(after, shownBy(DrawingSettings::read(view.prefs(), options.accentGroup,
                                                        options.gutterAccentColor)))
             << change.label;
         EXPECT_FALSE(after == before) << change.label << ": the change must show in what is checked";
     }
-    WYSIWYGRenderer::setPrefs(prefs.get());
 }
 
 TEST_F(EditorDrawingTest, PencilShowsOnlyOnLineOneOfAnEditableRenderedNote)

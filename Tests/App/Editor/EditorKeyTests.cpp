@@ -90,7 +90,7 @@ TEST_F(EditorKeyTest, FixedKeysBeatBindingsAndMenuShortcuts)
     QObject::connect(action, &QAction::triggered, [&menuTriggers] { ++menuTriggers; });
     window.addAction(action);
     openNote(QStringLiteral("a.md"), "abc def");
-    auto editor = std::make_unique<MarkdownEditorView>(*appState, imageLoader, store->editingContent(), EditorOptions{});
+    auto editor = std::make_unique<MarkdownEditorView>(*appState, textViews(), store->editingContent(), EditorOptions{});
     EditorBinding::bindToNoteStore(*editor, *store);
     EditorTextView& view = *editor->textView();
     window.setCentralWidget(editor.release());

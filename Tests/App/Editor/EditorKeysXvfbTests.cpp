@@ -8,6 +8,7 @@
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
@@ -33,14 +34,12 @@ protected:
                                                  QStringLiteral("editor.x11.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs->setTheme(Theme::light);
-        WYSIWYGRenderer::setPrefs(prefs.get());
         TextUndoHandle::installAsFactory();
     }
 
     void TearDown() override
     {
         window.reset();
-        WYSIWYGRenderer::setPrefs(nullptr);
         UndoHandle::installFactory(nullptr);
     }
 
@@ -52,7 +51,7 @@ protected:
         action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
         QObject::connect(action, &QAction::triggered, [this] { ++menuTriggers; });
         window->addAction(action);
-        editor = new MarkdownEditorView(appState, imageLoader, text, EditorOptions{});
+        editor = new MarkdownEditorView(appState, {*prefs, imageLoader}, text, EditorOptions{});
         window->setCentralWidget(editor);
         window->setGeometry(100, 100, 600, 400);
         window->show();

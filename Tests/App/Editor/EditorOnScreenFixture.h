@@ -4,6 +4,7 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
@@ -46,14 +47,12 @@ protected:
         prefs->setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
         prefs->setTableFontName(QStringLiteral("DejaVu Sans Mono"));
         prefs->setTheme(Theme::light);
-        WYSIWYGRenderer::setPrefs(prefs.get());
         TextUndoHandle::installAsFactory();
     }
 
     void TearDown() override
     {
         window.reset();
-        WYSIWYGRenderer::setPrefs(nullptr);
         UndoHandle::installFactory(nullptr);
         if (windowManager.state() != QProcess::NotRunning) {
             windowManager.terminate();
@@ -106,7 +105,7 @@ protected:
         window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        editor = new MarkdownEditorView(appState, imageLoader, text, options);
+        editor = new MarkdownEditorView(appState, {*prefs, imageLoader}, text, options);
         layout->addWidget(editor);
         window->setGeometry(frame);
         // A window manager still settling in can drop the first map request:

@@ -106,7 +106,7 @@ TEST_F(EditorPaneTest, InsertAtCursorReachesOnlyThePanesEditor)
     ASSERT_TRUE(QDir().mkpath(vault.path(QStringLiteral("Camera"))));
     writeFile(QStringLiteral("Camera/pic.png"), "pic");
     // Another editor, as a sticky note holds one, never takes the image.
-    MarkdownEditorView other(*appState, imageLoader, QStringLiteral("other\n"), EditorOptions{});
+    MarkdownEditorView other(*appState, textViews(), QStringLiteral("other\n"), EditorOptions{});
     other.setDocumentURL(vault.url(QStringLiteral("other.md")));
     caret(view(), 4);
     NotificationCenter::defaultCenter().post(Notifications::insertImageAtCursor,

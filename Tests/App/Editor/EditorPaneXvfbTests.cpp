@@ -41,7 +41,6 @@ protected:
         prefs->setHeadingFontName(QStringLiteral("DejaVu Sans"));
         prefs->setTheme(Theme::light);
         prefs->setConflictResolutionMode(ConflictResolutionMode::alwaysAsk);
-        WYSIWYGRenderer::setPrefs(prefs.get());
         TextUndoHandle::installAsFactory();
         appState = std::make_unique<AppState>();
         appState->setIsDarkTheme(false);
@@ -51,7 +50,6 @@ protected:
     {
         window.reset();
         store.reset();
-        WYSIWYGRenderer::setPrefs(nullptr);
         UndoHandle::installFactory(nullptr);
     }
 

@@ -4,6 +4,7 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
@@ -55,7 +56,6 @@ protected:
     {
         editors.clear();
         store.reset();
-        WYSIWYGRenderer::setPrefs(nullptr);
         UndoHandle::installFactory(nullptr);
     }
 
@@ -92,7 +92,7 @@ protected:
         if (!creation.fileUndoManager && store->selectedURL())
             creation.fileUndoManager = store->undoManager(*store->selectedURL());
         auto editor =
-            std::make_unique<MarkdownEditorView>(*appState, imageLoader, store->editingContent(), options, std::move(creation));
+            std::make_unique<MarkdownEditorView>(*appState, textViews(), store->editingContent(), options, std::move(creation));
         EditorBinding::bindToNoteStore(*editor, *store);
         return show(std::move(editor));
     }
@@ -102,10 +102,13 @@ protected:
         options.isSticky = true;
         EditorCreation creation;
         creation.fileUndoManager = document->undoHandle();
-        auto editor = std::make_unique<MarkdownEditorView>(*appState, imageLoader, document->text(), options, std::move(creation));
+        auto editor = std::make_unique<MarkdownEditorView>(*appState, textViews(), document->text(), options, std::move(creation));
         EditorBinding::bindToDocument(*editor, document);
         return show(std::move(editor));
     }
+
+    // What the editors draw with: the pinned preferences and the loader.
+    TextViewServices textViews() { return {*prefs, imageLoader}; }
 
     MarkdownEditorView& show(std::unique_ptr<MarkdownEditorView> editor)
     {

@@ -155,7 +155,7 @@ TEST_F(EditorTypingTest, RandomTypingOverMarkdownLinesLosesAndMovesNoKey)
         std::vector<std::uint8_t> bytes(80);
         for (std::uint8_t& byte : bytes)
             byte = std::uint8_t(random());
-        auto editor = std::make_unique<MarkdownEditorView>(*appState, imageLoader, QString(), EditorOptions{}, EditorCreation{});
+        auto editor = std::make_unique<MarkdownEditorView>(*appState, textViews(), QString(), EditorOptions{}, EditorCreation{});
         MarkdownEditorView& shown = show(std::move(editor));
         const std::optional<QString> problem = TypingScript::run(*shown.textView(), TypingScript::decode(bytes.data(), bytes.size()));
         EXPECT_FALSE(problem) << "script " << script << ": " << problem.value_or(QString()).toStdString();

@@ -251,7 +251,7 @@ qsizetype grids(const StyleStore& styles)
 
 std::string IncrementalStylingTest::differenceFromAFreshEditor(EditorTextView& view, qsizetype caretAt)
 {
-    auto fresh = std::make_unique<MarkdownEditorView>(*appState, imageLoader, view.text(), EditorOptions{}, EditorCreation{});
+    auto fresh = std::make_unique<MarkdownEditorView>(*appState, textViews(), view.text(), EditorOptions{}, EditorCreation{});
     fresh->resize(editors.back()->size());
     fresh->show();
     caret(*fresh->textView(), caretAt);

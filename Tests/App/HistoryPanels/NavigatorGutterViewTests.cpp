@@ -18,7 +18,7 @@ class GutterBesidePreview : public PreviewFixture, public testing::WithParamInte
 protected:
     NavigatorGutterView& show(const QString& text, QSize size = {600, 400})
     {
-        view = MarkdownPreviewRouter::makeBackend(GetParam(), propsFor(text), appState, imageLoader);
+        view = MarkdownPreviewRouter::makeBackend(GetParam(), propsFor(text), appState, {*prefs, imageLoader});
         view->resize(size);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));

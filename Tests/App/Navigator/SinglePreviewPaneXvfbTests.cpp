@@ -85,7 +85,6 @@ protected:
         pane.reset();
         node.reset();
         store.reset();
-        WYSIWYGRenderer::setPrefs(nullptr);
     }
 
     std::shared_ptr<UserDefaults> defaults;

@@ -62,7 +62,6 @@ protected:
     void TearDown() override
     {
         settleSample();
-        WYSIWYGRenderer::setPrefs(nullptr);
         PreferencesControlsTest::TearDown();
     }
     EditorSamplePreview& open()

@@ -36,7 +36,6 @@ protected:
     void TearDown() override
     {
         MirelTest::settle({.waitForWorkers = true});
-        WYSIWYGRenderer::setPrefs(nullptr);
         PreferencesControlsTest::TearDown();
     }
 

@@ -3,6 +3,7 @@
 #include "MirelNotes/Preview/TextKit1PreviewView.h"
 #include "MirelNotes/Preview/TextKit2PreviewView.h"
 #include "MirelNotes/Preview/PreviewTextView2.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "PreviewFixture.h"
 
 #include <QAbstractScrollArea>
@@ -20,7 +21,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&router));
     }
 
-    MarkdownPreviewRouter router{appState, imageLoader};
+    MarkdownPreviewRouter router{appState, TextViewServices{*prefs, imageLoader}};
 };
 
 TEST_F(PreviewRouter, PropsPassThroughToTheWholeTextView)
@@ -89,7 +90,7 @@ TEST_F(PreviewRouter, NewerBackEndShowsTheNewerView)
     const FontSpec* scaled = view->textView().styles().value<FontSpec>(3, AttributeKey::font);
     ASSERT_NE(scaled, nullptr);
 
-    MarkdownPreviewRouter unscaled(appState, imageLoader);
+    MarkdownPreviewRouter unscaled(appState, TextViewServices{*prefs, imageLoader});
     props.headingScaleFactor = 1;
     unscaled.setProps(props);
     const auto* plain = dynamic_cast<TextKit2PreviewView*>(unscaled.backendView());

@@ -61,20 +61,21 @@ public:
     std::vector<QVariant> ms;
 };
 
-// The renderer's preferences pinned to a private suite with the DejaVu fonts
-// and the light theme; background scans and passes are awaited with settle().
+// Preferences of a private suite with the DejaVu fonts and the light theme,
+// for the views a test makes; background scans and passes are awaited with
+// settle().
 class PreviewFixture : public testing::Test {
 protected:
-    void SetUp() override
+    // Made before the members of a derived fixture, which may hold views.
+    PreviewFixture()
+        : prefs(std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("PreviewTests.%1").arg(++counter())))
     {
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
-                                                 QStringLiteral("PreviewTests.%1").arg(++counter()));
         MirelTest::pinRendererPrefs(*prefs, Theme::light);
     }
     void TearDown() override
     {
         settle();
-        WYSIWYGRenderer::setPrefs(nullptr);
     }
 
     // Lets every background scan and tokenize finish and hand its result back.

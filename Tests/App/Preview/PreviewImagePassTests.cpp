@@ -1,5 +1,6 @@
 #include "../Renderer/RendererFixture.h"
 
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Preview/PreviewDecorationStyle.h"
 #include "MirelNotes/Preview/PreviewTextView2.h"
@@ -60,7 +61,7 @@ protected:
 
     void makeView(ImageLoader& images)
     {
-        view = std::make_unique<PreviewTextView2>(images);
+        view = std::make_unique<PreviewTextView2>(TextViewServices{*prefs, images});
         view->resize(700, 600);
         view->setInset(40, 24);
         view->renderer().setImageRoots({vault.root()});

@@ -1,5 +1,6 @@
 // A note's image shows in every preview back end when the props are built the
 // way the application builds them, over a real note store on a temporary vault.
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
 #include "MirelNotes/Preview/PreviewImageSources.h"
@@ -34,7 +35,6 @@ protected:
         prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs->setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
         prefs->setTableFontName(QStringLiteral("DejaVu Sans Mono"));
-        WYSIWYGRenderer::setPrefs(prefs.get());
         QImage image(120, 80, QImage::Format_RGB32);
         image.fill(Qt::red);
         ASSERT_TRUE(image.save(vault.path(QStringLiteral("red.png")), "PNG"));
@@ -54,7 +54,6 @@ protected:
     {
         router.reset();
         settle();
-        WYSIWYGRenderer::setPrefs(nullptr);
     }
 
     static void settle() { MirelTest::settle({.waitForWorkers = true}); }
@@ -77,7 +76,7 @@ protected:
     // The store of the back end's text view, after the props went through the router.
     const StyleStore& shown(const PreviewProps& props)
     {
-        router = std::make_unique<MarkdownPreviewRouter>(appState, imageLoader);
+        router = std::make_unique<MarkdownPreviewRouter>(appState, TextViewServices{*prefs, imageLoader});
         router->resize(600, 500);
         router->setProps(props);
         router->show();

@@ -4,6 +4,7 @@
 #include "MirelNotes/Editor/EditorDrawing.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Preview/PreviewTextView2.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
 #include "MirelNotes/Ui/AppState.h"
@@ -54,7 +55,7 @@ protected:
         prefs->setTableStripedRows(true);
         prefs->setShowTableColumnLines(true);
         prefs->setShowTableRowLines(true);
-        view = std::make_unique<PreviewTextView2>(imageLoader);
+        view = std::make_unique<PreviewTextView2>(TextViewServices{*prefs, imageLoader});
         view->resize(700, 1400);
         view->setInset(40, 24);
     }
@@ -333,7 +334,7 @@ TEST_F(PreviewPainterTest, ThePreviewDrawsItsOwnNumbersWhereTheEditorDrawsOthers
     options.editorMargin = 20; // the same 40-point inset as the preview
     options.editorVerticalInset = 24;
     AppState appState;
-    EditorTextView editor(appState, imageLoader, options);
+    EditorTextView editor(appState, TextViewServices{*prefs, imageLoader}, options);
     editor.resize(700, 1400);
     editor.loadText(fixture);
     editor.show();

@@ -1,6 +1,7 @@
 #include "../Renderer/RendererFixture.h"
 
 #include "MirelNotes/Preview/PreviewTextView2.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "Support/TestEnvironment.h"
 
@@ -29,7 +30,7 @@ protected:
     void SetUp() override
     {
         RendererFixture::SetUp();
-        view = std::make_unique<PreviewTextView2>(imageLoader);
+        view = std::make_unique<PreviewTextView2>(TextViewServices{*prefs, imageLoader});
         view->resize(600, 400);
         view->setInset(40, 24);
     }

@@ -1,6 +1,7 @@
 #include "MirelNotes/Drawing/LinkOpener.h"
 #include "MirelNotes/Preview/PreviewTextView.h"
 #include "MirelNotes/Preview/TextKit1PreviewView.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "PreviewFixture.h"
 #include "Support/StoreTestFixture.h"
@@ -26,7 +27,7 @@ protected:
         stores = std::make_unique<StoreFixtureHolder>();
         writeNote(noteText);
         stores->makeStore();
-        view = std::make_unique<TextKit1PreviewView>(propsFor(noteText), appState, imageLoader);
+        view = std::make_unique<TextKit1PreviewView>(propsFor(noteText), appState, TextViewServices{*prefs, imageLoader});
         view->resize(600, 400);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));

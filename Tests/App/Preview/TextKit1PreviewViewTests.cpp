@@ -2,6 +2,7 @@
 #include "MirelNotes/Editor/EditorDrawing.h"
 #include "MirelNotes/Preview/PreviewTextView.h"
 #include "MirelNotes/Preview/TextKit1PreviewView.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "PreviewFixture.h"
 
 #include <QScrollBar>
@@ -14,7 +15,7 @@ class TextKit1Preview : public PreviewFixture {
 protected:
     TextKit1PreviewView& show(const PreviewProps& props)
     {
-        view = std::make_unique<TextKit1PreviewView>(props, appState, imageLoader);
+        view = std::make_unique<TextKit1PreviewView>(props, appState, TextViewServices{*prefs, imageLoader});
         view->resize(600, 400);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -240,7 +241,7 @@ TEST_F(TextKit1Preview, ScrollAreaIsToldOnceAfterBuilding)
     std::vector<QAbstractScrollArea*> told;
     PreviewProps props = propsFor(QStringLiteral("text\n"));
     props.onScrollViewMounted = [&told](QAbstractScrollArea* area) { told.push_back(area); };
-    TextKit1PreviewView preview(props, appState, imageLoader);
+    TextKit1PreviewView preview(props, appState, TextViewServices{*prefs, imageLoader});
     EXPECT_TRUE(told.empty());
     QCoreApplication::processEvents();
     ASSERT_EQ(told.size(), 1u);

@@ -1,6 +1,7 @@
 #include "MirelNotes/Preview/PreviewTextView2.h"
 #include "MirelNotes/Preview/TextKit1PreviewView.h"
 #include "MirelNotes/Preview/TextKit2PreviewView.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "PreviewFixture.h"
 
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ class TextKit2Preview : public PreviewFixture {
 protected:
     TextKit2PreviewView& show(const PreviewProps& props)
     {
-        view = std::make_unique<TextKit2PreviewView>(props, imageLoader);
+        view = std::make_unique<TextKit2PreviewView>(props, TextViewServices{*prefs, imageLoader});
         view->resize(600, 400);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -129,7 +130,7 @@ TEST_F(TextKit2Preview, TheScrollAreaIsAnnouncedOnTheNextTurn)
     PreviewProps props = propsFor(QStringLiteral("text\n"));
     QAbstractScrollArea* mounted = nullptr;
     props.onScrollViewMounted = [&](QAbstractScrollArea* area) { mounted = area; };
-    view = std::make_unique<TextKit2PreviewView>(props, imageLoader);
+    view = std::make_unique<TextKit2PreviewView>(props, TextViewServices{*prefs, imageLoader});
     EXPECT_EQ(mounted, nullptr);
     QCoreApplication::processEvents();
     EXPECT_EQ(mounted, view->scrollArea());
@@ -148,9 +149,9 @@ TEST_F(TextKit2Preview, ScreenshotBesideTheWholeTextView)
     QWidget pair;
     auto* row = new QHBoxLayout(&pair);
     PreviewProps props = propsFor(text);
-    auto* newer = new TextKit2PreviewView(props, imageLoader);
+    auto* newer = new TextKit2PreviewView(props, TextViewServices{*prefs, imageLoader});
     props.backend = PreviewBackend::textKit1;
-    auto* whole = new TextKit1PreviewView(props, appState, imageLoader);
+    auto* whole = new TextKit1PreviewView(props, appState, TextViewServices{*prefs, imageLoader});
     row->addWidget(newer);
     row->addWidget(whole);
     pair.resize(1100, 900);

@@ -1,6 +1,7 @@
 #include "MirelNotes/Preview/PreviewTextView.h"
 #include "MirelNotes/Preview/VirtualDocumentView.h"
 #include "MirelNotes/Preview/VirtualTextPreviewView.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "PreviewFixture.h"
 
 #include <QScrollArea>
@@ -15,7 +16,7 @@ class VirtualPreview : public PreviewFixture {
 protected:
     VirtualTextPreviewView& show(const PreviewProps& props, QSize size = {600, 400})
     {
-        view = std::make_unique<VirtualTextPreviewView>(props, appState, imageLoader);
+        view = std::make_unique<VirtualTextPreviewView>(props, appState, TextViewServices{*prefs, imageLoader});
         view->resize(size);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -308,7 +309,7 @@ TEST_F(VirtualPreview, ScrollAreaIsToldOnceAfterBuilding)
     std::vector<QAbstractScrollArea*> told;
     PreviewProps props = propsFor(QStringLiteral("text\n"));
     props.onScrollViewMounted = [&told](QAbstractScrollArea* area) { told.push_back(area); };
-    VirtualTextPreviewView preview(props, appState, imageLoader);
+    VirtualTextPreviewView preview(props, appState, TextViewServices{*prefs, imageLoader});
     QCoreApplication::processEvents();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told.front(), preview.scrollArea());

@@ -37,7 +37,7 @@ protected:
 
     QTextEdit edit;
     QTextEditRenderTarget* target = nullptr;
-    WYSIWYGRenderer renderer;
+    WYSIWYGRenderer renderer{prefs.get()};
 };
 
 TEST_F(BlockFormatsTest, HeadingSpacingAndLineHeight)

@@ -12,12 +12,13 @@ std::vector<std::pair<TextRange, TextAttributes>> allRuns(const StyleStore& stor
 }
 
 // The attribute runs a renderer that never saw the text before gives it.
-std::vector<std::pair<TextRange, TextAttributes>> freshRuns(const QString& text, qsizetype caret, bool raw)
+std::vector<std::pair<TextRange, TextAttributes>> freshRuns(const AppPreferences& prefs, const QString& text,
+                                                            qsizetype caret, bool raw)
 {
     TestRenderTarget target;
     target.textValue = text;
     target.caretValue = caret;
-    WYSIWYGRenderer renderer;
+    WYSIWYGRenderer renderer(&prefs);
     renderer.setRawMode(raw);
     renderer.render(target);
     return allRuns(target.styleStore);
@@ -68,7 +69,8 @@ void randomStep(std::mt19937& random, TestRenderTarget& target, const char* cons
 // renderer that sees the result for the first time. Returns how many of the
 // passes were incremental, so a caller can tell the property was exercised.
 template<size_t N>
-int checkIncrementalPasses(const char* startText, const char* const (&choices)[N], unsigned seeds, int steps)
+int checkIncrementalPasses(const AppPreferences& prefs, const char* startText, const char* const (&choices)[N],
+                           unsigned seeds, int steps)
 {
     int incremental = 0;
     for (unsigned seed = 1; seed <= seeds; ++seed) {
@@ -76,7 +78,7 @@ int checkIncrementalPasses(const char* startText, const char* const (&choices)[N
         TestRenderTarget target;
         target.textValue = QString::fromUtf8(startText);
         const bool raw = seed % 4 == 0;
-        WYSIWYGRenderer renderer;
+        WYSIWYGRenderer renderer(&prefs);
         renderer.setRawMode(raw);
         renderer.render(target);
         for (int step = 0; step < steps; ++step) {
@@ -85,7 +87,7 @@ int checkIncrementalPasses(const char* startText, const char* const (&choices)[N
             if (target.textValue.isEmpty())
                 continue;
             incremental += renderer.lastPassKind() == PassKind::incremental;
-            const auto fresh = freshRuns(target.textValue, target.caretValue, raw);
+            const auto fresh = freshRuns(prefs, target.textValue, target.caretValue, raw);
             EXPECT_EQ(allRuns(target.styleStore), fresh)
                 << "seed " << seed << " step " << step << " caret " << target.caretValue << "\n"
                 << target.textValue.toStdString();
@@ -98,12 +100,12 @@ int checkIncrementalPasses(const char* startText, const char* const (&choices)[N
 
 TEST_F(RendererFixture, IncrementalPassesEqualAFreshWholePass)
 {
-    EXPECT_GT(checkIncrementalPasses(seedText, pieces, 12, 40), 250);
+    EXPECT_GT(checkIncrementalPasses(*prefs, seedText, pieces, 12, 40), 250);
 }
 
 TEST_F(RendererFixture, IncrementalPassesEqualAFreshWholePassAroundCodeSpans)
 {
-    EXPECT_GT(checkIncrementalPasses(codeSeedText, codePieces, 40, 40), 800);
+    EXPECT_GT(checkIncrementalPasses(*prefs, codeSeedText, codePieces, 40, 40), 800);
 }
 
 TEST_F(RendererFixture, CaretMovesThroughReapplyVisibleStayExact)
@@ -112,7 +114,7 @@ TEST_F(RendererFixture, CaretMovesThroughReapplyVisibleStayExact)
     TestRenderTarget target;
     target.textValue = QString::fromUtf8(seedText);
     target.viewport = TextRange{0, target.textValue.size()};
-    WYSIWYGRenderer renderer;
+    WYSIWYGRenderer renderer{prefs.get()};
     renderer.render(target);
     for (int step = 0; step < 60; ++step) {
         target.caretValue = qsizetype(random() % (target.textValue.size() + 1));
@@ -120,7 +122,7 @@ TEST_F(RendererFixture, CaretMovesThroughReapplyVisibleStayExact)
         if (step % 3 == 0) {
             target.textValue.insert(qsizetype(random() % target.textValue.size()), u'x');
             renderer.render(target);
-            ASSERT_EQ(allRuns(target.styleStore), freshRuns(target.textValue, target.caretValue, false)) << step;
+            ASSERT_EQ(allRuns(target.styleStore), freshRuns(*prefs, target.textValue, target.caretValue, false)) << step;
         }
     }
 }
@@ -133,7 +135,7 @@ TEST_F(RendererFixture, CaretMovesInAViewportAndEditsAroundCodeSpansStayExact)
         std::mt19937 random(seed);
         TestRenderTarget target;
         target.textValue = QString::fromUtf8(codeSeedText).repeated(3);
-        WYSIWYGRenderer renderer;
+        WYSIWYGRenderer renderer{prefs.get()};
         renderer.render(target);
         for (int step = 0; step < 60; ++step) {
             const bool edit = random() % 3 == 0;
@@ -150,7 +152,7 @@ TEST_F(RendererFixture, CaretMovesInAViewportAndEditsAroundCodeSpansStayExact)
                 renderer.reapplyVisible(target);
             if (target.textValue.isEmpty() || !edit)
                 continue;
-            const auto fresh = freshRuns(target.textValue, target.caretValue, false);
+            const auto fresh = freshRuns(*prefs, target.textValue, target.caretValue, false);
             ASSERT_EQ(allRuns(target.styleStore), fresh)
                 << "seed " << seed << " step " << step << " caret " << target.caretValue << "\n"
                 << target.textValue.toStdString();
@@ -162,7 +164,7 @@ TEST_F(RendererFixture, ASettingOrModeChangeRestylesEverything)
 {
     TestRenderTarget target;
     target.textValue = QString::fromUtf8(seedText);
-    WYSIWYGRenderer renderer;
+    WYSIWYGRenderer renderer{prefs.get()};
     renderer.render(target);
     target.textValue.insert(3, u'x');
     renderer.render(target);
@@ -181,7 +183,7 @@ TEST_F(RendererFixture, ASettingOrModeChangeRestylesEverything)
     EXPECT_EQ(renderer.lastPassKind(), PassKind::full);
     renderer.render(target, 3);
     EXPECT_EQ(renderer.lastPassKind(), PassKind::incremental);
-    EXPECT_EQ(allRuns(target.styleStore), freshRuns(target.textValue, target.caretValue, true));
+    EXPECT_EQ(allRuns(target.styleStore), freshRuns(*prefs, target.textValue, target.caretValue, true));
 }
 
 } // namespace

@@ -69,17 +69,17 @@ inline std::vector<std::pair<TextRange, TextAttributes>> comparableRuns(const St
     return runs;
 }
 
-// Pins the renderer's preferences to a private suite with the DejaVu fonts,
-// so sizes and families are the same on every machine.
+// Preferences of a private suite with the DejaVu fonts, for the renderers a
+// test makes: sizes and families are the same on every machine.
 class RendererFixture : public testing::Test {
 protected:
-    void SetUp() override
+    // Made before the members of a derived fixture, which may hold renderers.
+    RendererFixture()
+        : prefs(std::make_unique<AppPreferences>(MirelTest::settings(),
+                                                 QStringLiteral("RendererTests.%1").arg(++suiteCounter())))
     {
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
-                                                 QStringLiteral("RendererTests.%1").arg(++suiteCounter()));
         MirelTest::pinRendererPrefs(*prefs, Theme::dark);
     }
-    void TearDown() override { WYSIWYGRenderer::setPrefs(nullptr); }
 
     static int& suiteCounter()
     {

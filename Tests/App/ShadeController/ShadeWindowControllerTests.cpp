@@ -573,16 +573,13 @@ TEST_F(ShadeControllerTest, TheShadeEditorFollowsTheApplicationsPreferences)
         return editor && editor->text().contains(QStringLiteral("plain body"));
     }));
     const int body = int(editor->text().indexOf(QStringLiteral("body")));
-    EXPECT_EQ(&WYSIWYGRenderer::prefs(), prefs.get());
+    EXPECT_EQ(&editor->prefs(), prefs.get());
+    EXPECT_EQ(&editor->renderer().prefs(), prefs.get());
     EXPECT_EQ(shownColorAt(*editor, body), themeForeground(Theme::dark));
 
     prefs->setTheme(Theme::solarizedLight);
     settle();
     EXPECT_EQ(shownColorAt(*editor, body), themeForeground(Theme::solarizedLight));
-
-    controller.reset();
-    services.reset();
-    EXPECT_NE(&WYSIWYGRenderer::prefs(), prefs.get()) << "no handle to the preferences of a gone shade";
 }
 
 TEST_F(ShadeControllerTest, EachAwningChangeRebuildsThePullTabOnceWithItsArguments)

@@ -51,7 +51,6 @@ protected:
         delete controller.data();
         store.reset();
         MirelTest::settle({.waitForWorkers = true});
-        WYSIWYGRenderer::setPrefs(nullptr);
         NotePreviewOpener::setRegistered(nullptr);
     }
 

@@ -36,7 +36,7 @@ protected:
         editor = &storeEditor();
         // The store's folder lies in the program's home, shared by every test.
         ASSERT_FALSE(revisions().clearAll());
-        controller.emplace(imageLoader);
+        controller.emplace(TextViewServices{*prefs, imageLoader});
     }
 
     void TearDown() override

@@ -40,7 +40,7 @@ TEST_F(RevisionHistoryWindow, TheToolbarButtonOpensTheNewestSnapshotOnceTheWindo
     ASSERT_EQ(history->iconName(), QStringLiteral("clock.arrow.circlepath"));
     EXPECT_FALSE(history->isEnabled());
 
-    controller.emplace(imageLoader);
+    controller.emplace(TextViewServices{*prefs, imageLoader});
     EXPECT_EQ(RevisionHistoryOpener::registered(), &*controller);
     EXPECT_EQ(RevisionWindowControl::registered(), &*controller);
     prefs->setLineNumbersInEdit(true); // any change refreshes the toolbar

@@ -13,6 +13,7 @@
 #include "MirelNotes/Windows/StickyTitleBar.h"
 #include "MirelNotes/Windows/StickyTitleButton.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotesCore/Notes/StickyNoteState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/App/PinnedRendererPrefs.h"
@@ -72,7 +73,6 @@ protected:
     void TearDown() override
     {
         controller.reset();
-        WYSIWYGRenderer::setPrefs(nullptr);
         UndoHandle::installFactory(nullptr);
     }
 
@@ -568,7 +568,7 @@ TEST_F(StickyWindowTest, AnOpenNoteFollowsTheEditorSettingsWithoutAKey)
     };
     // A view made after the change has the look the open one must take.
     const auto madeNow = [this] {
-        const EditorTextView fresh(appState, imageLoader, textView()->options());
+        const EditorTextView fresh(appState, {*prefs, imageLoader}, textView()->options());
         return std::pair(fresh.document()->defaultFont(), fresh.palette().color(QPalette::Text));
     };
     const auto taller = [madeNow](const ShownLook& before, const ShownLook& after) {

@@ -1,6 +1,5 @@
 #include "PinnedRendererPrefs.h"
 
-#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 namespace MirelTest {
@@ -12,7 +11,6 @@ void pinRendererPrefs(AppPreferences& prefs, Theme theme)
     prefs.setHeadingFontName(QStringLiteral("DejaVu Sans"));
     prefs.setTableFontName(QStringLiteral("DejaVu Sans Mono"));
     prefs.setTheme(theme);
-    WYSIWYGRenderer::setPrefs(&prefs);
 }
 
 } // namespace MirelTest

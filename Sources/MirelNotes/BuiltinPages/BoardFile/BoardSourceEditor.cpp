@@ -31,13 +31,13 @@ EditorOptions boardSourceOptions(bool readOnly)
 
 } // namespace
 
-BoardSourceEditor::BoardSourceEditor(MarkdownDB& db, AppState& appState, ImageLoader& images, const QUrl& fileUrl,
+BoardSourceEditor::BoardSourceEditor(MarkdownDB& db, AppState& appState, const TextViewServices& textViews, const QUrl& fileUrl,
                                      Theme theme,
                                      std::function<void()> onDone, QWidget* parent)
     : QWidget(parent)
     , m_db(db)
     , m_appState(appState)
-    , m_images(images)
+    , m_textViews(textViews)
     , m_url(fileUrl)
     , m_onDone(std::move(onDone))
 {
@@ -76,7 +76,7 @@ BoardSourceEditor::BoardSourceEditor(MarkdownDB& db, AppState& appState, ImageLo
     const NoteFileReadResult read = NoteFileCodec::read(m_url.toLocalFile());
     m_writable = read.note.has_value();
     m_lastText = read.note ? read.note->text : QString();
-    m_editor = new MarkdownEditorView(m_appState, m_images, m_lastText, boardSourceOptions(!m_writable));
+    m_editor = new MarkdownEditorView(m_appState, m_textViews, m_lastText, boardSourceOptions(!m_writable));
     m_editor->setObjectName(QStringLiteral("boardSourceText"));
     m_editor->setDocumentURL(m_url);
     column->addWidget(m_editor, 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotesCore/Settings/Theme.h"
 
 #include <QUrl>
@@ -8,7 +9,6 @@
 #include <functional>
 
 class AppState;
-class ImageLoader;
 class MarkdownDB;
 class MarkdownEditorView;
 class QLabel;
@@ -20,7 +20,7 @@ class QLabel;
 class BoardSourceEditor : public QWidget {
     Q_OBJECT
 public:
-    BoardSourceEditor(MarkdownDB& db, AppState& appState, ImageLoader& images, const QUrl& fileUrl, Theme theme,
+    BoardSourceEditor(MarkdownDB& db, AppState& appState, const TextViewServices& textViews, const QUrl& fileUrl, Theme theme,
                       std::function<void()> onDone, QWidget* parent = nullptr);
 
     MarkdownEditorView* editor() const { return m_editor; }
@@ -35,7 +35,7 @@ private:
 
     MarkdownDB& m_db;
     AppState& m_appState;
-    ImageLoader& m_images;
+    TextViewServices m_textViews;
     const QUrl m_url;
     const std::function<void()> m_onDone;
     QString m_lastText;

@@ -8,7 +8,6 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/PluginHost/PluginPalette.h"
-#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
@@ -49,9 +48,9 @@ QString cardTrimmedHorizontal(const QString& line)
     return line.mid(start, end - start);
 }
 
-QFont cardBodyFont()
+QFont cardBodyFont(const AppPreferences& prefs)
 {
-    return DrawingSettings::read(WYSIWYGRenderer::prefs(), std::nullopt).bodyFont;
+    return DrawingSettings::read(prefs, std::nullopt).bodyFont;
 }
 
 QToolButton* cardSymbolButton(const QString& name, const QColor& color, int size)
@@ -68,14 +67,14 @@ QToolButton* cardSymbolButton(const QString& name, const QColor& color, int size
 
 ObsKanbanCard::ObsKanbanCard(const KanbanBoard::Card& card, Theme theme, bool isSelected, bool autoEditTitle,
                              std::optional<QString> editingBody, Callbacks callbacks, AppState& appState,
-                             ImageLoader& images, QWidget* parent)
+                             const TextViewServices& textViews, QWidget* parent)
     : QFrame(parent)
     , m_card(card)
     , m_theme(theme)
     , m_isSelected(isSelected)
     , m_callbacks(std::move(callbacks))
     , m_appState(appState)
-    , m_images(images)
+    , m_textViews(textViews)
 {
     setObjectName(QStringLiteral("obsKanbanCard"));
     setAttribute(Qt::WA_Hover);
@@ -177,7 +176,7 @@ QWidget* ObsKanbanCard::makeTitleRow()
         title->setObjectName(QStringLiteral("cardTitle"));
         title->setTextFormat(Qt::PlainText);
         title->setWordWrap(true);
-        QFont font = cardBodyFont();
+        QFont font = cardBodyFont(m_textViews.prefs);
         font.setWeight(QFont::Medium);
         font.setStrikeOut(checked);
         title->setFont(font);
@@ -203,7 +202,7 @@ void ObsKanbanCard::addBody(QVBoxLayout* layout)
         layout->addSpacing(2);
         layout->addWidget(divider());
         layout->addSpacing(2);
-        m_bodyEditor = new MarkdownEditorView(m_appState, m_images, m_editBody, bodyEditorOptions());
+        m_bodyEditor = new MarkdownEditorView(m_appState, m_textViews, m_editBody, bodyEditorOptions());
         m_bodyEditor->setObjectName(QStringLiteral("cardBodyEditor"));
         m_bodyEditor->setMinimumHeight(cardBodyEditorMinHeight);
         m_bodyEditor->setMaximumHeight(cardBodyEditorMaxHeight);
@@ -234,7 +233,7 @@ void ObsKanbanCard::addBody(QVBoxLayout* layout)
     layout->addWidget(divider());
     layout->addSpacing(2);
     m_preview = new CardBodyPreview(m_card.body, m_theme);
-    m_preview->setFont(cardBodyFont());
+    m_preview->setFont(cardBodyFont(m_textViews.prefs));
     layout->addWidget(m_preview);
     const std::optional<std::pair<int, int>> tasks = subTaskInfo(m_card.body);
     if (!tasks)

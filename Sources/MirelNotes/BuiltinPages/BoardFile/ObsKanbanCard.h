@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Editor/EditorOptions.h"
 
 #include "MirelNotesCore/Database/KanbanBoard.h"
@@ -12,7 +13,6 @@
 #include <utility>
 
 class AppState;
-class ImageLoader;
 class CardBodyPreview;
 class CardTitleField;
 class MarkdownEditorView;
@@ -41,7 +41,7 @@ public:
 
     ObsKanbanCard(const KanbanBoard::Card& card, Theme theme, bool isSelected, bool autoEditTitle,
                   std::optional<QString> editingBody, Callbacks callbacks, AppState& appState,
-                  ImageLoader& images, QWidget* parent = nullptr);
+                  const TextViewServices& textViews, QWidget* parent = nullptr);
 
     const KanbanBoard::Card& card() const { return m_card; }
     bool isEditingTitle() const { return m_isEditingTitle; }
@@ -89,7 +89,7 @@ private:
     const bool m_isSelected;
     const Callbacks m_callbacks;
     AppState& m_appState;
-    ImageLoader& m_images;
+    TextViewServices m_textViews;
 
     bool m_hovering = false;
     bool m_isEditingTitle = false;

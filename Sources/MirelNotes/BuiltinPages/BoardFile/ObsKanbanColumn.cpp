@@ -129,7 +129,7 @@ protected:
 } // namespace
 
 ObsKanbanColumn::ObsKanbanColumn(const KanbanBoard::Column& column, qsizetype colIndex, Theme theme, Shared& shared,
-                                 Callbacks callbacks, AppState& appState, ImageLoader& images,
+                                 Callbacks callbacks, AppState& appState, const TextViewServices& textViews,
                                  QWidget* parent)
     : QFrame(parent)
     , m_column(column)
@@ -138,7 +138,7 @@ ObsKanbanColumn::ObsKanbanColumn(const KanbanBoard::Column& column, qsizetype co
     , m_shared(shared)
     , m_callbacks(std::move(callbacks))
     , m_appState(appState)
-    , m_images(images)
+    , m_textViews(textViews)
 {
     setObjectName(QStringLiteral("obsKanbanColumn"));
     setAcceptDrops(true);
@@ -325,7 +325,7 @@ void ObsKanbanColumn::makeCard(qsizetype index, QVBoxLayout& rows)
     const std::optional<QString> editingBody =
         m_shared.editingBodies.contains(id) ? std::optional(m_shared.editingBodies.value(id)) : std::nullopt;
     auto* view = new ObsKanbanCard(card, m_theme, m_shared.selectedCardID == id, m_shared.editingNewCardID == id,
-                                   editingBody, cardCallbacks(id), m_appState, m_images);
+                                   editingBody, cardCallbacks(id), m_appState, m_textViews);
     view->installEventFilter(this);
     auto* placeholder = new ObsKanbanDropPlaceholder(PluginPalette::color(m_theme, DropRules::columnColor(m_colIndex)));
     rows.addWidget(placeholder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/BuiltinPages/BoardFile/DropRules.h"
 #include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanCard.h"
 #include "MirelNotes/BuiltinPages/Shared/CardChunks.h"
@@ -15,7 +16,6 @@
 #include <optional>
 
 class AppState;
-class ImageLoader;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -60,7 +60,7 @@ public:
 
     // The app state goes to the cards' body editors.
     ObsKanbanColumn(const KanbanBoard::Column& column, qsizetype colIndex, Theme theme, Shared& shared,
-                    Callbacks callbacks, AppState& appState, ImageLoader& images, QWidget* parent = nullptr);
+                    Callbacks callbacks, AppState& appState, const TextViewServices& textViews, QWidget* parent = nullptr);
 
     const QString& title() const { return m_column.title; }
     // The card's view, or null while the card is not near sight.
@@ -119,7 +119,7 @@ private:
     Shared& m_shared;
     const Callbacks m_callbacks;
     AppState& m_appState;
-    ImageLoader& m_images;
+    TextViewServices m_textViews;
     DropRules::ColumnDrop m_drop;
     QHash<QString, double> m_cardHeights;
     // The scroll a board change left, applied once enough cards are made.

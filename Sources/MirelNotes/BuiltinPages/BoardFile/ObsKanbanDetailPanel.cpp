@@ -200,7 +200,7 @@ void ObsKanbanDetailPanel::load(const QString& body, bool newEditor)
             m_editor->hide();
             m_editor->deleteLater();
         }
-        m_editor = new MarkdownEditorView(m_services.appState, m_services.images, body, panelEditorOptions());
+        m_editor = new MarkdownEditorView(m_services.appState, m_services.textViews, body, panelEditorOptions());
         m_editor->setObjectName(QStringLiteral("panelBodyEditor"));
         connect(m_editor, &MarkdownEditorView::textEdited, this, [this](const QString& text) {
             if (!m_didLoad)

@@ -367,6 +367,9 @@ void ObsidianKanbanView::rebuildColumns()
     m_rebuildPending = false;
     const int scrolled = m_columnsScroll->horizontalScrollBar() ? m_columnsScroll->horizontalScrollBar()->value() : 0;
     if (QWidget* old = m_columnsScroll->takeWidget()) {
+        // Kept a child until it goes, so it never outlives the board (its
+        // cards' editors hold the page's preferences).
+        old->setParent(this);
         old->hide();
         old->deleteLater(); // a callback of one of its cards may be running
     }
@@ -381,7 +384,7 @@ void ObsidianKanbanView::rebuildColumns()
         for (qsizetype at = 0; at < board->columns.size(); ++at) {
             const KanbanBoard::Column& column = board->columns.at(at);
             auto* view = new ObsKanbanColumn(column, at, m_theme, m_shared, columnCallbacks(column.title),
-                                             m_services.appState, m_services.images);
+                                             m_services.appState, m_services.textViews);
             m_columns.append(view);
             row->addWidget(view, 0, Qt::AlignTop);
         }
@@ -497,7 +500,7 @@ void ObsidianKanbanView::setSourceMode(bool on)
         m_source = nullptr;
     }
     if (on) {
-        m_source = new BoardSourceEditor(m_db, m_services.appState, m_services.images, m_url, m_theme,
+        m_source = new BoardSourceEditor(m_db, m_services.appState, m_services.textViews, m_url, m_theme,
                                          [this] { setSourceMode(false); });
         m_body->addWidget(m_source);
         m_body->setCurrentWidget(m_source);

@@ -149,7 +149,7 @@ void KanbanDetailPanel::rebuildEditor()
     delete m_editor;
     EditorOptions options = editorOptions();
     options.readOnly = !m_state.isLoaded();
-    m_editor = new MarkdownEditorView(m_context.services.appState, m_context.services.images, m_state.content(),
+    m_editor = new MarkdownEditorView(m_context.services.appState, m_context.services.textViews, m_state.content(),
                                       options);
     m_editor->setObjectName(QStringLiteral("kanbanDetailEditor"));
     m_editor->setDocumentURL(m_doc.id);

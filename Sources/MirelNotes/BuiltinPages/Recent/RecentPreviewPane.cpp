@@ -39,12 +39,12 @@ QLabel* plainLabel(QWidget* parent, int pixelSize, QFont::Weight weight = QFont:
 
 } // namespace
 
-RecentPreviewPane::RecentPreviewPane(RecentPageModel& model, AppState& appState, ImageLoader& images,
+RecentPreviewPane::RecentPreviewPane(RecentPageModel& model, AppState& appState, const TextViewServices& textViews,
                                      QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_appState(appState)
-    , m_images(images)
+    , m_textViews(textViews)
     , m_stack(new QStackedLayout(this))
 {
     // Built here, not in the list above: the builders set members declared after these.
@@ -172,7 +172,7 @@ void RecentPreviewPane::contentChanged()
         m_editor->deleteLater();
     }
     // A new editor per note; its edits are never connected to anything.
-    m_editor = new MarkdownEditorView(m_appState, m_images, *content, editorOptions(m_model.prefs(), item->groupIndex));
+    m_editor = new MarkdownEditorView(m_appState, m_textViews, *content, editorOptions(m_model.prefs(), item->groupIndex));
     m_editor->setImageIndex(m_model.store().imageIndex());
     m_editor->setDocumentURL(item->url);
     m_body->addWidget(m_editor);

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Editor/EditorOptions.h"
 
 #include <QWidget>
 
 class AppPreferences;
 class AppState;
-class ImageLoader;
 class BusySpinner;
 class MarkdownEditorView;
 class QLabel;
@@ -22,7 +22,7 @@ class RecentPreviewPane : public QWidget {
     Q_OBJECT
 
 public:
-    RecentPreviewPane(RecentPageModel& model, AppState& appState, ImageLoader& images, QWidget* parent = nullptr);
+    RecentPreviewPane(RecentPageModel& model, AppState& appState, const TextViewServices& textViews, QWidget* parent = nullptr);
 
     // The preferences' editor settings with the preview's fixed values over them.
     static EditorOptions editorOptions(const AppPreferences& prefs, int groupIndex);
@@ -40,7 +40,7 @@ private:
 
     RecentPageModel& m_model;
     AppState& m_appState;
-    ImageLoader& m_images;
+    TextViewServices m_textViews;
     QStackedLayout* m_stack;
     QWidget* m_placeholder = nullptr;
     QWidget* m_notePane = nullptr;

@@ -43,7 +43,7 @@ RecentView::RecentView(PageServices services, AppPreferences& prefs, QWidget* pa
     column->addWidget(m_searchBar);
     column->addWidget(makeDivider(Qt::Horizontal, this));
     m_listPane = new RecentListPane(*m_rows, this);
-    m_previewPane = new RecentPreviewPane(*m_model, services.appState, services.images, this);
+    m_previewPane = new RecentPreviewPane(*m_model, services.appState, services.textViews, this);
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setChildrenCollapsible(false);
     m_listPane->setMinimumWidth(200);

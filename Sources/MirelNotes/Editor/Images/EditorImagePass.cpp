@@ -25,9 +25,9 @@ namespace {
 const QString brokenSymbol = QStringLiteral("photo.badge.exclamationmark");
 const QString embedOpening = QStringLiteral("![[");
 
-double bodyFontSize()
+double bodyFontSize(const AppPreferences& prefs)
 {
-    return WYSIWYGRenderer::prefs().effectiveBodyFontSize();
+    return prefs.effectiveBodyFontSize();
 }
 
 } // namespace
@@ -185,7 +185,7 @@ std::optional<ImagePassPlan::Picture> EditorImagePass::planPicture(TextRange run
 
 void EditorImagePass::planBroken(ImagePassPlan& plan, TextRange visible) const
 {
-    const double z = bodyFontSize() + 2;
+    const double z = bodyFontSize(m_view.prefs()) + 2;
     for (const StyleStore::Run& run : m_view.styles().enumerate(AttributeKey::wikiImageBroken, visible)) {
         if (!run.value || run.range.end <= run.range.start)
             continue;
@@ -201,7 +201,7 @@ void EditorImagePass::planEmoji(ImagePassPlan& plan, TextRange visible) const
         if (!emoji || emoji->isEmpty() || run.range.end <= run.range.start)
             continue;
         const double* size = m_view.styles().value<double>(run.range.start, AttributeKey::emojiSize);
-        const double z = size && std::isfinite(*size) && *size > 0 ? *size : bodyFontSize();
+        const double z = size && std::isfinite(*size) && *size > 0 ? *size : bodyFontSize(m_view.prefs());
         QFont font = m_view.font();
         font.setPixelSize(std::max(1, int(std::lround(z))));
         const QRectF r = glyphRect(run.range);

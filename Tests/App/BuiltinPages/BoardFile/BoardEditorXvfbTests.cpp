@@ -46,7 +46,7 @@ protected:
                                                  QStringLiteral("board.editor.") + QUuid::createUuid().toString(QUuid::Id128));
         store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
         view = std::make_unique<ObsidianKanbanView>(*db, vault.url(QStringLiteral("Fixture.md")), Theme::light,
-                                                    PageServices{*store, appState, imageLoader});
+                                                    PageServices{*store, appState, {*prefs, imageLoader}});
         view->resize(760, 460);
         view->move(0, 0);
         view->show();
@@ -226,7 +226,7 @@ TEST_F(BoardEditorOnX11, LeavingABodyEditorAnyWaySavesWhatWasTyped)
         SCOPED_TRACE(name);
         if (!view) {
             view = std::make_unique<ObsidianKanbanView>(*db, vault.url(QStringLiteral("Fixture.md")), Theme::light,
-                                                        PageServices{*store, appState, imageLoader});
+                                                        PageServices{*store, appState, {*prefs, imageLoader}});
             view->resize(760, 460);
             view->show();
         }

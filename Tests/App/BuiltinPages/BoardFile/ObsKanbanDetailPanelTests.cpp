@@ -33,7 +33,7 @@ protected:
         writeNote(QStringLiteral("b.md"), bytes);
         auto view = std::make_unique<ObsidianKanbanView>(
             *db, vault.url(QStringLiteral("b.md")), Theme::light,
-            PageServices{*store, appState, imageLoader});
+            PageServices{*store, appState, {*prefs, imageLoader}});
         view->resize(1000, 520);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -229,7 +229,7 @@ TEST_F(BoardPanelAndSourceTest, AnUnreadableFileOpensReadOnlyAndKeepsItsBytes)
     const QByteArray latin1 = "## Todo\n\n- [ ] caf\xe9\n";
     writeNote(QStringLiteral("b.md"), latin1);
     bool doneCalled = false;
-    BoardSourceEditor source(*db, appState, imageLoader, vault.url(QStringLiteral("b.md")), Theme::light,
+    BoardSourceEditor source(*db, appState, {*prefs, imageLoader}, vault.url(QStringLiteral("b.md")), Theme::light,
                              [&] { doneCalled = true; });
     source.show();
     EXPECT_FALSE(source.isWritable());

@@ -31,7 +31,7 @@ protected:
     {
         auto page = std::make_unique<ObsidianKanbanBrowser>(
             *db, std::move(scope), Theme::light,
-            PageServices{*store, appState, imageLoader});
+            PageServices{*store, appState, {*prefs, imageLoader}});
         page->resize(700, 420);
         page->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));

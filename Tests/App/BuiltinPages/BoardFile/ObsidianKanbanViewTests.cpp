@@ -41,7 +41,7 @@ protected:
         writeNote(QStringLiteral("Sprint.md"), bytes);
         auto view = std::make_unique<ObsidianKanbanView>(
             *db, vault.url(QStringLiteral("Sprint.md")), Theme::light,
-            PageServices{*store, appState, imageLoader});
+            PageServices{*store, appState, {*prefs, imageLoader}});
         view->resize(900, 500);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));

@@ -43,7 +43,7 @@ protected:
     {
         auto view = std::make_unique<KanbanPluginView>(
             *db, std::move(scope), Theme::light, BuiltinPageFactory::standardCardBoard(),
-            PageServices{*store, appState, imageLoader});
+            PageServices{*store, appState, {*prefs, imageLoader}});
         view->resize(1300, 640);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));

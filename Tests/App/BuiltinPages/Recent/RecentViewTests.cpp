@@ -84,7 +84,7 @@ protected:
     RecentView& show(int group = 0)
     {
         makeStore(group);
-        view = std::make_unique<RecentView>(PageServices{*store, appState, imageLoader}, *prefs);
+        view = std::make_unique<RecentView>(PageServices{*store, appState, {*prefs, imageLoader}}, *prefs);
         view->resize(720, 480);
         view->show();
         MirelTest::settle();

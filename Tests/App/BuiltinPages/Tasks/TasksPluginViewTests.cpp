@@ -26,7 +26,7 @@ protected:
     {
         auto view = std::make_unique<TasksPluginView>(
             *db, std::move(scope), Theme::light,
-            PageServices{*store, appState, imageLoader});
+            PageServices{*store, appState, {*prefs, imageLoader}});
         view->resize(640, 400);
         return view;
     }

@@ -148,7 +148,7 @@ TEST_F(EditorFindTest, OnlyThePanesEditorSearchesAndReplaces)
     ASSERT_TRUE(document);
     MarkdownEditorView& sticky = documentEditor(document);
     MarkdownEditorView& other =
-        show(std::make_unique<MarkdownEditorView>(*appState, imageLoader, QStringLiteral("x other x"), EditorOptions{}));
+        show(std::make_unique<MarkdownEditorView>(*appState, textViews(), QStringLiteral("x other x"), EditorOptions{}));
     find(QStringLiteral("x"));
     appState->setReplaceQuery(QStringLiteral("xx"));
     post(Notifications::replaceAll);

@@ -5,6 +5,7 @@
 #include "MirelNotes/Editor/Images/EditorImagePass.h"
 #include "MirelNotes/Editor/EditorMouseHandler.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Ui/ImagePreviewPresenter.h"
 #include "MirelNotes/Windows/ImagePreviewView.h"
 #include "MirelNotes/Windows/ImagePreviewWindowController.h"
@@ -122,7 +123,7 @@ TEST_F(EditorImageMouseTest, EachEditorDrawsWithTheLoaderItIsHanded)
     EXPECT_GT(firstBytes, 0);
 
     ImageLoader own(ImageLoader::Mode::synchronous);
-    MarkdownEditorView second(*appState, own, store->editingContent(), EditorOptions{});
+    MarkdownEditorView second(*appState, {*prefs, own}, store->editingContent(), EditorOptions{});
     second.setDocumentURL(vault.url(QStringLiteral("Notes/Ideas.md")));
     EditorTextView& view = *second.textView();
     view.renderer().setImageRoots({vault.root()});

@@ -7,6 +7,7 @@
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -35,7 +36,6 @@ protected:
                                                  QStringLiteral("images.x11.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs->setTheme(Theme::light);
-        WYSIWYGRenderer::setPrefs(prefs.get());
         TextUndoHandle::installAsFactory();
         QDir().mkpath(folder.filePath(QStringLiteral("_img")));
         write(QStringLiteral("_img/photo.png"), TestImages::png({480, 300}, QColor(70, 130, 180)));
@@ -45,7 +45,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        WYSIWYGRenderer::setPrefs(nullptr);
         UndoHandle::installFactory(nullptr);
     }
 
@@ -59,7 +58,7 @@ protected:
     EditorTextView& show(const QString& text)
     {
         window = std::make_unique<QMainWindow>();
-        editor = new MarkdownEditorView(appState, loader, text, EditorOptions{});
+        editor = new MarkdownEditorView(appState, {*prefs, loader}, text, EditorOptions{});
         editor->setDocumentURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Note.md"))));
         editor->textView()->renderer().setImageRoots({folder.path()});
         window->setCentralWidget(editor);
