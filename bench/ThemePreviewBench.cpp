@@ -50,8 +50,9 @@ using BenchMixedNote::note;
 // The editor pane: a rendered note that restyles itself when asked.
 class RenderedNote : public QTextEdit, public RerenderableTextView {
 public:
-    explicit RenderedNote(const QString& text)
+    RenderedNote(const QString& text, const AppPreferences& prefs)
         : m_target(new QTextEditRenderTarget(this))
+        , m_renderer(&prefs)
     {
         m_target->setText(text);
         m_renderer.render(*m_target);
@@ -65,8 +66,9 @@ private:
 
 class NotePanes : public ShadePanes {
 public:
-    explicit NotePanes(qsizetype size)
+    NotePanes(qsizetype size, const AppPreferences& prefs)
         : m_size(size)
+        , m_prefs(prefs)
     {
     }
     std::unique_ptr<QWidget> makeSidebar() override
@@ -75,10 +77,11 @@ public:
         sidebar->setFixedWidth(200);
         return sidebar;
     }
-    std::unique_ptr<QWidget> makeEditorPane() override { return std::make_unique<RenderedNote>(note(m_size)); }
+    std::unique_ptr<QWidget> makeEditorPane() override { return std::make_unique<RenderedNote>(note(m_size), m_prefs); }
 
 private:
     qsizetype m_size;
+    const AppPreferences& m_prefs;
 };
 
 struct OpenShade {
@@ -97,10 +100,9 @@ struct OpenShade {
     {
         prefs.setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
         prefs.setTheme(Theme::nord);
-        WYSIWYGRenderer::setPrefs(&prefs);
         ShadeViewFactories factories;
-        factories.content = [noteSize](const ShadeContentArguments& arguments) -> std::unique_ptr<QWidget> {
-            return std::make_unique<ContentView>(arguments, std::make_unique<NotePanes>(noteSize), nullptr);
+        factories.content = [noteSize, this](const ShadeContentArguments& arguments) -> std::unique_ptr<QWidget> {
+            return std::make_unique<ContentView>(arguments, std::make_unique<NotePanes>(noteSize, prefs), nullptr);
         };
         ShadeOptions options;
         options.slideDuration = std::chrono::milliseconds(0);
@@ -114,8 +116,6 @@ struct OpenShade {
         panel = &content->overlays().themePicker()->panel();
         settle();
     }
-    ~OpenShade() { WYSIWYGRenderer::setPrefs(nullptr); }
-
     static void settle()
     {
         for (int turn = 0; turn < 5; ++turn)

@@ -12,6 +12,7 @@
 #include "MirelNotes/Renderer/RenderPalette.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "BenchPreferences.h"
 #include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -23,14 +24,7 @@ namespace {
 
 AppPreferences& benchPrefs()
 {
-    static AppPreferences prefs(benchSettings(), QStringLiteral("BlockStylersBench"));
-    static const bool pinned = [] {
-        prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
-        prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
-        WYSIWYGRenderer::setPrefs(&prefs);
-        return true;
-    }();
-    Q_UNUSED(pinned);
+    static BenchPreferences prefs(QStringLiteral("BlockStylersBench"));
     return prefs;
 }
 
@@ -60,10 +54,9 @@ QString fiftyCodeBlocks()
 // A keystroke inside a different block each time; all others come from the cache.
 void BM_KeystrokeFiftyCodeBlocks(benchmark::State& state)
 {
-    benchPrefs();
     HeadlessTarget target;
     target.content = fiftyCodeBlocks();
-    WYSIWYGRenderer renderer;
+    WYSIWYGRenderer renderer(&benchPrefs());
     renderer.render(target);
     int block = 0;
     for (auto _ : state) {
@@ -81,10 +74,9 @@ BENCHMARK(BM_KeystrokeFiftyCodeBlocks)->Unit(benchmark::kMillisecond);
 // cached, and with a new renderer whose cache is empty.
 void BM_WholePassFiftyCodeBlocks(benchmark::State& state)
 {
-    benchPrefs();
     const bool warm = state.range(0) != 0;
     const QString text = fiftyCodeBlocks();
-    auto renderer = std::make_unique<WYSIWYGRenderer>();
+    auto renderer = std::make_unique<WYSIWYGRenderer>(&benchPrefs());
     HeadlessTarget first;
     first.content = text;
     renderer->render(first);
@@ -94,7 +86,7 @@ void BM_WholePassFiftyCodeBlocks(benchmark::State& state)
         target = std::make_unique<HeadlessTarget>(); // the last one is freed outside the timing
         target->content = text;
         if (!warm)
-            renderer = std::make_unique<WYSIWYGRenderer>();
+            renderer = std::make_unique<WYSIWYGRenderer>(&benchPrefs());
         state.ResumeTiming();
         renderer->render(*target);
     }
@@ -105,11 +97,10 @@ BENCHMARK(BM_WholePassFiftyCodeBlocks)->Arg(1)->Arg(0)->Unit(benchmark::kMillise
 // The indent step alone over a 6,000-line note already styled by a pass.
 void BM_HangingIndents6000Lines(benchmark::State& state)
 {
-    benchPrefs();
     HeadlessTarget target;
     for (int n = 0; target.content.count(u'\n') < 6000; ++n)
         target.content += prose(n);
-    WYSIWYGRenderer renderer;
+    WYSIWYGRenderer renderer(&benchPrefs());
     renderer.render(target);
     const RenderPalette palette(benchPrefs(), std::nullopt);
     const QString& text = target.content;
@@ -130,13 +121,12 @@ BENCHMARK(BM_HangingIndents6000Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 // (at most 400: longer notes pass 6,000 lines and lose the code colouring).
 void BM_KeystrokeIn200LineBlock(benchmark::State& state)
 {
-    benchPrefs();
     HeadlessTarget target;
     for (int n = 0; n < state.range(0); ++n)
         target.content += prose(n);
     const qsizetype blockStart = target.content.size();
     target.content += codeBlock(0, 200) + prose(0);
-    WYSIWYGRenderer renderer;
+    WYSIWYGRenderer renderer(&benchPrefs());
     renderer.render(target);
     qsizetype at = blockStart + 9 + 100 * 40;
     for (auto _ : state) {

@@ -26,7 +26,6 @@
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanColumn.h"
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanPluginView.h"
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
-#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 
@@ -34,6 +33,7 @@
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "BenchPreferences.h"
 #include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -125,12 +125,11 @@ QByteArray cardNote(int index)
         .toUtf8();
 }
 
-void pinPreferences()
+// The fonts every board's editors draw with, pinned so runs compare.
+AppPreferences& benchPrefs()
 {
-    static AppPreferences prefs(benchSettings(), QStringLiteral("BoardPagesBench"));
-    prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
-    prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
-    WYSIWYGRenderer::setPrefs(&prefs);
+    static BenchPreferences prefs(QStringLiteral("BoardPagesBench"));
+    return prefs;
 }
 
 // The process's resident memory in MB, from the kernel's own count.
@@ -151,7 +150,6 @@ double residentMB()
 template <typename MakePage>
 void warmUp(MakePage makePage)
 {
-    pinPreferences();
     std::unique_ptr<QWidget> page = makePage();
     page->resize(1200, 800);
     page->show();
@@ -184,7 +182,7 @@ struct BoardVault {
         });
     }
 
-    PageServices services() { return {store, appState, imageLoader}; }
+    PageServices services() { return {store, appState, {benchPrefs(), imageLoader}}; }
 
     static QString warmUpFileName() { return QStringLiteral("small.md"); }
 
@@ -215,7 +213,6 @@ struct BoardVault {
 template <typename MakePage>
 void measureOpen(benchmark::State& state, MakePage makePage)
 {
-    pinPreferences();
     double stall = 0;
     double growth = 0;
     for (auto _ : state) {
@@ -329,7 +326,6 @@ void reportScroll(benchmark::State& state, const WheelRun& run, double growth, q
 void BM_ScrollTenThousandCards(benchmark::State& state)
 {
     BoardVault& vault = BoardVault::shared();
-    pinPreferences();
     for (auto _ : state) {
         const double before = residentMB();
         ObsidianKanbanView page(*vault.db, QUrl::fromLocalFile(vault.folder.filePath(boardFileName(tenThousandInOneColumn))),
@@ -358,7 +354,6 @@ BENCHMARK(BM_ScrollTenThousandCards)->UseManualTime()->Iterations(1)->Unit(bench
 void BM_ScrollTenThousandCardBoard(benchmark::State& state)
 {
     DeepCardVault& vault = DeepCardVault::shared();
-    pinPreferences();
     for (auto _ : state) {
         const double before = residentMB();
         KanbanPluginView page(*vault.db, std::nullopt, Theme::light, BuiltinPageFactory::standardCardBoard(),

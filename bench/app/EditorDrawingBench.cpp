@@ -9,9 +9,11 @@
 #include "MirelNotes/Drawing/DrawingSettings.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "BenchPreferences.h"
 #include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -26,17 +28,14 @@ namespace {
 
 AppPreferences& benchPrefs()
 {
-    static AppPreferences prefs(benchSettings(), QStringLiteral("EditorDrawingBench"));
+    static BenchPreferences prefs(QStringLiteral("EditorDrawingBench"));
     static const bool pinned = [] {
-        prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
-        prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
         prefs.setTableFontName(QStringLiteral("DejaVu Sans Mono"));
         prefs.setLineNumbersInEdit(true);
         prefs.setShowWhitespaceInEdit(true);
         prefs.setShowTableRowLines(true);
         prefs.setShowTableColumnLines(true);
         prefs.setTableStripedRows(true);
-        WYSIWYGRenderer::setPrefs(&prefs);
         return true;
     }();
     Q_UNUSED(pinned);
@@ -121,11 +120,11 @@ std::vector<std::unique_ptr<Scene>>& scenes()
 // A shown editor of 900 x 700 with the text styled, scrolled to `fraction`.
 Scene& makeScene(const QString& text, double fraction)
 {
-    benchPrefs();
     auto scene = std::make_unique<Scene>();
     EditorOptions options;
     options.editorMargin = 20;
-    scene->view = std::make_unique<BenchView>(*scene->appState, *scene->imageLoader, options);
+    scene->view =
+        std::make_unique<BenchView>(*scene->appState, TextViewServices{benchPrefs(), *scene->imageLoader}, options);
     scene->view->resize(900, 700);
     scene->view->loadText(text);
     scene->view->show();

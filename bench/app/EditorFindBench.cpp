@@ -9,10 +9,12 @@
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Editing/FindReplace.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "BenchPreferences.h"
 #include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -40,13 +42,11 @@ const QString& megabyteNote()
     return text;
 }
 
-void pinPreferences()
+AppPreferences& pinPreferences()
 {
-    static AppPreferences prefs(benchSettings(), QStringLiteral("EditorFindBench"));
-    prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
-    prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
-    WYSIWYGRenderer::setPrefs(&prefs);
+    static BenchPreferences prefs(QStringLiteral("EditorFindBench"));
     TextUndoHandle::installAsFactory();
+    return prefs;
 }
 
 struct FindSetUp {
@@ -57,8 +57,8 @@ struct FindSetUp {
 
     explicit FindSetUp(bool barShown)
     {
-        pinPreferences();
-        editor = std::make_unique<MarkdownEditorView>(state, imageLoader, megabyteNote(), EditorOptions{});
+        editor = std::make_unique<MarkdownEditorView>(state, TextViewServices{pinPreferences(), imageLoader}, megabyteNote(),
+                                                      EditorOptions{});
         editor->resize(900, 700);
         editor->show();
         QCoreApplication::processEvents();

@@ -12,6 +12,7 @@
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
@@ -38,7 +39,6 @@ AppPreferences& benchPrefs()
     static AppPreferences prefs(benchSettings(), QStringLiteral("EditorImagesBench"));
     static const bool pinned = [] {
         prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
-        WYSIWYGRenderer::setPrefs(&prefs);
         TextUndoHandle::installAsFactory();
         return true;
     }();
@@ -61,8 +61,8 @@ ImageLoader& imageLoader()
 
 std::unique_ptr<MarkdownEditorView> shownEditor(const QString& text, QSize size)
 {
-    benchPrefs();
-    auto editor = std::make_unique<MarkdownEditorView>(appState(), imageLoader(), text, EditorOptions{});
+    auto editor =
+        std::make_unique<MarkdownEditorView>(appState(), TextViewServices{benchPrefs(), imageLoader()}, text, EditorOptions{});
     editor->resize(size);
     editor->show();
     QApplication::processEvents();

@@ -33,17 +33,18 @@
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
-#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotesCore/Notes/SharedDocument.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <benchmark/benchmark.h>
 
+#include "BenchPreferences.h"
 #include "../BenchCorpus.h"
 #include "CpuClock.h"
 #include "../BenchSettings.h"
@@ -90,13 +91,11 @@ QString note(qsizetype size)
     return text;
 }
 
-void pinPreferences()
+AppPreferences& pinPreferences()
 {
-    static AppPreferences prefs(benchSettings(), QStringLiteral("EditorKeystrokeBench"));
-    prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
-    prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
-    WYSIWYGRenderer::setPrefs(&prefs);
+    static BenchPreferences prefs(QStringLiteral("EditorKeystrokeBench"));
     TextUndoHandle::installAsFactory();
+    return prefs;
 }
 
 // Milliseconds, with the median and 95th percentile as counters.
@@ -136,7 +135,8 @@ struct BoundEditor {
 
     explicit BoundEditor(const QString& text)
         : document(std::make_shared<SharedDocument>(QUrl::fromLocalFile(QStringLiteral("/bench.md")), text))
-        , view(std::make_unique<MarkdownEditorView>(appState, imageLoader, text, EditorOptions{},
+        , view(std::make_unique<MarkdownEditorView>(appState, TextViewServices{pinPreferences(), imageLoader}, text,
+                                                    EditorOptions{},
                                                     EditorCreation{false, {}, document->undoHandle(), {}}))
     {
         EditorBinding::bindToDocument(*view, document);
@@ -377,7 +377,7 @@ double keystrokeP95(QWidget& widget, QWidget& viewport)
 
 OpenFigures openEditor(const QString& text)
 {
-    pinPreferences();
+    AppPreferences& prefs = pinPreferences();
     OpenFigures figures;
     const double before = residentMegabytes();
     QElapsedTimer clock;
@@ -386,7 +386,7 @@ OpenFigures openEditor(const QString& text)
     cpu.start();
     AppState appState;
     ImageLoader imageLoader;
-    MarkdownEditorView view(appState, imageLoader, text, EditorOptions{});
+    MarkdownEditorView view(appState, TextViewServices{prefs, imageLoader}, text, EditorOptions{});
     view.resize(900, 700);
     view.show();
     EditorTextView& edit = *view.textView();

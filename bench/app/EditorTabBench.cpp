@@ -6,11 +6,12 @@
 #include "MirelNotes/Preferences/EditorSampleNote.h"
 #include "MirelNotes/Preferences/EditorTab.h"
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
-#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "BenchPreferences.h"
 #include "../BenchSettings.h"
 
 #include <QApplication>
@@ -25,11 +26,8 @@ namespace {
 
 std::unique_ptr<AppPreferences> editorBenchPreferences()
 {
-    auto prefs = std::make_unique<AppPreferences>(benchSettings(), QStringLiteral("bench.editor.") +
+    auto prefs = std::make_unique<BenchPreferences>(QStringLiteral("bench.editor.") +
                                                   QUuid::createUuid().toString(QUuid::Id128));
-    prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
-    prefs->setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
-    WYSIWYGRenderer::setPrefs(prefs.get());
     return prefs;
 }
 
@@ -56,7 +54,6 @@ void settingOutsideTheKey(benchmark::State& state)
             tab.repaint();
         }
     }
-    WYSIWYGRenderer::setPrefs(nullptr);
 }
 BENCHMARK(settingOutsideTheKey)->Unit(benchmark::kMillisecond);
 
@@ -67,7 +64,7 @@ void sampleRender(benchmark::State& state)
     AppState appState;
     ImageLoader imageLoader;
     {
-        MarkdownPreviewRouter router(appState, imageLoader);
+        MarkdownPreviewRouter router(appState, TextViewServices{*prefs, imageLoader});
         router.resize(760, 600);
         router.show();
         PreviewProps props;
@@ -86,7 +83,6 @@ void sampleRender(benchmark::State& state)
         }
         state.SetLabel(rawValue(props.backend).toStdString());
     }
-    WYSIWYGRenderer::setPrefs(nullptr);
 }
 BENCHMARK(sampleRender)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

@@ -29,7 +29,9 @@
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "BenchPreferences.h"
 #include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -137,12 +139,10 @@ QString heavyText(int shape)
     return {};
 }
 
-void pinPreferences()
+AppPreferences& pinPreferences()
 {
-    static AppPreferences prefs(benchSettings(), QStringLiteral("HeavyNoteBench"));
-    prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
-    prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
-    WYSIWYGRenderer::setPrefs(&prefs);
+    static BenchPreferences prefs(QStringLiteral("HeavyNoteBench"));
+    return prefs;
 }
 
 void paintOnce(QWidget& viewport)
@@ -153,7 +153,7 @@ void paintOnce(QWidget& viewport)
 
 void BM_OpenInEditor(benchmark::State& state)
 {
-    pinPreferences();
+    AppPreferences& prefs = pinPreferences();
     const QString text = heavyText(int(state.range(0)));
     AppState appState;
     ImageLoader imageLoader;
@@ -161,7 +161,8 @@ void BM_OpenInEditor(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        auto view = std::make_unique<MarkdownEditorView>(appState, imageLoader, text, EditorOptions{});
+        auto view =
+            std::make_unique<MarkdownEditorView>(appState, TextViewServices{prefs, imageLoader}, text, EditorOptions{});
         view->resize(900, 700);
         view->show();
         paintOnce(*view->textView()->viewport());
@@ -183,13 +184,14 @@ void settle(EditorTextView& view)
 
 void BM_UndoWideTableInEditor(benchmark::State& state)
 {
-    pinPreferences();
+    AppPreferences& prefs = pinPreferences();
     const QString text = heavyText(wideTable);
     AppState appState;
     ImageLoader imageLoader;
     double stall = 0;
     for (auto _ : state) {
-        auto view = std::make_unique<MarkdownEditorView>(appState, imageLoader, text, EditorOptions{});
+        auto view =
+            std::make_unique<MarkdownEditorView>(appState, TextViewServices{prefs, imageLoader}, text, EditorOptions{});
         view->resize(900, 700);
         view->show();
         EditorTextView& textView = *view->textView();

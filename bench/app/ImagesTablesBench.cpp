@@ -15,6 +15,7 @@
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotesCore/Rendering/TableInfo.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "BenchPreferences.h"
 #include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -29,12 +30,9 @@ namespace {
 
 AppPreferences& benchPrefs()
 {
-    static AppPreferences prefs(benchSettings(), QStringLiteral("ImagesTablesBench"));
+    static BenchPreferences prefs(QStringLiteral("ImagesTablesBench"));
     static const bool pinned = [] {
-        prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
-        prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
         prefs.setTableFontName(QStringLiteral("DejaVu Sans Mono"));
-        WYSIWYGRenderer::setPrefs(&prefs);
         return true;
     }();
     Q_UNUSED(pinned);
@@ -63,14 +61,13 @@ std::shared_ptr<const TableInfo> gridOf(const HeadlessTarget& target)
 
 void BM_GridTable200x8(benchmark::State& state)
 {
-    benchPrefs();
     const QString text = tableNote(200);
     std::unique_ptr<HeadlessTarget> target;
     for (auto _ : state) {
         state.PauseTiming();
         target = std::make_unique<HeadlessTarget>();
         target->content = text;
-        WYSIWYGRenderer renderer;
+        WYSIWYGRenderer renderer(&benchPrefs());
         state.ResumeTiming();
         renderer.render(*target);
     }
@@ -81,10 +78,9 @@ BENCHMARK(BM_GridTable200x8)->Unit(benchmark::kMillisecond);
 
 void BM_KeystrokeBelowGridTable(benchmark::State& state)
 {
-    benchPrefs();
     HeadlessTarget target;
     target.content = tableNote(200);
-    WYSIWYGRenderer renderer;
+    WYSIWYGRenderer renderer(&benchPrefs());
     renderer.render(target);
     const std::shared_ptr<const TableInfo> grid = gridOf(target);
     qsizetype at = target.content.indexOf(QStringLiteral("words"));
@@ -101,7 +97,7 @@ void BM_StyledCellStrings200x8(benchmark::State& state)
 {
     HeadlessTarget target;
     target.content = tableNote(200);
-    WYSIWYGRenderer renderer;
+    WYSIWYGRenderer renderer(&benchPrefs());
     renderer.render(target);
     const std::shared_ptr<const TableInfo> grid = gridOf(target);
     const RenderPalette palette(benchPrefs(), std::nullopt);
@@ -122,7 +118,6 @@ BENCHMARK(BM_StyledCellStrings200x8)->Unit(benchmark::kMillisecond);
 // its path (links followed, one stat) on every pass.
 void BM_FiftyEmbedsPerPass(benchmark::State& state)
 {
-    benchPrefs();
     QTemporaryDir vault;
     QDir().mkpath(vault.path() + QStringLiteral("/notes"));
     QString text = QStringLiteral("Embeds\n\n");
@@ -137,7 +132,7 @@ void BM_FiftyEmbedsPerPass(benchmark::State& state)
         loader.sizes().record(*ImageFile::stat(file.fileName()), QSizeF(800, 600));
         text += QStringLiteral("![[%1|300]]\n\n").arg(name);
     }
-    WYSIWYGRenderer renderer(&loader);
+    WYSIWYGRenderer renderer(&benchPrefs(), &loader);
     renderer.setImageRoots({vault.path()});
     renderer.setDocumentURL(QUrl::fromLocalFile(vault.path() + QStringLiteral("/notes/note.md")));
     std::unique_ptr<HeadlessTarget> target;

@@ -7,10 +7,11 @@
 #include "MirelNotes/Preview/PreviewLineGeometry.h"
 #include "MirelNotes/Preview/PreviewTextView.h"
 #include "MirelNotes/Preview/TextKit1PreviewView.h"
-#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "BenchPreferences.h"
 #include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -24,21 +25,14 @@
 
 namespace {
 
-void pinNavigatorBenchPrefs()
+AppPreferences& navigatorBenchPrefs()
 {
-    static AppPreferences prefs(benchSettings(), QStringLiteral("NavigatorPanelsBench"));
-    static const bool pinned = [] {
-        prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
-        prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
-        WYSIWYGRenderer::setPrefs(&prefs);
-        return true;
-    }();
-    Q_UNUSED(pinned);
+    static BenchPreferences prefs(QStringLiteral("NavigatorPanelsBench"));
+    return prefs;
 }
 
 void BM_GutterPaintAtTheEndOfALongNote(benchmark::State& state)
 {
-    pinNavigatorBenchPrefs();
     const int lines = int(state.range(0));
     QString text;
     GutterMarks marks;
@@ -54,7 +48,7 @@ void BM_GutterPaintAtTheEndOfALongNote(benchmark::State& state)
     props.editorVerticalInset = 24;
     AppState appState;
     ImageLoader imageLoader;
-    TextKit1PreviewView view(props, appState, imageLoader);
+    TextKit1PreviewView view(props, appState, TextViewServices{navigatorBenchPrefs(), imageLoader});
     view.resize(900, 700);
     view.show();
     view.setProps(props);

@@ -6,12 +6,13 @@
 // - a frame of a 200 x 8 grid table;
 // - 200 large images scrolled through: the loader's decoded bytes at the end.
 #include "MirelNotes/Renderer/ImageLoader.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Preview/PreviewTextView.h"
 #include "MirelNotes/Preview/PreviewTextView2.h"
 #include "MirelNotes/Preview/TextKit1PreviewView.h"
-#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "BenchPreferences.h"
 #include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -32,12 +33,9 @@ namespace {
 
 AppPreferences& benchPrefs()
 {
-    static AppPreferences prefs(benchSettings(), QStringLiteral("NewerPreviewBench"));
+    static BenchPreferences prefs(QStringLiteral("NewerPreviewBench"));
     static const bool pinned = [] {
-        prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
-        prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
         prefs.setTableFontName(QStringLiteral("DejaVu Sans Mono"));
-        WYSIWYGRenderer::setPrefs(&prefs);
         return true;
     }();
     Q_UNUSED(pinned);
@@ -64,9 +62,14 @@ ImageLoader& imageLoader()
     return loader;
 }
 
+TextViewServices textViews()
+{
+    return {benchPrefs(), imageLoader()};
+}
+
 std::unique_ptr<PreviewTextView2> openedPreview(const QString& text)
 {
-    auto view = std::make_unique<PreviewTextView2>(imageLoader());
+    auto view = std::make_unique<PreviewTextView2>(textViews());
     view->resize(800, 700);
     view->setInset(40, 24);
     view->show();
@@ -101,7 +104,7 @@ std::unique_ptr<TextKit1PreviewView> openedTextKit1(const QString& text)
     props.themeID = QStringLiteral("dark");
     props.editorMargin = 20;
     props.editorVerticalInset = 24;
-    auto view = std::make_unique<TextKit1PreviewView>(props, appState(), imageLoader());
+    auto view = std::make_unique<TextKit1PreviewView>(props, appState(), textViews());
     view->resize(800, 700);
     view->show();
     view->setProps(props);
@@ -111,7 +114,6 @@ std::unique_ptr<TextKit1PreviewView> openedTextKit1(const QString& text)
 
 void BM_Open_Preview2(benchmark::State& state)
 {
-    benchPrefs();
     const QString text = note(int(state.range(0)));
     qsizetype built = 0;
     for (auto _ : state) {
@@ -127,7 +129,6 @@ BENCHMARK(BM_Open_Preview2)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilliseco
 
 void BM_Open_TextKit1(benchmark::State& state)
 {
-    benchPrefs();
     const QString text = note(int(state.range(0)));
     for (auto _ : state) {
         auto view = openedTextKit1(text);
@@ -140,7 +141,6 @@ BENCHMARK(BM_Open_TextKit1)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilliseco
 
 void BM_Open_QTextEdit(benchmark::State& state)
 {
-    benchPrefs();
     const QString text = note(int(state.range(0)));
     for (auto _ : state) {
         auto edit = openedTextEdit(text);
@@ -166,7 +166,6 @@ void scrollSteps(benchmark::State& state, View& view)
 
 void BM_Scroll60_Preview2(benchmark::State& state)
 {
-    benchPrefs();
     auto view = openedPreview(note(int(state.range(0))));
     scrollSteps(state, *view);
     state.counters["layoutsHeld"] = double(view->layouts().layoutsHeld());
@@ -175,7 +174,6 @@ BENCHMARK(BM_Scroll60_Preview2)->Arg(10000)->Arg(100000)->Iterations(60)->Unit(b
 
 void BM_Scroll60_QTextEdit(benchmark::State& state)
 {
-    benchPrefs();
     auto edit = openedTextEdit(note(int(state.range(0))));
     scrollSteps(state, *edit);
 }
@@ -183,7 +181,6 @@ BENCHMARK(BM_Scroll60_QTextEdit)->Arg(10000)->Arg(100000)->Iterations(60)->Unit(
 
 void BM_Scroll60_TextKit1(benchmark::State& state)
 {
-    benchPrefs();
     auto view = openedTextKit1(note(int(state.range(0))));
     scrollSteps(state, view->textView());
 }
@@ -210,7 +207,6 @@ void tableFrames(benchmark::State& state, View& view)
 
 void BM_TableFrame_Preview2(benchmark::State& state)
 {
-    benchPrefs();
     auto view = openedPreview(gridNote());
     tableFrames(state, *view);
 }
@@ -218,7 +214,6 @@ BENCHMARK(BM_TableFrame_Preview2)->Unit(benchmark::kMicrosecond);
 
 void BM_TableFrame_TextKit1(benchmark::State& state)
 {
-    benchPrefs();
     auto view = openedTextKit1(gridNote());
     tableFrames(state, view->textView());
 }
@@ -226,7 +221,6 @@ BENCHMARK(BM_TableFrame_TextKit1)->Unit(benchmark::kMicrosecond);
 
 void BM_TableFrame_QTextEdit(benchmark::State& state)
 {
-    benchPrefs();
     auto edit = openedTextEdit(gridNote());
     tableFrames(state, *edit);
 }
@@ -236,7 +230,6 @@ BENCHMARK(BM_TableFrame_QTextEdit)->Unit(benchmark::kMicrosecond);
 // them, decoding synchronously into a loader bounded at 64 MB.
 void BM_Images200_Preview2(benchmark::State& state)
 {
-    benchPrefs();
     QTemporaryDir dir;
     QImage image(2400, 1800, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
@@ -254,7 +247,7 @@ void BM_Images200_Preview2(benchmark::State& state)
     ImageLoader loader(ImageLoader::Mode::synchronous, 64LL * 1024 * 1024);
     qint64 most = 0;
     for (auto _ : state) {
-        PreviewTextView2 view(loader);
+        PreviewTextView2 view(TextViewServices{benchPrefs(), loader});
         view.renderer().setImageRoots({QDir::cleanPath(dir.path())});
         view.renderer().setDocumentURL(QUrl::fromLocalFile(dir.filePath(QStringLiteral("note.md"))));
         view.resize(800, 700);

@@ -37,8 +37,8 @@
 #include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
 #include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
@@ -384,9 +384,9 @@ QString megabyteNote()
 // The font the editor sets its text in, so that the bare peer draws the
 // same glyphs at the same size and a page of either holds as much text as
 // the look allows.
-QFont editorBodyFont(AppState& appState, ImageLoader& imageLoader)
+QFont editorBodyFont(AppState& appState, const TextViewServices& textViews)
 {
-    const MarkdownEditorView editor(appState, imageLoader, QStringLiteral("text"), EditorOptions{});
+    const MarkdownEditorView editor(appState, textViews, QStringLiteral("text"), EditorOptions{});
     return editor.textView()->document()->defaultFont();
 }
 
@@ -448,9 +448,9 @@ Scrolled scrollThrough(QAbstractScrollArea& view)
 void BM_ScrollMegabyteNote(benchmark::State& state)
 {
     static AppPreferences prefs(benchSettings(), QStringLiteral("PluginPagesBench"));
-    WYSIWYGRenderer::setPrefs(&prefs);
     AppState appState;
     ImageLoader imageLoader;
+    const TextViewServices textViews{prefs, imageLoader};
     const QString text = megabyteNote();
     const bool editor = state.range(0) == 0;
     for (auto _ : state) {
@@ -458,13 +458,13 @@ void BM_ScrollMegabyteNote(benchmark::State& state)
         QAbstractScrollArea* view = nullptr;
         if (editor) {
             // The shade's editor at the default settings: its margin holds the gutter.
-            auto made = std::make_unique<MarkdownEditorView>(appState, imageLoader, text,
+            auto made = std::make_unique<MarkdownEditorView>(appState, textViews, text,
                                                              EditorPaneOptions::make(prefs, {}, 0));
             view = made->textView();
             owner = std::move(made);
         } else {
             auto made = std::make_unique<QTextEdit>();
-            made->document()->setDefaultFont(editorBodyFont(appState, imageLoader));
+            made->document()->setDefaultFont(editorBodyFont(appState, textViews));
             made->setPlainText(text);
             view = made.get();
             owner = std::move(made);

@@ -9,11 +9,12 @@
 #include "MirelNotes/Preview/TextKit1PreviewView.h"
 #include "MirelNotes/Preview/VirtualTextPreviewView.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
-#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "BenchPreferences.h"
 #include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -58,16 +59,10 @@ const QString& cachedNote(int lines)
     return found->second;
 }
 
-void pinPrefs()
+AppPreferences& benchPrefs()
 {
-    static AppPreferences prefs(benchSettings(), QStringLiteral("PreviewBench"));
-    static const bool pinned = [] {
-        prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
-        prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
-        WYSIWYGRenderer::setPrefs(&prefs);
-        return true;
-    }();
-    Q_UNUSED(pinned);
+    static BenchPreferences prefs(QStringLiteral("PreviewBench"));
+    return prefs;
 }
 
 PreviewProps propsFor(const QString& text)
@@ -103,8 +98,7 @@ ImageLoader& imageLoader()
 template <typename View>
 std::unique_ptr<View> shownView()
 {
-    pinPrefs();
-    auto view = std::make_unique<View>(propsFor(QString()), appState(), imageLoader());
+    auto view = std::make_unique<View>(propsFor(QString()), appState(), TextViewServices{benchPrefs(), imageLoader()});
     view->resize(900, 700);
     view->show();
     QCoreApplication::processEvents();

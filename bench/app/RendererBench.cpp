@@ -3,6 +3,7 @@
 // relayout), plus the keystroke path: one character typed mid-note, restyled
 // and repainted, beside a plain QTextEdit given the same keystroke on the same
 // text in the same run. Aim: keystroke to repaint within 2 ms at 100 KB.
+#include "BenchPreferences.h"
 #include "../BenchMixedNote.h"
 #include "HeadlessTarget.h"
 
@@ -29,14 +30,7 @@ using BenchMixedNote::section;
 
 AppPreferences& benchPrefs()
 {
-    static AppPreferences prefs(benchSettings(), QStringLiteral("RendererBench"));
-    static const bool pinned = [] {
-        prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
-        prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
-        WYSIWYGRenderer::setPrefs(&prefs);
-        return true;
-    }();
-    Q_UNUSED(pinned);
+    static BenchPreferences prefs(QStringLiteral("RendererBench"));
     return prefs;
 }
 
@@ -44,12 +38,11 @@ AppPreferences& benchPrefs()
 struct Editor {
     QTextEdit edit;
     QTextEditRenderTarget* target;
-    WYSIWYGRenderer renderer;
+    WYSIWYGRenderer renderer{&benchPrefs()};
 
     explicit Editor(const QString& text)
         : target(new QTextEditRenderTarget(&edit))
     {
-        benchPrefs();
         edit.resize(900, 700);
         edit.show();
         target->setText(text);
@@ -78,11 +71,10 @@ BENCHMARK(BM_Tokenize)->Arg(10)->Arg(100)->Arg(1024)->Unit(benchmark::kMilliseco
 // Tokenize and store: a whole pass of a renderer that has not seen the text.
 void BM_WholePassStore(benchmark::State& state)
 {
-    benchPrefs();
     HeadlessTarget target(note(state.range(0) * kilobyte));
     for (auto _ : state) {
         state.PauseTiming();
-        WYSIWYGRenderer renderer;
+        WYSIWYGRenderer renderer(&benchPrefs());
         state.ResumeTiming();
         renderer.render(target);
     }

@@ -9,13 +9,14 @@
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"
-#include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Windows/StickyNoteContentView.h"
 #include "MirelNotes/Windows/StickyNoteWindowController.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
+#include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "BenchPreferences.h"
 #include "../BenchSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -44,7 +45,7 @@ QString stickyBenchNote()
 // A sticky note and a second editor on one 1 MB file.
 struct StickyBenchSetup {
     QTemporaryDir folder;
-    AppPreferences prefs{benchSettings(), QStringLiteral("StickyNoteKeystrokeBench")};
+    BenchPreferences prefs{QStringLiteral("StickyNoteKeystrokeBench")};
     AppState appState;
     ImageLoader imageLoader;
     DocumentRegistry documents;
@@ -53,9 +54,6 @@ struct StickyBenchSetup {
 
     StickyBenchSetup()
     {
-        prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
-        prefs.setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
-        WYSIWYGRenderer::setPrefs(&prefs);
         TextUndoHandle::installAsFactory();
         const QString path = folder.filePath(QStringLiteral("Large.md"));
         QFile file(path);
@@ -68,7 +66,8 @@ struct StickyBenchSetup {
                                                               documents, std::nullopt, false, std::move(helper));
         sticky->show();
         const std::shared_ptr<SharedDocument> document = sticky->fileContent().sharedDocument();
-        shade = std::make_unique<MarkdownEditorView>(appState, imageLoader, sticky->fileContent().text(), EditorOptions{},
+        shade = std::make_unique<MarkdownEditorView>(appState, TextViewServices{prefs, imageLoader},
+                                                     sticky->fileContent().text(), EditorOptions{},
                                                      EditorCreation{false, {}, document->undoHandle(), {}});
         EditorBinding::bindToDocument(*shade, document);
         shade->resize(900, 700);
@@ -83,7 +82,6 @@ struct StickyBenchSetup {
     {
         shade.reset();
         sticky.reset();
-        WYSIWYGRenderer::setPrefs(nullptr);
     }
 
     EditorTextView& stickyView() const { return *sticky->contentView().editor()->textView(); }
