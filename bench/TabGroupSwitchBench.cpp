@@ -1,7 +1,7 @@
 // What a group switch costs the user: the application icon drawn at 512 px,
 // and one whole switch (note store, setting, pull tab rebuilt, icon replaced)
 // on the real shade controller over a small vault.
-#include "MirelNotes/Shell/AppIconPainter.h"
+#include "MirelNotes/Ui/AppIconPainter.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"

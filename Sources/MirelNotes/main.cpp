@@ -2,7 +2,7 @@
 #include "MirelNotes/Platform/PlatformSession.h"
 #include "MirelNotes/PluginHost/PluginWebProfile.h"
 #include "MirelNotes/Shell/AppDelegate.h"
-#include "MirelNotes/Shell/SingleInstance.h"
+#include "MirelNotes/Platform/SingleInstance.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/LargeBlockReuse.h"

@@ -1,6 +1,6 @@
 #include "TabGroupCommands.h"
 
-#include "AppIconPainter.h"
+#include "MirelNotes/Ui/AppIconPainter.h"
 #include "MirelNotes/Ui/AppServices.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"

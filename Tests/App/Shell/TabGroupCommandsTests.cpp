@@ -1,7 +1,7 @@
 #include "MirelNotes/Shell/TabGroupCommands.h"
 
 #include "MirelNotes/Shell/AppDelegate.h"
-#include "MirelNotes/Shell/AppIconPainter.h"
+#include "MirelNotes/Ui/AppIconPainter.h"
 #include "MirelNotes/Shell/AppMenus.h"
 #include "MirelNotes/Shell/HotKeyActions.h"
 #include "MirelNotes/Ui/NotificationCenter.h"

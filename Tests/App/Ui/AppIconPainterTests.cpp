@@ -1,4 +1,4 @@
-#include "MirelNotes/Shell/AppIconPainter.h"
+#include "MirelNotes/Ui/AppIconPainter.h"
 
 #include "Support/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "MirelNotes/Shell/SingleInstance.h"
+#include "MirelNotes/Platform/SingleInstance.h"
 
 #include <QFile>
 #include <QFileInfo>

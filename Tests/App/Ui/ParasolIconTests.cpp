@@ -1,4 +1,4 @@
-#include "MirelNotes/Shell/ParasolIcon.h"
+#include "MirelNotes/Ui/ParasolIcon.h"
 
 #include <QPalette>
 

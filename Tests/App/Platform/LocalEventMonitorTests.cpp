@@ -1,6 +1,6 @@
-#include "MirelNotes/Shell/LocalEventMonitor.h"
+#include "MirelNotes/Platform/LocalEventMonitor.h"
 
-#include "ShellTestDoubles.h"
+#include "App/Shell/ShellTestDoubles.h"
 
 #include <QApplication>
 #include <QKeyEvent>
