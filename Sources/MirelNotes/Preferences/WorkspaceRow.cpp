@@ -5,6 +5,7 @@
 #include "WorkspaceFolderChoices.h"
 #include "WorkspaceMarker.h"
 
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -21,14 +22,6 @@ constexpr int numberWidth = 14;
 constexpr int folderWidth = 140;
 // Positions 0 to 8 are selected with Ctrl+1 to Ctrl+9; later ones have no key.
 constexpr qint64 numberedPositions = 9;
-
-QFont workspaceRowFont(int pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
 
 // A picker's entries: each title with its tree's identifier ("" for None).
 using FolderEntries = QList<std::pair<QString, QString>>;
@@ -52,11 +45,11 @@ WorkspaceRow::WorkspaceRow(AppPreferences& prefs, QWidget* parent)
     , m_folder(new QComboBox(this))
     , m_visible(new QCheckBox(this))
 {
-    m_number->setFont(workspaceRowFont(11, QFont::Medium));
+    m_number->setFont(ShadeStyle::font(11, QFont::Medium));
     m_number->setFixedWidth(numberWidth);
     m_number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     PreferencesStyle::setTone(*m_number, PreferencesStyle::Tone::secondary);
-    m_name->setFont(workspaceRowFont(12));
+    m_name->setFont(ShadeStyle::font(12));
     m_name->setFrame(false);
     // A plain field: the row's ground shows through.
     QPalette plain = m_name->palette();

@@ -1,5 +1,6 @@
 #include "RecentPreviewPane.h"
 
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentPageModel.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentRowText.h"
 
@@ -21,19 +22,11 @@
 
 namespace {
 
-QFont previewPaneFont(int pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
-
 QLabel* plainLabel(QWidget* parent, int pixelSize, QFont::Weight weight = QFont::Normal)
 {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText); // names come from files
-    label->setFont(previewPaneFont(pixelSize, weight));
+    label->setFont(ShadeStyle::font(pixelSize, weight));
     return label;
 }
 

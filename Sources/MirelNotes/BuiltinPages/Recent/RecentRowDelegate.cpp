@@ -1,18 +1,11 @@
 #include "RecentRowDelegate.h"
 
+#include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentListModel.h"
 
 #include <QPainter>
 
 namespace {
-
-QFont recentRowFont(int pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
 
 QColor recentFaded(QColor color, qreal alpha)
 {
@@ -34,7 +27,7 @@ void RecentRowDelegate::paintBucketHeader(QPainter& painter, const QRect& rect, 
                                           const QPalette& palette)
 {
     painter.fillRect(rect, recentFaded(palette.color(QPalette::Button), 0.97));
-    QFont font = recentRowFont(9, QFont::DemiBold);
+    QFont font = ShadeStyle::font(9, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     painter.setFont(font);
     painter.setPen(recentFaded(palette.color(QPalette::PlaceholderText), 0.7));
@@ -66,7 +59,7 @@ void RecentRowDelegate::paintWorkspaceHeader(QPainter& painter, const QRect& rec
     painter.setPen(Qt::NoPen);
     painter.setBrush(index.data(RecentListModel::accentRole).value<QColor>());
     painter.drawEllipse(QRectF(content.left(), content.center().y() - 2.5, 6, 6));
-    painter.setFont(recentRowFont(10, QFont::Medium));
+    painter.setFont(ShadeStyle::font(10, QFont::Medium));
     painter.setPen(recentFaded(palette.color(QPalette::PlaceholderText), 0.8));
     painter.drawText(content.adjusted(11, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
 }
@@ -83,20 +76,20 @@ void RecentRowDelegate::paintNote(QPainter& painter, const QStyleOptionViewItem&
     const QRect content = option.rect.adjusted(12, 6, -12, -6);
     const QColor white(Qt::white);
 
-    painter.setFont(recentRowFont(10));
+    painter.setFont(ShadeStyle::font(10));
     const QString date = index.data(RecentListModel::dateRole).toString();
     const int dateWidth = painter.fontMetrics().horizontalAdvance(date);
     painter.setPen(selected ? recentFaded(white, 0.7) : recentFaded(primary, 0.4));
     painter.drawText(content.adjusted(0, 1, 0, 0), Qt::AlignRight | Qt::AlignTop, date);
 
     const QRect texts = content.adjusted(0, 0, -(dateWidth + 8), 0);
-    painter.setFont(recentRowFont(12, QFont::Medium));
+    painter.setFont(ShadeStyle::font(12, QFont::Medium));
     const QFontMetrics nameMetrics = painter.fontMetrics();
     painter.setPen(selected ? white : recentFaded(primary, 0.9));
     painter.drawText(texts, Qt::AlignLeft | Qt::AlignTop,
                      nameMetrics.elidedText(index.data().toString(), Qt::ElideRight, texts.width()));
 
-    painter.setFont(recentRowFont(10));
+    painter.setFont(ShadeStyle::font(10));
     painter.setPen(selected ? recentFaded(white, 0.7) : recentFaded(primary, 0.35));
     const QRect pathRect = texts.adjusted(0, nameMetrics.height() + 2, 0, 0);
     painter.drawText(pathRect, Qt::AlignLeft | Qt::AlignTop,
