@@ -18,6 +18,7 @@
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -477,6 +478,22 @@ TEST_F(ObsidianKanbanViewTest, ALateCardsOpenBodyEditorAndTheScrollSurviveABoard
     EXPECT_TRUE(inSight(*todo, *kept));
     kept->findChild<QPushButton*>(QStringLiteral("cardSaveBody"))->click();
     EXPECT_TRUE(fileBytes().contains("- [ ] Card 280\n    - [ ] milk\n")) << fileBytes().toStdString();
+}
+
+// The columns a board change replaces go later (a card's callback may still
+// be running), but never after the board: their editors draw with the page's
+// preferences.
+TEST_F(ObsidianKanbanViewTest, ColumnsMadeAnewNeverOutliveTheBoard)
+{
+    auto view = editor();
+    const QPointer<ObsKanbanColumn> old = column(*view, QStringLiteral("Todo"));
+    ASSERT_TRUE(old);
+    old->cardView(idOf(*view, QStringLiteral("One")))->findChild<QToolButton*>(QStringLiteral("cardCheckbox"))->click();
+    ASSERT_TRUE(fileBytes().contains("- [x] One\n"));
+    ASSERT_NE(column(*view, QStringLiteral("Todo")), old.data());
+
+    view.reset(); // before the event loop runs the old columns' deferred deletion
+    EXPECT_TRUE(old.isNull());
 }
 
 TEST_F(ObsidianKanbanViewTest, ABodyPreviewIsDrawnTextOfItsFirstLines)
