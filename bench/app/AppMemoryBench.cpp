@@ -12,6 +12,7 @@
 
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/Ui/AppServices.h"
 #include "MirelNotes/ShadeController/StickyNotes.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
@@ -100,7 +101,7 @@ struct RunningApp {
     }
 
     ShadeWindowController& shade() { return static_cast<ShadeWindowController&>(*delegate.shadeController()); }
-    NoteStore& notes() { return *shade().noteStore(); }
+    NoteStore& notes() { return delegate.services().noteStore(); }
     QUrl note(const QString& relative) { return QUrl::fromLocalFile(vaultPath() + u'/' + relative); }
 };
 

@@ -45,77 +45,51 @@ QWidget* pluginsInfoLine(const QWidget& owner)
 
 } // namespace
 
-PluginsTab::PluginsTab(StoreSource store, QWidget* parent)
+PluginsTab::PluginsTab(PluginStore& store, QWidget* parent)
     : QWidget(parent)
-    , m_store(std::move(store))
+    , m_store(store)
     , m_uninstaller(this)
     , m_layout(new QVBoxLayout(this))
 {
+    // Queued: a change made from a row rebuilds once the row's own call is over.
+    connect(&m_store, &PluginStore::pluginsChanged, this, &PluginsTab::rebuild, Qt::QueuedConnection);
+    connect(&m_store, &PluginStore::disabledPluginIDsChanged, this, &PluginsTab::rebuild, Qt::QueuedConnection);
     rebuild();
-}
-
-PluginStore* PluginsTab::current() const
-{
-    return m_store ? m_store() : nullptr;
 }
 
 void PluginsTab::rebuild()
 {
-    PluginStore* store = current();
-    watch(store);
     // The old list may be mid-event (a switch's click): it goes once control is back.
     if (m_content) {
         m_layout->removeWidget(m_content);
         m_content->hide();
         m_content->deleteLater();
     }
-    m_content = buildContent(store);
+    m_content = buildContent();
     m_layout->addWidget(m_content);
 }
 
-void PluginsTab::watch(PluginStore* store)
+QWidget* PluginsTab::buildContent()
 {
-    if (m_watched == store)
-        return;
-    for (const QMetaObject::Connection& connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
-    m_watched = store;
-    if (!store)
-        return;
-    // Queued: a change made from a row rebuilds once the row's own call is over.
-    m_connections << connect(store, &PluginStore::pluginsChanged, this, &PluginsTab::rebuild, Qt::QueuedConnection)
-                  << connect(store, &PluginStore::disabledPluginIDsChanged, this, &PluginsTab::rebuild,
-                             Qt::QueuedConnection);
-}
-
-QWidget* PluginsTab::buildContent(PluginStore* store)
-{
-    if (!store) {
-        QLabel* missing = secondaryText(QStringLiteral("Plugin system not initialized"),
-                                        PluginTextStyles::font(Style::body), *this);
-        missing->setAlignment(Qt::AlignCenter);
-        return missing;
-    }
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(buildList(*store));
+    scroll->setWidget(buildList());
     return scroll;
 }
 
-QWidget* PluginsTab::buildList(PluginStore& store)
+QWidget* PluginsTab::buildList()
 {
     auto* list = new QWidget;
     auto* layout = new QVBoxLayout(list);
     layout->setSpacing(12);
     auto* builtins = new PreferencesSection(QStringLiteral("Built-in Plugins"));
     PreferencesSection* installed = nullptr;
-    for (const PluginDefinition& plugin : store.plugins()) {
+    for (const PluginDefinition& plugin : m_store.plugins()) {
         if (!plugin.isBuiltin && !installed)
             installed = new PreferencesSection(QStringLiteral("Installed Plugins"));
-        (plugin.isBuiltin ? builtins : installed)->addWidget(makeRow(store, plugin));
+        (plugin.isBuiltin ? builtins : installed)->addWidget(makeRow(plugin));
     }
     layout->addWidget(builtins);
     if (installed)
@@ -127,9 +101,9 @@ QWidget* PluginsTab::buildList(PluginStore& store)
     return list;
 }
 
-PluginToggleRow* PluginsTab::makeRow(PluginStore& store, const PluginDefinition& plugin)
+PluginToggleRow* PluginsTab::makeRow(const PluginDefinition& plugin)
 {
-    auto* row = new PluginToggleRow(plugin, store.isEnabled(plugin));
+    auto* row = new PluginToggleRow(plugin, m_store.isEnabled(plugin));
     connect(row, &PluginToggleRow::enabledToggled, this,
             [this, plugin](bool enabled) { setEnabled(plugin, enabled); });
     connect(row, &PluginToggleRow::menuRequested, this,
@@ -144,8 +118,7 @@ QList<PluginToggleRow*> PluginsTab::rows() const
 
 void PluginsTab::setEnabled(const PluginDefinition& plugin, bool enabled)
 {
-    if (PluginStore* store = current())
-        store->setEnabled(plugin, enabled);
+    m_store.setEnabled(plugin, enabled);
 }
 
 std::unique_ptr<QMenu> PluginsTab::makeMenu(const PluginToggleRow& row)
@@ -159,8 +132,7 @@ std::unique_ptr<QMenu> PluginsTab::makeMenu(const PluginToggleRow& row)
         return menu;
     menu->addSeparator();
     connect(menu->addAction(QStringLiteral("Uninstall")), &QAction::triggered, this, [this, plugin] {
-        if (PluginStore* store = current())
-            m_uninstaller.uninstall(*store, plugin);
+        m_uninstaller.uninstall(m_store, plugin);
     });
     return menu;
 }

@@ -2,10 +2,8 @@
 
 #include "MirelNotes/PluginHost/PluginUninstaller.h"
 
-#include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class PluginStore;
@@ -16,16 +14,12 @@ class QVBoxLayout;
 // The plug-ins page of the preferences: the built-in plug-ins and the vault's
 // own, each with a switch, and a note on where plug-ins live. It changes only
 // the plug-in store (a plug-in's open tab stays open) and builds its list anew
-// after each change it makes and whenever the store announces one. The store
-// comes from `store` at every rebuild and action; none means the application
-// has no plug-in system (yet).
+// after each change it makes and whenever the store announces one.
 class PluginsTab : public QWidget {
     Q_OBJECT
 
 public:
-    using StoreSource = std::function<PluginStore*()>;
-
-    explicit PluginsTab(StoreSource store, QWidget* parent = nullptr);
+    explicit PluginsTab(PluginStore& store, QWidget* parent = nullptr);
 
     void rebuild();
     QList<PluginToggleRow*> rows() const;
@@ -35,18 +29,14 @@ public:
     PluginUninstaller& uninstaller() { return m_uninstaller; }
 
 private:
-    PluginStore* current() const;
-    void watch(PluginStore* store);
-    QWidget* buildContent(PluginStore* store);
-    QWidget* buildList(PluginStore& store);
-    PluginToggleRow* makeRow(PluginStore& store, const PluginDefinition& plugin);
+    QWidget* buildContent();
+    QWidget* buildList();
+    PluginToggleRow* makeRow(const PluginDefinition& plugin);
     void setEnabled(const PluginDefinition& plugin, bool enabled);
     void showMenu(const PluginToggleRow& row, const QPoint& globalPosition);
 
-    StoreSource m_store;
+    PluginStore& m_store;
     PluginUninstaller m_uninstaller;
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;
-    QPointer<PluginStore> m_watched;
-    QList<QMetaObject::Connection> m_connections;
 };

@@ -26,12 +26,12 @@ struct PreferencesContext {
     FileRevealer& revealer;
     // The standard defaults, where the navigator keeps its own settings.
     UserDefaults& standardDefaults;
+    // The note store's snapshot store, which the revision history tab
+    // measures and clears.
+    RevisionStore& revisionStore;
+    // The vault session's plug-in store, which the plug-ins tab lists and changes.
+    PluginStore& pluginStore;
     // Whether the system took the global hot key of that id as it was last
     // registered; empty where nothing registers hot keys.
     std::function<GlobalHotKeys::State(int id)> hotKeyState = {};
-    // The note store's snapshot store; none while no note store exists.
-    RevisionStore* revisionStore = nullptr;
-    // The application's plug-in store, asked at every use: none while the
-    // shade's controller (which owns it) is not there.
-    std::function<PluginStore*()> pluginStore = {};
 };

@@ -8,6 +8,7 @@
 #include "MirelNotes/Ui/WindowCentring.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Plugins/PluginStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QEvent>
@@ -54,7 +55,7 @@ void PreferencesWindowController::install(const PreferencesContext& context)
     m_window->layout()->addWidget(m_view);
     // The content holds the context's objects by reference: it goes with the
     // first of them, so a hidden window never reaches a destroyed one.
-    const QObject* owners[] = {&context.prefs, &context.appState, &context.historyStore};
+    const QObject* owners[] = {&context.prefs, &context.appState, &context.historyStore, &context.pluginStore};
     for (const QObject* owner : owners)
         connect(owner, &QObject::destroyed, m_view, [this] { delete m_view; });
 }

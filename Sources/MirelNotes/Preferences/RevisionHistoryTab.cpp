@@ -35,7 +35,6 @@ RevisionHistoryTab::RevisionHistoryTab(const PreferencesContext& context, Prefer
     QPalette red = m_clear->palette();
     red.setColor(QPalette::ButtonText, QColor::fromRgbF(1.0f, 0.27f, 0.23f));
     m_clear->setPalette(red);
-    m_clear->setEnabled(m_context.revisionStore != nullptr);
     connect(m_clear, &QPushButton::clicked, this, &RevisionHistoryTab::confirmClear);
     auto* clearRow = new QWidget(&section->panel());
     auto* clearLayout = new QHBoxLayout(clearRow);
@@ -72,8 +71,7 @@ void RevisionHistoryTab::showEvent(QShowEvent* event)
 
 void RevisionHistoryTab::measure()
 {
-    RevisionStore* store = m_context.revisionStore;
-    m_storageUsed->setText(store ? ByteCountText::fileSize(store->diskUsage()) : QStringLiteral("—"));
+    m_storageUsed->setText(ByteCountText::fileSize(m_context.revisionStore.diskUsage()));
 }
 
 void RevisionHistoryTab::confirmClear()
@@ -90,10 +88,7 @@ void RevisionHistoryTab::confirmClear()
 
 void RevisionHistoryTab::clear()
 {
-    RevisionStore* store = m_context.revisionStore;
-    if (!store)
-        return;
-    const std::optional<RevisionStoreError> error = store->clearAll();
+    const std::optional<RevisionStoreError> error = m_context.revisionStore.clearAll();
     if (!error) {
         m_storageUsed->setText(ByteCountText::fileSize(0));
         return;

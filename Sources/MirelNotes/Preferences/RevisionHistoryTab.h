@@ -11,8 +11,7 @@ class QPushButton;
 // The "Revision History" tab: whether timed snapshots of notes are taken, how
 // much room they take, and clearing them all. It works through the note
 // store's own snapshot store, so clearing leaves that store's map in step and
-// later captures work; without a note store there is nothing to measure or
-// clear.
+// later captures work.
 class RevisionHistoryTab : public QWidget {
     Q_OBJECT
 

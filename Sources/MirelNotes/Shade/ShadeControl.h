@@ -6,7 +6,6 @@
 
 #include <optional>
 
-class NoteStore;
 class StickyNoteCoordinator;
 
 // What the application delegate needs of the shade: its slide, window mode,
@@ -23,7 +22,6 @@ public:
     virtual void setWindowMode(bool on) = 0;
     // Raises the shade's window and makes it the active window.
     virtual void bringWindowForward() = 0;
-    virtual NoteStore* noteStore() const = 0;
     // The helper that owns the sticky-note windows; null while the shade has none.
     virtual StickyNoteCoordinator* stickyNoteCoordinator() const = 0;
     // Rebuilds the pull tab at its current size and puts it back in place.

@@ -70,7 +70,6 @@ public:
     void close() override;
     void setWindowMode(bool on) override;
     void bringWindowForward() override;
-    NoteStore* noteStore() const override { return &m_services.noteStore(); }
     StickyNoteCoordinator* stickyNoteCoordinator() const override;
     StickyNotes& stickyNotes() const { return *m_stickyNotes; }
     MarkdownDB& markdownDB() const { return m_services.markdownDB(); }

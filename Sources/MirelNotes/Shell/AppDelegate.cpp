@@ -203,8 +203,8 @@ void AppDelegate::openPreferences()
     if (!m_preferencesWindow)
         m_preferencesWindow = std::make_unique<PreferencesWindowController>();
     m_preferencesWindow->show({m_prefs, m_appState, m_imageLoader, store.historyStore(), m_desktop.revealer,
-                               *m_standardDefaults, [this](int id) { return hotkeyState(id); }, &store.revisionStore(),
-                               [&session] { return &session.pluginStore(); }});
+                               *m_standardDefaults, store.revisionStore(), session.pluginStore(),
+                               [this](int id) { return hotkeyState(id); }});
 }
 
 // Grabs and raw events under XWayland would see only X11 clients, and a native

@@ -852,7 +852,7 @@ public:
     QWidget& window() { return m_shade->window(); }
     QString vaultPath(const QString& name) const
     {
-        return QDir(m_shade->noteStore()->vaultURL().toLocalFile()).filePath(name);
+        return QDir(m_services->noteStore().vaultURL().toLocalFile()).filePath(name);
     }
 
     // Where the widgets are once the twin's pending layouts are done: a page

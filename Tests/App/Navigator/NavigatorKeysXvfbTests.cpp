@@ -7,6 +7,7 @@
 #include "MirelNotes/Navigator/NavigatorWindowController.h"
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/Ui/AppServices.h"
 #include "Support/App/OpenboxSession.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
@@ -81,7 +82,7 @@ TEST_F(NavigatorKeysOnX11, AltTabInTheNavigatorCyclesItsFilterAndLeavesTheGroupS
     ASSERT_TRUE(waitUntil([&] { return state.filter().groupFilter() == int(visible.at(1)); }));
     QApplication::processEvents();
     EXPECT_FALSE(delegate->appState().showAltTabSwitcher()) << "the group switcher never opened";
-    EXPECT_EQ(shade->noteStore()->activeGroup(), 0) << "no group switched";
+    EXPECT_EQ(delegate->services().noteStore().activeGroup(), 0) << "no group switched";
 
     ASSERT_TRUE(server().xdotool({QStringLiteral("key"), QStringLiteral("alt+shift+Tab")}));
     ASSERT_TRUE(waitUntil([&] { return state.filter().groupFilter() == int(visible.at(0)); })) << "Shift goes back";
@@ -128,7 +129,7 @@ TEST_P(NavigatorSearchFocusOnEachBackEnd, EveryShowGivesTheSearchFieldTheKeys)
     ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     note.write("# Shown\n\nA note the preview shows.\n");
     note.close();
-    shade->noteStore()->rescan();
+    delegate->services().noteStore().rescan();
     delegate->prefs().setPreviewBackend(GetParam());
     for (int show = 0; show < 3; ++show) {
         SCOPED_TRACE(show);

@@ -92,7 +92,7 @@ protected:
             QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
             ASSERT_TRUE(indexed.wait(10000));
         }
-        controller->noteStore()->closeAllTabs();
+        services->noteStore().closeAllTabs();
         controller->expandShade(false);
         MirelTest::settle();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&controller->window()));
@@ -152,7 +152,7 @@ TEST_F(DailyNotesOnX11, TheSidebarRowOpensTheJournalAndAChevronExpandsARow)
     ASSERT_NE(daily, nullptr) << "the plug-ins tab lists Daily Notes";
     ASSERT_TRUE(click(*daily, daily->rect().center()));
     const QUrl tabURL = NoteStore::pluginURL(QStringLiteral("builtin.daily-notes"), QStringLiteral("Daily Notes"));
-    ASSERT_TRUE(waitUntil([&] { return controller->noteStore()->selectedURL() == std::optional(tabURL); }));
+    ASSERT_TRUE(waitUntil([&] { return services->noteStore().selectedURL() == std::optional(tabURL); }));
     ASSERT_TRUE(waitUntil([&] { return shownJournal() && shownJournal()->rows().size() == 5; }));
     MirelTest::settle();
 
@@ -181,7 +181,7 @@ TEST_F(DailyNotesOnX11, TheSidebarRowOpensTheJournalAndAChevronExpandsARow)
     MirelTest::settle();
     ASSERT_TRUE(click(walk->title(), QPoint(6, walk->title().height() / 2)));
     EXPECT_TRUE(waitUntil([&] {
-        return controller->noteStore()->selectedURL() == std::optional(vault.url(QStringLiteral("daily/walk.md")));
+        return services->noteStore().selectedURL() == std::optional(vault.url(QStringLiteral("daily/walk.md")));
     }));
 }
 

@@ -169,7 +169,7 @@ protected:
         services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
                                                              appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
-        writeFile(controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins/acme-board.md"), everyKindPlugin);
+        writeFile(services->noteStore().vaultURL().toLocalFile() + QStringLiteral("/plugins/acme-board.md"), everyKindPlugin);
         controller->pluginStore().scan();
         MarkdownDB& db = controller->markdownDB();
         if (db.isIndexing()) {
@@ -178,7 +178,7 @@ protected:
         }
         controller->expandShade(false);
         MirelTest::settle();
-        controller->noteStore()->openTab(NoteStore::pluginURL(QStringLiteral("acme.board"), QStringLiteral("Acme Board")));
+        services->noteStore().openTab(NoteStore::pluginURL(QStringLiteral("acme.board"), QStringLiteral("Acme Board")));
         MirelTest::settle();
         for (PluginHostView* host : controller->window().findChildren<PluginHostView*>())
             if (host->model().plugin().id == QStringLiteral("acme.board"))

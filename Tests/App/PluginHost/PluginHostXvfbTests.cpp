@@ -65,7 +65,7 @@ protected:
         services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
                                                              appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
-        writeFile(controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins/acme-tasks.md"), pluginFile);
+        writeFile(services->noteStore().vaultURL().toLocalFile() + QStringLiteral("/plugins/acme-tasks.md"), pluginFile);
         controller->pluginStore().scan();
         MarkdownDB& db = controller->markdownDB();
         if (db.isIndexing()) {
@@ -79,7 +79,7 @@ protected:
     // Opens the plug-in's tab as the sidebar or a restored tab would.
     PluginHostView* openPluginTab()
     {
-        controller->noteStore()->openTab(NoteStore::pluginURL(QStringLiteral("acme.tasks"), QStringLiteral("Acme Tasks")));
+        services->noteStore().openTab(NoteStore::pluginURL(QStringLiteral("acme.tasks"), QStringLiteral("Acme Tasks")));
         MirelTest::settle();
         // The first workspace's home tab (recent notes) has a host of its own.
         for (PluginHostView* host : controller->window().findChildren<PluginHostView*>())
@@ -118,7 +118,7 @@ TEST_F(PluginHostOnX11, AUserPluginWithoutALayoutListsItsNotesAndOpensOneOnAClic
     const QRect row = page->list()->visualItemRect(page->list()->item(2));
     QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, row.center());
     MirelTest::settle();
-    EXPECT_EQ(controller->noteStore()->selectedURL(), std::optional(QUrl::fromLocalFile(vault.path(QStringLiteral("report.md")))));
+    EXPECT_EQ(services->noteStore().selectedURL(), std::optional(QUrl::fromLocalFile(vault.path(QStringLiteral("report.md")))));
 }
 
 TEST_F(PluginHostOnX11, AGroupedPluginShowsColumnsOfCards)
@@ -151,7 +151,7 @@ TEST_F(PluginHostOnX11, AGroupedPluginShowsColumnsOfCards)
     const QModelIndex first = lists[0]->model()->index(0, 0);
     QTest::mouseClick(lists[0]->viewport(), Qt::LeftButton, {}, lists[0]->visualRect(first).center());
     MirelTest::settle();
-    EXPECT_EQ(controller->noteStore()->selectedURL(),
+    EXPECT_EQ(services->noteStore().selectedURL(),
               std::optional(first.data(DefaultResultColumnModel::urlRole).toUrl()));
 }
 

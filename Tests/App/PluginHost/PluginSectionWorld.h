@@ -66,7 +66,7 @@ protected:
     PluginAccessSource controllerAccess()
     {
         return [this] {
-            return controller ? PluginAccess{&controller->pluginStore(), controller->noteStore()} : PluginAccess{};
+            return controller ? PluginAccess{&controller->pluginStore(), &services->noteStore()} : PluginAccess{};
         };
     }
 
@@ -96,9 +96,9 @@ protected:
         MirelTest::settle();
     }
 
-    QString vaultPath() const { return controller->noteStore()->vaultURL().toLocalFile(); }
+    QString vaultPath() const { return services->noteStore().vaultURL().toLocalFile(); }
     QString pluginsPath() const { return vaultPath() + QStringLiteral("/plugins"); }
-    NoteStore& notes() const { return *controller->noteStore(); }
+    NoteStore& notes() const { return services->noteStore(); }
     PluginStore& plugins() const { return controller->pluginStore(); }
 
     const PluginDefinition& plugin(const QString& id) const

@@ -60,7 +60,7 @@ protected:
         services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
                                                              appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
-        const QString folder = controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins");
+        const QString folder = services->noteStore().vaultURL().toLocalFile() + QStringLiteral("/plugins");
         QDir().mkpath(folder);
         QFile file(folder + QStringLiteral("/acme.md"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -68,7 +68,7 @@ protected:
         file.close();
         controller->pluginStore().scan();
         controller->pluginStore().setEnabled(controller->pluginStore().plugins().front(), false);
-        controller->noteStore()->closeAllTabs();
+        services->noteStore().closeAllTabs();
         controller->expandShade(false);
         MirelTest::settle();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&controller->window()));
@@ -136,7 +136,7 @@ TEST_F(PluginSectionOnX11, TheTabButtonShowsTheSectionAndARowClickOpensThePlugin
         ASSERT_NE(acme, nullptr);
         ASSERT_TRUE(click(*acme, acme->rect().center()));
         const QUrl tabURL = NoteStore::pluginURL(QStringLiteral("acme.notes"), QStringLiteral("Acme Notes"));
-        EXPECT_TRUE(waitUntil([&] { return controller->noteStore()->selectedURL() == std::optional(tabURL); }));
+        EXPECT_TRUE(waitUntil([&] { return services->noteStore().selectedURL() == std::optional(tabURL); }));
         MirelTest::settle();
         PluginSidebarRow* open = row(*section, QStringLiteral("acme.notes"));
         ASSERT_NE(open, nullptr);

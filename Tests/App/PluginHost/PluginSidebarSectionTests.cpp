@@ -62,7 +62,7 @@ TEST_F(PluginSidebarSectionTest, NoControllerOrNoStoreShowsTheEmptyState)
     start();
     const QList<std::pair<const char*, PluginAccessSource>> cases{
         {"no controller", [] { return PluginAccess{}; }},
-        {"no plug-in store", [this] { return PluginAccess{nullptr, controller->noteStore()}; }},
+        {"no plug-in store", [this] { return PluginAccess{nullptr, &services->noteStore()}; }},
         {"no access at all", PluginAccessSource{}},
     };
     for (const auto& [name, access] : cases) {

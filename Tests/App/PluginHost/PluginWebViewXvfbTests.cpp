@@ -94,14 +94,14 @@ TEST(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
     writeWebViewFile(root + QStringLiteral("/dune.md"), "---\nkind: book\n---\n# Dune\nSand, spice.\n");
     writeWebViewFile(root + QStringLiteral("/pages/reading.html"), webViewVaultPage);
     db.indexAll();
-    writeWebViewFile(controller.noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins/reading.md"),
+    writeWebViewFile(services.noteStore().vaultURL().toLocalFile() + QStringLiteral("/plugins/reading.md"),
                      "---\nplugin: acme.reading\nname: Reading\nicon: book\nlayout:\n  component: webview\n"
                      "  src: pages/reading.html\n---\n");
     controller.pluginStore().scan();
     controller.expandShade(false);
     MirelTest::settle();
 
-    controller.noteStore()->openTab(NoteStore::pluginURL(QStringLiteral("acme.reading"), QStringLiteral("Reading")));
+    services.noteStore().openTab(NoteStore::pluginURL(QStringLiteral("acme.reading"), QStringLiteral("Reading")));
     MirelTest::settle();
     PluginWebView* page = nullptr;
     for (PluginHostView* host : controller.window().findChildren<PluginHostView*>())

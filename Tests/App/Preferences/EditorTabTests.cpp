@@ -1,6 +1,7 @@
 #include "MirelNotes/Preferences/EditorTab.h"
 
 #include "PreferencesControlsFixture.h"
+#include "PreferencesStores.h"
 
 #include "MirelNotes/Preferences/EditorSamplePreview.h"
 #include "MirelNotes/Preferences/EditorSettingsForm.h"
@@ -45,13 +46,15 @@ protected:
                                                  QStringLiteral("preferences.editor.history")).defaults};
     const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     RecordingRevealer revealer;
+    PreferencesStores stores;
 };
 
 TEST_F(EditorTabTest, TheWindowsEditorTabHoldsTheFormAndTheSample)
 {
     const QSignalSpy writes(prefs.get(), &AppPreferences::changed);
     PreferencesView& view =
-        place(new PreferencesView({*prefs, appState, imageLoader, history, revealer.revealer, *standardDefaults}));
+        place(new PreferencesView(
+            {*prefs, appState, imageLoader, history, revealer.revealer, *standardDefaults, stores.revisions, stores.plugins}));
     host->resize(1200, 660);
     view.selectTab(1);
     MirelTest::settle({.waitForWorkers = true});

@@ -1,5 +1,7 @@
 #include "MirelNotes/Preferences/PluginsTab.h"
 
+#include "PreferencesStores.h"
+
 #include "MirelNotes/Preferences/PluginDescription.h"
 #include "MirelNotes/Preferences/PluginToggleRow.h"
 #include "MirelNotes/Preferences/PreferencesContext.h"
@@ -61,9 +63,9 @@ protected:
                                                                       QUuid::createUuid().toString(QUuid::Id128)));
     }
 
-    PluginsTab& makeTab(PluginsTab::StoreSource source)
+    PluginsTab& makeTab(PluginStore& source)
     {
-        tab = std::make_unique<PluginsTab>(std::move(source));
+        tab = std::make_unique<PluginsTab>(source);
         tab->resize(520, 700);
         tab->show();
         MirelTest::settle();
@@ -72,7 +74,7 @@ protected:
 
     PluginsTab& makeTab()
     {
-        return makeTab([this] { return store.get(); });
+        return makeTab(*store);
     }
 
     QStringList labels() const
@@ -126,15 +128,6 @@ protected:
     const QString info = QStringLiteral("Plugins are .md files in the plugins/ folder of your vault. Disabled plugins "
                                         "remain installed but won't appear in the sidebar.");
 };
-
-TEST_F(PluginsTabTest, WithoutAStoreOnlyTheNoticeShows)
-{
-    makeTab([] { return static_cast<PluginStore*>(nullptr); });
-    EXPECT_EQ(labels(), QStringList{QStringLiteral("Plugin system not initialized")});
-    EXPECT_TRUE(tab->rows().isEmpty());
-    makeTab(PluginsTab::StoreSource{});
-    EXPECT_EQ(labels(), QStringList{QStringLiteral("Plugin system not initialized")});
-}
 
 TEST_F(PluginsTabTest, BuiltinsOnlyShowTheirSectionAndTheNote)
 {
@@ -285,7 +278,7 @@ TEST_F(PluginsTabTest, UninstallRemovesTheRowAndLeavesTheOpenTab)
     auto services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
     auto controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
                                                               appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
-    const QString folder = controller->noteStore()->vaultURL().toLocalFile() + QStringLiteral("/plugins");
+    const QString folder = services->noteStore().vaultURL().toLocalFile() + QStringLiteral("/plugins");
     QDir().mkpath(folder);
     QFile file(folder + QStringLiteral("/a.md"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -294,16 +287,16 @@ TEST_F(PluginsTabTest, UninstallRemovesTheRowAndLeavesTheOpenTab)
     PluginStore& shared = controller->pluginStore();
     shared.scan();
     const QUrl tabURL = NoteStore::pluginURL(QStringLiteral("user.ant"), QStringLiteral("Ant"));
-    controller->noteStore()->openTab(tabURL);
+    services->noteStore().openTab(tabURL);
 
-    makeTab([&shared] { return &shared; });
+    makeTab(shared);
     ASSERT_NE(row(QStringLiteral("user.ant")), nullptr);
     std::unique_ptr<QMenu> menu = tab->makeMenu(*row(QStringLiteral("user.ant")));
     menu->actions().last()->trigger();
     MirelTest::settle();
     EXPECT_EQ(row(QStringLiteral("user.ant")), nullptr);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/a.md")));
-    EXPECT_TRUE(controller->noteStore()->openTabs().contains(tabURL));
+    EXPECT_TRUE(services->noteStore().openTabs().contains(tabURL));
     tab.reset();
     controller.reset();
     services.reset();
@@ -322,8 +315,9 @@ TEST_F(PluginsTabTest, ThePreferencesWindowOpensItInThePluginsTab)
                                                  QStringLiteral("plugins.tab.history")).defaults);
     const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     RecordingRevealer revealer;
-    PreferencesView view({*prefs, appState, imageLoader, history, revealer.revealer, *standardDefaults, {}, nullptr,
-                          [this] { return store.get(); }});
+    PreferencesStores spare;
+    PreferencesView view(
+        {*prefs, appState, imageLoader, history, revealer.revealer, *standardDefaults, spare.revisions, *store});
     view.show();
     view.selectTab(3);
     MirelTest::settle();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PreferencesStores.h"
+
 #include "MirelNotes/Platform/AppearancePalette.h"
 #include "MirelNotes/Preferences/PreferencesContext.h"
 #include "MirelNotes/Preferences/PreferencesDialogs.h"
@@ -100,12 +102,13 @@ protected:
 
     PreferencesContext storeContext()
     {
-        return {*prefs, appState, imageLoader, store->historyStore(), recorded.revealer.revealer, *standardDefaults, {},
-                &store->revisionStore()};
+        return {*prefs, appState, imageLoader, store->historyStore(), recorded.revealer.revealer, *standardDefaults,
+                store->revisionStore(), spareStores.plugins};
     }
     PreferencesContext spareContext()
     {
-        return {*prefs, appState, imageLoader, spareHistory, recorded.revealer.revealer, *standardDefaults, {}, nullptr};
+        return {*prefs, appState, imageLoader, spareHistory, recorded.revealer.revealer, *standardDefaults,
+                spareStores.revisions, spareStores.plugins};
     }
 
     template <typename Tab>
@@ -126,6 +129,7 @@ protected:
     const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     // Its own suite: it records nothing and must not write hashes elsewhere.
     NoteHistoryStore spareHistory{MirelTest::emptiedSuite(QStringLiteral("preferences.files.spareHistory"))};
+    PreferencesStores spareStores;
     RecordedDialogs recorded;
     std::unique_ptr<QWidget> host;
 };

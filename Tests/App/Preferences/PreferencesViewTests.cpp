@@ -1,6 +1,7 @@
 #include "MirelNotes/Preferences/PreferencesView.h"
 
 #include "PreferencesControlsFixture.h"
+#include "PreferencesStores.h"
 #include "Support/App/RecordingRevealer.h"
 #include "Support/App/ShownText.h"
 #include "Support/TestEnvironment.h"
@@ -37,7 +38,8 @@ class PreferencesViewTest : public PreferencesControlsTest {
 protected:
     PreferencesView& open()
     {
-        return place(new PreferencesView({*prefs, appState, imageLoader, history, revealer.revealer, *standardDefaults}));
+        return place(new PreferencesView(
+            {*prefs, appState, imageLoader, history, revealer.revealer, *standardDefaults, stores.revisions, stores.plugins}));
     }
 
     // Every stored setting with its value.
@@ -87,6 +89,7 @@ protected:
                                                  QStringLiteral("preferences.view.history")).defaults};
     const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     RecordingRevealer revealer;
+    PreferencesStores stores;
 };
 
 TEST(PreferencesTabs, EightTabsInDisplayOrderWithTagsThatAreNotPositions)
@@ -165,7 +168,8 @@ TEST_F(PreferencesViewTest, OpeningEveryTabWithStrayValuesWritesNothing)
         SCOPED_TRACE(i);
         strays[i](*prefs);
         const QSignalSpy writes(prefs.get(), &AppPreferences::changed);
-        auto* view = new PreferencesView({*prefs, appState, imageLoader, history, revealer.revealer, *standardDefaults});
+        auto* view = new PreferencesView(
+            {*prefs, appState, imageLoader, history, revealer.revealer, *standardDefaults, stores.revisions, stores.plugins});
         place(view);
         for (const int tag : view->tags())
             view->selectTab(tag);

@@ -1,5 +1,7 @@
 #include "MirelNotes/Preferences/PreferencesWindowController.h"
 
+#include "PreferencesStores.h"
+
 #include "MirelNotes/Platform/AppearancePalette.h"
 #include "MirelNotes/Preferences/PreferencesView.h"
 #include "MirelNotes/Ui/AppState.h"
@@ -31,7 +33,10 @@ protected:
         prefs = std::make_unique<AppPreferences>(MirelTest::settings(), suite);
     }
     PreferencesWindowController& controller() { return preferences; }
-    PreferencesContext context() { return {*prefs, appState, imageLoader, history, revealer.revealer, *standardDefaults}; }
+    PreferencesContext context()
+    {
+        return {*prefs, appState, imageLoader, history, revealer.revealer, *standardDefaults, stores.revisions, stores.plugins};
+    }
     void showAndWait()
     {
         controller().show(context());
@@ -46,6 +51,7 @@ protected:
                                                  QStringLiteral("preferences.window.history")).defaults};
     const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     RecordingRevealer revealer;
+    PreferencesStores stores;
     PreferencesWindowController preferences;
 };
 

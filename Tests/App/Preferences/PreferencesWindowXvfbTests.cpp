@@ -8,6 +8,7 @@
 #include "MirelNotes/Preferences/WorkspaceDotRow.h"
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/Ui/AppServices.h"
 #include "MirelNotes/ShadeController/StickyNoteCoordinator.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/ImagePreviewPresenter.h"
@@ -203,8 +204,7 @@ TEST_F(PreferencesOnX11, NoWindowShowsAnotherDesktopsKeyGlyphsOrWords)
     ASSERT_NE(ImagePreviewPresenter::installed(), nullptr);
     ImagePreviewPresenter::installed()->show({QUrl::fromLocalFile(pictures.at(0)), QUrl::fromLocalFile(pictures.at(1))},
                                              0, false, {});
-    ASSERT_NE(shade->noteStore(), nullptr);
-    NoteStore& notes = *shade->noteStore();
+    NoteStore& notes = delegate->services().noteStore();
     ASSERT_NE(NotePreviewWindowController::show(QUrl::fromLocalFile(notePath), 0,
                                                 {notes, delegate->prefs(), notes.historyStore(), delegate->appState(),
                                                  delegate->standardDefaults(), delegate->imageLoader()}),

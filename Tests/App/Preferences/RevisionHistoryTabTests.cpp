@@ -127,12 +127,4 @@ TEST_F(RevisionHistoryTabTest, AFailingClearIsReportedAndMeasuredAgain)
     EXPECT_EQ(tab->storageUsed().text(), ByteCountText::fileSize(left)) << "what is left, not zero";
 }
 
-TEST_F(RevisionHistoryTabTest, WithoutANoteStoreThereIsNothingToMeasureOrClear)
-{
-    place(new RevisionHistoryTab(spareContext(), recorded.dialogs()));
-    const auto* shown = host->findChild<RevisionHistoryTab*>();
-    EXPECT_EQ(shown->storageUsed().text(), QStringLiteral("—"));
-    EXPECT_FALSE(shown->clearButton().isEnabled());
-}
-
 } // namespace

@@ -1,6 +1,7 @@
 #include "MirelNotes/Preferences/ShortcutsTab.h"
 
 #include "PreferencesControlsFixture.h"
+#include "PreferencesStores.h"
 
 #include "MirelNotes/Platform/KeyNames.h"
 #include "MirelNotes/Preferences/EditorShortcutRecorder.h"
@@ -90,6 +91,7 @@ protected:
     {
         delete view;
         view = new PreferencesView({*prefs, appState, imageLoader, history, revealer.revealer, *standardDefaults,
+                                    stores.revisions, stores.plugins,
                                     [this](int id) {
                                         log << QStringLiteral("state %1").arg(id);
                                         return states.value(id, ShortcutsTabState::registered);
@@ -167,6 +169,7 @@ protected:
                                                  QStringLiteral("shortcuts.tab.history")).defaults};
     const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());
     RecordingRevealer revealer;
+    PreferencesStores stores;
     QHash<int, ShortcutsTabState> states;
     QObject observer;
     QPointer<PreferencesView> view;

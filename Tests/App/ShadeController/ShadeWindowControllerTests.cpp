@@ -184,7 +184,7 @@ TEST_F(ShadeControllerTest, TheInitialiserBuildsInItsOrderAndEndsWithTheTabShowi
     EXPECT_TRUE(shade.pullTab().window().isVisible());
     EXPECT_EQ(shade.shadeFrame(), QRect(460, 25, 900, 0));
     EXPECT_EQ(shade.pullTabFrame(), QRect(886, 25, 48, 18));
-    EXPECT_EQ(shade.noteStore()->vaultURL(), QUrl::fromLocalFile(vault.path()));
+    EXPECT_EQ(services->noteStore().vaultURL(), QUrl::fromLocalFile(vault.path()));
     controller.reset();
     services.reset();
 }
@@ -233,9 +233,9 @@ TEST_F(ShadeControllerTest, AFreshSettingsStoreTakesTheDefaultVaultAsItsFirstTre
     EXPECT_EQ(prefs->fileTrees().first().rootPath, vaultPath);
     EXPECT_EQ(prefs->rootPath(0), vaultPath);
     EXPECT_EQ(appState.expandedTreeIDs(), QSet<QUuid>{prefs->fileTrees().first().id}) << "its section is open";
-    EXPECT_EQ(shade.noteStore()->vaultURL(), vaultURL);
-    ASSERT_EQ(shade.noteStore()->treeSections().size(), 1);
-    EXPECT_FALSE(shade.noteStore()->treeSections().first().nodes.isEmpty()) << "the welcome note";
+    EXPECT_EQ(services->noteStore().vaultURL(), vaultURL);
+    ASSERT_EQ(services->noteStore().treeSections().size(), 1);
+    EXPECT_FALSE(services->noteStore().treeSections().first().nodes.isEmpty()) << "the welcome note";
     MarkdownDB& db = shade.markdownDB();
     EXPECT_EQ(db.roots(), QList<QUrl>{vaultURL});
     const QUrl welcome = fileUrl(vaultPath + u'/' + WelcomeNote::baseName + QStringLiteral(".md"));
@@ -294,13 +294,13 @@ TEST_F(ShadeControllerTest, TreesOutsideTheVaultAreWatchedAndAMissingOneIsTold)
     prefs->setFileTrees(prefs->fileTrees()
                         + QList{FileTreeConfig::make(QUuid::createUuid(), second.path(), std::nullopt, false, true),
                                 FileTreeConfig::make(QUuid::createUuid(), missing, std::nullopt, false, true)});
-    ShadeWindowController& shade = make();
+    make();
     EXPECT_EQ(appState.toastKind(), ToastKind::warning);
     EXPECT_TRUE(appState.toastMessage().contains(missing)) << appState.toastMessage().toStdString();
     EXPECT_TRUE(appState.showToast());
 
     ASSERT_NO_FATAL_FAILURE(writeNote(second.filePath(QStringLiteral("from elsewhere.md")), "# From elsewhere\n"));
-    NoteStore& store = *shade.noteStore();
+    NoteStore& store = services->noteStore();
     EXPECT_TRUE(QTest::qWaitFor([&] {
         const QList<FileNode>& nodes = store.treeSections().at(1).nodes;
         return std::any_of(nodes.cbegin(), nodes.cend(),
@@ -360,7 +360,7 @@ TEST_F(ShadeControllerTest, TenThousandNotesMadeAtOnceElsewhereAreEachListedOnce
     ASSERT_TRUE(QTest::qWaitFor([&] { return !db.isIndexing() && db.documents().size() == 1; }, 20000));
     for (int i = 0; i < made; ++i)
         ASSERT_NO_FATAL_FAILURE(writeNote(second.filePath(QStringLiteral("n%1.md").arg(i)), "- [ ] a task\n"));
-    const NoteStore& store = *shade.noteStore();
+    const NoteStore& store = services->noteStore();
     EXPECT_TRUE(QTest::qWaitFor([&] { return store.treeSections().at(1).nodes.size() == made; }, 120000))
         << store.treeSections().at(1).nodes.size();
     EXPECT_TRUE(QTest::qWaitFor([&] { return db.documents().size() == made + 1; }, 120000)) << db.documents().size();
@@ -470,7 +470,7 @@ TEST_F(ShadeControllerTest, ANonAnimatedOpeningFramesAtOnceWithoutActivating)
 TEST_F(ShadeControllerTest, CloseActiveTabActsOnlyOnAnOpenShadeWithASelection)
 {
     ShadeWindowController& shade = make();
-    NoteStore& store = *shade.noteStore();
+    NoteStore& store = services->noteStore();
     const QUrl note = QUrl::fromLocalFile(vault.filePath(QStringLiteral("note.md")));
     ASSERT_EQ(store.selectedURL(), note);
     NotificationCenter::defaultCenter().post(Notifications::closeActiveTab);
@@ -709,6 +709,8 @@ TEST_F(ShadeControllerTest, StartUpThroughTheDelegateAndAnEditKeptAtQuit)
     AppDelegate delegate(MirelTest::settings(), prefs->suiteName());
     ASSERT_EQ(delegate.prefs().activeTabGroup(), 1);
     ShadeWindowController* built = nullptr;
+    const NoteStore* contentStore = nullptr;
+    views.onContent = [&](const ShadeContentArguments& arguments) { contentStore = &arguments.noteStore; };
     delegate.setShadeFactory([&](AppDelegate& owner, const ShadeHooks& hooks) -> std::unique_ptr<ShadeControl> {
         EXPECT_EQ(owner.mainMenus().size(), 4u) << "after the main menu";
         EXPECT_EQ(owner.statusItem(), nullptr) << "before the status item";
@@ -726,10 +728,10 @@ TEST_F(ShadeControllerTest, StartUpThroughTheDelegateAndAnEditKeptAtQuit)
     delegate.applicationDidFinishLaunching();
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(delegate.shadeController(), built);
-    EXPECT_EQ(built->noteStore(), &delegate.services().noteStore()) << "the shade works on the delegate's services";
+    EXPECT_EQ(contentStore, &delegate.services().noteStore()) << "the shade works on the delegate's services";
 
     const QString typed = QStringLiteral("typed just before quitting");
-    built->noteStore()->updateContent(typed);
+    delegate.services().noteStore().updateContent(typed);
     EXPECT_TRUE(delegate.applicationWillTerminate().isEmpty());
     EXPECT_TRUE(delegate.waitForBackgroundWork(QDeadlineTimer(60'000)));
     QFile file(vault.filePath(QStringLiteral("note.md")));

@@ -106,7 +106,7 @@ TEST_F(StickyNotesTest, TheMenuItemTearsOffTheSelectedNoteAndClosesItsTab)
 {
     make();
     const QUrl url = noteFile(QStringLiteral("Current.md"));
-    NoteStore& store = *controller->noteStore();
+    NoteStore& store = services->noteStore();
     store.openTab(url);
     ASSERT_EQ(store.selectedURL(), url);
 
@@ -124,7 +124,7 @@ TEST_F(StickyNotesTest, TheMenuItemTearsOffTheSelectedNoteAndClosesItsTab)
 TEST_F(StickyNotesTest, OnlyAnExistingNoteFileIsTornOff)
 {
     make();
-    NoteStore& store = *controller->noteStore();
+    NoteStore& store = services->noteStore();
     const QUrl plugin(QStringLiteral("mirelplugin://builtin.recent?name=Recent%20Notes"));
     store.openTab(plugin);
     ASSERT_EQ(store.selectedURL(), plugin);
@@ -161,7 +161,7 @@ TEST_F(StickyNotesTest, RestoreReopensTheTabInItsGroupAndKeepsASecondWindowOnThe
     StickyNoteWindowController* second = notes()[1];
 
     first->restore();
-    NoteStore& store = *controller->noteStore();
+    NoteStore& store = services->noteStore();
     EXPECT_EQ(store.activeGroup(), 3);
     EXPECT_EQ(prefs->activeTabGroup(), 3);
     EXPECT_EQ(store.selectedURL(), url);

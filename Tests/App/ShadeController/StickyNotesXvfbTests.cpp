@@ -159,7 +159,7 @@ TEST_F(StickyNotesOnX11, TearOffTypeDragCollapseAndComeBack)
 {
     const QString path = writeNote(QStringLiteral("Groceries.md"), "# Groceries\n\nmilk\n");
     ShadeWindowController& shade = make();
-    shade.noteStore()->openTab(QUrl::fromLocalFile(path));
+    services->noteStore().openTab(QUrl::fromLocalFile(path));
     shade.expandShade(true);
     ASSERT_TRUE(waitUntil([&] { return shade.isOpen() && !shade.isAnimating(); }));
     ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &shade.window(); }));
@@ -173,7 +173,7 @@ TEST_F(StickyNotesOnX11, TearOffTypeDragCollapseAndComeBack)
     ASSERT_TRUE(waitUntil([&] { return shade.stickyNotes().stickyNotes().size() == 1; }));
     StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
     StickyNoteWindow& window = *note.window();
-    EXPECT_FALSE(shade.noteStore()->openTabs().contains(QUrl::fromLocalFile(path)));
+    EXPECT_FALSE(services->noteStore().openTabs().contains(QUrl::fromLocalFile(path)));
     ASSERT_TRUE(waitUntil([&] { return client->isMapped(xcb_window_t(window.winId())); }));
     ASSERT_TRUE(waitUntil([&] { return frameOf(window) == note.frame().toRect(); }));
     const QRect placed = note.frame().toRect();

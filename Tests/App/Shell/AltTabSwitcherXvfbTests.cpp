@@ -3,6 +3,7 @@
 #include "MirelNotes/Shell/AppDelegate.h"
 
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/Ui/AppServices.h"
 #include "Support/App/KeyLogWidget.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
@@ -39,7 +40,6 @@ protected:
         delegate->applicationDidFinishLaunching();
         shade = dynamic_cast<ShadeWindowController*>(delegate->shadeController());
         ASSERT_NE(shade, nullptr) << "the delegate builds the real shade";
-        ASSERT_NE(shade->noteStore(), nullptr);
         client = std::make_unique<X11TestClient>(server().displayName());
     }
     void TearDown() override
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(AltTabOnX11, HoldingAltAndTabbingTwiceSwitchesOnRelease)
 {
-    NoteStore& store = *shade->noteStore();
+    NoteStore& store = delegate->services().noteStore();
     ASSERT_EQ(store.activeGroup(), 0);
     shade->expandShade(true);
     ASSERT_TRUE(waitUntil([&] { return shade->isOpen() && !shade->isAnimating(); }));
@@ -94,7 +94,7 @@ TEST_F(AltTabOnX11, AGroupHiddenOnItsOwnIsSteppedOverAndNotNumbered)
     workspaces[1].isVisible = false;
     delegate->prefs().setWorkspaces(workspaces);
     ASSERT_EQ(delegate->prefs().visibleWorkspaceIndices(), (QList<qint64>{0, 2, 3}));
-    NoteStore& store = *shade->noteStore();
+    NoteStore& store = delegate->services().noteStore();
     shade->expandShade(true);
     ASSERT_TRUE(waitUntil([&] { return shade->isOpen() && !shade->isAnimating(); }));
     ASSERT_TRUE(waitUntil([&] { return shade->window().isActiveWindow(); }));
@@ -121,7 +121,7 @@ TEST_F(AltTabOnX11, WithTheShadeClosedAltTabReachesTheFocusedWidget)
     ASSERT_TRUE(xdotool(QStringLiteral("keydown alt key Tab keyup alt")));
     ASSERT_TRUE(waitUntil([&] { return window.keys.contains(Qt::Key_Tab); }));
     EXPECT_FALSE(shown());
-    EXPECT_EQ(shade->noteStore()->activeGroup(), 0);
+    EXPECT_EQ(delegate->services().noteStore().activeGroup(), 0);
     EXPECT_EQ(delegate->prefs().activeTabGroup(), 0);
 }
 

@@ -240,9 +240,8 @@ TEST_F(AppDelegateTest, PreferencesOpenFromEachEntryWithTheSessionsHistoryStore)
             EXPECT_EQ(&context.prefs, &delegate.prefs());
             EXPECT_EQ(&context.appState, &delegate.appState());
             EXPECT_EQ(&context.historyStore, &store.historyStore());
-            EXPECT_EQ(context.revisionStore, &store.revisionStore());
-            ASSERT_TRUE(context.pluginStore);
-            EXPECT_EQ(context.pluginStore(), &delegate.services().pluginStore());
+            EXPECT_EQ(&context.revisionStore, &store.revisionStore());
+            EXPECT_EQ(&context.pluginStore, &delegate.services().pluginStore());
         }
     }
     EXPECT_TRUE(shade.calls.isEmpty()) << "the preferences ask nothing of the shade";

@@ -50,7 +50,6 @@ public:
         state.setIsWindowMode(on);
     }
     void bringWindowForward() override { calls << QStringLiteral("bring forward"); }
-    NoteStore* noteStore() const override { return store; }
     StickyNoteCoordinator* stickyNoteCoordinator() const override { return sticky; }
     void refreshPullTab() override { calls << QStringLiteral("refresh pull tab"); }
     void handleScrollOnShade(double deltaY) override { calls << QStringLiteral("scroll %1").arg(deltaY); }
@@ -85,7 +84,6 @@ public:
     bool open = false;
     bool animating = false;
     bool drains = true;
-    NoteStore* store = nullptr;
     StickyNoteCoordinator* sticky = nullptr;
     QRect frame;
     std::optional<QRect> pullTab;
@@ -105,7 +103,6 @@ public:
     {
     }
 
-    NoteStore* noteStore() const override { return &store; }
     QStringList flushPendingSaves() override
     {
         FakeShade::flushPendingSaves();

@@ -9,6 +9,7 @@
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Shade/ShadeHooks.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
+#include "MirelNotes/Ui/AppServices.h"
 #include "DelegateWithStore.h"
 #include "Support/App/KeyLogWidget.h"
 #include "Support/TestEnvironment.h"
@@ -392,7 +393,7 @@ protected:
         delegate.applicationDidFinishLaunching();
     }
 
-    NoteStore& store() { return *delegate.shadeController()->noteStore(); }
+    NoteStore& store() { return delegate.services().noteStore(); }
     QColor accentOf(qint64 group)
     {
         const PaletteColor colour = delegate.prefs().accentColor(group);

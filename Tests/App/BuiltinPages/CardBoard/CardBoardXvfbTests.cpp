@@ -78,7 +78,7 @@ protected:
     // Opens the built-in card board's tab, as the sidebar's plug-ins tab does.
     KanbanPluginView* openBoardTab()
     {
-        controller->noteStore()->openTab(NoteStore::pluginURL(QStringLiteral("builtin.kanban"), QStringLiteral("Kanban Board")));
+        services->noteStore().openTab(NoteStore::pluginURL(QStringLiteral("builtin.kanban"), QStringLiteral("Kanban Board")));
         MirelTest::settle();
         return controller->window().findChild<KanbanPluginView*>();
     }

@@ -86,7 +86,7 @@ protected:
         services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
                                                              appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
-        controller->noteStore()->switchToTab(QUrl(WorkspaceOperations::recentNotesPage()));
+        services->noteStore().switchToTab(QUrl(WorkspaceOperations::recentNotesPage()));
         controller->expandShade(false);
         controller->window().activateWindow();
         MirelTest::settle();
@@ -153,8 +153,8 @@ TEST_F(RecentPageOnX11, TheHomeTabShowsThePageAndItsKeysWorkInsideIt)
     EXPECT_TRUE(field.text().isEmpty());
 
     ASSERT_TRUE(key("Return"));
-    EXPECT_TRUE(waitUntil([this] { return controller->noteStore()->activeGroup() == 2; }));
-    EXPECT_EQ(controller->noteStore()->selectedURL(), std::optional(work.url(QStringLiteral("Roadmap.md"))));
+    EXPECT_TRUE(waitUntil([this] { return services->noteStore().activeGroup() == 2; }));
+    EXPECT_EQ(services->noteStore().selectedURL(), std::optional(work.url(QStringLiteral("Roadmap.md"))));
 }
 
 TEST_F(RecentPageOnX11, AnotherWindowOfTheApplicationKeepsItsKeys)
@@ -176,7 +176,7 @@ TEST_F(RecentPageOnX11, AnotherWindowOfTheApplicationKeepsItsKeys)
     EXPECT_TRUE(waitUntil([&other] { return other.keys.size() == 3; }));
     EXPECT_EQ(other.keys, (QList<int>{Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}));
     EXPECT_EQ(selectedName(*page), QStringLiteral("Inbox"));
-    EXPECT_EQ(controller->noteStore()->activeGroup(), 0);
+    EXPECT_EQ(services->noteStore().activeGroup(), 0);
 }
 
 // Shown, the page answers the arrows before anything in it is clicked.

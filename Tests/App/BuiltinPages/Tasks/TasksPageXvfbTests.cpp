@@ -86,7 +86,7 @@ protected:
     // or a restored tab does.
     TasksPluginView* openTasksTab()
     {
-        controller->noteStore()->openTab(NoteStore::pluginURL(QStringLiteral("builtin.tasks"), QStringLiteral("Tasks")));
+        services->noteStore().openTab(NoteStore::pluginURL(QStringLiteral("builtin.tasks"), QStringLiteral("Tasks")));
         MirelTest::settle();
         return controller->window().findChild<TasksPluginView*>();
     }
