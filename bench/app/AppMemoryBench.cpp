@@ -96,7 +96,7 @@ struct RunningApp {
         delegate.prefs().setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vaultPath(), std::nullopt, false, true)});
         delegate.setSession(PlatformSession::Kind::none, std::nullopt);
         delegate.applicationDidFinishLaunching();
-        while (shade().markdownDB().isIndexing())
+        while (delegate.services().markdownDB().isIndexing())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 

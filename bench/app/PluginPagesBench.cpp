@@ -242,7 +242,7 @@ struct PagesVault {
         shade = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
                                                         appState, imageLoader, *prefs, desktop, ShadeHooks(), ShadeViewFactories(),
                                                         options);
-        MarkdownDB& db = shade->markdownDB();
+        MarkdownDB& db = services->markdownDB();
         work = std::make_unique<PageWork>(db);
         while (db.isIndexing())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -72,9 +72,7 @@ public:
     void bringWindowForward() override;
     StickyNoteCoordinator* stickyNoteCoordinator() const override;
     StickyNotes& stickyNotes() const { return *m_stickyNotes; }
-    MarkdownDB& markdownDB() const { return m_services.markdownDB(); }
     DocumentRegistry& openDocuments() const { return m_services.openDocuments(); }
-    PluginStore& pluginStore() const { return m_services.pluginStore(); }
     void refreshPullTab() override;
     void handleScrollOnShade(double deltaY) override;
     QRect shadeFrame() const override;
@@ -92,8 +90,6 @@ public:
     ShadeWindow& window() { return *m_window; }
     ShadeSlide& slide() { return *m_slide; }
     PullTabController& pullTab() { return *m_pullTab; }
-    VaultWatcher& vaultWatcher() { return m_services.vaultWatcher(); }
-    FileTreeWatcher& fileTreeWatcher() { return m_services.fileTreeWatcher(); }
     WindowSystem& windowSystem() { return m_windowSystem; }
 
     ShadeDragHandlers& drags() { return *m_drags; }

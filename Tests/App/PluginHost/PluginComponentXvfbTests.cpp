@@ -170,8 +170,8 @@ protected:
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
                                                              appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         writeFile(services->noteStore().vaultURL().toLocalFile() + QStringLiteral("/plugins/acme-board.md"), everyKindPlugin);
-        controller->pluginStore().scan();
-        MarkdownDB& db = controller->markdownDB();
+        services->pluginStore().scan();
+        MarkdownDB& db = services->markdownDB();
         if (db.isIndexing()) {
             QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
             EXPECT_TRUE(indexed.wait(10000));

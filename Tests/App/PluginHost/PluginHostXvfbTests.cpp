@@ -66,8 +66,8 @@ protected:
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
                                                              appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         writeFile(services->noteStore().vaultURL().toLocalFile() + QStringLiteral("/plugins/acme-tasks.md"), pluginFile);
-        controller->pluginStore().scan();
-        MarkdownDB& db = controller->markdownDB();
+        services->pluginStore().scan();
+        MarkdownDB& db = services->markdownDB();
         if (db.isIndexing()) {
             QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
             ASSERT_TRUE(indexed.wait(10000));

@@ -66,7 +66,7 @@ protected:
     PluginAccessSource controllerAccess()
     {
         return [this] {
-            return controller ? PluginAccess{&controller->pluginStore(), &services->noteStore()} : PluginAccess{};
+            return controller ? PluginAccess{&services->pluginStore(), &services->noteStore()} : PluginAccess{};
         };
     }
 
@@ -83,7 +83,7 @@ protected:
                                                              appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
         for (const auto& [name, text] : files)
             writeFile(pluginsPath() + u'/' + name, text);
-        controller->pluginStore().scan();
+        services->pluginStore().scan();
         notes().closeAllTabs();
         makeSection(controllerAccess());
     }
@@ -99,7 +99,7 @@ protected:
     QString vaultPath() const { return services->noteStore().vaultURL().toLocalFile(); }
     QString pluginsPath() const { return vaultPath() + QStringLiteral("/plugins"); }
     NoteStore& notes() const { return services->noteStore(); }
-    PluginStore& plugins() const { return controller->pluginStore(); }
+    PluginStore& plugins() const { return services->pluginStore(); }
 
     const PluginDefinition& plugin(const QString& id) const
     {

@@ -66,8 +66,8 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("---\nplugin: acme.notes\nname: Acme Notes\nversion: 0.3\nicon: star\n---\n# Acme Notes\n");
         file.close();
-        controller->pluginStore().scan();
-        controller->pluginStore().setEnabled(controller->pluginStore().plugins().front(), false);
+        services->pluginStore().scan();
+        services->pluginStore().setEnabled(services->pluginStore().plugins().front(), false);
         services->noteStore().closeAllTabs();
         controller->expandShade(false);
         MirelTest::settle();

@@ -84,7 +84,7 @@ TEST(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
     AppServices services(MirelTest::settings(), appState, prefs);
     ShadeWindowController controller(services, AppPageContext::make(services, appState, imageLoader, prefs, webProfile),
                                      appState, imageLoader, prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
-    MarkdownDB& db = controller.markdownDB();
+    MarkdownDB& db = services.markdownDB();
     if (db.isIndexing()) {
         QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
         ASSERT_TRUE(indexed.wait(10000));
@@ -97,7 +97,7 @@ TEST(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
     writeWebViewFile(services.noteStore().vaultURL().toLocalFile() + QStringLiteral("/plugins/reading.md"),
                      "---\nplugin: acme.reading\nname: Reading\nicon: book\nlayout:\n  component: webview\n"
                      "  src: pages/reading.html\n---\n");
-    controller.pluginStore().scan();
+    services.pluginStore().scan();
     controller.expandShade(false);
     MirelTest::settle();
 

@@ -284,7 +284,7 @@ TEST_F(PluginsTabTest, UninstallRemovesTheRowAndLeavesTheOpenTab)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(tabPluginText(QStringLiteral("user.ant"), QStringLiteral("Ant")));
     file.close();
-    PluginStore& shared = controller->pluginStore();
+    PluginStore& shared = services->pluginStore();
     shared.scan();
     const QUrl tabURL = NoteStore::pluginURL(QStringLiteral("user.ant"), QStringLiteral("Ant"));
     services->noteStore().openTab(tabURL);

@@ -201,8 +201,8 @@ TEST_F(ShadeControllerTest, TheMarkdownDatabaseIndexesTheTreesInOrderAndTheGroup
     prefs->setRootPath(vault.path(), 0);
     ASSERT_EQ(prefs->rootPath(AppPreferences::tabGroupCount - 1), second.path());
 
-    ShadeWindowController& shade = make();
-    const MarkdownDB& db = shade.markdownDB();
+    make();
+    const MarkdownDB& db = services->markdownDB();
     // The start-up returns before the first index is published: it is built
     // off the GUI thread, and published only by a later turn of the event loop.
     EXPECT_TRUE(db.isIndexing());
@@ -226,7 +226,7 @@ TEST_F(ShadeControllerTest, AFreshSettingsStoreTakesTheDefaultVaultAsItsFirstTre
     prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
                                              QStringLiteral("shade.fresh.") + QUuid::createUuid().toString(QUuid::Id128));
     ASSERT_FALSE(prefs->hasStoredFileTrees());
-    ShadeWindowController& shade = make();
+    make();
     const QUrl vaultURL = NoteStore::defaultVaultURL();
     const QString vaultPath = vaultURL.toLocalFile();
     ASSERT_EQ(prefs->fileTrees().size(), 1);
@@ -236,7 +236,7 @@ TEST_F(ShadeControllerTest, AFreshSettingsStoreTakesTheDefaultVaultAsItsFirstTre
     EXPECT_EQ(services->noteStore().vaultURL(), vaultURL);
     ASSERT_EQ(services->noteStore().treeSections().size(), 1);
     EXPECT_FALSE(services->noteStore().treeSections().first().nodes.isEmpty()) << "the welcome note";
-    MarkdownDB& db = shade.markdownDB();
+    MarkdownDB& db = services->markdownDB();
     EXPECT_EQ(db.roots(), QList<QUrl>{vaultURL});
     const QUrl welcome = fileUrl(vaultPath + u'/' + WelcomeNote::baseName + QStringLiteral(".md"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return db.documents().contains(welcome); }, 20000));
@@ -256,10 +256,10 @@ TEST_F(ShadeControllerTest, AFreshSettingsStoreTakesTheDefaultVaultAsItsFirstTre
 TEST_F(ShadeControllerTest, StoredTreesAreKeptAndAnEmptyListLeavesTheDatabaseWithoutRoots)
 {
     prefs->setFileTrees({});
-    ShadeWindowController& shade = make();
+    make();
     EXPECT_TRUE(prefs->fileTrees().isEmpty());
-    EXPECT_TRUE(shade.markdownDB().roots().isEmpty());
-    EXPECT_EQ(shade.markdownDB().create(std::nullopt, QStringLiteral("n.md"), {}, QString()).reason,
+    EXPECT_TRUE(services->markdownDB().roots().isEmpty());
+    EXPECT_EQ(services->markdownDB().create(std::nullopt, QStringLiteral("n.md"), {}, QString()).reason,
               MarkdownDB::noRootReason());
 }
 
@@ -269,8 +269,8 @@ TEST_F(ShadeControllerTest, TreesAddedOrRemovedWhileRunningReachTheDatabaseAtOnc
 {
     QTemporaryDir second;
     ASSERT_NO_FATAL_FAILURE(writeNote(second.filePath(QStringLiteral("other.md")), "# Other\n"));
-    ShadeWindowController& shade = make();
-    MarkdownDB& db = shade.markdownDB();
+    make();
+    MarkdownDB& db = services->markdownDB();
     const QUrl otherNote = fileUrl(second.filePath(QStringLiteral("other.md")));
     const QUrl vaultNote = fileUrl(vault.filePath(QStringLiteral("note.md")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !db.isIndexing() && db.documents().contains(vaultNote); }, 20000));
@@ -334,8 +334,8 @@ TEST_F(ShadeControllerTest, ATreeReachedTwiceListsEachNoteOnce)
         for (const QString& root : roots)
             trees.append(FileTreeConfig::make(QUuid::createUuid(), root, std::nullopt, false, true));
         prefs->setFileTrees(trees);
-        ShadeWindowController& shade = make();
-        MarkdownDB& db = shade.markdownDB();
+        make();
+        MarkdownDB& db = services->markdownDB();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !db.isIndexing() && !db.documents().isEmpty(); }, 20000));
         QStringList listed;
         for (const QUrl& url : db.documents().keys())
@@ -355,8 +355,8 @@ TEST_F(ShadeControllerTest, TenThousandNotesMadeAtOnceElsewhereAreEachListedOnce
     QTemporaryDir second;
     prefs->setFileTrees(prefs->fileTrees()
                         + QList{FileTreeConfig::make(QUuid::createUuid(), second.path(), std::nullopt, false, true)});
-    ShadeWindowController& shade = make();
-    MarkdownDB& db = shade.markdownDB();
+    make();
+    MarkdownDB& db = services->markdownDB();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !db.isIndexing() && db.documents().size() == 1; }, 20000));
     for (int i = 0; i < made; ++i)
         ASSERT_NO_FATAL_FAILURE(writeNote(second.filePath(QStringLiteral("n%1.md").arg(i)), "- [ ] a task\n"));
@@ -379,7 +379,7 @@ TEST_F(ShadeControllerTest, ThePluginStoreHoldsTheBuiltinsOverTheVaultsPluginsFo
     ASSERT_TRUE(standard->set(PluginStore::disabledPluginIDsKey, QStringList{QStringLiteral("builtin.tasks")}));
     make();
     standard->remove(PluginStore::disabledPluginIDsKey);
-    const PluginStore& store = controller->pluginStore();
+    const PluginStore& store = services->pluginStore();
     EXPECT_TRUE(QFileInfo(plugins).isDir());
     EXPECT_EQ(store.pluginsURL(), QUrl::fromLocalFile(plugins));
     QStringList names;

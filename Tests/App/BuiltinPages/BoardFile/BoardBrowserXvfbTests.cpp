@@ -58,7 +58,7 @@ protected:
         services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
                                                              appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
-        MarkdownDB& db = controller->markdownDB();
+        MarkdownDB& db = services->markdownDB();
         if (db.isIndexing()) {
             QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
             ASSERT_TRUE(indexed.wait(10000));
