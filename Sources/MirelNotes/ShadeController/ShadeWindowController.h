@@ -86,7 +86,6 @@ public:
     AppState& appState() const { return m_appState; }
     ImageLoader& imageLoader() const { return m_images; }
     AppPreferences& prefs() const { return m_prefs; }
-    const ShadeHooks& hooks() const { return m_hooks; }
     ShadeWindow& window() { return *m_window; }
     ShadeSlide& slide() { return *m_slide; }
     PullTabController& pullTab() { return *m_pullTab; }
@@ -107,18 +106,18 @@ public:
     // Moves the shade to the frame; the window follows while it shows.
     void moveShade(const QRectF& frame);
 
-    // Restyles every text view inside the shade's content.
-    void rerenderActiveEditor();
     void repositionPullTab();
     void showPullTab();
 
+    void handleScreenParametersChanged();
+
+private:
+    // Restyles every text view inside the shade's content.
+    void rerenderActiveEditor();
     void handleCloseRequest();
     void handleToggleRequest();
     void handleCloseActiveTab();
-    void handleScreenParametersChanged();
     void handleToggleWindowMode();
-
-private:
     bool requestKeyboard();
     void buildShadeWindow();
     void followThemeDarkness();

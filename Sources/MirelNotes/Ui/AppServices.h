@@ -35,7 +35,6 @@ public:
     MarkdownDB& markdownDB() const { return *m_markdownDB; }
     PluginStore& pluginStore() const { return *m_pluginStore; }
     VaultWatcher& vaultWatcher() const { return *m_vaultWatcher; }
-    FileTreeWatcher& fileTreeWatcher() const { return *m_fileTreeWatcher; }
 
 private:
     // The index of the notes under the file trees' roots, then the tab groups'
