@@ -94,7 +94,7 @@ void NoteStore::noticeUnreadableSettings()
 {
     QStringList problems{m_defaults.loadProblem()};
     if (m_prefs)
-        problems.append(m_prefs->defaults().loadProblem());
+        problems += QStringList{m_prefs->defaults().loadProblem()} + m_prefs->loadNotices();
     problems.removeAll(QString());
     problems.removeDuplicates();
     for (const QString& problem : problems)

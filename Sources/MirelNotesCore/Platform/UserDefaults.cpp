@@ -179,6 +179,16 @@ QStringList UserDefaults::keys() const
     return shared->keys();
 }
 
+QJsonValue UserDefaults::storedForm(const QString& key) const
+{
+    return shared->storedForm(key);
+}
+
+void UserDefaults::setStoredForm(const QString& key, const QJsonValue& form)
+{
+    shared->setStoredForm(key, form);
+}
+
 UserDefaultsNotifier& UserDefaults::notifier() const
 {
     return shared->notifier();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -60,6 +61,12 @@ public:
     bool set(const QString& key, const QVariant& value);
     void remove(const QString& key);
     QStringList keys() const;
+
+    // The entry as the file keeps it, readable or not (undefined when the key
+    // is absent), and its copy under another key: a value that cannot be read
+    // is set aside unchanged this way, since object() cannot hand it over.
+    QJsonValue storedForm(const QString& key) const;
+    void setStoredForm(const QString& key, const QJsonValue& form);
 
     // Announces each write and removal of a key of this domain, by any handle
     // and thread, on the GUI thread (UserDefaultsNotifier).

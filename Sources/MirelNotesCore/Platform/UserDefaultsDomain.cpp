@@ -186,13 +186,28 @@ bool UserDefaultsDomain::setValue(const QString& key, const QVariant& value)
     const auto stored = UserDefaultsFormat::encode(value);
     if (!stored)
         return false;
+    setStoredForm(key, *stored);
+    return true;
+}
+
+QJsonValue UserDefaultsDomain::storedForm(const QString& key) const
+{
+    QMutexLocker locker(&lock);
+    return entries.value(key);
+}
+
+void UserDefaultsDomain::setStoredForm(const QString& key, const QJsonValue& form)
+{
+    if (form.isUndefined()) {
+        remove(key);
+        return;
+    }
     {
         QMutexLocker locker(&lock);
-        entries.insert(key, *stored);
+        entries.insert(key, form);
     }
     markChanged();
     changes->announce(key);
-    return true;
 }
 
 void UserDefaultsDomain::remove(const QString& key)

@@ -36,6 +36,10 @@ public:
     // False, with nothing changed, when the value's kind cannot be stored.
     bool setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
+    // The entry as stored, malformed or not; undefined when absent.
+    QJsonValue storedForm(const QString& key) const;
+    // Stores an entry as it is (an undefined one removes the key).
+    void setStoredForm(const QString& key, const QJsonValue& form);
 
     // True when the file holds every change made so far.
     bool flush();

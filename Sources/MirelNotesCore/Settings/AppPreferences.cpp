@@ -186,14 +186,7 @@ void AppPreferences::loadJsonSettings()
     if (shortcuts.incomplete)
         markUnusable(shortcutsKey);
 
-    const QString treesKey = QStringLiteral("fileTrees");
-    const auto storedTrees = SettingsJson::decodeFileTrees(m_defaults->object(treesKey), treesKey);
-    if (storedTrees.incomplete)
-        markUnusable(treesKey);
-    const auto trees = PreferencesMigrations::fileTrees(storedTrees, *m_defaults);
-    m_values->fileTrees = trees.value;
-    if (trees.writeBack)
-        writeSetting(treesKey, SettingsJson::encode(trees.value));
+    loadFileTrees();
 
     const QString ordersKey = QStringLiteral("manualOrders");
     const auto orders = SettingsJson::decodeManualOrders(m_defaults->object(ordersKey), ordersKey);
@@ -203,6 +196,41 @@ void AppPreferences::loadJsonSettings()
 
     loadWorkspaces();
     loadCodeColors();
+}
+
+// A tree list of which nothing can be read still counts as stored: no
+// default or legacy tree replaces it and no workspace is re-rooted, since
+// that would lose every folder it names. It stays where it is, a copy goes
+// to a side key at once, and the user is told.
+void AppPreferences::loadFileTrees()
+{
+    const QString key = QStringLiteral("fileTrees");
+    const QVariant stored = m_defaults->object(key);
+    const auto decoded = SettingsJson::decodeFileTrees(stored, key);
+    const bool held = !m_defaults->storedForm(key).isUndefined();
+    if (held && decoded.value.isEmpty() && (!stored.isValid() || decoded.incomplete)) {
+        holdUnreadableTrees(key);
+        return;
+    }
+    if (decoded.incomplete)
+        markUnusable(key);
+    const auto trees = PreferencesMigrations::fileTrees(decoded, *m_defaults);
+    m_values->fileTrees = trees.value;
+    if (trees.writeBack)
+        writeSetting(key, SettingsJson::encode(trees.value));
+}
+
+void AppPreferences::holdUnreadableTrees(const QString& key)
+{
+    AppLogger::log(QStringLiteral("Setting \"%1\": nothing in the stored list can be read; it is kept and no folder "
+                                  "is shown from it").arg(key),
+                   loadingCategory, LogEntry::Level::warning);
+    markUnusable(key);
+    const std::optional<QString> sideKey = keepUnusableValue(key);
+    QString notice = QStringLiteral("The list of folders in your settings could not be read; it is kept as it was");
+    if (sideKey)
+        notice += QStringLiteral(", with a copy under \"%1\"").arg(*sideKey);
+    m_loadNotices.append(notice + u'.');
 }
 
 void AppPreferences::loadWorkspaces()
@@ -262,28 +290,31 @@ void AppPreferences::writeSetting(const QString& key, const QVariant& stored)
         m_defaults->remove(key);
 }
 
-// Copies a stored value that loading could not use to the first free side key,
-// "<key>.unreadable", then "<key>.unreadable.2" and so on, so no earlier copy is
-// overwritten; the same value already copied is not copied again.
-void AppPreferences::keepUnusableValue(const QString& key)
+// Copies a stored value that loading could not use, as the file holds it (a
+// malformed entry included), to the first free side key, "<key>.unreadable",
+// then "<key>.unreadable.2" and so on, so no earlier copy is overwritten; the
+// same value already copied is not copied again. Returns the side key that
+// holds the value.
+std::optional<QString> AppPreferences::keepUnusableValue(const QString& key)
 {
     if (!m_unusableKeys.remove(key))
-        return;
-    const QVariant unusable = m_defaults->object(key);
-    if (!unusable.isValid())
-        return;
+        return std::nullopt;
+    const QJsonValue unusable = m_defaults->storedForm(key);
+    if (unusable.isUndefined())
+        return std::nullopt;
     QString sideKey = key + QStringLiteral(".unreadable");
     for (int copy = 2;; ++copy) {
-        const QVariant earlier = m_defaults->object(sideKey);
+        const QJsonValue earlier = m_defaults->storedForm(sideKey);
         if (earlier == unusable)
-            return;
-        if (!earlier.isValid())
+            return sideKey;
+        if (earlier.isUndefined())
             break;
         sideKey = key + QStringLiteral(".unreadable.%1").arg(copy);
     }
-    m_defaults->set(sideKey, unusable);
+    m_defaults->setStoredForm(sideKey, unusable);
     AppLogger::log(QStringLiteral("Setting \"%1\": the stored value that could not be read is kept under \"%2\"")
              .arg(key, sideKey), savingCategory, LogEntry::Level::warning);
+    return sideKey;
 }
 
 double AppPreferences::effectiveBodyFontSize() const
@@ -360,7 +391,7 @@ void AppPreferences::changeWorkspace(qint64 index, Change change)
 
 bool AppPreferences::hasStoredFileTrees() const
 {
-    return m_defaults->object(QStringLiteral("fileTrees")).isValid();
+    return !m_defaults->storedForm(QStringLiteral("fileTrees")).isUndefined();
 }
 
 std::optional<QString> AppPreferences::rootPath(qint64 index) const

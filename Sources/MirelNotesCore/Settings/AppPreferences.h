@@ -189,9 +189,11 @@ public:
     FileSortMode fileSortMode() const;
     ManualOrders manualOrders() const;
     QList<FileTreeConfig> fileTrees() const;
-    // Whether the settings hold the file trees at all, an empty list included;
-    // a fresh settings store does not.
+    // Whether the settings hold the file trees at all, an empty list or one
+    // that cannot be read included; a fresh settings store does not.
     bool hasStoredFileTrees() const;
+    // What loading could not use and kept aside, as the user should be told it.
+    const QStringList& loadNotices() const { return m_loadNotices; }
     QList<WorkspaceConfig> workspaces() const;
 
     // Previews and code colours
@@ -479,6 +481,8 @@ signals:
 private:
     void load();
     void loadJsonSettings();
+    void loadFileTrees();
+    void holdUnreadableTrees(const QString& key);
     void loadWorkspaces();
     void loadCodeColors();
     template <typename Kind, typename T>
@@ -487,7 +491,7 @@ private:
     // Writes (or, for an invalid value, removes) the key; an unusable stored
     // value is first copied aside.
     void writeSetting(const QString& key, const QVariant& stored);
-    void keepUnusableValue(const QString& key);
+    std::optional<QString> keepUnusableValue(const QString& key);
     template <typename Kind, typename T>
     QVariant storedForm(const T& value) const;
     template <typename Change>
@@ -500,4 +504,5 @@ private:
     QJsonObject m_undecodedShortcuts;
     // Keys whose stored value loading could not use.
     QSet<QString> m_unusableKeys;
+    QStringList m_loadNotices;
 };

@@ -208,6 +208,76 @@ TEST_F(NoteStoreStartUpTest, ASettingsFileWithOneDamagedValueKeepsTheOthersAndSa
         << made.startUpNotices().first().toStdString();
 }
 
+// A tree list of which nothing can be read is held: the first start's default
+// vault does not replace it, no workspace is re-rooted, every other entry of
+// the file stays as it was, a copy goes under a side key, and the user is
+// told, with the folder shown instead.
+TEST_F(NoteStoreStartUpTest, AnUnreadableTreeListIsHeldSetAsideAndTold)
+{
+    const auto data = [](const QByteArray& bytes) {
+        return QJsonObject{{QStringLiteral("data"), QString::fromLatin1(bytes.toBase64())}};
+    };
+    const QByteArray list = QJsonDocument(QJsonArray{fileTree(vault.root()).toJson()}).toJson();
+    QByteArray manyTrees = "[";
+    for (int tree = 0; tree < 10'000; ++tree)
+        manyTrees += R"({"rootPath":"/nowhere"},)";
+    manyTrees += "1]";
+    const QList<std::pair<const char*, QJsonValue>> damaged{
+        {"not base64", QJsonObject{{QStringLiteral("data"), QStringLiteral("%%% not base64 %%%")}}},
+        {"base64 cut short", QJsonObject{{QStringLiteral("data"), QString::fromLatin1(list.toBase64().left(37))}}},
+        {"not JSON", data("[{\"id\":")},
+        {"10 MB of text", data(QByteArray(10 << 20, 'x'))},
+        {"10,000 trees without an identity", data(manyTrees)},
+        {"text, not data", QJsonObject{{QStringLiteral("text"), QString::fromUtf8(list)}}},
+    };
+    const QString treesKey = QStringLiteral("fileTrees");
+    for (const auto& [label, form] : damaged) {
+        SCOPED_TRACE(label);
+        const QString suite = QStringLiteral("notestore.trees.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString file = UserDefaultsRegistry::standardFolder() + u'/' + suite + QStringLiteral(".json");
+        {
+            UserDefaultsRegistry earlier;
+            AppPreferences written(earlier, suite);
+            const FileTreeConfig tree = fileTree(vault.root());
+            written.setFileTrees({tree});
+            WorkspaceConfig rooted = WorkspaceConfig::makeDefault(0);
+            rooted.fileTreeID = tree.id;
+            written.setWorkspaces({rooted, WorkspaceConfig::makeDefault(1)});
+            written.setBodyFontSize(18);
+            written.defaults().set(QStringLiteral("vaultPath"), QStringLiteral("/legacy/vault"));
+            ASSERT_TRUE(written.defaults().synchronize());
+        }
+        QJsonObject before = QJsonDocument::fromJson(NotesTest::readFile(file)).object();
+        before.insert(treesKey, form);
+        NotesTest::writeFile(file, QJsonDocument(before).toJson());
+
+        {
+            UserDefaultsRegistry settings;
+            AppPreferences held(settings, suite);
+            EXPECT_FALSE(NoteStore::storeDefaultVaultAsFirstTree(held));
+            NoteStore made(settings, held.defaults(), 0, &held, documents);
+            made.start();
+            EXPECT_TRUE(held.fileTrees().isEmpty());
+            EXPECT_EQ(held.rootPath(0), std::nullopt);
+            ASSERT_EQ(made.startUpNotices().size(), 2) << made.startUpNotices().join(u'\n').toStdString();
+            EXPECT_EQ(made.startUpNotices().at(0),
+                      QStringLiteral("The list of folders in your settings could not be read; it is kept as it was, "
+                                     "with a copy under \"fileTrees.unreadable\"."));
+            EXPECT_TRUE(made.startUpNotices().at(1).contains(made.vaultURL().toLocalFile()));
+            ASSERT_TRUE(held.defaults().synchronize());
+        }
+        QJsonObject after = QJsonDocument::fromJson(NotesTest::readFile(file)).object();
+        EXPECT_EQ(after.take(QStringLiteral("fileTrees.unreadable")), form) << "set aside as it was";
+        EXPECT_EQ(after, before) << "every other entry, the damaged one included, as it was";
+
+        // A later start tells it again, and copies nothing twice.
+        UserDefaultsRegistry later;
+        AppPreferences again(later, suite);
+        EXPECT_EQ(again.loadNotices().size(), 1);
+        EXPECT_FALSE(again.defaults().object(QStringLiteral("fileTrees.unreadable.2")).isValid());
+    }
+}
+
 TEST_F(NoteStoreStartUpTest, AVaultWithoutFilesGetsTheWelcomeNoteOpenedAsTheNewest)
 {
     struct Case {
