@@ -29,8 +29,6 @@
 namespace {
 
 constexpr double toastSeconds = 3.0;
-// Longer: these may name a folder and say what to do about it.
-constexpr double startUpNoticeSeconds = 8.0;
 
 } // namespace
 
@@ -94,25 +92,6 @@ void EditorPane::wireStore()
     });
     connect(&m_store, &NoteStore::saveRecovered, this,
             [this](const QString& message) { m_state.toast(message, toastSeconds); });
-    connect(&m_store, &NoteStore::startUpNoticesChanged, this, [this] {
-        if (isVisible())
-            showStartUpNotices();
-    });
-}
-
-void EditorPane::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    showStartUpNotices();
-}
-
-void EditorPane::showStartUpNotices()
-{
-    const QStringList notices = m_store.startUpNotices();
-    if (notices.isEmpty())
-        return;
-    m_state.toast(notices.join(u'\n'), startUpNoticeSeconds, ToastKind::warning);
-    m_store.clearStartUpNotices();
 }
 
 void EditorPane::wireState()

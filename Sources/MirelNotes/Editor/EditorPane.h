@@ -53,15 +53,11 @@ public:
     ConflictBanner* banner() const { return m_banner; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void wireStore();
-    // What went wrong while the store started (an unusable notes folder, no
-    // git): told once, when the pane is first on screen.
-    void showStartUpNotices();
     void wireState();
     void observeFindNotifications();
 

@@ -15,6 +15,7 @@
 #include "ToolbarStrip.h"
 
 #include "MirelNotes/Editor/ToastOverlay.h"
+#include "MirelNotes/Shade/StartUpNotices.h"
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Shade/BuildInfoOverlay.h"
@@ -66,6 +67,7 @@ ContentView::ContentView(const ShadeContentArguments& arguments, std::unique_ptr
     // the user is looking. It lies over the whole view, so that the build
     // label, which shares that corner, never covers it.
     m_toast = new ToastOverlay(m_appState, this, m_contentPane);
+    new StartUpNotices(m_store, m_appState, *m_contentPane, this);
     m_overlays = new ShadeOverlays(m_appState, m_prefs, *this);
     observe();
     refresh();

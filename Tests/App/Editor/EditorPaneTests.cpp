@@ -42,36 +42,6 @@ TEST_F(EditorPaneTest, APlugInTabAndNoSelectionShowThePlaceholder)
     EXPECT_TRUE(pane->grab().save(MirelTest::screenshotPath(QStringLiteral("editor-pane-placeholder"))));
 }
 
-// A notes folder that cannot be made (a file stands where it should be) is told
-// once, as a warning, when the pane first comes on screen, not while hidden.
-TEST_F(EditorPaneTest, StartUpNoticesShowOnceWhenThePaneFirstShows)
-{
-    writeFile(QStringLiteral("blocker"), "a file, not a folder");
-    const QString unusable = vault.path(QStringLiteral("blocker/notes"));
-    prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), unusable, std::nullopt, false, true)});
-    makeStore();
-    ASSERT_FALSE(store->startUpNotices().isEmpty());
-    const QString firstNotice = store->startUpNotices().first();
-    pane = std::make_unique<EditorPane>(*store, *appState, imageLoader, *prefs, conflictWindow);
-    pane->resize(800, 600);
-    settle();
-    EXPECT_TRUE(appState->toastMessage().isEmpty()) << "nothing while the pane is hidden";
-
-    pane->show();
-    settle();
-    EXPECT_TRUE(appState->toastMessage().contains(unusable));
-    EXPECT_TRUE(appState->toastMessage().contains(firstNotice)) << "every notice, in one toast";
-    EXPECT_EQ(appState->toastKind(), ToastKind::warning);
-    EXPECT_TRUE(store->startUpNotices().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return toast()->isVisible(); }));
-
-    QSignalSpy toasts(appState.get(), &AppState::toastMessageChanged);
-    pane->hide();
-    pane->show();
-    settle();
-    EXPECT_EQ(toasts.count(), 0) << "told once";
-}
-
 TEST_F(EditorPaneTest, ImagesMayComeFromTheVault)
 {
     openNotes({{QStringLiteral("a.md"), "![[pic.png]]\n"}});

@@ -11,10 +11,16 @@
 #include "MirelNotes/Editor/ToastView.h"
 #include "MirelNotes/Shade/BuildInfoOverlay.h"
 
+#include "MirelNotesCore/Platform/UserDefaults.h"
+#include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
+#include "MirelNotesCore/Settings/WorkspaceConfig.h"
 #include "Support/App/ImageDifference.h"
 #include "Support/TestEnvironment.h"
 
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -38,6 +44,13 @@ protected:
     }
 
     QColor pixel(QPoint at) const { return view->grab().toImage().pixelColor(at); }
+
+    static QJsonObject settingsFile(const QString& path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
 };
 
 TEST_F(ContentViewTest, PiecesFollowLiveChangesOfTheStoreAndTheState)
@@ -149,6 +162,76 @@ TEST_F(ContentViewTest, OneToastLiesOverWhateverTheContentPaneShows)
         EXPECT_NE(withToast, withoutToast);
     }
     EXPECT_EQ(view->findChildren<ToastOverlay*>().size(), 1);
+}
+
+// What went wrong at start, here a list of folders in the settings that cannot
+// be read, is told once, in one warning toast, as soon as the content pane is
+// on screen, whether it shows a page or a note. The list is kept and copied
+// aside, and every other setting stays as it was.
+TEST_F(ContentViewTest, StartUpNoticesShowOnceOverWhateverTheContentPaneShows)
+{
+    const QJsonObject damaged{{QStringLiteral("data"), QStringLiteral("%%% not base64 %%%")}};
+    for (const QUrl& shown : {board, note("a")}) {
+        SCOPED_TRACE(shown.toString().toStdString());
+        window.reset();
+        store.reset(); // before the preferences it reads
+        appState.toast(QString(), 0);
+        const QString suite = QStringLiteral("shade.view.damaged.") + QUuid::createUuid().toString(QUuid::Id128);
+        const QString file = UserDefaultsRegistry::standardFolder() + u'/' + suite + QStringLiteral(".json");
+        {
+            const std::shared_ptr<UserDefaults> earlier = UserDefaults::suite(MirelTest::settings(), suite).defaults;
+            AppPreferences(MirelTest::settings(), suite).setWorkspaces(
+                {WorkspaceConfig::makeDefault(0), WorkspaceConfig::makeDefault(1)});
+            earlier->set(QStringLiteral("bodyFontSize"), 18.0);
+            earlier->setStoredForm(QStringLiteral("fileTrees"), damaged);
+            ASSERT_TRUE(earlier->synchronize());
+        }
+        const QJsonObject before = settingsFile(file);
+
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), suite);
+        ASSERT_FALSE(NoteStore::storeDefaultVaultAsFirstTree(*prefs));
+        store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 1, prefs.get(), documents);
+        store->start();
+        ASSERT_FALSE(store->startUpNotices().isEmpty());
+        const QString firstNotice = store->startUpNotices().first();
+        EXPECT_TRUE(firstNotice.startsWith(QStringLiteral("The list of folders in your settings could not be read")));
+        store->openTab(shown);
+        settle();
+        EXPECT_TRUE(appState.toastMessage().isEmpty()) << "nothing while no shade is on screen";
+
+        make();
+        view->toastOverlay().setAnimationDuration(1);
+        ASSERT_EQ(view->contentPane().showsEditor(), shown.isLocalFile());
+        EXPECT_TRUE(appState.toastMessage().contains(firstNotice)) << "every notice, in one toast";
+        EXPECT_EQ(appState.toastKind(), ToastKind::warning);
+        EXPECT_TRUE(store->startUpNotices().isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return view->toastOverlay().toastView()->isVisible() && !view->toastOverlay().isAnimating();
+        })) << "the toast is on screen";
+        view->grab().save(MirelTest::screenshotPath(QStringLiteral("content-start-up-notice-") +
+                                                    (shown.isLocalFile() ? QStringLiteral("note") : QStringLiteral("page"))));
+
+        QSignalSpy toasts(&appState, &AppState::toastMessageChanged);
+        window->hide();
+        window->show();
+        settle();
+        EXPECT_EQ(toasts.count(), 0) << "told once";
+
+        ASSERT_TRUE(prefs->defaults().synchronize());
+        QJsonObject after = settingsFile(file);
+        EXPECT_EQ(after.value(QStringLiteral("fileTrees.unreadable")), damaged) << "set aside as it was";
+        for (auto entry = before.begin(); entry != before.end(); ++entry)
+            EXPECT_EQ(after.value(entry.key()), entry.value()) << "as it was: " << entry.key().toStdString();
+    }
+    // The notices are logged as warnings too, and a started store's history
+    // reader says it ended; only those may come.
+    window.reset();
+    store.reset();
+    warnings().removeIf([](const QString& warning) {
+        return warning.contains(QStringLiteral("fileTrees")) || warning.startsWith(QStringLiteral("The list of folders"))
+            || warning.startsWith(QStringLiteral("Your notes folder setting could not be read"))
+            || warning.contains(QStringLiteral("cat-file process terminated"));
+    });
 }
 
 TEST_F(ContentViewTest, NoteToNoteKeepsTheOneEditorPane)

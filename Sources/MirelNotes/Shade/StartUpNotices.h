@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+class AppState;
+class NoteStore;
+class QWidget;
+
+// Tells the note store's start-up notices (settings that could not be read,
+// a notes folder that could not be made) in one warning toast once the
+// shade's content area is on screen, whatever it shows then: a note, Recent
+// Notes or another page. Notices that come later are told at once while the
+// area is on screen. Each notice is told once.
+class StartUpNotices : public QObject {
+    Q_OBJECT
+
+public:
+    // Longer than other toasts: a notice may name a folder and say what to do.
+    static constexpr double toastSeconds = 8.0;
+
+    StartUpNotices(NoteStore& store, AppState& state, QWidget& area, QObject* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void tell();
+
+    NoteStore& m_store;
+    AppState& m_state;
+    QWidget& m_area;
+};
