@@ -118,7 +118,8 @@ QString HistoryPicks::emptyMessage(bool hasRevisions)
     return hasRevisions ? QStringLiteral("No changes between selected revisions") : QStringLiteral("No history yet");
 }
 
-bool HistoryPicks::canRestore(const std::optional<QString>& selectedID, bool textKnown)
+bool HistoryPicks::canRestore(const std::optional<QString>& selectedID, const std::optional<QString>& secondID,
+                              bool textKnown)
 {
-    return selectedID && *selectedID != currentID && textKnown;
+    return selectedID && *selectedID != currentID && !secondID && textKnown;
 }

@@ -60,8 +60,10 @@ public:
     // "1 revision", "N revisions".
     static QString countText(qsizetype count);
     static QString emptyMessage(bool hasRevisions);
-    // Restoring is offered for a first pick that is a version whose text was read.
-    static bool canRestore(const std::optional<QString>& selectedID, bool textKnown);
+    // Restoring is offered for a version picked alone whose text was read:
+    // with two picks the panel could not tell which of them the user means.
+    static bool canRestore(const std::optional<QString>& selectedID, const std::optional<QString>& secondID,
+                           bool textKnown);
 
 private:
     static Side sideFor(const QString& id, const QList<NoteRevision>& revisions, const QString& currentContent,

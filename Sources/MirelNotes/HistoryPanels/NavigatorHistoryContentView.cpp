@@ -151,11 +151,14 @@ void NavigatorHistoryContentView::setInputs(Inputs inputs)
         return;
     }
     const bool firstList = !m_listArrived && !inputs.revisions.isEmpty();
+    const bool currentTextChanged = inputs.currentContent != m_inputs.currentContent;
     m_inputs = std::move(inputs);
     rebuildRows();
     if (firstList) {
         m_listArrived = true;
         selectLatest();
+    } else if (currentTextChanged && comparesCurrentText()) {
+        recomputeDiff(); // a restore or another program's write: never the old text's lines
     }
     refreshPane();
 }
@@ -197,6 +200,11 @@ void NavigatorHistoryContentView::selectLatest()
     m_picks.selectLatest(m_inputs.revisions);
     recomputeDiff();
     m_list->viewport()->update();
+}
+
+bool NavigatorHistoryContentView::comparesCurrentText() const
+{
+    return m_picks.selectedID() && (!m_picks.secondID() || m_picks.isPicked(HistoryPicks::currentID));
 }
 
 void NavigatorHistoryContentView::tapRow(const QString& id)
@@ -288,7 +296,8 @@ void NavigatorHistoryContentView::refreshPane()
 {
     m_title->setText(m_label);
     const std::optional<QString>& selected = m_picks.selectedID();
-    m_restore->setVisible(HistoryPicks::canRestore(selected, selected && m_texts->hasText(*selected)));
+    m_restore->setVisible(
+        HistoryPicks::canRestore(selected, m_picks.secondID(), selected && m_texts->hasText(*selected)));
     m_paneStack->setCurrentIndex(m_loading ? 1 : 0);
     const bool noRows = m_diffModel->entries().empty();
     m_empty->setText(HistoryPicks::emptyMessage(!m_inputs.revisions.isEmpty()));
@@ -299,7 +308,7 @@ void NavigatorHistoryContentView::refreshPane()
 void NavigatorHistoryContentView::restorePicked()
 {
     const std::optional<QString>& selected = m_picks.selectedID();
-    if (!selected || *selected == HistoryPicks::currentID)
+    if (!selected || *selected == HistoryPicks::currentID || m_picks.secondID())
         return;
     const std::optional<QString> text = m_texts->knownText(*selected);
     if (text && m_onRestore)

@@ -28,8 +28,8 @@ class RevisionTextCache;
 
 // The history tab of the navigator's right sidebar: one note's versions,
 // newest first, under a row for its current text; one or two picks are
-// compared in a line diff below (computed on a worker), and a picked version
-// can be handed back to the host to restore. The panel belongs to one note at
+// compared in a line diff below (computed on a worker), and a version picked
+// alone can be handed back to the host to restore. The panel belongs to one note at
 // a time: a new note drops its picks, rows and texts and starts afresh.
 // Versions are read on workers, each at most once per note while the panel
 // lives; only the latest comparison asked for is ever shown.
@@ -54,7 +54,8 @@ public:
 
     // New inputs from the host. Another note resets the panel; the first
     // non-empty list of versions of a note picks its newest version. Otherwise
-    // the lists follow and the comparison stays until the next tap.
+    // the lists follow and the picks stay until the next tap; a comparison
+    // with the current text follows a new current text.
     void setInputs(Inputs inputs);
     void setColors(bool dark, const QColor& accent);
 
@@ -83,6 +84,7 @@ private:
     void resetForNote();
     void selectLatest();
     void tapRow(const QString& id);
+    bool comparesCurrentText() const;
     void recomputeDiff();
     static void runDiff(const DiffJob& job);
     void applyDiff(quint64 request, std::vector<DiffEntry> rows, const QString& title);

@@ -8,12 +8,20 @@
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThreadPool>
 #include <QWidget>
+
+namespace {
+
+// Long enough for a commit of the note history; past it the list is read as it is.
+constexpr int recordWaitMs = 10'000;
+
+} // namespace
 
 NavigatorSidebarHistory::NavigatorSidebarHistory(NoteStore& store, AppPreferences& prefs,
                                                  std::shared_ptr<PreviewHistorySource> history, AppState& appState,
@@ -47,13 +55,22 @@ void NavigatorSidebarHistory::load(const RecentItem& item)
 {
     m_url = item.url;
     m_revisions.clear();
-    const quint64 generation = ++m_generation;
     Q_EMIT changed();
+    fetch(nullptr);
+}
+
+// The list shown stays until the new one lands. `records`, when given, is
+// waited for first, so that the list holds what was just recorded.
+void NavigatorSidebarHistory::fetch(NoteHistoryStore* records)
+{
+    const quint64 generation = ++m_generation;
     const QPointer<NavigatorSidebarHistory> self(this);
     const std::shared_ptr<PreviewHistorySource> history = m_history;
-    const QString path = item.url.toLocalFile();
+    const QString path = m_url.value_or(QUrl()).toLocalFile();
     const QList<FileTreeConfig> fileTrees = m_prefs.fileTrees();
-    QThreadPool::globalInstance()->start([self, history, path, fileTrees, generation] {
+    QThreadPool::globalInstance()->start([self, history, records, path, fileTrees, generation] {
+        if (records)
+            records->waitForQueuedRecords(QDeadlineTimer(recordWaitMs));
         QList<NoteRevision> revisions = history->revisions(path, fileTrees);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -85,6 +102,8 @@ bool NavigatorSidebarHistory::restore(const QUrl& url, const QString& text)
         return false;
     if (isOpen)
         m_store.reloadActiveDocument();
+    if (m_url == url)
+        fetch(&m_store.historyStore()); // the text it replaced is now a revision too
     m_appState.toast(QStringLiteral("Restored \"%1\"").arg(QFileInfo(url.toLocalFile()).completeBaseName()), 3);
     return true;
 }

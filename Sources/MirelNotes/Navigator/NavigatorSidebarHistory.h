@@ -14,6 +14,7 @@
 
 class AppPreferences;
 class AppState;
+class NoteHistoryStore;
 class NoteStore;
 class QWidget;
 
@@ -22,8 +23,8 @@ class QWidget;
 // restore of a revision, which writes the note only after the user confirms:
 // an open note's pending save is written first and then dropped, the file's
 // current text goes into the history, the revision is written atomically and
-// the open note reads it back. Success is told in a toast; a failure is told
-// and logged, never hidden.
+// the open note reads it back, and the list of the note shown is fetched
+// again. Success is told in a toast; a failure is told and logged, never hidden.
 class NavigatorSidebarHistory : public QObject {
     Q_OBJECT
 
@@ -48,6 +49,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void fetch(NoteHistoryStore* records);
     bool writeRevision(const QUrl& url, const QString& text);
     void fail(const QString& message);
 

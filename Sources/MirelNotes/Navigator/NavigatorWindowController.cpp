@@ -31,6 +31,8 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLayout>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -114,7 +116,12 @@ void NavigatorWindowController::buildContent()
     auto history = std::make_shared<NoteHistoryPreviewSource>(m_contentStore.historyStore());
     m_sidebarHistory = new NavigatorSidebarHistory(m_contentStore, m_prefs, history, m_appState, *m_panel, this);
     NavigatorView::Actions actions;
-    actions.onRestore = [this](const QUrl& url, const QString& text) { m_sidebarHistory->restore(url, text); };
+    // The panes show the restored text at once, whether or not a watch on its
+    // folder reports the write, so that the history compares with it.
+    actions.onRestore = [this](const QUrl& url, const QString& text) {
+        if (m_sidebarHistory->restore(url, text))
+            m_viewState->refreshItems({QDir::cleanPath(QFileInfo(url.toLocalFile()).absolutePath())});
+    };
     // The focused note again in a new pane, which becomes the selected one.
     actions.onOpenInNewTab = [this] {
         const QUrl url = m_navState->focusedPane().url();

@@ -145,22 +145,26 @@ TEST(HistoryPicks, RevisionDatesCountFromTwoThousandOne)
               picksLocale.toString(expected, QStringLiteral("MMM d, h:mm AP")));
 }
 
-TEST(HistoryPicks, RestoringIsOfferedForAReadVersionPickedFirst)
+TEST(HistoryPicks, RestoringIsOfferedForAReadVersionPickedAlone)
 {
     struct Row {
         Pick selected;
+        Pick second;
         bool known;
         bool offered;
     };
     const Row rows[] = {
-        {std::nullopt, true, false},
-        {HistoryPicks::currentID, true, false},
-        {QStringLiteral("a"), false, false},
-        {QStringLiteral("a"), true, true},
+        {std::nullopt, std::nullopt, true, false},
+        {HistoryPicks::currentID, std::nullopt, true, false},
+        {QStringLiteral("a"), std::nullopt, false, false},
+        {QStringLiteral("a"), std::nullopt, true, true},
+        {QStringLiteral("a"), QStringLiteral("b"), true, false},
+        {QStringLiteral("a"), HistoryPicks::currentID, true, false},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(HistoryPicks::canRestore(row.selected, row.known), row.offered)
-            << row.selected.value_or(QStringLiteral("none")).toStdString() << row.known;
+        EXPECT_EQ(HistoryPicks::canRestore(row.selected, row.second, row.known), row.offered)
+            << row.selected.value_or(QStringLiteral("none")).toStdString() << " "
+            << row.second.value_or(QStringLiteral("none")).toStdString() << row.known;
 }
 
 } // namespace

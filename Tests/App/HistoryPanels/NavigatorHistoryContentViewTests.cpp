@@ -262,12 +262,10 @@ TEST_F(HistoryPanel, AnotherNoteStartsAfreshAndRestoresNameTheNoteShown)
 {
     open(inputsOfA());
     waitForDiff();
-    tapRow(QStringLiteral("r2"));
-    waitForDiff();
     QTest::mouseClick(&panel->restoreButton(), Qt::LeftButton);
     ASSERT_EQ(restores.size(), 1);
     EXPECT_EQ(restores[0].url, noteA);
-    EXPECT_EQ(restores[0].text, QStringLiteral("one\nthree\n")); // the first pick, r3
+    EXPECT_EQ(restores[0].text, QStringLiteral("one\nthree\n")); // r3, the newest, picked on appearing
 
     // The host empties the list while it fetches the new note's versions.
     panel->setInputs({noteB, {}, QStringLiteral("bee\nsting\n"), {}});

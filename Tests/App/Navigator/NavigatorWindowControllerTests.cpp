@@ -1,4 +1,6 @@
+#include "MirelNotes/HistoryPanels/NavigatorHistoryContentView.h"
 #include "MirelNotes/HistoryPanels/NavigatorRightSidebar.h"
+#include "MirelNotes/HistoryPanels/RevisionRowDelegate.h"
 #include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
 #include "MirelNotes/HistoryPanels/NavigatorOutlineView.h"
 #include "MirelNotes/HistoryPanels/ResizableSidebar.h"
@@ -41,7 +43,11 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QScreen>
@@ -279,6 +285,101 @@ TEST_F(NavigatorWindowTest, ShowsANoteWithItsMarksAndTheSidebar)
     EXPECT_EQ(window.navState().focusedPane().url(), note) << "and shows the same note";
     EXPECT_TRUE(window.view().tabStripSlot().isVisible());
     EXPECT_EQ(window.view().tabStripSlot().height(), 30);
+}
+
+// A tap on the history row of `id`, as the user's click.
+void tapHistoryRow(NavigatorHistoryContentView& panel, const QString& id)
+{
+    QListWidget& list = panel.revisionList();
+    for (int row = 0; row < list.count(); ++row) {
+        if (list.item(row)->data(RevisionRowDelegate::idRole).toString() == id) {
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no row " << id.toStdString();
+}
+
+// The user answers the restore's question with its "Restore" button.
+void confirmRestoreWhenAsked()
+{
+    auto* answer = new QTimer(qApp);
+    QObject::connect(answer, &QTimer::timeout, answer, [answer] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (!box || !box->isVisible())
+                continue;
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == QStringLiteral("Restore")) {
+                    button->click();
+                    answer->deleteLater();
+                    return;
+                }
+            }
+        }
+    });
+    answer->start(20);
+}
+
+// The sidebar's history follows a restore: the text it replaced joins the
+// list, and the comparison of the restored version with the current text has
+// nothing left to show. With two versions picked nothing is offered for
+// restoring, since which one is meant is not clear.
+TEST_F(NavigatorWindowTest, TheHistoryFollowsARestoreAndTwoPicksOfferNone)
+{
+    const QString first = QStringLiteral("# Plans\n\nFirst line\n");
+    const QString second = QStringLiteral("# Plans\n\nFirst line\nSecond line\n");
+    const QString now = QStringLiteral("# Plans\n\nFirst line\nSecond line\nThird line\n");
+    const QUrl note = writeNote(QStringLiteral("Plans.md"), now);
+    for (const QString& text : {first, second})
+        ASSERT_TRUE(store->historyStore().record(note.toLocalFile(), prefs->fileTrees(), text, true));
+    ASSERT_TRUE(store->historyStore().waitForQueuedRecords(QDeadlineTimer(30'000)));
+    NavigatorWindowController& window = make();
+    window.viewState().settings().setSidebarVisible(true);
+    window.viewState().settings().setSidebarTab(NavigatorSidebarTab::outline);
+    window.panel().setGeometry(0, 0, 1200, 700);
+    window.bringForward();
+    window.setContentVisible(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.viewState().allItems().isEmpty(); }, 5000));
+    window.viewState().setSelectedURL(note);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.navState().focusedPane().content() == now; }, 5000));
+    window.viewState().settings().setSidebarTab(NavigatorSidebarTab::history);
+    NavigatorHistoryContentView* panel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        panel = window.panel().findChild<NavigatorHistoryContentView*>();
+        return panel && panel->countLabel().text() == QStringLiteral("2 revisions");
+    }, 10'000)) << "the history lists the note's two versions; it says "
+                << (panel ? panel->countLabel().text().toStdString() : std::string("nothing"));
+    const QList<NoteRevision> versions = panel->inputs().revisions;
+    const QString newer = versions.at(0).id;
+    const QString older = versions.at(1).id;
+
+    // The newest is picked; the older one as a second pick compares the two.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->restoreButton().isVisible(); }, 10'000));
+    tapHistoryRow(*panel, older);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->isLoading(); }, 10'000));
+    EXPECT_EQ(panel->picks().secondID(), older);
+    EXPECT_FALSE(panel->restoreButton().isVisible()) << "two picks offer no restore";
+
+    // The older one alone, restored.
+    tapHistoryRow(*panel, newer); // clears
+    tapHistoryRow(*panel, older);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->restoreButton().isVisible() && !panel->isLoading(); }, 10'000));
+    ASSERT_FALSE(panel->diffEntries().empty()) << "the older version lacks the current text's last lines";
+    confirmRestoreWhenAsked();
+    panel->restoreButton().click();
+    QFile file(note.toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), first);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->countLabel().text() == QStringLiteral("3 revisions"); }, 10'000))
+        << "the replaced text is listed; the list says " << panel->countLabel().text().toStdString();
+    EXPECT_EQ(panel->revisionList().count(), 4) << "the current text and three versions";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isLoading() && panel->diffEntries().empty(); }, 10'000))
+        << "the restored version and the current text are the same";
+    EXPECT_EQ(panel->picks().selectedID(), older);
+    EXPECT_TRUE(panel->emptyMessage().isVisible());
+    window.panel().grab().toImage().save(MirelTest::screenshotPath(QStringLiteral("navigator-history-after-restore")));
 }
 
 TEST_F(NavigatorWindowTest, HidingStopsTheWatcherAndCancelsLoads)
