@@ -13,25 +13,22 @@ StartUpNotices::StartUpNotices(NoteStore& store, AppState& state, QWidget& area,
     , m_area(area)
 {
     m_area.installEventFilter(this);
-    connect(&m_store, &NoteStore::startUpNoticesChanged, this, [this] {
-        if (m_area.isVisible())
-            tell();
-    });
-    if (m_area.isVisible())
-        tell();
+    connect(&m_store, &NoteStore::startUpNoticesChanged, this, &StartUpNotices::tellWhenSeen);
+    connect(&m_state, &AppState::isShadeOpenChanged, this, &StartUpNotices::tellWhenSeen);
+    tellWhenSeen();
 }
 
 bool StartUpNotices::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &m_area && event->type() == QEvent::Show)
-        tell();
+        tellWhenSeen();
     return QObject::eventFilter(watched, event);
 }
 
-void StartUpNotices::tell()
+void StartUpNotices::tellWhenSeen()
 {
     const QStringList notices = m_store.startUpNotices();
-    if (notices.isEmpty())
+    if (notices.isEmpty() || !m_state.isShadeOpen() || !m_area.isVisible())
         return;
     m_state.toast(notices.join(u'\n'), toastSeconds, ToastKind::warning);
     m_store.clearStartUpNotices();

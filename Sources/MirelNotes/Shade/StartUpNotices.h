@@ -8,9 +8,11 @@ class QWidget;
 
 // Tells the note store's start-up notices (settings that could not be read,
 // a notes folder that could not be made) in one warning toast once the
-// shade's content area is on screen, whatever it shows then: a note, Recent
-// Notes or another page. Notices that come later are told at once while the
-// area is on screen. Each notice is told once.
+// shade is open and its content area shows, whatever it shows then: a note,
+// Recent Notes or another page. The shade's window exists, a sliver high,
+// long before the user opens it, so its being shown is not enough. Notices
+// that come later are told at once while the area is on screen. Each notice
+// is told once.
 class StartUpNotices : public QObject {
     Q_OBJECT
 
@@ -24,7 +26,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void tell();
+    void tellWhenSeen();
 
     NoteStore& m_store;
     AppState& m_state;

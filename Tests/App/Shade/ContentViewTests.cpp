@@ -165,8 +165,8 @@ TEST_F(ContentViewTest, OneToastLiesOverWhateverTheContentPaneShows)
 }
 
 // What went wrong at start, here a list of folders in the settings that cannot
-// be read, is told once, in one warning toast, as soon as the content pane is
-// on screen, whether it shows a page or a note. The list is kept and copied
+// be read, is told once, in one warning toast, as soon as the shade is open,
+// whether its content pane shows a page or a note. The list is kept and copied
 // aside, and every other setting stays as it was.
 TEST_F(ContentViewTest, StartUpNoticesShowOnceOverWhateverTheContentPaneShows)
 {
@@ -197,11 +197,14 @@ TEST_F(ContentViewTest, StartUpNoticesShowOnceOverWhateverTheContentPaneShows)
         EXPECT_TRUE(firstNotice.startsWith(QStringLiteral("The list of folders in your settings could not be read")));
         store->openTab(shown);
         settle();
-        EXPECT_TRUE(appState.toastMessage().isEmpty()) << "nothing while no shade is on screen";
+        EXPECT_TRUE(appState.toastMessage().isEmpty()) << "nothing while no shade window exists";
 
+        appState.setIsShadeOpen(false);
         make();
         view->toastOverlay().setAnimationDuration(1);
         ASSERT_EQ(view->contentPane().showsEditor(), shown.isLocalFile());
+        EXPECT_TRUE(appState.toastMessage().isEmpty()) << "nothing while the shade's window waits, closed";
+        appState.setIsShadeOpen(true);
         EXPECT_TRUE(appState.toastMessage().contains(firstNotice)) << "every notice, in one toast";
         EXPECT_EQ(appState.toastKind(), ToastKind::warning);
         EXPECT_TRUE(store->startUpNotices().isEmpty());
@@ -212,8 +215,10 @@ TEST_F(ContentViewTest, StartUpNoticesShowOnceOverWhateverTheContentPaneShows)
                                                     (shown.isLocalFile() ? QStringLiteral("note") : QStringLiteral("page"))));
 
         QSignalSpy toasts(&appState, &AppState::toastMessageChanged);
+        appState.setIsShadeOpen(false);
         window->hide();
         window->show();
+        appState.setIsShadeOpen(true);
         settle();
         EXPECT_EQ(toasts.count(), 0) << "told once";
 
