@@ -51,6 +51,14 @@ bool isReturnKey(const QKeyEvent& event)
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
+// On this desktop an Alt chord is a command, never a character: one that no
+// command took types nothing (QTextEdit would type its letter). The key that
+// types a layout's third-level characters is AltGr, which is not Alt.
+bool isAltChordWithText(const QKeyEvent& event)
+{
+    return event.modifiers().testFlag(Qt::AltModifier) && !event.text().isEmpty() && event.text().at(0).isPrint();
+}
+
 } // namespace
 
 bool EditorTextView::event(QEvent* event)
@@ -68,6 +76,10 @@ void EditorTextView::keyPressEvent(QKeyEvent* event)
 {
     if (m_keys->handle(*event)) {
         event->accept();
+        return;
+    }
+    if (isAltChordWithText(*event)) {
+        event->ignore();
         return;
     }
     if (handleShellKey(*event)) {

@@ -82,12 +82,36 @@ NavigatorKeyHandler::KeyState NavigatorKeyboard::keyState() const
     return state;
 }
 
+// A key that moves through or acts on the list, pressed before the content
+// search of the query just typed has come back, would act on the list of an
+// earlier query: that search runs first, and the key is read again against
+// the query's own list.
 bool NavigatorKeyboard::keyPress(const QKeyEvent& event)
 {
     const NavigatorKeyHandler::KeyInput input = keyInput(event);
-    const NavigatorKeyHandler::Result result = NavigatorKeyHandler::handle(input, keyState());
+    NavigatorKeyHandler::Result result = NavigatorKeyHandler::handle(input, keyState());
+    if (actsOnList(result.action) && m_filter.isContentSearchPending()) {
+        m_filter.finishContentSearch();
+        result = NavigatorKeyHandler::handle(input, keyState());
+    }
     run(result, input);
     return result.consumed;
+}
+
+bool NavigatorKeyboard::actsOnList(Action action)
+{
+    switch (action) {
+    case Action::selectNext:
+    case Action::selectPrevious:
+    case Action::openSelected:
+    case Action::openSelectedFloating:
+    case Action::revealSelected:
+    case Action::openSelectedInWorkspace:
+    case Action::copySelectedPath:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void NavigatorKeyboard::run(const NavigatorKeyHandler::Result& result, const NavigatorKeyHandler::KeyInput& input)

@@ -45,6 +45,8 @@ public:
     void run(const NavigatorKeyHandler::Result& result, const NavigatorKeyHandler::KeyInput& input);
 
 private:
+    // The actions that read the listed notes or the selection among them.
+    static bool actsOnList(Action action);
     void scroll(Action action);
     void openSelected(bool floating);
     void openSelectedInWorkspace();

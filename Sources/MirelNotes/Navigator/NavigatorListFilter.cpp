@@ -144,3 +144,13 @@ void NavigatorListFilter::scheduleContentSearch()
 {
     m_contentSearch->follow(m_searchQuery, m_searchInContent, m_all);
 }
+
+bool NavigatorListFilter::isContentSearchPending() const
+{
+    return m_contentSearch->isPending();
+}
+
+void NavigatorListFilter::finishContentSearch()
+{
+    m_contentSearch->finishNow();
+}

@@ -63,6 +63,11 @@ public:
     // With content search on and a query, searches the notes of the whole list
     // a moment later; with it off, no content matches at once.
     void scheduleContentSearch();
+    // Whether the list still waits for the content matches of the query.
+    bool isContentSearchPending() const;
+    // Searches the content for the query now, when that search is still to
+    // come, so the list is the query's own.
+    void finishContentSearch();
 
 Q_SIGNALS:
     void changed();

@@ -31,7 +31,7 @@ PreferencesWindowController::PreferencesWindowController()
     m_window->setWindowTitle(QStringLiteral("Preferences"));
     m_window->resize(defaultSize);
     m_window->setMinimumSize(minimumSize);
-    addCloseWindowShortcut(*m_window);
+    addCloseWindowShortcuts(*m_window);
     // Always dark, whatever the desktop's and the theme's appearance.
     m_window->setPalette(appearancePalette(true));
     m_window->setAutoFillBackground(true);

@@ -73,16 +73,6 @@ std::optional<qsizetype> VirtualLineGeometry::inWindow(qsizetype offset) const
     return offset - start;
 }
 
-double VirtualLineGeometry::estimatedMiddle(qsizetype offset) const
-{
-    const double lineHeight = m_backend->lineHeight();
-    const double estimated = m_backend->estimatedDocHeight();
-    const double noteY = (double(m_backend->virtualLines().unitAt(offset)) + 0.5) * lineHeight;
-    if (estimated <= 0)
-        return noteY;
-    return noteY * VirtualWindow::shownHeight(estimated) / estimated;
-}
-
 std::optional<double> VirtualLineGeometry::lineMiddle(qsizetype offset) const
 {
     if (!m_backend || m_backend->fullText().isEmpty())
@@ -90,27 +80,20 @@ std::optional<double> VirtualLineGeometry::lineMiddle(qsizetype offset) const
     const qsizetype at = std::clamp(offset, qsizetype(0), m_backend->fullText().size());
     const std::optional<qsizetype> local = inWindow(at);
     if (!local)
-        return estimatedMiddle(at);
+        return m_backend->estimatedLineMiddle(at);
     const DocumentGeometry geometry(*m_backend->textView().document());
     const std::vector<TextGeometry::Line> lines = geometry.lines({*local, *local});
     if (lines.empty())
-        return estimatedMiddle(at);
+        return m_backend->estimatedLineMiddle(at);
     return windowTop() + lines.front().rect.center().y();
 }
 
-// A line outside the window is first scrolled to where it is estimated to
-// be, and the window there loaded at once, so that it is centred on its real
-// place rather than on the estimate.
+// The window holds the line's place in the note: the view loads and places
+// the line's window before it scrolls.
 void VirtualLineGeometry::centreOnOffset(qsizetype offset)
 {
-    if (!m_backend)
-        return;
-    const qsizetype at = std::clamp(offset, qsizetype(0), m_backend->fullText().size());
-    if (!inWindow(at)) {
-        PreviewLineGeometry::centreOnOffset(at);
-        m_backend->loadViewport(int(scrollOffset()));
-    }
-    PreviewLineGeometry::centreOnOffset(at);
+    if (m_backend)
+        m_backend->centreOnOffset(offset);
 }
 
 int VirtualLineGeometry::leftMargin() const

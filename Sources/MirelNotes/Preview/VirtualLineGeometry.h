@@ -11,7 +11,7 @@ class VirtualTextPreviewView;
 // out, in a text view placed inside a tall document view. Its lines answer
 // in the note's offsets (the window's start added); a line outside the
 // window stands where the estimated line height puts it, and centring on it
-// loads its window first.
+// is the view's own: it loads and places the line's window first.
 class VirtualLineGeometry : public PreviewLineGeometry {
 public:
     explicit VirtualLineGeometry(VirtualTextPreviewView& backend);
@@ -31,7 +31,6 @@ private:
     double windowTop() const;
     // The offset inside the window's text, when the window holds it.
     std::optional<qsizetype> inWindow(qsizetype offset) const;
-    double estimatedMiddle(qsizetype offset) const;
 
     QPointer<VirtualTextPreviewView> m_backend;
 };

@@ -1,5 +1,6 @@
 #include "MirelNotes/Preview/VirtualTextPreviewView.h"
 
+#include "MirelNotes/Drawing/DocumentGeometry.h"
 #include "MirelNotes/Preview/PreviewTextView.h"
 #include "MirelNotes/Preview/PreviewUpdate.h"
 #include "MirelNotes/Preview/StructureScan.h"
@@ -182,6 +183,68 @@ void VirtualTextPreviewView::loadViewport(int scrollY)
     if (VirtualWindow::holds(m_loaded, window))
         return;
     loadWindow(VirtualWindow::widened(window, *m_structure, m_lines), scrollY, noteY);
+}
+
+double VirtualTextPreviewView::estimatedLineMiddle(qsizetype offset) const
+{
+    const double estimated = estimatedDocHeight();
+    const double noteY = (double(m_lines.unitAt(offset)) + 0.5) * m_lineHeight.estimate;
+    if (estimated <= 0)
+        return noteY;
+    return noteY * VirtualWindow::shownHeight(estimated) / estimated;
+}
+
+std::optional<double> VirtualTextPreviewView::localLineMiddle(qsizetype offset) const
+{
+    if (!m_loaded)
+        return std::nullopt;
+    const qsizetype start = m_lines.start(m_loaded->start);
+    const qsizetype end = m_lines.start(m_loaded->end);
+    if (offset < start || offset > end)
+        return std::nullopt;
+    const std::vector<TextGeometry::Line> lines = DocumentGeometry(*m_textView->document()).lines({offset - start, offset - start});
+    if (lines.empty())
+        return std::nullopt;
+    return lines.front().rect.center().y();
+}
+
+// A window is placed where the estimate of its lines' heights puts it, and
+// loading it corrects that estimate: the line scrolled to by the old estimate
+// would stand off the screen, or past the document's end, and the reload that
+// follows the scroll would choose its lines by the new one. So the window is
+// loaded first, the line's real place in it is put where the corrected
+// estimate puts the line, and the view scrolls there: the viewport shows the
+// laid-out line, and the lines it wants by the estimate are the loaded ones.
+void VirtualTextPreviewView::centreOnOffset(qsizetype offset)
+{
+    if (m_fullText.isEmpty())
+        return;
+    if (!m_structure)
+        adoptStructure(DocumentStructure::scan(m_fullText));
+    const qsizetype at = std::clamp(offset, qsizetype(0), m_fullText.size());
+    const double viewportHeight = m_scrollArea->viewport()->height();
+    if (!localLineMiddle(at)) {
+        m_loaded.reset();
+        loadViewport(int(std::lround(std::max(0.0, estimatedLineMiddle(at) - viewportHeight / 2))));
+    }
+    const std::optional<double> local = localLineMiddle(at);
+    if (!local)
+        return;
+    // The window that starts at the note's top stays at the document's top.
+    const double top = m_loaded->start == 0 ? 0.0 : estimatedLineMiddle(at) - *local;
+    placeTextView(top, m_textView->document()->size().height());
+    keepTextViewInDocument();
+    m_scrollArea->verticalScrollBar()->setValue(int(std::lround(m_textView->y() + *local - viewportHeight / 2)));
+    m_scrollDebounce.stop();
+}
+
+// The document view reaches past the placed window, so that every laid-out
+// line can be scrolled to.
+void VirtualTextPreviewView::keepTextViewInDocument()
+{
+    const int bottom = m_textView->y() + m_textView->height();
+    if (bottom > m_documentView->height())
+        m_documentView->resize(m_documentView->width(), bottom);
 }
 
 void VirtualTextPreviewView::loadWindow(VirtualWindow::Lines lines, int scrollY, double noteY)

@@ -49,6 +49,13 @@ public:
 
     // Makes the window around a scroll offset of the document view current.
     void loadViewport(int scrollY);
+    // Where the estimate puts the middle of the line holding `offset`, in the
+    // shown document view's coordinates.
+    double estimatedLineMiddle(qsizetype offset) const;
+    // Brings the line holding `offset` (a character of the note) to the
+    // viewport's middle, or as near as the document's ends allow, with its
+    // window loaded and laid out there.
+    void centreOnOffset(qsizetype offset);
     // A scan's result: adopted only while its text is the one shown.
     void adoptScannedStructure(const QString& text, DocumentStructure structure);
     int scrollReloadDelay() const { return m_scrollDebounce.interval(); }
@@ -70,6 +77,10 @@ private:
     void loadWindow(VirtualWindow::Lines lines, int scrollY, double noteY);
     QString windowText(VirtualWindow::Lines lines) const;
     void placeTextView(double top, double height);
+    // The middle of the line holding `offset`, in the text view; none outside
+    // the loaded window.
+    std::optional<double> localLineMiddle(qsizetype offset) const;
+    void keepTextViewInDocument();
     void fitDocumentView();
     void followViewportWidth();
     void applyTextWidth();

@@ -6,6 +6,7 @@
 #include "MinimizeRestoreOverlay.h"
 #include "PlainShadePanes.h"
 #include "PullTabView.h"
+#include "ShadeChordKeys.h"
 #include "ShadeOverlays.h"
 #include "ShadePanes.h"
 #include "ShadeToolbar.h"
@@ -69,6 +70,7 @@ ContentView::ContentView(const ShadeContentArguments& arguments, std::unique_ptr
     m_toast = new ToastOverlay(m_appState, this, m_contentPane);
     new StartUpNotices(m_store, m_appState, *m_contentPane, this);
     m_overlays = new ShadeOverlays(m_appState, m_prefs, *this);
+    m_chordKeys = new ShadeChordKeys(*this, m_appState, m_prefs);
     observe();
     refresh();
 }

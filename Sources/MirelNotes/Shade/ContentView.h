@@ -22,6 +22,7 @@ class ToastOverlay;
 class NoteStore;
 class PluginPages;
 class QHBoxLayout;
+class ShadeChordKeys;
 class ShadeOverlays;
 class ShadeToolbar;
 class ShadePanes;
@@ -71,6 +72,7 @@ public:
     BorderOverlay& border() const { return *m_border; }
     BuildInfoOverlay& buildInfo() const { return *m_buildInfo; }
     ShadeOverlays& overlays() const { return *m_overlays; }
+    ShadeChordKeys& chordKeys() const { return *m_chordKeys; }
     ShadeToolbar& toolbarContent() const { return *m_toolbarContent; }
 
 protected:
@@ -114,5 +116,6 @@ private:
     BorderOverlay* m_border = nullptr;
     BuildInfoOverlay* m_buildInfo = nullptr;
     ShadeOverlays* m_overlays = nullptr;
+    ShadeChordKeys* m_chordKeys = nullptr;
     ShadeToolbar* m_toolbarContent = nullptr;
 };

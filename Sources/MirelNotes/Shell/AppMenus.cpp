@@ -86,7 +86,8 @@ std::vector<std::unique_ptr<QMenu>> buildMainMenus(AppDelegate& delegate)
                               {QStringLiteral("New Folder"), keys(Qt::CTRL | Qt::SHIFT | Qt::Key_N), [target] { target->commands().newFolder(); }},
                               separator,
                               {QStringLiteral("Close Tab"), keys(Qt::CTRL | Qt::Key_W), [target] { target->commands().closeActiveTab(); }},
-                              {QStringLiteral("Tear Off as Sticky Note"), keys(Qt::CTRL | Qt::ALT | Qt::Key_T), [target] { target->commands().tearOffCurrentNote(); }}}));
+                              // No chord: Ctrl+Alt+T is the theme picker's on every page of the shade.
+                              {QStringLiteral("Tear Off as Sticky Note"), {}, [target] { target->commands().tearOffCurrentNote(); }}}));
     menus.push_back(makeMenu(QStringLiteral("Edit"),
                              {{QStringLiteral("Undo"), keys(Qt::CTRL | Qt::Key_Z), toFocusWidget("undo")},
                               {QStringLiteral("Redo"), keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), toFocusWidget("redo")},

@@ -26,13 +26,29 @@ void NoteContentSearch::request(QList<QUrl> urls, const QString& query)
     cancel();
     m_urls = std::move(urls);
     m_query = query;
+    m_pending = true;
     m_delay.start();
 }
 
 void NoteContentSearch::cancel()
 {
     m_delay.stop();
+    m_pending = false;
     ++*m_generation;
+}
+
+void NoteContentSearch::finishNow()
+{
+    if (!m_pending)
+        return;
+    cancel();
+    finish(search(m_query, m_urls, m_test, [] { return true; }));
+}
+
+void NoteContentSearch::finish(const QSet<QUrl>& matches)
+{
+    m_pending = false;
+    emit finished(matches);
 }
 
 void NoteContentSearch::follow(const QString& query, bool inContent, const QList<RecentItem>& items)
@@ -86,7 +102,7 @@ void NoteContentSearch::start()
             QCoreApplication::instance(),
             [self, current, generation, matches = std::move(matches)] {
                 if (self && current->load() == generation)
-                    emit self->finished(matches);
+                    self->finish(matches);
             },
             Qt::QueuedConnection);
     });

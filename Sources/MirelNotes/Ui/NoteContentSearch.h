@@ -40,6 +40,11 @@ public:
     void request(QList<QUrl> urls, const QString& query);
     // Drops the pending and the running search.
     void cancel();
+    // Whether a request's matches have not been handed out yet.
+    bool isPending() const { return m_pending; }
+    // Runs the pending request here and now, so that what acts on the list
+    // next (a key that moves or opens) sees the matches of the latest query.
+    void finishNow();
     // What a list does after its query, its switch or its items change: with
     // the switch off, drops any search and finishes at once with no matches;
     // with it on and a query, requests a search of the items' notes.
@@ -58,11 +63,13 @@ signals:
 
 private:
     void start();
+    void finish(const QSet<QUrl>& matches);
 
     NoteTest m_test;
     QTimer m_delay;
     QList<QUrl> m_urls;
     QString m_query;
+    bool m_pending = false;
     // Counts the requests and cancels; a search whose number is no longer the
     // latest stops and reports nothing.
     std::shared_ptr<std::atomic<quint64>> m_generation = std::make_shared<std::atomic<quint64>>(0);

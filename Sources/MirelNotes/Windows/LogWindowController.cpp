@@ -16,7 +16,7 @@ LogWindowController::LogWindowController()
 {
     m_window->setWindowTitle(QStringLiteral("Log"));
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
-    addCloseWindowShortcut(*m_window);
+    addCloseWindowShortcuts(*m_window);
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);

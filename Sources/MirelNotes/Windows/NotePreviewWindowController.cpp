@@ -18,7 +18,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -114,7 +113,7 @@ void NotePreviewWindowController::makeWindow(qint64 groupIndex, const Stores& st
     m_window->setObjectName(QStringLiteral("notePreviewWindow"));
     m_window->setWindowTitle(NotePreviewWindowMath::windowTitle(path));
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
-    addCloseWindowShortcut(*m_window);
+    addCloseWindowShortcuts(*m_window);
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);
@@ -126,7 +125,6 @@ void NotePreviewWindowController::makeWindow(qint64 groupIndex, const Stores& st
     centreOnPrimaryScreen(*m_window);
     new WindowFrameAutosave(*m_window, NotePreviewWindowMath::autosaveName(path), stores.standardDefaults);
     m_window->installEventFilter(this);
-    qApp->installEventFilter(this); // for the close key inside the window
 }
 
 // The window reads the stores as long as it shows; one that goes first takes
@@ -150,18 +148,7 @@ bool NotePreviewWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window.get() && event->type() == QEvent::Close)
         windowWillClose();
-    // The preview's text shares the editor's keys, which would take Ctrl+W for
-    // the shade's Close Tab: left unclaimed, it reaches the window's shortcut.
-    if (event->type() == QEvent::ShortcutOverride && isCloseKeyInWindow(*watched, *static_cast<QKeyEvent*>(event)))
-        return true;
     return QObject::eventFilter(watched, event);
-}
-
-bool NotePreviewWindowController::isCloseKeyInWindow(const QObject& receiver, const QKeyEvent& key) const
-{
-    const auto* widget = qobject_cast<const QWidget*>(&receiver);
-    return widget && widget->window() == m_window.get()
-        && key.keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_W);
 }
 
 void NotePreviewWindowController::windowWillClose()

@@ -13,7 +13,6 @@ class NoteHistoryStore;
 class NotePreviewWindowView;
 class NoteStore;
 class PreviewPaneNode;
-class QKeyEvent;
 class QWidget;
 class UserDefaults;
 
@@ -58,7 +57,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool isCloseKeyInWindow(const QObject& receiver, const QKeyEvent& key) const;
     NotePreviewWindowController(const QUrl& url, qint64 groupIndex, const Stores& stores);
     void makeWindow(qint64 groupIndex, const Stores& stores);
     void closeWithStores(const Stores& stores);

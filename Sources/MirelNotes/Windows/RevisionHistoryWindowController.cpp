@@ -2,6 +2,7 @@
 
 #include "RevisionHistoryView.h"
 
+#include "MirelNotes/Ui/CloseWindowShortcut.h"
 #include "MirelNotes/Ui/WindowCentring.h"
 
 #include <QVBoxLayout>
@@ -29,6 +30,7 @@ void RevisionHistoryWindowController::makeWindow()
                                                       | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     m_window->setWindowTitle(QStringLiteral("Revision History"));
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    addCloseWindowShortcuts(*m_window);
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);

@@ -191,12 +191,16 @@ std::optional<QString> layoutTable(const ParsedTable& table, Pass pass)
 
 // The caret's place in a laid-out row: the same cell at the same offset into
 // its text (at most its end); the row's start or end when the caret stood
-// before or after the row's text, or in a cell the layout has none for.
+// before or after the row's text, or in a cell the layout has none for. A
+// caret after the text of a row that lacks its closing pipe stands in the
+// last cell: the layout closes the row after that cell, and the row's end
+// would put what is typed next beyond the pipe, in a new column.
 qsizetype placeInRow(QStringView oldRow, qsizetype caret, QStringView newRow)
 {
-    if (oldRow.first(caret).trimmed().isEmpty())
+    const QStringView before = oldRow.first(caret).trimmed();
+    if (before.isEmpty())
         return 0;
-    if (oldRow.sliced(caret).trimmed().isEmpty())
+    if (oldRow.sliced(caret).trimmed().isEmpty() && before.endsWith(u'|'))
         return newRow.size();
     const std::vector<TextRange> oldCells = cellRanges(oldRow);
     const std::vector<TextRange> newCells = cellRanges(newRow);

@@ -203,6 +203,26 @@ TEST_F(EditorKeyTest, ADeadKeyBacktickTakesTheBacktickRule)
     EXPECT_EQ(view.text(), QStringLiteral("a`é`b"));
 }
 
+// An Alt chord no command takes types nothing: on this desktop Alt+letter is
+// a command, never a letter. The same keys without Alt still type.
+TEST_F(EditorKeyTest, AltChordsNeverTypeALetter)
+{
+    EditorTextView& view = editorWith("ab");
+    caret(view, 1);
+    const QKeyCombination chords[] = {
+        QKeyCombination(Qt::AltModifier, Qt::Key_M),
+        QKeyCombination(Qt::AltModifier | Qt::ShiftModifier, Qt::Key_Q),
+        QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Z),
+    };
+    for (const QKeyCombination chord : chords) {
+        QTest::keyClick(&view, chord.key(), chord.keyboardModifiers());
+        EXPECT_EQ(view.text(), QStringLiteral("ab")) << QKeySequence(chord).toString().toStdString();
+    }
+    QTest::keyClick(&view, Qt::Key_M);
+    EXPECT_EQ(view.text(), QStringLiteral("amb"));
+    EXPECT_EQ(store->editingContent(), QStringLiteral("amb"));
+}
+
 TEST_F(EditorKeyTest, TableKeysMoveBetweenCellsAndAddRows)
 {
     EditorTextView& view = editorWith("x\n\n| a   | b   |\n| --- | --- |\n| 1   | 2   |\n");

@@ -80,19 +80,53 @@ TEST_F(EditorTypingTest, ATypedTableIsAlignedWhenTheCaretComesBackIntoIt)
 }
 
 // Ctrl+End brings the caret into the ragged table that ends the note: the
-// table is aligned around the caret, and what is typed next lands at its end.
+// table is aligned around the caret, and what is typed next lands at its end,
+// in the last cell when the last row lacks its closing pipe.
+QString raggedRowsWithoutPipes(int count)
+{
+    QString text = QStringLiteral("name | value\n-|-");
+    for (int row = 0; row < count; ++row)
+        text += QStringLiteral("\nitem %1 | %2").arg(row).arg(QString(row % 7 + 1, u'x'));
+    return text;
+}
+
+QString alignedRowsWithoutPipes(int count, const QString& typed)
+{
+    QString text = QStringLiteral("| name     | value   |\n| -------- | ------- |");
+    for (int row = 0; row < count; ++row) {
+        const qsizetype width = row % 7 + 1;
+        const QString value = QString(width, u'x') + (row + 1 == count ? typed : QString()) + QString(7 - width, u' ');
+        text += QStringLiteral("\n| item %1 | %2 |").arg(row, -3).arg(value);
+    }
+    return text;
+}
+
 TEST_F(EditorTypingTest, KeysTypedAfterCtrlEndInANoteEndingWithARaggedTableLandAtTheCaret)
 {
-    openNote(QStringLiteral("ragged.md"), "Stock\n\n| name | qty |\n|-|-|\n| apple | 3 |\n| kiwi | 12 |");
-    MarkdownEditorView& editor = storeEditor();
-    EditorTextView& view = *editor.textView();
-    caret(view, 0);
-    TypingScript::sendKey(view, Qt::Key_End, Qt::ControlModifier);
-    ASSERT_FALSE(TypingScript::typeCharacter(view, QLatin1Char('!')));
-    const QString expected = QStringLiteral("Stock\n\n| name  | qty |\n| ----- | --- |\n| apple | 3   |\n| kiwi  | 12  |!");
-    EXPECT_EQ(view.text(), expected) << view.text().toStdString();
-    EXPECT_EQ(view.selection(), TextSelection::caret(expected.size()));
-    EXPECT_EQ(store->editingContent(), expected);
+    const struct {
+        const char* label;
+        QString note;
+        QString expected;
+    } cases[] = {
+        {"rows closed by a pipe", QStringLiteral("Stock\n\n| name | qty |\n|-|-|\n| apple | 3 |\n| kiwi | 12 |"),
+         QStringLiteral("Stock\n\n| name  | qty |\n| ----- | --- |\n| apple | 3   |\n| kiwi  | 12  |XYZ")},
+        {"a last row without its closing pipe", QStringLiteral("| aaa | b |\n|-|-|\n| ccccccc | d"),
+         QStringLiteral("| aaa     | b   |\n| ------- | --- |\n| ccccccc | dXYZ   |")},
+        {"500 ragged rows without pipes", raggedRowsWithoutPipes(500), alignedRowsWithoutPipes(500, QStringLiteral("XYZ"))},
+    };
+    int note = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        openNote(QStringLiteral("ragged-%1.md").arg(++note), c.note.toUtf8());
+        EditorTextView& view = *storeEditor().textView();
+        caret(view, 0);
+        TypingScript::sendKey(view, Qt::Key_End, Qt::ControlModifier);
+        for (const QChar typed : QStringLiteral("XYZ"))
+            ASSERT_FALSE(TypingScript::typeCharacter(view, typed));
+        EXPECT_EQ(view.text(), c.expected) << view.text().right(80).toStdString();
+        EXPECT_EQ(store->editingContent(), c.expected);
+        editors.clear();
+    }
 }
 
 // Return at the end of a note longer than the view opens a line below the

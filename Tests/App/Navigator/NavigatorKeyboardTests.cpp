@@ -28,6 +28,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QScrollBar>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -246,6 +247,41 @@ TEST_F(NavigatorKeysTest, PageKeysScrollTheFocusedPreview)
     press(Qt::Key_PageDown);
     EXPECT_GT(bar->value(), bar->minimum());
     EXPECT_TRUE(field().text().isEmpty());
+}
+
+// Down and Return typed right after a query act on that query's list, not
+// on the list of the query before it, whose notes matched by their text.
+TEST_F(NavigatorKeysTest, DownAndReturnRightAfterTypingActOnTheTypedQuerysList)
+{
+    NavigatorWindowController& window = showWith({"Tab Colors.md", "Animals.md"});
+    NavigatorViewState& state = window.viewState();
+    const QDir vault(store->vaultURL().toLocalFile());
+    QFile animals(vault.filePath(QStringLiteral("Animals.md")));
+    ASSERT_TRUE(animals.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    animals.write("# Animals\n\nA zebra and a lion.\n");
+    // The note matched by its text is the newest, so it leads the list.
+    ASSERT_TRUE(animals.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+    animals.close();
+    store->rescan();
+    const QUrl animalsURL = QUrl::fromLocalFile(animals.fileName());
+    const QUrl tabColors = QUrl::fromLocalFile(vault.filePath(QStringLiteral("Tab Colors.md")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.allItems().isEmpty() && state.allItems().first().url == animalsURL; }, 5000))
+        << "the newest note leads the list";
+    QList<QUrl> opened;
+    window.setOnOpenFile([&opened](const QUrl& url, int, bool) { opened.append(url); });
+    ASSERT_TRUE(state.filter().searchInContent()) << "the default searches the notes' text";
+
+    QTest::keyClicks(&field(), QStringLiteral("zebra"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.filteredItems().size() == 1; }, 5000)) << "the text search lists Animals";
+    ASSERT_EQ(state.filteredItems().first().url, animalsURL);
+
+    QTest::keyClick(&field(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&field(), QStringLiteral("Tab C"));
+    QTest::keyClick(&field(), Qt::Key_Down);
+    QTest::keyClick(&field(), Qt::Key_Return);
+    EXPECT_EQ(state.filter().searchQuery(), QStringLiteral("Tab C"));
+    EXPECT_EQ(state.selectedURL(), std::optional(tabColors));
+    EXPECT_EQ(opened, QList<QUrl>{tabColors});
 }
 
 TEST_F(NavigatorKeysTest, EscapeFirstEmptiesTheSearchThenHides)

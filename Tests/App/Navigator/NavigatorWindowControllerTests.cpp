@@ -16,6 +16,9 @@
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
 #include "MirelNotes/Preview/PreviewBackendView.h"
 #include "MirelNotes/Preview/PreviewLineGeometry.h"
+#include "MirelNotes/Preview/VirtualTextPreviewView.h"
+#include "MirelNotes/Preview/PreviewTextView.h"
+#include "MirelNotes/Preview/VirtualDocumentView.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotePreviewOpener.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
@@ -28,6 +31,7 @@
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/WelcomeNote.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -598,6 +602,122 @@ TEST_F(NavigatorWindowTest, AnOutlineClickCentresItsLineInThePane)
         EXPECT_EQ(scroller->verticalScrollBar()->value(), centred);
         window.view().scrollToLine(100000);
         EXPECT_EQ(scroller->verticalScrollBar()->value(), scroller->verticalScrollBar()->maximum());
+    }
+}
+
+// Whether the pane shows the line starting at `offset` about the middle of
+// its viewport, laid out and painted: the line is among the visible lines and
+// the viewport's pixels in its band are not all background. Nothing counts
+// while the virtual back end still waits to load the window it scrolled to.
+bool paneShowsLineAtMiddle(SinglePreviewPane& pane, qsizetype offset, QString& why)
+{
+    PreviewBackendView* backend = pane.preview() ? pane.preview()->backendView() : nullptr;
+    const std::unique_ptr<PreviewLineGeometry> geometry = PreviewLineGeometry::of(backend);
+    if (!geometry) {
+        why = QStringLiteral("no back end");
+        return false;
+    }
+    if (const auto* window = qobject_cast<VirtualTextPreviewView*>(backend); window && window->isReloadPending()) {
+        why = QStringLiteral("a window load is pending");
+        return false;
+    }
+    const std::vector<PreviewLineGeometry::Fragment> lines = geometry->visibleFragments();
+    const auto line = std::find_if(lines.begin(), lines.end(), [offset](const PreviewLineGeometry::Fragment& fragment) {
+        return fragment.range.start <= offset && offset < std::max(fragment.range.end, fragment.range.start + 1);
+    });
+    if (line == lines.end()) {
+        why = QStringLiteral("the line is not among the %1 visible lines (first at %2)")
+                  .arg(lines.size())
+                  .arg(lines.empty() ? -1 : lines.front().range.start);
+        if (const auto* window = qobject_cast<VirtualTextPreviewView*>(backend)) {
+            why += QStringLiteral(" window: scroll %1/%2 vh %3 text view %4..%5 doc %6 loaded %7..%8 lh %9")
+                       .arg(geometry->scrollOffset()).arg(backend->scrollArea()->verticalScrollBar()->maximum())
+                       .arg(geometry->viewportHeight()).arg(window->textView().y()).arg(window->textView().y() + window->textView().height())
+                       .arg(window->documentView().height()).arg(window->loadedLines()->start).arg(window->loadedLines()->end)
+                       .arg(window->lineHeight());
+        }
+        return false;
+    }
+    const double offCentre = line->top + line->height / 2 - geometry->viewportHeight() / 2;
+    if (std::abs(offCentre) > std::max(line->height, 24.0)) {
+        why = QStringLiteral("the line stands %1 px from the middle").arg(offCentre);
+        return false;
+    }
+    const QImage shot = backend->scrollArea()->viewport()->grab().toImage();
+    const int top = std::max(0, int(line->top));
+    const int bottom = std::min(shot.height(), int(line->top + line->height));
+    const QRgb background = shot.pixel(shot.width() - 1, top);
+    int inked = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            inked += std::abs(qGray(shot.pixel(x, y)) - qGray(background)) > 60;
+    }
+    if (inked < 10) {
+        why = QStringLiteral("the line's band is blank");
+        return false;
+    }
+    return true;
+}
+
+// The welcome note, with its varied blocks (tables, fences, lists), under
+// each back end: a click on an outline heading far down, then another, then
+// Super+K to the last change, each show their line at the pane's middle,
+// laid out and painted, and stay there once every deferred load has run.
+TEST_F(NavigatorWindowTest, OutlineClicksAndChangeJumpsShowTheirLineOnEveryBackEnd)
+{
+    const QString text = WelcomeNote::text();
+    QStringList older = text.split(u'\n');
+    const qint64 lastChange = older.indexOf(QStringLiteral("Link to another note by its name: [[Ideas]]")) + 1;
+    ASSERT_GT(lastChange, 100);
+    older.removeAt(int(lastChange - 1));
+    older.removeAt(4);
+    const QUrl note = writeNote(QStringLiteral("Welcome.md"), text);
+    ASSERT_TRUE(store->historyStore().record(note.toLocalFile(), prefs->fileTrees(), older.join(u'\n'), true));
+    ASSERT_TRUE(store->historyStore().waitForQueuedRecords(QDeadlineTimer(30'000)));
+    for (const PreviewBackend backend : {PreviewBackend::textKit2, PreviewBackend::textKit1, PreviewBackend::virtualText}) {
+        SCOPED_TRACE(int(backend));
+        prefs->setPreviewBackend(backend);
+        NavigatorWindowController& window = make();
+        window.viewState().settings().setSidebarVisible(true);
+        window.viewState().settings().setSidebarTab(NavigatorSidebarTab::outline);
+        window.panel().setGeometry(0, 0, 1200, 600);
+        window.bringForward();
+        window.setContentVisible(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.viewState().allItems().isEmpty(); }, 5000));
+        window.viewState().setSelectedURL(note);
+        PreviewPaneNode& shown = window.navState().focusedPane();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.content() == text; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.lineMarks().size() == 2; }, 5000)) << "the two changes";
+        NavigatorOutlineView* outline = window.view().sidebarBox().sidebar().outlineView();
+        ASSERT_NE(outline, nullptr);
+        QListWidget& rows = outline->list();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rows.count() > 5; }, 5000)) << "the outline lists the headings";
+        SinglePreviewPane* pane = window.view().focusedPaneView();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane->preview() && pane->preview()->backendView(); }, 5000));
+        MirelTest::settle({.waitForWorkers = true});
+
+        QString why;
+        const auto showsLine = [&](qsizetype offset, const QString& label) {
+            const bool shows = QTest::qWaitFor([&] { return paneShowsLineAtMiddle(*pane, offset, why); }, 3000);
+            window.panel().grab().toImage().save(MirelTest::screenshotPath(
+                QStringLiteral("navigator-jump-%1-%2").arg(int(backend)).arg(label)));
+            EXPECT_TRUE(shows) << label.toStdString() << ": " << why.toStdString();
+            MirelTest::settle({.waitForWorkers = true});
+            EXPECT_TRUE(paneShowsLineAtMiddle(*pane, offset, why))
+                << label.toStdString() << ", once settled: " << why.toStdString();
+        };
+        for (const QString& heading : {QStringLiteral("Code Blocks"), QStringLiteral("Tables")}) {
+            const QList<QListWidgetItem*> found = rows.findItems(heading, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << heading.toStdString();
+            QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.visualItemRect(found.first()).center());
+            showsLine(text.indexOf(QStringLiteral("## ") + heading), heading);
+        }
+
+        QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &window.panel();
+        QTest::keyClick(keys, Qt::Key_K, Qt::MetaModifier);
+        ASSERT_EQ(shown.currentDiffIndex(), std::optional<qint64>(1)) << "Super+K goes to the last change";
+        showsLine(DiffNavigation::lineStartOffset(text, lastChange), QStringLiteral("last-change"));
     }
 }
 

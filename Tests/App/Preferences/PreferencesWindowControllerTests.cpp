@@ -120,15 +120,19 @@ TEST_F(PreferencesWindowTest, TheContentGoesWithThePreferencesItShows)
     EXPECT_EQ(controller().view(), nullptr);
 }
 
-TEST_F(PreferencesWindowTest, CtrlWClosesTheWindow)
+// Ctrl+W and Escape close the window from whatever inside it has the keys.
+TEST_F(PreferencesWindowTest, CtrlWAndEscapeCloseTheWindow)
 {
-    showAndWait();
-    QWidget& window = controller().window();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
-    QTest::keyClick(keys, Qt::Key_W, Qt::ControlModifier);
-    EXPECT_FALSE(window.isVisible());
+    for (const QKeyCombination chord : {QKeyCombination(Qt::ControlModifier, Qt::Key_W), QKeyCombination(Qt::Key_Escape)}) {
+        SCOPED_TRACE(QKeySequence(chord).toString().toStdString());
+        showAndWait();
+        QWidget& window = controller().window();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QTest::keyClick(keys, chord.key(), chord.keyboardModifiers());
+        EXPECT_FALSE(window.isVisible()) << keys->metaObject()->className();
+    }
 }
 
 } // namespace

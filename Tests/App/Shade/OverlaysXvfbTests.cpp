@@ -1,6 +1,7 @@
 // The shade's overlays in its real window on a private X server, driven with
 // real keys and clicks, where keyboard focus decides who gets them.
 #include "MirelNotes/Shade/AltTabSwitcherOverlay.h"
+#include "MirelNotes/Shade/ContentPaneHost.h"
 #include "MirelNotes/Shade/ContentView.h"
 #include "MirelNotes/Shade/KeyboardShortcutsOverlay.h"
 #include "MirelNotes/Shade/ShadeOverlays.h"
@@ -17,10 +18,14 @@
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
 
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Plugins/BuiltinPlugins.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/WorkspaceConfig.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QListView>
@@ -225,6 +230,46 @@ TEST_F(OverlaysOnX11, AnEmptyListIgnoresArrowsAndReturnAndAReopenedPickerStartsC
     EXPECT_TRUE(again.searchField().text().isEmpty());
     EXPECT_EQ(again.model().rows().size(), qsizetype(themeCases().size()));
     EXPECT_EQ(again.model().selectedTheme(), prefs->theme());
+}
+
+// Ctrl+Alt+T and Ctrl+/ open the theme picker and the shortcut sheet from a
+// plug-in page as from the editor: one chord, one meaning on every page.
+TEST_F(OverlaysOnX11, TheThemePickerAndShortcutSheetChordsWorkOnAPluginPageAsInTheEditor)
+{
+    QFile note(QDir(vault.path()).filePath(QStringLiteral("Note.md")));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("# Note\n\ntext\n");
+    note.close();
+    open();
+    NoteStore& store = services->noteStore();
+    const struct {
+        const char* label;
+        QUrl tab;
+        bool editor;
+    } pages[] = {
+        {"the editor", QUrl::fromLocalFile(note.fileName()), true},
+        {"a plug-in page", NoteStore::pluginURL(BuiltinPlugins::dailyNotes().id, QStringLiteral("Daily Notes")), false},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.label);
+        store.openTab(page.tab);
+        ASSERT_TRUE(waitUntil([&] { return content->contentPane().showsEditor() == page.editor; }));
+        ASSERT_TRUE(click(*content->contentPane().currentWidget(), QPoint(40, 120))); // the page takes the keys
+        ASSERT_TRUE(waitUntil([&] { return controller->window().isActiveWindow(); }));
+        ASSERT_TRUE(key("ctrl+alt+t"));
+        ASSERT_TRUE(waitUntil([&] { return appState.showThemePicker(); })) << "Ctrl+Alt+T opens the theme picker";
+        ASSERT_TRUE(waitUntil([&] {
+            const ThemePickerContainerView* picker = content->overlays().themePicker();
+            return picker && picker->panel().searchField().hasFocus();
+        })) << "its field takes the keys";
+        ASSERT_TRUE(key("ctrl+alt+t"));
+        ASSERT_TRUE(waitUntil([&] { return !appState.showThemePicker(); })) << "and the chord closes it from there";
+        ASSERT_TRUE(click(*content->contentPane().currentWidget(), QPoint(40, 120)));
+        ASSERT_TRUE(key("ctrl+slash"));
+        ASSERT_TRUE(waitUntil([&] { return appState.showKeyboardShortcuts(); })) << "Ctrl+/ opens the shortcut sheet";
+        ASSERT_TRUE(key("ctrl+slash"));
+        ASSERT_TRUE(waitUntil([&] { return !appState.showKeyboardShortcuts(); })) << "and closes it";
+    }
 }
 
 TEST_F(OverlaysOnX11, ScreenshotsOfTheShortcutsSheetAndTheSwitcher)

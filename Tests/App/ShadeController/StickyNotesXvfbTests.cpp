@@ -25,6 +25,7 @@
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
@@ -164,12 +165,14 @@ TEST_F(StickyNotesOnX11, TearOffTypeDragCollapseAndComeBack)
     ASSERT_TRUE(waitUntil([&] { return shade.isOpen() && !shade.isAnimating(); }));
     ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &shade.window(); }));
 
-    // File > Tear Off as Sticky Note, by its keys. The shade's editor claims
-    // Ctrl+Alt+T for the theme picker, so the keys go in from elsewhere in
-    // the shade (the sidebar, the tab bar).
-    if (QWidget* focused = QApplication::focusWidget())
-        focused->clearFocus();
-    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+alt+t")})));
+    // File > Tear Off as Sticky Note (no chord: Ctrl+Alt+T is the theme picker's).
+    QAction* tearOff = nullptr;
+    for (QAction* action : menus.at(1)->actions()) {
+        if (action->text() == QStringLiteral("Tear Off as Sticky Note"))
+            tearOff = action;
+    }
+    ASSERT_NE(tearOff, nullptr);
+    tearOff->trigger();
     ASSERT_TRUE(waitUntil([&] { return shade.stickyNotes().stickyNotes().size() == 1; }));
     StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
     StickyNoteWindow& window = *note.window();

@@ -60,7 +60,7 @@ TEST(AppMenus, MainMenusHaveTheirTitlesItemsSeparatorsShortcutsAndStates)
                            {QStringLiteral("New Folder"), keys(Qt::CTRL | Qt::SHIFT | Qt::Key_N), true},
                            {sep, {}, true},
                            {QStringLiteral("Close Tab"), keys(Qt::CTRL | Qt::Key_W), true},
-                           {QStringLiteral("Tear Off as Sticky Note"), keys(Qt::CTRL | Qt::ALT | Qt::Key_T), true}});
+                           {QStringLiteral("Tear Off as Sticky Note"), {}, true}}); // Ctrl+Alt+T is the theme picker's
     EXPECT_EQ(menus[2]->title(), QStringLiteral("Edit"));
     expectMenu(*menus[2], {{QStringLiteral("Undo"), keys(Qt::CTRL | Qt::Key_Z), true},
                            {QStringLiteral("Redo"), keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), true},

@@ -207,12 +207,20 @@ TEST_F(LogWindowTest, HostileMessagesDrawOnOneRowEach)
     EXPECT_FALSE(list().viewport()->grab().isNull());
 }
 
-TEST_F(LogWindowTest, CtrlWClosesTheWindow)
+// Ctrl+W and Escape close the window, whatever inside it has the keys.
+TEST_F(LogWindowTest, CtrlWAndEscapeCloseTheWindow)
 {
-    QWidget& window = controller.window();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
-    EXPECT_FALSE(window.isVisible());
+    for (const QKeyCombination chord : {QKeyCombination(Qt::ControlModifier, Qt::Key_W), QKeyCombination(Qt::Key_Escape)}) {
+        SCOPED_TRACE(QKeySequence(chord).toString().toStdString());
+        QWidget& window = controller.window();
+        for (QWidget* keys : {&window, static_cast<QWidget*>(&list())}) {
+            controller.showWindow();
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            QTest::keyClick(keys, chord.key(), chord.keyboardModifiers());
+            EXPECT_FALSE(window.isVisible()) << keys->metaObject()->className();
+        }
+    }
 }
 
 } // namespace

@@ -478,16 +478,22 @@ TEST_F(NotePreviewWindowOnScreen, MissingOrUnreadableNotesShowAnEmptyPreview)
     EXPECT_FALSE(QFile::exists(urls[0].toLocalFile())) << "nothing was written";
 }
 
-TEST_F(NotePreviewWindowOnScreen, CtrlWClosesTheWindow)
+// Ctrl+W and Escape close the window, whatever inside it has the keys (its
+// text view first: the editor's keys are shared with it).
+TEST_F(NotePreviewWindowOnScreen, CtrlWAndEscapeCloseTheWindow)
 {
-    NotePreviewWindowController& preview = open(write(QStringLiteral("# Closing\n")));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview.window()));
-    const QPointer<NotePreviewWindowController> controller = &preview;
-    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &preview.window();
-    QTest::keyClick(keys, Qt::Key_W, Qt::ControlModifier);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(controller.isNull()) << "closed, as its close button closes it";
-    EXPECT_EQ(NotePreviewWindowController::openCount(), 0);
+    const QUrl url = write(QStringLiteral("# Closing\n"));
+    for (const QKeyCombination chord : {QKeyCombination(Qt::ControlModifier, Qt::Key_W), QKeyCombination(Qt::Key_Escape)}) {
+        SCOPED_TRACE(QKeySequence(chord).toString().toStdString());
+        NotePreviewWindowController& preview = open(url);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&preview.window()));
+        const QPointer<NotePreviewWindowController> controller = &preview;
+        QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &preview.window();
+        QTest::keyClick(keys, chord.key(), chord.keyboardModifiers());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(controller.isNull()) << "closed, as its close button closes it";
+        EXPECT_EQ(NotePreviewWindowController::openCount(), 0);
+    }
 }
 
 } // namespace

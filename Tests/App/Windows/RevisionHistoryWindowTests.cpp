@@ -175,6 +175,26 @@ TEST_F(RevisionHistoryWindow, EscapeInTheEditorClosesTheWindow)
     EXPECT_EQ(revisionEditorText(*editor), QStringLiteral("current\n"));
 }
 
+// Ctrl+W and Escape close the window whatever inside it has the keys: the
+// window, the preview, the diff list, a chevron, the timeline.
+TEST_F(RevisionHistoryWindow, CtrlWAndEscapeCloseTheWindowFromAnyPartOfIt)
+{
+    seed({QStringLiteral("one\n"), QStringLiteral("two\n")});
+    for (const QKeyCombination chord : {QKeyCombination(Qt::ControlModifier, Qt::Key_W), QKeyCombination(Qt::Key_Escape)}) {
+        SCOPED_TRACE(QKeySequence(chord).toString().toStdString());
+        for (int part = 0; part < 5; ++part) {
+            RevisionHistoryView& view = showWindow(); // a new view each time
+            window().activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+            QWidget* const parts[] = {&window(), view.preview(), view.diffList(), view.olderButton(), view.timeline()};
+            QWidget* keys = parts[part];
+            QTest::keyClick(keys, chord.key(), chord.keyboardModifiers());
+            EXPECT_FALSE(controller->isWindowVisible()) << keys->metaObject()->className();
+        }
+    }
+    EXPECT_EQ(revisionEditorText(*editor), QStringLiteral("current\n"));
+}
+
 TEST_F(RevisionHistoryWindow, RestoreAfterConfirmingPutsTheSnapshotBackAndKeepsTheEditorsText)
 {
     seed({QStringLiteral("one\n"), QStringLiteral("two\n")});

@@ -125,7 +125,17 @@ INSTANTIATE_TEST_SUITE_P(Layout, TableFormatTest, testing::Values(
     FormatRow{u"intro\n\n| a | b |\n|-|-|\n| long | x |‸", Pass::automatic,
               u"intro\n\n| a    | b   |\n| ---- | --- |\n| long | x   |‸"},
     FormatRow{u"| a |          b |\n|-|-|\n| c |          d |‸", Pass::automatic,
-              u"| a   | b   |\n| --- | --- |\n| c   | d   |‸"}));
+              u"| a   | b   |\n| --- | --- |\n| c   | d   |‸"},
+    // A last row without its closing pipe: the caret after its text stands in
+    // its last cell, so what is typed next joins that cell, not a new column.
+    FormatRow{u"| aaa | b |\n|-|-|\n| ccccccc | d‸", Pass::automatic,
+              u"| aaa     | b   |\n| ------- | --- |\n| ccccccc | d‸   |"},
+    FormatRow{u"| aaa | b |\n|-|-|\n| ccccccc | d  ‸", Pass::automatic,
+              u"| aaa     | b   |\n| ------- | --- |\n| ccccccc | d‸   |"},
+    FormatRow{u"a | b\n-|-\nccccccc | d‸", Pass::automatic,
+              u"| a       | b   |\n| ------- | --- |\n| ccccccc | d‸   |"},
+    FormatRow{u"| aaa | b |\n|-|-|\n| ccccccc‸", Pass::automatic,
+              u"| aaa     | b   |\n| ------- | --- |\n| ccccccc‸ |     |"}));
 
 INSTANTIATE_TEST_SUITE_P(AlignedTables, TableFormatTest, testing::Values(
     FormatRow{u"| a  | b |\n|:---|--:|\n| c‸  | d |\n", Pass::automatic, u"not handled"},
@@ -172,6 +182,31 @@ TEST(TableFormatTest, MoreThanFiftyColumnsAreLaidOutOnlyWhenAskedAndNoCellIsLost
     const QString fifty = wideTable(50);
     EXPECT_TRUE(formatTableAtCursorIfNeeded(fifty, 0, tableFullRange(fifty, 0, TableExtents::wholeText(fifty)),
                                             TableAutoFormat::always, std::nullopt).step);
+}
+
+// Five hundred rows without their outer pipes, of ragged widths: every cell
+// is kept, in its row, and the caret at the note's end stays in the last cell.
+TEST(TableFormatTest, FiveHundredRaggedRowsWithoutPipesKeepEveryCellAndTheCaretInItsCell)
+{
+    QString text = QStringLiteral("name | value\n-|-");
+    for (int row = 0; row < 500; ++row)
+        text += QStringLiteral("\nitem %1 | %2").arg(row).arg(QString(row % 7 + 1, u'x'));
+    const qsizetype caret = text.size();
+    const auto extent = tableFullRange(text, caret, TableExtents::wholeText(text));
+    const TableFormatResult result =
+        formatTableAtCursorIfNeeded(text, caret, extent, TableAutoFormat::always, std::nullopt);
+    ASSERT_TRUE(result.step);
+    const QString laidOut = result.step->applied(text);
+    const QStringList rows = laidOut.split(u'\n');
+    ASSERT_EQ(rows.size(), 502);
+    for (int row = 0; row < 500; ++row) {
+        EXPECT_EQ(cells(rows[row + 2]), (QStringList{QStringLiteral("item %1").arg(row), QString(row % 7 + 1, u'x')}))
+            << row;
+    }
+    const qsizetype newCaret = result.step->selection.position;
+    EXPECT_TRUE(laidOut.first(newCaret).endsWith(QStringLiteral("\n| item 499 | xxx")));
+    const QString typed = laidOut.first(newCaret) + QStringLiteral("XYZ") + laidOut.sliced(newCaret);
+    EXPECT_EQ(cells(typed.split(u'\n').last()), (QStringList{QStringLiteral("item 499"), QStringLiteral("xxxXYZ")}));
 }
 
 TEST(TableFormatTest, ATableIsExaminedOncePerEntryOfTheCaret)
