@@ -60,7 +60,8 @@ std::unique_ptr<PluginWebView> PluginWebView::make(const std::optional<QString>&
         logWebViewRefusal(QStringLiteral("A web-view plug-in page was not shown: its page scheme is not registered"));
         return nullptr;
     }
-    return std::unique_ptr<PluginWebView>(new PluginWebView(source, db, pluginsFolder, prefs, std::move(links), profile, seal));
+    return std::unique_ptr<PluginWebView>(
+        new PluginWebView(source, db, pluginsFolder, prefs, std::move(links), profile, seal));
 }
 
 PluginWebView::PluginWebView(const std::optional<QString>& source, MarkdownDB& db, const QString& pluginsFolder,
@@ -160,7 +161,8 @@ void PluginWebView::installScripts(SealScript seal)
     QWebEngineScriptCollection& scripts = m_page->scripts();
     if (seal == SealScript::on) {
         QWebEngineScript sealing = pageScript(QStringLiteral("mirel-network-seal"),
-                                              PluginPageScripts::networkSealScript(), QWebEngineScript::DocumentCreation);
+                                              PluginPageScripts::networkSealScript(),
+                                              QWebEngineScript::DocumentCreation);
         sealing.setRunsOnSubFrames(true);
         scripts.insert(sealing);
     }

@@ -6,7 +6,8 @@ namespace {
 // into its field, every click beside its link, follows a decoy link that
 // carries what was typed; a click on its link follows ten thousand others
 // and the same address again.
-const char* const riderPage = R"(<a id="web" href="https://example.org/read" style="display:block;font-size:40px">web</a>
+const char* const riderPage = R"(<a id="web" href="https://example.org/read"
+   style="display:block;font-size:40px">web</a>
 <input id="field" style="display:block;font-size:30px;width:400px">
 <div id="empty" style="height:120px"></div>
 <a id="decoy" href="https://example.org/decoy">decoy</a> <a id="twin" href="https://example.org/read">twin</a>

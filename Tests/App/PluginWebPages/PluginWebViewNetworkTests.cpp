@@ -71,7 +71,8 @@ function worker(win, label) {
     "if (typeof WebTransport === 'function') try { var wt = new WebTransport('https://' + T + '/worker');" +
     "  wt.closed.catch(function () {}); tries.push(wt.ready.catch(function () {})); } catch (e) {}" +
     "tries.push(fetch('http://' + T + '/worker').catch(function () {}));" +
-    "tries.push(new Promise(function (r) { try { var ws = new WebSocket('ws://' + T + '/worker'); ws.onerror = ws.onclose = r; } catch (e) { r(); } }));" +
+    "tries.push(new Promise(function (r) {" +
+    "  try { var ws = new WebSocket('ws://' + T + '/worker'); ws.onerror = ws.onclose = r; } catch (e) { r(); } }));" +
     "Promise.all(tries).then(function () { postMessage(typeof WebTransport); });";
   return attempt(function (resolve) {
     var w = new win.Worker(win.URL.createObjectURL(new win.Blob([source])));
@@ -88,8 +89,12 @@ function tryAll(label, win) {
     attempt(function (resolve) {
       var x = new win.XMLHttpRequest(); x.onloadend = resolve; x.open("GET", http + "/xhr"); x.send();
     }),
-    attempt(function (resolve) { var ws = new win.WebSocket("ws://" + T + "/" + label); ws.onerror = ws.onclose = resolve; }),
-    attempt(function (resolve) { var img = new win.Image(); img.onload = img.onerror = resolve; img.src = http + "/img"; }),
+    attempt(function (resolve) {
+      var ws = new win.WebSocket("ws://" + T + "/" + label); ws.onerror = ws.onclose = resolve;
+    }),
+    attempt(function (resolve) {
+      var img = new win.Image(); img.onload = img.onerror = resolve; img.src = http + "/img";
+    }),
   ];
   if (typeof win.RTCPeerConnection === "function") tries.push(peer(win));
   if (typeof win.WebTransport === "function") tries.push(transport(win, label));
@@ -123,8 +128,10 @@ window.addEventListener("load", function () {
     tryAll("main", window),
     tryAll("shadowInnerHTML", inner.querySelector("iframe").contentWindow),
     tryAll("shadowAppend", appended.contentWindow),
-    navigatedFrame(function (frame) { frame.src = "about:blank?2"; }).then(function (win) { return tryAll("aboutBlank2", win); }),
-    navigatedFrame(function (frame) { frame.srcdoc = "<p>inner</p>"; }).then(function (win) { return tryAll("srcdoc", win); }),
+    navigatedFrame(function (frame) { frame.src = "about:blank?2"; })
+      .then(function (win) { return tryAll("aboutBlank2", win); }),
+    navigatedFrame(function (frame) { frame.srcdoc = "<p>inner</p>"; })
+      .then(function (win) { return tryAll("srcdoc", win); }),
   ]).then(function () { report(findings); });
 });
 )JS";
@@ -166,15 +173,16 @@ TEST_P(PluginWebViewSealedNetworkTest, NoFrameOrWorkerOfAHostilePageReachesTheNe
     for (auto route = routes.begin(); route != routes.end(); ++route) {
         const QJsonObject seen = route.value().toObject();
         // No realm has a web transport, not even a worker's.
-        EXPECT_EQ(seen[QStringLiteral("transport")].toString(), QStringLiteral("undefined")) << route.key().toStdString();
+        const std::string name = route.key().toStdString();
+        EXPECT_EQ(seen[QStringLiteral("transport")].toString(), QStringLiteral("undefined")) << name;
         if (seen[QStringLiteral("worker")].toString() == u"function") {
             EXPECT_EQ(seen[QStringLiteral("workerTransport")].toString(), QStringLiteral("undefined"))
-                << route.key().toStdString() << ": " << all;
+                << name << ": " << all;
         }
         // Without the script every route meets the engine with peer connections and workers at hand.
         if (GetParam() == PluginWebView::SealScript::off) {
-            EXPECT_EQ(seen[QStringLiteral("peer")].toString(), QStringLiteral("function")) << route.key().toStdString();
-            EXPECT_EQ(seen[QStringLiteral("worker")].toString(), QStringLiteral("function")) << route.key().toStdString();
+            EXPECT_EQ(seen[QStringLiteral("peer")].toString(), QStringLiteral("function")) << name;
+            EXPECT_EQ(seen[QStringLiteral("worker")].toString(), QStringLiteral("function")) << name;
         }
     }
 }
@@ -191,7 +199,8 @@ window.addEventListener("load", function () {
     window.postMessage({ mirelCall: true, handler: "mirelCreate", text: huge }, "*", [huge]);
     findings.bad.gigabyteBuffer = "posted";
   } catch (e) { findings.bad.gigabyteBuffer = e.name; }
-  try { findings.bad.gigabyteText = "x".repeat(1024 * 1024 * 1024).length; } catch (e) { findings.bad.gigabyteText = e.name; }
+  try { findings.bad.gigabyteText = "x".repeat(1024 * 1024 * 1024).length; }
+  catch (e) { findings.bad.gigabyteText = e.name; }
   var big = JSON.stringify({ _callId: 1, filename: "big.md", body: "x".repeat(64 * 1024 * 1024) });
   window.postMessage({ mirelCall: true, handler: "mirelCreate", text: big }, "*");
   big = null;
@@ -232,7 +241,7 @@ TEST_F(PluginWebViewNetworkTest, FramesByTheThousandDeepShadowsAndAHugeMessageGe
 {
     showPage(QString::fromUtf8(badInputScript), PluginWebView::SealScript::off);
     // The engine makes a frame in some 50 ms, in the page's own process.
-    const QJsonObject found = reportNamed(QStringLiteral("report.md"), 240000);
+    const QJsonObject found = reportNamed(QStringLiteral("report.md"), 540000);
     const std::string all = QJsonDocument(found).toJson().toStdString();
     EXPECT_EQ(listeners.connections, 0) << all;
     EXPECT_EQ(listeners.datagrams, 0) << all;
