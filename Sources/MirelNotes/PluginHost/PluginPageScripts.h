@@ -32,7 +32,9 @@ QString courierScript(int maxCallChars);
 // Run in every frame before its own scripts: removes the page's ways to the
 // network that the request interceptor never sees (peer connections, web
 // transports, and workers, which have web transports of their own), in this
-// frame and in every frame it reaches, as soon as the frame exists.
+// frame and in every frame it reaches, as soon as the frame exists. A second
+// layer only: frames it never reaches are kept off the network by the
+// engine's own switches (PluginWebProfile::engineSwitches).
 QString networkSealScript();
 
 // Adds the "tw-theme" style element when the page has none (a page loaded
