@@ -22,6 +22,13 @@ class PluginBridgeChannel : public QObject {
     Q_OBJECT
 public:
     static constexpr int maxQueuedCalls = 64;
+    // The longest call a page may post, in characters of its JSON text.
+    // The engine's channel parses a message on the window's thread before
+    // any of this runs (16 MB held the window 1.8 s, 1 MB up to 0.3 s), and
+    // the database then writes the text there too: half a megabyte keeps
+    // both well under the 0.5 s a window may stall, and is a larger note
+    // than a page needs to write.
+    static constexpr int maxCallChars = 512 * 1024;
 
     PluginBridgeChannel(MarkdownDB& db, const QString& pluginsFolder, QWebEnginePage* page,
                         QObject* parent = nullptr);

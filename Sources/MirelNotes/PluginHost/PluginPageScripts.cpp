@@ -42,18 +42,13 @@ QString pageTemplate(const QString& markup, Theme theme)
         + markup + QStringLiteral("\n</body>\n</html>\n");
 }
 
-QString bridgeScript(int maxPendingCalls)
+QString bridgeScript(int maxPendingCalls, int maxCallChars)
 {
     return QStringLiteral(R"JS(
 (function () {
-  var waiting = [];
-  var bridge = null;
   var pendingCount = 0;
   var maxPending = %1;
-  function post(handler, text) {
-    if (bridge) bridge.post(handler, text);
-    else waiting.push([handler, text]);
-  }
+  var maxCall = %2;
   window.mirel = {
     _nextId: 0,
     _pending: {},
@@ -64,10 +59,15 @@ QString bridgeScript(int maxPendingCalls)
           return;
         }
         var callId = ++window.mirel._nextId;
+        payload._callId = callId;
+        var text = JSON.stringify(payload);
+        if (text.length > maxCall) {
+          reject(new Error("Call too large"));
+          return;
+        }
         pendingCount += 1;
         window.mirel._pending[callId] = { resolve: resolve, reject: reject };
-        payload._callId = callId;
-        post(handler, JSON.stringify(payload));
+        window.postMessage({ mirelCall: true, handler: handler, text: text }, "*");
       });
     },
     _resolve: function (callId, result) {
@@ -94,6 +94,28 @@ QString bridgeScript(int maxPendingCalls)
     _themeCallbacks: [],
     onThemeChange: function (cb) { window.mirel._themeCallbacks.push(cb); }
   };
+})();
+)JS")
+        .arg(maxPendingCalls)
+        .arg(maxCallChars);
+}
+
+QString courierScript(int maxCallChars)
+{
+    // A message another frame posts, or anything but a text no longer than
+    // the bound, never reaches the channel.
+    return QStringLiteral(R"JS(
+(function () {
+  var waiting = [];
+  var bridge = null;
+  var maxCall = %1;
+  window.addEventListener("message", function (event) {
+    var call = event.data;
+    if (event.source !== window || !call || call.mirelCall !== true) return;
+    if (typeof call.handler !== "string" || typeof call.text !== "string" || call.text.length > maxCall) return;
+    if (bridge) bridge.post(call.handler, call.text);
+    else waiting.push([call.handler, call.text]);
+  });
   new QWebChannel(qt.webChannelTransport, function (channel) {
     bridge = channel.objects.mirelBridge;
     var queued = waiting;
@@ -102,7 +124,7 @@ QString bridgeScript(int maxPendingCalls)
   });
 })();
 )JS")
-        .arg(maxPendingCalls);
+        .arg(maxCallChars);
 }
 
 QString networkSealScript()

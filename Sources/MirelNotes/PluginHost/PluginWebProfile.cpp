@@ -8,15 +8,30 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlScheme>
 
+QByteArray PluginWebProfile::engineSwitches()
+{
+    // Pages reach nothing but the page scheme, whatever their scripts do in
+    // whichever frame or worker: switches of the engine itself, since a
+    // script put into the page never reaches every frame.
+    // - Every host name and address resolves to nothing, so no socket of the
+    //   network stack opens (requests the interceptor never sees included:
+    //   web transports over QUIC, TURN over TCP of peer connections).
+    // - Peer connections send no UDP except through a proxy, and pages
+    //   resolve none; their own sockets bypass the host resolver.
+    // - No web transport interface at all, in any frame or worker.
+    // The page scheme and "data:" and "blob:" need no host.
+    return QByteArrayLiteral("\"--host-resolver-rules=MAP * ~NOTFOUND\" "
+                             "--force-webrtc-ip-handling-policy=disable_non_proxied_udp "
+                             "--disable-blink-features=WebTransport");
+}
+
 void PluginWebProfile::prepareProcess()
 {
-    // Peer connections open their own sockets, which no request interceptor
-    // sees; this policy lets them use UDP only through a proxy, and pages
-    // have none. The page scripts remove the peer connection itself.
-    const QByteArray noDirectUdp = "--force-webrtc-ip-handling-policy=disable_non_proxied_udp";
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains(noDirectUdp))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags.isEmpty() ? flags : flags + ' ') + noDirectUdp);
+    // Last, so that they win over the same switches set by the user.
+    const QByteArray switches = engineSwitches();
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.endsWith(switches))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags.isEmpty() ? flags : flags + ' ') + switches);
     registerScheme();
 }
 

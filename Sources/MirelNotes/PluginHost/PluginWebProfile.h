@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 class MarkdownDB;
 class PluginPageSchemeHandler;
 class PluginRequestInterceptor;
@@ -16,8 +18,12 @@ public:
     // Must run before the QApplication is made, in every process that shows
     // a plug-in page (the application and the tests that make one): the
     // page scheme, and the engine's switches that keep pages off the network
-    // where the interceptor cannot (no peer-to-peer UDP).
+    // where the interceptor cannot (engineSwitches).
     static void prepareProcess();
+    // The engine's own guard, added to QTWEBENGINE_CHROMIUM_FLAGS (which the
+    // engine reads instead of the command line's switches, and whose
+    // double-quoted words may hold spaces).
+    static QByteArray engineSwitches();
     static bool isSchemeRegistered();
 
     PluginWebProfile();

@@ -10,9 +10,11 @@
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineScript>
@@ -28,13 +30,14 @@ void logWebViewRefusal(const QString& message)
     AppLogger::log(message, QStringLiteral("plugins"), LogEntry::Level::warning);
 }
 
-QWebEngineScript pageScript(const QString& name, const QString& source, QWebEngineScript::InjectionPoint point)
+QWebEngineScript pageScript(const QString& name, const QString& source, QWebEngineScript::InjectionPoint point,
+                            QWebEngineScript::ScriptWorldId world = QWebEngineScript::MainWorld)
 {
     QWebEngineScript script;
     script.setName(name);
     script.setSourceCode(source);
     script.setInjectionPoint(point);
-    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setWorldId(world);
     script.setRunsOnSubFrames(false);
     return script;
 }
@@ -51,17 +54,18 @@ QString channelLibrary()
 
 std::unique_ptr<PluginWebView> PluginWebView::make(const std::optional<QString>& source, MarkdownDB& db,
                                                    const QString& pluginsFolder, AppPreferences& prefs,
-                                                   LinkOpener links, PluginWebProfile& profile)
+                                                   LinkOpener links, PluginWebProfile& profile, SealScript seal)
 {
     if (!PluginWebProfile::isSchemeRegistered()) {
         logWebViewRefusal(QStringLiteral("A web-view plug-in page was not shown: its page scheme is not registered"));
         return nullptr;
     }
-    return std::unique_ptr<PluginWebView>(new PluginWebView(source, db, pluginsFolder, prefs, std::move(links), profile));
+    return std::unique_ptr<PluginWebView>(
+        new PluginWebView(source, db, pluginsFolder, prefs, std::move(links), profile, seal));
 }
 
 PluginWebView::PluginWebView(const std::optional<QString>& source, MarkdownDB& db, const QString& pluginsFolder,
-                             AppPreferences& prefs, LinkOpener links, PluginWebProfile& profile)
+                             AppPreferences& prefs, LinkOpener links, PluginWebProfile& profile, SealScript seal)
     : m_profile(profile)
     , m_prefs(&prefs)
     , m_theme(prefs.theme())
@@ -77,8 +81,10 @@ PluginWebView::PluginWebView(const std::optional<QString>& source, MarkdownDB& d
     m_view->setPage(m_page);
     auto* channel = new QWebChannel(m_page);
     channel->registerObject(QStringLiteral("mirelBridge"), m_bridge);
-    m_page->setWebChannel(channel, QWebEngineScript::MainWorld);
-    installScripts();
+    // The transport lives in the application's world only: the page posts
+    // its calls to the courier there, which bounds them.
+    m_page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+    installScripts(seal);
 
     m_changes.setSingleShot(true);
     m_changes.setInterval(changeDelayMs);
@@ -117,13 +123,15 @@ bool PluginWebView::eventFilter(QObject* watched, QEvent* event)
         if (watched == m_view)
             static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
         break;
+    case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-        m_page->noteUserGesture();
+        noteMouse(*static_cast<QMouseEvent*>(event));
         break;
     case QEvent::KeyPress: {
+        // Space and typing never open a link; Return and Enter follow the focused one.
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
-            m_page->noteUserGesture();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            m_page->noteUserKey();
         break;
     }
     default:
@@ -132,15 +140,38 @@ bool PluginWebView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void PluginWebView::installScripts()
+void PluginWebView::noteMouse(const QMouseEvent& event)
+{
+    if (event.button() != Qt::LeftButton)
+        return;
+    if (event.type() == QEvent::MouseButtonPress) {
+        m_pressedAt = event.position();
+        return;
+    }
+    // A drag that ends elsewhere is no click on what lies there.
+    const bool sameSpot = m_pressedAt
+        && (event.position() - *m_pressedAt).manhattanLength() <= QApplication::startDragDistance();
+    m_pressedAt.reset();
+    if (sameSpot)
+        m_page->noteUserClick(event.position());
+}
+
+void PluginWebView::installScripts(SealScript seal)
 {
     QWebEngineScriptCollection& scripts = m_page->scripts();
-    QWebEngineScript seal = pageScript(QStringLiteral("mirel-network-seal"), PluginPageScripts::networkSealScript(),
-                                       QWebEngineScript::DocumentCreation);
-    seal.setRunsOnSubFrames(true);
-    scripts.insert(seal);
+    if (seal == SealScript::on) {
+        QWebEngineScript sealing = pageScript(QStringLiteral("mirel-network-seal"),
+                                              PluginPageScripts::networkSealScript(),
+                                              QWebEngineScript::DocumentCreation);
+        sealing.setRunsOnSubFrames(true);
+        scripts.insert(sealing);
+    }
+    scripts.insert(pageScript(QStringLiteral("mirel-courier"),
+                              channelLibrary() + PluginPageScripts::courierScript(PluginBridgeChannel::maxCallChars),
+                              QWebEngineScript::DocumentCreation, QWebEngineScript::ApplicationWorld));
     scripts.insert(pageScript(QStringLiteral("mirel-bridge"),
-                              channelLibrary() + PluginPageScripts::bridgeScript(PluginBridgeChannel::maxQueuedCalls),
+                              PluginPageScripts::bridgeScript(PluginBridgeChannel::maxQueuedCalls,
+                                                              PluginBridgeChannel::maxCallChars),
                               QWebEngineScript::DocumentCreation));
     scripts.insert(pageScript(themeElementScriptName, PluginPageScripts::themeElementScript(m_theme),
                               QWebEngineScript::DocumentReady));

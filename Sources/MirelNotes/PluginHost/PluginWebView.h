@@ -4,6 +4,7 @@
 
 #include "MirelNotesCore/Settings/Theme.h"
 
+#include <QPointF>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -17,6 +18,7 @@ class MarkdownDB;
 class PluginBridgeChannel;
 class PluginWebPage;
 class PluginWebProfile;
+class QMouseEvent;
 class QWebEnginePage;
 class QWebEngineView;
 
@@ -24,8 +26,8 @@ class QWebEngineView;
 // the vault, shown in the plug-in profile's web engine (the profile outlives
 // the view) with the theme's
 // colours and `window.mirel`, whose calls run against the Markdown database
-// (nothing in `pluginsFolder` is written through them). The user's clicks
-// and keys in the page are what lets a link open outside.
+// (nothing in `pluginsFolder` is written through them). Only the user's own
+// click on a link, or Return on the focused one, lets that link open outside.
 // Changes the database announces run the page's `onThemeChange` callbacks,
 // once per burst; a theme switch recolours the page without a reload.
 class PluginWebView : public QWidget {
@@ -33,11 +35,17 @@ class PluginWebView : public QWidget {
 public:
     static constexpr int changeDelayMs = 200;
 
+    // Whether the page's frames get the network-sealing script, the second
+    // layer over the engine's own guard; only tests turn it off, to meet the
+    // engine's guard alone.
+    enum class SealScript { on, off };
+
     // None, logged, when this process registered no page scheme before its
     // application object (the engine would refuse every page).
     static std::unique_ptr<PluginWebView> make(const std::optional<QString>& source, MarkdownDB& db,
                                                const QString& pluginsFolder, AppPreferences& prefs,
-                                               LinkOpener links, PluginWebProfile& profile);
+                                               LinkOpener links, PluginWebProfile& profile,
+                                               SealScript seal = SealScript::on);
     ~PluginWebView() override;
 
     QWebEnginePage* page() const;
@@ -52,10 +60,11 @@ protected:
 
 private:
     PluginWebView(const std::optional<QString>& source, MarkdownDB& db, const QString& pluginsFolder,
-                  AppPreferences& prefs, LinkOpener links, PluginWebProfile& profile);
-    void installScripts();
+                  AppPreferences& prefs, LinkOpener links, PluginWebProfile& profile, SealScript seal);
+    void installScripts(SealScript seal);
     void load(const QString& source);
     void followTheme();
+    void noteMouse(const QMouseEvent& event);
 
     PluginWebProfile& m_profile;
     QPointer<AppPreferences> m_prefs;
@@ -66,4 +75,6 @@ private:
     QTimer m_changes;
     QUrl m_url;
     bool m_inline = false;
+    std::optional<QPointF> m_pressedAt; // the primary button is down there
+
 };

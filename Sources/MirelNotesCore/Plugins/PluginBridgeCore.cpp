@@ -142,11 +142,13 @@ PluginBridgeCore::Outcome PluginBridgeCore::handleUpdate(const QJsonObject& body
     const std::optional<QString> field = bridgeText(body, QStringLiteral("field"));
     if (!path || !field)
         return Outcome::rejected(QStringLiteral("Missing url or field"));
+    // Before the index is asked: a path through a link into the plug-ins
+    // folder is no indexed note, yet the write is refused, not ignored.
+    if (writesPlugin(QDir::cleanPath(*path)))
+        return Outcome::rejected(QStringLiteral("Update failed"));
     const std::optional<QUrl> url = indexedUrl(snapshot(), *path);
     if (!url)
         return Outcome::resolved(bridgeOk());
-    if (writesPlugin(url->toLocalFile()))
-        return Outcome::rejected(QStringLiteral("Update failed"));
     // A missing value arrives as undefined, which JSON text leaves out.
     const FrontMatterValue value = toFMValue(body.value(QStringLiteral("value")));
     if (!m_db.updateField(*url, *field, value).isDone())
@@ -186,8 +188,10 @@ PluginBridgeCore::Outcome PluginBridgeCore::handleDelete(const QJsonObject& body
     const std::optional<QString> path = bridgeText(body, QStringLiteral("url"));
     if (!path)
         return Outcome::rejected(QStringLiteral("Missing url"));
+    if (writesPlugin(QDir::cleanPath(*path)))
+        return Outcome::rejected(QStringLiteral("Delete failed"));
     const std::optional<QUrl> url = indexedUrl(snapshot(), *path);
-    if (url && (writesPlugin(url->toLocalFile()) || !m_db.deleteNote(*url).isDone()))
+    if (url && !m_db.deleteNote(*url).isDone())
         return Outcome::rejected(QStringLiteral("Delete failed"));
     return Outcome::resolved(bridgeOk());
 }

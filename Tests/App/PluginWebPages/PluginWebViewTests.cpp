@@ -1,136 +1,13 @@
-#include "MirelNotes/PluginHost/PluginBridgeChannel.h"
-#include "MirelNotes/PluginHost/PluginPageSchemeHandler.h"
-#include "MirelNotes/PluginHost/PluginRequestInterceptor.h"
-#include "MirelNotes/PluginHost/PluginWebPage.h"
-#include "MirelNotes/PluginHost/PluginWebProfile.h"
-#include "MirelNotes/PluginHost/PluginWebView.h"
+#include "PluginWebViewFixture.h"
 
-#include "MirelNotesCore/Database/MarkdownDB.h"
-#include "MirelNotesCore/Notes/DocumentRegistry.h"
-#include "MirelNotesCore/Notes/FileNode.h"
-#include "MirelNotesCore/Settings/AppPreferences.h"
-
-#include "WebPagesProcess.h"
-
-#include "Support/EmptiedSuite.h"
-#include "Support/TempVault.h"
-#include "Support/TestEnvironment.h"
-
-#include <QApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSignalSpy>
 #include <QTcpServer>
-#include <QTest>
 #include <QUdpSocket>
-#include <QWebEnginePage>
-#include <QWebEngineView>
-
-#include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
-
-QByteArray webPageFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeWebPageFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-class PluginWebViewTest : public ::testing::Test {
-protected:
-    PluginWebViewTest()
-    {
-        EXPECT_TRUE(WebPagesProcess::prepared);
-        MirelTest::emptiedSuite(QStringLiteral("plugin-web-view"));
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("plugin-web-view"));
-        prefs->setTheme(Theme::dark);
-    }
-
-    void write(const QString& relative, const QByteArray& bytes) const { writeWebPageFile(vault.path(relative), bytes); }
-    QByteArray read(const QString& relative) const { return webPageFile(vault.path(relative)); }
-
-    // The page shown in a window of its own, as a tab shows it.
-    void show(const QString& source)
-    {
-        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, documents);
-        const LinkOpener links(
-            [this](const QUrl& url) {
-                opened.append(url);
-                return true;
-            },
-            [](const QString&) { return false; });
-        view = PluginWebView::make(source, *db, vault.path(QStringLiteral("plugins")), *prefs, links, profile);
-        ASSERT_NE(view, nullptr);
-        view->resize(640, 400);
-        view->show();
-    }
-
-    // The value of a script in the page, once the page has given it.
-    QVariant evaluate(const QString& script)
-    {
-        std::shared_ptr<std::optional<QVariant>> result = std::make_shared<std::optional<QVariant>>();
-        view->page()->runJavaScript(script, [result](const QVariant& value) { *result = value; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return result->has_value(); }, 20000)) << script.toStdString();
-        return result->value_or(QVariant());
-    }
-
-    // Where an element of the page lies, in the view's pixels.
-    QRect elementBox(const QString& id)
-    {
-        const QVariantList box = evaluate(QStringLiteral("(function () { var r = document.getElementById('%1')"
-                                                         ".getBoundingClientRect(); return [r.left, r.top, r.width,"
-                                                         " r.height]; })()")
-                                              .arg(id))
-                                     .toList();
-        return box.size() == 4 ? QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt()) : QRect();
-    }
-
-    // What the page reported: it creates "report.md" through the bridge itself.
-    QJsonObject report()
-    {
-        return reportNamed(QStringLiteral("report.md"));
-    }
-    QJsonObject reportNamed(const QString& name)
-    {
-        // QTest's own waiting checks do not fail a GoogleTest test: wait, then expect.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(vault.path(name)); }, 30000)) << name.toStdString();
-        const QByteArray text = read(name);
-        return QJsonDocument::fromJson(text).object();
-    }
-
-    TempVault vault;
-    std::unique_ptr<AppPreferences> prefs;
-    DocumentRegistry documents;
-    std::unique_ptr<MarkdownDB> db;
-    PluginWebProfile profile; // outlives the view
-    std::unique_ptr<PluginWebView> view;
-    QList<QUrl> opened;
-};
-
-// Posts its findings as the body of a new note, through the bridge itself.
-const char* const webReportScript = R"JS(
-function report(findings) {
-  window.mirel.create({ filename: "report.md", body: JSON.stringify(findings) });
-}
-function outcome(promise) {
-  return promise.then(function (value) { return { ok: value }; }, function (error) { return { error: error.message }; });
-}
-)JS";
 
 TEST_F(PluginWebViewTest, APageCallsAllFiveFunctionsAndOnlyTheMainFrameHasTheBridge)
 {
@@ -392,6 +269,14 @@ function writes() {
       .then(function (r) { findings.writes.createInPlugins = r; }),
     settle(window.mirel.create({ filename: "evil.md", folder: "shelf" })).then(function (r) { findings.writes.createThroughLink = r; }),
     settle(window.mirel.update(DEFINITION, "plugin", "acme.evil")).then(function (r) { findings.writes.update = r; }),
+    settle(window.mirel.update(LINKED_DEFINITION, "plugin", "acme.evil"))
+      .then(function (r) { findings.writes.updateThroughLink = r; }),
+    settle(window.mirel.update(DEFINITION, "big", "x".repeat(16 * 1024 * 1024)))
+      .then(function (r) { findings.writes.bigUpdate = r; }),
+    settle(window.mirel.create({ filename: "big.md", body: "x".repeat(16 * 1024 * 1024) }))
+      .then(function (r) { findings.writes.bigCreate = r; }),
+    settle(window.mirel.create({ filename: "fair.md", body: "x".repeat(256 * 1024) }))
+      .then(function (r) { findings.writes.fairCreate = r.slice(0, 3); }),
     settle(window.mirel.delete(DEFINITION)).then(function (r) { findings.writes.del = r; }),
     xhr("PUT", "plugins/evil.md").then(function (r) { findings.writes.put = r; }),
   ]);
@@ -405,6 +290,7 @@ function flood() {
   });
 }
 window.addEventListener("load", function () {
+  findings.transport = typeof qt;
   Promise.all([peers(), network(), reads(), writes()]).then(flood).then(function () {
     outside();
     report(findings);
@@ -442,6 +328,8 @@ TEST_F(PluginWebViewTest, AHostilePageGetsNothingOut)
               + QString::fromUtf8(hostilePageScript)
                     .replace(QStringLiteral("PORT"), QString::number(tcp.serverPort()))
                     .replace(QStringLiteral("KEY"), pathLiteral(fileUrl(vault.path(QStringLiteral("key.md"))).toLocalFile()))
+                    .replace(QStringLiteral("LINKED_DEFINITION"),
+                             pathLiteral(fileUrl(vault.path(QStringLiteral("shelf/list.md"))).toLocalFile()))
                     .replace(QStringLiteral("DEFINITION"),
                              pathLiteral(fileUrl(vault.path(QStringLiteral("plugins/list.md"))).toLocalFile()))
                     .toUtf8()
@@ -483,6 +371,15 @@ TEST_F(PluginWebViewTest, AHostilePageGetsNothingOut)
     EXPECT_EQ(writes[QStringLiteral("createInPlugins")].toString(), QStringLiteral("error Failed to create file"));
     EXPECT_EQ(writes[QStringLiteral("createThroughLink")].toString(), QStringLiteral("error Failed to create file"));
     EXPECT_EQ(writes[QStringLiteral("update")].toString(), QStringLiteral("error Update failed"));
+    EXPECT_EQ(writes[QStringLiteral("updateThroughLink")].toString(), QStringLiteral("error Update failed"));
+    // A large write is refused before it reaches the window; a fair one is made.
+    EXPECT_EQ(writes[QStringLiteral("bigUpdate")].toString(), QStringLiteral("error Call too large"));
+    EXPECT_EQ(writes[QStringLiteral("bigCreate")].toString(), QStringLiteral("error Call too large"));
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("big.md"))));
+    EXPECT_EQ(writes[QStringLiteral("fairCreate")].toString(), QStringLiteral("ok ")) << all;
+    EXPECT_EQ(read(QStringLiteral("fair.md")).count('x'), 256 * 1024);
+    // The page's own scripts never reach the channel's transport.
+    EXPECT_EQ(found[QStringLiteral("transport")].toString(), QStringLiteral("undefined"));
     EXPECT_EQ(writes[QStringLiteral("del")].toString(), QStringLiteral("error Delete failed"));
     EXPECT_EQ(writes[QStringLiteral("put")].toString(), QStringLiteral("error"));
     EXPECT_EQ(pluginFiles(), plugins);

@@ -354,11 +354,14 @@ TEST_F(PluginBridgeCoreTest, NothingInThePluginsFolderIsCreatedChangedOrDeleted)
     for (const char* json : {R"({"filename":"evil.md","folder":"plugins"})", R"({"filename":"evil.md","folder":"shelf"})",
                              R"({"filename":"evil.md","folder":"plugins/deeper"})"})
         expectRejected(bridge->handleCreate(body(json)), "Failed to create file", json);
-    expectRejected(bridge->handleUpdate(withPath(body(R"({"field":"plugin","value":"acme.evil"})"),
-                                                 QStringLiteral("plugins/list.md"))),
-                   "Update failed", "update a definition");
-    expectRejected(bridge->handleDelete(withPath(QJsonObject(), QStringLiteral("plugins/list.md"))), "Delete failed",
-                   "delete a definition");
+    // Straight in, and through the link, which names no indexed note yet must be refused, not ignored.
+    for (const char* definitionPath : {"plugins/list.md", "shelf/list.md"}) {
+        const QString path = QString::fromUtf8(definitionPath);
+        expectRejected(bridge->handleUpdate(withPath(body(R"({"field":"plugin","value":"acme.evil"})"), path)),
+                       "Update failed", std::string("update ") + definitionPath);
+        expectRejected(bridge->handleDelete(withPath(QJsonObject(), path)), "Delete failed",
+                       std::string("delete ") + definitionPath);
+    }
     EXPECT_EQ(bridgeTreeBytes(vault.root()), before);
     EXPECT_TRUE(db->documents().contains(fileUrl(vault.path(QStringLiteral("plugins/list.md")))));
 

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "MirelNotes/PluginHost/PluginBridgeChannel.h"
+#include "MirelNotes/PluginHost/PluginPageSchemeHandler.h"
+#include "MirelNotes/PluginHost/PluginRequestInterceptor.h"
+#include "MirelNotes/PluginHost/PluginWebPage.h"
+#include "MirelNotes/PluginHost/PluginWebProfile.h"
+#include "MirelNotes/PluginHost/PluginWebView.h"
+
+#include "MirelNotesCore/Database/MarkdownDB.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Notes/FileNode.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
+
+#include "WebPagesProcess.h"
+
+#include "Support/EmptiedSuite.h"
+#include "Support/TempVault.h"
+#include "Support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+
+// A web-view page shown as a tab shows it, in a window of its own, with the
+// outside addresses it opens counted, and helpers to read what it reports.
+
+inline QByteArray webPageFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void writeWebPageFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+class PluginWebViewTest : public ::testing::Test {
+protected:
+    PluginWebViewTest()
+    {
+        EXPECT_TRUE(WebPagesProcess::prepared);
+        MirelTest::emptiedSuite(QStringLiteral("plugin-web-view"));
+        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("plugin-web-view"));
+        prefs->setTheme(Theme::dark);
+    }
+
+    void write(const QString& relative, const QByteArray& bytes) const { writeWebPageFile(vault.path(relative), bytes); }
+    QByteArray read(const QString& relative) const { return webPageFile(vault.path(relative)); }
+
+    // The page shown in a window of its own, as a tab shows it.
+    void show(const QString& source, PluginWebView::SealScript seal = PluginWebView::SealScript::on)
+    {
+        db = std::make_unique<MarkdownDB>(QList<QUrl>{vault.url(QString())}, documents);
+        const LinkOpener links(
+            [this](const QUrl& url) {
+                opened.append(url);
+                return true;
+            },
+            [](const QString&) { return false; });
+        view = PluginWebView::make(source, *db, vault.path(QStringLiteral("plugins")), *prefs, links, profile, seal);
+        ASSERT_NE(view, nullptr);
+        view->resize(640, 400);
+        view->show();
+    }
+
+    // The value of a script in the page, once the page has given it.
+    QVariant evaluate(const QString& script)
+    {
+        std::shared_ptr<std::optional<QVariant>> result = std::make_shared<std::optional<QVariant>>();
+        view->page()->runJavaScript(script, [result](const QVariant& value) { *result = value; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return result->has_value(); }, 20000)) << script.toStdString();
+        return result->value_or(QVariant());
+    }
+
+    // Where an element of the page lies, in the view's pixels.
+    QRect elementBox(const QString& id)
+    {
+        const QVariantList box = evaluate(QStringLiteral("(function () { var r = document.getElementById('%1')"
+                                                         ".getBoundingClientRect(); return [r.left, r.top, r.width,"
+                                                         " r.height]; })()")
+                                              .arg(id))
+                                     .toList();
+        return box.size() == 4 ? QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt()) : QRect();
+    }
+
+    // What the page reported: it creates "report.md" through the bridge itself.
+    QJsonObject report()
+    {
+        return reportNamed(QStringLiteral("report.md"));
+    }
+    QJsonObject reportNamed(const QString& name, int timeoutMs = 30000)
+    {
+        // QTest's own waiting checks do not fail a GoogleTest test: wait, then expect.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(vault.path(name)); }, timeoutMs))
+            << name.toStdString();
+        const QByteArray text = read(name);
+        return QJsonDocument::fromJson(text).object();
+    }
+
+    TempVault vault;
+    std::unique_ptr<AppPreferences> prefs;
+    DocumentRegistry documents;
+    std::unique_ptr<MarkdownDB> db;
+    PluginWebProfile profile; // outlives the view
+    std::unique_ptr<PluginWebView> view;
+    QList<QUrl> opened;
+};
+
+// Posts its findings as the body of a new note, through the bridge itself.
+inline const char* const webReportScript = R"JS(
+function report(findings) {
+  window.mirel.create({ filename: "report.md", body: JSON.stringify(findings) });
+}
+function outcome(promise) {
+  return promise.then(function (value) { return { ok: value }; }, function (error) { return { error: error.message }; });
+}
+)JS";
+
