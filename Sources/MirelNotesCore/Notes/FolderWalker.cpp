@@ -1,6 +1,7 @@
 #include "FolderWalker.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/PathGuard.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -105,25 +106,12 @@ bool countEntry(WalkState& walk)
     return false;
 }
 
-// The whole machine, or trees whose files are processes, kernel state and
-// devices: reading them hangs, floods or never ends.
-bool isSystemTree(const QString& canonical)
-{
-    if (canonical == u"/")
-        return true;
-    for (const QLatin1String tree : {QLatin1String("/proc"), QLatin1String("/sys"), QLatin1String("/dev")}) {
-        if (canonical == tree || canonical.startsWith(tree + u'/'))
-            return true;
-    }
-    return false;
-}
-
 bool isLinkIntoSystemTree(const Entry& entry)
 {
     if (!entry.isLink)
         return false;
     const QString target = QFileInfo(entry.path).canonicalFilePath();
-    if (target.isEmpty() || !isSystemTree(target))
+    if (target.isEmpty() || !PathGuard::isSystemTree(target))
         return false;
     logOnce(QStringLiteral("Not following the link %1: it leads to %2").arg(entry.path, target));
     return true;
