@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -80,15 +81,7 @@ void reportUnnamable(const QString& folderPath, const QByteArray& raw)
 // Logs a message once per process, also when several walks meet it.
 void logOnce(const QString& message)
 {
-    static QMutex mutex;
-    static QSet<QString> reported;
-    {
-        QMutexLocker locker(&mutex);
-        if (reported.contains(message))
-            return;
-        reported.insert(message);
-    }
-    AppLogger::log(message, QStringLiteral("fileIO"), LogEntry::Level::warning);
+    AppLogger::logOnce(message, QStringLiteral("fileIO"), LogEntry::Level::warning);
 }
 
 // One more entry for the walk; false once its cap is reached (logged once).
@@ -180,8 +173,13 @@ std::optional<Folder> open(const QString& path, qsizetype maxEntries)
 QList<Entry> entries(const Folder& folder, Dates dates)
 {
     DIR* dir = opendir(QFile::encodeName(folder.path).constData());
-    if (!dir)
+    if (!dir) {
+        // A folder that went away meanwhile is no news; one that stays shut is.
+        const int error = errno;
+        if (error != ENOENT && error != ENOTDIR)
+            logOnce(QStringLiteral("Cannot list the folder %1: %2").arg(folder.path, qt_error_string(error)));
         return {};
+    }
     const int fd = dirfd(dir);
     QList<Entry> result;
     while (const dirent* item = readdir(dir)) {

@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSocketNotifier>
 #include <QThreadPool>
 
@@ -34,21 +32,6 @@ constexpr std::uint32_t watchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE
 constexpr std::uint32_t belowRootMask = watchMask | IN_DONT_FOLLOW;
 
 const QString category = QStringLiteral("fileIO");
-
-// Logs a message once per process: a folder that cannot be watched is met
-// again by every walk (a rescan, a second watcher over the same tree).
-void logOnce(const QString& message)
-{
-    static QMutex mutex;
-    static QSet<QString> logged;
-    {
-        QMutexLocker locker(&mutex);
-        if (logged.contains(message))
-            return;
-        logged.insert(message);
-    }
-    AppLogger::log(message, category, LogEntry::Level::warning);
-}
 
 QString childPath(const QString& folder, const QByteArray& name)
 {
@@ -164,7 +147,8 @@ private:
         if (error == ENOENT || error == ENOTDIR)
             return; // gone again, or replaced by a file or a link
         if (error != ENOSPC) {
-            logOnce(QStringLiteral("Not watching %1: %2").arg(path, qt_error_string(error)));
+            AppLogger::logOnce(QStringLiteral("Not watching %1: %2").arg(path, qt_error_string(error)), category,
+                               LogEntry::Level::warning);
             return;
         }
         if (std::exchange(limitReached, true))
@@ -255,7 +239,9 @@ bool DirectoryWatcher::watchRoot(bool reportContents)
         return true;
     }
     if (PathGuard::isSystemTree(QFileInfo(rootPath).canonicalFilePath())) {
-        logOnce(QStringLiteral("Watching only the folder %1 itself: it lies in the system's own trees").arg(rootPath));
+        AppLogger::logOnce(
+            QStringLiteral("Watching only the folder %1 itself: it lies in the system's own trees").arg(rootPath),
+            category, LogEntry::Level::warning);
         if (reportContents)
             reportEntries(rootPath);
         return true;
