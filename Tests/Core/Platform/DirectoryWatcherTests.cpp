@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <functional>
@@ -295,6 +296,25 @@ TEST_F(DirectoryWatcherTest, LinkedFoldersAreReportedButNeverEntered)
     batchesUntil(path(QStringLiteral("a/late-link")));
     ASSERT_TRUE(waitUntil([this] { return !watcher.isWalking(); }));
     EXPECT_EQ(watcher.watchedFolderCount(), 2);
+}
+
+// A tree that is the system's process tree is watched at its root alone
+// (logged once), and a pipe in a tree is listed, never waited on.
+TEST_F(DirectoryWatcherTest, HostileTreesAreWatchedWithoutHangingOrFlooding)
+{
+    LogStore::shared().clear();
+    for (int start = 0; start < 2; ++start)
+        startRecursive(QStringLiteral("/proc"));
+    EXPECT_EQ(watcher.watchedFolderCount(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LogStore::shared().entries().size(), 1);
+
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("sub/pipe.md"))).constData(), 0600), 0);
+    startRecursive(root.path());
+    EXPECT_EQ(watcher.watchedFolderCount(), 2);
+    writeFile(path(QStringLiteral("sub/n.md")), "n");
+    EXPECT_EQ(nextBatch(), QStringList{path(QStringLiteral("sub/n.md"))});
 }
 
 // A tree rooted at a link is watched where the link leads, under its own path.
