@@ -1,6 +1,6 @@
 // Any bytes reach the note file codec (a note file written by any program). A
-// valid UTF-8 input must decode and encode back to exactly the same bytes; any
-// other input must be refused, never turned into a text that a save would write
+// valid UTF-8 input without NUL bytes must decode and encode back to exactly the
+// same bytes; any other input (binary data included) must be refused, never turned into a text that a save would write
 // over the file. Validity is judged by the independent check below (RFC 3629:
 // shortest forms only, no surrogates, nothing above U+10FFFF).
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -69,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const NoteFileReadResult result = NoteFileCodec::decode(bytes);
-    require(result.note.has_value() == isUtf8(data, size));
+    const bool isText = isUtf8(data, size) && std::memchr(data, 0, size) == nullptr;
+    require(result.note.has_value() == isText);
     require(result.note.has_value() != result.failure.has_value());
     if (!result.note)
         return 0;

@@ -6,10 +6,13 @@
 #include "MirelNotesCore/Markdown/TitleSlug.h"
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
 #include "MirelNotesCore/Notes/NoteNaming.h"
+#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/AtomicFile.h"
 
 #include <QFileInfo>
 #include <QHash>
+
+#include <utility>
 
 namespace {
 
@@ -65,10 +68,17 @@ void BoardDocument::loadBoard()
 {
     const NoteFileReadResult read = NoteFileCodec::read(m_url.toLocalFile());
     if (!read.note) {
-        emit message(QStringLiteral("\"%1\" could not be read: %2")
-                         .arg(boardFileName(m_url), NoteFileCodec::failureDescription(read)));
+        const QString failure = QStringLiteral("\"%1\" could not be read: %2")
+                                    .arg(boardFileName(m_url), NoteFileCodec::failureDescription(read));
+        // Logged once while it fails the same way, however often it is read again.
+        if (std::exchange(m_readFailure, failure) != failure)
+            AppLogger::log(failure + QStringLiteral(" (") + m_url.toLocalFile() + u')', QStringLiteral("markdowndb"),
+                           LogEntry::Level::warning);
+        emit message(failure);
+        emit boardChanged();
         return;
     }
+    m_readFailure.clear();
     m_lastText = read.note->text;
     m_board = KanbanBoard::parse(m_lastText);
     m_droppedLines = m_board ? droppedLines(m_lastText, *m_board) : QStringList();

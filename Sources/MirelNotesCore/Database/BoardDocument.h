@@ -34,6 +34,8 @@ public:
 
     // Reads the file again; a failed read keeps the board held so far.
     void loadBoard();
+    // Why the last read gave no text, in words for the user; empty after a read that did.
+    const QString& readFailure() const { return m_readFailure; }
 
     void moveCard(const QString& id, const QString& columnTitle, std::optional<qsizetype> index);
     // The new card's id; empty when nothing was added.
@@ -66,6 +68,7 @@ private:
     const QUrl m_url;
     std::optional<KanbanBoard> m_board;
     QString m_lastText;
+    QString m_readFailure;
     QStringList m_droppedLines;
     bool m_dropAccepted = false;
     bool m_unsaved = false;

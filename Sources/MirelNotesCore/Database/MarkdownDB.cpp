@@ -366,3 +366,17 @@ void MarkdownDB::waitForRescanForTesting()
 {
     m_rescans->waitUntilIdle();
 }
+
+qsizetype MarkdownDB::watchedFolderCount() const
+{
+    qsizetype count = 0;
+    for (const std::unique_ptr<DirectoryWatcher>& watcher : m_watchers)
+        count += watcher->watchedFolderCount();
+    return count;
+}
+
+bool MarkdownDB::isWalking() const
+{
+    return std::any_of(m_watchers.cbegin(), m_watchers.cend(),
+                       [](const std::unique_ptr<DirectoryWatcher>& watcher) { return watcher->isWalking(); });
+}

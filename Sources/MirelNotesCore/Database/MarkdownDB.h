@@ -128,6 +128,10 @@ public:
     void setRescanDelay(std::chrono::milliseconds delay) { m_rescanTimer.setInterval(delay); }
     // Waits until no rescan runs off the GUI thread (its result may still be queued).
     void waitForRescanForTesting();
+    // The folders under watch in every root, and whether some are still being
+    // walked to be watched (off the GUI thread, after a start or a new root).
+    qsizetype watchedFolderCount() const;
+    bool isWalking() const;
 
 Q_SIGNALS:
     void documentsChanged();

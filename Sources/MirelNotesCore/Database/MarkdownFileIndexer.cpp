@@ -71,8 +71,8 @@ std::vector<FoundFile> findMarkdownFiles(const QString& rootPath, const std::ato
 
 void warnTooLarge(const QString& path, qint64 size)
 {
-    AppLogger::log(QStringLiteral("Left out of the Markdown index, %1 bytes is too large: %2").arg(size).arg(path),
-                   QStringLiteral("markdowndb"), LogEntry::Level::warning);
+    AppLogger::logOnce(QStringLiteral("Left out of the Markdown index, %1 bytes is too large: %2").arg(size).arg(path),
+                       QStringLiteral("markdowndb"), LogEntry::Level::warning);
 }
 
 // The stamp is taken before the read, so a change during the read shows as a
@@ -123,8 +123,14 @@ std::optional<MarkdownDocument> MarkdownFileIndexer::parseFile(const QUrl& url, 
         return std::nullopt;
     }
     const NoteFileReadResult read = NoteFileCodec::read(path);
-    if (!read.note)
+    if (!read.note) {
+        // Logged once: every rescan meets the file again.
+        if (read.failure != NoteFileFailure::missing)
+            AppLogger::logOnce(QStringLiteral("Left out of the Markdown index, %1: %2")
+                                   .arg(NoteFileCodec::failureDescription(read), path),
+                               QStringLiteral("markdowndb"), LogEntry::Level::warning);
         return std::nullopt;
+    }
     if (!modifiedAt)
         modifiedAt = info.lastModified();
     const QDateTime date = modifiedAt->isValid() ? *modifiedAt : QDateTime::currentDateTime();

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 // The folder a change happened in: the path itself when it is a folder, else
@@ -44,6 +46,12 @@ void FolderWatcher::start()
                 [this, root](const QStringList& changed, bool everything) { report(root, changed, everything); });
         m_watchers.push_back(std::move(watcher));
     }
+}
+
+bool FolderWatcher::isWalking() const
+{
+    return std::any_of(m_watchers.cbegin(), m_watchers.cend(),
+                       [](const std::unique_ptr<DirectoryWatcher>& watcher) { return watcher->isWalking(); });
 }
 
 void FolderWatcher::stop()

@@ -32,6 +32,9 @@ public:
     // watched is skipped (the owner tells the user). Only changes from now on
     // are reported.
     void start();
+    // The folders below the roots are still being walked and watched, off
+    // this thread: a change in one of them is seen once it is watched.
+    bool isWalking() const;
     // The roots (absolute, cleaned) the last start could not watch.
     const QStringList& unwatchable() const { return m_unwatchable; }
     // Nothing new is reported after this; a report already queued arrives once.

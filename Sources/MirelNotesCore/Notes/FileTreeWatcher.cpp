@@ -94,6 +94,12 @@ QStringList FileTreeWatcher::watchedRoots() const
     return roots;
 }
 
+bool FileTreeWatcher::isWalking() const
+{
+    return std::any_of(m_watches.cbegin(), m_watches.cend(),
+                       [](const std::unique_ptr<Watch>& watch) { return watch->watcher->isWalking(); });
+}
+
 // The changed paths under each root that names the watched folder, so that
 // every tree rooted there is selected by its own path; lost events stand for
 // the whole folder.

@@ -37,6 +37,9 @@ public:
     void watch(const QList<FileTreeConfig>& trees);
     // The folders under watch, each under the first path that named it.
     QStringList watchedRoots() const;
+    // The folders below the roots are still being walked and watched, off
+    // the GUI thread: a change in one of them is seen once it is watched.
+    bool isWalking() const;
 
     // The roots to watch for these trees: cleaned, each once, none inside the
     // vault or inside another of them (plain path prefix with a separator).

@@ -1,6 +1,7 @@
 #include "FolderWalker.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/PathGuard.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -79,15 +81,7 @@ void reportUnnamable(const QString& folderPath, const QByteArray& raw)
 // Logs a message once per process, also when several walks meet it.
 void logOnce(const QString& message)
 {
-    static QMutex mutex;
-    static QSet<QString> reported;
-    {
-        QMutexLocker locker(&mutex);
-        if (reported.contains(message))
-            return;
-        reported.insert(message);
-    }
-    AppLogger::log(message, QStringLiteral("fileIO"), LogEntry::Level::warning);
+    AppLogger::logOnce(message, QStringLiteral("fileIO"), LogEntry::Level::warning);
 }
 
 // One more entry for the walk; false once its cap is reached (logged once).
@@ -105,25 +99,12 @@ bool countEntry(WalkState& walk)
     return false;
 }
 
-// The whole machine, or trees whose files are processes, kernel state and
-// devices: reading them hangs, floods or never ends.
-bool isSystemTree(const QString& canonical)
-{
-    if (canonical == u"/")
-        return true;
-    for (const QLatin1String tree : {QLatin1String("/proc"), QLatin1String("/sys"), QLatin1String("/dev")}) {
-        if (canonical == tree || canonical.startsWith(tree + u'/'))
-            return true;
-    }
-    return false;
-}
-
 bool isLinkIntoSystemTree(const Entry& entry)
 {
     if (!entry.isLink)
         return false;
     const QString target = QFileInfo(entry.path).canonicalFilePath();
-    if (target.isEmpty() || !isSystemTree(target))
+    if (target.isEmpty() || !PathGuard::isSystemTree(target))
         return false;
     logOnce(QStringLiteral("Not following the link %1: it leads to %2").arg(entry.path, target));
     return true;
@@ -192,8 +173,13 @@ std::optional<Folder> open(const QString& path, qsizetype maxEntries)
 QList<Entry> entries(const Folder& folder, Dates dates)
 {
     DIR* dir = opendir(QFile::encodeName(folder.path).constData());
-    if (!dir)
+    if (!dir) {
+        // A folder that went away meanwhile is no news; one that stays shut is.
+        const int error = errno;
+        if (error != ENOENT && error != ENOTDIR)
+            logOnce(QStringLiteral("Cannot list the folder %1: %2").arg(folder.path, qt_error_string(error)));
         return {};
+    }
     const int fd = dirfd(dir);
     QList<Entry> result;
     while (const dirent* item = readdir(dir)) {

@@ -106,6 +106,8 @@ NoteFileReadResult decode(QByteArrayView bytes)
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return failed(NoteFileFailure::notUtf8);
+    if (text.contains(QChar(u'\0')))
+        return failed(NoteFileFailure::notText);
 
     NoteFileFormat format;
     if (text.startsWith(byteOrderMark)) {
@@ -181,6 +183,8 @@ QString failureDescription(const NoteFileReadResult& result)
         return result.systemError.isEmpty() ? QStringLiteral("it cannot be read") : result.systemError;
     case NoteFileFailure::notUtf8:
         return QStringLiteral("it is not UTF-8 text");
+    case NoteFileFailure::notText:
+        return QStringLiteral("it holds binary data, not text");
     }
     return {};
 }

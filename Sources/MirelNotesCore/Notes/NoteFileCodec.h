@@ -32,6 +32,7 @@ enum class NoteFileFailure {
     notAFile,   // a folder, a pipe, a device or another non-regular entry
     unreadable, // the system refused to open or read it (permissions, I/O)
     notUtf8,    // the bytes are not valid UTF-8 (bad or cut sequence, overlong form, surrogate)
+    notText,    // valid UTF-8 holding NUL bytes: binary data (a zeroed or UTF-16 file), which shows as nothing
 };
 
 struct NoteFileReadResult {
@@ -53,7 +54,7 @@ struct NoteFileBytes {
 // except read(); any thread may call them at once.
 namespace NoteFileCodec {
 
-// The text and format of a file's bytes, or notUtf8.
+// The text and format of a file's bytes, or notUtf8 or notText.
 NoteFileReadResult decode(QByteArrayView bytes);
 
 // The text as the file holds it: the byte order mark as U+FEFF and CR LF line

@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <map>
 #include <memory>
@@ -72,6 +73,21 @@ void appendOnGuiThread(const LogEntry& entry)
 } // namespace
 
 namespace AppLogger {
+
+void logOnce(const QString& message, const QString& category, LogEntry::Level level)
+{
+    // Never destroyed, as the category cache: a worker may log after main returns.
+    static QMutex* const mutex = new QMutex;
+    static QSet<QString>* const logged = new QSet<QString>;
+    const QString key = category + u'\n' + message;
+    {
+        QMutexLocker locker(mutex);
+        if (logged->contains(key))
+            return;
+        logged->insert(key);
+    }
+    log(message, category, level);
+}
 
 void log(const QString& message, const QString& category, LogEntry::Level level,
          const std::optional<QString>& detail, std::optional<double> duration)

@@ -1,18 +1,24 @@
 #include "DirectoryWatcher.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/PathGuard.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSocketNotifier>
+#include <QThreadPool>
 
+#include <dirent.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -21,10 +27,140 @@ namespace {
 // since a date or permission change alone changes no text.
 constexpr std::uint32_t watchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM
     | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+// Below the root a name that became a link between the listing and the watch
+// is not followed either.
+constexpr std::uint32_t belowRootMask = watchMask | IN_DONT_FOLLOW;
 
 const QString category = QStringLiteral("fileIO");
 
+QString childPath(const QString& folder, const QByteArray& name)
+{
+    return folder.endsWith(u'/') ? folder + QFile::decodeName(name) : folder + u'/' + QFile::decodeName(name);
+}
+
+// A folder itself, not a link to one.
+bool isRealFolder(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 } // namespace
+
+struct DirectoryWatcher::Watches {
+    // Guards everything below: walks add watches on other threads while the
+    // owner reads events. Held across each inotify_add_watch, so an event of a
+    // new watch is never looked up before the watch is known here.
+    mutable std::mutex mutex;
+    DirectoryWatcher* owner = nullptr; // none once stopped: walks then end and hand nothing back
+    int descriptor = -1;
+    AddWatchFunction addWatch;
+    std::shared_ptr<std::atomic_bool> problemLogged;
+    QHash<int, QString> pathByWatch; // the path each folder was reached by
+    QHash<QString, int> watchByPath;
+    int walks = 0; // begun, their findings not yet handed back
+    bool limitReached = false;
+
+    enum class Added { walk, skip, stopped };
+
+    // Watches the folder. `walk` when it is watched now under this path, so
+    // its entries are to be listed; a second way into a watched folder (a bind
+    // mount) is not walked.
+    Added add(const QString& path, std::uint32_t mask)
+    {
+        std::lock_guard lock(mutex);
+        if (!owner)
+            return Added::stopped;
+        const int watch = addWatch(descriptor, QFile::encodeName(path).constData(), mask);
+        if (watch < 0) {
+            noteFailure(path, errno);
+            return Added::skip;
+        }
+        if (const auto known = pathByWatch.constFind(watch); known != pathByWatch.cend())
+            return *known == path ? Added::walk : Added::skip;
+        pathByWatch.insert(watch, path);
+        watchByPath.insert(path, watch);
+        return Added::walk;
+    }
+
+    void forget(int watch) { watchByPath.remove(pathByWatch.take(watch)); }
+
+    // Watches the real folders below `top` (and `top` itself unless it is
+    // the root, watched already) and lists what they hold; runs on a pool
+    // thread. The entries found, when asked for.
+    QStringList walk(const QString& top, bool topWatched, bool reportContents)
+    {
+        QStringList found;
+        QStringList folders;
+        if (topWatched)
+            list(top, reportContents, found, folders);
+        else
+            folders.append(top);
+        while (!folders.isEmpty()) {
+            const QString folder = folders.takeLast();
+            const Added added = add(folder, belowRootMask);
+            if (added == Added::stopped)
+                return {};
+            if (added == Added::walk)
+                list(folder, reportContents, found, folders);
+        }
+        return found;
+    }
+
+    // Removes every watch: the root went away.
+    void clear()
+    {
+        std::lock_guard lock(mutex);
+        for (auto it = pathByWatch.cbegin(); it != pathByWatch.cend(); ++it)
+            ::inotify_rm_watch(descriptor, it.key());
+        pathByWatch.clear();
+        watchByPath.clear();
+    }
+
+private:
+    // A folder of a million files costs one name each, and a path only for
+    // what is reported or walked.
+    static void list(const QString& folder, bool reportContents, QStringList& found, QStringList& folders)
+    {
+        DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+        if (!dir)
+            return; // gone again; one without read rights could not be watched either
+        while (const dirent* item = ::readdir(dir)) {
+            const char* name = item->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+                continue;
+            const bool mayBeFolder = item->d_type == DT_DIR || item->d_type == DT_UNKNOWN;
+            if (!reportContents && !mayBeFolder)
+                continue;
+            const QString path = childPath(folder, QByteArray(name));
+            if (reportContents)
+                found.append(path);
+            if (mayBeFolder && (item->d_type == DT_DIR || isRealFolder(path)))
+                folders.append(path);
+        }
+        ::closedir(dir);
+    }
+
+    // The mutex is held.
+    void noteFailure(const QString& path, int error)
+    {
+        if (error == ENOENT || error == ENOTDIR)
+            return; // gone again, or replaced by a file or a link
+        if (error != ENOSPC) {
+            AppLogger::logOnce(QStringLiteral("Not watching %1: %2").arg(path, qt_error_string(error)), category,
+                               LogEntry::Level::warning);
+            return;
+        }
+        if (std::exchange(limitReached, true))
+            return;
+        if (!problemLogged->exchange(true)) {
+            AppLogger::log(QStringLiteral("Watch limit reached at ") + path
+                               + QStringLiteral(": raise fs.inotify.max_user_watches to watch every folder"),
+                           category, LogEntry::Level::warning);
+        }
+        QMetaObject::invokeMethod(owner, &DirectoryWatcher::watchLimitReached, Qt::QueuedConnection);
+    }
+};
 
 DirectoryWatcher::DirectoryWatcher(std::chrono::milliseconds coalescingDelay, QObject* parent)
     : QObject(parent)
@@ -35,6 +171,8 @@ DirectoryWatcher::DirectoryWatcher(std::chrono::milliseconds coalescingDelay, QO
     batchTimer.setSingleShot(true);
     batchTimer.setInterval(coalescingDelay);
     connect(&batchTimer, &QTimer::timeout, this, &DirectoryWatcher::deliverBatch);
+    rootPoll.setInterval(rootPollInterval);
+    connect(&rootPoll, &QTimer::timeout, this, &DirectoryWatcher::lookForRoot);
 }
 
 DirectoryWatcher::~DirectoryWatcher()
@@ -55,15 +193,15 @@ bool DirectoryWatcher::startSingleFolder(const QString& folder, const QStringLis
 bool DirectoryWatcher::start(const QString& folder, bool recursive, const QStringList& names)
 {
     stop();
-    limitReached = false;
+    rootLimitReached = false;
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     if (!QFileInfo(path).isDir() || !openDescriptor())
         return false;
     recursiveMode = recursive;
     rootPath = path;
     nameFilter = QSet<QString>(names.cbegin(), names.cend());
-    watchTree(path, false);
-    if (folderByWatch.isEmpty()) {
+    if (!watchRoot(false)) {
+        rootLimitReached = isWatchLimitReached();
         stop();
         return false;
     }
@@ -75,19 +213,55 @@ bool DirectoryWatcher::openDescriptor()
     descriptor = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (descriptor < 0) {
         // EMFILE here is the user's max_user_instances.
-        logProblemOnce(QStringLiteral("File watching unavailable: ") + qt_error_string(errno));
+        if (!problemLogged->exchange(true))
+            AppLogger::log(QStringLiteral("File watching unavailable: ") + qt_error_string(errno), category,
+                           LogEntry::Level::warning);
         return false;
     }
     notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &DirectoryWatcher::readEvents);
+    watches = std::make_shared<Watches>();
+    watches->owner = this;
+    watches->descriptor = descriptor;
+    watches->addWatch = addWatch;
+    watches->problemLogged = problemLogged;
+    return true;
+}
+
+bool DirectoryWatcher::watchRoot(bool reportContents)
+{
+    // The root may be a link: it is followed to its folder.
+    if (watches->add(rootPath, watchMask) != Watches::Added::walk)
+        return false;
+    if (!recursiveMode) {
+        if (reportContents)
+            reportEntries(rootPath);
+        return true;
+    }
+    if (PathGuard::isSystemTree(QFileInfo(rootPath).canonicalFilePath())) {
+        AppLogger::logOnce(
+            QStringLiteral("Watching only the folder %1 itself: it lies in the system's own trees").arg(rootPath),
+            category, LogEntry::Level::warning);
+        if (reportContents)
+            reportEntries(rootPath);
+        return true;
+    }
+    beginWalk(rootPath, reportContents);
     return true;
 }
 
 void DirectoryWatcher::stop()
 {
     batchTimer.stop();
+    rootPoll.stop();
     pendingPaths.clear();
     pendingEverything = false;
+    if (watches) {
+        // After this no walk adds a watch or hands anything back.
+        std::lock_guard lock(watches->mutex);
+        watches->owner = nullptr;
+    }
+    watches.reset();
     if (notifier) {
         // Not deleted at once: stop() may run while the notifier is delivering.
         notifier->setEnabled(false);
@@ -98,11 +272,32 @@ void DirectoryWatcher::stop()
         ::close(descriptor); // releases every watch of the descriptor
         descriptor = -1;
     }
-    folderByWatch.clear();
-    watchByPath.clear();
-    pathByCanonical.clear();
     rootPath.clear();
     nameFilter.clear();
+}
+
+qsizetype DirectoryWatcher::watchedFolderCount() const
+{
+    if (!watches)
+        return 0;
+    std::lock_guard lock(watches->mutex);
+    return watches->pathByWatch.size();
+}
+
+bool DirectoryWatcher::isWatchLimitReached() const
+{
+    if (!watches)
+        return rootLimitReached;
+    std::lock_guard lock(watches->mutex);
+    return watches->limitReached;
+}
+
+bool DirectoryWatcher::isWalking() const
+{
+    if (!watches)
+        return false;
+    std::lock_guard lock(watches->mutex);
+    return watches->walks > 0;
 }
 
 void DirectoryWatcher::handleEventsForTesting(QByteArrayView records)
@@ -113,6 +308,10 @@ void DirectoryWatcher::handleEventsForTesting(QByteArrayView records)
 void DirectoryWatcher::setAddWatchFunctionForTesting(AddWatchFunction function)
 {
     addWatch = std::move(function);
+    if (watches) {
+        std::lock_guard lock(watches->mutex);
+        watches->addWatch = addWatch;
+    }
 }
 
 void DirectoryWatcher::readEvents()
@@ -152,17 +351,24 @@ void DirectoryWatcher::handleEvent(int watch, std::uint32_t mask, const QString&
         handleOverflow();
         return;
     }
-    const auto found = folderByWatch.constFind(watch);
-    if (found == folderByWatch.cend())
-        return; // a watch we have already let go
-    if (mask & IN_IGNORED) {
-        forgetWatch(watch);
-        return;
+    QString folderPath;
+    {
+        std::lock_guard lock(watches->mutex);
+        const auto found = watches->pathByWatch.constFind(watch);
+        if (found == watches->pathByWatch.cend())
+            return; // a watch we have already let go
+        folderPath = *found;
+        if (mask & IN_IGNORED)
+            watches->forget(watch);
     }
-    const QString folderPath = found->path;
+    const bool isRoot = folderPath == rootPath;
     if (name.isEmpty()) {
         if (mask & (IN_DELETE_SELF | IN_MOVE_SELF))
             report(folderPath);
+        // A root moved away keeps its watch, which would report its new place
+        // under the old path.
+        if (isRoot && (mask & (IN_IGNORED | IN_MOVE_SELF)))
+            handleRootGone();
         return;
     }
     if (!nameFilter.isEmpty() && !nameFilter.contains(name))
@@ -179,9 +385,9 @@ void DirectoryWatcher::handleEvent(int watch, std::uint32_t mask, const QString&
 
 void DirectoryWatcher::handleFolderAppeared(const QString& path)
 {
-    // Also true for a link to a folder, which the kernel reports as no folder.
-    if (QFileInfo(path).isDir())
-        watchTree(path, true);
+    // A link to a folder is reported, never entered.
+    if (isRealFolder(path))
+        beginWalk(path, true);
 }
 
 void DirectoryWatcher::handleOverflow()
@@ -190,90 +396,80 @@ void DirectoryWatcher::handleOverflow()
     if (!batchTimer.isActive())
         batchTimer.start();
     // Folders made while events were lost have no watch yet.
-    if (recursiveMode)
-        watchTree(rootPath, false);
+    if (recursiveMode && !rootPoll.isActive())
+        beginWalk(rootPath, false);
 }
 
-void DirectoryWatcher::watchTree(const QString& top, bool reportContents)
+void DirectoryWatcher::handleRootGone()
 {
-    QStringList folders{top};
-    while (!folders.isEmpty()) {
-        const QString folder = folders.takeLast();
-        if (!watchFolder(folder) || (!reportContents && !recursiveMode))
-            continue;
-        const QFileInfoList entries = QDir(folder).entryInfoList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-        for (const QFileInfo& entry : entries) {
-            if (reportContents)
-                report(entry.filePath());
-            if (recursiveMode && entry.isDir())
-                folders.append(entry.filePath());
+    if (rootPoll.isActive())
+        return;
+    watches->clear();
+    rootPoll.start();
+}
+
+void DirectoryWatcher::lookForRoot()
+{
+    if (QFileInfo(rootPath).isDir() && watchRoot(true)) {
+        report(rootPath);
+        rootPoll.stop();
+    }
+}
+
+void DirectoryWatcher::beginWalk(const QString& top, bool reportContents)
+{
+    {
+        std::lock_guard lock(watches->mutex);
+        ++watches->walks;
+    }
+    QThreadPool::globalInstance()->start([walked = watches, top, topWatched = top == rootPath, reportContents] {
+        const QStringList found = walked->walk(top, topWatched, reportContents);
+        std::lock_guard lock(walked->mutex);
+        // The owner cannot be destroyed while the lock is held; once it is,
+        // the queued call goes with it.
+        if (DirectoryWatcher* owner = walked->owner) {
+            QMetaObject::invokeMethod(
+                owner, [owner, walked, found] { owner->walkFinished(walked, found); }, Qt::QueuedConnection);
         }
-    }
+    });
 }
 
-bool DirectoryWatcher::watchFolder(const QString& path)
+void DirectoryWatcher::walkFinished(const std::shared_ptr<Watches>& walked, const QStringList& found)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty())
-        return false; // gone again, or a dangling link
-    if (const auto known = pathByCanonical.constFind(canonical); known != pathByCanonical.cend())
-        return *known == path; // a second way into a watched folder (a link loop) is not walked
-    const int watch = addWatch(descriptor, QFile::encodeName(path).constData(), watchMask);
-    if (watch < 0) {
-        if (errno == ENOSPC)
-            noteWatchLimit(path);
-        return false;
+    if (walked != watches)
+        return; // a walk of an earlier start
+    for (const QString& path : found)
+        report(path);
+    std::lock_guard lock(watches->mutex);
+    --watches->walks;
+}
+
+void DirectoryWatcher::reportEntries(const QString& folder)
+{
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString& name : names) {
+        if (nameFilter.isEmpty() || nameFilter.contains(name))
+            report(folder + u'/' + name);
     }
-    if (folderByWatch.contains(watch))
-        return false; // the same folder under another canonical path (a bind mount)
-    folderByWatch.insert(watch, {path, canonical});
-    watchByPath.insert(path, watch);
-    pathByCanonical.insert(canonical, path);
-    return true;
 }
 
 void DirectoryWatcher::unwatchTree(const QString& path)
 {
-    if (!watchByPath.contains(path))
+    std::lock_guard lock(watches->mutex);
+    if (!watches->watchByPath.contains(path))
         return;
     const QString below = path + QLatin1Char('/');
-    QList<int> watches;
-    for (auto it = folderByWatch.cbegin(); it != folderByWatch.cend(); ++it) {
-        if (it->path == path || it->path.startsWith(below))
-            watches.append(it.key());
+    QList<int> gone;
+    for (auto it = watches->pathByWatch.cbegin(); it != watches->pathByWatch.cend(); ++it) {
+        if (*it == path || it->startsWith(below))
+            gone.append(it.key());
     }
-    for (const int watch : watches) {
+    for (const int watch : gone) {
         // A folder moved out of the tree keeps its kernel watches until removed.
         ::inotify_rm_watch(descriptor, watch);
-        forgetWatch(watch);
+        watches->forget(watch);
     }
-}
-
-void DirectoryWatcher::forgetWatch(int watch)
-{
-    const WatchedFolder folder = folderByWatch.take(watch);
-    watchByPath.remove(folder.path);
-    if (pathByCanonical.value(folder.canonical) == folder.path)
-        pathByCanonical.remove(folder.canonical);
-}
-
-void DirectoryWatcher::noteWatchLimit(const QString& path)
-{
-    if (limitReached)
-        return;
-    limitReached = true;
-    logProblemOnce(QStringLiteral("Watch limit reached at ") + path
-                   + QStringLiteral(": raise fs.inotify.max_user_watches to watch every folder"));
-    QMetaObject::invokeMethod(this, &DirectoryWatcher::watchLimitReached, Qt::QueuedConnection);
-}
-
-void DirectoryWatcher::logProblemOnce(const QString& message)
-{
-    if (problemLogged)
-        return;
-    problemLogged = true;
-    AppLogger::log(message, category, LogEntry::Level::warning);
 }
 
 void DirectoryWatcher::report(const QString& path)

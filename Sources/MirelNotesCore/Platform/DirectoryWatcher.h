@@ -1,16 +1,17 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QSocketNotifier;
 
@@ -22,25 +23,38 @@ class QSocketNotifier;
 // delay, never none.
 //
 // Two modes:
-// - recursive: the folder and every folder below it. Folders that appear are
-//   watched at once and whatever they already hold is reported, so a file made
-//   in a new folder right after the folder is not missed. Folders that go away
-//   are dropped. A linked folder is followed, but a folder already watched under
-//   another path (a link loop) is not watched twice.
+// - recursive: the folder and every real folder below it. The folders below
+//   the root are walked and watched off the owner's thread (a start returns
+//   once the root itself is watched; `isWalking` says when the rest is), and
+//   the signals still come on the owner's thread. As the folder walks do, a
+//   link to a folder is reported but never entered (the root itself may be a
+//   link), so a link to "/" or a link loop costs one entry, not the disk; nor
+//   is anything below a root inside "/proc", "/sys" or "/dev" watched. Folders
+//   that appear are watched at once and whatever they already hold is
+//   reported, so a file made in a new folder right after the folder is not
+//   missed. Folders that go away are dropped.
 // - single folder: the folder's own entries, optionally only those with given
 //   names. A write in place, a create, a delete and a rename onto or away from a
 //   name are all reported, so another program's atomic replace of a watched file
 //   is seen at once.
 //
+// A root that is removed or moved away is looked for again every
+// `rootPollInterval`; once a folder is back at its path it is watched again and
+// everything in it is reported as changed.
+//
 // A full kernel queue (IN_Q_OVERFLOW) loses events, so the batch then says that
 // everything may have changed. Running out of inotify watches (the user's
 // max_user_watches) is logged once per watcher and reported by
-// `watchLimitReached`; the folders that could be watched stay watched.
+// `watchLimitReached`; the folders that could be watched stay watched. A folder
+// that cannot be watched for another reason (no read right, a path too long)
+// is logged once.
 class DirectoryWatcher : public QObject {
     Q_OBJECT
 public:
     // inotify_add_watch's signature; replaceable so tests can make it fail.
     using AddWatchFunction = std::function<int(int descriptor, const char* path, std::uint32_t mask)>;
+
+    static constexpr std::chrono::milliseconds rootPollInterval{1000};
 
     explicit DirectoryWatcher(std::chrono::milliseconds coalescingDelay, QObject* parent = nullptr);
     ~DirectoryWatcher() override;
@@ -59,15 +73,21 @@ public:
     // The watched folder as given to the last start (absolute, cleaned); empty when idle.
     QString folder() const { return rootPath; }
     // Folders under watch right now (the root included).
-    qsizetype watchedFolderCount() const { return folderByWatch.size(); }
+    qsizetype watchedFolderCount() const;
     // Since the last start, some folder could not be watched for lack of watches.
-    bool isWatchLimitReached() const { return limitReached; }
+    bool isWatchLimitReached() const;
     // Events read and gathered, their batch not yet delivered.
     bool hasPendingBatch() const { return batchTimer.isActive(); }
+    // Folders below the root are still being walked and watched, or what a
+    // walk found is not yet gathered into a batch.
+    bool isWalking() const;
+    // The root went away and is looked for until it is back.
+    bool isWaitingForRoot() const { return rootPoll.isActive(); }
 
     // Hands raw inotify records to the event handler as if read from the kernel:
     // lets tests produce a queue overflow, which no test can force for real.
     void handleEventsForTesting(QByteArrayView records);
+    // The function is called on the walks' threads too.
     void setAddWatchFunctionForTesting(AddWatchFunction function);
 
 Q_SIGNALS:
@@ -79,43 +99,41 @@ Q_SIGNALS:
     void watchLimitReached();
 
 private:
+    // The watches of one start, shared with the walks that add to them.
+    struct Watches;
+
     bool start(const QString& folder, bool recursive, const QStringList& names);
     bool openDescriptor();
+    // Watches the root itself and, in recursive mode, begins the walk below it.
+    bool watchRoot(bool reportContents);
     void readEvents();
     void handleEvents(QByteArrayView records);
     void handleEvent(int watch, std::uint32_t mask, const QString& name);
     void handleFolderAppeared(const QString& path);
     void handleOverflow();
-    // Watches `path` and, in recursive mode, the folders below it; with
-    // `reportContents`, every entry found is reported as changed.
-    void watchTree(const QString& path, bool reportContents);
-    // True when the folder at `path` is watched now and this is the path it is
-    // watched under, so its entries are to be walked.
-    bool watchFolder(const QString& path);
+    void handleRootGone();
+    void lookForRoot();
+    // Watches the real folders below `top` (itself included) on another thread;
+    // with `reportContents`, every entry found is reported as changed.
+    void beginWalk(const QString& top, bool reportContents);
+    void walkFinished(const std::shared_ptr<Watches>& walked, const QStringList& found);
+    void reportEntries(const QString& folder);
     void unwatchTree(const QString& path);
-    void forgetWatch(int watch);
-    void noteWatchLimit(const QString& path);
-    void logProblemOnce(const QString& message);
     void report(const QString& path);
     void deliverBatch();
-
-    struct WatchedFolder {
-        QString path;      // as reached from the root; the paths reported
-        QString canonical; // links resolved; one watch per canonical folder
-    };
 
     int descriptor = -1;
     QSocketNotifier* notifier = nullptr;
     QTimer batchTimer{this};
+    QTimer rootPoll{this};
     bool recursiveMode = false;
     QString rootPath;
     QSet<QString> nameFilter;
-    QHash<int, WatchedFolder> folderByWatch;
-    QHash<QString, int> watchByPath;
-    QHash<QString, QString> pathByCanonical;
+    std::shared_ptr<Watches> watches;
+    bool rootLimitReached = false; // the last start failed for lack of watches
     QSet<QString> pendingPaths;
     bool pendingEverything = false;
-    bool limitReached = false;
-    bool problemLogged = false; // one log line per watcher, however often a start fails
+    // One log line per watcher, however often a start fails; shared with the walks.
+    std::shared_ptr<std::atomic_bool> problemLogged = std::make_shared<std::atomic_bool>(false);
     AddWatchFunction addWatch;
 };

@@ -114,6 +114,17 @@ std::optional<QString> resolveFolder(const QString& base, const QString& relativ
     return resolveInside(base, components.join(QLatin1Char('/')));
 }
 
+bool isSystemTree(const QString& canonical)
+{
+    if (canonical == u"/")
+        return true;
+    for (const QLatin1String tree : {QLatin1String("/proc"), QLatin1String("/sys"), QLatin1String("/dev")}) {
+        if (canonical == tree || canonical.startsWith(tree + u'/'))
+            return true;
+    }
+    return false;
+}
+
 bool isNoteFileName(const QString& name)
 {
     return isPlainName(name) && !name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".md"), Qt::CaseInsensitive);

@@ -36,6 +36,10 @@ std::optional<QString> resolveInside(const QString& base, const QString& relativ
 // and for a result that a link leads out of the base.
 std::optional<QString> resolveFolder(const QString& base, const QString& relative);
 
+// True for the system's root and its process, kernel and device trees (a
+// resolved path): walking or watching them hangs, floods or never ends.
+bool isSystemTree(const QString& canonical);
+
 // True for a plain name that is not hidden and ends in ".md" in any letter
 // case: the only names a note may be created under or read as a plug-in by.
 bool isNoteFileName(const QString& name);

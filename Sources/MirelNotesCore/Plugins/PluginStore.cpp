@@ -112,12 +112,23 @@ void PluginStore::scan()
     const QStringList names = m_pluginsURL.isEmpty()
         ? QStringList()
         : folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    // Every scan meets a damaged file or a taken id again: each is logged once.
     for (const QString& name : names) {
         if (!PathGuard::isNoteFileName(name))
             continue;
-        std::optional<PluginDefinition> plugin = readPluginFile(folder.filePath(name));
-        if (!plugin)
+        QString why;
+        std::optional<PluginDefinition> plugin = readPluginFile(folder.filePath(name), &why);
+        if (!plugin) {
+            AppLogger::logOnce(QStringLiteral("Plug-in file left out, %1: %2").arg(why, folder.filePath(name)),
+                               pluginsLogCategory, LogEntry::Level::warning);
             continue;
+        }
+        for (const PluginDefinition& earlier : plugins) {
+            if (earlier.id == plugin->id && !earlier.isBuiltin)
+                AppLogger::logOnce(QStringLiteral("Plug-in file %1 left out: %2 has the same id \"%3\"")
+                                       .arg(earlier.sourceURL.toLocalFile(), folder.filePath(name), plugin->id),
+                                   pluginsLogCategory, LogEntry::Level::warning);
+        }
         std::erase_if(plugins, [&plugin](const PluginDefinition& earlier) { return earlier.id == plugin->id; });
         plugins.push_back(std::move(*plugin));
     }
@@ -125,14 +136,22 @@ void PluginStore::scan()
     setPlugins(std::move(plugins));
 }
 
-std::optional<PluginDefinition> PluginStore::readPluginFile(const QString& path) const
+std::optional<PluginDefinition> PluginStore::readPluginFile(const QString& path, QString* why) const
 {
-    if (isTooLargeForPlugin(path))
+    const auto refuse = [why](const QString& reason) {
+        if (why)
+            *why = reason;
         return std::nullopt;
+    };
+    if (isTooLargeForPlugin(path))
+        return refuse(QStringLiteral("it is too large"));
     const NoteFileReadResult read = NoteFileCodec::read(path);
     if (!read.note)
-        return std::nullopt;
-    return parsePluginText(read.note->text, QUrl::fromLocalFile(path));
+        return refuse(NoteFileCodec::failureDescription(read));
+    std::optional<PluginDefinition> plugin = parsePluginText(read.note->text, QUrl::fromLocalFile(path));
+    if (!plugin)
+        return refuse(QStringLiteral("its front matter is missing or no plug-in definition"));
+    return plugin;
 }
 
 bool PluginStore::isEnabled(const PluginDefinition& plugin) const

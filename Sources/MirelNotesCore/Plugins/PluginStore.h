@@ -77,7 +77,8 @@ private:
     // plug-in or moved to the trash, never what may be written through.
     bool liesInPluginsFolder(const QUrl& url) const;
     // The definition of a plug-in file in the folder; none for anything else.
-    std::optional<PluginDefinition> readPluginFile(const QString& path) const;
+    // None when the file gives no plug-in, with the reason in `why` when given.
+    std::optional<PluginDefinition> readPluginFile(const QString& path, QString* why = nullptr) const;
     bool writeInstalled(const PluginDefinition& installed, const QByteArray& bytes, const QString& fileName) const;
 
     QUrl m_pluginsURL;

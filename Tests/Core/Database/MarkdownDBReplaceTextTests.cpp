@@ -48,8 +48,10 @@ protected:
     {
         QCoreApplication::processEvents();
         qsizetype count = 0;
+        // A file the index leaves out is logged as such, not as a refusal.
         for (const LogEntry& entry : LogStore::shared().entries())
-            count += entry.level == LogEntry::Level::warning && entry.category == QLatin1String("markdowndb");
+            count += entry.level == LogEntry::Level::warning && entry.category == QLatin1String("markdowndb")
+                     && !entry.message.startsWith(QLatin1String("Left out of the Markdown index"));
         return count;
     }
 

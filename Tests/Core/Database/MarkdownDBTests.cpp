@@ -2,6 +2,7 @@
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/FileNode.h"
 
+#include "Support/InotifyWatches.h"
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
 
@@ -360,9 +361,29 @@ TEST(MarkdownDBTest, ANoteWrittenDeepInARootByAnotherProgramIsIndexed)
     write(vault, QStringLiteral("sub/deeper/old.md"), "o");
     MarkdownDB db({vault.url(QString())}, documents);
     db.setRescanDelay(std::chrono::milliseconds(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !db.isWalking(); }, 10000)) << "the folders below were not watched";
     write(vault, QStringLiteral("sub/deeper/new.md"), "n");
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return db.documents().contains(fileUrl(vault.path(QStringLiteral("sub/deeper/new.md")))); }, 10000));
+}
+
+// A root holding a link to "/" and a link loop is built and watched as the
+// walk lists it: the constructor does not walk the disk, and only the root's
+// own real folders are watched.
+TEST(MarkdownDBTest, ARootHoldingALinkToTheSystemRootWatchesOnlyItsOwnFolders)
+{
+    DocumentRegistry documents;
+    TempVault vault;
+    write(vault, QStringLiteral("sub/n.md"), "n");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/"), vault.path(QStringLiteral("disk"))));
+    ASSERT_TRUE(QFile::link(vault.root(), vault.path(QStringLiteral("sub/loop"))));
+    const int before = MirelTest::inotifyWatchCount();
+
+    MarkdownDB db({vault.url(QString())}, documents);
+    EXPECT_EQ(db.documents().keys(), QList<QUrl>{fileUrl(vault.path(QStringLiteral("sub/n.md")))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !db.isWalking(); }, 10000)) << "the walk below the root did not end";
+    EXPECT_EQ(db.watchedFolderCount(), 2);
+    EXPECT_EQ(MirelTest::inotifyWatchCount() - before, 2) << "the root and sub, nothing a link leads to";
 }
 
 TEST(MarkdownDBTest, DestroyingWithPendingOrRunningRescanIsClean)

@@ -1,14 +1,19 @@
 #include "MirelNotesCore/Database/MarkdownFileIndexer.h"
 #include "MirelNotesCore/Notes/FileNode.h"
 
-#include "Support/TempVault.h"
+#include "MirelNotesCore/Platform/LogStore.h"
 
+#include "Support/TempVault.h"
+#include "Support/TestEnvironment.h"
+
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThreadPool>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -116,6 +121,43 @@ TEST(MarkdownFileIndexerTest, FilesChangedWithinTheSettleTimeAreNotOfferedForReu
     EXPECT_EQ(index.documents.size(), 1);
     EXPECT_TRUE(index.readFiles.isEmpty());
     EXPECT_EQ(MarkdownFileIndexer::indexRoot(vault.root(), pool, index).filesRead, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Files and folders a walk leaves out are each logged once, however often the
+// root is walked again (every rescan meets them).
+TEST(MarkdownFileIndexerTest, WhatIsLeftOutIsLoggedOnce)
+{
+    if (MirelTest::rerunUnprivileged()) // root reads every file and folder
+        return;
+    TempVault vault;
+    write(vault.path(QStringLiteral("good.md")), "# Good\n");
+    write(vault.path(QStringLiteral("zeroed.md")), QByteArray(1024, '\0'));
+    write(vault.path(QStringLiteral("locked.md")), "# Locked\n");
+    write(vault.path(QStringLiteral("shut/inside.md")), "# Inside\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(vault.path(QStringLiteral("locked.md"))).constData(), 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(vault.path(QStringLiteral("shut"))).constData(), 0), 0);
+    LogStore::shared().clear();
+
+    QThreadPool pool;
+    for (int walk = 0; walk < 2; ++walk) {
+        const MarkdownFileIndexer::RootIndex index = MarkdownFileIndexer::indexRoot(vault.root(), pool);
+        EXPECT_EQ(index.documents.keys(), QList<QUrl>{fileUrl(vault.path(QStringLiteral("good.md")))});
+    }
+
+    QCoreApplication::processEvents(); // the walks' threads post their lines here
+    const QList<LogEntry> entries = LogStore::shared().entries();
+    for (const char* name : {"zeroed.md", "locked.md", "shut"}) {
+        const QString path = vault.path(QString::fromUtf8(name));
+        const auto lines = std::count_if(entries.cbegin(), entries.cend(), [&path](const LogEntry& entry) {
+            return entry.message.contains(path);
+        });
+        EXPECT_EQ(lines, 1) << name;
+    }
+    ::chmod(QFile::encodeName(vault.path(QStringLiteral("shut"))).constData(), 0700);
 }
 
 } // namespace

@@ -35,6 +35,7 @@ TEST_F(FolderWatcherTest, ReportsTheFolderOfABurstOnce)
 {
     write(QStringLiteral("sub/before.md")); // before start: never reported
     watcher.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.isWalking(); }, 5000)) << "the folders below were not watched";
     write(QStringLiteral("sub/deeper/a.md"));
     write(QStringLiteral("sub/deeper/b.md"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, 5000));
@@ -58,6 +59,7 @@ TEST_F(FolderWatcherTest, RestartingKeepsOneSetOfWatches)
     QTest::qWait(300);
     EXPECT_EQ(reports.size(), 1);
     watcher.start(); // the same folders again
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.isWalking(); }, 5000)) << "the folders below were not watched";
     write(QStringLiteral("sub/three.md"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 2; }, 5000));
 }

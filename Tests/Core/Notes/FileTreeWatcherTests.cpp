@@ -2,6 +2,7 @@
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "NotesTestSupport.h"
+#include "Support/InotifyWatches.h"
 #include "Support/StoreTestFixture.h"
 
 #include <QProcess>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -117,6 +120,49 @@ TEST_F(FileTreeWatcherTest, ATreeLinkedToAnotherTreesFolderFollowsItUnderItsOwnP
     for (const RecentItem& item : store->recentItems(std::nullopt))
         listed.append(item.name);
     EXPECT_EQ(listed.count(QStringLiteral("fresh")), 1) << "a note reached twice is listed once";
+}
+
+// A tree holding a link to "/" (and one out to another folder) is watched
+// as the walks list it: its own real folders, never what the links lead to.
+TEST_F(FileTreeWatcherTest, ATreeHoldingALinkToTheSystemRootWatchesOnlyItsOwnFolders)
+{
+    TempVault outside;
+    outside.file(QStringLiteral("a/b/c/far.md"));
+    work.file(QStringLiteral("sub/s.md"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/"), work.path(QStringLiteral("disk"))));
+    ASSERT_TRUE(QFile::link(outside.root(), work.path(QStringLiteral("sub/out"))));
+    const int before = MirelTest::inotifyWatchCount();
+
+    watcher->watch(prefs->fileTrees());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->isWalking(); }, waitMs)) << "the walk below the tree did not end";
+    EXPECT_EQ(MirelTest::inotifyWatchCount() - before, 2) << "the tree's root and sub, nothing a link leads to";
+
+    runElsewhere(work.root(), QStringLiteral("printf x > sub/fresh.md"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QList<FileNode>& nodes = store->treeSections().at(1).nodes;
+        return std::any_of(nodes.cbegin(), nodes.cend(), [](const FileNode& node) {
+            return fileNames(node.children).contains(QStringLiteral("fresh.md"));
+        });
+    }, waitMs)) << "a change in the tree's own folder did not reach its section";
+}
+
+// A tree's folder removed and made again by another program is watched again:
+// its section follows the disk, not only the database.
+TEST_F(FileTreeWatcherTest, ATreeFolderRemovedAndMadeAgainFollowsTheDiskAgain)
+{
+    watcher->watch(prefs->fileTrees());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->isWalking(); }, waitMs));
+    runElsewhere(vault.root(), QStringLiteral("rm -r '%1'").arg(work.root()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sectionNames(1).isEmpty(); }, waitMs)) << "the removal was not seen";
+
+    runElsewhere(vault.root(), QStringLiteral("mkdir -p '%1/later' && printf x > '%1/back.md'").arg(work.root()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sectionNames(1) == QStringList({"later", "back.md"}); }, waitMs))
+        << sectionNames(1).join(u',').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->isWalking(); }, waitMs));
+    runElsewhere(work.root(), QStringLiteral("printf y > later/deeper.md"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return fileNames(store->treeSections().at(1).nodes.first().children) == QStringList{"deeper.md"};
+    }, waitMs)) << "the folder made after the root came back is not watched";
 }
 
 // Missing and unreadable roots are named, the others watched all the same.

@@ -186,7 +186,7 @@ TEST(FolderWalker, AFolderThatCannotBeListedHasNoEntries)
                                        [](const FolderWalker::Entry&) { return true; }));
 }
 
-TEST(FolderWalker, AnUnreadableFolderHasNoEntries)
+TEST(FolderWalker, AnUnreadableFolderHasNoEntriesAndIsLoggedOnce)
 {
     if (MirelTest::rerunUnprivileged()) // root reads every folder
         return;
@@ -196,7 +196,10 @@ TEST(FolderWalker, AnUnreadableFolderHasNoEntries)
     ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0), 0);
     const std::optional<FolderWalker::Folder> folder = FolderWalker::open(locked);
     ASSERT_TRUE(folder);
-    EXPECT_TRUE(FolderWalker::entries(*folder, FolderWalker::Dates::read).isEmpty());
+    // Every rescan lists it again; the log says why it shows nothing, once.
+    for (int listing = 0; listing < 2; ++listing)
+        EXPECT_TRUE(FolderWalker::entries(*folder, FolderWalker::Dates::read).isEmpty());
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("Cannot list the folder ") + locked + QStringLiteral(": ")).size(), 1);
     chmod(QFile::encodeName(locked).constData(), 0700);
 }
 

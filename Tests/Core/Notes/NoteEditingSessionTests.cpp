@@ -148,7 +148,7 @@ TEST_F(NoteEditingSessionTest, AMissingFileLoadsEmptyAndIsCreatedByTheFirstSave)
     EXPECT_EQ(disk(), "first words");
 }
 
-// A file that exists but is not UTF-8 text is shown read-only, and nothing the
+// A file that exists but is not UTF-8 text (or is binary) is shown read-only, and nothing the
 // user or a sticky note does reaches it, until it becomes readable.
 TEST_F(NoteEditingSessionTest, AnUnreadableFileOpensReadOnlyAndKeepsItsBytes)
 {
@@ -160,6 +160,9 @@ TEST_F(NoteEditingSessionTest, AnUnreadableFileOpensReadOnlyAndKeepsItsBytes)
     const QByteArray latin1("caf\xe9 au lait\n");
     const QList<Case> cases{
         {"Latin-1", [&] { SaveTest::writeAsOtherProgram(path, latin1); }, QStringLiteral("it is not UTF-8 text")},
+        // Valid UTF-8 all the same: it showed as an empty editor.
+        {"binary", [&] { SaveTest::writeAsOtherProgram(path, QByteArray(4096, '\0')); },
+         QStringLiteral("it holds binary data, not text")},
         {"folder", [&] { vault.folder(QStringLiteral("Plan.md")); }, QStringLiteral("it is not a regular file")},
     };
     for (const Case& test : cases) {
@@ -179,7 +182,7 @@ TEST_F(NoteEditingSessionTest, AnUnreadableFileOpensReadOnlyAndKeepsItsBytes)
         EXPECT_EQ(disk(), before) << test.label;
         EXPECT_EQ(QFileInfo(path).isDir(), QByteArrayView(test.label) == "folder") << test.label;
     }
-    EXPECT_EQ(logCount(QStringLiteral("Load failed: Plan.md — ")), 2);
+    EXPECT_EQ(logCount(QStringLiteral("Load failed: Plan.md — ")), 3);
 
     QDir().rmdir(path);
     changeOnDisk("now readable\n");

@@ -40,7 +40,6 @@ TEST(NoteFileCodec, DecodesValidFilesAndWritesTheSameBytesBack)
         {"lone CR", "a\rb", QStringLiteral("a\rb"), asRead},
         {"CRLF and lone CR", "a\r\nb\rc\r\n", QStringLiteral("a\r\nb\rc\r\n"), asRead},
         {"CR CR LF", "a\r\r\nb\r\n", QStringLiteral("a\r\r\nb\r\n"), asRead},
-        {"NUL byte", QByteArray("a\0b", 3), QStringView(u"a\0b", 3).toString(), asRead},
         {"noncharacters", "\xEF\xBF\xBE\xEF\xBF\xBF", QStringLiteral("\uFFFE\uFFFF"), asRead},
         {"highest code point", "\xF4\x8F\xBF\xBF", QString::fromUcs4(U"\U0010FFFF"), asRead},
         {"emoji and CJK", "\xF0\x9F\x98\x80 \xE6\x97\xA5\r\n", QStringLiteral("\U0001F600 \u65E5\n"), withCrlf},
@@ -125,6 +124,8 @@ TEST_F(NoteFileReadTest, ReadsAndDecodesARegularFile)
 TEST_F(NoteFileReadTest, SaysWhyAFileGaveNoText)
 {
     write("latin1.md", "caf\xE9");
+    write("zeroed.md", QByteArray(4096, '\0'));
+    write("utf16.md", QByteArray("#\0 \0T\0i\0t\0l\0e\0", 14));
     write("real.md", "x");
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder.md")));
     ASSERT_EQ(::mkfifo(path("pipe.md").toLocal8Bit().constData(), 0600), 0);
@@ -140,6 +141,8 @@ TEST_F(NoteFileReadTest, SaysWhyAFileGaveNoText)
         {"pipe.md", NoteFileFailure::notAFile}, // and returns: no writer is waited for
         {"loop-a.md", NoteFileFailure::unreadable},
         {"latin1.md", NoteFileFailure::notUtf8},
+        {"zeroed.md", NoteFileFailure::notText}, // valid UTF-8, yet it would show as nothing
+        {"utf16.md", NoteFileFailure::notText},
     };
     for (const auto& [name, failure] : cases) {
         SCOPED_TRACE(name);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <functional>
@@ -89,6 +90,13 @@ protected:
         return batches;
     }
 
+    // Starts watching the tree and waits until every folder below is watched.
+    void startRecursive(const QString& folder)
+    {
+        ASSERT_TRUE(watcher.startRecursive(folder)) << folder.toStdString();
+        ASSERT_TRUE(waitUntil([this] { return !watcher.isWalking(); })) << "the walk below the root did not end";
+    }
+
     QTemporaryDir root;
     DirectoryWatcher watcher{delay};
     QSignalSpy spy{&watcher, &DirectoryWatcher::changed};
@@ -138,7 +146,7 @@ TEST_F(DirectoryWatcherTest, RecursiveReportsWritesAndDeletionsBelowTheRoot)
 {
     ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("a/b")));
     writeFile(path(QStringLiteral("a/b/old.md")), "old");
-    ASSERT_TRUE(watcher.startRecursive(root.path()));
+    startRecursive(root.path());
     EXPECT_EQ(watcher.watchedFolderCount(), 3);
 
     writeFile(path(QStringLiteral("a/b/note.md")), "text");
@@ -154,7 +162,7 @@ TEST_F(DirectoryWatcherTest, RecursiveReportsWritesAndDeletionsBelowTheRoot)
 
 TEST_F(DirectoryWatcherTest, RecursiveReportsFilesMadeInABrandNewFolder)
 {
-    ASSERT_TRUE(watcher.startRecursive(root.path()));
+    startRecursive(root.path());
 
     // The file is written before the watcher can have seen the folder appear.
     ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("new/deeper")));
@@ -169,7 +177,7 @@ TEST_F(DirectoryWatcherTest, RecursiveReportsFilesMadeInABrandNewFolder)
 TEST_F(DirectoryWatcherTest, RecursiveFollowsAFolderRenamedInsideTheTree)
 {
     ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("before/inner")));
-    ASSERT_TRUE(watcher.startRecursive(root.path()));
+    startRecursive(root.path());
 
     ASSERT_TRUE(QDir(root.path()).rename(QStringLiteral("before"), QStringLiteral("after")));
     batchesUntil(path(QStringLiteral("after")));
@@ -184,7 +192,7 @@ TEST_F(DirectoryWatcherTest, RecursiveFollowsAFolderRenamedInsideTheTree)
 
 TEST_F(DirectoryWatcherTest, OneBatchPerBurst)
 {
-    ASSERT_TRUE(watcher.startRecursive(root.path()));
+    startRecursive(root.path());
     QStringList written;
     for (int i = 0; i < 20; ++i) {
         written.append(path(QStringLiteral("note%1.md").arg(i, 2, 10, QLatin1Char('0'))));
@@ -203,7 +211,7 @@ TEST_F(DirectoryWatcherTest, OneBatchPerBurst)
 // handed to the event handler directly.
 TEST_F(DirectoryWatcherTest, OverflowReportsEverythingAndWatchesFoldersMadeMeanwhile)
 {
-    ASSERT_TRUE(watcher.startRecursive(root.path()));
+    startRecursive(root.path());
     // Events lost in the overflow: this folder's creation goes unseen.
     watcher.setAddWatchFunctionForTesting([](int, const char*, std::uint32_t) {
         errno = ENOMEM;
@@ -217,6 +225,7 @@ TEST_F(DirectoryWatcherTest, OverflowReportsEverythingAndWatchesFoldersMadeMeanw
     watcher.handleEventsForTesting(overflowRecord());
     EXPECT_EQ(nextBatch(), QStringList());
     EXPECT_TRUE(lastEverything);
+    ASSERT_TRUE(waitUntil([this] { return !watcher.isWalking(); })) << "the walk after the overflow did not end";
     EXPECT_EQ(watcher.watchedFolderCount(), 2);
 
     writeFile(path(QStringLiteral("unseen/now-seen.md")), "x");
@@ -243,10 +252,10 @@ TEST_F(DirectoryWatcherTest, WatchLimitIsLoggedOnceAndReported)
     });
     QSignalSpy limitSpy(&watcher, &DirectoryWatcher::watchLimitReached);
 
-    ASSERT_TRUE(watcher.startRecursive(root.path()));
+    startRecursive(root.path());
     EXPECT_TRUE(watcher.isWatchLimitReached());
     EXPECT_EQ(watcher.watchedFolderCount(), 2);
-    ASSERT_TRUE(limitSpy.wait(deadlineMs));
+    ASSERT_TRUE(waitUntil([&limitSpy] { return limitSpy.size() == 1; })) << "no watchLimitReached";
 
     // More folders that cannot be watched, even the root at a new start, add no
     // second log line; the new start reports the limit again.
@@ -263,35 +272,104 @@ TEST_F(DirectoryWatcherTest, WatchLimitIsLoggedOnceAndReported)
     EXPECT_EQ(entries.at(0).level, LogEntry::Level::warning);
 }
 
-TEST_F(DirectoryWatcherTest, LinkedFoldersAreFollowedButNeverTwice)
+// As the folder walks do, only real folders are watched: a link to a folder
+// (to "/", into a loop, out of the tree) is reported but never entered.
+TEST_F(DirectoryWatcherTest, LinkedFoldersAreReportedButNeverEntered)
 {
     QTemporaryDir outside;
     ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("a")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/"), path(QStringLiteral("to-system-root"))));
     ASSERT_TRUE(QFile::link(root.path(), path(QStringLiteral("a/to-root"))));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("a")), path(QStringLiteral("a/to-self"))));
     ASSERT_TRUE(QFile::link(outside.path(), path(QStringLiteral("elsewhere"))));
     ASSERT_TRUE(QFile::link(root.path(), outside.filePath(QStringLiteral("back"))));
 
-    ASSERT_TRUE(watcher.startRecursive(root.path()));
-    EXPECT_EQ(watcher.watchedFolderCount(), 3); // root, a, and the linked outside folder
+    startRecursive(root.path());
+    EXPECT_EQ(watcher.watchedFolderCount(), 2); // the root and a
 
+    writeFile(outside.filePath(QStringLiteral("y.md")), "not in the tree");
     writeFile(path(QStringLiteral("a/x.md")), "x");
-    writeFile(outside.filePath(QStringLiteral("y.md")), "y");
-    QStringList seen;
-    while (!HasFailure() && seen.size() < 2)
-        seen += nextBatch();
-    EXPECT_EQ(seen, (QStringList{path(QStringLiteral("a/x.md")), path(QStringLiteral("elsewhere/y.md"))}));
+    EXPECT_EQ(nextBatch(), QStringList{path(QStringLiteral("a/x.md"))});
 
-    // A loop made while watching is not walked either.
-    ASSERT_TRUE(QFile::link(path(QStringLiteral("a")), path(QStringLiteral("a/late-loop"))));
-    batchesUntil(path(QStringLiteral("a/late-loop")));
-    EXPECT_EQ(watcher.watchedFolderCount(), 3);
+    // A link made while watching is reported, and not entered either.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/"), path(QStringLiteral("a/late-link"))));
+    batchesUntil(path(QStringLiteral("a/late-link")));
+    ASSERT_TRUE(waitUntil([this] { return !watcher.isWalking(); }));
+    EXPECT_EQ(watcher.watchedFolderCount(), 2);
+}
+
+// A tree that is the system's process tree is watched at its root alone
+// (logged once), and a pipe in a tree is listed, never waited on.
+TEST_F(DirectoryWatcherTest, HostileTreesAreWatchedWithoutHangingOrFlooding)
+{
+    LogStore::shared().clear();
+    for (int start = 0; start < 2; ++start)
+        startRecursive(QStringLiteral("/proc"));
+    EXPECT_EQ(watcher.watchedFolderCount(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LogStore::shared().entries().size(), 1);
+
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("sub/pipe.md"))).constData(), 0600), 0);
+    startRecursive(root.path());
+    EXPECT_EQ(watcher.watchedFolderCount(), 2);
+    writeFile(path(QStringLiteral("sub/n.md")), "n");
+    EXPECT_EQ(nextBatch(), QStringList{path(QStringLiteral("sub/n.md"))});
+}
+
+// A tree rooted at a link is watched where the link leads, under its own path.
+TEST_F(DirectoryWatcherTest, ARootThatIsALinkIsFollowed)
+{
+    QTemporaryDir target;
+    ASSERT_TRUE(QDir(target.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::link(target.path(), path(QStringLiteral("tree"))));
+
+    startRecursive(path(QStringLiteral("tree")));
+    EXPECT_EQ(watcher.watchedFolderCount(), 2);
+    writeFile(target.filePath(QStringLiteral("sub/n.md")), "n");
+    EXPECT_EQ(nextBatch(), QStringList{path(QStringLiteral("tree/sub/n.md"))});
+}
+
+// A root removed (or moved away) and made again is watched again, folders
+// below it included, and what it holds then is reported.
+TEST_F(DirectoryWatcherTest, ARootThatGoesAwayIsWatchedAgainWhenItComesBack)
+{
+    const QString tree = path(QStringLiteral("tree"));
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved away" : "removed");
+        ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/sub")));
+        startRecursive(tree);
+        spy.clear();
+
+        if (moved)
+            ASSERT_TRUE(QDir(root.path()).rename(QStringLiteral("tree"), QStringLiteral("tree-old")));
+        else
+            ASSERT_TRUE(QDir(tree).removeRecursively());
+        ASSERT_TRUE(waitUntil([this] { return watcher.isWaitingForRoot(); })) << "the root's going was not seen";
+        EXPECT_EQ(watcher.watchedFolderCount(), 0);
+        if (moved) // its new place is no longer watched under the old path
+            writeFile(path(QStringLiteral("tree-old/sub/unseen.md")), "x");
+
+        ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/sub")));
+        writeFile(tree + QStringLiteral("/sub/back.md"), "back");
+        const QList<QStringList> batches = batchesUntil(tree + QStringLiteral("/sub/back.md"));
+        for (const QStringList& batch : batches)
+            EXPECT_FALSE(batch.contains(tree + QStringLiteral("/sub/unseen.md")));
+        ASSERT_TRUE(waitUntil([this] { return !watcher.isWalking(); }));
+        EXPECT_FALSE(watcher.isWaitingForRoot());
+        EXPECT_EQ(watcher.watchedFolderCount(), 2);
+
+        writeFile(tree + QStringLiteral("/sub/later.md"), "later");
+        batchesUntil(tree + QStringLiteral("/sub/later.md"));
+        watcher.stop();
+        ASSERT_TRUE(QDir(tree).removeRecursively());
+    }
 }
 
 TEST_F(DirectoryWatcherTest, StopAndDestructionReleaseTheDescriptor)
 {
     const int before = inotifyDescriptorCount();
-    ASSERT_TRUE(watcher.startRecursive(root.path()));
+    startRecursive(root.path());
     EXPECT_EQ(inotifyDescriptorCount(), before + 1);
     watcher.stop();
     EXPECT_FALSE(watcher.isWatching());

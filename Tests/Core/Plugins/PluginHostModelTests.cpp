@@ -180,6 +180,7 @@ TEST_F(PluginHostModelTest, AnotherProgramsNoteDeepInTheRootReachesTheShownPage)
     makeModel();
     model->appear();
     ASSERT_EQ(published->count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !db->isWalking(); }, 10000)) << "the folders below were not watched";
     writeText(vault.path(QStringLiteral("work/deep/down/e.md")), "---\ntype: task\n---\n\n# E\n");
     EXPECT_TRUE(QTest::qWaitFor([this] { return shownTitles().contains(QStringLiteral("E")); }, 10000))
         << shownTitles().join(u',').toStdString();

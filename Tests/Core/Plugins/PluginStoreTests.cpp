@@ -21,6 +21,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 
 std::string shownText(const QString& text)
@@ -222,6 +224,35 @@ TEST_F(PluginStoreTest, AUserFileReplacesTheBuiltinOfItsIdAndTheLaterOfTwoFilesW
     const PluginDefinition* twin = find(QStringLiteral("twin"));
     ASSERT_NE(twin, nullptr);
     EXPECT_EQ(twin->name, twoIsLater ? QStringLiteral("From two") : QStringLiteral("From one"));
+}
+
+// A file that gives no plug-in and a file whose id a later one takes are left
+// out with one log line each, however often the folder is scanned again.
+TEST_F(PluginStoreTest, EveryFileLeftOutIsLoggedOnce)
+{
+    writeStoreFile(pluginPath(QStringLiteral("latin1.md")), "---\nplugin: latin\nname: Caf\xe9\n---\n");
+    writeStoreFile(pluginPath(QStringLiteral("zeroed.md")), QByteArray(512, '\0'));
+    writeStoreFile(pluginPath(QStringLiteral("no-id.md")), "---\nname: Nameless\n---\n");
+    ASSERT_TRUE(QDir().mkpath(pluginPath(QStringLiteral("folder.md"))));
+    writeStoreFile(pluginPath(QStringLiteral("one.md")), pluginFileText(QStringLiteral("twin"), QStringLiteral("One")));
+    writeStoreFile(pluginPath(QStringLiteral("two.md")), pluginFileText(QStringLiteral("twin"), QStringLiteral("Two")));
+    LogStore::shared().clear();
+
+    makeStore();
+    store->scan();
+
+    const PluginDefinition* twin = find(QStringLiteral("twin"));
+    ASSERT_NE(twin, nullptr);
+    const QString leftOutTwin = twin->name == QStringLiteral("One") ? QStringLiteral("two.md") : QStringLiteral("one.md");
+    QCoreApplication::processEvents(); // lines reach the list on a turn of the event loop
+    const QList<LogEntry> entries = LogStore::shared().entries();
+    for (const QString& name : {QStringLiteral("latin1.md"), QStringLiteral("zeroed.md"), QStringLiteral("no-id.md"),
+                                QStringLiteral("folder.md"), leftOutTwin}) {
+        const auto lines = std::count_if(entries.cbegin(), entries.cend(), [&](const LogEntry& entry) {
+            return entry.message.contains(pluginPath(name)) && entry.category == QStringLiteral("plugins");
+        });
+        EXPECT_EQ(lines, 1) << name.toStdString();
+    }
 }
 
 TEST_F(PluginStoreTest, UserPluginsFollowTheBuiltinsInCodePointOrderOfComposedNames)

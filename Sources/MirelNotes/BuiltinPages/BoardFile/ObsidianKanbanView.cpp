@@ -145,9 +145,11 @@ QWidget* ObsidianKanbanView::makeEmptyState()
     icon->setPixmap(SymbolIcons::icon(QStringLiteral("rectangle.3.group"), muted).pixmap(22, 22));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto* text = plainTextLabel(QStringLiteral("Not a kanban board"), ShadeStyle::font(13), muted);
-    text->setAlignment(Qt::AlignCenter);
-    column->addWidget(text);
+    m_emptyText = plainTextLabel(QStringLiteral("Not a kanban board"), ShadeStyle::font(13), muted);
+    m_emptyText->setObjectName(QStringLiteral("boardEmptyText"));
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setWordWrap(true);
+    column->addWidget(m_emptyText);
     column->addStretch(1);
     return page;
 }
@@ -285,6 +287,9 @@ void ObsidianKanbanView::showBoard()
 {
     const std::optional<KanbanBoard>& board = m_document->board();
     if (!board) {
+        // A file that cannot be read says so, not that it holds no board.
+        const QString& failure = m_document->readFailure();
+        m_emptyText->setText(failure.isEmpty() ? QStringLiteral("Not a kanban board") : failure);
         m_modes->setCurrentIndex(0);
         return;
     }

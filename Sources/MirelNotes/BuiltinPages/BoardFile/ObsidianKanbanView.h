@@ -80,6 +80,7 @@ private:
     bool m_rebuildPending = false;
 
     QStackedWidget* m_modes = nullptr;
+    QLabel* m_emptyText = nullptr;
     QLabel* m_name = nullptr;
     QHBoxLayout* m_summary = nullptr;
     QLabel* m_progress = nullptr;

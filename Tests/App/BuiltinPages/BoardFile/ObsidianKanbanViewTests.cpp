@@ -11,6 +11,7 @@
 #include "MirelNotes/PluginHost/PluginPalette.h"
 
 #include "MirelNotesCore/Database/BoardDocument.h"
+#include "MirelNotesCore/Platform/LogStore.h"
 
 #include "Support/TestEnvironment.h"
 
@@ -27,6 +28,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -190,6 +192,32 @@ TEST_F(ObsidianKanbanViewTest, ANoteWithoutColumnsIsNoBoard)
     auto view = editor("# Just a note\n");
     EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("boardEmptyState"))->isVisible());
     EXPECT_TRUE(view->columns().isEmpty());
+}
+
+// A board file that gives no text says why in the page, not that it holds no
+// board, and is logged once however often it is read again.
+TEST_F(ObsidianKanbanViewTest, ABoardFileThatCannotBeReadSaysWhyAndIsLoggedOnce)
+{
+    const std::vector<std::pair<QByteArray, QString>> cases{
+        {QByteArray(2048, '\0'), QStringLiteral("it holds binary data, not text")},
+        {QByteArray("## To do\n- [ ] caf\xe9\n"), QStringLiteral("it is not UTF-8 text")},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        SCOPED_TRACE(reason.toStdString());
+        LogStore::shared().clear();
+        auto view = editor(bytes);
+        const QString expected = QStringLiteral("\"Sprint.md\" could not be read: ") + reason;
+        EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("boardEmptyState"))->isVisible());
+        EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("boardEmptyText"))->text(), expected);
+        view->document().loadBoard();
+        view->document().loadBoard();
+        const QList<LogEntry> entries = LogStore::shared().entries();
+        const auto logged = std::count_if(entries.cbegin(), entries.cend(), [&expected](const LogEntry& entry) {
+            return entry.message.startsWith(expected);
+        });
+        EXPECT_EQ(logged, 1);
+        EXPECT_EQ(fileBytes(), bytes); // nothing was written over it
+    }
 }
 
 TEST_F(ObsidianKanbanViewTest, DragsShowThePlaceholderAndLandWhereItShowed)
