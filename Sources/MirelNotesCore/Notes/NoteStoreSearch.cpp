@@ -61,8 +61,10 @@ void NoteStore::requestRecentItems(std::optional<int> scope, QObject* context,
 RecentListBuilder::Inputs NoteStore::recentListInputs(std::optional<int> scope) const
 {
     const qint64 cap = m_prefs ? m_prefs->navigatorFilesPerWorkspace() : 1000;
-    std::optional<QList<GroupPrefix>> prefixes = m_prefs ? std::optional(m_groupPrefixCache) : std::nullopt;
-    return {m_tree, m_treeSections, std::move(prefixes), scope, cap, m_treeVersion};
+    RecentListBuilder::Inputs inputs{m_tree, m_treeSections, std::nullopt, scope, cap, m_treeVersion};
+    if (m_prefs)
+        inputs.groupPrefixes = m_groupPrefixCache;
+    return inputs;
 }
 
 void NoteStore::buildRecentItems(std::optional<int> scope)
