@@ -3,6 +3,8 @@
 // - a board file of 10,000 cards in one column;
 // - a board file whose only column has a name of 10,000 characters;
 // - a board file with one card whose body is 1 MB;
+// - a board file of 40,000 cards in four columns, and one of 5,000 columns of
+//   two cards each;
 // - the card board over 1,000 card notes in four statuses;
 // - the column of 10,000 cards scrolled with the wheel to its end, on the board
 //   file and on the card board over 10,000 card notes of one status: the
@@ -58,12 +60,21 @@ namespace {
 
 constexpr qint64 scrollCapMs = 60'000;
 
-enum BoardShape { thousandCards, tenThousandInOneColumn, longColumnName, megabyteBody, shapeCount };
+enum BoardShape {
+    thousandCards,
+    tenThousandInOneColumn,
+    longColumnName,
+    megabyteBody,
+    fortyThousandCards,
+    fiveThousandColumns,
+    shapeCount
+};
 
 const char* shapeName(int shape)
 {
     static const char* const names[] = {"board file of 1,000 cards", "board file of 10,000 cards in one column",
-                                        "column name of 10,000 characters", "card body of 1 MB"};
+                                        "column name of 10,000 characters", "card body of 1 MB",
+                                        "board file of 40,000 cards in four columns", "board file of 5,000 columns"};
     return names[shape];
 }
 
@@ -108,6 +119,18 @@ QString boardText(int shape)
         text += QStringLiteral("- [ ] Light\n");
         break;
     }
+    case fortyThousandCards:
+        for (int column = 0; column < 4; ++column) {
+            text += QStringLiteral("## Column %1\n\n").arg(column);
+            for (int card = 0; card < 10'000; ++card)
+                text += QStringLiteral("- [ ] Card %1 of column %2\n").arg(card).arg(column);
+            text += u'\n';
+        }
+        break;
+    case fiveThousandColumns:
+        for (int column = 0; column < 5'000; ++column)
+            text += QStringLiteral("## Column %1\n\n- [ ] First of %1\n- [x] Second of %1\n\n").arg(column);
+        break;
     case shapeCount:
         break;
     }

@@ -36,14 +36,14 @@ void NavigatorLifecycle::show()
         m_state.loadIntoFocusedPane(*selected, false);
     setupKeyMonitor();
     m_watch.start();
+    // The vault is walked in the background; the list follows the new tree
+    // when it lands (the state reloads on the store's new sections).
     const QPointer<NavigatorLifecycle> self(this);
     QMetaObject::invokeMethod(
         this,
         [self] {
-            if (!self)
-                return;
-            self->m_state.store().refresh();
-            self->m_state.refreshItems({});
+            if (self)
+                self->m_state.store().refresh();
         },
         Qt::QueuedConnection);
 }

@@ -123,9 +123,16 @@ void NavigatorViewState::refreshItems(const QStringList& changedPaths)
     m_refresher->refresh(changedPaths, group ? m_prefs.rootPath(*group) : std::nullopt);
 }
 
+// The list shown so far stays until the store hands the new one over: over
+// tens of thousands of notes it is built off the window's thread.
 void NavigatorViewState::reloadList()
 {
-    m_allItems = m_store.recentItems(std::nullopt);
+    m_store.requestRecentItems(std::nullopt, this, [this](const QList<RecentItem>& items) { showItems(items); });
+}
+
+void NavigatorViewState::showItems(const QList<RecentItem>& items)
+{
+    m_allItems = items;
     autoTrackNewFiles();
     Q_EMIT itemsChanged();
     m_filter->scheduleContentSearch();

@@ -116,6 +116,7 @@ private:
     // One listed note `step` rows away, stopping at the ends.
     void selectNeighbour(int step);
     void reloadList();
+    void showItems(const QList<RecentItem>& items);
     void reloadChangedPanes(const QStringList& changedFolders);
 
     NoteStore& m_store;

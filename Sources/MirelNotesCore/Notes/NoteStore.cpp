@@ -461,15 +461,31 @@ void NoteStore::runPendingRescan()
 }
 
 // One walk of the vault gives its tree, its image index and, while the vault's
-// own section is new (at start-up), that section's nodes.
+// own section is new (at start-up), that section's nodes. A walk under way in
+// the background is overtaken: its older tree is dropped when it lands.
 void NoteStore::rescan()
 {
     m_rescanPending = false;
+    m_wantedVaultWalk = 0;
     QElapsedTimer timer;
     timer.start();
     reloadCurrentFileIfChanged();
     SaveLeftovers::removeStale(m_vaultURL.toLocalFile());
-    std::optional<DirectoryScanner::FolderScan> vault = DirectoryScanner(scanSettings()).scanWithImages(m_vaultURL);
+    publishVaultWalk(DirectoryScanner(scanSettings()).scanWithImages(m_vaultURL), timer.nsecsElapsed());
+}
+
+void NoteStore::vaultWalked(VaultWalker::Walk& walk)
+{
+    if (walk.number != m_wantedVaultWalk)
+        return;
+    m_wantedVaultWalk = 0;
+    publishVaultWalk(std::move(walk.vault), walk.nanoseconds);
+}
+
+void NoteStore::publishVaultWalk(std::optional<DirectoryScanner::FolderScan> vault, qint64 nanoseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
     // The index before the tree: views that follow the tree read the index
     // when it changes. A vault that cannot be read keeps the index it had.
     if (vault)
@@ -478,7 +494,7 @@ void NoteStore::rescan()
     replaceSearchResults(NoteSearch::existingOnly(m_searchResults));
     m_recentItemsCache.reset();
     rebuildTreeSections(sectionsOfTheVaultWalk(), m_tree);
-    const qint64 nanoseconds = timer.nsecsElapsed();
+    nanoseconds += timer.nsecsElapsed();
     AppLogger::log(QStringLiteral("rescan: %1ms — %2").arg(nanoseconds / 1'000'000).arg(m_vaultURL.fileName()),
                    QStringLiteral("fileIO"), LogEntry::Level::info, std::nullopt, double(nanoseconds) / 1e9);
 }
@@ -509,9 +525,12 @@ QList<FreshTreeScan> NoteStore::sectionsOfTheVaultWalk()
     return scans;
 }
 
+// The walk of the vault runs on the thread pool: over tens of thousands of
+// notes it would hold the window (the navigator asks for it each time it opens).
 void NoteStore::refresh()
 {
-    rescan();
+    reloadCurrentFileIfChanged();
+    m_wantedVaultWalk = m_vaultWalker.walk(m_vaultURL.toLocalFile(), scanSettings());
     const QString vault = QDir::cleanPath(m_vaultURL.toLocalFile());
     QList<FileTreeConfig> outside = currentFileTrees();
     outside.removeIf([&vault](const FileTreeConfig& tree) {

@@ -10,10 +10,12 @@
 #include "NotePreviews.h"
 #include "NoteSearch.h"
 #include "PreviewChangeScanner.h"
+#include "RecentListBuilder.h"
 #include "RecentNotes.h"
 #include "TabGroups.h"
 #include "TreeSections.h"
 #include "UndoHandle.h"
+#include "VaultWalker.h"
 #include "WorkspaceRepoUpdater.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
@@ -215,8 +217,10 @@ public:
     // those outside it keep their nodes (their watchers renew them).
     // Satisfies any pending request.
     void rescan();
-    // What the user's Refresh asks for: rescan(), and every file tree outside
-    // the vault rescanned in the background, dates and all.
+    // What the user's Refresh asks for: the open note read again if it
+    // changed, then what rescan() does with the vault walked in the
+    // background (a rescan() made meanwhile overtakes it), and every file tree
+    // outside the vault rescanned in the background, dates and all.
     void refresh();
     // A rescan on the next turn of the event loop: requests made until then
     // (a burst of watcher batches, several images saved by one drop) and a
@@ -241,6 +245,14 @@ public:
     // Newest first, capped per tab group (or, with a scope, as a whole) by
     // `navigatorFilesPerWorkspace`; the last result is kept until the trees change.
     QList<RecentItem> recentItems(std::optional<int> scope);
+    // The same list handed to `ready` on the GUI thread: at once when the list
+    // of the current trees is kept or the trees are small
+    // (RecentNotes::builtInPlaceBelow), else once it is built on the thread
+    // pool, where tens of thousands of notes take their time (a list built
+    // over trees that changed meanwhile is built again). Requests for one
+    // scope share one build. Nothing is handed once `context` is gone.
+    void requestRecentItems(std::optional<int> scope, QObject* context,
+                            std::function<void(const QList<RecentItem>&)> ready);
     QString relativePath(const QUrl& url) const;
 
     const QHash<QUrl, QString>& previewedHashes() const;
@@ -408,6 +420,11 @@ private:
         std::optional<int> group;
         QList<RecentItem> items;
     };
+    struct RecentItemsRequest {
+        std::optional<int> scope;
+        QPointer<QObject> context;
+        std::function<void(const QList<RecentItem>&)> ready;
+    };
 
     template <typename T, typename Signal>
     void publish(T& field, T value, Signal signal)
@@ -437,6 +454,9 @@ private:
     std::optional<FolderScanSettings> scanSettings() const;
     QList<FileNode> scanDirectory(const QUrl& folder) const;
     void runPendingRescan();
+    void vaultWalked(VaultWalker::Walk& walk);
+    // Publishes a walk of the vault: index, tree, search results, sections; logs its time.
+    void publishVaultWalk(std::optional<DirectoryScanner::FolderScan> vault, qint64 nanoseconds);
     QList<FreshTreeScan> sectionsOfTheVaultWalk();
     // `vaultTree`: a scan of the vault just made, which a new section rooted
     // at the vault takes instead of walking it again.
@@ -512,6 +532,10 @@ private:
     // Publishes the results when they differ from the shown ones.
     void replaceSearchResults(QList<FileNode> results);
     void announceTracking(TrackedSet set);
+    RecentListBuilder::Inputs recentListInputs(std::optional<int> scope) const;
+    // Starts a build of the scope's list over the current trees unless one runs.
+    void buildRecentItems(std::optional<int> scope);
+    void recentItemsBuilt(const RecentListBuilder::Inputs& inputs, const QList<RecentItem>& items);
     QList<FileTreeConfig> currentFileTrees() const;
 
     // ---- Legacy data (NoteStoreMigration.cpp)
@@ -560,11 +584,17 @@ private:
     FileTreeRescanner m_fileTreeRescanner{[this](const FileTreeRescanner::Result& result) {
         applyFileTreeRescan(result);
     }};
+    // Background walks of the vault (refresh); the one whose tree is wanted, 0 for none.
+    VaultWalker m_vaultWalker{[this](VaultWalker::Walk& walk) { vaultWalked(walk); }};
+    quint64 m_wantedVaultWalk = 0;
 
     QPointer<AppPreferences> m_prefs;
     QList<GroupPrefix> m_groupPrefixCache;
     qint64 m_treeVersion = 0;
     std::optional<RecentItemsCache> m_recentItemsCache;
+    QList<RecentItemsRequest> m_recentItemsRequests;
+    // By scope (-1: every group), the version of the trees a build under way reads.
+    QHash<int, qint64> m_recentBuildsUnderWay;
     const std::shared_ptr<UserDefaults> m_standardDefaults;
     // Where the revision history's switch is read; none when the name is refused.
     const std::shared_ptr<UserDefaults> m_preferencesSuite;
@@ -586,6 +616,10 @@ private:
     NoteSearch m_noteSearch{
         [this](const std::optional<QList<FileNode>>& results, bool searching) { publishSearch(results, searching); }};
     NotePreviews m_notePreviews;
+    RecentListBuilder m_recentListBuilder{
+        [this](const RecentListBuilder::Inputs& inputs, const QList<RecentItem>& items) {
+            recentItemsBuilt(inputs, items);
+        }};
     NavigatorTracking m_navigatorTracking{
         TrackedSets{m_previewedURLs, m_changedPreviewURLs, m_autoTrackedURLs, m_previewDiffCounts}, m_defaults,
         [this](TrackedSet set) { announceTracking(set); }};

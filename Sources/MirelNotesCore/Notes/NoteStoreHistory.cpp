@@ -105,6 +105,7 @@ void NoteStore::followHistorySettings(const std::shared_ptr<GitNoteHistoryBacken
     connect(prefs, &AppPreferences::workspacesChanged, this,
             [this] {
                 rebuildGroupPrefixCache();
+                ++m_treeVersion; // a list under way reads the old roots
                 m_recentItemsCache.reset();
             },
             Qt::QueuedConnection);

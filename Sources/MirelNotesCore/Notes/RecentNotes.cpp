@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 namespace RecentNotes {
 
@@ -158,6 +159,23 @@ QList<RecentItem> build(const Sources& sources, std::optional<int> scope, qint64
     for (qsizetype at = 0; at < sources.sections.size(); ++at)
         walk.walk(sources.sections[at].nodes, at + 1, sources.sections[at].config);
     return newestRows(std::move(candidates), sources.sections, scope, std::max<qint64>(cap, 0));
+}
+
+qsizetype fileCount(const Sources& sources, qsizetype limit)
+{
+    qsizetype count = 0;
+    const std::function<void(const QList<FileNode>&)> visit = [&](const QList<FileNode>& nodes) {
+        for (qsizetype at = 0; at < nodes.size() && count < limit; ++at) {
+            if (nodes.at(at).isDirectory)
+                visit(nodes.at(at).children);
+            else
+                ++count;
+        }
+    };
+    visit(sources.vaultTree);
+    for (const TreeSection& section : sources.sections)
+        visit(section.nodes);
+    return std::min(count, limit);
 }
 
 QString relativePath(const QUrl& vault, const QUrl& note)

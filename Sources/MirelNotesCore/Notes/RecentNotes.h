@@ -41,6 +41,14 @@ struct Sources {
 // `cap` below 0 counts as 0.
 QList<RecentItem> build(const Sources& sources, std::optional<int> scope, qint64 cap);
 
+// Below this many files a list is built where it is asked for: off the
+// window's thread it would cost its caller a turn of the event loop for a few
+// milliseconds of work. At 40,000 notes a build takes about a second.
+inline constexpr qsizetype builtInPlaceBelow = 2'000;
+// The files of the vault's tree and of every section (a file two sources list
+// counts twice), counted until `limit` is reached.
+qsizetype fileCount(const Sources& sources, qsizetype limit);
+
 // The group whose root holds the path (the first prefix that begins it, or
 // that equals it without its final "/"), else 0.
 int groupOf(const QString& path, const QList<GroupPrefix>& prefixes);

@@ -2,6 +2,7 @@
 
 #include "NotesTestSupport.h"
 #include "SaveTestSupport.h"
+#include "Support/Settle.h"
 #include "Support/StoreTestFixture.h"
 
 #include <QSignalSpy>
@@ -156,6 +157,26 @@ TEST_F(NoteStoreRescanTest, AFullRefreshRenewsTreesInsideTheVaultAndRefreshTheOn
 
     store->refresh();
     EXPECT_TRUE(QTest::qWaitFor([&] { return sectionNames(1).size() == 2; }, 5000));
+}
+
+// Over a large vault the walk would hold the window: Refresh hands it to the
+// pool and publishes when it lands; a rescan made meanwhile overtakes it.
+TEST_F(NoteStoreRescanTest, ARefreshWalksTheVaultInTheBackgroundAndARescanOvertakesIt)
+{
+    QSignalSpy trees(store.get(), &NoteStore::treeChanged);
+    vault.file(QStringLiteral("b.md"));
+    store->refresh();
+    EXPECT_EQ(trees.size(), 0) << "not inside the call";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trees.size() == 1; }, 5000)) << "the walk lands";
+    EXPECT_TRUE(fileNames(store->tree()).contains(QStringLiteral("b.md")));
+
+    store->refresh();
+    vault.file(QStringLiteral("c.md"));
+    store->rescan();
+    ASSERT_EQ(trees.size(), 2);
+    MirelTest::settle({.turns = 5, .waitForWorkers = true});
+    EXPECT_EQ(trees.size(), 2) << "the older walk is dropped";
+    EXPECT_TRUE(fileNames(store->tree()).contains(QStringLiteral("c.md")));
 }
 
 TEST_F(NoteStoreRescanTest, RequestsMadeBeforeTheNextTurnMakeOneRescan)

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 // Reaches the store's private working state, as the store's own later parts do.
@@ -329,6 +330,69 @@ TEST_F(NoteStoreTest, TheRecentListIsNewWhenTheSectionsGoOut)
     store->rescanFileTree({vault.root()});
     ASSERT_TRUE(QTest::qWaitFor([&sizesSeen] { return !sizesSeen.isEmpty(); }, 10'000));
     EXPECT_EQ(sizesSeen.constLast(), 2);
+}
+
+// Over a large vault the list is built on the pool: a request is answered
+// after the call, on the caller's thread, once for each request and with the
+// list a build in place gives; answered at once from then on, until the
+// trees change. A small vault's list is built in place.
+TEST_F(NoteStoreTest, ALargeVaultsRecentListIsBuiltOffTheCallersThread)
+{
+    for (qsizetype at = 0; at < RecentNotes::builtInPlaceBelow; ++at)
+        vault.file(QStringLiteral("n%1.md").arg(at), int(at % 100));
+    useTrees();
+    const auto store = make();
+    QList<QList<RecentItem>> answers;
+    QList<bool> onCallersThread;
+    const auto ask = [&] {
+        store->requestRecentItems(std::nullopt, store.get(), [&](const QList<RecentItem>& items) {
+            answers.append(items);
+            onCallersThread.append(QThread::currentThread() == store->thread());
+        });
+    };
+    ask();
+    ask();
+    EXPECT_TRUE(answers.isEmpty()) << "not inside the call";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }, 10'000)) << "both answered";
+    EXPECT_EQ(onCallersThread, QList<bool>({true, true}));
+    const auto builtInPlace = [&] {
+        QList<QUrl> urls;
+        for (const RecentItem& item : RecentNotes::build({store->tree(), store->treeSections(),
+                                                          NoteStoreTestAccess::groupPrefixes(*store)},
+                                                         std::nullopt, prefs->navigatorFilesPerWorkspace()))
+            urls.append(item.url);
+        return urls;
+    };
+    const auto urlsOf = [](const QList<RecentItem>& items) {
+        QList<QUrl> urls;
+        for (const RecentItem& item : items)
+            urls.append(item.url);
+        return urls;
+    };
+    EXPECT_EQ(urlsOf(answers.at(0)), builtInPlace());
+    EXPECT_EQ(urlsOf(answers.at(1)), builtInPlace());
+    ask();
+    EXPECT_EQ(answers.size(), 3) << "the kept list, at once";
+
+    const QUrl newest = answers.last().first().url;
+    QFile::remove(newest.toLocalFile());
+    store->rescan();
+    ask();
+    EXPECT_EQ(answers.size(), 3) << "the trees changed: built again";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 4; }, 10'000));
+    EXPECT_FALSE(urlsOf(answers.last()).contains(newest));
+    EXPECT_EQ(urlsOf(answers.last()), builtInPlace());
+}
+
+TEST_F(NoteStoreTest, ASmallVaultsRecentListIsAnsweredInPlace)
+{
+    vault.file(QStringLiteral("a.md"));
+    useTrees();
+    const auto store = make();
+    QList<RecentItem> answer;
+    store->requestRecentItems(std::nullopt, store.get(), [&](const QList<RecentItem>& items) { answer = items; });
+    ASSERT_EQ(answer.size(), 1);
+    EXPECT_EQ(answer.first().url.fileName(), QStringLiteral("a.md"));
 }
 
 TEST_F(NoteStoreTest, PreferencesGoneGiveDateOrderAndNoSections)

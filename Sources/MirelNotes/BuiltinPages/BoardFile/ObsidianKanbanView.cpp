@@ -1,8 +1,10 @@
 #include "ObsidianKanbanView.h"
 
+#include "MirelNotes/BuiltinPages/BoardFile/BoardColumnSummary.h"
 #include "MirelNotes/BuiltinPages/BoardFile/BoardSourceEditor.h"
 #include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanCard.h"
 #include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanDetailPanel.h"
+#include "MirelNotes/BuiltinPages/Shared/CardsInSight.h"
 
 #include "MirelNotes/PluginHost/PluginPalette.h"
 #include "MirelNotes/Ui/AppState.h"
@@ -35,6 +37,10 @@ namespace {
 constexpr double boardToastSeconds = 4;
 constexpr int boardPanelWidth = 320;
 constexpr qsizetype boardSummaryTitleLength = 10;
+// Columns made at a time as they come into sight.
+constexpr qsizetype boardColumnBatch = 4;
+// The viewport's width taken before the board is shown: a wide screen's.
+constexpr int boardFirstSightWidth = 1920;
 
 QFont boardMonospace(int pixelSize)
 {
@@ -181,6 +187,9 @@ QWidget* ObsidianKanbanView::makeBoardPage()
     m_columnsScroll->setWidgetResizable(true);
     m_columnsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_columnsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(m_columnsScroll->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &ObsidianKanbanView::makeColumnsInSight);
+    new CardsInSight::ResizeWatch(*m_columnsScroll->viewport(), [this] { makeColumnsInSight(); });
     row->addWidget(m_columnsScroll, 1);
     m_panelDivider = new Hairline(PluginPalette::color(m_theme, SemanticToken::dividerToken), Qt::Vertical);
     m_panelDivider->hide();
@@ -205,9 +214,8 @@ QWidget* ObsidianKanbanView::makeTopBar()
                         PluginPalette::color(m_theme, SemanticToken::foreground));
     m_name->setObjectName(QStringLiteral("boardName"));
     row->addWidget(m_name);
-    m_summary = new QHBoxLayout;
-    m_summary->setSpacing(8);
-    row->addLayout(m_summary);
+    m_summary = new BoardColumnSummary(boardMonospace(10), ShadeStyle::font(9), muted);
+    row->addWidget(m_summary, 1);
     row->addStretch(1);
     m_progress = plainTextLabel(QString(), boardMonospace(11), muted);
     m_progress->setObjectName(QStringLiteral("boardProgress"));
@@ -313,21 +321,7 @@ void ObsidianKanbanView::showBoard()
 
 void ObsidianKanbanView::showTopBar(const KanbanBoard& board)
 {
-    while (QLayoutItem* item = m_summary->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    const QColor muted = PluginPalette::color(m_theme, SemanticToken::muted);
-    for (const KanbanBoard::Column& column : board.columns) {
-        auto* pair = new QWidget;
-        pair->setObjectName(QStringLiteral("boardSummaryItem"));
-        auto* row = new QHBoxLayout(pair);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(3);
-        row->addWidget(plainTextLabel(QString::number(column.cards.size()), boardMonospace(10), muted));
-        row->addWidget(plainTextLabel(summaryTitle(column.title), ShadeStyle::font(9), muted));
-        m_summary->addWidget(pair);
-    }
+    m_summary->showColumns(board);
     m_progress->setText(progressText(board));
     m_modeButton->setIcon(SymbolIcons::icon(m_sourceMode ? QStringLiteral("rectangle.3.group") : QStringLiteral("doc.plaintext"),
                                             PluginPalette::color(m_theme, m_sourceMode ? SemanticToken::accent : SemanticToken::muted)));
@@ -371,6 +365,7 @@ void ObsidianKanbanView::rebuildColumns()
 {
     m_rebuildPending = false;
     const int scrolled = m_columnsScroll->horizontalScrollBar() ? m_columnsScroll->horizontalScrollBar()->value() : 0;
+    m_columnsLayout = nullptr; // the old row's scroll going back to 0 makes nothing in it
     if (QWidget* old = m_columnsScroll->takeWidget()) {
         // Kept a child until it goes, so it never outlives the board (its
         // cards' editors hold the page's preferences).
@@ -381,23 +376,47 @@ void ObsidianKanbanView::rebuildColumns()
     m_columns.clear();
     m_shownBoard = m_document->board();
     m_columnsRow = new QWidget;
-    auto* row = new QHBoxLayout(m_columnsRow);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(10);
-    const std::optional<KanbanBoard>& board = m_document->board();
-    if (board) {
-        for (qsizetype at = 0; at < board->columns.size(); ++at) {
-            const KanbanBoard::Column& column = board->columns.at(at);
-            auto* view = new ObsKanbanColumn(column, at, m_theme, m_shared, columnCallbacks(column.title),
-                                             m_services.appState, m_services.textViews);
-            m_columns.append(view);
-            row->addWidget(view, 0, Qt::AlignTop);
-        }
-    }
-    row->addStretch(1);
+    m_columnsLayout = new QHBoxLayout(m_columnsRow);
+    m_columnsLayout->setContentsMargins(12, 12, 12, 12);
+    m_columnsLayout->setSpacing(10);
+    m_columnsLayout->addStretch(1);
+    // A board made anew keeps its scroll: the columns up to it are made
+    // first, before the row shows, so that they show with it.
+    makeColumnsUntil(scrolled + 2 * sightWidth());
     m_columnsScroll->setWidget(m_columnsRow);
     m_columnsScroll->horizontalScrollBar()->setValue(scrolled);
     showPanel();
+}
+
+void ObsidianKanbanView::makeColumnsInSight()
+{
+    makeColumnsUntil(m_columnsScroll->horizontalScrollBar()->value() + 2 * sightWidth());
+}
+
+int ObsidianKanbanView::sightWidth() const
+{
+    return m_columnsScroll->viewport()->isVisible() ? m_columnsScroll->viewport()->width() : boardFirstSightWidth;
+}
+
+void ObsidianKanbanView::makeColumnsUntil(int width)
+{
+    const std::optional<KanbanBoard>& board = m_shownBoard;
+    if (!board || !m_columnsLayout)
+        return;
+    while (m_columns.size() < board->columns.size() && m_columnsLayout->sizeHint().width() < width) {
+        const qsizetype end = std::min(m_columns.size() + boardColumnBatch, board->columns.size());
+        for (qsizetype at = m_columns.size(); at < end; ++at)
+            makeColumn(board->columns.at(at), at);
+    }
+}
+
+void ObsidianKanbanView::makeColumn(const KanbanBoard::Column& column, qsizetype index)
+{
+    auto* view = new ObsKanbanColumn(column, index, m_theme, m_shared, columnCallbacks(column.title),
+                                     m_services.appState, m_services.textViews);
+    m_columns.append(view);
+    // Before the stretch that closes the row.
+    m_columnsLayout->insertWidget(m_columnsLayout->count() - 1, view, 0, Qt::AlignTop);
 }
 
 void ObsidianKanbanView::showDragState()

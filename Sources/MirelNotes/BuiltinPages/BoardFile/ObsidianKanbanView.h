@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class BoardColumnSummary;
 class BoardDocument;
 class MarkdownDB;
 class ObsKanbanDetailPanel;
@@ -35,7 +36,11 @@ public:
     bool isSourceMode() const { return m_sourceMode; }
     void setSourceMode(bool on);
     ObsKanbanColumn::Shared& shared() { return m_shared; }
+    // The columns made so far, from the first: as the board scrolls sideways,
+    // those coming into sight are made, so a board of thousands of columns
+    // opens at the cost of the few that show.
     QList<ObsKanbanColumn*> columns() const { return m_columns; }
+    BoardColumnSummary* summary() const { return m_summary; }
     ObsKanbanDetailPanel* detailPanel() const { return m_panel; }
     // The last message shown to the user, empty when none.
     QString lastMessage() const;
@@ -57,6 +62,12 @@ private:
     void showBoard();
     void showTopBar(const KanbanBoard& board);
     void rebuildColumns();
+    // Makes columns a few at a time until those made reach one viewport
+    // beyond the one in sight, or every column is made.
+    void makeColumnsInSight();
+    void makeColumnsUntil(int width);
+    int sightWidth() const;
+    void makeColumn(const KanbanBoard::Column& column, qsizetype index);
     void showDragState();
     void showPanel();
     void dragEnded();
@@ -82,7 +93,7 @@ private:
     QStackedWidget* m_modes = nullptr;
     QLabel* m_emptyText = nullptr;
     QLabel* m_name = nullptr;
-    QHBoxLayout* m_summary = nullptr;
+    BoardColumnSummary* m_summary = nullptr;
     QLabel* m_progress = nullptr;
     QToolButton* m_modeButton = nullptr;
     QWidget* m_banner = nullptr;
@@ -91,6 +102,7 @@ private:
     QStackedWidget* m_body = nullptr;
     QScrollArea* m_columnsScroll = nullptr;
     QWidget* m_columnsRow = nullptr;
+    QHBoxLayout* m_columnsLayout = nullptr;
     QList<ObsKanbanColumn*> m_columns;
     QWidget* m_panelDivider = nullptr;
     ObsKanbanDetailPanel* m_panel = nullptr;

@@ -105,8 +105,21 @@ QList<RecentItem> RecentPageModel::filteredItems() const
 
 void RecentPageModel::reload()
 {
-    const std::optional<int> scope = listsAllWorkspaces() ? std::nullopt : std::optional(m_store.activeGroup());
-    m_items = sorted(m_store.recentItems(scope), m_sortOrder);
+    const std::optional<int> listed = scope();
+    m_store.requestRecentItems(listed, this, [this, listed](const QList<RecentItem>& items) {
+        if (listed == scope())
+            showItems(sorted(items, m_sortOrder));
+    });
+}
+
+std::optional<int> RecentPageModel::scope() const
+{
+    return listsAllWorkspaces() ? std::nullopt : std::optional(m_store.activeGroup());
+}
+
+void RecentPageModel::showItems(QList<RecentItem> items)
+{
+    m_items = std::move(items);
     emit itemsChanged();
     setContentMatches({});
     scheduleContentSearch();
@@ -232,11 +245,17 @@ void RecentPageModel::activeGroupChanged()
 // same dates leave it alone, so a content search under way goes on.
 void RecentPageModel::treeSectionsChanged()
 {
-    const std::optional<int> scope = listsAllWorkspaces() ? std::nullopt : std::optional(m_store.activeGroup());
-    const QList<RecentItem> items = sorted(m_store.recentItems(scope), m_sortOrder);
-    const auto sameRow = [](const RecentItem& a, const RecentItem& b) { return a.url == b.url && a.modDate == b.modDate; };
-    if (!std::equal(items.cbegin(), items.cend(), m_items.cbegin(), m_items.cend(), sameRow))
-        reload();
+    const std::optional<int> listed = scope();
+    m_store.requestRecentItems(listed, this, [this, listed](const QList<RecentItem>& fresh) {
+        if (listed != scope())
+            return;
+        QList<RecentItem> items = sorted(fresh, m_sortOrder);
+        const auto sameRow = [](const RecentItem& a, const RecentItem& b) {
+            return a.url == b.url && a.modDate == b.modDate;
+        };
+        if (!std::equal(items.cbegin(), items.cend(), m_items.cbegin(), m_items.cend(), sameRow))
+            showItems(std::move(items));
+    });
 }
 
 void RecentPageModel::previewLoaded(const QUrl& url, const QString& text)

@@ -59,7 +59,10 @@ public:
     // The items that pass the workspace and text tests, in the sort order.
     QList<RecentItem> filteredItems() const;
 
-    // Loads the items from the store (one workspace's outside the first).
+    // Loads the items from the store (one workspace's outside the first): at
+    // once when the store keeps the list of its current trees, else when the
+    // store has built it off the window's thread; the items shown so far stay
+    // until then.
     void reload();
     // Within filteredItems, without wrap-around; the first item when nothing
     // usable is selected.
@@ -103,6 +106,9 @@ private:
     void setPreviewContent(const std::optional<QString>& content);
     void activeGroupChanged();
     void treeSectionsChanged();
+    // The scope the page lists now: every workspace from the first, else the active one.
+    std::optional<int> scope() const;
+    void showItems(QList<RecentItem> items);
     void previewLoaded(const QUrl& url, const QString& text);
 
     NoteStore& m_store;

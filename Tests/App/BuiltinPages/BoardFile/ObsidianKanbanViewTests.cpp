@@ -1,5 +1,6 @@
 #include "App/PluginHost/PluginHostTestWorld.h"
 
+#include "MirelNotes/BuiltinPages/BoardFile/BoardColumnSummary.h"
 #include "MirelNotes/BuiltinPages/BoardFile/CardBodyPreview.h"
 #include "MirelNotes/BuiltinPages/BoardFile/CardTitleField.h"
 #include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanCard.h"
@@ -153,12 +154,8 @@ TEST_F(ObsidianKanbanViewTest, TopBarShowsNameSummaryAndProgress)
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("boardName"))->text(), QStringLiteral("Sprint"));
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("boardProgress"))->text(), QStringLiteral("1/4"));
     QStringList summary;
-    for (QWidget* item : view->findChildren<QWidget*>(QStringLiteral("boardSummaryItem"))) {
-        QStringList texts;
-        for (QLabel* label : item->findChildren<QLabel*>())
-            texts.append(label->text());
-        summary.append(texts.join(QLatin1Char(' ')));
-    }
+    for (const BoardColumnSummary::Entry& entry : view->summary()->entries())
+        summary.append(entry.count + u' ' + entry.title);
     EXPECT_EQ(summary, (QStringList{QStringLiteral("3 Todo"), QStringLiteral("1 In Progres\u2026"), QStringLiteral("0 Done")}));
     // Toggling a card through its circle updates the count and the file.
     column(*view, QStringLiteral("Todo"))->cardView(idOf(*view, QStringLiteral("One")))
@@ -383,6 +380,35 @@ TEST_F(ObsidianKanbanViewTest, ALongColumnMakesTheCardsInSightFirstAndTheRestAsI
     EXPECT_TRUE(sendDrag(*todo, QEvent::Drop, at, dragged));
     EXPECT_EQ(titlesIn(*view, QStringLiteral("Todo")).mid(40, 3), (QStringList{"Card 40", "Card 398", "Card 41"}));
     EXPECT_EQ(fileBytes(), view->document().board()->serialize().toUtf8());
+}
+
+// A board of hundreds of columns makes those in sight and a viewport beyond,
+// and the others as the board scrolls sideways; the summary lists them all.
+TEST_F(ObsidianKanbanViewTest, AWideBoardMakesTheColumnsInSightFirstAndTheRestAsItScrolls)
+{
+    constexpr int count = 300;
+    QByteArray bytes = "---\n\nkanban-plugin: board\n\n---\n\n";
+    for (int at = 0; at < count; ++at)
+        bytes += "## Column " + QByteArray::number(at) + "\n\n- [ ] Card of " + QByteArray::number(at) + "\n\n";
+    auto view = editor(bytes);
+    auto* scroll = view->findChild<QScrollArea*>(QStringLiteral("boardColumnsScroll"));
+    const qsizetype first = view->columns().size();
+    ASSERT_GT(first, 0);
+    EXPECT_LT(first, count);
+    // Those made reach past the right edge: nothing in sight is missing.
+    ObsKanbanColumn* lastMade = view->columns().last();
+    EXPECT_GE(lastMade->mapTo(scroll->viewport(), QPoint(0, 0)).x(), scroll->viewport()->width());
+    EXPECT_EQ(view->summary()->entries().size(), count);
+    EXPECT_EQ(view->summary()->entries().last().title, QStringLiteral("Column 299"));
+
+    QScrollBar* bar = scroll->horizontalScrollBar();
+    for (int step = 0; step < count && view->columns().size() < count; ++step) {
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents(); // the row grows its range for the columns just made
+    }
+    ASSERT_EQ(view->columns().size(), count);
+    EXPECT_EQ(view->columns().last()->title(), QStringLiteral("Column 299"));
+    EXPECT_TRUE(view->columns().last()->cardView(idOf(*view, QStringLiteral("Card of 299"))));
 }
 
 TEST_F(ObsidianKanbanViewTest, ADeepScrollKeepsFewCardViewsAndCardsScrolledBackStillWork)

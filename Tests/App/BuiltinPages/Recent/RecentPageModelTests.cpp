@@ -260,4 +260,28 @@ TEST_F(RecentPageModelTest, ContentMatchesFollowTheSwitchAndTheQuery)
     EXPECT_TRUE(model->contentMatches().isEmpty());
 }
 
+// Over a large vault the list is built off the window's thread: a reload
+// keeps the rows shown until the store hands the new list, and a note written
+// meanwhile is listed once the rescan's list arrives.
+TEST_F(RecentPageModelTest, OverALargeVaultTheRowsStayUntilTheStoreHandsTheNewList)
+{
+    for (qsizetype at = 0; at < RecentNotes::builtInPlaceBelow; ++at)
+        vault.file(QStringLiteral("many/n%1.md").arg(at), 5);
+    makeStore(0);
+    RecentPageModel model(*store, *prefs, RecentReadGate::reader(gate));
+    QSignalSpy reloaded(&model, &RecentPageModel::itemsChanged);
+    model.reload();
+    EXPECT_EQ(reloaded.size(), 0) << "not built inside the call";
+    ASSERT_TRUE(QTest::qWaitFor([&reloaded] { return reloaded.size() == 1; }, 10'000)) << "the list arrives";
+    const QList<RecentItem> shown = model.items();
+    EXPECT_EQ(shown.first().url.fileName(), QStringLiteral("a.md"));
+
+    vault.file(QStringLiteral("newest.md"), 100);
+    store->rescan();
+    EXPECT_EQ(model.items().size(), shown.size()) << "the rows stay while the new list is built";
+    EXPECT_EQ(model.items().first().url, shown.first().url);
+    ASSERT_TRUE(QTest::qWaitFor([&reloaded] { return reloaded.size() == 2; }, 10'000)) << "the new list arrives";
+    EXPECT_EQ(model.items().first().url.fileName(), QStringLiteral("newest.md"));
+}
+
 } // namespace

@@ -1,0 +1,47 @@
+#include "VaultWalker.h"
+
+#include "SaveLeftovers.h"
+
+#include <QElapsedTimer>
+#include <QThreadPool>
+
+#include <mutex>
+
+// Shared with the walks in flight: a walk hands its result back only while
+// the walker lives; the lock keeps it from posting while the walker goes.
+struct VaultWalker::Lifetime {
+    std::mutex mutex;
+    VaultWalker* owner = nullptr;
+};
+
+VaultWalker::VaultWalker(Walked walked, QObject* parent)
+    : QObject(parent)
+    , m_walked(std::move(walked))
+    , m_lifetime(std::make_shared<Lifetime>())
+{
+    m_lifetime->owner = this;
+}
+
+VaultWalker::~VaultWalker()
+{
+    std::lock_guard lock(m_lifetime->mutex);
+    m_lifetime->owner = nullptr;
+}
+
+quint64 VaultWalker::walk(const QString& vaultPath, const std::optional<FolderScanSettings>& settings)
+{
+    const quint64 number = ++m_number;
+    QThreadPool::globalInstance()->start([vaultPath, settings, number, lifetime = m_lifetime] {
+        QElapsedTimer timer;
+        timer.start();
+        SaveLeftovers::removeStale(vaultPath);
+        Walk walk{number, DirectoryScanner(settings).scanWithImages(fileUrl(vaultPath)), 0};
+        walk.nanoseconds = timer.nsecsElapsed();
+        std::lock_guard lock(lifetime->mutex);
+        if (VaultWalker* owner = lifetime->owner) {
+            QMetaObject::invokeMethod(
+                owner, [owner, walk = std::move(walk)]() mutable { owner->m_walked(walk); }, Qt::QueuedConnection);
+        }
+    });
+    return number;
+}
