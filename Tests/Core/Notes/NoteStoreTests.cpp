@@ -495,6 +495,30 @@ TEST_F(NoteStoreTest, QuittingWithAnUnresolvedConflictKeepsTheLocalTextAsAConfli
     EXPECT_EQ(QDir(vault.root()).entryList({QStringLiteral("Plan (conflict *).md")}, QDir::Files).size(), 1);
 }
 
+// A page may be selected while the store still edits the note behind it (a
+// sticky note types into the shared document): the line names the note.
+TEST_F(NoteStoreTest, AConflictAtQuitNamesTheNoteWhileAPageIsSelected)
+{
+    vault.file(QStringLiteral("Plan.md"));
+    const QUrl note = vault.url(QStringLiteral("Plan.md"));
+    const auto store = make(0, false);
+    SaveTest::writeAsOtherProgram(note.toLocalFile(), "base\n");
+    store->openTab(note);
+    store->openTab(NoteStore::pluginURL(QStringLiteral("board"), QStringLiteral("Board")));
+    ASSERT_TRUE(store->openTabs().contains(note));
+    const std::shared_ptr<SharedDocument> document = documents.document(note);
+    ASSERT_TRUE(document && document->isManaged());
+    document->setText(QStringLiteral("my words\n"));
+    SaveTest::writeAsOtherProgram(note.toLocalFile(), "theirs\n");
+    NoteStoreTestAccess::checkOpenFile(*store);
+    ASSERT_TRUE(store->mergeConflict());
+
+    const QStringList failures = store->flushPendingWrites();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().startsWith(note.toLocalFile() + QStringLiteral(": not saved")))
+        << failures.first().toStdString();
+}
+
 // No flush before the store goes (a path out of the program that forgot it):
 // the pending save is still written.
 TEST_F(NoteStoreTest, DestroyingTheStoreWritesThePendingSave)
