@@ -425,6 +425,7 @@ private:
     void noticeUnreadableSettings();
     // The rest of start-up, after the state and the vault folder are set.
     void continueStartUp();
+    void removeSaveLeftoversBesideTheVault() const;
     void writeWelcomeNoteIntoEmptyVault();
     void openFirstNote();
     void subscribeToPreferences();

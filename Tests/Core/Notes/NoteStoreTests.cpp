@@ -549,6 +549,24 @@ TEST_F(NoteStoreTest, StartUpAndRescansRemoveStaleSaveLeftoversOnly)
         EXPECT_TRUE(QFile::exists(vault.path(QString::fromUtf8(kept)))) << kept;
 }
 
+// Sticky notes and tabs also save in file trees outside the vault: the staged
+// files a killed save left there go at start, and only those.
+TEST_F(NoteStoreTest, StartUpRemovesStaleSaveLeftoversInTheTreesOutsideTheVault)
+{
+    TempVault outside;
+    outside.files({"Sticky.md", ".Sticky.md.swp", ".Sticky.md.mirel-save-x", "Sticky.md.mirel-save-Ab12Cd"});
+    outside.file(QStringLiteral(".Sticky.md.mirel-save-Ab12Cd"));
+    outside.file(QStringLiteral("deep/.Other.md.mirel-save-Cd34Ef"));
+    useTrees({fileTree(outside.root(), QStringLiteral("Elsewhere"))});
+    const auto store = make();
+    for (const char* left : {".Sticky.md.mirel-save-Ab12Cd", "deep/.Other.md.mirel-save-Cd34Ef"}) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(outside.path(QString::fromUtf8(left))); }))
+            << "left over outside the vault: " << left;
+    }
+    for (const char* kept : {"Sticky.md", ".Sticky.md.swp", ".Sticky.md.mirel-save-x", "Sticky.md.mirel-save-Ab12Cd"})
+        EXPECT_TRUE(QFile::exists(outside.path(QString::fromUtf8(kept)))) << kept;
+}
+
 TEST_F(NoteStoreTest, SavesFeedTheStoresOwnHistories)
 {
     useTrees();
