@@ -253,6 +253,22 @@ void EditorTextView::wrapForEditedBlock()
         wrapFor(text());
 }
 
+// A caret in text the change took away (the user's line replaced by another
+// program's) goes after what replaced it, so that the next keys follow that
+// text instead of landing inside it; elsewhere the text around the caret
+// keeps it in place.
+namespace {
+
+qsizetype caretAfterOutsideChange(qsizetype caret, const QString& old, const QString& now,
+                                  const std::optional<TextEditRecord>& change)
+{
+    if (change && caret > change->from && caret <= change->from + change->removed.size())
+        return ClusterSnap::floor(now, std::min(now.size(), change->from + change->inserted.size()));
+    return stableCursor(caret, old, now);
+}
+
+} // namespace
+
 void EditorTextView::replaceFromOutside(const QString& newText)
 {
     const QString old = text();
@@ -261,9 +277,10 @@ void EditorTextView::replaceFromOutside(const QString& newText)
     m_applying = true; // the document moves the caret with the text: not a move of the user's
     m_tracker->beginIgnoring();
     wrapFor(newText);
+    std::optional<TextEditRecord> change;
     if (!DocumentTextFolding::holdsVerbatim(newText)) {
         setDocumentText(DocumentTextFolding::folded(newText));
-    } else if (const std::optional<TextEditRecord> change = TextEditRecords::smallestChange(old, newText)) {
+    } else if ((change = TextEditRecords::smallestChange(old, newText))) {
         QTextCursor cursor(document());
         cursor.setPosition(int(change->from));
         cursor.setPosition(int(change->from + change->removed.size()), QTextCursor::KeepAnchor);
@@ -276,7 +293,7 @@ void EditorTextView::replaceFromOutside(const QString& newText)
         m_applier->setSelection(TextSelection::caret(0));
         verticalScrollBar()->setValue(0);
     } else {
-        m_applier->setSelection(TextSelection::caret(stableCursor(oldCaret, old, text())));
+        m_applier->setSelection(TextSelection::caret(caretAfterOutsideChange(oldCaret, old, text(), change)));
         verticalScrollBar()->setValue(scroll);
     }
     m_applying = false;

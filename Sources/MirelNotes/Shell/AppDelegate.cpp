@@ -45,10 +45,14 @@ namespace {
 const QString logCategory = QStringLiteral("app");
 constexpr double toastSeconds = 3;
 
+// Above every window of the application: the shade and floating sticky notes
+// stay on top of ordinary windows, and would hide a plain dialog.
 void showFailuresDialog(const QStringList& failures)
 {
-    QMessageBox::warning(nullptr, QStringLiteral("Mirel Notes"),
-                         QStringLiteral("Some changes could not be saved before quitting:\n\n") + failures.join(QLatin1Char('\n')));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Mirel Notes"),
+                    QStringLiteral("Some changes could not be saved before quitting:\n\n") + failures.join(QLatin1Char('\n')));
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
 }
 
 // Ends the main loop. QCoreApplication::quit() first asks every shown window to

@@ -13,6 +13,7 @@
 #include "MirelNotesCore/Notes/StickyNoteState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
@@ -26,6 +27,7 @@ constexpr double stickyBorderOpacity = 0.5;
 // A failed save tints the whole note, so it is seen even while collapsed.
 const QColor stickyFailureTint(220, 38, 38, 46);
 constexpr int stickyStatusPixelSize = 10;
+const QString dismissHint = QStringLiteral("Click to dismiss");
 
 QColor withOpacity(QColor color, double opacity)
 {
@@ -59,6 +61,7 @@ StickyNoteContentView::StickyNoteContentView(FileContentBinding& fileContent, St
     m_status->setFont(ShadeStyle::font(stickyStatusPixelSize));
     m_status->setContentsMargins(6, 2, 6, 2);
     m_status->hide();
+    m_status->installEventFilter(this);
     layout->addWidget(m_status);
     layout->addStretch(1);
 
@@ -209,13 +212,29 @@ void StickyNoteContentView::showStatus()
         text = m_fileContent.notice();
     else
         text = m_unsavedReason;
-    if (!m_fileContent.notice().isEmpty() && !m_noticeTimer.isActive())
+    if (m_fileContent.notice().isEmpty() || m_fileContent.isNoticeHeld())
+        m_noticeTimer.stop();
+    else if (!m_noticeTimer.isActive())
         m_noticeTimer.start();
+    m_status->setToolTip(m_fileContent.notice().isEmpty() && m_keptIn.isEmpty() ? QString() : dismissHint);
     if (!m_keptIn.isEmpty())
         text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + m_keptIn;
     m_status->setText(text);
     m_status->setVisible(!text.isEmpty());
     update();
+}
+
+// A click on the line answers a notice: it and the place of kept words go.
+// A failure or an unreadable file stays, as it still holds.
+bool StickyNoteContentView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_status && event->type() == QEvent::MouseButtonRelease) {
+        m_keptIn.clear();
+        m_fileContent.setNotice({});
+        showStatus();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void StickyNoteContentView::showUnsavedReason(const QString& reason)

@@ -21,12 +21,13 @@ class StickyTitleBar;
 // accent colour. A collapsed note has no editor at all; expanding builds a
 // new one on the same document and undo history. Under the title bar a line
 // tells why the file cannot be read, why the last save failed, or what an
-// outside change did. Settings are followed live.
+// outside change did; a click on it dismisses a notice. Settings are followed live.
 class StickyNoteContentView : public QWidget {
     Q_OBJECT
 
 public:
-    // How long a notice about an outside change stays before it is cleared.
+    // How long a notice of a merge stays before it is cleared; a conflict's
+    // stays until the user acts on it (Undo, or a click on the line).
     static constexpr int noticeMs = 6000;
 
     StickyNoteContentView(FileContentBinding& fileContent, StickyNoteState& state, int groupIndex,
@@ -49,6 +50,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void followCollapse();

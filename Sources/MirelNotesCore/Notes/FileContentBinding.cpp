@@ -149,6 +149,8 @@ void FileContentBinding::documentTextChanged(const QString& text)
     if (pushingBinding == this)
         return;
     const bool fromBinding = pushingBinding != nullptr;
+    if (m_replacedText == text)
+        setNotice({}); // Undo brought the local text back: the conflict is answered
     if (text != m_text) {
         m_text = text;
         emit textChanged(m_text);
@@ -233,6 +235,7 @@ void FileContentBinding::setNotice(const QString& notice)
 {
     if (notice == m_notice)
         return;
+    m_replacedText.reset();
     m_notice = notice;
     emit noticeChanged(m_notice);
 }
@@ -393,8 +396,11 @@ void FileContentBinding::conflicted(const QString& diskText)
                    conflictCategory, LogEntry::Level::warning);
     disarm();
     m_retryNeeded = false;
+    const QString local = m_document->text();
+    keepUnsavedText(QStringLiteral("another program changed it; its version is shown"));
     takeOutsideText(diskText);
     setNotice(conflictNotice);
+    m_replacedText = local;
     if (m_isFlushing)
         m_flushConflict = QStringLiteral("%1 was changed by another program; its version replaced yours").arg(fileName());
 }

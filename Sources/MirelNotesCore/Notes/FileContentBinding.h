@@ -38,7 +38,9 @@ class DocumentRegistry;
 // read or written nor one of the application's own saves. An outside text is
 // judged against the local one: taken when nothing local waits, merged when
 // the two merge cleanly (and the merge saved), and otherwise taken as one
-// replacement of the document's text, so that the local edit is one Undo away.
+// replacement of the document's text, so that the local edit is one Undo away;
+// that edit is also kept in a conflict copy beside the file at once, so both
+// sides are on disk.
 // A file that exists but cannot be read as a note is never written.
 class FileContentBinding : public QObject {
     Q_OBJECT
@@ -116,9 +118,12 @@ public:
     // Why the last save failed, for failed; else empty.
     const QString& saveFailure() const { return m_saveFailure; }
     // Tells of a merge or a conflict with another program's text; empty for
-    // none. The window clears it once shown.
+    // none. The window clears a merge's once shown; a conflict's is held until
+    // the user acts on it: Undo brings the replaced text back, or the window
+    // clears it when the user dismisses it.
     const QString& notice() const { return m_notice; }
     void setNotice(const QString& notice);
+    bool isNoticeHeld() const { return m_replacedText.has_value(); }
 
     // For tests: the debounce, whether the file is watched, whether a read
     // after a change is under way, and how many such reads were applied.
@@ -219,6 +224,8 @@ private:
     std::optional<QString> m_lastWrittenText;
     // The text last kept in a conflict copy: the same words are not copied twice.
     std::optional<QString> m_keptText;
+    // The local text an outside one replaced in a conflict, while its notice shows.
+    std::optional<QString> m_replacedText;
     bool m_retryNeeded = false;
     bool m_isFlushing = false;
     // Another program's text replaced the local one during a flush: the flush

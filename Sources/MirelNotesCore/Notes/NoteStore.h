@@ -442,6 +442,7 @@ private:
     void noticeUnreadableSettings();
     // The rest of start-up, after the state and the vault folder are set.
     void continueStartUp();
+    void removeSaveLeftoversBesideTheVault() const;
     void writeWelcomeNoteIntoEmptyVault();
     void openFirstNote();
     void subscribeToPreferences();
@@ -477,6 +478,8 @@ private:
     void followRename(const QUrl& from, const QUrl& to, bool reloadSelection);
     // The selected note's file, when the selection is one.
     std::optional<QString> selectedNotePath() const;
+    // The file of the document the store edits and saves, whatever is selected.
+    std::optional<QString> editedNotePath() const;
     // After an item moved from `from` to `to`: the live shared documents at or
     // beneath it take their new addresses, and the open note is watched there.
     void followMovedDocuments(const QUrl& from, const QUrl& to);

@@ -126,7 +126,9 @@ QString NoteStore::conflictAtQuit(const QString& path)
 QStringList NoteStore::flushPendingWrites()
 {
     QStringList failures;
-    const std::optional<QString> path = selectedNotePath();
+    // The open document's file: a page may be selected while the store still
+    // saves the note whose tab is behind it.
+    const std::optional<QString> path = editedNotePath();
     switch (flushSave()) {
     case FlushResult::clean:
         break;

@@ -214,6 +214,14 @@ std::optional<QString> NoteStore::selectedNotePath() const
     return m_selectedURL->toLocalFile();
 }
 
+std::optional<QString> NoteStore::editedNotePath() const
+{
+    const std::shared_ptr<SharedDocument> document = m_editing.activeDocument();
+    if (!document || !document->url().isLocalFile())
+        return std::nullopt;
+    return document->url().toLocalFile();
+}
+
 std::optional<QString> NoteStore::renameFromHeading(const QString& text)
 {
     const std::optional<QString> path = selectedNotePath();

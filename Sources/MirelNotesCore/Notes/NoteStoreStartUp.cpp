@@ -9,21 +9,53 @@
 #include "FileKind.h"
 #include "LegacyNoteImport.h"
 #include "NoteOperations.h"
+#include "SaveLeftovers.h"
 #include "WelcomeNote.h"
 
 #include "MirelNotesCore/Platform/AppLogger.h"
+#include "MirelNotesCore/Platform/PathGuard.h"
+
+#include <QDir>
+#include <QThreadPool>
 
 void NoteStore::continueStartUp()
 {
     if (const std::optional<QString> legacyFolder = LegacyNoteImport::defaultLegacyFolder())
         migrateFromJSON(*legacyFolder);
     rescan();
+    removeSaveLeftoversBesideTheVault();
     writeWelcomeNoteIntoEmptyVault();
     restoreStarred();
     // The navigator's tracking was restored when its object was made.
     restoreTabs();
     openFirstNote();
     subscribeToPreferences();
+}
+
+// A save killed half way leaves its staged file wherever a note is written:
+// the vault (cleared at every rescan) and the file trees outside it, where
+// sticky notes and tabs save too. Those are walked once, off this thread (a
+// tree may be large); only staged files older than this process go.
+void NoteStore::removeSaveLeftoversBesideTheVault() const
+{
+    if (!m_prefs)
+        return;
+    const QString vault = QDir::cleanPath(m_vaultURL.toLocalFile());
+    QStringList roots;
+    for (const FileTreeConfig& tree : m_prefs->fileTrees()) {
+        const QString root = QDir::cleanPath(tree.rootPath);
+        if (root.isEmpty() || !QDir::isAbsolutePath(root) || root == vault || PathGuard::isInside(vault, root)
+            || roots.contains(root))
+            continue;
+        roots.append(root);
+    }
+    if (roots.isEmpty())
+        return;
+    const QDateTime before = SaveLeftovers::processStart();
+    QThreadPool::globalInstance()->start([roots, before] {
+        for (const QString& root : roots)
+            SaveLeftovers::removeStale(root, before);
+    });
 }
 
 // Also a vault of empty folders: the user would otherwise start with nothing

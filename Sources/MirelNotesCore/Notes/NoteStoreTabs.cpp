@@ -147,10 +147,14 @@ bool NoteStore::closeTab(const QUrl& url)
             publishSelection(std::nullopt);
             m_editing.close();
         } else {
-            // The leftmost tab, not a neighbour of the closed one.
+            // The leftmost tab, not a neighbour of the closed one. A page there
+            // leaves no tab on the closed note: the store lets its document go,
+            // so that a sticky note on the file saves, watches and merges it.
             publishSelection(m_openTabs.first());
             if (!isPluginTab(*m_selectedURL))
                 syncFromDisk(*m_selectedURL);
+            else if (!isPluginTab(url))
+                m_editing.close();
         }
     }
     saveGroupTabs(m_activeGroup);

@@ -27,9 +27,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -288,6 +291,110 @@ TEST_F(StickyNotesOnX11, AStickyNoteAndTheShadeShareTheRawMode)
     QTest::keyClick(&sticky, Qt::Key_E, Qt::MetaModifier); // Control-E toggles raw mode
     EXPECT_FALSE(appState.rawMode()) << "the note's key sets the shade's state";
     EXPECT_FALSE(sticky.renderer().rawMode());
+}
+
+// Another program's write into a file, made by a second process while the
+// application runs: `printf` appends or replaces, as a script would.
+void writeAsSecondProcess(const QString& path, const QByteArray& bytes, bool append)
+{
+    QProcess writer;
+    writer.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                        append ? QStringLiteral("printf '%s' \"$1\" >> \"$2\"")
+                                               : QStringLiteral("printf '%s' \"$1\" > \"$2\""),
+                                        QStringLiteral("writer"), QString::fromUtf8(bytes), path});
+    ASSERT_TRUE(writer.waitForFinished(10000));
+    ASSERT_EQ(writer.exitCode(), 0);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList conflictCopies(const QString& folder, const QString& stem)
+{
+    return QDir(folder).entryList({stem + QStringLiteral(" (conflict *")}, QDir::Files);
+}
+
+// Torn off while a page is the shade's only other tab, the note is the sticky
+// note's alone: another program's line and the line typed meanwhile are both
+// kept (the file holds the other's, a conflict copy the user's), the sticky
+// note says so, the keys typed afterwards reach the file, and opening the note
+// in the shade again writes nothing over it.
+TEST_F(StickyNotesOnX11, AnOutsideWriteDuringTypingKeepsBothSidesAndLaterKeysAreSaved)
+{
+    const QString path = writeNote(QStringLiteral("Plan.md"), "# Plan\n\nmilk\n");
+    ShadeWindowController& shade = make();
+    NoteStore& store = services->noteStore();
+    store.openTab(NoteStore::pluginURL(QStringLiteral("builtin.recent"), QStringLiteral("Recent Notes")));
+    store.openTab(QUrl::fromLocalFile(path));
+    shade.stickyNotes().handleTearOffCurrentNote();
+    ASSERT_EQ(shade.stickyNotes().stickyNotes().size(), 1);
+    StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
+    ASSERT_TRUE(waitUntil([&] { return client->isMapped(xcb_window_t(note.window()->winId())); }));
+    EditorTextView* view = note.contentView().editor()->textView();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == view; })) << "the sticky note's editor has the keys";
+
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral("eggs")})));
+    ASSERT_TRUE(waitUntil([&] { return note.fileContent().text() == QStringLiteral("# Plan\n\nmilk\neggs"); }));
+    writeAsSecondProcess(path, "bread\n", true);
+
+    QLabel& status = note.contentView().statusLine();
+    EXPECT_TRUE(waitUntil([&] { return status.isVisible() && status.text().contains(QStringLiteral("Changed on disk")); }))
+        << "the sticky note shows no conflict: \"" << status.text().toStdString() << "\"";
+    EXPECT_EQ(fileBytes(path), "# Plan\n\nmilk\nbread\n");
+    const QStringList copies = conflictCopies(vault.path(), QStringLiteral("Plan"));
+    ASSERT_EQ(copies.size(), 1) << "the typed line is kept nowhere on disk";
+    EXPECT_EQ(fileBytes(vault.filePath(copies.first())), "# Plan\n\nmilk\neggs");
+    EXPECT_TRUE(status.text().contains(copies.first())) << status.text().toStdString();
+    client->grabScreen().save(MirelTest::screenshotPath(QStringLiteral("sticky-conflict")));
+
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral("jam")})));
+    EXPECT_TRUE(waitUntil([&] { return fileBytes(path) == "# Plan\n\nmilk\nbread\njam"; }))
+        << "the keys after the conflict are not in the file: " << fileBytes(path).toStdString();
+    EXPECT_TRUE(status.text().contains(QStringLiteral("Changed on disk"))) << "the notice went before the user answered it";
+
+    store.openTab(QUrl::fromLocalFile(path));
+    store.flushPendingWrites();
+    EXPECT_EQ(fileBytes(path), "# Plan\n\nmilk\nbread\njam") << "opening the note in the shade wrote over it";
+    EXPECT_EQ(store.editingContent(), QStringLiteral("# Plan\n\nmilk\nbread\njam"));
+}
+
+// A sticky note alone on its file takes the disk's version in a conflict: the
+// notice stays through the next keys until the user answers it (a click on
+// it), and the caret stays after the other program's text, so the next words
+// follow it instead of landing inside it.
+TEST_F(StickyNotesOnX11, TheDisksVersionKeepsItsNoticeAndTheCaretStaysAfterIt)
+{
+    const QString path = writeNote(QStringLiteral("Shop.md"), "# Shop\n\ntea\n");
+    ShadeWindowController& shade = make();
+    shade.stickyNoteCoordinator()->openURLAsFloatingNote(QUrl::fromLocalFile(path), 0);
+    ASSERT_EQ(shade.stickyNotes().stickyNotes().size(), 1);
+    StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
+    EditorTextView* view = note.contentView().editor()->textView();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == view; })) << "the sticky note's editor has the keys";
+
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral("cake")})));
+    ASSERT_TRUE(waitUntil([&] { return note.fileContent().text() == QStringLiteral("# Shop\n\ntea\ncake"); }));
+    writeAsSecondProcess(path, "# Shop\n\ntea\nbiscuits\n", false);
+    QLabel& status = note.contentView().statusLine();
+    ASSERT_TRUE(waitUntil([&] { return status.text().contains(QStringLiteral("Changed on disk")); }));
+    EXPECT_EQ(view->text(), QStringLiteral("# Shop\n\ntea\nbiscuits\n"));
+
+    QSignalSpy noticeChanges(&note.fileContent(), &FileContentBinding::noticeChanged);
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral("jam toast")})));
+    EXPECT_TRUE(waitUntil([&] { return fileBytes(path) == "# Shop\n\ntea\nbiscuits\njam toast"; }))
+        << "the words landed away from the caret: " << fileBytes(path).toStdString();
+    // Past the time a merge's notice shows: the conflict's is still there.
+    EXPECT_FALSE(noticeChanges.wait(StickyNoteContentView::noticeMs + 1000)) << "the notice went before the user answered it";
+    EXPECT_TRUE(status.isVisible() && status.text().contains(QStringLiteral("Changed on disk")));
+
+    ASSERT_TRUE(click(status.mapToGlobal(status.rect().center())));
+    EXPECT_TRUE(waitUntil([&] { return !status.isVisible(); })) << "a click on the notice dismisses it";
+    EXPECT_EQ(fileBytes(path), "# Shop\n\ntea\nbiscuits\njam toast");
 }
 
 } // namespace

@@ -284,6 +284,30 @@ TEST_F(AppDelegateTest, MenuQuitShowsFailuresBeforeTheProcessEnds)
     EXPECT_TRUE(quitSeen);
 }
 
+// The shade and floating sticky notes stay above ordinary windows: the dialog
+// must too, or it opens under them and the quit seems to hang.
+TEST_F(AppDelegateTest, TheQuitFailuresDialogStaysAboveEveryWindow)
+{
+    attachShade();
+    shade.flushFailures = {QStringLiteral("/vault/b.md: Permission denied")};
+    bool shown = false;
+    Qt::WindowFlags flags;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = true;
+            flags = modal->windowFlags();
+            modal->close();
+        }
+    });
+    poll.start(20);
+    QTimer::singleShot(0, &delegate, [&] { delegate.quitFromMenu(); });
+    QTimer::singleShot(5000, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    ASSERT_TRUE(shown) << "no dialog was shown";
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint)) << "the dialog opens under the shade";
+}
+
 TEST_F(AppDelegateTest, MenuQuitWithoutFailuresShowsNothing)
 {
     attachShade();

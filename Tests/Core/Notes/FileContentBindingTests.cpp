@@ -282,9 +282,35 @@ TEST_F(FileContentBindingTest, AConflictReplacesTheLocalTextInOneStepAndWritesNo
     EXPECT_FALSE(binding->debounce().isActive());
     EXPECT_EQ(binding->saveState(), SaveState::saved);
     EXPECT_FALSE(binding->notice().isEmpty());
+    EXPECT_TRUE(binding->isNoticeHeld());
     EXPECT_EQ(logCount(QStringLiteral("Sticky note conflict: ")) - warningsBefore, 1);
     EXPECT_EQ(binding->flushPendingSave(), std::nullopt);
     EXPECT_EQ(disk(), theirsFirst.toUtf8());
+}
+
+// Both sides are on disk at once: the other program's in the file, the local
+// one in a conflict copy beside it, told once; the notice stays until Undo
+// brings the local text back.
+TEST_F(FileContentBindingTest, AConflictKeepsTheLocalTextBesideTheFileUntilUndoAnswersIt)
+{
+    auto binding = open(base.toUtf8(), 1h);
+    QSignalSpy kept(binding.get(), &FileContentBinding::unsavedTextKept);
+    edit(*binding, oursFirst);
+    SaveTest::writeAsOtherProgram(path, theirsFirst.toUtf8());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return binding->text() == theirsFirst; }));
+
+    const QStringList copies = QDir(vault.root()).entryList({QStringLiteral("Sticky (conflict *")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1) << "the local side is not kept on disk";
+    EXPECT_EQ(readFile(vault.path(copies.first())), oursFirst.toUtf8());
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.at(0).at(0).toString(), vault.path(copies.first()));
+
+    edit(*binding, theirsFirst + QStringLiteral("more\n"));
+    EXPECT_TRUE(binding->isNoticeHeld()) << "a later key is no answer to the conflict";
+    EXPECT_FALSE(binding->notice().isEmpty());
+    binding->sharedDocument()->setText(oursFirst); // the editor's Undo, through the document
+    EXPECT_TRUE(binding->notice().isEmpty());
+    EXPECT_FALSE(binding->isNoticeHeld());
 }
 
 // No turn of the event loop between the outside write and the flush: the
@@ -603,6 +629,8 @@ TEST_F(FileContentBindingTest, AFileReplacedByWhatIsNoNoteKeepsTheWaitingEditAtO
          "outside the vault"},
         {"a link to a device", [](const QString& note) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), note)); },
          "outside the vault"},
+        {"a binary file", [](const QString& note) { NotesTest::writeFile(note, QByteArray("\x7f" "ELF\x02\x01\xff\xfe\x00\x00", 10)); },
+         "not UTF-8"},
     };
     int round = 0;
     for (const Case& c : cases) {

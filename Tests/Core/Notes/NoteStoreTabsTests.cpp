@@ -407,6 +407,24 @@ TEST_F(NoteStoreTabsTest, ClosingTheLastTabClearsTheOpenNote)
     EXPECT_EQ(disk(note("a")), QStringLiteral("a"));
 }
 
+// A note torn off while a page is the only other tab: no tab shows the note
+// any more, so the store lets its document go (a sticky note on the file then
+// saves, watches and merges it) and writes nothing of it afterwards.
+TEST_F(NoteStoreTabsTest, ClosingTheSelectedNoteIntoAPageReleasesItsDocument)
+{
+    openTabs({"board", "a"}, "a");
+    const std::shared_ptr<SharedDocument> document = documents.document(note("a"));
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(document->isManaged());
+    EXPECT_TRUE(store->closeTab(note("a")));
+    EXPECT_EQ(store->selectedURL(), board);
+    EXPECT_FALSE(document->isManaged()) << "the closed note's document is still the store's";
+    EXPECT_TRUE(store->editingContent().isEmpty());
+    document->setText(QStringLiteral("typed in a sticky note"));
+    store->flushSave();
+    EXPECT_EQ(disk(note("a")), QStringLiteral("a")) << "the store wrote a note it no longer shows";
+}
+
 TEST_F(NoteStoreTabsTest, TheHomePageTabStaysOpen)
 {
     setHomePages({std::nullopt, QStringLiteral("mirelplugin://board?name=Board")});

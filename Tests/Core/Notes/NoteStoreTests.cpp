@@ -559,6 +559,30 @@ TEST_F(NoteStoreTest, QuittingWithAnUnresolvedConflictKeepsTheLocalTextAsAConfli
     EXPECT_EQ(QDir(vault.root()).entryList({QStringLiteral("Plan (conflict *).md")}, QDir::Files).size(), 1);
 }
 
+// A page may be selected while the store still edits the note behind it (a
+// sticky note types into the shared document): the line names the note.
+TEST_F(NoteStoreTest, AConflictAtQuitNamesTheNoteWhileAPageIsSelected)
+{
+    vault.file(QStringLiteral("Plan.md"));
+    const QUrl note = vault.url(QStringLiteral("Plan.md"));
+    const auto store = make(0, false);
+    SaveTest::writeAsOtherProgram(note.toLocalFile(), "base\n");
+    store->openTab(note);
+    store->openTab(NoteStore::pluginURL(QStringLiteral("board"), QStringLiteral("Board")));
+    ASSERT_TRUE(store->openTabs().contains(note));
+    const std::shared_ptr<SharedDocument> document = documents.document(note);
+    ASSERT_TRUE(document && document->isManaged());
+    document->setText(QStringLiteral("my words\n"));
+    SaveTest::writeAsOtherProgram(note.toLocalFile(), "theirs\n");
+    NoteStoreTestAccess::checkOpenFile(*store);
+    ASSERT_TRUE(store->mergeConflict());
+
+    const QStringList failures = store->flushPendingWrites();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().startsWith(note.toLocalFile() + QStringLiteral(": not saved")))
+        << failures.first().toStdString();
+}
+
 // No flush before the store goes (a path out of the program that forgot it):
 // the pending save is still written.
 TEST_F(NoteStoreTest, DestroyingTheStoreWritesThePendingSave)
@@ -587,6 +611,24 @@ TEST_F(NoteStoreTest, StartUpAndRescansRemoveStaleSaveLeftoversOnly)
     EXPECT_FALSE(QFile::exists(vault.path(QStringLiteral("sub/.Later.md.mirel-save-Cd34Ef"))));
     for (const char* kept : {"Plan.md", "Plan.md.Ab12Cd", ".Plan.md.swp"})
         EXPECT_TRUE(QFile::exists(vault.path(QString::fromUtf8(kept)))) << kept;
+}
+
+// Sticky notes and tabs also save in file trees outside the vault: the staged
+// files a killed save left there go at start, and only those.
+TEST_F(NoteStoreTest, StartUpRemovesStaleSaveLeftoversInTheTreesOutsideTheVault)
+{
+    TempVault outside;
+    outside.files({"Sticky.md", ".Sticky.md.swp", ".Sticky.md.mirel-save-x", "Sticky.md.mirel-save-Ab12Cd"});
+    outside.file(QStringLiteral(".Sticky.md.mirel-save-Ab12Cd"));
+    outside.file(QStringLiteral("deep/.Other.md.mirel-save-Cd34Ef"));
+    useTrees({fileTree(outside.root(), QStringLiteral("Elsewhere"))});
+    const auto store = make();
+    for (const char* left : {".Sticky.md.mirel-save-Ab12Cd", "deep/.Other.md.mirel-save-Cd34Ef"}) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(outside.path(QString::fromUtf8(left))); }))
+            << "left over outside the vault: " << left;
+    }
+    for (const char* kept : {"Sticky.md", ".Sticky.md.swp", ".Sticky.md.mirel-save-x", "Sticky.md.mirel-save-Ab12Cd"})
+        EXPECT_TRUE(QFile::exists(outside.path(QString::fromUtf8(kept)))) << kept;
 }
 
 TEST_F(NoteStoreTest, SavesFeedTheStoresOwnHistories)
