@@ -4,11 +4,12 @@
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
-#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -17,7 +18,11 @@ constexpr int spacing = 8;
 constexpr int horizontalPadding = 12;
 constexpr int verticalPadding = 8;
 constexpr int messagePixelSize = 13;
-constexpr int textFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+
+QFont messageFont()
+{
+    return ShadeStyle::font(messagePixelSize);
+}
 
 } // namespace
 
@@ -73,13 +78,50 @@ void ToastView::setOpacity(double opacity)
     update();
 }
 
+void ToastView::layOut(QTextLayout& layout, int width) const
+{
+    QString text = m_message;
+    text.replace(u'\n', QChar::LineSeparator); // the layout breaks lines only there
+    layout.setText(text);
+    layout.setFont(messageFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal top = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, top));
+        top += line.height();
+    }
+    layout.endLayout();
+}
+
+QStringList ToastView::shownLines() const
+{
+    QTextLayout layout;
+    layOut(layout, messageRect().width());
+    QStringList lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        lines.append(m_message.mid(line.textStart(), line.textLength()));
+    }
+    return lines;
+}
+
 // The message's own width up to the cap, where it wraps.
 QRect ToastView::messageRect() const
 {
-    const QFontMetrics metrics(ShadeStyle::font(messagePixelSize));
-    const QRect bounds = metrics.boundingRect(QRect(0, 0, maximumMessageWidth, 1 << 20), textFlags, m_message);
-    return {horizontalPadding + symbolSize + spacing, verticalPadding, std::min(bounds.width(), maximumMessageWidth),
-            std::max(bounds.height(), symbolSize)};
+    QTextLayout layout;
+    layOut(layout, maximumMessageWidth);
+    qreal width = 0;
+    qreal height = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        width = std::max(width, layout.lineAt(i).naturalTextWidth());
+        height += layout.lineAt(i).height();
+    }
+    return {horizontalPadding + symbolSize + spacing, verticalPadding,
+            std::min(int(std::ceil(width)), maximumMessageWidth), std::max(int(std::ceil(height)), symbolSize)};
 }
 
 QSize ToastView::sizeHint() const
@@ -102,7 +144,10 @@ void ToastView::paintEvent(QPaintEvent*)
     const PaletteColor tint = m_kind == ToastKind::warning ? SystemColors::orange() : SystemColors::green();
     const QRectF symbol(horizontalPadding, (height() - symbolSize) / 2.0, symbolSize, symbolSize);
     SymbolIcons::paint(painter, symbolName(), symbol, ShadeStyle::color(tint));
-    painter.setFont(ShadeStyle::font(messagePixelSize));
+    const QRect message = messageRect();
+    QTextLayout layout;
+    layOut(layout, message.width());
+    const QRectF drawn = layout.boundingRect();
     painter.setPen(ShadeStyle::primaryText(m_dark));
-    painter.drawText(messageRect(), Qt::AlignLeft | Qt::AlignVCenter | textFlags, m_message);
+    layout.draw(&painter, QPointF(message.left(), message.top() + (message.height() - drawn.height()) / 2));
 }

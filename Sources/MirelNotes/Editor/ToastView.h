@@ -2,7 +2,10 @@
 
 #include "MirelNotes/Ui/AppState.h"
 
+#include <QStringList>
 #include <QWidget>
+
+class QTextLayout;
 
 // The toast capsule: a symbol (a green check, or an orange warning sign for
 // a failure) beside the message, shown verbatim; a long message wraps at a
@@ -25,6 +28,9 @@ public:
     void setOpacity(double opacity);
 
     QSize sizeHint() const override;
+    // The message's lines as drawn: broken at spaces, and inside a word only
+    // where the word alone is wider than a line.
+    QStringList shownLines() const;
 
     // The widest the message may grow before it wraps.
     static constexpr int maximumMessageWidth = 360;
@@ -39,6 +45,8 @@ protected:
 
 private:
     QRect messageRect() const;
+    // Lays the message out in lines at most `width` wide.
+    void layOut(QTextLayout& layout, int width) const;
 
     QString m_message;
     ToastKind m_kind;

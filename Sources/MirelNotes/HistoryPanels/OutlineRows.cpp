@@ -21,8 +21,12 @@ std::vector<OutlineRow> OutlineRow::rows(const std::optional<DocumentStructure>&
     if (!structure)
         return result;
     result.reserve(structure->headings.size());
-    for (const HeadingEntry& heading : structure->headings)
-        result.push_back(from(heading));
+    // A line of only "-" or "=" under a blank line, or a "#" line with no
+    // words, is a heading without text: nothing to show or jump to by name.
+    for (const HeadingEntry& heading : structure->headings) {
+        if (!heading.text.trimmed().isEmpty())
+            result.push_back(from(heading));
+    }
     return result;
 }
 

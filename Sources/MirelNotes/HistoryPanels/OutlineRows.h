@@ -23,6 +23,7 @@ struct OutlineRow {
     int reportedLine = 1;
 
     static OutlineRow from(const HeadingEntry& heading);
+    // The headings that have text, in order.
     static std::vector<OutlineRow> rows(const std::optional<DocumentStructure>& structure);
     // The message without rows: no structure, or one without headings.
     static QString emptyMessage(bool hasStructure);

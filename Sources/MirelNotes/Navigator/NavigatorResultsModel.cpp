@@ -79,7 +79,7 @@ NavigatorRow NavigatorResultsModel::row(int index) const
     NavigatorRow row;
     row.item = m_items.at(index);
     const QUrl& url = row.item.url;
-    row.accentColor = groupColor(row.item.groupIndex);
+    row.accentColor = groupColor(workspaceColorIndex(m_state.prefs(), row.item.groupIndex));
     row.isSelected = m_state.selectedURL() == url;
     row.isMultiSelected = m_state.selectedURLs().contains(url);
     row.isTracked = store.previewedURLs().contains(url);

@@ -94,7 +94,7 @@ GlobalHotKeys::State GlobalHotKeys::grab(int id, Registration& chord)
         return State::unknownKey;
     }
     if (chord.macModifiers & ~KeyCodeMap::modifierMask)
-        AppLogger::log(what + QStringLiteral(": only Shift, Control, Option and Command count; other bits ignored"),
+        AppLogger::log(what + QStringLiteral(": only Ctrl, Alt, Shift and Super count; other bits ignored"),
                        logCategory, LogEntry::Level::warning);
     const std::optional<quint16> modifiers = KeyCodeMap::x11Modifiers(chord.macModifiers, m_masks);
     if (!modifiers) {

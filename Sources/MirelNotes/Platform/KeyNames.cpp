@@ -18,14 +18,35 @@ struct FixedName {
     const char16_t* name;
 };
 
+// Return, Tab, Backspace and Escape by the words on a PC keyboard's caps,
+// not the glyphs Mac menus use.
 constexpr std::array fixedNames{
-    FixedName{36, u"↩"},  FixedName{48, u"⇥"},  FixedName{49, u"Space"}, FixedName{51, u"⌫"},
-    FixedName{53, u"⎋"},  FixedName{122, u"F1"}, FixedName{120, u"F2"},   FixedName{99, u"F3"},
+    FixedName{36, u"Return"}, FixedName{48, u"Tab"}, FixedName{49, u"Space"}, FixedName{51, u"Backspace"},
+    FixedName{53, u"Esc"},  FixedName{122, u"F1"}, FixedName{120, u"F2"},   FixedName{99, u"F3"},
     FixedName{118, u"F4"}, FixedName{96, u"F5"}, FixedName{97, u"F6"},    FixedName{98, u"F7"},
     FixedName{100, u"F8"}, FixedName{101, u"F9"}, FixedName{109, u"F10"}, FixedName{103, u"F11"},
     FixedName{111, u"F12"}, FixedName{123, u"←"}, FixedName{124, u"→"},   FixedName{125, u"↓"},
     FixedName{126, u"↑"},
 };
+
+struct KeyWord {
+    char16_t glyph; // how texts written for the Mac name the key
+    const char16_t* word;
+};
+
+constexpr std::array keyWords{
+    KeyWord{u'↩', u"Return"}, KeyWord{u'⇥', u"Tab"}, KeyWord{u'⌫', u"Backspace"}, KeyWord{u'⎋', u"Esc"},
+};
+
+// The key part of a glyph text: a lone key glyph becomes its word.
+QString keyWord(QStringView key)
+{
+    for (const KeyWord& known : keyWords) {
+        if (key.size() == 1 && key.front() == QChar(known.glyph))
+            return QString::fromUtf16(known.word);
+    }
+    return key.toString();
+}
 
 struct ModifierWord {
     quint64 bit;
@@ -144,5 +165,5 @@ QString shortcutDisplayText(QStringView glyphText)
         modifiers |= bit;
         ++keyStart;
     }
-    return shortcutModifierText(modifiers) + glyphText.mid(keyStart).toString();
+    return shortcutModifierText(modifiers) + keyWord(glyphText.mid(keyStart));
 }

@@ -22,11 +22,12 @@ QString shortcutModifierText(quint64 modifiers);
 
 // A key text written with modifier glyphs (⌘ ⌥ ⌃ ⇧ in any order, then the
 // key) in the same form: "⌘⌥1–5" gives "Ctrl+Alt+1–5", "⇧⌃Tab" gives
-// "Shift+Super+Tab". The key part is kept as written; a text without leading
-// glyphs ("Esc") is returned unchanged.
+// "Shift+Super+Tab", "⇧↩" gives "Shift+Return". The key part is kept as
+// written unless it is one key glyph (↩ ⇥ ⌫ ⎋), which becomes its word; a text
+// without leading glyphs ("Esc") is returned unchanged.
 QString shortcutDisplayText(QStringView glyphText);
 
-// A fixed name for Return, Tab, Space, Delete, Escape, F1-F12 and the arrows;
+// A fixed name for Return, Tab, Space, Backspace, Esc, F1-F12 and the arrows;
 // otherwise what the key types in the current layout, upper-cased; "?" and the
 // number when the layout cannot name it.
 QString shortcutKeyName(qint64 keyCode, const KeyboardLayout& layout);

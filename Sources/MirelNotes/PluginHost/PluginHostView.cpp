@@ -21,6 +21,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr double actionToastSeconds = 4;
@@ -78,6 +80,17 @@ PluginHostView::PageKind PluginHostView::pageKind(const PluginDefinition& plugin
     if (const auto found = builtins.constFind(plugin.id); found != builtins.constEnd())
         return *found;
     return plugin.layout ? PageKind::layout : PageKind::defaultView;
+}
+
+bool PluginHostView::opensWithTitleRow(const ComponentNode& layout)
+{
+    const ComponentNode* first = &layout;
+    if (const auto* column = layout.as<Component::VStack>())
+        first = column->children.empty() ? nullptr : &column->children.front();
+    const auto* row = first ? first->as<Component::HStack>() : nullptr;
+    return row && std::any_of(row->children.cbegin(), row->children.cend(), [](const ComponentNode& node) {
+               return node.kind() == ComponentKind::heading;
+           });
 }
 
 void PluginHostView::handleAction(const QString& name, const std::optional<MarkdownDocument>& document)
@@ -201,6 +214,7 @@ std::unique_ptr<QWidget> PluginHostView::layoutPage()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(PluginComponentView::makeLayoutPage(*m_model->plugin().layout, std::move(inputs)).release());
+    scroll->setProperty(BuiltinPageFactory::ownTitleRowProperty, opensWithTitleRow(*m_model->plugin().layout));
     return scroll;
 }
 

@@ -41,6 +41,10 @@ public:
     // Which page a definition gets, first match: the four built-in ids with
     // pages of their own, then a layout, then the default view.
     static PageKind pageKind(const PluginDefinition& plugin);
+    // Whether a layout draws its own title row: its first row (the layout
+    // itself, or the first child of a column) is a row holding a heading, as
+    // Daily Notes' "name, Today's Note, New Entry" is.
+    static bool opensWithTitleRow(const ComponentNode& layout);
 
     // Runs a page's action; a write that did not happen is shown as a toast.
     void handleAction(const QString& name, const std::optional<MarkdownDocument>& document);

@@ -109,7 +109,7 @@ PreferencesSection* AppearanceTab::editorSection()
                        "stickyNoteBorder"));
     section->addDivider();
     const QList<StickyCollapseSnap> snaps = casesInOrder(stickyCollapseSnapCases());
-    section->add(namedRow(new SettingPopUp(QStringLiteral("Collapse snaps to menu bar"), namesOfChoices(snaps),
+    section->add(namedRow(new SettingPopUp(QStringLiteral("Collapse snaps to the top of the screen"), namesOfChoices(snaps),
                                            choiceIndex(APPEARANCE_SETTING(stickyCollapseSnap, setStickyCollapseSnap),
                                                        snaps),
                                            panel),

@@ -15,7 +15,7 @@ The quick brown fox **jumps over** the lazy dog. Body text with *italic emphasis
 > "Small notes kept every day outlast the grand plans made once." — Anonymous
 
 > [!NOTE] Tip
-> Use **Ctrl+K** to open the command palette. Keyboard shortcuts are fully configurable.
+> Use **Ctrl+K** to mark inline code. Keyboard shortcuts are fully configurable.
 
 > [!WARNING] Caution
 > Always back up your data before running migrations or destructive operations.

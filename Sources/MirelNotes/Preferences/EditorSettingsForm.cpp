@@ -18,6 +18,7 @@
 #include "SettingStepper.h"
 #include "SwitchRow.h"
 
+#include "MirelNotes/Renderer/RenderPalette.h"
 #include "MirelNotes/Ui/LiteralAmpersands.h"
 #include "MirelNotes/Ui/SegmentedPicker.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -196,7 +197,7 @@ PreferencesSection* EditorSettingsForm::bodyFontSection()
     auto* section = new PreferencesSection(QStringLiteral("Body font"), this);
     QWidget* panel = &section->panel();
     section->add(editorRow(new FontPickerButton(EDITOR_SETTING(bodyFontName, setBodyFontName), installedFontFamilies,
-                                                panel),
+                                                RenderPalette::resolvedFamily, panel),
                            "bodyFontName"));
     section->add(editorRow(new SettingStepper(EditorLabels::fontSize, {10, 32, 1},
                                               EditorBindings::wholePoints(EDITOR_SETTING(bodyFontSize, setBodyFontSize),
@@ -211,7 +212,7 @@ PreferencesSection* EditorSettingsForm::monoFontSection()
     auto* section = new PreferencesSection(QStringLiteral("Monospace font"), this);
     QWidget* panel = &section->panel();
     section->add(editorRow(new FontPickerButton(EDITOR_SETTING(monoFontName, setMonoFontName), installedFontFamilies,
-                                                panel),
+                                                RenderPalette::resolvedFamily, panel),
                            "monoFontName"));
     section->add(editorRow(new SettingStepper(EditorLabels::fontSize, {8, 24, 1},
                                               EditorBindings::wholePoints(EDITOR_SETTING(monoFontSize, setMonoFontSize),
@@ -314,7 +315,8 @@ PreferencesSection* EditorSettingsForm::headingFontSection()
 {
     auto* section = new PreferencesSection(QStringLiteral("Heading font"), this);
     section->add(editorRow(new FontPickerButton(EDITOR_SETTING(headingFontName, setHeadingFontName),
-                                                installedFontFamilies, &section->panel()),
+                                                installedFontFamilies, RenderPalette::resolvedHeadingFamily,
+                                                &section->panel()),
                            "headingFontName"));
     return section;
 }
@@ -324,7 +326,7 @@ PreferencesSection* EditorSettingsForm::tableFontSection()
     auto* section = new PreferencesSection(QStringLiteral("Table font"), this);
     QWidget* panel = &section->panel();
     section->add(editorRow(new FontPickerButton(EDITOR_SETTING(tableFontName, setTableFontName), installedFontFamilies,
-                                                panel),
+                                                RenderPalette::resolvedFamily, panel),
                            "tableFontName"));
     section->add(editorRow(new SettingStepper(EditorLabels::fontSize, {8, 24, 1},
                                               EditorBindings::wholePoints(EDITOR_SETTING(tableFontSize, setTableFontSize),
@@ -368,7 +370,7 @@ PreferencesSection* EditorSettingsForm::previewBackendSection()
 PreferencesSection* EditorSettingsForm::keyboardSection()
 {
     auto* section = new PreferencesSection(QStringLiteral("Keyboard"), this);
-    section->add(editorRow(new SwitchRow(QStringLiteral("Esc closes the blind"), EDITOR_SETTING(escToClose, setEscToClose),
+    section->add(editorRow(new SwitchRow(QStringLiteral("Esc closes the shade"), EDITOR_SETTING(escToClose, setEscToClose),
                                          &section->panel()),
                            "escToClose"));
     return section;

@@ -24,15 +24,23 @@ int chevronSide()
 
 } // namespace
 
-FontPickerButton::FontPickerButton(ValueBinding<QString> fontName, FontFamilySource families, QWidget* parent)
+FontPickerButton::FontPickerButton(ValueBinding<QString> fontName, FontFamilySource families, DrawnFamily drawnFamily,
+                                   QWidget* parent)
     : QAbstractButton(parent)
     , m_fontName(std::move(fontName))
     , m_families(std::move(families))
+    , m_drawnFamily(std::move(drawnFamily))
 {
     setFont(PreferencesStyle::body());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, &FontPickerButton::open);
     m_fontName.onChange(this, [this] { update(); });
+}
+
+QString FontPickerButton::shownFamily() const
+{
+    const QString name = m_fontName.get();
+    return m_drawnFamily ? m_drawnFamily(name) : name;
 }
 
 FontPickerPopover* FontPickerButton::popover() const
@@ -43,7 +51,7 @@ FontPickerPopover* FontPickerButton::popover() const
 QSize FontPickerButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    const int width = metrics.horizontalAdvance(m_fontName.get()) + chevronSpacing + chevronSide();
+    const int width = metrics.horizontalAdvance(shownFamily()) + chevronSpacing + chevronSide();
     return QSize(width + 2 * horizontalPadding, metrics.height() + 2 * verticalPadding);
 }
 
@@ -53,7 +61,7 @@ void FontPickerButton::open()
         return;
     m_filter.clear();
     auto* panel = new PopoverPanel(*this);
-    auto* content = new FontPickerPopover(m_families, m_fontName.get, panel);
+    auto* content = new FontPickerPopover(m_families, [this] { return shownFamily(); }, panel);
     panel->setContent(content);
     m_panel = panel;
     connect(&content->filterField(), &QLineEdit::textChanged, this, [this](const QString& text) { m_filter = text; });
@@ -93,5 +101,5 @@ void FontPickerButton::paintEvent(QPaintEvent*)
     const QRect name(content.left(), content.top(), content.width() - side - chevronSpacing, content.height());
     painter.setPen(PreferencesStyle::textColor(palette(), PreferencesStyle::Tone::primary));
     painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(m_fontName.get(), Qt::ElideRight, name.width()));
+                     fontMetrics().elidedText(shownFamily(), Qt::ElideRight, name.width()));
 }

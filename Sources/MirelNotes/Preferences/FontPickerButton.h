@@ -8,18 +8,26 @@
 #include <QAbstractButton>
 #include <QPointer>
 
+#include <functional>
+
 class FontPickerPopover;
 
 // A compact button showing a font family's name as written; a click opens a
 // pop-over listing every installed family under a filter field, scrolled to
-// the current one. Choosing a family writes its name and closes the pop-over.
-// A name that is not installed still shows on the button.
+// the family shown. Choosing a family writes its name and closes the pop-over.
+// The button shows the family the views draw for the stored name (a name that
+// is not installed is drawn in a family that is); the name stays as stored.
 class FontPickerButton : public QAbstractButton {
     Q_OBJECT
 
 public:
+    // The family drawn for a stored name; none: the name as written.
+    using DrawnFamily = std::function<QString(const QString&)>;
+
     explicit FontPickerButton(ValueBinding<QString> fontName, FontFamilySource families = installedFontFamilies,
-                              QWidget* parent = nullptr);
+                              DrawnFamily drawnFamily = {}, QWidget* parent = nullptr);
+
+    QString shownFamily() const;
 
     bool showPopover() const { return m_showPopover; }
     const QString& filter() const { return m_filter; }
@@ -37,6 +45,7 @@ private:
 
     ValueBinding<QString> m_fontName;
     FontFamilySource m_families;
+    DrawnFamily m_drawnFamily;
     bool m_showPopover = false;
     QString m_filter;
     QPointer<PopoverPanel> m_panel;

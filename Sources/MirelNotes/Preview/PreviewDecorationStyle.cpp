@@ -49,12 +49,12 @@ DecorationLook look(const QColor& quote, const QColor& dim)
     return preview;
 }
 
-QColor checkboxAccent(std::optional<qint64> accentGroup, const QPalette& palette)
+QColor checkboxAccent(std::optional<qint64> colorIndex, const QPalette& palette)
 {
-    if (!accentGroup)
+    if (!colorIndex)
         return palette.color(QPalette::Highlight);
     const auto& colors = AppPreferences::tabGroupColors();
-    const qint64 index = std::clamp<qint64>(*accentGroup, 0, qint64(colors.size()) - 1);
+    const qint64 index = std::clamp<qint64>(*colorIndex, 0, qint64(colors.size()) - 1);
     QColor accent = QtStyleConversion::toQColor(colors[size_t(index)].normal);
     accent.setAlphaF(1);
     return accent;

@@ -24,8 +24,9 @@ namespace PreviewDecorationStyle {
 DecorationLook look(const QColor& quote, const QColor& dim);
 CheckboxMarks checkboxMarks();
 
-// The workspace's colour, clamped to the table; the desktop's highlight without one.
-QColor checkboxAccent(std::optional<qint64> accentGroup, const QPalette& palette);
+// The colour at a workspace's colour index, clamped to the table; the
+// desktop's highlight without one.
+QColor checkboxAccent(std::optional<qint64> colorIndex, const QPalette& palette);
 
 // An emoji's point size held to its line: at least 1, at most the line's height.
 double emojiSize(double requested, const QRectF& segment);

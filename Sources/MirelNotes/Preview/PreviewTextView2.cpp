@@ -9,6 +9,7 @@
 #include "MirelNotes/Preview/PreviewPainter.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
+#include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Ui/ImagePreviewPresenter.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -257,7 +258,9 @@ void PreviewTextView2::paintEvent(QPaintEvent* event)
 // accent (the desktop's highlight without a workspace).
 DrawingSettings PreviewTextView2::drawingSettings() const
 {
-    const QColor accent = PreviewDecorationStyle::checkboxAccent(accentGroup, palette());
+    const std::optional<qint64> colorIndex =
+        accentGroup ? std::optional(workspaceColorIndex(m_prefs, *accentGroup)) : std::nullopt;
+    const QColor accent = PreviewDecorationStyle::checkboxAccent(colorIndex, palette());
     DrawingSettings settings = DrawingSettings::read(m_prefs, accentGroup, accent);
     settings.checkboxStyle = checkboxStyle;
     settings.checkboxColorMode = checkboxColorMode;

@@ -164,6 +164,12 @@ QString RenderPalette::systemFixedFamily()
     return family;
 }
 
+QString RenderPalette::resolvedHeadingFamily(const QString& family)
+{
+    return !family.isEmpty() && isInstalled(family) ? family
+                                                    : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
 QString RenderPalette::resolvedFamily(const QString& family)
 {
     if (family.isEmpty())
@@ -234,7 +240,7 @@ FontSpec RenderPalette::headingFont(int level, double scale) const
     if (!m_headingFamily->isEmpty())
         return FontSpec{*m_headingFamily, size};
     if (!m_generalFamily)
-        m_generalFamily = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+        m_generalFamily = resolvedHeadingFamily(QString());
     const int weight = level <= 2 ? FontSpec::boldWeight : FontSpec::semiboldWeight;
     return FontSpec{*m_generalFamily, size, weight};
 }

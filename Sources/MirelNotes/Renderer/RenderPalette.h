@@ -58,6 +58,9 @@ public:
     // family when the font database has it, else the system fixed-pitch family.
     static QString resolvedFamily(const QString& family);
     static QString systemFixedFamily();
+    // The heading's family: the named one when installed, else the system's
+    // general family (drawn bold and semibold by level).
+    static QString resolvedHeadingFamily(const QString& family);
 
 private:
     PaletteColor accent() const;

@@ -86,7 +86,7 @@ void ContentView::buildWorkArea()
 {
     m_workArea = new QWidget(this);
     m_sidebar = m_panes->makeSidebar().release();
-    m_sidebarDivider = new SidebarDivider(m_store);
+    m_sidebarDivider = new SidebarDivider(m_store, m_prefs);
     m_contentPane = new ContentPaneHost(*m_panes, m_pluginPages, m_prefs);
     QBoxLayout* row = unconstrained(new QHBoxLayout(m_workArea));
     row->addWidget(m_sidebar);

@@ -2,17 +2,22 @@
 
 #include "ChromeDragTracker.h"
 #include "ShadeAnimation.h"
+#include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 
 #include "MirelNotes/Ui/Notifications.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QPainter>
 
-SidebarDivider::SidebarDivider(NoteStore& store, QWidget* parent)
+#include <algorithm>
+
+SidebarDivider::SidebarDivider(NoteStore& store, const AppPreferences& prefs, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
+    , m_prefs(prefs)
     , m_tracker(new ChromeDragTracker(*this, Notifications::sidebarResizeDragging, Notifications::sidebarResizeEnded))
 {
     setFixedWidth(dividerWidth);
@@ -26,11 +31,14 @@ SidebarDivider::SidebarDivider(NoteStore& store, QWidget* parent)
         update();
     });
     connect(&store, &NoteStore::activeGroupChanged, this, qOverload<>(&QWidget::update));
+    connect(&prefs, &AppPreferences::workspacesChanged, this, qOverload<>(&QWidget::update));
 }
 
 QColor SidebarDivider::groupColor() const
 {
-    return ShadeStyle::groupColor(m_store.activeGroup(), m_hovering);
+    const qint64 last = qint64(AppPreferences::tabGroupColors().size()) - 1;
+    const qint64 colorIndex = std::clamp<qint64>(workspaceColorIndex(m_prefs, m_store.activeGroup()), 0, last);
+    return ShadeStyle::groupColor(int(colorIndex), m_hovering);
 }
 
 void SidebarDivider::enterEvent(QEnterEvent*)

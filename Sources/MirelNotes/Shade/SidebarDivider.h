@@ -3,11 +3,13 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+class AppPreferences;
 class ChromeDragTracker;
 class NoteStore;
 
 // The handle between the sidebar and the content pane: a thin line in the
-// active group's colour, brighter while hovered; dragging it resizes the sidebar.
+// active workspace's colour (its own, wherever the workspace stands), brighter
+// while hovered; dragging it resizes the sidebar.
 class SidebarDivider : public QWidget {
     Q_OBJECT
 
@@ -17,7 +19,7 @@ public:
     static constexpr double restOpacity = 0.5;
     static constexpr double hoverOpacity = 0.9;
 
-    explicit SidebarDivider(NoteStore& store, QWidget* parent = nullptr);
+    SidebarDivider(NoteStore& store, const AppPreferences& prefs, QWidget* parent = nullptr);
 
     bool isHovering() const { return m_hovering; }
     // The line's opacity now, moving between the two values while animating.
@@ -35,6 +37,7 @@ private:
     void setHovering(bool hovering);
 
     NoteStore& m_store;
+    const AppPreferences& m_prefs;
     ChromeDragTracker* m_tracker;
     QVariantAnimation m_fade;
     bool m_hovering = false;

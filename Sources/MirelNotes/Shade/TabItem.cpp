@@ -47,8 +47,10 @@ void TabItem::setLook(const Look& look)
     setToolTip(look.title);
     m_close->setDark(look.dark);
     updateCloseButton();
-    if (resized)
+    if (resized) {
         updateGeometry();
+        placeCloseButton(); // the padding follows the preferred width
+    }
     update();
 }
 
@@ -79,12 +81,22 @@ int TabItem::minimumWidthHint() const
     return chromeWidth() + QFontMetrics(titleFont()).horizontalAdvance(QStringLiteral("…"));
 }
 
+int TabItem::padding() const
+{
+    return width() < sizeHint().width() ? compactPadding : horizontalPadding;
+}
+
+int TabItem::titleSpacing() const
+{
+    return width() < sizeHint().width() ? compactSpacing : spacing;
+}
+
 QRect TabItem::titleRect() const
 {
-    int left = horizontalPadding;
+    int left = padding();
     if (m_look.icon || m_look.isHome)
-        left += iconSide + spacing;
-    const int right = m_look.isHome ? width() - horizontalPadding : m_close->x() - spacing;
+        left += iconSide + titleSpacing();
+    const int right = showsCloseButton() ? m_close->x() - titleSpacing() : width() - padding();
     return QRect(left, 0, std::max(0, right - left), height());
 }
 
@@ -110,12 +122,18 @@ QColor TabItem::backgroundColor() const
 
 void TabItem::placeCloseButton()
 {
-    m_close->move(width() - horizontalPadding - TabCloseButton::side, (height() - TabCloseButton::side) / 2);
+    m_close->move(width() - padding() - TabCloseButton::side, (height() - TabCloseButton::side) / 2);
+}
+
+bool TabItem::showsCloseButton() const
+{
+    return !m_look.isHome && (m_hovering || m_look.active);
 }
 
 void TabItem::updateCloseButton()
 {
-    m_close->setVisible(!m_look.isHome && (m_hovering || m_look.active));
+    m_close->setVisible(showsCloseButton());
+    update(); // the title takes or gives back the button's place
 }
 
 void TabItem::resizeEvent(QResizeEvent*)
@@ -132,7 +150,7 @@ void TabItem::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), backgroundColor());
     const QString icon = m_look.isHome ? QStringLiteral("house.fill") : m_look.icon.value_or(QString());
     if (!icon.isEmpty()) {
-        const QRectF box(horizontalPadding, (height() - iconSide) / 2.0, iconSide, iconSide);
+        const QRectF box(padding(), (height() - iconSide) / 2.0, iconSide, iconSide);
         SymbolIcons::paint(painter, icon, box, iconColor());
     }
     painter.setFont(titleFont());

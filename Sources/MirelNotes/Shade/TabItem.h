@@ -10,13 +10,18 @@ class TabCloseButton;
 
 // One tab of the tab bar: an optional icon, the title cut to fit with an
 // ellipsis, and a close button shown while the tab is hovered or active (the
-// home page has none). It reports what the user does (a click, a close, the
+// home page has none). The title takes the button's place while it is hidden,
+// and a tab cut below its preferred width keeps only a narrow padding. It reports what the user does (a click, a close, the
 // start of a drag, a context-menu request); the bar decides what follows.
 class TabItem : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int horizontalPadding = 10;
+    // The padding and spacing of a tab cut below its preferred width: the
+    // room goes to the title.
+    static constexpr int compactPadding = 4;
+    static constexpr int compactSpacing = 2;
     static constexpr int verticalPadding = 4;
     static constexpr int spacing = 4;
     static constexpr int iconSide = 10; // the 9-px symbol's drawn box
@@ -72,6 +77,9 @@ protected:
 private:
     QRect titleRect() const;
     int chromeWidth() const; // everything but the title
+    int padding() const;
+    int titleSpacing() const;
+    bool showsCloseButton() const;
     void placeCloseButton();
     void updateCloseButton();
 

@@ -53,6 +53,11 @@ QRect DotPickerPopover::dotRect(int position) const
     return QRect(padding + position * (dotSize + dotSpacing), top, dotSize, dotSize);
 }
 
+QString DotPickerPopover::helpText(int position) const
+{
+    return m_prefs.workspaceName(groups().at(position));
+}
+
 QSize DotPickerPopover::sizeHint() const
 {
     const QFontMetrics metrics(titleFont());
@@ -85,7 +90,7 @@ void DotPickerPopover::paintEvent(QPaintEvent*)
     for (int i = 0; i < shown.size(); ++i) {
         const QRect dot = dotRect(i);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(groupColor(shown.at(i)));
+        painter.setBrush(groupColor(workspaceColorIndex(m_prefs, shown.at(i))));
         painter.drawEllipse(dot);
         if (m_actions.isRoot(m_rootPath, shown.at(i)))
             SymbolIcons::paint(painter, QStringLiteral("checkmark"), QRectF(dot).adjusted(4.5, 4.5, -4.5, -4.5), Qt::white);
@@ -122,7 +127,7 @@ bool DotPickerPopover::event(QEvent* event)
         if (position < 0)
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), QStringLiteral("Group %1").arg(groups().at(position) + 1), this);
+            QToolTip::showText(help->globalPos(), helpText(position), this);
         return true;
     }
     return QWidget::event(event);

@@ -37,6 +37,9 @@ protected:
 
 private:
     int dotAt(const QPoint& point) const;
+    // The dot's help: the workspace's name, as its dot in the shade's toolbar
+    // names it, so a reorder never leaves the two naming it apart.
+    QString helpText(int position) const;
 
     AppPreferences& m_prefs;
     FileTreeActions& m_actions;

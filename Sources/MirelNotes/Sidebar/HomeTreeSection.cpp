@@ -127,7 +127,7 @@ void HomeTreeSection::paintGroupArea(QPainter& painter)
     }
     painter.setPen(Qt::NoPen);
     for (int i = 0; i < groups.size(); ++i) {
-        painter.setBrush(groupColor(groups.at(i)));
+        painter.setBrush(groupColor(workspaceColorIndex(m_prefs, groups.at(i))));
         painter.drawEllipse(QRect(area.left() + i * (dotSize + dotSpacing), area.top(), dotSize, dotSize));
     }
 }

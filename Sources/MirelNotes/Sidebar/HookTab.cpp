@@ -115,7 +115,7 @@ void HookTab::refresh()
                                         m_context.store.expandedFolders(), m_context.state.pendingFolderParent(),
                                         m_context.state.editingName(), QDateTime::currentDateTime()));
     const QList<FileNode> starred = m_context.store.starredNodes(group);
-    const QColor color = groupColor(group);
+    const QColor color = groupColor(workspaceColorIndex(m_context.prefs, group));
     QPalette headerPalette = m_starredHeader->palette();
     QColor headerColor = color;
     headerColor.setAlphaF(0.7f);

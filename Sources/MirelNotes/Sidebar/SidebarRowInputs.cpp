@@ -64,7 +64,7 @@ FolderRow::Inputs SidebarRowInputs::folder(const TreeItem& item) const
     inputs.isPending = isPendingFolder(url);
     inputs.hovering = isHovered(url);
     for (qint64 group : assignedGroups(m_prefs, url.path()))
-        inputs.groupColors.append(groupColor(group));
+        inputs.groupColors.append(groupColor(workspaceColorIndex(m_prefs, group)));
     return inputs;
 }
 

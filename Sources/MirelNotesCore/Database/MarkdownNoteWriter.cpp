@@ -22,6 +22,13 @@ struct Fresh {
     std::shared_ptr<SharedDocument> document; // set while the note is open
 };
 
+// A reason names the note by its file name: it reaches the user in a toast,
+// where a whole path says less and takes the line.
+QString noteName(const QUrl& url)
+{
+    return url.fileName();
+}
+
 std::variant<Fresh, MarkdownWriteResult> readFresh(DocumentRegistry& openDocuments, const QUrl& url)
 {
     const QString path = url.toLocalFile();
@@ -29,7 +36,7 @@ std::variant<Fresh, MarkdownWriteResult> readFresh(DocumentRegistry& openDocumen
     if (!read.note) {
         const QString why = read.failure == NoteFileFailure::missing ? QStringLiteral("it no longer exists")
                                                                      : NoteFileCodec::failureDescription(read);
-        return MarkdownWriteResult::refused(QStringLiteral("%1 cannot be read as a note: %2").arg(path, why));
+        return MarkdownWriteResult::refused(QStringLiteral("%1 cannot be read as a note: %2").arg(noteName(url), why));
     }
     Fresh fresh{read.note->text, read.note->format, openDocuments.document(url)};
     if (fresh.document)
@@ -90,7 +97,7 @@ MarkdownDocument recordOf(const QUrl& url, bool open, const QString& text)
 // splice that would change what else the note says is refused.
 Rewritten notWritten(const QUrl& url, const FrontMatterEditor::Edit& edit)
 {
-    const QString reason = QStringLiteral("%1 was not written: %2").arg(url.toLocalFile(), edit.reason);
+    const QString reason = QStringLiteral("%1 was not written: %2").arg(noteName(url), edit.reason);
     return {edit.refused == FrontMatterEditor::Edit::Refusal::unwritable ? MarkdownWriteResult::failed(reason)
                                                                          : MarkdownWriteResult::refused(reason),
             std::nullopt};
@@ -108,7 +115,7 @@ std::variant<QString, Rewritten> editedText(const Rewrite& request, const Fresh&
             changedKeys(request.indexed.frontMatter, *request.frontMatter, freshFrontMatter, &key);
         if (!changes)
             return refused(QStringLiteral("the key \"%1\" of %2 was changed elsewhere to another value")
-                               .arg(key, url.toLocalFile()));
+                               .arg(key, noteName(url)));
         for (const auto& [changedKey, value] : *changes) {
             const FrontMatterEditor::Edit edit = FrontMatterEditor::setKey(text, changedKey, value);
             if (!edit.text)
@@ -119,7 +126,7 @@ std::variant<QString, Rewritten> editedText(const Rewrite& request, const Fresh&
     if (request.body) {
         const MergeResult merged = ThreeWayMerge::merge(request.indexed.body, *request.body, freshBody);
         if (!merged.isClean())
-            return refused(QStringLiteral("the same lines of %1 were changed elsewhere").arg(url.toLocalFile()),
+            return refused(QStringLiteral("the same lines of %1 were changed elsewhere").arg(noteName(url)),
                            recordOf(url, fresh.document != nullptr, fresh.text));
         const FrontMatterEditor::Edit edit = FrontMatterEditor::replaceBody(text, merged.text());
         if (!edit.text)
@@ -131,20 +138,20 @@ std::variant<QString, Rewritten> editedText(const Rewrite& request, const Fresh&
 
 Rewritten fromOutcome(const Prepared& prepared, const NoteSaveOutcome& outcome)
 {
-    const QString path = prepared.url.toLocalFile();
+    const QString name = noteName(prepared.url);
     switch (outcome.status) {
     case NoteSaveOutcome::Status::written:
         return {MarkdownWriteResult::done(prepared.url), recordOf(prepared.url, false, prepared.newText)};
     case NoteSaveOutcome::Status::changedOnDisk:
         return refused(QStringLiteral("%1 was changed by another program while it was being written; "
                                       "its version is kept")
-                           .arg(path));
+                           .arg(name));
     case NoteSaveOutcome::Status::refused:
-        return refused(QStringLiteral("%1 cannot be read as a note: %2").arg(path, outcome.reason));
+        return refused(QStringLiteral("%1 cannot be read as a note: %2").arg(name, outcome.reason));
     case NoteSaveOutcome::Status::failed:
         break;
     }
-    return {MarkdownWriteResult::failed(QStringLiteral("%1 cannot be written: %2").arg(path, outcome.reason)),
+    return {MarkdownWriteResult::failed(QStringLiteral("%1 cannot be written: %2").arg(name, outcome.reason)),
             std::nullopt};
 }
 
@@ -202,7 +209,7 @@ Replaced replaceText(DocumentRegistry& openDocuments, const QUrl& url, const QSt
         // others wrote since the caller's base.
         const MergeResult merged = ThreeWayMerge::merge(baseText, newText, fresh.text);
         if (!merged.isClean())
-            return {refused(QStringLiteral("the same lines of %1 were changed elsewhere").arg(url.toLocalFile()),
+            return {refused(QStringLiteral("the same lines of %1 were changed elsewhere").arg(noteName(url)),
                             recordOf(url, fresh.document != nullptr, fresh.text)),
                     false, fresh.text};
         text = merged.text();

@@ -160,8 +160,10 @@ void NoteEditingSession::load(const QUrl& url)
     setReadOnly(false);
     if (m_fileErrorNotice)
         setFileErrorNotice(std::nullopt);
-    AppLogger::log(QStringLiteral("Loaded: %1 (%2B)").arg(url.fileName()).arg(note.text.toUtf8().size()),
-                   fileIOCategory, LogEntry::Level::info);
+    // A plug-in page is no file: nothing was read, so nothing is told.
+    if (!path.isEmpty())
+        AppLogger::log(QStringLiteral("Loaded: %1 (%2B)").arg(url.fileName()).arg(note.text.toUtf8().size()),
+                       fileIOCategory, LogEntry::Level::info);
 }
 
 void NoteEditingSession::adoptLoadedText(const NoteFileText& note)

@@ -68,7 +68,7 @@ Trash::Result::Outcome deleteOnDisk(DocumentRegistry& documents, const QUrl& url
     documents.flushBeneath(url); // no waiting save recreates it afterwards
     const Trash::Result result = remover(url.toLocalFile());
     if (result.outcome == Trash::Result::Outcome::failed)
-        failures.append(QStringLiteral("Could not delete %1: %2").arg(url.toLocalFile(), result.reason));
+        failures.append(QStringLiteral("Could not delete %1: %2").arg(url.fileName(), result.reason));
     return result.outcome;
 }
 
@@ -187,7 +187,7 @@ std::optional<QUrl> NoteStore::renameFile(const QUrl& note, const QString& typed
         return std::nullopt;
     target = fileUrl(folder + u'/' + NoteNaming::freeNoteName(folder, *name));
     if (renameOnDisk(m_documents, note.toLocalFile(), target.toLocalFile())) {
-        reportFileError(QStringLiteral("Could not rename %1 to %2").arg(note.toLocalFile(), target.fileName()));
+        reportFileError(QStringLiteral("Could not rename %1 to %2").arg(note.fileName(), target.fileName()));
         return std::nullopt;
     }
     followRename(note, target, true);
@@ -239,7 +239,7 @@ std::optional<QString> NoteStore::renameFromHeading(const QString& text)
     if (target == *path)
         return std::nullopt;
     if (renameOnDisk(m_documents, *path, target)) {
-        reportFileError(QStringLiteral("Could not rename %1 to %2").arg(*path, QFileInfo(target).fileName()));
+        reportFileError(QStringLiteral("Could not rename %1 to %2").arg(note.fileName(), QFileInfo(target).fileName()));
         return std::nullopt;
     }
     followRename(fileUrl(*path), fileUrl(target), false);

@@ -62,12 +62,14 @@ public:
     static QString defaultSuiteName();
     static QString defaultVaultFolderName();
 
-    static inline const QString defaultBodyFontName = QStringLiteral("SF Mono");
+    // Default fonts are families every Debian desktop installs (fonts-dejavu),
+    // so a picker names the font that is drawn; a stored name is kept as set.
+    static inline const QString defaultBodyFontName = QStringLiteral("DejaVu Sans Mono");
     static constexpr double defaultBodyFontSize = 14;
-    static inline const QString defaultMonoFontName = QStringLiteral("SF Mono");
+    static inline const QString defaultMonoFontName = QStringLiteral("DejaVu Sans Mono");
     static constexpr double defaultMonoFontSize = 13;
-    static inline const QString defaultHeadingFontName = QStringLiteral("Arial Rounded MT Bold");
-    static inline const QString defaultTableFontName = QStringLiteral("SF Mono");
+    static inline const QString defaultHeadingFontName = QStringLiteral("DejaVu Sans");
+    static inline const QString defaultTableFontName = QStringLiteral("DejaVu Sans Mono");
     static constexpr double defaultTableFontSize = 13;
     static constexpr double defaultTriggerPadding = 32;
     // Hot keys as macOS virtual key codes and modifier bits, as stored.

@@ -40,4 +40,28 @@ TEST(ToastView, TheKindChoosesTheSymbolAndALongMessageWraps)
     EXPECT_GT(toast.sizeHint().height(), 40); // several lines
 }
 
+// Lines break at spaces; a word is cut only where it alone is wider than a line.
+TEST(ToastView, LinesBreakAtSpacesAndCutOnlyAWordWiderThanALine)
+{
+    const QString words = QStringLiteral("The task in \"Weekly planning\" was not changed: Weekly planning.md cannot "
+                                         "be written: the folder does not allow changes, so the box stays unticked");
+    ToastView toast(words, ToastKind::warning);
+    const QStringList lines = toast.shownLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.join(QString()), words) << "nothing lost at the breaks";
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_TRUE(lines.at(i).endsWith(u' ')) << "line " << i << " ends inside a word: " << lines.at(i).toStdString();
+
+    const QString word(200, u'w');
+    toast.present(QStringLiteral("Long ") + word, ToastKind::warning, true);
+    const QStringList cut = toast.shownLines();
+    ASSERT_GE(cut.size(), 3);
+    EXPECT_EQ(cut.front(), QStringLiteral("Long ")) << "the long word starts on a line of its own";
+    EXPECT_EQ(cut.join(QString()), QStringLiteral("Long ") + word);
+    EXPECT_LE(toast.sizeHint().width(), ToastView::maximumMessageWidth + 12 + 14 + 8 + 12);
+
+    toast.present(QStringLiteral("first line\nsecond"), ToastKind::success, true);
+    EXPECT_EQ(toast.shownLines().size(), 2) << "a line feed still breaks";
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 // How the outline shows each heading, and what a click on it reports.
 #include "MirelNotes/HistoryPanels/OutlineRows.h"
 
+#include "MirelNotesCore/Notes/WelcomeNote.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +50,41 @@ TEST(OutlineRows, OneRowPerHeadingEvenWhenTwoAreAlike)
         EXPECT_EQ(rows[i].reportedLine, lines[i]) << i;
         EXPECT_EQ(rows[i].text, texts[i]) << i;
     }
+}
+
+// A heading without words (a rule under a blank line reads as one, and so does
+// a "#" line with nothing after it) gets no row: an outline entry says where
+// the text is.
+TEST(OutlineRows, HeadingsWithoutTextGetNoRow)
+{
+    const struct {
+        const char* text;
+        QStringList rows;
+    } cases[] = {
+        {"## Rules\n\nThree ways:\n\n---\n\n***\n\n___\n\n## Next\n", {"Rules", "Next"}},
+        {"# Top\n\n===\n", {"Top"}},
+        {"# Top\n##\n###   \n#\n## Kept\n", {"Top", "Kept"}},
+        {"\n---\n", {}},
+    };
+    for (const auto& c : cases) {
+        QStringList shown;
+        for (const OutlineRow& row : OutlineRow::rows(DocumentStructure::scan(QString::fromUtf8(c.text))))
+            shown.append(row.text);
+        EXPECT_EQ(shown, c.rows) << c.text;
+    }
+}
+
+TEST(OutlineRows, TheWelcomeNotesOutlineHasNoEmptyEntry)
+{
+    const std::vector<OutlineRow> rows = OutlineRow::rows(DocumentStructure::scan(WelcomeNote::text()));
+    QStringList shown;
+    for (const OutlineRow& row : rows)
+        shown.append(row.text);
+    for (const QString& text : shown)
+        EXPECT_FALSE(text.trimmed().isEmpty()) << shown.join(u'|').toStdString();
+    const qsizetype rules = shown.indexOf(QStringLiteral("Horizontal Rules"));
+    ASSERT_GE(rules, 0);
+    EXPECT_EQ(shown.value(rules + 1), QStringLiteral("Wikilinks"));
 }
 
 TEST(OutlineRows, NoRowsAndTheirMessages)

@@ -51,8 +51,8 @@ TEST(KeyNames, DisplayStringShowsModifierWordsInFixedOrderThenTheKey)
         {125, control | option | command, u"Ctrl+Alt+Super+↓"},
         {16, option | command, u"Ctrl+Alt+Y"},
         {49, option, u"Alt+Space"},
-        {36, shift | command, u"Ctrl+Shift+↩"},
-        {51, option, u"Alt+⌫"},
+        {36, shift | command, u"Ctrl+Shift+Return"},
+        {51, option, u"Alt+Backspace"},
         {96, command, u"Ctrl+F5"},
         // Caps Lock, function, numeric pad and unknown bits are never shown.
         {16, command | 0x10000 | 0x800000 | 0x200000 | 0x1, u"Ctrl+Y"},
@@ -138,7 +138,12 @@ TEST(KeyNames, GlyphTextsTakeTheSameForm)
         {u"⇧⌥Tab", u"Alt+Shift+Tab"},
         {u"Tab", u"Tab"},
         {u"⇧Tab", u"Shift+Tab"},
-        {u"⇧↩", u"Shift+↩"},
+        {u"⇧↩", u"Shift+Return"},
+        {u"↩", u"Return"},
+        {u"⌥⌫", u"Alt+Backspace"},
+        {u"⎋", u"Esc"},
+        {u"⇥", u"Tab"},
+        {u"⇧↩↩", u"Shift+↩↩"},
         {u"Esc", u"Esc"},
         // Edges: glyphs alone, repeated, and a glyph inside the key part.
         {u"", u""},
@@ -159,7 +164,7 @@ TEST(KeyNames, FixedNamesNeedNoLayout)
         const char16_t* expected;
     };
     const std::vector<Case> cases{
-        {36, u"↩"},  {48, u"⇥"},  {49, u"Space"}, {51, u"⌫"},  {53, u"⎋"},  {122, u"F1"}, {120, u"F2"},
+        {36, u"Return"}, {48, u"Tab"}, {49, u"Space"}, {51, u"Backspace"}, {53, u"Esc"}, {122, u"F1"}, {120, u"F2"},
         {99, u"F3"}, {118, u"F4"}, {96, u"F5"},   {97, u"F6"}, {98, u"F7"}, {100, u"F8"}, {101, u"F9"},
         {109, u"F10"}, {103, u"F11"}, {111, u"F12"}, {123, u"←"}, {124, u"→"}, {125, u"↓"}, {126, u"↑"},
     };

@@ -282,6 +282,29 @@ TEST_F(PluginHostViewTest, TheToolbarStandsOnlyAbovePagesWithoutATitleRowAndCoun
     EXPECT_TRUE(shows(*user, user->toolbar()));
     EXPECT_TRUE(shows(*user, user->toolbar().countLabel()));
     EXPECT_EQ(user->toolbar().countLabel().text(), QStringLiteral("3 items"));
+
+    auto daily = host(BuiltinPlugins::dailyNotes());
+    EXPECT_FALSE(shows(*daily, daily->toolbar())) << "Daily Notes heads its page with its name and buttons";
+    using namespace Component;
+    const ComponentNode words = Text{QStringLiteral("words"), std::nullopt};
+    const ComponentNode titleRow = HStack{{Heading{QStringLiteral("Reading"), 2}, Spacer{}}};
+    const struct {
+        const char* name;
+        ComponentNode layout;
+        bool toolbar;
+    } layouts[] = {
+        {"a column opening with a heading row", VStack{{titleRow, words}}, false},
+        {"a heading row alone", titleRow, false},
+        {"a column of words", VStack{{words}}, true},
+        {"a heading on its own, no row", VStack{{Heading{QStringLiteral("Reading"), 2}, words}}, true},
+        {"a heading row below other content", VStack{{words, titleRow}}, true},
+    };
+    for (const auto& row : layouts) {
+        PluginDefinition plugin = userPlugin();
+        plugin.layout = row.layout;
+        auto view = host(plugin);
+        EXPECT_EQ(shows(*view, view->toolbar()), row.toolbar) << row.name;
+    }
 }
 
 TEST_F(PluginHostViewTest, OpenPagesTakeTheNewThemesColoursAtOnce)

@@ -4,8 +4,11 @@
 
 #include "MirelNotes/Preferences/FontFamilyDelegate.h"
 #include "MirelNotes/Preferences/FontPickerPopover.h"
+#include "MirelNotes/Renderer/RenderPalette.h"
 #include "Support/TestEnvironment.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
@@ -163,6 +166,35 @@ TEST_F(FontPickerButtonTest, AFamilyThatIsNotInstalledShowsOnTheButtonAndTheList
     EXPECT_EQ(popover.list().verticalScrollBar()->value(), 0);
     EXPECT_TRUE(popover.list().indexAt(QPoint(5, 2)).isValid());
     EXPECT_EQ(popover.list().indexAt(QPoint(5, 2)).row(), 0);
+}
+
+// The editor's pickers name what the views draw: a stored family that is not
+// installed shows as the family drawn in its place, and stays stored as set.
+TEST_F(FontPickerButtonTest, ThePickerShowsTheFamilyDrawnAndKeepsTheStoredName)
+{
+    FontPickerButton& drawn =
+        place(new FontPickerButton(bodyFontName(), [this] { return families; }, RenderPalette::resolvedFamily));
+    prefs->setBodyFontName(QStringLiteral("SF Mono"));
+    EXPECT_EQ(drawn.shownFamily(), RenderPalette::systemFixedFamily());
+    EXPECT_EQ(drawn.shownFamily(), RenderPalette(*prefs, std::nullopt).baseFont().family) << "what the editor draws";
+    EXPECT_EQ(prefs->bodyFontName(), QStringLiteral("SF Mono"));
+    EXPECT_GE(drawn.sizeHint().width(), drawn.fontMetrics().horizontalAdvance(drawn.shownFamily()));
+    prefs->setBodyFontName(AppPreferences::defaultBodyFontName);
+    EXPECT_EQ(drawn.shownFamily(), AppPreferences::defaultBodyFontName);
+}
+
+// The defaults are families this desktop has, so with default settings every
+// picker names the font that is drawn.
+TEST(DefaultFonts, AreInstalledFamiliesOfTheRightKind)
+{
+    for (const QString& family : {AppPreferences::defaultBodyFontName, AppPreferences::defaultMonoFontName,
+                                  AppPreferences::defaultTableFontName, AppPreferences::defaultHeadingFontName})
+        EXPECT_TRUE(QFontDatabase::hasFamily(family)) << family.toStdString();
+    for (const QString& family : {AppPreferences::defaultBodyFontName, AppPreferences::defaultMonoFontName,
+                                  AppPreferences::defaultTableFontName})
+        EXPECT_TRUE(QFontInfo(QFont(family)).fixedPitch()) << family.toStdString() << " is fixed-pitch, as the body was";
+    EXPECT_EQ(RenderPalette::resolvedHeadingFamily(AppPreferences::defaultHeadingFontName),
+              AppPreferences::defaultHeadingFontName);
 }
 
 // Each row's font is its own family at 13 px; odd names still get a font.

@@ -2,10 +2,13 @@
 
 #include "PreferencesControlsFixture.h"
 #include "PreferencesStores.h"
+#include "Support/App/MacLeftovers.h"
 #include "Support/App/RecordingRevealer.h"
 #include "Support/App/ShownText.h"
 #include "Support/TestEnvironment.h"
 
+#include "MirelNotes/Preferences/EditorSampleNote.h"
+#include "MirelNotes/Preferences/FontPickerButton.h"
 #include "MirelNotes/Preferences/PreferencesTabs.h"
 #include "MirelNotes/Preferences/PreferencesWindowController.h"
 #include "MirelNotes/Preferences/ScrollWheelGuard.h"
@@ -274,6 +277,24 @@ TEST_F(PreferencesViewTest, EveryLabelShowsItsAmpersandsAsWritten)
         }
     }
     EXPECT_TRUE(shown.contains(QStringLiteral("Blockquotes & callouts"))) << shown.join(u'|').toStdString();
+}
+
+// With default settings no tab shows a Mac key glyph, a font only the Mac has
+// or a Mac word: key texts, fonts, places and programs are this desktop's.
+TEST_F(PreferencesViewTest, NoTabShowsWhatIsLeftFromTheMac)
+{
+    PreferencesView& view = open();
+    QStringList texts;
+    for (const int tag : view.tags()) {
+        view.selectTab(tag);
+        texts << shownTexts(*view.tabContent(tag));
+        for (const FontPickerButton* picker : view.tabContent(tag)->findChildren<FontPickerButton*>())
+            texts << picker->shownFamily();
+    }
+    texts << EditorSampleNote::text(); // what the Editor tab's preview shows
+    EXPECT_TRUE(texts.contains(QStringLiteral("Esc closes the shade"))) << texts.join(u'|').toStdString();
+    for (const QString& text : texts)
+        EXPECT_EQ(macLeftovers(text), QStringList()) << text.toStdString();
 }
 
 // Once chosen, a control takes the wheel as usual.

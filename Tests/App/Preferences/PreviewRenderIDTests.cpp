@@ -28,9 +28,9 @@ const RenderIDEdit renderIDKeyEdits[] = {
     [](AppPreferences& p) { p.setEditorMargin(24); },
     [](AppPreferences& p) { p.setBodyFontName(QStringLiteral("DejaVu Serif")); },
     [](AppPreferences& p) { p.setBodyFontSize(14.5); },
-    [](AppPreferences& p) { p.setMonoFontName(QStringLiteral("DejaVu Sans Mono")); },
+    [](AppPreferences& p) { p.setMonoFontName(QStringLiteral("DejaVu Serif")); },
     [](AppPreferences& p) { p.setMonoFontSize(12); },
-    [](AppPreferences& p) { p.setHeadingFontName(QStringLiteral("DejaVu Sans")); },
+    [](AppPreferences& p) { p.setHeadingFontName(QStringLiteral("DejaVu Serif")); },
     [](AppPreferences& p) { p.setTableFontName(QStringLiteral("DejaVu Sans")); },
     [](AppPreferences& p) { p.setTableFontSize(15); },
     [](AppPreferences& p) { p.setShowTableRowLines(false); },
@@ -77,8 +77,8 @@ TEST_F(PreviewRenderIDTest, DefaultsGiveTwentyOneValuesInOrder)
     const auto prefs = make();
     const QStringList values = previewRenderID(*prefs).split(QLatin1Char('|'));
     ASSERT_EQ(values.size(), 21);
-    const QStringList plain{"dark", "false", "roundedCheckmark", "bodyText", "20", "SF Mono", "14.0", "SF Mono",
-                            "13.0", "Arial Rounded MT Bold", "SF Mono", "13.0", "true", "true", "false", "false",
+    const QStringList plain{"dark", "false", "roundedCheckmark", "bodyText", "20", "DejaVu Sans Mono", "14.0",
+                            "DejaVu Sans Mono", "13.0", "DejaVu Sans", "DejaVu Sans Mono", "13.0", "true", "true", "false", "false",
                             "true"};
     EXPECT_EQ(values.mid(0, 17), plain);
     const AdaptiveColor defaults[] = {AppPreferences::defaultInlineCodeColor(), AppPreferences::defaultInlineCodeBgColor(),

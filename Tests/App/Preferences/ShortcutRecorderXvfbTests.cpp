@@ -111,7 +111,7 @@ TEST_F(ShortcutRecorderOnX11, ARealChordIsRecordedByItsPosition)
 
     ASSERT_TRUE(record(QStringLiteral("shift+Tab")));
     EXPECT_TRUE(stored(48, shift)) << "Shift-Tab is Tab with Shift";
-    EXPECT_EQ(recorder->text(), QStringLiteral("Shift+⇥"));
+    EXPECT_EQ(recorder->text(), QStringLiteral("Shift+Tab"));
 
     ASSERT_TRUE(open());
     ASSERT_TRUE(xdotool(QStringLiteral("key a key Control_L key Escape")));

@@ -195,7 +195,7 @@ TEST_F(ShortcutsTabTest, WithNothingStoredEveryRowShowsItsDefaultInItsSection)
         EXPECT_DOUBLE_EQ(widgetOpacity(shown.recorder()), 1.0);
     }
     EXPECT_EQ(row(EditorAction::bold).recorder().text(), shortcutDisplayString(11, KeyBinding::command));
-    EXPECT_EQ(row(EditorAction::nextTabGroup).recorder().text(), QStringLiteral("Alt+⇥"));
+    EXPECT_EQ(row(EditorAction::nextTabGroup).recorder().text(), QStringLiteral("Alt+Tab"));
     EXPECT_EQ(row(EditorAction::navigatorShowInFinder).title().text(), QStringLiteral("Show in File Manager"));
 
     // Each run of rows sits in its own section, under its header.

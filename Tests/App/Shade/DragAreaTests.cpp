@@ -50,7 +50,7 @@ struct Handle {
     const char* name;
     QString step;
     QString end;
-    std::function<std::unique_ptr<QWidget>(NoteStore&)> make;
+    std::function<std::unique_ptr<QWidget>(NoteStore&, AppPreferences&)> make;
 };
 
 class DragAreaTest : public ::testing::TestWithParam<int> {
@@ -66,11 +66,11 @@ protected:
     {
         static const QList<Handle> list{
             {"toolbar", Notifications::toolbarDragging, Notifications::toolbarDragEnded,
-             [](NoteStore&) { return std::make_unique<ToolbarDragArea>(); }},
+             [](NoteStore&, AppPreferences&) { return std::make_unique<ToolbarDragArea>(); }},
             {"tab bar", Notifications::toolbarDragging, Notifications::toolbarDragEnded,
-             [](NoteStore&) { return std::make_unique<TabBarDragArea>(); }},
+             [](NoteStore&, AppPreferences&) { return std::make_unique<TabBarDragArea>(); }},
             {"sidebar divider", Notifications::sidebarResizeDragging, Notifications::sidebarResizeEnded,
-             [](NoteStore& store) { return std::make_unique<SidebarDivider>(store); }},
+             [](NoteStore& store, AppPreferences& prefs) { return std::make_unique<SidebarDivider>(store, prefs); }},
         };
         return list;
     }
@@ -78,7 +78,7 @@ protected:
     std::unique_ptr<QWidget> makeHandle(Recorder*& recorder)
     {
         const Handle& handle = handles()[GetParam()];
-        auto widget = handle.make(*store);
+        auto widget = handle.make(*store, *prefs);
         widget->resize(12, 40);
         widget->show();
         recorder = new Recorder(handle.step, handle.end);
@@ -142,7 +142,7 @@ TEST(SidebarDivider, HoverLooksCursorAndGroupColour)
                                                   QStringLiteral("divider.") + QUuid::createUuid().toString(QUuid::Id128));
     DocumentRegistry documents;
     NoteStore store(MirelTest::settings(), prefs->defaults(), 3, prefs.get(), documents);
-    SidebarDivider divider(store);
+    SidebarDivider divider(store, *prefs);
     divider.resize(SidebarDivider::dividerWidth, 200);
     divider.show();
     EXPECT_EQ(divider.width(), 12);

@@ -43,7 +43,7 @@ const std::vector<Row> expectedRows{
     {"Navigation", u"\u21E7\u2325Tab", u"Alt+Shift+Tab", "Previous Tab Group"},
     {"Navigation", u"Tab", u"Tab", "Next Table Cell"},
     {"Navigation", u"\u21E7Tab", u"Shift+Tab", "Previous Table Cell"},
-    {"Navigation", u"\u21E7\u21A9", u"Shift+\u21A9", "New Table Row"},
+    {"Navigation", u"\u21E7\u21A9", u"Shift+Return", "New Table Row"},
     {"Navigation", u"Esc", u"Esc", "Close Shade"},
 };
 

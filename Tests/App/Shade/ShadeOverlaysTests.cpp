@@ -10,6 +10,7 @@
 #include "MirelNotes/Shade/ThemePickerPanel.h"
 #include "MirelNotes/Shade/BuildInfoOverlay.h"
 #include "MirelNotes/Ui/GroupColor.h"
+#include "Support/App/MacLeftovers.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbServer.h"
 
@@ -180,6 +181,20 @@ TEST_F(ShadeOverlays_, AZeroSizedHostDrawsEveryOverlay)
         QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
         overlay->render(&image);
     }
+}
+
+// The shade with its shortcut sheet open: every text and tool tip uses the
+// Linux key names, installed fonts and the Linux words.
+TEST_F(ShadeOverlays_, NoTextOfTheShadeOrItsShortcutSheetIsLeftFromTheMac)
+{
+    make();
+    appState.setShowKeyboardShortcuts(true);
+    settle();
+    const QStringList texts = shownTexts(*view);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Shift+Return"))) << "New Table Row, in the sheet";
+    EXPECT_TRUE(texts.contains(QStringLiteral("Ctrl+Alt+T"))) << "Theme Picker, in the sheet";
+    for (const QString& text : texts)
+        EXPECT_EQ(macLeftovers(text), QStringList()) << text.toStdString();
 }
 
 TEST_F(ShadeOverlays_, ShortcutsCloseFromTheBackdropAndTheButtonButNotTheCard)

@@ -444,4 +444,39 @@ TEST_F(TabBarTest, ANarrowBarKeepsEveryTabAndItsEnds)
     EXPECT_EQ(bar.dragArea().geometry().right(), bar.width() - 1);
 }
 
+// The default shade is 900 px wide and its sidebar 200 px with a 12 px divider:
+// the tab bar beside them has 688 px. Fourteen tabs there are cut well below
+// their titles; what room is left goes to the titles, not to blank space.
+TEST_F(TabBarTest, FourteenTabsAtTheDefaultWidthShowTheirTitlesNotBlankSpace)
+{
+    QStringList names;
+    for (int i = 1; i <= 13; ++i) {
+        names.append(QStringLiteral("Meeting %1").arg(i));
+        world.vault.file(names.last() + QStringLiteral(".md"));
+    }
+    world.openTabs(names, names.at(6));
+    TabBar& bar = world.makeBar(900 - 200 - 12);
+    ASSERT_EQ(bar.items().size(), 14) << "the home page and thirteen notes";
+    const auto lettersShown = [](const TabItem& tab) {
+        QString shown = tab.shownTitle();
+        shown.remove(QStringLiteral("…"));
+        return shown.size();
+    };
+    for (const TabItem* tab : bar.items()) {
+        ASSERT_LT(tab->width(), tab->sizeHint().width()) << "every tab is cut";
+        // Before, 28 px of each tab stayed blank and most titles showed only "…".
+        const int wanted = tab->look().active || tab->look().isHome ? 1 : 3;
+        EXPECT_GE(lettersShown(*tab), wanted)
+            << tab->look().title.toStdString() << " shows only \"" << tab->shownTitle().toStdString() << "\" in "
+            << tab->width() << " px";
+    }
+    TabItem& inactive = *bar.items().at(2);
+    const qsizetype before = lettersShown(inactive);
+    hover(inactive);
+    EXPECT_LT(lettersShown(inactive), before) << "the close button takes its place back while it shows";
+    unhover(inactive);
+    EXPECT_EQ(lettersShown(inactive), before);
+    EXPECT_TRUE(bar.grab().save(MirelTest::screenshotPath(QStringLiteral("tab-bar-fourteen-tabs"))));
+}
+
 } // namespace

@@ -56,7 +56,7 @@ protected:
     std::optional<FileTreeActions> actions;
 };
 
-TEST_F(DotPickerPopoverTest, OneDotPerVisibleGroupInOrderWithItsNumber)
+TEST_F(DotPickerPopoverTest, OneDotPerVisibleGroupInOrderWithItsWorkspacesName)
 {
     for (const qint64 visible : {4, 3, 1}) {
         prefs->setTabGroupVisibleCount(visible);
@@ -66,7 +66,7 @@ TEST_F(DotPickerPopoverTest, OneDotPerVisibleGroupInOrderWithItsNumber)
             expected.append(g);
         EXPECT_EQ(picker->groups(), expected);
         for (int i = 0; i < visible; ++i)
-            EXPECT_EQ(helpAt(*picker, i), QStringLiteral("Group %1").arg(i + 1));
+            EXPECT_EQ(helpAt(*picker, i), QStringLiteral("Workspace %1").arg(i + 1)) << "unnamed: by its number";
         EXPECT_EQ(picker->dotRect(0).size(), QSize(18, 18));
         EXPECT_GE(picker->width(), picker->dotRect(int(visible) - 1).right() + 12);
         picker->close();

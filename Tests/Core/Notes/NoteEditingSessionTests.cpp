@@ -131,7 +131,7 @@ TEST_F(NoteEditingSessionTest, APluginAddressLoadsEmptyAndIsNeverWritten)
     EXPECT_EQ(session->editingContent(), QString());
     EXPECT_FALSE(session->diskModDate());
     EXPECT_EQ(documents.document(plugin), session->activeDocument());
-    EXPECT_EQ(NotesTest::logLines(QStringLiteral("Loaded: ")), QStringList{QStringLiteral("Loaded:  (0B)")});
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("Loaded: ")), QStringList()) << "no file was read: no nameless line";
     EXPECT_TRUE(session->updateContent(QStringLiteral("typed")));
     settle();
     EXPECT_EQ(session->flushSave(), FlushResult::clean);

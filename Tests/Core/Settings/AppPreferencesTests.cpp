@@ -80,12 +80,12 @@ std::vector<SettingRow> settingRows()
 {
     using P = AppPreferences;
     return {
-        ROW(bodyFontName, setBodyFontName, v("SF Mono"), QStringLiteral("Menlo")),
+        ROW(bodyFontName, setBodyFontName, v("DejaVu Sans Mono"), QStringLiteral("Menlo")),
         ROW(bodyFontSize, setBodyFontSize, v(14.0), 16.5),
-        ROW(monoFontName, setMonoFontName, v("SF Mono"), QStringLiteral("")),
+        ROW(monoFontName, setMonoFontName, v("DejaVu Sans Mono"), QStringLiteral("")),
         ROW(monoFontSize, setMonoFontSize, v(13.0), 9.5),
-        ROW(headingFontName, setHeadingFontName, v("Arial Rounded MT Bold"), QStringLiteral("Serif")),
-        ROW(tableFontName, setTableFontName, v("SF Mono"), QStringLiteral("Courier")),
+        ROW(headingFontName, setHeadingFontName, v("DejaVu Sans"), QStringLiteral("Serif")),
+        ROW(tableFontName, setTableFontName, v("DejaVu Sans Mono"), QStringLiteral("Courier")),
         ROW(tableFontSize, setTableFontSize, v(13.0), 11.0),
         ROW(theme, setTheme, v("dark"), Theme::rosePine),
         ROW(escToClose, setEscToClose, v(false), true),
@@ -406,8 +406,8 @@ TEST_F(AppPreferencesTest, SameValueAssignmentStillWritesAndSignalsOnce)
     preferences->setBodyFontName(preferences->bodyFontName());
     EXPECT_EQ(fontSpy.count(), 1);
     EXPECT_EQ(changedSpy.count(), 1);
-    EXPECT_EQ(fontSpy.at(0).at(0).toString(), u"SF Mono");
-    EXPECT_EQ(storedWhenSignalled, QVariant(QStringLiteral("SF Mono")));
+    EXPECT_EQ(fontSpy.at(0).at(0).toString(), u"DejaVu Sans Mono");
+    EXPECT_EQ(storedWhenSignalled, QVariant(QStringLiteral("DejaVu Sans Mono")));
 }
 
 TEST_F(AppPreferencesTest, JsonSettingsAreStoredAsCompactRecordData)

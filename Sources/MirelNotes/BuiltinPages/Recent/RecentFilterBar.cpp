@@ -34,11 +34,12 @@ RecentFilterBar::RecentFilterBar(RecentPageModel& model, QWidget* parent)
     rebuildDots();
 }
 
-QList<std::pair<qint64, QString>> RecentFilterBar::shownWorkspaces() const
+QList<std::tuple<qint64, QString, qint64>> RecentFilterBar::shownWorkspaces() const
 {
-    QList<std::pair<qint64, QString>> workspaces;
-    for (const qint64 group : visibleGroups(m_model.prefs()))
-        workspaces.append({group, m_model.prefs().workspaceName(group)});
+    const AppPreferences& prefs = m_model.prefs();
+    QList<std::tuple<qint64, QString, qint64>> workspaces;
+    for (const qint64 group : visibleGroups(prefs))
+        workspaces.append({group, prefs.workspaceName(group), workspaceColorIndex(prefs, group)});
     return workspaces;
 }
 
@@ -53,8 +54,8 @@ void RecentFilterBar::rebuildDots()
     qDeleteAll(m_dots);
     m_dots.clear();
     m_shown = shownWorkspaces();
-    for (const auto& [group, name] : std::as_const(m_shown)) {
-        auto* dot = new RecentWorkspaceDot(int(group), groupColor(group), this);
+    for (const auto& [group, name, colorIndex] : std::as_const(m_shown)) {
+        auto* dot = new RecentWorkspaceDot(int(group), groupColor(colorIndex), this);
         dot->setToolTip(Qt::convertFromPlainText(name)); // a name is never markup
         connect(dot, &QAbstractButton::clicked, this, [this, dot] { m_model.toggleWorkspaceFilter(dot->group()); });
         m_row->insertWidget(m_row->count() - 1, dot);

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include <utility>
+#include <tuple>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -29,13 +29,14 @@ private:
     // Makes the dots anew for the visible workspaces.
     void rebuildDots();
     void filtersChanged();
-    // The visible workspaces with their names, in display order.
-    QList<std::pair<qint64, QString>> shownWorkspaces() const;
+    // The visible workspaces with their names and colour indices, in display
+    // order: a reorder of unnamed workspaces changes only the colours.
+    QList<std::tuple<qint64, QString, qint64>> shownWorkspaces() const;
     void followPreferences();
 
     RecentPageModel& m_model;
     QHBoxLayout* m_row;
     RecentChip* m_all;
     QList<RecentWorkspaceDot*> m_dots;
-    QList<std::pair<qint64, QString>> m_shown;
+    QList<std::tuple<qint64, QString, qint64>> m_shown;
 };

@@ -3,15 +3,13 @@
 #include "MirelNotes/BuiltinPages/Recent/RecentGrouping.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentRowText.h"
 
-#include "MirelNotes/Ui/GroupColor.h"
-
 namespace {
 
 RecentListModel::Row noteRow(const RecentItem& item, const RecentListModel::Inputs& inputs, int accentGroup, int bucket)
 {
     return {RecentListModel::Kind::note,
             RecentRowText::displayName(item.name),
-            groupColor(accentGroup),
+            inputs.workspaceColor(accentGroup),
             inputs.treePath(item),
             RecentRowText::relativeDate(item.modDate, inputs.now, inputs.locale),
             item,
@@ -34,7 +32,7 @@ QList<RecentListModel::Row> RecentListModel::build(const Inputs& inputs)
         for (const RecentGrouping::WorkspaceSection& section : RecentGrouping::workspaceSections(buckets[b].items)) {
             if (inputs.showSubHeaders)
                 rows.append({Kind::workspaceHeader, inputs.workspaceName(section.groupIndex),
-                             groupColor(section.groupIndex), {}, {}, std::nullopt, b});
+                             inputs.workspaceColor(section.groupIndex), {}, {}, std::nullopt, b});
             for (const RecentItem& item : section.items)
                 rows.append(noteRow(item, inputs, section.groupIndex, b));
         }

@@ -41,6 +41,8 @@ public:
         QDateTime now;
         QLocale locale;
         std::function<QString(int)> workspaceName;
+        // The colour of the workspace at a position: its own, wherever it stands.
+        std::function<QColor(int)> workspaceColor;
         std::function<QString(const RecentItem&)> treePath;
     };
 

@@ -6,6 +6,7 @@
 #include "MirelNotesCore/Database/TextCollation.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/NoteTextMatcher.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <algorithm>
 
@@ -19,6 +20,11 @@ RecentPageModel::RecentPageModel(NoteStore& store, const AppPreferences& prefs, 
 {
     connect(&m_store, &NoteStore::activeGroupChanged, this, &RecentPageModel::activeGroupChanged);
     connect(&m_store, &NoteStore::treeSectionsChanged, this, &RecentPageModel::treeSectionsChanged);
+    // The store learns the workspaces' folders anew on a queued turn after a
+    // reorder; this turn comes after it, so each note is listed under the
+    // workspace that holds it now.
+    connect(&m_prefs, &AppPreferences::workspacesChanged, this, &RecentPageModel::treeSectionsChanged,
+            Qt::QueuedConnection);
     connect(m_contentSearch, &NoteContentSearch::finished, this, &RecentPageModel::setContentMatches);
     connect(m_previewLoader, &RecentPreviewLoader::loaded, this, &RecentPageModel::previewLoaded);
 }
@@ -241,8 +247,9 @@ void RecentPageModel::activeGroupChanged()
 }
 
 // Every change of the notes on disk (another program's note, a save that
-// moves a note up, a tree added) reaches the list; the same notes with the
-// same dates leave it alone, so a content search under way goes on.
+// moves a note up, a tree added) and of the workspaces reaches the list; the
+// same notes with the same dates in the same workspaces leave it alone, so a
+// content search under way goes on.
 void RecentPageModel::treeSectionsChanged()
 {
     const std::optional<int> listed = scope();
@@ -251,7 +258,7 @@ void RecentPageModel::treeSectionsChanged()
             return;
         QList<RecentItem> items = sorted(fresh, m_sortOrder);
         const auto sameRow = [](const RecentItem& a, const RecentItem& b) {
-            return a.url == b.url && a.modDate == b.modDate;
+            return a.url == b.url && a.modDate == b.modDate && a.groupIndex == b.groupIndex;
         };
         if (!std::equal(items.cbegin(), items.cend(), m_items.cbegin(), m_items.cend(), sameRow))
             showItems(std::move(items));

@@ -11,6 +11,7 @@
 
 #include "MirelNotes/PluginHost/BuiltinPageFactory.h"
 #include "MirelNotes/Ui/Divider.h"
+#include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -143,6 +144,7 @@ void RecentView::refreshList()
     m_rows->setRows(RecentListModel::build(
         {items, m_model->listsAllWorkspaces(), store.activeGroup(), m_model->workspaceFilters().size() != 1,
          QDateTime::currentDateTime(), QLocale(), [&prefs](int group) { return prefs.workspaceName(group); },
+         [&prefs](int group) { return groupColor(workspaceColorIndex(prefs, group)); },
          [&trees](const RecentItem& item) { return RecentRowText::treePath(item, trees); }}));
     const std::optional<RecentItem>& selected = m_model->selectedItem();
     m_rows->setSelectedURL(selected ? std::optional(selected->url) : std::nullopt);

@@ -13,6 +13,8 @@ class RecentWorkspaceDot : public QAbstractButton {
 public:
     RecentWorkspaceDot(int group, const QColor& color, QWidget* parent = nullptr);
 
+    const QColor& color() const { return m_color; }
+
     int group() const { return m_group; }
     void setState(bool chosen, bool dimmed);
     bool isChosen() const { return m_chosen; }

@@ -38,6 +38,7 @@ RecentListModel::Inputs listInputs(QList<RecentItem> items, bool all, int active
             listNow,
             QLocale(QLocale::German, QLocale::Germany),
             [](int group) { return QStringLiteral("W%1").arg(group); },
+            [](int group) { return groupColor(group); },
             [](const RecentItem& item) { return item.url.path(); }};
 }
 

@@ -150,8 +150,9 @@ TEST_F(TasksPluginViewTest, AFailedToggleKeepsTheRowAndSaysWhy)
     EXPECT_FALSE(rowsOf(*view).rowAt(1).task.checked);
     EXPECT_EQ(appState.toastKind(), ToastKind::warning);
     EXPECT_TRUE(appState.toastMessage().contains(QStringLiteral("\"n\""))) << appState.toastMessage().toStdString();
-    EXPECT_TRUE(appState.toastMessage().contains(vault.path(QStringLiteral("work/locked/n.md"))))
-        << "the database's reason: " << appState.toastMessage().toStdString();
+    EXPECT_TRUE(appState.toastMessage().contains(QStringLiteral("n.md cannot be written")))
+        << "the database's reason names the note: " << appState.toastMessage().toStdString();
+    EXPECT_FALSE(appState.toastMessage().contains(vault.root())) << "no whole path: " << appState.toastMessage().toStdString();
 }
 
 TEST_F(TasksPluginViewTest, TheFilterNarrowsAtEachKeystrokeAndTheCountsStay)

@@ -205,9 +205,9 @@ TEST_F(FindReplaceBarTest, HelpTextsNameTheChords)
     state.setFindShowReplace(true);
     makeBar();
     const QList<std::pair<QString, QString>> helps{
-        {QStringLiteral("chevron.up"), QStringLiteral("Previous Match (Shift+↩)")},
-        {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("Replace (Alt+↩)")},
-        {QStringLiteral("arrow.triangle.2.circlepath.doc.on.clipboard"), QStringLiteral("Replace All (Alt+Shift+↩)")},
+        {QStringLiteral("chevron.up"), QStringLiteral("Previous Match (Shift+Return)")},
+        {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("Replace (Alt+Return)")},
+        {QStringLiteral("arrow.triangle.2.circlepath.doc.on.clipboard"), QStringLiteral("Replace All (Alt+Shift+Return)")},
         {QStringLiteral("xmark"), QStringLiteral("Close (Esc)")}};
     for (const auto& [icon, help] : helps)
         EXPECT_EQ(bar->button(icon)->toolTip(), help) << qPrintable(icon);
@@ -215,7 +215,7 @@ TEST_F(FindReplaceBarTest, HelpTextsNameTheChords)
     // has (the window test checks "Ctrl+R").
     EXPECT_TRUE(bar->replaceToggle()->toolTip().startsWith(QStringLiteral("Toggle Replace (Ctrl+")));
     EXPECT_EQ(bar->replaceToggle()->symbol(), QStringLiteral("chevron.down"));
-    EXPECT_EQ(FindBarTexts::nextMatchHelp(), QStringLiteral("Next Match (↩)"));
+    EXPECT_EQ(FindBarTexts::nextMatchHelp(), QStringLiteral("Next Match (Return)"));
 }
 
 TEST_F(FindReplaceBarTest, FocusRequestsWaitForTheirFieldAndTabIsConsumed)
