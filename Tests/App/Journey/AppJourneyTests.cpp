@@ -475,13 +475,16 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
              // newest first, the folder and the note typed into last. A double
              // click on its row renames it in place. A user looks before each
              // click: the list settles after the tab changes, and after the
-             // first click opens the note (already open here).
+             // first click opens the note (already open here). The double
+             // click aims a little further along the row, so that its first
+             // press never makes a double click with the single one before.
              const QPoint row = frame->topLeft() + QPoint(60, 180 + sidebarRowHeight);
              ASSERT_TRUE(click(frame->topLeft() + QPoint(26, 120), 1) && caughtUp());
              ASSERT_TRUE(holdsStill(*frame)) << "the home list holds still";
              ASSERT_TRUE(click(row, 1) && caughtUp());
              ASSERT_TRUE(holdsStill(*frame)) << "the home list holds still after the note opens";
-             ASSERT_TRUE(click(row, 2) && caughtUp());
+             ASSERT_TRUE(click(row + QPoint(40, 0), 2) && caughtUp());
+             ASSERT_TRUE(holdsStill(*frame)) << "the rename field holds still";
              ASSERT_TRUE(type(QStringLiteral("Shopping list")) && keys(QStringLiteral("Return")));
              ASSERT_TRUE(waitUntil([&] { return notesOnDisk().contains(renamed); }, settleTimeoutMs))
                  << describe(notesOnDisk());

@@ -101,6 +101,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << "the server's first expose reaches Qt";
     }
 
+    // A window of the test's own, which answers its pings.
+    virtual xcb_window_t testWindow() const { return xcb_window_t(host->winId()); }
+
     bool xdo(const QString& command) const { return server().xdotool(command.split(QLatin1Char(' '))); }
     bool posted(const QString& name, int count) const
     {
@@ -110,7 +113,7 @@ protected:
     // it queued, the log is read as it stands.
     QStringList settledNames() const
     {
-        EXPECT_TRUE(client->caughtUp(xcb_window_t(host->winId()))) << "the test reads all the input sent";
+        EXPECT_TRUE(client->caughtUp(testWindow())) << "the test reads all the input sent";
         MirelTest::settle();
         return log.names();
     }
@@ -209,7 +212,7 @@ TEST_F(PullTabOnX11, TearingATabOffTheAwningShowsTheGhostAndPostsItsGroup)
 {
     AwningPullTabView& awning = showAwning(QRect(500, 0, 120, 18));
     ASSERT_TRUE(xdo("mousemove 560 3 mousedown 1 mousemove 560 8"));
-    ASSERT_TRUE(client->caughtUp(xcb_window_t(host->winId()))) << "the test reads the press and the move";
+    ASSERT_TRUE(client->caughtUp(testWindow())) << "the test reads the press and the move";
     EXPECT_EQ(awning.overlay().ghost(), nullptr) << "5 px down is not yet a tear-off";
     ASSERT_TRUE(xdo("mousemove 560 40"));
     ASSERT_TRUE(waitUntil([&] { return awning.overlay().ghost() != nullptr; }));
@@ -288,6 +291,7 @@ protected:
         return xcb_window_t(controller->window().windowHandle()->winId());
     }
     xcb_window_t tabWindow() const { return xcb_window_t(controller->pullTab().window().winId()); }
+    xcb_window_t testWindow() const override { return tabWindow(); }
 
     AppState appState;
     ImageLoader imageLoader;
