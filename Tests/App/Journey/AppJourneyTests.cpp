@@ -16,6 +16,7 @@
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Navigator/NavigatorViewState.h"
 #include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Sidebar/SidebarRowList.h"
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
@@ -29,6 +30,7 @@
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -221,12 +223,24 @@ protected:
         return tab != XCB_NONE && client->answersPing(tab) && client->answersPing(tab);
     }
 
+    // The longest the program waits on purpose between an input and what it
+    // shows: the navigator's search of the notes' text after the last key,
+    // its load of a note after a key repeat, its list refresh.
+    static std::chrono::milliseconds programDelay()
+    {
+        const NavigatorViewState::Delays delays;
+        return std::max({delays.refresh, delays.keyRepeatLoad, delays.contentSearch});
+    }
+
     // What the program shows in `area` holds still: the same before and after
-    // it caught up with all it was sent. A user looks before aiming a click.
+    // the program's own delay ran out and it caught up with all it was sent
+    // (what was due by then has run). A user looks before aiming a click.
     bool holdsStill(const QRect& area) const
     {
         return waitUntil([&] {
             const QImage before = client->grabScreen().copy(area);
+            const QDeadlineTimer delay(programDelay());
+            waitUntil([&] { return delay.hasExpired(); }, int(programDelay().count()) + 1000);
             return caughtUp() && client->grabScreen().copy(area) == before;
         }, settleTimeoutMs);
     }
