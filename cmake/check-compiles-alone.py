@@ -18,7 +18,8 @@ whose key is new, so a clean clone checks what changed since the record.
 
 Usage: check-compiles-alone.py <build tree> [jobs [file…]]
 With files named, checks only those (each whatever its place in a batch), and
-always, whatever the record says.
+always, whatever the record says; the other files' keys stay in the record as
+they were.
 """
 import glob
 import hashlib
@@ -193,10 +194,11 @@ def read_record():
     return record
 
 
-def write_record(record, passed, checked):
-    """Keeps the keys of files that passed now or before and are still checked;
-    written through a temporary file, so a stopped run leaves the old record."""
-    kept = {path: key for path, key in record.items() if path in checked}
+def write_record(record, passed, kept_paths):
+    """Keeps the keys of the files in kept_paths that passed before, and adds
+    those that passed now; written through a temporary file, so a stopped run
+    leaves the old record."""
+    kept = {path: key for path, key in record.items() if path in kept_paths}
     kept.update(passed)
     if kept == record:
         return
@@ -204,6 +206,16 @@ def write_record(record, passed, checked):
     with open(temporary, "w", encoding="utf-8") as f:
         f.write("".join(f"{path} {key}\n" for path, key in sorted(kept.items())))
     os.replace(temporary, RECORD)
+
+
+def kept_paths(record, work, named, failed):
+    """The files whose earlier keys stay in the record. A full run keeps only
+    the files it still checks (a removed file leaves it); a run over named
+    files checks a few and leaves the others' keys as they are, so that a
+    clean clone still skips them. A file that failed now loses its key."""
+    failing = {relative(path) for path, _ in failed}
+    checked = set(record) if named else {relative(path) for _, path in work}
+    return checked - failing
 
 
 def main():
@@ -226,7 +238,7 @@ def main():
     for path, errors in failed:
         print(f"{relative(path)} does not compile on its own:\n{errors or '(the compiler stopped without a message)'}")
     passed = {relative(path): keys.of(folder, path) for (folder, path), (_, status, _) in zip(todo, results) if status == 0}
-    write_record(record, passed, {relative(path) for _, path in work})
+    write_record(record, passed, kept_paths(record, work, named, failed))
     print(f"{len(work) - len(failed)} of {len(work)} files compile on their own "
           f"({len(todo)} compiled, {len(work) - len(todo)} unchanged since they last did)")
     return 1 if failed else 0

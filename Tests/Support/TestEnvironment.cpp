@@ -130,6 +130,37 @@ StagedProgram stageProgram()
     return staged;
 }
 
+// Where the running test's screenshots wait until the test ends: under the
+// private home, outside the folders each test empties. Set by isolateHome().
+QString& pendingScreenshots()
+{
+    static QString folder;
+    return folder;
+}
+
+// Whether every test keeps its screenshots (MIREL_SCREENSHOTS set and not
+// empty), not only a failing one.
+bool screenshotsAsked()
+{
+    return !qEnvironmentVariableIsEmpty("MIREL_SCREENSHOTS");
+}
+
+// Moves the test's screenshots into <build>/screenshots, where a later run's
+// of the same name replaces them.
+void keepScreenshots()
+{
+    const QString kept = MirelTest::keptScreenshotsFolder();
+    const QDir pending(pendingScreenshots());
+    const QFileInfoList shots = pending.entryInfoList(QDir::Files);
+    if (!shots.isEmpty())
+        QDir().mkpath(kept);
+    for (const QFileInfo& shot : shots) {
+        const QString target = kept + u'/' + shot.fileName();
+        QFile::remove(target);
+        QFile::copy(shot.filePath(), target);
+    }
+}
+
 // A test program runs many tests in one process (one per suite under CTest).
 // Each test starts as a fresh process would: lines an earlier test logged (the
 // logger appends them on a later turn of the event loop) are delivered and
@@ -152,7 +183,15 @@ public:
             empty(m_root + QLatin1Char('/') + QLatin1String(sub));
     }
 
-    void OnTestEnd(const ::testing::TestInfo&) override { currentSettings().reset(); }
+    // A screenshot is kept when its test failed, or when every test's is
+    // asked for: a passing run leaves the build's folder as it was.
+    void OnTestEnd(const ::testing::TestInfo& test) override
+    {
+        currentSettings().reset();
+        if (test.result()->Failed() || screenshotsAsked())
+            keepScreenshots();
+        empty(pendingScreenshots());
+    }
 
 private:
     static void empty(const QString& folder)
@@ -203,6 +242,7 @@ QString isolateHome()
     point("XDG_RUNTIME_DIR", "runtime");
     QFile::setPermissions(root + QStringLiteral("/runtime"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    pendingScreenshots() = root + QStringLiteral("/screenshots");
     static bool listening = false;
     if (!listening) {
         ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateForEachTest(root));
@@ -276,9 +316,14 @@ QString sourceDir()
 
 QString screenshotPath(const QString& name)
 {
-    const QString folder = QStringLiteral(MIREL_TEST_BUILD_DIR "/screenshots");
+    const QString& folder = pendingScreenshots();
     QDir().mkpath(folder);
     return folder + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+QString keptScreenshotsFolder()
+{
+    return QStringLiteral(MIREL_TEST_BUILD_DIR "/screenshots");
 }
 
 bool useGermanNumericLocale(const QString& dir)

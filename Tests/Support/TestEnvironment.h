@@ -33,9 +33,13 @@ bool rerunUnprivileged();
 // The source tree, for tests that read fixtures.
 QString sourceDir();
 
-// Where a test saves a screenshot of what the user sees: <build>/screenshots/<name>.png
-// (the folder is created).
+// Where a test saves a screenshot of what the user sees (the folder is
+// created). The shot is kept in <build>/screenshots/<name>.png when the test
+// fails, or for every test when MIREL_SCREENSHOTS is set (MIREL_SCREENSHOTS=1);
+// otherwise it is dropped when the test ends.
 QString screenshotPath(const QString& name);
+// The folder kept screenshots go to: <build>/screenshots.
+QString keptScreenshotsFolder();
 
 // Switches LC_NUMERIC to a German locale (decimal comma), compiling one into
 // dir with localedef when the machine has none generated. False when neither

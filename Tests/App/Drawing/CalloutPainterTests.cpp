@@ -7,6 +7,8 @@
 #include "MirelNotes/Renderer/CalloutStyler.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 
+#include <cmath>
+
 namespace {
 
 class CalloutPainterTest : public DrawingFixture {
@@ -152,14 +154,42 @@ TEST_F(CalloutPainterTest, RawModeDrawsNoCalloutDecorations)
     EXPECT_TRUE(frame.of(DrawPass::calloutIcons).empty());
 }
 
-TEST_F(CalloutPainterTest, ScreenshotOfTheFixture)
+// What the frame lists reaches the screen: with line numbers in the gutter,
+// the typed callout's box is its colour laid thinly over the page, and its bar
+// that colour laid thickly over the box.
+TEST_F(CalloutPainterTest, TheBoxAndTheBarAreOnScreenInTheTypesColour)
 {
     EditorOptions options = editing();
     options.lineNumbersInEdit = true;
     EditorTextView& view = makeView(fixtureNote(), options, QSize(560, 1000));
     QPixmap picture;
-    paint(view, &picture);
+    const DrawList& frame = paint(view, &picture);
     save(picture, QStringLiteral("EditorDrawing-fixture-offscreen"));
+    const std::vector<const DrawItem*> fills = frame.of(DrawPass::calloutBackgrounds);
+    ASSERT_GE(fills.size(), 2u) << "the tip callout's box and bar";
+    const QImage shot = picture.toImage();
+    ASSERT_EQ(shot.size(), view.viewport()->size()) << "one pixel a point";
+    const QRectF box = fills[0]->path.boundingRect();
+    const QRectF bar = fills[1]->path.boundingRect();
+    // The page beside the box, and the box beyond the text's right end.
+    const int middle = int(box.center().y());
+    const QColor page = shot.pixelColor(int(box.right()) + 4, middle);
+    const QColor inBox = shot.pixelColor(int(box.right()) - 4, middle);
+    const QColor onBar = shot.pixelColor(int(bar.center().x()), middle);
+    const auto over = [](const QColor& below, const QColor& above) {
+        const double a = above.alphaF();
+        return QColor(int(std::lround(below.red() * (1 - a) + above.red() * a)),
+                      int(std::lround(below.green() * (1 - a) + above.green() * a)),
+                      int(std::lround(below.blue() * (1 - a) + above.blue() * a)));
+    };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+    };
+    const QColor boxColour = over(page, fills[0]->color);
+    EXPECT_TRUE(near(inBox, boxColour)) << "the box is " << qPrintable(inBox.name()) << ", not " << qPrintable(boxColour.name());
+    EXPECT_NE(inBox.rgb(), page.rgb()) << "the box stands out from the page";
+    const QColor barColour = over(boxColour, fills[1]->color);
+    EXPECT_TRUE(near(onBar, barColour)) << "the bar is " << qPrintable(onBar.name()) << ", not " << qPrintable(barColour.name());
 }
 
 } // namespace

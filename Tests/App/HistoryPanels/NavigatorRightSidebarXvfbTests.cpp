@@ -98,7 +98,9 @@ protected:
 
     void saveWindow(QWidget& window, const QString& name)
     {
-        QTest::qWait(50);
+        // Drawn through to the server now; the grab below asks the server
+        // after it on the same connection.
+        window.repaint();
         const QRect area = window.frameGeometry();
         const QPixmap shot =
             QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());

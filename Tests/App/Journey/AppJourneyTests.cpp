@@ -16,6 +16,7 @@
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 #include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
+#include "MirelNotes/Navigator/NavigatorViewState.h"
 #include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Sidebar/SidebarRowList.h"
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
@@ -29,6 +30,7 @@
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -56,8 +58,8 @@
 
 namespace {
 
-constexpr int startTimeoutMs = 15000;
-constexpr int settleTimeoutMs = 6000;
+constexpr int startTimeoutMs = 30000;
+constexpr int settleTimeoutMs = 15000;
 const QByteArray shadeTitle = QByteArrayLiteral("Mirel Notes");
 const QByteArray pullTabTitle = QByteArrayLiteral("Mirel Notes Pull Tab");
 const QString toggleShade = QStringLiteral("ctrl+alt+super+Down");
@@ -212,7 +214,36 @@ protected:
                                QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
     }
 
-    bool pause() const { return server.xdotool({QStringLiteral("sleep"), QStringLiteral("0.4")}); }
+    // The program has read all that was sent to it: it answers two pings in
+    // a row, the second from a later turn of its event loop than the one that
+    // read the input, after the input's own work.
+    bool caughtUp() const
+    {
+        const xcb_window_t tab = windowTitled(pullTabTitle);
+        return tab != XCB_NONE && client->answersPing(tab) && client->answersPing(tab);
+    }
+
+    // The longest the program waits on purpose between an input and what it
+    // shows: the navigator's search of the notes' text after the last key,
+    // its load of a note after a key repeat, its list refresh.
+    static std::chrono::milliseconds programDelay()
+    {
+        const NavigatorViewState::Delays delays;
+        return std::max({delays.refresh, delays.keyRepeatLoad, delays.contentSearch});
+    }
+
+    // What the program shows in `area` holds still: the same before and after
+    // the program's own delay ran out and it caught up with all it was sent
+    // (what was due by then has run). A user looks before aiming a click.
+    bool holdsStill(const QRect& area) const
+    {
+        return waitUntil([&] {
+            const QImage before = client->grabScreen().copy(area);
+            const QDeadlineTimer delay(programDelay());
+            waitUntil([&] { return delay.hasExpired(); }, int(programDelay().count()) + 1000);
+            return caughtUp() && client->grabScreen().copy(area) == before;
+        }, settleTimeoutMs);
+    }
 
     // Ctrl+Alt+O; the navigator's window once it is on screen and has the
     // keys, none when it does not come.
@@ -223,7 +254,8 @@ protected:
             navigator = windowTitled(QByteArrayLiteral("Navigator"));
             return navigator != XCB_NONE && client->isMapped(navigator) && client->inputFocus() == navigator;
         }, startTimeoutMs);
-        return shown && pause() ? navigator : XCB_NONE;
+        const std::optional<QRect> frame = shown ? client->frame(navigator) : std::nullopt;
+        return frame && holdsStill(*frame) ? navigator : XCB_NONE;
     }
 
     // Each line typed, then Return, as a user types line by line.
@@ -457,10 +489,16 @@ TEST_F(AppJourney, WhatIsTypedIsWhatIsSaved)
              // newest first, the folder and the note typed into last. A double
              // click on its row renames it in place. A user looks before each
              // click: the list settles after the tab changes, and after the
-             // first click opens the note (already open here).
+             // first click opens the note (already open here). The double
+             // click aims a little further along the row, so that its first
+             // press never makes a double click with the single one before.
              const QPoint row = frame->topLeft() + QPoint(60, 180 + sidebarRowHeight);
-             ASSERT_TRUE(click(frame->topLeft() + QPoint(26, 120), 1) && pause() && click(row, 1) && pause());
-             ASSERT_TRUE(click(row, 2) && pause());
+             ASSERT_TRUE(click(frame->topLeft() + QPoint(26, 120), 1) && caughtUp());
+             ASSERT_TRUE(holdsStill(*frame)) << "the home list holds still";
+             ASSERT_TRUE(click(row, 1) && caughtUp());
+             ASSERT_TRUE(holdsStill(*frame)) << "the home list holds still after the note opens";
+             ASSERT_TRUE(click(row + QPoint(40, 0), 2) && caughtUp());
+             ASSERT_TRUE(holdsStill(*frame)) << "the rename field holds still";
              ASSERT_TRUE(type(QStringLiteral("Shopping list")) && keys(QStringLiteral("Return")));
              ASSERT_TRUE(waitUntil([&] { return notesOnDisk().contains(renamed); }, settleTimeoutMs))
                  << describe(notesOnDisk());
@@ -622,7 +660,7 @@ TEST_F(AppJourney, TheNavigatorAndThePreviewWindowOpenFromTheKeys)
     ASSERT_TRUE(keys(QStringLiteral("Down Return")));
     ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
     EXPECT_TRUE(waitUntil([&] { return !client->isMapped(navigator); }, settleTimeoutMs)) << "the navigator steps aside";
-    ASSERT_TRUE(pause() && pause()); // the slide ends
+    EXPECT_TRUE(holdsStill(client->frame(client->root()).value_or(QRect()))) << "the shade's slide ends";
     screenshot(1, "navigator-opened-note");
     const xcb_window_t shade = shadeWindow();
     ASSERT_TRUE(keys(toggleShade)); // out of the way of the navigator's list
@@ -637,7 +675,7 @@ TEST_F(AppJourney, TheNavigatorAndThePreviewWindowOpenFromTheKeys)
     const QPoint firstRow = frame->topLeft() + QPoint(120, 100);
     ASSERT_TRUE(server.xdotool({QStringLiteral("mousemove"), QString::number(firstRow.x()), QString::number(firstRow.y()),
                                 QStringLiteral("click"), QStringLiteral("3")}));
-    ASSERT_TRUE(pause() && keys(QStringLiteral("Down Down Down Down Return")));
+    ASSERT_TRUE(caughtUp() && keys(QStringLiteral("Down Down Down Down Return")));
     const QByteArray previewTitle = WelcomeNote::baseName.toUtf8();
     ASSERT_TRUE(waitUntil([&] {
         for (const xcb_window_t window : programWindows()) {
@@ -646,7 +684,7 @@ TEST_F(AppJourney, TheNavigatorAndThePreviewWindowOpenFromTheKeys)
         }
         return false;
     }, startTimeoutMs)) << "the row menu opens the note's preview window";
-    ASSERT_TRUE(pause());
+    EXPECT_TRUE(holdsStill(client->frame(client->root()).value_or(QRect()))) << "the preview window is drawn";
     screenshot(2, "preview-window");
     EXPECT_EQ(notesOnDisk().value(welcome), WelcomeNote::text()) << "looking changes no note";
 }
@@ -669,7 +707,7 @@ TEST_F(AppJourney, ACardBodyTypedOnABoardIsInItsFile)
     const QPoint origin = frame->topLeft();
     const auto changed = [&](const QRect& band, const QImage& before) {
         const bool shown = waitUntil([&] { return client->grabScreen().copy(band) != before; }, settleTimeoutMs);
-        return shown && pause();
+        return shown && holdsStill(*frame);
     };
     // With no tab open the sidebar's tabs lie 90 px down, the plug-ins tab
     // fourth; its list shows the built-in Board page first. The page lists
@@ -686,8 +724,10 @@ TEST_F(AppJourney, ACardBodyTypedOnABoardIsInItsFile)
     const QImage boardBefore = client->grabScreen().copy(card);
     ASSERT_TRUE(click(fileRow.center(), 1));
     ASSERT_TRUE(changed(card, boardBefore)) << "the board shows its card";
-    ASSERT_TRUE(click(card.center(), 2) && pause());
-    ASSERT_TRUE(keys(QStringLiteral("End Return")) && pause());
+    ASSERT_TRUE(click(card.center(), 2) && caughtUp());
+    ASSERT_TRUE(holdsStill(*frame)) << "the card's editor opens";
+    ASSERT_TRUE(keys(QStringLiteral("End Return")) && caughtUp());
+    ASSERT_TRUE(holdsStill(*frame)) << "the card's body field opens";
     ASSERT_TRUE(type(QStringLiteral("oat milk")));
     screenshot(0, "card-body-typed");
     ASSERT_TRUE(keys(QStringLiteral("Escape")));
@@ -781,7 +821,8 @@ TEST_F(AppJourney, TheNavigatorShowsANotesChangesAndJumpsToTheNext)
     // Shown once, the note is recorded in its history.
     const QString history = home.filePath(QStringLiteral("XDG_DATA_HOME/MirelNotes/NoteHistory"));
     const auto show = [&](const QString& name) {
-        return keys(QStringLiteral("ctrl+a BackSpace")) && type(name) && pause() && keys(QStringLiteral("Down")) && pause();
+        return keys(QStringLiteral("ctrl+a BackSpace")) && type(name) && holdsStill(*client->frame(navigator))
+            && keys(QStringLiteral("Down")) && caughtUp();
     };
     ASSERT_TRUE(show(QStringLiteral("Plan")));
     ASSERT_TRUE(waitUntil([&] { return historyCommits(history) > 0; }, startTimeoutMs))
@@ -965,7 +1006,8 @@ TEST_F(AppJourney, TheListsFollowTheDiskFromAFreshHome)
     const QPoint origin = shadeFrame()->topLeft();
     const auto clickBoth = [&](const std::optional<QPoint>& at) {
         ASSERT_TRUE(at) << "the twin shows the widget";
-        ASSERT_TRUE(click(origin + *at, 1) && pause());
+        ASSERT_TRUE(holdsStill(QRect(origin, twin.window().size()))) << "the shade holds still before the click";
+        ASSERT_TRUE(click(origin + *at, 1) && caughtUp());
         ASSERT_NO_FATAL_FAILURE(twin.click(*at));
     };
     const auto writeBoth = [&](const QString& name, const QByteArray& text) {
@@ -1051,6 +1093,7 @@ TEST_F(AppJourney, TheListsFollowTheDiskFromAFreshHome)
     const QImage pluginsTab = client->grabScreen();
     ASSERT_NO_FATAL_FAILURE(clickBoth(twin.sidebarTab(SidebarTab::home)));
     ASSERT_NO_FATAL_FAILURE(awaitRow(pluginsTab, [&] { return twin.sidebarRow(errand); }));
+    ASSERT_TRUE(holdsStill(QRect(origin, twin.window().size()))) << "the home list holds still before the note is made";
     const QString made = QStringLiteral("From elsewhere.md");
     const QString madeText = QStringLiteral("# From elsewhere\n\nwritten by another program");
     before = client->grabScreen();
@@ -1073,11 +1116,12 @@ TEST_F(AppJourney, TheListsFollowTheDiskFromAFreshHome)
         const xcb_window_t navigator = windowTitled(QByteArrayLiteral("Navigator"));
         return navigator != XCB_NONE && client->isMapped(navigator) && client->inputFocus() == navigator;
     }, startTimeoutMs));
-    ASSERT_TRUE(pause());
+    ASSERT_TRUE(holdsStill(client->frame(client->root()).value_or(QRect()))) << "the navigator's list holds still";
     screenshot(4, "navigator-lists-it");
     ASSERT_TRUE(keys(QStringLiteral("Down Return")));
     ASSERT_NO_FATAL_FAILURE(waitForOpenShade());
-    ASSERT_TRUE(pause() && click(editor, 1));
+    ASSERT_TRUE(holdsStill(*shadeFrame())) << "the shade shows the note";
+    ASSERT_TRUE(click(editor, 1) && caughtUp());
     EXPECT_EQ(editorText(madeText), madeText) << "the navigator's first row is the new note";
 }
 

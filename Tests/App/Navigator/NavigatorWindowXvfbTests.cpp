@@ -81,8 +81,9 @@ protected:
         controller->panel().setGeometry(frame);
         EXPECT_TRUE(eventually([this, frame] { return controller->panel().geometry() == frame; }))
             << "the window manager placed it elsewhere";
-        QTest::qWait(100);
-        MirelTest::settle({});
+        X11TestClient probe(server().displayName());
+        EXPECT_TRUE(probe.caughtUp(xcb_window_t(controller->panel().winId())))
+            << "the test reads the window manager's answers to the move";
     }
     QString storedFrame(NavigatorWindowMode mode) const
     {
@@ -126,8 +127,8 @@ TEST_F(NavigatorOnScreen, TheFloatingWindowGivesWayToAnotherProgramButNotToItsOw
     confirmation.setWindowModality(Qt::WindowModal);
     confirmation.show();
     ASSERT_TRUE(activate(confirmation));
-    QTest::qWait(300);
-    MirelTest::settle({});
+    X11TestClient probe(server().displayName());
+    ASSERT_TRUE(probe.caughtUp(xcb_window_t(navigator.panel().winId()))) << "the test reads the focus changes";
     EXPECT_TRUE(navigator.panel().isVisible()) << "its own confirmation keeps it";
     EXPECT_TRUE(navigator.navState().isVisible());
     saveScreenshot(QStringLiteral("navigator-floating-confirmation"), QRect(0, 0, 1280, 800));

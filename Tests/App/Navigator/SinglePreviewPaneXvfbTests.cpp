@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <QAbstractAnimation>
 
 namespace {
 
@@ -140,7 +141,9 @@ TEST_F(PreviewPaneOnX11, NumbersMarksAndTheHoverPanelOfADeletion)
     ASSERT_TRUE(server().xdotool(
         {QStringLiteral("mousemove"), QString::number(target.x()), QString::number(target.y())}));
     ASSERT_TRUE(waitUntil([&] { return gutter->hoverPanel() != nullptr && gutter->hoverPanel()->isVisible(); }));
-    QTest::qWait(150);
+    // Both drawn through to the server, which the grab asks after them.
+    pane->repaint();
+    gutter->hoverPanel()->repaint();
     const QRect area = pane->frameGeometry().united(gutter->hoverPanel()->frameGeometry()).adjusted(-10, -10, 10, 10);
     saveScreen(area, QStringLiteral("navigator-preview-pane-marks-hover"));
 }
@@ -179,7 +182,12 @@ TEST_F(PreviewPaneOnX11, TheDiffListWithBothPills)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     view.list().verticalScrollBar()->setValue(view.list().verticalScrollBar()->maximum() / 2);
     ASSERT_TRUE(waitUntil([&] { return view.topPill().isPresent() && view.bottomPill().isPresent(); }));
-    QTest::qWait(FloatingPill::animationMs + 150);
+    const auto fading = [](const FloatingPill& pill) {
+        const auto* fade = pill.findChild<QAbstractAnimation*>();
+        return fade && fade->state() == QAbstractAnimation::Running;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !fading(view.topPill()) && !fading(view.bottomPill()); })) << "the pills have faded in";
+    view.repaint();
     saveScreen(view.frameGeometry(), QStringLiteral("navigator-diff-list-pills"));
 }
 

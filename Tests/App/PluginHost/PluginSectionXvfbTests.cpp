@@ -109,7 +109,6 @@ protected:
 
     void shoot(PluginSidebarSection& section, const QString& name) const
     {
-        QTest::qWait(150);
         EXPECT_TRUE(section.grab().save(MirelTest::screenshotPath(name)));
     }
 
@@ -142,7 +141,6 @@ TEST_F(PluginSectionOnX11, TheTabButtonShowsTheSectionAndARowClickOpensThePlugin
         ASSERT_NE(open, nullptr);
         EXPECT_EQ(open->state(), PluginSidebarRow::State::open);
         shoot(*section, QStringLiteral("plugin-sidebar-section-open-%1").arg(QLatin1String(name)));
-        QTest::qWait(100);
         EXPECT_TRUE(controller->window().grab().save(
             MirelTest::screenshotPath(QStringLiteral("plugin-sidebar-shade-%1").arg(QLatin1String(name)))));
         controller.reset();

@@ -115,7 +115,6 @@ TEST(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
     const QString written = root + QStringLiteral("/from-page.md");
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(written); }, 30000));
     EXPECT_EQ(readWebViewFile(written), "# Dune\nSand, spice.");
-    QTest::qWait(300); // the page's text is painted after its last call
     controller.window().grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-web-view-x11-tab")));
 }
 

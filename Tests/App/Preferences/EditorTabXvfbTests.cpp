@@ -116,14 +116,20 @@ TEST_F(EditorTabOnX11, TheSampleRendersUnderADarkAndALightTheme)
     MarkdownPreviewRouter& router = tab->preview().router();
     ASSERT_NE(router.backendView(), nullptr);
     const QRect sampleArea(router.mapTo(&window(), QPoint(0, 0)), router.size());
-    const QImage dark = shoot(QStringLiteral("preferences-editor-dark")).copy(sampleArea);
+    // The sample is drawn when its page has loaded and restyled: each check
+    // waits for the server to show it.
+    QImage dark;
+    EXPECT_TRUE(waitUntil([&] {
+        dark = shoot(QStringLiteral("preferences-editor-dark")).copy(sampleArea);
+        return darkShare(dark) > 0.6;
+    })) << "a dark theme draws the sample dark; dark share " << darkShare(dark);
 
     delegate->prefs().setTheme(Theme::light);
-    MirelTest::settle({.waitForWorkers = true});
-    QTest::qWait(200); // the server draws the restyled window
-    const QImage light = shoot(QStringLiteral("preferences-editor-light")).copy(sampleArea);
-    EXPECT_GT(darkShare(dark), 0.6) << "a dark theme draws the sample dark";
-    EXPECT_LT(darkShare(light), 0.4) << "a light theme draws it light";
+    QImage light;
+    EXPECT_TRUE(waitUntil([&] {
+        light = shoot(QStringLiteral("preferences-editor-light")).copy(sampleArea);
+        return darkShare(light) < 0.4;
+    })) << "a light theme draws it light; dark share " << darkShare(light);
 }
 
 } // namespace

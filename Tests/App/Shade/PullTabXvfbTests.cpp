@@ -16,6 +16,7 @@
 #include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "Support/App/X11TestClient.h"
+#include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
 
@@ -97,18 +98,23 @@ protected:
     {
         window.show();
         ASSERT_TRUE(waitUntil([&] { return client->isMapped(xcb_window_t(window.winId())); }));
-        QTest::qWait(50); // the server's first expose reaches Qt
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << "the server's first expose reaches Qt";
     }
+
+    // A window of the test's own, which answers its pings.
+    virtual xcb_window_t testWindow() const { return xcb_window_t(host->winId()); }
 
     bool xdo(const QString& command) const { return server().xdotool(command.split(QLatin1Char(' '))); }
     bool posted(const QString& name, int count) const
     {
         return waitUntil([&] { return log.count(name) >= count; });
     }
-    // The last posts settle, then the log is read as it stands.
+    // Once the program has read all the input sent so far and handled what
+    // it queued, the log is read as it stands.
     QStringList settledNames() const
     {
-        QTest::qWait(150);
+        EXPECT_TRUE(client->caughtUp(testWindow())) << "the test reads all the input sent";
+        MirelTest::settle();
         return log.names();
     }
 
@@ -206,7 +212,7 @@ TEST_F(PullTabOnX11, TearingATabOffTheAwningShowsTheGhostAndPostsItsGroup)
 {
     AwningPullTabView& awning = showAwning(QRect(500, 0, 120, 18));
     ASSERT_TRUE(xdo("mousemove 560 3 mousedown 1 mousemove 560 8"));
-    QTest::qWait(100);
+    ASSERT_TRUE(client->caughtUp(testWindow())) << "the test reads the press and the move";
     EXPECT_EQ(awning.overlay().ghost(), nullptr) << "5 px down is not yet a tear-off";
     ASSERT_TRUE(xdo("mousemove 560 40"));
     ASSERT_TRUE(waitUntil([&] { return awning.overlay().ghost() != nullptr; }));
@@ -251,8 +257,7 @@ TEST_F(PullTabOnX11, LeavingTheAwningUpwardsKeepsItExpandedDownwardsShrinksIt)
     ASSERT_TRUE(waitUntil([&] { return awning.shrink().isHovering(); }));
     ASSERT_TRUE(xdo("mousemove 700 0")); // out along the top edge, as into a top panel
     ASSERT_TRUE(waitUntil([&] { return !awning.shrink().isHovering(); }));
-    EXPECT_EQ(awning.shrink().pendingShrink(), std::nullopt);
-    QTest::qWait(300);
+    EXPECT_EQ(awning.shrink().pendingShrink(), std::nullopt) << "no shrink is on its way";
     EXPECT_FALSE(awning.shrink().isCompact());
 
     ASSERT_TRUE(xdo("mousemove 560 3"));
@@ -286,6 +291,7 @@ protected:
         return xcb_window_t(controller->window().windowHandle()->winId());
     }
     xcb_window_t tabWindow() const { return xcb_window_t(controller->pullTab().window().winId()); }
+    xcb_window_t testWindow() const override { return tabWindow(); }
 
     AppState appState;
     ImageLoader imageLoader;

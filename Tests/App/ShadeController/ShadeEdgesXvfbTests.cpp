@@ -88,6 +88,14 @@ protected:
         ASSERT_TRUE(frameIs(openFrame));
     }
 
+    // The shade's window drawn through to the server: a grab of the screen
+    // then shows it.
+    void shownOnScreen() const
+    {
+        controller->window().repaint();
+        EXPECT_TRUE(client->caughtUp(shadeWindow())) << "the server has the shade's drawing";
+    }
+
     QList<QByteArray> states() const
     {
         QList<QByteArray> names;
@@ -124,7 +132,7 @@ TEST_F(ShadeEdgesOnX11, AShiftDragOfTheRightEdgeAndACornerDragResizeTheRealWindo
     ASSERT_TRUE(xdotool(QStringLiteral("mousemove 1227 490 mousedown 1 mousemove 1237 510 mousemove 1247 530 mouseup 1")));
     EXPECT_TRUE(frameIs(QRect(270, 0, 980, 554)));
     EXPECT_TRUE(waitUntil([&] { return ends == 2; }));
-    QTest::qWait(100);
+    ASSERT_TRUE(client->caughtUp(shadeWindow())) << "the test reads all the drag's input";
     EXPECT_EQ(ends, 2) << "one end per drag";
     EXPECT_EQ(controller->geometry().stored(), (ShadeGeometry::Stored{270, 980, 536}));
 }
@@ -136,7 +144,7 @@ TEST_F(ShadeEdgesOnX11, AHoveredGripShowsOnTheOpenShade)
     ASSERT_TRUE(waitUntil([&] {
         return controller->window().edgeOverlay()->painter().hovered() == ShadeGeometry::Edge::bottomLeft;
     }));
-    QTest::qWait(50);
+    shownOnScreen();
     client->grabScreen().save(MirelTest::screenshotPath(QStringLiteral("shade-open-hovered-grip")));
 }
 
@@ -149,7 +157,7 @@ TEST_F(ShadeEdgesOnX11, WindowModeFromAClosedShadeIsAnOrdinaryWindowAndTheCloseB
     EXPECT_FALSE(states().contains("_NET_WM_STATE_SKIP_TASKBAR")) << "listed like any window";
     EXPECT_FALSE(states().contains("_NET_WM_STATE_STICKY"));
     EXPECT_FALSE(controller->window().edgeOverlay()->isVisible());
-    QTest::qWait(50);
+    shownOnScreen();
     client->grabScreen().save(MirelTest::screenshotPath(QStringLiteral("shade-window-mode")));
 
     EXPECT_FALSE(controller->window().close());
@@ -168,7 +176,7 @@ TEST_F(ShadeEdgesOnX11, EnteredMidSlideTheTitledFrameHoldsAndResizeStepsKeepItsT
     controller->expandShade(true);
     ASSERT_TRUE(controller->isAnimating());
     controller->setWindowMode(true);
-    QTest::qWait(200); // well past the old slide's end
+    ASSERT_TRUE(waitUntil([&] { return !controller->isAnimating(); })) << "the old slide is over";
     ASSERT_TRUE(mapped(true, false));
     EXPECT_TRUE(frameIs(titledFrame));
     EXPECT_TRUE(controller->isOpen());
@@ -183,7 +191,7 @@ TEST_F(ShadeEdgesOnX11, EnteredMidSlideTheTitledFrameHoldsAndResizeStepsKeepItsT
     EXPECT_TRUE(frameIs(QRect(160, 100, 400, 200))) << "the top edge stays at its limit too";
 
     controller->handleScreenParametersChanged();
-    QTest::qWait(50);
+    ASSERT_TRUE(client->caughtUp(shadeWindow())) << "the test's windows have sent what the change asked for";
     EXPECT_TRUE(frameIs(QRect(160, 100, 400, 200))) << "screen changes leave the titled window alone";
 
     NotificationCenter::defaultCenter().post(Notifications::toggleWindowMode);
@@ -207,7 +215,7 @@ TEST_F(ShadeEdgesOnX11, EnteredWhileOpenAndMidClosing)
     controller->close();
     ASSERT_TRUE(controller->isAnimating());
     controller->setWindowMode(true);
-    QTest::qWait(200);
+    ASSERT_TRUE(waitUntil([&] { return !controller->isAnimating(); })) << "the closing slide is over";
     EXPECT_TRUE(mapped(true, false)) << "the closing slide's end does not hide the titled window";
     EXPECT_TRUE(frameIs(titledFrame));
 }

@@ -229,7 +229,8 @@ TEST_F(StickyNotesOnX11, TearOffTypeDragCollapseAndComeBack)
     ASSERT_TRUE(click(collapsed.topLeft() + bar.floatButton()->geometry().center()));
     ASSERT_TRUE(waitUntil([&] { return !note.stickyState().isFloating(); }));
     EXPECT_TRUE(waitUntil([&] { return states(window) == QList<QByteArray>{"_NET_WM_STATE_SKIP_TASKBAR"}; }));
-    QTest::qWait(300);
+    window.repaint();
+    EXPECT_TRUE(client->caughtUp(xcb_window_t(window.winId()))) << "the server has the note's drawing";
     client->grabScreen().save(MirelTest::screenshotPath(QStringLiteral("sticky-collapsed")));
 
     // The next run brings it back as it was.

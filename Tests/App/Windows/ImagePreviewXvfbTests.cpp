@@ -43,7 +43,6 @@ protected:
 
     static void shoot(QWidget& window, const QString& name)
     {
-        QTest::qWait(150); // the window manager-less server maps and paints
         EXPECT_TRUE(window.grab().save(MirelTest::screenshotPath(name)));
     }
 };

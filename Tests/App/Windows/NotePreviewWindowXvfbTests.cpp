@@ -119,7 +119,6 @@ TEST_F(NotePreviewWindowOnX11, TheRegisteredOpenerShowsTheWindowWithOutlineAndLi
         },
         3000))
         << "the ruler reports the heading's line as visible";
-    QTest::qWait(150); // the server maps and paints
     EXPECT_TRUE(window.grab().save(MirelTest::screenshotPath(QStringLiteral("note-preview-window-xvfb"))));
 
     // Asking again raises the same window.

@@ -24,7 +24,6 @@ protected:
 
     void shoot(const QString& name)
     {
-        QTest::qWait(100); // the window manager-less server maps and paints
         EXPECT_TRUE(window().grab().save(MirelTest::screenshotPath(name)));
     }
 };

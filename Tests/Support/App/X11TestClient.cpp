@@ -1,6 +1,7 @@
 #include "Support/App/X11TestClient.h"
 
 #include "MirelNotes/Platform/X11Connection.h"
+#include "Support/XvfbServer.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -159,6 +160,61 @@ QList<quint32> X11TestClient::property32(xcb_window_t window, const QByteArray& 
     for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
         values.append(data[i]);
     return values;
+}
+
+void X11TestClient::ping(xcb_window_t window)
+{
+    // Qt answers to the root window, to the clients that listen for its own
+    // changes (and to the window manager).
+    if (!m_hearsRoot) {
+        const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        m_hearsRoot = true;
+    }
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("_NET_WM_PING");
+    message.data.data32[1] = ++m_pings; // stands for the timestamp: tells this ping's answer apart
+    message.data.data32[2] = window;
+    m_answered = false;
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(m_connection);
+}
+
+bool X11TestClient::pingAnswered()
+{
+    const xcb_atom_t ping = atom("_NET_WM_PING");
+    while (!m_answered) {
+        const std::unique_ptr<xcb_generic_event_t, Free> event(xcb_poll_for_event(m_connection));
+        if (!event)
+            break;
+        if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
+            continue;
+        const auto* answer = reinterpret_cast<const xcb_client_message_event_t*>(event.get());
+        m_answered = answer->window == m_root && answer->data.data32[0] == ping && answer->data.data32[1] == m_pings;
+    }
+    return m_answered;
+}
+
+bool X11TestClient::answersPing(xcb_window_t window, int timeoutMs)
+{
+    ping(window);
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!pingAnswered()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+bool X11TestClient::caughtUp(xcb_window_t ownWindow, int timeoutMs)
+{
+    ping(ownWindow);
+    return waitUntil([this] { return pingAnswered(); }, timeoutMs);
 }
 
 QImage X11TestClient::grabScreen() const

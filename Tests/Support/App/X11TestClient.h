@@ -42,6 +42,20 @@ public:
     QByteArray title(xcb_window_t window) const;
     // The 32-bit values of a property, whatever its type; empty when unset.
     QList<quint32> property32(xcb_window_t window, const QByteArray& name) const;
+    // Sends a _NET_WM_PING to the program owning `window`. It answers from its
+    // event loop, after the events the server sent it before (a click, a key):
+    // once it has answered, it has read them.
+    void ping(xcb_window_t window);
+    // Whether the last ping has been answered (reads what has come, waits for nothing).
+    bool pingAnswered();
+    // Pings another process's window and waits for the answer; false when none
+    // comes in time. (A window of this process answers only while its event
+    // loop runs: ping it, then wait for pingAnswered() while events are processed.)
+    bool answersPing(xcb_window_t window, int timeoutMs = 10000);
+    // Whether this process has read all the server sent it before now (input
+    // from xdotool above all): pings one of its own windows and runs the
+    // event loop until the answer comes.
+    bool caughtUp(xcb_window_t ownWindow, int timeoutMs = 10000);
     // What the screen shows now.
     QImage grabScreen() const;
     // The text the owner of the CLIPBOARD selection hands over as UTF-8, as a
@@ -57,4 +71,7 @@ private:
     xcb_connection_t* m_connection;
     xcb_window_t m_selectionOwner = XCB_NONE;
     xcb_window_t m_root = XCB_NONE;
+    bool m_hearsRoot = false;
+    quint32 m_pings = 0;
+    bool m_answered = false;
 };

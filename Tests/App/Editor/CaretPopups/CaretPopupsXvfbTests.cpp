@@ -280,7 +280,6 @@ TEST_F(CaretPopupsOnX11, AnOpenPanelStaysAboveTheStaysOnTopShade)
     // The shade comes forward again (a click on it), over the panel's place.
     window->raise();
     window->activateWindow();
-    QTest::qWait(0);
     const QPoint probe(panel.geometry().center().x(), panel.geometry().top() + 3); // the panel's top margin
     ASSERT_TRUE(window->geometry().contains(probe));
     ASSERT_TRUE(eventually([&] { return screenImage().pixelColor(probe) == QColor(38, 38, 42); }))
