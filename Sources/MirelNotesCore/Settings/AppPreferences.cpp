@@ -145,6 +145,8 @@ QVariant AppPreferences::storedForm(const T& value) const
 {
     if constexpr (std::is_same_v<Kind, ShortcutsKind>)
         return SettingsJson::encode(value, m_undecodedShortcuts);
+    else if constexpr (std::is_same_v<Kind, TreeListKind>)
+        return SettingsJson::encode(value + m_heldTrees);
     else
         return Kind::toStored(value);
 }
@@ -216,8 +218,34 @@ void AppPreferences::loadFileTrees()
         markUnusable(key);
     const auto trees = PreferencesMigrations::fileTrees(decoded, *m_defaults);
     m_values->fileTrees = trees.value;
+    holdTreesBeyondLimit();
     if (trees.writeBack)
-        writeSetting(key, SettingsJson::encode(trees.value));
+        writeSetting(key, storedForm<TreeListKind>(m_values->fileTrees));
+}
+
+// Each loaded tree is a sidebar section, a scan, a watcher and a history
+// database, so a list of thousands would keep the application busy for a
+// minute at every start. The trees past the limit are not loaded but stay in
+// the list, after the loaded ones, at every write, and the user is told.
+void AppPreferences::holdTreesBeyondLimit()
+{
+    QList<FileTreeConfig>& trees = m_values->fileTrees;
+    if (trees.size() <= maxLoadedFileTrees)
+        return;
+    m_heldTrees = trees.mid(maxLoadedFileTrees);
+    trees.resize(maxLoadedFileTrees);
+    const qsizetype named = trees.size() + m_heldTrees.size();
+    AppLogger::log(QStringLiteral("Setting \"fileTrees\": %1 folders are listed; the first %2 are loaded and the other "
+                                  "%3 are kept in the list unloaded")
+                       .arg(named)
+                       .arg(maxLoadedFileTrees)
+                       .arg(m_heldTrees.size()),
+                   loadingCategory, LogEntry::Level::warning);
+    m_loadNotices.append(QStringLiteral("Your settings list %1 folders; only the first %2 are shown. The other %3 stay "
+                                        "in the settings as they were.")
+                             .arg(named)
+                             .arg(maxLoadedFileTrees)
+                             .arg(m_heldTrees.size()));
 }
 
 void AppPreferences::holdUnreadableTrees(const QString& key)

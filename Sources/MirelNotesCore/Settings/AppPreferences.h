@@ -196,6 +196,8 @@ public:
     bool hasStoredFileTrees() const;
     // What loading could not use and kept aside, as the user should be told it.
     const QStringList& loadNotices() const { return m_loadNotices; }
+    // How many of the stored file trees are loaded; the rest are kept unloaded.
+    static constexpr qsizetype maxLoadedFileTrees = 100;
     QList<WorkspaceConfig> workspaces() const;
 
     // Previews and code colours
@@ -485,6 +487,7 @@ private:
     void loadJsonSettings();
     void loadFileTrees();
     void holdUnreadableTrees(const QString& key);
+    void holdTreesBeyondLimit();
     void loadWorkspaces();
     void loadCodeColors();
     template <typename Kind, typename T>
@@ -507,4 +510,6 @@ private:
     // Keys whose stored value loading could not use.
     QSet<QString> m_unusableKeys;
     QStringList m_loadNotices;
+    // The stored trees past the ones loaded, written back after them unchanged.
+    QList<FileTreeConfig> m_heldTrees;
 };

@@ -24,6 +24,9 @@ struct JsonKind {
 // The key-binding overrides: stored with the entries that could not be read.
 struct ShortcutsKind {};
 
+// The file trees: stored with the trees beyond those loaded after them.
+struct TreeListKind {};
+
 // clang-format off
 #define MIREL_SETTINGS(X) \
     /* Fonts and zoom */ \
@@ -112,7 +115,7 @@ struct ShortcutsKind {};
     X(editorShortcuts, setEditorShortcuts, EditorShortcutOverrides, ShortcutsKind, {}) \
     X(fileSortMode, setFileSortMode, FileSortMode, EnumTextKind<FileSortMode>, FileSortMode::dateDesc) \
     X(manualOrders, setManualOrders, ManualOrders, JsonKind, {}) \
-    X(fileTrees, setFileTrees, QList<FileTreeConfig>, JsonKind, {}) \
+    X(fileTrees, setFileTrees, QList<FileTreeConfig>, TreeListKind, {}) \
     X(workspaces, setWorkspaces, QList<WorkspaceConfig>, JsonKind, {}) \
     /* Previews and code colours */ \
     X(previewBackend, setPreviewBackend, PreviewBackend, EnumTextKind<PreviewBackend>, PreviewBackend::textKit2) \

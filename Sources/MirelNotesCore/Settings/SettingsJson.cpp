@@ -48,28 +48,37 @@ QJsonObject onlyKeys(const QJsonObject& object, const QStringList& keys)
     return kept;
 }
 
+// What went wrong in the entries of one setting, told once at the end.
+struct EntryProblems {
+    QStringList lines;
+    bool incomplete = false;
+};
+
+// How many of a setting's entry problems its log line names.
+constexpr qsizetype loggedProblems = 3;
+
 // One entry of a stored list or dictionary. When the whole record does not
 // read, its identity is tried alone; without one the entry is dropped, and
 // otherwise each further field is tried with the identity, and a field that
 // does not read is left out so that the record's own default takes its place.
 template <typename Record>
-std::optional<Record> readEntry(const QJsonValue& entry, const QStringList& identityKeys, const QString& key,
-                                const QString& position, bool& incomplete)
+std::optional<Record> readEntry(const QJsonValue& entry, const QStringList& identityKeys, const QString& position,
+                                EntryProblems& problems)
 {
     if (!entry.isObject()) {
-        warn(key, QStringLiteral("entry %1 is not a JSON object and is left out").arg(position));
-        incomplete = true;
+        problems.lines.append(QStringLiteral("entry %1 is not a JSON object and is left out").arg(position));
+        problems.incomplete = true;
         return std::nullopt;
     }
     QJsonObject object = entry.toObject();
     RecordJsonResult<Record> whole = Record::fromJson(object);
     if (whole.value)
         return whole.value;
-    incomplete = true;
+    problems.incomplete = true;
     const QJsonObject identity = onlyKeys(object, identityKeys);
     const RecordJsonResult<Record> identityOnly = Record::fromJson(identity);
     if (!identityOnly.value) {
-        warn(key, QStringLiteral("entry %1 is left out: %2").arg(position, identityOnly.error));
+        problems.lines.append(QStringLiteral("entry %1 is left out: %2").arg(position, identityOnly.error));
         return std::nullopt;
     }
     for (const QString& field : object.keys()) {
@@ -79,11 +88,26 @@ std::optional<Record> readEntry(const QJsonValue& entry, const QStringList& iden
         probe.insert(field, object.value(field));
         const RecordJsonResult<Record> probed = Record::fromJson(probe);
         if (!probed.value) {
-            warn(key, QStringLiteral("entry %1: %2; its default is used").arg(position, probed.error));
+            problems.lines.append(QStringLiteral("entry %1: %2; its default is used").arg(position, probed.error));
             object.remove(field);
         }
     }
     return Record::fromJson(object).value;
+}
+
+// One log line for all the entries of a setting that did not read as they
+// are: a list of thousands must not flood the log at every start.
+void warnOnce(const QString& key, const EntryProblems& problems)
+{
+    if (problems.lines.isEmpty())
+        return;
+    if (problems.lines.size() == 1) {
+        warn(key, problems.lines.first());
+        return;
+    }
+    const QStringList first = problems.lines.first(std::min<qsizetype>(problems.lines.size(), loggedProblems));
+    const QString more = problems.lines.size() > first.size() ? QStringLiteral("; …") : QString();
+    warn(key, QStringLiteral("%1 problems in the entries: %2%3").arg(problems.lines.size()).arg(first.join(u"; "), more));
 }
 
 template <typename Record>
@@ -99,11 +123,13 @@ DecodedSetting<QList<Record>> decodeList(const QVariant& stored, const QString& 
         return result;
     }
     const QJsonArray entries = document->array();
+    EntryProblems problems;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (std::optional<Record> record =
-                readEntry<Record>(entries.at(i), identityKeys, key, QString::number(i), result.incomplete))
+        if (std::optional<Record> record = readEntry<Record>(entries.at(i), identityKeys, QString::number(i), problems))
             result.value.append(std::move(*record));
     }
+    warnOnce(key, problems);
+    result.incomplete = result.incomplete || problems.incomplete;
     return result;
 }
 
@@ -169,14 +195,16 @@ DecodedSetting<DecodedShortcuts> decodeShortcuts(const QVariant& stored, const Q
     if (!object)
         return result;
     const QStringList identity{QStringLiteral("keyCode"), QStringLiteral("modifiers")};
+    EntryProblems problems;
     for (auto member = object->begin(); member != object->end(); ++member) {
-        std::optional<KeyBinding> binding =
-            readEntry<KeyBinding>(member.value(), identity, key, member.key(), result.incomplete);
+        std::optional<KeyBinding> binding = readEntry<KeyBinding>(member.value(), identity, member.key(), problems);
         if (binding)
             result.value.overrides.insert(member.key(), *binding);
         else
             result.value.undecodable.insert(member.key(), member.value());
     }
+    warnOnce(key, problems);
+    result.incomplete = result.incomplete || problems.incomplete;
     return result;
 }
 
@@ -186,14 +214,17 @@ DecodedSetting<ManualOrders> decodeManualOrders(const QVariant& stored, const QS
     const std::optional<QJsonObject> object = storedObject(stored, key, result);
     if (!object)
         return result;
+    EntryProblems problems;
     for (auto member = object->begin(); member != object->end(); ++member) {
         if (const std::optional<QStringList> names = stringList(member.value())) {
             result.value.insert(member.key(), *names);
         } else {
-            warn(key, QStringLiteral("entry %1 is not a list of names and is dropped").arg(member.key()));
-            result.incomplete = true;
+            problems.lines.append(QStringLiteral("entry %1 is not a list of names and is dropped").arg(member.key()));
+            problems.incomplete = true;
         }
     }
+    warnOnce(key, problems);
+    result.incomplete = result.incomplete || problems.incomplete;
     return result;
 }
 

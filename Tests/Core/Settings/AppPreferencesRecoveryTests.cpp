@@ -1,5 +1,7 @@
 #include "AppPreferencesFixture.h"
 
+#include <QUuid>
+
 // Loading never loses what is stored: whatever it cannot use stays in place
 // until the setting is written, and is then copied under a side key.
 
@@ -119,4 +121,64 @@ TEST_F(AppPreferencesRecoveryTest, UnreadableColourIsKeptWhenAssigned)
     EXPECT_EQ(preferences->fenceCodeBgColor(), AppPreferences::defaultFenceCodeBgColor());
     preferences->setFenceCodeBgColor(AppPreferences::defaultInlineCodeColor());
     EXPECT_EQ(store->object(QStringLiteral("fenceCodeBgColor.unreadable")), QVariant(QByteArray(R"({"dark":{"r":1}})")));
+}
+
+namespace {
+
+QByteArray treeList(qsizetype count)
+{
+    QList<QByteArray> entries;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QUuid id = QUuid::createUuid();
+        entries.append(QStringLiteral(R"({"id":"%1","rootPath":"/trees/%2"})")
+                           .arg(id.toString(QUuid::WithoutBraces))
+                           .arg(i)
+                           .toUtf8());
+    }
+    return array(entries);
+}
+
+QStringList rootPaths(const QJsonArray& trees)
+{
+    QStringList paths;
+    for (const QJsonValue& tree : trees)
+        paths.append(tree.toObject().value(QStringLiteral("rootPath")).toString());
+    return paths;
+}
+
+} // namespace
+
+// A list of thousands of trees loads only as many as the application can show
+// at once; the rest stay in the stored list, in order, through every write.
+TEST_F(AppPreferencesRecoveryTest, TreesBeyondTheLimitAreKeptInTheListUnloaded)
+{
+    const qsizetype limit = AppPreferences::maxLoadedFileTrees;
+    struct Case {
+        qsizetype stored;
+        bool told;
+    };
+    for (const Case& entry : {Case{limit, false}, Case{limit + 1, true}, Case{10'000, true}}) {
+        SCOPED_TRACE(entry.stored);
+        MirelTest::emptiedSuite(suite);
+        const QByteArray stored = treeList(entry.stored);
+        setJson(QStringLiteral("fileTrees"), stored);
+        const QStringList storedPaths = rootPaths(storedJson(QStringLiteral("fileTrees")).array());
+        const auto preferences = make();
+
+        ASSERT_EQ(preferences->fileTrees().size(), limit);
+        EXPECT_EQ(preferences->fileTrees().last().rootPath, storedPaths.at(limit - 1));
+        const QStringList notices = preferences->loadNotices();
+        EXPECT_EQ(notices.size(), entry.told ? 1 : 0) << notices.join(u'\n').toStdString();
+        if (entry.told) {
+            EXPECT_TRUE(notices.first().contains(QString::number(entry.stored))) << notices.first().toStdString();
+            EXPECT_TRUE(notices.first().contains(QString::number(entry.stored - limit))) << notices.first().toStdString();
+        }
+        EXPECT_EQ(rootPaths(storedJson(QStringLiteral("fileTrees")).array()), storedPaths);
+
+        QList<FileTreeConfig> edited = preferences->fileTrees();
+        edited.removeFirst();
+        preferences->setFileTrees(edited);
+        EXPECT_EQ(rootPaths(storedJson(QStringLiteral("fileTrees")).array()), storedPaths.mid(1));
+        EXPECT_FALSE(store->object(QStringLiteral("fileTrees.unreadable")).isValid());
+    }
 }

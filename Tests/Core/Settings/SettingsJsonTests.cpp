@@ -1,5 +1,7 @@
+#include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Settings/SettingsJson.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
@@ -119,4 +121,53 @@ TEST(SettingsJson, AdaptiveColorReadsOnlyFromData)
     EXPECT_EQ(SettingsJson::decodeAdaptiveColor(SettingsJson::encode(color)), color);
     EXPECT_FALSE(SettingsJson::decodeAdaptiveColor(QString::fromUtf8(SettingsJson::encode(color))));
     EXPECT_FALSE(SettingsJson::decodeAdaptiveColor(data("{\"dark\":1}")));
+}
+
+namespace {
+
+// The log lines about one setting, once the queued appends have landed.
+QStringList loggedAbout(const QString& key)
+{
+    QCoreApplication::processEvents();
+    QStringList lines;
+    for (const LogEntry& entry : LogStore::shared().entries()) {
+        if (entry.message.startsWith(QStringLiteral("Setting \"%1\"").arg(key)))
+            lines.append(entry.message);
+    }
+    return lines;
+}
+
+QByteArray repeated(const char* entry, int count)
+{
+    QByteArrayList entries;
+    for (int i = 0; i < count; ++i)
+        entries.append(entry);
+    return entries.join(',');
+}
+
+} // namespace
+
+// Thousands of unreadable entries must not flood the log at every start:
+// each setting gets one line with the count and the first few.
+TEST(SettingsJson, UnreadableEntriesAreLoggedInOneLine)
+{
+    constexpr int count = 2000;
+    const QString key = QStringLiteral("fileTrees");
+    const std::vector<std::pair<const char*, QByteArray>> cases{
+        {"not objects", "[" + repeated("12", count) + "]"},
+        {"no root path", "[" + repeated(R"({"id":"0A4E1B2C-3D5F-4A6B-8C7D-9E0F1A2B3C4D"})", count) + "]"},
+    };
+    for (const auto& [name, stored] : cases) {
+        SCOPED_TRACE(name);
+        QCoreApplication::processEvents();
+        LogStore::shared().clear();
+        const auto trees = SettingsJson::decodeFileTrees(QVariant(stored), key);
+        EXPECT_TRUE(trees.incomplete);
+        EXPECT_TRUE(trees.value.isEmpty());
+        const QStringList lines = loggedAbout(key);
+        ASSERT_EQ(lines.size(), 1) << lines.mid(0, 3).join(u'\n').toStdString();
+        EXPECT_TRUE(lines.first().contains(QString::number(count))) << lines.first().toStdString();
+        EXPECT_TRUE(lines.first().contains(QStringLiteral("entry 0"))) << lines.first().toStdString();
+        EXPECT_FALSE(lines.first().contains(QStringLiteral("entry %1").arg(count - 1))) << lines.first().toStdString();
+    }
 }
