@@ -11,6 +11,7 @@
 #include "MirelNotes/Shade/ShadeToggle.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 
+#include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Ui/AppServices.h"
 
 #include "MirelNotes/Platform/QuitSignals.h"
@@ -76,7 +77,7 @@ AppDelegate::~AppDelegate() = default;
 AppServices& AppDelegate::services()
 {
     if (!m_services)
-        m_services = std::make_unique<AppServices>(m_settings, m_appState, m_prefs);
+        m_services = std::make_unique<AppServices>(m_settings, m_appState, m_prefs, TextUndoHandle::factory());
     return *m_services;
 }
 

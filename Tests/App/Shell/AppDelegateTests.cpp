@@ -1,5 +1,6 @@
 #include "MirelNotes/Shell/AppDelegate.h"
 
+#include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Platform/GlobalInputMonitor.h"
 #include "MirelNotes/Preferences/PreferencesView.h"
 #include "MirelNotes/Preferences/PreferencesWindowController.h"
@@ -161,6 +162,19 @@ TEST_F(AppDelegateTest, ShutdownWritesPendingSavesFirstAndSnapshotsOnlyWithHisto
         local.prefs().defaults().remove(stickyKey);
         local.prefs().defaults().synchronize();
     }
+}
+
+// The shade's editor and a sticky note on one file share one undo history only
+// when the session's notes keep the editors' own kind of history.
+TEST_F(AppDelegateTest, TheVaultSessionsNotesKeepTheEditorsUndoHistory)
+{
+    QTemporaryDir vault;
+    AppDelegate local{MirelTest::settings()};
+    local.prefs().setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+    AppServices& session = local.services();
+    EXPECT_NE(TextUndoHandle::from(session.openDocuments().makeUndoHandle()), nullptr);
+    const QUrl note = QUrl::fromLocalFile(vault.filePath(QStringLiteral("note.md")));
+    EXPECT_NE(TextUndoHandle::from(session.noteStore().undoManager(note)), nullptr);
 }
 
 TEST_F(AppDelegateTest, ARealNoteStoreKeepsAnEditMadeJustBeforeQuitting)
