@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Platform/DesktopServices.h"
@@ -61,7 +62,7 @@ protected:
         options.session = PlatformSession::Kind::none;
         controller.reset();
         services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
+        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs, TextUndoHandle::factory());
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
                                                              appState, imageLoader, *prefs, desktop, hooks, views.factories(), options);
         return *controller;

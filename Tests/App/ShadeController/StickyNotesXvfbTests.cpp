@@ -58,7 +58,6 @@ protected:
         if (!serverReady())
             return;
         ASSERT_TRUE(server().run(QStringLiteral("setxkbmap"), {QStringLiteral("us")}));
-        TextUndoHandle::installAsFactory();
         prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
                                                  QStringLiteral("sticky.x11.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
@@ -72,7 +71,6 @@ protected:
     {
         controller.reset();
         services.reset();
-        UndoHandle::installFactory(nullptr);
         if (windowManager.state() != QProcess::NotRunning) {
             windowManager.terminate();
             if (!windowManager.waitForFinished(5000))
@@ -109,7 +107,7 @@ protected:
         };
         controller.reset();
         services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
+        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs, TextUndoHandle::factory());
         controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
                                                              appState, imageLoader, *prefs, desktop, hooks, ShadeViewFactories(), options);
         return *controller;
