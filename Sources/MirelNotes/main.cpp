@@ -1,4 +1,3 @@
-#include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Platform/PlatformSession.h"
 #include "MirelNotes/PluginHost/PluginWebProfile.h"
 #include "MirelNotes/Shell/AppDelegate.h"
@@ -38,8 +37,6 @@ int main(int argc, char** argv)
     PluginWebProfile::prepareProcess();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    // Before any store or document makes a history: every note's is a stack of text edits.
-    TextUndoHandle::installAsFactory();
     QApplication::setApplicationName(QStringLiteral("MirelNotes"));
     QApplication::setApplicationVersion(QStringLiteral(MIREL_APP_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -16,8 +16,11 @@
 // test makes the store once the files it needs are in place.
 class StoreTestFixture : public ::testing::Test {
 protected:
-    explicit StoreTestFixture(const QString& suiteName)
+    // `undoHandles` makes the open notes' undo histories (the editors'
+    // own kind in the application's tests; plain handles without it).
+    explicit StoreTestFixture(const QString& suiteName, UndoHandle::Factory undoHandles = {})
         : defaults(MirelTest::emptiedSuite(suiteName))
+        , documents(std::move(undoHandles))
     {
         MirelTest::emptiedSuite(suiteName + QStringLiteral(".prefs"));
         prefs = std::make_unique<AppPreferences>(MirelTest::settings(), suiteName + QStringLiteral(".prefs"));

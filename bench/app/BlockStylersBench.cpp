@@ -56,7 +56,7 @@ void BM_KeystrokeFiftyCodeBlocks(benchmark::State& state)
 {
     HeadlessTarget target;
     target.content = fiftyCodeBlocks();
-    WYSIWYGRenderer renderer(&benchPrefs());
+    WYSIWYGRenderer renderer(benchPrefs());
     renderer.render(target);
     int block = 0;
     for (auto _ : state) {
@@ -76,7 +76,7 @@ void BM_WholePassFiftyCodeBlocks(benchmark::State& state)
 {
     const bool warm = state.range(0) != 0;
     const QString text = fiftyCodeBlocks();
-    auto renderer = std::make_unique<WYSIWYGRenderer>(&benchPrefs());
+    auto renderer = std::make_unique<WYSIWYGRenderer>(benchPrefs());
     HeadlessTarget first;
     first.content = text;
     renderer->render(first);
@@ -86,7 +86,7 @@ void BM_WholePassFiftyCodeBlocks(benchmark::State& state)
         target = std::make_unique<HeadlessTarget>(); // the last one is freed outside the timing
         target->content = text;
         if (!warm)
-            renderer = std::make_unique<WYSIWYGRenderer>(&benchPrefs());
+            renderer = std::make_unique<WYSIWYGRenderer>(benchPrefs());
         state.ResumeTiming();
         renderer->render(*target);
     }
@@ -100,7 +100,7 @@ void BM_HangingIndents6000Lines(benchmark::State& state)
     HeadlessTarget target;
     for (int n = 0; target.content.count(u'\n') < 6000; ++n)
         target.content += prose(n);
-    WYSIWYGRenderer renderer(&benchPrefs());
+    WYSIWYGRenderer renderer(benchPrefs());
     renderer.render(target);
     const RenderPalette palette(benchPrefs(), std::nullopt);
     const QString& text = target.content;
@@ -126,7 +126,7 @@ void BM_KeystrokeIn200LineBlock(benchmark::State& state)
         target.content += prose(n);
     const qsizetype blockStart = target.content.size();
     target.content += codeBlock(0, 200) + prose(0);
-    WYSIWYGRenderer renderer(&benchPrefs());
+    WYSIWYGRenderer renderer(benchPrefs());
     renderer.render(target);
     qsizetype at = blockStart + 9 + 100 * 40;
     for (auto _ : state) {

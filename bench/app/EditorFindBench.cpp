@@ -7,7 +7,6 @@
 #include "MirelNotes/Editor/Find/EditorFindController.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
-#include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
@@ -45,7 +44,6 @@ const QString& megabyteNote()
 AppPreferences& pinPreferences()
 {
     static BenchPreferences prefs(QStringLiteral("EditorFindBench"));
-    TextUndoHandle::installAsFactory();
     return prefs;
 }
 

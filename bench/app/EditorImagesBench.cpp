@@ -10,7 +10,6 @@
 #include "MirelNotes/Editor/EditorMouseHandler.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
-#include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
@@ -39,7 +38,6 @@ AppPreferences& benchPrefs()
     static AppPreferences prefs(benchSettings(), QStringLiteral("EditorImagesBench"));
     static const bool pinned = [] {
         prefs.setBodyFontName(QStringLiteral("DejaVu Sans"));
-        TextUndoHandle::installAsFactory();
         return true;
     }();
     Q_UNUSED(pinned);

@@ -31,7 +31,6 @@
 #include "MirelNotes/Editor/EditorBinding.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
-#include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/QTextEditRenderTarget.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
@@ -94,7 +93,6 @@ QString note(qsizetype size)
 AppPreferences& pinPreferences()
 {
     static BenchPreferences prefs(QStringLiteral("EditorKeystrokeBench"));
-    TextUndoHandle::installAsFactory();
     return prefs;
 }
 

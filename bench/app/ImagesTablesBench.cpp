@@ -67,7 +67,7 @@ void BM_GridTable200x8(benchmark::State& state)
         state.PauseTiming();
         target = std::make_unique<HeadlessTarget>();
         target->content = text;
-        WYSIWYGRenderer renderer(&benchPrefs());
+        WYSIWYGRenderer renderer(benchPrefs());
         state.ResumeTiming();
         renderer.render(*target);
     }
@@ -80,7 +80,7 @@ void BM_KeystrokeBelowGridTable(benchmark::State& state)
 {
     HeadlessTarget target;
     target.content = tableNote(200);
-    WYSIWYGRenderer renderer(&benchPrefs());
+    WYSIWYGRenderer renderer(benchPrefs());
     renderer.render(target);
     const std::shared_ptr<const TableInfo> grid = gridOf(target);
     qsizetype at = target.content.indexOf(QStringLiteral("words"));
@@ -97,7 +97,7 @@ void BM_StyledCellStrings200x8(benchmark::State& state)
 {
     HeadlessTarget target;
     target.content = tableNote(200);
-    WYSIWYGRenderer renderer(&benchPrefs());
+    WYSIWYGRenderer renderer(benchPrefs());
     renderer.render(target);
     const std::shared_ptr<const TableInfo> grid = gridOf(target);
     const RenderPalette palette(benchPrefs(), std::nullopt);
@@ -132,7 +132,7 @@ void BM_FiftyEmbedsPerPass(benchmark::State& state)
         loader.sizes().record(*ImageFile::stat(file.fileName()), QSizeF(800, 600));
         text += QStringLiteral("![[%1|300]]\n\n").arg(name);
     }
-    WYSIWYGRenderer renderer(&benchPrefs(), &loader);
+    WYSIWYGRenderer renderer(benchPrefs(), &loader);
     renderer.setImageRoots({vault.path()});
     renderer.setDocumentURL(QUrl::fromLocalFile(vault.path() + QStringLiteral("/notes/note.md")));
     std::unique_ptr<HeadlessTarget> target;

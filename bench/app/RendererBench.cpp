@@ -38,7 +38,7 @@ AppPreferences& benchPrefs()
 struct Editor {
     QTextEdit edit;
     QTextEditRenderTarget* target;
-    WYSIWYGRenderer renderer{&benchPrefs()};
+    WYSIWYGRenderer renderer{benchPrefs()};
 
     explicit Editor(const QString& text)
         : target(new QTextEditRenderTarget(&edit))
@@ -74,7 +74,7 @@ void BM_WholePassStore(benchmark::State& state)
     HeadlessTarget target(note(state.range(0) * kilobyte));
     for (auto _ : state) {
         state.PauseTiming();
-        WYSIWYGRenderer renderer(&benchPrefs());
+        WYSIWYGRenderer renderer(benchPrefs());
         state.ResumeTiming();
         renderer.render(target);
     }

@@ -48,13 +48,12 @@ struct StickyBenchSetup {
     BenchPreferences prefs{QStringLiteral("StickyNoteKeystrokeBench")};
     AppState appState;
     ImageLoader imageLoader;
-    DocumentRegistry documents;
+    DocumentRegistry documents{TextUndoHandle::factory()};
     std::unique_ptr<StickyNoteWindowController> sticky;
     std::unique_ptr<MarkdownEditorView> shade;
 
     StickyBenchSetup()
     {
-        TextUndoHandle::installAsFactory();
         const QString path = folder.filePath(QStringLiteral("Large.md"));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))

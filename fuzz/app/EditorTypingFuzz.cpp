@@ -2,38 +2,22 @@
 // Return, Tab, Shift-Tab, Backspace, arrows, selections) and aborts when a key
 // leaves a text other than the editing rules make of the text before it, or a
 // move shifts a typed character out of its line.
+#include "FuzzPreferences.h"
 #include "../../Tests/App/Editor/TypingScript.h"
 
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
-#include "MirelNotesCore/Settings/AppPreferences.h"
-
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-// The editor's preferences: the default settings in a folder of their own.
-AppPreferences& defaultPrefs()
-{
-    static QTemporaryDir folder;
-    static UserDefaultsRegistry settings(folder.path());
-    static AppPreferences prefs(settings, AppPreferences::defaultSuiteName());
-    return prefs;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     AppState appState;
     ImageLoader imageLoader;
-    MarkdownEditorView editor(appState, {defaultPrefs(), imageLoader}, QString(), EditorOptions{}, MarkdownEditorView::Creation{});
+    MarkdownEditorView editor(appState, {fuzzPreferences(), imageLoader}, QString(), EditorOptions{}, MarkdownEditorView::Creation{});
     editor.resize(640, 480);
     editor.show();
     if (const std::optional<QString> problem = TypingScript::run(*editor.textView(), TypingScript::decode(data, size))) {

@@ -3,6 +3,7 @@
 // unchanged, every run inside it, and the edited pass must equal a fresh
 // whole pass. The first four bytes choose caret (two), flags and edit; input
 // that then begins with FF FE is read as UTF-16 (unpaired surrogates too).
+#include "FuzzPreferences.h"
 #include "MirelNotes/Renderer/RenderTarget.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzTarget target;
     target.content = text;
     target.caretAt = qsizetype(data[0] | data[1] << 8) % (text.size() + 1);
-    WYSIWYGRenderer renderer;
+    WYSIWYGRenderer renderer(fuzzPreferences());
     renderer.setRawMode(flags & 1);
     render(target, renderer);
     renderer.reapplyVisible(target);
@@ -110,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzTarget fresh;
     fresh.content = target.content;
     fresh.caretAt = target.caretAt;
-    WYSIWYGRenderer freshRenderer;
+    WYSIWYGRenderer freshRenderer(fuzzPreferences());
     freshRenderer.setRawMode(flags & 1);
     render(fresh, freshRenderer);
     if (runsOf(fresh.styles) != runsOf(target.styles))

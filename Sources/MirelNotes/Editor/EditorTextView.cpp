@@ -50,7 +50,7 @@ EditorTextView::EditorTextView(AppState& appState, const TextViewServices& servi
     , m_prefs(services.prefs)
     , m_imageLoader(services.images)
     , m_options(options)
-    , m_renderer(&services.prefs, &services.images)
+    , m_renderer(services.prefs, &services.images)
     , m_undo(std::move(fileUndoManager))
 {
     setUp();

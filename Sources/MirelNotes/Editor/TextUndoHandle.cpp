@@ -6,9 +6,9 @@ TextUndoHandle::TextUndoHandle() = default;
 
 TextUndoHandle::~TextUndoHandle() = default;
 
-void TextUndoHandle::installAsFactory()
+UndoHandle::Factory TextUndoHandle::factory()
 {
-    UndoHandle::installFactory([] { return std::make_shared<TextUndoHandle>(); });
+    return [] { return std::make_shared<TextUndoHandle>(); };
 }
 
 std::shared_ptr<TextUndoHandle> TextUndoHandle::from(const std::shared_ptr<UndoHandle>& handle)

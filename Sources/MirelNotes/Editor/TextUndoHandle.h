@@ -29,8 +29,8 @@ public:
     TextUndoHandle();
     ~TextUndoHandle() override;
 
-    // The factory main() installs, so that every note's history is one of these.
-    static void installAsFactory();
+    // What the application's document registry makes every note's history with.
+    static UndoHandle::Factory factory();
     // The handle's own history, or null when it is not one of these.
     static std::shared_ptr<TextUndoHandle> from(const std::shared_ptr<UndoHandle>& handle);
 

@@ -39,7 +39,7 @@ PreviewTextView2::PreviewTextView2(const TextViewServices& services, QWidget* pa
     : QAbstractScrollArea(parent)
     , m_prefs(services.prefs)
     , m_loader(services.images)
-    , m_renderer(&services.prefs, &services.images)
+    , m_renderer(services.prefs, &services.images)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -4,7 +4,6 @@
 #include "MirelNotesCore/Markdown/BlockTokenizer.h"
 #include "MirelNotesCore/Markdown/DocumentStructure.h"
 #include "MirelNotesCore/Markdown/ParagraphRange.h"
-#include "MirelNotesCore/Platform/UserDefaultsRegistry.h"
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotes/Renderer/CodeBlockCache.h"
@@ -16,10 +15,8 @@
 #include "MirelNotes/Ui/Notifications.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -28,17 +25,6 @@
 Q_LOGGING_CATEGORY(lcRender, "render")
 
 namespace {
-
-// A renderer made without preferences follows the default settings, kept by
-// a registry of its own over a folder that starts empty: neither the user's
-// settings file nor the application's registry is touched.
-const AppPreferences& defaultPrefs()
-{
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/mirel-render-defaults-XXXXXX"));
-    static UserDefaultsRegistry settings(folder.path());
-    static AppPreferences prefs(settings, AppPreferences::defaultSuiteName());
-    return prefs;
-}
 
 // Line feeds in [from, to) that are not the LF of a CR LF.
 qsizetype countLineFeeds(QStringView text, qsizetype from, qsizetype to)
@@ -115,9 +101,9 @@ private:
     WYSIWYGRenderer& m_renderer;
 };
 
-WYSIWYGRenderer::WYSIWYGRenderer(const AppPreferences* prefs, const ImageLoader* loader, QObject* parent)
+WYSIWYGRenderer::WYSIWYGRenderer(const AppPreferences& prefs, const ImageLoader* loader, QObject* parent)
     : QObject(parent)
-    , m_prefs(prefs ? *prefs : defaultPrefs())
+    , m_prefs(prefs)
     , m_images(&m_imageIndex, std::nullopt, {})
     , m_loader(loader)
     , m_logsTimings(AppPreferences::isDev())

@@ -55,10 +55,9 @@ public:
     static PassKind decidePass(const PassInputs& inputs);
 
     // The preferences and the loader are the owning view's: the renderer
-    // styles with the preferences' fonts and colours (the default settings,
-    // in a folder of their own, without any) and marks what the loader could
-    // not decode as missing. Both outlive the renderer.
-    explicit WYSIWYGRenderer(const AppPreferences* prefs = nullptr, const ImageLoader* loader = nullptr,
+    // styles with the preferences' fonts and colours and marks what the loader
+    // could not decode as missing. Both outlive the renderer.
+    explicit WYSIWYGRenderer(const AppPreferences& prefs, const ImageLoader* loader = nullptr,
                              QObject* parent = nullptr);
     ~WYSIWYGRenderer() override;
 

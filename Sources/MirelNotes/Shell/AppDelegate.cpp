@@ -4,7 +4,6 @@
 #include "AppPageContext.h"
 #include "HotKeyActions.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
-#include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Ui/ParasolIcon.h"
 #include "MirelNotes/Shade/ShadeControl.h"
@@ -12,13 +11,10 @@
 #include "MirelNotes/Shade/ShadeToggle.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
 
+#include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Ui/AppServices.h"
 
-#include "MirelNotes/Platform/GlobalInputMonitor.h"
-#include "MirelNotes/Platform/KeyCodeMap.h"
-#include "MirelNotes/Platform/LocalEventMonitor.h"
 #include "MirelNotes/Platform/QuitSignals.h"
-#include "MirelNotes/Platform/TriggerZone.h"
 #include "MirelNotes/Preferences/PreferencesWindowController.h"
 #include "MirelNotes/Windows/ImagePreviewWindowController.h"
 #include "MirelNotes/Windows/LogWindowController.h"
@@ -30,13 +26,9 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointingDevice>
-#include <QScreen>
 #include <QSessionManager>
-#include <QWheelEvent>
 
 #include <exception>
 
@@ -73,8 +65,15 @@ AppDelegate::AppDelegate(UserDefaultsRegistry& settings, const QString& suiteNam
     , m_prefs(settings, suiteName)
     , m_standardDefaults(UserDefaults::standard(settings))
     , m_sessionKind(PlatformSession::kind())
-    , m_x11Display(PlatformSession::x11DisplayName())
+    , m_globalInput(m_appState, m_prefs, [this] { return m_shadeController; }, hotKeyActions())
 {
+    m_globalInput.setX11Display(PlatformSession::x11DisplayName());
+}
+
+GlobalInputController::Actions AppDelegate::hotKeyActions()
+{
+    return {[this] { toggleShade(); }, [this] { HotKeyActions::postNewStickyNote(services().noteStore()); },
+            [this] { handleHomeHotkey(); }, [this] { showNavigatorMenu(); }};
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -82,7 +81,7 @@ AppDelegate::~AppDelegate() = default;
 AppServices& AppDelegate::services()
 {
     if (!m_services)
-        m_services = std::make_unique<AppServices>(m_settings, m_appState, m_prefs);
+        m_services = std::make_unique<AppServices>(m_settings, m_appState, m_prefs, TextUndoHandle::factory());
     return *m_services;
 }
 
@@ -120,7 +119,7 @@ ShadeHooks AppDelegate::shadeHooks()
 {
     ShadeHooks hooks;
     hooks.quit = [this] { quitFromMenu(); };
-    hooks.lastHotkeyPressTime = [this] { return lastHotkeyPressTime(); };
+    hooks.lastHotkeyPressTime = [this] { return m_globalInput.lastHotkeyPressTime(); };
     hooks.mainMenus = [this] {
         QList<QMenu*> menus;
         for (const std::unique_ptr<QMenu>& menu : m_mainMenus)
@@ -145,39 +144,20 @@ void AppDelegate::applicationDidFinishLaunching()
     setupShadeController();
     m_navigator.setFactory(
         NavigatorLauncher::defaultFactory(m_desktop.revealer, *m_standardDefaults, m_imageLoader,
-                                          {[this] { return lastHotkeyPressTime(); }, m_sessionKind}));
+                                          {[this] { return m_globalInput.lastHotkeyPressTime(); }, m_sessionKind}));
     setupStatusItem();
-    setupMonitors();
-    registerGlobalHotkey();
-    registerStickyNoteHotkey();
-    registerHomeHotkey();
-    registerNavigatorHotkey();
-    observeNotifications();
+    m_globalInput.start();
+    observeCommands(NotificationCenter::defaultCenter());
     reportSessionLimits();
 }
 
 void AppDelegate::setSession(PlatformSession::Kind kind, const std::optional<QByteArray>& x11Display)
 {
     m_sessionKind = kind;
-    m_x11Display = x11Display;
+    m_globalInput.setX11Display(x11Display);
 }
 
 // Registered once at start-up and never removed: the delegate lives as long as the process.
-void AppDelegate::observeNotifications()
-{
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(Notifications::globalHotkeyChanged, this, [this](const QVariantMap&, QObject*) {
-        handleHotkeyChanged();
-    });
-    center.addObserver(Notifications::stickyNoteHotkeyChanged, this, [this](const QVariantMap&, QObject*) {
-        handleStickyNoteHotkeyChanged();
-    });
-    center.addObserver(Notifications::navigatorHotkeyChanged, this, [this](const QVariantMap&, QObject*) {
-        handleNavigatorHotkeyChanged();
-    });
-    observeCommands(center);
-}
-
 void AppDelegate::observeCommands(NotificationCenter& center)
 {
     TabGroupCommands* commands = &m_commands;
@@ -208,7 +188,7 @@ void AppDelegate::openPreferences()
         m_preferencesWindow = std::make_unique<PreferencesWindowController>();
     m_preferencesWindow->show({m_prefs, m_appState, m_imageLoader, store.historyStore(), m_desktop.revealer,
                                *m_standardDefaults, store.revisionStore(), session.pluginStore(),
-                               [this](int id) { return hotkeyState(id); }});
+                               [this](int id) { return m_globalInput.hotkeyState(id); }});
 }
 
 // Grabs and raw events under XWayland would see only X11 clients, and a native
@@ -248,7 +228,7 @@ QStringList AppDelegate::applicationWillTerminate()
         shutDownShade(failures);
     else
         synchronizePreferences(failures);
-    releaseSystemHooks();
+    m_globalInput.release();
     return failures;
 }
 
@@ -427,246 +407,8 @@ void AppDelegate::quitFromMenu()
     endEventLoop();
 }
 
-void AppDelegate::releaseSystemHooks()
-{
-    teardownMonitors();
-    unregisterHotkeys();
-}
-
-void AppDelegate::registerGlobalHotkey()
-{
-    registerHotkey(GlobalHotKeys::toggleShadeId);
-}
-
-void AppDelegate::registerStickyNoteHotkey()
-{
-    registerHotkey(GlobalHotKeys::stickyNoteId);
-}
-
-void AppDelegate::registerHomeHotkey()
-{
-    registerHotkey(GlobalHotKeys::homeId);
-}
-
-void AppDelegate::registerNavigatorHotkey()
-{
-    registerHotkey(GlobalHotKeys::navigatorId);
-}
-
-void AppDelegate::handleHotkeyChanged()
-{
-    registerGlobalHotkey();
-}
-
-void AppDelegate::handleStickyNoteHotkeyChanged()
-{
-    registerStickyNoteHotkey();
-}
-
-void AppDelegate::handleNavigatorHotkeyChanged()
-{
-    registerNavigatorHotkey();
-}
-
-void AppDelegate::registerHotkey(int id)
-{
-    // The change observers outlive the shutdown: a change announced after it
-    // (the preferences window stays usable while the quit dialog shows) must
-    // not grab the chords again.
-    if (m_terminated)
-        return;
-    if (!m_hotKeys) {
-        m_hotKeys = std::make_unique<GlobalHotKeys>(m_x11Display);
-        connect(m_hotKeys.get(), &GlobalHotKeys::pressed, this, &AppDelegate::performHotkeyAction);
-    }
-    const HotKeyActions::Chord chord = HotKeyActions::chordFor(id, m_prefs);
-    m_hotKeys->registerHotKey(id, chord.keyCode, chord.modifiers);
-}
-
-void AppDelegate::unregisterHotkeys()
-{
-    // Each release waits for the server: the chords are free for other clients
-    // when this returns.
-    if (m_hotKeys)
-        m_hotKeys->unregisterAll();
-    m_hotKeys.reset();
-}
-
-GlobalHotKeys::State AppDelegate::hotkeyState(int id) const
-{
-    return m_hotKeys ? m_hotKeys->state(id) : GlobalHotKeys::State::unregistered;
-}
-
-quint32 AppDelegate::lastHotkeyPressTime() const
-{
-    return m_hotKeys ? m_hotKeys->lastPressTime() : 0;
-}
-
-void AppDelegate::performHotkeyAction(int id)
-{
-    switch (id) {
-    case GlobalHotKeys::toggleShadeId:
-        toggleShade();
-        break;
-    case GlobalHotKeys::stickyNoteId:
-        HotKeyActions::postNewStickyNote(services().noteStore());
-        break;
-    case GlobalHotKeys::homeId:
-        handleHomeHotkey();
-        break;
-    case GlobalHotKeys::navigatorId:
-        showNavigatorMenu();
-        break;
-    default:
-        break;
-    }
-}
-
 void AppDelegate::handleHomeHotkey()
 {
     if (m_shadeController)
         HotKeyActions::showHomePage(*m_shadeController, services().noteStore(), m_prefs, m_commands);
-}
-
-void AppDelegate::setupMonitors()
-{
-    m_globalInput = std::make_unique<GlobalInputMonitor>(m_x11Display);
-    m_localEvents = std::make_unique<LocalEventMonitor>();
-    m_scrollMonitor = connect(m_globalInput.get(), &GlobalInputMonitor::scrolled, this, [this](int amount, bool inverted) {
-        handleGlobalScroll({double(amount), inverted, std::nullopt});
-    });
-    m_localScrollMonitor = m_localEvents->addMonitor(QEvent::Wheel, [this](QEvent& event) {
-        const auto& wheel = static_cast<const QWheelEvent&>(event);
-        const QPointingDevice* device = wheel.pointingDevice();
-        handleLocalScroll({double(wheel.angleDelta().y()), wheel.inverted(),
-                           device ? std::optional<qint64>(device->systemId()) : std::nullopt});
-        return false; // the window under the pointer still gets its scroll
-    });
-    m_clickMonitor = connect(m_globalInput.get(), &GlobalInputMonitor::mouseDown, this, &AppDelegate::handleGlobalClick);
-    setupAltTabMonitors();
-}
-
-// Both release paths may fire for one release: confirming a hidden switcher does nothing.
-void AppDelegate::setupAltTabMonitors()
-{
-    m_altTabKeyMonitor = m_localEvents->addMonitor(QEvent::KeyPress, [this](QEvent& event) {
-        return handleAltTabKeyPress(static_cast<const QKeyEvent&>(event));
-    });
-    m_altTabFlagsMonitor = m_localEvents->addMonitor(QEvent::KeyRelease, [this](QEvent&) {
-        handleAltTabModifiers(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
-        return false;
-    });
-    m_altTabGlobalFlagsMonitor = connect(m_globalInput.get(), &GlobalInputMonitor::modifiersChanged, this,
-                                         [this](Qt::KeyboardModifiers held) { handleAltTabModifiers(held.testFlag(Qt::AltModifier)); });
-}
-
-void AppDelegate::teardownMonitors()
-{
-    disconnect(m_scrollMonitor);
-    if (m_localEvents && m_localScrollMonitor)
-        m_localEvents->removeMonitor(m_localScrollMonitor);
-    disconnect(m_clickMonitor);
-    for (const int monitor : {m_altTabKeyMonitor, m_altTabFlagsMonitor}) {
-        if (m_localEvents && monitor)
-            m_localEvents->removeMonitor(monitor);
-    }
-    disconnect(m_altTabGlobalFlagsMonitor);
-    m_scrollMonitor = {};
-    m_localScrollMonitor = 0;
-    m_clickMonitor = {};
-    m_altTabKeyMonitor = 0;
-    m_altTabFlagsMonitor = 0;
-    m_altTabGlobalFlagsMonitor = {};
-    m_localEvents.reset();
-    m_globalInput.reset();
-}
-
-bool AppDelegate::isInTriggerZone() const
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const std::optional<int> top = screen ? std::optional<int>(screen->availableGeometry().top()) : std::nullopt;
-    const std::optional<QRect> pullTab = m_shadeController ? m_shadeController->pullTabFrame() : std::nullopt;
-    return TriggerZone::isInTriggerZone(QCursor::pos(), top, m_prefs.triggerPadding(), pullTab);
-}
-
-void AppDelegate::handleGlobalScroll(const ScrollEvent& event)
-{
-    if (!m_shadeController)
-        return;
-    const double amount = TriggerZone::normalisedScrollAmount(event.deltaY, event.inverted, m_prefs.scrollDirection());
-    if (isInTriggerZone())
-        scrollInTriggerZone(amount);
-}
-
-void AppDelegate::handleLocalScroll(const ScrollEvent& event)
-{
-    if (!m_shadeController || !isInTriggerZone())
-        return;
-    const bool inverted =
-        event.inverted || (event.device && m_globalInput && m_globalInput->isNaturalScrolling(*event.device));
-    scrollInTriggerZone(TriggerZone::normalisedScrollAmount(event.deltaY, inverted, m_prefs.scrollDirection()));
-}
-
-// Below 0 pulls the shade down, above 0 pushes it up. No threshold: the
-// shade's open and sliding checks absorb the rest of a gesture.
-void AppDelegate::scrollInTriggerZone(double amount)
-{
-    if (m_shadeController->isOpen())
-        m_shadeController->handleScrollOnShade(amount);
-    else if (!m_appState.isWindowMode() && amount < 0)
-        m_shadeController->expandShade(true);
-}
-
-void AppDelegate::handleGlobalClick()
-{
-    if (!m_shadeController || m_appState.isWindowMode() || m_appState.isPinned() || !m_shadeController->isOpen())
-        return;
-    if (m_shadeController->shadeFrame().contains(QCursor::pos()))
-        return;
-    if (!m_shadeController->isAnimating())
-        m_shadeController->close();
-}
-
-namespace {
-
-// Qt reports Shift-Tab as Backtab, which has no key code of its own, and
-// synthesised events carry no scan code: Backtab is read as Tab.
-AltTabSwitcher::Key altTabKey(const QKeyEvent& event)
-{
-    const std::optional<qint64> code = event.key() == Qt::Key_Backtab
-        ? std::optional<qint64>(AltTabSwitcher::tabKeyCode)
-        : KeyCodeMap::macKeyCode(event.nativeScanCode(), event.key(), event.modifiers());
-    return {int(code.value_or(-1)), quint32(KeyCodeMap::macModifiers(event.modifiers())), event.text()};
-}
-
-} // namespace
-
-bool AppDelegate::handleAltTabKeyPress(const QKeyEvent& event)
-{
-    if (!m_shadeController)
-        return false;
-    AltTabSwitcher::State state{m_appState.showAltTabSwitcher(), m_appState.altTabHighlightedGroup(), m_optionKeyIsDown};
-    const bool open = m_shadeController->isOpen() || m_appState.isWindowMode();
-    const QList<int> visible = AltTabSwitcher::visibleGroups(m_prefs.tabGroupOrder(), m_prefs.visibleWorkspaceIndices());
-    const AltTabSwitcher::Outcome outcome =
-        AltTabSwitcher::keyDown(state, altTabKey(event), open, visible, m_prefs.activeTabGroup());
-    applyAltTab(state, outcome.switchTo);
-    return outcome.consumed;
-}
-
-void AppDelegate::handleAltTabModifiers(bool altHeld)
-{
-    AltTabSwitcher::State state{m_appState.showAltTabSwitcher(), m_appState.altTabHighlightedGroup(), m_optionKeyIsDown};
-    const std::optional<int> switchTo = AltTabSwitcher::modifiersChanged(state, altHeld);
-    applyAltTab(state, switchTo);
-}
-
-void AppDelegate::applyAltTab(const AltTabSwitcher::State& state, std::optional<int> switchTo)
-{
-    m_optionKeyIsDown = state.optionKeyIsDown;
-    m_appState.setAltTabHighlightedGroup(state.highlightedGroup);
-    m_appState.setShowAltTabSwitcher(state.shown);
-    if (switchTo)
-        NotificationCenter::defaultCenter().post(Notifications::switchToTabGroup,
-                                                 {{NotificationUserInfo::groupIndex, *switchTo}});
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "MirelNotes/Shade/AltTabSwitcher.h"
+#include "GlobalInputController.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "NavigatorLauncher.h"
 #include "TabGroupCommands.h"
 
 #include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/Platform/GlobalHotKeys.h"
 #include "MirelNotes/Platform/PlatformSession.h"
 #include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
@@ -22,11 +21,8 @@
 #include <vector>
 
 class AppServices;
-class GlobalInputMonitor;
 class ImagePreviewWindowController;
-class LocalEventMonitor;
 class LogWindowController;
-class QKeyEvent;
 class NotePreviewWindowOpener;
 class NotificationCenter;
 class PreferencesWindowController;
@@ -41,8 +37,8 @@ struct PluginPageContext;
 struct ShadeHooks;
 
 // Owns the process-wide objects for the whole run (the preferences, the UI
-// state, the menus and the status item, the event monitors and the global hot
-// keys) and answers the application's launch, reopen and termination events.
+// state, the menus and the status item, the desktop-wide input) and answers
+// the application's launch, reopen and termination events.
 // Handlers that need the shade do nothing until it exists. Its settings come
 // from the registry it is given, which outlives it.
 class AppDelegate : public QObject {
@@ -64,6 +60,8 @@ public:
     TabGroupCommands& commands() { return m_commands; }
     // The navigator window, made on the first request.
     NavigatorLauncher& navigator() { return m_navigator; }
+    // The hot keys, the trigger zone's gestures and the Alt-Tab switcher.
+    GlobalInputController& globalInput() { return m_globalInput; }
 
     // Start-up builds the shade through the factory, unless one was set
     // before; tests hand in their own shade or factory. The delegate owns what
@@ -127,45 +125,8 @@ public:
     // "Quit Mirel Notes": shuts down, shows what could not be saved, then quits.
     void quitFromMenu();
 
-    // System-wide hot keys 1-4. Each call replaces that hot key's previous chord.
-    void registerGlobalHotkey();
-    void registerStickyNoteHotkey();
-    void registerHomeHotkey();
-    void registerNavigatorHotkey();
-    void handleHotkeyChanged();
-    void handleStickyNoteHotkeyChanged();
-    void handleNavigatorHotkeyChanged();
+    // The home hot key: the shade on the first tab group's home page.
     void handleHomeHotkey();
-    void unregisterHotkeys();
-    // Whether each hot key works, and why not, for the preferences window.
-    GlobalHotKeys::State hotkeyState(int id) const;
-    // The X server time of the last hot-key press (0 before any), for activating a window.
-    quint32 lastHotkeyPressTime() const;
-
-    // The scroll gestures of the trigger zone and the click outside the shade.
-    struct ScrollEvent {
-        double deltaY = 0; // above 0: up, away from the user
-        bool inverted = false; // the device scrolls naturally
-        // The X input device of a scroll over our own windows: Qt on X11 does
-        // not report its natural scrolling, so its setting is read when it matters.
-        std::optional<qint64> device;
-    };
-    void setupMonitors();
-    void teardownMonitors();
-    // The X side of the global monitors while they are installed: whether they
-    // work, and what they see.
-    const GlobalInputMonitor* globalInputMonitor() const { return m_globalInput.get(); }
-    bool isInTriggerZone() const;
-    // Scrolls over other clients' windows and over our own.
-    void handleGlobalScroll(const ScrollEvent& event);
-    void handleLocalScroll(const ScrollEvent& event);
-    // A left or right mouse-down in another client's window.
-    void handleGlobalClick();
-    // The Alt-Tab group switcher: a key press on our windows (true when the
-    // switcher took it) and a change of the held modifiers, local or global.
-    bool handleAltTabKeyPress(const QKeyEvent& event);
-    void handleAltTabModifiers(bool altHeld);
-    bool optionKeyIsDown() const { return m_optionKeyIsDown; }
 
     // Shows the failures of a menu Quit before the process ends; replaceable in tests.
     std::function<void(const QStringList&)> showQuitFailures;
@@ -175,15 +136,9 @@ private:
     void shutDownShade(QStringList& failures);
     void synchronizePreferences(QStringList& failures);
     void performToggle(bool menuRequested);
-    void registerHotkey(int id);
-    void performHotkeyAction(int id);
-    void scrollInTriggerZone(double amount);
-    void observeNotifications();
-    void applyAltTab(const AltTabSwitcher::State& state, std::optional<int> switchTo);
-    void setupAltTabMonitors();
+    GlobalInputController::Actions hotKeyActions();
     void observeCommands(NotificationCenter& center);
     void reportSessionLimits();
-    void releaseSystemHooks();
 
     UserDefaultsRegistry& m_settings;
     AppState m_appState;
@@ -227,16 +182,6 @@ private:
     bool m_terminated = false;
 
     PlatformSession::Kind m_sessionKind;
-    std::optional<QByteArray> m_x11Display;
-    std::unique_ptr<GlobalHotKeys> m_hotKeys;
-    // The X connection behind the global monitors, and the monitors in the order installed.
-    std::unique_ptr<GlobalInputMonitor> m_globalInput;
-    std::unique_ptr<LocalEventMonitor> m_localEvents;
-    QMetaObject::Connection m_scrollMonitor;
-    int m_localScrollMonitor = 0;
-    QMetaObject::Connection m_clickMonitor;
-    int m_altTabKeyMonitor = 0;
-    int m_altTabFlagsMonitor = 0;
-    QMetaObject::Connection m_altTabGlobalFlagsMonitor;
-    bool m_optionKeyIsDown = false;
+    // Declared after the shade it acts on and the commands it runs, so it ends first.
+    GlobalInputController m_globalInput;
 };

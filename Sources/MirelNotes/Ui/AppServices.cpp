@@ -43,10 +43,12 @@ QList<QUrl> databaseRoots(const AppPreferences& prefs)
 
 } // namespace
 
-AppServices::AppServices(UserDefaultsRegistry& settings, AppState& appState, AppPreferences& prefs, QObject* parent)
+AppServices::AppServices(UserDefaultsRegistry& settings, AppState& appState, AppPreferences& prefs,
+                         UndoHandle::Factory undoHandles, QObject* parent)
     : QObject(parent)
     , m_appState(appState)
     , m_prefs(prefs)
+    , m_openDocuments(std::move(undoHandles))
     , m_noteStore(makeNoteStore(settings, prefs, appState, m_openDocuments))
 {
     m_noteStore->start(); // before the watcher: it makes the vault folder

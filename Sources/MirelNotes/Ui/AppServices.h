@@ -24,8 +24,11 @@ class AppServices : public QObject {
     Q_OBJECT
 
 public:
-    // `settings` is the application's one settings registry, which outlives the session.
-    AppServices(UserDefaultsRegistry& settings, AppState& appState, AppPreferences& prefs, QObject* parent = nullptr);
+    // `settings` is the application's one settings registry, which outlives the
+    // session; `undoHandles` makes every open note's undo history (the
+    // application's editors need theirs; without it, plain handles).
+    AppServices(UserDefaultsRegistry& settings, AppState& appState, AppPreferences& prefs,
+                UndoHandle::Factory undoHandles = {}, QObject* parent = nullptr);
     ~AppServices() override;
 
     // What every editor of a vault's file shares: the note store, the

@@ -3,90 +3,26 @@
 #include "FlexibleHostingView.h"
 #include "NotePreviewWindowMath.h"
 #include "NotePreviewWindowView.h"
+#include "NotePreviewWindows.h"
 #include "WindowFrameAutosave.h"
 
 #include "MirelNotes/Ui/CloseWindowShortcut.h"
 #include "MirelNotes/Ui/WindowCentring.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
-#include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
-#include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QHash>
 #include <QVBoxLayout>
 #include <QWidget>
 
-namespace {
-
-const QString previewWindowLogCategory = QStringLiteral("preview");
-
-// Keyed by the one URL form of a local file, so that two spellings of a path
-// find the same window.
-QHash<QUrl, NotePreviewWindowController*>& openWindows()
-{
-    static QHash<QUrl, NotePreviewWindowController*> windows;
-    return windows;
-}
-
-// Windows must go while the application object still exists.
-void closeOpenPreviewWindowsAtExit()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    qAddPostRoutine([] {
-        const QList<NotePreviewWindowController*> controllers = openWindows().values();
-        openWindows().clear();
-        qDeleteAll(controllers);
-    });
-}
-
-QUrl previewWindowKey(const QUrl& url)
-{
-    return fileUrl(url.toLocalFile());
-}
-
-} // namespace
-
-NotePreviewWindowController* NotePreviewWindowController::show(const QUrl& url, qint64 groupIndex,
-                                                               const Stores& stores)
-{
-    if (!url.isLocalFile() || url.toLocalFile().isEmpty()) {
-        AppLogger::log(QStringLiteral("Note preview refused a URL that is not a local file: ") + url.toString(),
-                       previewWindowLogCategory, LogEntry::Level::warning);
-        return nullptr;
-    }
-    if (NotePreviewWindowController* open = find(url)) {
-        open->bringToFront();
-        return open;
-    }
-    closeOpenPreviewWindowsAtExit();
-    auto* controller = new NotePreviewWindowController(previewWindowKey(url), groupIndex, stores);
-    openWindows().insert(controller->m_url, controller);
-    controller->bringToFront();
-    return controller;
-}
-
-NotePreviewWindowController* NotePreviewWindowController::find(const QUrl& url)
-{
-    if (!url.isLocalFile())
-        return nullptr;
-    return openWindows().value(previewWindowKey(url), nullptr);
-}
-
-qsizetype NotePreviewWindowController::openCount()
-{
-    return openWindows().size();
-}
-
-NotePreviewWindowController::NotePreviewWindowController(const QUrl& url, qint64 groupIndex, const Stores& stores)
+NotePreviewWindowController::NotePreviewWindowController(const QUrl& url, qint64 groupIndex, const Stores& stores,
+                                                         NotePreviewWindows& table)
     : m_url(url)
+    , m_table(&table)
     , m_pane(new PreviewPaneNode(this))
 {
     m_pane->load(m_url, false,
@@ -161,6 +97,6 @@ void NotePreviewWindowController::windowWillClose()
 // window of the same note already stands there.
 void NotePreviewWindowController::leaveOpenWindows()
 {
-    if (openWindows().value(m_url) == this)
-        openWindows().remove(m_url);
+    if (m_table)
+        m_table->remove(m_url, this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QUrl>
 
@@ -11,16 +12,17 @@ class AppState;
 class ImageLoader;
 class NoteHistoryStore;
 class NotePreviewWindowView;
+class NotePreviewWindows;
 class NoteStore;
 class PreviewPaneNode;
 class QWidget;
 class UserDefaults;
 
-// One note shown read-only in an ordinary window of its own. At most one
-// window per note: showing a note whose window is open brings that window to
-// the front. A controller lives exactly as long as its entry among the open
-// windows; closing the window ends both, and the next show of the note starts
-// afresh with a new window, pane and load. GUI thread only.
+// One note shown read-only in an ordinary window of its own, made and kept by
+// the table of open windows (NotePreviewWindows), which holds at most one per
+// note. A controller lives exactly as long as its entry in the table; closing
+// the window ends both, and the next show of the note starts afresh with a new
+// window, pane and load. GUI thread only.
 class NotePreviewWindowController : public QObject {
     Q_OBJECT
 
@@ -39,14 +41,12 @@ public:
         ImageLoader& images;
     };
 
-    // Shows the note's window, making it when none is open. A URL that is not
-    // a local file is refused (logged) and gives none.
-    static NotePreviewWindowController* show(const QUrl& url, qint64 groupIndex, const Stores& stores);
-    // The open window of a note, or none.
-    static NotePreviewWindowController* find(const QUrl& url);
-    static qsizetype openCount();
-
+    // A window for the note at the one URL form of its path, entered in the
+    // table by the table itself.
+    NotePreviewWindowController(const QUrl& url, qint64 groupIndex, const Stores& stores, NotePreviewWindows& table);
     ~NotePreviewWindowController() override;
+
+    void bringToFront();
 
     QUrl url() const { return m_url; }
     QWidget& window() const { return *m_window; }
@@ -57,14 +57,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    NotePreviewWindowController(const QUrl& url, qint64 groupIndex, const Stores& stores);
     void makeWindow(qint64 groupIndex, const Stores& stores);
     void closeWithStores(const Stores& stores);
-    void bringToFront();
     void windowWillClose();
     void leaveOpenWindows();
 
     const QUrl m_url;
+    // A closed window's controller may outlive the table by a turn.
+    const QPointer<NotePreviewWindows> m_table;
     std::unique_ptr<QWidget> m_window;
     PreviewPaneNode* m_pane;
     NotePreviewWindowView* m_view = nullptr;

@@ -1,6 +1,5 @@
 #include "NotePreviewWindowOpener.h"
 
-#include "NotePreviewWindowController.h"
 
 NotePreviewWindowOpener::NotePreviewWindowOpener(UserDefaults& standardDefaults, ImageLoader& images)
     : m_standardDefaults(standardDefaults)
@@ -17,5 +16,5 @@ NotePreviewWindowOpener::~NotePreviewWindowOpener()
 void NotePreviewWindowOpener::open(const QUrl& url, qint64 groupIndex, NoteStore& notes, NoteHistoryStore& history,
                                    AppPreferences& prefs, AppState& appState)
 {
-    NotePreviewWindowController::show(url, groupIndex, {notes, prefs, history, appState, m_standardDefaults, m_images});
+    m_windows.show(url, groupIndex, {notes, prefs, history, appState, m_standardDefaults, m_images});
 }

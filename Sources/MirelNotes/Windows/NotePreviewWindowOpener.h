@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NotePreviewWindows.h"
+
 #include "MirelNotes/Ui/NotePreviewOpener.h"
 
 class ImageLoader;
@@ -7,9 +9,9 @@ class UserDefaults;
 
 // The preview window as the opener the navigator's views call. The
 // application makes one at start-up and registers it; it leaves the registry
-// when it ends. The windows keep their frames and outline widths in the
-// standard defaults it is given and draw pictures with its loader; both
-// outlive it.
+// when it ends, closing the windows it opened. The windows keep their frames
+// and outline widths in the standard defaults it is given and draw pictures
+// with its loader; both outlive it.
 class NotePreviewWindowOpener : public NotePreviewOpener {
 public:
     NotePreviewWindowOpener(UserDefaults& standardDefaults, ImageLoader& images);
@@ -19,8 +21,11 @@ public:
 
     void open(const QUrl& url, qint64 groupIndex, NoteStore& notes, NoteHistoryStore& history,
               AppPreferences& prefs, AppState& appState) override;
+    // The windows it opened that are still open.
+    NotePreviewWindows& windows() { return m_windows; }
 
 private:
     UserDefaults& m_standardDefaults;
     ImageLoader& m_images;
+    NotePreviewWindows m_windows;
 };

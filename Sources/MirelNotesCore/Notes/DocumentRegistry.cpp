@@ -2,6 +2,16 @@
 
 #include "PathRemap.h"
 
+DocumentRegistry::DocumentRegistry(UndoHandle::Factory undoHandles)
+    : m_undoHandles(std::move(undoHandles))
+{
+}
+
+std::shared_ptr<UndoHandle> DocumentRegistry::makeUndoHandle() const
+{
+    return m_undoHandles ? m_undoHandles() : std::make_shared<UndoHandle>();
+}
+
 std::shared_ptr<SharedDocument> DocumentRegistry::document(const QUrl& url)
 {
     std::lock_guard guard(m_lock);

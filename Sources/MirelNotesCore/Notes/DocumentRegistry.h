@@ -17,14 +17,18 @@
 // a registration replaces it.
 // URLs compare as values (see fileUrl()); nothing is resolved, so two forms of
 // one path meet two different documents. Callable from any thread.
+// A new document's undo history comes from the factory the registry is made
+// with (a plain handle without one).
 class DocumentRegistry {
 public:
-    DocumentRegistry() = default;
+    explicit DocumentRegistry(UndoHandle::Factory undoHandles = {});
     DocumentRegistry(const DocumentRegistry&) = delete;
     DocumentRegistry& operator=(const DocumentRegistry&) = delete;
 
     // The live document registered for the URL, or null (dropping a dead entry).
     std::shared_ptr<SharedDocument> document(const QUrl& url);
+    // A new, empty undo history for a document about to be registered.
+    std::shared_ptr<UndoHandle> makeUndoHandle() const;
     // Enters the document under its own URL, replacing any entry, also a live one.
     void registerDocument(const std::shared_ptr<SharedDocument>& document);
     // After a file or a folder was renamed or moved from `from` to `to`: every
@@ -45,6 +49,7 @@ public:
     void flushBeneath(const QUrl& item);
 
 private:
+    const UndoHandle::Factory m_undoHandles;
     std::mutex m_lock;
     QHash<QUrl, std::weak_ptr<SharedDocument>> m_cache;
 };

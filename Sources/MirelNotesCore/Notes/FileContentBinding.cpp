@@ -87,7 +87,8 @@ void FileContentBinding::attach()
                                         ? NoteFileCodec::read(m_url.toLocalFile())
                                         : NoteFileReadResult{};
     if (!m_document) {
-        m_document = std::make_shared<SharedDocument>(m_url, read.note ? read.note->text : QString());
+        m_document = std::make_shared<SharedDocument>(m_url, read.note ? read.note->text : QString(),
+                                                      m_documents.makeUndoHandle());
         m_documents.registerDocument(m_document);
     }
     m_text = m_document->text();

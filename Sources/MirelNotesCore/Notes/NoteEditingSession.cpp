@@ -210,7 +210,8 @@ void NoteEditingSession::attachDocument(const QUrl& url, const QString& text, bo
 {
     m_activeDocument = m_documents.document(url);
     if (!m_activeDocument) {
-        std::shared_ptr<UndoHandle> history = m_environment.undoHandle ? m_environment.undoHandle(url) : nullptr;
+        std::shared_ptr<UndoHandle> history =
+            m_environment.undoHandle ? m_environment.undoHandle(url) : m_documents.makeUndoHandle();
         m_activeDocument = std::make_shared<SharedDocument>(url, text, std::move(history));
         m_documents.registerDocument(m_activeDocument);
     } else if (assignText) {

@@ -422,7 +422,7 @@ std::shared_ptr<UndoHandle> NoteStore::undoManager(const QUrl& file)
     if (const std::shared_ptr<SharedDocument> document = m_documents.document(file))
         kept = document->undoHandle();
     else if (!kept)
-        kept = UndoHandle::make();
+        kept = m_documents.makeUndoHandle();
     return kept;
 }
 

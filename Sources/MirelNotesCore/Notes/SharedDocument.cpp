@@ -7,7 +7,7 @@ SharedDocument::SharedDocument(const QUrl& url, const QString& text)
 
 SharedDocument::SharedDocument(const QUrl& url, const QString& text, std::shared_ptr<UndoHandle> undoHandle)
     : m_url(url)
-    , m_undoHandle(undoHandle ? std::move(undoHandle) : UndoHandle::make())
+    , m_undoHandle(undoHandle ? std::move(undoHandle) : std::make_shared<UndoHandle>())
     , m_text(text)
 {
 }

@@ -29,7 +29,7 @@ public:
     // A new buffer with a new undo handle; it is not registered.
     SharedDocument(const QUrl& url, const QString& text);
     // A new buffer that continues an existing history (a note opened again
-    // keeps its undo steps); a null handle means a new one.
+    // keeps its undo steps); a null handle means a new plain one.
     SharedDocument(const QUrl& url, const QString& text, std::shared_ptr<UndoHandle> undoHandle);
 
     // Fixed for holders; only the registry moves a live buffer to a new file

@@ -2,7 +2,6 @@
 // desktop's shortcut matching and the input method's dead keys.
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
-#include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
@@ -34,13 +33,11 @@ protected:
                                                  QStringLiteral("editor.x11.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs->setTheme(Theme::light);
-        TextUndoHandle::installAsFactory();
     }
 
     void TearDown() override
     {
         window.reset();
-        UndoHandle::installFactory(nullptr);
     }
 
     // A window whose menu-like action also claims Ctrl+K, as the shell's do.

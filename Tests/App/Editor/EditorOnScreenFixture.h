@@ -3,7 +3,6 @@
 #include "MirelNotes/Editor/CaretPopups/CaretPopupController.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
-#include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
@@ -47,13 +46,11 @@ protected:
         prefs->setMonoFontName(QStringLiteral("DejaVu Sans Mono"));
         prefs->setTableFontName(QStringLiteral("DejaVu Sans Mono"));
         prefs->setTheme(Theme::light);
-        TextUndoHandle::installAsFactory();
     }
 
     void TearDown() override
     {
         window.reset();
-        UndoHandle::installFactory(nullptr);
         if (windowManager.state() != QProcess::NotRunning) {
             windowManager.terminate();
             if (!windowManager.waitForFinished(5000))

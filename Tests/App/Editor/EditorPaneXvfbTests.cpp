@@ -41,7 +41,6 @@ protected:
         prefs->setHeadingFontName(QStringLiteral("DejaVu Sans"));
         prefs->setTheme(Theme::light);
         prefs->setConflictResolutionMode(ConflictResolutionMode::alwaysAsk);
-        TextUndoHandle::installAsFactory();
         appState = std::make_unique<AppState>();
         appState->setIsDarkTheme(false);
     }
@@ -50,7 +49,6 @@ protected:
     {
         window.reset();
         store.reset();
-        UndoHandle::installFactory(nullptr);
     }
 
     // The pane in a window whose action also claims Ctrl+G, as a menu would.
@@ -88,7 +86,7 @@ protected:
     std::unique_ptr<AppState> appState;
     ImageLoader imageLoader;
     TempVault vault;
-    DocumentRegistry documents;
+    DocumentRegistry documents{TextUndoHandle::factory()};
     std::unique_ptr<NoteStore> store;
     ConflictDiffWindowController conflictWindow; // outlives the pane that shows it
     std::unique_ptr<QMainWindow> window;

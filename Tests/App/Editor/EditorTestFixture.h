@@ -40,14 +40,13 @@ class EditorFixture : public StoreTestFixture {
 protected:
     // The editors draw their pictures with a loader in that mode.
     explicit EditorFixture(ImageLoader::Mode images = ImageLoader::Mode::background)
-        : StoreTestFixture(QStringLiteral("EditorTests"))
+        : StoreTestFixture(QStringLiteral("EditorTests"), TextUndoHandle::factory())
         , imageLoader(images)
     {
     }
 
     void SetUp() override
     {
-        TextUndoHandle::installAsFactory();
         MirelTest::pinRendererPrefs(*prefs, Theme::light);
         appState = std::make_unique<AppState>();
     }
@@ -56,7 +55,6 @@ protected:
     {
         editors.clear();
         store.reset();
-        UndoHandle::installFactory(nullptr);
     }
 
     // Writes bytes as another program would, dated a while ago so the store

@@ -1,5 +1,6 @@
 #include "MirelNotes/Editor/TextEditRecord.h"
 #include "MirelNotes/Editor/TextUndoHandle.h"
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -120,10 +121,8 @@ TEST(TextUndoHandleTest, AnUnknownOutsideTextIsOneStepAndAKnownOneNone)
 
 TEST(TextUndoHandleTest, TheFactoryMakesEveryNotesHistoryOneOfOurs)
 {
-    EXPECT_EQ(TextUndoHandle::from(UndoHandle::make()), nullptr);
-    TextUndoHandle::installAsFactory();
-    EXPECT_NE(TextUndoHandle::from(UndoHandle::make()), nullptr);
-    UndoHandle::installFactory(nullptr);
+    EXPECT_EQ(TextUndoHandle::from(DocumentRegistry().makeUndoHandle()), nullptr);
+    EXPECT_NE(TextUndoHandle::from(DocumentRegistry(TextUndoHandle::factory()).makeUndoHandle()), nullptr);
 }
 
 } // namespace

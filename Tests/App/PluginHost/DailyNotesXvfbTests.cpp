@@ -5,14 +5,9 @@
 #include "MirelNotes/PluginHost/PluginSidebarSection.h"
 #include "MirelNotes/PluginHost/PluginTimelineView.h"
 #include "MirelNotes/PluginHost/TimelineRow.h"
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
 #include "MirelNotes/Sidebar/SidebarView.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -20,6 +15,7 @@
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include "Support/App/PinnedRendererPrefs.h"
+#include "Support/App/ShadeRig.h"
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
@@ -32,22 +28,19 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
-#include <QUuid>
 
 #include <chrono>
 
 namespace {
 
-class DailyNotesOnX11 : public XvfbAppTest {
+class DailyNotesOnX11 : public XvfbAppTest, protected ShadeRig<TempVault> {
 protected:
     void SetUp() override
     {
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
-                                                 QStringLiteral("daily.notes.x11.") + QUuid::createUuid().toString(QUuid::Id128));
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
+        makePrefs(QStringLiteral("daily.notes.x11."));
         const QDate today = QDate::currentDate();
         const auto day = [&today](int back) { return today.addDays(-back).toString(Qt::ISODate); };
         writeDayNote(QStringLiteral("daily/morning.md"), day(0), "mood: great\ntags: [journal, focus]\n",
@@ -62,8 +55,7 @@ protected:
 
     void TearDown() override
     {
-        controller.reset();
-        services.reset();
+        closeShade();
         prefs.reset();
     }
 
@@ -79,14 +71,7 @@ protected:
     {
         MirelTest::pinRendererPrefs(*prefs, Theme::dark);
         appState.setSidebarVisible(true);
-        ShadeOptions options;
-        options.slideDuration = std::chrono::milliseconds(1);
-        options.session = PlatformSession::Kind::none;
-        controller.reset();
-        services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
-                                                             appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+        makeShade(quietOptions());
         MarkdownDB& db = services->markdownDB();
         if (db.isIndexing()) {
             QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
@@ -130,14 +115,6 @@ protected:
         return nullptr;
     }
 
-    TempVault vault;
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    std::unique_ptr<AppPreferences> prefs;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<ShadeWindowController> controller;
 };
 
 TEST_F(DailyNotesOnX11, TheSidebarRowOpensTheJournalAndAChevronExpandsARow)

@@ -2,12 +2,7 @@
 #include "MirelNotes/PluginHost/PluginHostView.h"
 #include "MirelNotes/PluginHost/PluginTabView.h"
 #include "MirelNotes/PluginHost/PluginTableView.h"
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -16,6 +11,7 @@
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include "Support/App/PinnedRendererPrefs.h"
+#include "Support/App/ShadeRig.h"
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
@@ -24,7 +20,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUuid>
 
 #include <chrono>
 
@@ -138,14 +133,11 @@ actions:
 ---
 )";
 
-class PluginComponentsOnX11 : public ::testing::TestWithParam<Theme> {
+class PluginComponentsOnX11 : public ::testing::TestWithParam<Theme>, protected ShadeRig<TempVault> {
 protected:
     PluginComponentsOnX11()
     {
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("plugin.components.x11.") +
-                                                 QUuid::createUuid().toString(QUuid::Id128));
-        MirelTest::pinRendererPrefs(*prefs, GetParam());
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
+        MirelTest::pinRendererPrefs(makePrefs(QStringLiteral("plugin.components.x11.")), GetParam());
         writeFile(vault.path(QStringLiteral("plan.md")), "---\ntype: task\nstatus: todo\ntags: [work, q1, a, b]\n---\n\n# Plan the week\n");
         writeFile(vault.path(QStringLiteral("report.md")), "---\ntype: task\nstatus: doing\n---\n\n# Write the report\n");
         writeFile(vault.path(QStringLiteral("call.md")), "---\ntype: task\nstatus: todo\n---\n\n# Call the bank\n");
@@ -161,14 +153,7 @@ protected:
 
     PluginHostView* openPage()
     {
-        ShadeOptions options;
-        options.slideDuration = std::chrono::milliseconds(1);
-        options.session = PlatformSession::Kind::none;
-        controller.reset();
-        services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
-                                                             appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+        makeShade(quietOptions());
         writeFile(services->noteStore().vaultURL().toLocalFile() + QStringLiteral("/plugins/acme-board.md"), everyKindPlugin);
         services->pluginStore().scan();
         MarkdownDB& db = services->markdownDB();
@@ -188,14 +173,6 @@ protected:
 
     static QString themeName(Theme theme) { return theme == Theme::light ? QStringLiteral("light") : QStringLiteral("dark"); }
 
-    TempVault vault;
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    std::unique_ptr<AppPreferences> prefs;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<ShadeWindowController> controller;
 };
 
 TEST_P(PluginComponentsOnX11, APluginLayoutIsDrawnInAShadeTabAndItsTableRowRunsTheAction)

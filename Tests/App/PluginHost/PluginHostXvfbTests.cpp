@@ -3,12 +3,7 @@
 #include "MirelNotes/PluginHost/DefaultResultView.h"
 #include "MirelNotes/PluginHost/PluginHostToolbar.h"
 #include "MirelNotes/PluginHost/PluginHostView.h"
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -16,6 +11,7 @@
 #include "MirelNotesCore/Plugins/PluginStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include "Support/App/ShadeRig.h"
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
@@ -26,7 +22,6 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUuid>
 
 #include <chrono>
 
@@ -34,13 +29,11 @@ namespace {
 
 // The running shade over a temporary vault of task notes, with a user
 // plug-in file in the note store's plug-ins folder.
-class PluginHostOnX11 : public ::testing::Test {
+class PluginHostOnX11 : public ::testing::Test, protected ShadeRig<TempVault> {
 protected:
     PluginHostOnX11()
     {
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
-                                                 QStringLiteral("plugin.host.x11.") + QUuid::createUuid().toString(QUuid::Id128));
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
+        makePrefs(QStringLiteral("plugin.host.x11."));
         writeFile(vault.path(QStringLiteral("plan.md")), "---\ntype: task\nstatus: todo\ntags: [work, q1]\n---\n\n# Plan the week\n");
         writeFile(vault.path(QStringLiteral("report.md")), "---\ntype: task\nstatus: doing\ndate: 2026-03-05\n---\n\n# Write the report\n");
         writeFile(vault.path(QStringLiteral("call.md")), "---\ntype: task\nstatus: todo\n---\n\n# Call the bank\n");
@@ -57,14 +50,7 @@ protected:
 
     void start(const QByteArray& pluginFile)
     {
-        ShadeOptions options;
-        options.slideDuration = std::chrono::milliseconds(1);
-        options.session = PlatformSession::Kind::none;
-        controller.reset();
-        services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
-                                                             appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+        makeShade(quietOptions());
         writeFile(services->noteStore().vaultURL().toLocalFile() + QStringLiteral("/plugins/acme-tasks.md"), pluginFile);
         services->pluginStore().scan();
         MarkdownDB& db = services->markdownDB();
@@ -88,14 +74,6 @@ protected:
         return nullptr;
     }
 
-    TempVault vault;
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    std::unique_ptr<AppPreferences> prefs;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<ShadeWindowController> controller;
 };
 
 const QByteArray plainPlugin = "---\nplugin: acme.tasks\nname: Acme Tasks\nicon: checkmark.circle.fill\n"

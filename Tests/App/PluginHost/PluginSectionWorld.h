@@ -2,17 +2,13 @@
 
 #include "MirelNotes/PluginHost/PluginAccess.h"
 #include "MirelNotes/PluginHost/PluginSidebarSection.h"
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include "Support/App/ShadeRig.h"
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
@@ -22,7 +18,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -33,20 +28,17 @@
 // with user plug-in files in its plug-ins folder, and a sidebar section that
 // reaches the stores as the running application's does: afresh at every use,
 // through guarded access.
-class PluginSectionWorld : public ::testing::Test {
+class PluginSectionWorld : public ::testing::Test, protected ShadeRig<TempVault> {
 protected:
     PluginSectionWorld()
     {
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
-                                                 QStringLiteral("plugin.section.") + QUuid::createUuid().toString(QUuid::Id128));
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
+        makePrefs(QStringLiteral("plugin.section."));
     }
 
     ~PluginSectionWorld() override
     {
         section.reset();
-        controller.reset();
-        services.reset();
+        closeShade();
     }
 
     static QByteArray pluginText(const QString& id, const QString& name, const QString& version = QStringLiteral("1.0"))
@@ -73,14 +65,7 @@ protected:
     // The controller, with `files` (name → text) in its plug-ins folder, and the section.
     void start(const QList<std::pair<QString, QByteArray>>& files = {})
     {
-        ShadeOptions options;
-        options.slideDuration = std::chrono::milliseconds(1);
-        options.session = PlatformSession::Kind::none;
-        controller.reset();
-        services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
-                                                             appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+        makeShade(quietOptions());
         for (const auto& [name, text] : files)
             writeFile(pluginsPath() + u'/' + name, text);
         services->pluginStore().scan();
@@ -163,13 +148,5 @@ protected:
         MirelTest::settle();
     }
 
-    TempVault vault;
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    std::unique_ptr<AppPreferences> prefs;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<ShadeWindowController> controller;
     std::unique_ptr<PluginSidebarSection> section;
 };

@@ -2,20 +2,16 @@
 // by clicking its tab button, a row clicked with the real pointer opening the
 // plug-in's tab, and how the section looks in a dark and a light theme.
 #include "MirelNotes/PluginHost/PluginSidebarSection.h"
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
 #include "MirelNotes/Sidebar/SidebarView.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include "Support/App/PinnedRendererPrefs.h"
+#include "Support/App/ShadeRig.h"
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
@@ -23,28 +19,24 @@
 
 #include <QFile>
 #include <QTest>
-#include <QUuid>
 
 #include <chrono>
 
 namespace {
 
-class PluginSectionOnX11 : public XvfbAppTest {
+class PluginSectionOnX11 : public XvfbAppTest, protected ShadeRig<TempVault> {
 protected:
     void SetUp() override
     {
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
-                                                 QStringLiteral("plugin.section.x11.") + QUuid::createUuid().toString(QUuid::Id128));
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
+        makePrefs(QStringLiteral("plugin.section.x11."));
     }
 
     void TearDown() override
     {
-        controller.reset();
-        services.reset();
+        closeShade();
         prefs.reset();
     }
 
@@ -52,14 +44,7 @@ protected:
     {
         MirelTest::pinRendererPrefs(*prefs, theme);
         appState.setSidebarVisible(true);
-        ShadeOptions options;
-        options.slideDuration = std::chrono::milliseconds(1);
-        options.session = PlatformSession::Kind::none;
-        controller.reset();
-        services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
-                                                             appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+        makeShade(quietOptions());
         const QString folder = services->noteStore().vaultURL().toLocalFile() + QStringLiteral("/plugins");
         QDir().mkpath(folder);
         QFile file(folder + QStringLiteral("/acme.md"));
@@ -112,14 +97,6 @@ protected:
         EXPECT_TRUE(section.grab().save(MirelTest::screenshotPath(name)));
     }
 
-    TempVault vault;
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    std::unique_ptr<AppPreferences> prefs;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<ShadeWindowController> controller;
 };
 
 TEST_F(PluginSectionOnX11, TheTabButtonShowsTheSectionAndARowClickOpensThePlugin)
@@ -143,8 +120,7 @@ TEST_F(PluginSectionOnX11, TheTabButtonShowsTheSectionAndARowClickOpensThePlugin
         shoot(*section, QStringLiteral("plugin-sidebar-section-open-%1").arg(QLatin1String(name)));
         EXPECT_TRUE(controller->window().grab().save(
             MirelTest::screenshotPath(QStringLiteral("plugin-sidebar-shade-%1").arg(QLatin1String(name)))));
-        controller.reset();
-        services.reset();
+        closeShade();
     }
 }
 

@@ -7,12 +7,7 @@
 #include "MirelNotes/Preferences/PreferencesContext.h"
 #include "MirelNotes/Preferences/PreferencesView.h"
 #include "MirelNotes/Ui/ToggleSwitch.h"
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -21,6 +16,7 @@
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include "Support/App/RecordingRevealer.h"
+#include "Support/App/ShadeRig.h"
 #include "Support/EmptiedSuite.h"
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
@@ -46,7 +42,7 @@ QByteArray tabPluginText(const QString& id, const QString& name)
 }
 
 // A plug-in store over a temporary vault's plug-ins folder, and the tab over it.
-class PluginsTabTest : public ::testing::Test {
+class PluginsTabTest : public ::testing::Test, protected ShadeRig<TempVault> {
 protected:
     void addPluginFile(const QString& name, const QByteArray& text) const
     {
@@ -122,7 +118,6 @@ protected:
         MirelTest::settle();
     }
 
-    TempVault vault;
     std::unique_ptr<PluginStore> store;
     std::unique_ptr<PluginsTab> tab;
     const QString info = QStringLiteral("Plugins are .md files in the plugins/ folder of your vault. Disabled plugins "
@@ -265,19 +260,8 @@ TEST_F(PluginsTabTest, DescriptionsFromATable)
 // while its tab in the shade stays open.
 TEST_F(PluginsTabTest, UninstallRemovesTheRowAndLeavesTheOpenTab)
 {
-    auto prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
-                                                  QStringLiteral("plugins.tab.shade.") + QUuid::createUuid().toString(QUuid::Id128));
-    prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    ShadeOptions options;
-    options.slideDuration = std::chrono::milliseconds(1);
-    options.session = PlatformSession::Kind::none;
-    auto services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-    auto controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
-                                                              appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+    makePrefs(QStringLiteral("plugins.tab.shade."));
+    makeShade(quietOptions());
     const QString folder = services->noteStore().vaultURL().toLocalFile() + QStringLiteral("/plugins");
     QDir().mkpath(folder);
     QFile file(folder + QStringLiteral("/a.md"));
@@ -298,8 +282,7 @@ TEST_F(PluginsTabTest, UninstallRemovesTheRowAndLeavesTheOpenTab)
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/a.md")));
     EXPECT_TRUE(services->noteStore().openTabs().contains(tabURL));
     tab.reset();
-    controller.reset();
-    services.reset();
+    closeShade();
 }
 
 // The preferences window's "Plugins" tab is this tab, over the store the
@@ -307,10 +290,8 @@ TEST_F(PluginsTabTest, UninstallRemovesTheRowAndLeavesTheOpenTab)
 TEST_F(PluginsTabTest, ThePreferencesWindowOpensItInThePluginsTab)
 {
     makeStore();
-    auto prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
-                                                  QStringLiteral("plugins.tab.window.") + QUuid::createUuid().toString(QUuid::Id128));
-    AppState appState;
-    ImageLoader imageLoader;
+    prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
+                                             QStringLiteral("plugins.tab.window.") + QUuid::createUuid().toString(QUuid::Id128));
     NoteHistoryStore history(UserDefaults::suite(MirelTest::settings(),
                                                  QStringLiteral("plugins.tab.history")).defaults);
     const std::shared_ptr<UserDefaults> standardDefaults = UserDefaults::standard(MirelTest::settings());

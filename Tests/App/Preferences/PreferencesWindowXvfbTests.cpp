@@ -12,7 +12,7 @@
 #include "MirelNotes/ShadeController/StickyNoteCoordinator.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/ImagePreviewPresenter.h"
-#include "MirelNotes/Windows/NotePreviewWindowController.h"
+#include "MirelNotes/Windows/NotePreviewWindows.h"
 #include "Support/App/OpenboxSession.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
@@ -205,9 +205,10 @@ TEST_F(PreferencesOnX11, NoWindowShowsAnotherDesktopsKeyGlyphsOrWords)
     ImagePreviewPresenter::installed()->show({QUrl::fromLocalFile(pictures.at(0)), QUrl::fromLocalFile(pictures.at(1))},
                                              0, false, {});
     NoteStore& notes = delegate->services().noteStore();
-    ASSERT_NE(NotePreviewWindowController::show(QUrl::fromLocalFile(notePath), 0,
-                                                {notes, delegate->prefs(), notes.historyStore(), delegate->appState(),
-                                                 delegate->standardDefaults(), delegate->imageLoader()}),
+    NotePreviewWindows previews;
+    ASSERT_NE(previews.show(QUrl::fromLocalFile(notePath), 0,
+                            {notes, delegate->prefs(), notes.historyStore(), delegate->appState(),
+                             delegate->standardDefaults(), delegate->imageLoader()}),
               nullptr);
     delegate->openPreferences();
     ASSERT_TRUE(waitUntil([&] { return window().isVisible(); }));

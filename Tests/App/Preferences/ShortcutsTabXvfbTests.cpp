@@ -136,7 +136,7 @@ protected:
 
 TEST_F(ShortcutsTabOnX11, ARecordedChordFiresItsActionAndTheOldOneNoLongerDoes)
 {
-    ASSERT_EQ(delegate->hotkeyState(GlobalHotKeys::stickyNoteId), GlobalHotKeys::State::registered);
+    ASSERT_EQ(delegate->globalInput().hotkeyState(GlobalHotKeys::stickyNoteId), GlobalHotKeys::State::registered);
     ASSERT_TRUE(press(QStringLiteral("ctrl+alt+y")));
     ASSERT_TRUE(waitUntil([&] { return newNotes == 1; })) << "the default chord is live";
 
@@ -152,7 +152,7 @@ TEST_F(ShortcutsTabOnX11, ARecordedChordFiresItsActionAndTheOldOneNoLongerDoes)
     EXPECT_EQ(delegate->prefs().stickyNoteModifiers(), KeyBinding::command | KeyBinding::option);
     EXPECT_EQ(row.recorder().text(), QStringLiteral("Ctrl+Alt+J"));
     EXPECT_EQ(newNotes, 1) << "the chord typed into the pop-up was recorded, not fired";
-    EXPECT_EQ(delegate->hotkeyState(GlobalHotKeys::stickyNoteId), GlobalHotKeys::State::registered);
+    EXPECT_EQ(delegate->globalInput().hotkeyState(GlobalHotKeys::stickyNoteId), GlobalHotKeys::State::registered);
     EXPECT_TRUE(row.note().isHidden());
     screenshot(QStringLiteral("shortcuts-tab"));
 
@@ -174,13 +174,13 @@ TEST_F(ShortcutsTabOnX11, AChordAnotherProgramHoldsShowsThatItIsInUse)
     EXPECT_EQ(delegate->prefs().toggleShadeKeyCode(), 32);
     EXPECT_EQ(delegate->prefs().toggleShadeModifiers(), KeyBinding::command | KeyBinding::option)
         << "stored all the same";
-    EXPECT_EQ(delegate->hotkeyState(GlobalHotKeys::toggleShadeId), GlobalHotKeys::State::inUse);
+    EXPECT_EQ(delegate->globalInput().hotkeyState(GlobalHotKeys::toggleShadeId), GlobalHotKeys::State::inUse);
     EXPECT_FALSE(row.note().isHidden());
     EXPECT_EQ(row.note().text(), QStringLiteral("In use by another program or shortcut"));
     screenshot(QStringLiteral("shortcuts-tab-in-use"));
 
     ASSERT_TRUE(record(row.recorder(), QStringLiteral("ctrl+alt+k")));
-    EXPECT_EQ(delegate->hotkeyState(GlobalHotKeys::toggleShadeId), GlobalHotKeys::State::registered);
+    EXPECT_EQ(delegate->globalInput().hotkeyState(GlobalHotKeys::toggleShadeId), GlobalHotKeys::State::registered);
     EXPECT_TRUE(row.note().isHidden()) << "the note goes once the system took the chord";
 }
 

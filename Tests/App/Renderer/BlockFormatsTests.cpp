@@ -37,7 +37,7 @@ protected:
 
     QTextEdit edit;
     QTextEditRenderTarget* target = nullptr;
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
 };
 
 TEST_F(BlockFormatsTest, HeadingSpacingAndLineHeight)

@@ -40,7 +40,7 @@ TEST(CodeBlockCache, KeepsTheMostRecentlyUsed)
 TEST_F(RendererFixture, CacheStaysBoundedAcrossTenThousandKeystrokes)
 {
     TestRenderTarget target;
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
     QString code = QStringLiteral("x = 1");
     for (int keystroke = 0; keystroke < 10000; ++keystroke) {
         code = QStringLiteral("x = %1").arg(keystroke);
@@ -56,7 +56,7 @@ TEST_F(RendererFixture, CacheStaysBoundedAcrossTenThousandKeystrokes)
 TEST_F(RendererFixture, AnUnchangedBlockIsALookUp)
 {
     TestRenderTarget target;
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
     target.textValue = QStringLiteral("```js\nvar a = 1;\n```\n\nsome text");
     target.caretValue = target.textValue.size() - 1;
     renderer.render(target);

@@ -96,7 +96,7 @@ TEST_F(StylerFixture, HeadingScaleAndBoldChildrenApply)
     target->caretValue = text.size() - 1;
     target->isProvider = true;
     target->headingScale = 2.0;
-    renderer = std::make_unique<WYSIWYGRenderer>(prefs.get());
+    renderer = std::make_unique<WYSIWYGRenderer>(*prefs);
     renderer->render(*target);
     EXPECT_EQ(*font(2), palette().headingFont(1, 2.0));
     EXPECT_TRUE(isHidden(4));

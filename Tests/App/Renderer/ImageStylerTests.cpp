@@ -35,7 +35,7 @@ protected:
         target->textValue = text;
         target->caretValue = caret;
         target->width = 616; // an available width of 600
-        renderer = std::make_unique<WYSIWYGRenderer>(prefs.get(), images);
+        renderer = std::make_unique<WYSIWYGRenderer>(*prefs, images);
         renderer->setImageIndex(index);
         renderer->setImageRoots({vault.root()});
         if (withNote)
@@ -337,7 +337,7 @@ TEST_F(ImageStylerTest, ANewIndexRestylesTheEmbeds)
     const QString text = QStringLiteral("x\n![[photo.png]]\ny");
     target = std::make_unique<TestRenderTarget>();
     target->textValue = text;
-    renderer = std::make_unique<WYSIWYGRenderer>(prefs.get());
+    renderer = std::make_unique<WYSIWYGRenderer>(*prefs);
     renderer->setImageRoots({vault.root()});
     renderer->render(*target);
     EXPECT_TRUE(isBroken(2));

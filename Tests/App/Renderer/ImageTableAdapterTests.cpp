@@ -62,7 +62,7 @@ protected:
     QTextEdit edit;
     QTextEditRenderTarget* target = nullptr;
     ImageLoader loader{ImageLoader::Mode::synchronous}; // as the editor's views measured the photo
-    WYSIWYGRenderer renderer{prefs.get(), &loader};
+    WYSIWYGRenderer renderer{*prefs, &loader};
 };
 
 const QString note = QStringLiteral("Embeds and a table\n\n![[photo.png|300]]\n\n![[missing.png]]\n\n"

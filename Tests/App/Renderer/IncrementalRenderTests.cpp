@@ -18,7 +18,7 @@ std::vector<std::pair<TextRange, TextAttributes>> freshRuns(const AppPreferences
     TestRenderTarget target;
     target.textValue = text;
     target.caretValue = caret;
-    WYSIWYGRenderer renderer(&prefs);
+    WYSIWYGRenderer renderer(prefs);
     renderer.setRawMode(raw);
     renderer.render(target);
     return allRuns(target.styleStore);
@@ -78,7 +78,7 @@ int checkIncrementalPasses(const AppPreferences& prefs, const char* startText, c
         TestRenderTarget target;
         target.textValue = QString::fromUtf8(startText);
         const bool raw = seed % 4 == 0;
-        WYSIWYGRenderer renderer(&prefs);
+        WYSIWYGRenderer renderer(prefs);
         renderer.setRawMode(raw);
         renderer.render(target);
         for (int step = 0; step < steps; ++step) {
@@ -114,7 +114,7 @@ TEST_F(RendererFixture, CaretMovesThroughReapplyVisibleStayExact)
     TestRenderTarget target;
     target.textValue = QString::fromUtf8(seedText);
     target.viewport = TextRange{0, target.textValue.size()};
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
     renderer.render(target);
     for (int step = 0; step < 60; ++step) {
         target.caretValue = qsizetype(random() % (target.textValue.size() + 1));
@@ -135,7 +135,7 @@ TEST_F(RendererFixture, CaretMovesInAViewportAndEditsAroundCodeSpansStayExact)
         std::mt19937 random(seed);
         TestRenderTarget target;
         target.textValue = QString::fromUtf8(codeSeedText).repeated(3);
-        WYSIWYGRenderer renderer{prefs.get()};
+        WYSIWYGRenderer renderer{*prefs};
         renderer.render(target);
         for (int step = 0; step < 60; ++step) {
             const bool edit = random() % 3 == 0;
@@ -164,7 +164,7 @@ TEST_F(RendererFixture, ASettingOrModeChangeRestylesEverything)
 {
     TestRenderTarget target;
     target.textValue = QString::fromUtf8(seedText);
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
     renderer.render(target);
     target.textValue.insert(3, u'x');
     renderer.render(target);

@@ -46,7 +46,7 @@ TEST_F(RendererFixture, HighlightKeepsThePalettesOpacity)
         TestRenderTarget target;
         target.textValue = QStringLiteral("==a==\n\nz");
         target.caretValue = 7;
-        WYSIWYGRenderer renderer{prefs.get()};
+        WYSIWYGRenderer renderer{*prefs};
         renderer.render(target);
         EXPECT_EQ(*target.styleStore.value<PaletteColor>(2, AttributeKey::background), palette(theme).highlight);
         EXPECT_EQ(target.styleStore.value<PaletteColor>(0, AttributeKey::background), nullptr);

@@ -47,7 +47,7 @@ protected:
 
     QTextEdit edit;
     QTextEditRenderTarget* target = nullptr;
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
 };
 
 TEST_F(QtTextAdapterTest, RunsAndParagraphStylesArriveWithoutTouchingTheText)
@@ -164,7 +164,7 @@ TEST_F(QtTextAdapterTest, AOneCharacterEditPushesOnlyTheChangedBlocks)
     TestRenderTarget fresh;
     fresh.textValue = target->text();
     fresh.caretValue = at + 1;
-    WYSIWYGRenderer freshRenderer{prefs.get()};
+    WYSIWYGRenderer freshRenderer{*prefs};
     freshRenderer.render(fresh);
     EXPECT_TRUE(comparableRuns(target->store()) == comparableRuns(fresh.styleStore));
 }

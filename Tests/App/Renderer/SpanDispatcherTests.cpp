@@ -107,7 +107,7 @@ TEST_P(SpanDispatcherTest, StylesTheConstructAsTheCaretSees)
     TestRenderTarget target;
     target.textValue = QString::fromUtf16(c.text);
     target.caretValue = c.caret;
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
     renderer.setRawMode(c.raw);
     renderer.render(target);
     for (const Expect& expect : c.expects)
@@ -230,7 +230,7 @@ TEST_F(RendererFixture, EmojiShrinksToTwiceItsDisplaySize)
     target.textValue = QStringLiteral(":smile:\n\n:smile|32:\n\nz");
     target.caretValue = target.textValue.size() - 1;
     prefs->setBodyFontSize(14);
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
     renderer.render(target);
     const StyleStore& store = target.styleStore;
     EXPECT_DOUBLE_EQ(store.value<FontSpec>(0, AttributeKey::font)->pixelSize, 4.0); // 2 x 14 / 7
@@ -248,7 +248,7 @@ TEST_F(RendererFixture, TableCarriesItsColumnCount)
 {
     TestRenderTarget target;
     target.textValue = QStringLiteral("| a | b | c |\n|---|---|---|\n| 1 | 2 | 3 |\n\nz");
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
     renderer.render(target);
     ASSERT_NE(target.styleStore.value<int>(0, AttributeKey::table), nullptr);
     EXPECT_EQ(*target.styleStore.value<int>(0, AttributeKey::table), 3);

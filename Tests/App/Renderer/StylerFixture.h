@@ -15,7 +15,7 @@ protected:
         target = std::make_unique<TestRenderTarget>();
         target->textValue = text;
         target->caretValue = caret;
-        renderer = std::make_unique<WYSIWYGRenderer>(prefs.get());
+        renderer = std::make_unique<WYSIWYGRenderer>(*prefs);
         renderer->render(*target);
         return target->styleStore;
     }

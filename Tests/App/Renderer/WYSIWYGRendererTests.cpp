@@ -38,7 +38,7 @@ TEST_F(RendererFixture, TierFollowsTheLineCount)
     for (const auto& c : cases) {
         TestRenderTarget target;
         target.textValue = lines(c.lines, QStringLiteral("x"));
-        WYSIWYGRenderer renderer{prefs.get()};
+        WYSIWYGRenderer renderer{*prefs};
         renderer.render(target);
         EXPECT_EQ(renderer.currentTier(), c.tier) << c.lines;
     }
@@ -72,7 +72,7 @@ TEST_F(RendererFixture, ReadOnlyViewWithAStructureStylesTheVisibleLinesFirst)
         target.textValue = text;
         target.isProvider = target.readOnly = true;
         target.height = c.height;
-        WYSIWYGRenderer renderer{prefs.get()};
+        WYSIWYGRenderer renderer{*prefs};
         renderer.render(target, std::nullopt, &structure);
         EXPECT_EQ(renderer.lastPassKind(), PassKind::lineRange);
         EXPECT_TRUE(hasFont(target.styleStore, structure.indexForLine(c.styledLines) - 1));
@@ -94,7 +94,7 @@ TEST_F(RendererFixture, ReadOnlyViewWithoutAStructureUsesACharacterBudget)
         target.textValue = QString(c.length, u'a');
         target.isProvider = target.readOnly = true;
         target.height = c.height;
-        WYSIWYGRenderer renderer{prefs.get()};
+        WYSIWYGRenderer renderer{*prefs};
         renderer.render(target);
         if (!c.budget) {
             EXPECT_EQ(renderer.lastPassKind(), PassKind::full);
@@ -113,7 +113,7 @@ TEST_F(RendererFixture, EditableViewsAndRepeatedTextGetAWholePass)
     TestRenderTarget target;
     target.textValue = text;
     target.isProvider = true; // editable
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
     renderer.render(target, std::nullopt, &structure);
     EXPECT_EQ(renderer.lastPassKind(), PassKind::full);
     target.readOnly = true;
@@ -130,7 +130,7 @@ TEST_F(RendererFixture, BackgroundResultIsAdoptedOrDropped)
         TestRenderTarget target;
         target.textValue = text;
         target.isProvider = target.readOnly = true;
-        WYSIWYGRenderer renderer{prefs.get()};
+        WYSIWYGRenderer renderer{*prefs};
         renderer.render(target);
         EXPECT_NE(renderer.cachedSpans(), full);
         EXPECT_TRUE(QTest::qWaitFor([&] { return renderer.cachedSpans() == full; }, 5000));
@@ -142,7 +142,7 @@ TEST_F(RendererFixture, BackgroundResultIsAdoptedOrDropped)
         TestRenderTarget target;
         target.textValue = text;
         target.isProvider = target.readOnly = true;
-        WYSIWYGRenderer renderer{prefs.get()};
+        WYSIWYGRenderer renderer{*prefs};
         renderer.render(target);
         const std::vector<Span> partial = renderer.cachedSpans();
         target.textValue = text + QStringLiteral("x");
@@ -158,7 +158,7 @@ TEST_F(RendererFixture, BackgroundResultIsAdoptedOrDropped)
         TestRenderTarget target;
         target.textValue = text;
         target.isProvider = target.readOnly = true;
-        WYSIWYGRenderer renderer{prefs.get()};
+        WYSIWYGRenderer renderer{*prefs};
         renderer.render(target);
         renderer.setRawMode(true);
         renderer.render(target);
@@ -174,7 +174,7 @@ TEST_F(RendererFixture, BackgroundResultIsAdoptedOrDropped)
 TEST_F(RendererFixture, BackgroundResultOfAClosedViewIsIgnored)
 {
     const QString text = QString(8000, u'a');
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
     {
         TestRenderTarget target;
         target.textValue = text;
@@ -199,7 +199,7 @@ TEST_F(RendererFixture, TimingLinesAreExact)
     const QtMessageHandler previous = qInstallMessageHandler(captureRenderLines);
     TestRenderTarget target;
     target.textValue = QStringLiteral("# a\n\n**b**\n\nc");
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
     renderer.setLogsTimings(true);
     renderer.render(target);
     target.textValue = QString(6000, u'x') + QStringLiteral("\n\n*i*");
@@ -231,7 +231,7 @@ TEST_F(RendererFixture, EveryPassPostsOneNotificationWithItsMilliseconds)
                                                         values << info.value(QStringLiteral("ms"));
                                                         senders << sender;
                                                     });
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
     renderer.render(target); // empty text: no pass
     EXPECT_TRUE(values.isEmpty());
     target.textValue = QStringLiteral("**a**");
@@ -250,7 +250,7 @@ TEST_F(RendererFixture, ReentrantCallsAndEmptyTextChangeNothing)
 {
     TestRenderTarget target;
     target.textValue = QStringLiteral("**a**");
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
     renderer.render(target);
     const std::vector<Span> spans = renderer.cachedSpans();
     target.textValue.clear();
@@ -266,7 +266,7 @@ TEST_F(RendererFixture, AvailableWidthHasAFloor)
 {
     TestRenderTarget target;
     target.textValue = QStringLiteral("a");
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
     for (const auto& [width, available] : {std::pair(215.0, 200.0), std::pair(216.0, 200.0), std::pair(1000.0, 984.0)}) {
         target.width = width;
         renderer.render(target);
@@ -279,7 +279,7 @@ TEST_F(RendererFixture, CaretAtTheEndFocusesNothing)
     TestRenderTarget target;
     target.textValue = QStringLiteral("**b**");
     target.caretValue = 5;
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
     renderer.render(target);
     EXPECT_TRUE(target.styleStore.isHidden(0));
     EXPECT_TRUE(target.styleStore.isHidden(4));
@@ -293,7 +293,7 @@ TEST_F(RendererFixture, ReapplyVisibleRestylesAboutThreeScreens)
     text.truncate(20000);
     TestRenderTarget target;
     target.textValue = text;
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
     renderer.reapplyVisible(target); // before any pass
     EXPECT_EQ(target.pushes, 0);
     renderer.render(target);
@@ -325,7 +325,7 @@ TEST_F(RendererFixture, ReapplyVisibleResetsFromTheViewportToTwoScreensOnAndEver
     text.truncate(20000);
     TestRenderTarget target;
     target.textValue = text;
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
     renderer.render(target);
     target.viewport = TextRange{5000, 6000};
     const TextAttributes red = TextAttributes().set(AttributeKey::background, PaletteColor{1, 0, 0, 1});
@@ -362,7 +362,7 @@ TEST_F(RendererFixture, InsideCodeBlockCoversTheFenceButNotItsEnd)
 {
     TestRenderTarget target;
     target.textValue = QStringLiteral("text\n```\ncode\n```\nafter");
-    WYSIWYGRenderer renderer{prefs.get()};
+    WYSIWYGRenderer renderer{*prefs};
     renderer.render(target);
     EXPECT_FALSE(renderer.isInsideCodeBlock(4, target.textValue));
     EXPECT_TRUE(renderer.isInsideCodeBlock(5, target.textValue));
@@ -382,8 +382,8 @@ TEST_F(RendererFixture, EachRendererStylesWithItsOwnPreferences)
     AppPreferences other(MirelTest::settings(), QStringLiteral("RendererTests.other.%1").arg(++suiteCounter()));
     MirelTest::pinRendererPrefs(other, Theme::light);
     other.setBodyFontName(QStringLiteral("DejaVu Serif"));
-    WYSIWYGRenderer dark{prefs.get()};
-    WYSIWYGRenderer light{&other};
+    WYSIWYGRenderer dark{*prefs};
+    WYSIWYGRenderer light{other};
     TestRenderTarget darkText;
     TestRenderTarget lightText;
     darkText.textValue = lightText.textValue = QStringLiteral("plain words\n");
@@ -412,24 +412,6 @@ TEST_F(RendererFixture, EachRendererStylesWithItsOwnPreferences)
     light.render(lightText);
     EXPECT_EQ(dark.lastPassKind(), PassKind::incremental) << "another renderer's settings changed";
     EXPECT_EQ(light.lastPassKind(), PassKind::full) << "its own settings changed";
-}
-
-// A renderer made without preferences follows the default settings, kept
-// apart: the preferences a test or the application changes never reach it.
-TEST_F(RendererFixture, ARendererWithoutPreferencesFollowsTheDefaults)
-{
-    const AppPreferences defaults(MirelTest::settings(), QStringLiteral("RendererTests.defaults.%1").arg(++suiteCounter()));
-    prefs->setTheme(Theme::nord);
-    WYSIWYGRenderer renderer;
-    EXPECT_NE(&renderer.prefs(), prefs.get());
-    EXPECT_EQ(renderer.prefs().theme(), defaults.theme());
-    EXPECT_EQ(renderer.prefs().bodyFontName(), defaults.bodyFontName());
-    TestRenderTarget target;
-    target.textValue = QStringLiteral("plain words\n");
-    renderer.render(target);
-    ASSERT_NE(target.styleStore.value<PaletteColor>(0, AttributeKey::foreground), nullptr);
-    EXPECT_EQ(*target.styleStore.value<PaletteColor>(0, AttributeKey::foreground),
-              RenderPalette(defaults, std::nullopt).themeColors().foreground);
 }
 
 } // namespace

@@ -2,11 +2,7 @@
 #include "MirelNotes/Shade/ContentView.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
+#include "Support/App/ShadeRig.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
@@ -15,7 +11,6 @@
 
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -26,16 +21,14 @@ namespace {
 // The open frame on the 1280 x 800 screen, as the controller's tables give it.
 const QRect openFrame(300, 0, 900, 496 + 18);
 
-class ContentViewOnX11 : public XvfbAppTest {
+class ContentViewOnX11 : public XvfbAppTest, protected ShadeRig<QTemporaryDir> {
 protected:
     void SetUp() override
     {
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("content.x11.") +
-                                                 QUuid::createUuid().toString(QUuid::Id128));
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+        makePrefs(QStringLiteral("content.x11."));
         prefs->setTheme(Theme::light);
         prefs->setTintEditorBackground(false);
         client = std::make_unique<X11TestClient>(server().displayName());
@@ -46,11 +39,7 @@ protected:
         ShadeOptions options;
         options.slideDuration = 60ms;
         options.session = PlatformSession::kind();
-        controller.reset();
-        services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
-                                                             appState, imageLoader, *prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
+        makeShade(options);
         controller->expandShade(true);
         EXPECT_TRUE(waitUntil([&] { return controller->isOpen() && !controller->isAnimating(); }));
         EXPECT_TRUE(waitUntil([&] {
@@ -61,15 +50,7 @@ protected:
 
     QRgb screenPixel(QPoint at) const { return client->grabScreen().pixel(at); }
 
-    QTemporaryDir vault;
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<X11TestClient> client;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<ShadeWindowController> controller;
 };
 
 TEST_F(ContentViewOnX11, TheShadeOpensWithItsContentShapedToTheBody)

@@ -9,11 +9,7 @@
 #include "MirelNotes/Shade/ThemePickerContainerView.h"
 #include "MirelNotes/Shade/ThemePickerPanel.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
+#include "Support/App/ShadeRig.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
@@ -32,7 +28,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -40,16 +35,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class OverlaysOnX11 : public XvfbAppTest {
+class OverlaysOnX11 : public XvfbAppTest, protected ShadeRig<QTemporaryDir> {
 protected:
     void SetUp() override
     {
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("overlays.x11.") +
-                                                 QUuid::createUuid().toString(QUuid::Id128));
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+        makePrefs(QStringLiteral("overlays.x11."));
         prefs->setTheme(Theme::nord);
         client = std::make_unique<X11TestClient>(server().displayName());
     }
@@ -59,11 +52,7 @@ protected:
         ShadeOptions options;
         options.slideDuration = 60ms;
         options.session = PlatformSession::kind();
-        controller.reset();
-        services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
-                                                             appState, imageLoader, *prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
+        makeShade(options);
         controller->expandShade(true);
         EXPECT_TRUE(waitUntil([&] { return controller->isOpen() && !controller->isAnimating(); }));
         EXPECT_TRUE(waitUntil([&] { return controller->window().isActiveWindow(); }));
@@ -103,15 +92,7 @@ protected:
             .save(MirelTest::screenshotPath(QString::fromLatin1(name)));
     }
 
-    QTemporaryDir vault;
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<X11TestClient> client;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<ShadeWindowController> controller;
     ContentView* content = nullptr;
 };
 

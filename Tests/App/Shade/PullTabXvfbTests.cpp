@@ -8,13 +8,9 @@
 #include "MirelNotes/Shade/TearOffGhost.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
-#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/Shade/PullTabController.h"
 #include "MirelNotes/ShadeController/ShadeDragHandlers.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
+#include "Support/App/ShadeRig.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
@@ -26,7 +22,6 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 using namespace std::chrono_literals;
 
@@ -44,16 +39,14 @@ protected:
 
 // The awning is pressed 3 px from the top: its row is there in both forms, so
 // a loaded machine that lets it shrink first does not change the test.
-class PullTabOnX11 : public XvfbAppTest {
+class PullTabOnX11 : public XvfbAppTest, protected ShadeRig<QTemporaryDir> {
 protected:
     void SetUp() override
     {
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
-                                                 QStringLiteral("pulltab.x11.") + QUuid::createUuid().toString(QUuid::Id128));
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+        makePrefs(QStringLiteral("pulltab.x11."));
         client = std::make_unique<X11TestClient>(server().displayName());
         ASSERT_TRUE(xdo("mousemove 1200 700"));
     }
@@ -118,8 +111,6 @@ protected:
         return log.names();
     }
 
-    QTemporaryDir vault;
-    std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<X11TestClient> client;
     std::unique_ptr<QWidget> host;
     PullTabPostLog log;
@@ -278,11 +269,7 @@ protected:
         ShadeOptions options;
         options.slideDuration = 60ms;
         options.session = PlatformSession::kind();
-        controller.reset();
-        services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
-                                                             appState, imageLoader, *prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
+        makeShade(options);
     }
 
     xcb_window_t shadeWindow() const
@@ -292,13 +279,6 @@ protected:
     }
     xcb_window_t tabWindow() const { return xcb_window_t(controller->pullTab().window().winId()); }
     xcb_window_t testWindow() const override { return tabWindow(); }
-
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<ShadeWindowController> controller;
 };
 
 TEST_F(PulledShadeOnX11, PullingTheTabDownOpensTheShadeToThePointer)

@@ -8,11 +8,7 @@
 #include "MirelNotes/Shade/ToolbarMenuButton.h"
 #include "MirelNotes/Shade/ToolbarStrip.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
+#include "Support/App/ShadeRig.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
@@ -26,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -34,16 +29,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class ToolbarOnX11 : public XvfbAppTest {
+class ToolbarOnX11 : public XvfbAppTest, protected ShadeRig<QTemporaryDir> {
 protected:
     void SetUp() override
     {
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("toolbar.x11.") +
-                                                 QUuid::createUuid().toString(QUuid::Id128));
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+        makePrefs(QStringLiteral("toolbar.x11."));
         client = std::make_unique<X11TestClient>(server().displayName());
     }
 
@@ -71,11 +64,7 @@ protected:
         ShadeOptions options;
         options.slideDuration = 60ms;
         options.session = PlatformSession::kind();
-        controller.reset();
-        services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
-                                                             appState, imageLoader, *prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
+        makeShade(options);
         controller->expandShade(true);
         EXPECT_TRUE(waitUntil([&] { return controller->isOpen() && !controller->isAnimating(); }));
         content = qobject_cast<ContentView*>(controller->window().content());
@@ -99,15 +88,7 @@ protected:
         client->grabScreen().copy(strip).save(MirelTest::screenshotPath(name));
     }
 
-    QTemporaryDir vault;
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<X11TestClient> client;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<ShadeWindowController> controller;
     ContentView* content = nullptr;
 };
 

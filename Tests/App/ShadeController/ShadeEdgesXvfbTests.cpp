@@ -1,8 +1,4 @@
 // Edge drags and window mode on real windows on a private X server.
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
 
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Shade/EdgeResizeOverlay.h"
@@ -10,7 +6,7 @@
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Shade/PullTabController.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
+#include "Support/App/ShadeRig.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
@@ -19,7 +15,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -32,25 +27,19 @@ namespace {
 const QRect openFrame(300, 0, 900, 496 + 18);
 const QRect titledFrame(160, 100, 960, 600);
 
-class ShadeEdgesOnX11 : public XvfbAppTest {
+class ShadeEdgesOnX11 : public XvfbAppTest, protected ShadeRig<QTemporaryDir> {
 protected:
     void SetUp() override
     {
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
-                                                 QStringLiteral("shade.edges.") + QUuid::createUuid().toString(QUuid::Id128));
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+        makePrefs(QStringLiteral("shade.edges."));
         client = std::make_unique<X11TestClient>(server().displayName());
         ShadeOptions options;
         options.slideDuration = 60ms;
         options.session = PlatformSession::kind();
-        controller.reset();
-        services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
-                                                             appState, imageLoader, *prefs, desktop, ShadeHooks(), ShadeViewFactories(), options);
+        makeShade(options);
         NotificationCenter::defaultCenter().addObserver(Notifications::shadeEdgeResizeEnded, &observer,
                                                         [this](const QVariantMap&, QObject*) { ++ends; });
     }
@@ -104,15 +93,7 @@ protected:
         return names;
     }
 
-    QTemporaryDir vault;
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<X11TestClient> client;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<ShadeWindowController> controller;
     QObject observer;
     int ends = 0;
 };

@@ -1,25 +1,15 @@
 #pragma once
 
-#include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
 #include "App/Shade/ShadeTestDoubles.h"
+#include "Support/App/ShadeRig.h"
 #include "Support/Settle.h"
-#include "Support/TestEnvironment.h"
-
-#include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 
 namespace ShadeFixtures {
 
@@ -38,14 +28,9 @@ using MirelTest::settle;
 
 // A controller over a temporary vault with plain views, its own screens, the
 // main menus a test gives, and a slide that lasts an hour unless a case picks.
-class ShadeFixture : public ::testing::Test {
+class ShadeFixture : public ::testing::Test, protected ShadeRig<QTemporaryDir> {
 protected:
-    ShadeFixture()
-    {
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
-                                                 QStringLiteral("shade.fixture.") + QUuid::createUuid().toString(QUuid::Id128));
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
-    }
+    ShadeFixture() { makePrefs(QStringLiteral("shade.fixture.")); }
 
     ShadeWindowController& make(std::chrono::milliseconds slide = std::chrono::hours(1))
     {
@@ -55,31 +40,17 @@ protected:
             return quint32(0);
         };
         hooks.mainMenus = [this] { return menus; };
-        ShadeOptions options;
-        options.slideDuration = slide;
+        ShadeOptions options = quietOptions(slide);
         options.screens = [this] { return layout; };
-        options.session = PlatformSession::Kind::none;
-        controller.reset();
-        services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
-                                                             appState, imageLoader, *prefs, desktop, hooks, views.factories(), options);
-        return *controller;
+        return makeShade(options, hooks, views.factories());
     }
 
     ShadeGeometry::Stored stored() const { return controller->geometry().stored(); }
 
-    QTemporaryDir vault;
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    std::unique_ptr<AppPreferences> prefs;
+    ~ShadeFixture() override { closeShade(); }
+
     ScreenLayout layout{{ShadeFixtures::mainScreen}, 0};
     RecordingFactories views;
     QList<QMenu*> menus;
     int activations = 0;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<ShadeWindowController> controller;
 };
-

@@ -1,8 +1,3 @@
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
-
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
@@ -12,8 +7,8 @@
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Shade/PluginPages.h"
 #include "MirelNotes/Shade/PullTabController.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
 #include "App/Shade/ShadeTestDoubles.h"
+#include "Support/App/ShadeRig.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbServer.h"
@@ -74,19 +69,19 @@ void writeNote(const QString& path, const QByteArray& text)
 
 // A controller over a temporary vault, with recording views, its own screens
 // and a slide whose length each case picks.
-class ShadeControllerTest : public ::testing::Test {
+class ShadeControllerTest : public ::testing::Test, protected ShadeRig<QTemporaryDir> {
 protected:
     ShadeControllerTest()
     {
-        const QString suite = QStringLiteral("shade.tests.") + QUuid::createUuid().toString(QUuid::Id128);
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(), suite);
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+        makePrefs(QStringLiteral("shade.tests."));
         // Group 0 opens on its home page; group 1 opens the newest note.
         prefs->setActiveTabGroup(1);
         QFile note(vault.filePath(QStringLiteral("note.md")));
         EXPECT_TRUE(note.open(QIODevice::WriteOnly));
         note.write("# A note\n");
     }
+
+    ~ShadeControllerTest() override { closeShade(); }
 
     ShadeWindowController& make(std::chrono::milliseconds slide = 1ms)
     {
@@ -96,33 +91,17 @@ protected:
             ++activations;
             return quint32(0);
         };
-        ShadeOptions options;
-        options.slideDuration = slide;
+        ShadeOptions options = quietOptions(slide);
         options.screens = [this] { return layout; };
-        options.session = PlatformSession::Kind::none;
         ShadeViewFactories factories = views.factories();
         if (realContent)
             factories.content = ShadeViewFactories::standardContent;
-        controller.reset();
-        services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        PluginPageContext pages = AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile);
-        if (adjustPages)
-            adjustPages(pages);
-        controller = std::make_unique<ShadeWindowController>(*services, std::move(pages), appState, imageLoader, *prefs, desktop,
-                                                             hooks, factories, options);
-        return *controller;
+        return makeShade(options, hooks, factories, adjustPages);
     }
 
     // Waits for a running slide to end by itself.
     bool slideEnds() { return waitUntil([this] { return !controller->isAnimating(); }); }
 
-    QTemporaryDir vault;
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    std::unique_ptr<AppPreferences> prefs;
     ScreenLayout layout{{mainScreen}, 0};
     RecordingFactories views;
     int quits = 0;
@@ -130,8 +109,6 @@ protected:
     bool realContent = false; // the application's own content instead of counting views
     // Changes the page context the assembly would hand the controller.
     std::function<void(PluginPageContext&)> adjustPages;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<ShadeWindowController> controller;
 };
 
 TEST_F(ShadeControllerTest, ItsPluginPagesAreMadeWithThePageContextItIsHanded)

@@ -1,12 +1,8 @@
 // The shade's real windows on a private X server.
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
 
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Shade/PullTabController.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
+#include "Support/App/ShadeRig.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
@@ -17,7 +13,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +25,7 @@ namespace {
 const QRect openFrame(300, 0, 900, 496 + 18);
 const QRect tabFrame(726, 0, 48, 18);
 
-class ShadeWindowOnX11 : public XvfbAppTest {
+class ShadeWindowOnX11 : public XvfbAppTest, protected ShadeRig<QTemporaryDir> {
 protected:
     void SetUp() override
     {
@@ -38,11 +33,12 @@ protected:
         if (!serverReady())
             return;
         ASSERT_EQ(PlatformSession::kind(), PlatformSession::Kind::x11);
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
-                                                 QStringLiteral("shade.x11.") + QUuid::createUuid().toString(QUuid::Id128));
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+        makePrefs(QStringLiteral("shade.x11."));
         client = std::make_unique<X11TestClient>(server().displayName());
     }
+
+    // Its hook counts into this fixture.
+    ~ShadeWindowOnX11() override { closeShade(); }
 
     ShadeWindowController& make()
     {
@@ -54,12 +50,7 @@ protected:
             ++timesAsked;
             return quint32(0);
         };
-        controller.reset();
-        services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
-                                                             appState, imageLoader, *prefs, desktop, hooks, ShadeViewFactories(), options);
-        return *controller;
+        return makeShade(options, hooks);
     }
 
     xcb_window_t shadeWindow() const { return xcb_window_t(controller->window().winId()); }
@@ -85,15 +76,7 @@ protected:
         return names;
     }
 
-    QTemporaryDir vault;
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<X11TestClient> client;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<ShadeWindowController> controller;
     int timesAsked = 0;
 };
 

@@ -5,7 +5,6 @@
 
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
-#include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/Shell/AppMenus.h"
 #include "MirelNotes/Ui/GroupColor.h"
@@ -33,12 +32,7 @@ using ShadeFixtures::post;
 
 class StickyNotesTest : public ShadeFixture {
 protected:
-    void SetUp() override { TextUndoHandle::installAsFactory(); }
-    void TearDown() override
-    {
-        controller.reset();
-        UndoHandle::installFactory(nullptr);
-    }
+    void TearDown() override { controller.reset(); }
 
     QUrl noteFile(const QString& name, const QByteArray& bytes = "text\n") const
     {

@@ -3,24 +3,19 @@
 
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
-#include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Shade/ToolbarButton.h"
 #include "MirelNotes/Shell/AppDelegate.h"
 #include "MirelNotes/Shell/AppMenus.h"
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Windows/StickyNoteContentView.h"
 #include "MirelNotes/Windows/StickyNoteWindow.h"
 #include "MirelNotes/Windows/StickyNoteWindowController.h"
 #include "MirelNotes/Windows/StickyTitleBar.h"
 #include "MirelNotes/Windows/StickyTitleButton.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/StickyNoteState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
+#include "Support/App/ShadeRig.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbApp.h"
@@ -35,7 +30,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -53,7 +47,7 @@ QString number(int value)
     return QString::number(value);
 }
 
-class StickyNotesOnX11 : public XvfbAppTest {
+class StickyNotesOnX11 : public XvfbAppTest, protected ShadeRig<QTemporaryDir> {
 protected:
     void SetUp() override
     {
@@ -61,10 +55,7 @@ protected:
         if (!serverReady())
             return;
         ASSERT_TRUE(server().run(QStringLiteral("setxkbmap"), {QStringLiteral("us")}));
-        TextUndoHandle::installAsFactory();
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
-                                                 QStringLiteral("sticky.x11.") + QUuid::createUuid().toString(QUuid::Id128));
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+        makePrefs(QStringLiteral("sticky.x11."));
         prefs->setStickyCollapseSnap(StickyCollapseSnap::always);
         prefs->setFloatingTransparent(false);
         client = std::make_unique<X11TestClient>(server().displayName());
@@ -73,9 +64,7 @@ protected:
 
     void TearDown() override
     {
-        controller.reset();
-        services.reset();
-        UndoHandle::installFactory(nullptr);
+        closeShade();
         if (windowManager.state() != QProcess::NotRunning) {
             windowManager.terminate();
             if (!windowManager.waitForFinished(5000))
@@ -110,12 +99,7 @@ protected:
                 list.append(menu.get());
             return list;
         };
-        controller.reset();
-        services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
-                                                             appState, imageLoader, *prefs, desktop, hooks, ShadeViewFactories(), options);
-        return *controller;
+        return makeShade(options, hooks);
     }
 
     QList<QByteArray> states(const QWidget& window) const
@@ -145,17 +129,9 @@ protected:
         return path;
     }
 
-    QTemporaryDir vault;
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
     AppDelegate delegate{MirelTest::settings()};
     std::vector<std::unique_ptr<QMenu>> menus;
-    std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<X11TestClient> client;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<ShadeWindowController> controller;
     QProcess windowManager;
 };
 

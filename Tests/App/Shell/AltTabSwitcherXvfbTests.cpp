@@ -83,7 +83,7 @@ TEST_F(AltTabOnX11, HoldingAltAndTabbingTwiceSwitchesOnRelease)
     ASSERT_TRUE(xdotool(QStringLiteral("keyup alt")));
     ASSERT_TRUE(waitUntil([&] { return store.activeGroup() == 2; }));
     EXPECT_FALSE(shown());
-    EXPECT_FALSE(delegate->optionKeyIsDown());
+    EXPECT_FALSE(delegate->globalInput().optionKeyIsDown());
     EXPECT_EQ(delegate->prefs().activeTabGroup(), 2);
 }
 

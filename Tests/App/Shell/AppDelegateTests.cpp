@@ -1,5 +1,6 @@
 #include "MirelNotes/Shell/AppDelegate.h"
 
+#include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Platform/GlobalInputMonitor.h"
 #include "MirelNotes/Preferences/PreferencesView.h"
 #include "MirelNotes/Preferences/PreferencesWindowController.h"
@@ -161,6 +162,19 @@ TEST_F(AppDelegateTest, ShutdownWritesPendingSavesFirstAndSnapshotsOnlyWithHisto
         local.prefs().defaults().remove(stickyKey);
         local.prefs().defaults().synchronize();
     }
+}
+
+// The shade's editor and a sticky note on one file share one undo history only
+// when the session's notes keep the editors' own kind of history.
+TEST_F(AppDelegateTest, TheVaultSessionsNotesKeepTheEditorsUndoHistory)
+{
+    QTemporaryDir vault;
+    AppDelegate local{MirelTest::settings()};
+    local.prefs().setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
+    AppServices& session = local.services();
+    EXPECT_NE(TextUndoHandle::from(session.openDocuments().makeUndoHandle()), nullptr);
+    const QUrl note = QUrl::fromLocalFile(vault.filePath(QStringLiteral("note.md")));
+    EXPECT_NE(TextUndoHandle::from(session.noteStore().undoManager(note)), nullptr);
 }
 
 TEST_F(AppDelegateTest, ARealNoteStoreKeepsAnEditMadeJustBeforeQuitting)
@@ -559,15 +573,16 @@ TEST_F(AppDelegateTest, ScrollsInTheTriggerZoneOpenOrReachTheOpenShade)
         {"a closed window-mode shade stays", down, true, false, false, inZone, -1, false, {}},
         {"an open window gets the scroll to ignore", down, true, true, false, inZone, 1, false, {"scroll 1"}},
     };
-    using Handler = void (AppDelegate::*)(const AppDelegate::ScrollEvent&);
-    for (const Handler handler : {&AppDelegate::handleGlobalScroll, &AppDelegate::handleLocalScroll}) {
+    using Handler = void (GlobalInputController::*)(const GlobalInputController::ScrollEvent&);
+    GlobalInputController& input = delegate.globalInput();
+    for (const Handler handler : {&GlobalInputController::handleGlobalScroll, &GlobalInputController::handleLocalScroll}) {
         delegate.setShadeController(nullptr);
-        (delegate.*handler)({-1, false, std::nullopt});
+        (input.*handler)({-1, false, std::nullopt});
         attachShade();
         for (const ScrollCase& c : cases) {
             delegate.prefs().setScrollDirection(c.direction);
             arrange(c.windowMode, false, c.open, c.animating, c.pointer);
-            (delegate.*handler)({c.deltaY, c.inverted, std::nullopt});
+            (input.*handler)({c.deltaY, c.inverted, std::nullopt});
             EXPECT_EQ(shade.calls, c.expected) << c.name;
         }
     }
@@ -596,11 +611,11 @@ TEST_F(AppDelegateTest, AClickElsewhereClosesOnlyAnOpenUnpinnedStillShade)
         {"closed: nothing to close", false, false, false, false, outside, {}},
         {"pointer in the shade: stays", false, false, true, false, inside, {}},
     };
-    delegate.handleGlobalClick();
+    delegate.globalInput().handleGlobalClick();
     attachShade();
     for (const ClickCase& c : cases) {
         arrange(c.windowMode, c.pinned, c.open, c.animating, c.pointer);
-        delegate.handleGlobalClick();
+        delegate.globalInput().handleGlobalClick();
         EXPECT_EQ(shade.calls, c.expected) << c.name;
     }
 }
@@ -616,7 +631,7 @@ TEST_F(AppDelegateTest, UnderXWaylandSaysOnceWhyHotKeysAndTheZoneAreOffAndScroll
     EXPECT_EQ(loggedCount(notice), 1);
     EXPECT_TRUE(delegate.appState().toastMessage().startsWith(notice));
     for (int id = 1; id <= 4; ++id)
-        EXPECT_EQ(delegate.hotkeyState(id), GlobalHotKeys::State::unavailable) << id;
+        EXPECT_EQ(delegate.globalInput().hotkeyState(id), GlobalHotKeys::State::unavailable) << id;
 
     CountingWidget pullTab;
     pullTab.setGeometry(300, zoneTop() + 100, 100, 30);
@@ -642,7 +657,7 @@ TEST_F(AppDelegateTest, UnderNativeWaylandSaysOnceWhyHotKeysAndTheZoneAreOff)
     delegate.applicationDidFinishLaunching();
     EXPECT_EQ(loggedCount(QStringLiteral("Global hot keys and the trigger zone need an X11 session")), 1);
     for (int id = 1; id <= 4; ++id)
-        EXPECT_EQ(delegate.hotkeyState(id), GlobalHotKeys::State::unavailable) << id;
+        EXPECT_EQ(delegate.globalInput().hotkeyState(id), GlobalHotKeys::State::unavailable) << id;
 }
 
 TEST_F(AppDelegateTest, OffscreenEverythingIsUnavailableSilently)
@@ -656,9 +671,9 @@ TEST_F(AppDelegateTest, OffscreenEverythingIsUnavailableSilently)
                                      Notifications::navigatorHotkeyChanged})
         NotificationCenter::defaultCenter().post(name);
     for (int id = 1; id <= 4; ++id)
-        EXPECT_EQ(delegate.hotkeyState(id), GlobalHotKeys::State::unavailable) << id;
+        EXPECT_EQ(delegate.globalInput().hotkeyState(id), GlobalHotKeys::State::unavailable) << id;
     delegate.applicationWillTerminate();
-    EXPECT_EQ(delegate.hotkeyState(1), GlobalHotKeys::State::unregistered);
+    EXPECT_EQ(delegate.globalInput().hotkeyState(1), GlobalHotKeys::State::unregistered);
 }
 
 // The delegate on a private X server: its own hot keys and global monitors.
@@ -673,7 +688,7 @@ protected:
         delegate.setShadeController(&shade);
         delegate.applicationDidFinishLaunching();
         for (int id = 1; id <= 4; ++id)
-            ASSERT_EQ(delegate.hotkeyState(id), GlobalHotKeys::State::registered) << id;
+            ASSERT_EQ(delegate.globalInput().hotkeyState(id), GlobalHotKeys::State::registered) << id;
         NotificationCenter& center = NotificationCenter::defaultCenter();
         center.addObserver(Notifications::tearOffNote, &observer, [this](const QVariantMap& info, QObject*) {
             tearOffGroups << info.value(QStringLiteral("groupIndex"), -1).toInt();
@@ -691,7 +706,7 @@ protected:
     // on the same connection, comes back last.
     bool clickAt(QPoint point, int button)
     {
-        QSignalSpy modifiers(delegate.globalInputMonitor(), &GlobalInputMonitor::modifiersChanged);
+        QSignalSpy modifiers(delegate.globalInput().globalInputMonitor(), &GlobalInputMonitor::modifiersChanged);
         QCursor::setPos(point);
         if (!server.xdotool({"mousemove", QString::number(point.x()), QString::number(point.y()), "click",
                              QString::number(button), "key", "shift"}) ||
@@ -732,7 +747,7 @@ TEST_F(AppDelegateOnX11, EachDefaultChordActsOnceAlsoWhenHeld)
     ASSERT_TRUE(press("ctrl+alt+super+Down"));
     ASSERT_TRUE(waitUntil([&] { return !shade.calls.isEmpty(); }));
     EXPECT_EQ(shade.calls, (QStringList{"bring forward"}));
-    EXPECT_NE(delegate.lastHotkeyPressTime(), 0u);
+    EXPECT_NE(delegate.globalInput().lastHotkeyPressTime(), 0u);
 }
 
 TEST_F(AppDelegateOnX11, AChangedSettingTakesEffectWithItsNotification)
@@ -775,7 +790,7 @@ TEST_F(AppDelegateOnX11, EachNotificationSwapsItsOwnChordOnly)
         EXPECT_EQ(other.state(change.id), GlobalHotKeys::State::inUse) << change.id;
         change.change(delegate.prefs());
         NotificationCenter::defaultCenter().post(change.notification);
-        EXPECT_EQ(delegate.hotkeyState(change.id), GlobalHotKeys::State::registered) << change.id;
+        EXPECT_EQ(delegate.globalInput().hotkeyState(change.id), GlobalHotKeys::State::registered) << change.id;
         other.registerHotKey(change.id, change.oldKeyCode, change.oldModifiers);
         EXPECT_EQ(other.state(change.id), GlobalHotKeys::State::registered) << "old chord released: " << change.id;
     }
@@ -791,9 +806,9 @@ TEST_F(AppDelegateOnX11, AChordAnotherClientHoldsIsInUseAndLogged)
     LogStore::shared().clear();
     delegate.prefs().setStickyNoteKeyCode(32);
     NotificationCenter::defaultCenter().post(Notifications::stickyNoteHotkeyChanged);
-    EXPECT_EQ(delegate.hotkeyState(2), GlobalHotKeys::State::inUse);
+    EXPECT_EQ(delegate.globalInput().hotkeyState(2), GlobalHotKeys::State::inUse);
     EXPECT_EQ(loggedCount(QStringLiteral("Hot key 2 (key code 32")), 1);
-    EXPECT_EQ(delegate.hotkeyState(1), GlobalHotKeys::State::registered);
+    EXPECT_EQ(delegate.globalInput().hotkeyState(1), GlobalHotKeys::State::registered);
 }
 
 // A window of another X client, mapped where the test says.
@@ -857,7 +872,7 @@ TEST_F(AppDelegateOnX11, AfterShutdownAnotherClientCanGrabEveryChord)
         const HotKeyActions::Chord chord = HotKeyActions::chordFor(id, delegate.prefs());
         other.registerHotKey(id, chord.keyCode, chord.modifiers);
         EXPECT_EQ(other.state(id), GlobalHotKeys::State::registered) << id;
-        EXPECT_EQ(delegate.hotkeyState(id), GlobalHotKeys::State::unregistered) << id;
+        EXPECT_EQ(delegate.globalInput().hotkeyState(id), GlobalHotKeys::State::unregistered) << id;
     }
 }
 

@@ -343,7 +343,7 @@ TEST_F(AltTabKeysTest, AltTabThroughTheFilterSwitchesOnRelease)
 
     releaseAlt();
     EXPECT_FALSE(shown());
-    EXPECT_FALSE(delegate.optionKeyIsDown());
+    EXPECT_FALSE(delegate.globalInput().optionKeyIsDown());
     EXPECT_EQ(store->activeGroup(), 2);
     EXPECT_EQ(delegate.prefs().activeTabGroup(), 2);
 }

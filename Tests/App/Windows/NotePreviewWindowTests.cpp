@@ -14,6 +14,7 @@
 #include "MirelNotes/Windows/NotePreviewWindowController.h"
 #include "MirelNotes/Windows/NotePreviewWindowMath.h"
 #include "MirelNotes/Windows/NotePreviewWindowView.h"
+#include "MirelNotes/Windows/NotePreviewWindows.h"
 #include "MirelNotes/Windows/OutlineSidebarPanel.h"
 #include "MirelNotes/Windows/WindowFrameAutosave.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
@@ -84,7 +85,7 @@ protected:
     {
         for (const QPointer<NotePreviewWindowController>& controller : std::as_const(shown))
             delete controller.data();
-        ASSERT_EQ(NotePreviewWindowController::openCount(), 0);
+        ASSERT_EQ(windows.openCount(), 0);
         store.reset();
         PreviewFixture::TearDown();
     }
@@ -100,8 +101,8 @@ protected:
     NotePreviewWindowController* show(const QUrl& url, qint64 group = 0)
     {
         NotePreviewWindowController* controller =
-            NotePreviewWindowController::show(url, group,
-                                              {*store, *prefs, store->historyStore(), appState, *standardDefaults, imageLoader});
+            windows.show(url, group,
+                         {*store, *prefs, store->historyStore(), appState, *standardDefaults, imageLoader});
         if (controller)
             shown << controller;
         return controller;
@@ -154,7 +155,30 @@ protected:
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     QList<QPointer<NotePreviewWindowController>> shown;
+    NotePreviewWindows windows;
 };
+
+// The table belongs to whoever shows the windows: the windows still open when
+// it ends close with it, and one closed earlier is not counted twice.
+TEST_F(NotePreviewWindowOnScreen, TheWindowsStillOpenCloseWithTheirTable)
+{
+    const QUrl plans = write(QStringLiteral("# Plans\n"), QStringLiteral("Plans.md"));
+    const QUrl ideas = write(QStringLiteral("# Ideas\n"), QStringLiteral("Ideas.md"));
+    auto table = std::make_unique<NotePreviewWindows>();
+    const NotePreviewWindowController::Stores stores{*store, *prefs, store->historyStore(), appState, *standardDefaults,
+                                                     imageLoader};
+    const QPointer<NotePreviewWindowController> open = table->show(plans, 0, stores);
+    const QPointer<NotePreviewWindowController> closed = table->show(ideas, 0, stores);
+    ASSERT_TRUE(open && closed);
+    EXPECT_EQ(table->openCount(), 2);
+    EXPECT_EQ(windows.openCount(), 0) << "another table sees none of them";
+    closed->window().close();
+    EXPECT_EQ(table->openCount(), 1) << "a closed window leaves its table at once";
+    EXPECT_EQ(table->find(ideas), nullptr);
+    table.reset();
+    EXPECT_TRUE(open.isNull()) << "the window still open ends with its table";
+    QTRY_VERIFY2(closed.isNull(), "the closed window's controller ends by its own deferred deletion");
+}
 
 TEST_F(NotePreviewWindowOnScreen, OneWindowPerNoteAndTwoNotesTwoWindows)
 {
@@ -174,14 +198,14 @@ TEST_F(NotePreviewWindowOnScreen, OneWindowPerNoteAndTwoNotesTwoWindows)
     // Another spelling of the same path finds the same window.
     const QUrl samePlans = QUrl::fromLocalFile(folder.path() + QStringLiteral("/./Plans.md"));
     EXPECT_EQ(show(samePlans), &first);
-    EXPECT_EQ(NotePreviewWindowController::openCount(), 1);
+    EXPECT_EQ(windows.openCount(), 1);
     EXPECT_TRUE(first.window().isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.window().isActiveWindow(); }, 2000)) << "raised and activated";
 
     NotePreviewWindowController& second = open(ideas);
     EXPECT_NE(&second, &first);
-    EXPECT_EQ(NotePreviewWindowController::openCount(), 2);
-    EXPECT_EQ(NotePreviewWindowController::find(ideas), &second);
+    EXPECT_EQ(windows.openCount(), 2);
+    EXPECT_EQ(windows.find(ideas), &second);
 
     // Each window keeps its frame under a name of its own.
     const QString firstKey = WindowFrameAutosave::key(NotePreviewWindowMath::autosaveName(plans.toLocalFile()));
@@ -202,7 +226,7 @@ TEST_F(NotePreviewWindowOnScreen, ClosingAndShowingAgainMakesAFreshWindowAndLoad
     const QPointer<QWidget> oldWindow = &first.window();
     closeAndForget(first);
     EXPECT_TRUE(oldWindow.isNull());
-    EXPECT_EQ(NotePreviewWindowController::find(url), nullptr);
+    EXPECT_EQ(windows.find(url), nullptr);
 
     const QString after = QStringLiteral("# After\n\nchanged outside\n");
     write(after);
@@ -442,8 +466,8 @@ TEST_F(NotePreviewWindowOnScreen, TheWindowGoesWithItsNoteStore)
     const QPointer<QWidget> window = &open(url).window();
     store.reset();
     EXPECT_TRUE(window.isNull());
-    EXPECT_EQ(NotePreviewWindowController::find(url), nullptr);
-    EXPECT_EQ(NotePreviewWindowController::openCount(), 0);
+    EXPECT_EQ(windows.find(url), nullptr);
+    EXPECT_EQ(windows.openCount(), 0);
 }
 
 TEST_F(NotePreviewWindowOnScreen, AURLThatIsNoLocalFileIsRefusedAndLogged)
@@ -451,7 +475,7 @@ TEST_F(NotePreviewWindowOnScreen, AURLThatIsNoLocalFileIsRefusedAndLogged)
     const qsizetype before = LogStore::shared().entries().size();
     EXPECT_EQ(show(QUrl(QStringLiteral("https://example.com/note.md"))), nullptr);
     EXPECT_EQ(show(QUrl()), nullptr);
-    EXPECT_EQ(NotePreviewWindowController::openCount(), 0);
+    EXPECT_EQ(windows.openCount(), 0);
     QCoreApplication::processEvents();
     const QList<LogEntry> entries = LogStore::shared().entries();
     ASSERT_GE(entries.size(), before + 2);
@@ -492,7 +516,7 @@ TEST_F(NotePreviewWindowOnScreen, CtrlWAndEscapeCloseTheWindow)
         QTest::keyClick(keys, chord.key(), chord.keyboardModifiers());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(controller.isNull()) << "closed, as its close button closes it";
-        EXPECT_EQ(NotePreviewWindowController::openCount(), 0);
+        EXPECT_EQ(windows.openCount(), 0);
     }
 }
 

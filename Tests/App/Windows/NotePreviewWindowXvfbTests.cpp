@@ -88,7 +88,7 @@ TEST_F(NotePreviewWindowOnX11, TheRegisteredOpenerShowsTheWindowWithOutlineAndLi
     NotePreviewOpener* opener = NotePreviewOpener::registered();
     ASSERT_NE(opener, nullptr);
     opener->open(url, 1, *store, store->historyStore(), *prefs, appState);
-    controller = NotePreviewWindowController::find(url);
+    controller = previewOpener.windows().find(url);
     ASSERT_NE(controller, nullptr);
     QWidget& window = controller->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -123,8 +123,8 @@ TEST_F(NotePreviewWindowOnX11, TheRegisteredOpenerShowsTheWindowWithOutlineAndLi
 
     // Asking again raises the same window.
     opener->open(url, 1, *store, store->historyStore(), *prefs, appState);
-    EXPECT_EQ(NotePreviewWindowController::find(url), controller.data());
-    EXPECT_EQ(NotePreviewWindowController::openCount(), 1);
+    EXPECT_EQ(previewOpener.windows().find(url), controller.data());
+    EXPECT_EQ(previewOpener.windows().openCount(), 1);
 }
 
 } // namespace

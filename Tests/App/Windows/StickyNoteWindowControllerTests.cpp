@@ -59,13 +59,12 @@ protected:
 class StickyWindowTest : public StoreTestFixture {
 protected:
     StickyWindowTest()
-        : StoreTestFixture(QStringLiteral("StickyWindowTests"))
+        : StoreTestFixture(QStringLiteral("StickyWindowTests"), TextUndoHandle::factory())
     {
     }
 
     void SetUp() override
     {
-        TextUndoHandle::installAsFactory();
         MirelTest::pinRendererPrefs(*prefs, Theme::light);
         prefs->setFloatingTransparent(false);
     }
@@ -73,7 +72,6 @@ protected:
     void TearDown() override
     {
         controller.reset();
-        UndoHandle::installFactory(nullptr);
     }
 
     QUrl note(const QString& name, const QByteArray& bytes)

@@ -1,3 +1,4 @@
+#include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/SharedDocument.h"
 
 #include <QSignalSpy>
@@ -69,17 +70,18 @@ public:
     int tag;
 };
 
-TEST(SharedDocument, TakesItsHandleFromTheInstalledFactory)
+TEST(SharedDocument, ARegistrysDocumentsTakeTheHandlesOfItsFactory)
 {
     int made = 0;
-    UndoHandle::installFactory([&made] { return std::make_shared<TaggedHandle>(++made); });
-    SharedDocument document(url, QString());
+    DocumentRegistry tagged([&made] { return std::make_shared<TaggedHandle>(++made); });
+    SharedDocument document(url, QString(), tagged.makeUndoHandle());
     const auto* handle = dynamic_cast<TaggedHandle*>(document.undoHandle().get());
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(handle->tag, 1);
-    UndoHandle::installFactory({});
-    SharedDocument plain(url, QString());
-    EXPECT_EQ(dynamic_cast<TaggedHandle*>(plain.undoHandle().get()), nullptr);
+    DocumentRegistry plain;
+    EXPECT_EQ(dynamic_cast<TaggedHandle*>(plain.makeUndoHandle().get()), nullptr);
+    EXPECT_EQ(dynamic_cast<TaggedHandle*>(SharedDocument(url, QString()).undoHandle().get()), nullptr);
+    EXPECT_EQ(made, 1) << "a registry without the factory never calls it";
 }
 
 } // namespace

@@ -5,20 +5,16 @@
 #include "MirelNotes/BuiltinPages/BoardFile/ObsidianKanbanBrowser.h"
 #include "MirelNotes/PluginHost/PluginSidebarRow.h"
 #include "MirelNotes/PluginHost/PluginSidebarSection.h"
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
 #include "MirelNotes/Sidebar/SidebarView.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Database/BoardDocument.h"
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include "Support/App/ShadeRig.h"
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
@@ -29,35 +25,25 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
-#include <QUuid>
 
 #include <chrono>
 
 namespace {
 
 // The running shade over a vault without boards, on a real X server.
-class BoardBrowserOnX11 : public XvfbAppTest {
+class BoardBrowserOnX11 : public XvfbAppTest, protected ShadeRig<TempVault> {
 protected:
     void SetUp() override
     {
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
-                                                 QStringLiteral("board.browser.x11.") + QUuid::createUuid().toString(QUuid::Id128));
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
+        makePrefs(QStringLiteral("board.browser.x11."));
         QFile note(vault.path(QStringLiteral("plain.md")));
         ASSERT_TRUE(note.open(QIODevice::WriteOnly));
         note.write("# Plain\n");
         note.close();
-        ShadeOptions options;
-        options.slideDuration = std::chrono::milliseconds(1);
-        options.session = PlatformSession::Kind::none;
-        controller.reset();
-        services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
-                                                             appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+        makeShade(quietOptions());
         MarkdownDB& db = services->markdownDB();
         if (db.isIndexing()) {
             QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
@@ -81,14 +67,6 @@ protected:
         controller->window().grab().save(MirelTest::screenshotPath(name));
     }
 
-    TempVault vault;
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    std::unique_ptr<AppPreferences> prefs;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<ShadeWindowController> controller;
 };
 
 TEST_F(BoardBrowserOnX11, SampleBoardPanelSourceModeAndBackToTheList)

@@ -3,17 +3,13 @@
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanColumn.h"
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanDetailPanel.h"
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanPluginView.h"
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include "Support/App/ShadeRig.h"
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
@@ -24,7 +20,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
-#include <QUuid>
 
 #include <chrono>
 
@@ -33,26 +28,17 @@ namespace {
 const QByteArray cardBoardTodoNote = "---\npriority: 1\nstatus: todo\ntags: [work]\ntype: kanban-card\n---\n\n# Ship the release\n\nNotes for the release.\n";
 
 // The running shade over a vault of card notes, on a real X server.
-class CardBoardOnX11 : public XvfbAppTest {
+class CardBoardOnX11 : public XvfbAppTest, protected ShadeRig<TempVault> {
 protected:
     void SetUp() override
     {
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
-                                                 QStringLiteral("card.board.x11.") + QUuid::createUuid().toString(QUuid::Id128));
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
+        makePrefs(QStringLiteral("card.board.x11."));
         put(QStringLiteral("ship.md"), cardBoardTodoNote);
         put(QStringLiteral("later.md"), "---\nstatus: backlog\ntype: kanban-card\n---\n\n# Someday\n");
-        ShadeOptions options;
-        options.slideDuration = std::chrono::milliseconds(1);
-        options.session = PlatformSession::Kind::none;
-        controller.reset();
-        services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
-                                                             appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+        makeShade(quietOptions());
         MarkdownDB& db = services->markdownDB();
         if (db.isIndexing()) {
             QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
@@ -109,14 +95,6 @@ protected:
                 QString::fromLatin1(pause)};
     }
 
-    TempVault vault;
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    std::unique_ptr<AppPreferences> prefs;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<ShadeWindowController> controller;
 };
 
 TEST_F(CardBoardOnX11, ACardDraggedFromTodoToDoingChangesOnlyItsStatusLine)

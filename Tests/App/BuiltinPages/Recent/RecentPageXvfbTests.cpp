@@ -6,18 +6,14 @@
 #include "MirelNotes/BuiltinPages/Recent/RecentPageModel.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentPreviewPane.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentSearchBar.h"
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/WorkspaceOperations.h"
 
 #include "Support/App/KeyLogWidget.h"
+#include "Support/App/ShadeRig.h"
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
@@ -34,7 +30,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class RecentPageOnX11 : public XvfbAppTest {
+class RecentPageOnX11 : public XvfbAppTest, protected ShadeRig<TempVault> {
 protected:
     void SetUp() override
     {
@@ -58,8 +54,7 @@ protected:
 
     void TearDown() override
     {
-        controller.reset();
-        services.reset();
+        closeShade();
     }
 
     // "Work/" names a note of workspace 2's tree.
@@ -81,11 +76,7 @@ protected:
         ShadeOptions options;
         options.slideDuration = 1ms;
         options.session = PlatformSession::Kind::none;
-        controller.reset();
-        services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
-                                                             appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+        makeShade(options);
         services->noteStore().switchToTab(QUrl(WorkspaceOperations::recentNotesPage()));
         controller->expandShade(false);
         controller->window().activateWindow();
@@ -116,15 +107,7 @@ protected:
         return page.model().selectedItem() ? page.model().selectedItem()->name : QString();
     }
 
-    TempVault vault;
     TempVault work;
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    std::unique_ptr<AppPreferences> prefs;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<ShadeWindowController> controller;
 };
 
 TEST_F(RecentPageOnX11, TheHomeTabShowsThePageAndItsKeysWorkInsideIt)

@@ -3,18 +3,14 @@
 #include "MirelNotes/Editor/ToastOverlay.h"
 #include "MirelNotes/Editor/ToastView.h"
 #include "MirelNotes/Shade/BuildInfoOverlay.h"
-#include "MirelNotes/Platform/DesktopServices.h"
-#include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
 #include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include "Support/App/ImageDifference.h"
+#include "Support/App/ShadeRig.h"
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
@@ -28,7 +24,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
-#include <QUuid>
 
 #include <chrono>
 #include <optional>
@@ -39,26 +34,17 @@ namespace {
 constexpr int toastSeeThrough = 24;
 
 // The running shade over a vault of task notes, on a real X server.
-class TasksPageOnX11 : public XvfbAppTest {
+class TasksPageOnX11 : public XvfbAppTest, protected ShadeRig<TempVault> {
 protected:
     void SetUp() override
     {
         XvfbAppTest::SetUp();
         if (!serverReady())
             return;
-        prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
-                                                 QStringLiteral("tasks.page.x11.") + QUuid::createUuid().toString(QUuid::Id128));
-        prefs->setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
+        makePrefs(QStringLiteral("tasks.page.x11."));
         put(QStringLiteral("groceries.md"), "# Groceries\n\n- [ ] buy milk\n- [x] buy bread\n");
         put(QStringLiteral("work/plan.md"), "---\ntags: [q1]\n---\n\n- [ ] write the plan\n  - [ ] ask Ann\n");
-        ShadeOptions options;
-        options.slideDuration = std::chrono::milliseconds(1);
-        options.session = PlatformSession::Kind::none;
-        controller.reset();
-        services.reset();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs);
-        controller = std::make_unique<ShadeWindowController>(*services, AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile),
-                                                             appState, imageLoader, *prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
+        makeShade(quietOptions());
         MarkdownDB& db = services->markdownDB();
         if (db.isIndexing()) {
             QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
@@ -116,14 +102,6 @@ protected:
         return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
     }
 
-    TempVault vault;
-    AppState appState;
-    ImageLoader imageLoader;
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    std::unique_ptr<AppPreferences> prefs;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<ShadeWindowController> controller;
 };
 
 TEST_F(TasksPageOnX11, ATaskCheckedWithTheRealPointerIsWrittenToItsNote)

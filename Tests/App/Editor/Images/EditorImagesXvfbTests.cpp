@@ -5,7 +5,6 @@
 #include "MirelNotes/Editor/Images/EditorImagePass.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
-#include "MirelNotes/Editor/TextUndoHandle.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
@@ -36,7 +35,6 @@ protected:
                                                  QStringLiteral("images.x11.") + QUuid::createUuid().toString(QUuid::Id128));
         prefs->setBodyFontName(QStringLiteral("DejaVu Sans"));
         prefs->setTheme(Theme::light);
-        TextUndoHandle::installAsFactory();
         QDir().mkpath(folder.filePath(QStringLiteral("_img")));
         write(QStringLiteral("_img/photo.png"), TestImages::png({480, 300}, QColor(70, 130, 180)));
         write(QStringLiteral("_img/anim.gif"), TestImages::animatedGif({200, 120}));
@@ -45,7 +43,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        UndoHandle::installFactory(nullptr);
     }
 
     void write(const QString& name, const QByteArray& bytes) const
