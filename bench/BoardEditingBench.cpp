@@ -19,12 +19,12 @@ namespace {
 
 QString boardEditingText(qint64 bytes)
 {
-    KanbanBoard board;
+    BoardFile board;
     qint64 size = 0;
     for (int c = 0; size < bytes; ++c) {
-        KanbanBoard::Column column{QStringLiteral("Column %1").arg(c), {}};
+        BoardFile::Column column{QStringLiteral("Column %1").arg(c), {}};
         for (int k = 0; k < 100 && size < bytes; ++k) {
-            KanbanBoard::Card card;
+            BoardFile::Card card;
             card.title = QStringLiteral("Card %1 of column %2 with a few words").arg(k).arg(c);
             card.body = QStringLiteral("A line of the card's notes\n- [ ] sub-task");
             size += card.title.size() + card.body.size() + 16;

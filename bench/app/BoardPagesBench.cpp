@@ -21,9 +21,9 @@
 // bytes on disk are the same after opening (file_unchanged).
 #include "EventLoopStall.h"
 
-#include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanCard.h"
-#include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanColumn.h"
-#include "MirelNotes/BuiltinPages/BoardFile/ObsidianKanbanView.h"
+#include "MirelNotes/BuiltinPages/BoardFile/BoardFileCard.h"
+#include "MirelNotes/BuiltinPages/BoardFile/BoardFileColumn.h"
+#include "MirelNotes/BuiltinPages/BoardFile/BoardFileView.h"
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanCard.h"
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanColumn.h"
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanPluginView.h"
@@ -200,7 +200,7 @@ struct BoardVault {
         write(warmUpFileName(), (boardHeader() + QStringLiteral("## Todo\n\n- [ ] One\n    - [ ] a step\n")).toUtf8());
         db = std::make_unique<MarkdownDB>(QList<QUrl>{QUrl::fromLocalFile(folder.path())}, documents, MarkdownDB::FirstIndex::now);
         warmUp([this] {
-            return std::make_unique<ObsidianKanbanView>(*db, QUrl::fromLocalFile(folder.filePath(warmUpFileName())),
+            return std::make_unique<BoardFileView>(*db, QUrl::fromLocalFile(folder.filePath(warmUpFileName())),
                                                         Theme::light, services());
         });
     }
@@ -262,7 +262,7 @@ void BM_OpenBoardFile(benchmark::State& state)
     const QString name = boardFileName(shape);
     const QByteArray bytes = vault.read(name);
     measureOpen(state, [&] {
-        return std::make_unique<ObsidianKanbanView>(*vault.db, QUrl::fromLocalFile(vault.folder.filePath(name)),
+        return std::make_unique<BoardFileView>(*vault.db, QUrl::fromLocalFile(vault.folder.filePath(name)),
                                                     Theme::light, vault.services());
     });
     state.counters["file_unchanged"] = vault.read(name) == bytes ? 1 : 0;
@@ -351,12 +351,12 @@ void BM_ScrollTenThousandCards(benchmark::State& state)
     BoardVault& vault = BoardVault::shared();
     for (auto _ : state) {
         const double before = residentMB();
-        ObsidianKanbanView page(*vault.db, QUrl::fromLocalFile(vault.folder.filePath(boardFileName(tenThousandInOneColumn))),
+        BoardFileView page(*vault.db, QUrl::fromLocalFile(vault.folder.filePath(boardFileName(tenThousandInOneColumn))),
                                 Theme::light, vault.services());
         page.resize(1200, 800);
         page.show();
         QCoreApplication::processEvents();
-        ObsKanbanColumn* column = page.columns().value(0);
+        BoardFileColumn* column = page.columns().value(0);
         auto* list = column ? column->findChild<QScrollArea*>() : nullptr;
         if (!list) {
             state.SkipWithError("the board shows no column");
@@ -367,7 +367,7 @@ void BM_ScrollTenThousandCards(benchmark::State& state)
             wheelToEnd(*list, [&] { return column->madeCardCount() == 10'000 && bar->value() == bar->maximum(); });
         state.SetIterationTime(run.seconds);
         reportScroll(state, run, residentMB() - before, column->madeCardCount(),
-                     column->findChildren<ObsKanbanCard*>().size());
+                     column->findChildren<BoardFileCard*>().size());
     }
     state.SetLabel("board file of 10,000 cards in one column, scrolled to its end");
 }

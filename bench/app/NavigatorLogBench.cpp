@@ -3,7 +3,7 @@
 // replacement, scroll to the end), beside a plain QPlainTextEdit given the
 // same text with setPlainText.
 #include "MirelNotes/HistoryPanels/LogViewText.h"
-#include "MirelNotes/HistoryPanels/NavigatorLogView.h"
+#include "MirelNotes/HistoryPanels/LogPanelView.h"
 
 #include "MirelNotesCore/Platform/LogStore.h"
 
@@ -33,7 +33,7 @@ void fillLogStore()
 void BM_LogAppendWithAFullStoreShown(benchmark::State& state)
 {
     fillLogStore();
-    NavigatorLogView view(LogStore::shared(), true);
+    LogPanelView view(LogStore::shared(), true);
     view.resize(320, 600);
     view.show();
     int next = LogStore::maxEntries;

@@ -2,11 +2,11 @@
 // 20,000-line note scrolled to its end (numbers and marks on every line, so
 // every visible row looks up its line and draws its mark), and a diff list of
 // 10,000 rows built, shown and scrolled through in steps of one screen.
-#include "MirelNotes/HistoryPanels/NavigatorDiffContentView.h"
-#include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
+#include "MirelNotes/HistoryPanels/DiffContentView.h"
+#include "MirelNotes/HistoryPanels/DiffGutterView.h"
 #include "MirelNotes/Preview/PreviewLineGeometry.h"
 #include "MirelNotes/Preview/PreviewTextView.h"
-#include "MirelNotes/Preview/TextKit1PreviewView.h"
+#include "MirelNotes/Preview/WholeNotePreviewView.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/TextViewServices.h"
@@ -48,13 +48,13 @@ void BM_GutterPaintAtTheEndOfALongNote(benchmark::State& state)
     props.editorVerticalInset = 24;
     AppState appState;
     ImageLoader imageLoader;
-    TextKit1PreviewView view(props, appState, TextViewServices{navigatorBenchPrefs(), imageLoader});
+    WholeNotePreviewView view(props, appState, TextViewServices{navigatorBenchPrefs(), imageLoader});
     view.resize(900, 700);
     view.show();
     view.setProps(props);
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    auto* gutter = new NavigatorGutterView(PreviewLineGeometry::of(&view), &view.textView());
+    auto* gutter = new DiffGutterView(PreviewLineGeometry::of(&view), &view.textView());
     gutter->setShowLineNumbers(true);
     gutter->setShowDiffMarkers(true);
     gutter->setLineMarks(marks);
@@ -91,7 +91,7 @@ void BM_DiffListBuildAndScroll(benchmark::State& state)
 {
     const std::vector<DiffEntry> rows = benchDiffRows(int(state.range(0)));
     for (auto _ : state) {
-        NavigatorDiffContentView view(true);
+        DiffContentView view(true);
         view.setEntries(rows);
         view.resize(600, 500);
         view.show();

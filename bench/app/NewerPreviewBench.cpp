@@ -8,8 +8,8 @@
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Preview/PreviewTextView.h"
-#include "MirelNotes/Preview/PreviewTextView2.h"
-#include "MirelNotes/Preview/TextKit1PreviewView.h"
+#include "MirelNotes/Preview/VisiblePartTextView.h"
+#include "MirelNotes/Preview/WholeNotePreviewView.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "BenchPreferences.h"
@@ -67,9 +67,9 @@ TextViewServices textViews()
     return {benchPrefs(), imageLoader()};
 }
 
-std::unique_ptr<PreviewTextView2> openedPreview(const QString& text)
+std::unique_ptr<VisiblePartTextView> openedPreview(const QString& text)
 {
-    auto view = std::make_unique<PreviewTextView2>(textViews());
+    auto view = std::make_unique<VisiblePartTextView>(textViews());
     view->resize(800, 700);
     view->setInset(40, 24);
     view->show();
@@ -96,7 +96,7 @@ AppState& appState()
     return state;
 }
 
-std::unique_ptr<TextKit1PreviewView> openedTextKit1(const QString& text)
+std::unique_ptr<WholeNotePreviewView> openedWholeNote(const QString& text)
 {
     PreviewProps props;
     props.backend = PreviewBackend::textKit1;
@@ -104,7 +104,7 @@ std::unique_ptr<TextKit1PreviewView> openedTextKit1(const QString& text)
     props.themeID = QStringLiteral("dark");
     props.editorMargin = 20;
     props.editorVerticalInset = 24;
-    auto view = std::make_unique<TextKit1PreviewView>(props, appState(), textViews());
+    auto view = std::make_unique<WholeNotePreviewView>(props, appState(), textViews());
     view->resize(800, 700);
     view->show();
     view->setProps(props);
@@ -127,17 +127,17 @@ void BM_Open_Preview2(benchmark::State& state)
 }
 BENCHMARK(BM_Open_Preview2)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_Open_TextKit1(benchmark::State& state)
+void BM_Open_WholeNote(benchmark::State& state)
 {
     const QString text = note(int(state.range(0)));
     for (auto _ : state) {
-        auto view = openedTextKit1(text);
+        auto view = openedWholeNote(text);
         state.PauseTiming();
         view.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Open_TextKit1)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_WholeNote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_Open_QTextEdit(benchmark::State& state)
 {
@@ -179,12 +179,12 @@ void BM_Scroll60_QTextEdit(benchmark::State& state)
 }
 BENCHMARK(BM_Scroll60_QTextEdit)->Arg(10000)->Arg(100000)->Iterations(60)->Unit(benchmark::kMicrosecond);
 
-void BM_Scroll60_TextKit1(benchmark::State& state)
+void BM_Scroll60_WholeNote(benchmark::State& state)
 {
-    auto view = openedTextKit1(note(int(state.range(0))));
+    auto view = openedWholeNote(note(int(state.range(0))));
     scrollSteps(state, view->textView());
 }
-BENCHMARK(BM_Scroll60_TextKit1)->Arg(10000)->Arg(100000)->Iterations(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Scroll60_WholeNote)->Arg(10000)->Arg(100000)->Iterations(60)->Unit(benchmark::kMicrosecond);
 
 QString gridNote()
 {
@@ -212,12 +212,12 @@ void BM_TableFrame_Preview2(benchmark::State& state)
 }
 BENCHMARK(BM_TableFrame_Preview2)->Unit(benchmark::kMicrosecond);
 
-void BM_TableFrame_TextKit1(benchmark::State& state)
+void BM_TableFrame_WholeNote(benchmark::State& state)
 {
-    auto view = openedTextKit1(gridNote());
+    auto view = openedWholeNote(gridNote());
     tableFrames(state, view->textView());
 }
-BENCHMARK(BM_TableFrame_TextKit1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TableFrame_WholeNote)->Unit(benchmark::kMicrosecond);
 
 void BM_TableFrame_QTextEdit(benchmark::State& state)
 {
@@ -247,7 +247,7 @@ void BM_Images200_Preview2(benchmark::State& state)
     ImageLoader loader(ImageLoader::Mode::synchronous, 64LL * 1024 * 1024);
     qint64 most = 0;
     for (auto _ : state) {
-        PreviewTextView2 view(TextViewServices{benchPrefs(), loader});
+        VisiblePartTextView view(TextViewServices{benchPrefs(), loader});
         view.renderer().setImageRoots({QDir::cleanPath(dir.path())});
         view.renderer().setDocumentURL(QUrl::fromLocalFile(dir.filePath(QStringLiteral("note.md"))));
         view.resize(800, 700);

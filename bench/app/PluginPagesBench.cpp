@@ -303,7 +303,7 @@ PluginDefinition pagePlugin(int page)
     case cardBoard:
         return BuiltinPlugins::kanban();
     case boardFiles:
-        return BuiltinPlugins::obsidianKanban();
+        return BuiltinPlugins::boardFile();
     case pageCount:
         break;
     }

@@ -6,7 +6,7 @@
 // of the visible text after a scroll on a 200,000-unit note, and one virtual
 // window reload per scroll step.
 #include "MirelNotes/Preview/PreviewTextView.h"
-#include "MirelNotes/Preview/TextKit1PreviewView.h"
+#include "MirelNotes/Preview/WholeNotePreviewView.h"
 #include "MirelNotes/Preview/VirtualTextPreviewView.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/TextViewServices.h"
@@ -134,7 +134,7 @@ void openNote(benchmark::State& state)
 
 void BM_OpenWholeText(benchmark::State& state)
 {
-    openNote<TextKit1PreviewView>(state);
+    openNote<WholeNotePreviewView>(state);
 }
 BENCHMARK(BM_OpenWholeText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -179,7 +179,7 @@ void BM_ReapplyVisibleAfterScroll(benchmark::State& state)
 {
     QString text = cachedNote(6000);
     text.truncate(200000);
-    std::unique_ptr<TextKit1PreviewView> view = shownView<TextKit1PreviewView>();
+    std::unique_ptr<WholeNotePreviewView> view = shownView<WholeNotePreviewView>();
     view->setProps(propsFor(text));
     awaitBackground();
     QScrollBar* bar = view->textView().verticalScrollBar();

@@ -4,7 +4,7 @@
 // that passes leads to one visible name inside the target folder, and nothing
 // that passes is reported as taken.
 #include "MirelNotes/Sidebar/RenameRules.h"
-#include "MirelNotes/Sidebar/TreeItem.h"
+#include "MirelNotes/Ui/TreeItem.h"
 
 #include <QCryptographicHash>
 

@@ -2,7 +2,7 @@
 
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
-#include "MirelNotes/Renderer/SystemColors.h"
+#include "MirelNotes/Ui/SystemColors.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #include "MirelNotes/HistoryPanels/GutterAttachment.h"
 
-#include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
+#include "MirelNotes/HistoryPanels/DiffGutterView.h"
 #include "MirelNotes/Preview/PreviewLineGeometry.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
@@ -28,7 +28,7 @@ void GutterAttachment::attachGutter(PreviewBackendView* backend)
         return;
     QAbstractScrollArea* view = geometry->view();
     delete m_gutter.data();
-    m_gutter = new NavigatorGutterView(std::move(geometry), view);
+    m_gutter = new DiffGutterView(std::move(geometry), view);
     applyColors();
     m_gutter->setShowLineNumbers(m_node.showLineNumbers());
     m_gutter->setShowDiffMarkers(m_node.showDiffMarkers());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
+#include "MirelNotes/HistoryPanels/DiffGutterView.h"
 #include "MirelNotesCore/History/UnifiedDiff.h"
 
 #include <QObject>
@@ -27,7 +27,7 @@ public:
     void updateGutterVisibility();
     void setMarks(const GutterMarks& marks);
 
-    NavigatorGutterView* gutter() const { return m_gutter; }
+    DiffGutterView* gutter() const { return m_gutter; }
 
 private:
     void attachGutter(PreviewBackendView* backend);
@@ -35,5 +35,5 @@ private:
 
     PreviewPaneNode& m_node;
     const AppPreferences& m_prefs;
-    QPointer<NavigatorGutterView> m_gutter;
+    QPointer<DiffGutterView> m_gutter;
 };

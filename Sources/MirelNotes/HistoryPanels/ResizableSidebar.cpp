@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-ResizableSidebar::ResizableSidebar(WidthSetting width, NavigatorRightSidebar* sidebar, QWidget* parent)
+ResizableSidebar::ResizableSidebar(WidthSetting width, OutlineLogSidebar* sidebar, QWidget* parent)
     : QWidget(parent)
     , m_width(std::move(width))
     , m_sidebar(sidebar)

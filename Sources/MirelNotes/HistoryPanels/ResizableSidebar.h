@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MirelNotes/HistoryPanels/NavigatorRightSidebar.h"
+#include "MirelNotes/HistoryPanels/OutlineLogSidebar.h"
 
 #include <QWidget>
 
@@ -23,13 +23,13 @@ public:
         std::function<void(double)> write;
     };
 
-    ResizableSidebar(WidthSetting width, NavigatorRightSidebar* sidebar, QWidget* parent = nullptr);
+    ResizableSidebar(WidthSetting width, OutlineLogSidebar* sidebar, QWidget* parent = nullptr);
 
     // Shows the sidebar in the dark colour scheme, or the light one.
     void setDark(bool dark);
 
     double liveWidth() const { return m_liveWidth; }
-    NavigatorRightSidebar& sidebar() const { return *m_sidebar; }
+    OutlineLogSidebar& sidebar() const { return *m_sidebar; }
     SidebarDividerView& divider() const { return *m_divider; }
 
 protected:
@@ -39,7 +39,7 @@ private:
     void setLiveWidth(double width);
 
     WidthSetting m_width;
-    NavigatorRightSidebar* m_sidebar;
+    OutlineLogSidebar* m_sidebar;
     SidebarDividerView* m_divider;
     double m_liveWidth;
 };

@@ -50,7 +50,7 @@ NavigatorView::NavigatorView(NavigatorViewState& state, AppState& appState, Imag
     buildPreviewArea();
     buildContentArea();
 
-    NavigatorRightSidebar::Actions sidebarActions;
+    OutlineLogSidebar::Actions sidebarActions;
     sidebarActions.onTabChange = [this](NavigatorSidebarTab tab) { m_settings.setSidebarTab(tab); };
     sidebarActions.onClose = [this] { m_settings.setSidebarVisible(false); };
     sidebarActions.onRestore = [this](const QUrl& url, const QString& text) {
@@ -58,7 +58,7 @@ NavigatorView::NavigatorView(NavigatorViewState& state, AppState& appState, Imag
             m_actions.onRestore(url, text);
     };
     sidebarActions.onScrollToLine = [this](int line) { scrollToLine(line); };
-    auto* sidebar = new NavigatorRightSidebar(m_prefs, std::move(history), log, sidebarActions, {});
+    auto* sidebar = new OutlineLogSidebar(m_prefs, std::move(history), log, sidebarActions, {});
     m_sidebarBox = new ResizableSidebar(
         {[this] { return m_settings.sidebarWidth(); }, [this](double width) { m_settings.setSidebarWidth(width); }},
         sidebar, m_contentArea);
@@ -229,7 +229,7 @@ void NavigatorView::setSidebarHistory(const std::optional<QUrl>& url, const QLis
 void NavigatorView::refreshSidebarInputs()
 {
     const PreviewPaneNode& focused = m_navState.focusedPane();
-    NavigatorRightSidebar::Inputs inputs;
+    OutlineLogSidebar::Inputs inputs;
     inputs.tab = m_settings.sidebarTab();
     inputs.historyURL = m_historyURL;
     inputs.historyRevisions = m_historyRevisions;

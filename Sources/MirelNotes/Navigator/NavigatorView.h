@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MirelNotes/HistoryPanels/NavigatorRightSidebar.h"
+#include "MirelNotes/HistoryPanels/OutlineLogSidebar.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -32,7 +32,7 @@ class NavigatorView : public QWidget {
 public:
     struct Actions {
         // The sidebar's restore: the note's URL and the revision's text.
-        NavigatorHistoryContentView::RestoreAction onRestore;
+        HistoryContentView::RestoreAction onRestore;
         std::function<void()> onOpenInNewTab;
         // The note and its workspace in a window of its own; without it the
         // pane's button and the rows' item are left out.

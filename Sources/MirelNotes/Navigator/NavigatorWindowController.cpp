@@ -12,8 +12,8 @@
 #include "NavigatorViewState.h"
 #include "SinglePreviewPane.h"
 
-#include "MirelNotes/Editor/ToastOverlay.h"
-#include "MirelNotes/Shade/ThemePickerContainerView.h"
+#include "MirelNotes/Ui/ToastOverlay.h"
+#include "MirelNotes/Ui/ThemePickerContainerView.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotePreviewOpener.h"
 #include "MirelNotes/Ui/NotificationCenter.h"

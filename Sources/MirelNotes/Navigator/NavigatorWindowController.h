@@ -2,7 +2,7 @@
 
 #include "MirelNotes/Platform/PlatformSession.h"
 #include "MirelNotes/Platform/WindowSystem.h"
-#include "MirelNotes/Shade/ThemePickerContainerView.h"
+#include "MirelNotes/Ui/ThemePickerContainerView.h"
 #include "MirelNotes/Ui/NavigatorWindow.h"
 #include "MirelNotesCore/Settings/PreferenceEnums.h"
 

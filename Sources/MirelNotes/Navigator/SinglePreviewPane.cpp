@@ -2,7 +2,7 @@
 
 #include "MirelNotes/HistoryPanels/FloatingPill.h"
 #include "MirelNotes/HistoryPanels/GutterAttachment.h"
-#include "MirelNotes/HistoryPanels/NavigatorDiffContentView.h"
+#include "MirelNotes/HistoryPanels/DiffContentView.h"
 #include "MirelNotes/Navigator/NavigatorViewSettings.h"
 #include "MirelNotes/Navigator/PaneControls.h"
 #include "MirelNotes/Navigator/PaneControlsModel.h"
@@ -93,7 +93,7 @@ MarkdownPreviewRouter* SinglePreviewPane::preview() const
     return m_router;
 }
 
-NavigatorDiffContentView* SinglePreviewPane::diffList() const
+DiffContentView* SinglePreviewPane::diffList() const
 {
     return m_diffList;
 }
@@ -244,7 +244,7 @@ void SinglePreviewPane::showPreview()
 void SinglePreviewPane::showDiffList()
 {
     if (!m_diffList) {
-        m_diffList = new NavigatorDiffContentView(isDark(m_prefs.theme()), m_pages);
+        m_diffList = new DiffContentView(isDark(m_prefs.theme()), m_pages);
         m_diffList->setAutoScrollToFirst(m_settings.diffAutoScroll());
         m_pages->addWidget(m_diffList);
     }

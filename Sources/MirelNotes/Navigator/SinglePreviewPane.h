@@ -15,7 +15,7 @@ class FloatingPill;
 class GutterAttachment;
 class Hairline;
 class MarkdownPreviewRouter;
-class NavigatorDiffContentView;
+class DiffContentView;
 class NavigatorViewSettings;
 class NoteStore;
 class PaneEmptyState;
@@ -55,7 +55,7 @@ public:
     // The parts, for the window that hosts the pane and for tests.
     PaneHeader& header() const { return *m_header; }
     MarkdownPreviewRouter* preview() const;
-    NavigatorDiffContentView* diffList() const;
+    DiffContentView* diffList() const;
     GutterAttachment& gutters() const { return *m_gutters; }
     FloatingPill& topPill() const { return *m_topPill; }
     FloatingPill& bottomPill() const { return *m_bottomPill; }
@@ -97,7 +97,7 @@ private:
     QStackedWidget* m_pages;
     QWidget* m_blankPage;
     QPointer<MarkdownPreviewRouter> m_router;
-    QPointer<NavigatorDiffContentView> m_diffList;
+    QPointer<DiffContentView> m_diffList;
     SpinnerCard* m_spinner;
     FloatingPill* m_topPill;
     FloatingPill* m_bottomPill;

@@ -3,7 +3,7 @@
 #include "PluginPalette.h"
 #include "PluginTextStyle.h"
 
-#include "MirelNotes/Shade/ShadeAnimation.h"
+#include "MirelNotes/Ui/ShadeAnimation.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 #include "MirelNotes/Ui/PlainTextLabel.h"

@@ -5,7 +5,7 @@
 #include "LabeledSlider.h"
 #include "PreferencesStyle.h"
 
-#include "MirelNotes/Renderer/SystemColors.h"
+#include "MirelNotes/Ui/SystemColors.h"
 #include "MirelNotesCore/Settings/ColorHexText.h"
 #include "MirelNotesCore/Settings/ColorHsv.h"
 

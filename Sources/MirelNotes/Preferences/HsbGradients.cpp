@@ -1,6 +1,6 @@
 #include "HsbGradients.h"
 
-#include "MirelNotes/Renderer/SystemColors.h"
+#include "MirelNotes/Ui/SystemColors.h"
 #include "MirelNotesCore/Settings/ColorHsv.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MirelNotes/Shade/GroupDotReorder.h"
+#include "MirelNotes/Ui/GroupDotReorder.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
 
 #include "MirelNotes/Preview/PreviewBackendView.h"
-#include "MirelNotes/Preview/TextKit1PreviewView.h"
-#include "MirelNotes/Preview/TextKit2PreviewView.h"
+#include "MirelNotes/Preview/WholeNotePreviewView.h"
+#include "MirelNotes/Preview/VisiblePartPreviewView.h"
 #include "MirelNotes/Preview/VirtualTextPreviewView.h"
 
 #include <QVBoxLayout>
@@ -24,13 +24,13 @@ std::unique_ptr<PreviewBackendView> MarkdownPreviewRouter::makeBackend(PreviewBa
 {
     switch (backend) {
     case PreviewBackend::textKit1:
-        return std::make_unique<TextKit1PreviewView>(props, appState, services);
+        return std::make_unique<WholeNotePreviewView>(props, appState, services);
     case PreviewBackend::textKit2:
-        return std::make_unique<TextKit2PreviewView>(props, services);
+        return std::make_unique<VisiblePartPreviewView>(props, services);
     case PreviewBackend::virtualText:
         return std::make_unique<VirtualTextPreviewView>(props, appState, services);
     }
-    return std::make_unique<TextKit1PreviewView>(props, appState, services);
+    return std::make_unique<WholeNotePreviewView>(props, appState, services);
 }
 
 void MarkdownPreviewRouter::setProps(const PreviewProps& props)

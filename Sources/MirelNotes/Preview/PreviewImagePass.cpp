@@ -2,7 +2,7 @@
 
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Preview/PreviewDecorationStyle.h"
-#include "MirelNotes/Preview/PreviewTextView2.h"
+#include "MirelNotes/Preview/VisiblePartTextView.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 #include "MirelNotesCore/Notes/ImageSizeCache.h"
@@ -17,7 +17,7 @@ namespace {
 constexpr int unboundedHeight = 1 << 20;
 } // namespace
 
-PreviewImagePass::PreviewImagePass(PreviewTextView2& view, ImageLoader& loader)
+PreviewImagePass::PreviewImagePass(VisiblePartTextView& view, ImageLoader& loader)
     : m_view(view)
     , m_loader(loader)
 {

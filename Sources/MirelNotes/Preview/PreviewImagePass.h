@@ -11,7 +11,7 @@
 #include <vector>
 
 class ImageLoader;
-class PreviewTextView2;
+class VisiblePartTextView;
 class QPainter;
 
 // The newer preview's images: each embed drawn at its display size once the
@@ -27,7 +27,7 @@ public:
         bool recordedNewSize = false;        // a natural size went into the size cache
     };
 
-    PreviewImagePass(PreviewTextView2& view, ImageLoader& loader);
+    PreviewImagePass(VisiblePartTextView& view, ImageLoader& loader);
 
     Outcome paint(QPainter& painter, const std::vector<PreviewPainter::Run>& images,
                   const std::vector<PreviewPainter::Run>& broken, const std::optional<QUrl>& hovered);
@@ -43,6 +43,6 @@ public:
 private:
     std::optional<PreviewImageRect> paintImage(QPainter& painter, const PreviewPainter::Run& run, bool& recorded);
 
-    PreviewTextView2& m_view;
+    VisiblePartTextView& m_view;
     ImageLoader& m_loader;
 };

@@ -1,9 +1,9 @@
 #include "MirelNotes/Preview/PreviewLineGeometry.h"
 
-#include "MirelNotes/Preview/TextKit1LineGeometry.h"
-#include "MirelNotes/Preview/TextKit1PreviewView.h"
-#include "MirelNotes/Preview/TextKit2LineGeometry.h"
-#include "MirelNotes/Preview/TextKit2PreviewView.h"
+#include "MirelNotes/Preview/WholeNoteLineGeometry.h"
+#include "MirelNotes/Preview/WholeNotePreviewView.h"
+#include "MirelNotes/Preview/VisiblePartLineGeometry.h"
+#include "MirelNotes/Preview/VisiblePartPreviewView.h"
 #include "MirelNotes/Preview/VirtualLineGeometry.h"
 #include "MirelNotes/Preview/VirtualTextPreviewView.h"
 
@@ -15,10 +15,10 @@
 
 std::unique_ptr<PreviewLineGeometry> PreviewLineGeometry::of(PreviewBackendView* backend)
 {
-    if (auto* wholeText = qobject_cast<TextKit1PreviewView*>(backend))
-        return std::make_unique<TextKit1LineGeometry>(*wholeText);
-    if (auto* paragraphs = qobject_cast<TextKit2PreviewView*>(backend))
-        return std::make_unique<TextKit2LineGeometry>(*paragraphs);
+    if (auto* wholeText = qobject_cast<WholeNotePreviewView*>(backend))
+        return std::make_unique<WholeNoteLineGeometry>(*wholeText);
+    if (auto* paragraphs = qobject_cast<VisiblePartPreviewView*>(backend))
+        return std::make_unique<VisiblePartLineGeometry>(*paragraphs);
     if (auto* window = qobject_cast<VirtualTextPreviewView*>(backend))
         return std::make_unique<VirtualLineGeometry>(*window);
     return nullptr;

@@ -2,7 +2,7 @@
 
 #include "MirelNotes/Preview/PreviewDecorationStyle.h"
 #include "MirelNotes/Preview/PreviewImagePass.h"
-#include "MirelNotes/Preview/PreviewTextView2.h"
+#include "MirelNotes/Preview/VisiblePartTextView.h"
 
 #include "MirelNotes/Drawing/CalloutPainter.h"
 #include "MirelNotes/Drawing/CodeBlockPainter.h"
@@ -16,7 +16,7 @@
 
 #include <QPainter>
 
-PreviewPainter::PreviewPainter(PreviewTextView2& view)
+PreviewPainter::PreviewPainter(VisiblePartTextView& view)
     : m_view(view)
 {
 }

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-class PreviewTextView2;
+class VisiblePartTextView;
 class QPainter;
 struct PaintContext;
 
@@ -23,7 +23,7 @@ struct PaintContext;
 // layout; their shapes are recorded (lastFrame) and replayed on the painter.
 class PreviewPainter {
 public:
-    explicit PreviewPainter(PreviewTextView2& view);
+    explicit PreviewPainter(VisiblePartTextView& view);
 
     // Draws in document coordinates (the painter is translated by the scroll).
     void paint(QPainter& painter, const QRectF& dirty);
@@ -44,6 +44,6 @@ private:
     void drawImages(QPainter& painter) const;
     void drawEmoji(QPainter& painter) const;
 
-    PreviewTextView2& m_view;
+    VisiblePartTextView& m_view;
     DrawList m_frame;
 };

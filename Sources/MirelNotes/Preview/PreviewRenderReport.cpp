@@ -2,18 +2,18 @@
 
 #include "MirelNotes/Preview/PreviewBackendView.h"
 #include "MirelNotes/Preview/PreviewTextView.h"
-#include "MirelNotes/Preview/PreviewTextView2.h"
-#include "MirelNotes/Preview/TextKit1PreviewView.h"
-#include "MirelNotes/Preview/TextKit2PreviewView.h"
+#include "MirelNotes/Preview/VisiblePartTextView.h"
+#include "MirelNotes/Preview/WholeNotePreviewView.h"
+#include "MirelNotes/Preview/VisiblePartPreviewView.h"
 #include "MirelNotes/Preview/VirtualTextPreviewView.h"
 
 namespace PreviewRenderReport {
 
 QObject* textViewOf(const PreviewBackendView* backend)
 {
-    if (const auto* wholeText = qobject_cast<const TextKit1PreviewView*>(backend))
+    if (const auto* wholeText = qobject_cast<const WholeNotePreviewView*>(backend))
         return &wholeText->textView();
-    if (const auto* newer = qobject_cast<const TextKit2PreviewView*>(backend))
+    if (const auto* newer = qobject_cast<const VisiblePartPreviewView*>(backend))
         return &newer->textView();
     if (const auto* windowed = qobject_cast<const VirtualTextPreviewView*>(backend))
         return &windowed->textView();

@@ -2,7 +2,7 @@
 
 #include "MirelNotes/Renderer/BlockquoteStyler.h"
 #include "MirelNotes/Renderer/SpanDispatcher.h"
-#include "MirelNotes/Renderer/SystemColors.h"
+#include "MirelNotes/Ui/SystemColors.h"
 
 #include <QHash>
 

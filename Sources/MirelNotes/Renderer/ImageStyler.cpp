@@ -6,7 +6,7 @@
 #include "MirelNotesCore/Notes/ImageFileResolver.h"
 #include "MirelNotesCore/Notes/ImageSizeCache.h"
 #include "MirelNotesCore/Rendering/ImageEmbedTarget.h"
-#include "MirelNotes/Renderer/SystemColors.h"
+#include "MirelNotes/Ui/SystemColors.h"
 
 #include <cmath>
 

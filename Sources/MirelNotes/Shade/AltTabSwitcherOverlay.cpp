@@ -1,6 +1,6 @@
 #include "AltTabSwitcherOverlay.h"
 
-#include "ParentCover.h"
+#include "MirelNotes/Ui/ParentCover.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 
 #include "MirelNotes/Ui/AppState.h"

@@ -15,7 +15,7 @@
 #include "TabBar.h"
 #include "ToolbarStrip.h"
 
-#include "MirelNotes/Editor/ToastOverlay.h"
+#include "MirelNotes/Ui/ToastOverlay.h"
 #include "MirelNotes/Shade/StartUpNotices.h"
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/Ui/AppState.h"

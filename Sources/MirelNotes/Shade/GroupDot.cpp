@@ -1,6 +1,6 @@
 #include "GroupDot.h"
 
-#include "ShadeAnimation.h"
+#include "MirelNotes/Ui/ShadeAnimation.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/Notifications.h"
-#include "MirelNotes/Sidebar/FolderGroups.h"
+#include "MirelNotes/Ui/FolderGroups.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"

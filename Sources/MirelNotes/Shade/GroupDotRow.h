@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GroupDotReorder.h"
+#include "MirelNotes/Ui/GroupDotReorder.h"
 
 #include <QList>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "KeyboardShortcutsTable.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
-#include "ThemeRowDelegate.h"
+#include "MirelNotes/Ui/ThemeRowDelegate.h"
 
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/SymbolIcons.h"

@@ -1,7 +1,7 @@
 #include "KeyboardShortcutsOverlay.h"
 
 #include "KeyboardShortcutsCard.h"
-#include "ParentCover.h"
+#include "MirelNotes/Ui/ParentCover.h"
 
 #include "MirelNotes/Ui/AppState.h"
 

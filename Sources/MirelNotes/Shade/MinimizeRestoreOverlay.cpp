@@ -1,6 +1,6 @@
 #include "MinimizeRestoreOverlay.h"
 
-#include "ShadeAnimation.h"
+#include "MirelNotes/Ui/ShadeAnimation.h"
 #include "ShadeRestore.h"
 
 #include "MirelNotes/Ui/SymbolIcons.h"

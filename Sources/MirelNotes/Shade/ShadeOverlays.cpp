@@ -2,7 +2,7 @@
 
 #include "AltTabSwitcherOverlay.h"
 #include "KeyboardShortcutsOverlay.h"
-#include "ThemePickerContainerView.h"
+#include "MirelNotes/Ui/ThemePickerContainerView.h"
 
 #include "MirelNotes/Ui/AppState.h"
 

@@ -1,6 +1,6 @@
 #include "ShrinkController.h"
 
-#include "ShadeAnimation.h"
+#include "MirelNotes/Ui/ShadeAnimation.h"
 
 ShrinkController::ShrinkController(bool canShrink, ShrinkTimings timings, QObject* parent)
     : QObject(parent)

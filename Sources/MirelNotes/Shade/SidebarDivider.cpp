@@ -1,7 +1,7 @@
 #include "SidebarDivider.h"
 
 #include "ChromeDragTracker.h"
-#include "ShadeAnimation.h"
+#include "MirelNotes/Ui/ShadeAnimation.h"
 #include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 

@@ -2,7 +2,7 @@
 
 #include "PluginPages.h"
 #include "RestoreFromMinimizeButton.h"
-#include "ShadeAnimation.h"
+#include "MirelNotes/Ui/ShadeAnimation.h"
 #include "ShadeLayoutRules.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "TabBarDragArea.h"

@@ -1,6 +1,6 @@
 #include "AppPageContext.h"
 
-#include "MirelNotes/BuiltinPages/BoardFile/ObsidianKanbanBrowser.h"
+#include "MirelNotes/BuiltinPages/BoardFile/BoardFileBrowser.h"
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanPluginView.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentView.h"
 #include "MirelNotes/BuiltinPages/Shared/PageServices.h"
@@ -19,7 +19,7 @@ PluginPageContext make(AppServices& services, AppState& appState, ImageLoader& i
     pages.recentPage = RecentView::maker(pageServices, prefs);
     pages.tasksPage = TasksPluginView::maker(pageServices);
     pages.cardBoardPage = KanbanPluginView::maker(pageServices);
-    pages.boardFilesPage = ObsidianKanbanBrowser::maker(pageServices);
+    pages.boardFilesPage = BoardFileBrowser::maker(pageServices);
     return {services.markdownDB(), services.pluginStore(), noteStore, appState, prefs, webProfile, std::move(pages)};
 }
 

@@ -1,7 +1,7 @@
 #include "DotPickerPopover.h"
 
 #include "FileTreeActions.h"
-#include "FolderGroups.h"
+#include "MirelNotes/Ui/FolderGroups.h"
 #include "SidebarStyle.h"
 
 #include "MirelNotes/Ui/GroupColor.h"

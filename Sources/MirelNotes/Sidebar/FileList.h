@@ -2,7 +2,7 @@
 
 #include "DotPickerPopover.h"
 #include "SidebarRowList.h"
-#include "TreeItem.h"
+#include "MirelNotes/Ui/TreeItem.h"
 
 #include <QColor>
 #include <QPointer>

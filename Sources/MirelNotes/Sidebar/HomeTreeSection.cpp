@@ -2,7 +2,7 @@
 
 #include "DisplayText.h"
 #include "DotPickerPopover.h"
-#include "FolderGroups.h"
+#include "MirelNotes/Ui/FolderGroups.h"
 #include "SidebarStyle.h"
 
 #include "MirelNotes/Ui/GroupColor.h"

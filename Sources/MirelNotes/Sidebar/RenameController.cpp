@@ -1,7 +1,7 @@
 #include "RenameController.h"
 
 #include "SidebarState.h"
-#include "TreeItem.h"
+#include "MirelNotes/Ui/TreeItem.h"
 
 #include "MirelNotesCore/Notes/NoteNaming.h"
 #include "MirelNotesCore/Notes/NoteStore.h"

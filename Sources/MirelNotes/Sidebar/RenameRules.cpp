@@ -1,6 +1,6 @@
 #include "RenameRules.h"
 
-#include "TreeItem.h"
+#include "MirelNotes/Ui/TreeItem.h"
 
 #include "MirelNotesCore/Notes/FileNode.h"
 #include "MirelNotesCore/Notes/NoteNaming.h"

@@ -1,7 +1,7 @@
 #include "SidebarMenus.h"
 
 #include "FileTreeActions.h"
-#include "FolderGroups.h"
+#include "MirelNotes/Ui/FolderGroups.h"
 #include "SidebarDeleteFlow.h"
 #include "SidebarEditing.h"
 #include "SidebarSelection.h"

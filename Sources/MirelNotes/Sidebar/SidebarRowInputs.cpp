@@ -1,6 +1,6 @@
 #include "SidebarRowInputs.h"
 
-#include "FolderGroups.h"
+#include "MirelNotes/Ui/FolderGroups.h"
 #include "RelativeDateText.h"
 #include "StarBounces.h"
 

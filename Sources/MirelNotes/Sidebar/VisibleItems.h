@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TreeItem.h"
+#include "MirelNotes/Ui/TreeItem.h"
 
 #include <QDateTime>
 #include <QList>

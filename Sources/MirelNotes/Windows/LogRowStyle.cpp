@@ -1,6 +1,6 @@
 #include "LogRowStyle.h"
 
-#include "MirelNotes/Renderer/SystemColors.h"
+#include "MirelNotes/Ui/SystemColors.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 
 namespace LogRowStyle {

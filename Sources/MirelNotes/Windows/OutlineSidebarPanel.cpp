@@ -2,7 +2,7 @@
 
 #include "NotePreviewWindowMath.h"
 
-#include "MirelNotes/HistoryPanels/NavigatorOutlineView.h"
+#include "MirelNotes/HistoryPanels/NoteOutlineView.h"
 #include "MirelNotes/HistoryPanels/SidebarDividerView.h"
 #include "MirelNotes/Ui/Hairline.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
@@ -64,7 +64,7 @@ QWidget* OutlineSidebarPanel::makeColumn(std::function<void(int)> onScrollToLine
     column->addWidget(m_header);
     m_rule = new Hairline(Qt::Horizontal, m_column);
     column->addWidget(m_rule);
-    m_outline = new NavigatorOutlineView(std::nullopt, std::move(onScrollToLine), true, m_column);
+    m_outline = new NoteOutlineView(std::nullopt, std::move(onScrollToLine), true, m_column);
     column->addWidget(m_outline, 1);
     return m_column;
 }

@@ -9,7 +9,7 @@
 #include <optional>
 
 class Hairline;
-class NavigatorOutlineView;
+class NoteOutlineView;
 class QLabel;
 class SidebarDividerView;
 
@@ -40,7 +40,7 @@ public:
 
     double liveWidth() const { return m_liveWidth; }
     SidebarDividerView& divider() const { return *m_divider; }
-    NavigatorOutlineView& outline() const { return *m_outline; }
+    NoteOutlineView& outline() const { return *m_outline; }
 
 signals:
     // The panel's own width changed (a drag, or the stored width on show).
@@ -59,5 +59,5 @@ private:
     QWidget* m_column = nullptr;
     QLabel* m_header = nullptr;
     Hairline* m_rule = nullptr;
-    NavigatorOutlineView* m_outline = nullptr;
+    NoteOutlineView* m_outline = nullptr;
 };

@@ -80,7 +80,7 @@ void BoardDocument::loadBoard()
     }
     m_readFailure.clear();
     m_lastText = read.note->text;
-    m_board = KanbanBoard::parse(m_lastText);
+    m_board = BoardFile::parse(m_lastText);
     m_droppedLines = m_board ? droppedLines(m_lastText, *m_board) : QStringList();
     m_dropAccepted = false;
     m_unsaved = false;
@@ -107,7 +107,7 @@ void BoardDocument::save()
         m_lastText = written.text.value_or(text);
         // Another program's lines merged in: the board shows what the file holds.
         if (written.merged)
-            m_board = KanbanBoard::parse(m_lastText);
+            m_board = BoardFile::parse(m_lastText);
         return;
     }
     const QString name = boardFileName(m_url);
@@ -124,41 +124,41 @@ void BoardDocument::save()
 
 void BoardDocument::moveCard(const QString& id, const QString& columnTitle, std::optional<qsizetype> index)
 {
-    change([&](KanbanBoard& board) { board.moveCard(id, columnTitle, index); });
+    change([&](BoardFile& board) { board.moveCard(id, columnTitle, index); });
 }
 
 QString BoardDocument::addCard(const QString& title, const QString& columnTitle)
 {
     QString added;
-    change([&](KanbanBoard& board) { added = board.addCard(title, columnTitle); });
+    change([&](BoardFile& board) { added = board.addCard(title, columnTitle); });
     return added;
 }
 
 void BoardDocument::toggleCard(const QString& id)
 {
-    change([&](KanbanBoard& board) { board.toggleCard(id); });
+    change([&](BoardFile& board) { board.toggleCard(id); });
 }
 
 void BoardDocument::deleteCard(const QString& id)
 {
-    change([&](KanbanBoard& board) { board.deleteCard(id); });
+    change([&](BoardFile& board) { board.deleteCard(id); });
 }
 
 void BoardDocument::updateCardTitle(const QString& id, const QString& title)
 {
-    change([&](KanbanBoard& board) { board.updateCardTitle(id, title); });
+    change([&](BoardFile& board) { board.updateCardTitle(id, title); });
 }
 
 void BoardDocument::updateCardBody(const QString& id, const QString& body)
 {
-    change([&](KanbanBoard& board) { board.updateCardBody(id, body); });
+    change([&](BoardFile& board) { board.updateCardBody(id, body); });
 }
 
 std::optional<QUrl> BoardDocument::extractToFile(const QString& id)
 {
     if (!m_board || isHeld())
         return std::nullopt;
-    const std::optional<KanbanBoard::Card> card = m_board->card(id);
+    const std::optional<BoardFile::Card> card = m_board->card(id);
     if (!card)
         return std::nullopt;
     const QString folder = QFileInfo(m_url.toLocalFile()).absolutePath();
@@ -174,7 +174,7 @@ std::optional<QUrl> BoardDocument::extractToFile(const QString& id)
         return std::nullopt;
     }
     const QString link = QStringLiteral("[[") + name.chopped(3) + QStringLiteral("]]");
-    change([&](KanbanBoard& board) { board.updateCardBody(id, link); });
+    change([&](BoardFile& board) { board.updateCardBody(id, link); });
     return QUrl::fromLocalFile(path);
 }
 
@@ -183,7 +183,7 @@ QString BoardDocument::extractionStem(const QString& title)
     return titleSlug(title, boardExtractionStemLength);
 }
 
-QStringList BoardDocument::droppedLines(const QString& text, const KanbanBoard& board)
+QStringList BoardDocument::droppedLines(const QString& text, const BoardFile& board)
 {
     QHash<QString, int> written;
     for (const QString& line : board.serialize().split(QLatin1Char('\n')))

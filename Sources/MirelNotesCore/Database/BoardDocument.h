@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KanbanBoard.h"
+#include "BoardFile.h"
 
 #include <QObject>
 #include <QString>
@@ -23,7 +23,7 @@ public:
     BoardDocument(MarkdownDB& db, const QUrl& fileUrl, QObject* parent = nullptr);
 
     const QUrl& url() const { return m_url; }
-    const std::optional<KanbanBoard>& board() const { return m_board; }
+    const std::optional<BoardFile>& board() const { return m_board; }
     // The last write failed: the board shown is not the file's; the next change retries.
     bool isUnsaved() const { return m_unsaved; }
     // The non-blank lines of the file the written board would no longer hold.
@@ -51,7 +51,7 @@ public:
     // The note name's stem made from a card title (without ".md"; may be empty).
     static QString extractionStem(const QString& title);
     // The non-blank lines of `text`, trimmed, that `board`'s serialised text lacks.
-    static QStringList droppedLines(const QString& text, const KanbanBoard& board);
+    static QStringList droppedLines(const QString& text, const BoardFile& board);
 
 signals:
     // The board, the held state or the unsaved state changed.
@@ -66,7 +66,7 @@ private:
 
     MarkdownDB& m_db;
     const QUrl m_url;
-    std::optional<KanbanBoard> m_board;
+    std::optional<BoardFile> m_board;
     QString m_lastText;
     QString m_readFailure;
     QStringList m_droppedLines;

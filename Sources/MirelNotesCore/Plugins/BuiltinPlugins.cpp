@@ -138,7 +138,7 @@ PluginDefinition kanban()
     return definition;
 }
 
-PluginDefinition obsidianKanban()
+PluginDefinition boardFile()
 {
     static const PluginDefinition definition =
         builtin(QStringLiteral("builtin.obsidian-kanban"), QStringLiteral("Board"), QStringLiteral("rectangle.3.group"),
@@ -162,7 +162,7 @@ PluginDefinition recent()
 
 std::vector<PluginDefinition> all()
 {
-    static const std::vector<PluginDefinition> definitions{dailyNotes(), kanban(), obsidianKanban(), tasks(), recent()};
+    static const std::vector<PluginDefinition> definitions{dailyNotes(), kanban(), boardFile(), tasks(), recent()};
     return definitions;
 }
 

@@ -12,7 +12,7 @@ namespace BuiltinPlugins {
 
 PluginDefinition dailyNotes();
 PluginDefinition kanban();
-PluginDefinition obsidianKanban();
+PluginDefinition boardFile();
 PluginDefinition tasks();
 PluginDefinition recent();
 // The five in the order daily notes, card board, board files, tasks, recent notes.

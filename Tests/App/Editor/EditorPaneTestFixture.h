@@ -4,7 +4,7 @@
 
 #include "MirelNotes/Editor/Conflict/ConflictDiffWindowController.h"
 #include "MirelNotes/Editor/EditorPane.h"
-#include "MirelNotes/Editor/ToastOverlay.h"
+#include "MirelNotes/Ui/ToastOverlay.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "Support/Settle.h"
 

@@ -10,7 +10,7 @@
 #include "MirelNotes/Editor/Find/FindBarButton.h"
 #include "MirelNotes/Editor/Find/FindReplaceBar.h"
 #include "MirelNotes/Editor/Find/FindSearchField.h"
-#include "MirelNotes/Editor/ToastOverlay.h"
+#include "MirelNotes/Ui/ToastOverlay.h"
 #include "MirelNotes/Ui/NotificationCenter.h"
 #include "MirelNotes/Ui/Notifications.h"
 #include "MirelNotes/Renderer/ImageLoader.h"

@@ -41,7 +41,7 @@ protected:
     {
         window = std::make_unique<QWidget>();
         window->resize(900, 400);
-        auto* sidebar = new NavigatorRightSidebar(prefs, nullptr, LogStore::shared(), {}, {});
+        auto* sidebar = new OutlineLogSidebar(prefs, nullptr, LogStore::shared(), {}, {});
         container = new ResizableSidebar({[this] { return stored; },
                                           [this](double width) {
                                               stored = width;

@@ -11,7 +11,7 @@
 #include "MirelNotes/BuiltinPages/Tasks/TaskRowsModel.h"
 #include "MirelNotes/BuiltinPages/Tasks/TasksPluginView.h"
 #include "MirelNotes/PluginHost/PluginSidebarRow.h"
-#include "MirelNotes/Renderer/SystemColors.h"
+#include "MirelNotes/Ui/SystemColors.h"
 #include "MirelNotes/Shade/ContentPaneHost.h"
 #include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"

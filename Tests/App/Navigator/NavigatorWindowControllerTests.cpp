@@ -1,8 +1,8 @@
-#include "MirelNotes/HistoryPanels/NavigatorHistoryContentView.h"
-#include "MirelNotes/HistoryPanels/NavigatorRightSidebar.h"
+#include "MirelNotes/HistoryPanels/HistoryContentView.h"
+#include "MirelNotes/HistoryPanels/OutlineLogSidebar.h"
 #include "MirelNotes/HistoryPanels/RevisionRowDelegate.h"
-#include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
-#include "MirelNotes/HistoryPanels/NavigatorOutlineView.h"
+#include "MirelNotes/HistoryPanels/DiffGutterView.h"
+#include "MirelNotes/HistoryPanels/NoteOutlineView.h"
 #include "MirelNotes/HistoryPanels/ResizableSidebar.h"
 #include "MirelNotes/HistoryPanels/GutterAttachment.h"
 #include "MirelNotes/Navigator/NavigatorFolderWatch.h"
@@ -269,12 +269,12 @@ TEST_F(NavigatorWindowTest, ShowsANoteWithItsMarksAndTheSidebar)
     ASSERT_TRUE(shown.showDiffMarkers());
     GutterAttachment& gutters = window.view().focusedPaneView()->gutters();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gutters.gutter() != nullptr; }, 5000)) << "the default back end has a gutter";
-    NavigatorGutterView* gutter = gutters.gutter();
+    DiffGutterView* gutter = gutters.gutter();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const auto& rows = gutter->paintedRows();
             return std::any_of(rows.begin(), rows.end(),
-                               [](const NavigatorGutterView::PaintedRow& row) { return row.line == 4 && row.marked; });
+                               [](const DiffGutterView::PaintedRow& row) { return row.line == 4 && row.marked; });
         },
         5000))
         << "the change mark is drawn";
@@ -292,7 +292,7 @@ TEST_F(NavigatorWindowTest, ShowsANoteWithItsMarksAndTheSidebar)
 }
 
 // A tap on the history row of `id`, as the user's click.
-void tapHistoryRow(NavigatorHistoryContentView& panel, const QString& id)
+void tapHistoryRow(HistoryContentView& panel, const QString& id)
 {
     QListWidget& list = panel.revisionList();
     for (int row = 0; row < list.count(); ++row) {
@@ -348,9 +348,9 @@ TEST_F(NavigatorWindowTest, TheHistoryFollowsARestoreAndTwoPicksOfferNone)
     window.viewState().setSelectedURL(note);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.navState().focusedPane().content() == now; }, 5000));
     window.viewState().settings().setSidebarTab(NavigatorSidebarTab::history);
-    NavigatorHistoryContentView* panel = nullptr;
+    HistoryContentView* panel = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        panel = window.panel().findChild<NavigatorHistoryContentView*>();
+        panel = window.panel().findChild<HistoryContentView*>();
         return panel && panel->countLabel().text() == QStringLiteral("2 revisions");
     }, 10'000)) << "the history lists the note's two versions; it says "
                 << (panel ? panel->countLabel().text().toStdString() : std::string("nothing"));
@@ -572,7 +572,7 @@ TEST_F(NavigatorWindowTest, AnOutlineClickCentresItsLineInThePane)
         window.setContentVisible(true);
         window.viewState().setSelectedURL(note);
         ASSERT_TRUE(QTest::qWaitFor([&] { return window.navState().focusedPane().content().has_value(); }, 5000));
-        NavigatorOutlineView* outline = window.view().sidebarBox().sidebar().outlineView();
+        NoteOutlineView* outline = window.view().sidebarBox().sidebar().outlineView();
         ASSERT_NE(outline, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return outline->list().count() == 2; }, 5000)) << "waited for outline->list().count()";
         SinglePreviewPane* pane = window.view().focusedPaneView();
@@ -688,7 +688,7 @@ TEST_F(NavigatorWindowTest, OutlineClicksAndChangeJumpsShowTheirLineOnEveryBackE
         PreviewPaneNode& shown = window.navState().focusedPane();
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown.content() == text; }, 5000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown.lineMarks().size() == 2; }, 5000)) << "the two changes";
-        NavigatorOutlineView* outline = window.view().sidebarBox().sidebar().outlineView();
+        NoteOutlineView* outline = window.view().sidebarBox().sidebar().outlineView();
         ASSERT_NE(outline, nullptr);
         QListWidget& rows = outline->list();
         ASSERT_TRUE(QTest::qWaitFor([&] { return rows.count() > 5; }, 5000)) << "the outline lists the headings";

@@ -1,7 +1,7 @@
 #include "App/Preview/PreviewFixture.h"
 #include "MirelNotes/HistoryPanels/FloatingPill.h"
-#include "MirelNotes/HistoryPanels/NavigatorDiffContentView.h"
-#include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
+#include "MirelNotes/HistoryPanels/DiffContentView.h"
+#include "MirelNotes/HistoryPanels/DiffGutterView.h"
 #include "MirelNotes/HistoryPanels/GutterAttachment.h"
 #include "MirelNotes/Navigator/PaneHeader.h"
 #include "MirelNotes/Navigator/NavigatorViewSettings.h"
@@ -9,7 +9,7 @@
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
 #include "MirelNotes/Preview/PreviewLineGeometry.h"
 #include "MirelNotes/Preview/PreviewRenderReport.h"
-#include "MirelNotes/Preview/TextKit1PreviewView.h"
+#include "MirelNotes/Preview/WholeNotePreviewView.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Navigator/PaneControlsModel.h"
 #include "MirelNotesCore/Navigator/DiffNavigation.h"
@@ -346,7 +346,7 @@ TEST_F(PreviewPaneOnScreen, TheModePickerAndTheRawKeySwitchModes)
     prefs->setBinding({124, 0, true}, EditorAction::toggleRawMode); // the Right arrow
     show();
     load(write(QStringLiteral("# Title\n\n**bold**\n")));
-    auto* wholeText = qobject_cast<TextKit1PreviewView*>(pane->preview()->backendView());
+    auto* wholeText = qobject_cast<WholeNotePreviewView*>(pane->preview()->backendView());
     ASSERT_NE(wholeText, nullptr);
 
     QTest::mouseClick(button(QStringLiteral("modeButton.raw")), Qt::LeftButton);
@@ -380,7 +380,7 @@ TEST_P(PreviewPaneOnEachBackEnd, TheGutterReportsVisibleLinesWithoutAPaintLoop)
     QTest::mouseClick(button(QStringLiteral("lineNumbersButton")), Qt::LeftButton);
     EXPECT_TRUE(node->showLineNumbers());
     EXPECT_EQ(button(QStringLiteral("lineNumbersButton"))->toolTip(), QStringLiteral("Hide line numbers"));
-    NavigatorGutterView* gutter = pane->gutters().gutter();
+    DiffGutterView* gutter = pane->gutters().gutter();
     ASSERT_NE(gutter, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return node->visibleLines().first == 1; }, 2000));
     EXPECT_GT(node->visibleLines().last, 5);
@@ -426,13 +426,13 @@ TEST_P(PreviewPaneOnEachBackEnd, NextAndPreviousChangeCentreEachChangeWithItsMar
     node->setShowDiffMarkers(true);
     load(url);
     ASSERT_EQ(node->lineMarks().keys(), (QList<qint64>{100, 300}));
-    NavigatorGutterView* gutter = pane->gutters().gutter();
+    DiffGutterView* gutter = pane->gutters().gutter();
     ASSERT_NE(gutter, nullptr) << "every back end has a gutter";
     const auto drawn = [&](qint64 line) {
         return QTest::qWaitFor(
             [&] {
                 const auto& rows = gutter->paintedRows();
-                return std::any_of(rows.begin(), rows.end(), [line](const NavigatorGutterView::PaintedRow& row) {
+                return std::any_of(rows.begin(), rows.end(), [line](const DiffGutterView::PaintedRow& row) {
                     return row.line == line && row.marked;
                 });
             },

@@ -3,8 +3,8 @@
 // list's two pills.
 #include "MirelNotes/HistoryPanels/FloatingPill.h"
 #include "MirelNotes/HistoryPanels/GutterHoverPanel.h"
-#include "MirelNotes/HistoryPanels/NavigatorDiffContentView.h"
-#include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
+#include "MirelNotes/HistoryPanels/DiffContentView.h"
+#include "MirelNotes/HistoryPanels/DiffGutterView.h"
 #include "MirelNotes/HistoryPanels/GutterAttachment.h"
 #include "MirelNotes/Navigator/NavigatorViewSettings.h"
 #include "MirelNotes/Navigator/SinglePreviewPane.h"
@@ -130,7 +130,7 @@ TEST_F(PreviewPaneOnX11, NumbersMarksAndTheHoverPanelOfADeletion)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
     node->load(url, false, {history, tracker}, {});
     ASSERT_TRUE(waitUntil([&] { return tracker->counts > 0; }));
-    NavigatorGutterView* gutter = nullptr;
+    DiffGutterView* gutter = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         gutter = pane->gutters().gutter();
         return gutter && !gutter->deletionHitRects().empty();
@@ -170,7 +170,7 @@ TEST_F(PreviewPaneOnX11, TheDiffListWithBothPills)
             rows.push_back(gap);
         }
     }
-    NavigatorDiffContentView view(true);
+    DiffContentView view(true);
     // On the dark theme's background, as the pane shows it.
     QPalette dark = view.palette();
     dark.setColor(QPalette::Window, QColor(30, 30, 30));

@@ -18,7 +18,7 @@
 #include "MirelNotes/Sidebar/HomeTreeSection.h"
 #include "MirelNotes/Sidebar/HookTab.h"
 #include "MirelNotes/Sidebar/SidebarView.h"
-#include "MirelNotes/Sidebar/TreeItem.h"
+#include "MirelNotes/Ui/TreeItem.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/GroupColor.h"
 #include "MirelNotes/Ui/ShadeStyle.h"

@@ -163,7 +163,7 @@ TEST_F(PluginHostViewTest, PagesAreChosenByIdThenLayoutThenTheDefaultView)
     const std::pair<PluginDefinition, Kind> rows[] = {
         {tasksWithLayout, Kind::tasks},
         {BuiltinPlugins::kanban(), Kind::cardBoard},
-        {BuiltinPlugins::obsidianKanban(), Kind::boardFiles},
+        {BuiltinPlugins::boardFile(), Kind::boardFiles},
         {BuiltinPlugins::recent(), Kind::recent},
         {BuiltinPlugins::dailyNotes(), Kind::layout},
         {withLayout, Kind::layout},
@@ -265,7 +265,7 @@ TEST_F(PluginHostViewTest, TheToolbarStandsOnlyAbovePagesWithoutATitleRowAndCoun
     auto recent = host(BuiltinPlugins::recent());
     EXPECT_FALSE(shows(*recent, recent->toolbar()));
 
-    auto boards = host(BuiltinPlugins::obsidianKanban());
+    auto boards = host(BuiltinPlugins::boardFile());
     ASSERT_FALSE(boardsPage.isNull());
     EXPECT_TRUE(shows(*boards, boards->toolbar())) << "the list has no title row of its own";
     EXPECT_FALSE(shows(*boards, boards->toolbar().countLabel())) << "the browser reads its notes itself";

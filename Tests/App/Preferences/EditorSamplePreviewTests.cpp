@@ -7,7 +7,7 @@
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
 #include "MirelNotes/Preview/PreviewBackendView.h"
 #include "MirelNotes/Preview/PreviewRenderReport.h"
-#include "MirelNotes/Preview/TextKit1PreviewView.h"
+#include "MirelNotes/Preview/WholeNotePreviewView.h"
 #include "MirelNotes/Preview/PreviewTextView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
@@ -141,7 +141,7 @@ TEST_F(EditorSamplePreviewTest, ABackendSwitchBuildsANewViewThatRendersTheSample
     prefs->setPreviewBackend(PreviewBackend::textKit1);
     settleSample();
     EXPECT_TRUE(first.isNull()) << "the former view is gone";
-    auto* wholeText = qobject_cast<TextKit1PreviewView*>(preview.router().backendView());
+    auto* wholeText = qobject_cast<WholeNotePreviewView*>(preview.router().backendView());
     ASSERT_NE(wholeText, nullptr);
     EXPECT_EQ(wholeText->shownText(), EditorSampleNote::text());
     EXPECT_GE(renders.count, 1);
@@ -158,7 +158,7 @@ TEST_F(EditorSamplePreviewTest, TheWholeTextBackendTakesTheThemesLook)
     prefs->setPreviewBackend(PreviewBackend::textKit1);
     prefs->setTheme(Theme::light);
     EditorSamplePreview& preview = open();
-    auto* view = qobject_cast<TextKit1PreviewView*>(preview.router().backendView());
+    auto* view = qobject_cast<WholeNotePreviewView*>(preview.router().backendView());
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->usesDarkAppearance());
     prefs->setTheme(Theme::dark);

@@ -1,8 +1,8 @@
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
 #include "MirelNotes/Preview/PreviewBackendView.h"
-#include "MirelNotes/Preview/TextKit1PreviewView.h"
-#include "MirelNotes/Preview/TextKit2PreviewView.h"
-#include "MirelNotes/Preview/PreviewTextView2.h"
+#include "MirelNotes/Preview/WholeNotePreviewView.h"
+#include "MirelNotes/Preview/VisiblePartPreviewView.h"
+#include "MirelNotes/Preview/VisiblePartTextView.h"
 #include "MirelNotes/Renderer/TextViewServices.h"
 #include "PreviewFixture.h"
 
@@ -37,7 +37,7 @@ TEST_F(PreviewRouter, PropsPassThroughToTheWholeTextView)
     props.onToggleRawMode = [&toggles] { ++toggles; };
     router.setProps(props);
 
-    auto* view = dynamic_cast<TextKit1PreviewView*>(router.backendView());
+    auto* view = dynamic_cast<WholeNotePreviewView*>(router.backendView());
     ASSERT_NE(view, nullptr);
     PreviewTextView& tv = view->textView();
     EXPECT_EQ(tv.text(), props.text);
@@ -84,7 +84,7 @@ TEST_F(PreviewRouter, NewerBackEndShowsTheNewerView)
     ASSERT_EQ(props.backend, PreviewBackend::textKit2);
     props.headingScaleFactor = 2;
     router.setProps(props);
-    auto* view = dynamic_cast<TextKit2PreviewView*>(router.backendView());
+    auto* view = dynamic_cast<VisiblePartPreviewView*>(router.backendView());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->textView().text(), props.text);
     const FontSpec* scaled = view->textView().styles().value<FontSpec>(3, AttributeKey::font);
@@ -93,7 +93,7 @@ TEST_F(PreviewRouter, NewerBackEndShowsTheNewerView)
     MarkdownPreviewRouter unscaled(appState, TextViewServices{*prefs, imageLoader});
     props.headingScaleFactor = 1;
     unscaled.setProps(props);
-    const auto* plain = dynamic_cast<TextKit2PreviewView*>(unscaled.backendView());
+    const auto* plain = dynamic_cast<VisiblePartPreviewView*>(unscaled.backendView());
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(scaled->pixelSize, plain->textView().styles().value<FontSpec>(3, AttributeKey::font)->pixelSize);
 }

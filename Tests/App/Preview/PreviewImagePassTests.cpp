@@ -3,7 +3,7 @@
 #include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Preview/PreviewDecorationStyle.h"
-#include "MirelNotes/Preview/PreviewTextView2.h"
+#include "MirelNotes/Preview/VisiblePartTextView.h"
 #include "MirelNotes/Ui/ImagePreviewPresenter.h"
 #include "MirelNotes/Windows/ImagePreviewView.h"
 #include "MirelNotes/Windows/ImagePreviewWindowController.h"
@@ -61,7 +61,7 @@ protected:
 
     void makeView(ImageLoader& images)
     {
-        view = std::make_unique<PreviewTextView2>(TextViewServices{*prefs, images});
+        view = std::make_unique<VisiblePartTextView>(TextViewServices{*prefs, images});
         view->resize(700, 600);
         view->setInset(40, 24);
         view->renderer().setImageRoots({vault.root()});
@@ -109,7 +109,7 @@ protected:
     TempVault vault;
     ImageLoader loader{ImageLoader::Mode::synchronous};
     std::unique_ptr<ImageLoader> ownLoader;
-    std::unique_ptr<PreviewTextView2> view;
+    std::unique_ptr<VisiblePartTextView> view;
     int rerenders = 0;
 };
 
@@ -165,7 +165,7 @@ TEST_F(PreviewImagePassTest, HoverRepaintsOnlyWhenTheImageChangesAndShowsTheEye)
     // The scroll bar the tall text brings narrows the column once shown, and
     // the view restyles a moment later: a repaint of its own, which would be
     // counted as the hover's on a slow machine. Let it happen first.
-    QSignalSpy restyled(view.get(), &PreviewTextView2::visibleRestyled);
+    QSignalSpy restyled(view.get(), &VisiblePartTextView::visibleRestyled);
     open(threeImages);
     if (restyled.isEmpty()) {
         ASSERT_TRUE(restyled.wait(5000));

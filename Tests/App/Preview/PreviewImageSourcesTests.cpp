@@ -5,9 +5,9 @@
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
 #include "MirelNotes/Preview/PreviewImageSources.h"
 #include "MirelNotes/Preview/PreviewTextView.h"
-#include "MirelNotes/Preview/PreviewTextView2.h"
-#include "MirelNotes/Preview/TextKit1PreviewView.h"
-#include "MirelNotes/Preview/TextKit2PreviewView.h"
+#include "MirelNotes/Preview/VisiblePartTextView.h"
+#include "MirelNotes/Preview/WholeNotePreviewView.h"
+#include "MirelNotes/Preview/VisiblePartPreviewView.h"
 #include "MirelNotes/Preview/VirtualTextPreviewView.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
@@ -83,9 +83,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(router.get()));
         settle();
         PreviewBackendView* backend = router->backendView();
-        if (auto* kit2 = qobject_cast<TextKit2PreviewView*>(backend))
+        if (auto* kit2 = qobject_cast<VisiblePartPreviewView*>(backend))
             return kit2->textView().styles();
-        if (auto* kit1 = qobject_cast<TextKit1PreviewView*>(backend))
+        if (auto* kit1 = qobject_cast<WholeNotePreviewView*>(backend))
             return kit1->textView().styles();
         return qobject_cast<VirtualTextPreviewView*>(backend)->textView().styles();
     }
@@ -117,9 +117,9 @@ TEST_F(PreviewImageSourcesTest, TheVaultsImageResolvesInEveryBackEndOnlyWithTheS
 TEST_F(PreviewImageSourcesTest, TheNewerPreviewDrawsTheVaultsImage)
 {
     shown(propsFor(PreviewBackend::textKit2, true));
-    auto* kit2 = qobject_cast<TextKit2PreviewView*>(router->backendView());
+    auto* kit2 = qobject_cast<VisiblePartPreviewView*>(router->backendView());
     ASSERT_NE(kit2, nullptr);
-    PreviewTextView2& view = kit2->textView();
+    VisiblePartTextView& view = kit2->textView();
     view.viewport()->repaint();
     QCoreApplication::processEvents(); // the re-render request for the new size
     view.viewport()->repaint();

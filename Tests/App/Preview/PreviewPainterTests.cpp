@@ -3,7 +3,7 @@
 #include "MirelNotes/Drawing/DrawingSettings.h"
 #include "MirelNotes/Editor/EditorDrawing.h"
 #include "MirelNotes/Editor/EditorTextView.h"
-#include "MirelNotes/Preview/PreviewTextView2.h"
+#include "MirelNotes/Preview/VisiblePartTextView.h"
 #include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/RenderPalette.h"
@@ -55,7 +55,7 @@ protected:
         prefs->setTableStripedRows(true);
         prefs->setShowTableColumnLines(true);
         prefs->setShowTableRowLines(true);
-        view = std::make_unique<PreviewTextView2>(TextViewServices{*prefs, imageLoader});
+        view = std::make_unique<VisiblePartTextView>(TextViewServices{*prefs, imageLoader});
         view->resize(700, 1400);
         view->setInset(40, 24);
     }
@@ -120,7 +120,7 @@ protected:
     }
 
     ImageLoader imageLoader;
-    std::unique_ptr<PreviewTextView2> view;
+    std::unique_ptr<VisiblePartTextView> view;
     QImage frame;
 };
 

@@ -1,6 +1,6 @@
 #include "MirelNotes/Drawing/LinkOpener.h"
 #include "MirelNotes/Preview/PreviewTextView.h"
-#include "MirelNotes/Preview/TextKit1PreviewView.h"
+#include "MirelNotes/Preview/WholeNotePreviewView.h"
 #include "MirelNotes/Renderer/TextViewServices.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "PreviewFixture.h"
@@ -27,7 +27,7 @@ protected:
         stores = std::make_unique<StoreFixtureHolder>();
         writeNote(noteText);
         stores->makeStore();
-        view = std::make_unique<TextKit1PreviewView>(propsFor(noteText), appState, TextViewServices{*prefs, imageLoader});
+        view = std::make_unique<WholeNotePreviewView>(propsFor(noteText), appState, TextViewServices{*prefs, imageLoader});
         view->resize(600, 400);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -71,7 +71,7 @@ protected:
     };
 
     std::unique_ptr<StoreFixtureHolder> stores;
-    std::unique_ptr<TextKit1PreviewView> view;
+    std::unique_ptr<WholeNotePreviewView> view;
 };
 
 TEST_F(PreviewTextViewTest, IsReadOnlySelectableWithoutUndo)

@@ -1,7 +1,7 @@
 #include "StylerFixture.h"
 
 #include "MirelNotes/Renderer/CalloutStyler.h"
-#include "MirelNotes/Renderer/SystemColors.h"
+#include "MirelNotes/Ui/SystemColors.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 #include "Support/TestEnvironment.h"

@@ -4,7 +4,7 @@
 #include "MirelNotesCore/Notes/ImageSizeCache.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotes/Renderer/ImageStyler.h"
-#include "MirelNotes/Renderer/SystemColors.h"
+#include "MirelNotes/Ui/SystemColors.h"
 #include "Support/TempVault.h"
 
 #include <QFile>

@@ -7,8 +7,8 @@
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Shade/SidebarDivider.h"
 #include "MirelNotes/Shade/ToolbarStrip.h"
-#include "MirelNotes/Editor/ToastOverlay.h"
-#include "MirelNotes/Editor/ToastView.h"
+#include "MirelNotes/Ui/ToastOverlay.h"
+#include "MirelNotes/Ui/ToastView.h"
 #include "MirelNotes/Shade/BuildInfoOverlay.h"
 
 #include "MirelNotesCore/Platform/UserDefaults.h"

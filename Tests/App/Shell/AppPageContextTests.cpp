@@ -2,7 +2,7 @@
 
 #include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
 
-#include "MirelNotes/BuiltinPages/BoardFile/ObsidianKanbanBrowser.h"
+#include "MirelNotes/BuiltinPages/BoardFile/BoardFileBrowser.h"
 #include "MirelNotes/BuiltinPages/CardBoard/KanbanPluginView.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentView.h"
 #include "MirelNotes/BuiltinPages/Tasks/TasksPluginView.h"
@@ -79,7 +79,7 @@ TEST_F(AppPageContextTest, EveryBuiltinPageIsMadeByItsOwnView)
          },
          [](QWidget& page) { return qobject_cast<KanbanPluginView*>(&page) != nullptr; }},
         {"board files", [&] { return pages.boardFilesPage ? pages.boardFilesPage(db, wholeVault, Theme::light) : nullptr; },
-         [](QWidget& page) { return qobject_cast<ObsidianKanbanBrowser*>(&page) != nullptr; }},
+         [](QWidget& page) { return qobject_cast<BoardFileBrowser*>(&page) != nullptr; }},
     };
     for (const Row& row : rows) {
         const std::unique_ptr<QWidget> page = row.make();

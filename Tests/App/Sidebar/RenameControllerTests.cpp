@@ -1,7 +1,7 @@
 #include "MirelNotes/Sidebar/RenameController.h"
 
 #include "MirelNotes/Sidebar/SidebarState.h"
-#include "MirelNotes/Sidebar/TreeItem.h"
+#include "MirelNotes/Ui/TreeItem.h"
 #include "SidebarTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "MirelNotes/Sidebar/RenameRules.h"
 
-#include "MirelNotes/Sidebar/TreeItem.h"
+#include "MirelNotes/Ui/TreeItem.h"
 #include "MirelNotesCore/Notes/FileNode.h"
 
 #include <QSet>

@@ -1,13 +1,13 @@
 #include "App/Preview/PreviewFixture.h"
-#include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
-#include "MirelNotes/HistoryPanels/NavigatorOutlineView.h"
+#include "MirelNotes/HistoryPanels/DiffGutterView.h"
+#include "MirelNotes/HistoryPanels/NoteOutlineView.h"
 #include "MirelNotes/HistoryPanels/SidebarDividerView.h"
 #include "MirelNotes/HistoryPanels/GutterAttachment.h"
 #include "MirelNotes/Preview/MarkdownPreviewRouter.h"
 #include "MirelNotes/Preview/PreviewBackendView.h"
 #include "MirelNotes/Preview/PreviewRenderReport.h"
 #include "MirelNotes/Preview/PreviewLineGeometry.h"
-#include "MirelNotes/Preview/TextKit1PreviewView.h"
+#include "MirelNotes/Preview/WholeNotePreviewView.h"
 #include "MirelNotes/Ui/NotificationUserInfo.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Windows/NotePreviewTitleBar.h"
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(EachBackEnd, NotePreviewWindowOnEachBackEnd, testing::V
 TEST_P(NotePreviewWindowOnEachBackEnd, TheLineNumberButtonShowsAndHidesTheRuler)
 {
     NotePreviewWindowController& controller = open(write(headedNote(40, 3)));
-    NavigatorGutterView* gutter = controller.view().gutters().gutter();
+    DiffGutterView* gutter = controller.view().gutters().gutter();
     ASSERT_NE(gutter, nullptr) << "every back end has a ruler";
     EXPECT_FALSE(gutter->isRulerVisible());
     QToolButton& lineNumbers = titleButton(controller, QStringLiteral("lineNumbersButton"));
@@ -304,7 +304,7 @@ TEST_F(NotePreviewWindowOnScreen, TheModeSwitchAndTheRawKeyFromInsideThePreview)
     ASSERT_EQ(modes.size(), 2) << "no diff segment";
     EXPECT_EQ(modes[0]->text(), QStringLiteral("Preview"));
     EXPECT_EQ(modes[1]->text(), QStringLiteral("Raw"));
-    auto* wholeText = qobject_cast<TextKit1PreviewView*>(controller.view().preview().backendView());
+    auto* wholeText = qobject_cast<WholeNotePreviewView*>(controller.view().preview().backendView());
     ASSERT_NE(wholeText, nullptr);
 
     QTest::mouseClick(modes[1], Qt::LeftButton);
@@ -328,7 +328,7 @@ TEST_P(NotePreviewWindowOnEachBackEnd, AnOutlineClickCentresTheHeadingsLine)
 {
     const int headingLine = 150;
     NotePreviewWindowController& controller = open(write(headedNote(300, headingLine)));
-    NavigatorOutlineView& outline = controller.view().outlinePanel().outline();
+    NoteOutlineView& outline = controller.view().outlinePanel().outline();
     ASSERT_TRUE(QTest::qWaitFor([&] { return outline.list().count() == 1; }, 5000));
     const std::unique_ptr<PreviewLineGeometry> geometry =
         PreviewLineGeometry::of(controller.view().preview().backendView());
@@ -451,7 +451,7 @@ TEST_F(NotePreviewWindowOnScreen, AThemeChangeRecoloursTheWindow)
     settle();
     EXPECT_EQ(view.palette().color(QPalette::Window), ShadeStyle::color(::palette(Theme::dark).background));
     EXPECT_EQ(view.titleBar().palette().color(QPalette::Window), ShadeStyle::color(::palette(Theme::dark).background));
-    NavigatorGutterView* gutter = view.gutters().gutter();
+    DiffGutterView* gutter = view.gutters().gutter();
     ASSERT_NE(gutter, nullptr);
     EXPECT_TRUE(gutter->isDark());
     QTest::mouseClick(&titleButton(controller, QStringLiteral("lineNumbersButton")), Qt::LeftButton);

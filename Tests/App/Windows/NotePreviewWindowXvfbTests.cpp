@@ -1,7 +1,7 @@
 // The note preview window as a real X11 window, opened the way the navigator
 // opens it (through the registered opener), driven with the real pointer.
-#include "MirelNotes/HistoryPanels/NavigatorGutterView.h"
-#include "MirelNotes/HistoryPanels/NavigatorOutlineView.h"
+#include "MirelNotes/HistoryPanels/DiffGutterView.h"
+#include "MirelNotes/HistoryPanels/NoteOutlineView.h"
 #include "MirelNotes/HistoryPanels/GutterAttachment.h"
 #include "MirelNotes/Renderer/WYSIWYGRenderer.h"
 #include "MirelNotes/Ui/AppState.h"
@@ -102,7 +102,7 @@ TEST_F(NotePreviewWindowOnX11, TheRegisteredOpenerShowsTheWindowWithOutlineAndLi
     ASSERT_TRUE(clickAt(view.titleBar().lineNumbersButton()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->pane().showLineNumbers(); }, 3000));
     EXPECT_TRUE(view.gutters().gutter()->isRulerVisible());
-    NavigatorOutlineView& outline = view.outlinePanel().outline();
+    NoteOutlineView& outline = view.outlinePanel().outline();
     ASSERT_TRUE(QTest::qWaitFor([&] { return outline.list().count() == 3; }, 5000));
     EXPECT_TRUE(view.outlinePanel().isVisible());
 

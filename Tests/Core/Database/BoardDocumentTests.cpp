@@ -40,8 +40,8 @@ protected:
     }
     QString idOf(const QString& title) const
     {
-        for (const KanbanBoard::Column& column : document->board()->columns) {
-            for (const KanbanBoard::Card& card : column.cards) {
+        for (const BoardFile::Column& column : document->board()->columns) {
+            for (const BoardFile::Card& card : column.cards) {
                 if (card.title == title)
                     return card.id;
             }
@@ -51,10 +51,10 @@ protected:
     }
     QStringList titlesIn(const QString& columnTitle) const
     {
-        for (const KanbanBoard::Column& column : document->board()->columns) {
+        for (const BoardFile::Column& column : document->board()->columns) {
             if (column.title == columnTitle) {
                 QStringList titles;
-                for (const KanbanBoard::Card& card : column.cards)
+                for (const BoardFile::Card& card : column.cards)
                     titles.append(card.title);
                 return titles;
             }
@@ -72,24 +72,24 @@ protected:
 struct BoardOperationCase {
     const char* name;
     std::function<void(BoardDocument&, const std::function<QString(const QString&)>&)> apply;
-    std::function<bool(const KanbanBoard&)> holds;
+    std::function<bool(const BoardFile&)> holds;
 };
 
 TEST_F(BoardDocumentTest, EveryOperationWritesTheSerialisedBoardKeepingCrLf)
 {
     const QList<BoardOperationCase> cases{
         {"move", [](BoardDocument& d, auto id) { d.moveCard(id("Alpha"), QStringLiteral("Done"), 0); },
-         [](const KanbanBoard& b) { return b.columns.at(2).cards.size() == 1; }},
+         [](const BoardFile& b) { return b.columns.at(2).cards.size() == 1; }},
         {"add", [](BoardDocument& d, auto) { d.addCard(QStringLiteral("New"), QStringLiteral("Doing")); },
-         [](const KanbanBoard& b) { return b.columns.at(1).cards.first().title == QLatin1String("New"); }},
+         [](const BoardFile& b) { return b.columns.at(1).cards.first().title == QLatin1String("New"); }},
         {"toggle", [](BoardDocument& d, auto id) { d.toggleCard(id("Beta")); },
-         [](const KanbanBoard& b) { return b.columns.at(0).cards.at(1).checked; }},
+         [](const BoardFile& b) { return b.columns.at(0).cards.at(1).checked; }},
         {"delete", [](BoardDocument& d, auto id) { d.deleteCard(id("Gamma")); },
-         [](const KanbanBoard& b) { return b.columns.at(1).cards.isEmpty(); }},
+         [](const BoardFile& b) { return b.columns.at(1).cards.isEmpty(); }},
         {"title", [](BoardDocument& d, auto id) { d.updateCardTitle(id("Alpha"), QStringLiteral("Renamed")); },
-         [](const KanbanBoard& b) { return b.columns.at(0).cards.first().title == QLatin1String("Renamed"); }},
+         [](const BoardFile& b) { return b.columns.at(0).cards.first().title == QLatin1String("Renamed"); }},
         {"body", [](BoardDocument& d, auto id) { d.updateCardBody(id("Beta"), QStringLiteral("- [ ] sub")); },
-         [](const KanbanBoard& b) { return b.columns.at(0).cards.at(1).body == QLatin1String("- [ ] sub"); }},
+         [](const BoardFile& b) { return b.columns.at(0).cards.at(1).body == QLatin1String("- [ ] sub"); }},
     };
     for (const bool crlf : {false, true}) {
         for (const BoardOperationCase& operation : cases) {
@@ -253,7 +253,7 @@ TEST(BoardDocumentRules, DroppedLinesIgnoreTheBoardsOwnRewrites)
         {QStringLiteral("## Todo\n- plain item\n* [ ] star\n"), {QStringLiteral("- plain item"), QStringLiteral("* [ ] star")}},
     };
     for (const auto& [text, dropped] : cases) {
-        const std::optional<KanbanBoard> board = KanbanBoard::parse(text);
+        const std::optional<BoardFile> board = BoardFile::parse(text);
         ASSERT_TRUE(board) << text.toStdString();
         EXPECT_EQ(BoardDocument::droppedLines(text, *board), dropped) << text.toStdString();
     }

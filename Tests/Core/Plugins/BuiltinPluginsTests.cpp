@@ -39,7 +39,7 @@ TEST(BuiltinPlugins, MembersAndAllAgreeDeeply)
 {
     const std::vector<PluginDefinition> all = BuiltinPlugins::all();
     const std::vector<PluginDefinition> members{BuiltinPlugins::dailyNotes(), BuiltinPlugins::kanban(),
-                                                BuiltinPlugins::obsidianKanban(), BuiltinPlugins::tasks(),
+                                                BuiltinPlugins::boardFile(), BuiltinPlugins::tasks(),
                                                 BuiltinPlugins::recent()};
     ASSERT_EQ(all.size(), members.size());
     for (size_t i = 0; i < all.size(); ++i)

@@ -71,7 +71,7 @@ TEST(PluginDefinitionWriter, ABarePluginGivesTheShortestText)
     plugin.sourceURL = QUrl::fromLocalFile(QStringLiteral("/vault/plugins/my bare%.md"));
     EXPECT_EQ(plugin.toMarkdown(), QStringLiteral("---\nplugin: bare\nname: Bare\nicon: star\nversion: v3\nschema:\n---\n"
                                                   "# Bare\n\nUser-installed plugin.\n\nSource: `/vault/plugins/my bare%.md`\n"));
-    EXPECT_EQ(BuiltinPlugins::obsidianKanban().toMarkdown(),
+    EXPECT_EQ(BuiltinPlugins::boardFile().toMarkdown(),
               QStringLiteral("---\nplugin: builtin.obsidian-kanban\nname: Board\nicon: rectangle.3.group\nversion: 1.0\n"
                              "builtin: true\nschema:\n  type: kanban-board\n---\n# Board\n\nBuilt-in plugin.\n\n"
                              "Source: `/__builtin__/obsidian-kanban.md`\n"));
@@ -354,7 +354,7 @@ std::vector<ReadBackCase> readBackCases()
         {"a lone list loses its item and message", list, ComponentNode(List{{std::nullopt, true, std::nullopt}})},
         {"a root item is no node", rootText, std::nullopt},
         {"a one-line rendering names no kind", tabbed, ComponentNode(HStack{{Text{QStringLiteral("kept"), std::nullopt}}})},
-        {"the board-file built-in", BuiltinPlugins::obsidianKanban(), std::nullopt},
+        {"the board-file built-in", BuiltinPlugins::boardFile(), std::nullopt},
         {"the recent-notes built-in takes its id as type", BuiltinPlugins::recent(), std::nullopt},
         {"the card-board built-in", BuiltinPlugins::kanban(),
          ComponentNode(Board{{{QStringLiteral("backlog"), QStringLiteral("todo"), QStringLiteral("doing"), QStringLiteral("done")},

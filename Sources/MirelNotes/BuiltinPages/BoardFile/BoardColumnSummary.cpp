@@ -1,6 +1,6 @@
 #include "BoardColumnSummary.h"
 
-#include "MirelNotes/BuiltinPages/BoardFile/ObsidianKanbanView.h"
+#include "MirelNotes/BuiltinPages/BoardFile/BoardFileView.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -26,12 +26,12 @@ BoardColumnSummary::BoardColumnSummary(QFont countFont, QFont titleFont, QColor 
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void BoardColumnSummary::showColumns(const KanbanBoard& board)
+void BoardColumnSummary::showColumns(const BoardFile& board)
 {
     m_entries.clear();
     m_entries.reserve(board.columns.size());
-    for (const KanbanBoard::Column& column : board.columns)
-        m_entries.append({QString::number(column.cards.size()), ObsidianKanbanView::summaryTitle(column.title)});
+    for (const BoardFile::Column& column : board.columns)
+        m_entries.append({QString::number(column.cards.size()), BoardFileView::summaryTitle(column.title)});
     updateGeometry();
     update();
 }

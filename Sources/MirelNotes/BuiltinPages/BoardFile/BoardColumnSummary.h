@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MirelNotesCore/Database/KanbanBoard.h"
+#include "MirelNotesCore/Database/BoardFile.h"
 
 #include <QColor>
 #include <QFont>
@@ -22,7 +22,7 @@ public:
 
     BoardColumnSummary(QFont countFont, QFont titleFont, QColor color, QWidget* parent = nullptr);
 
-    void showColumns(const KanbanBoard& board);
+    void showColumns(const BoardFile& board);
     const QList<Entry>& entries() const { return m_entries; }
 
     // As wide as every entry, up to a wide screen's width; it gives way to

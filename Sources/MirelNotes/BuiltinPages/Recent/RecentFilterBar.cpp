@@ -4,7 +4,7 @@
 #include "MirelNotes/BuiltinPages/Recent/RecentPageModel.h"
 #include "MirelNotes/BuiltinPages/Recent/RecentWorkspaceDot.h"
 
-#include "MirelNotes/Sidebar/FolderGroups.h"
+#include "MirelNotes/Ui/FolderGroups.h"
 #include "MirelNotes/Ui/Divider.h"
 #include "MirelNotes/Ui/GroupColor.h"
 

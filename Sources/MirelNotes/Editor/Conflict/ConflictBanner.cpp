@@ -1,6 +1,6 @@
 #include "ConflictBanner.h"
 
-#include "MirelNotes/Renderer/SystemColors.h"
+#include "MirelNotes/Ui/SystemColors.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 

@@ -1,7 +1,7 @@
 #include "EditorFindController.h"
 
 #include "MirelNotes/Editor/EditorTextView.h"
-#include "MirelNotes/Renderer/SystemColors.h"
+#include "MirelNotes/Ui/SystemColors.h"
 #include "MirelNotes/Ui/ShadeStyle.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/NotificationCenter.h"

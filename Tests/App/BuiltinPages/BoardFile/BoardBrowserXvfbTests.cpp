@@ -1,8 +1,8 @@
 #include "MirelNotes/BuiltinPages/BoardFile/BoardSourceEditor.h"
-#include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanCard.h"
-#include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanColumn.h"
-#include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanDetailPanel.h"
-#include "MirelNotes/BuiltinPages/BoardFile/ObsidianKanbanBrowser.h"
+#include "MirelNotes/BuiltinPages/BoardFile/BoardFileCard.h"
+#include "MirelNotes/BuiltinPages/BoardFile/BoardFileColumn.h"
+#include "MirelNotes/BuiltinPages/BoardFile/BoardFileDetailPanel.h"
+#include "MirelNotes/BuiltinPages/BoardFile/BoardFileBrowser.h"
 #include "MirelNotes/PluginHost/PluginSidebarRow.h"
 #include "MirelNotes/PluginHost/PluginSidebarSection.h"
 #include "MirelNotes/Sidebar/SidebarTabButton.h"
@@ -90,9 +90,9 @@ TEST_F(BoardBrowserOnX11, SampleBoardPanelSourceModeAndBackToTheList)
     }
     ASSERT_NE(boardRow, nullptr);
     ASSERT_TRUE(click(boardRow));
-    ASSERT_TRUE(waitUntil([this] { return controller->window().findChild<ObsidianKanbanBrowser*>() != nullptr; }));
+    ASSERT_TRUE(waitUntil([this] { return controller->window().findChild<BoardFileBrowser*>() != nullptr; }));
     MirelTest::settle();
-    auto* browser = controller->window().findChild<ObsidianKanbanBrowser*>();
+    auto* browser = controller->window().findChild<BoardFileBrowser*>();
     ASSERT_NE(browser, nullptr) << "the board browser is installed in the plug-in host";
     auto* create = browser->findChild<QPushButton*>(QStringLiteral("createSampleBoard"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return create->isVisible(); }, 5000));
@@ -100,20 +100,20 @@ TEST_F(BoardBrowserOnX11, SampleBoardPanelSourceModeAndBackToTheList)
 
     ASSERT_TRUE(click(create));
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser->editor() != nullptr; }, 5000));
-    ObsidianKanbanView* editor = browser->editor();
+    BoardFileView* editor = browser->editor();
     ASSERT_EQ(editor->columns().size(), 3);
     QFile sample(vault.path(QStringLiteral("Board.md")));
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-    EXPECT_EQ(sample.readAll(), ObsidianKanbanBrowser::sampleBoardText().toUtf8());
+    EXPECT_EQ(sample.readAll(), BoardFileBrowser::sampleBoardText().toUtf8());
 
     // The pointer over a card shows its detail button; a click opens the panel.
-    ObsKanbanCard* card = editor->columns().at(0)->cardView(editor->document().board()->columns.at(0).cards.at(0).id);
+    BoardFileCard* card = editor->columns().at(0)->cardView(editor->document().board()->columns.at(0).cards.at(0).id);
     ASSERT_TRUE(click(card, QPoint(card->width() / 2, 10)));
     auto* detail = card->findChild<QToolButton*>(QStringLiteral("cardDetailButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return detail->isVisible(); }, 3000));
     ASSERT_TRUE(click(detail));
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->detailPanel() != nullptr && editor->detailPanel()->isVisible(); }, 3000));
-    EXPECT_NE(qobject_cast<ObsKanbanDetailPanel*>(editor->detailPanel()), nullptr);
+    EXPECT_NE(qobject_cast<BoardFileDetailPanel*>(editor->detailPanel()), nullptr);
     shot(QStringLiteral("board-browser-x11-editor-panel"));
 
     ASSERT_TRUE(click(editor->findChild<QToolButton*>(QStringLiteral("boardModeButton"))));

@@ -1,8 +1,8 @@
 #include "App/PluginHost/PluginHostTestWorld.h"
 
-#include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanCard.h"
-#include "MirelNotes/BuiltinPages/BoardFile/ObsKanbanColumn.h"
-#include "MirelNotes/BuiltinPages/BoardFile/ObsidianKanbanView.h"
+#include "MirelNotes/BuiltinPages/BoardFile/BoardFileCard.h"
+#include "MirelNotes/BuiltinPages/BoardFile/BoardFileColumn.h"
+#include "MirelNotes/BuiltinPages/BoardFile/BoardFileView.h"
 #include "MirelNotes/Editor/EditorTextView.h"
 #include "MirelNotes/Editor/MarkdownEditorView.h"
 #include "MirelNotes/Renderer/ImageLoader.h"
@@ -45,7 +45,7 @@ protected:
         prefs = std::make_unique<AppPreferences>(MirelTest::settings(),
                                                  QStringLiteral("board.editor.") + QUuid::createUuid().toString(QUuid::Id128));
         store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
-        view = std::make_unique<ObsidianKanbanView>(*db, vault.url(QStringLiteral("Fixture.md")), Theme::light,
+        view = std::make_unique<BoardFileView>(*db, vault.url(QStringLiteral("Fixture.md")), Theme::light,
                                                     PageServices{*store, appState, {*prefs, imageLoader}});
         view->resize(760, 460);
         view->move(0, 0);
@@ -56,8 +56,8 @@ protected:
 
     QString idOf(const QString& title) const
     {
-        for (const KanbanBoard::Column& c : view->document().board()->columns) {
-            for (const KanbanBoard::Card& card : c.cards) {
+        for (const BoardFile::Column& c : view->document().board()->columns) {
+            for (const BoardFile::Card& card : c.cards) {
                 if (card.title == title)
                     return card.id;
             }
@@ -67,14 +67,14 @@ protected:
     QStringList titlesIn(int column) const
     {
         QStringList titles;
-        for (const KanbanBoard::Card& card : view->document().board()->columns.at(column).cards)
+        for (const BoardFile::Card& card : view->document().board()->columns.at(column).cards)
             titles.append(card.title);
         return titles;
     }
     QPoint centreOf(const QString& title) const
     {
-        for (ObsKanbanColumn* c : view->columns()) {
-            if (ObsKanbanCard* card = c->cardView(idOf(title)))
+        for (BoardFileColumn* c : view->columns()) {
+            if (BoardFileCard* card = c->cardView(idOf(title)))
                 return card->mapToGlobal(QPoint(card->width() / 2, card->height() / 2));
         }
         ADD_FAILURE() << "no card " << title.toStdString();
@@ -127,10 +127,10 @@ protected:
         QFile file(vault.path(QStringLiteral("Fixture.md")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    ObsKanbanCard* cardNamed(const QString& title) const
+    BoardFileCard* cardNamed(const QString& title) const
     {
-        for (ObsKanbanColumn* c : view->columns()) {
-            if (ObsKanbanCard* card = c->cardView(idOf(title)))
+        for (BoardFileColumn* c : view->columns()) {
+            if (BoardFileCard* card = c->cardView(idOf(title)))
                 return card;
         }
         return nullptr;
@@ -155,7 +155,7 @@ protected:
         view->activateWindow();
         if (!waitUntil([this] { return QApplication::activeWindow() == view.get(); }))
             return nullptr;
-        ObsKanbanCard* card = cardNamed(title);
+        BoardFileCard* card = cardNamed(title);
         if (!card)
             return nullptr;
         card->startTitleEditing();
@@ -163,7 +163,7 @@ protected:
         if (!keys({QStringLiteral("Return")}))
             return nullptr;
         const auto editor = [this, title]() -> MarkdownEditorView* {
-            ObsKanbanCard* now = cardNamed(title);
+            BoardFileCard* now = cardNamed(title);
             return now && now->isEditingBody() ? now->bodyEditor() : nullptr;
         };
         if (!waitUntil([&] { return editor() && QApplication::focusWidget() == editor()->textView(); }))
@@ -178,7 +178,7 @@ protected:
     DocumentRegistry documents;
     std::unique_ptr<NoteStore> store;
     std::unique_ptr<MarkdownDB> db;
-    std::unique_ptr<ObsidianKanbanView> view;
+    std::unique_ptr<BoardFileView> view;
 };
 
 // Cut off at the column's bottom, the editor of the last card hid its "Save"
@@ -187,7 +187,7 @@ TEST_F(BoardEditorOnX11, ACardsBodyEditorIsInSightWithItsSaveRow)
 {
     MarkdownEditorView* editor = openBodyEditor(QStringLiteral("Four"));
     ASSERT_NE(editor, nullptr);
-    ObsKanbanCard* card = cardNamed(QStringLiteral("Four"));
+    BoardFileCard* card = cardNamed(QStringLiteral("Four"));
     auto* save = card->findChild<QPushButton*>(QStringLiteral("cardSaveBody"));
     ASSERT_NE(save, nullptr);
     const bool inSight = waitUntil([&] { return save->visibleRegion().boundingRect() == save->rect(); });
@@ -225,7 +225,7 @@ TEST_F(BoardEditorOnX11, LeavingABodyEditorAnyWaySavesWhatWasTyped)
     for (const auto& [name, title, leave] : ways) {
         SCOPED_TRACE(name);
         if (!view) {
-            view = std::make_unique<ObsidianKanbanView>(*db, vault.url(QStringLiteral("Fixture.md")), Theme::light,
+            view = std::make_unique<BoardFileView>(*db, vault.url(QStringLiteral("Fixture.md")), Theme::light,
                                                         PageServices{*store, appState, {*prefs, imageLoader}});
             view->resize(760, 460);
             view->show();
@@ -259,7 +259,7 @@ TEST_F(BoardEditorOnX11, ABoardChangedOutsideWhileABodyIsOpenLosesNeitherSide)
     cardNamed(QStringLiteral("Five"))->findChild<QToolButton*>(QStringLiteral("cardCheckbox"))->click();
     MirelTest::settle();
     ASSERT_TRUE(fileBytes().contains("- [ ] Zero\n")) << fileBytes().toStdString();
-    ObsKanbanCard* three = cardNamed(QStringLiteral("Three"));
+    BoardFileCard* three = cardNamed(QStringLiteral("Three"));
     ASSERT_NE(three, nullptr);
     ASSERT_TRUE(three->isEditingBody()) << "the editor stays open on its card";
     EXPECT_EQ(three->bodyEditor()->text(), QStringLiteral("- [ ] eggs"));
@@ -288,7 +288,7 @@ TEST_F(BoardEditorOnX11, ADragBetweenColumnsLandsWhereThePlaceholderShowed)
     EXPECT_EQ(titlesIn(1), (QStringList{QStringLiteral("Five"), QStringLiteral("Two")}));
     EXPECT_EQ(titlesIn(0), (QStringList{QStringLiteral("One"), QStringLiteral("Three"), QStringLiteral("Four")}));
     // Nothing stays folded or armed after the drop.
-    for (ObsKanbanColumn* c : view->columns())
+    for (BoardFileColumn* c : view->columns())
         EXPECT_FALSE(c->placeholderSlot());
 }
 
@@ -306,12 +306,12 @@ TEST_F(BoardEditorOnX11, ACardScrolledIntoSightLateDragsWithTheRealPointer)
     file.close();
     view->findChild<QToolButton*>(QStringLiteral("boardReloadButton"))->click();
     MirelTest::settle();
-    ObsKanbanColumn* todo = view->columns().at(0);
+    BoardFileColumn* todo = view->columns().at(0);
     ASSERT_EQ(cardNamed(QStringLiteral("Card 120")), nullptr) << "not made while out of sight";
     QWidget* viewport = todo->findChild<QScrollArea*>()->viewport();
     const QPoint over = viewport->mapToGlobal(viewport->rect().center());
     const auto inSight = [&] {
-        ObsKanbanCard* card = cardNamed(QStringLiteral("Card 120"));
+        BoardFileCard* card = cardNamed(QStringLiteral("Card 120"));
         return card && viewport->rect().contains(QRect(card->mapTo(viewport, QPoint(0, 0)), card->size()));
     };
     for (int notch = 0; notch < 200 && !inSight(); ++notch) {

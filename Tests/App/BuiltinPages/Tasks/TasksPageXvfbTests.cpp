@@ -1,7 +1,7 @@
 #include "MirelNotes/BuiltinPages/Tasks/TaskRowsModel.h"
 #include "MirelNotes/BuiltinPages/Tasks/TasksPluginView.h"
-#include "MirelNotes/Editor/ToastOverlay.h"
-#include "MirelNotes/Editor/ToastView.h"
+#include "MirelNotes/Ui/ToastOverlay.h"
+#include "MirelNotes/Ui/ToastView.h"
 #include "MirelNotes/Shade/BuildInfoOverlay.h"
 #include "MirelNotes/Ui/AppState.h"
 
