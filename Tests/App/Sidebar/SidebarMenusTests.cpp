@@ -143,8 +143,10 @@ TEST_F(SidebarMenusTest, TheFolderMenusActions)
     ASSERT_EQ(revealer.requests.size(), 1);
     EXPECT_EQ(revealer.requests[0], FileRevealer::request(url("Folder"), FileRevealer::Target::folder));
 
+    // The walk runs off the window's thread: the tree changes when it is back.
     QSignalSpy rescans(store.get(), &NoteStore::treeChanged);
     trigger(folderMenu("Folder"), QStringLiteral("Refresh"));
+    EXPECT_TRUE(rescans.count() == 1 || rescans.wait(10000)) << "the refreshed tree is announced";
     EXPECT_EQ(rescans.count(), 1);
 }
 
