@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const NoteFileReadResult result = NoteFileCodec::decode(bytes);
-    const bool isText = isUtf8(data, size) && std::memchr(data, 0, size) == nullptr;
+    const bool isText = isUtf8(data, size) && (size == 0 || std::memchr(data, 0, size) == nullptr);
     require(result.note.has_value() == isText);
     require(result.note.has_value() != result.failure.has_value());
     if (!result.note)

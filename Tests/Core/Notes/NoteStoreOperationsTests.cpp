@@ -900,7 +900,8 @@ TEST_F(NoteStoreDeletionTest, EachItemIsDeletedOnItsOwnAndOnlyWhatWasAsked)
     EXPECT_TRUE(treeHolds(vault.url(QStringLiteral("Locked/c.md")))); // shown again by the rescan
     ASSERT_TRUE(store->fileErrorNotice().has_value());
     EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("gone.md"))));
-    EXPECT_TRUE(store->fileErrorNotice()->contains(vault.path(QStringLiteral("Locked/c.md"))));
+    // A refused note is named by its file name, not its whole path.
+    EXPECT_TRUE(store->fileErrorNotice()->contains(QStringLiteral("Could not delete c.md")));
 }
 
 // A sidebar selection may hold a folder and notes inside it: they go to the
