@@ -3,6 +3,7 @@
 // boards of about 10 KB, 100 KB and 1 MB. Peer in the same run: cmark parsing
 // the same text, a bound for any reader of it.
 #include "BenchApplication.h"
+#include "BenchBoardText.h"
 
 #include "MirelNotesCore/Database/BoardDocument.h"
 #include "MirelNotesCore/Database/MarkdownDB.h"
@@ -21,25 +22,6 @@
 
 namespace {
 
-// A board of about `bytes` bytes: columns of 100 cards with two body lines each.
-QString boardBenchText(qint64 bytes)
-{
-    BoardFile board;
-    qint64 size = 0;
-    for (int c = 0; size < bytes; ++c) {
-        BoardFile::Column column{QStringLiteral("Column %1").arg(c), {}};
-        for (int k = 0; k < 100 && size < bytes; ++k) {
-            BoardFile::Card card;
-            card.title = QStringLiteral("Card %1 of column %2 with a few words").arg(k).arg(c);
-            card.body = QStringLiteral("A line of the card's notes\n- [ ] sub-task");
-            size += card.title.size() + card.body.size() + 16;
-            column.cards.append(card);
-        }
-        board.columns.append(column);
-    }
-    return board.serialize();
-}
-
 void BM_BoardToggleWritten(benchmark::State& state)
 {
     DocumentRegistry documents;
@@ -51,7 +33,7 @@ void BM_BoardToggleWritten(benchmark::State& state)
         state.SkipWithError("the board file cannot be made");
         return;
     }
-    file.write(boardBenchText(state.range(0)).toUtf8());
+    file.write(benchBoardText(state.range(0)).toUtf8());
     file.close();
     MarkdownDB db({QUrl::fromLocalFile(vault.path())}, documents);
     BoardDocument document(db, QUrl::fromLocalFile(path));
@@ -66,7 +48,7 @@ BENCHMARK(BM_BoardToggleWritten)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Uni
 #ifdef MIREL_HAVE_CMARK
 void BM_PeerCmarkParse(benchmark::State& state)
 {
-    const QByteArray text = boardBenchText(state.range(0)).toUtf8();
+    const QByteArray text = benchBoardText(state.range(0)).toUtf8();
     for (auto _ : state) {
         cmark_node* node = cmark_parse_document(text.constData(), size_t(text.size()), CMARK_OPT_DEFAULT);
         benchmark::DoNotOptimize(node);

@@ -4,6 +4,7 @@
 // source editor (the whole text written over the text last read, merge check
 // included). Peer in the same run: a plain atomic write of the same bytes.
 #include "BenchApplication.h"
+#include "BenchBoardText.h"
 
 #include "MirelNotesCore/Database/BoardDocument.h"
 #include "MirelNotesCore/Database/MarkdownDB.h"
@@ -17,28 +18,10 @@
 
 namespace {
 
-QString boardEditingText(qint64 bytes)
-{
-    BoardFile board;
-    qint64 size = 0;
-    for (int c = 0; size < bytes; ++c) {
-        BoardFile::Column column{QStringLiteral("Column %1").arg(c), {}};
-        for (int k = 0; k < 100 && size < bytes; ++k) {
-            BoardFile::Card card;
-            card.title = QStringLiteral("Card %1 of column %2 with a few words").arg(k).arg(c);
-            card.body = QStringLiteral("A line of the card's notes\n- [ ] sub-task");
-            size += card.title.size() + card.body.size() + 16;
-            column.cards.append(card);
-        }
-        board.columns.append(column);
-    }
-    return board.serialize();
-}
-
 struct BoardEditingVault {
     explicit BoardEditingVault(qint64 bytes)
         : path(dir.path() + QStringLiteral("/board.md"))
-        , text(boardEditingText(bytes))
+        , text(benchBoardText(bytes))
     {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))

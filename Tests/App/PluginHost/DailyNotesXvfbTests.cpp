@@ -15,6 +15,7 @@
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include "Support/App/PinnedRendererPrefs.h"
+#include "Support/App/PluginsTabClicks.h"
 #include "Support/App/ShadeRig.h"
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
@@ -83,28 +84,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&controller->window()));
     }
 
-    bool click(QWidget& widget, QPoint local) const
-    {
-        const QPoint at = widget.mapToGlobal(local);
-        return server().xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())})
-               && server().xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    }
+    bool click(QWidget& widget, QPoint local) const { return MirelTest::clickWith(server(), widget, local); }
 
     PluginSidebarSection* openPluginsTab()
     {
-        auto* sidebar = controller->window().findChild<SidebarView*>();
-        if (!sidebar)
-            return nullptr;
-        for (SidebarTabButton* button : sidebar->tabButtons()) {
-            if (button->tab() != SidebarTab::plugins)
-                continue;
-            if (!click(*button, button->rect().center()))
-                return nullptr;
-            waitUntil([this] { return appState.sidebarTab() == SidebarTab::plugins; });
-            MirelTest::settle();
-        }
-        PluginSidebarSection* section = sidebar->findChild<PluginSidebarSection*>();
-        return section && section->isVisible() ? section : nullptr;
+        return MirelTest::openPluginsTab(server(), controller->window(), appState);
     }
 
     PluginTimelineView* shownJournal() const
