@@ -255,16 +255,24 @@ void EditorTextView::wrapForEditedBlock()
 
 // A caret in text the change took away (the user's line replaced by another
 // program's) goes after what replaced it, so that the next keys follow that
-// text instead of landing inside it; elsewhere the text around the caret
-// keeps it in place.
+// text instead of landing inside it. A caret outside the change sits in text
+// the change kept, and keeps its place in it exactly: a search for the text
+// before it would stop at an earlier copy (a run of one held key), sending the
+// next keys back into the run. Only a whole replacement (no change found) is
+// left to that search.
 namespace {
 
 qsizetype caretAfterOutsideChange(qsizetype caret, const QString& old, const QString& now,
                                   const std::optional<TextEditRecord>& change)
 {
-    if (change && caret > change->from && caret <= change->from + change->removed.size())
+    if (!change)
+        return stableCursor(caret, old, now);
+    const qsizetype removedEnd = change->from + change->removed.size();
+    if (caret <= change->from)
+        return caret;
+    if (caret <= removedEnd)
         return ClusterSnap::floor(now, std::min(now.size(), change->from + change->inserted.size()));
-    return stableCursor(caret, old, now);
+    return std::min(now.size(), caret + change->inserted.size() - change->removed.size());
 }
 
 } // namespace

@@ -374,4 +374,34 @@ TEST_F(StickyNotesOnX11, TheDisksVersionKeepsItsNoticeAndTheCaretStaysAfterIt)
     EXPECT_EQ(fileBytes(path), "# Shop\n\ntea\nbiscuits\njam toast");
 }
 
+
+// Keys held down give a run of one character. Another program's line written
+// above the caret then reaches the note as a reload; the caret keeps its
+// place at the end of the run (the text before it is the same), so the next
+// keys follow the run instead of landing inside it.
+TEST_F(StickyNotesOnX11, AReloadAboveARunOfOneKeyKeepsTheCaretAtItsEnd)
+{
+    const QString path = writeNote(QStringLiteral("Keys.md"), "# Keys\n\ntea\n");
+    ShadeWindowController& shade = make();
+    shade.stickyNoteCoordinator()->openURLAsFloatingNote(QUrl::fromLocalFile(path), 0);
+    ASSERT_EQ(shade.stickyNotes().stickyNotes().size(), 1);
+    StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
+    EditorTextView* view = note.contentView().editor()->textView();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == view; })) << "the sticky note's editor has the keys";
+
+    const QString run(70, u'x');
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
+    ASSERT_TRUE(server().xdotool(
+        xdo({QStringLiteral("key"), QStringLiteral("--repeat"), number(int(run.size())), QStringLiteral("x")})));
+    const QByteArray typed = "# Keys\n\ntea\n" + run.toUtf8();
+    ASSERT_TRUE(waitUntil([&] { return fileBytes(path) == typed; })) << "the run is saved";
+
+    writeAsSecondProcess(path, "# Keys\n\nmilk\ntea\n" + run.toUtf8(), false);
+    ASSERT_TRUE(waitUntil([&] { return view->text() == QStringLiteral("# Keys\n\nmilk\ntea\n") + run; }))
+        << "the other program's line is shown";
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral("END")})));
+    EXPECT_TRUE(waitUntil([&] { return fileBytes(path) == "# Keys\n\nmilk\ntea\n" + run.toUtf8() + "END"; }))
+        << "the keys landed away from the caret: " << fileBytes(path).toStdString();
+}
+
 } // namespace
