@@ -63,6 +63,7 @@ QString MarkdownEditorView::text() const
 // pass over the text, the rest would lay out and style all of it.
 void MarkdownEditorView::loadNote(const QString& text)
 {
+    const QString noticeBefore = forcedReadOnlyNotice();
     const bool heavy = HeavyNoteRule::isHeavy(text);
     const bool wasHeavy = m_heavyText.has_value();
     if (heavy && !wasHeavy)
@@ -80,6 +81,21 @@ void MarkdownEditorView::loadNote(const QString& text)
             m_view->undoHandle().adoptOutsideText(text);
     }
     m_view->fullRender();
+    announceForcedReadOnly(noticeBefore);
+}
+
+QString MarkdownEditorView::forcedReadOnlyNotice() const
+{
+    if (m_heavyText)
+        return HeavyNoteRule::isCut(*m_heavyText) ? heavyCutNotice : heavyNotice;
+    return m_forcedReadOnly ? foldedNotice : QString();
+}
+
+void MarkdownEditorView::announceForcedReadOnly(const QString& before)
+{
+    const QString now = forcedReadOnlyNotice();
+    if (now != before)
+        emit forcedReadOnlyNoticeChanged(now);
 }
 
 void MarkdownEditorView::placeInitialCaret(const Creation& creation)
@@ -147,8 +163,10 @@ void MarkdownEditorView::setExternalText(const QString& text)
     }
     if (DocumentTextFolding::folded(m_view->text()) == DocumentTextFolding::folded(text))
         return;
+    const QString noticeBefore = forcedReadOnlyNotice();
     checkVerbatim(text);
     m_view->replaceFromOutside(text);
+    announceForcedReadOnly(noticeBefore);
 }
 
 void MarkdownEditorView::caretMoved()

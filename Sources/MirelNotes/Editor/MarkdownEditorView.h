@@ -59,6 +59,10 @@ public:
     // True while the note is shown in its heavy form: unstyled, long lines
     // broken, cut at a bound.
     bool isShownHeavy() const { return m_heavyText.has_value(); }
+    // Why the text is read-only for its own sake (heavy, or not verbatim), in
+    // the words of the toast; empty when it is not. For hosts the toast may
+    // not reach (a sticky note while the shade is closed).
+    QString forcedReadOnlyNotice() const;
 
     // The caret left the first paragraph; told the selection's position.
     std::function<void(qsizetype)> onLeaveLine1;
@@ -73,6 +77,7 @@ public slots:
 
 signals:
     void textEdited(const QString& text);
+    void forcedReadOnlyNoticeChanged(const QString& notice);
 
 private:
     void placeInitialCaret(const Creation& creation);
@@ -82,6 +87,7 @@ private:
     void checkVerbatim(const QString& text);
     // Loads text, in its heavy form when it is heavy.
     void loadNote(const QString& text);
+    void announceForcedReadOnly(const QString& before);
 
     AppState& m_appState;
     EditorTextView* m_view = nullptr;

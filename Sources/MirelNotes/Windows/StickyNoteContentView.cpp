@@ -169,6 +169,7 @@ void StickyNoteContentView::buildEditor()
     m_editor = new MarkdownEditorView(m_appState, {m_prefs, m_images}, m_fileContent.text(), editorOptions(), std::move(creation),
                                       this);
     EditorBinding::bindToDocument(*m_editor, m_fileContent.sharedDocument());
+    connect(m_editor, &MarkdownEditorView::forcedReadOnlyNoticeChanged, this, &StickyNoteContentView::showStatus);
     m_editor->setDocumentURL(m_fileContent.url());
     m_editor->textView()->onCloseWindow = [state = &m_state] { state->onClose(); };
     auto* box = static_cast<QVBoxLayout*>(layout());
@@ -219,6 +220,9 @@ void StickyNoteContentView::showStatus()
     m_status->setToolTip(m_fileContent.notice().isEmpty() && m_keptIn.isEmpty() ? QString() : dismissHint);
     if (!m_keptIn.isEmpty())
         text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + m_keptIn;
+    // The editor's own toast shows only in the shade, which may be closed.
+    if (const QString readOnly = m_editor ? m_editor->forcedReadOnlyNotice() : QString(); !readOnly.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + readOnly;
     m_status->setText(text);
     m_status->setVisible(!text.isEmpty());
     update();

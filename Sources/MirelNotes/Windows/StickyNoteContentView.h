@@ -20,8 +20,10 @@ class StickyTitleBar;
 // and a compositor allow), with an optional tint and border in the note's
 // accent colour. A collapsed note has no editor at all; expanding builds a
 // new one on the same document and undo history. Under the title bar a line
-// tells why the file cannot be read, why the last save failed, or what an
-// outside change did; a click on it dismisses a notice. Settings are followed live.
+// tells why the file cannot be read, why the last save failed, what an
+// outside change did, or why the editor keeps the text read-only (too large,
+// line endings it cannot keep); a click on it dismisses a notice. Settings
+// are followed live.
 class StickyNoteContentView : public QWidget {
     Q_OBJECT
 

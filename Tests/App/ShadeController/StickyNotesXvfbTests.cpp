@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -374,6 +375,96 @@ TEST_F(StickyNotesOnX11, TheDisksVersionKeepsItsNoticeAndTheCaretStaysAfterIt)
     EXPECT_EQ(fileBytes(path), "# Shop\n\ntea\nbiscuits\njam toast");
 }
 
+
+// Words typed in a note or kept beside it: the file and its conflict copies.
+bool keptBesideOrIn(const QString& path, const QByteArray& words)
+{
+    if (fileBytes(path).contains(words))
+        return true;
+    const QFileInfo info(path);
+    for (const QString& copy : conflictCopies(info.absolutePath(), info.completeBaseName())) {
+        if (fileBytes(info.dir().filePath(copy)).contains(words))
+            return true;
+    }
+    return false;
+}
+
+// Another program writes 50 MB of text over the note, in place, while the
+// words just typed still wait for their save. The window is not held by the
+// read or the merge, the words are kept beside the file, the big file is left
+// as the other program wrote it, and the note tells on screen that it cannot
+// be edited here (the shade may be closed: no toast of its would be seen).
+TEST_F(StickyNotesOnX11, AFiftyMegabyteFileOverTheNoteLosesNoWordAndIsTold)
+{
+    const QString path = writeNote(QStringLiteral("Big.md"), "# Big\n\ntea\n");
+    ShadeWindowController& shade = make();
+    shade.stickyNoteCoordinator()->openURLAsFloatingNote(QUrl::fromLocalFile(path), 0);
+    ASSERT_EQ(shade.stickyNotes().stickyNotes().size(), 1);
+    StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
+    EditorTextView* view = note.contentView().editor()->textView();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == view; })) << "the sticky note's editor has the keys";
+
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
+    ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral("cake")})));
+    QProcess writer;
+    writer.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                        QStringLiteral("yes 'lorem ipsum dolor sit amet' | head -c 52428800 > \"$1\""),
+                                        QStringLiteral("writer"), path});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    ASSERT_EQ(writer.exitCode(), 0);
+
+    QLabel& status = note.contentView().statusLine();
+    EXPECT_TRUE(waitUntil([&] { return status.text().contains(QStringLiteral("too large to edit")); }, 30000))
+        << "the note does not say why it cannot be edited: \"" << status.text().toStdString() << "\"";
+    EXPECT_TRUE(status.isVisible());
+    EXPECT_TRUE(keptBesideOrIn(path, "tea\ncake")) << "the typed word is kept nowhere";
+    EXPECT_EQ(QFileInfo(path).size(), 52428800) << "the other program's file was written over";
+    EXPECT_TRUE(waitUntil([&] { return status.height() >= status.heightForWidth(status.width()); }))
+        << "the notice is cut off";
+    note.window()->repaint();
+    client->grabScreen().save(MirelTest::screenshotPath(QStringLiteral("sticky-fifty-megabytes")));
+}
+
+// A minute of another program appending to the note 20 times a second while
+// the user types in it: its own CTest entry, since the minute is the point.
+class StickyNoteUnderSteadyOutsideWrites : public StickyNotesOnX11 {};
+
+// Each word typed ends up in the file or in a conflict copy beside it, and
+// the window keeps taking keys all the while.
+TEST_F(StickyNoteUnderSteadyOutsideWrites, EveryWordTypedIsKeptInTheFileOrBesideIt)
+{
+    const QString path = writeNote(QStringLiteral("Busy.md"), "# Busy\n\n");
+    ShadeWindowController& shade = make();
+    shade.stickyNoteCoordinator()->openURLAsFloatingNote(QUrl::fromLocalFile(path), 0);
+    ASSERT_EQ(shade.stickyNotes().stickyNotes().size(), 1);
+    StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
+    EditorTextView* view = note.contentView().editor()->textView();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == view; })) << "the sticky note's editor has the keys";
+
+    QProcess writer;
+    writer.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("i=0; while [ $i -lt 1200 ]; do printf 'o%d\\n' $i >> \"$1\"; i=$((i+1)); sleep 0.05; done"),
+                  QStringLiteral("writer"), path});
+    ASSERT_TRUE(writer.waitForStarted());
+    QStringList typed;
+    while (writer.state() != QProcess::NotRunning) {
+        const QString word = QStringLiteral("w%1z").arg(typed.size());
+        ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
+        ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), word + u' '})));
+        typed.append(word);
+        // The keys are taken (the note shows them, or a conflict already
+        // kept them beside the file) before the next word comes.
+        ASSERT_TRUE(waitUntil([&] { return view->text().contains(word) || keptBesideOrIn(path, word.toUtf8()); }, 20000))
+            << "the window did not take " << word.toStdString();
+    }
+    ASSERT_EQ(writer.exitStatus(), QProcess::NormalExit);
+    ASSERT_GT(typed.size(), 10) << "the run was too short to mean anything";
+    ASSERT_TRUE(waitUntil([&] { return note.fileContent().saveState() == FileContentBinding::SaveState::saved; }, 20000));
+    note.fileContent().flushPendingSave();
+    for (const QString& word : std::as_const(typed))
+        EXPECT_TRUE(keptBesideOrIn(path, word.toUtf8())) << word.toStdString() << " is lost";
+}
 
 // Keys held down give a run of one character. Another program's line written
 // above the caret then reaches the note as a reload; the caret keeps its
