@@ -1,6 +1,7 @@
 #include "EditorTestFixture.h"
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Notes/SharedDocument.h"
 
 #include <QScrollBar>
 
@@ -98,6 +99,39 @@ TEST_F(EditorBindingTest, AnOutsideChangeAboveTheCaretKeepsTheCaretOnItsTextAndT
     EXPECT_EQ(view.selection(), TextSelection::caret(target + inserted.size()));
     EXPECT_EQ(view.verticalScrollBar()->value(), scroll);
     EXPECT_EQ(edited.size(), 0); // an outside change is not written back
+}
+
+// A sticky note's editor given another holder's text: a caret outside the
+// changed text keeps its place on the text it was on, also inside a run of
+// one character (a held key), where the sixty characters before the caret
+// are found earlier in the run; a caret in text the change took away goes
+// after what replaced it.
+TEST_F(EditorBindingTest, AnOutsideChangeKeepsACaretOutsideItOnItsOwnText)
+{
+    const QString run(70, u'x');
+    struct Case {
+        const char* name;
+        QString before;
+        qsizetype caret;
+        QString after;
+        qsizetype expected;
+    };
+    const QList<Case> cases{
+        {"a line above a run", QStringLiteral("# K\n\n") + run, 5 + 70, QStringLiteral("# K\n\nmilk\n") + run, 10 + 70},
+        {"a line below the caret in a run", QStringLiteral("# K\n\n") + run, 5 + 65,
+         QStringLiteral("# K\n\n") + run + QStringLiteral("\nmilk"), 5 + 65},
+        {"a line taken out above", QStringLiteral("# K\n\nmilk\n") + run, 10 + 70, QStringLiteral("# K\n\n") + run, 5 + 70},
+        {"the caret's line replaced", QStringLiteral("# K\n\ntea\n"), 8, QStringLiteral("# K\n\ncoffee\n"), 11},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto document = std::make_shared<SharedDocument>(vault.url(QStringLiteral("k.md")), row.before);
+        EditorTextView& view = *documentEditor(document).textView();
+        caret(view, row.caret);
+        document->setText(row.after);
+        ASSERT_EQ(view.text(), row.after);
+        EXPECT_EQ(view.selection(), TextSelection::caret(row.expected));
+    }
 }
 
 TEST_F(EditorBindingTest, NoBreakSpacesAndLineSeparatorsSurviveByteForByte)
