@@ -150,11 +150,14 @@ void StickyNoteContentView::followCollapse()
             m_editor = nullptr;
             // Holds the bar at the top while there is no editor.
             box->addStretch(1);
+            showStatus();
         }
         return;
     }
-    if (!m_editor)
+    if (!m_editor) {
         buildEditor();
+        showStatus(); // the new editor's reason to stay read-only, if any
+    }
 }
 
 void StickyNoteContentView::buildEditor()

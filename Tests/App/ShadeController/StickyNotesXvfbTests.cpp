@@ -423,6 +423,14 @@ TEST_F(StickyNotesOnX11, AFiftyMegabyteFileOverTheNoteLosesNoWordAndIsTold)
         << "the notice is cut off";
     note.window()->repaint();
     client->grabScreen().save(MirelTest::screenshotPath(QStringLiteral("sticky-fifty-megabytes")));
+
+    // Expanding builds a new editor on the same text: it says so as well,
+    // though the line was rewritten while no editor was there.
+    note.stickyState().onToggleCollapse(false);
+    note.fileContent().setNotice({});
+    note.stickyState().onToggleCollapse(false);
+    ASSERT_NE(note.contentView().editor(), nullptr);
+    EXPECT_TRUE(status.text().contains(QStringLiteral("too large to edit"))) << status.text().toStdString();
 }
 
 // A minute of another program appending to the note 20 times a second while
