@@ -26,6 +26,15 @@ bool isAtOrBelow(const QString& path, const QString& folder)
     return path == folder || path.startsWith(folder + u'/');
 }
 
+bool liesBelowAny(const QString& path, const QSet<QString>& folders)
+{
+    for (qsizetype slash = path.lastIndexOf(u'/'); slash > 0; slash = path.lastIndexOf(u'/', slash - 1)) {
+        if (folders.contains(path.left(slash)))
+            return true;
+    }
+    return false;
+}
+
 // The folder with every link on its way resolved; the path itself when it
 // cannot be resolved (a missing folder).
 QString realFolder(const QString& path)
@@ -137,6 +146,7 @@ void MarkdownDB::setRoots(const QList<QUrl>& roots)
     m_roots = std::move(cleaned);
     m_rootSet = QSet<QUrl>(m_roots.cbegin(), m_roots.cend());
     watchRoots();
+    m_pending.everything = true;
     if (m_indexing)
         return; // the end of the first index sees the roots changed and rescans
     // A rescan already running walks the old roots: a new generation makes
@@ -243,6 +253,116 @@ MarkdownFileIndexer::RootIndex MarkdownDB::buildIndex(const QList<QUrl>& roots,
     return result;
 }
 
+// The roots' records as buildIndex would give them, read again only at the
+// changed paths: whatever is at a path now is read (a file whose stamp stayed
+// keeps its record, a folder is walked whole) and what the index held at or
+// below it and is not there any more goes. A path is read under the first
+// root that holds it, as buildIndex lists it. The index is copied (off the
+// GUI thread) only when a record changes; `changed` says whether one did, so
+// that no two whole indexes are compared.
+std::optional<MarkdownDB::Patched> MarkdownDB::patchIndex(const QList<QUrl>& roots, const QSet<QString>& paths,
+                                                          const MarkdownFileIndexer::RootIndex& previous,
+                                                          const std::atomic_bool* stop)
+{
+    QList<WalkedRoot> walked;
+    for (const QUrl& root : roots) {
+        const WalkedRoot current{root.toLocalFile(), realFolder(root.toLocalFile())};
+        if (std::none_of(walked.cbegin(), walked.cend(),
+                         [&current](const WalkedRoot& earlier) { return earlier.covers(current); }))
+            walked.append(current);
+    }
+    Patched patched{previous, false};
+    QList<std::pair<qsizetype, QString>> toRead; // the root's place in `walked`, the path
+    QStringList goneFolders; // paths that may have been folders: what lay below them goes
+    // A folder made or moved in is walked whole: what the watcher reported
+    // inside it is read with it, not once more.
+    QSet<QString> folders;
+    for (const QString& changed : paths) {
+        const QFileInfo info(changed);
+        if (info.isDir() && !info.isSymLink())
+            folders.insert(QDir::cleanPath(changed));
+    }
+    for (const QString& changed : paths) {
+        const QString path = QDir::cleanPath(changed);
+        if (liesBelowAny(path, folders))
+            continue;
+        const auto owner = std::find_if(walked.cbegin(), walked.cend(),
+                                        [&path](const WalkedRoot& root) { return isAtOrBelow(path, root.path); });
+        if (owner == walked.cend())
+            continue;
+        if (path == owner->path)
+            return std::nullopt;
+        if (!previous.documents.contains(fileUrl(path)) && !QFileInfo(path).isFile())
+            goneFolders.append(path + u'/');
+        toRead.append({owner - walked.cbegin(), path});
+    }
+    patched.changed = dropBelow(patched.index, goneFolders);
+    for (const auto& [rootIndex, path] : std::as_const(toRead)) {
+        const WalkedRoot& owner = walked.at(rootIndex);
+        MarkdownFileIndexer::RootIndex found =
+            MarkdownFileIndexer::indexBelow(owner.path, path, m_parsePool, previous, stop);
+        found.documents.removeIf([&](const QHash<QUrl, MarkdownDocument>::iterator& entry) {
+            const QString file = entry.key().toLocalFile();
+            const QString real = owner.real + file.sliced(std::min(owner.path.size(), file.size()));
+            return std::any_of(walked.cbegin(), walked.cbegin() + rootIndex, [&](const WalkedRoot& earlier) {
+                return earlier.holdsUnderAnotherPath(file, real);
+            });
+        });
+        patched.changed |= take(patched.index, fileUrl(path), found);
+    }
+    return patched;
+}
+
+// Takes what was found at the path into the index; true when a record changed.
+bool MarkdownDB::take(MarkdownFileIndexer::RootIndex& index, const QUrl& path,
+                      const MarkdownFileIndexer::RootIndex& found)
+{
+    bool changed = false;
+    if (!found.documents.contains(path) && index.documents.contains(path)) {
+        index.documents.remove(path);
+        changed = true;
+    }
+    if (!found.readFiles.contains(path) && index.readFiles.contains(path))
+        index.readFiles.remove(path);
+    for (auto it = found.documents.cbegin(); it != found.documents.cend(); ++it) {
+        const auto held = index.documents.constFind(it.key());
+        if (held == index.documents.cend() || !(*held == it.value())) {
+            index.documents.insert(it.key(), it.value());
+            changed = true;
+        }
+        const auto stamp = found.readFiles.constFind(it.key());
+        const auto heldStamp = index.readFiles.constFind(it.key());
+        if (stamp == found.readFiles.cend()) {
+            if (heldStamp != index.readFiles.cend())
+                index.readFiles.remove(it.key()); // read while it may still change: not to be reused
+        } else if (heldStamp == index.readFiles.cend() || *heldStamp != *stamp) {
+            index.readFiles.insert(it.key(), *stamp);
+        }
+    }
+    index.filesRead += found.filesRead;
+    return changed;
+}
+
+// Drops the records below any of the folders (each ending in "/"); true when
+// one went. Looks at every record, but only detaches the index when one goes.
+bool MarkdownDB::dropBelow(MarkdownFileIndexer::RootIndex& index, const QStringList& folders)
+{
+    if (folders.isEmpty())
+        return false;
+    QList<QUrl> gone;
+    for (auto it = index.documents.cbegin(); it != index.documents.cend(); ++it) {
+        const QString file = it.key().toLocalFile();
+        if (std::any_of(folders.cbegin(), folders.cend(),
+                        [&file](const QString& folder) { return file.startsWith(folder); }))
+            gone.append(it.key());
+    }
+    for (const QUrl& url : std::as_const(gone)) {
+        index.documents.remove(url);
+        index.readFiles.remove(url);
+    }
+    return !gone.isEmpty();
+}
+
 MarkdownFileIndexer::RootIndex MarkdownDB::indexed() const
 {
     return {m_documents, m_readFiles};
@@ -269,8 +389,16 @@ void MarkdownDB::startWatching(const QUrl& root)
     auto watcher = std::make_unique<DirectoryWatcher>(watchCoalescing);
     if (!watcher->startRecursive(root.toLocalFile()))
         return; // the root stays, unwatched
-    connect(watcher.get(), &DirectoryWatcher::changed, this, &MarkdownDB::scheduleRescan);
+    connect(watcher.get(), &DirectoryWatcher::changed, this, &MarkdownDB::noteChanges);
     m_watchers.push_back(std::move(watcher));
+}
+
+void MarkdownDB::noteChanges(const QStringList& paths, bool everything)
+{
+    for (const QString& path : paths)
+        m_pending.paths.insert(path);
+    m_pending.everything |= everything;
+    scheduleRescan();
 }
 
 void MarkdownDB::scheduleRescan()
@@ -278,27 +406,36 @@ void MarkdownDB::scheduleRescan()
     m_rescanTimer.start();
 }
 
+// Takes what the watchers reported; with nothing reported (a change of roots,
+// a stale result of a whole walk) every root is walked.
 void MarkdownDB::startRescan()
 {
     const quint64 generation = m_generation;
     const QList<QUrl> roots = m_roots;
     const std::shared_ptr<std::atomic_bool> stopping = m_stopping;
+    PendingChanges changes = std::exchange(m_pending, {});
+    if (changes.paths.isEmpty())
+        changes.everything = true;
     QPointer<MarkdownDB> guard(this);
-    m_rescans->post([this, guard, generation, roots, previous = indexed(), stopping]() mutable {
-        MarkdownFileIndexer::RootIndex index = buildIndex(roots, previous, stopping.get());
+    m_rescans->post([this, guard, generation, roots, previous = indexed(), stopping, changes]() mutable {
+        std::optional<Patched> patched;
+        if (!changes.everything)
+            patched = patchIndex(roots, changes.paths, previous, stopping.get());
+        MarkdownFileIndexer::RootIndex index =
+            patched ? std::move(patched->index) : buildIndex(roots, previous, stopping.get());
         if (stopping->load())
             return;
         // Compared here, not on the GUI thread: while the generation holds,
         // the index there is still the one this walk began from.
-        const bool changed = index.documents != previous.documents;
+        const bool changed = patched ? patched->changed : index.documents != previous.documents;
         previous = {}; // this job's share of the index it began from ends here
         // `this` lives until this job ends (the destructor waits for it); the
         // queued call is dropped with it if it goes before the call runs.
         QMetaObject::invokeMethod(
             this,
-            [guard, generation, changed, index = std::move(index)]() mutable {
+            [guard, generation, changed, index = std::move(index), changes]() mutable {
                 if (guard)
-                    guard->finishRescan(generation, changed, std::move(index));
+                    guard->finishRescan(generation, changed, std::move(index), changes);
             },
             Qt::QueuedConnection);
     });
@@ -308,11 +445,16 @@ void MarkdownDB::startRescan()
 // Only swaps: the comparison ran with the walk. Whichever index is left over
 // (the one replaced, or a result not taken) is freed on the rescan's thread:
 // freeing tens of thousands of records would hold the window.
-void MarkdownDB::finishRescan(quint64 generation, bool changed, MarkdownFileIndexer::RootIndex index)
+void MarkdownDB::finishRescan(quint64 generation, bool changed, MarkdownFileIndexer::RootIndex index,
+                              const PendingChanges& changes)
 {
     const bool stale = generation != m_generation;
     if (stale) {
-        scheduleRescan(); // the index changed meanwhile: this result may undo that
+        // The index changed meanwhile: this result may undo that, so the
+        // same paths are read again over the index as it is now.
+        m_pending.paths.unite(changes.paths);
+        m_pending.everything |= changes.everything;
+        scheduleRescan();
     } else {
         std::swap(m_readFiles, index.readFiles);
         if (changed) {
@@ -356,8 +498,10 @@ void MarkdownDB::finishFirstIndex(const QList<QUrl>& roots, MarkdownFileIndexer:
     m_documents = std::move(index.documents);
     ++m_generation;
     m_indexing = false;
-    if (roots != m_roots)
+    if (roots != m_roots) {
+        m_pending.everything = true;
         startRescan();
+    }
     Q_EMIT documentsChanged();
     Q_EMIT indexingFinished();
 }
@@ -379,4 +523,9 @@ bool MarkdownDB::isWalking() const
 {
     return std::any_of(m_watchers.cbegin(), m_watchers.cend(),
                        [](const std::unique_ptr<DirectoryWatcher>& watcher) { return watcher->isWalking(); });
+}
+
+DirectoryWatcher& MarkdownDB::watcherForTesting(qsizetype index) const
+{
+    return *m_watchers.at(size_t(index));
 }

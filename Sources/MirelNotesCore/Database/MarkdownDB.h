@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
@@ -31,9 +32,11 @@ class SerialExecutor;
 // empty and `isIndexing` true until it is published (pages say "indexing…"),
 // and roots added meanwhile are taken in by a rescan after it. Changes
 // anywhere below a root (by other programs too) are seen by a watcher per root
-// and lead, after a quiet spell, to one full rescan off the GUI thread whose
-// result is published back here only when it differs and nothing changed the
-// index meanwhile.
+// and lead, after a quiet spell, to one rescan off the GUI thread of only the
+// changed files (and of the folders made or moved in, whole), whose result is
+// published back here only when it differs and nothing changed the index
+// meanwhile (else the same paths are read again). Lost events, a root that
+// changed itself and a change of roots rescan every root whole.
 class MarkdownDB : public QObject {
     Q_OBJECT
 public:
@@ -132,6 +135,9 @@ public:
     // walked to be watched (off the GUI thread, after a start or a new root).
     qsizetype watchedFolderCount() const;
     bool isWalking() const;
+    // The watcher of each watched root, in order: lets tests hand it records
+    // the kernel cannot be made to send (a lost-events overflow).
+    DirectoryWatcher& watcherForTesting(qsizetype index) const;
 
 Q_SIGNALS:
     void documentsChanged();
@@ -164,9 +170,28 @@ private:
     std::optional<QString> rootHolding(const QString& folder) const;
     MarkdownWriteResult writeNew(const QString& root, const QString& path, const QString& text);
     void startWatching(const QUrl& root);
+    // What the watchers reported since the last rescan began.
+    struct PendingChanges {
+        QSet<QString> paths;
+        bool everything = false;
+    };
+    void noteChanges(const QStringList& paths, bool everything);
     void scheduleRescan();
     void startRescan();
-    void finishRescan(quint64 generation, bool changed, MarkdownFileIndexer::RootIndex index);
+    struct Patched {
+        MarkdownFileIndexer::RootIndex index;
+        bool changed = false; // some record differs from the index it began from
+    };
+    // The index with the changed paths read again; none when every root must
+    // be walked whole (a root itself changed).
+    std::optional<Patched> patchIndex(const QList<QUrl>& roots, const QSet<QString>& paths,
+                                                             const MarkdownFileIndexer::RootIndex& previous,
+                                                             const std::atomic_bool* stop);
+    static bool take(MarkdownFileIndexer::RootIndex& index, const QUrl& path,
+                     const MarkdownFileIndexer::RootIndex& found);
+    static bool dropBelow(MarkdownFileIndexer::RootIndex& index, const QStringList& folders);
+    void finishRescan(quint64 generation, bool changed, MarkdownFileIndexer::RootIndex index,
+                      const PendingChanges& changes);
     void startFirstIndex();
     void finishFirstIndex(const QList<QUrl>& roots, MarkdownFileIndexer::RootIndex index);
 
@@ -180,6 +205,7 @@ private:
     QSet<QUrl> m_rootSet;
     std::vector<std::unique_ptr<DirectoryWatcher>> m_watchers;
     QTimer m_rescanTimer;
+    PendingChanges m_pending;
     // Counts every change of the index made here; a rescan begun before one is stale.
     quint64 m_generation = 0;
     bool m_indexing = false;

@@ -51,22 +51,49 @@ bool stopped(const std::atomic_bool* stop)
     return stop && stop->load(std::memory_order_relaxed);
 }
 
-std::vector<FoundFile> findMarkdownFiles(const QString& rootPath, const std::atomic_bool* stop)
+// A linked note counts only where it leads inside the root: a link to a file
+// elsewhere would hand that file to every reader of the index.
+bool isIndexedFile(const QString& rootPath, const QString& name, const QString& path, bool isLink)
+{
+    return isMarkdownName(name) && (!isLink || PathGuard::isInside(rootPath, path));
+}
+
+// The files below `top`, a folder at or below the root.
+std::vector<FoundFile> findMarkdownFiles(const QString& rootPath, const QString& top, const std::atomic_bool* stop)
 {
     std::vector<FoundFile> found;
-    FolderWalker::forEach(rootPath, FolderWalker::Dates::read, [&](const FolderWalker::Entry& entry) {
+    FolderWalker::forEach(top, FolderWalker::Dates::read, [&](const FolderWalker::Entry& entry) {
         if (stopped(stop))
             return false;
         if (entry.isDirectory)
             return !QFileInfo(entry.path).isSymLink();
-        // A linked note counts only where it leads inside the root: a link to a
-        // file elsewhere would hand that file to every reader of the index.
-        if (isMarkdownName(entry.name) && (!entry.isLink || PathGuard::isInside(rootPath, entry.path)))
+        if (isIndexedFile(rootPath, entry.name, entry.path, entry.isLink))
             found.push_back({entry.path, entry.modifiedMSecs ? std::optional(QDateTime::fromMSecsSinceEpoch(*entry.modifiedMSecs))
                                                              : std::nullopt});
         return false;
     });
     return found;
+}
+
+// The files at `path` as a walk of the root would list them; `path` lies
+// below the root, in real folders (the only ones a watcher reports).
+std::vector<FoundFile> findAt(const QString& rootPath, const QString& path, const std::atomic_bool* stop)
+{
+    const QStringList parts = path.sliced(rootPath.size()).split(u'/', Qt::SkipEmptyParts);
+    if (parts.isEmpty() || std::any_of(parts.cbegin(), parts.cend(), [](const QString& part) {
+            return part.startsWith(u'.');
+        }))
+        return {};
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return info.isFile() && isIndexedFile(rootPath, info.fileName(), path, true)
+            ? std::vector<FoundFile>{{path, std::nullopt}}
+            : std::vector<FoundFile>{};
+    if (info.isDir())
+        return findMarkdownFiles(rootPath, path, stop);
+    if (info.isFile() && isIndexedFile(rootPath, info.fileName(), path, false))
+        return {{path, std::nullopt}};
+    return {};
 }
 
 void warnTooLarge(const QString& path, qint64 size)
@@ -146,11 +173,12 @@ std::optional<MarkdownFileIndexer::FileStamp> MarkdownFileIndexer::fileStamp(con
                      nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
 }
 
-MarkdownFileIndexer::RootIndex MarkdownFileIndexer::indexRoot(const QString& rootPath, QThreadPool& pool,
-                                                              const RootIndex& previous, const std::atomic_bool* stop,
-                                                              std::chrono::nanoseconds settleTime)
+namespace {
+
+MarkdownFileIndexer::RootIndex readFiles(const std::vector<FoundFile>& files, QThreadPool& pool,
+                                         const MarkdownFileIndexer::RootIndex& previous, const std::atomic_bool* stop,
+                                         std::chrono::nanoseconds settleTime)
 {
-    const std::vector<FoundFile> files = findMarkdownFiles(QDir::cleanPath(rootPath), stop);
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now); // the clock file times come from, in nanoseconds
     const qint64 settledBefore = nanoseconds(now) - qint64(settleTime.count());
@@ -170,4 +198,23 @@ MarkdownFileIndexer::RootIndex MarkdownFileIndexer::indexRoot(const QString& roo
     }
     finished.acquire(started);
     return collect(parsed);
+}
+
+} // namespace
+
+MarkdownFileIndexer::RootIndex MarkdownFileIndexer::indexRoot(const QString& rootPath, QThreadPool& pool,
+                                                              const RootIndex& previous, const std::atomic_bool* stop,
+                                                              std::chrono::nanoseconds settleTime)
+{
+    const QString root = QDir::cleanPath(rootPath);
+    return readFiles(findMarkdownFiles(root, root, stop), pool, previous, stop, settleTime);
+}
+
+MarkdownFileIndexer::RootIndex MarkdownFileIndexer::indexBelow(const QString& rootPath, const QString& path,
+                                                               QThreadPool& pool, const RootIndex& previous,
+                                                               const std::atomic_bool* stop,
+                                                               std::chrono::nanoseconds settleTime)
+{
+    return readFiles(findAt(QDir::cleanPath(rootPath), QDir::cleanPath(path), stop), pool, previous, stop,
+                     settleTime);
 }

@@ -66,4 +66,10 @@ inline constexpr std::chrono::nanoseconds defaultSettleTime = std::chrono::secon
 RootIndex indexRoot(const QString& rootPath, QThreadPool& pool, const RootIndex& previous = {},
                     const std::atomic_bool* stop = nullptr, std::chrono::nanoseconds settleTime = defaultSettleTime);
 
+// What indexRoot would take of the entry at `path` below the root, and only
+// that: the file itself, or every file below a folder (walked whole). Nothing
+// when the path is gone, hidden, or lies below a hidden folder or a link.
+RootIndex indexBelow(const QString& rootPath, const QString& path, QThreadPool& pool, const RootIndex& previous = {},
+                     const std::atomic_bool* stop = nullptr, std::chrono::nanoseconds settleTime = defaultSettleTime);
+
 } // namespace MarkdownFileIndexer

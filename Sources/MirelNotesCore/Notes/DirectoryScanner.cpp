@@ -51,16 +51,25 @@ std::optional<DirectoryScanner::FolderScan> DirectoryScanner::scanWithImages(con
     return result;
 }
 
+QList<FileNode> DirectoryScanner::relist(const FolderWalker::Folder& folder, const Keep& keep) const
+{
+    return scanFolder(folder, QDateTime::currentDateTimeUtc(), nullptr, keep);
+}
+
 QList<FileNode> DirectoryScanner::scanFolder(const FolderWalker::Folder& folder, const QDateTime& scanTime,
-                                             QHash<QString, QUrl>* images) const
+                                             QHash<QString, QUrl>* images, const Keep& keep) const
 {
     QList<FileNode> folders;
     QList<FileNode> files;
     for (const FolderWalker::Entry& entry : FolderWalker::entries(folder, FolderWalker::Dates::read)) {
         if (entry.isDirectory) {
-            const std::optional<FolderWalker::Folder> sub = FolderWalker::descend(folder, entry);
-            folders.append({QUrl::fromLocalFile(entry.path), entry.name, true,
-                            sub ? scanFolder(*sub, scanTime, images) : QList<FileNode>(), dateOf(entry, scanTime)});
+            QList<FileNode> children;
+            if (!keep || !keep(entry)) {
+                if (const std::optional<FolderWalker::Folder> sub = FolderWalker::descend(folder, entry))
+                    children = scanFolder(*sub, scanTime, images);
+            }
+            folders.append({QUrl::fromLocalFile(entry.path), entry.name, true, std::move(children),
+                            dateOf(entry, scanTime)});
         } else if (const std::optional<FileKind> kind = FileKinds::kindOf(entry.name)) {
             files.append(fileNode(entry, *kind, scanTime));
             if (images && *kind == FileKind::image)

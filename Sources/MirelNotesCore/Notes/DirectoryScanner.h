@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 // Turns a folder into a tree of file nodes: folders, Markdown notes (named
@@ -36,6 +37,12 @@ public:
     // The same walk also collects the images, so that the vault is walked once
     // for its tree and its image index; none when the folder cannot be opened.
     std::optional<FolderScan> scanWithImages(const QUrl& folder) const;
+    // Tells which folders of a listing keep the entries a caller has already.
+    using Keep = std::function<bool(const FolderWalker::Entry& folder)>;
+    // The entries of one folder a walk reached, as scan() gives them, except
+    // that a folder `keep` accepts comes without its entries: a folder whose
+    // content did not change is not walked again.
+    QList<FileNode> relist(const FolderWalker::Folder& folder, const Keep& keep) const;
 
     // Every node that is not a folder, depth first in tree order.
     static QList<FileNode> allFiles(const QList<FileNode>& nodes);
@@ -45,7 +52,7 @@ public:
 
 private:
     QList<FileNode> scanFolder(const FolderWalker::Folder& folder, const QDateTime& scanTime,
-                               QHash<QString, QUrl>* images) const;
+                               QHash<QString, QUrl>* images, const Keep& keep = {}) const;
 
     FolderOrder m_order;
 };

@@ -101,8 +101,9 @@ bool FileTreeWatcher::isWalking() const
 }
 
 // The changed paths under each root that names the watched folder, so that
-// every tree rooted there is selected by its own path; lost events stand for
-// the whole folder.
+// every tree rooted there is selected by its own path, and only the folders
+// holding them are listed again; lost events stand for the whole folder,
+// which is walked again.
 void FileTreeWatcher::report(const Watch& watch, const QStringList& paths, bool everything)
 {
     if (!m_store)
@@ -117,5 +118,8 @@ void FileTreeWatcher::report(const Watch& watch, const QStringList& paths, bool 
         for (const QString& path : paths)
             changed.append(root + path.sliced(std::min(reported.size(), path.size())));
     }
-    m_store->rescanFileTree(changed);
+    if (everything)
+        m_store->rescanFileTree(changed);
+    else
+        m_store->rescanChanged(changed);
 }

@@ -18,8 +18,9 @@ class NoteStore;
 
 // Keeps the sections of the file trees outside the vault in step with the
 // disk, as the vault watcher keeps the vault (and the trees inside it): each
-// batch of changes below such a tree's root, by any program, asks the store
-// for a background rescan of the trees the changed paths fall under.
+// batch of changes below such a tree's root, by any program, has the store
+// list again, in the background, the folders holding the changed paths (the
+// whole tree when events were lost).
 //
 // One recursive watch per folder: a root inside the vault or inside another
 // watched root is covered already, and roots that name one folder (the same

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <set>
@@ -31,6 +33,8 @@ struct WalkState {
 };
 
 namespace {
+
+std::atomic<qint64> listings{0};
 
 FolderId folderId(const struct stat& status)
 {
@@ -180,6 +184,7 @@ QList<Entry> entries(const Folder& folder, Dates dates)
             logOnce(QStringLiteral("Cannot list the folder %1: %2").arg(folder.path, qt_error_string(error)));
         return {};
     }
+    listings.fetch_add(1, std::memory_order_relaxed);
     const int fd = dirfd(dir);
     QList<Entry> result;
     while (const dirent* item = readdir(dir)) {
@@ -227,6 +232,30 @@ bool forEach(const QString& rootPath, Dates dates, const std::function<bool(cons
         return false;
     visitBelow(*root, dates, visit);
     return true;
+}
+
+std::optional<Folder> openBelow(const QString& rootPath, const QString& folderPath, qsizetype maxEntries)
+{
+    std::optional<Folder> folder = open(rootPath, maxEntries);
+    if (!folder || folderPath == rootPath)
+        return folder;
+    if (!folderPath.startsWith(rootPath.endsWith(u'/') ? rootPath : rootPath + u'/'))
+        return std::nullopt;
+    const QStringList names = folderPath.sliced(rootPath.size()).split(u'/', Qt::SkipEmptyParts);
+    for (const QString& name : names) {
+        const QString path = childPath(folder->path, name);
+        struct stat status {};
+        if (stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+            return std::nullopt;
+        folder->path = path;
+        folder->chain.push_back(folderId(status));
+    }
+    return folder;
+}
+
+qint64 listingCount()
+{
+    return listings.load(std::memory_order_relaxed);
 }
 
 } // namespace FolderWalker

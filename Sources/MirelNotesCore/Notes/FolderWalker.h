@@ -82,4 +82,15 @@ std::optional<Folder> descend(const Folder& folder, const Entry& entry);
 bool forEach(const QString& rootPath, Dates dates, const std::function<bool(const Entry&)>& visit,
              qsizetype maxEntries = defaultMaxEntries);
 
+// The root walked from `rootPath` down to the folder at `folderPath` (at or
+// below it), with the folders on the way as a walk from the root would have
+// them, so that a link below it to one of them ends there as it would in a
+// walk of the whole root. None when some folder on the way is missing.
+std::optional<Folder> openBelow(const QString& rootPath, const QString& folderPath,
+                                qsizetype maxEntries = defaultMaxEntries);
+
+// Folders listed by every walk of this process so far: lets tests and
+// benches see how much of a tree a change made it read again.
+qint64 listingCount();
+
 } // namespace FolderWalker

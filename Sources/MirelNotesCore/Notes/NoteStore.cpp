@@ -484,13 +484,18 @@ void NoteStore::vaultWalked(VaultWalker::Walk& walk)
 
 void NoteStore::publishVaultWalk(std::optional<DirectoryScanner::FolderScan> vault, qint64 nanoseconds)
 {
-    QElapsedTimer timer;
-    timer.start();
     // The index before the tree: views that follow the tree read the index
     // when it changes. A vault that cannot be read keeps the index it had.
     if (vault)
         m_imageIndex = std::move(vault->images);
-    publish(m_tree, vault ? std::move(vault->nodes) : QList<FileNode>(), &NoteStore::treeChanged);
+    publishVaultTree(vault ? std::move(vault->nodes) : QList<FileNode>(), nanoseconds);
+}
+
+void NoteStore::publishVaultTree(QList<FileNode> nodes, qint64 nanoseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    publish(m_tree, std::move(nodes), &NoteStore::treeChanged);
     replaceSearchResults(NoteSearch::existingOnly(m_searchResults));
     m_recentItemsCache.reset();
     rebuildTreeSections(sectionsOfTheVaultWalk(), m_tree);

@@ -13,6 +13,7 @@
 #include "RecentListBuilder.h"
 #include "RecentNotes.h"
 #include "TabGroups.h"
+#include "TreeChangeReader.h"
 #include "TreeSections.h"
 #include "UndoHandle.h"
 #include "VaultWalker.h"
@@ -211,6 +212,13 @@ public:
     // Rescans, on the thread pool, the file trees a changed path falls under
     // (all of them for an empty list); the results reach the store later.
     void rescanFileTree(const QStringList& changedPaths);
+    // What a watcher reports: every tree that shows a changed path (a file or
+    // folder made, changed, moved or gone), the vault's and those of the file
+    // trees, lists again on the thread pool only the folders that hold the
+    // changed paths (a folder made or moved in is walked whole) and takes
+    // their entries in; a tree that cannot be brought in line so is walked
+    // again whole. Over 100,000 files a change then costs a folder, not seconds.
+    void rescanChanged(const QStringList& changedPaths);
 
     // Rescans the vault's tree and image index and rebuilds the tree sections:
     // those rooted at the vault or inside it are renewed from the same walk,
@@ -458,6 +466,14 @@ private:
     void vaultWalked(VaultWalker::Walk& walk);
     // Publishes a walk of the vault: index, tree, search results, sections; logs its time.
     void publishVaultWalk(std::optional<DirectoryScanner::FolderScan> vault, qint64 nanoseconds);
+    // Publishes the vault's tree (its image index already in line with it).
+    void publishVaultTree(QList<FileNode> nodes, qint64 nanoseconds);
+    // ---- Changes read by the tree change reader (NoteStoreTreeChanges.cpp)
+    std::optional<TreeChangeReader::Source> treeSource(const QString& root) const;
+    void treeChangesRead(const TreeChangeReader::Read& read);
+    void applyVaultChanges(const TreeChangeReader::Read& read);
+    void applySectionChanges(const TreeChangeReader::Read& read);
+    void followImageChanges(const TreeChanges::ImageChanges& images);
     QList<FreshTreeScan> sectionsOfTheVaultWalk();
     // `vaultTree`: a scan of the vault just made, which a new section rooted
     // at the vault takes instead of walking it again.
@@ -590,6 +606,9 @@ private:
     // Background walks of the vault (refresh); the one whose tree is wanted, 0 for none.
     VaultWalker m_vaultWalker{[this](VaultWalker::Walk& walk) { vaultWalked(walk); }};
     quint64 m_wantedVaultWalk = 0;
+    // The folders a watcher reported changed, read in the background.
+    TreeChangeReader m_treeChangeReader{[this](const QString& root) { return treeSource(root); },
+                                        [this](const TreeChangeReader::Read& read) { treeChangesRead(read); }};
 
     QPointer<AppPreferences> m_prefs;
     QList<GroupPrefix> m_groupPrefixCache;

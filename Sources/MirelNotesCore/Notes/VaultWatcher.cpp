@@ -25,11 +25,14 @@ bool VaultWatcher::hasPendingBatch() const
     return m_watcher.hasPendingBatch();
 }
 
-// The paths are not looked at: whatever a batch holds, the store rescans once.
-// A request, so the refresh runs on a turn of its own, after the watcher's
-// delivery, and merges with other requests made before it runs.
-void VaultWatcher::batchArrived()
+// Lost events leave no telling what changed: the store rescans once, on a
+// turn of its own after the watcher's delivery, merged with other requests.
+void VaultWatcher::batchArrived(const QStringList& paths, bool everything)
 {
-    if (m_store)
+    if (!m_store)
+        return;
+    if (everything)
         m_store->requestRescan();
+    else
+        m_store->rescanChanged(paths);
 }

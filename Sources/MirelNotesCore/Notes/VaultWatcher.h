@@ -12,9 +12,11 @@ class NoteStore;
 
 // Keeps the note store's trees in step with the vault on disk: every batch of
 // changes anywhere below the vault folder (by other programs, by the file
-// manager, by the store's own saves, which move a note in date order) queues
-// one full refresh of the store on the GUI thread, never inside the watcher's
-// delivery. The coalescing delay folds a burst into one refresh. Hidden files
+// manager, by the store's own saves, which move a note in date order) has the
+// store list again only the folders that hold the changed paths, in the
+// background. A batch that lost events (a full kernel queue) queues one full
+// rescan of the store on the GUI thread instead, never inside the watcher's
+// delivery. The coalescing delay folds a burst into one batch. Hidden files
 // count; a watch limit or a vault folder that goes away is logged by the
 // watcher and leaves watched what can be, and the store's own operations still
 // refresh. The watcher never keeps the store alive; after the store is gone,
@@ -34,9 +36,11 @@ public:
     bool isWatching() const;
     // A batch is being gathered and its refresh not yet queued.
     bool hasPendingBatch() const;
+    // Lets tests hand the watcher records the kernel cannot be made to send.
+    DirectoryWatcher& watcherForTesting() { return m_watcher; }
 
 private:
-    void batchArrived();
+    void batchArrived(const QStringList& paths, bool everything);
 
     QPointer<NoteStore> m_store;
     DirectoryWatcher m_watcher;

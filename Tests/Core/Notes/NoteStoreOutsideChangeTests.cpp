@@ -1,0 +1,159 @@
+#include "MirelNotesCore/Notes/DirectoryScanner.h"
+#include "MirelNotesCore/Notes/FileTreeWatcher.h"
+#include "MirelNotesCore/Notes/FolderWalker.h"
+#include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/VaultWatcher.h"
+
+#include "NotesTestSupport.h"
+#include "Support/Settle.h"
+#include "Support/StoreTestFixture.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sys/inotify.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using NotesTest::fileTree;
+
+using namespace std::chrono_literals;
+
+constexpr int changedTreeFolders = 40;
+constexpr int changedTreeNotesPerFolder = 50;
+constexpr int changeWaitMs = 10'000;
+
+QByteArray lostEventsRecord()
+{
+    inotify_event event{};
+    event.wd = -1;
+    event.mask = IN_Q_OVERFLOW;
+    return QByteArray(reinterpret_cast<const char*>(&event), sizeof event);
+}
+
+void fillWithNotes(const TempVault& tree)
+{
+    for (int folder = 0; folder < changedTreeFolders; ++folder) {
+        for (int note = 0; note < changedTreeNotesPerFolder; ++note) {
+            const QString path = QStringLiteral("f%1/n%2.md").arg(folder, 2, 10, QLatin1Char('0')).arg(note);
+            QDir().mkpath(QFileInfo(tree.path(path)).path());
+            QFile file(tree.path(path));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("# Note\n");
+        }
+    }
+    QFile image(tree.path(QStringLiteral("f15/photo.png")));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+}
+
+// A store over a vault of 2,000 notes in 40 folders, and a file tree of as
+// many outside it, both watched with real inotify as the application
+// watches them; another program changes them.
+class NoteStoreOutsideChangeTest : public StoreTestFixture {
+protected:
+    NoteStoreOutsideChangeTest()
+        : StoreTestFixture(QStringLiteral("outsidechange"))
+    {
+    }
+
+    void SetUp() override
+    {
+        fillWithNotes(vault);
+        fillWithNotes(work);
+        prefs->setFileTrees({fileTree(vault.root()), fileTree(work.root())});
+        makeStore();
+        vaultWatcher = std::make_unique<VaultWatcher>(store.get(), 100ms);
+        ASSERT_TRUE(vaultWatcher->start(store->vaultURL()));
+        treeWatcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), 100ms);
+        treeWatcher->watch(prefs->fileTrees());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return !vaultWatcher->watcherForTesting().isWalking() && !treeWatcher->isWalking(); }, changeWaitMs))
+            << "the folders were not all watched";
+        MirelTest::settle({.waitForWorkers = true});
+    }
+
+    static void runElsewhere(const QString& folder, const QString& command)
+    {
+        QProcess shell;
+        shell.setWorkingDirectory(folder);
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+        ASSERT_TRUE(shell.waitForFinished(5000));
+        ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    }
+
+    DirectoryScanner scanner() const { return DirectoryScanner(prefs->folderScanSettings()); }
+
+    // Both trees as a walk of each whole tree gives them now.
+    bool matchesFullWalks() const
+    {
+        const std::optional<DirectoryScanner::FolderScan> walked = scanner().scanWithImages(fileUrl(vault.root()));
+        const QList<TreeSection>& sections = store->treeSections();
+        return walked && store->tree() == walked->nodes && store->imageIndex() == walked->images
+            && sections.size() == 2 && sections.at(0).nodes == walked->nodes
+            && sections.at(1).nodes == scanner().scan(fileUrl(work.root()));
+    }
+
+    TempVault work;
+    std::unique_ptr<VaultWatcher> vaultWatcher;
+    std::unique_ptr<FileTreeWatcher> treeWatcher;
+};
+
+// One outside change lists again only the folders that hold it (a walk of
+// either tree lists all 41 of its folders), and the vault's tree, its image
+// index and both sections end up as walks of the whole trees would make them.
+// Lost events still walk the vault whole.
+TEST_F(NoteStoreOutsideChangeTest, OneChangeListsOnlyItsFoldersAndEndsAsAFullWalk)
+{
+    struct Row {
+        const char* name;
+        const char* command;
+        bool lostEvents;
+        qint64 minListings;
+        qint64 maxListings;
+    };
+    const QList<Row> rows{
+        {"a note made", "printf '# New\\n' > f03/new.md", false, 1, 1},
+        {"a note changed", "printf 'more\\n' >> f03/n7.md", false, 1, 1},
+        {"a note removed", "rm f04/n8.md", false, 1, 1},
+        {"a note renamed in its folder", "mv f05/n9.md f05/renamed.md", false, 1, 1},
+        {"a note moved to another folder", "mv f06/n10.md f07/moved.md", false, 2, 2},
+        {"a folder made with notes", "mkdir -p f08/new/deeper && printf a > f08/new/a.md && printf b > f08/new/deeper/b.md",
+         false, 1, 4},
+        {"a folder removed", "rm -r f10", false, 1, 1},
+        {"a folder moved to another folder", "mv f11 f12/f11", false, 2, 3},
+        {"an image added", "printf x > f14/picture.png", false, 1, 1},
+        {"an image removed", "rm f15/photo.png", false, 1, 1},
+    };
+    for (const TempVault* tree : {&vault, &work}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (tree == &vault ? " in the vault" : " in a tree outside it"));
+            // Sent for either tree: the vault's own section follows its tree.
+            QSignalSpy published(store.get(), &NoteStore::treeSectionsChanged);
+            const qint64 before = FolderWalker::listingCount();
+            runElsewhere(tree->root(), QString::fromUtf8(row.command));
+            ASSERT_TRUE(published.wait(changeWaitMs)) << "the change was not taken in";
+            const qint64 listed = FolderWalker::listingCount() - before;
+            EXPECT_GE(listed, row.minListings);
+            EXPECT_LE(listed, row.maxListings);
+            EXPECT_TRUE(QTest::qWaitFor([this] { return matchesFullWalks(); }, changeWaitMs))
+                << "the trees differ from walks of the whole trees";
+        }
+    }
+}
+
+TEST_F(NoteStoreOutsideChangeTest, LostEventsWalkTheWholeVault)
+{
+    QSignalSpy published(store.get(), &NoteStore::treeChanged);
+    const qint64 before = FolderWalker::listingCount();
+    runElsewhere(vault.root(), QStringLiteral("printf x > f13/lost.md"));
+    vaultWatcher->watcherForTesting().handleEventsForTesting(lostEventsRecord());
+    ASSERT_TRUE(published.wait(changeWaitMs)) << "the change was not taken in";
+    EXPECT_GE(FolderWalker::listingCount() - before, changedTreeFolders);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return matchesFullWalks(); }, changeWaitMs))
+        << "the trees differ from walks of the whole trees";
+}
+
+} // namespace
