@@ -26,6 +26,12 @@ bool isAtOrBelow(const QString& path, const QString& folder)
     return path == folder || path.startsWith(folder + u'/');
 }
 
+bool isHiddenBelow(const QString& path, const QString& root)
+{
+    const QStringList parts = path.sliced(root.size()).split(u'/', Qt::SkipEmptyParts);
+    return std::any_of(parts.cbegin(), parts.cend(), [](const QString& part) { return part.startsWith(u'.'); });
+}
+
 bool liesBelowAny(const QString& path, const QSet<QString>& folders)
 {
     for (qsizetype slash = path.lastIndexOf(u'/'); slash > 0; slash = path.lastIndexOf(u'/', slash - 1)) {
@@ -292,6 +298,8 @@ std::optional<MarkdownDB::Patched> MarkdownDB::patchIndex(const QList<QUrl>& roo
             continue;
         if (path == owner->path)
             return std::nullopt;
+        if (isHiddenBelow(path, owner->path))
+            continue; // never indexed: a walk enters no hidden folder and takes no hidden file
         if (!previous.documents.contains(fileUrl(path)) && !QFileInfo(path).isFile())
             goneFolders.append(path + u'/');
         toRead.append({owner - walked.cbegin(), path});

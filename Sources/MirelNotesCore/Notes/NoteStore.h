@@ -473,7 +473,8 @@ private:
     void treeChangesRead(const TreeChangeReader::Read& read);
     void applyVaultChanges(const TreeChangeReader::Read& read);
     void applySectionChanges(const TreeChangeReader::Read& read);
-    void followImageChanges(const TreeChanges::ImageChanges& images);
+    // Keeps the image index in line with the vault's new tree.
+    void followImageChanges(const TreeChanges::ImageChanges& images, const QList<FileNode>& tree);
     QList<FreshTreeScan> sectionsOfTheVaultWalk();
     // `vaultTree`: a scan of the vault just made, which a new section rooted
     // at the vault takes instead of walking it again.

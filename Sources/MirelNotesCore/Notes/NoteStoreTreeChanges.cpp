@@ -95,21 +95,21 @@ void NoteStore::applyVaultChanges(const TreeChangeReader::Read& read)
         return;
     }
     // The index before the tree: views that follow the tree read the index.
-    followImageChanges(TreeChanges::imageChanges(m_tree, *tree, *read.changes, read.root));
+    followImageChanges(TreeChanges::imageChanges(m_tree, *tree, *read.changes, read.root), *tree);
     publishVaultTree(std::move(*tree), read.nanoseconds);
 }
 
 // A full walk keeps the first image of a name in listing order; here the one
 // indexed stays while it exists, and one that went gives way to the first of
 // its name in tree order.
-void NoteStore::followImageChanges(const TreeChanges::ImageChanges& images)
+void NoteStore::followImageChanges(const TreeChanges::ImageChanges& images, const QList<FileNode>& tree)
 {
     for (const FileNode& image : images.removed) {
         const QString key = image.name.toLower();
         if (m_imageIndex.value(key) != image.url)
             continue;
         m_imageIndex.remove(key);
-        if (const std::optional<QUrl> other = imageNamed(m_tree, key); other && *other != image.url)
+        if (const std::optional<QUrl> other = imageNamed(tree, key))
             m_imageIndex.insert(key, *other);
     }
     for (const FileNode& image : images.added) {
