@@ -6,10 +6,10 @@
 
 #include "FileKind.h"
 
-#include "MirelNotesCore/Platform/AppLogger.h"
-
 #include <QDir>
 #include <QElapsedTimer>
+
+#include <algorithm>
 
 namespace {
 
