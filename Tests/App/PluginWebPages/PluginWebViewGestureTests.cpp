@@ -91,7 +91,11 @@ TEST_F(PluginWebViewGestureTest, ReturnOpensTheFocusedLinkOnlyNotTheOneAFieldsKe
 
     // The field's next stop is the decoy.
     QTest::keyClick(input, Qt::Key_Tab);
-    EXPECT_EQ(evaluate(QStringLiteral("document.activeElement.id")).toString(), QStringLiteral("decoy"));
+    // The page takes the key in its own process: wait until it has moved the focus.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return evaluate(QStringLiteral("document.activeElement.id")).toString() == u"decoy"; }, 20000))
+        << "Tab moved the focus to the decoy; it is on \""
+        << evaluate(QStringLiteral("document.activeElement.id")).toString().toStdString() << '"';
     QTest::keyClick(input, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000)) << "the focused link opened";
     EXPECT_EQ(opened, QList<QUrl>{QUrl(evaluate(QStringLiteral("decoy.href")).toString())});
