@@ -18,9 +18,13 @@
 // shapes, so each of its rows runs in a child process that is stopped after
 // the cap; such a row reports the cap and says so in its label.
 //
-// The wide table is also undone in the editor: its rows replaced by one
-// character, that replacement undone, and the wall time from the undo to the
-// next painted frame reported with the longest stall after it.
+// The wide table is also edited in the editor: Return at the end of a row
+// in its middle, and the undo of its rows replaced by one character; each
+// reports the wall time from the key or the undo to the next painted frame,
+// with the longest stall after it. Every editor row also reports the window
+// thread's CPU time to the frame (cpu_ms): on a shared machine the wall time
+// also counts the time others held the core.
+#include "CpuClock.h"
 #include "EventLoopStall.h"
 
 #include "MirelNotes/Editor/BackgroundStyler.h"
@@ -161,12 +165,15 @@ void BM_OpenInEditor(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        ThreadClock cpu;
+        cpu.start();
         auto view =
             std::make_unique<MarkdownEditorView>(appState, TextViewServices{prefs, imageLoader}, text, EditorOptions{});
         view->resize(900, 700);
         view->show();
         paintOnce(*view->textView()->viewport());
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        state.counters["cpu_ms"] = double(cpu.nsecsElapsed()) / 1e6;
         stall = std::max(stall, EventLoopStall::longestMs(1000));
         state.counters["read_only"] = view->textView()->isReadOnly() ? 1 : 0;
     }
@@ -182,36 +189,98 @@ void settle(EditorTextView& view)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The wide table opened in the editor, styled and laid out whole.
+std::unique_ptr<MarkdownEditorView> settledWideTable(AppState& appState, ImageLoader& imageLoader)
+{
+    auto view = std::make_unique<MarkdownEditorView>(appState, TextViewServices{pinPreferences(), imageLoader},
+                                                     heavyText(wideTable), EditorOptions{});
+    view->resize(900, 700);
+    view->show();
+    settle(*view->textView());
+    return view;
+}
+
+// Times `edit` to the next painted frame, then the stall after it.
+template <typename Edit>
+void timeEdit(benchmark::State& state, EditorTextView& textView, Edit edit, double& stall)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ThreadClock cpu;
+    cpu.start();
+    edit();
+    paintOnce(*textView.viewport());
+    state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    state.counters["cpu_ms"] = double(cpu.nsecsElapsed()) / 1e6;
+    stall = std::max(stall, EventLoopStall::longestMs(1000));
+}
+
+void sendKey(QWidget& widget, Qt::Key key, const QString& character)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, character);
+    QApplication::sendEvent(&widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, character);
+    QApplication::sendEvent(&widget, &release);
+}
+
 void BM_UndoWideTableInEditor(benchmark::State& state)
 {
-    AppPreferences& prefs = pinPreferences();
-    const QString text = heavyText(wideTable);
     AppState appState;
     ImageLoader imageLoader;
     double stall = 0;
     for (auto _ : state) {
-        auto view =
-            std::make_unique<MarkdownEditorView>(appState, TextViewServices{prefs, imageLoader}, text, EditorOptions{});
-        view->resize(900, 700);
-        view->show();
+        const auto view = settledWideTable(appState, imageLoader);
         EditorTextView& textView = *view->textView();
-        settle(textView);
+        const QString text = textView.text();
         textView.setSelection({0, text.size()});
-        QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QApplication::sendEvent(&textView, &typed);
+        sendKey(textView, Qt::Key_X, QStringLiteral("x"));
         settle(textView);
-        QElapsedTimer clock;
-        clock.start();
-        textView.undo();
-        paintOnce(*textView.viewport());
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        stall = std::max(stall, EventLoopStall::longestMs(1000));
+        timeEdit(state, textView, [&] { textView.undo(); }, stall);
         state.counters["restored"] = textView.text() == text ? 1 : 0;
     }
     state.counters["longest_stall_ms"] = stall;
     state.SetLabel(shapeName(wideTable));
 }
 BENCHMARK(BM_UndoWideTableInEditor)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Return in the table's 25th body row, at its end (the rows below then
+// leave the table) or in its middle cell (the row splits in two rows);
+// then its undo, timed the same way (undo_ms, undo_cpu_ms).
+void BM_ReturnInWideTableInEditor(benchmark::State& state)
+{
+    const bool atRowEnd = state.range(0) == 0;
+    AppState appState;
+    ImageLoader imageLoader;
+    double stall = 0;
+    for (auto _ : state) {
+        const auto view = settledWideTable(appState, imageLoader);
+        EditorTextView& textView = *view->textView();
+        const QString text = textView.text();
+        qsizetype rowStart = 0;
+        for (int line = 0; line < 2 + 24; ++line)
+            rowStart = text.indexOf(u'\n', rowStart) + 1;
+        const qsizetype rowEnd = text.indexOf(u'\n', rowStart);
+        const qsizetype middle = text.indexOf(u'|', (rowStart + rowEnd) / 2) - 1;
+        textView.setSelection(TextSelection::caret(atRowEnd ? rowEnd : middle));
+        settle(textView);
+        timeEdit(state, textView, [&] { sendKey(textView, Qt::Key_Return, QStringLiteral("\r")); }, stall);
+        state.counters["lines_added"] = double(textView.text().count(u'\n') - text.count(u'\n'));
+        settle(textView);
+        QElapsedTimer clock;
+        clock.start();
+        ThreadClock cpu;
+        cpu.start();
+        textView.undo();
+        paintOnce(*textView.viewport());
+        state.counters["undo_ms"] = double(clock.nsecsElapsed()) / 1e6;
+        state.counters["undo_cpu_ms"] = double(cpu.nsecsElapsed()) / 1e6;
+        stall = std::max(stall, EventLoopStall::longestMs(1000));
+        state.counters["restored"] = textView.text() == text ? 1 : 0;
+    }
+    state.counters["longest_stall_ms"] = stall;
+    state.SetLabel(atRowEnd ? "table of 2,000 columns, at a row's end" : "table of 2,000 columns, in a row's middle");
+}
+BENCHMARK(BM_ReturnInWideTableInEditor)->DenseRange(0, 1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // In the child: the bare widget given the text, shown and painted once;
 // prints the milliseconds it took.

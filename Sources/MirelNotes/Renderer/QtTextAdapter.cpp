@@ -222,6 +222,19 @@ const QTextCharFormat& QtTextAdapter::charFormat(AttributeSetTable::Id set)
     return *format;
 }
 
+// A layout keeps the document's shared copy of each format it is given. Kept
+// here in place of the conversion, it makes the next push's comparison of
+// equal formats one of pointers instead of every property: a table row of
+// thousands of cells holds thousands of runs.
+void QtTextAdapter::shareFormatsOf(const QTextLayout& layout, const std::vector<AttributeSetTable::Id>& sets)
+{
+    const QList<QTextLayout::FormatRange> kept = layout.formats();
+    if (size_t(kept.size()) != sets.size())
+        return;
+    for (size_t i = 0; i < sets.size(); ++i)
+        m_charFormats[sets[i]] = kept[qsizetype(i)].format;
+}
+
 // The runs of the block's characters (its separator excluded) and the style
 // of the paragraph that starts at its first character; a block whose
 // paragraph style must change is left whole when paragraph styles wait.
@@ -242,12 +255,17 @@ QtTextAdapter::BlockPush QtTextAdapter::pushBlock(const QTextBlock& block, qsize
     if (paragraphChanged && !paragraphStyles)
         return BlockPush::paragraph;
     QList<QTextLayout::FormatRange> formats;
-    for (const auto& [range, set] : m_store.runSets({start, end}))
+    std::vector<AttributeSetTable::Id> sets;
+    for (const auto& [range, set] : m_store.runSets({start, end})) {
         formats.append({int(range.start - start), int(range.length()), charFormat(set)});
+        sets.push_back(set);
+    }
     // Setting formats throws the block's lines away, even equal ones.
     const bool runsChanged = formats != block.layout()->formats();
-    if (runsChanged)
+    if (runsChanged) {
         block.layout()->setFormats(formats);
+        shareFormatsOf(*block.layout(), sets);
+    }
     if (!paragraphChanged)
         return runsChanged ? BlockPush::runs : BlockPush::unchanged;
     if (!editing) {

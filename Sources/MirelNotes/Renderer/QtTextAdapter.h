@@ -58,13 +58,14 @@ private:
     static void addPushed(std::vector<TextRange>& pushed, TextRange block);
 
     const QTextCharFormat& charFormat(AttributeSetTable::Id set);
+    void shareFormatsOf(const class QTextLayout& layout, const std::vector<AttributeSetTable::Id>& sets);
     const QTextBlockFormat& blockFormat(const std::optional<ParagraphStyle>& style, double columnWidth,
                                         std::optional<Qt::LayoutDirection> direction);
 
     QPointer<QTextDocument> m_document;
     StyleStore& m_store;
     // What each of the store's sets converts to, by its number, until the
-    // store renumbers them.
+    // store renumbers them; once pushed, the document's own copy.
     std::vector<std::optional<QTextCharFormat>> m_charFormats;
     quint64 m_charFormatsGeneration = 0;
     struct BlockFormatMemo {

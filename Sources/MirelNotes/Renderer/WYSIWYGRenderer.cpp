@@ -267,10 +267,14 @@ void WYSIWYGRenderer::runFull(RenderTarget& target, const QString& text, const G
     const RenderPalette palette(m_prefs, m_accentGroupOverride);
     StyleStore& store = target.store();
     store.reset(text, baseAttributes(palette));
-    m_cachedSpans = MarkdownTokenizer::tokenize(text);
-    m_cachedText = text;
-    const TextClusters clusters(text);
-    m_linkRefs = MarkdownTokenizer::collectLinkRefs({0, clusters.size()}, clusters);
+    // The spans depend on the text alone: a whole pass over the text the last
+    // complete pass tokenized (a new width, mode or setting) keeps them.
+    if (!(m_last && m_last->complete && text == m_cachedText)) {
+        m_cachedSpans = MarkdownTokenizer::tokenize(text);
+        m_cachedText = text;
+        const TextClusters clusters(text);
+        m_linkRefs = MarkdownTokenizer::collectLinkRefs({0, clusters.size()}, clusters);
+    }
     const RenderPass pass = makePass(store, text, geometry, palette);
     const std::optional<std::vector<TextRange>> first = firstScreen(target, geometry);
     if (first) {

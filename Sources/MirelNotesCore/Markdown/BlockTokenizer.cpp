@@ -168,7 +168,7 @@ bool opensShallowHeading(TextRange line, const Units& text)
 class BlockPass {
 public:
     BlockPass(TextRange slice, const TextClusters& text, const LinkReferences& linkRefs, LineTable& lines,
-              DefinitionLines definitionLines = {})
+              DefinitionLines definitionLines = {}, const EarlierRowCells* earlierRows = nullptr)
         : m_slice(slice)
         , m_text(text)
         , m_ascii(text.text())
@@ -176,6 +176,7 @@ public:
         , m_definitionLines(std::move(definitionLines))
         , m_lines(lines)
         , m_fenceClosers(slice, text, lines)
+        , m_earlierRows(earlierRows && *earlierRows ? earlierRows : nullptr)
     {
     }
 
@@ -321,6 +322,7 @@ private:
     DefinitionLines m_definitionLines;
     LineTable& m_lines;
     FenceClosers m_fenceClosers;
+    const EarlierRowCells* m_earlierRows;
     // Each block's span is built in place here (emplace_back), not built
     // aside and moved in: a move and a destruction of a span each visit its
     // kind's variant.
@@ -638,6 +640,10 @@ bool BlockPass::readSeparator(const LineFacts& line)
 
 std::vector<Span> BlockPass::tableRowCells(TableLine line) const
 {
+    if (m_earlierRows) {
+        if (std::optional<std::vector<Span>> earlier = (*m_earlierRows)(line.range, m_aligns))
+            return std::move(*earlier);
+    }
     return line.ascii ? MarkdownTokenizer::tableRowCells(line.range, m_aligns, m_ascii, m_text, m_linkRefs)
                       : MarkdownTokenizer::tableRowCells(line.range, m_aligns, m_text, m_linkRefs);
 }
@@ -941,12 +947,12 @@ std::vector<Span> tokenizeWhole(const TextClusters& text, std::optional<qsizetyp
 } // namespace
 
 std::vector<Span> tokenizeBlocks(TextRange slice, const TextClusters& text, const LinkReferences& linkRefs,
-                                 std::optional<qsizetype> cutoff)
+                                 std::optional<qsizetype> cutoff, const EarlierRowCells& earlierRows)
 {
     if (slice.isEmpty())
         return {};
     LineTable lines(slice, text);
-    return BlockPass(slice, text, linkRefs, lines).run(cutoff);
+    return BlockPass(slice, text, linkRefs, lines, {}, &earlierRows).run(cutoff);
 }
 
 // The cluster table is built on demand: the passes ask about the windows

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,9 +38,17 @@ std::vector<Span> tokenize(const QString& text, qsizetype maxCharOffset);
 // text, only not the right ones.
 std::vector<Span> tokenize(const QString& text, LineRange lineRange, const DocumentStructure& structure);
 
+// The cells of a table row tokenized before, for the row on `line` under these
+// column alignments: exactly the cells tokenizing the row would give, or none.
+// A splice hands in the rows of the tables it replaces, so an edit of one row
+// of a wide table does not tokenize every other row again.
+using EarlierRowCells =
+    std::function<std::optional<std::vector<Span>>(TextRange line, const std::vector<ColumnAlign>& aligns)>;
+
 // The block pass over slice: no block begins at or after cutoff. Front matter
-// is recognised only when slice begins the text.
+// is recognised only when slice begins the text. The cells of each table row
+// are asked of earlierRows first, when given.
 std::vector<Span> tokenizeBlocks(TextRange slice, const TextClusters& text, const LinkReferences& linkRefs,
-                                 std::optional<qsizetype> cutoff);
+                                 std::optional<qsizetype> cutoff, const EarlierRowCells& earlierRows = {});
 
 } // namespace MarkdownTokenizer

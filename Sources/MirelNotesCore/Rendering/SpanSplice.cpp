@@ -3,6 +3,8 @@
 #include "MirelNotesCore/Markdown/BlockLines.h"
 #include "MirelNotesCore/Markdown/BlockTokenizer.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <iterator>
 
@@ -152,6 +154,77 @@ qsizetype firstChangedBlock(const std::vector<Span>& old, size_t restart, size_t
     return from;
 }
 
+// The rows of the old tables a splice replaces. A row's cells depend on its
+// line's text, the column alignments and the link references alone (these a
+// splice keeps), so a new row whose line holds the same text as an old row,
+// where the edit left it or moved it, under the same alignments, takes the
+// old cells instead of tokenizing them again. The cells are moved out of the
+// old spans: only tables reaching the change give theirs up, which are never
+// compared with a new block (each such comparison is of a block that ends
+// before the change).
+class EarlierTableRows {
+public:
+    EarlierTableRows(std::vector<Span>& old, size_t from, size_t to, const QString& before, const QString& after,
+                     TextChange change)
+        : m_before(before)
+        , m_after(after)
+        , m_delta(change.delta())
+    {
+        for (size_t i = from; i < to; ++i) {
+            if (!std::holds_alternative<SpanKinds::Table>(old[i].kind) || old[i].range.end < change.start)
+                continue;
+            for (Span& row : old[i].children) {
+                if (row.range.start >= 0)
+                    m_rows.insert(row.range.start, &row);
+            }
+        }
+    }
+
+    std::optional<std::vector<Span>> take(TextRange line, const std::vector<ColumnAlign>& aligns)
+    {
+        for (const qsizetype shift : {qsizetype(0), m_delta}) {
+            const auto found = m_rows.constFind(line.start - shift);
+            if (found == m_rows.cend() || !sameLine((*found)->range, line) || !alignedAs((*found)->children, aligns))
+                continue;
+            Span& row = **found;
+            m_rows.erase(found);
+            std::vector<Span> cells = std::move(row.children);
+            if (shift != 0) {
+                for (Span& cell : cells)
+                    shiftSpan(cell, shift);
+            }
+            // Given up: a later attempt of the same splice must not take it again.
+            row.range = {-1, -1};
+            return cells;
+        }
+        return std::nullopt;
+    }
+
+private:
+    bool sameLine(TextRange old, TextRange line) const
+    {
+        return old.length() == line.length()
+            && QStringView(m_before).mid(old.start, old.length()) == QStringView(m_after).mid(line.start, line.length());
+    }
+
+    // The alignment each cell would take now: its column's, none past the last.
+    static bool alignedAs(const std::vector<Span>& cells, const std::vector<ColumnAlign>& aligns)
+    {
+        for (size_t column = 0; column < cells.size(); ++column) {
+            const auto* cell = std::get_if<SpanKinds::TableCell>(&cells[column].kind);
+            const ColumnAlign now = column < aligns.size() ? aligns[column] : ColumnAlign::none;
+            if (!cell || cell->align != now)
+                return false;
+        }
+        return true;
+    }
+
+    const QString& m_before;
+    const QString& m_after;
+    qsizetype m_delta;
+    QHash<qsizetype, Span*> m_rows; // by where they start in the old text
+};
+
 } // namespace
 
 std::optional<SplicedSpans> spliceSpans(const QString& before, std::vector<Span> spans,
@@ -177,8 +250,11 @@ std::optional<SplicedSpans> spliceSpans(const QString& before, std::vector<Span>
     qsizetype resumeAt = text.size();
     for (int attempt = 0;; ++attempt) {
         resumeAt = resume < spans.size() ? spans[resume].range.start + delta : text.size();
-        blocks = MarkdownTokenizer::tokenizeBlocks({start, text.size()}, text, result.linkRefs,
-                                                   resume < spans.size() ? std::optional(resumeAt) : std::nullopt);
+        EarlierTableRows earlier(spans, restart, resume, before, after, change);
+        blocks = MarkdownTokenizer::tokenizeBlocks(
+            {start, text.size()}, text, result.linkRefs,
+            resume < spans.size() ? std::optional(resumeAt) : std::nullopt,
+            [&earlier](TextRange line, const std::vector<ColumnAlign>& aligns) { return earlier.take(line, aligns); });
         const qsizetype reached = blocks.empty() ? start : blocks.back().range.end;
         if (reached <= resumeAt)
             break;

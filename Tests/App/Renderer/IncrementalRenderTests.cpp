@@ -1,5 +1,8 @@
 #include "RendererFixture.h"
 
+#include "MirelNotesCore/Markdown/BlockTokenizer.h"
+
+#include <functional>
 #include <random>
 
 namespace {
@@ -184,6 +187,42 @@ TEST_F(RendererFixture, ASettingOrModeChangeRestylesEverything)
     renderer.render(target, 3);
     EXPECT_EQ(renderer.lastPassKind(), PassKind::incremental);
     EXPECT_EQ(allRuns(target.styleStore), freshRuns(*prefs, target.textValue, target.caretValue, true));
+}
+
+// A whole pass over the text the last pass saw (a new width, mode, accent or
+// setting) keeps the spans it tokenized and styles as a renderer that sees
+// the text for the first time.
+TEST_F(RendererFixture, AWholePassOverTheSameTextKeepsItsSpans)
+{
+    const struct {
+        const char* name;
+        std::function<void(TestRenderTarget&, WYSIWYGRenderer&)> change;
+    } cases[] = {
+        {"a new width", [](TestRenderTarget& target, WYSIWYGRenderer&) { target.width = 300; }},
+        {"raw mode", [](TestRenderTarget&, WYSIWYGRenderer& renderer) { renderer.setRawMode(true); }},
+        {"another theme", [this](TestRenderTarget&, WYSIWYGRenderer&) { prefs->setTheme(Theme::nord); }},
+    };
+    for (const auto& c : cases) {
+        TestRenderTarget target;
+        target.textValue = QString::fromUtf8(seedText);
+        target.caretValue = target.textValue.indexOf(u'|');
+        WYSIWYGRenderer renderer{*prefs};
+        renderer.render(target);
+        const Span* spans = renderer.cachedSpans().data();
+        c.change(target, renderer);
+        renderer.render(target);
+        EXPECT_EQ(renderer.lastPassKind(), PassKind::full) << c.name;
+        EXPECT_EQ(renderer.cachedSpans().data(), spans) << c.name;
+        EXPECT_EQ(renderer.cachedSpans(), MarkdownTokenizer::tokenize(target.textValue)) << c.name;
+        TestRenderTarget fresh;
+        fresh.textValue = target.textValue;
+        fresh.caretValue = target.caretValue;
+        fresh.width = target.width;
+        WYSIWYGRenderer freshRenderer{*prefs};
+        freshRenderer.setRawMode(renderer.rawMode());
+        freshRenderer.render(fresh);
+        EXPECT_EQ(allRuns(target.styleStore), allRuns(fresh.styleStore)) << c.name;
+    }
 }
 
 } // namespace

@@ -156,4 +156,114 @@ TEST(SpanSpliceTest, UnchangedBlocksBeforeTheEditAreNotChanged)
     EXPECT_LE(inTable->changed.start, text.indexOf(u'|'));
 }
 
+// Tables whose rows an edit may leave alone, shift, split, join or move in
+// or out of a table, or whose alignments it may change.
+const char* const tablePieces[] = {"\n", "\n\n", "|", " x |", "| a | b | c |\n", "|:--|--:|:-:|\n", ":", "-",
+                                   "**b**", "`c|d`", "\\|", "\u00e9", "\U0001F600", "\r\n", "> ", "- ", "text "};
+
+const char* const tableSeedText = "Intro\n\n| h1 | h2 | h3 |\n|:---|:---:|---:|\n| 1 | **2** | `3` |\n"
+                                  "| a \\| b | \u00e9t\u00e9 | [l](http://x.y) |\n| 4 | 5 | 6 |\n| 7 | 8 |\n\n"
+                                  "| x | y |\n|---|---|\n| p | q |\n| r | s |\nAfter\n";
+
+TEST(SpanSpliceTest, RandomEditsOfTablesGiveTheSpansOfAWholeTokenize)
+{
+    int spliced = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        QString text = QString::fromUtf8(tableSeedText);
+        std::vector<Span> spans = MarkdownTokenizer::tokenize(text);
+        for (int step = 0; step < 40; ++step) {
+            QString next = text;
+            const qsizetype at = qsizetype(random() % (text.size() + 1));
+            if (random() % 3 == 0 && !text.isEmpty())
+                next.remove(at, std::min<qsizetype>(qsizetype(random() % 8) + 1, text.size() - at));
+            else
+                next.insert(at, QString::fromUtf8(tablePieces[random() % std::size(tablePieces)]));
+            const auto result = spliceSpans(text, spans, refsOf(text), next, diffTexts(text, next));
+            const std::vector<Span> expected = MarkdownTokenizer::tokenize(next);
+            if (result) {
+                ++spliced;
+                ASSERT_EQ(result->spans, expected) << "seed " << seed << " step " << step << "\n"
+                                                   << next.toStdString() << "\n----BEFORE\n" << text.toStdString();
+                expectUnchangedBefore(*result, spans, diffTexts(text, next));
+            }
+            text = next;
+            spans = expected;
+        }
+    }
+    EXPECT_GT(spliced, 1000);
+}
+
+QString wideTable(int columns, int rows)
+{
+    QString text = QStringLiteral("|") + QStringLiteral(" h |").repeated(columns) + u'\n' + u'|'
+                 + QStringLiteral("---|").repeated(columns) + u'\n';
+    for (int row = 0; row < rows; ++row) {
+        text += u'|';
+        for (int column = 0; column < columns; ++column)
+            text += QStringLiteral(" %1 |").arg(row * columns + column);
+        text += u'\n';
+    }
+    return text;
+}
+
+// The cells of row n of the first block (0 is the header).
+const std::vector<Span>& cellsOfRow(const std::vector<Span>& spans, size_t n)
+{
+    return spans.front().children.at(n).children;
+}
+
+// An edit in one row of a wide table tokenizes that row again; the other
+// rows keep their cells (the same storage, moved past the edit where they
+// follow it), and the result is still that of a whole tokenize.
+TEST(SpanSpliceTest, AnEditInOneRowOfATableKeepsTheCellsOfTheOthers)
+{
+    const QString text = wideTable(40, 6);
+    const qsizetype rowFour = text.indexOf(QStringLiteral("| 120 |"));
+    constexpr size_t none = size_t(-1);
+    const struct {
+        const char* name;
+        qsizetype at;
+        const char* inserted;
+        size_t edited;    // the row tokenized again, if any
+        size_t firstDown; // the first row that the edit moves down
+    } cases[] = {
+        {"a character in a cell", rowFour + 3, "x", 4, 5},
+        {"a row split in two", text.indexOf(QStringLiteral("| 140 |"), rowFour), "\n", 4, 5},
+        {"a new row after it", text.indexOf(u'\n', rowFour), "\n| new |", none, 5},
+    };
+    for (const auto& c : cases) {
+        std::vector<Span> spans = MarkdownTokenizer::tokenize(text);
+        std::vector<const Span*> before;
+        for (size_t row = 0; row < spans.front().children.size(); ++row)
+            before.push_back(cellsOfRow(spans, row).data());
+        QString next = text;
+        next.insert(c.at, QString::fromLatin1(c.inserted));
+        const auto result = spliceSpans(text, std::move(spans), refsOf(text), next, diffTexts(text, next));
+        ASSERT_TRUE(result) << c.name;
+        ASSERT_EQ(result->spans, MarkdownTokenizer::tokenize(next)) << c.name;
+        const size_t added = result->spans.front().children.size() - before.size();
+        for (size_t row = 0; row < before.size(); ++row) {
+            if (row == c.edited)
+                continue;
+            const size_t now = row < c.firstDown ? row : row + added;
+            EXPECT_EQ(cellsOfRow(result->spans, now).data(), before[row]) << c.name << ", row " << row;
+        }
+    }
+}
+
+// A row whose alignments changed is tokenized again: its cells carry them.
+TEST(SpanSpliceTest, ANewAlignmentTokenizesTheRowsAgain)
+{
+    const QString text = wideTable(3, 2);
+    QString next = text;
+    next.insert(text.indexOf(QStringLiteral("---")), u':');
+    const auto result = spliceSpans(text, MarkdownTokenizer::tokenize(text), refsOf(text), next, diffTexts(text, next));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->spans, MarkdownTokenizer::tokenize(next));
+    const auto* first = std::get_if<SpanKinds::TableCell>(&cellsOfRow(result->spans, 2).front().kind);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->align, ColumnAlign::left);
+}
+
 } // namespace
