@@ -395,7 +395,8 @@ void MarkdownDB::watchRoots()
 void MarkdownDB::startWatching(const QUrl& root)
 {
     auto watcher = std::make_unique<DirectoryWatcher>(watchCoalescing);
-    if (!watcher->startRecursive(root.toLocalFile()))
+    // A root made later is indexed once it is there.
+    if (!watcher->startRecursiveWhenThere(root.toLocalFile()))
         return; // the root stays, unwatched
     connect(watcher.get(), &DirectoryWatcher::changed, this, &MarkdownDB::noteChanges);
     m_watchers.push_back(std::move(watcher));

@@ -2,6 +2,8 @@
 
 #include "FileKind.h"
 
+#include <algorithm>
+
 namespace {
 
 QString cleanPath(const QUrl& folder)
@@ -89,6 +91,12 @@ QList<FileNode> DirectoryScanner::allFiles(const QList<FileNode>& nodes)
             files.append(node);
     }
     return files;
+}
+
+bool DirectoryScanner::holdsAFile(const QList<FileNode>& nodes)
+{
+    return std::any_of(nodes.cbegin(), nodes.cend(),
+                       [](const FileNode& node) { return !node.isDirectory || holdsAFile(node.children); });
 }
 
 std::optional<QUrl> DirectoryScanner::newestFile(const QList<FileNode>& files)

@@ -46,6 +46,8 @@ public:
 
     // Every node that is not a folder, depth first in tree order.
     static QList<FileNode> allFiles(const QList<FileNode>& nodes);
+    // Some node at any depth is a file; stops at the first.
+    static bool holdsAFile(const QList<FileNode>& nodes);
     // The newest of the files; only a strictly newer file replaces the best so
     // far, so of equally new files the first wins. None for no files.
     static std::optional<QUrl> newestFile(const QList<FileNode>& files);

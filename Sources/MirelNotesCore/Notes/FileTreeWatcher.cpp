@@ -78,7 +78,8 @@ void FileTreeWatcher::add(const QString& root)
     auto watch = std::make_unique<Watch>();
     watch->roots = {root};
     watch->watcher = std::make_unique<DirectoryWatcher>(m_delay);
-    if (!watch->watcher->startRecursive(root))
+    // A root not made yet is watched once it is, its section filled then.
+    if (!watch->watcher->startRecursiveWhenThere(root))
         return; // named by `unreadable`; its section shows nothing
     const Watch* self = watch.get();
     connect(watch->watcher.get(), &DirectoryWatcher::changed, this,
@@ -89,8 +90,10 @@ void FileTreeWatcher::add(const QString& root)
 QStringList FileTreeWatcher::watchedRoots() const
 {
     QStringList roots;
-    for (const std::unique_ptr<Watch>& watch : m_watches)
-        roots.append(watch->roots.first());
+    for (const std::unique_ptr<Watch>& watch : m_watches) {
+        if (!watch->watcher->isWaitingForRoot())
+            roots.append(watch->roots.first());
+    }
     return roots;
 }
 

@@ -26,7 +26,8 @@ class NoteStore;
 // watched root is covered already, and roots that name one folder (the same
 // path twice, or a link to it) share a watch whose reports reach each of them
 // under its own path. A root that cannot be read or watched is named by
-// `unreadable`, so the user learns why its section stays empty.
+// `unreadable`, so the user learns why its section stays empty; one that is
+// missing is watched, and its section filled, once it is made.
 class FileTreeWatcher : public QObject {
     Q_OBJECT
 
@@ -36,7 +37,8 @@ public:
 
     // Stops the earlier watches and watches the roots of these trees.
     void watch(const QList<FileTreeConfig>& trees);
-    // The folders under watch, each under the first path that named it.
+    // The folders under watch, each under the first path that named it; not
+    // the missing roots looked for.
     QStringList watchedRoots() const;
     // The folders below the roots are still being walked and watched, off
     // the GUI thread: a change in one of them is seen once it is watched.

@@ -27,6 +27,7 @@ struct WalkState {
     std::mutex mutex; // guards the counts and the links entered: a walk may run on several threads
     QString rootPath;
     qsizetype maxEntries = defaultMaxEntries;
+    bool rootOnly = false; // rooted in the system's own trees
     qsizetype listed = 0;
     bool capReported = false;
     std::set<std::pair<quint64, quint64>> enteredThroughLinks;
@@ -96,10 +97,8 @@ bool countEntry(WalkState& walk)
         ++walk.listed;
         return true;
     }
-    if (!std::exchange(walk.capReported, true)) {
-        AppLogger::log(QStringLiteral("Stopped listing %1 after %2 entries").arg(walk.rootPath).arg(walk.maxEntries),
-                       QStringLiteral("fileIO"), LogEntry::Level::warning);
-    }
+    if (!std::exchange(walk.capReported, true))
+        logOnce(QStringLiteral("Stopped listing %1 after %2 entries").arg(walk.rootPath).arg(walk.maxEntries));
     return false;
 }
 
@@ -171,6 +170,9 @@ std::optional<Folder> open(const QString& path, qsizetype maxEntries)
     auto walk = std::make_shared<WalkState>();
     walk->rootPath = path;
     walk->maxEntries = maxEntries;
+    walk->rootOnly = PathGuard::isSystemTree(QFileInfo(path).canonicalFilePath());
+    if (walk->rootOnly)
+        logOnce(QStringLiteral("Listing only the folder %1 itself: it lies in the system's own trees").arg(path));
     return Folder{path, {folderId(status)}, std::move(walk)};
 }
 
@@ -211,7 +213,8 @@ QList<Entry> entries(const Folder& folder, Dates dates)
 
 std::optional<Folder> descend(const Folder& folder, const Entry& entry)
 {
-    if (!entry.isDirectory || std::ranges::find(folder.chain, entry.folderId) != folder.chain.end())
+    if (!entry.isDirectory || std::ranges::find(folder.chain, entry.folderId) != folder.chain.end()
+        || (folder.walk && folder.walk->rootOnly))
         return std::nullopt;
     if (entry.isLink) {
         if (isLinkIntoSystemTree(entry))

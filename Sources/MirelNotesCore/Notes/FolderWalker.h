@@ -22,8 +22,10 @@
 // A walk enters each folder through a link at most once, whichever link comes
 // first, so links that meet again (two per level grow as 2^depth) cost one
 // listing each; a folder's own place is listed as well. Links to "/" and into
-// "/proc", "/sys" and "/dev" are shown but never entered, and a walk stops
-// listing after `defaultMaxEntries` entries; both are logged once.
+// "/proc", "/sys" and "/dev" are shown but never entered; a walk rooted there
+// (or at "/") lists its root's own entries only, as the watcher watches only
+// that folder; and a walk stops listing after `defaultMaxEntries` entries.
+// Each of these is logged once.
 // Callable from any thread, and the folders of one walk may be listed and
 // descended into on several threads at once; nothing is written.
 namespace FolderWalker {

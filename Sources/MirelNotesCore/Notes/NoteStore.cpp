@@ -465,12 +465,17 @@ void NoteStore::runPendingRescan()
 // the background is overtaken: its older tree is dropped when it lands.
 void NoteStore::rescan()
 {
+    SaveLeftovers::removeStale(m_vaultURL.toLocalFile());
+    walkVault();
+}
+
+void NoteStore::walkVault()
+{
     m_rescanPending = false;
     m_wantedVaultWalk = 0;
     QElapsedTimer timer;
     timer.start();
     reloadCurrentFileIfChanged();
-    SaveLeftovers::removeStale(m_vaultURL.toLocalFile());
     publishVaultWalk(DirectoryScanner(scanSettings()).scanWithImages(m_vaultURL), timer.nsecsElapsed());
 }
 

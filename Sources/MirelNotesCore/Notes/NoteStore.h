@@ -450,7 +450,7 @@ private:
     void noticeUnreadableSettings();
     // The rest of start-up, after the state and the vault folder are set.
     void continueStartUp();
-    void removeSaveLeftoversBesideTheVault() const;
+    void removeSaveLeftoversAtStart() const;
     void writeWelcomeNoteIntoEmptyVault();
     void openFirstNote();
     void subscribeToPreferences();
@@ -463,6 +463,8 @@ private:
     std::optional<FolderScanSettings> scanSettings() const;
     QList<FileNode> scanDirectory(const QUrl& folder) const;
     void runPendingRescan();
+    // rescan() but for the save leftovers.
+    void walkVault();
     void vaultWalked(VaultWalker::Walk& walk);
     // Publishes a walk of the vault: index, tree, search results, sections; logs its time.
     void publishVaultWalk(std::optional<DirectoryScanner::FolderScan> vault, qint64 nanoseconds);

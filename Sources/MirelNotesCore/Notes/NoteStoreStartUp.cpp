@@ -22,8 +22,10 @@ void NoteStore::continueStartUp()
 {
     if (const std::optional<QString> legacyFolder = LegacyNoteImport::defaultLegacyFolder())
         migrateFromJSON(*legacyFolder);
-    rescan();
-    removeSaveLeftoversBesideTheVault();
+    // The leftovers are hidden files, which the walk never lists: they go
+    // off this thread, so the start does not walk the vault twice.
+    walkVault();
+    removeSaveLeftoversAtStart();
     writeWelcomeNoteIntoEmptyVault();
     restoreStarred();
     // The navigator's tracking was restored when its object was made.
@@ -33,24 +35,22 @@ void NoteStore::continueStartUp()
 }
 
 // A save killed half way leaves its staged file wherever a note is written:
-// the vault (cleared at every rescan) and the file trees outside it, where
-// sticky notes and tabs save too. Those are walked once, off this thread (a
-// tree may be large); only staged files older than this process go.
-void NoteStore::removeSaveLeftoversBesideTheVault() const
+// the vault (cleared again at every later rescan) and the file trees outside
+// it, where sticky notes and tabs save too. Those are walked once, off this
+// thread (the vault or a tree may be large); only staged files older than
+// this process go.
+void NoteStore::removeSaveLeftoversAtStart() const
 {
-    if (!m_prefs)
-        return;
     const QString vault = QDir::cleanPath(m_vaultURL.toLocalFile());
-    QStringList roots;
-    for (const FileTreeConfig& tree : m_prefs->fileTrees()) {
+    QStringList roots{vault};
+    const QList<FileTreeConfig> trees = m_prefs ? m_prefs->fileTrees() : QList<FileTreeConfig>();
+    for (const FileTreeConfig& tree : trees) {
         const QString root = QDir::cleanPath(tree.rootPath);
         if (root.isEmpty() || !QDir::isAbsolutePath(root) || root == vault || PathGuard::isInside(vault, root)
             || roots.contains(root))
             continue;
         roots.append(root);
     }
-    if (roots.isEmpty())
-        return;
     const QDateTime before = SaveLeftovers::processStart();
     QThreadPool::globalInstance()->start([roots, before] {
         for (const QString& root : roots)
@@ -62,7 +62,7 @@ void NoteStore::removeSaveLeftoversBesideTheVault() const
 // to open. A failed write leaves the vault as it is.
 void NoteStore::writeWelcomeNoteIntoEmptyVault()
 {
-    if (!DirectoryScanner::allFiles(m_tree).isEmpty())
+    if (DirectoryScanner::holdsAFile(m_tree))
         return;
     const NoteOperations::Created note =
         NoteOperations::writeNote(m_vaultURL.toLocalFile(), WelcomeNote::baseName, WelcomeNote::text().toUtf8());

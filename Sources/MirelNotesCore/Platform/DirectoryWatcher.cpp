@@ -185,21 +185,32 @@ bool DirectoryWatcher::startRecursive(const QString& folder)
     return start(folder, true, {});
 }
 
+bool DirectoryWatcher::startRecursiveWhenThere(const QString& folder)
+{
+    return start(folder, true, {}, Missing::await);
+}
+
 bool DirectoryWatcher::startSingleFolder(const QString& folder, const QStringList& names)
 {
     return start(folder, false, names);
 }
 
-bool DirectoryWatcher::start(const QString& folder, bool recursive, const QStringList& names)
+bool DirectoryWatcher::start(const QString& folder, bool recursive, const QStringList& names, Missing missing)
 {
     stop();
     rootLimitReached = false;
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    if (!QFileInfo(path).isDir() || !openDescriptor())
+    const QFileInfo info(path);
+    const bool awaited = missing == Missing::await && !info.exists(); // a link to nothing counts
+    if ((!awaited && !info.isDir()) || !openDescriptor())
         return false;
     recursiveMode = recursive;
     rootPath = path;
     nameFilter = QSet<QString>(names.cbegin(), names.cend());
+    if (awaited) {
+        rootPoll.start();
+        return true;
+    }
     if (!watchRoot(false)) {
         rootLimitReached = isWatchLimitReached();
         stop();

@@ -40,7 +40,8 @@ class QSocketNotifier;
 //
 // A root that is removed or moved away is looked for again every
 // `rootPollInterval`; once a folder is back at its path it is watched again and
-// everything in it is reported as changed.
+// everything in it is reported as changed. A recursive start may also be asked
+// to wait, in the same way, for a root that is not there yet.
 //
 // A full kernel queue (IN_Q_OVERFLOW) loses events, so the batch then says that
 // everything may have changed. Running out of inotify watches (the user's
@@ -64,6 +65,10 @@ public:
     // Each start stops any earlier watch first. False when the folder cannot be
     // watched at all (missing, not a folder, no inotify descriptor).
     bool startRecursive(const QString& folder);
+    // As startRecursive, but with nothing at the path yet the folder is looked
+    // for as a root that went away is, and watched once it is there. False
+    // when something else is at the path or there is no inotify descriptor.
+    bool startRecursiveWhenThere(const QString& folder);
     // With `names` empty every entry of the folder counts.
     bool startSingleFolder(const QString& folder, const QStringList& names = {});
     // Releases every watch and the descriptor; a batch still gathering is dropped.
@@ -102,7 +107,9 @@ private:
     // The watches of one start, shared with the walks that add to them.
     struct Watches;
 
-    bool start(const QString& folder, bool recursive, const QStringList& names);
+    enum class Missing { refuse, await };
+
+    bool start(const QString& folder, bool recursive, const QStringList& names, Missing missing = Missing::refuse);
     bool openDescriptor();
     // Watches the root itself and, in recursive mode, begins the walk below it.
     bool watchRoot(bool reportContents);

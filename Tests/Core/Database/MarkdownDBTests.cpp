@@ -386,6 +386,26 @@ TEST(MarkdownDBTest, ARootHoldingALinkToTheSystemRootWatchesOnlyItsOwnFolders)
     EXPECT_EQ(MirelTest::inotifyWatchCount() - before, 2) << "the root and sub, nothing a link leads to";
 }
 
+// A root that is not there when the index is made (a tree's folder made
+// later) is indexed once it is made, and followed from then on.
+TEST(MarkdownDBTest, ARootMadeAfterTheStartIsIndexedOnceItIsThere)
+{
+    DocumentRegistry documents;
+    TempVault vault;
+    const QString later = vault.path(QStringLiteral("later"));
+    MarkdownDB db({QUrl::fromLocalFile(later)}, documents);
+    db.setRescanDelay(std::chrono::milliseconds(0));
+    ASSERT_TRUE(db.documents().isEmpty());
+
+    write(vault, QStringLiteral("later/sub/first.md"), "f");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indexedNames(db, vault) == QStringList{"later/sub/first.md"}; }, 10000))
+        << "the root made after the start is not indexed: " << indexedNames(db, vault).join(u',').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !db.isWalking(); }, 10000)) << "the walk below the root did not end";
+    write(vault, QStringLiteral("later/sub/second.md"), "s");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return indexedNames(db, vault).size() == 2; }, 10000))
+        << "a note made below the late root is not indexed";
+}
+
 TEST(MarkdownDBTest, DestroyingWithPendingOrRunningRescanIsClean)
 {
     DocumentRegistry documents;

@@ -165,6 +165,30 @@ TEST_F(FileTreeWatcherTest, ATreeFolderRemovedAndMadeAgainFollowsTheDiskAgain)
     }, waitMs)) << "the folder made after the root came back is not watched";
 }
 
+// A tree whose folder is made only after the start (a drive mounted later,
+// a folder another program makes) is watched once it is there: its section
+// lists it, and changes below it keep reaching the section.
+TEST_F(FileTreeWatcherTest, ATreeFolderMadeAfterTheStartIsWatchedOnceItIsThere)
+{
+    TempVault others;
+    const QString later = others.path(QStringLiteral("later"));
+    prefs->setFileTrees({fileTree(vault.root()), fileTree(work.root()), fileTree(later)});
+    makeStore();
+    watcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), watchDelay);
+    watcher->watch(prefs->fileTrees());
+    ASSERT_TRUE(sectionNames(2).isEmpty());
+
+    runElsewhere(others.root(), QStringLiteral("mkdir -p later/sub && printf x > later/first.md"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sectionNames(2) == QStringList({"sub", "first.md"}); }, waitMs))
+        << "the folder made after the start is not listed: " << sectionNames(2).join(u',').toStdString();
+    EXPECT_EQ(watcher->watchedRoots(), (QStringList{QDir::cleanPath(work.root()), later}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->isWalking(); }, waitMs));
+    runElsewhere(later, QStringLiteral("printf y > sub/deeper.md"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return fileNames(store->treeSections().at(2).nodes.first().children) == QStringList{"deeper.md"};
+    }, waitMs)) << "the folder below the late root is not watched";
+}
+
 // Missing and unreadable roots are named, the others watched all the same.
 TEST_F(FileTreeWatcherTest, MissingOrUnreadableRootsAreNamedAndTheRestIsWatched)
 {

@@ -234,7 +234,8 @@ TEST(FolderWalker, AWalkStopsAtItsEntryCapAndLogsIt)
         vault.file(QStringLiteral("sub/n%1.md").arg(i));
     QCoreApplication::processEvents();
     LogStore::shared().clear();
-    for (const qsizetype cap : {qsizetype(4), qsizetype(100)}) {
+    // Every rescan of a tree meets its cap again: the line comes once.
+    for (const qsizetype cap : {qsizetype(4), qsizetype(4), qsizetype(100)}) {
         qsizetype visited = 0;
         ASSERT_TRUE(FolderWalker::forEach(vault.root(), FolderWalker::Dates::skip,
                                           [&visited](const FolderWalker::Entry&) {
@@ -246,6 +247,26 @@ TEST(FolderWalker, AWalkStopsAtItsEntryCapAndLogsIt)
     EXPECT_EQ(NotesTest::logLines(QStringLiteral("Stopped listing ") + vault.root() + QStringLiteral(" after 4 entries"))
                   .size(),
               1);
+}
+
+// A tree that is the system's process tree lists its own entries only (as
+// the watcher watches only that folder), logged once however often it is
+// walked; walked in full it holds a start for seconds.
+TEST(FolderWalker, ATreeRootedInTheSystemsOwnTreesListsOnlyItsRoot)
+{
+    QCoreApplication::processEvents();
+    LogStore::shared().clear();
+    for (int walk = 0; walk < 2; ++walk) {
+        QStringList deeper;
+        ASSERT_TRUE(FolderWalker::forEach(QStringLiteral("/proc"), FolderWalker::Dates::skip,
+                                          [&deeper](const FolderWalker::Entry& entry) {
+            if (entry.path.count(u'/') > 2)
+                deeper.append(entry.path);
+            return true;
+        }, 20'000));
+        EXPECT_EQ(deeper.size(), 0) << "entered below /proc, e.g. " << deeper.value(0).toStdString();
+    }
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("Listing only the folder /proc itself")).size(), 1);
 }
 
 // Runs only inside the child process that the next test starts: a walk that

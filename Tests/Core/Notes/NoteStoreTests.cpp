@@ -597,15 +597,16 @@ TEST_F(NoteStoreTest, DestroyingTheStoreWritesThePendingSave)
     EXPECT_EQ(NotesTest::readFile(note.toLocalFile()), "typed just before the end");
 }
 
-// A save killed half way leaves its staged file; the next start and every
-// rescan clear those, and nothing else.
+// A save killed half way leaves its staged file; the next start (off the
+// window's thread) and every rescan clear those, and nothing else.
 TEST_F(NoteStoreTest, StartUpAndRescansRemoveStaleSaveLeftoversOnly)
 {
     vault.files({"Plan.md", "Plan.md.Ab12Cd", ".Plan.md.swp"});
     vault.file(QStringLiteral(".Plan.md.mirel-save-Ab12Cd"));
     useTrees();
     const auto store = make();
-    EXPECT_FALSE(QFile::exists(vault.path(QStringLiteral(".Plan.md.mirel-save-Ab12Cd"))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(vault.path(QStringLiteral(".Plan.md.mirel-save-Ab12Cd"))); }))
+        << "the start left the leftover in the vault";
     vault.file(QStringLiteral("sub/.Later.md.mirel-save-Cd34Ef"));
     store->rescan();
     EXPECT_FALSE(QFile::exists(vault.path(QStringLiteral("sub/.Later.md.mirel-save-Cd34Ef"))));
