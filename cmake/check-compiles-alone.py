@@ -177,6 +177,9 @@ class FileKeys:
         command, _ = self.flags.get(path, self.flags[folder])
         digest = hashlib.sha256(self.toolchain.encode())
         for word in command[1:]:
+            # Debug information cannot change whether a file compiles alone.
+            if word.startswith("-g"):
+                continue
             digest.update(word.replace(self.build, "<build>").replace(ROOT, "<root>").encode() + b"\0")
         for reached in self.reached(path):
             digest.update(relative(reached).encode() + b"\0" + hashlib.sha256(self.text(reached)).digest())
