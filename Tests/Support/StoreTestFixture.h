@@ -7,6 +7,7 @@
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,6 +32,13 @@ protected:
         store.reset();
         store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, group, prefs.get(), documents);
         store->start();
+    }
+
+    // The trees outside the vault are walked on the thread pool from start().
+    void waitForTreeWalks()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !store->isWalkingTrees(); }, 5000))
+            << "the first walks of the trees outside the vault did not land";
     }
 
     std::shared_ptr<UserDefaults> defaults;

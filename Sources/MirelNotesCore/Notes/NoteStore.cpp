@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 const QString showPreviewsKey = QStringLiteral("showPreviews");
@@ -324,8 +326,23 @@ void NoteStore::applyFileTreeRescan(const FileTreeRescanner::Result& result)
             m_imageIndex = *result.vaultImages;
         publish(m_tree, *result.vaultTree, &NoteStore::treeChanged);
     }
+    for (const FreshTreeScan& scan : result.scans)
+        m_unwalkedTreeRoots.remove(QDir::cleanPath(scan.config.rootPath));
     replaceSearchResults(NoteSearch::existingOnly(m_searchResults));
     rebuildTreeSections(result.scans);
+}
+
+bool NoteStore::isWalkingTrees() const
+{
+    return !m_unwalkedTreeRoots.isEmpty();
+}
+
+bool NoteStore::isInUnwalkedTree(const QUrl& url) const
+{
+    const QString path = url.toLocalFile();
+    return std::ranges::any_of(m_unwalkedTreeRoots, [&path](const QString& root) {
+        return path.startsWith(root.endsWith(u'/') ? root : root + u'/');
+    });
 }
 
 // ---- The open note
@@ -559,6 +576,12 @@ void NoteStore::rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& e
         publish(m_treeSections, QList<TreeSection>(), &NoteStore::treeSectionsChanged);
         return;
     }
+    // A tree whose first walk is under way shows no nodes until it lands.
+    QList<FreshTreeScan> fresh = extra.value_or(QList<FreshTreeScan>());
+    for (const FileTreeConfig& tree : fileTrees) {
+        if (m_unwalkedTreeRoots.contains(QDir::cleanPath(tree.rootPath)))
+            fresh.append(FreshTreeScan{tree, {}, 0});
+    }
     const QString vaultPath = QDir::cleanPath(m_vaultURL.toLocalFile());
     // A new section rooted at the vault takes the vault's scan made just now.
     const auto scan = [this, &vaultTree, &vaultPath](const QUrl& folder) {
@@ -566,8 +589,7 @@ void NoteStore::rebuildTreeSections(const std::optional<QList<FreshTreeScan>>& e
             return *vaultTree;
         return scanDirectory(folder);
     };
-    QList<TreeSection> sections =
-        TreeSections::rebuild(fileTrees, m_treeSections, extra.value_or(QList<FreshTreeScan>()), scan);
+    QList<TreeSection> sections = TreeSections::rebuild(fileTrees, m_treeSections, fresh, scan);
     // Before the sections go out: a view that follows them reads the recent
     // items at once, and must not get the cached list of the old tree.
     ++m_treeVersion;

@@ -225,6 +225,11 @@ public:
     // those outside it keep their nodes (their watchers renew them).
     // Satisfies any pending request.
     void rescan();
+    // Whether a file tree outside the vault still waits for its first walk.
+    // Those walks run on the thread pool from start(); until one lands its
+    // section has no nodes and its starred notes are not taken for missing;
+    // treeSectionsChanged announces each walk that lands.
+    bool isWalkingTrees() const;
     // What the user's Refresh asks for: the open note read again if it
     // changed, then what rescan() does with the vault walked in the
     // background (a rescan() made meanwhile overtakes it), and every file tree
@@ -451,6 +456,10 @@ private:
     // The rest of start-up, after the state and the vault folder are set.
     void continueStartUp();
     void removeSaveLeftoversAtStart() const;
+    void walkOutsideTreesAtStart();
+    // Walks, on the thread pool, every file tree rooted at the cleaned path.
+    void walkTreesAt(const QString& root);
+    bool isInUnwalkedTree(const QUrl& url) const;
     void writeWelcomeNoteIntoEmptyVault();
     void openFirstNote();
     void subscribeToPreferences();
@@ -609,6 +618,9 @@ private:
     // Background walks of the vault (refresh); the one whose tree is wanted, 0 for none.
     VaultWalker m_vaultWalker{[this](VaultWalker::Walk& walk) { vaultWalked(walk); }};
     quint64 m_wantedVaultWalk = 0;
+    // The cleaned roots of the trees outside the vault whose first walk has
+    // not landed yet.
+    QSet<QString> m_unwalkedTreeRoots;
     // The folders a watcher reported changed, read in the background.
     TreeChangeReader m_treeChangeReader{[this](const QString& root) { return treeSource(root); },
                                         [this](const TreeChangeReader::Read& read) { treeChangesRead(read); }};

@@ -38,7 +38,10 @@ QList<FileNode> NoteStore::starredNodes() const
 
 QList<QUrl> NoteStore::missingStarredURLs() const
 {
-    return StarredNotes::missingURLs(m_starredURLs, StarredNotes::allFiles(m_tree, m_treeSections));
+    QList<QUrl> missing = StarredNotes::missingURLs(m_starredURLs, StarredNotes::allFiles(m_tree, m_treeSections));
+    // Not known to be gone before its tree's first walk lands.
+    missing.removeIf([this](const QUrl& url) { return isInUnwalkedTree(url); });
+    return missing;
 }
 
 QList<NoteStore::RecentItem> NoteStore::missingStarredItems() const

@@ -22,6 +22,7 @@ void NoteStore::continueStartUp()
 {
     if (const std::optional<QString> legacyFolder = LegacyNoteImport::defaultLegacyFolder())
         migrateFromJSON(*legacyFolder);
+    walkOutsideTreesAtStart();
     // The leftovers are hidden files, which the walk never lists: they go
     // off this thread, so the start does not walk the vault twice.
     walkVault();
@@ -56,6 +57,29 @@ void NoteStore::removeSaveLeftoversAtStart() const
         for (const QString& root : roots)
             SaveLeftovers::removeStale(root, before);
     });
+}
+
+// The trees outside the vault are walked on the thread pool: a tree of a
+// million files would hold the first window for seconds. Each tree's section
+// stays empty until its walk lands; a tree inside the vault takes its nodes
+// from the vault's walk.
+void NoteStore::walkOutsideTreesAtStart()
+{
+    const QString vault = QDir::cleanPath(m_vaultURL.toLocalFile());
+    for (const FileTreeConfig& tree : currentFileTrees()) {
+        const QString root = QDir::cleanPath(tree.rootPath);
+        if (root == vault || root.startsWith(vault + u'/') || m_unwalkedTreeRoots.contains(root))
+            continue;
+        m_unwalkedTreeRoots.insert(root);
+        walkTreesAt(root);
+    }
+}
+
+void NoteStore::walkTreesAt(const QString& root)
+{
+    QList<FileTreeConfig> trees = currentFileTrees();
+    trees.removeIf([&root](const FileTreeConfig& tree) { return QDir::cleanPath(tree.rootPath) != root; });
+    m_fileTreeRescanner.rescan(trees, m_vaultURL.toLocalFile(), scanSettings());
 }
 
 // Also a vault of empty folders: the user would otherwise start with nothing

@@ -62,8 +62,14 @@ void NoteStore::rescanChanged(const QStringList& changedPaths)
         else
             m_treeChangeReader.read(vault, inVault);
     }
-    for (auto it = byTreeRoot.cbegin(); it != byTreeRoot.cend(); ++it)
-        m_treeChangeReader.read(it.key(), it.value());
+    for (auto it = byTreeRoot.cbegin(); it != byTreeRoot.cend(); ++it) {
+        // The first walk under way may have listed the folders before they
+        // changed: a newer walk overtakes it.
+        if (m_unwalkedTreeRoots.contains(it.key()))
+            walkTreesAt(it.key());
+        else
+            m_treeChangeReader.read(it.key(), it.value());
+    }
 }
 
 std::optional<TreeChangeReader::Source> NoteStore::treeSource(const QString& root) const

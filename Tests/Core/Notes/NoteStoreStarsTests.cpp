@@ -5,8 +5,12 @@
 #include "Support/StoreTestFixture.h"
 
 #include <QDir>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -14,6 +18,37 @@ using NotesTest::fileNames;
 using NotesTest::fileTree;
 
 const QString starredKey = QStringLiteral("starredURLs");
+
+// Keeps every thread of the global pool busy until released, so that nothing
+// handed to the pool meanwhile runs; released at the latest when it goes.
+class HeldPool {
+public:
+    HeldPool()
+        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        for (int thread = 0; thread < m_threads; ++thread)
+            QThreadPool::globalInstance()->start([this] {
+                m_held.release();
+                m_release.acquire();
+            });
+    }
+    ~HeldPool()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    HeldPool(const HeldPool&) = delete;
+    HeldPool& operator=(const HeldPool&) = delete;
+
+    bool isHeld() { return m_held.tryAcquire(m_threads, 10000); }
+    void release() { m_release.release(m_threads - std::exchange(m_released, m_threads)); }
+
+private:
+    int m_threads;
+    int m_released = 0;
+    QSemaphore m_held;
+    QSemaphore m_release;
+};
 
 // A store over a vault with a few notes and a second file tree outside it;
 // there are two workspaces.
@@ -214,6 +249,7 @@ TEST_F(NoteStoreStarsTest, StarredNodesOfTheVaultAndOfAWorkspace)
     storeStarred({QStringLiteral("a.md"), QStringLiteral("A.md"), QStringLiteral("b.md")});
     defaults->set(starredKey, defaults->object(starredKey).toList() << outside.path(QStringLiteral("x.md")));
     makeStore();
+    waitForTreeWalks();
     store->restoreStarred();
     for (const QString& path : {vault.path(QStringLiteral("b.md")), outside.path(QStringLiteral("x.md")),
                                 vault.path(QStringLiteral("work/c.md"))})
@@ -225,6 +261,32 @@ TEST_F(NoteStoreStarsTest, StarredNodesOfTheVaultAndOfAWorkspace)
     EXPECT_EQ(fileNames(store->starredNodes(1)), (QStringList{"b.md", "c.md", "x.md"}));
     EXPECT_TRUE(store->starredNodes(0).isEmpty());
     EXPECT_TRUE(store->missingStarredURLs().isEmpty()); // x.md is in a scanned tree
+}
+
+// A tree of a million files held the first window for seconds: the start
+// leaves the trees outside the vault to the pool. Until the walk lands their
+// sections are empty, and a note starred there is neither dropped nor missing.
+TEST_F(NoteStoreStarsTest, AnOutsideTreeIsWalkedOffTheStartAndKeepsItsStarredNotes)
+{
+    const QUrl starred = outside.url(QStringLiteral("x.md"));
+    defaults->set(starredKey, QVariantList{starred.toLocalFile()});
+    HeldPool pool;
+    ASSERT_TRUE(pool.isHeld()) << "every thread of the pool is held";
+    makeStore();
+
+    ASSERT_EQ(store->treeSections().size(), 2);
+    EXPECT_TRUE(store->treeSections().at(1).nodes.isEmpty()) << "not walked on the starting thread";
+    EXPECT_TRUE(store->isWalkingTrees());
+    EXPECT_TRUE(store->isStarred(starred));
+    EXPECT_TRUE(store->missingStarredURLs().isEmpty()) << "its tree is not walked yet";
+
+    QSignalSpy sections(store.get(), &NoteStore::treeSectionsChanged);
+    pool.release();
+    waitForTreeWalks();
+    EXPECT_GE(sections.size(), 1) << "the walk that lands is announced";
+    EXPECT_EQ(fileNames(store->treeSections().at(1).nodes), QStringList{"x.md"});
+    EXPECT_TRUE(store->isStarred(starred));
+    EXPECT_TRUE(store->missingStarredURLs().isEmpty());
 }
 
 TEST_F(NoteStoreStarsTest, StarredNotesWhoseFilesAreGoneAreMissing)
