@@ -120,6 +120,9 @@ protected:
         makeStore(group);
         auto model = std::make_unique<RecentPageModel>(*store, *prefs, RecentReadGate::reader(gate));
         model->reload();
+        // The second tree is read in the background; the model follows the
+        // store's announcement when it lands.
+        waitForTreeWalks();
         return model;
     }
 
