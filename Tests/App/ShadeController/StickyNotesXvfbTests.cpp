@@ -120,6 +120,24 @@ protected:
                                      QStringLiteral("click"), QStringLiteral("1")}));
     }
 
+    // The note opened as a floating sticky note whose editor has the keys;
+    // null, with the failure recorded, when either does not happen.
+    StickyNoteWindowController* openFocused(ShadeWindowController& shade, const QString& path)
+    {
+        shade.stickyNoteCoordinator()->openURLAsFloatingNote(QUrl::fromLocalFile(path), 0);
+        if (shade.stickyNotes().stickyNotes().size() != 1) {
+            ADD_FAILURE() << "one sticky note opens";
+            return nullptr;
+        }
+        StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
+        EditorTextView* view = note.contentView().editor()->textView();
+        if (!waitUntil([&] { return QApplication::focusWidget() == view; })) {
+            ADD_FAILURE() << "the sticky note's editor has the keys";
+            return nullptr;
+        }
+        return &note;
+    }
+
     // A note in the vault, written before the shade reads it.
     QString writeNote(const QString& name, const QByteArray& bytes) const
     {
@@ -348,11 +366,10 @@ TEST_F(StickyNotesOnX11, TheDisksVersionKeepsItsNoticeAndTheCaretStaysAfterIt)
 {
     const QString path = writeNote(QStringLiteral("Shop.md"), "# Shop\n\ntea\n");
     ShadeWindowController& shade = make();
-    shade.stickyNoteCoordinator()->openURLAsFloatingNote(QUrl::fromLocalFile(path), 0);
-    ASSERT_EQ(shade.stickyNotes().stickyNotes().size(), 1);
-    StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
+    StickyNoteWindowController* opened = openFocused(shade, path);
+    ASSERT_NE(opened, nullptr);
+    StickyNoteWindowController& note = *opened;
     EditorTextView* view = note.contentView().editor()->textView();
-    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == view; })) << "the sticky note's editor has the keys";
 
     ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
     ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral("cake")})));
@@ -398,11 +415,9 @@ TEST_F(StickyNotesOnX11, AFiftyMegabyteFileOverTheNoteLosesNoWordAndIsTold)
 {
     const QString path = writeNote(QStringLiteral("Big.md"), "# Big\n\ntea\n");
     ShadeWindowController& shade = make();
-    shade.stickyNoteCoordinator()->openURLAsFloatingNote(QUrl::fromLocalFile(path), 0);
-    ASSERT_EQ(shade.stickyNotes().stickyNotes().size(), 1);
-    StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
-    EditorTextView* view = note.contentView().editor()->textView();
-    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == view; })) << "the sticky note's editor has the keys";
+    StickyNoteWindowController* opened = openFocused(shade, path);
+    ASSERT_NE(opened, nullptr);
+    StickyNoteWindowController& note = *opened;
 
     ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
     ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("type"), QStringLiteral("cake")})));
@@ -443,11 +458,10 @@ TEST_F(StickyNoteUnderSteadyOutsideWrites, EveryWordTypedIsKeptInTheFileOrBeside
 {
     const QString path = writeNote(QStringLiteral("Busy.md"), "# Busy\n\n");
     ShadeWindowController& shade = make();
-    shade.stickyNoteCoordinator()->openURLAsFloatingNote(QUrl::fromLocalFile(path), 0);
-    ASSERT_EQ(shade.stickyNotes().stickyNotes().size(), 1);
-    StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
+    StickyNoteWindowController* opened = openFocused(shade, path);
+    ASSERT_NE(opened, nullptr);
+    StickyNoteWindowController& note = *opened;
     EditorTextView* view = note.contentView().editor()->textView();
-    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == view; })) << "the sticky note's editor has the keys";
 
     QProcess writer;
     writer.start(QStringLiteral("sh"),
@@ -482,11 +496,10 @@ TEST_F(StickyNotesOnX11, AReloadAboveARunOfOneKeyKeepsTheCaretAtItsEnd)
 {
     const QString path = writeNote(QStringLiteral("Keys.md"), "# Keys\n\ntea\n");
     ShadeWindowController& shade = make();
-    shade.stickyNoteCoordinator()->openURLAsFloatingNote(QUrl::fromLocalFile(path), 0);
-    ASSERT_EQ(shade.stickyNotes().stickyNotes().size(), 1);
-    StickyNoteWindowController& note = *shade.stickyNotes().stickyNotes().first();
+    StickyNoteWindowController* opened = openFocused(shade, path);
+    ASSERT_NE(opened, nullptr);
+    StickyNoteWindowController& note = *opened;
     EditorTextView* view = note.contentView().editor()->textView();
-    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == view; })) << "the sticky note's editor has the keys";
 
     const QString run(70, u'x');
     ASSERT_TRUE(server().xdotool(xdo({QStringLiteral("key"), QStringLiteral("ctrl+End")})));
