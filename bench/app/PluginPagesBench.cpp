@@ -24,9 +24,11 @@
 // editor's headings, spacing and line heights make more pages of the same
 // text, so each row also gives its pages and the time per page, the figure
 // to compare.
+#include "BackgroundWork.h"
 #include "CpuClock.h"
 #include "EventLoopStall.h"
 #include "ProcessMemory.h"
+#include "TaskNotesVault.h"
 
 #include "MirelNotes/Editor/EditorPaneOptions.h"
 #include "MirelNotes/Editor/EditorTextView.h"
@@ -63,7 +65,6 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QThreadPool>
 #include <QUuid>
 
 #include <algorithm>
@@ -74,29 +75,10 @@ namespace {
 
 using ProcessMemory::heapInUseMb;
 using ProcessMemory::residentMb;
+using TaskNotesVault::megabytes;
+using TaskNotesVault::writeNotes;
 
 constexpr int stallWindowMs = 2000;
-// Longer than the index waits after a change before it rescans, so a quiet
-// spell this long means no rescan is due.
-constexpr std::chrono::milliseconds quietSpell = 3 * MarkdownDB::defaultRescanDelay;
-
-// Notes of about 1 KB: front matter with a status of four, three tags and a
-// date, a heading, three task lines and some prose.
-QByteArray noteText(int number)
-{
-    static const char* const statuses[] = {"todo", "doing", "review", "done"};
-    QByteArray text = "---\ntype: task\nstatus: " + QByteArray(statuses[number % 4]) + "\ntags: [work, q"
-                      + QByteArray::number(number % 4 + 1) + ", area" + QByteArray::number(number % 10)
-                      + "]\ndate: 2026-0" + QByteArray::number(number % 9 + 1) + "-1" + QByteArray::number(number % 9)
-                      + "\n---\n\n# Note " + QByteArray::number(number) + "\n\n";
-    for (int task = 0; task < 3; ++task)
-        text += "- [" + QByteArray(task == 0 && number % 3 == 0 ? "x" : " ") + "] task " + QByteArray::number(task)
-                + " of note " + QByteArray::number(number) + "\n";
-    text += "\n";
-    while (text.size() < 1024)
-        text += "Some *Markdown* prose about plans, meetings and [links](elsewhere.md).\n";
-    return text;
-}
 
 // A card of the card board, in one of four statuses.
 QByteArray cardNote(int number)
@@ -136,25 +118,6 @@ qint64 writeBoards(const QTemporaryDir& folder)
     return bytes;
 }
 
-// Writes the notes in 40 folders; returns the bytes written.
-qint64 writeNotes(const QTemporaryDir& folder, int notes)
-{
-    qint64 bytes = 0;
-    for (int number = 0; number < notes; ++number) {
-        const QString dir = folder.filePath(QStringLiteral("area%1").arg(number % 40));
-        QDir().mkpath(dir);
-        QFile file(dir + QStringLiteral("/note%1.md").arg(number));
-        if (file.open(QIODevice::WriteOnly))
-            bytes += file.write(noteText(number));
-    }
-    return bytes;
-}
-
-double megabytes(qint64 bytes)
-{
-    return double(bytes) / (1024 * 1024);
-}
-
 // The index alone: the process's growth over building it, beside the vault's
 // bytes on disk. Run it first in its own process (--benchmark_filter): pages
 // shown before leave freed memory the index would reuse.
@@ -179,45 +142,6 @@ void BM_IndexMemory(benchmark::State& state)
 }
 BENCHMARK(BM_IndexMemory)->Arg(10'000)->Arg(40'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Whether the work after a page's first rows is over: no rescan of the index
-// runs and no job runs on the global pool, and neither did for a quiet spell.
-// Made with the index, so that a rescan running when a page opens is seen.
-class PageWork {
-public:
-    explicit PageWork(MarkdownDB& db)
-    {
-        QObject::connect(&db, &MarkdownDB::rescanStarted, &m_context, [this] {
-            ++m_rescans;
-            m_rescanning = true;
-        });
-        QObject::connect(&db, &MarkdownDB::rescanFinished, &m_context, [this] { m_rescanning = false; });
-    }
-
-    void start()
-    {
-        m_clock.start();
-        m_lastBusyMs = 0;
-        m_rescans = 0;
-    }
-    // Looks once; the quiet spell starts over at each look that finds work.
-    bool isDone()
-    {
-        if (m_rescanning || QThreadPool::globalInstance()->activeThreadCount() > 0)
-            m_lastBusyMs = m_clock.elapsed();
-        return m_clock.elapsed() - m_lastBusyMs > quietSpell.count();
-    }
-    // From the start to the last look that found work; 0 when none did.
-    qint64 lastBusyMs() const { return m_lastBusyMs; }
-    int rescans() const { return m_rescans; }
-
-private:
-    QObject m_context;
-    QElapsedTimer m_clock;
-    qint64 m_lastBusyMs = 0;
-    int m_rescans = 0;
-    bool m_rescanning = false;
-};
-
 struct PagesVault {
     QTemporaryDir folder;
     qint64 bytes = 0;
@@ -228,7 +152,7 @@ struct PagesVault {
     std::unique_ptr<AppPreferences> prefs;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ShadeWindowController> shade;
-    std::unique_ptr<PageWork> work;
+    std::unique_ptr<BackgroundWork> work;
 
     explicit PagesVault(int notes)
         : bytes(writeNotes(folder, notes) + writeBoards(folder))
@@ -243,7 +167,7 @@ struct PagesVault {
                                                         appState, imageLoader, *prefs, desktop, ShadeHooks(), ShadeViewFactories(),
                                                         options);
         MarkdownDB& db = services->markdownDB();
-        work = std::make_unique<PageWork>(db);
+        work = std::make_unique<BackgroundWork>(db);
         while (db.isIndexing())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
@@ -329,7 +253,7 @@ void BM_OpenPage(benchmark::State& state)
     double grown = 0;
     double stallAfterRows = 0;
     double doneMs = 0;
-    PageWork& work = *vault.work;
+    BackgroundWork& work = *vault.work;
     for (auto _ : state) {
         const double before = residentMb();
         QElapsedTimer clock;
