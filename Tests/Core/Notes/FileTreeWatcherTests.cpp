@@ -122,6 +122,32 @@ TEST_F(FileTreeWatcherTest, ATreeLinkedToAnotherTreesFolderFollowsItUnderItsOwnP
     EXPECT_EQ(listed.count(QStringLiteral("fresh")), 1) << "a note reached twice is listed once";
 }
 
+// A tree whose root is a link inside the vault or inside another tree is
+// not covered by their watches, which enter no link: it is watched itself,
+// and another program's note there reaches its section.
+TEST_F(FileTreeWatcherTest, ATreeRootedAtALinkInsideAnotherTreeFollowsItsFolder)
+{
+    for (const TempVault* holder : {&vault, &work}) {
+        SCOPED_TRACE(holder == &vault ? "a link in the vault" : "a link in another tree");
+        TempVault far;
+        far.file(QStringLiteral("old.md"));
+        const QString link = holder->path(QStringLiteral("far-link"));
+        ASSERT_TRUE(QFile::link(far.root(), link));
+        prefs->setFileTrees({fileTree(vault.root()), fileTree(work.root()), fileTree(link)});
+        makeStore();
+        waitForTreeWalks();
+        watcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), watchDelay);
+        watcher->watch(prefs->fileTrees());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->isWalking(); }, waitMs));
+        ASSERT_TRUE(sectionNames(2).contains(QStringLiteral("old.md")));
+        runElsewhere(far.root(), QStringLiteral("printf x > new.md"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sectionNames(2).contains(QStringLiteral("new.md")); }, waitMs))
+            << sectionNames(2).join(u',').toStdString();
+        watcher.reset();
+        ASSERT_TRUE(QFile::remove(link));
+    }
+}
+
 // A tree holding a link to "/" (and one out to another folder) is watched
 // as the walks list it: its own real folders, never what the links lead to.
 TEST_F(FileTreeWatcherTest, ATreeHoldingALinkToTheSystemRootWatchesOnlyItsOwnFolders)
