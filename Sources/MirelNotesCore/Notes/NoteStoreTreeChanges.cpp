@@ -165,5 +165,9 @@ void NoteStore::applySectionChanges(const TreeChangeReader::Read& read)
         return;
     }
     const double seconds = double(read.nanoseconds + timer.nsecsElapsed()) / 1e9;
-    rebuildTreeSections(QList<FreshTreeScan>{FreshTreeScan{trees.first(), std::move(*nodes), seconds}});
+    // Every tree on the root, however its path is written, shows the change.
+    QList<FreshTreeScan> scans;
+    for (const FileTreeConfig& tree : std::as_const(trees))
+        scans.append(FreshTreeScan{tree, *nodes, seconds});
+    rebuildTreeSections(scans);
 }

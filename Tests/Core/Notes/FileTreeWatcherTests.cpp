@@ -3,6 +3,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "NotesTestSupport.h"
 #include "Support/InotifyWatches.h"
+#include "Support/Settle.h"
 #include "Support/StoreTestFixture.h"
 
 #include <QProcess>
@@ -120,6 +121,22 @@ TEST_F(FileTreeWatcherTest, ATreeLinkedToAnotherTreesFolderFollowsItUnderItsOwnP
     for (const RecentItem& item : store->recentItems(std::nullopt))
         listed.append(item.name);
     EXPECT_EQ(listed.count(QStringLiteral("fresh")), 1) << "a note reached twice is listed once";
+}
+
+// Two trees on one folder, its path written two ways: a change read there
+// reaches both sections.
+TEST_F(FileTreeWatcherTest, TreesOnOneFolderWrittenTwoWaysBothFollowIt)
+{
+    prefs->setFileTrees({fileTree(vault.root()), fileTree(work.root()), fileTree(work.root() + u'/')});
+    makeStore();
+    waitForTreeWalks();
+    watcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), watchDelay);
+    watcher->watch(prefs->fileTrees());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->isWalking(); }, waitMs));
+    runElsewhere(work.root(), QStringLiteral("printf x > fresh.md"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sectionNames(1).contains(QStringLiteral("fresh.md")); }, waitMs));
+    MirelTest::settle({.waitForWorkers = true});
+    EXPECT_EQ(sectionNames(2), sectionNames(1));
 }
 
 // A tree whose root is a link inside the vault or inside another tree is
