@@ -146,13 +146,11 @@ void NavigatorWindowController::buildContent()
     };
     listActions.openInNewTab = [this](const QUrl& url) { m_viewState->openInNewTab(url); };
     m_results = new NavigatorResultsArea(*m_view, *m_viewState, m_appState, m_revealer, listActions, m_view);
+    // The store follows the same folders with its own watchers, reading only
+    // what changed; the list reloads again when its trees land. Here the
+    // panes and the tracked notes follow.
     m_folderWatch = new NavigatorFolderWatch(
-        m_prefs,
-        [this](const QStringList& changed) {
-            m_contentStore.rescanFileTree(changed);
-            m_viewState->refreshItems(changed);
-        },
-        this);
+        m_prefs, [this](const QStringList& changed) { m_viewState->refreshItems(changed); }, this);
     m_lifecycle = new NavigatorLifecycle(*m_viewState, *m_folderWatch, *m_panel);
     const auto rewatch = [this] {
         if (m_navState->isVisible())

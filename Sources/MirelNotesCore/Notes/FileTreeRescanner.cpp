@@ -101,6 +101,8 @@ void FileTreeRescanner::rescan(const QList<FileTreeConfig>& trees, const QString
     const std::shared_ptr<Lifetime> lifetime = m_lifetime;
     const Clock clock = m_clock;
     const quint64 generation = ++m_generation;
+    for (const FileTreeConfig& tree : trees)
+        m_startedGeneration.insert(QDir::cleanPath(tree.rootPath), generation);
     QThreadPool::globalInstance()->start([trees, vaultPath = QDir::cleanPath(vaultPath), settings, lifetime, clock,
                                           generation] {
         Result result;
@@ -120,6 +122,11 @@ void FileTreeRescanner::rescan(const QList<FileTreeConfig>& trees, const QString
                 Qt::QueuedConnection);
         }
     });
+}
+
+bool FileTreeRescanner::isWalking(const QString& root) const
+{
+    return m_startedGeneration.value(root) > m_appliedGeneration.value(root);
 }
 
 std::optional<FileTreeRescanner::Result> FileTreeRescanner::freshPart(const Result& result, quint64 generation,

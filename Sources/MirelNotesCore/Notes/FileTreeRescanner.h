@@ -57,6 +57,9 @@ public:
     // thread (none when the preferences are gone).
     void rescan(const QList<FileTreeConfig>& trees, const QString& vaultPath,
                 const std::optional<FolderScanSettings>& settings);
+    // A scan of the tree at the cleaned root is under way whose result will
+    // still be handed back (no newer one has been).
+    bool isWalking(const QString& root) const;
 
 private:
     struct Lifetime;
@@ -69,5 +72,6 @@ private:
     Clock m_clock;
     quint64 m_generation = 0;
     QHash<QString, quint64> m_appliedGeneration; // by cleaned tree root
+    QHash<QString, quint64> m_startedGeneration; // by cleaned tree root
     std::shared_ptr<Lifetime> m_lifetime;
 };

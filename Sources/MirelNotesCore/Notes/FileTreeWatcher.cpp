@@ -3,7 +3,10 @@
 #include "NoteStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -12,6 +15,26 @@ namespace {
 bool isAtOrBelow(const QString& path, const QString& folder)
 {
     return path == folder || path.startsWith(folder + u'/');
+}
+
+bool isLink(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// The folder's recursive watch reports what happens at the path: it lies
+// below the folder through real folders only, as the watch enters no link
+// (one not made yet will be a real folder when it is).
+bool isWatchedWith(const QString& path, const QString& folder)
+{
+    if (!isAtOrBelow(path, folder))
+        return false;
+    for (QString below = path; below.size() > folder.size(); below.truncate(below.lastIndexOf(u'/'))) {
+        if (isLink(below))
+            return false;
+    }
+    return true;
 }
 
 // A root that the application can list; a missing folder, a file or a folder
@@ -40,13 +63,13 @@ QStringList FileTreeWatcher::rootsToWatch(const QList<FileTreeConfig>& trees, co
     QStringList roots;
     for (const FileTreeConfig& tree : trees) {
         const QString root = QDir::cleanPath(tree.rootPath);
-        if (!tree.rootPath.isEmpty() && !isAtOrBelow(root, vault) && !roots.contains(root))
+        if (!tree.rootPath.isEmpty() && !isWatchedWith(root, vault) && !roots.contains(root))
             roots.append(root);
     }
     const QStringList all = roots;
     roots.removeIf([&all](const QString& root) {
         return std::any_of(all.cbegin(), all.cend(),
-                           [&root](const QString& other) { return root.startsWith(other + u'/'); });
+                           [&root](const QString& other) { return other != root && isWatchedWith(root, other); });
     });
     return roots;
 }

@@ -23,11 +23,12 @@ class NoteStore;
 // whole tree when events were lost).
 //
 // One recursive watch per folder: a root inside the vault or inside another
-// watched root is covered already, and roots that name one folder (the same
-// path twice, or a link to it) share a watch whose reports reach each of them
-// under its own path. A root that cannot be read or watched is named by
-// `unreadable`, so the user learns why its section stays empty; one that is
-// missing is watched, and its section filled, once it is made.
+// watched root is covered already (unless a link leads there), and roots that
+// name one folder (the same path twice, or a link to it) share a watch whose
+// reports reach each of them under its own path. A root that cannot be read
+// or watched is named by `unreadable`, so the user learns why its section
+// stays empty; one that is missing is watched, and its section filled, once
+// it is made.
 class FileTreeWatcher : public QObject {
     Q_OBJECT
 
@@ -45,7 +46,9 @@ public:
     bool isWalking() const;
 
     // The roots to watch for these trees: cleaned, each once, none inside the
-    // vault or inside another of them (plain path prefix with a separator).
+    // vault or inside another of them (path prefix with a separator) unless a
+    // link on the way leads there, which the vault's or that root's watch
+    // does not enter.
     static QStringList rootsToWatch(const QList<FileTreeConfig>& trees, const QString& vault);
 
 Q_SIGNALS:

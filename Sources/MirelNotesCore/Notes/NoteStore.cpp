@@ -330,6 +330,10 @@ void NoteStore::applyFileTreeRescan(const FileTreeRescanner::Result& result)
         m_unwalkedTreeRoots.remove(QDir::cleanPath(scan.config.rootPath));
     replaceSearchResults(NoteSearch::existingOnly(m_searchResults));
     rebuildTreeSections(result.scans);
+    if (result.vaultTree)
+        tookWholeWalk(QDir::cleanPath(m_vaultURL.toLocalFile()));
+    for (const FreshTreeScan& scan : result.scans)
+        tookWholeWalk(QDir::cleanPath(scan.config.rootPath));
 }
 
 bool NoteStore::isWalkingTrees() const
@@ -493,7 +497,10 @@ void NoteStore::walkVault()
     QElapsedTimer timer;
     timer.start();
     reloadCurrentFileIfChanged();
-    publishVaultWalk(DirectoryScanner(scanSettings()).scanWithImages(m_vaultURL), timer.nsecsElapsed());
+    // Read apart from the call: as one of its arguments the time could be
+    // taken before the walk.
+    std::optional<DirectoryScanner::FolderScan> vault = DirectoryScanner(scanSettings()).scanWithImages(m_vaultURL);
+    publishVaultWalk(std::move(vault), timer.nsecsElapsed());
 }
 
 void NoteStore::vaultWalked(VaultWalker::Walk& walk)
@@ -511,6 +518,7 @@ void NoteStore::publishVaultWalk(std::optional<DirectoryScanner::FolderScan> vau
     if (vault)
         m_imageIndex = std::move(vault->images);
     publishVaultTree(vault ? std::move(vault->nodes) : QList<FileNode>(), nanoseconds);
+    tookWholeWalk(QDir::cleanPath(m_vaultURL.toLocalFile()));
 }
 
 void NoteStore::publishVaultTree(QList<FileNode> nodes, qint64 nanoseconds)

@@ -218,6 +218,8 @@ public:
     // changed paths (a folder made or moved in is walked whole) and takes
     // their entries in; a tree that cannot be brought in line so is walked
     // again whole. Over 100,000 files a change then costs a folder, not seconds.
+    // Changes below a tree whose whole walk is under way are read once it has
+    // landed; a read that a whole walk begun after it overtook is dropped.
     void rescanChanged(const QStringList& changedPaths);
 
     // Rescans the vault's tree and image index and rebuilds the tree sections:
@@ -480,6 +482,13 @@ private:
     // Publishes the vault's tree (its image index already in line with it).
     void publishVaultTree(QList<FileNode> nodes, qint64 nanoseconds);
     // ---- Changes read by the tree change reader (NoteStoreTreeChanges.cpp)
+    // Reads the changed paths below the cleaned root, or keeps them for the
+    // end of a whole walk of it under way.
+    void readChanges(const QString& root, const QStringList& paths);
+    bool isWalkingWhole(const QString& root) const;
+    // A whole walk of the cleaned root was taken in: the changes kept for it
+    // are read once no other is under way.
+    void tookWholeWalk(const QString& root);
     std::optional<TreeChangeReader::Source> treeSource(const QString& root) const;
     void treeChangesRead(const TreeChangeReader::Read& read);
     void applyVaultChanges(const TreeChangeReader::Read& read);
@@ -621,6 +630,10 @@ private:
     // The cleaned roots of the trees outside the vault whose first walk has
     // not landed yet.
     QSet<QString> m_unwalkedTreeRoots;
+    // By cleaned root: the changed paths kept until a whole walk under way
+    // lands, and the whole walks taken in so far.
+    QHash<QString, QStringList> m_changedWhileWalking;
+    QHash<QString, quint64> m_wholeWalks;
     // The folders a watcher reported changed, read in the background.
     TreeChangeReader m_treeChangeReader{[this](const QString& root) { return treeSource(root); },
                                         [this](const TreeChangeReader::Read& read) { treeChangesRead(read); }};

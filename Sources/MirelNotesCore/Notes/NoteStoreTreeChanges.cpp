@@ -55,36 +55,58 @@ void NoteStore::rescanChanged(const QStringList& changedPaths)
                 byTreeRoot[root].append(path);
         }
     }
-    if (!inVault.isEmpty()) {
-        // A whole walk under way may have listed the folders before they changed.
-        if (m_wantedVaultWalk != 0)
-            m_wantedVaultWalk = m_vaultWalker.walk(vault, scanSettings());
-        else
-            m_treeChangeReader.read(vault, inVault);
-    }
-    for (auto it = byTreeRoot.cbegin(); it != byTreeRoot.cend(); ++it) {
-        // The first walk under way may have listed the folders before they
-        // changed: a newer walk overtakes it.
-        if (m_unwalkedTreeRoots.contains(it.key()))
-            walkTreesAt(it.key());
-        else
-            m_treeChangeReader.read(it.key(), it.value());
-    }
+    if (!inVault.isEmpty())
+        readChanges(vault, inVault);
+    for (auto it = byTreeRoot.cbegin(); it != byTreeRoot.cend(); ++it)
+        readChanges(it.key(), it.value());
+}
+
+// A whole walk under way may have listed the folders before they changed, and
+// landing after their read it would put the old listing back: the paths wait
+// for it and are read against what it brings. Walking again instead would
+// never land while changes come faster than a walk of a large tree takes.
+void NoteStore::readChanges(const QString& root, const QStringList& paths)
+{
+    if (isWalkingWhole(root))
+        m_changedWhileWalking[root].append(paths);
+    else
+        m_treeChangeReader.read(root, paths);
+}
+
+bool NoteStore::isWalkingWhole(const QString& root) const
+{
+    return (m_wantedVaultWalk != 0 && root == QDir::cleanPath(m_vaultURL.toLocalFile()))
+        || m_fileTreeRescanner.isWalking(root);
+}
+
+void NoteStore::tookWholeWalk(const QString& root)
+{
+    ++m_wholeWalks[root];
+    if (isWalkingWhole(root))
+        return;
+    if (const QStringList waiting = m_changedWhileWalking.take(root); !waiting.isEmpty())
+        m_treeChangeReader.read(root, waiting);
 }
 
 std::optional<TreeChangeReader::Source> NoteStore::treeSource(const QString& root) const
 {
+    const quint64 wholeWalks = m_wholeWalks.value(root);
     if (root == QDir::cleanPath(m_vaultURL.toLocalFile()))
-        return TreeChangeReader::Source{m_tree, scanSettings()};
+        return TreeChangeReader::Source{m_tree, scanSettings(), wholeWalks};
     for (const TreeSection& section : m_treeSections) {
         if (QDir::cleanPath(section.config.rootPath) == root)
-            return TreeChangeReader::Source{section.nodes, scanSettings()};
+            return TreeChangeReader::Source{section.nodes, scanSettings(), wholeWalks};
     }
     return std::nullopt;
 }
 
 void NoteStore::treeChangesRead(const TreeChangeReader::Read& read)
 {
+    // A whole walk taken in since the read began was begun after it too (no
+    // read begins while one is under way), so it holds these changes; the
+    // read's listings may be older than the walk's.
+    if (read.wholeWalks != m_wholeWalks.value(read.root))
+        return;
     if (read.root == QDir::cleanPath(m_vaultURL.toLocalFile()))
         applyVaultChanges(read);
     else
@@ -143,5 +165,9 @@ void NoteStore::applySectionChanges(const TreeChangeReader::Read& read)
         return;
     }
     const double seconds = double(read.nanoseconds + timer.nsecsElapsed()) / 1e9;
-    rebuildTreeSections(QList<FreshTreeScan>{FreshTreeScan{trees.first(), std::move(*nodes), seconds}});
+    // Every tree on the root, however its path is written, shows the change.
+    QList<FreshTreeScan> scans;
+    for (const FileTreeConfig& tree : std::as_const(trees))
+        scans.append(FreshTreeScan{tree, *nodes, seconds});
+    rebuildTreeSections(scans);
 }

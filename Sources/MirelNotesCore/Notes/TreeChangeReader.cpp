@@ -47,7 +47,8 @@ void TreeChangeReader::start(const QString& root, const QStringList& paths)
     QThreadPool::globalInstance()->start([root, paths, source = std::move(*source), lifetime = m_lifetime] {
         QElapsedTimer timer;
         timer.start();
-        Read read{root, paths, TreeChanges::read(root, paths, source.nodes, DirectoryScanner(source.settings)), 0};
+        Read read{root, paths, TreeChanges::read(root, paths, source.nodes, DirectoryScanner(source.settings)), 0,
+                  source.wholeWalks};
         read.nanoseconds = timer.nsecsElapsed();
         std::lock_guard lock(lifetime->mutex);
         if (TreeChangeReader* owner = lifetime->owner) {

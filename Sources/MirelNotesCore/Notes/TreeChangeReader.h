@@ -30,12 +30,17 @@ public:
         // None when the whole tree must be walked again.
         std::optional<TreeChanges> changes;
         qint64 nanoseconds = 0;
+        // The source's count of whole walks when the read began.
+        quint64 wholeWalks = 0;
     };
     // The root's nodes and sort settings at the start of a read; none when
     // no tree shows the root (any more): the paths are then dropped.
     struct Source {
         QList<FileNode> nodes;
         std::optional<FolderScanSettings> settings;
+        // How many whole walks of the root had been taken in: a walk taken
+        // in after the read began saw its changes already.
+        quint64 wholeWalks = 0;
     };
     using SourceOf = std::function<std::optional<Source>(const QString& root)>;
     using Arrived = std::function<void(const Read& read)>;

@@ -30,7 +30,9 @@
 #include "MirelNotesCore/Navigator/PreviewPaneNode.h"
 #include "MirelNotesCore/History/NoteHistoryStore.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
+#include "MirelNotesCore/Notes/FolderWalker.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
+#include "MirelNotesCore/Notes/VaultWatcher.h"
 #include "MirelNotesCore/Notes/WelcomeNote.h"
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -50,6 +52,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QListWidget>
@@ -778,8 +781,9 @@ TEST_F(NavigatorWindowTest, OddRootsAndReportsFromOutsideReloadTheList)
     EXPECT_EQ(window.folderWatch().watcher(), nullptr);
 }
 
-// The store rescans a reported folder in the background: the note appears in
-// the list when the new tree lands, with no other refresh.
+// The store, following the vault with its own watcher as in the application,
+// reads the change in the background: the note appears in the list when the
+// new tree lands, with no other refresh.
 TEST_F(NavigatorWindowTest, ANoteAddedUnderAWatchedRootJoinsTheList)
 {
     const QString vault = store->vaultURL().toLocalFile();
@@ -792,6 +796,8 @@ TEST_F(NavigatorWindowTest, ANoteAddedUnderAWatchedRootJoinsTheList)
     workspace.fileTreeID = tree.id;
     prefs->setWorkspaces({workspace});
     store->rescan();
+    VaultWatcher vaultWatcher(store.get(), std::chrono::milliseconds(20));
+    ASSERT_TRUE(vaultWatcher.start(store->vaultURL()));
     NavigatorWindowController& window = make();
     window.bringForward();
     window.setContentVisible(true);
@@ -806,6 +812,58 @@ TEST_F(NavigatorWindowTest, ANoteAddedUnderAWatchedRootJoinsTheList)
 
     const QUrl added = writeNote(QStringLiteral("Sub/Added.md"), QStringLiteral("new"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return listed(added); }, 5000)) << "listed: " << state.allItems().size();
+}
+
+// While the navigator shows a workspace, another program's note is read by
+// the store's own watcher, as every change is: the navigator's report of the
+// same folder walks no tree again, and the list still shows the note.
+TEST_F(NavigatorWindowTest, AChangeSeenWhileShownReadsOnlyItsFolder)
+{
+    constexpr int folders = 40;
+    const QString vault = store->vaultURL().toLocalFile();
+    for (int folder = 0; folder < folders; ++folder)
+        writeNote(QStringLiteral("f%1/n.md").arg(folder), QStringLiteral("note"));
+    FileTreeConfig tree;
+    tree.id = QUuid::createUuid();
+    tree.rootPath = vault;
+    prefs->setFileTrees({tree});
+    WorkspaceConfig workspace = WorkspaceConfig::makeDefault(0);
+    workspace.fileTreeID = tree.id;
+    prefs->setWorkspaces({workspace});
+    store->rescan();
+    // The navigator's watcher reports first, as its delay is the shorter.
+    VaultWatcher vaultWatcher(store.get(), std::chrono::milliseconds(200));
+    ASSERT_TRUE(vaultWatcher.start(store->vaultURL()));
+    NavigatorWindowController& window = make();
+    window.bringForward();
+    window.setContentVisible(true);
+    ASSERT_NE(window.folderWatch().watcher(), nullptr);
+    // Started again, so that the delay holds.
+    window.folderWatch().watcher()->setCoalescingDelayForTesting(std::chrono::milliseconds(20));
+    window.folderWatch().watcher()->start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !vaultWatcher.watcherForTesting().isWalking() && !window.folderWatch().watcher()->isWalking(); },
+        5000))
+        << "the folders were not all watched";
+    MirelTest::settle({.waitForWorkers = true});
+    NavigatorViewState& state = window.viewState();
+    const auto listed = [&state](const QUrl& url) {
+        return std::any_of(state.allItems().begin(), state.allItems().end(),
+                           [&url](const RecentItem& item) { return item.url == url; });
+    };
+
+    const qint64 before = FolderWalker::listingCount();
+    QProcess shell;
+    shell.setWorkingDirectory(vault);
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf '# New\\n' > f3/new.md")});
+    ASSERT_TRUE(shell.waitForFinished(5000));
+    const QUrl added = QUrl::fromLocalFile(vault + QStringLiteral("/f3/new.md"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(added); }, 5000)) << "the new note was not listed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !vaultWatcher.hasPendingBatch(); }, 5000))
+        << "the store's watcher kept a batch";
+    MirelTest::settle({.waitForWorkers = true});
+    EXPECT_LT(FolderWalker::listingCount() - before, folders) << "a change walked the whole tree again";
+    EXPECT_TRUE(listed(added));
 }
 
 } // namespace

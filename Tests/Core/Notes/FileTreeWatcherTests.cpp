@@ -3,6 +3,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "NotesTestSupport.h"
 #include "Support/InotifyWatches.h"
+#include "Support/Settle.h"
 #include "Support/StoreTestFixture.h"
 
 #include <QProcess>
@@ -120,6 +121,48 @@ TEST_F(FileTreeWatcherTest, ATreeLinkedToAnotherTreesFolderFollowsItUnderItsOwnP
     for (const RecentItem& item : store->recentItems(std::nullopt))
         listed.append(item.name);
     EXPECT_EQ(listed.count(QStringLiteral("fresh")), 1) << "a note reached twice is listed once";
+}
+
+// Two trees on one folder, its path written two ways: a change read there
+// reaches both sections.
+TEST_F(FileTreeWatcherTest, TreesOnOneFolderWrittenTwoWaysBothFollowIt)
+{
+    prefs->setFileTrees({fileTree(vault.root()), fileTree(work.root()), fileTree(work.root() + u'/')});
+    makeStore();
+    waitForTreeWalks();
+    watcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), watchDelay);
+    watcher->watch(prefs->fileTrees());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->isWalking(); }, waitMs));
+    runElsewhere(work.root(), QStringLiteral("printf x > fresh.md"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sectionNames(1).contains(QStringLiteral("fresh.md")); }, waitMs));
+    MirelTest::settle({.waitForWorkers = true});
+    EXPECT_EQ(sectionNames(2), sectionNames(1));
+}
+
+// A tree whose root is a link inside the vault or inside another tree is
+// not covered by their watches, which enter no link: it is watched itself,
+// and another program's note there reaches its section.
+TEST_F(FileTreeWatcherTest, ATreeRootedAtALinkInsideAnotherTreeFollowsItsFolder)
+{
+    for (const TempVault* holder : {&vault, &work}) {
+        SCOPED_TRACE(holder == &vault ? "a link in the vault" : "a link in another tree");
+        TempVault far;
+        far.file(QStringLiteral("old.md"));
+        const QString link = holder->path(QStringLiteral("far-link"));
+        ASSERT_TRUE(QFile::link(far.root(), link));
+        prefs->setFileTrees({fileTree(vault.root()), fileTree(work.root()), fileTree(link)});
+        makeStore();
+        waitForTreeWalks();
+        watcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), watchDelay);
+        watcher->watch(prefs->fileTrees());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->isWalking(); }, waitMs));
+        ASSERT_TRUE(sectionNames(2).contains(QStringLiteral("old.md")));
+        runElsewhere(far.root(), QStringLiteral("printf x > new.md"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sectionNames(2).contains(QStringLiteral("new.md")); }, waitMs))
+            << sectionNames(2).join(u',').toStdString();
+        watcher.reset();
+        ASSERT_TRUE(QFile::remove(link));
+    }
 }
 
 // A tree holding a link to "/" (and one out to another folder) is watched

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <sys/inotify.h>
 
@@ -154,6 +155,88 @@ TEST_F(NoteStoreOutsideChangeTest, LostEventsWalkTheWholeVault)
     EXPECT_GE(FolderWalker::listingCount() - before, changedTreeFolders);
     EXPECT_TRUE(QTest::qWaitFor([this] { return matchesFullWalks(); }, changeWaitMs))
         << "the trees differ from walks of the whole trees";
+}
+
+bool holdsFile(const QList<FileNode>& nodes, const QUrl& url)
+{
+    return std::ranges::any_of(DirectoryScanner::allFiles(nodes),
+                               [&url](const FileNode& file) { return file.url == url; });
+}
+
+// A change read while the store's own walk of the vault (after one of its
+// operations) is taken in: the read listed the folder before the walk did,
+// and its older listing must not take back what the walk found.
+TEST_F(NoteStoreOutsideChangeTest, AReadOvertakenByTheStoresOwnWalkTakesNothingBack)
+{
+    const QUrl first = fileUrl(vault.path(QStringLiteral("f20/first.md")));
+    const QUrl second = fileUrl(vault.path(QStringLiteral("f20/second.md")));
+    QSignalSpy batches(&vaultWatcher->watcherForTesting(), &DirectoryWatcher::changed);
+    runElsewhere(vault.root(), QStringLiteral("printf a > f20/first.md"));
+    ASSERT_TRUE(batches.wait(changeWaitMs)) << "the first note was not reported";
+    // The read of that batch has listed f20; its result waits for the event loop.
+    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_FALSE(holdsFile(store->tree(), first)) << "the read was taken in before the walk";
+    runElsewhere(vault.root(), QStringLiteral("printf b > f20/second.md"));
+    store->rescan();
+    ASSERT_TRUE(holdsFile(store->tree(), second));
+    QList<bool> published;
+    QObject::connect(store.get(), &NoteStore::treeChanged,
+                     [&published, &second](const QList<FileNode>& tree) { published.append(holdsFile(tree, second)); });
+    ASSERT_TRUE(batches.wait(changeWaitMs)) << "the second note was not reported";
+    MirelTest::settle({.waitForWorkers = true});
+    EXPECT_TRUE(holdsFile(store->tree(), first) && holdsFile(store->tree(), second));
+    EXPECT_FALSE(published.contains(false)) << "a published tree lacked the note the walk had found";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return matchesFullWalks(); }, changeWaitMs))
+        << "the trees differ from walks of the whole trees";
+}
+
+// A small file tree and a large one outside the vault; a Refresh walks both
+// whole, the small one first, while another program writes into the small one.
+class NoteStoreWalkUnderWayTest : public StoreTestFixture {
+protected:
+    NoteStoreWalkUnderWayTest()
+        : StoreTestFixture(QStringLiteral("walkunderway"))
+    {
+    }
+
+    void SetUp() override
+    {
+        QDir().mkpath(small.path(QStringLiteral("notes")));
+        QProcess shell;
+        shell.setWorkingDirectory(large.root());
+        // Many entries make its walk take long after the small tree's.
+        shell.start(QStringLiteral("sh"),
+                    {QStringLiteral("-c"), QStringLiteral("seq 1 30000 | sed 's/$/.md/' | xargs touch")});
+        ASSERT_TRUE(shell.waitForFinished(60'000));
+        ASSERT_EQ(shell.exitCode(), 0);
+        prefs->setFileTrees({fileTree(vault.root()), fileTree(small.root()), fileTree(large.root())});
+        makeStore();
+        treeWatcher = std::make_unique<FileTreeWatcher>(store.get(), store->vaultURL(), 20ms);
+        treeWatcher->watch(prefs->fileTrees());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !treeWatcher->isWalking(); }, changeWaitMs))
+            << "the folders were not all watched";
+        waitForTreeWalks();
+        MirelTest::settle({.waitForWorkers = true});
+    }
+
+    TempVault small;
+    TempVault large;
+    std::unique_ptr<FileTreeWatcher> treeWatcher;
+};
+
+TEST_F(NoteStoreWalkUnderWayTest, AChangeMadeWhileItsTreeIsWalkedWholeStays)
+{
+    const QUrl note = fileUrl(small.path(QStringLiteral("notes/during.md")));
+    const auto smallNodes = [this] { return store->treeSections().at(1).nodes; };
+    store->refresh();
+    QProcess shell;
+    shell.setWorkingDirectory(small.root());
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf x > notes/during.md")});
+    ASSERT_TRUE(shell.waitForFinished(5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return holdsFile(smallNodes(), note); }, changeWaitMs))
+        << "the note was not taken in";
+    MirelTest::settle({.waitForWorkers = true});
+    EXPECT_TRUE(holdsFile(smallNodes(), note)) << "the walk begun before the note took it back";
 }
 
 } // namespace
