@@ -79,7 +79,9 @@ std::optional<TextEditRecord> EditorChangeTracker::take()
     m_pending = false;
     const QString& text = m_target.text();
     std::optional<TextEditRecord> record = TextEditRecords::smallestChange(m_shadow, text, m_head, m_tail);
+    // The record turns the shadow into the text: sharing the text is that
+    // result without copying a long note once more on every edit.
     if (record)
-        m_shadow.replace(record->from, record->removed.size(), record->inserted);
+        m_shadow = text;
     return record;
 }

@@ -254,9 +254,14 @@ QtTextAdapter::BlockPush QtTextAdapter::pushBlock(const QTextBlock& block, qsize
     const bool paragraphChanged = block.blockFormat() != wanted;
     if (paragraphChanged && !paragraphStyles)
         return BlockPush::paragraph;
+    // Sized once: a table row of thousands of cells holds thousands of runs,
+    // and a list grown run by run copies them at every doubling.
+    const std::vector<std::pair<TextRange, AttributeSetTable::Id>> runs = m_store.runSets({start, end});
     QList<QTextLayout::FormatRange> formats;
+    formats.reserve(qsizetype(runs.size()));
     std::vector<AttributeSetTable::Id> sets;
-    for (const auto& [range, set] : m_store.runSets({start, end})) {
+    sets.reserve(runs.size());
+    for (const auto& [range, set] : runs) {
         formats.append({int(range.start - start), int(range.length()), charFormat(set)});
         sets.push_back(set);
     }

@@ -256,7 +256,8 @@ std::optional<WYSIWYGRenderer::Incremental> WYSIWYGRenderer::planIncremental(con
     const TextChange change = *geometry.change;
     if (change.start == change.oldEnd && change.start == change.newEnd)
         return Incremental{};
-    std::optional<SplicedSpans> spliced = spliceSpans(m_cachedText, std::move(m_cachedSpans), m_linkRefs, text, change);
+    std::optional<SplicedSpans> spliced =
+        spliceSpans(m_cachedText, std::move(m_cachedSpans), m_linkRefs, text, change, std::exchange(m_spareRows, {}));
     if (!spliced)
         return std::nullopt;
     return Incremental{std::move(spliced)};
@@ -272,6 +273,7 @@ void WYSIWYGRenderer::runFull(RenderTarget& target, const QString& text, const G
     if (!(m_last && m_last->complete && text == m_cachedText)) {
         m_cachedSpans = MarkdownTokenizer::tokenize(text);
         m_cachedText = text;
+        m_spareRows.clear();
         const TextClusters clusters(text);
         m_linkRefs = MarkdownTokenizer::collectLinkRefs({0, clusters.size()}, clusters);
     }
@@ -324,6 +326,7 @@ void WYSIWYGRenderer::runIncremental(RenderTarget& target, const QString& text, 
         wanted.push_back(plan.spliced->changed);
         m_cachedSpans = std::move(plan.spliced->spans);
         m_linkRefs = std::move(plan.spliced->linkRefs);
+        m_spareRows = std::move(plan.spliced->spareRows);
         m_cachedText = text;
     }
     const RenderPass pass = makePass(store, text, geometry, palette);
@@ -391,6 +394,7 @@ void WYSIWYGRenderer::runPartial(RenderTarget& target, const QString& text, cons
         m_cachedSpans = MarkdownTokenizer::tokenize(text, budget);
     }
     m_cachedText = text;
+    m_spareRows.clear();
     StyleStore& store = target.store();
     if (store.text() != text)
         store.reset(text, {});
@@ -536,6 +540,7 @@ void WYSIWYGRenderer::adoptBackground(RenderTarget& target, const QString& text,
     const bool cacheAdopted = m_cachedText == text;
     if (cacheAdopted) {
         m_cachedSpans = spans;
+        m_spareRows.clear();
         const TextClusters clusters(text);
         m_linkRefs = MarkdownTokenizer::collectLinkRefs({0, clusters.size()}, clusters);
         log(QString::asprintf("[Render(bg)] cache updated: %d spans", int(m_cachedSpans.size())));

@@ -183,6 +183,9 @@ private:
     std::vector<Span> m_cachedSpans;
     QString m_cachedText;
     LinkReferences m_linkRefs;
+    // Table rows the last splice set aside, placed in m_cachedText; any other
+    // change of the cached text drops them.
+    std::vector<Span> m_spareRows;
     std::optional<QUrl> m_documentURL;
     QHash<QString, QUrl> m_imageIndex;
     QStringList m_imageRoots;

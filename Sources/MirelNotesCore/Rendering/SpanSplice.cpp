@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 qsizetype TextChange::map(qsizetype oldPosition) const
 {
@@ -154,53 +155,112 @@ qsizetype firstChangedBlock(const std::vector<Span>& old, size_t restart, size_t
     return from;
 }
 
-// The rows of the old tables a splice replaces. A row's cells depend on its
-// line's text, the column alignments and the link references alone (these a
-// splice keeps), so a new row whose line holds the same text as an old row,
-// where the edit left it or moved it, under the same alignments, takes the
-// old cells instead of tokenizing them again. The cells are moved out of the
-// old spans: only tables reaching the change give theirs up, which are never
-// compared with a new block (each such comparison is of a block that ends
-// before the change).
+// The rows of the old tables a splice replaces, and the spare rows an earlier
+// splice set aside. A row's cells depend on its line's text, the column
+// alignments and the link references alone (these a splice keeps), so a new
+// row whose line holds the same text as an old row, where the edit left it or
+// moved it, under the same alignments, takes the old cells instead of
+// tokenizing them again. The cells are moved out of the old spans: only
+// tables reaching the change give theirs up, which are never compared with a
+// new block (each such comparison is of a block that ends before the change).
 class EarlierTableRows {
 public:
-    EarlierTableRows(std::vector<Span>& old, size_t from, size_t to, const QString& before, const QString& after,
-                     TextChange change)
+    EarlierTableRows(std::vector<Span>& spare, const QString& before, const QString& after, TextChange change)
         : m_before(before)
         , m_after(after)
-        , m_delta(change.delta())
+        , m_change(change)
+    {
+        for (Span& row : spare)
+            offer(m_spare, row);
+    }
+
+    // The rows of the old tables among old[from, to) that reach the change.
+    void offerOld(std::vector<Span>& old, size_t from, size_t to)
     {
         for (size_t i = from; i < to; ++i) {
-            if (!std::holds_alternative<SpanKinds::Table>(old[i].kind) || old[i].range.end < change.start)
+            if (!std::holds_alternative<SpanKinds::Table>(old[i].kind) || old[i].range.end < m_change.start)
                 continue;
-            for (Span& row : old[i].children) {
-                if (row.range.start >= 0)
-                    m_rows.insert(row.range.start, &row);
+            for (Span& row : old[i].children)
+                offer(m_rows, row);
+        }
+    }
+
+    // The blocks of an attempt that ran past where it was to stop: the rows of
+    // its tables, made for the new text, go to the next attempt (a row that
+    // comes back into a table makes the first attempt run on, and the rows it
+    // took would otherwise all be tokenized again).
+    void keepAttempt(std::vector<Span> blocks)
+    {
+        m_made = std::move(blocks);
+        m_madeRows.clear();
+        for (Span& block : m_made) {
+            if (std::holds_alternative<SpanKinds::Table>(block.kind)) {
+                for (Span& row : block.children)
+                    offer(m_madeRows, row);
             }
         }
     }
 
     std::optional<std::vector<Span>> take(TextRange line, const std::vector<ColumnAlign>& aligns)
     {
-        for (const qsizetype shift : {qsizetype(0), m_delta}) {
-            const auto found = m_rows.constFind(line.start - shift);
-            if (found == m_rows.cend() || !sameLine((*found)->range, line) || !alignedAs((*found)->children, aligns))
-                continue;
-            Span& row = **found;
-            m_rows.erase(found);
-            std::vector<Span> cells = std::move(row.children);
-            if (shift != 0) {
-                for (Span& cell : cells)
-                    shiftSpan(cell, shift);
+        const auto made = m_madeRows.constFind(line.start);
+        if (made != m_madeRows.cend() && (*made)->range == line && alignedAs((*made)->children, aligns))
+            return giveUp(m_madeRows, made, 0);
+        for (Rows* rows : {&m_rows, &m_spare}) {
+            for (const qsizetype shift : {qsizetype(0), m_change.delta()}) {
+                const auto found = rows->constFind(line.start - shift);
+                if (found != rows->cend() && sameLine((*found)->range, line) && alignedAs((*found)->children, aligns))
+                    return giveUp(*rows, found, shift);
             }
-            // Given up: a later attempt of the same splice must not take it again.
-            row.range = {-1, -1};
-            return cells;
         }
         return std::nullopt;
     }
 
+    // The rows of the replaced tables no new row took whose lines the edit
+    // left whole, where they stand in the new text: an Enter at a row's end
+    // moves the rows below out of the table, and its undo brings them back.
+    // The spare rows handed in are not handed on: they serve one splice.
+    std::vector<Span> untaken()
+    {
+        std::vector<Span> rows;
+        for (Span* row : std::as_const(m_rows)) {
+            if (row->range.end <= m_change.start) {
+                rows.push_back(std::move(*row));
+            } else if (row->range.start >= m_change.oldEnd) {
+                rows.push_back(std::move(*row));
+                shiftSpan(rows.back(), m_change.delta());
+            }
+        }
+        for (Span* row : std::as_const(m_madeRows))
+            rows.push_back(std::move(*row));
+        m_rows.clear();
+        m_madeRows.clear();
+        return rows;
+    }
+
 private:
+    using Rows = QHash<qsizetype, Span*>; // by where they start in their text
+
+    static void offer(Rows& rows, Span& row)
+    {
+        if (row.range.start >= 0)
+            rows.insert(row.range.start, &row);
+    }
+
+    static std::vector<Span> giveUp(Rows& rows, Rows::const_iterator found, qsizetype shift)
+    {
+        Span& row = **found;
+        rows.erase(found);
+        std::vector<Span> cells = std::move(row.children);
+        if (shift != 0) {
+            for (Span& cell : cells)
+                shiftSpan(cell, shift);
+        }
+        // Given up: no later attempt may take it again.
+        row.range = {-1, -1};
+        return cells;
+    }
+
     bool sameLine(TextRange old, TextRange line) const
     {
         return old.length() == line.length()
@@ -221,14 +281,18 @@ private:
 
     const QString& m_before;
     const QString& m_after;
-    qsizetype m_delta;
-    QHash<qsizetype, Span*> m_rows; // by where they start in the old text
+    TextChange m_change;
+    Rows m_rows;             // of the old text
+    Rows m_spare;            // of the old text, set aside by the splice before
+    std::vector<Span> m_made; // the last attempt's blocks
+    Rows m_madeRows;         // of the new text, in m_made
 };
 
 } // namespace
 
 std::optional<SplicedSpans> spliceSpans(const QString& before, std::vector<Span> spans,
-                                        const LinkReferences& linkRefs, const QString& after, TextChange change)
+                                        const LinkReferences& linkRefs, const QString& after, TextChange change,
+                                        std::vector<Span> spareRows)
 {
     if (touchesFrontMatter(before, spans, after, change))
         return std::nullopt;
@@ -248,18 +312,25 @@ std::optional<SplicedSpans> spliceSpans(const QString& before, std::vector<Span>
     size_t resume = firstResumableBlock(spans, std::max(change.oldEnd, start + 1), after, delta);
     std::vector<Span> blocks;
     qsizetype resumeAt = text.size();
+    EarlierTableRows earlier(spareRows, before, after, change);
+    size_t offered = restart;
     for (int attempt = 0;; ++attempt) {
         resumeAt = resume < spans.size() ? spans[resume].range.start + delta : text.size();
-        EarlierTableRows earlier(spans, restart, resume, before, after, change);
-        blocks = MarkdownTokenizer::tokenizeBlocks(
+        earlier.offerOld(spans, offered, resume);
+        offered = resume;
+        std::vector<Span> made = MarkdownTokenizer::tokenizeBlocks(
             {start, text.size()}, text, result.linkRefs,
             resume < spans.size() ? std::optional(resumeAt) : std::nullopt,
             [&earlier](TextRange line, const std::vector<ColumnAlign>& aligns) { return earlier.take(line, aligns); });
-        const qsizetype reached = blocks.empty() ? start : blocks.back().range.end;
-        if (reached <= resumeAt)
+        const qsizetype reached = made.empty() ? start : made.back().range.end;
+        if (reached <= resumeAt) {
+            blocks = std::move(made);
             break;
+        }
+        earlier.keepAttempt(std::move(made));
         resume = attempt < 3 ? firstResumableBlock(spans, reached - delta, after, delta) : spans.size();
     }
+    result.spareRows = earlier.untaken();
     // Up to the first kept block: the old blocks replaced there may have
     // covered more than the new ones do.
     result.retokenized = {start, resumeAt};

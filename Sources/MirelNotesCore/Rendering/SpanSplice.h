@@ -38,10 +38,17 @@ struct SplicedSpans {
     // no restyling (a table there is not measured again on a keystroke below it).
     TextRange changed;
     LinkReferences linkRefs;
+    // Rows of the replaced tables that no new row took, where they stand in
+    // the new text, with their cells: handed to the next splice of this text,
+    // they give their cells to a row of the same line that comes back (the
+    // undo of an Enter that moved rows out of a table).
+    std::vector<Span> spareRows;
 };
 
+// spareRows: the spareRows of the splice that made `before`, if any.
 std::optional<SplicedSpans> spliceSpans(const QString& before, std::vector<Span> spans,
-                                        const LinkReferences& linkRefs, const QString& after, TextChange change);
+                                        const LinkReferences& linkRefs, const QString& after, TextChange change,
+                                        std::vector<Span> spareRows = {});
 
 // Moves a span and its children by delta.
 void shiftSpan(Span& span, qsizetype delta);

@@ -2,6 +2,7 @@
 
 #include "MirelNotesCore/Markdown/BlockTokenizer.h"
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -222,6 +223,63 @@ TEST_F(RendererFixture, AWholePassOverTheSameTextKeepsItsSpans)
         freshRenderer.setRawMode(renderer.rawMode());
         freshRenderer.render(fresh);
         EXPECT_EQ(allRuns(target.styleStore), allRuns(fresh.styleStore)) << c.name;
+    }
+}
+
+QString wideTable(int columns, int rows)
+{
+    QString text = QStringLiteral("|") + QStringLiteral(" h |").repeated(columns) + u'\n' + u'|'
+                 + QStringLiteral("---|").repeated(columns) + u'\n';
+    for (int row = 0; row < rows; ++row) {
+        text += u'|';
+        for (int column = 0; column < columns; ++column)
+            text += QStringLiteral(" %1 |").arg(row * columns + column);
+        text += u'\n';
+    }
+    return text;
+}
+
+// Where the cells of each row of the first table are kept (0 is the header).
+std::vector<const Span*> rowCells(const std::vector<Span>& spans)
+{
+    const auto table = std::find_if(spans.begin(), spans.end(), [](const Span& span) {
+        return std::holds_alternative<SpanKinds::Table>(span.kind);
+    });
+    std::vector<const Span*> cells;
+    if (table != spans.end()) {
+        for (const Span& row : table->children)
+            cells.push_back(row.children.data());
+    }
+    return cells;
+}
+
+// An Enter at the end of a table row moves the rows below out of the table;
+// its undo brings them back with the cells they had, not tokenized again,
+// and the passes style as a renderer that sees each text first.
+TEST_F(RendererFixture, AnUndoneEnterAtARowsEndGivesTheRowsBackTheirCells)
+{
+    const QString table = wideTable(40, 6);
+    const qsizetype rowEnd = table.indexOf(u'\n', table.indexOf(QStringLiteral("| 80 |")));
+    for (const QString& text : {table, QStringLiteral("Intro\n\n") + table + QStringLiteral("\nAfter\n")}) {
+        const qsizetype at = text.indexOf(table) + rowEnd;
+        TestRenderTarget target;
+        target.textValue = text;
+        target.caretValue = at;
+        WYSIWYGRenderer renderer{*prefs};
+        renderer.render(target);
+        const std::vector<const Span*> before = rowCells(renderer.cachedSpans());
+        target.textValue.insert(at, u'\n');
+        target.caretValue = at + 1;
+        renderer.render(target);
+        ASSERT_EQ(renderer.lastPassKind(), PassKind::incremental);
+        EXPECT_EQ(renderer.cachedSpans(), MarkdownTokenizer::tokenize(target.textValue));
+        target.textValue = text;
+        target.caretValue = at;
+        renderer.render(target);
+        ASSERT_EQ(renderer.lastPassKind(), PassKind::incremental);
+        ASSERT_EQ(renderer.cachedSpans(), MarkdownTokenizer::tokenize(text));
+        EXPECT_EQ(rowCells(renderer.cachedSpans()), before);
+        EXPECT_EQ(allRuns(target.styleStore), freshRuns(*prefs, text, at, false));
     }
 }
 

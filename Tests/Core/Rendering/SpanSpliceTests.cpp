@@ -165,6 +165,8 @@ const char* const tableSeedText = "Intro\n\n| h1 | h2 | h3 |\n|:---|:---:|---:|\
                                   "| a \\| b | \u00e9t\u00e9 | [l](http://x.y) |\n| 4 | 5 | 6 |\n| 7 | 8 |\n\n"
                                   "| x | y |\n|---|---|\n| p | q |\n| r | s |\nAfter\n";
 
+// As the renderer chains them: each splice is handed the spans and the spare
+// rows of the one before, which may hand back rows an earlier edit moved out.
 TEST(SpanSpliceTest, RandomEditsOfTablesGiveTheSpansOfAWholeTokenize)
 {
     int spliced = 0;
@@ -172,6 +174,7 @@ TEST(SpanSpliceTest, RandomEditsOfTablesGiveTheSpansOfAWholeTokenize)
         std::mt19937 random(seed);
         QString text = QString::fromUtf8(tableSeedText);
         std::vector<Span> spans = MarkdownTokenizer::tokenize(text);
+        std::vector<Span> spare;
         for (int step = 0; step < 40; ++step) {
             QString next = text;
             const qsizetype at = qsizetype(random() % (text.size() + 1));
@@ -179,16 +182,22 @@ TEST(SpanSpliceTest, RandomEditsOfTablesGiveTheSpansOfAWholeTokenize)
                 next.remove(at, std::min<qsizetype>(qsizetype(random() % 8) + 1, text.size() - at));
             else
                 next.insert(at, QString::fromUtf8(tablePieces[random() % std::size(tablePieces)]));
-            const auto result = spliceSpans(text, spans, refsOf(text), next, diffTexts(text, next));
-            const std::vector<Span> expected = MarkdownTokenizer::tokenize(next);
-            if (result) {
-                ++spliced;
-                ASSERT_EQ(result->spans, expected) << "seed " << seed << " step " << step << "\n"
-                                                   << next.toStdString() << "\n----BEFORE\n" << text.toStdString();
-                expectUnchangedBefore(*result, spans, diffTexts(text, next));
+            // Every third edit is undone at once, as an Enter and its undo.
+            const bool undo = step % 3 == 2;
+            for (const QString& after : undo ? std::vector{next, text} : std::vector{next}) {
+                auto result = spliceSpans(text, spans, refsOf(text), after, diffTexts(text, after), std::move(spare));
+                const std::vector<Span> expected = MarkdownTokenizer::tokenize(after);
+                spare.clear();
+                if (result) {
+                    ++spliced;
+                    ASSERT_EQ(result->spans, expected) << "seed " << seed << " step " << step << "\n"
+                                                       << after.toStdString() << "\n----BEFORE\n" << text.toStdString();
+                    expectUnchangedBefore(*result, spans, diffTexts(text, after));
+                    spare = std::move(result->spareRows);
+                }
+                text = after;
+                spans = expected;
             }
-            text = next;
-            spans = expected;
         }
     }
     EXPECT_GT(spliced, 1000);
