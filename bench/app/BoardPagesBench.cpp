@@ -5,7 +5,7 @@
 // - a board file with one card whose body is 1 MB;
 // - a board file of 40,000 cards in four columns, and one of 5,000 columns of
 //   two cards each;
-// - the card board over 1,000 card notes in four statuses;
+// - the card board over 1,000 card notes in four statuses, and over 40,000;
 // - the column of 10,000 cards scrolled with the wheel to its end, on the board
 //   file and on the card board over 10,000 card notes of one status: the
 //   longest turn of the wheel (with the loop run after it), the memory grown
@@ -281,28 +281,52 @@ void BM_OpenCardBoard(benchmark::State& state)
 }
 BENCHMARK(BM_OpenCardBoard)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The card board's vault: 10,000 card notes, all of one status.
-struct DeepCardVault {
+// A vault of card notes alone, indexed once.
+struct CardVault {
     QTemporaryDir folder;
     DocumentRegistry documents;
     std::unique_ptr<MarkdownDB> db;
 
-    DeepCardVault()
+    template <typename Note>
+    CardVault(int count, Note note)
     {
-        for (int card = 0; card < 10'000; ++card) {
+        for (int card = 0; card < count; ++card) {
             QFile file(folder.filePath(QStringLiteral("card%1.md").arg(card)));
             if (file.open(QIODevice::WriteOnly))
-                file.write(QStringLiteral("---\ntype: kanban-card\nstatus: todo\n---\n\n# Card %1\n").arg(card).toUtf8());
+                file.write(note(card));
         }
         db = std::make_unique<MarkdownDB>(QList<QUrl>{QUrl::fromLocalFile(folder.path())}, documents, MarkdownDB::FirstIndex::now);
     }
 
-    static DeepCardVault& shared()
+    // 10,000 card notes, all of one status.
+    static CardVault& deep()
     {
-        static DeepCardVault vault;
+        static CardVault vault(10'000, [](int card) {
+            return QStringLiteral("---\ntype: kanban-card\nstatus: todo\n---\n\n# Card %1\n").arg(card).toUtf8();
+        });
+        return vault;
+    }
+
+    // 40,000 card notes in four statuses.
+    static CardVault& wide()
+    {
+        static CardVault vault(40'000, cardNote);
         return vault;
     }
 };
+
+// The card board over 40,000 card notes, 10,000 of each status.
+void BM_OpenFortyThousandCardBoard(benchmark::State& state)
+{
+    CardVault& vault = CardVault::wide();
+    const PageServices services = BoardVault::shared().services();
+    measureOpen(state, [&] {
+        return std::make_unique<KanbanPluginView>(*vault.db, std::nullopt, Theme::light,
+                                                  BuiltinPageFactory::standardCardBoard(), services);
+    });
+    state.SetLabel("card board of 40,000 cards in four statuses");
+}
+BENCHMARK(BM_OpenFortyThousandCardBoard)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // What a scroll through a long column gave.
 struct WheelRun {
@@ -376,7 +400,7 @@ BENCHMARK(BM_ScrollTenThousandCards)->UseManualTime()->Iterations(1)->Unit(bench
 // The card board's column of 10,000 cards scrolled to its end.
 void BM_ScrollTenThousandCardBoard(benchmark::State& state)
 {
-    DeepCardVault& vault = DeepCardVault::shared();
+    CardVault& vault = CardVault::deep();
     for (auto _ : state) {
         const double before = residentMB();
         KanbanPluginView page(*vault.db, std::nullopt, Theme::light, BuiltinPageFactory::standardCardBoard(),

@@ -1,5 +1,6 @@
 #include "BoardDocument.h"
 
+#include "BoardLines.h"
 #include "MarkdownDB.h"
 
 #include "MirelNotesCore/Markdown/TextClusters.h"
@@ -21,7 +22,9 @@ constexpr qsizetype boardExtractionStemLength = 40;
 QString boardTrimmedLine(const QString& line)
 {
     const TextClusters clusters(line);
-    return clusters.string(clusters.trimmed(TextRange{0, clusters.size()}));
+    const TextRange kept = clusters.trimmed(TextRange{0, clusters.size()});
+    // Most lines have nothing to trim: those are kept as they are, not copied.
+    return kept == TextRange{0, line.size()} ? line : clusters.string(kept);
 }
 
 // A trimmed line as the board writes it back: the rewrites the board makes on
@@ -185,19 +188,21 @@ QString BoardDocument::extractionStem(const QString& title)
 
 QStringList BoardDocument::droppedLines(const QString& text, const BoardFile& board)
 {
+    const QString serialized = board.serialize();
     QHash<QString, int> written;
-    for (const QString& line : board.serialize().split(QLatin1Char('\n')))
+    BoardLines::forEach(serialized, 0, [&written](const QString& line) {
         ++written[boardComparableLine(boardTrimmedLine(line))];
+    });
     QStringList dropped;
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
+    BoardLines::forEach(text, 0, [&](const QString& line) {
         const QString trimmed = boardTrimmedLine(line);
         if (trimmed.isEmpty() || isBoardMarkerLine(trimmed))
-            continue;
+            return;
         int& left = written[boardComparableLine(trimmed)];
         if (left > 0)
             --left;
         else
-            dropped.append(trimmed);
-    }
+            dropped.append(QStringView(trimmed).toString()); // kept after the text goes
+    });
     return dropped;
 }

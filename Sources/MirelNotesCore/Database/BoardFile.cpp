@@ -1,5 +1,6 @@
 #include "BoardFile.h"
 
+#include "BoardLines.h"
 #include "TextCollation.h"
 
 #include "MirelNotesCore/Markdown/FrontMatterParser.h"
@@ -11,6 +12,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -21,7 +23,9 @@ const QString fourSpaces = QStringLiteral("    ");
 QString trimmed(const QString& line)
 {
     const TextClusters clusters(line);
-    return clusters.string(clusters.trimmed(TextRange{0, clusters.size()}));
+    const TextRange kept = clusters.trimmed(TextRange{0, clusters.size()});
+    // Most lines have nothing to trim: those are kept as they are, not copied.
+    return kept == TextRange{0, line.size()} ? line : clusters.string(kept);
 }
 
 bool isBlank(const QString& line)
@@ -42,7 +46,9 @@ QString flushLeftMarker(const QString& block)
 
 QString readCardId(int position, const QString& title)
 {
-    return QStringLiteral("card-%1-%2").arg(position).arg(qint64(qHash(title)));
+    // Built by concatenation: the reader makes one for every card, and arg()
+    // scans its pattern each time.
+    return QStringLiteral("card-") + QString::number(position) + u'-' + QString::number(qint64(qHash(title)));
 }
 
 QString newCardId()
@@ -96,8 +102,7 @@ public:
         const std::optional<qsizetype> blockEnd = FrontMatterParser::blockEnd(text);
         if (blockEnd)
             m_board.m_frontMatter = frontMatterAsWritten(text.left(*blockEnd));
-        for (const QString& line : text.mid(blockEnd.value_or(0)).split(QLatin1Char('\n')))
-            readLine(line);
+        BoardLines::forEach(text, blockEnd.value_or(0), [this](const QString& line) { readLine(line); });
         closeColumn();
         if (!m_settingsLines.isEmpty()) {
             m_board.m_settingsBlock = flushLeftMarker(m_settingsLines.join(QLatin1Char('\n')));
@@ -171,7 +176,7 @@ private:
         card.title = content.mid(6);
         card.checked = content.at(3) != QLatin1Char(' ');
         card.id = readCardId(++m_counter, card.title);
-        m_card = card;
+        m_card = std::move(card);
     }
 
     void closeCard()
@@ -179,9 +184,9 @@ private:
         if (!m_card)
             return;
         // Blank lines after the last body line part the card from what follows.
-        m_card->rawLines = bodyLines(m_card->rawLines);
+        m_card->rawLines = bodyLines(std::move(m_card->rawLines));
         m_card->body = m_card->rawLines.join(QLatin1Char('\n'));
-        m_column->cards.append(*m_card);
+        m_column->cards.append(std::move(*m_card));
         m_card.reset();
     }
 
@@ -189,7 +194,7 @@ private:
     {
         closeCard();
         if (m_column)
-            m_board.columns.append(*m_column);
+            m_board.columns.append(std::move(*m_column));
         m_column.reset();
     }
 
@@ -225,20 +230,34 @@ std::optional<QJsonObject> BoardFile::defaultSettings()
     return QJsonObject{{QStringLiteral("kanban-plugin"), QStringLiteral("board")}};
 }
 
+// Written into one string as it goes: a list of every line joined at the end
+// cost a string per card more, on every save of a board of thousands.
 QString BoardFile::serialize() const
 {
-    QStringList lines{m_frontMatter, QString()};
+    QString text;
+    // One line: its parts, then the line feed that ends it.
+    const auto line = [&text](const auto&... parts) {
+        ((text += parts), ...);
+        text += QLatin1Char('\n');
+    };
+    line(m_frontMatter);
+    line();
     for (const Column& column : columns) {
-        lines << QStringLiteral("## ") + column.title << QString();
+        line(QLatin1String("## "), column.title);
+        line();
         for (const Card& card : column.cards) {
-            lines << (card.checked ? QStringLiteral("- [x] ") : QStringLiteral("- [ ] ")) + card.title;
+            line(card.checked ? QLatin1String("- [x] ") : QLatin1String("- [ ] "), card.title);
+            if (card.body.isEmpty())
+                continue; // most cards have no body: nothing to split
             for (const QString& piece : bodyLines(card.body.split(QLatin1Char('\n'))))
-                lines << fourSpaces + piece;
+                line(fourSpaces, piece);
         }
-        lines << QString() << QString();
+        line();
+        line();
     }
-    lines << QString() << m_settingsBlock;
-    return lines.join(QLatin1Char('\n'));
+    line();
+    text += m_settingsBlock; // the last line, with no line feed after it
+    return text;
 }
 
 bool BoardFile::sameContent(const BoardFile& other) const

@@ -251,6 +251,12 @@ TEST(BoardDocumentRules, DroppedLinesIgnoreTheBoardsOwnRewrites)
         {QStringLiteral("intro\n## Todo\n- [ ] a\n"), {QStringLiteral("intro")}},
         {QStringLiteral("## Todo\n- [ ] a\nloose line\n- [ ] a\n"), {QStringLiteral("loose line")}},
         {QStringLiteral("## Todo\n- plain item\n* [ ] star\n"), {QStringLiteral("- plain item"), QStringLiteral("* [ ] star")}},
+        // A dropped line is told as the file has it, not as the board would write it.
+        {QStringLiteral("  - [X] early  \n## Todo\n- [ ] a\n"), {QStringLiteral("- [X] early")}},
+        // The settings block is written after every column: read before one, it is still kept.
+        {QStringLiteral("## Todo\n- [ ] a\n%% kanban:settings\n```\n{}\n```\n%%\n## Done\n- [ ] b\n"), {}},
+        {QStringLiteral("## Todo\n- [ ] a\n%% kanban:settings\n```\n{}\n```\n%%\n## Done\nloose\n- [ ] b\n"),
+         {QStringLiteral("loose")}},
     };
     for (const auto& [text, dropped] : cases) {
         const std::optional<BoardFile> board = BoardFile::parse(text);

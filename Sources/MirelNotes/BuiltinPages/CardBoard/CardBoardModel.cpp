@@ -5,6 +5,9 @@
 #include "MirelNotesCore/Database/TextCollation.h"
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 CardBoardModel::CardBoardModel(QStringList columns, QHash<QString, SemanticToken> columnColors)
     : m_columns(std::move(columns))
@@ -43,14 +46,31 @@ bool CardBoardModel::inScope(const QUrl& url, const std::optional<QString>& scop
     return url.path().startsWith(prefix);
 }
 
+// Each card's priority and title key are worked out once, not in every
+// comparison: a column of 10,000 cards compares each card some 14 times, and
+// each comparison read two front matters and ran the collator twice.
 void CardBoardModel::sortCards(QList<MarkdownDocument>& cards)
 {
     const TextCollation collation;
-    std::stable_sort(cards.begin(), cards.end(), [&collation](const MarkdownDocument& a, const MarkdownDocument& b) {
-        const qint64 pa = CardNoteText::priority(a.frontMatter);
-        const qint64 pb = CardNoteText::priority(b.frontMatter);
-        if (pa != pb)
-            return pa < pb;
-        return collation.localizedStandardCompare(a.title, b.title) < 0;
+    std::vector<qint64> priorities;
+    std::vector<TextCollation::StandardKey> titles;
+    priorities.reserve(size_t(cards.size()));
+    titles.reserve(size_t(cards.size()));
+    for (const MarkdownDocument& card : std::as_const(cards)) {
+        priorities.push_back(CardNoteText::priority(card.frontMatter));
+        titles.push_back(collation.standardKey(card.title));
+    }
+    // Positions are sorted, not the cards: a move is a copy of a number.
+    std::vector<qsizetype> order(size_t(cards.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&priorities, &titles](qsizetype a, qsizetype b) {
+        if (priorities[size_t(a)] != priorities[size_t(b)])
+            return priorities[size_t(a)] < priorities[size_t(b)];
+        return TextCollation::compareKeys(titles[size_t(a)], titles[size_t(b)]) < 0;
     });
+    QList<MarkdownDocument> sorted;
+    sorted.reserve(cards.size());
+    for (const qsizetype at : order)
+        sorted.append(std::move(cards[at]));
+    cards = std::move(sorted);
 }
