@@ -4,6 +4,7 @@
 #include "DocumentRegistry.h"
 #include "SaveLeftovers.h"
 
+#include "MirelNotesCore/History/GitNoteHistoryBackend.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
@@ -63,6 +64,12 @@ NoteStore::NoteStore(UserDefaultsRegistry& settings, UserDefaults& defaults, int
     readSidebarFlags();
     m_vaultURL = chooseVault(prefs);
     m_vaultIsFallback = !prefs || prefs->fileTrees().isEmpty() || prefs->fileTrees().first().rootPath.isEmpty();
+}
+
+NoteStore::~NoteStore()
+{
+    if (const std::shared_ptr<GitNoteHistoryBackend> backend = m_gitBackend.lock())
+        backend->waitForStart();
 }
 
 void NoteStore::start()

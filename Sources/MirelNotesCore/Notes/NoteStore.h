@@ -80,6 +80,8 @@ public:
     // the store.
     NoteStore(UserDefaultsRegistry& settings, UserDefaults& defaults, int activeGroup, AppPreferences* prefs,
               DocumentRegistry& documents, QObject* parent = nullptr);
+    // Waits for the git back end's start still under way, which reports to the store.
+    ~NoteStore() override;
 
     // The application's first start: settings that have never held file trees
     // get the default vault folder as their first (and only) tree, and the
@@ -656,6 +658,8 @@ private:
     // Where the revision history's switch is read; none when the name is refused.
     const std::shared_ptr<UserDefaults> m_preferencesSuite;
     NoteHistoryStore m_historyStore;
+    // The git back end the start made; its own start runs in the background.
+    std::weak_ptr<GitNoteHistoryBackend> m_gitBackend;
     // Made by the history set-up when there are preferences to follow.
     std::optional<WorkspaceRepoUpdater> m_repoUpdater;
     QHash<QUrl, std::shared_ptr<UndoHandle>> m_undoManagers;
