@@ -6,6 +6,7 @@
 #include "Support/EmptiedSuite.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TreeWalks.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -27,19 +28,22 @@ protected:
         prefs = std::make_unique<AppPreferences>(MirelTest::settings(), suiteName + QStringLiteral(".prefs"));
     }
 
+    // Started, with the first walks of the vault and the file trees landed.
     void makeStore(int group = 0)
+    {
+        startStore(group);
+        waitForTreeWalks();
+    }
+
+    // Started only: the first walks run on the thread pool.
+    void startStore(int group = 0)
     {
         store.reset();
         store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, group, prefs.get(), documents);
         store->start();
     }
 
-    // The trees outside the vault are walked on the thread pool from start().
-    void waitForTreeWalks()
-    {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !store->isWalkingTrees(); }, 5000))
-            << "the first walks of the trees outside the vault did not land";
-    }
+    void waitForTreeWalks() { MirelTest::waitForTreeWalks(*store); }
 
     std::shared_ptr<UserDefaults> defaults;
     std::unique_ptr<AppPreferences> prefs;

@@ -45,6 +45,24 @@ std::shared_ptr<GitNoteHistoryBackend> GitNoteHistoryBackend::create(const QStri
     auto backend = std::make_shared<GitNoteHistoryBackend>(ConstructionKey{}, storageURL, knownSlugs,
                                                            std::move(standardDefaults), gitPath);
     backend->start();
+    backend->finishStart();
+    return backend;
+}
+
+std::shared_ptr<GitNoteHistoryBackend> GitNoteHistoryBackend::startInBackground(
+    const QString& storageURL, const std::optional<QSet<QString>>& knownSlugs,
+    std::shared_ptr<UserDefaults> standardDefaults, Started started, const QString& gitPath)
+{
+    auto backend = std::make_shared<GitNoteHistoryBackend>(ConstructionKey{}, storageURL, knownSlugs,
+                                                           std::move(standardDefaults), gitPath);
+    GitNoteHistoryBackend* self = backend.get();
+    // The thread is joined by the destructor, so it may use the back end bare.
+    backend->starter = std::thread([self, started = std::move(started)] {
+        self->start();
+        if (started)
+            started(self->available);
+        self->finishStart();
+    });
     return backend;
 }
 
@@ -62,6 +80,8 @@ GitNoteHistoryBackend::GitNoteHistoryBackend(ConstructionKey, const QString& sto
 
 GitNoteHistoryBackend::~GitNoteHistoryBackend()
 {
+    if (starter.joinable())
+        starter.join();
     for (const RepoPtr& repo : allRepos())
         repo->terminate();
 }
@@ -99,6 +119,28 @@ void GitNoteHistoryBackend::start()
             self->cacheGroup.count_down();
         }
     });
+}
+
+void GitNoteHistoryBackend::finishStart()
+{
+    {
+        const std::lock_guard<std::mutex> lock(storageLock);
+        startFinished = true;
+        if (migrationRequested)
+            beginMigrationIfDue();
+    }
+    startGroup.count_down();
+}
+
+void GitNoteHistoryBackend::waitForStart() const
+{
+    startGroup.wait();
+}
+
+bool GitNoteHistoryBackend::isAvailable() const
+{
+    waitForStart();
+    return available;
 }
 
 bool GitNoteHistoryBackend::verifyGit() const
@@ -241,7 +283,7 @@ std::unique_lock<std::mutex> GitNoteHistoryBackend::lockStorage()
 
 void GitNoteHistoryBackend::record(const QString& fileKey, const QString& content)
 {
-    if (!available)
+    if (!isAvailable())
         return;
     const std::unique_lock<std::mutex> lock = lockStorage();
     QElapsedTimer timer;
@@ -281,7 +323,7 @@ void GitNoteHistoryBackend::updateCacheAfterCommit(const QString& fileKey, GitWo
 
 QList<NoteRevision> GitNoteHistoryBackend::revisions(const QString& fileKey)
 {
-    if (!available)
+    if (!isAvailable())
         return {};
     return cachedRevisions(fileKey);
 }
@@ -295,7 +337,7 @@ QList<NoteRevision> GitNoteHistoryBackend::cachedRevisions(const QString& fileKe
 
 std::optional<QString> GitNoteHistoryBackend::content(const QString& fileKey, const NoteRevision& revision)
 {
-    if (!available)
+    if (!isAvailable())
         return std::nullopt;
     QElapsedTimer timer;
     timer.start();
@@ -374,7 +416,7 @@ PathHashFingerprints GitNoteHistoryBackend::pathHashFingerprints(const QString& 
 std::optional<QString> GitNoteHistoryBackend::latestSeedContent(const QString& relativePath,
                                                                 const QString& excludingSlug, const QString& rootPath)
 {
-    if (!available)
+    if (!isAvailable())
         return std::nullopt;
     const PathHashFingerprints fingerprints = pathHashFingerprints(rootPath);
     std::map<QString, RepoPtr> repos;
@@ -442,6 +484,7 @@ qint64 GitNoteHistoryBackend::diskUsage()
 
 std::optional<NoteHistoryResetError> GitNoteHistoryBackend::reset()
 {
+    startGroup.wait(); // before the storage lock, which the start's end takes
     const std::unique_lock<std::mutex> lock = lockStorage();
     cacheGroup.wait(); // a start-up load must not bring back what is removed here
     for (const RepoPtr& repo : allRepos())
@@ -482,7 +525,7 @@ std::optional<NoteHistoryResetError> GitNoteHistoryBackend::removeOwnedEntries()
 
 void GitNoteHistoryBackend::ensureWorkspaceRepos(const QList<FileTreeConfig>& trees)
 {
-    if (!available)
+    if (!isAvailable())
         return;
     const std::unique_lock<std::mutex> lock = lockStorage();
     for (const FileTreeConfig& tree : trees) {
@@ -500,6 +543,7 @@ void GitNoteHistoryBackend::ensureWorkspaceRepos(const QList<FileTreeConfig>& tr
 
 void GitNoteHistoryBackend::deleteWorkspaceRepo(const QString& slug)
 {
+    startGroup.wait(); // before the storage lock, which the start's end takes
     const std::unique_lock<std::mutex> lock = lockStorage();
     const std::optional<QString> folder = HistoryLayout::workspaceFolder(storagePath, slug);
     if (!folder) {
@@ -540,15 +584,21 @@ void GitNoteHistoryBackend::terminateLowPriorityProcess()
 
 void GitNoteHistoryBackend::migrateMonorepoIfNeeded()
 {
-    if (!available)
+    const std::lock_guard<std::mutex> lock(storageLock);
+    if (!startFinished) {
+        migrationRequested = true; // begun when the start is over
         return;
-    {
-        const std::lock_guard<std::mutex> lock(storageLock);
-        if (!legacyLayout || migrationPending)
-            return;
-        // Set before the task starts, so that no record slips in ahead of it.
-        migrationPending = true;
     }
+    beginMigrationIfDue();
+}
+
+void GitNoteHistoryBackend::beginMigrationIfDue()
+{
+    if (!available || !legacyLayout || migrationPending)
+        return;
+    // Set before the task starts, and before a start in the background lets
+    // any call through, so that no record slips in ahead of it.
+    migrationPending = true;
     AppLogger::log(QStringLiteral("Starting monorepo \u2192 per-workspace migration"),
                    gitCategory, LogEntry::Level::info);
     const std::weak_ptr<GitNoteHistoryBackend> weak = weak_from_this();

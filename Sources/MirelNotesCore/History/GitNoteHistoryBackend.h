@@ -14,11 +14,13 @@
 #include <QThreadPool>
 
 #include <condition_variable>
+#include <functional>
 #include <latch>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 class UserDefaults;
@@ -56,6 +58,19 @@ public:
                                                          const std::optional<QSet<QString>>& knownSlugs,
                                                          std::shared_ptr<UserDefaults> standardDefaults,
                                                          const QString& gitPath = defaultGitPath);
+    // Told, on the thread that starts the back end, whether git works; the
+    // start is not over until it returns.
+    using Started = std::function<void(bool available)>;
+    // What create() does, with the check of git and the storage folder's
+    // set-up on a thread of their own: they run git processes, which the
+    // window's thread must not wait for at start. Returns at once; every call
+    // that needs them (availability, records, reads, repository changes) waits
+    // until they are over, and a migration asked for meanwhile starts then.
+    static std::shared_ptr<GitNoteHistoryBackend> startInBackground(const QString& storageURL,
+                                                                    const std::optional<QSet<QString>>& knownSlugs,
+                                                                    std::shared_ptr<UserDefaults> standardDefaults,
+                                                                    Started started = {},
+                                                                    const QString& gitPath = defaultGitPath);
 
     GitNoteHistoryBackend(ConstructionKey, const QString& storageURL, const std::optional<QSet<QString>>& knownSlugs,
                           std::shared_ptr<UserDefaults> standardDefaults, const QString& gitPath);
@@ -65,7 +80,9 @@ public:
 
     QString displayName() const override { return QStringLiteral("Git"); }
     QString storageURL() const override { return storagePath; }
-    bool isAvailable() const override { return available; }
+    bool isAvailable() const override;
+    // Returns once the start is over.
+    void waitForStart() const;
 
     void record(const QString& fileKey, const QString& content) override;
     QList<NoteRevision> revisions(const QString& fileKey) override;
@@ -96,6 +113,10 @@ private:
     using RepoPtr = std::shared_ptr<GitWorkspaceRepo>;
 
     void start();
+    // Ends the start: opens the waits on it and begins a migration asked for meanwhile.
+    void finishStart();
+    // Starts the migration when it is due; storageLock held.
+    void beginMigrationIfDue();
     bool verifyGit() const;
     bool isLegacyLayout() const;
     void loadLegacyCache();
@@ -122,7 +143,7 @@ private:
     const std::optional<QSet<QString>> known;
     const std::shared_ptr<UserDefaults> standardDefaults;
     const QString gitPath;
-    bool available = false; // fixed once start() has checked git
+    bool available = false; // fixed once start() has checked git (startGroup)
 
     std::mutex storageLock;
     std::condition_variable migrationFinished;
@@ -139,4 +160,10 @@ private:
     // Opened once, when the first load of the revision cache is over.
     std::latch cacheGroup{1};
     QThreadPool cacheLoadQueue;
+    // Opened once start() is over; `available` and `legacyLayout` are fixed then.
+    std::latch startGroup{1};
+    bool startFinished = false;      // guarded by storageLock
+    bool migrationRequested = false; // guarded by storageLock
+    // Runs start() for startInBackground(); joined before anything else goes.
+    std::thread starter;
 };

@@ -4,11 +4,13 @@
 #include "DocumentRegistry.h"
 #include "SaveLeftovers.h"
 
+#include "MirelNotesCore/History/GitNoteHistoryBackend.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -62,6 +64,12 @@ NoteStore::NoteStore(UserDefaultsRegistry& settings, UserDefaults& defaults, int
     readSidebarFlags();
     m_vaultURL = chooseVault(prefs);
     m_vaultIsFallback = !prefs || prefs->fileTrees().isEmpty() || prefs->fileTrees().first().rootPath.isEmpty();
+}
+
+NoteStore::~NoteStore()
+{
+    if (const std::shared_ptr<GitNoteHistoryBackend> backend = m_gitBackend.lock())
+        backend->waitForStart();
 }
 
 void NoteStore::start()
@@ -532,13 +540,16 @@ void NoteStore::publishVaultTree(QList<FileNode> nodes, qint64 nanoseconds)
     nanoseconds += timer.nsecsElapsed();
     AppLogger::log(QStringLiteral("rescan: %1ms — %2").arg(nanoseconds / 1'000'000).arg(m_vaultURL.fileName()),
                    QStringLiteral("fileIO"), LogEntry::Level::info, std::nullopt, double(nanoseconds) / 1e9);
+    if (std::exchange(m_awaitsFirstVaultWalk, false))
+        finishStartUpAfterVaultWalk();
 }
 
 // A section rooted at the vault, or at a folder the walk of the vault just
 // went through, takes its nodes from that walk: a list that shows what is no
 // longer on disk would be wrong, and the walk costs nothing more. A tree inside
 // the vault that the walk did not reach (a hidden folder) is rescanned in the
-// background; trees outside the vault follow their own watchers.
+// background (at start it stays empty until then); trees outside the vault
+// follow their own watchers.
 QList<FreshTreeScan> NoteStore::sectionsOfTheVaultWalk()
 {
     const QString vault = QDir::cleanPath(m_vaultURL.toLocalFile());
@@ -548,13 +559,17 @@ QList<FreshTreeScan> NoteStore::sectionsOfTheVaultWalk()
         const QString root = QDir::cleanPath(tree.rootPath);
         if (root == vault) {
             scans.append(FreshTreeScan{tree, m_tree, 0});
+            m_unwalkedTreeRoots.remove(root);
         } else if (root.startsWith(vault + u'/')) {
-            if (const std::optional<QList<FileNode>> nodes = TreeSections::findSubtreeChildren(fileUrl(root), m_tree))
+            if (const std::optional<QList<FileNode>> nodes = TreeSections::findSubtreeChildren(fileUrl(root), m_tree)) {
                 scans.append(FreshTreeScan{tree, *nodes, 0});
-            else
+                m_unwalkedTreeRoots.remove(root);
+            } else {
                 unreached.append(tree);
+            }
         }
     }
+    m_unwalkedTreeRoots.remove(vault);
     if (!unreached.isEmpty())
         m_fileTreeRescanner.rescan(unreached, vault, scanSettings());
     return scans;
@@ -620,6 +635,9 @@ std::optional<QList<FileNode>> NoteStore::hookNodes(int group) const
     const std::optional<QString> root = m_prefs ? m_prefs->rootPath(group) : std::nullopt;
     if (!root)
         return std::nullopt;
+    // Its tree lists the folder when its first walk lands.
+    if (isInUnwalkedTree(fileUrl(*root)) && QFileInfo::exists(*root))
+        return QList<FileNode>();
     return TreeSections::hookNodes(*root, m_treeSections,
                                    [this](const QUrl& folder) { return scanDirectory(folder); });
 }

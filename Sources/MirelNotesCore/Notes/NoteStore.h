@@ -80,6 +80,8 @@ public:
     // the store.
     NoteStore(UserDefaultsRegistry& settings, UserDefaults& defaults, int activeGroup, AppPreferences* prefs,
               DocumentRegistry& documents, QObject* parent = nullptr);
+    // Waits for the git back end's start still under way, which reports to the store.
+    ~NoteStore() override;
 
     // The application's first start: settings that have never held file trees
     // get the default vault folder as their first (and only) tree, and the
@@ -227,10 +229,13 @@ public:
     // those outside it keep their nodes (their watchers renew them).
     // Satisfies any pending request.
     void rescan();
-    // Whether a file tree outside the vault still waits for its first walk.
-    // Those walks run on the thread pool from start(); until one lands its
-    // section has no nodes and its starred notes are not taken for missing;
-    // treeSectionsChanged announces each walk that lands.
+    // Whether the vault or a file tree still waits for its first walk. Those
+    // walks run on the thread pool from start(); until one lands its section
+    // (for the vault, also its tree and those of the trees inside it) has no
+    // nodes and its starred notes are not taken for missing;
+    // treeSectionsChanged announces each walk that lands. The vault's first
+    // walk also writes the welcome note into an empty vault and, without
+    // restored tabs, opens the newest note.
     bool isWalkingTrees() const;
     // What the user's Refresh asks for: the open note read again if it
     // changed, then what rescan() does with the vault walked in the
@@ -459,11 +464,13 @@ private:
     void continueStartUp();
     void removeSaveLeftoversAtStart() const;
     void walkOutsideTreesAtStart();
+    void walkVaultAtStart();
+    void finishStartUpAfterVaultWalk();
     // Walks, on the thread pool, every file tree rooted at the cleaned path.
     void walkTreesAt(const QString& root);
     bool isInUnwalkedTree(const QUrl& url) const;
     void writeWelcomeNoteIntoEmptyVault();
-    void openFirstNote();
+    void openNewestNote();
     void subscribeToPreferences();
     // Builds the git back end from the settings and follows later changes.
     void configureHistoryStore();
@@ -627,13 +634,15 @@ private:
     // Background walks of the vault (refresh); the one whose tree is wanted, 0 for none.
     VaultWalker m_vaultWalker{[this](VaultWalker::Walk& walk) { vaultWalked(walk); }};
     quint64 m_wantedVaultWalk = 0;
-    // The cleaned roots of the trees outside the vault whose first walk has
-    // not landed yet.
+    // The cleaned roots of the trees whose first walk has not landed yet: the
+    // vault's and those of the trees inside it until the vault's first walk
+    // lands, those outside it until their own do.
     QSet<QString> m_unwalkedTreeRoots;
     // By cleaned root: the changed paths kept until a whole walk under way
     // lands, and the whole walks taken in so far.
     QHash<QString, QStringList> m_changedWhileWalking;
     QHash<QString, quint64> m_wholeWalks;
+    bool m_awaitsFirstVaultWalk = false;
     // The folders a watcher reported changed, read in the background.
     TreeChangeReader m_treeChangeReader{[this](const QString& root) { return treeSource(root); },
                                         [this](const TreeChangeReader::Read& read) { treeChangesRead(read); }};
@@ -649,6 +658,8 @@ private:
     // Where the revision history's switch is read; none when the name is refused.
     const std::shared_ptr<UserDefaults> m_preferencesSuite;
     NoteHistoryStore m_historyStore;
+    // The git back end the start made; its own start runs in the background.
+    std::weak_ptr<GitNoteHistoryBackend> m_gitBackend;
     // Made by the history set-up when there are preferences to follow.
     std::optional<WorkspaceRepoUpdater> m_repoUpdater;
     QHash<QUrl, std::shared_ptr<UndoHandle>> m_undoManagers;

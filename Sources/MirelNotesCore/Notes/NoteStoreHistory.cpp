@@ -60,15 +60,23 @@ void NoteStore::configureHistoryStore()
     for (const FileTreeConfig& tree : fileTrees)
         slugs.insert(tree.slug);
     const HistoryFolder folder = historyFolder(prefs);
-    const std::shared_ptr<GitNoteHistoryBackend> backend = GitNoteHistoryBackend::create(
-        folder.path, slugs.isEmpty() ? std::nullopt : std::optional<QSet<QString>>(slugs), m_standardDefaults);
+    // Checking git and setting up the repositories runs git processes: they
+    // go to the back end's own thread, and what needs them waits there.
+    const std::shared_ptr<GitNoteHistoryBackend> backend = GitNoteHistoryBackend::startInBackground(
+        folder.path, slugs.isEmpty() ? std::nullopt : std::optional<QSet<QString>>(slugs), m_standardDefaults,
+        [this](bool available) {
+            if (!available) {
+                QMetaObject::invokeMethod(
+                    this, [this] { postStartUpNotice(QStringLiteral("Note history is off: git could not be run.")); },
+                    Qt::QueuedConnection);
+            }
+        });
+    m_gitBackend = backend;
     AppLogger::startup(QStringLiteral("history backend created (%1 known slugs)").arg(slugs.size()));
     if (folder.refused) {
         postStartUpNotice(QStringLiteral("The note history folder \"%1\" cannot be used; the history is kept in %2.")
                               .arg(*folder.refused, folder.path));
     }
-    if (!backend->isAvailable())
-        postStartUpNotice(QStringLiteral("Note history is off: git could not be run."));
     backend->setMaxConcurrentCacheLoads(
         cacheLoadWidth(prefs ? prefs->noteHistoryMaxConcurrentLoads() : fallbackCacheLoads));
 

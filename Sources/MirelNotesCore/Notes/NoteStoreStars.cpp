@@ -30,8 +30,12 @@ void NoteStore::toggleStar(const QUrl& url)
     replaceStarred(std::move(starred));
 }
 
+// Without stars the tree is not flattened: over tens of thousands of notes
+// that held the window each time the starred list followed a change.
 QList<FileNode> NoteStore::starredNodes() const
 {
+    if (m_starredURLs.isEmpty())
+        return {};
     return StarredNotes::starredNodes(DirectoryScanner::allFiles(m_tree),
                                       [this](const QUrl& url) { return m_starredURLs.contains(url); });
 }

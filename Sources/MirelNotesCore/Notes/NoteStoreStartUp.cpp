@@ -23,27 +23,53 @@ void NoteStore::continueStartUp()
     if (const std::optional<QString> legacyFolder = LegacyNoteImport::defaultLegacyFolder())
         migrateFromJSON(*legacyFolder);
     walkOutsideTreesAtStart();
-    // The leftovers are hidden files, which the walk never lists: they go
-    // off this thread, so the start does not walk the vault twice.
-    walkVault();
+    walkVaultAtStart();
     removeSaveLeftoversAtStart();
-    writeWelcomeNoteIntoEmptyVault();
     restoreStarred();
     // The navigator's tracking was restored when its object was made.
     restoreTabs();
-    openFirstNote();
+    if (m_selectedURL)
+        syncFromDisk(*m_selectedURL);
     subscribeToPreferences();
 }
 
+// Over tens of thousands of notes the walk of the vault held the first window
+// for most of a second: it goes to the pool like the trees outside. Until it
+// lands the vault's section and those of the trees inside it are empty and
+// their starred notes are not taken for missing; a walk asked for meanwhile
+// (a rescan, a refresh, a change seen by the watcher) overtakes it.
+void NoteStore::walkVaultAtStart()
+{
+    const QString vault = QDir::cleanPath(m_vaultURL.toLocalFile());
+    m_unwalkedTreeRoots.insert(vault);
+    for (const FileTreeConfig& tree : currentFileTrees()) {
+        const QString root = QDir::cleanPath(tree.rootPath);
+        if (root.startsWith(vault + u'/'))
+            m_unwalkedTreeRoots.insert(root);
+    }
+    m_awaitsFirstVaultWalk = true;
+    m_wantedVaultWalk = m_vaultWalker.walk(vault, scanSettings());
+    rebuildTreeSections(std::nullopt);
+}
+
+// What needs the vault's nodes: the welcome note of an empty vault, and
+// without restored tabs the newest note opened.
+void NoteStore::finishStartUpAfterVaultWalk()
+{
+    writeWelcomeNoteIntoEmptyVault();
+    if (m_openTabs.isEmpty())
+        openNewestNote();
+}
+
 // A save killed half way leaves its staged file wherever a note is written:
-// the vault (cleared again at every later rescan) and the file trees outside
-// it, where sticky notes and tabs save too. Those are walked once, off this
-// thread (the vault or a tree may be large); only staged files older than
-// this process go.
+// the vault (cleared by every walk of it, the first one included) and the
+// file trees outside it, where sticky notes and tabs save too. Those are
+// walked once, off this thread (a tree may be large); only staged files older
+// than this process go.
 void NoteStore::removeSaveLeftoversAtStart() const
 {
     const QString vault = QDir::cleanPath(m_vaultURL.toLocalFile());
-    QStringList roots{vault};
+    QStringList roots;
     const QList<FileTreeConfig> trees = m_prefs ? m_prefs->fileTrees() : QList<FileTreeConfig>();
     for (const FileTreeConfig& tree : trees) {
         const QString root = QDir::cleanPath(tree.rootPath);
@@ -95,17 +121,10 @@ void NoteStore::writeWelcomeNoteIntoEmptyVault()
     rescan();
 }
 
-// The restored selection is loaded; restored tabs without one load nothing.
-// Without tabs the newest note opens (an image would open as unreadable text);
-// only a strictly newer note replaces the best so far, so of equally new notes
-// the first in tree order wins.
-void NoteStore::openFirstNote()
+// An image would open as unreadable text; only a strictly newer note replaces
+// the best so far, so of equally new notes the first in tree order wins.
+void NoteStore::openNewestNote()
 {
-    if (!m_openTabs.isEmpty()) {
-        if (m_selectedURL)
-            syncFromDisk(*m_selectedURL);
-        return;
-    }
     QList<FileNode> notes = DirectoryScanner::allFiles(m_tree);
     notes.removeIf([](const FileNode& file) { return FileKinds::kindOf(file.url.fileName()) != FileKind::note; });
     if (const std::optional<QUrl> newest = DirectoryScanner::newestFile(notes))

@@ -16,6 +16,7 @@
 #include "MirelNotes/Renderer/ImageLoader.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TreeWalks.h"
 #include "Support/XvfbApp.h"
 
 #include <QAction>
@@ -61,6 +62,7 @@ protected:
         file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-10), QFileDevice::FileModificationTime);
         store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 0, prefs.get(), documents);
         store->start();
+        MirelTest::waitForTreeWalks(*store);
         store->openTab(vault.url(QStringLiteral("note.md")));
         window = std::make_unique<QMainWindow>();
         auto* action = new QAction(window.get());

@@ -6,6 +6,7 @@
 #include "Support/App/X11TestClient.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TreeWalks.h"
 #include "Support/XvfbServer.h"
 
 #include "MirelNotes/BuiltinPages/Tasks/TaskRowsModel.h"
@@ -883,6 +884,7 @@ public:
         options.session = PlatformSession::Kind::none;
         options.screens = [screen] { return ScreenLayout{{ScreenArea{QRectF(screen), QRectF(screen)}}, 0}; };
         m_services = std::make_unique<AppServices>(MirelTest::settings(), m_appState, m_prefs);
+        MirelTest::waitForTreeWalks(m_services->noteStore());
         m_shade = std::make_unique<ShadeWindowController>(
             *m_services, AppPageContext::make(*m_services, m_appState, m_imageLoader, m_prefs, m_webProfile), m_appState, m_imageLoader, m_prefs,
             m_desktop, ShadeHooks{}, ShadeViewFactories{}, options);

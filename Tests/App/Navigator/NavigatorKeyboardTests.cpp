@@ -24,6 +24,7 @@
 #include "Support/App/RecordingRevealer.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TreeWalks.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -53,6 +54,7 @@ protected:
         prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("NavigatorKeys"));
         store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
         store->start();
+        MirelTest::waitForTreeWalks(*store);
     }
     void TearDown() override
     {

@@ -7,6 +7,7 @@
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TreeWalks.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +83,7 @@ protected:
         prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("NavigatorNoteCopy"));
         store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
         store->start();
+        MirelTest::waitForTreeWalks(*store);
         LogStore::shared().clear();
     }
     void TearDown() override

@@ -21,6 +21,7 @@
 #include "Support/App/RecordingRevealer.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TreeWalks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,6 +43,7 @@ protected:
         prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("NavigatorResultsList"));
         store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
         store->start();
+        MirelTest::waitForTreeWalks(*store);
         defaults = UserDefaults::standard(MirelTest::settings());
         navState = std::make_unique<NavigatorState>(*defaults);
         state = std::make_unique<NavigatorViewState>(*store, *prefs, *navState, *defaults);
@@ -301,6 +303,7 @@ protected:
         prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("NavigatorResultsArea"));
         store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
         store->start();
+        MirelTest::waitForTreeWalks(*store);
     }
     void TearDown() override
     {

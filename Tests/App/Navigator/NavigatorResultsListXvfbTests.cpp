@@ -17,6 +17,7 @@
 #include "Support/App/RecordingRevealer.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TreeWalks.h"
 #include "Support/XvfbApp.h"
 
 #include <QDir>
@@ -38,6 +39,7 @@ protected:
         prefs = std::make_unique<AppPreferences>(MirelTest::settings(), suite + QStringLiteral(".prefs"));
         store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 0, prefs.get(), documents);
         store->start();
+        MirelTest::waitForTreeWalks(*store);
         navState = std::make_unique<NavigatorState>(*defaults);
         state = std::make_unique<NavigatorViewState>(*store, *prefs, *navState, *defaults);
     }

@@ -9,6 +9,7 @@
 #include "Support/SaveDelay.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TreeWalks.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,7 @@ protected:
         prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("NavigatorSidebarHistory"));
         store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
         store->start();
+        MirelTest::waitForTreeWalks(*store);
         history = std::make_shared<SidebarTestHistory>();
         sidebar = std::make_unique<NavigatorSidebarHistory>(*store, *prefs, history, appState, parent);
         sidebar->setConfirm([this](QWidget& asked, const QUrl& url) {

@@ -40,6 +40,7 @@
 #include "Support/App/RecordingRevealer.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TreeWalks.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -101,6 +102,7 @@ protected:
         prefs = std::make_unique<AppPreferences>(MirelTest::settings(), QStringLiteral("NavigatorWindow"));
         store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
         store->start();
+        MirelTest::waitForTreeWalks(*store);
     }
     void TearDown() override
     {

@@ -17,6 +17,7 @@
 #include "Support/App/RecordingRevealer.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TreeWalks.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,7 @@ protected:
         startWindowManager();
         store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 0, prefs.get(), documents);
         store->start();
+        MirelTest::waitForTreeWalks(*store);
         QFile note(store->vaultURL().toLocalFile() + QStringLiteral("/Listed.md"));
         ASSERT_TRUE(note.open(QIODevice::WriteOnly));
         note.write("# Listed\n\nA note, so the list and the preview show.\n");

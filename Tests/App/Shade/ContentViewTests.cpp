@@ -16,6 +16,7 @@
 #include "MirelNotesCore/Settings/WorkspaceConfig.h"
 #include "Support/App/ImageDifference.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TreeWalks.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -192,6 +193,7 @@ TEST_F(ContentViewTest, StartUpNoticesShowOnceOverWhateverTheContentPaneShows)
         ASSERT_FALSE(NoteStore::storeDefaultVaultAsFirstTree(*prefs));
         store = std::make_unique<NoteStore>(MirelTest::settings(), prefs->defaults(), 1, prefs.get(), documents);
         store->start();
+        MirelTest::waitForTreeWalks(*store);
         ASSERT_FALSE(store->startUpNotices().isEmpty());
         const QString firstNotice = store->startUpNotices().first();
         EXPECT_TRUE(firstNotice.startsWith(QStringLiteral("The list of folders in your settings could not be read")));

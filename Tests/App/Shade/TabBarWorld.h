@@ -11,6 +11,7 @@
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TreeWalks.h"
 
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
@@ -80,6 +81,7 @@ public:
         setHomePage(note("Home"));
         store = std::make_unique<NoteStore>(MirelTest::settings(), *defaults, 1, prefs.get(), documents);
         store->start();
+        MirelTest::waitForTreeWalks(*store);
     }
 
     void setHomePage(const std::optional<QUrl>& page)

@@ -703,6 +703,7 @@ TEST_F(ShadeControllerTest, StartUpThroughTheDelegateAndAnEditKeptAtQuit)
         return shade;
     });
     delegate.applicationDidFinishLaunching();
+    MirelTest::waitForTreeWalks(delegate.services().noteStore());
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(delegate.shadeController(), built);
     EXPECT_EQ(contentStore, &delegate.services().noteStore()) << "the shade works on the delegate's services";

@@ -22,6 +22,7 @@
 // The other X client of the platform tests, built into this program as well.
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TreeWalks.h"
 
 #include "MirelNotesCore/Platform/LogStore.h"
 #include "MirelNotesCore/Platform/UserDefaults.h"
@@ -192,6 +193,7 @@ TEST_F(AppDelegateTest, ARealNoteStoreKeepsAnEditMadeJustBeforeQuitting)
         local.prefs().setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
         local.prefs().setActiveTabGroup(1); // group 0 opens its home page at start-up
         NoteStore& store = local.services().noteStore();
+        MirelTest::waitForTreeWalks(store);
         ASSERT_EQ(store.selectedURL(), QUrl::fromLocalFile(note)) << "the start-up opens the newest note";
         StoreShade storeShade(local.appState(), store);
         local.setShadeController(&storeShade);

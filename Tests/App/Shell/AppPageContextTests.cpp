@@ -13,6 +13,7 @@
 #include "MirelNotesCore/Plugins/BuiltinPlugins.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TreeWalks.h"
 
 #include <QTemporaryDir>
 #include <QUuid>
@@ -32,6 +33,7 @@ protected:
     {
         prefs.setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.path(), std::nullopt, false, true)});
         services = std::make_unique<AppServices>(MirelTest::settings(), appState, prefs);
+        MirelTest::waitForTreeWalks(services->noteStore());
     }
 
     QTemporaryDir vault;

@@ -8,6 +8,7 @@
 #include "MirelNotes/Shade/ShadeHooks.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TreeWalks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,7 @@ protected:
         delegate.applicationDidFinishLaunching();
         delegate.prefs().setActiveTabGroup(1);
         store = &delegate.services().noteStore(); // on group 1, as the setting says
+        MirelTest::waitForTreeWalks(*store);
         store->restoreTabs();
         shade = std::make_unique<FakeShade>(delegate.appState());
         delegate.setShadeController(shade.get());

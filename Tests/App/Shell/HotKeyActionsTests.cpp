@@ -11,6 +11,7 @@
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/KeyBinding.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TreeWalks.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ protected:
     {
         prefs.setActiveTabGroup(group);
         session = std::make_unique<AppServices>(MirelTest::settings(), state, prefs);
+        MirelTest::waitForTreeWalks(session->noteStore());
         session->noteStore().restoreTabs();
         return session->noteStore();
     }

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 // Reaches the cache loading and the tables, which the back end keeps private.
@@ -139,6 +140,34 @@ TEST_F(GitNoteHistoryBackendTest, RevisionsAskedDuringTheStartUpLoadWaitForIt)
 
     ASSERT_EQ(revisions.size(), 1);
     EXPECT_EQ(revisions.first().id, head(storage.file(QStringLiteral("workspaces/S"))));
+}
+
+// Checking git and setting up the storage run git processes, which the
+// window's thread must not wait for at start: a start in the background
+// returns while git has not answered yet, and a record made meanwhile waits
+// for the start and is kept.
+TEST_F(GitNoteHistoryBackendTest, AStartInTheBackgroundReturnsAtOnceAndLosesNoRecordMadeMeanwhile)
+{
+    const QString release = storage.scratch() + QStringLiteral("/release");
+    const QString heldGit = wrappedGit(
+        storage.scratch(),
+        QStringLiteral("if [ \"$1\" = --version ]; then while [ ! -e '%1' ]; do sleep 0.01; done; fi").arg(release));
+    std::atomic<int> startedWith = -1;
+    const auto backend = GitNoteHistoryBackend::startInBackground(
+        storage.path(), std::nullopt, UserDefaults::standard(MirelTest::settings()),
+        [&startedWith](bool available) { startedWith = available ? 1 : 0; }, heldGit);
+
+    EXPECT_EQ(startedWith.load(), -1) << "returned before git answered";
+    EXPECT_FALSE(QFileInfo::exists(storage.path())) << "the storage is set up once git answered";
+    std::thread recorder([&backend] { backend->record(noteKey, QStringLiteral("typed while git was checked")); });
+    writeBytes(release, {});
+    recorder.join();
+
+    EXPECT_EQ(startedWith.load(), 1);
+    EXPECT_TRUE(backend->isAvailable());
+    const QList<NoteRevision> revisions = backend->revisions(noteKey);
+    ASSERT_EQ(revisions.size(), 1) << "the record made during the start is kept";
+    EXPECT_EQ(backend->content(noteKey, revisions.first()), QStringLiteral("typed while git was checked"));
 }
 
 // ---- Records and reads ----

@@ -31,13 +31,7 @@ protected:
         vault.file(QStringLiteral("a.md"));
         work.file(QStringLiteral("w.md"));
         prefs->setFileTrees({fileTree(vault.root(), QStringLiteral("Vault")), fileTree(work.root())});
-        startStore();
-    }
-
-    void startStore()
-    {
         makeStore();
-        waitForTreeWalks();
     }
 
     void rescanFileTreeAndWait(const QStringList& changed)
@@ -138,7 +132,7 @@ TEST_F(NoteStoreRescanTest, TheImageIndexIsCurrentWhenTheTreeIsAnnounced)
 TEST_F(NoteStoreRescanTest, AtStartUpTheVaultsSectionTakesTheVaultsOwnScan)
 {
     vault.file(QStringLiteral("sub/b.md"));
-    startStore();
+    makeStore();
     ASSERT_EQ(store->treeSections().size(), 2);
     EXPECT_EQ(store->treeSections().at(0).nodes, store->tree());
     // One walk: the section holds the very list the vault's scan made, not an
@@ -153,7 +147,7 @@ TEST_F(NoteStoreRescanTest, AFullRefreshRenewsTreesInsideTheVaultAndRefreshTheOn
 {
     vault.file(QStringLiteral("projects/old.md"), 1);
     prefs->setFileTrees(prefs->fileTrees() + QList{fileTree(vault.path(QStringLiteral("projects")))});
-    startStore();
+    makeStore();
     ASSERT_EQ(sectionNames(2), QStringList({"old.md"}));
     vault.file(QStringLiteral("projects/new.md"), 2);
     work.file(QStringLiteral("w2.md"));

@@ -50,6 +50,13 @@ private:
     QSemaphore m_release;
 };
 
+QStringList sortedNames(const QList<FileNode>& nodes)
+{
+    QStringList names = fileNames(nodes);
+    names.sort();
+    return names;
+}
+
 // A store over a vault with a few notes and a second file tree outside it;
 // there are two workspaces.
 class NoteStoreStarsTest : public StoreTestFixture {
@@ -272,7 +279,7 @@ TEST_F(NoteStoreStarsTest, AnOutsideTreeIsWalkedOffTheStartAndKeepsItsStarredNot
     defaults->set(starredKey, QVariantList{starred.toLocalFile()});
     HeldPool pool;
     ASSERT_TRUE(pool.isHeld()) << "every thread of the pool is held";
-    makeStore();
+    startStore();
 
     ASSERT_EQ(store->treeSections().size(), 2);
     EXPECT_TRUE(store->treeSections().at(1).nodes.isEmpty()) << "not walked on the starting thread";
@@ -287,6 +294,46 @@ TEST_F(NoteStoreStarsTest, AnOutsideTreeIsWalkedOffTheStartAndKeepsItsStarredNot
     EXPECT_EQ(fileNames(store->treeSections().at(1).nodes), QStringList{"x.md"});
     EXPECT_TRUE(store->isStarred(starred));
     EXPECT_TRUE(store->missingStarredURLs().isEmpty());
+}
+
+// Over tens of thousands of notes the walk of the vault held the first window
+// for most of a second: the start leaves it to the pool too. Until it lands the
+// vault shows empty, a note starred there is neither dropped nor missing, a
+// workspace rooted inside it lists nothing (no walk on the starting thread),
+// and no note is opened; then the newest opens.
+TEST_F(NoteStoreStarsTest, TheVaultIsWalkedOffTheStartAndKeepsItsStarredNotes)
+{
+    const QUrl starred = vault.url(QStringLiteral("work/c.md"));
+    defaults->set(starredKey, QVariantList{starred.toLocalFile()});
+    prefs->setFileTrees({fileTree(vault.root()), fileTree(outside.root()), fileTree(vault.path(QStringLiteral("work")))});
+    prefs->setRootPath(vault.path(QStringLiteral("work")), 1);
+    HeldPool pool;
+    ASSERT_TRUE(pool.isHeld()) << "every thread of the pool is held";
+    startStore(1);
+
+    EXPECT_TRUE(store->tree().isEmpty()) << "not walked on the starting thread";
+    ASSERT_EQ(store->treeSections().size(), 3);
+    EXPECT_TRUE(store->treeSections().at(0).nodes.isEmpty());
+    EXPECT_TRUE(store->treeSections().at(2).nodes.isEmpty());
+    EXPECT_TRUE(store->isWalkingTrees());
+    EXPECT_TRUE(store->isStarred(starred));
+    EXPECT_TRUE(store->missingStarredURLs().isEmpty()) << "the vault is not walked yet";
+    EXPECT_EQ(store->hookNodes(1), std::optional(QList<FileNode>())) << "its folder is not listed yet";
+    EXPECT_EQ(store->selectedURL(), std::nullopt) << "no tabs were restored, and no note is known yet";
+
+    QSignalSpy sections(store.get(), &NoteStore::treeSectionsChanged);
+    pool.release();
+    waitForTreeWalks();
+    EXPECT_GE(sections.size(), 1) << "the walk that lands is announced";
+    EXPECT_EQ(sortedNames(store->tree()), (QStringList{"a.md", "b.md", "work"}));
+    EXPECT_EQ(sortedNames(store->treeSections().at(0).nodes), (QStringList{"a.md", "b.md", "work"}));
+    EXPECT_EQ(fileNames(store->treeSections().at(2).nodes), QStringList{"c.md"});
+    EXPECT_TRUE(store->missingStarredURLs().isEmpty());
+    EXPECT_EQ(store->starredNodes().size(), 1);
+    const std::optional<QList<FileNode>> hook = store->hookNodes(1);
+    ASSERT_TRUE(hook.has_value());
+    EXPECT_EQ(fileNames(*hook), QStringList{"c.md"});
+    EXPECT_EQ(store->selectedURL(), vault.url(QStringLiteral("work/c.md"))) << "the newest note opens once walked";
 }
 
 TEST_F(NoteStoreStarsTest, StarredNotesWhoseFilesAreGoneAreMissing)

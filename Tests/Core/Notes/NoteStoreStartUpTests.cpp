@@ -104,6 +104,7 @@ TEST_F(NoteStoreStartUpTest, ConstructionTouchesNothingUntilStart)
     EXPECT_TRUE(made.tree().isEmpty());
     EXPECT_TRUE(made.openTabs().isEmpty());
     made.start();
+    MirelTest::waitForTreeWalks(made);
     EXPECT_TRUE(QFileInfo::exists(empty.path("notes/Mirel Notes.md")));
     EXPECT_EQ(made.openTabs(), QList<QUrl>({empty.url("notes/Mirel Notes.md")}));
     made.start(); // a second call does nothing
@@ -139,6 +140,7 @@ TEST_F(NoteStoreStartUpTest, StartUpFailuresAreHeldAsNoticesAndLogged)
         QObject::connect(&made, &NoteStore::startUpNoticesChanged, &made,
                 [&heard](const QStringList& notices) { heard = notices; });
         made.start();
+        MirelTest::waitForTreeWalks(made);
         ASSERT_EQ(made.startUpNotices().size(), test.notices.size()) << test.label;
         for (qsizetype i = 0; i < test.notices.size(); ++i) {
             EXPECT_TRUE(made.startUpNotices().at(i).startsWith(test.notices.at(i))) << test.label;

@@ -13,6 +13,7 @@
 #include "Support/EmptiedSuite.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TreeWalks.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -80,6 +81,7 @@ protected:
         auto store = std::make_unique<NoteStore>(MirelTest::settings(),
                                                  *defaults, group, withPrefs ? prefs.get() : nullptr, documents);
         store->start();
+        MirelTest::waitForTreeWalks(*store);
         return store;
     }
 
@@ -293,7 +295,8 @@ TEST_F(NoteStoreTest, ARescanRenewsTheVaultsSectionFromItsWalkAndScansOnlyNewTre
     useTrees();
     const auto store = make();
     ASSERT_EQ(store->treeSections().size(), 1);
-    EXPECT_EQ(NoteStoreTestAccess::treeVersion(*store), 1);
+    // Once empty while the start's walk runs, once with its nodes.
+    EXPECT_EQ(NoteStoreTestAccess::treeVersion(*store), 2);
     // The vault's section takes the start-up's walk of the vault: no scan of its own.
     EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 0);
 
@@ -312,7 +315,7 @@ TEST_F(NoteStoreTest, ARescanRenewsTheVaultsSectionFromItsWalkAndScansOnlyNewTre
     EXPECT_EQ(store->treeSections().at(0).nodes.size(), 2);
     EXPECT_EQ(logLines(QStringLiteral("rescanFileTree: ")), 1) << "the new tree alone is scanned";
     // And once more for the change of the file trees, delivered on the event loop.
-    EXPECT_EQ(NoteStoreTestAccess::treeVersion(*store), 4);
+    EXPECT_EQ(NoteStoreTestAccess::treeVersion(*store), 5);
 }
 
 // A view that follows the sections reads the recent list at once: it must

@@ -9,6 +9,7 @@
 #include "MirelNotes/Ui/AppServices.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "Support/TestEnvironment.h"
+#include "Support/TreeWalks.h"
 
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
@@ -68,6 +69,7 @@ protected:
     {
         closeShade();
         services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs, TextUndoHandle::factory());
+        MirelTest::waitForTreeWalks(services->noteStore());
         PluginPageContext pages = AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile);
         if (adjustPages)
             adjustPages(pages);
