@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QString>
 #include <QUuid>
@@ -37,6 +39,15 @@ void fillVault(const QString& root, int count, AreaOf areaOf)
         if (file.open(QIODevice::WriteOnly))
             file.write("# Note\n\nText.\n");
     }
+}
+
+// Runs the event loop until the first walks of the vault and the file trees,
+// which the start leaves to the thread pool, have landed: only then does the
+// store know the vault's notes.
+inline void waitForFirstWalks(NoteStore& store)
+{
+    while (store.isWalkingTrees())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // Blocks until the history back end's start-up load of its revision cache is

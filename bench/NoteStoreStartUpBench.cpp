@@ -1,7 +1,7 @@
 // The note store's start-up at launch, over a generated vault of 10,000 notes
 // with 8 configured file trees, each with a git history repository of its own:
-// the time until the store is ready for the views (the first scan, the
-// restores, the first note loaded and the history back end built), and the
+// the time until the store is ready for the views (the first walks landed, the
+// restores, the first note loaded and the history back end started), and the
 // time until the revision cache of all 8 repositories is loaded in the
 // background ("history cache ready"), after which history lists never wait.
 #include "BenchApplication.h"
@@ -87,6 +87,7 @@ void BM_StartUpToReadyStore(benchmark::State& state)
     for (auto _ : state) {
         auto store = std::make_unique<NoteStore>(benchSettings(), *data.defaults, 1, &data.prefs, data.documents);
         store->start();
+        BenchNoteStore::waitForFirstWalks(*store);
         state.PauseTiming();
         waitForHistoryCache(*store, data); // so that no load runs into the next start
         store.reset();

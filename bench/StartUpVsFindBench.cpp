@@ -3,9 +3,11 @@
 // benchmarks' vault of 10,000 notes, which is also the one configured file
 // tree: the time from constructing the store to a ready store (the one walk
 // that gives the tree, the image index and the vault's section, the restores,
-// the first note loaded, the history back end built) against find as a process,
+// the first note loaded, the history back end started) against find as a process,
 // interleaved, best of the runs. Run quiet and under load: one spinning thread
-// per core, on during both measurements.
+// per core, on during both measurements. heldMs is the part of it spent in
+// the store's constructor and start call, which hold the window's thread; the
+// walk runs on the thread pool.
 #include "BenchApplication.h"
 #include "BenchNoteStore.h"
 #include "BenchNoteVault.h"
@@ -77,24 +79,33 @@ Setup& setup()
     return instance;
 }
 
-// Seconds from constructing the store to the end of its start-up; the store
-// is destroyed after its history back end finished loading, outside the time.
-double startStore(Setup& data)
+struct StartTimes {
+    double held = 0;  // constructing the store and its start call: the window's thread is held
+    double ready = 0; // on until the first walks have landed
+};
+
+// From constructing the store to the end of its start-up; the store is
+// destroyed after its history back end finished loading, outside the time.
+StartTimes startStore(Setup& data)
 {
     const auto start = std::chrono::steady_clock::now();
+    const auto since = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     auto store = std::make_unique<NoteStore>(benchSettings(), *data.defaults, 0, &data.prefs, data.documents);
     store->start();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    StartTimes times;
+    times.held = since();
+    BenchNoteStore::waitForFirstWalks(*store);
+    times.ready = since();
     const QString note = BenchNoteVault::shared().folder.filePath(QStringLiteral("area0/topic0/note0.md"));
     BenchNoteStore::waitForHistoryCache(*store, note, data.prefs.fileTrees());
-    return seconds;
+    return times;
 }
 
 void BM_StartUpAgainstFind(benchmark::State& state)
 {
     Setup& data = setup();
     const std::string root = BenchNoteVault::shared().folder.path().toStdString();
-    double ours = 1e9, theirs = 1e9;
+    double ours = 1e9, theirs = 1e9, held = 1e9;
     const BusyLoad load(state.range(0) != 0);
     for (auto _ : state) {
         const PeerProcess::Run find = PeerProcess::run({"find", root, "-printf", "%T@ %p\n"});
@@ -103,13 +114,15 @@ void BM_StartUpAgainstFind(benchmark::State& state)
             return;
         }
         theirs = std::min(theirs, find.seconds);
-        const double seconds = startStore(data);
-        ours = std::min(ours, seconds);
-        state.SetIterationTime(seconds);
+        const StartTimes times = startStore(data);
+        ours = std::min(ours, times.ready);
+        held = std::min(held, times.held);
+        state.SetIterationTime(times.ready);
     }
     state.counters["oursMs"] = ours * 1e3;
     state.counters["findMs"] = theirs * 1e3;
     state.counters["ratio"] = ours / theirs;
+    state.counters["heldMs"] = held * 1e3;
 }
 
 } // namespace
