@@ -483,10 +483,22 @@ void NoteStore::requestRescan()
     m_rescanTimer.start();
 }
 
+// The watcher asks for this when it lost events: the whole vault is walked
+// again, which over a hundred thousand files would hold the window for
+// seconds, so it goes to the pool as a Refresh's walk does. Changes seen in the
+// vault meanwhile wait for it to land.
 void NoteStore::runPendingRescan()
 {
-    if (m_rescanPending)
-        rescan();
+    if (!m_rescanPending)
+        return;
+    reloadCurrentFileIfChanged();
+    walkVaultInBackground();
+}
+
+void NoteStore::walkVaultInBackground()
+{
+    m_rescanPending = false;
+    m_wantedVaultWalk = m_vaultWalker.walk(m_vaultURL.toLocalFile(), scanSettings());
 }
 
 // One walk of the vault gives its tree, its image index and, while the vault's
@@ -580,7 +592,7 @@ QList<FreshTreeScan> NoteStore::sectionsOfTheVaultWalk()
 void NoteStore::refresh()
 {
     reloadCurrentFileIfChanged();
-    m_wantedVaultWalk = m_vaultWalker.walk(m_vaultURL.toLocalFile(), scanSettings());
+    walkVaultInBackground();
     const QString vault = QDir::cleanPath(m_vaultURL.toLocalFile());
     QList<FileTreeConfig> outside = currentFileTrees();
     outside.removeIf([&vault](const FileTreeConfig& tree) {

@@ -242,9 +242,12 @@ public:
     // background (a rescan() made meanwhile overtakes it), and every file tree
     // outside the vault rescanned in the background, dates and all.
     void refresh();
-    // A rescan on the next turn of the event loop: requests made until then
-    // (a burst of watcher batches, several images saved by one drop) and a
-    // direct rescan() in between make one rescan, not one each.
+    // On the next turn of the event loop, the open note read again if it
+    // changed and the vault walked in the background as refresh() walks it
+    // (without the trees outside it); changes seen in the vault meanwhile wait
+    // for the walk. Requests made until then (a burst of watcher batches that
+    // lost events) make one walk, not one each; a rescan() or refresh() in
+    // between satisfies them. Announced by treeChanged when it lands.
     void requestRescan();
     // The nodes the hook tab shows for a tab group; none when the group has no
     // root folder or it does not exist.
@@ -481,6 +484,8 @@ private:
     std::optional<FolderScanSettings> scanSettings() const;
     QList<FileNode> scanDirectory(const QUrl& folder) const;
     void runPendingRescan();
+    // Satisfies any pending request; the walk is handed to vaultWalked.
+    void walkVaultInBackground();
     // rescan() but for the save leftovers.
     void walkVault();
     void vaultWalked(VaultWalker::Walk& walk);
@@ -631,7 +636,7 @@ private:
     FileTreeRescanner m_fileTreeRescanner{[this](const FileTreeRescanner::Result& result) {
         applyFileTreeRescan(result);
     }};
-    // Background walks of the vault (refresh); the one whose tree is wanted, 0 for none.
+    // Background walks of the vault (refresh, lost events); the one whose tree is wanted, 0 for none.
     VaultWalker m_vaultWalker{[this](VaultWalker::Walk& walk) { vaultWalked(walk); }};
     quint64 m_wantedVaultWalk = 0;
     // The cleaned roots of the trees whose first walk has not landed yet: the

@@ -25,8 +25,9 @@ bool VaultWatcher::hasPendingBatch() const
     return m_watcher.hasPendingBatch();
 }
 
-// Lost events leave no telling what changed: the store rescans once, on a
-// turn of its own after the watcher's delivery, merged with other requests.
+// Lost events leave no telling what changed: the store walks the whole vault
+// once, in the background, from a turn of its own after the watcher's
+// delivery, merged with other requests.
 void VaultWatcher::batchArrived(const QStringList& paths, bool everything)
 {
     if (!m_store)

@@ -14,9 +14,9 @@ class NoteStore;
 // changes anywhere below the vault folder (by other programs, by the file
 // manager, by the store's own saves, which move a note in date order) has the
 // store list again only the folders that hold the changed paths, in the
-// background. A batch that lost events (a full kernel queue) queues one full
-// rescan of the store on the GUI thread instead, never inside the watcher's
-// delivery. The coalescing delay folds a burst into one batch. Hidden files
+// background. A batch that lost events (a full kernel queue) has the store
+// walk the whole vault instead, on the thread pool, asked for on a later turn
+// than the watcher's delivery. The coalescing delay folds a burst into one batch. Hidden files
 // count; a watch limit or a vault folder that goes away is logged by the
 // watcher and leaves watched what can be, and the store's own operations still
 // refresh. The watcher never keeps the store alive; after the store is gone,

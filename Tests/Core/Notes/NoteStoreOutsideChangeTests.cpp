@@ -4,6 +4,7 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Notes/VaultWatcher.h"
 
+#include "HeldPool.h"
 #include "NotesTestSupport.h"
 #include "Support/Settle.h"
 #include "Support/StoreTestFixture.h"
@@ -12,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+
+#include <algorithm>
 
 #include <sys/inotify.h>
 
@@ -153,6 +156,39 @@ TEST_F(NoteStoreOutsideChangeTest, LostEventsWalkTheWholeVault)
     vaultWatcher->watcherForTesting().handleEventsForTesting(lostEventsRecord());
     ASSERT_TRUE(published.wait(changeWaitMs)) << "the change was not taken in";
     EXPECT_GE(FolderWalker::listingCount() - before, changedTreeFolders);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return matchesFullWalks(); }, changeWaitMs))
+        << "the trees differ from walks of the whole trees";
+}
+
+// Lost events under heavy churn walk the whole vault, seconds over a hundred
+// thousand files: the walk goes to the pool, and until it lands the tree is
+// what it was. A change seen meanwhile is not lost.
+TEST_F(NoteStoreOutsideChangeTest, LostEventsWalkTheVaultOffTheWindowsThread)
+{
+    const QList<FileNode> before = store->tree();
+    QSignalSpy published(store.get(), &NoteStore::treeChanged);
+    QSignalSpy batches(&vaultWatcher->watcherForTesting(), &DirectoryWatcher::changed);
+    runElsewhere(vault.root(), QStringLiteral("printf x > f13/lost.md"));
+    HeldPool pool;
+    ASSERT_TRUE(pool.isHeld()) << "every thread of the pool is held";
+    vaultWatcher->watcherForTesting().handleEventsForTesting(lostEventsRecord());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&batches] {
+            return std::ranges::any_of(batches, [](const QList<QVariant>& batch) { return batch.at(1).toBool(); });
+        },
+        changeWaitMs))
+        << "the lost events were not delivered";
+    MirelTest::settle();
+    ASSERT_EQ(published.size(), 0) << "the vault was walked on the window's thread";
+    EXPECT_TRUE(store->tree() == before) << "the tree changed before the walk could run";
+    batches.clear();
+    runElsewhere(vault.root(), QStringLiteral("printf y > f14/meanwhile.md"));
+    ASSERT_TRUE(batches.wait(changeWaitMs)) << "the change made meanwhile was not reported";
+    MirelTest::settle();
+    EXPECT_EQ(published.size(), 0) << "the change was read on the window's thread";
+
+    pool.release();
+    ASSERT_TRUE(published.wait(changeWaitMs)) << "the walk did not land";
     EXPECT_TRUE(QTest::qWaitFor([this] { return matchesFullWalks(); }, changeWaitMs))
         << "the trees differ from walks of the whole trees";
 }

@@ -187,8 +187,8 @@ TEST_F(NoteStoreRescanTest, RequestsMadeBeforeTheNextTurnMakeOneRescan)
     store->requestRescan();
     store->requestRescan();
     EXPECT_EQ(trees.size(), 0) << "not inside the caller";
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(trees.wait(5000)) << "the walk lands";
+    MirelTest::settle({.turns = 5, .waitForWorkers = true});
     EXPECT_EQ(trees.size(), 1);
     EXPECT_TRUE(fileNames(store->tree()).contains(QStringLiteral("b.md")));
 
@@ -196,8 +196,7 @@ TEST_F(NoteStoreRescanTest, RequestsMadeBeforeTheNextTurnMakeOneRescan)
     store->requestRescan();
     store->rescan();
     EXPECT_EQ(trees.size(), 2);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    MirelTest::settle({.turns = 5, .waitForWorkers = true});
     EXPECT_EQ(trees.size(), 2);
 }
 
