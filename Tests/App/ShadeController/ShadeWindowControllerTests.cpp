@@ -178,10 +178,11 @@ TEST_F(ShadeControllerTest, TheMarkdownDatabaseIndexesTheTreesInOrderAndTheGroup
     prefs->setRootPath(vault.path(), 0);
     ASSERT_EQ(prefs->rootPath(AppPreferences::tabGroupCount - 1), second.path());
 
-    make();
-    const MarkdownDB& db = services->markdownDB();
-    // The start-up returns before the first index is published: it is built
-    // off the GUI thread, and published only by a later turn of the event loop.
+    // The session's start returns before the first index is published: it is
+    // built off the GUI thread, and published only by a later turn of the
+    // event loop. Looked at before anything turns it: the shade waits for the
+    // store's first walks, and the index may land meanwhile.
+    const MarkdownDB& db = openSession().markdownDB();
     EXPECT_TRUE(db.isIndexing());
     EXPECT_TRUE(db.documents().isEmpty());
     EXPECT_EQ(db.roots(), (QList<QUrl>{fileUrl(second.path()), fileUrl(vault.path())}));

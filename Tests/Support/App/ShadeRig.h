@@ -67,8 +67,7 @@ protected:
     ShadeWindowController& makeShade(const ShadeOptions& options, const ShadeHooks& hooks = {}, const ShadeViewFactories& factories = {},
                                      const std::function<void(PluginPageContext&)>& adjustPages = {})
     {
-        closeShade();
-        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs, TextUndoHandle::factory());
+        openSession();
         MirelTest::waitForTreeWalks(services->noteStore());
         PluginPageContext pages = AppPageContext::make(*services, appState, imageLoader, *prefs, webProfile);
         if (adjustPages)
@@ -76,6 +75,16 @@ protected:
         controller = std::make_unique<ShadeWindowController>(*services, std::move(pages), appState, imageLoader, *prefs, desktop, hooks, factories,
                                                              options);
         return *controller;
+    }
+
+    // A new vault session without a shade, after the ones made before have
+    // ended. Nothing has turned the event loop since it started: the store's
+    // first walks and the pages' first index are still under way.
+    AppServices& openSession()
+    {
+        closeShade();
+        services = std::make_unique<AppServices>(MirelTest::settings(), appState, *prefs, TextUndoHandle::factory());
+        return *services;
     }
 
     // The shade, then its session.
