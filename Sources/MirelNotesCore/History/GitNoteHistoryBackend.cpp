@@ -44,7 +44,12 @@ std::shared_ptr<GitNoteHistoryBackend> GitNoteHistoryBackend::create(const QStri
 {
     auto backend = std::make_shared<GitNoteHistoryBackend>(ConstructionKey{}, storageURL, knownSlugs,
                                                            std::move(standardDefaults), gitPath);
-    backend->start();
+    const CacheLoad load = backend->start();
+    const std::weak_ptr<GitNoteHistoryBackend> weak = backend;
+    runInBackground([weak, load] {
+        if (const auto self = weak.lock())
+            self->loadCaches(load);
+    });
     backend->finishStart();
     return backend;
 }
@@ -57,11 +62,15 @@ std::shared_ptr<GitNoteHistoryBackend> GitNoteHistoryBackend::startInBackground(
                                                            std::move(standardDefaults), gitPath);
     GitNoteHistoryBackend* self = backend.get();
     // The thread is joined by the destructor, so it may use the back end bare.
+    // The caches load on this thread too, not on the shared pool: callers
+    // waiting for them (a preview's revisions) may fill every pool thread
+    // first, and a load queued behind them would never run.
     backend->starter = std::thread([self, started = std::move(started)] {
-        self->start();
+        const CacheLoad load = self->start();
         if (started)
             started(self->available);
         self->finishStart();
+        self->loadCaches(load);
     });
     return backend;
 }
@@ -88,37 +97,40 @@ GitNoteHistoryBackend::~GitNoteHistoryBackend()
 
 // ---- Start-up ----
 
-void GitNoteHistoryBackend::start()
+GitNoteHistoryBackend::CacheLoad GitNoteHistoryBackend::start()
 {
     available = verifyGit();
     if (!available) {
         cacheGroup.count_down();
-        return;
+        return CacheLoad::none;
     }
     QDir().mkpath(storagePath);
-    const std::weak_ptr<GitNoteHistoryBackend> weak = weak_from_this();
     legacyLayout = isLegacyLayout();
-    if (legacyLayout) {
-        // The old single repository answers until the migration has split it.
-        runInBackground([weak] {
-            if (const auto self = weak.lock())
-                self->loadLegacyCache();
-        });
-        return;
-    }
+    // The old single repository answers until the migration has split it.
+    if (legacyLayout)
+        return CacheLoad::legacy;
     setupWorkspaceRepos();
     RepoPtr orphans = makeOrphanRepo();
     {
         QMutexLocker locker(&reposLock);
         orphanRepo = std::move(orphans);
     }
-    runInBackground([weak] {
-        if (const auto self = weak.lock()) {
-            self->loadAllRevisionCaches();
-            AppLogger::startup(QStringLiteral("history cache ready"));
-            self->cacheGroup.count_down();
-        }
-    });
+    return CacheLoad::workspaces;
+}
+
+// After start(), off the caller's thread; a back end without git has opened
+// the wait on its caches already.
+void GitNoteHistoryBackend::loadCaches(CacheLoad load)
+{
+    if (load == CacheLoad::none)
+        return;
+    if (load == CacheLoad::legacy) {
+        loadLegacyCache();
+        return;
+    }
+    loadAllRevisionCaches();
+    AppLogger::startup(QStringLiteral("history cache ready"));
+    cacheGroup.count_down();
 }
 
 void GitNoteHistoryBackend::finishStart()

@@ -112,7 +112,11 @@ private:
     friend struct GitNoteHistoryBackendTestAccess;
     using RepoPtr = std::shared_ptr<GitWorkspaceRepo>;
 
-    void start();
+    // Which revision caches start() leaves to loadCaches().
+    enum class CacheLoad { none, legacy, workspaces };
+    CacheLoad start();
+    // Loads them, off the caller's thread, and opens the wait on them.
+    void loadCaches(CacheLoad load);
     // Ends the start: opens the waits on it and begins a migration asked for meanwhile.
     void finishStart();
     // Starts the migration when it is due; storageLock held.

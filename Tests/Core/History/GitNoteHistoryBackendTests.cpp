@@ -5,6 +5,8 @@
 #include "Support/TestEnvironment.h"
 
 #include <QRegularExpression>
+#include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -168,6 +170,33 @@ TEST_F(GitNoteHistoryBackendTest, AStartInTheBackgroundReturnsAtOnceAndLosesNoRe
     const QList<NoteRevision> revisions = backend->revisions(noteKey);
     ASSERT_EQ(revisions.size(), 1) << "the record made during the start is kept";
     EXPECT_EQ(backend->content(noteKey, revisions.first()), QStringLiteral("typed while git was checked"));
+}
+
+// A preview asks for a note's revisions on the shared thread pool while the
+// start is still under way; on a machine of one or two cores such callers
+// can fill the whole pool. The caches then still load and every caller gets
+// its answer.
+TEST_F(GitNoteHistoryBackendTest, CallersFillingThePoolDuringABackgroundStartStillGetTheirRevisions)
+{
+    const QString release = storage.scratch() + QStringLiteral("/release");
+    const QString heldGit = wrappedGit(
+        storage.scratch(),
+        QStringLiteral("if [ \"$1\" = --version ]; then while [ ! -e '%1' ]; do sleep 0.01; done; fi").arg(release));
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int poolSize = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    const auto backend = GitNoteHistoryBackend::startInBackground(storage.path(), std::nullopt,
+                                                                  UserDefaults::standard(MirelTest::settings()), {}, heldGit);
+    std::atomic<bool> answered = false;
+    pool.start([&backend, &answered] {
+        backend->revisions(noteKey);
+        answered = true;
+    });
+    writeBytes(release, {});
+    const bool done = QTest::qWaitFor([&answered] { return answered.load(); }, 20000);
+    pool.setMaxThreadCount(poolSize);
+    ASSERT_TRUE(done) << "a caller on the pool waited for ever for the revision caches";
+    EXPECT_TRUE(backend->isAvailable());
 }
 
 // ---- Records and reads ----
