@@ -75,8 +75,13 @@ function(check_library library forbidden)
       string(REGEX MATCH "[<\"]([^>\"]+)[>\"]" _ "${line}")
       set(target "${CMAKE_MATCH_1}")
       if(target MATCHES "(^|/)\\.\\.?/")
-        # Relative to the file: checked as the file it names below SOURCES.
-        get_filename_component(reached "${target}" ABSOLUTE BASE_DIR "${here}")
+        # Checked as the file it names below SOURCES: one that starts with a
+        # library's name is rooted there, any other is relative to the file.
+        set(base "${here}")
+        if(target MATCHES "^(MirelNotesCore|MirelNotes)/")
+          set(base "${SOURCES}")
+        endif()
+        get_filename_component(reached "${target}" ABSOLUTE BASE_DIR "${base}")
         file(RELATIVE_PATH target "${SOURCES}" "${reached}")
       endif()
       if(forbidden AND target MATCHES "^${forbidden}/")

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "MirelNotes/Editor/../Shell/AppDelegate.h"
