@@ -13,6 +13,7 @@
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/ImagePreviewPresenter.h"
 #include "MirelNotes/Windows/NotePreviewWindows.h"
+#include "Support/App/MacLeftovers.h"
 #include "Support/App/OpenboxSession.h"
 #include "Support/App/X11TestClient.h"
 #include "Support/TestEnvironment.h"
@@ -21,15 +22,9 @@
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
 #include <QFile>
 #include <QImage>
-#include <QLabel>
-#include <QLineEdit>
-#include <QRegularExpression>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -148,37 +143,6 @@ TEST_F(PreferencesOnX11, UnderAWindowManagerTheWindowStaysAboveAClickedFloatingW
     EXPECT_TRUE(window().isVisible());
 }
 
-// Every text a widget of the window shows, its tool tip and its actions'.
-QStringList shownTexts(const QWidget& window)
-{
-    QStringList texts{window.windowTitle(), window.toolTip()};
-    QList<const QWidget*> widgets{&window};
-    for (const QWidget* child : window.findChildren<QWidget*>())
-        widgets.append(child);
-    for (const QWidget* widget : widgets) {
-        if (!widget->isVisible())
-            continue;
-        texts << widget->toolTip() << widget->accessibleName();
-        if (const auto* label = qobject_cast<const QLabel*>(widget))
-            texts << label->text();
-        if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-            texts << button->text();
-        if (const auto* field = qobject_cast<const QLineEdit*>(widget))
-            texts << field->text() << field->placeholderText();
-        if (const auto* box = qobject_cast<const QComboBox*>(widget)) {
-            for (int i = 0; i < box->count(); ++i)
-                texts << box->itemText(i);
-        }
-        if (const auto* bar = qobject_cast<const QTabBar*>(widget)) {
-            for (int i = 0; i < bar->count(); ++i)
-                texts << bar->tabText(i) << bar->tabToolTip(i);
-        }
-        for (const QAction* action : widget->actions())
-            texts << action->text() << action->toolTip();
-    }
-    return texts;
-}
-
 // No window of the application shows a key glyph of another desktop or
 // names that desktop's interfaces: every visible text and tool tip of every
 // open window (the shade and its shortcut sheet, a sticky note, each tab of the
@@ -214,11 +178,10 @@ TEST_F(PreferencesOnX11, NoWindowShowsAnotherDesktopsKeyGlyphsOrWords)
     ASSERT_TRUE(waitUntil([&] { return window().isVisible(); }));
     QApplication::processEvents();
 
-    static const QRegularExpression foreign(QStringLiteral("[\u2318\u2325\u21e7\u2303]|macOS|TextKit|\\bNS[A-Z]"));
     QStringList seen;
     const auto check = [&](const QWidget& shown, const QString& where) {
         for (const QString& text : shownTexts(shown)) {
-            EXPECT_FALSE(foreign.match(text).hasMatch()) << where.toStdString() << ": " << text.toStdString();
+            EXPECT_EQ(macLeftovers(text), QStringList()) << where.toStdString() << ": " << text.toStdString();
             seen.append(text);
         }
     };

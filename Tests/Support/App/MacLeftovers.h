@@ -13,13 +13,15 @@
 #include <QWidget>
 
 // What a user of this Linux desktop must never read: the Mac's key glyphs,
-// fonts that only the Mac has, and words for Mac programs, keys and places.
+// fonts that only the Mac has, words for Mac programs, keys and places, and
+// the names of its interfaces.
 // Each match is returned as found; none for a clean text.
 inline QStringList macLeftovers(const QString& text)
 {
     static const QRegularExpression pattern(
         QStringLiteral("[⌘⌥⌃↩⇧⌫⇥⎋]|SF Mono|SF Pro|Arial Rounded|Menlo|Helvetica|\\bFinder\\b|\\bDock\\b"
-                       "|\\bCommand\\b|\\bOption\\b|(?i:\\bmenu ?bar\\b|\\bblind\\b|command palette)"));
+                       "|\\bCommand\\b|\\bOption\\b|macOS|TextKit|\\bNS[A-Z]"
+                       "|(?i:\\bmenu ?bar\\b|\\bblind\\b|command palette)"));
     QStringList found;
     for (auto match = pattern.globalMatch(text); match.hasNext();)
         found.append(match.next().captured());
@@ -27,8 +29,8 @@ inline QStringList macLeftovers(const QString& text)
 }
 
 // Every text `root` and the widgets inside it put on screen or in a tool tip:
-// labels, buttons, menu items, choices of pop-ups, fields, tabs, text views
-// and titles.
+// labels, buttons, menu items, choices of pop-ups, fields, tabs, text views,
+// titles and accessible names.
 inline QStringList shownTexts(const QWidget& root)
 {
     QList<const QWidget*> widgets{&root};
@@ -36,7 +38,7 @@ inline QStringList shownTexts(const QWidget& root)
         widgets.append(child);
     QStringList texts;
     for (const QWidget* widget : widgets) {
-        texts << widget->toolTip() << widget->windowTitle();
+        texts << widget->toolTip() << widget->windowTitle() << widget->accessibleName();
         for (const QAction* action : widget->actions())
             texts << action->text() << action->toolTip();
         if (const auto* label = qobject_cast<const QLabel*>(widget))
