@@ -54,8 +54,7 @@ double AwningPullTabStripView::shadowOpacity() const
 
 QRegion AwningPullTabStripView::outline() const
 {
-    const QRectF tab = tabRect();
-    return QRegion(GearTabShape::path(tab.size()).toFillPolygon().toPolygon());
+    return GearTabShape::region(GearTabShape::path(tabRect().size()));
 }
 
 void AwningPullTabStripView::paintEvent(QPaintEvent*)

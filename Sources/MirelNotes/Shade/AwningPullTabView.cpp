@@ -166,7 +166,7 @@ QPainterPath AwningPullTabView::bodyShape() const
     for (int position = 0; position < order().size(); ++position) {
         const QRectF tab = tabRect(position);
         if (!tab.isEmpty())
-            body.addPath(GearTabShape::path(tab.size()).translated(tab.topLeft()));
+            body.addPath(GearTabShape::pathIn(tab));
     }
     if (bandOpacity() > 0) {
         const QRectF band = bandRect();
@@ -177,7 +177,7 @@ QPainterPath AwningPullTabView::bodyShape() const
 
 QRegion AwningPullTabView::outline() const
 {
-    QRegion region(bodyShape().simplified().toFillPolygon().toPolygon());
+    QRegion region = GearTabShape::region(bodyShape().simplified());
     if (m_strip)
         region += m_strip->outline().translated(m_strip->pos());
     return region;
@@ -197,11 +197,8 @@ void AwningPullTabView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (window()->testAttribute(Qt::WA_TranslucentBackground)) {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(rect(), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
+    if (window()->testAttribute(Qt::WA_TranslucentBackground))
+        ChromeShadow::clear(painter, rect());
     ChromeShadow::paint(painter, bodyShape().simplified(), AwningTaps::shadowOffset, AwningTaps::shadowRadius,
                         shadowOpacity());
     paintBand(painter);
@@ -228,7 +225,7 @@ void AwningPullTabView::paintRow(QPainter& painter)
         if (tab.isEmpty())
             continue;
         painter.setOpacity(tabOpacity(groups[position]));
-        painter.fillPath(GearTabShape::path(tab.size()).translated(tab.topLeft()), tabColor(groups[position]));
+        painter.fillPath(GearTabShape::pathIn(tab), tabColor(groups[position]));
     }
     painter.setOpacity(1);
 }

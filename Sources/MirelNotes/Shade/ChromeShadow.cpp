@@ -60,4 +60,12 @@ void paint(QPainter& painter, const QPainterPath& shape, QPointF offset, double 
     painter.drawImage(bounds.topLeft(), image);
 }
 
+void clear(QPainter& painter, const QRect& area)
+{
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(area, Qt::transparent);
+    painter.setCompositionMode(mode);
+}
+
 } // namespace ChromeShadow

@@ -1,6 +1,6 @@
 #include "GearTabShape.h"
 
-#include <QRectF>
+#include <QPolygon>
 
 namespace GearTabShape {
 
@@ -20,6 +20,16 @@ QPainterPath path(QSizeF size)
     outline.arcTo(QRectF(0, h - 2 * r, 2 * r, 2 * r), -90, -90);
     outline.closeSubpath();
     return outline;
+}
+
+QPainterPath pathIn(const QRectF& rect)
+{
+    return path(rect.size()).translated(rect.topLeft());
+}
+
+QRegion region(const QPainterPath& shape)
+{
+    return QRegion(shape.toFillPolygon().toPolygon());
 }
 
 } // namespace GearTabShape

@@ -115,9 +115,7 @@ double PullTabView::shadowOpacity() const
 
 QRegion PullTabView::outline() const
 {
-    const QRectF tab = tabRect();
-    const QPainterPath shape = GearTabShape::path(tab.size()).translated(tab.topLeft());
-    return QRegion(shape.toFillPolygon().toPolygon());
+    return GearTabShape::region(GearTabShape::pathIn(tabRect()));
 }
 
 void PullTabView::formChanged()
@@ -131,13 +129,9 @@ void PullTabView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (window()->testAttribute(Qt::WA_TranslucentBackground)) {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(rect(), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
-    const QRectF tab = tabRect();
-    const QPainterPath shape = GearTabShape::path(tab.size()).translated(tab.topLeft());
+    if (window()->testAttribute(Qt::WA_TranslucentBackground))
+        ChromeShadow::clear(painter, rect());
+    const QPainterPath shape = GearTabShape::pathIn(tabRect());
     ChromeShadow::paint(painter, shape, shadowOffset, shadowRadius, shadowOpacity());
     painter.fillPath(shape, tabColor());
     const QRectF grip(QPointF((width() - gripSize.width()) / 2, fullSize.height() * 0.5 - gripSize.height() / 2),

@@ -81,9 +81,7 @@ void TearOffGhost::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_compositor) {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(rect(), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        ChromeShadow::clear(painter, rect());
         ChromeShadow::paint(painter, turnedCard(), {0, 4}, 12, 0.35);
     }
     QColor card = m_color;
