@@ -13,6 +13,7 @@
 #include <optional>
 
 class QAbstractScrollArea;
+class WYSIWYGRenderer;
 
 // Everything an owner hands a read-only preview: the router's fields, the
 // same for every back end. A back end keeps what it needs and compares the
@@ -52,3 +53,7 @@ struct PreviewProps {
     // Told the back end's scroll area once, on the turn after it is built.
     std::function<void(QAbstractScrollArea*)> onScrollViewMounted;
 };
+
+// Hands the renderer what it styles a preview's text with: where images are
+// found, the note's own address and the raw flag.
+void takeRenderInputs(WYSIWYGRenderer& renderer, const PreviewProps& props);

@@ -52,10 +52,7 @@ void VisiblePartPreviewView::setProps(const PreviewProps& props)
     m_lastRawMode = props.previewRawMode;
     m_lastThemeID = props.themeID;
     WYSIWYGRenderer& renderer = m_textView->renderer();
-    renderer.setImageRoots(props.imageRoots);
-    renderer.setImageIndex(props.imageIndex);
-    renderer.setDocumentURL(props.documentURL);
-    renderer.setRawMode(props.previewRawMode);
+    takeRenderInputs(renderer, props);
     if (todo.showFromTop)
         showNewText(props);
     renderer.render(*m_textView, props.accentGroup, m_structure ? &*m_structure : nullptr);

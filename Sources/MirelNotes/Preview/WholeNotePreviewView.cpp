@@ -70,11 +70,7 @@ void WholeNotePreviewView::setProps(const PreviewProps& props)
         return;
     m_lastRawMode = props.previewRawMode;
     m_lastThemeID = props.themeID;
-    WYSIWYGRenderer& renderer = m_textView->renderer();
-    renderer.setImageRoots(props.imageRoots);
-    renderer.setImageIndex(props.imageIndex);
-    renderer.setDocumentURL(props.documentURL);
-    renderer.setRawMode(props.previewRawMode);
+    takeRenderInputs(m_textView->renderer(), props);
     if (steps.showFromTop)
         showNewText(props);
     restyle(props.accentGroup);
