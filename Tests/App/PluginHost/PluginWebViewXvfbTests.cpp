@@ -1,30 +1,23 @@
 #include "MirelNotes/PluginHost/PluginHostView.h"
 #include "MirelNotes/PluginHost/PluginWebProfile.h"
 #include "MirelNotes/PluginHost/PluginWebView.h"
-#include "MirelNotes/Platform/DesktopServices.h"
 #include "MirelNotes/ShadeController/ShadeWindowController.h"
-#include "MirelNotes/PluginHost/LazyPluginWebProfile.h"
-#include "MirelNotes/Shell/AppPageContext.h"
-#include "MirelNotes/Ui/AppState.h"
-#include "MirelNotes/Renderer/ImageLoader.h"
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Plugins/PluginHostModel.h"
 #include "MirelNotesCore/Plugins/PluginStore.h"
-#include "MirelNotesCore/Settings/AppPreferences.h"
 
+#include "Support/App/ShadeRig.h"
 #include "Support/Settle.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QUuid>
 
 #include <unistd.h>
 
-#include <chrono>
 
 namespace {
 
@@ -67,44 +60,34 @@ window.mirel.query({ where: { kind: "book" } }).then(function (rows) {
 </script>
 )";
 
-TEST(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
+class PluginWebViewOnX11 : public ::testing::Test, protected ShadeRig<TempVault> {};
+
+TEST_F(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
 {
     ASSERT_TRUE(webViewOnX11Prepared);
-    AppState appState;
-    ImageLoader imageLoader;
-    AppPreferences prefs(MirelTest::settings(),
-                         QStringLiteral("plugin.webview.x11.") + QUuid::createUuid().toString(QUuid::Id128));
-    TempVault vault;
-    prefs.setFileTrees({FileTreeConfig::make(QUuid::createUuid(), vault.root(), std::nullopt, false, true)});
-    DesktopServices desktop;
-    LazyPluginWebProfile webProfile;
-    ShadeOptions options;
-    options.slideDuration = std::chrono::milliseconds(1);
-    options.session = PlatformSession::Kind::none;
-    AppServices services(MirelTest::settings(), appState, prefs);
-    ShadeWindowController controller(services, AppPageContext::make(services, appState, imageLoader, prefs, webProfile),
-                                     appState, imageLoader, prefs, desktop, ShadeHooks{}, ShadeViewFactories{}, options);
-    MarkdownDB& db = services.markdownDB();
+    makePrefs(QStringLiteral("plugin.webview.x11."));
+    ShadeWindowController& shade = makeShade(quietOptions());
+    MarkdownDB& db = services->markdownDB();
     if (db.isIndexing()) {
         QSignalSpy indexed(&db, &MarkdownDB::indexingFinished);
         ASSERT_TRUE(indexed.wait(10000));
     }
     const QString root = db.primaryRoot().toLocalFile();
-    ASSERT_EQ(root, vault.root());
+    ASSERT_EQ(root, vaultRoot());
     writeWebViewFile(root + QStringLiteral("/dune.md"), "---\nkind: book\n---\n# Dune\nSand, spice.\n");
     writeWebViewFile(root + QStringLiteral("/pages/reading.html"), webViewVaultPage);
     db.indexAll();
-    writeWebViewFile(services.noteStore().vaultURL().toLocalFile() + QStringLiteral("/plugins/reading.md"),
+    writeWebViewFile(services->noteStore().vaultURL().toLocalFile() + QStringLiteral("/plugins/reading.md"),
                      "---\nplugin: acme.reading\nname: Reading\nicon: book\nlayout:\n  component: webview\n"
                      "  src: pages/reading.html\n---\n");
-    services.pluginStore().scan();
-    controller.expandShade(false);
+    services->pluginStore().scan();
+    shade.expandShade(false);
     MirelTest::settle();
 
-    services.noteStore().openTab(NoteStore::pluginURL(QStringLiteral("acme.reading"), QStringLiteral("Reading")));
+    services->noteStore().openTab(NoteStore::pluginURL(QStringLiteral("acme.reading"), QStringLiteral("Reading")));
     MirelTest::settle();
     PluginWebView* page = nullptr;
-    for (PluginHostView* host : controller.window().findChildren<PluginHostView*>())
+    for (PluginHostView* host : shade.window().findChildren<PluginHostView*>())
         if (host->model().plugin().id == QStringLiteral("acme.reading"))
             page = host->findChild<PluginWebView*>();
     ASSERT_NE(page, nullptr);
@@ -115,7 +98,7 @@ TEST(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
     const QString written = root + QStringLiteral("/from-page.md");
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(written); }, 30000));
     EXPECT_EQ(readWebViewFile(written), "# Dune\nSand, spice.");
-    controller.window().grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-web-view-x11-tab")));
+    shade.window().grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-web-view-x11-tab")));
 }
 
 } // namespace
