@@ -187,6 +187,35 @@ QWebEnginePage* PluginWebPage::createWindow(WebWindowType)
     return nullptr;
 }
 
+// A modal dialog would hold the window for as long as the page keeps asking.
+void PluginWebPage::javaScriptAlert(const QUrl&, const QString&)
+{
+    noteDialog();
+}
+
+bool PluginWebPage::javaScriptConfirm(const QUrl&, const QString&)
+{
+    noteDialog();
+    return false;
+}
+
+bool PluginWebPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*)
+{
+    noteDialog();
+    return false;
+}
+
+void PluginWebPage::noteDialog()
+{
+    ++m_dialogsUnlogged;
+    if (m_dialogLogged.isValid() && !m_dialogLogged.hasExpired(dialogLogIntervalMs))
+        return;
+    m_dialogLogged.start();
+    AppLogger::log(QStringLiteral("A plug-in page asked for %1 dialog(s); none was shown, each was answered at once")
+                       .arg(std::exchange(m_dialogsUnlogged, 0)),
+                   QStringLiteral("plugins"), LogEntry::Level::info);
+}
+
 void PluginWebPage::denyPermission(const QUrl& origin, Feature feature)
 {
     setFeaturePermission(origin, feature, PermissionDeniedByUser);

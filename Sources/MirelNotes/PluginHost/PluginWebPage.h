@@ -3,6 +3,7 @@
 #include "MirelNotes/Drawing/LinkOpener.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QList>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -14,7 +15,8 @@ class QWebEngineProfile;
 // A plug-in page that stays where it was put: the main frame loads its own
 // address once and may move within that document; a link the user clicks
 // opens outside (web and mail addresses only) while the page stays; scripts
-// open no windows and every permission a page asks for is denied.
+// open no windows, show no dialogs (an alert is answered at once, a confirm
+// and a prompt as cancelled) and every permission a page asks for is denied.
 //
 // The engine does not tell a user's click from a script's `a.click()`, nor
 // which link a click was on. A script of the application's own, in a world of
@@ -34,6 +36,8 @@ public:
     // click or key was on (a page that never answers opens none); more are
     // refused at once.
     static constexpr int maxWaitingLinks = 16;
+    // Dialogs a page asks for are told in the log at most once in this long.
+    static constexpr int dialogLogIntervalMs = 60000;
 
     PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObject* parent = nullptr);
 
@@ -49,6 +53,10 @@ Q_SIGNALS:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message, const QString& defaultValue,
+                          QString* result) override;
 
 private:
     void denyPermission(const QUrl& origin, Feature feature);
@@ -57,12 +65,15 @@ private:
     // `armed` is the address the page's gesture script kept, or "".
     void decideWaitingLinks(const QString& armed);
     void refuseLink(const QUrl& url);
+    void noteDialog();
 
     LinkOpener m_links;
     QUrl m_url;
     bool m_loading = false;
     QDeadlineTimer m_gestureDeadline{0}; // from the user's latest click or key
     QList<QUrl> m_waitingLinks;          // asked about, in the order followed
+    QElapsedTimer m_dialogLogged;        // since the last log line of dialogs
+    int m_dialogsUnlogged = 0;
     // Answers of the page can arrive while the engine tears the page down.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -1,6 +1,9 @@
 #include "PluginWebViewFixture.h"
 
+#include "MirelNotesCore/Platform/LogStore.h"
+
 #include <QTcpServer>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <sys/stat.h>
@@ -126,6 +129,50 @@ window.addEventListener("load", function () {
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/read"))});
     EXPECT_EQ(refused.size(), 1);
     EXPECT_EQ(view->page()->url(), start);
+}
+
+// A page that asks for dialogs in a loop runs on at once, every alert taken
+// and every confirm and prompt cancelled, with no window on screen; the log
+// says so in one line, not one per dialog.
+TEST_F(PluginWebViewTest, AlertConfirmAndPromptInALoopAreAnsweredAtOnceWithoutAWindow)
+{
+    LogStore::shared().clear();
+    // A dialog holds its own event loop: this timer runs inside it, notes the
+    // window and closes it, so that the page may go on either way.
+    QStringList windowsShown;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window != view.get()) {
+                windowsShown.append(window->windowTitle());
+                window->close();
+            }
+        }
+    });
+    watch.start();
+    show(QStringLiteral(R"(<p>asking</p>
+<script>%1
+window.addEventListener("load", function () {
+  var rounds = 40, confirmed = 0, prompted = 0;
+  for (var i = 0; i < rounds; i += 1) {
+    alert("alert " + i);
+    if (confirm("confirm " + i)) confirmed += 1;
+    if (prompt("prompt " + i, "given") !== null) prompted += 1;
+  }
+  report({ rounds: rounds, confirmed: confirmed, prompted: prompted });
+});
+</script>)")
+             .arg(QString::fromUtf8(webReportScript)));
+    const QJsonObject findings = report();
+    EXPECT_EQ(findings[QStringLiteral("rounds")].toInt(), 40);
+    EXPECT_EQ(findings[QStringLiteral("confirmed")].toInt(), 0);
+    EXPECT_EQ(findings[QStringLiteral("prompted")].toInt(), 0);
+    EXPECT_TRUE(windowsShown.isEmpty()) << windowsShown.size() << " windows, the first " << windowsShown.first().toStdString();
+    qsizetype dialogLines = 0;
+    for (const LogEntry& entry : LogStore::shared().entries())
+        dialogLines += entry.message.contains(QStringLiteral("dialog")) ? 1 : 0;
+    EXPECT_EQ(dialogLines, 1);
 }
 
 // A page that tries every way out it has: the network (requests of every
