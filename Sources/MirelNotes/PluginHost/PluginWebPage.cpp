@@ -102,6 +102,7 @@ PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObje
 {
     setBackgroundColor(Qt::transparent);
     connect(this, &QWebEnginePage::featurePermissionRequested, this, &PluginWebPage::denyPermission);
+    connect(this, &QWebEnginePage::visibleChanged, this, &PluginWebPage::followVisibility);
     QWebEngineScript gestures;
     gestures.setName(QStringLiteral("mirel-link-gesture"));
     gestures.setSourceCode(QString::fromUtf8(linkGestureScript).arg(userGestureLifetimeMs));
@@ -214,6 +215,12 @@ void PluginWebPage::noteDialog()
     AppLogger::log(QStringLiteral("A plug-in page asked for %1 dialog(s); none was shown, each was answered at once")
                        .arg(std::exchange(m_dialogsUnlogged, 0)),
                    QStringLiteral("plugins"), LogEntry::Level::info);
+}
+
+// A hidden page would go on costing its timers and animations for nothing.
+void PluginWebPage::followVisibility(bool visible)
+{
+    setLifecycleState(visible ? LifecycleState::Active : LifecycleState::Frozen);
 }
 
 void PluginWebPage::denyPermission(const QUrl& origin, Feature feature)

@@ -17,6 +17,8 @@ class QWebEngineProfile;
 // opens outside (web and mail addresses only) while the page stays; scripts
 // open no windows, show no dialogs (an alert is answered at once, a confirm
 // and a prompt as cancelled) and every permission a page asks for is denied.
+// A page out of sight is frozen, its scripts and timers stopped with its
+// state kept, until it shows again.
 //
 // The engine does not tell a user's click from a script's `a.click()`, nor
 // which link a click was on. A script of the application's own, in a world of
@@ -66,6 +68,7 @@ private:
     void decideWaitingLinks(const QString& armed);
     void refuseLink(const QUrl& url);
     void noteDialog();
+    void followVisibility(bool visible);
 
     LinkOpener m_links;
     QUrl m_url;

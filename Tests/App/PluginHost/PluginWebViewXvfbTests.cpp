@@ -19,6 +19,7 @@
 #include "Support/TestEnvironment.h"
 
 #include <QSignalSpy>
+#include <QMetaEnum>
 #include <QTest>
 #include <QUuid>
 
@@ -67,7 +68,7 @@ window.mirel.query({ where: { kind: "book" } }).then(function (rows) {
 </script>
 )";
 
-TEST(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
+TEST(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVaultAndFreezesWhileHidden)
 {
     ASSERT_TRUE(webViewOnX11Prepared);
     AppState appState;
@@ -116,6 +117,26 @@ TEST(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(written); }, 30000));
     EXPECT_EQ(readWebViewFile(written), "# Dune\nSand, spice.");
     controller.window().grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-web-view-x11-tab")));
+
+    // Out of sight with the shade, the page is frozen until the shade shows
+    // again (read through its properties: this program leaves the engine to
+    // the application library).
+    QObject* web = nullptr;
+    for (QObject* child : page->findChildren<QObject*>())
+        if (child->inherits("QWebEnginePage"))
+            web = child;
+    ASSERT_NE(web, nullptr);
+    const auto state = [web] {
+        const QMetaObject* meta = web->metaObject();
+        const QMetaEnum states = meta->enumerator(meta->indexOfEnumerator("LifecycleState"));
+        return QString::fromLatin1(states.valueToKey(web->property("lifecycleState").toInt()));
+    };
+    controller.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == u"Frozen"; }, 20000))
+        << "the page of the hidden shade is " << state().toStdString();
+    controller.expandShade(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == u"Active"; }, 20000))
+        << "the page of the shown shade is " << state().toStdString();
 }
 
 } // namespace

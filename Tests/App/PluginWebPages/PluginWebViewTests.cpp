@@ -175,6 +175,36 @@ window.addEventListener("load", function () {
     EXPECT_EQ(dialogLines, 1);
 }
 
+// A page out of sight is frozen, so it runs nothing, and runs on where it
+// was, its state kept, once shown again.
+TEST_F(PluginWebViewTest, AHiddenPageIsFrozenAndActiveAgainOnceShown)
+{
+    show(QStringLiteral(R"(<p>ticking</p>
+<script>
+window.ticks = 0;
+window.froze = 0;
+window.resumed = 0;
+setInterval(function () { window.ticks += 1; }, 10);
+document.addEventListener("freeze", function () { window.froze += 1; });
+document.addEventListener("resume", function () { window.resumed += 1; });
+</script>)"));
+    QWebEnginePage* page = view->page();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.ticks")).toInt() > 0; }, 30000));
+    EXPECT_EQ(page->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+
+    view->hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->lifecycleState() == QWebEnginePage::LifecycleState::Frozen; }, 20000))
+        << "the hidden page is " << int(page->lifecycleState());
+
+    view->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->lifecycleState() == QWebEnginePage::LifecycleState::Active; }, 20000))
+        << "the shown page is " << int(page->lifecycleState());
+    const int ticks = evaluate(QStringLiteral("window.ticks")).toInt();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.ticks")).toInt() > ticks; }, 20000))
+        << "the page runs again";
+    EXPECT_EQ(evaluate(QStringLiteral("[window.froze, window.resumed]")).toList(), (QVariantList{1, 1}));
+}
+
 // A page that tries every way out it has: the network (requests of every
 // kind, peer connections and web transports from the page, its frames and a
 // worker), the desktop (links and navigation without a click), files outside
