@@ -205,6 +205,16 @@ document.addEventListener("resume", function () { window.resumed += 1; });
     EXPECT_EQ(evaluate(QStringLiteral("[window.froze, window.resumed]")).toList(), (QVariantList{1, 1}));
 }
 
+// The engine takes the bound on a page's script memory, not its own default
+// of gigabytes.
+TEST_F(PluginWebViewTest, APagesScriptHeapIsBounded)
+{
+    show(QStringLiteral("<p>measured</p>"));
+    const double limit = evaluate(QStringLiteral("performance.memory.jsHeapSizeLimit")).toDouble();
+    EXPECT_GT(limit, 0.0);
+    EXPECT_LE(limit, double(PluginWebProfile::scriptHeapLimitMiB) * 1024 * 1024 * 1.1) << limit / 1024 / 1024 << " MiB";
+}
+
 // A page that tries every way out it has: the network (requests of every
 // kind, peer connections and web transports from the page, its frames and a
 // worker), the desktop (links and navigation without a click), files outside
