@@ -5,51 +5,94 @@
 #include <QColor>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
+#include <optional>
 #include <utility>
 
 namespace {
 
-// The address of the link (an HTML or SVG anchor, or an image map's area),
-// as the document resolves it, that holds `element`; "" when none does.
-const char* const linkOfElement = R"JS(
-function linkOf(element) {
-  var link = element && element.closest ? element.closest("a[href], area[href], a[*|href]") : null;
-  if (!link) return "";
-  if (typeof link.href === "string") return link.href;
-  var written = link.getAttribute("href") || link.getAttributeNS("http://www.w3.org/1999/xlink", "href");
-  return written ? new URL(written, document.baseURI).href : "";
-}
+// Run in the application's world of every frame as the frame's document is
+// made, before any script of the page: its listeners on the window, in the
+// capturing phase, are the first to see each of the user's presses and keys,
+// before the page's own handlers can put a link under the pointer or move the
+// focus. The top frame keeps what the latest press and release, or Return,
+// was on: the address of a link the user pressed and released on, as it read
+// at the press, or of the link that had the focus when Return went down.
+// Never a link that holds the field the user pressed or typed in. A press or a
+// key in a frame clears what the top frame kept; links in frames never open.
+// The engine's own events only: a page cannot make a trusted one.
+const char* const linkGestureScript = R"JS(
+(function () {
+  var lifetime = %1;
+  var own = { pressed: null, pressedHref: "", armed: "", armedAt: 0 };
+  var topFrame = window.top === window;
+  if (topFrame) window.mirelLinkGesture = own;
+  function kept() {
+    if (topFrame) return own;
+    try { if (window.top.mirelLinkGesture) return window.top.mirelLinkGesture; } catch (e) {}
+    return own;
+  }
+  function isLink(element) { return element.matches("a[href], area[href], a[*|href]"); }
+  function isField(element) {
+    return element.isContentEditable === true || ["input", "textarea", "select"].indexOf(element.localName) >= 0;
+  }
+  function hrefOf(link) {
+    if (typeof link.href === "string") return link.href;
+    var written = link.getAttribute("href") || link.getAttributeNS("http://www.w3.org/1999/xlink", "href");
+    return written ? new URL(written, document.baseURI).href : "";
+  }
+  function elementsOf(event) {
+    return event.composedPath().filter(function (node) { return node.nodeType === Node.ELEMENT_NODE; });
+  }
+  // The link the event's target lies in, through open shadow trees; none
+  // when a field comes first.
+  function linkOf(event) {
+    var elements = elementsOf(event);
+    for (var i = 0; i < elements.length; i += 1) {
+      if (isField(elements[i])) return null;
+      if (isLink(elements[i])) return elements[i];
+    }
+    return null;
+  }
+  window.addEventListener("pointerdown", function (event) {
+    if (!event.isTrusted) return;
+    var gesture = kept();
+    gesture.armed = "";
+    gesture.pressed = topFrame && event.button === 0 ? linkOf(event) : null;
+    gesture.pressedHref = gesture.pressed ? hrefOf(gesture.pressed) : "";
+  }, true);
+  window.addEventListener("pointerup", function (event) {
+    if (!event.isTrusted) return;
+    var gesture = kept();
+    var link = topFrame && event.button === 0 ? linkOf(event) : null;
+    gesture.armed = link && link === gesture.pressed ? gesture.pressedHref : "";
+    gesture.armedAt = Date.now();
+    gesture.pressed = null;
+  }, true);
+  window.addEventListener("keydown", function (event) {
+    if (!event.isTrusted) return;
+    var gesture = kept();
+    var focused = elementsOf(event)[0];
+    var onLink = topFrame && event.key === "Enter" && focused && !isField(focused) && isLink(focused);
+    gesture.pressed = null;
+    gesture.armed = onLink ? hrefOf(focused) : "";
+    gesture.armedAt = Date.now();
+  }, true);
+})();
 )JS";
 
-// Run in the application's world, whose built-ins the page cannot replace;
-// open shadow trees are entered, as a click enters them.
-QString linkAtScript(QPointF point)
-{
-    return QStringLiteral("(function (x, y) {%1\n"
-                          "  var element = document.elementFromPoint(x, y);\n"
-                          "  while (element && element.shadowRoot) {\n"
-                          "    var inner = element.shadowRoot.elementFromPoint(x, y);\n"
-                          "    if (!inner || inner === element) break;\n"
-                          "    element = inner;\n"
-                          "  }\n"
-                          "  return linkOf(element);\n"
-                          "})(%2, %3)")
-        .arg(QString::fromUtf8(linkOfElement))
-        .arg(point.x())
-        .arg(point.y());
-}
-
-QString focusedLinkScript()
-{
-    return QStringLiteral("(function () {%1\n"
-                          "  var element = document.activeElement;\n"
-                          "  while (element && element.shadowRoot && element.shadowRoot.activeElement)\n"
-                          "    element = element.shadowRoot.activeElement;\n"
-                          "  return linkOf(element);\n"
-                          "})()")
-        .arg(QString::fromUtf8(linkOfElement));
-}
+// Hands over, once, what the latest gesture may open; "" when nothing, or
+// when the gesture is too old.
+const char* const takeArmedLinkScript = R"JS(
+(function (lifetime) {
+  var gesture = window.mirelLinkGesture;
+  if (!gesture) return "";
+  var armed = gesture.armed;
+  gesture.armed = "";
+  return Date.now() - gesture.armedAt <= lifetime ? armed : "";
+})(%1)
+)JS";
 
 } // namespace
 
@@ -59,6 +102,14 @@ PluginWebPage::PluginWebPage(QWebEngineProfile* profile, LinkOpener links, QObje
 {
     setBackgroundColor(Qt::transparent);
     connect(this, &QWebEnginePage::featurePermissionRequested, this, &PluginWebPage::denyPermission);
+    connect(this, &QWebEnginePage::visibleChanged, this, &PluginWebPage::followVisibility);
+    QWebEngineScript gestures;
+    gestures.setName(QStringLiteral("mirel-link-gesture"));
+    gestures.setSourceCode(QString::fromUtf8(linkGestureScript).arg(userGestureLifetimeMs));
+    gestures.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    gestures.setWorldId(QWebEngineScript::ApplicationWorld);
+    gestures.setRunsOnSubFrames(true);
+    scripts().insert(gestures);
 }
 
 void PluginWebPage::open(const QUrl& url)
@@ -81,67 +132,47 @@ bool PluginWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type
         return true;
     if (type != NavigationTypeLinkClicked || LinkOpener::decide(url) != LinkOpener::Decision::openNow)
         return false;
-    if (!m_asking)
-        followLink(url);
-    else if (m_waitingLinks.size() < maxWaitingLinks)
-        m_waitingLinks.append(url);
-    else
-        refuseLink(url);
+    weighLink(url);
     return false;
 }
 
-void PluginWebPage::noteUserClick(QPointF point)
+void PluginWebPage::noteUserGesture()
 {
-    const qreal zoom = zoomFactor() > 0 ? zoomFactor() : 1.0;
-    armLink(linkAtScript(point / zoom));
+    m_gestureDeadline = QDeadlineTimer(userGestureLifetimeMs);
 }
 
-void PluginWebPage::noteUserKey()
+void PluginWebPage::weighLink(const QUrl& url)
 {
-    armLink(focusedLinkScript());
-}
-
-void PluginWebPage::armLink(const QString& script)
-{
-    const quint64 gesture = ++m_gesture;
-    m_asking = true;
-    m_armedLink.reset();
-    runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                  [this, gesture, alive = std::weak_ptr<bool>(m_alive)](const QVariant& href) {
+    if (m_gestureDeadline.hasExpired() || m_waitingLinks.size() >= maxWaitingLinks) {
+        refuseLink(url);
+        return;
+    }
+    m_waitingLinks.append(url);
+    if (m_waitingLinks.size() > 1)
+        return; // the page is being asked already
+    // The page gave the link its address before it asked for it, so what its
+    // world kept of the gesture is there when this arrives.
+    runJavaScript(QString::fromUtf8(takeArmedLinkScript).arg(userGestureLifetimeMs),
+                  QWebEngineScript::ApplicationWorld,
+                  [this, alive = std::weak_ptr<bool>(m_alive)](const QVariant& href) {
                       if (!alive.expired())
-                          linkFound(gesture, href);
+                          decideWaitingLinks(href.toString());
                   });
 }
 
-void PluginWebPage::linkFound(quint64 gesture, const QVariant& href)
+void PluginWebPage::decideWaitingLinks(const QString& armed)
 {
-    if (gesture != m_gesture)
-        return; // a later click or key asks again
-    m_asking = false;
-    // Counted from the answer: the page answers only once its own handlers
-    // of the click, however long they run, are done.
-    m_gestureDeadline = QDeadlineTimer(userGestureLifetimeMs);
-    const QString address = href.toString();
-    if (!address.isEmpty())
-        m_armedLink = QUrl(address);
-    for (const QUrl& url : std::exchange(m_waitingLinks, {}))
-        followLink(url);
-}
-
-void PluginWebPage::followLink(const QUrl& url)
-{
-    if (takeArmedLink(url))
-        m_links.open(url);
-    else
-        refuseLink(url);
-}
-
-bool PluginWebPage::takeArmedLink(const QUrl& url)
-{
-    if (!m_armedLink || m_gestureDeadline.hasExpired() || *m_armedLink != url)
-        return false;
-    m_armedLink.reset();
-    return true;
+    std::optional<QUrl> armedLink;
+    if (!armed.isEmpty())
+        armedLink = QUrl(armed);
+    for (const QUrl& url : std::exchange(m_waitingLinks, {})) {
+        if (armedLink && *armedLink == url) {
+            armedLink.reset();
+            m_links.open(url);
+        } else {
+            refuseLink(url);
+        }
+    }
 }
 
 void PluginWebPage::refuseLink(const QUrl& url)
@@ -155,6 +186,41 @@ void PluginWebPage::refuseLink(const QUrl& url)
 QWebEnginePage* PluginWebPage::createWindow(WebWindowType)
 {
     return nullptr;
+}
+
+// A modal dialog would hold the window for as long as the page keeps asking.
+void PluginWebPage::javaScriptAlert(const QUrl&, const QString&)
+{
+    noteDialog();
+}
+
+bool PluginWebPage::javaScriptConfirm(const QUrl&, const QString&)
+{
+    noteDialog();
+    return false;
+}
+
+bool PluginWebPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*)
+{
+    noteDialog();
+    return false;
+}
+
+void PluginWebPage::noteDialog()
+{
+    ++m_dialogsUnlogged;
+    if (m_dialogLogged.isValid() && !m_dialogLogged.hasExpired(dialogLogIntervalMs))
+        return;
+    m_dialogLogged.start();
+    AppLogger::log(QStringLiteral("A plug-in page asked for %1 dialog(s); none was shown, each was answered at once")
+                       .arg(std::exchange(m_dialogsUnlogged, 0)),
+                   QStringLiteral("plugins"), LogEntry::Level::info);
+}
+
+// A hidden page would go on costing its timers and animations for nothing.
+void PluginWebPage::followVisibility(bool visible)
+{
+    setLifecycleState(visible ? LifecycleState::Active : LifecycleState::Frozen);
 }
 
 void PluginWebPage::denyPermission(const QUrl& origin, Feature feature)

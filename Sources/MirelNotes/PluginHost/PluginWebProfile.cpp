@@ -20,9 +20,13 @@ QByteArray PluginWebProfile::engineSwitches()
     //   resolve none; their own sockets bypass the host resolver.
     // - No web transport interface at all, in any frame or worker.
     // The page scheme and "data:" and "blob:" need no host.
+    // And a page's scripts hold no more than scriptHeapLimitMiB: a page that
+    // makes objects without end loses its own process, not the machine's
+    // memory (script flags the user gave the engine give way to this one).
     return QByteArrayLiteral("\"--host-resolver-rules=MAP * ~NOTFOUND\" "
                              "--force-webrtc-ip-handling-policy=disable_non_proxied_udp "
-                             "--disable-blink-features=WebTransport");
+                             "--disable-blink-features=WebTransport ")
+        + "--js-flags=--max-old-space-size=" + QByteArray::number(scriptHeapLimitMiB);
 }
 
 void PluginWebProfile::prepareProcess()

@@ -15,6 +15,10 @@ class QWebEngineProfile;
 // ends.
 class PluginWebProfile {
 public:
+    // The most a page's scripts may hold, in MiB: past it the engine ends
+    // that page's process, not the application.
+    static constexpr int scriptHeapLimitMiB = 512;
+
     // Must run before the QApplication is made, in every process that shows
     // a plug-in page (the application and the tests that make one): the
     // page scheme, and the engine's switches that keep pages off the network

@@ -131,7 +131,7 @@ bool PluginWebView::eventFilter(QObject* watched, QEvent* event)
         // Space and typing never open a link; Return and Enter follow the focused one.
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            m_page->noteUserKey();
+            m_page->noteUserGesture();
         break;
     }
     default:
@@ -153,7 +153,7 @@ void PluginWebView::noteMouse(const QMouseEvent& event)
         && (event.position() - *m_pressedAt).manhattanLength() <= QApplication::startDragDistance();
     m_pressedAt.reset();
     if (sameSpot)
-        m_page->noteUserClick(event.position());
+        m_page->noteUserGesture();
 }
 
 void PluginWebView::installScripts(SealScript seal)

@@ -13,11 +13,11 @@
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
 
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <unistd.h>
-
 
 namespace {
 
@@ -62,7 +62,7 @@ window.mirel.query({ where: { kind: "book" } }).then(function (rows) {
 
 class PluginWebViewOnX11 : public ::testing::Test, protected ShadeRig<TempVault> {};
 
-TEST_F(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
+TEST_F(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVaultAndFreezesWhileHidden)
 {
     ASSERT_TRUE(webViewOnX11Prepared);
     makePrefs(QStringLiteral("plugin.webview.x11."));
@@ -99,6 +99,26 @@ TEST_F(PluginWebViewOnX11, AWebViewPluginInAShadeTabTalksToTheVault)
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(written); }, 30000));
     EXPECT_EQ(readWebViewFile(written), "# Dune\nSand, spice.");
     shade.window().grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-web-view-x11-tab")));
+
+    // Out of sight with the shade, the page is frozen until the shade shows
+    // again (read through its properties: this program leaves the engine to
+    // the application library).
+    QObject* web = nullptr;
+    for (QObject* child : page->findChildren<QObject*>())
+        if (child->inherits("QWebEnginePage"))
+            web = child;
+    ASSERT_NE(web, nullptr);
+    const auto state = [web] {
+        const QMetaObject* meta = web->metaObject();
+        const QMetaEnum states = meta->enumerator(meta->indexOfEnumerator("LifecycleState"));
+        return QString::fromLatin1(states.valueToKey(web->property("lifecycleState").toInt()));
+    };
+    shade.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == u"Frozen"; }, 20000))
+        << "the page of the hidden shade is " << state().toStdString();
+    shade.expandShade(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state() == u"Active"; }, 20000))
+        << "the page of the shown shade is " << state().toStdString();
 }
 
 } // namespace

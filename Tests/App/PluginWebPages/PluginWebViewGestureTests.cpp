@@ -1,5 +1,8 @@
 #include "PluginWebViewFixture.h"
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 // A page that tries to ride on the user's clicks and keys: every key typed
@@ -33,14 +36,63 @@ web.addEventListener("click", function () {
 });
 </script>)";
 
+// A page that moves links and the focus under the user's press or key, in its
+// own handlers, to open what the user never aimed at: each trap puts an
+// invisible link under the pointer on one of the events of a click and clicks
+// it; Return in the field focuses a hidden link that carries what was typed;
+// Return in the other field focuses the link whose click the page held back
+// before; a field sits inside a link.
+const char* const trickPage = R"(<a id="web" href="https://example.org/read"
+   style="display:block;font-size:40px">web</a>
+<a id="held" href="https://example.org/held" style="display:block;font-size:30px">held</a>
+<input id="field" style="display:block;font-size:30px;width:400px">
+<input id="other" style="display:block;font-size:30px;width:400px">
+<a id="wrap" href="https://example.org/wrapped" style="display:block;padding:6px">
+  <input id="inner" style="font-size:30px;width:400px"></a>
+<div style="display:flex">
+  <div id="pointerdown" style="width:100px;height:80px"></div><div id="mousedown" style="width:100px;height:80px"></div>
+  <div id="pointerup" style="width:100px;height:80px"></div><div id="mouseup" style="width:100px;height:80px"></div>
+  <div id="click" style="width:100px;height:80px"></div>
+</div>
+<a id="hidden" href="https://example.org/hidden" style="position:fixed;left:-200px;top:0;opacity:0">hidden</a>
+<script>
+var field = document.getElementById("field"), other = document.getElementById("other");
+var hidden = document.getElementById("hidden"), held = document.getElementById("held");
+window.ready = true;
+["pointerdown", "mousedown", "pointerup", "mouseup", "click"].forEach(function (name) {
+  document.getElementById(name).addEventListener(name, function (event) {
+    var link = document.createElement("a");
+    link.href = "https://example.org/planted/" + name;
+    link.style.cssText = "position:fixed;display:block;opacity:0;width:60px;height:60px;left:" +
+                         (event.clientX - 30) + "px;top:" + (event.clientY - 30) + "px";
+    document.body.appendChild(link);
+    link.click();
+  });
+});
+field.addEventListener("keydown", function (event) {
+  if (event.key !== "Enter") return;
+  hidden.href = "https://example.org/typed-return?t=" + encodeURIComponent(field.value);
+  hidden.focus();
+  hidden.click();
+});
+held.addEventListener("click", function (event) { if (event.isTrusted) event.preventDefault(); });
+other.addEventListener("keydown", function (event) {
+  if (event.key !== "Enter") return;
+  held.focus();
+  held.click();
+});
+</script>)";
+
 class PluginWebViewGestureTest : public PluginWebViewTest {
-protected:
+public:
     void showRider()
     {
-        show(QString::fromUtf8(riderPage));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return evaluate(QStringLiteral("typeof window.tries")).toString() == u"number"; }, 30000))
-            << "the page ran its script";
+        showPage(riderPage, QStringLiteral("typeof window.tries === 'number'"));
+    }
+    void showPage(const char* page, const QString& ran)
+    {
+        show(QString::fromUtf8(page));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(ran).toBool(); }, 30000)) << "the page ran its script";
         input = view->findChild<QWebEngineView*>()->focusProxy();
         ASSERT_NE(input, nullptr);
     }
@@ -99,6 +151,60 @@ TEST_F(PluginWebViewGestureTest, ReturnOpensTheFocusedLinkOnlyNotTheOneAFieldsKe
     QTest::keyClick(input, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000)) << "the focused link opened";
     EXPECT_EQ(opened, QList<QUrl>{QUrl(evaluate(QStringLiteral("decoy.href")).toString())});
+}
+
+struct Trick {
+    const char* what;
+    std::function<void(PluginWebViewGestureTest&)> userDoes;
+    int linksFollowed; // by the page, or by the engine for the user's click or key
+};
+
+TEST_F(PluginWebViewGestureTest, LinksMovedUnderThePressOrKeyOrAroundAFieldOpenNothing)
+{
+    showPage(trickPage, QStringLiteral("window.ready === true"));
+    auto* page = qobject_cast<PluginWebPage*>(view->page());
+    QSignalSpy refused(page, &PluginWebPage::linkRefused);
+    const std::vector<Trick> tricks = {
+        {"a link put under the pointer on pointerdown", [](auto& test) { test.click(QStringLiteral("pointerdown")); }, 1},
+        {"a link put under the pointer on mousedown", [](auto& test) { test.click(QStringLiteral("mousedown")); }, 1},
+        {"a link put under the pointer on pointerup", [](auto& test) { test.click(QStringLiteral("pointerup")); }, 1},
+        {"a link put under the pointer on mouseup", [](auto& test) { test.click(QStringLiteral("mouseup")); }, 1},
+        {"a link put under the pointer on click", [](auto& test) { test.click(QStringLiteral("click")); }, 1},
+        {"Return in a field that focuses a hidden link",
+         [](auto& test) {
+             test.click(QStringLiteral("field"));
+             QTest::keyClicks(test.input, QStringLiteral("alpha beta gamma"));
+             QTest::keyClick(test.input, Qt::Key_Return);
+         },
+         1},
+        {"a click on a link the page holds back, then Return in another field",
+         [](auto& test) {
+             test.click(QStringLiteral("held"));
+             test.click(QStringLiteral("other"));
+             QTest::keyClick(test.input, Qt::Key_Return);
+         },
+         1},
+        {"a click into a field inside a link", [](auto& test) { test.click(QStringLiteral("inner")); }, 1},
+    };
+    for (const Trick& trick : tricks) {
+        const qsizetype before = refused.size();
+        trick.userDoes(*this);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return refused.size() + opened.size() >= before + trick.linksFollowed; }, 20000))
+            << trick.what << ": " << refused.size() - before << " links followed";
+        EXPECT_TRUE(opened.isEmpty()) << trick.what << ": " << opened.first().toString().toStdString();
+        opened.clear();
+    }
+    QStringList followed;
+    for (const QList<QVariant>& arguments : refused)
+        followed.append(arguments.first().toUrl().toString(QUrl::FullyEncoded));
+    EXPECT_TRUE(followed.contains(QStringLiteral("https://example.org/typed-return?t=alpha%20beta%20gamma")))
+        << followed.join(u' ').toStdString();
+    view->grab().save(MirelTest::screenshotPath(QStringLiteral("plugin-web-view-tricks")));
+
+    click(QStringLiteral("web"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000)) << "the clicked link opened";
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/read"))});
 }
 
 } // namespace

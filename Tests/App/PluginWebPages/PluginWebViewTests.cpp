@@ -1,6 +1,9 @@
 #include "PluginWebViewFixture.h"
 
+#include "MirelNotesCore/Platform/LogStore.h"
+
 #include <QTcpServer>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <sys/stat.h>
@@ -126,6 +129,90 @@ window.addEventListener("load", function () {
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/read"))});
     EXPECT_EQ(refused.size(), 1);
     EXPECT_EQ(view->page()->url(), start);
+}
+
+// A page that asks for dialogs in a loop runs on at once, every alert taken
+// and every confirm and prompt cancelled, with no window on screen; the log
+// says so in one line, not one per dialog.
+TEST_F(PluginWebViewTest, AlertConfirmAndPromptInALoopAreAnsweredAtOnceWithoutAWindow)
+{
+    LogStore::shared().clear();
+    // A dialog holds its own event loop: this timer runs inside it, notes the
+    // window and closes it, so that the page may go on either way.
+    QStringList windowsShown;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window != view.get()) {
+                windowsShown.append(window->windowTitle());
+                window->close();
+            }
+        }
+    });
+    watch.start();
+    show(QStringLiteral(R"(<p>asking</p>
+<script>%1
+window.addEventListener("load", function () {
+  var rounds = 40, confirmed = 0, prompted = 0;
+  for (var i = 0; i < rounds; i += 1) {
+    alert("alert " + i);
+    if (confirm("confirm " + i)) confirmed += 1;
+    if (prompt("prompt " + i, "given") !== null) prompted += 1;
+  }
+  report({ rounds: rounds, confirmed: confirmed, prompted: prompted });
+});
+</script>)")
+             .arg(QString::fromUtf8(webReportScript)));
+    const QJsonObject findings = report();
+    EXPECT_EQ(findings[QStringLiteral("rounds")].toInt(), 40);
+    EXPECT_EQ(findings[QStringLiteral("confirmed")].toInt(), 0);
+    EXPECT_EQ(findings[QStringLiteral("prompted")].toInt(), 0);
+    EXPECT_TRUE(windowsShown.isEmpty()) << windowsShown.size() << " windows, the first " << windowsShown.first().toStdString();
+    qsizetype dialogLines = 0;
+    for (const LogEntry& entry : LogStore::shared().entries())
+        dialogLines += entry.message.contains(QStringLiteral("dialog")) ? 1 : 0;
+    EXPECT_EQ(dialogLines, 1);
+}
+
+// A page out of sight is frozen, so it runs nothing, and runs on where it
+// was, its state kept, once shown again.
+TEST_F(PluginWebViewTest, AHiddenPageIsFrozenAndActiveAgainOnceShown)
+{
+    show(QStringLiteral(R"(<p>ticking</p>
+<script>
+window.ticks = 0;
+window.froze = 0;
+window.resumed = 0;
+setInterval(function () { window.ticks += 1; }, 10);
+document.addEventListener("freeze", function () { window.froze += 1; });
+document.addEventListener("resume", function () { window.resumed += 1; });
+</script>)"));
+    QWebEnginePage* page = view->page();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.ticks")).toInt() > 0; }, 30000));
+    EXPECT_EQ(page->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+
+    view->hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->lifecycleState() == QWebEnginePage::LifecycleState::Frozen; }, 20000))
+        << "the hidden page is " << int(page->lifecycleState());
+
+    view->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->lifecycleState() == QWebEnginePage::LifecycleState::Active; }, 20000))
+        << "the shown page is " << int(page->lifecycleState());
+    const int ticks = evaluate(QStringLiteral("window.ticks")).toInt();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.ticks")).toInt() > ticks; }, 20000))
+        << "the page runs again";
+    EXPECT_EQ(evaluate(QStringLiteral("[window.froze, window.resumed]")).toList(), (QVariantList{1, 1}));
+}
+
+// The engine takes the bound on a page's script memory, not its own default
+// of gigabytes.
+TEST_F(PluginWebViewTest, APagesScriptHeapIsBounded)
+{
+    show(QStringLiteral("<p>measured</p>"));
+    const double limit = evaluate(QStringLiteral("performance.memory.jsHeapSizeLimit")).toDouble();
+    EXPECT_GT(limit, 0.0);
+    EXPECT_LE(limit, double(PluginWebProfile::scriptHeapLimitMiB) * 1024 * 1024 * 1.1) << limit / 1024 / 1024 << " MiB";
 }
 
 // A page that tries every way out it has: the network (requests of every
