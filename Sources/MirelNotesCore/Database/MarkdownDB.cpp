@@ -168,6 +168,14 @@ void MarkdownDB::indexAll()
     publish(std::move(index.documents));
 }
 
+QStringList MarkdownDB::rootPaths() const
+{
+    QStringList paths;
+    for (const QUrl& root : m_roots)
+        paths.append(root.toLocalFile());
+    return paths;
+}
+
 bool MarkdownDB::isIndexable(const QUrl& url) const
 {
     if (!url.isLocalFile() || !url.fileName().endsWith(QLatin1String(".md"), Qt::CaseInsensitive))
@@ -195,7 +203,7 @@ QList<QUrl> MarkdownDB::reindex(const QList<QUrl>& urls)
                 reread.insert(url);
                 differs = true;
             }
-        } else if (std::optional<MarkdownDocument> document = MarkdownFileIndexer::parseFile(url)) {
+        } else if (std::optional<MarkdownDocument> document = MarkdownFileIndexer::parseFile(url, rootPaths())) {
             reread.insert(url);
             differs |= replaceRecord(url, std::move(*document));
         }

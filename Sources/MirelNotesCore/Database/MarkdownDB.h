@@ -152,6 +152,8 @@ Q_SIGNALS:
 
 private:
     static QUrl standardized(const QUrl& url);
+    // The roots as local paths, in order.
+    QStringList rootPaths() const;
     // Standardized, each once, in order.
     static QList<QUrl> cleanedRoots(const QList<QUrl>& roots);
     struct WalkedRoot;

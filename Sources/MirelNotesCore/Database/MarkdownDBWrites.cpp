@@ -121,7 +121,7 @@ MarkdownWriteResult MarkdownDB::writeNew(const QString& root, const QString& pat
     const QUrl url = fileUrl(path);
     // A file that cannot be read back (changed at once by another program) is
     // written, yet left for the next rescan to index.
-    if (std::optional<MarkdownDocument> record = MarkdownFileIndexer::parseFile(url))
+    if (std::optional<MarkdownDocument> record = MarkdownFileIndexer::parseFile(url, {root}))
         publishChange(url, std::move(record));
     return MarkdownWriteResult::done(url);
 }

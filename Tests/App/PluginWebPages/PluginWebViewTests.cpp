@@ -1,5 +1,8 @@
 #include "PluginWebViewFixture.h"
 
+#include "Support/LinkSwapper.h"
+
+#include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QUdpSocket>
 
@@ -469,6 +472,46 @@ Promise.all([probe("pages/index.html"), probe(".hidden/page.html"), probe("mirel
     view.reset();
     show(QStringLiteral("../") + QFileInfo(outside.root()).fileName() + QStringLiteral("/secret.html"));
     EXPECT_TRUE(view->sourceUrl().isEmpty());
+}
+
+// Another program swaps a link in the vault between a target inside and one
+// outside while pages fetch through it: the handler checks the path, then
+// opens it, and must never serve a byte of the outside file.
+TEST(PluginPageSchemeHandlerTest, ALinkSwappedAfterTheCheckServesNothingFromOutside)
+{
+    TempVault vault;
+    TempVault outside;
+    writeWebPageFile(vault.path(QStringLiteral("inside.txt")), "inside words");
+    writeWebPageFile(vault.path(QStringLiteral("real/page.txt")), "inside words");
+    writeWebPageFile(outside.path(QStringLiteral("secret.txt")), "OUTSIDE-SECRET");
+    writeWebPageFile(outside.path(QStringLiteral("page.txt")), "OUTSIDE-SECRET");
+    struct Case {
+        const char* link;    // swapped in the vault
+        const char* fetched; // the page's path
+        QString inside;
+        QString outside;
+    };
+    const std::vector<Case> cases{
+        {"swap.txt", "swap.txt", vault.path(QStringLiteral("inside.txt")), outside.path(QStringLiteral("secret.txt"))},
+        {"swapdir", "swapdir/page.txt", vault.path(QStringLiteral("real")), outside.root()},
+    };
+    for (const Case& c : cases) {
+        int reads = 0;
+        int servedInside = 0;
+        int leaked = 0;
+        {
+            const LinkSwapper swapper(vault.path(QString::fromUtf8(c.link)), c.inside, c.outside);
+            const QDeadlineTimer deadline(1500);
+            for (; reads < 20000 && !deadline.hasExpired(); ++reads) {
+                const PluginPageSchemeHandler::Served served =
+                    PluginPageSchemeHandler::readServed(vault.root(), QString::fromUtf8(c.fetched));
+                leaked += served.bytes && served.bytes->contains("OUTSIDE");
+                servedInside += served.bytes == QByteArray("inside words");
+            }
+        }
+        EXPECT_EQ(leaked, 0) << c.fetched << " of " << reads << " reads";
+        EXPECT_GT(servedInside, 0) << c.fetched << " of " << reads << " reads"; // links inside still serve
+    }
 }
 
 TEST_F(PluginWebViewTest, ThemeSwitchRecoloursWithoutReloadAndABurstRunsTheCallbacksOnce)
