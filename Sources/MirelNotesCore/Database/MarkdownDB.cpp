@@ -74,6 +74,7 @@ MarkdownDB::MarkdownDB(const QList<QUrl>& roots, DocumentRegistry& openDocuments
                        QObject* parent)
     : QObject(parent)
     , m_openDocuments(openDocuments)
+    , m_pageWrites(std::make_unique<SerialExecutor>(QStringLiteral("markdowndb.pagewrites")))
     , m_rescans(std::make_unique<SerialExecutor>(QStringLiteral("markdowndb.rescan")))
 {
     m_rescanTimer.setSingleShot(true);
@@ -97,6 +98,7 @@ MarkdownDB::~MarkdownDB()
     m_stopping->store(true);
     m_watchers.clear();
     m_rescans.reset(); // a running rescan stops at its next file
+    m_pageWrites.reset(); // the writes asked for are made; their results are dropped
 }
 
 QUrl MarkdownDB::primaryRoot() const

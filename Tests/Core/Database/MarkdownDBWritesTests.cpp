@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <numeric>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -138,6 +139,84 @@ TEST_F(MarkdownDBWritesTest, UpdateWritesOnlyWhatChangedByteForByte)
         EXPECT_EQ(record, fromDisk) << c.name << ": the index holds what a rebuild reads";
         QFile::remove(vault.path(name));
     }
+}
+
+// A note the index would leave out is one no write may make: the write that
+// would pass the index's limit is refused, on the caller's thread or on the
+// page writes' own, and the file keeps its bytes.
+TEST_F(MarkdownDBWritesTest, AnUpdatePastTheIndexLimitIsRefusedAndTheFileKept)
+{
+    write(QStringLiteral("n.md"), "---\nstatus: open\n---\nbody\n");
+    makeDB();
+    struct Case {
+        const char* name;
+        qsizetype valueLength;
+        bool inBackground;
+        bool written;
+    };
+    const Case cases[] = {
+        {"fits", 20, false, true},
+        {"past the limit", MarkdownFileIndexer::maxFileSize, false, false},
+        {"fits, in the background", 20, true, true},
+        {"past the limit, in the background", MarkdownFileIndexer::maxFileSize, true, false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray before = read(QStringLiteral("n.md"));
+        const QString key = QStringLiteral("k%1").arg(&c - cases);
+        const FrontMatterValue value = FrontMatterValue::fromString(QString(c.valueLength, u'v'));
+        std::optional<MarkdownWriteResult> result;
+        if (c.inBackground)
+            db->updateFieldInBackground(url(QStringLiteral("n.md")), key, value,
+                                        [&result](const MarkdownWriteResult& done) { result = done; });
+        else
+            result = db->updateField(url(QStringLiteral("n.md")), key, value);
+        ASSERT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 20000)) << c.name;
+        EXPECT_EQ(result->isDone(), c.written) << c.name;
+        EXPECT_LE(QFileInfo(vault.path(QStringLiteral("n.md"))).size(), MarkdownFileIndexer::maxFileSize) << c.name;
+        if (!c.written) {
+            EXPECT_TRUE(result->reason.contains(u"larger")) << c.name << ": " << result->reason.toStdString();
+            EXPECT_EQ(read(QStringLiteral("n.md")), before) << c.name;
+        }
+    }
+}
+
+// Page writes run on a thread of their own, one after another in the order
+// asked; each result arrives here after the index took the note's new record.
+TEST_F(MarkdownDBWritesTest, BackgroundUpdatesLandInOrderOffTheCallersThread)
+{
+    write(QStringLiteral("log.md"), "---\nstatus: open\n---\nbody\n");
+    write(QStringLiteral("gone.md"), "bye");
+    makeDB();
+    ASSERT_TRUE(QFile::remove(vault.path(QStringLiteral("gone.md"))));
+    const int writes = 12;
+    std::vector<int> answered;
+    for (int step = 0; step < writes; ++step)
+        db->updateFieldInBackground(url(QStringLiteral("log.md")), QStringLiteral("k%1").arg(step),
+                                    FrontMatterValue::fromInt(step), [&, step](const MarkdownWriteResult& result) {
+                                        EXPECT_TRUE(result.isDone()) << step << result.reason.toStdString();
+                                        // The index holds this write's record when it is told.
+                                        const std::optional<FrontMatterValue> held =
+                                            db->documents()
+                                                .value(url(QStringLiteral("log.md")))
+                                                .frontMatter.value(QStringLiteral("k%1").arg(step));
+                                        EXPECT_TRUE(held && held->isSame(FrontMatterValue::fromInt(step))) << step;
+                                        answered.push_back(step);
+                                    });
+    EXPECT_TRUE(answered.empty()); // nothing was written while the caller waited
+    std::optional<MarkdownWriteResult> refused;
+    db->updateFieldInBackground(url(QStringLiteral("gone.md")), QStringLiteral("k"), text("v"),
+                                [&](const MarkdownWriteResult& result) { refused = result; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return int(answered.size()) == writes && refused; }, 20000));
+    std::vector<int> inOrder(writes);
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    EXPECT_EQ(answered, inOrder);
+    QByteArray keysInOrder;
+    for (int step = 0; step < writes; ++step)
+        keysInOrder += "k" + QByteArray::number(step) + ": " + QByteArray::number(step) + "\n";
+    EXPECT_EQ(read(QStringLiteral("log.md")), "---\nstatus: open\n" + keysInOrder + "---\nbody\n");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, Status::refused);
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("gone.md"))));
 }
 
 TEST_F(MarkdownDBWritesTest, UpdateFieldChangesOneKeyAndKeepsTheRest)
