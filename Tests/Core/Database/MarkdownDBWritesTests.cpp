@@ -146,36 +146,47 @@ TEST_F(MarkdownDBWritesTest, UpdateWritesOnlyWhatChangedByteForByte)
 // page writes' own, and the file keeps its bytes.
 TEST_F(MarkdownDBWritesTest, AnUpdatePastTheIndexLimitIsRefusedAndTheFileKept)
 {
-    write(QStringLiteral("n.md"), "---\nstatus: open\n---\nbody\n");
+    const QByteArray small = "---\nstatus: open\n---\nbody\n";
+    write(QStringLiteral("small.md"), small);
+    write(QStringLiteral("large.md"), small);
     makeDB();
+    // Grown by another program after the index read it, to just under the
+    // limit: the writer reads the note afresh, and no rescan reads it first.
+    db->setRescanDelay(std::chrono::hours(1));
+    QByteArray large = small;
+    const QByteArray line = QByteArray(63, 'x') + '\n';
+    while (large.size() + line.size() <= MarkdownFileIndexer::maxFileSize - 100)
+        large += line;
+    write(QStringLiteral("large.md"), large);
     struct Case {
         const char* name;
-        qsizetype valueLength;
+        const char* note;
         bool inBackground;
         bool written;
     };
     const Case cases[] = {
-        {"fits", 20, false, true},
-        {"past the limit", MarkdownFileIndexer::maxFileSize, false, false},
-        {"fits, in the background", 20, true, true},
-        {"past the limit, in the background", MarkdownFileIndexer::maxFileSize, true, false},
+        {"fits", "small.md", false, true},
+        {"past the limit", "large.md", false, false},
+        {"fits, in the background", "small.md", true, true},
+        {"past the limit, in the background", "large.md", true, false},
     };
     for (const Case& c : cases) {
-        const QByteArray before = read(QStringLiteral("n.md"));
+        const QString note = QString::fromUtf8(c.note);
+        const QByteArray before = read(note);
         const QString key = QStringLiteral("k%1").arg(&c - cases);
-        const FrontMatterValue value = FrontMatterValue::fromString(QString(c.valueLength, u'v'));
+        const FrontMatterValue value = FrontMatterValue::fromString(QString(200, u'v'));
         std::optional<MarkdownWriteResult> result;
         if (c.inBackground)
-            db->updateFieldInBackground(url(QStringLiteral("n.md")), key, value,
-                                        [&result](const MarkdownWriteResult& done) { result = done; });
+            db->updateFieldInBackground(url(note), key, value, [&result](const MarkdownWriteResult& done) { result = done; });
         else
-            result = db->updateField(url(QStringLiteral("n.md")), key, value);
+            result = db->updateField(url(note), key, value);
         ASSERT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 20000)) << c.name;
-        EXPECT_EQ(result->isDone(), c.written) << c.name;
-        EXPECT_LE(QFileInfo(vault.path(QStringLiteral("n.md"))).size(), MarkdownFileIndexer::maxFileSize) << c.name;
-        if (!c.written) {
+        EXPECT_EQ(result->isDone(), c.written) << c.name << ": " << result->reason.toStdString();
+        if (c.written) {
+            EXPECT_TRUE(read(note).contains(key.toUtf8())) << c.name;
+        } else {
             EXPECT_TRUE(result->reason.contains(u"larger")) << c.name << ": " << result->reason.toStdString();
-            EXPECT_EQ(read(QStringLiteral("n.md")), before) << c.name;
+            EXPECT_EQ(read(note), before) << c.name;
         }
     }
 }
