@@ -147,9 +147,13 @@ PluginBridgeCore::UpdateCall PluginBridgeCore::parseUpdate(const QJsonObject& bo
     // folder is no indexed note, yet the write is refused, not ignored.
     if (writesPlugin(QDir::cleanPath(*path)))
         return {Outcome::rejected(QStringLiteral("Update failed")), {}, {}, {}};
-    const std::optional<QUrl> url = indexedUrl(snapshot(), *path);
-    if (!url)
+    const Snapshot held = snapshot();
+    const std::optional<QUrl> url = indexedUrl(held, *path);
+    if (!url) {
+        if (const std::optional<QString> refusal = linkOutRefusal(held, *path))
+            return {Outcome::rejected(*refusal), {}, {}, {}};
         return {Outcome::resolved(bridgeOk()), {}, {}, {}};
+    }
     // A missing value arrives as undefined, which JSON text leaves out.
     return {std::nullopt, *url, *field, toFMValue(body.value(QStringLiteral("value")))};
 }
@@ -343,6 +347,21 @@ std::optional<QUrl> PluginBridgeCore::indexedUrl(const Snapshot& snapshot, const
     const bool inside = std::any_of(snapshot.roots.begin(), snapshot.roots.end(),
                                     [&file](const QString& root) { return PathGuard::isInside(root, file); });
     return inside ? std::optional(url) : std::nullopt;
+}
+
+std::optional<QString> PluginBridgeCore::linkOutRefusal(const Snapshot& snapshot, const QString& path)
+{
+    const QString file = QDir::cleanPath(path);
+    const bool inARoot = std::any_of(snapshot.roots.begin(), snapshot.roots.end(), [&file](const QString& root) {
+        return file.startsWith(QDir::cleanPath(root) + u'/');
+    });
+    if (!inARoot || !QFileInfo(file).isSymLink())
+        return std::nullopt;
+    const bool leadsOut = std::none_of(snapshot.roots.begin(), snapshot.roots.end(),
+                                       [&file](const QString& root) { return PathGuard::isInside(root, file); });
+    if (!leadsOut)
+        return std::nullopt;
+    return QStringLiteral("Update failed: %1 is a link leading out of the vault").arg(QFileInfo(file).fileName());
 }
 
 bool PluginBridgeCore::writesPlugin(const QString& path) const

@@ -106,6 +106,10 @@ private:
     // The index key of a path a page sent, when the index holds that note and
     // the path, links followed, still leads inside a root.
     static std::optional<QUrl> indexedUrl(const Snapshot& snapshot, const QString& path);
+    // Why an update of a path the index does not hold is refused: the path
+    // names a link inside a root that leads out of it, which would otherwise
+    // be answered as if it were written. None for any other path.
+    static std::optional<QString> linkOutRefusal(const Snapshot& snapshot, const QString& path);
     // The update's call refused or parsed, ahead of the write.
     struct UpdateCall {
         std::optional<Outcome> refused;
