@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -51,6 +52,7 @@ EditorPane::EditorPane(NoteStore& store, AppState& state, ImageLoader& images, A
     m_layers->setBase(m_placeholder);
     wireStore();
     wireState();
+    takeFileErrorNotice(); // the note open before the pane was made may have one waiting
     observeFindNotifications();
     conflictChanged();
     showFindBar(m_state.showFindBar());
@@ -75,6 +77,10 @@ void EditorPane::wireStore()
     connect(&m_store, &NoteStore::selectedURLChanged, this, &EditorPane::selectionChanged);
     connect(&m_store, &NoteStore::mergeConflictChanged, this, &EditorPane::conflictChanged);
     connect(&m_store, &NoteStore::isReadOnlyChanged, this, &EditorPane::refreshOptions);
+    connect(&m_store, &NoteStore::isReadOnlyChanged, this, [this](bool readOnly) {
+        if (!readOnly)
+            showFileNotice(std::nullopt);
+    });
     connect(&m_store, &NoteStore::activeGroupChanged, this, &EditorPane::refreshOptions);
     connect(&m_store, &NoteStore::treeChanged, this, &EditorPane::refreshImageIndex);
     // Each notice is shown once and handed back, so the same text set again shows again.
@@ -84,12 +90,7 @@ void EditorPane::wireStore()
         m_state.toast(*notice, toastSeconds);
         m_store.setExternalReloadNotice(std::nullopt);
     });
-    connect(&m_store, &NoteStore::fileErrorNoticeChanged, this, [this](const std::optional<QString>& notice) {
-        if (!notice)
-            return;
-        m_state.toast(*notice, toastSeconds, ToastKind::warning);
-        m_store.setFileErrorNotice(std::nullopt);
-    });
+    connect(&m_store, &NoteStore::fileErrorNoticeChanged, this, &EditorPane::takeFileErrorNotice);
     connect(&m_store, &NoteStore::saveRecovered, this,
             [this](const QString& message) { m_state.toast(message, toastSeconds); });
 }
@@ -277,6 +278,34 @@ void EditorPane::conflictChanged()
         m_banner = nullptr;
     }
     refreshOptions();
+}
+
+// A note that cannot be read opens read-only: a toast alone would leave an
+// empty editor without a word once it fades, so the reason stays above it.
+void EditorPane::takeFileErrorNotice()
+{
+    const std::optional<QString> notice = m_store.fileErrorNotice();
+    if (!notice)
+        return;
+    if (m_store.isReadOnly())
+        showFileNotice(notice);
+    m_state.toast(*notice, toastSeconds, ToastKind::warning);
+    m_store.setFileErrorNotice(std::nullopt);
+}
+
+void EditorPane::showFileNotice(const std::optional<QString>& notice)
+{
+    if (notice && !m_fileNotice) {
+        m_fileNotice = new QLabel(this);
+        m_fileNotice->setWordWrap(true);
+        m_fileNotice->setContentsMargins(12, 6, 12, 6);
+        m_fileNotice->setTextFormat(Qt::PlainText);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_fileNotice);
+    }
+    if (!m_fileNotice)
+        return;
+    m_fileNotice->setText(notice.value_or(QString()));
+    m_fileNotice->setVisible(notice.has_value());
 }
 
 void EditorPane::viewConflict()

@@ -18,6 +18,7 @@ class EditorPlaceholder;
 class FindReplaceBar;
 class ImageLoader;
 class QKeyEvent;
+class QLabel;
 class MarkdownEditorView;
 class NoteStore;
 struct EditorOptions;
@@ -25,7 +26,8 @@ struct EditorOptions;
 // The shade's editor area for the note of the selected tab. It only builds
 // and wires: the conflict banner (while the store holds a conflict) above a
 // layered area of the editor (or the placeholder) and the find bar. Its
-// notices become AppState toasts, which the content area's one overlay shows.
+// notices become AppState toasts, which the content area's one overlay shows;
+// why a note opened read-only also stays above the editor while it is shown.
 //
 // One editor per selected note: a new one whenever the selection names
 // another file (a rename too), none for a plug-in tab. The editor's inputs
@@ -51,6 +53,9 @@ public:
     // None while the find bar or the banner is hidden.
     FindReplaceBar* findBar() const;
     ConflictBanner* banner() const { return m_banner; }
+    // Why the note shown cannot be edited (a file that is no text), above the
+    // editor for as long as it stays read-only; none otherwise.
+    QLabel* fileNotice() const { return m_fileNotice; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -77,6 +82,11 @@ private:
     void applyImageSources(MarkdownEditorView& editor) const;
 
     void conflictChanged();
+    // Shows the store's file notice as a toast (and above the editor while
+    // the note is read-only), then hands it back.
+    void takeFileErrorNotice();
+    // Shows the reason a note opened read-only (none: hides it).
+    void showFileNotice(const std::optional<QString>& notice);
     void viewConflict();
     void showFindBar(bool shown);
     void renameFromHeading(qsizetype caret);
@@ -88,6 +98,7 @@ private:
     AppPreferences& m_prefs;
     ConflictDiffWindowController& m_conflictWindow;
     ConflictBanner* m_banner = nullptr;
+    QLabel* m_fileNotice = nullptr;
     EditorPaneLayers* m_layers;
     EditorPlaceholder* m_placeholder;
     QPointer<MarkdownEditorView> m_editor;

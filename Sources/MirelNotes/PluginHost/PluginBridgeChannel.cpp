@@ -10,6 +10,7 @@
 #include <QWebEngineScript>
 
 #include <memory>
+#include <utility>
 
 PluginBridgeChannel::PluginBridgeChannel(MarkdownDB& db, const QString& pluginsFolder, QWebEnginePage* page,
                                          QObject* parent)
@@ -45,9 +46,10 @@ void PluginBridgeChannel::startNext()
     // the watcher, a child, then delivers nothing.
     auto promise = std::make_shared<QPromise<PluginBridgeCore::Prepared>>();
     auto* watcher = new QFutureWatcher<PluginBridgeCore::Prepared>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+    // A call's length in characters stands for the bytes it asks to write.
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, callBytes = qint64(call.payloadJson.size())] {
         watcher->deleteLater();
-        finish(watcher->future().resultCount() > 0 ? watcher->result() : PluginBridgeCore::Prepared{});
+        finish(watcher->future().resultCount() > 0 ? watcher->result() : PluginBridgeCore::Prepared{}, callBytes);
     });
     watcher->setFuture(promise->future());
     QThreadPool::globalInstance()->start([promise, call, snapshot = m_core.snapshot()] {
@@ -57,13 +59,40 @@ void PluginBridgeChannel::startNext()
     });
 }
 
-void PluginBridgeChannel::finish(const PluginBridgeCore::Prepared& prepared)
+void PluginBridgeChannel::finish(const PluginBridgeCore::Prepared& prepared, qint64 callBytes)
+{
+    if (prepared.write && m_db)
+        write(*prepared.write, callBytes);
+    else
+        settle(prepared.reply);
+}
+
+void PluginBridgeChannel::write(const PluginBridgeCore::PendingWrite& write, qint64 callBytes)
+{
+    if (!m_writeBudget.allows(callBytes)) {
+        if (!std::exchange(m_overBudgetLogged, true))
+            AppLogger::log(QStringLiteral("A plug-in page writes more than %1 bytes a minute: its writes are refused")
+                               .arg(PluginWriteBudget::defaultBytesPerMinute),
+                           QStringLiteral("plugins"), LogEntry::Level::warning);
+        settle(PluginBridgeCore::rejectScript(write.callId, QStringLiteral("Write budget exceeded")));
+        return;
+    }
+    m_overBudgetLogged = false;
+    // The channel may go while the write runs: then the reply is dropped.
+    const QPointer<PluginBridgeChannel> guard(this);
+    m_core.runWriteInBackground(write, [guard, callBytes](const QString& script, qint64 bytesWritten) {
+        if (!guard)
+            return;
+        guard->m_writeBudget.spend(callBytes + bytesWritten);
+        guard->settle(script);
+    });
+}
+
+void PluginBridgeChannel::settle(const std::optional<QString>& script)
 {
     m_running = false;
-    if (prepared.write && m_db)
-        reply(m_core.runWrite(*prepared.write));
-    else if (prepared.reply)
-        reply(*prepared.reply);
+    if (script)
+        reply(*script);
     if (m_calls.empty())
         m_droppingLogged = false;
     startNext();

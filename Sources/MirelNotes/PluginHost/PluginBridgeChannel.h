@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MirelNotesCore/Plugins/PluginBridgeCore.h"
+#include "MirelNotesCore/Plugins/PluginWriteBudget.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,8 +14,11 @@ class QWebEnginePage;
 // The one object a plug-in page's channel exports ("mirelBridge"): a call
 // posted by `window.mirel` waits in a bounded queue and runs in the order
 // posted, one at a time. Parsing, queries and reads run off the window's
-// thread on a snapshot of the index; writes run on the database's thread.
-// The reply script is then run in the page, unless the page is gone by then.
+// thread on a snapshot of the index; an update is read, rewritten and written
+// on the database's thread for page writes, and the next call starts once it
+// is made. A page writes at most its budget a minute (PluginWriteBudget):
+// a write past it is rejected with "Write budget exceeded". The reply script
+// is then run in the page, unless the page is gone by then.
 // Calls past the bound are dropped and logged: the page's own `window.mirel`
 // rejects before it gets there, so only a page that posts around it loses
 // replies.
@@ -46,7 +50,11 @@ private:
     };
 
     void startNext();
-    void finish(const PluginBridgeCore::Prepared& prepared);
+    void finish(const PluginBridgeCore::Prepared& prepared, qint64 callBytes);
+    // Runs a write within the page's budget; the next call waits for it.
+    void write(const PluginBridgeCore::PendingWrite& write, qint64 callBytes);
+    // The running call is answered (none: dropped); the next one starts.
+    void settle(const std::optional<QString>& script);
     void reply(const QString& script);
 
     QPointer<MarkdownDB> m_db;
@@ -55,4 +63,6 @@ private:
     std::deque<Call> m_calls;
     bool m_running = false;
     bool m_droppingLogged = false;
+    PluginWriteBudget m_writeBudget;
+    bool m_overBudgetLogged = false;
 };

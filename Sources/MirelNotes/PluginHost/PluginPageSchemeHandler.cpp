@@ -116,7 +116,9 @@ PluginPageSchemeHandler::Served PluginPageSchemeHandler::readServed(const QStrin
         logTooLarge(*file);
         return {};
     }
-    std::optional<QByteArray> bytes = RegularFileBytes::read(*file, maxServedBytes + 1);
+    // The path is checked again on the descriptor read from: a link swapped
+    // in along it since servedFile() looked cannot lead the read out.
+    std::optional<QByteArray> bytes = RegularFileBytes::readInside({root}, *file, maxServedBytes + 1);
     if (bytes && bytes->size() > maxServedBytes) {
         logTooLarge(*file);
         return {};

@@ -41,16 +41,18 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
-private:
     // A file's bytes and type; no bytes when it is not served.
     struct Served {
         std::optional<QByteArray> bytes;
         QByteArray mime;
     };
-
-    std::optional<QByteArray> inlinePage(const QString& path) const;
+    // What a request for the path under `root` is answered with: no byte of
+    // a file outside the root, even while links along the path change.
     // Thread-safe: touches nothing but its arguments and the file.
     static Served readServed(const QString& root, const QString& relative);
+
+private:
+    std::optional<QByteArray> inlinePage(const QString& path) const;
     static void replyWith(QWebEngineUrlRequestJob* job, const Served& served);
 
     QPointer<MarkdownDB> m_db;

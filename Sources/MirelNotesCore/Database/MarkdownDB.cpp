@@ -74,6 +74,7 @@ MarkdownDB::MarkdownDB(const QList<QUrl>& roots, DocumentRegistry& openDocuments
                        QObject* parent)
     : QObject(parent)
     , m_openDocuments(openDocuments)
+    , m_pageWrites(std::make_unique<SerialExecutor>(QStringLiteral("markdowndb.pagewrites")))
     , m_rescans(std::make_unique<SerialExecutor>(QStringLiteral("markdowndb.rescan")))
 {
     m_rescanTimer.setSingleShot(true);
@@ -97,6 +98,7 @@ MarkdownDB::~MarkdownDB()
     m_stopping->store(true);
     m_watchers.clear();
     m_rescans.reset(); // a running rescan stops at its next file
+    m_pageWrites.reset(); // the writes asked for are made; their results are dropped
 }
 
 QUrl MarkdownDB::primaryRoot() const
@@ -168,6 +170,14 @@ void MarkdownDB::indexAll()
     publish(std::move(index.documents));
 }
 
+QStringList MarkdownDB::rootPaths() const
+{
+    QStringList paths;
+    for (const QUrl& root : m_roots)
+        paths.append(root.toLocalFile());
+    return paths;
+}
+
 bool MarkdownDB::isIndexable(const QUrl& url) const
 {
     if (!url.isLocalFile() || !url.fileName().endsWith(QLatin1String(".md"), Qt::CaseInsensitive))
@@ -195,7 +205,7 @@ QList<QUrl> MarkdownDB::reindex(const QList<QUrl>& urls)
                 reread.insert(url);
                 differs = true;
             }
-        } else if (std::optional<MarkdownDocument> document = MarkdownFileIndexer::parseFile(url)) {
+        } else if (std::optional<MarkdownDocument> document = MarkdownFileIndexer::parseFile(url, rootPaths())) {
             reread.insert(url);
             differs |= replaceRecord(url, std::move(*document));
         }

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <compare>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,6 +25,9 @@
 class DirectoryWatcher;
 class DocumentRegistry;
 class SerialExecutor;
+namespace MarkdownNoteWriter {
+struct Rewritten;
+}
 
 // The in-memory index of every Markdown file under a set of root folders, for
 // plug-in pages and queries. Lives on the GUI thread: `documents` changes only
@@ -109,6 +113,15 @@ public:
                                         Reindex reindex);
     // Sets one front-matter key of an indexed note.
     MarkdownWriteResult updateField(const QUrl& url, const QString& key, const FrontMatterValue& value);
+    // The writes pages ask for, without holding the window: a note no editor
+    // holds is read, rewritten and written on a thread of their own, one
+    // write after another in the order asked; `done` gets the result here
+    // after the index took the new record. An open note is written at once,
+    // as update() writes it (its text lives on this thread).
+    using WriteDone = std::function<void(const MarkdownWriteResult&)>;
+    void updateInBackground(const QUrl& url, const std::optional<FrontMatter>& frontMatter,
+                            const std::optional<QString>& body, WriteDone done);
+    void updateFieldInBackground(const QUrl& url, const QString& key, const FrontMatterValue& value, WriteDone done);
     // Writes a new note named `filename` (a plain name ending in ".md") in the
     // folder (a root or a folder inside one, made if missing; the primary root
     // when none is given). An existing file is never replaced.
@@ -152,6 +165,8 @@ Q_SIGNALS:
 
 private:
     static QUrl standardized(const QUrl& url);
+    // The roots as local paths, in order.
+    QStringList rootPaths() const;
     // Standardized, each once, in order.
     static QList<QUrl> cleanedRoots(const QList<QUrl>& roots);
     struct WalkedRoot;
@@ -167,6 +182,10 @@ private:
     bool dropRecord(const QUrl& url);
     void publishChange(const QUrl& url, std::optional<MarkdownDocument> record);
     MarkdownWriteResult refuse(const QString& operation, MarkdownWriteResult result) const;
+    // Publishes what a rewrite of the note at url did, and its result.
+    MarkdownWriteResult tookRewrite(const QUrl& url, MarkdownNoteWriter::Rewritten rewritten);
+    // The checks update() makes before it reads the note; none when it may go on.
+    std::optional<MarkdownWriteResult> refusedUpdate(const QUrl& url) const;
     std::optional<QString> rootHolding(const QString& folder) const;
     MarkdownWriteResult writeNew(const QString& root, const QString& path, const QString& text);
     void startWatching(const QUrl& root);
@@ -211,5 +230,6 @@ private:
     bool m_indexing = false;
     QThreadPool m_parsePool;
     std::shared_ptr<std::atomic_bool> m_stopping = std::make_shared<std::atomic_bool>(false);
+    std::unique_ptr<SerialExecutor> m_pageWrites;
     std::unique_ptr<SerialExecutor> m_rescans; // after the pool it uses; ended first
 };

@@ -11,11 +11,13 @@
 #include "MirelNotesCore/Notes/NoteFileCodec.h"
 #include "MirelNotesCore/Platform/AtomicFile.h"
 #include "MirelNotesCore/Platform/PathGuard.h"
+#include "MirelNotesCore/Platform/SerialExecutor.h"
 #include "MirelNotesCore/Platform/Trash.h"
 #include "MirelNotesCore/Platform/AppLogger.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QThread>
 
 namespace {
@@ -27,10 +29,8 @@ QString shown(const QUrl& url)
 
 } // namespace
 
-MarkdownWriteResult MarkdownDB::update(const QUrl& url, const std::optional<FrontMatter>& frontMatter,
-                                       const std::optional<QString>& body)
+std::optional<MarkdownWriteResult> MarkdownDB::refusedUpdate(const QUrl& url) const
 {
-    Q_ASSERT(QThread::currentThread() == thread());
     const QString operation = QStringLiteral("update");
     if (!m_documents.contains(url))
         return refuse(operation, MarkdownWriteResult::refused(QStringLiteral("%1 is not indexed").arg(shown(url))));
@@ -38,7 +38,20 @@ MarkdownWriteResult MarkdownDB::update(const QUrl& url, const std::optional<Fron
     if (!isIndexable(url))
         return refuse(operation, MarkdownWriteResult::refused(
                                      QStringLiteral("%1 is no Markdown file inside a root").arg(shown(url))));
-    MarkdownNoteWriter::Rewritten rewritten = MarkdownNoteWriter::rewrite(m_openDocuments, {m_documents.value(url), frontMatter, body});
+    return std::nullopt;
+}
+
+MarkdownWriteResult MarkdownDB::update(const QUrl& url, const std::optional<FrontMatter>& frontMatter,
+                                       const std::optional<QString>& body)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (std::optional<MarkdownWriteResult> refused = refusedUpdate(url))
+        return *refused;
+    return tookRewrite(url, MarkdownNoteWriter::rewrite(m_openDocuments, {m_documents.value(url), frontMatter, body}));
+}
+
+MarkdownWriteResult MarkdownDB::tookRewrite(const QUrl& url, MarkdownNoteWriter::Rewritten rewritten)
+{
     if (rewritten.result.isDone()) {
         publishChange(url, std::move(rewritten.record));
         return rewritten.result;
@@ -46,7 +59,7 @@ MarkdownWriteResult MarkdownDB::update(const QUrl& url, const std::optional<Fron
     // After a conflict the index catches up with the note as it is now.
     if (rewritten.record && *rewritten.record != m_documents.value(url))
         publishChange(url, std::move(rewritten.record));
-    return refuse(operation, rewritten.result);
+    return refuse(QStringLiteral("update"), rewritten.result);
 }
 
 MarkdownTextWriteResult MarkdownDB::replaceText(const QUrl& url, const QString& baseText, const QString& newText,
@@ -78,6 +91,47 @@ MarkdownWriteResult MarkdownDB::updateField(const QUrl& url, const QString& key,
     FrontMatter frontMatter = m_documents.value(url).frontMatter;
     frontMatter.insert(key, value);
     return update(url, frontMatter, std::nullopt);
+}
+
+void MarkdownDB::updateInBackground(const QUrl& url, const std::optional<FrontMatter>& frontMatter,
+                                    const std::optional<QString>& body, WriteDone done)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (std::optional<MarkdownWriteResult> refused = refusedUpdate(url)) {
+        done(*refused);
+        return;
+    }
+    if (m_openDocuments.document(url)) {
+        done(update(url, frontMatter, body));
+        return;
+    }
+    const QPointer<MarkdownDB> guard(this);
+    m_pageWrites->post([guard, request = MarkdownNoteWriter::Rewrite{m_documents.value(url), frontMatter, body},
+                        roots = rootPaths(), done = std::move(done)] {
+        MarkdownNoteWriter::Rewritten rewritten = MarkdownNoteWriter::rewriteFile(request, roots);
+        // Dropped with the database, should it go before the call runs.
+        QMetaObject::invokeMethod(
+            guard.data(),
+            [guard, url = request.indexed.id, rewritten = std::move(rewritten), done]() mutable {
+                if (guard)
+                    done(guard->tookRewrite(url, std::move(rewritten)));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MarkdownDB::updateFieldInBackground(const QUrl& url, const QString& key, const FrontMatterValue& value,
+                                         WriteDone done)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (!m_documents.contains(url)) {
+        done(refuse(QStringLiteral("updateField"),
+                    MarkdownWriteResult::refused(QStringLiteral("%1 is not indexed").arg(shown(url)))));
+        return;
+    }
+    FrontMatter frontMatter = m_documents.value(url).frontMatter;
+    frontMatter.insert(key, value);
+    updateInBackground(url, frontMatter, std::nullopt, std::move(done));
 }
 
 MarkdownWriteResult MarkdownDB::create(const std::optional<QUrl>& folder, const QString& filename,
@@ -121,7 +175,7 @@ MarkdownWriteResult MarkdownDB::writeNew(const QString& root, const QString& pat
     const QUrl url = fileUrl(path);
     // A file that cannot be read back (changed at once by another program) is
     // written, yet left for the next rescan to index.
-    if (std::optional<MarkdownDocument> record = MarkdownFileIndexer::parseFile(url))
+    if (std::optional<MarkdownDocument> record = MarkdownFileIndexer::parseFile(url, {root}))
         publishChange(url, std::move(record));
     return MarkdownWriteResult::done(url);
 }

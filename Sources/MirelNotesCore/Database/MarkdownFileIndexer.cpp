@@ -104,7 +104,8 @@ void warnTooLarge(const QString& path, qint64 size)
 
 // The stamp is taken before the read, so a change during the read shows as a
 // new stamp at the next walk.
-Parsed readOrReuse(const FoundFile& file, const MarkdownFileIndexer::RootIndex& previous, qint64 settledBefore)
+Parsed readOrReuse(const QString& rootPath, const FoundFile& file, const MarkdownFileIndexer::RootIndex& previous,
+                   qint64 settledBefore)
 {
     const QUrl url = fileUrl(file.path);
     const std::optional<FileStamp> stamp = MarkdownFileIndexer::fileStamp(file.path);
@@ -114,7 +115,7 @@ Parsed readOrReuse(const FoundFile& file, const MarkdownFileIndexer::RootIndex& 
         if (known != previous.documents.cend())
             return {*known, stamp, false};
     }
-    Parsed parsed{MarkdownFileIndexer::parseFile(url, file.modifiedAt), stamp, true};
+    Parsed parsed{MarkdownFileIndexer::parseFile(url, {rootPath}, file.modifiedAt), stamp, true};
     if (stamp && std::max(stamp->modifiedNs, stamp->changedNs) >= settledBefore)
         parsed.stamp.reset();
     return parsed;
@@ -141,7 +142,8 @@ MarkdownFileIndexer::RootIndex collect(std::vector<Parsed>& parsed)
 
 } // namespace
 
-std::optional<MarkdownDocument> MarkdownFileIndexer::parseFile(const QUrl& url, std::optional<QDateTime> modifiedAt)
+std::optional<MarkdownDocument> MarkdownFileIndexer::parseFile(const QUrl& url, const QStringList& roots,
+                                                               std::optional<QDateTime> modifiedAt)
 {
     const QString path = url.toLocalFile();
     const QFileInfo info(path);
@@ -149,7 +151,7 @@ std::optional<MarkdownDocument> MarkdownFileIndexer::parseFile(const QUrl& url, 
         warnTooLarge(path, info.size());
         return std::nullopt;
     }
-    const NoteFileReadResult read = NoteFileCodec::read(path);
+    const NoteFileReadResult read = NoteFileCodec::readInside(roots, path);
     if (!read.note) {
         // Logged once: every rescan meets the file again.
         if (read.failure != NoteFileFailure::missing)
@@ -175,7 +177,7 @@ std::optional<MarkdownFileIndexer::FileStamp> MarkdownFileIndexer::fileStamp(con
 
 namespace {
 
-MarkdownFileIndexer::RootIndex readFiles(const std::vector<FoundFile>& files, QThreadPool& pool,
+MarkdownFileIndexer::RootIndex readFiles(const QString& rootPath, const std::vector<FoundFile>& files, QThreadPool& pool,
                                          const MarkdownFileIndexer::RootIndex& previous, const std::atomic_bool* stop,
                                          std::chrono::nanoseconds settleTime)
 {
@@ -192,7 +194,7 @@ MarkdownFileIndexer::RootIndex readFiles(const std::vector<FoundFile>& files, QT
         const size_t last = std::min(files.size(), first + chunkSize);
         pool.start([&, first, last] {
             for (size_t i = first; i < last && !stopped(stop); ++i)
-                parsed[i] = readOrReuse(files[i], previous, settledBefore);
+                parsed[i] = readOrReuse(rootPath, files[i], previous, settledBefore);
             finished.release();
         });
     }
@@ -207,7 +209,7 @@ MarkdownFileIndexer::RootIndex MarkdownFileIndexer::indexRoot(const QString& roo
                                                               std::chrono::nanoseconds settleTime)
 {
     const QString root = QDir::cleanPath(rootPath);
-    return readFiles(findMarkdownFiles(root, root, stop), pool, previous, stop, settleTime);
+    return readFiles(root, findMarkdownFiles(root, root, stop), pool, previous, stop, settleTime);
 }
 
 MarkdownFileIndexer::RootIndex MarkdownFileIndexer::indexBelow(const QString& rootPath, const QString& path,
@@ -215,6 +217,6 @@ MarkdownFileIndexer::RootIndex MarkdownFileIndexer::indexBelow(const QString& ro
                                                                const std::atomic_bool* stop,
                                                                std::chrono::nanoseconds settleTime)
 {
-    return readFiles(findAt(QDir::cleanPath(rootPath), QDir::cleanPath(path), stop), pool, previous, stop,
-                     settleTime);
+    const QString root = QDir::cleanPath(rootPath);
+    return readFiles(root, findAt(root, QDir::cleanPath(path), stop), pool, previous, stop, settleTime);
 }

@@ -3,6 +3,7 @@
 #include "MarkdownDocument.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QUrl>
 
 #include <atomic>
@@ -21,9 +22,12 @@ namespace MarkdownFileIndexer {
 inline constexpr qint64 maxFileSize = qint64(32) * 1024 * 1024;
 
 // The record of the file at url (a local file URL), or none when the file is
-// missing, no regular file, too large, unreadable or not UTF-8 text.
+// missing, no regular file, too large, unreadable or not UTF-8 text, or when
+// the file its path reaches at the read (links followed) lies outside every
+// one of `roots`: a link swapped in after the path was checked reads nothing.
 // `modifiedAt` saves a second look at the file when the caller has the date.
-std::optional<MarkdownDocument> parseFile(const QUrl& url, std::optional<QDateTime> modifiedAt = std::nullopt);
+std::optional<MarkdownDocument> parseFile(const QUrl& url, const QStringList& roots,
+                                          std::optional<QDateTime> modifiedAt = std::nullopt);
 
 // A file's version on disk as stat gives it (a link followed): while all of
 // it stays the same, so do the file's bytes, and a record read from them can

@@ -1,5 +1,7 @@
 #include "MarkdownNoteWriter.h"
 
+#include "MarkdownFileIndexer.h"
+
 #include "MirelNotesCore/History/ThreeWayMerge.h"
 #include "MirelNotesCore/Markdown/FrontMatterEditor.h"
 #include "MirelNotesCore/Notes/DocumentRegistry.h"
@@ -29,16 +31,22 @@ QString noteName(const QUrl& url)
     return url.fileName();
 }
 
-std::variant<Fresh, MarkdownWriteResult> readFresh(DocumentRegistry& openDocuments, const QUrl& url)
+// Where the note's file is read from: any path, or only a file that lies
+// inside one of these folders when it is opened.
+using Confinement = std::optional<QStringList>;
+
+// `openDocuments` none: the file alone holds the note (no editor has it).
+std::variant<Fresh, MarkdownWriteResult> readFresh(DocumentRegistry* openDocuments, const QUrl& url,
+                                                   const Confinement& roots = std::nullopt)
 {
     const QString path = url.toLocalFile();
-    const NoteFileReadResult read = NoteFileCodec::read(path);
+    const NoteFileReadResult read = roots ? NoteFileCodec::readInside(*roots, path) : NoteFileCodec::read(path);
     if (!read.note) {
         const QString why = read.failure == NoteFileFailure::missing ? QStringLiteral("it no longer exists")
                                                                      : NoteFileCodec::failureDescription(read);
         return MarkdownWriteResult::refused(QStringLiteral("%1 cannot be read as a note: %2").arg(noteName(url), why));
     }
-    Fresh fresh{read.note->text, read.note->format, openDocuments.document(url)};
+    Fresh fresh{read.note->text, read.note->format, openDocuments ? openDocuments->document(url) : nullptr};
     if (fresh.document)
         fresh.text = fresh.document->text(); // unsaved words count too
     return fresh;
@@ -161,6 +169,12 @@ std::variant<Prepared, Rewritten> prepareWrite(const QUrl& url, const Fresh& fre
 {
     if (text == fresh.text)
         return Rewritten{MarkdownWriteResult::done(url), recordOf(url, fresh.document != nullptr, text)};
+    // A note the index would leave out is one no page may make: it would
+    // vanish from every query while it goes on growing.
+    if (NoteFileCodec::encode(text, fresh.format).size() > MarkdownFileIndexer::maxFileSize)
+        return refused(QStringLiteral("%1 was not written: it would be larger than the %2 bytes a note may hold")
+                           .arg(noteName(url))
+                           .arg(MarkdownFileIndexer::maxFileSize));
     Prepared prepared{url, std::move(text), fresh.document, {}, {}};
     if (fresh.document)
         return prepared;
@@ -180,12 +194,11 @@ std::variant<Prepared, Rewritten> prepareWrite(const QUrl& url, const Fresh& fre
     return prepared;
 }
 
-} // namespace
-
-std::variant<Prepared, Rewritten> prepare(DocumentRegistry& openDocuments, const Rewrite& request)
+std::variant<Prepared, Rewritten> prepareFrom(DocumentRegistry* openDocuments, const Rewrite& request,
+                                              const Confinement& roots = std::nullopt)
 {
     const QUrl& url = request.indexed.id;
-    std::variant<Fresh, MarkdownWriteResult> read = readFresh(openDocuments, url);
+    std::variant<Fresh, MarkdownWriteResult> read = readFresh(openDocuments, url, roots);
     if (MarkdownWriteResult* failure = std::get_if<MarkdownWriteResult>(&read))
         return Rewritten{*failure, std::nullopt};
     const Fresh& fresh = std::get<Fresh>(read);
@@ -195,10 +208,26 @@ std::variant<Prepared, Rewritten> prepare(DocumentRegistry& openDocuments, const
     return prepareWrite(url, fresh, std::move(std::get<QString>(edited)));
 }
 
+Rewritten rewriteFrom(DocumentRegistry* openDocuments, const Rewrite& request,
+                      const Confinement& roots = std::nullopt)
+{
+    std::variant<Prepared, Rewritten> prepared = prepareFrom(openDocuments, request, roots);
+    if (Rewritten* ended = std::get_if<Rewritten>(&prepared))
+        return std::move(*ended);
+    return commit(std::get<Prepared>(prepared));
+}
+
+} // namespace
+
+std::variant<Prepared, Rewritten> prepare(DocumentRegistry& openDocuments, const Rewrite& request)
+{
+    return prepareFrom(&openDocuments, request);
+}
+
 Replaced replaceText(DocumentRegistry& openDocuments, const QUrl& url, const QString& baseText,
                      const QString& newText)
 {
-    std::variant<Fresh, MarkdownWriteResult> read = readFresh(openDocuments, url);
+    std::variant<Fresh, MarkdownWriteResult> read = readFresh(&openDocuments, url);
     if (MarkdownWriteResult* failure = std::get_if<MarkdownWriteResult>(&read))
         return {{*failure, std::nullopt}, false, std::nullopt};
     const Fresh& fresh = std::get<Fresh>(read);
@@ -232,10 +261,12 @@ Rewritten commit(const Prepared& prepared, NoteSaveJob::Placement placement)
 
 Rewritten rewrite(DocumentRegistry& openDocuments, const Rewrite& request)
 {
-    std::variant<Prepared, Rewritten> prepared = prepare(openDocuments, request);
-    if (Rewritten* ended = std::get_if<Rewritten>(&prepared))
-        return std::move(*ended);
-    return commit(std::get<Prepared>(prepared));
+    return rewriteFrom(&openDocuments, request);
+}
+
+Rewritten rewriteFile(const Rewrite& request, const QStringList& roots)
+{
+    return rewriteFrom(nullptr, request, roots);
 }
 
 } // namespace MarkdownNoteWriter

@@ -6,6 +6,7 @@
 #include "MirelNotesCore/Notes/NoteSaveJob.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
@@ -24,7 +25,9 @@ class SharedDocument;
 // saves; any other file is written as the note store saves (staged beside it
 // and exchanged in one step, put back when the file replaced was not the one
 // checked), in its own format, so another program's version is never written
-// over. GUI thread (the shared documents live there).
+// over. A note is never made larger than the index takes
+// (MarkdownFileIndexer::maxFileSize). GUI thread (the shared documents live
+// there), but for rewriteFile().
 namespace MarkdownNoteWriter {
 
 struct Rewrite {
@@ -57,6 +60,12 @@ std::variant<Prepared, Rewritten> prepare(DocumentRegistry& openDocuments, const
 Rewritten commit(const Prepared& prepared, NoteSaveJob::Placement placement = NoteSaveJob::Placement::exchange);
 // prepare(), then commit().
 Rewritten rewrite(DocumentRegistry& openDocuments, const Rewrite& request);
+// rewrite() of a note no editor holds: its file alone is read and written,
+// and read only when the file its path reaches lies inside one of `roots`
+// (checked on the open file: a link swapped in meanwhile reads nothing, so
+// no outside text is written into the note). Touches nothing but the file,
+// so it may run on any thread.
+Rewritten rewriteFile(const Rewrite& request, const QStringList& roots);
 
 // A whole-text write, for pages that hold a note's or a board's text.
 struct Replaced {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
@@ -128,20 +129,89 @@ bool isLinkEntry(int folderFd, const dirent& item)
     return fstatat(folderFd, item.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
 }
 
-bool isSpecialFile(unsigned char type)
+// At most this many entries left out are logged a minute, each path once: a
+// folder of a hundred thousand pipes must not flood the log.
+constexpr int maxLeftOutLinesPerMinute = 50;
+
+// Logs what a listing met at an entry, once per path; past the minute's
+// share, one line says that more went unlogged, and the paths not logged are
+// logged when they are met again in a later minute.
+void reportEntry(const QString& path, const QString& message)
 {
-    return type == DT_FIFO || type == DT_SOCK || type == DT_CHR || type == DT_BLK;
+    static QMutex mutex;
+    static QSet<QString> reported;
+    static QElapsedTimer minute;
+    static int linesThisMinute = 0;
+    QString line = message;
+    {
+        QMutexLocker locker(&mutex);
+        if (reported.contains(path))
+            return;
+        if (!minute.isValid() || minute.hasExpired(60'000)) {
+            minute.start();
+            linesThisMinute = 0;
+        }
+        if (linesThisMinute > maxLeftOutLinesPerMinute)
+            return;
+        if (++linesThisMinute > maxLeftOutLinesPerMinute)
+            line = QStringLiteral("More entries of folder listings are left out or unreadable; they are not logged "
+                                  "for a minute");
+        else
+            reported.insert(path);
+    }
+    AppLogger::log(line, QStringLiteral("fileIO"), LogEntry::Level::warning);
+}
+
+void reportLeftOut(const QString& path, const QString& reason)
+{
+    reportEntry(path, QStringLiteral("Left out %1: %2").arg(path, reason));
+}
+
+// Why an entry of this listed type is never listed; empty for the others.
+QString specialTypeReason(unsigned char type)
+{
+    switch (type) {
+    case DT_FIFO:
+        return QStringLiteral("it is a pipe");
+    case DT_SOCK:
+        return QStringLiteral("it is a socket");
+    case DT_CHR:
+    case DT_BLK:
+        return QStringLiteral("it is a device");
+    default:
+        return QString();
+    }
+}
+
+// Why a link (or an entry of unknown type) leading to this is never listed.
+QString specialModeReason(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return QStringLiteral("it leads to a pipe");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("it leads to a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("it leads to a device");
+    return QStringLiteral("it is no file or folder");
 }
 
 // The entry's kind, date and identity from stat (following links). False when
-// the entry turned out to be a special file.
+// the entry turned out to be a special file (logged).
 bool readAttributes(int folderFd, const char* name, Dates dates, Entry& entry)
 {
     struct stat status {};
-    if (fstatat(folderFd, name, &status, 0) != 0)
-        return true; // unreadable: a file without a date
-    if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode))
+    if (fstatat(folderFd, name, &status, 0) != 0) {
+        // Unreadable: a file without a date. A link leading nowhere is no news.
+        const int error = errno;
+        if (error != ENOENT)
+            reportEntry(entry.path, QStringLiteral("Cannot read the kind and date of %1, listed as a file: %2")
+                                        .arg(entry.path, qt_error_string(error)));
+        return true;
+    }
+    if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) {
+        reportLeftOut(entry.path, specialModeReason(status.st_mode));
         return false;
+    }
     entry.isDirectory = S_ISDIR(status.st_mode);
     if (entry.isDirectory)
         entry.folderId = folderId(status);
@@ -190,12 +260,16 @@ QList<Entry> entries(const Folder& folder, Dates dates)
     const int fd = dirfd(dir);
     QList<Entry> result;
     while (const dirent* item = readdir(dir)) {
-        if (item->d_name[0] == '.' || isSpecialFile(item->d_type))
+        if (item->d_name[0] == '.')
             continue;
         const QByteArray raw(item->d_name);
         const std::optional<QString> name = decodedName(raw);
         if (!name) {
             reportUnnamable(folder.path, raw);
+            continue;
+        }
+        if (const QString special = specialTypeReason(item->d_type); !special.isEmpty()) {
+            reportLeftOut(childPath(folder.path, *name), special);
             continue;
         }
         Entry entry{childPath(folder.path, *name), *name, false, std::nullopt, {}, isLinkEntry(fd, *item)};

@@ -13,7 +13,8 @@
 // in the order the file system gives them, skips hidden entries (names that
 // begin with ".") and entries whose bytes are no valid UTF-8 name (they could
 // not be opened again by their path; each is logged once), and leaves out
-// sockets, pipes and devices, which reading would block on.
+// sockets, pipes and devices, which reading would block on (each logged once,
+// at most a few dozen lines a minute, as are entries whose kind cannot be read).
 //
 // Symbolic links are followed, so a link to a folder is a folder. A folder is
 // entered only when it is not already on the path from the root to it (the

@@ -1,5 +1,7 @@
 #include "NoteFileCodec.h"
 
+#include "MirelNotesCore/Platform/PathGuard.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -93,6 +95,31 @@ QString withCrlf(QStringView text, bool byteOrderMarkFirst)
     return result;
 }
 
+// The bytes of an open descriptor (-1: the open failed, with errno set),
+// which is closed after.
+NoteFileBytes readDescriptor(int descriptor)
+{
+    if (descriptor < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return {{}, failed(NoteFileFailure::missing)};
+        if (error == EXDEV)
+            return {{}, failed(NoteFileFailure::unreadable, QStringLiteral("it leads out of its folder"))};
+        return {{}, failed(NoteFileFailure::unreadable, qt_error_string(error))};
+    }
+    qint64 size = 0;
+    if (const std::optional<NoteFileReadResult> refusal = refuseIfNotRegular(descriptor, size)) {
+        ::close(descriptor);
+        return {{}, *refusal};
+    }
+    int error = 0;
+    std::optional<QByteArray> bytes = readToEnd(descriptor, size, error);
+    ::close(descriptor);
+    if (!bytes)
+        return {{}, failed(NoteFileFailure::unreadable, qt_error_string(error))};
+    return {std::move(bytes), {}};
+}
+
 } // namespace
 
 namespace NoteFileCodec {
@@ -138,29 +165,18 @@ NoteFileBytes readBytes(const QString& path)
     // O_NONBLOCK: opening a pipe that took the note's place must not wait for a
     // writer. The type is checked on the open descriptor, so nothing can swap the
     // entry between the check and the read.
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
-            return {{}, failed(NoteFileFailure::missing)};
-        return {{}, failed(NoteFileFailure::unreadable, qt_error_string(error))};
-    }
-    qint64 size = 0;
-    if (const std::optional<NoteFileReadResult> refusal = refuseIfNotRegular(descriptor, size)) {
-        ::close(descriptor);
-        return {{}, *refusal};
-    }
-    int error = 0;
-    std::optional<QByteArray> bytes = readToEnd(descriptor, size, error);
-    ::close(descriptor);
-    if (!bytes)
-        return {{}, failed(NoteFileFailure::unreadable, qt_error_string(error))};
-    return {std::move(bytes), {}};
+    return readDescriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
 }
 
 NoteFileReadResult read(const QString& path)
 {
     const NoteFileBytes read = readBytes(path);
+    return read.bytes ? decode(*read.bytes) : read.failure;
+}
+
+NoteFileReadResult readInside(const QStringList& bases, const QString& path)
+{
+    const NoteFileBytes read = readDescriptor(PathGuard::openInside(bases, path));
     return read.bytes ? decode(*read.bytes) : read.failure;
 }
 

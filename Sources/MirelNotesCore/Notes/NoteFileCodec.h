@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -74,6 +75,10 @@ NoteFileReadResult read(const QString& path);
 QString readFileText(const QString& path);
 // The bytes read() would decode, for callers that look at them first.
 NoteFileBytes readBytes(const QString& path);
+// As read(), for a path from outside: `unreadable` also when the file the open
+// reached lies outside every one of `bases` (see PathGuard::openInside), so a
+// link swapped in after the path was checked gives nothing.
+NoteFileReadResult readInside(const QStringList& bases, const QString& path);
 
 // Why a read gave no text, in words for the user: the system's own for
 // `unreadable`. Empty for a result that holds a note.

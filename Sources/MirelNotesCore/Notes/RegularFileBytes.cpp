@@ -1,5 +1,7 @@
 #include "RegularFileBytes.h"
 
+#include "MirelNotesCore/Platform/PathGuard.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -11,12 +13,11 @@ namespace RegularFileBytes {
 
 namespace {
 
-// Opens the path for reading when it is a regular file. O_NONBLOCK: a pipe at
-// the path must not wait for a writer. The type is checked on the open
-// descriptor, so the entry cannot change in between.
-bool openRegular(const QString& path, QFile& file)
+// Takes an open descriptor into `file` when it is a regular file, else closes
+// it. The type is checked on the open descriptor, so the entry cannot change
+// in between.
+bool takeRegular(int descriptor, QFile& file)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return false;
     struct stat status {};
@@ -28,6 +29,21 @@ bool openRegular(const QString& path, QFile& file)
     return true;
 }
 
+// Opens the path for reading when it is a regular file. O_NONBLOCK: a pipe at
+// the path must not wait for a writer.
+bool openRegular(const QString& path, QFile& file)
+{
+    return takeRegular(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), file);
+}
+
+std::optional<QByteArray> readFrom(QFile& file, qint64 limit)
+{
+    QByteArray bytes = limit < 0 ? file.readAll() : file.read(limit);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
 } // namespace
 
 std::optional<QByteArray> read(const QString& path, qint64 limit)
@@ -35,10 +51,15 @@ std::optional<QByteArray> read(const QString& path, qint64 limit)
     QFile file;
     if (!openRegular(path, file))
         return std::nullopt;
-    QByteArray bytes = limit < 0 ? file.readAll() : file.read(limit);
-    if (file.error() != QFileDevice::NoError)
+    return readFrom(file, limit);
+}
+
+std::optional<QByteArray> readInside(const QStringList& bases, const QString& path, qint64 limit)
+{
+    QFile file;
+    if (!takeRegular(PathGuard::openInside(bases, path), file))
         return std::nullopt;
-    return bytes;
+    return readFrom(file, limit);
 }
 
 std::optional<QString> sha256(const QString& path)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -13,6 +14,10 @@ namespace RegularFileBytes {
 // At most `limit` bytes from the start of the file (a negative limit: all of
 // it); none when the path is no regular file or cannot be read.
 std::optional<QByteArray> read(const QString& path, qint64 limit = -1);
+
+// As read(), for a path from outside: none also when the file the open
+// reached lies outside every one of `bases` (see PathGuard::openInside).
+std::optional<QByteArray> readInside(const QStringList& bases, const QString& path, qint64 limit = -1);
 
 // SHA-256 of the whole file's bytes as 64 lower-case hex digits, read a piece
 // at a time so that a huge file is never held in memory; none as for read().

@@ -1,8 +1,16 @@
 #include "PathGuard.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 
 namespace {
 
@@ -88,6 +96,39 @@ bool leadsInto(const QString& folder, const QString& path)
     const QString realFolder = canonicalPrefixPath(QDir::cleanPath(folder));
     const QString realPath = canonicalPrefixPath(QDir::cleanPath(path));
     return realFolder.isEmpty() || realPath.isEmpty() || lexicallyInside(realFolder, realPath, true);
+}
+
+int openInside(const QStringList& bases, const QString& path)
+{
+    if (!isAbsolute(path) || path.contains(QChar(0))) {
+        errno = ENOENT;
+        return -1;
+    }
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    const QString reached = descriptorPath(descriptor);
+    const bool inside = !reached.isEmpty() && std::any_of(bases.begin(), bases.end(), [&reached](const QString& base) {
+        const QString realBase = isAbsolute(base) ? QFileInfo(base).canonicalFilePath() : QString();
+        return !realBase.isEmpty() && lexicallyInside(realBase, reached, false);
+    });
+    if (!inside) {
+        ::close(descriptor);
+        errno = EXDEV;
+        return -1;
+    }
+    return descriptor;
+}
+
+QString descriptorPath(int descriptor)
+{
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(descriptor);
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink(link.constData(), target.data(), size_t(target.size()));
+    if (length <= 0 || length >= target.size())
+        return QString();
+    target.truncate(length);
+    return QFile::decodeName(target);
 }
 
 std::optional<QString> resolveInside(const QString& base, const QString& relative)

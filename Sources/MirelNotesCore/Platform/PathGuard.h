@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -24,6 +25,19 @@ bool isInside(const QString& base, const QString& path, bool allowBase = false);
 // itself lies; also true when a link along it leads nowhere (it could lead
 // there later). For the folders nothing from outside may write into.
 bool leadsInto(const QString& folder, const QString& path);
+
+// Opens `path` read-only (non-blocking, close-on-exec, links followed) and
+// keeps the descriptor only when the file it reached lies inside one of
+// `bases` (their own links followed). The check is made on the open
+// descriptor itself: a link along the path swapped by another program after
+// any earlier check of the path cannot lead a read from this descriptor out,
+// while links that stay inside still work. -1 otherwise, with errno set to
+// the open's error, or to EXDEV when the file lies outside.
+int openInside(const QStringList& bases, const QString& path);
+
+// The path the kernel holds for an open descriptor (its file as reached, every
+// link resolved); empty when it cannot be had.
+QString descriptorPath(int descriptor);
 
 // `relative` joined to `base`, cleaned, when the result stays inside `base`;
 // none for absolute paths, paths that climb out, and links that lead out.

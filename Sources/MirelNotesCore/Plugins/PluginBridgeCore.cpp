@@ -5,6 +5,7 @@
 #include "MirelNotesCore/Platform/PathGuard.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringDecoder>
@@ -136,24 +137,56 @@ PluginBridgeCore::Outcome PluginBridgeCore::query(const Snapshot& snapshot, cons
     return Outcome::resolved(rows);
 }
 
-PluginBridgeCore::Outcome PluginBridgeCore::handleUpdate(const QJsonObject& body)
+PluginBridgeCore::UpdateCall PluginBridgeCore::parseUpdate(const QJsonObject& body) const
 {
     const std::optional<QString> path = bridgeText(body, QStringLiteral("url"));
     const std::optional<QString> field = bridgeText(body, QStringLiteral("field"));
     if (!path || !field)
-        return Outcome::rejected(QStringLiteral("Missing url or field"));
+        return {Outcome::rejected(QStringLiteral("Missing url or field")), {}, {}, {}};
     // Before the index is asked: a path through a link into the plug-ins
     // folder is no indexed note, yet the write is refused, not ignored.
     if (writesPlugin(QDir::cleanPath(*path)))
-        return Outcome::rejected(QStringLiteral("Update failed"));
-    const std::optional<QUrl> url = indexedUrl(snapshot(), *path);
-    if (!url)
-        return Outcome::resolved(bridgeOk());
+        return {Outcome::rejected(QStringLiteral("Update failed")), {}, {}, {}};
+    const Snapshot held = snapshot();
+    const std::optional<QUrl> url = indexedUrl(held, *path);
+    if (!url) {
+        if (const std::optional<QString> refusal = linkOutRefusal(held, *path))
+            return {Outcome::rejected(*refusal), {}, {}, {}};
+        return {Outcome::resolved(bridgeOk()), {}, {}, {}};
+    }
     // A missing value arrives as undefined, which JSON text leaves out.
-    const FrontMatterValue value = toFMValue(body.value(QStringLiteral("value")));
-    if (!m_db.updateField(*url, *field, value).isDone())
+    return {std::nullopt, *url, *field, toFMValue(body.value(QStringLiteral("value")))};
+}
+
+PluginBridgeCore::Outcome PluginBridgeCore::handleUpdate(const QJsonObject& body)
+{
+    const UpdateCall call = parseUpdate(body);
+    if (call.refused)
+        return *call.refused;
+    if (!m_db.updateField(call.url, call.field, call.value).isDone())
         return Outcome::rejected(QStringLiteral("Update failed"));
     return Outcome::resolved(bridgeOk());
+}
+
+void PluginBridgeCore::runWriteInBackground(const PendingWrite& write, WriteDone done)
+{
+    if (write.handler != u"mirelUpdate") {
+        done(runWrite(write), 0); // a new note (a call's length at most) or a move to the trash
+        return;
+    }
+    const UpdateCall call = parseUpdate(write.body);
+    if (call.refused) {
+        done(replyScript(write.callId, *call.refused), 0);
+        return;
+    }
+    m_db.updateFieldInBackground(call.url, call.field, call.value,
+                                 [callId = write.callId, done = std::move(done)](const MarkdownWriteResult& result) {
+                                     if (!result.isDone()) {
+                                         done(rejectScript(callId, QStringLiteral("Update failed: ") + result.reason), 0);
+                                         return;
+                                     }
+                                     done(resolveScript(callId, bridgeOk()), QFileInfo(result.url.toLocalFile()).size());
+                                 });
 }
 
 PluginBridgeCore::Outcome PluginBridgeCore::handleCreate(const QJsonObject& body)
@@ -314,6 +347,21 @@ std::optional<QUrl> PluginBridgeCore::indexedUrl(const Snapshot& snapshot, const
     const bool inside = std::any_of(snapshot.roots.begin(), snapshot.roots.end(),
                                     [&file](const QString& root) { return PathGuard::isInside(root, file); });
     return inside ? std::optional(url) : std::nullopt;
+}
+
+std::optional<QString> PluginBridgeCore::linkOutRefusal(const Snapshot& snapshot, const QString& path)
+{
+    const QString file = QDir::cleanPath(path);
+    const bool inARoot = std::any_of(snapshot.roots.begin(), snapshot.roots.end(), [&file](const QString& root) {
+        return file.startsWith(QDir::cleanPath(root) + u'/');
+    });
+    if (!inARoot || !QFileInfo(file).isSymLink())
+        return std::nullopt;
+    const bool leadsOut = std::none_of(snapshot.roots.begin(), snapshot.roots.end(),
+                                       [&file](const QString& root) { return PathGuard::isInside(root, file); });
+    if (!leadsOut)
+        return std::nullopt;
+    return QStringLiteral("Update failed: %1 is a link leading out of the vault").arg(QFileInfo(file).fileName());
 }
 
 bool PluginBridgeCore::writesPlugin(const QString& path) const

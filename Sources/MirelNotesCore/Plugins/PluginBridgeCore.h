@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -74,6 +75,13 @@ public:
     static Prepared prepare(const QString& handler, const QString& payloadJson, const Snapshot& snapshot);
     // The reply script of a prepared write, run on the database's thread.
     QString runWrite(const PendingWrite& write);
+    // runWrite() that leaves the heavy part of an update (reading, rewriting
+    // and writing a note) to the database's own thread for page writes:
+    // `done` gets the reply script on the database's thread once the write is
+    // made or refused, with the bytes the note's file holds after it (0 when
+    // nothing was written).
+    using WriteDone = std::function<void(const QString& script, qint64 bytesWritten)>;
+    void runWriteInBackground(const PendingWrite& write, WriteDone done);
 
     static Outcome query(const Snapshot& snapshot, const QJsonObject& body);
     static Outcome readBody(const Snapshot& snapshot, const QJsonObject& body);
@@ -98,6 +106,18 @@ private:
     // The index key of a path a page sent, when the index holds that note and
     // the path, links followed, still leads inside a root.
     static std::optional<QUrl> indexedUrl(const Snapshot& snapshot, const QString& path);
+    // Why an update of a path the index does not hold is refused: the path
+    // names a link inside a root that leads out of it, which would otherwise
+    // be answered as if it were written. None for any other path.
+    static std::optional<QString> linkOutRefusal(const Snapshot& snapshot, const QString& path);
+    // The update's call refused or parsed, ahead of the write.
+    struct UpdateCall {
+        std::optional<Outcome> refused;
+        QUrl url;
+        QString field;
+        FrontMatterValue value;
+    };
+    UpdateCall parseUpdate(const QJsonObject& body) const;
     // Whether a write to the path would land in the plug-ins folder.
     bool writesPlugin(const QString& path) const;
 

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -145,14 +146,37 @@ TEST_F(EditorPaneTest, ANoteThatIsNoTextOpensReadOnly)
 {
     openNotes({{QStringLiteral("a.md"), "text"}, {QStringLiteral("binary.md"), QByteArray("\xff\xfe\x00\xc3(", 5)}});
     EXPECT_FALSE(view().isReadOnly());
+    EXPECT_TRUE(!pane->fileNotice() || pane->fileNotice()->isHidden());
     select(QStringLiteral("binary.md"));
     ASSERT_TRUE(store->isReadOnly());
     EXPECT_TRUE(view().isReadOnly());
+    // The pane says why, and keeps saying it after the toast is gone.
+    ASSERT_NE(pane->fileNotice(), nullptr);
+    EXPECT_TRUE(pane->fileNotice()->isVisible());
+    EXPECT_TRUE(pane->fileNotice()->text().contains(QStringLiteral("binary.md"))) << pane->fileNotice()->text().toStdString();
+    EXPECT_TRUE(pane->fileNotice()->text().contains(QStringLiteral("read-only")));
+    appState->toast(QString(), 0);
+    EXPECT_TRUE(pane->fileNotice()->isVisible());
     type(view(), QStringLiteral("x"));
     store->flushSave();
     EXPECT_EQ(readFile(QStringLiteral("binary.md")), QByteArray("\xff\xfe\x00\xc3(", 5));
     select(QStringLiteral("a.md"));
     EXPECT_FALSE(view().isReadOnly());
+    EXPECT_TRUE(pane->fileNotice()->isHidden());
+}
+
+// The note a tab shows may fail to load before the pane is made (the shade
+// builds its content after the store opened the last note): the pane still
+// says why, and hands the notice back.
+TEST_F(EditorPaneTest, ANoteThatIsNoTextOpenBeforeThePaneIsMadeSaysWhy)
+{
+    openNotes({{QStringLiteral("binary.md"), QByteArray("\xff\xfe\x00\xc3(", 5)}, {QStringLiteral("a.md"), "text"}});
+    ASSERT_TRUE(store->isReadOnly());
+    ASSERT_NE(pane->fileNotice(), nullptr);
+    EXPECT_TRUE(pane->fileNotice()->isVisible());
+    EXPECT_TRUE(pane->fileNotice()->text().contains(QStringLiteral("binary.md")));
+    EXPECT_TRUE(appState->toastMessage().contains(QStringLiteral("binary.md")));
+    EXPECT_FALSE(store->fileErrorNotice());
 }
 
 // Notes whose shape stalls a text view that edits and styles them in place.

@@ -2,6 +2,9 @@
 
 #include "MirelNotesCore/Platform/LogStore.h"
 
+#include "Support/LinkSwapper.h"
+
+#include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTimer>
 #include <QUdpSocket>
@@ -556,6 +559,92 @@ Promise.all([probe("pages/index.html"), probe(".hidden/page.html"), probe("mirel
     view.reset();
     show(QStringLiteral("../") + QFileInfo(outside.root()).fileName() + QStringLiteral("/secret.html"));
     EXPECT_TRUE(view->sourceUrl().isEmpty());
+}
+
+// Another program swaps a link in the vault between a target inside and one
+// outside while pages fetch through it: the handler checks the path, then
+// opens it, and must never serve a byte of the outside file.
+TEST(PluginPageSchemeHandlerTest, ALinkSwappedAfterTheCheckServesNothingFromOutside)
+{
+    TempVault vault;
+    TempVault outside;
+    writeWebPageFile(vault.path(QStringLiteral("inside.txt")), "inside words");
+    writeWebPageFile(vault.path(QStringLiteral("real/page.txt")), "inside words");
+    writeWebPageFile(outside.path(QStringLiteral("secret.txt")), "OUTSIDE-SECRET");
+    writeWebPageFile(outside.path(QStringLiteral("page.txt")), "OUTSIDE-SECRET");
+    struct Case {
+        const char* link;    // swapped in the vault
+        const char* fetched; // the page's path
+        QString inside;
+        QString outside;
+    };
+    const std::vector<Case> cases{
+        {"swap.txt", "swap.txt", vault.path(QStringLiteral("inside.txt")), outside.path(QStringLiteral("secret.txt"))},
+        {"swapdir", "swapdir/page.txt", vault.path(QStringLiteral("real")), outside.root()},
+    };
+    for (const Case& c : cases) {
+        int reads = 0;
+        int servedInside = 0;
+        int leaked = 0;
+        {
+            const LinkSwapper swapper(vault.path(QString::fromUtf8(c.link)), c.inside, c.outside);
+            const QDeadlineTimer deadline(1500);
+            for (; reads < 20000 && !deadline.hasExpired(); ++reads) {
+                const PluginPageSchemeHandler::Served served =
+                    PluginPageSchemeHandler::readServed(vault.root(), QString::fromUtf8(c.fetched));
+                leaked += served.bytes && served.bytes->contains("OUTSIDE");
+                servedInside += served.bytes == QByteArray("inside words");
+            }
+        }
+        EXPECT_EQ(leaked, 0) << c.fetched << " of " << reads << " reads";
+        EXPECT_GT(servedInside, 0) << c.fetched << " of " << reads << " reads"; // links inside still serve
+    }
+}
+
+// A page writing in a loop: the writes made land in the order asked, and
+// once the page's budget for the minute is spent the rest are refused, each
+// told to the page. (The refusal past the index's limit is the database's,
+// told the same way: see MarkdownDBWritesTest.)
+TEST_F(PluginWebViewTest, APageWritesInOrderWithinItsBudget)
+{
+    write(QStringLiteral("log.md"), "---\nstatus: open\n---\nbody\n");
+    const auto pathLiteral = [this](const char* name) {
+        return QJsonDocument(QJsonArray{vault.path(QString::fromUtf8(name))}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+    };
+    const int writes = 12;
+    write(QStringLiteral("writer.html"), "<script>var LOG = " + pathLiteral("log.md") + ", WRITES = "
+                                             + QByteArray::number(writes) + ";" + R"JS(
+var outcomes = [];
+var chunk = "y".repeat(300 * 1024);
+function record(promise) {
+  return promise.then(function () { outcomes.push("ok"); }, function (e) { outcomes.push(e.message); });
+}
+var chain = Promise.resolve();
+for (var i = 0; i < WRITES; ++i)
+  (function (i) { chain = chain.then(function () { return record(window.mirel.update(LOG, "k" + i, chunk)); }); })(i);
+chain.then(function () { window.finished = true; });
+</script>)JS");
+    show(QStringLiteral("writer.html"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(QStringLiteral("window.finished === true")).toBool(); }, 60000));
+    const QStringList outcomes = evaluate(QStringLiteral("outcomes")).toStringList();
+    ASSERT_EQ(outcomes.size(), writes);
+    const std::string all = outcomes.join(u" | ").toStdString();
+    const qsizetype made = outcomes.indexOf(QStringLiteral("Write budget exceeded"));
+    ASSERT_GT(made, 0) << all; // some writes were made before the budget ran out
+    for (qsizetype call = 0; call < outcomes.size(); ++call)
+        EXPECT_EQ(outcomes[call], call < made ? QStringLiteral("ok") : QStringLiteral("Write budget exceeded")) << call;
+    const QByteArray log = read(QStringLiteral("log.md"));
+    EXPECT_LE(log.size(), PluginWriteBudget::defaultBytesPerMinute);
+    qsizetype at = 0;
+    for (int key = 0; key < writes; ++key) {
+        const qsizetype found = log.indexOf("\nk" + QByteArray::number(key) + ": ");
+        const bool written = key < made;
+        EXPECT_EQ(found >= 0, written) << "k" << key << ": " << all;
+        if (written) {
+            EXPECT_GT(found, at) << "k" << key << " out of order";
+            at = found;
+        }
+    }
 }
 
 TEST_F(PluginWebViewTest, ThemeSwitchRecoloursWithoutReloadAndABurstRunsTheCallbacksOnce)

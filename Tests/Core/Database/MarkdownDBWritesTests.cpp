@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <numeric>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -138,6 +139,95 @@ TEST_F(MarkdownDBWritesTest, UpdateWritesOnlyWhatChangedByteForByte)
         EXPECT_EQ(record, fromDisk) << c.name << ": the index holds what a rebuild reads";
         QFile::remove(vault.path(name));
     }
+}
+
+// A note the index would leave out is one no write may make: the write that
+// would pass the index's limit is refused, on the caller's thread or on the
+// page writes' own, and the file keeps its bytes.
+TEST_F(MarkdownDBWritesTest, AnUpdatePastTheIndexLimitIsRefusedAndTheFileKept)
+{
+    const QByteArray small = "---\nstatus: open\n---\nbody\n";
+    write(QStringLiteral("small.md"), small);
+    write(QStringLiteral("large.md"), small);
+    makeDB();
+    // Grown by another program after the index read it, to just under the
+    // limit: the writer reads the note afresh, and no rescan reads it first.
+    db->setRescanDelay(std::chrono::hours(1));
+    QByteArray large = small;
+    const QByteArray line = QByteArray(63, 'x') + '\n';
+    while (large.size() + line.size() <= MarkdownFileIndexer::maxFileSize - 100)
+        large += line;
+    write(QStringLiteral("large.md"), large);
+    struct Case {
+        const char* name;
+        const char* note;
+        bool inBackground;
+        bool written;
+    };
+    const Case cases[] = {
+        {"fits", "small.md", false, true},
+        {"past the limit", "large.md", false, false},
+        {"fits, in the background", "small.md", true, true},
+        {"past the limit, in the background", "large.md", true, false},
+    };
+    for (const Case& c : cases) {
+        const QString note = QString::fromUtf8(c.note);
+        const QByteArray before = read(note);
+        const QString key = QStringLiteral("k%1").arg(&c - cases);
+        const FrontMatterValue value = FrontMatterValue::fromString(QString(200, u'v'));
+        std::optional<MarkdownWriteResult> result;
+        if (c.inBackground)
+            db->updateFieldInBackground(url(note), key, value, [&result](const MarkdownWriteResult& done) { result = done; });
+        else
+            result = db->updateField(url(note), key, value);
+        ASSERT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 20000)) << c.name;
+        EXPECT_EQ(result->isDone(), c.written) << c.name << ": " << result->reason.toStdString();
+        if (c.written) {
+            EXPECT_TRUE(read(note).contains(key.toUtf8())) << c.name;
+        } else {
+            EXPECT_TRUE(result->reason.contains(u"larger")) << c.name << ": " << result->reason.toStdString();
+            EXPECT_EQ(read(note), before) << c.name;
+        }
+    }
+}
+
+// Page writes run on a thread of their own, one after another in the order
+// asked; each result arrives here after the index took the note's new record.
+TEST_F(MarkdownDBWritesTest, BackgroundUpdatesLandInOrderOffTheCallersThread)
+{
+    write(QStringLiteral("log.md"), "---\nstatus: open\n---\nbody\n");
+    write(QStringLiteral("gone.md"), "bye");
+    makeDB();
+    ASSERT_TRUE(QFile::remove(vault.path(QStringLiteral("gone.md"))));
+    const int writes = 12;
+    std::vector<int> answered;
+    for (int step = 0; step < writes; ++step)
+        db->updateFieldInBackground(url(QStringLiteral("log.md")), QStringLiteral("k%1").arg(step),
+                                    FrontMatterValue::fromInt(step), [&, step](const MarkdownWriteResult& result) {
+                                        EXPECT_TRUE(result.isDone()) << step << result.reason.toStdString();
+                                        // The index holds this write's record when it is told.
+                                        const std::optional<FrontMatterValue> held =
+                                            db->documents()
+                                                .value(url(QStringLiteral("log.md")))
+                                                .frontMatter.value(QStringLiteral("k%1").arg(step));
+                                        EXPECT_TRUE(held && held->isSame(FrontMatterValue::fromInt(step))) << step;
+                                        answered.push_back(step);
+                                    });
+    EXPECT_TRUE(answered.empty()); // nothing was written while the caller waited
+    std::optional<MarkdownWriteResult> refused;
+    db->updateFieldInBackground(url(QStringLiteral("gone.md")), QStringLiteral("k"), text("v"),
+                                [&](const MarkdownWriteResult& result) { refused = result; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return int(answered.size()) == writes && refused; }, 20000));
+    std::vector<int> inOrder(writes);
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    EXPECT_EQ(answered, inOrder);
+    QByteArray keysInOrder;
+    for (int step = 0; step < writes; ++step)
+        keysInOrder += "k" + QByteArray::number(step) + ": " + QByteArray::number(step) + "\n";
+    EXPECT_EQ(read(QStringLiteral("log.md")), "---\nstatus: open\n" + keysInOrder + "---\nbody\n");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, Status::refused);
+    EXPECT_FALSE(QFileInfo::exists(vault.path(QStringLiteral("gone.md"))));
 }
 
 TEST_F(MarkdownDBWritesTest, UpdateFieldChangesOneKeyAndKeepsTheRest)

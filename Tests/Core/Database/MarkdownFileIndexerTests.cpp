@@ -3,6 +3,7 @@
 
 #include "MirelNotesCore/Platform/LogStore.h"
 
+#include "Support/LinkSwapper.h"
 #include "Support/TempVault.h"
 #include "Support/TestEnvironment.h"
 
@@ -158,6 +159,37 @@ TEST(MarkdownFileIndexerTest, WhatIsLeftOutIsLoggedOnce)
         EXPECT_EQ(lines, 1) << name;
     }
     ::chmod(QFile::encodeName(vault.path(QStringLiteral("shut"))).constData(), 0700);
+}
+
+// Another program swaps a note's link between a note inside the root and a
+// file outside while the root is walked again and again: a walk checks the
+// link, then reads through it, and must never take in the outside text.
+TEST(MarkdownFileIndexerTest, ALinkSwappedDuringAWalkNeverBringsInOutsideText)
+{
+    TempVault vault;
+    TempVault outside;
+    write(vault.path(QStringLiteral("inside.md")), "inside words\n");
+    write(outside.path(QStringLiteral("secret.md")), "OUTSIDE-SECRET\n");
+    const QUrl swapped = fileUrl(vault.path(QStringLiteral("swap.md")));
+    QThreadPool pool;
+    int walks = 0;
+    int readInside = 0;
+    int leaked = 0;
+    {
+        const LinkSwapper swapper(swapped.toLocalFile(), vault.path(QStringLiteral("inside.md")),
+                                  outside.path(QStringLiteral("secret.md")));
+        const QDeadlineTimer deadline(2000);
+        for (; walks < 3000 && !deadline.hasExpired(); ++walks) {
+            const MarkdownFileIndexer::RootIndex index = MarkdownFileIndexer::indexRoot(vault.root(), pool);
+            const auto found = index.documents.constFind(swapped);
+            if (found == index.documents.cend())
+                continue;
+            leaked += found->body.text().contains(u"OUTSIDE");
+            readInside += found->body.text().contains(u"inside words");
+        }
+    }
+    EXPECT_EQ(leaked, 0) << "of " << walks << " walks";
+    EXPECT_GT(readInside, 0) << "of " << walks << " walks"; // a link that stays inside is still read
 }
 
 } // namespace

@@ -209,4 +209,24 @@ TEST_F(MarkdownNoteWriterTest, AnEditThatWouldNotReadBackIsRefused)
     }
 }
 
+// A page's write of a note whose file became a link leading out of the vault
+// (after the index read it): the outside file is neither read into the note
+// nor written, and the link stays as it was.
+TEST_F(MarkdownNoteWriterTest, AFileWriteThroughALinkLeadingOutReadsAndWritesNothing)
+{
+    NotesTest::writeFile(path, "---\nstatus: open\n---\n\nBody\n");
+    const MarkdownNoteWriter::Rewrite request = withKey("status", FrontMatterValue::fromString(QStringLiteral("done")));
+    TempVault outside;
+    const QByteArray secret = "---\nstatus: open\n---\n\nOUTSIDE-SECRET\n";
+    NotesTest::writeFile(outside.path(QStringLiteral("o.md")), secret);
+    ASSERT_TRUE(QFile::remove(path));
+    vault.link(QStringLiteral("n.md"), outside.path(QStringLiteral("o.md")));
+
+    const MarkdownNoteWriter::Rewritten result = MarkdownNoteWriter::rewriteFile(request, {vault.root()});
+    EXPECT_EQ(result.result.status, Status::refused) << result.result.reason.toStdString();
+    EXPECT_FALSE(result.record) << "no record of the outside text";
+    EXPECT_EQ(NotesTest::readFile(outside.path(QStringLiteral("o.md"))), secret);
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(), outside.path(QStringLiteral("o.md")));
+}
+
 } // namespace

@@ -14,9 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -169,6 +172,47 @@ TEST(FolderWalker, SkipsNamesThatAreNotUtf8AndLogsEachOnce)
     EXPECT_EQ(first, QStringList({QStringLiteral("good.md"), QStringLiteral("line\nbreak.md")}));
     EXPECT_EQ(walked(vault).size(), 2);
     EXPECT_EQ(NotesTest::logLines(QStringLiteral("Skipped an entry whose name is not valid UTF-8")).size(), 2);
+}
+
+// Pipes, sockets and links to devices are never listed: each is logged once
+// with the reason, however often it is listed, and a folder full of them
+// logs a bounded number of lines.
+TEST(FolderWalker, SpecialEntriesAreLeftOutAndLoggedOnceWithoutAFlood)
+{
+    TempVault vault;
+    vault.file(QStringLiteral("good.md"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(vault.path(QStringLiteral("pipe.md"))).constData(), 0600), 0);
+    vault.link(QStringLiteral("device.md"), QStringLiteral("/dev/null"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(vault.path(QStringLiteral("socket.md")));
+    ASSERT_LT(size_t(socketPath.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+
+    for (int walk = 0; walk < 2; ++walk)
+        EXPECT_EQ(walked(vault), QStringList{QStringLiteral("good.md")});
+    ::close(listener);
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"pipe.md", "it is a pipe"}, Case{"device.md", "it leads to a device"},
+                          Case{"socket.md", "it is a socket"}}) {
+        const QString line = QStringLiteral("Left out %1: %2").arg(vault.path(QString::fromUtf8(c.name)),
+                                                                   QString::fromUtf8(c.reason));
+        EXPECT_EQ(NotesTest::logLines(line).size(), 1) << c.name;
+    }
+
+    TempVault crowded;
+    const int pipes = 200;
+    for (int pipe = 0; pipe < pipes; ++pipe)
+        ASSERT_EQ(mkfifo(QFile::encodeName(crowded.path(QStringLiteral("p%1").arg(pipe))).constData(), 0600), 0);
+    EXPECT_TRUE(walked(crowded).isEmpty());
+    EXPECT_LT(NotesTest::logLines(QStringLiteral("Left out ") + crowded.root()).size(), pipes / 2);
+    EXPECT_EQ(NotesTest::logLines(QStringLiteral("More entries of folder listings")).size(), 1);
 }
 
 TEST(FolderWalker, AFolderThatCannotBeListedHasNoEntries)

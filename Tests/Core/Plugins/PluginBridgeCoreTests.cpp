@@ -277,6 +277,19 @@ TEST_F(PluginBridgeCoreTest, UpdateWritesIndexedNotesKeepsOutsideEditsAndRejects
     expectRejected(bridge->handleUpdate(body(R"({"url":"/a.md","field":3})")), "Missing url or field", "field kind");
 }
 
+// A note in the vault that is a link leading out is never written, and the
+// page is told so instead of being answered as if it were.
+TEST_F(PluginBridgeCoreTest, AnUpdateOfALinkLeadingOutFailsWithItsReason)
+{
+    TempVault outside;
+    NotesTest::writeFile(outside.path(QStringLiteral("o.md")), "---\nstatus: open\n---\noutside\n");
+    vault.link(QStringLiteral("away.md"), outside.path(QStringLiteral("o.md")));
+    makeBridge();
+    expectRejected(bridge->handleUpdate(withPath(body(R"({"field":"status","value":"done"})"), QStringLiteral("away.md"))),
+                   "Update failed: away.md is a link leading out of the vault", "link out");
+    EXPECT_EQ(NotesTest::readFile(outside.path(QStringLiteral("o.md"))), "---\nstatus: open\n---\noutside\n");
+}
+
 TEST_F(PluginBridgeCoreTest, CreateWritesInsideThePrimaryRootOnlyAndNeverReplaces)
 {
     write(QStringLiteral("taken.md"), "mine");
