@@ -13,7 +13,9 @@
 //
 // A row is the wall time from making the page to its first painted frame
 // (1,200 x 800), with the longest stall of the event loop in the second after
-// that frame (longest_stall_ms), where any work left for later would show,
+// that frame (longest_stall_ms), where any work left for later would show
+// (the card board's rows also time its first frame with cards and the
+// longest hold of the window's thread from the making of the page on),
 // and the growth of the process's resident memory from before the page was
 // made to the end of that second (memory_growth_mb). A small board is shown
 // once before the rows, so that none pays for the fonts and styles a running
@@ -255,6 +257,53 @@ void measureOpen(benchmark::State& state, MakePage makePage)
     state.counters["memory_growth_mb"] = growth;
 }
 
+bool showsCards(const KanbanPluginView& page)
+{
+    return std::any_of(page.columns().begin(), page.columns().end(),
+                       [](const KanbanColumn* column) { return !column->cards().isEmpty(); });
+}
+
+// As measureOpen for the card board, whose cards may come after its first
+// frame: also the time from making the page to its first frame with cards
+// (cards_ms), and the longest the window's thread was held from making the
+// page on (open_stall_ms: the time to the first frame, a turn of the loop
+// while the cards were awaited, or the stall in the second after them).
+template <typename MakePage>
+void measureCardBoardOpen(benchmark::State& state, MakePage makePage)
+{
+    double stall = 0;
+    double openStall = 0;
+    double cardsMs = 0;
+    double growth = 0;
+    for (auto _ : state) {
+        const double before = residentMB();
+        QElapsedTimer clock;
+        clock.start();
+        std::unique_ptr<KanbanPluginView> page = makePage();
+        page->resize(1200, 800);
+        page->show();
+        QImage frame(page->size(), QImage::Format_ARGB32_Premultiplied);
+        page->render(&frame);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        openStall = std::max(openStall, double(clock.nsecsElapsed()) / 1e6);
+        while (!showsCards(*page)) {
+            QElapsedTimer turn;
+            turn.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            openStall = std::max(openStall, double(turn.nsecsElapsed()) / 1e6);
+        }
+        page->render(&frame);
+        cardsMs = double(clock.nsecsElapsed()) / 1e6;
+        stall = std::max(stall, EventLoopStall::longestMs(1000));
+        openStall = std::max(openStall, stall);
+        growth = std::max(growth, residentMB() - before);
+    }
+    state.counters["longest_stall_ms"] = stall;
+    state.counters["open_stall_ms"] = openStall;
+    state.counters["cards_ms"] = cardsMs;
+    state.counters["memory_growth_mb"] = growth;
+}
+
 void BM_OpenBoardFile(benchmark::State& state)
 {
     BoardVault& vault = BoardVault::shared();
@@ -273,7 +322,7 @@ BENCHMARK(BM_OpenBoardFile)->DenseRange(0, shapeCount - 1)->UseManualTime()->Ite
 void BM_OpenCardBoard(benchmark::State& state)
 {
     BoardVault& vault = BoardVault::shared();
-    measureOpen(state, [&] {
+    measureCardBoardOpen(state, [&] {
         return std::make_unique<KanbanPluginView>(*vault.db, std::nullopt, Theme::light,
                                                   BuiltinPageFactory::standardCardBoard(), vault.services());
     });
@@ -320,7 +369,7 @@ void BM_OpenFortyThousandCardBoard(benchmark::State& state)
 {
     CardVault& vault = CardVault::wide();
     const PageServices services = BoardVault::shared().services();
-    measureOpen(state, [&] {
+    measureCardBoardOpen(state, [&] {
         return std::make_unique<KanbanPluginView>(*vault.db, std::nullopt, Theme::light,
                                                   BuiltinPageFactory::standardCardBoard(), services);
     });
@@ -407,7 +456,8 @@ void BM_ScrollTenThousandCardBoard(benchmark::State& state)
                               BoardVault::shared().services());
         page.resize(1200, 800);
         page.show();
-        QCoreApplication::processEvents();
+        while (!showsCards(page))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         KanbanColumn* column = nullptr;
         for (KanbanColumn* shown : page.columns())
             column = shown->column() == QStringLiteral("todo") ? shown : column;

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -34,6 +35,13 @@ NavigatorKeyboard::NavigatorKeyboard(NavigatorViewState& state, AppState& appSta
     , m_revealer(revealer)
     , m_actions(std::move(actions))
 {
+    m_searchLanded =
+        QObject::connect(&m_filter, &NavigatorListFilter::contentSearchLanded, [this] { runWaitingKeys(); });
+}
+
+NavigatorKeyboard::~NavigatorKeyboard()
+{
+    QObject::disconnect(m_searchLanded);
 }
 
 NavigatorKeyHandler::KeyInput NavigatorKeyboard::keyInput(const QKeyEvent& event)
@@ -82,20 +90,49 @@ NavigatorKeyHandler::KeyState NavigatorKeyboard::keyState() const
     return state;
 }
 
-// A key that moves through or acts on the list, pressed before the content
-// search of the query just typed has come back, would act on the list of an
-// earlier query: that search runs first, and the key is read again against
-// the query's own list.
 bool NavigatorKeyboard::keyPress(const QKeyEvent& event)
 {
-    const NavigatorKeyHandler::KeyInput input = keyInput(event);
-    NavigatorKeyHandler::Result result = NavigatorKeyHandler::handle(input, keyState());
-    if (actsOnList(result.action) && m_filter.isContentSearchPending()) {
-        m_filter.finishContentSearch();
-        result = NavigatorKeyHandler::handle(input, keyState());
+    return act(keyInput(event));
+}
+
+bool NavigatorKeyboard::act(const NavigatorKeyHandler::KeyInput& input)
+{
+    const NavigatorKeyHandler::Result result = NavigatorKeyHandler::handle(input, keyState());
+    if (waitsForSearch(result, input)) {
+        m_waitingKeys.append(input);
+        m_filter.hurryContentSearch();
+        return true;
     }
     run(result, input);
     return result.consumed;
+}
+
+// A key that moves through or acts on the list, pressed before the content
+// search of the query just typed has come back, would act on the list of an
+// earlier query; running that search here would hold the window for seconds
+// over a large vault. So the key waits and is read again against the query's
+// own list when the search lands. Return waits whatever it would do now: the
+// selection it opens may be one a waiting key makes. Once a key waits, every
+// key the navigator takes waits behind it, so keys act in the order pressed.
+bool NavigatorKeyboard::waitsForSearch(const NavigatorKeyHandler::Result& result,
+                                       const NavigatorKeyHandler::KeyInput& input) const
+{
+    if (!m_waitingKeys.isEmpty())
+        return result.consumed;
+    if (!m_filter.isContentSearchPending())
+        return false;
+    return actsOnList(result.action) || input.keyCode == NavigatorKeyHandler::Keys::returnKey;
+}
+
+// Keys left waiting when the navigator was put away are dropped: they were
+// meant for a list no longer shown.
+void NavigatorKeyboard::runWaitingKeys()
+{
+    const QList<NavigatorKeyHandler::KeyInput> waiting = std::exchange(m_waitingKeys, {});
+    if (!m_state.navState().isVisible())
+        return;
+    for (const NavigatorKeyHandler::KeyInput& input : waiting)
+        act(input);
 }
 
 bool NavigatorKeyboard::actsOnList(Action action)

@@ -2,6 +2,8 @@
 
 #include "NavigatorKeyHandler.h"
 
+#include <QList>
+#include <QMetaObject>
 #include <QUrl>
 
 #include <functional>
@@ -32,6 +34,9 @@ public:
 
     // "Show in File Manager" reveals the selection through `revealer`.
     NavigatorKeyboard(NavigatorViewState& state, AppState& appState, FileRevealer& revealer, Actions actions);
+    ~NavigatorKeyboard();
+    NavigatorKeyboard(const NavigatorKeyboard&) = delete;
+    NavigatorKeyboard& operator=(const NavigatorKeyboard&) = delete;
 
     // The key in the settings' terms. Caps Lock comes from the X11 state (its
     // Lock bit), which the key maps leave out on purpose: with it on, a chord
@@ -43,10 +48,15 @@ public:
     // True when the key was consumed.
     bool keyPress(const QKeyEvent& event);
     void run(const NavigatorKeyHandler::Result& result, const NavigatorKeyHandler::KeyInput& input);
+    // Keys that wait for the content search of the query before they act.
+    qsizetype waitingKeyCount() const { return m_waitingKeys.size(); }
 
 private:
     // The actions that read the listed notes or the selection among them.
     static bool actsOnList(Action action);
+    bool act(const NavigatorKeyHandler::KeyInput& input);
+    bool waitsForSearch(const NavigatorKeyHandler::Result& result, const NavigatorKeyHandler::KeyInput& input) const;
+    void runWaitingKeys();
     void scroll(Action action);
     void openSelected(bool floating);
     void openSelectedInWorkspace();
@@ -64,4 +74,7 @@ private:
     AppState& m_appState;
     FileRevealer& m_revealer;
     Actions m_actions;
+    // In the order they were pressed.
+    QList<NavigatorKeyHandler::KeyInput> m_waitingKeys;
+    QMetaObject::Connection m_searchLanded;
 };

@@ -60,7 +60,10 @@ NavigatorListFilter::NavigatorListFilter(const QList<RecentItem>& all, NoteStore
     , m_contentSearch(new NoteContentSearch(NoteContentSearch::markdownFileHolds, this))
 {
     m_contentSearch->setDelay(contentSearchDelay);
-    connect(m_contentSearch, &NoteContentSearch::finished, this, &NavigatorListFilter::setContentMatches);
+    connect(m_contentSearch, &NoteContentSearch::finished, this, [this](const QSet<QUrl>& matches) {
+        setContentMatches(matches);
+        Q_EMIT contentSearchLanded();
+    });
 }
 
 NavigatorListFilter::~NavigatorListFilter() = default;
@@ -150,7 +153,7 @@ bool NavigatorListFilter::isContentSearchPending() const
     return m_contentSearch->isPending();
 }
 
-void NavigatorListFilter::finishContentSearch()
+void NavigatorListFilter::hurryContentSearch()
 {
-    m_contentSearch->finishNow();
+    m_contentSearch->hurry();
 }

@@ -65,12 +65,15 @@ public:
     void scheduleContentSearch();
     // Whether the list still waits for the content matches of the query.
     bool isContentSearchPending() const;
-    // Searches the content for the query now, when that search is still to
-    // come, so the list is the query's own.
-    void finishContentSearch();
+    // Starts the content search of the query now rather than after its
+    // delay, for a key that waits for the query's own list.
+    void hurryContentSearch();
 
 Q_SIGNALS:
     void changed();
+    // The content matches of the latest query are in (after `changed`, when
+    // they changed the list).
+    void contentSearchLanded();
 
 private:
     const QList<RecentItem>& m_all;

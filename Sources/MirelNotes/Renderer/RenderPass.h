@@ -12,6 +12,7 @@
 class CodeBlockCache;
 class ImageFileResolver;
 class ImageLoader;
+class TableRowWidths;
 
 // Size tier of a text, from its line count: long notes lose the grid tables
 // from 3000 lines and the code colouring from 6000.
@@ -41,6 +42,8 @@ struct RenderPass {
     // file it could not decode shows as a missing picture. Without it no size
     // is known and no file is known to be unreadable.
     const ImageLoader* loader = nullptr;
+    // The renderer's measured table rows; none measures every row afresh.
+    TableRowWidths* tableRowWidths = nullptr;
 
     // The span's range when it lies inside the text and is not empty.
     std::optional<TextRange> guarded(const Span& span) const;

@@ -4,6 +4,7 @@
 #include "MirelNotes/Renderer/InlineMarks.h"
 #include "MirelNotes/Renderer/QtStyleConversion.h"
 #include "MirelNotes/Renderer/SpanDispatcher.h"
+#include "MirelNotes/Renderer/TableRowWidths.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace TableStyler {
 
@@ -59,11 +61,12 @@ PaletteColor withAlpha(PaletteColor color, double alpha)
 
 // Measures each distinct text once: the cells of a large table repeat (the
 // same numbers, words and empty cells), and shaping a cell costs far more
-// than looking its width up.
+// than looking its width up. The font's metrics are made on the first cell
+// measured: a table whose rows are all kept measures none.
 class CellWidths {
 public:
-    explicit CellWidths(const QFont& font)
-        : m_metrics(font)
+    explicit CellWidths(const FontSpec& font)
+        : m_font(font)
     {
     }
 
@@ -72,18 +75,25 @@ public:
         const auto known = m_widths.constFind(cell);
         if (known != m_widths.cend())
             return *known;
-        return *m_widths.insert(cell, m_metrics.horizontalAdvance(cell));
+        if (!m_metrics)
+            m_metrics.emplace(QtStyleConversion::toQFont(m_font));
+        return *m_widths.insert(cell, m_metrics->horizontalAdvance(cell));
     }
 
 private:
-    QFontMetricsF m_metrics;
+    FontSpec m_font;
+    std::optional<QFontMetricsF> m_metrics;
     QHash<QString, double> m_widths;
 };
 
-void widenToCells(const QStringList& cells, qsizetype columns, CellWidths& measure, std::vector<double>& widths)
+// Widens the columns to one row's cells, in the row's font.
+void widenToRow(const QStringList& cells, qsizetype columns, CellWidths& measure, TableRowWidths& kept,
+                const FontSpec& font, std::vector<double>& widths)
 {
-    for (qsizetype j = 0; j < std::min<qsizetype>(cells.size(), columns); ++j)
-        widths[size_t(j)] = std::max(widths[size_t(j)], measure.of(cells[j]) + 16);
+    const std::vector<double>& cellWidths =
+        kept.cellWidths(font, cells, [&measure](const QString& cell) { return measure.of(cell); });
+    for (size_t j = 0; j < std::min(cellWidths.size(), size_t(columns)); ++j)
+        widths[j] = std::max(widths[j], cellWidths[j] + 16);
 }
 
 void clearRanges(const std::vector<TextRange>& ranges, const RenderPass& pass)
@@ -140,14 +150,18 @@ void applyTableFocused(const Span& table, const RenderPass& pass)
         applyRow(row, pass);
 }
 
-std::vector<double> idealColumnWidths(const TableCells::Lines& lines, const FontSpec& tableFont)
+std::vector<double> idealColumnWidths(const TableCells::Lines& lines, const FontSpec& tableFont,
+                                      TableRowWidths* kept)
 {
     std::vector<double> widths(size_t(lines.columnCount), TableInfo::minimumColumnWidth);
-    CellWidths bold(QtStyleConversion::toQFont(bolder(tableFont)));
-    CellWidths plain(QtStyleConversion::toQFont(tableFont));
-    widenToCells(lines.headers, lines.columnCount, bold, widths);
+    TableRowWidths thisTableOnly;
+    TableRowWidths& rows = kept ? *kept : thisTableOnly;
+    const FontSpec headerFont = bolder(tableFont);
+    CellWidths bold(headerFont);
+    CellWidths plain(tableFont);
+    widenToRow(lines.headers, lines.columnCount, bold, rows, headerFont, widths);
     for (const QStringList& row : lines.bodyRows)
-        widenToCells(row, lines.columnCount, plain, widths);
+        widenToRow(row, lines.columnCount, plain, rows, tableFont, widths);
     return widths;
 }
 
@@ -184,7 +198,7 @@ void applyTableRendered(TextRange r, const RenderPass& pass)
     TableCells::Lines lines = TableCells::readLines(pass.text, r);
     if (lines.isEmpty())
         return;
-    std::vector<double> ideal = idealColumnWidths(lines, pass.palette.tableFont());
+    std::vector<double> ideal = idealColumnWidths(lines, pass.palette.tableFont(), pass.tableRowWidths);
     clearRanges(lines.rowRanges, pass);
     clearRanges(lines.separatorRanges, pass);
     heightenRows(lines, pass);

@@ -7,6 +7,7 @@
 #include "MirelNotesCore/Rendering/StyleStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotes/Renderer/CodeBlockCache.h"
+#include "MirelNotes/Renderer/TableRowWidths.h"
 #include "MirelNotes/Renderer/HangingIndents.h"
 #include "MirelNotes/Renderer/RestyleRegions.h"
 #include "MirelNotes/Renderer/SpanDispatcher.h"
@@ -108,6 +109,7 @@ WYSIWYGRenderer::WYSIWYGRenderer(const AppPreferences& prefs, const ImageLoader*
     , m_loader(loader)
     , m_logsTimings(AppPreferences::isDev())
     , m_codeBlockCache(std::make_unique<CodeBlockCache>())
+    , m_tableRowWidths(std::make_unique<TableRowWidths>())
 {
     connect(&m_prefs, &AppPreferences::changed, this, [this] { ++m_settingsVersion; });
 }
@@ -195,7 +197,8 @@ RenderPass WYSIWYGRenderer::makePass(StyleStore& store, const QString& text, con
 {
     return RenderPass{store,          text,           geometry.len,          geometry.cursor,
                       geometry.focusedPara, geometry.tier, geometry.headingScale, geometry.width,
-                      palette,        m_codeBlockCache.get(), &m_images,    m_loader};
+                      palette,        m_codeBlockCache.get(), &m_images,    m_loader,
+                      m_tableRowWidths.get()};
 }
 
 void WYSIWYGRenderer::render(RenderTarget& target, std::optional<qint64> accentGroup,

@@ -21,6 +21,7 @@
 
 class AppPreferences;
 class CodeBlockCache;
+class TableRowWidths;
 class ImageLoader;
 struct DocumentStructure;
 
@@ -117,6 +118,7 @@ public:
     std::optional<PassKind> lastPassKind() const { return m_lastPassKind; }
     quint64 generation() const { return m_generation; }
     const CodeBlockCache& codeBlockCache() const { return *m_codeBlockCache; }
+    const TableRowWidths& tableRowWidths() const { return *m_tableRowWidths; }
 
 signals:
     // A pass left part of the text for later steps.
@@ -199,4 +201,5 @@ private:
     std::optional<PassKind> m_lastPassKind;
     std::unique_ptr<LastPass> m_last;
     std::unique_ptr<CodeBlockCache> m_codeBlockCache;
+    std::unique_ptr<TableRowWidths> m_tableRowWidths;
 };

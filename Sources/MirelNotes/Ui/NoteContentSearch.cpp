@@ -37,12 +37,12 @@ void NoteContentSearch::cancel()
     ++*m_generation;
 }
 
-void NoteContentSearch::finishNow()
+void NoteContentSearch::hurry()
 {
-    if (!m_pending)
+    if (!m_delay.isActive())
         return;
-    cancel();
-    finish(search(m_query, m_urls, m_test, [] { return true; }));
+    m_delay.stop();
+    start();
 }
 
 void NoteContentSearch::finish(const QSet<QUrl>& matches)

@@ -42,9 +42,11 @@ public:
     void cancel();
     // Whether a request's matches have not been handed out yet.
     bool isPending() const { return m_pending; }
-    // Runs the pending request here and now, so that what acts on the list
-    // next (a key that moves or opens) sees the matches of the latest query.
-    void finishNow();
+    // Starts the pending request on the pool now instead of after the delay,
+    // for a caller that waits for its matches (a key that moves or opens).
+    // The search never runs on the caller's thread: over tens of thousands of
+    // notes it takes seconds.
+    void hurry();
     // What a list does after its query, its switch or its items change: with
     // the switch off, drops any search and finishes at once with no matches;
     // with it on and a query, requests a search of the items' notes.

@@ -21,6 +21,7 @@
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
 #include "MirelNotesCore/Settings/EditorAction.h"
+#include "Core/Notes/HeldPool.h"
 #include "Support/App/RecordingRevealer.h"
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
@@ -252,8 +253,10 @@ TEST_F(NavigatorKeysTest, PageKeysScrollTheFocusedPreview)
 }
 
 // Down and Return typed right after a query act on that query's list, not
-// on the list of the query before it, whose notes matched by their text.
-TEST_F(NavigatorKeysTest, DownAndReturnRightAfterTypingActOnTheTypedQuerysList)
+// on the list of the query before it, whose notes matched by their text. They
+// wait for the query's content search, which runs on the pool (held here), never
+// on the window's thread.
+TEST_F(NavigatorKeysTest, DownAndReturnRightAfterTypingActOnTheTypedQuerysListWhenItsSearchLands)
 {
     NavigatorWindowController& window = showWith({"Tab Colors.md", "Animals.md"});
     NavigatorViewState& state = window.viewState();
@@ -276,14 +279,27 @@ TEST_F(NavigatorKeysTest, DownAndReturnRightAfterTypingActOnTheTypedQuerysList)
     QTest::keyClicks(&field(), QStringLiteral("zebra"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return state.filteredItems().size() == 1; }, 5000)) << "the text search lists Animals";
     ASSERT_EQ(state.filteredItems().first().url, animalsURL);
+    MirelTest::settle({.waitForWorkers = true});
 
+    auto pool = std::make_unique<HeldPool>();
+    ASSERT_TRUE(pool->isHeld());
     QTest::keyClick(&field(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(&field(), QStringLiteral("Tab C"));
+    const std::optional<QUrl> before = state.selectedURL();
+    ASSERT_NE(before, std::optional(tabColors));
     QTest::keyClick(&field(), Qt::Key_Down);
     QTest::keyClick(&field(), Qt::Key_Return);
     EXPECT_EQ(state.filter().searchQuery(), QStringLiteral("Tab C"));
+    EXPECT_TRUE(state.filter().isContentSearchPending()) << "the search did not run on the window's thread";
+    EXPECT_EQ(window.keyboard().waitingKeyCount(), 2);
+    EXPECT_EQ(state.selectedURL(), before) << "Down waits for the search";
+    EXPECT_TRUE(opened.isEmpty()) << "Return waits behind it";
+
+    pool.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 5000)) << "the keys act when the search lands";
     EXPECT_EQ(state.selectedURL(), std::optional(tabColors));
     EXPECT_EQ(opened, QList<QUrl>{tabColors});
+    EXPECT_EQ(window.keyboard().waitingKeyCount(), 0);
 }
 
 TEST_F(NavigatorKeysTest, EscapeFirstEmptiesTheSearchThenHides)

@@ -189,6 +189,26 @@ TEST_F(NoteContentSearchTiming, AnOlderSearchThatEndsLastIsDroppedAndStopsEarly)
     EXPECT_EQ(gate->reads.load(), 1 + urls.size()) << "the older search stopped after the file it was reading";
 }
 
+// A caller that waits for the matches starts the search on the pool at once,
+// not after the delay, and never on its own thread.
+TEST_F(NoteContentSearchTiming, HurryStartsThePendingSearchOnThePoolAtOnce)
+{
+    NoteContentSearch search(NoteGate::test(gate));
+    search.setDelay(std::chrono::hours(1));
+    QSignalSpy finished(&search, &NoteContentSearch::finished);
+    search.hurry();
+    EXPECT_EQ(finished.size(), 0) << "nothing pending, nothing to start";
+    search.request(urls, QStringLiteral("needle"));
+    gate->heldPath = urls[0].toLocalFile();
+    search.hurry();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return gate->entered.tryAcquire(); }, 5000)) << "the search started";
+    EXPECT_TRUE(search.isPending()) << "and runs on the pool: the caller is already back";
+    gate->release.release();
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(reported(finished), evenNotes());
+    EXPECT_FALSE(search.isPending());
+}
+
 TEST_F(NoteContentSearchTiming, CancelDropsAPendingSearch)
 {
     NoteContentSearch search(NoteGate::test(gate));

@@ -9,11 +9,16 @@
 
 #include "MirelNotesCore/Database/MarkdownDB.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
+#include <QThreadPool>
 #include <QVBoxLayout>
+
+#include <utility>
 
 KanbanPluginView::KanbanPluginView(MarkdownDB& db, std::optional<QString> scopePath, Theme theme,
                                    const BuiltinPageFactory::CardBoard& board, PageServices services, QWidget* parent)
@@ -31,7 +36,7 @@ KanbanPluginView::KanbanPluginView(MarkdownDB& db, std::optional<QString> scopeP
     // Queued: a write made from a card's own handler must not rebuild the
     // column under it.
     connect(&db, &MarkdownDB::documentsChanged, this, &KanbanPluginView::requestRefresh, Qt::QueuedConnection);
-    connect(&m_state, &CardBoardState::detailURLChanged, this, &KanbanPluginView::requestRefresh);
+    connect(&m_state, &CardBoardState::detailURLChanged, this, &KanbanPluginView::requestShow);
     connect(&m_state, &CardBoardState::dragEnded, this, &KanbanPluginView::requestRefresh);
     connect(m_panel, &KanbanDetailPanel::closeRequested, this, [this] {
         m_panel->release();
@@ -99,6 +104,7 @@ QWidget* KanbanPluginView::makeBoard()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto* columnsHolder = new QWidget;
+    m_columnsHolder = columnsHolder;
     columnsHolder->setObjectName(QStringLiteral("kanbanColumns"));
     auto* columnsRow = new QHBoxLayout(columnsHolder);
     columnsRow->setContentsMargins(12, 12, 12, 12);
@@ -139,11 +145,69 @@ void KanbanPluginView::refresh()
     // A drag's source card must outlive the drag: its end asks again.
     if (m_state.isDragging())
         return;
-    m_model.derive(m_context.db.documents(), m_context.scopePath);
+    const quint64 derivation = ++m_derivation;
+    const QPointer<KanbanPluginView> self(this);
+    // The task gets copies only: the board may be gone before it ends.
+    QThreadPool::globalInstance()->start([self, derivation, documents = m_context.db.documents(),
+                                          scope = m_context.scopePath,
+                                          model = CardBoardModel(m_model.columns(), m_model.columnColors())]() mutable {
+        model.derive(documents, scope);
+        // Queued to the application object, so the guard is read on the GUI thread.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, derivation, model = std::move(model)]() mutable {
+                if (self)
+                    self->adopt(derivation, std::move(model));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// A drag under way keeps the cards as they are; its end derives again.
+void KanbanPluginView::adopt(quint64 derivation, CardBoardModel model)
+{
+    if (derivation != m_derivation || m_state.isDragging())
+        return;
+    m_model = std::move(model);
+    m_shownDerivation = derivation;
+    showBoard();
+}
+
+void KanbanPluginView::requestShow()
+{
+    if (m_showQueued)
+        return;
+    m_showQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_showQueued = false;
+            if (!m_state.isDragging())
+                showBoard();
+        },
+        Qt::QueuedConnection);
+}
+
+void KanbanPluginView::showBoard()
+{
+    if (m_shownDerivation > 0)
+        showCards();
+    showDetailPanel();
+}
+
+// The first cards are made under a hidden board, as they were before it was
+// first shown: made in sight, each card was laid out and drawn on its own.
+void KanbanPluginView::showCards()
+{
+    const bool first = !m_cardsShown;
+    m_cardsShown = true;
+    if (first)
+        m_columnsHolder->hide();
     showHeader();
     for (KanbanColumn* column : m_columns)
         column->showCards(m_model.cardsIn(column->column()));
-    showDetailPanel();
+    if (first)
+        m_columnsHolder->show();
 }
 
 void KanbanPluginView::showHeader()

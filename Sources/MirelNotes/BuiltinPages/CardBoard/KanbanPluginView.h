@@ -21,6 +21,10 @@ class QLabel;
 // detail panel for one card at the right. The lists are derived again after
 // each change the database publishes (held while a card is being dragged),
 // never while painting; every change is written through the database.
+// Deriving sorts every card note in scope, which over tens of thousands held
+// the window for half a second: it runs on the thread pool over a copy of the
+// index, and the board shows its result when it comes back (empty until the
+// first does); a result overtaken by a newer derivation is dropped.
 class KanbanPluginView : public QWidget {
     Q_OBJECT
 public:
@@ -35,12 +39,18 @@ public:
     CardBoardState& state() { return m_state; }
     const QList<KanbanColumn*>& columns() const { return m_columns; }
     KanbanDetailPanel* detailPanel() const { return m_panel; }
+    // Whether the board waits for the lists of its latest derivation.
+    bool isDeriving() const { return m_shownDerivation != m_derivation; }
 
 private:
     QWidget* makeHeader();
     QWidget* makeBoard();
     void requestRefresh();
     void refresh();
+    void requestShow();
+    void adopt(quint64 derivation, CardBoardModel model);
+    void showBoard();
+    void showCards();
     void showHeader();
     void showDetailPanel();
 
@@ -48,10 +58,16 @@ private:
     CardBoardModel m_model;
     CardBoardState m_state;
     bool m_refreshQueued = false;
+    bool m_showQueued = false;
+    // Counts the derivations started; the last one shown.
+    quint64 m_derivation = 0;
+    quint64 m_shownDerivation = 0;
 
     QLabel* m_total = nullptr;
     QList<QLabel*> m_statusCounts;
     QList<KanbanColumn*> m_columns;
+    QWidget* m_columnsHolder = nullptr;
+    bool m_cardsShown = false;
     QWidget* m_panelDivider = nullptr;
     KanbanDetailPanel* m_panel = nullptr;
 };

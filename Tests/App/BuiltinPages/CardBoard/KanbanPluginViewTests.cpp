@@ -17,6 +17,7 @@
 #include "Support/Settle.h"
 #include "Support/TestEnvironment.h"
 
+#include "Core/Notes/HeldPool.h"
 #include "Core/Notes/SaveTestSupport.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ const QByteArray kanbanTodoCard = "---\npriority: 0\nstatus: todo\ntags: []\ntyp
 
 class KanbanPluginViewTest : public PluginHostTestWorld {
 protected:
+    // The board shown with its cards.
     std::unique_ptr<KanbanPluginView> page(std::optional<QString> scope = std::nullopt)
     {
         auto view = std::make_unique<KanbanPluginView>(
@@ -47,6 +49,8 @@ protected:
         view->resize(1300, 640);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        EXPECT_TRUE(QTest::qWaitFor([&view] { return !view->isDeriving(); }, 5000)) << "the cards never came";
+        MirelTest::settle(); // the cards laid out where they are shown
         return view;
     }
 
@@ -214,6 +218,29 @@ TEST_F(KanbanPluginViewTest, TheHeaderCountsEveryCardAndEachColumn)
     EXPECT_EQ(tags, (QStringList{"x", "y", "z"}));
     EXPECT_EQ(done->findChild<QLabel*>(QStringLiteral("kanbanCardPriority"))->text(), QStringLiteral("P3"));
     view->grab().save(MirelTest::screenshotPath(QStringLiteral("kanban-board-counts")));
+}
+
+// The lists are derived on the pool: with the pool held the board is made
+// without a card, and the cards come once the pool is free. (Nothing is
+// painted meanwhile: the raster engine fills on the same pool.)
+TEST_F(KanbanPluginViewTest, TheBoardIsMadeAtOnceAndShowsItsCardsWhenTheirDerivationLands)
+{
+    writeNote(QStringLiteral("a.md"), "---\ntype: kanban-card\nstatus: todo\n---\n\n# A\n");
+    auto pool = std::make_unique<HeldPool>();
+    ASSERT_TRUE(pool->isHeld());
+    auto view = std::make_unique<KanbanPluginView>(*db, std::nullopt, Theme::light,
+                                                   BuiltinPageFactory::standardCardBoard(),
+                                                   PageServices{*store, appState, {*prefs, imageLoader}});
+    EXPECT_TRUE(column(*view, QStringLiteral("todo"))->cards().isEmpty()) << "nothing was derived on the window's thread";
+    EXPECT_TRUE(view->findChild<QLabel*>(QStringLiteral("kanbanTotal"))->text().isEmpty());
+    EXPECT_TRUE(view->isDeriving());
+
+    pool.reset();
+    view->resize(1300, 640);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view->isDeriving(); }, 5000));
+    EXPECT_EQ(titlesIn(*view, QStringLiteral("todo")), QStringList{"A"});
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("kanbanTotal"))->text(), QStringLiteral("1 cards"));
 }
 
 // Distance of two colours, channel by channel.
