@@ -17,6 +17,10 @@ std::optional<NavigatorRowBadge> NavigatorRowBadge::of(const NavigatorRow& row, 
 {
     if (!row.isTracked || !row.fileExists)
         return std::nullopt;
+    const bool counting = !row.diffCount && row.diffScanActive;
+    // Nothing to tell: no changed line, or no count and none coming.
+    if (!row.isNew && !counting && row.diffCount.value_or(0) <= 0)
+        return std::nullopt;
     NavigatorRowBadge badge;
     badge.highlighted = row.isChanged || row.isNew;
     if (row.isNew)
@@ -25,7 +29,7 @@ std::optional<NavigatorRowBadge> NavigatorRowBadge::of(const NavigatorRow& row, 
         badge.label = QStringLiteral("±") + QString::number(*row.diffCount);
     else
         badge.label = QStringLiteral("±");
-    badge.spinner = !row.isNew && !row.diffCount && row.diffScanActive;
+    badge.spinner = !row.isNew && counting;
     const QColor white(Qt::white);
     if (row.isSelected) {
         badge.fill = badge.highlighted ? white : navigatorBadgeFaded(white, 0.15);

@@ -8,8 +8,9 @@
 struct NavigatorRow;
 
 // The change badge of a tracked note whose file exists: "new" for a note
-// tracked on its own, else "±" and the change count, or "±" alone while the
-// count is unknown (with a spinner while the store's scan runs). It stands out
+// tracked on its own, else "±" and the count of changed lines, or "±" alone
+// with a spinner while the store's scan counts them. A note with no changed
+// line, or with no count and no scan running, has none. It stands out
 // when the note changed or is new; its capsule and text colours follow the
 // row's selection.
 struct NavigatorRowBadge {

@@ -103,7 +103,7 @@ bool NavigatorSidebarHistory::restore(const QUrl& url, const QString& text)
     if (isOpen)
         m_store.reloadActiveDocument();
     if (m_url == url)
-        fetch(&m_store.historyStore()); // the text it replaced is now a revision too
+        fetch(&m_store.historyStore()); // the text it replaced and the restored one are revisions now
     m_appState.toast(QStringLiteral("Restored \"%1\"").arg(QFileInfo(url.toLocalFile()).completeBaseName()), 3);
     return true;
 }
@@ -118,6 +118,9 @@ bool NavigatorSidebarHistory::writeRevision(const QUrl& url, const QString& text
         fail(QStringLiteral("Could not restore \"%1\": %2").arg(QFileInfo(path).fileName(), failure->reason));
         return false;
     }
+    // The restore is a version of its own: recorded now, the list shows it
+    // at once instead of when the outside-change record comes round.
+    m_store.historyStore().record(path, m_prefs.fileTrees(), text, true);
     return true;
 }
 

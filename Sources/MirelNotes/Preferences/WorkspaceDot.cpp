@@ -80,4 +80,6 @@ void WorkspaceDot::dragMoveEvent(QDragMoveEvent* event)
 void WorkspaceDot::dropEvent(QDropEvent* event)
 {
     acceptAsCopy(*event);
+    if (event->isAccepted())
+        emit textDropped(m_position, event->mimeData()->text());
 }

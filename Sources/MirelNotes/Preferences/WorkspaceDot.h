@@ -9,8 +9,8 @@ class QMimeData;
 
 // One colour dot of the Workspaces tab's row: a 20-point disc in the
 // workspace's colour, dimmed while the workspace is hidden. Pressing and
-// moving asks for a drag; a drag carrying text that enters the dot is
-// reported and accepted as a copy.
+// moving asks for a drag; a drag carrying text that enters the dot, or is
+// dropped on it, is reported and accepted as a copy.
 class WorkspaceDot : public QWidget {
     Q_OBJECT
 
@@ -27,6 +27,7 @@ public:
 signals:
     void dragRequested(qint64 position);
     void textEntered(qint64 position, const QString& text);
+    void textDropped(qint64 position, const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

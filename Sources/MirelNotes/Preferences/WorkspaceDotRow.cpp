@@ -7,16 +7,30 @@
 #include "MirelNotesCore/Settings/AppPreferences.h"
 
 #include <QDrag>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QPointer>
 
+#include <cstdlib>
 #include <numeric>
 
 namespace {
 
 // Longer than any 64-bit number with its sign: such text is refused unread.
 constexpr qsizetype longestPositionText = 20;
+
+// As the dots take it: text, always as a copy.
+bool acceptTextAsCopy(QDropEvent& event)
+{
+    if (!event.mimeData()->hasText()) {
+        event.ignore();
+        return false;
+    }
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+    return true;
+}
 
 } // namespace
 
@@ -37,6 +51,7 @@ WorkspaceDotRow::WorkspaceDotRow(AppPreferences& prefs, QWidget* parent)
     row->addLayout(m_dotLayout);
     row->addStretch(1);
     row->addWidget(m_reset);
+    setAcceptDrops(true);
     showWorkspaces();
     connect(m_reset, &PlainTextButton::clicked, this, &WorkspaceDotRow::resetOrder);
     connect(&m_prefs, &AppPreferences::workspacesChanged, this, &WorkspaceDotRow::showWorkspaces);
@@ -72,6 +87,65 @@ void WorkspaceDotRow::textEntered(qint64 target, const QString& text)
         m_prefs.setTabGroupOrder(*order);
 }
 
+std::optional<qint64> WorkspaceDotRow::dropPlace(int x, const QList<int>& dotCentres)
+{
+    std::optional<qint64> nearest;
+    for (qsizetype place = 0; place < dotCentres.size(); ++place) {
+        if (!nearest || std::abs(x - dotCentres.at(place)) < std::abs(x - dotCentres.at(*nearest)))
+            nearest = place;
+    }
+    return nearest;
+}
+
+std::optional<qint64> WorkspaceDotRow::placeAt(int x) const
+{
+    QList<int> centres;
+    for (const WorkspaceDot* dot : m_dots)
+        centres.append(dot->geometry().center().x());
+    return dropPlace(x, centres);
+}
+
+void WorkspaceDotRow::moveDraggedTo(qint64 place)
+{
+    if (const std::optional<QList<qint64>> order = m_reorder.enter(m_prefs.tabGroupOrder(), place))
+        m_prefs.setTabGroupOrder(*order);
+}
+
+// The drop ends where the dot was let go: our own drag puts its workspace
+// there (the enter already did, unless the pointer jumped onto the dot).
+// Other programs' text was placed as it entered.
+void WorkspaceDotRow::textDropped(qint64 target, const QString&)
+{
+    if (m_reorder.dragging())
+        moveDraggedTo(target);
+}
+
+void WorkspaceDotRow::dragEnterEvent(QDragEnterEvent* event)
+{
+    acceptTextAsCopy(*event);
+}
+
+void WorkspaceDotRow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!acceptTextAsCopy(*event) || !m_reorder.dragging())
+        return;
+    if (const std::optional<qint64> place = placeAt(event->position().toPoint().x()))
+        moveDraggedTo(*place);
+}
+
+void WorkspaceDotRow::dropEvent(QDropEvent* event)
+{
+    if (!acceptTextAsCopy(*event))
+        return;
+    const std::optional<qint64> place = placeAt(event->position().toPoint().x());
+    if (!place)
+        return;
+    if (m_reorder.dragging())
+        moveDraggedTo(*place);
+    else
+        textEntered(*place, event->mimeData()->text());
+}
+
 void WorkspaceDotRow::startDrag(qint64 position)
 {
     const QPointer<WorkspaceDot> dot = m_dots.value(position);
@@ -99,6 +173,7 @@ void WorkspaceDotRow::showWorkspaces()
         auto* dot = new WorkspaceDot(m_dots.size(), this);
         connect(dot, &WorkspaceDot::dragRequested, this, &WorkspaceDotRow::startDrag);
         connect(dot, &WorkspaceDot::textEntered, this, &WorkspaceDotRow::textEntered);
+        connect(dot, &WorkspaceDot::textDropped, this, &WorkspaceDotRow::textDropped);
         m_dotLayout->addWidget(dot);
         m_dots.append(dot);
     }

@@ -15,7 +15,10 @@ class WorkspaceDot;
 // with "Reset Order". Dragging a dot onto another moves its workspace there
 // the moment the drag enters that dot; a longer drag keeps moving the same
 // workspace. Text dropped from another program that names a position moves
-// the workspace at that position the same way.
+// the workspace at that position the same way. Between and beside the dots
+// the row takes the drag too: our own dot goes to the place whose dot is
+// nearest the pointer, so where a drag ends decides the place, whatever
+// dots it crossed (or skipped) on the way.
 class WorkspaceDotRow : public QWidget {
     Q_OBJECT
 
@@ -32,12 +35,24 @@ public:
     // A drag carrying `text` entered the dot at `target`.
     void textEntered(qint64 target, const QString& text);
 
+    // The place of the dot whose centre is nearest x (the left one of two as
+    // near); the first and last places beyond the ends. None without dots.
+    static std::optional<qint64> dropPlace(int x, const QList<int>& dotCentres);
+
     // A position written as an optional sign and ASCII digits, nothing else
     // (no blanks, no other digits), within the 64-bit range.
     static std::optional<qint64> positionFromText(const QString& text);
 
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void startDrag(qint64 position);
+    void textDropped(qint64 target, const QString& text);
+    void moveDraggedTo(qint64 place);
+    std::optional<qint64> placeAt(int x) const;
     void showWorkspaces();
     void resetOrder();
 

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@ namespace {
 struct FamilyAnswers {
     QHash<QString, QString> resolved; // the empty name: the system's fixed family
     QHash<QString, bool> installed;
+    QHash<QString, bool> boldFace;
 };
 
 FamilyAnswers& familyAnswers()
@@ -41,6 +43,25 @@ bool isInstalled(const QString& family)
     const bool answer = QFontDatabase::hasFamily(family);
     installed.insert(family, answer);
     return answer;
+}
+
+// A family named for a heavy weight, as single-face families are.
+bool namesABoldFace(const QString& family)
+{
+    static const QRegularExpression boldWord(
+        QStringLiteral("\\b(bold|black|heavy|extrabold|ultrabold|semibold|demibold)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return boldWord.match(family.trimmed()).hasMatch();
+}
+
+// A family with no face lighter than bold (every style the database lists
+// for it weighs bold or more).
+bool hasOnlyBoldStyles(const QString& family)
+{
+    const QStringList styles = QFontDatabase::styles(family);
+    return !styles.isEmpty() && std::ranges::all_of(styles, [&family](const QString& style) {
+        return QFontDatabase::weight(family, style) >= QFont::Bold;
+    });
 }
 
 } // namespace
@@ -229,6 +250,16 @@ FontSpec RenderPalette::tableFont() const
     return FontSpec{resolvedFamily(m_prefs.tableFontName()), m_prefs.effectiveTableFontSize()};
 }
 
+bool RenderPalette::isBoldFace(const QString& family)
+{
+    QHash<QString, bool>& answers = familyAnswers().boldFace;
+    if (const auto known = answers.constFind(family); known != answers.constEnd())
+        return *known;
+    const bool answer = namesABoldFace(family) || hasOnlyBoldStyles(family);
+    answers.insert(family, answer);
+    return answer;
+}
+
 FontSpec RenderPalette::headingFont(int level, double scale) const
 {
     const double base = level == 1 ? 26 : level == 2 ? 21 : level == 3 ? 17 : 15;
@@ -237,12 +268,15 @@ FontSpec RenderPalette::headingFont(int level, double scale) const
         const QString family = m_prefs.headingFontName();
         m_headingFamily = isInstalled(family) ? family : QString();
     }
-    if (!m_headingFamily->isEmpty())
+    // A bold face is drawn as it is, not emboldened again; any other family
+    // takes the level's weight, or its headings would weigh no more than text.
+    if (!m_headingFamily->isEmpty() && isBoldFace(*m_headingFamily))
         return FontSpec{*m_headingFamily, size};
     if (!m_generalFamily)
         m_generalFamily = resolvedHeadingFamily(QString());
+    const QString& family = m_headingFamily->isEmpty() ? *m_generalFamily : *m_headingFamily;
     const int weight = level <= 2 ? FontSpec::boldWeight : FontSpec::semiboldWeight;
-    return FontSpec{*m_generalFamily, size, weight};
+    return FontSpec{family, size, weight};
 }
 
 FontSpec RenderPalette::checkboxFont() const

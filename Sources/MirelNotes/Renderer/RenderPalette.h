@@ -59,8 +59,13 @@ public:
     static QString resolvedFamily(const QString& family);
     static QString systemFixedFamily();
     // The heading's family: the named one when installed, else the system's
-    // general family (drawn bold and semibold by level).
+    // general family. Headings are drawn bold and semibold by level unless
+    // the family is a bold face.
     static QString resolvedHeadingFamily(const QString& family);
+    // Whether headings in family are drawn as the family is (a bold face),
+    // rather than at their level's weight: its name ends in a heavy weight's
+    // word, or it has no face lighter than bold.
+    static bool isBoldFace(const QString& family);
 
 private:
     PaletteColor accent() const;

@@ -38,12 +38,12 @@ QFont keyFont()
 
 // The Linux key texts are longer than the glyphs: each column's keys are as
 // wide as the longest of its texts, so none is cut.
-int keyColumnWidth(qsizetype first, qsizetype last)
+int keyColumnWidth(const QList<KeyboardShortcutsTable::Section>& sections, qsizetype first, qsizetype last)
 {
     const QFontMetrics metrics(keyFont());
     int width = 0;
     for (qsizetype index = first; index < last; ++index) {
-        for (const KeyboardShortcutsTable::Entry& entry : KeyboardShortcutsTable::sections().at(index).items)
+        for (const KeyboardShortcutsTable::Entry& entry : sections.at(index).items)
             width = std::max(width, metrics.horizontalAdvance(KeyboardShortcutsTable::displayKeys(entry)));
     }
     return width + 1;
@@ -57,9 +57,10 @@ QColor withOpacity(QColor color, double opacity)
 
 } // namespace
 
-KeyboardShortcutsCard::KeyboardShortcutsCard(AppState& appState, QWidget* parent)
+KeyboardShortcutsCard::KeyboardShortcutsCard(AppState& appState, bool escClosesShade, QWidget* parent)
     : QWidget(parent)
     , m_appState(appState)
+    , m_sections(KeyboardShortcutsTable::shownSections(escClosesShade))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -98,7 +99,7 @@ QWidget* KeyboardShortcutsCard::buildHeader()
 
 QWidget* KeyboardShortcutsCard::buildBody()
 {
-    const qsizetype count = KeyboardShortcutsTable::sections().size();
+    const qsizetype count = m_sections.size();
     const qsizetype split = KeyboardShortcutsTable::firstColumnCount(count);
     auto* content = new QWidget;
     auto* columns = new QHBoxLayout(content);
@@ -126,13 +127,13 @@ int KeyboardShortcutsCard::neededWidth() const
 
 QWidget* KeyboardShortcutsCard::buildColumn(qsizetype first, qsizetype last)
 {
-    const int keysWidth = keyColumnWidth(first, last);
+    const int keysWidth = keyColumnWidth(m_sections, first, last);
     auto* column = new QWidget;
     auto* sections = new QVBoxLayout(column);
     sections->setContentsMargins(0, 0, 0, 0);
     sections->setSpacing(sectionSpacing);
     for (qsizetype index = first; index < last; ++index) {
-        const KeyboardShortcutsTable::Section& section = KeyboardShortcutsTable::sections().at(index);
+        const KeyboardShortcutsTable::Section& section = m_sections.at(index);
         auto* rows = new QVBoxLayout;
         rows->setSpacing(rowSpacing);
         rows->addWidget(label(section.title.toUpper(), ShadeStyle::font(11, QFont::DemiBold), Role::amber));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyboardShortcutsTable.h"
+
 #include <QColor>
 #include <QList>
 #include <QWidget>
@@ -23,7 +25,8 @@ public:
     static QColor fill(bool dark);
     static QColor headingColor(bool dark);
 
-    explicit KeyboardShortcutsCard(AppState& appState, QWidget* parent = nullptr);
+    // escClosesShade: whether the sheet lists Escape as closing the shade.
+    KeyboardShortcutsCard(AppState& appState, bool escClosesShade, QWidget* parent = nullptr);
 
     // 520, or wider when the columns need it: the Linux key texts are longer
     // than the glyphs the sheet was laid out for, and no text is cut.
@@ -49,6 +52,7 @@ private:
     QLabel* label(const QString& text, const QFont& font, Role role);
 
     AppState& m_appState;
+    const QList<KeyboardShortcutsTable::Section> m_sections;
     QToolButton* m_close = nullptr;
     QScrollArea* m_body = nullptr;
     QList<QLabel*> m_keyLabels;

@@ -6,14 +6,15 @@
 #include "MirelNotes/Ui/AppState.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 
-KeyboardShortcutsOverlay::KeyboardShortcutsOverlay(AppState& appState, QWidget* parent)
+KeyboardShortcutsOverlay::KeyboardShortcutsOverlay(AppState& appState, bool escClosesShade, QWidget* parent)
     : QWidget(parent)
     , m_appState(appState)
-    , m_card(new KeyboardShortcutsCard(appState, this))
+    , m_card(new KeyboardShortcutsCard(appState, escClosesShade, this))
     , m_opacity(new QGraphicsOpacityEffect(this))
     , m_fade(new QPropertyAnimation(m_opacity, "opacity", this))
 {
@@ -21,6 +22,10 @@ KeyboardShortcutsOverlay::KeyboardShortcutsOverlay(AppState& appState, QWidget* 
     setGraphicsEffect(m_opacity);
     m_fade->setDuration(fadeMs);
     ParentCover::install(*this);
+    // An Escape the focused control leaves alone travels up to the window,
+    // which would close the shade: while the sheet shows, it is the sheet's.
+    if (parent)
+        parent->window()->installEventFilter(this);
     fade(1);
 }
 
@@ -50,6 +55,16 @@ void KeyboardShortcutsOverlay::mousePressEvent(QMouseEvent* event)
     // Presses on the card stay there; this is the backdrop.
     event->accept();
     m_appState.setShowKeyboardShortcuts(false);
+}
+
+bool KeyboardShortcutsOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    if (!escape || testAttribute(Qt::WA_TransparentForMouseEvents)) // dismissed: fading out
+        return QWidget::eventFilter(watched, event);
+    event->accept();
+    m_appState.setShowKeyboardShortcuts(false);
+    return true;
 }
 
 void KeyboardShortcutsOverlay::paintEvent(QPaintEvent*)

@@ -9,7 +9,9 @@ class QPropertyAnimation;
 
 // The reference sheet of the shade's keys over a dimmed backdrop, covering its
 // parent. It fades in when built and out on `dismiss`, which then deletes it.
-// A press on the backdrop or the close button clears the overlay's flag.
+// A press on the backdrop or the close button clears the overlay's flag, and
+// so does an Escape that no control inside the window took: it closes the
+// sheet alone, not the shade behind it.
 class KeyboardShortcutsOverlay : public QWidget {
     Q_OBJECT
 
@@ -17,7 +19,7 @@ public:
     static constexpr double backdropOpacity = 0.55;
     static constexpr int fadeMs = 150;
 
-    explicit KeyboardShortcutsOverlay(AppState& appState, QWidget* parent = nullptr);
+    KeyboardShortcutsOverlay(AppState& appState, bool escClosesShade, QWidget* parent = nullptr);
 
     KeyboardShortcutsCard& card() const { return *m_card; }
     // Fades out, then deletes itself; presses no longer reach it meanwhile.
@@ -27,6 +29,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fade(double to);

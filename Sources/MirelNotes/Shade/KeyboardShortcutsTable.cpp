@@ -19,7 +19,7 @@ QList<Section> build()
           entry(u"⌘Q", "Quit")}},
         {QStringLiteral("View"),
          {entry(u"⌘⌥S", "Toggle Sidebar"), entry(u"⌃E", "Raw / WYSIWYG Mode"), entry(u"⇧⌘P", "Pin on Top"),
-          entry(u"⇧⌘M", "Minimize"), entry(u"⌘+", "Zoom In"), entry(u"⌘\u2212", "Zoom Out"),
+          entry(u"⇧⌘M", "Minimize"), entry(u"⌘=", "Zoom In"), entry(u"⌘\u2212", "Zoom Out"),
           entry(u"⌘0", "Actual Size"), entry(u"⌘⌥T", "Theme Picker")}},
         {QStringLiteral("Editing"),
          {entry(u"⌘F", "Find & Replace"), entry(u"⌘G", "Find Next"), entry(u"⇧⌘G", "Find Previous"),
@@ -39,6 +39,16 @@ const QList<Section>& sections()
 {
     static const QList<Section> table = build();
     return table;
+}
+
+QList<Section> shownSections(bool escClosesShade)
+{
+    QList<Section> shown = sections();
+    if (!escClosesShade) {
+        for (Section& section : shown)
+            section.items.removeIf([](const Entry& entry) { return entry.keys == QStringLiteral("Esc"); });
+    }
+    return shown;
 }
 
 qsizetype firstColumnCount(qsizetype sectionCount)

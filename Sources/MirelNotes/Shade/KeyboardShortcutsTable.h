@@ -20,6 +20,9 @@ struct Section {
 
 // The four sections in their order.
 const QList<Section>& sections();
+// The sections as the sheet shows them: without "Esc  Close Shade" unless
+// Escape in the editor closes the shade.
+QList<Section> shownSections(bool escClosesShade);
 
 // How many of `sectionCount` sections the first of the two columns holds.
 qsizetype firstColumnCount(qsizetype sectionCount);

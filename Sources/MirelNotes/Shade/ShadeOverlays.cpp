@@ -5,6 +5,7 @@
 #include "MirelNotes/Ui/ThemePickerContainerView.h"
 
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotesCore/Settings/AppPreferences.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void ShadeOverlays::syncShortcuts()
         m_shortcuts = nullptr;
         return;
     }
-    present(m_shortcuts, new KeyboardShortcutsOverlay(m_appState, &m_host));
+    present(m_shortcuts, new KeyboardShortcutsOverlay(m_appState, m_prefs.escToClose(), &m_host));
     raise();
 }
 

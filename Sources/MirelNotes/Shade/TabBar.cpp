@@ -10,6 +10,7 @@
 #include "TabStripLayout.h"
 
 #include "MirelNotes/Ui/AppState.h"
+#include "MirelNotes/Ui/LiteralAmpersands.h"
 
 #include "MirelNotesCore/Notes/NoteStore.h"
 #include "MirelNotesCore/Settings/AppPreferences.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -297,10 +299,32 @@ std::unique_ptr<QMenu> TabBar::buildMenu(const QList<TabMenuModel::Row>& rows, c
     return menu;
 }
 
+bool TabBar::tabsAreSqueezed() const
+{
+    // Too narrow for even "…" in place of its name (a tab that asks for
+    // less, as the home page's icon does, is not cut).
+    return std::any_of(m_order.begin(), m_order.end(), [](const TabItem* item) {
+        return item->width() < std::min(item->sizeHint().width(), item->minimumWidthHint());
+    });
+}
+
+// With more tabs than the bar can label, the menu lists every tab by name,
+// so that each stays within reach; choosing one selects it.
 std::unique_ptr<QMenu> TabBar::makeBarMenu()
 {
     const std::optional<QUrl> selected = m_store.selectedURL();
-    return buildMenu(TabMenuModel::barMenu(m_store.openTabs(), selected), selected.value_or(QUrl()));
+    std::unique_ptr<QMenu> menu =
+        buildMenu(TabMenuModel::barMenu(m_store.openTabs(), selected), selected.value_or(QUrl()));
+    if (!tabsAreSqueezed())
+        return menu;
+    menu->addSeparator();
+    for (const QUrl& url : m_store.openTabs()) {
+        QAction* action = menu->addAction(literalAmpersands(NoteStore::tabName(url)));
+        action->setCheckable(true);
+        action->setChecked(selected == url);
+        connect(action, &QAction::triggered, this, [this, url] { m_store.switchToTab(url); });
+    }
+    return menu;
 }
 
 std::unique_ptr<QMenu> TabBar::makeTabMenu(const QUrl& url)

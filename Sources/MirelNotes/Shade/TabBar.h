@@ -56,7 +56,10 @@ public:
     bool isSliding() const { return m_slide.state() == QAbstractAnimation::Running; }
 
     // The menus as they would open now.
+    // The bar's menu; it also lists every tab while some are too narrow to
+    // show their names.
     std::unique_ptr<QMenu> makeBarMenu();
+    bool tabsAreSqueezed() const;
     std::unique_ptr<QMenu> makeTabMenu(const QUrl& url);
 
     QSize sizeHint() const override;

@@ -2,6 +2,7 @@
 
 #include "ToolbarActions.h"
 
+#include "MirelNotes/Platform/AppearancePalette.h"
 #include "MirelNotes/Ui/AppState.h"
 #include "MirelNotes/Ui/SymbolIcons.h"
 
@@ -18,6 +19,9 @@ ToolbarMenuButton::ToolbarMenuButton(ToolbarActions& actions, QWidget* parent)
 std::unique_ptr<QMenu> ToolbarMenuButton::makeMenu()
 {
     auto menu = std::make_unique<QMenu>();
+    // A menu is a window of its own and takes no colours from the shade's:
+    // it is given the shade's scheme, or it would stay light on a dark theme.
+    menu->setPalette(appearancePalette(m_actions.appState().isDarkTheme()));
     const QColor ink = menu->palette().color(QPalette::Text);
     bool first = true;
     for (const QList<ToolbarModel::MenuItem>& section : ToolbarModel::menuSections(m_actions.snapshot())) {

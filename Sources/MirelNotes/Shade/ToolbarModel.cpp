@@ -125,7 +125,7 @@ QList<QList<MenuItem>> menuSections(const Snapshot& state)
               menuKeys(u'm', command | shift)),
          item(Action::toggleWindowMode, pick(state.isWindowMode, "Shade Mode", "Window Mode"),
               windowModeIcon(state.isWindowMode))},
-        {item(Action::zoomIn, QStringLiteral("Zoom In"), "plus.magnifyingglass", menuKeys(u'+', command)),
+        {item(Action::zoomIn, QStringLiteral("Zoom In"), "plus.magnifyingglass", menuKeys(u'=', command)),
          item(Action::zoomOut, QStringLiteral("Zoom Out"), "minus.magnifyingglass", menuKeys(u'-', command)),
          item(Action::actualSize, QStringLiteral("Actual Size"), "1.magnifyingglass", menuKeys(u'0', command))},
         {item(Action::findReplace, QStringLiteral("Find & Replace"), "magnifyingglass", menuKeys(u'f', command)),

@@ -25,6 +25,7 @@ NavigatorRow badgeRow()
 TEST(NavigatorRowBadge, OnlyForTrackedNotesWhoseFileExists)
 {
     NavigatorRow row = badgeRow();
+    row.diffCount = 2;
     EXPECT_TRUE(NavigatorRowBadge::of(row, badgeSecondary));
     row.fileExists = false;
     EXPECT_FALSE(NavigatorRowBadge::of(row, badgeSecondary)) << "a missing file has no badge";
@@ -49,9 +50,8 @@ TEST(NavigatorRowBadge, LabelHighlightAndSpinner)
         {"new wins over a count", true, false, 12, true, "new", true, false},
         {"new without a count while scanning", true, false, std::nullopt, true, "new", true, false},
         {"changed with a count", false, true, 12, false, "±12", true, false},
-        {"a count of zero", false, false, 0, true, "±0", false, false},
         {"unknown count while scanning", false, false, std::nullopt, true, "±", false, true},
-        {"unknown count, no scan", false, true, std::nullopt, false, "±", true, false},
+        {"a count of one", false, false, 1, false, "±1", false, false},
     };
     for (const auto& c : cases) {
         NavigatorRow row = badgeRow();
@@ -64,6 +64,32 @@ TEST(NavigatorRowBadge, LabelHighlightAndSpinner)
         EXPECT_EQ(badge->label, QString::fromUtf8(c.label)) << c.what;
         EXPECT_EQ(badge->highlighted, c.highlighted) << c.what;
         EXPECT_EQ(badge->spinner, c.spinner) << c.what;
+    }
+}
+
+// Nothing to tell is told by no badge: neither "±0" nor a bare "±" once no
+// scan is coming to count.
+TEST(NavigatorRowBadge, NoneForNoChangedLineOrNoCountToCome)
+{
+    const struct {
+        const char* what;
+        bool changed;
+        std::optional<int> count;
+        bool scanning;
+    } cases[] = {
+        {"a count of zero", false, 0, false},
+        {"a count of zero while scanning", false, 0, true},
+        {"a changed note counted zero", true, 0, false},
+        {"unknown count, no scan", false, std::nullopt, false},
+        {"changed, unknown count, no scan", true, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        NavigatorRow row = badgeRow();
+        row.isChanged = c.changed;
+        row.diffCount = c.count;
+        row.diffScanActive = c.scanning;
+        const auto badge = NavigatorRowBadge::of(row, badgeSecondary);
+        EXPECT_FALSE(badge) << c.what << ": " << (badge ? badge->label.toStdString() : std::string());
     }
 }
 
@@ -85,6 +111,7 @@ TEST(NavigatorRowBadge, ColoursBySelectionAndHighlight)
         NavigatorRow row = badgeRow();
         row.isSelected = c.selected;
         row.isChanged = c.highlighted;
+        row.diffCount = 3;
         const auto badge = NavigatorRowBadge::of(row, badgeSecondary);
         ASSERT_TRUE(badge);
         EXPECT_EQ(badge->fill.rgba(), c.fill.rgba()) << c.selected << c.highlighted;

@@ -43,7 +43,7 @@ public:
     void record(const QString&, const QList<FileTreeConfig>&, const QString&) override {}
 };
 
-// The texts the note history was given, in order.
+// The texts the note history was given, in order; a revision for each.
 class RecordingSidebarBackend final : public NoteHistoryBackend {
 public:
     QStringList recorded() const
@@ -59,7 +59,16 @@ public:
         const std::lock_guard lock(m_mutex);
         m_recorded.append(content);
     }
-    QList<NoteRevision> revisions(const QString&) override { return {}; }
+    QList<NoteRevision> revisions(const QString&) override
+    {
+        QList<NoteRevision> revisions;
+        for (const QString& text : recorded()) {
+            NoteRevision revision;
+            revision.id = text;
+            revisions.prepend(revision);
+        }
+        return revisions;
+    }
     std::optional<QString> content(const QString&, const NoteRevision&) override { return std::nullopt; }
     qint64 diskUsage() override { return 0; }
     std::optional<NoteHistoryResetError> reset() override { return std::nullopt; }
@@ -204,9 +213,59 @@ TEST_F(NavigatorSidebarHistoryTest, TheHistoryKeepsTheTextARestoreReplaces)
     const QStringList recorded = backend->recorded();
     EXPECT_TRUE(recorded.contains(QStringLiteral("closed text"))) << recorded.join(u'|').toStdString();
     EXPECT_TRUE(recorded.contains(QStringLiteral("typed text"))) << "the open note's typing is saved and kept first";
-    EXPECT_FALSE(recorded.contains(QStringLiteral("older closed text")));
+    EXPECT_GT(recorded.indexOf(QStringLiteral("older closed text")), recorded.indexOf(QStringLiteral("closed text")))
+        << "the restored text is recorded after the text it replaced";
     EXPECT_EQ(readNote(closed.toLocalFile()), QStringLiteral("older closed text"));
     EXPECT_EQ(readNote(open.toLocalFile()), QStringLiteral("older typed text"));
+}
+
+// The history as the navigator reads it: the note history's own revisions.
+class StoreHistory : public PreviewHistorySource {
+public:
+    explicit StoreHistory(NoteHistoryStore& store)
+        : m_store(store)
+    {
+    }
+    void cancelLowPriorityOp() override {}
+    QList<NoteRevision> revisions(const QString& path, const QList<FileTreeConfig>& fileTrees) override
+    {
+        const std::shared_ptr<NoteHistoryBackend> backend = m_store.backend();
+        return backend ? backend->revisions(NoteHistoryStore::fileKey(path, fileTrees)) : QList<NoteRevision>();
+    }
+    std::optional<QString> content(const QString&, const QList<FileTreeConfig>&, const NoteRevision&) override
+    {
+        return std::nullopt;
+    }
+    void record(const QString&, const QList<FileTreeConfig>&, const QString&) override {}
+
+private:
+    NoteHistoryStore& m_store;
+};
+
+// Right after a restore the list holds the restore's own version, newest
+// first, above the text it replaced: as many versions as the history keeps.
+TEST_F(NavigatorSidebarHistoryTest, TheListShowsTheRestoresOwnVersionAtOnce)
+{
+    auto backend = std::make_shared<RecordingSidebarBackend>();
+    store->historyStore().setBackend(backend);
+    store->historyStore().setEnabled(true);
+    sidebar = std::make_unique<NavigatorSidebarHistory>(*store, *prefs, std::make_shared<StoreHistory>(store->historyStore()),
+                                                        appState, parent);
+    sidebar->setConfirm([](QWidget&, const QUrl&) { return true; });
+    const QUrl note = writeNote(QStringLiteral("plan.md"), QStringLiteral("third"));
+    for (const char* text : {"first", "second", "third"})
+        store->historyStore().record(note.toLocalFile(), prefs->fileTrees(), QString::fromUtf8(text), true);
+    ASSERT_TRUE(store->historyStore().waitForQueuedRecords(QDeadlineTimer(5000)));
+    const qsizetype kept = backend->recorded().size();
+    ASSERT_GE(kept, 3);
+    sidebar->load(itemFor(note));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar->revisions().size() == kept; }, 5000));
+
+    ASSERT_TRUE(sidebar->restore(note, QStringLiteral("first")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sidebar->revisions().size() == kept + 1; }, 5000))
+        << sidebar->revisions().size() << " revisions while the history holds " << backend->recorded().size();
+    ASSERT_FALSE(sidebar->revisions().isEmpty());
+    EXPECT_EQ(sidebar->revisions().first().id, QStringLiteral("first")) << "the restored text is the newest";
 }
 
 TEST_F(NavigatorSidebarHistoryTest, ARestoreWritesOnlyToItsOwnNote)

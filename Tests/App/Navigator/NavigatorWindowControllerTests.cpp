@@ -381,9 +381,10 @@ TEST_F(NavigatorWindowTest, TheHistoryFollowsARestoreAndTwoPicksOfferNone)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), first);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->countLabel().text() == QStringLiteral("3 revisions"); }, 10'000))
-        << "the replaced text is listed; the list says " << panel->countLabel().text().toStdString();
-    EXPECT_EQ(panel->revisionList().count(), 4) << "the current text and three versions";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->countLabel().text() == QStringLiteral("4 revisions"); }, 10'000))
+        << "the replaced text and the restore's own version are listed, as the history holds them; the list says "
+        << panel->countLabel().text().toStdString();
+    EXPECT_EQ(panel->revisionList().count(), 5) << "the current text and four versions";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isLoading() && panel->diffEntries().empty(); }, 10'000))
         << "the restored version and the current text are the same";
     EXPECT_EQ(panel->picks().selectedID(), older);

@@ -6,6 +6,9 @@
 #include "MirelNotes/Preferences/WorkspaceDot.h"
 #include "MirelNotes/Ui/GroupColor.h"
 
+#include <QDropEvent>
+
+#include <cstdlib>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -51,6 +54,69 @@ TEST(WorkspaceDotText, OnlyAnOptionalSignAndAsciiDigitsReadAsAPosition)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.left(40).toStdString());
         EXPECT_EQ(WorkspaceDotRow::positionFromText(c.text), c.position);
+    }
+}
+
+// Twenty dots 20 px wide, 8 px apart: centres at 10, 38, 66, … 542.
+TEST(WorkspaceDotPlaces, ADropGoesToThePlaceOfTheNearestDot)
+{
+    QList<int> centres;
+    for (int place = 0; place < 20; ++place)
+        centres.append(10 + 28 * place);
+    const struct {
+        int x;
+        qint64 place;
+    } cases[] = {
+        {-200, 0}, {-1, 0}, {0, 0},     {2, 0},      {10, 0},     {23, 0},     {24, 0},  // 24: as near to both
+        {25, 1},   {30, 1}, {38, 1},    {51, 1},     {52, 1},     {53, 2},     {276, 9},
+        {277, 10}, {290, 10}, {304, 10}, {305, 11},   {542, 19},   {556, 19},   {900, 19},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WorkspaceDotRow::dropPlace(c.x, centres), c.place) << "x " << c.x;
+    EXPECT_EQ(WorkspaceDotRow::dropPlace(5, {}), std::nullopt);
+}
+
+// Our own dot dragged from the end of a row of twenty and let go at every
+// pixel along it, as the window system delivers a drag whose pointer jumped
+// there: to the widget under the pointer, an enter, a move and the drop.
+// The dot lands in the place of the dot drawn nearest the pointer.
+TEST_F(WorkspaceDotRowTest, ADropAtEveryPixelOfTheRowPutsTheDotAtTheNearestPlace)
+{
+    setWorkspaceCount(20);
+    const QList<WorkspaceConfig> original = prefs->workspaces();
+    open();
+    host->resize(760, host->height()); // room for the twenty dots
+    host->layout()->activate();
+    const QRect first = dot(0).geometry();
+    const QRect last = dot(19).geometry();
+    ASSERT_EQ(row->dots().size(), 20);
+    for (const qint64 from : {qint64(19), qint64(0)}) {
+        const QString dragged = QStringLiteral("W%1").arg(from);
+        for (int x = first.left() - 14; x <= last.right() + 14; x += from == 19 ? 1 : 5) {
+            prefs->setWorkspaces(original);
+            qint64 nearest = 0;
+            for (qint64 place = 1; place < 20; ++place) {
+                const auto distance = [&](qint64 p) { return std::abs(x - dot(p).geometry().center().x()); };
+                if (distance(place) < distance(nearest))
+                    nearest = place;
+            }
+            const QPoint at(x, first.center().y());
+            QWidget* under = row->childAt(at);
+            QWidget& target = qobject_cast<WorkspaceDot*>(under) ? *under : static_cast<QWidget&>(*row);
+            const QPoint local = target.mapFrom(row, at);
+            QMimeData mime;
+            mime.setText(QString::number(from));
+            row->beginDrag(from);
+            QDragEnterEvent enter(local, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&target, &enter);
+            QDragMoveEvent move(local, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&target, &move);
+            QDropEvent drop(QPointF(local), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&target, &drop);
+            row->endDrag();
+            EXPECT_TRUE(drop.isAccepted()) << "x " << x;
+            EXPECT_EQ(names().indexOf(dragged), nearest) << "from " << from << ", x " << x;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "MirelNotes/Renderer/RenderPalette.h"
 
 #include <QDir>
+#include <QFontInfo>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -133,6 +134,38 @@ TEST_F(QtTextAdapterTest, OffsetsEqualPositionsWithEveryBreakAndSurrogates)
     cursor.setPosition(int(text.size()));
     cursor.insertText(QStringLiteral("!"));
     EXPECT_EQ(target->text(), text + QStringLiteral("!")); // the lone CR and U+2029 survive an edit
+}
+
+// Headings draw at their level's weight in the real document with the
+// settings a fresh home starts with, whose heading family is a regular face.
+TEST(QtTextAdapterDefaults, HeadingsAreBoldAtLevelsOneAndTwoAndSemiboldBelow)
+{
+    AppPreferences defaults(MirelTest::settings(), QStringLiteral("HeadingWeightDefaults"));
+    ASSERT_EQ(defaults.headingFontName(), AppPreferences::defaultHeadingFontName);
+    QTextEdit edit;
+    edit.resize(640, 480);
+    auto* target = new QTextEditRenderTarget(&edit);
+    WYSIWYGRenderer renderer{defaults};
+    const QString text = QStringLiteral("# One\n\n## Two\n\n### Three\n\n#### Four\n\n##### Five\n\n###### Six\n\nend");
+    target->setText(text);
+    renderer.render(*target);
+    const struct {
+        int level;
+        QFont::Weight weight;
+    } cases[] = {{1, QFont::Bold},     {2, QFont::Bold},     {3, QFont::DemiBold},
+                 {4, QFont::DemiBold}, {5, QFont::DemiBold}, {6, QFont::DemiBold}};
+    for (const auto& c : cases) {
+        const QTextBlock block = edit.document()->findBlockByNumber(2 * (c.level - 1));
+        std::optional<QTextCharFormat> title;
+        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+            if (range.start <= c.level + 1 && c.level + 1 < range.start + range.length)
+                title = range.format;
+        }
+        ASSERT_TRUE(title) << c.level;
+        EXPECT_EQ(title->fontWeight(), c.weight) << "level " << c.level;
+        EXPECT_EQ(title->font().family(), AppPreferences::defaultHeadingFontName) << c.level;
+        EXPECT_GT(QFontInfo(title->font()).weight(), QFont::Normal) << c.level; // the face drawn
+    }
 }
 
 QString hundredKilobytes()

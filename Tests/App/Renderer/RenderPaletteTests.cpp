@@ -125,6 +125,29 @@ TEST_F(RendererFixture, MissingFamiliesFallBackToSystemFonts)
     EXPECT_GT(palette.codeCharWidth(), 0);
 }
 
+TEST_F(RendererFixture, AnInstalledRegularHeadingFamilyIsDrawnAtTheLevelsWeight)
+{
+    prefs->setHeadingFontName(QStringLiteral("DejaVu Serif"));
+    const RenderPalette palette(*prefs, std::nullopt);
+    for (const int level : {1, 2, 3, 4, 6}) {
+        EXPECT_EQ(palette.headingFont(level, 1).family, QStringLiteral("DejaVu Serif")) << level;
+        EXPECT_EQ(palette.headingFont(level, 1).weight, level <= 2 ? FontSpec::boldWeight : FontSpec::semiboldWeight)
+            << level;
+    }
+}
+
+TEST(RenderPaletteFaces, BoldFacesAreToldByTheirNameOrTheirStyles)
+{
+    const struct {
+        const char* family;
+        bool bold;
+    } cases[] = {{"Arial Rounded MT Bold", true}, {"Futura Heavy", true},     {"Arial Black", true},
+                 {"Avenir Next Demibold", true},   {"Roboto ExtraBold ", true}, {"DejaVu Sans", false},
+                 {"Boldini Sans", false},          {"Nimbus Sans", false},      {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RenderPalette::isBoldFace(QString::fromUtf8(c.family)), c.bold) << c.family;
+}
+
 TEST_F(RendererFixture, BodyAndCheckboxFontsFollowTheBodySize)
 {
     prefs->setBodyFontSize(14);

@@ -1,5 +1,7 @@
 #include "MirelNotes/Shade/KeyboardShortcutsTable.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -24,7 +26,7 @@ const std::vector<Row> expectedRows{
     {"View", u"\u2303E", u"Super+E", "Raw / WYSIWYG Mode"},
     {"View", u"\u21E7\u2318P", u"Ctrl+Shift+P", "Pin on Top"},
     {"View", u"\u21E7\u2318M", u"Ctrl+Shift+M", "Minimize"},
-    {"View", u"\u2318+", u"Ctrl++", "Zoom In"},
+    {"View", u"\u2318=", u"Ctrl+=", "Zoom In"},
     {"View", u"\u2318\u2212", u"Ctrl+\u2212", "Zoom Out"},
     {"View", u"\u23180", u"Ctrl+0", "Actual Size"},
     {"View", u"\u2318\u2325T", u"Ctrl+Alt+T", "Theme Picker"},
@@ -67,6 +69,23 @@ TEST(KeyboardShortcutsTable, HoldsTheFourSectionsRowByRowToTheCodePoint)
     EXPECT_EQ(row, expectedRows.size());
     EXPECT_EQ(titles, (QStringList{QStringLiteral("General"), QStringLiteral("View"), QStringLiteral("Editing"),
                                    QStringLiteral("Navigation")}));
+}
+
+TEST(KeyboardShortcutsTable, EscapeIsListedOnlyWhenItClosesTheShade)
+{
+    for (const bool escClosesShade : {false, true}) {
+        QStringList labels;
+        qsizetype rows = 0;
+        const QList<KeyboardShortcutsTable::Section> shown = KeyboardShortcutsTable::shownSections(escClosesShade);
+        for (const KeyboardShortcutsTable::Section& section : shown) {
+            rows += section.items.size();
+            for (const KeyboardShortcutsTable::Entry& entry : section.items)
+                labels.append(entry.label);
+        }
+        EXPECT_EQ(shown.size(), 4) << escClosesShade;
+        EXPECT_EQ(labels.contains(QStringLiteral("Close Shade")), escClosesShade);
+        EXPECT_EQ(rows, qsizetype(expectedRows.size()) - (escClosesShade ? 0 : 1)) << escClosesShade;
+    }
 }
 
 TEST(KeyboardShortcutsTable, TheFirstColumnTakesTheLargerHalf)

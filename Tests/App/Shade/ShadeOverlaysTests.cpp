@@ -10,6 +10,8 @@
 #include "MirelNotes/Ui/ThemePickerPanel.h"
 #include "MirelNotes/Shade/BuildInfoOverlay.h"
 #include "MirelNotes/Ui/GroupColor.h"
+#include "MirelNotes/Ui/NotificationCenter.h"
+#include "MirelNotes/Ui/Notifications.h"
 #include "Support/App/MacLeftovers.h"
 #include "Support/TestEnvironment.h"
 #include "Support/XvfbServer.h"
@@ -17,7 +19,9 @@
 #include "MirelNotesCore/Platform/UserDefaults.h"
 #include "MirelNotesCore/Settings/WorkspaceConfig.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -228,6 +232,57 @@ TEST_F(ShadeOverlays_, ShortcutsCloseFromTheBackdropAndTheButtonButNotTheCard)
     EXPECT_FALSE(appState.showKeyboardShortcuts()) << "the close button closes";
 }
 
+// The sheet tells Escape closes the shade only while it does from the editor.
+TEST_F(ShadeOverlays_, TheShortcutsSheetListsEscapeOnlyWhileItClosesTheShade)
+{
+    make();
+    const struct {
+        bool escToClose;
+        bool listed;
+    } cases[] = {{false, false}, {true, true}, {false, false}};
+    for (const auto& c : cases) {
+        prefs->setEscToClose(c.escToClose);
+        appState.setShowKeyboardShortcuts(true);
+        settle();
+        QStringList keys;
+        for (const QLabel* shown : overlays().shortcuts()->card().keyLabels())
+            keys.append(shown->text());
+        EXPECT_EQ(keys.contains(QStringLiteral("Esc")), c.listed) << c.escToClose;
+        EXPECT_EQ(keys.size(), c.listed ? 29 : 28) << c.escToClose;
+        appState.setShowKeyboardShortcuts(false);
+        settle();
+    }
+}
+
+// A control that leaves Escape alone (a plug-in page's web view, a button)
+// passes it up to the shade window: with the sheet shown, it closes the sheet
+// and nothing else; the next Escape closes the shade as before.
+TEST_F(ShadeOverlays_, EscapeClosesTheShortcutsSheetAloneNotTheShadeBehindIt)
+{
+    make();
+    auto* control = new QPushButton(QStringLiteral("Page control"), view);
+    control->setFocusPolicy(Qt::StrongFocus);
+    control->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    control->setFocus();
+    appState.setShowKeyboardShortcuts(true);
+    settle();
+    int closeRequests = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(Notifications::shadeWindowShouldClose, &observer,
+                                                    [&closeRequests](const QVariantMap&, QObject*) { ++closeRequests; });
+    ASSERT_EQ(QApplication::focusWidget(), control);
+    QTest::keyClick(control, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(appState.showKeyboardShortcuts()) << "the sheet closes";
+    EXPECT_EQ(closeRequests, 0) << "the shade stays open";
+
+    QTest::keyClick(control, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(closeRequests, 1) << "with the sheet gone, Escape closes the shade";
+}
+
 // The contrast of two opaque colours as the web's accessibility guidelines
 // define it: 1 for equal colours, 21 for black on white.
 double shortcutsContrast(const QColor& a, const QColor& b)
@@ -290,7 +345,7 @@ TEST_F(ShadeOverlays_, TheShortcutsBodyScrollsUnderAFixedHeaderAndCutsNoKeyText)
         EXPECT_GE(shown->contentsRect().width(), shown->fontMetrics().horizontalAdvance(shown->text()))
             << shown->text().toStdString();
     }
-    ASSERT_EQ(card.keyLabels().size(), 29);
+    ASSERT_EQ(card.keyLabels().size(), 28) << "Escape closes no shade with the default settings";
     EXPECT_EQ(card.keyLabels().at(18)->text(), QStringLiteral("Ctrl+Alt+1\u20135"));
     for (const QLabel* keys : card.keyLabels()) {
         EXPECT_GE(keys->contentsRect().width(), keys->fontMetrics().horizontalAdvance(keys->text()))

@@ -15,6 +15,7 @@
 
 #include "MirelNotesCore/Settings/WorkspaceConfig.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -229,6 +230,28 @@ TEST_F(ShadeToolbar_, EachMenuItemDoesWhatItsRowSays)
     EXPECT_EQ(quits, 1);
 }
 
+// The menu is a window of its own: it wears the shade's scheme, dark on the
+// dark themes (the default) and light on the light ones.
+TEST_F(ShadeToolbar_, TheMenuIsDrawnInTheShadesScheme)
+{
+    make();
+    for (const bool dark : {true, false, true}) {
+        appState.setIsDarkTheme(dark);
+        const std::unique_ptr<QMenu> menu = toolbar().menuButton().makeMenu();
+        menu->adjustSize();
+        const QImage drawn = menu->grab().toImage();
+        ASSERT_FALSE(drawn.isNull());
+        qint64 lightness = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x)
+                lightness += drawn.pixelColor(x, y).lightness();
+        }
+        const qint64 mean = lightness / (qint64(drawn.width()) * drawn.height());
+        EXPECT_EQ(mean < 128, dark) << "dark " << dark << ": mean lightness " << mean;
+        EXPECT_EQ(menu->palette().color(QPalette::Text).lightness() > 128, dark) << dark;
+    }
+}
+
 TEST_F(ShadeToolbar_, TheMenuShowsKeysAsTextAndDisablesWhatCannotRun)
 {
     make();
@@ -246,7 +269,7 @@ TEST_F(ShadeToolbar_, TheMenuShowsKeysAsTextAndDisablesWhatCannotRun)
     EXPECT_TRUE(texts.contains(QStringLiteral("Navigator\tCtrl+Alt+O")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Show Log")));
     EXPECT_EQ(texts.first(), QStringLiteral("New Note\tCtrl+N"));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Zoom In\tCtrl++")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Zoom In\tCtrl+=")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Raw Markdown\tSuper+E")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Find && Replace\tCtrl+F"))) << "the ampersand is no mnemonic";
     for (QAction* action : menu->actions()) {

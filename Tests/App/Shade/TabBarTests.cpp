@@ -479,4 +479,40 @@ TEST_F(TabBarTest, FourteenTabsAtTheDefaultWidthShowTheirTitlesNotBlankSpace)
     EXPECT_TRUE(bar.grab().save(MirelTest::screenshotPath(QStringLiteral("tab-bar-fourteen-tabs"))));
 }
 
+// Sixty tabs at the default width are slivers that show no name: the bar's
+// menu then lists every tab by name, the selected one checked, and choosing
+// one selects it. While the tabs show their names the menu holds its two items.
+TEST_F(TabBarTest, TabsTooNarrowForTheirNamesAreListedInTheBarsMenu)
+{
+    QStringList names;
+    for (int i = 1; i <= 59; ++i) {
+        names.append(QStringLiteral("Note %1").arg(i));
+        world.vault.file(names.last() + QStringLiteral(".md"));
+    }
+    world.openTabs(names, names.at(30));
+    TabBar& bar = world.makeBar(900 - 200 - 12);
+    ASSERT_EQ(bar.items().size(), 60);
+    ASSERT_LT(bar.items().at(10)->width(), bar.items().at(10)->minimumWidthHint()) << "slivers";
+    const std::unique_ptr<QMenu> menu = bar.makeBarMenu();
+    const QStringList shown = titles(*menu);
+    const QList<QUrl> tabs = world.store->openTabs();
+    ASSERT_EQ(shown.size(), 2 + 1 + tabs.size()) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown.mid(0, 3), (QStringList{"Close Tabs to the Right", "Close All Tabs", "-"}));
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        QAction* entry = menu->actions().at(3 + i);
+        EXPECT_EQ(entry->text(), NoteStore::tabName(tabs.at(i))) << i;
+        EXPECT_EQ(entry->isChecked(), world.store->selectedURL() == tabs.at(i)) << i;
+    }
+    QAction* far = action(*menu, QStringLiteral("Note 55"));
+    ASSERT_NE(far, nullptr);
+    far->trigger();
+    EXPECT_EQ(world.store->selectedURL(), std::optional<QUrl>(world.tab(QStringLiteral("Note 55"))));
+    EXPECT_TRUE(bar.grab().save(MirelTest::screenshotPath(QStringLiteral("tab-bar-sixty-tabs"))));
+
+    world.openTabs(names.mid(0, 3), names.at(2));
+    TabBar& wide = world.makeBar(900 - 200 - 12);
+    EXPECT_EQ(titles(*wide.makeBarMenu()), (QStringList{"Close Tabs to the Right(off)", "Close All Tabs"}))
+        << "names that show need no list";
+}
+
 } // namespace

@@ -123,7 +123,7 @@ TEST(ToolbarModel, TheMenuHasItsTwentyFourItemsInEightSections)
         {"Pin on Top", "pin", "Ctrl+Shift+P", true},
         {"Minimize", "rectangle.compress.vertical", "Ctrl+Shift+M", true},
         {"Window Mode", "macwindow", "", true},
-        {"Zoom In", "plus.magnifyingglass", "Ctrl++", true},
+        {"Zoom In", "plus.magnifyingglass", "Ctrl+=", true},
         {"Zoom Out", "minus.magnifyingglass", "Ctrl+-", true},
         {"Actual Size", "1.magnifyingglass", "Ctrl+0", true},
         {"Find & Replace", "magnifyingglass", "Ctrl+F", true},

@@ -19,6 +19,8 @@ QString treePath(const RecentItem& item, const QList<FileTreeConfig>& fileTrees)
     const QString path = item.url.toLocalFile();
     const QString suffix = QFileInfo(path).suffix();
     const QString notePath = suffix.isEmpty() ? path : path.chopped(suffix.size() + 1);
+    if (root.isEmpty()) // no tree to be inside of (an unreadable tree list)
+        return notePath;
     if (!root.endsWith(u'/'))
         root.append(u'/');
     return notePath.startsWith(root) ? notePath.mid(root.size()) : notePath;

@@ -59,7 +59,8 @@ TEST(RecentRowText, TreePathsInsideAndOutsideTheRoot)
         {"a sibling folder named like the root", "/Users/a/NotesOld/plan.md", QStringLiteral("/Users/a/Notes"), {},
          "/Users/a/NotesOld/plan"},
         {"the first tree's root", "/Users/a/Notes/plan.md", std::nullopt, notesTree, "plan"},
-        {"no trees", "/tmp/x.md", std::nullopt, {}, "tmp/x"},
+        {"no trees", "/tmp/x.md", std::nullopt, {}, "/tmp/x"},
+        {"a tree without a root", "/tmp/x.md", std::nullopt, {rootedTree(QString())}, "/tmp/x"},
         {"an image keeps no extension", "/Users/a/Notes/pics/photo.png", std::nullopt, notesTree, "pics/photo"},
     };
     for (const Case& c : cases) {
