@@ -193,13 +193,13 @@ void NoteEditingSession::close()
     setReadOnly(false);
 }
 
-// The note is let go (or read again) with a conflict unanswered: its local
-// side is kept in a conflict copy first, as at the end of the program.
+// The note is let go (or read again): no conflict stays, and an unanswered
+// one keeps its local side in a conflict copy first, as at the end of the
+// program.
 void NoteEditingSession::dropConflict()
 {
-    if (!m_mergeConflict)
-        return;
-    keepConflictCopy();
+    if (m_mergeConflict)
+        keepConflictCopy();
     publishConflict(std::nullopt);
 }
 
